@@ -1,0 +1,61 @@
+# Module helpers: one static library per module, one GoogleTest executable beside it.
+
+# Flags for our own code only; third-party headers come in as system includes.
+set(QX_WARNINGS -Wall -Wextra -Werror)
+
+function(qx_apply_sanitizers target)
+  if(QX_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# Adds every folder matching the patterns that holds a CMakeLists.txt.
+macro(qx_add_module_folders)
+  foreach(_pattern ${ARGN})
+    file(GLOB _dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${_pattern})
+    list(SORT _dirs)
+    foreach(_dir ${_dirs})
+      if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${_dir} AND EXISTS ${CMAKE_SOURCE_DIR}/${_dir}/CMakeLists.txt
+         AND NOT _dir MATCHES "/tests$" AND NOT _dir IN_LIST QX_ADDED_FOLDERS)
+        list(APPEND QX_ADDED_FOLDERS ${_dir})
+        add_subdirectory(${_dir})
+      endif()
+    endforeach()
+  endforeach()
+endmacro()
+
+# qx_add_module(<name> [SOURCES files...] [DEPS targets...] [PUBLIC_DEPS targets...])
+# Without SOURCES, every .cpp of the folder and its subfolders except tests/ is taken.
+function(qx_add_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER ARG_SOURCES EXCLUDE REGEX "/tests/")
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+  qx_apply_sanitizers(${name})
+endfunction()
+
+# qx_add_tests(<name> [SOURCES files...] [DEPS targets...])
+# Without SOURCES, every .cpp under tests/ of the current folder is taken. The executable
+# links qx_testing_main, which resets every static and singleton before each test.
+function(qx_add_tests name)
+  if(NOT QX_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qx_testing_main GTest::gtest GTest::gmock)
+  qx_apply_sanitizers(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                       PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
