@@ -1,0 +1,22 @@
+#pragma once
+// Path rules shared by the archive and zip extractors: every written file stays inside its
+// target folder, whatever the entry name says.
+#include <string>
+
+namespace qx::utility::paths {
+
+// The file path of `entryName` under `folder`. One leading "/" of the name is dropped (writers
+// put it there); an empty folder, an absolute name, a ".." step or a link that leads out of the
+// folder is refused with a FormatError naming the entry.
+std::string SafeJoin(const std::string& folder, const std::string& entryName);
+
+// Whether a relative entry name could only ever name something below its folder.
+bool IsContainedName(const std::string& entryName);
+
+// Creates the folder that will hold `filePath`.
+void EnsureParentDirectory(const std::string& filePath);
+
+// Deepest common folder of two folders, by the rule the folder archive writer uses.
+std::string FindFolderParent(const std::string& folder1, const std::string& folder2);
+
+}  // namespace qx::utility::paths

@@ -1,0 +1,13 @@
+#pragma once
+// The utility library's route to the logger, kept in one place.
+#include <exception>
+#include <string>
+
+namespace qx::utility::log {
+
+void Info(const std::string& text);
+void Error(const std::string& text);
+void Exception(const std::exception& e);
+void CurrentException();  // logs the exception being handled (inside a catch block)
+
+}  // namespace qx::utility::log

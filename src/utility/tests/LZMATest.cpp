@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <fcntl.h>
+
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+#include "TestSupport.h"
+#include "utility/ArchiveCodec.h"
+#include "utility/QXLZMA.h"
+#include "utility/UtilityErrors.h"
+
+namespace qx::utility {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ReadBytes;
+using test::ReadText;
+using test::TempDir;
+using test::WriteText;
+
+struct UpdateEntry {
+    std::string name;
+    bool isDiff;
+    std::string data;
+};
+
+std::string UpdateArchive(const std::vector<UpdateEntry>& entries, uint8_t propertiesByte = 0x5D) {
+    std::ostringstream out;
+    ArchiveWriter w(out);
+    w.WriteProperties();
+    std::string bytes = out.str();
+    bytes[0] = static_cast<char>(propertiesByte);
+    out.str("");
+    w.WriteText("bundle-pack");
+    w.WriteInt32(7);
+    w.WriteInt32(9);
+    w.WriteInt32(static_cast<int32_t>(entries.size()));
+    for (const auto& e : entries) {
+        w.WriteText(e.name);
+        w.WriteBool(e.isDiff);
+        w.WriteInt32(static_cast<int32_t>(e.data.size()));
+        w.WriteBytes(reinterpret_cast<const uint8_t*>(e.data.data()), e.data.size());
+    }
+    return bytes + out.str();
+}
+
+// Collects the callbacks of one Unzip call.
+struct UnzipProbe {
+    std::mutex m;
+    std::vector<std::pair<int, int>> finishes;
+    std::vector<float> progress;
+    std::vector<std::string> checked;
+    std::vector<std::string> patched;
+    test::Signal finished;
+
+    void Run(const std::string& archive, const std::string& folder, int maxThreads = 2,
+             LZMA::PatchCallback onPatch = nullptr) {
+        if (!onPatch)
+            onPatch = [this](const std::string& path, const std::string& name, const std::vector<uint8_t>& data) {
+                WriteText(path, "patched:" + std::string(data.begin(), data.end()));
+                std::lock_guard lock(m);
+                patched.push_back(name);
+                return true;
+            };
+        LZMA::Unzip(
+            archive, [folder](const std::string& name) { return folder + "/" + name; }, onPatch,
+            [this](int count, int total) {
+                {
+                    std::lock_guard lock(m);
+                    finishes.emplace_back(count, total);
+                }
+                finished.Notify();
+            },
+            [this](float f) {
+                std::lock_guard lock(m);
+                progress.push_back(f);
+            },
+            [this](const std::string& path) {
+                std::lock_guard lock(m);
+                checked.push_back(path);
+            },
+            maxThreads);
+    }
+};
+
+TEST(LZMAFolderArchive, OneFileArchiveHasTheDocumentedBytes) {
+    TempDir dir;
+    WriteText(dir / "src/a.txt", "hi");
+    LZMA::SimpleZip(dir / "out/pack.bin", {dir / "src/a.txt", "", dir / "src/missing.txt"});
+    std::string expected("\x5D\x00\x00\x40\x00", 5);
+    expected += "\x0DQX_LZMA_START\x05" "1.0.1";
+    expected += std::string("\x01\x00\x00\x00", 4);
+    expected += "\x06/a.txt" + std::string("\x02\x00\x00\x00", 4) + "hi";
+    expected += "\x0BQX_LZMA_End";
+    EXPECT_EQ(ReadText(dir / "out/pack.bin"), expected);
+
+    LZMA::SimpleUnzip(dir / "out/pack.bin", dir / "dest");
+    EXPECT_EQ(ReadText(dir / "dest/a.txt"), "hi");
+}
+
+TEST(LZMAFolderArchive, FolderTreeRoundTripsAndReplacesFiles) {
+    TempDir dir;
+    const auto big = test::RandomBytes(300 * 1024, 1);
+    test::WriteBytes(dir / "src/x/big.bin", big);
+    WriteText(dir / "src/y/z/small.txt", "small");
+    WriteText(dir / "src/x/" + std::string(200, 'n'), "long name");  // length prefix of two bytes
+    LZMA::SimpleZip(dir / "pack.bin",
+                    {dir / "src/y/z/small.txt", dir / "src/x/big.bin", dir / "src/x/" + std::string(200, 'n')});
+    WriteText(dir / "dest/x/big.bin", std::string(400 * 1024, 'o'));  // longer old file
+    LZMA::SimpleUnzip(dir / "pack.bin", dir / "dest");
+    EXPECT_EQ(ReadBytes(dir / "dest/x/big.bin"), big);
+    EXPECT_EQ(ReadText(dir / "dest/y/z/small.txt"), "small");
+    EXPECT_EQ(ReadText(dir / "dest/x/" + std::string(200, 'n')), "long name");
+}
+
+std::string FolderArchive(const std::vector<std::pair<std::string, std::string>>& entries, int32_t count = -1) {
+    std::ostringstream out;
+    ArchiveWriter w(out);
+    w.WriteProperties();
+    w.WriteText(LZMA::Header);
+    w.WriteText(LZMA::Version);
+    w.WriteInt32(count >= 0 ? count : static_cast<int32_t>(entries.size()));
+    for (const auto& [name, data] : entries) {
+        w.WriteText(name);
+        w.WriteInt32(static_cast<int32_t>(data.size()));
+        w.WriteBytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    }
+    w.WriteText(LZMA::Tail);
+    return out.str();
+}
+
+TEST(LZMAFolderArchive, EntriesThatLeaveTheFolderAreRefused) {
+    const char* names[] = {"../escape.txt", "/../escape.txt", "//escape.txt", "a/../../escape.txt", "link/escape.txt"};
+    for (const char* name : names) {
+        TempDir dir;
+        std::filesystem::create_directories(dir / "dest");
+        std::filesystem::create_directories(dir / "outside");
+        std::filesystem::create_symlink(dir / "outside", dir / "dest/link");
+        WriteText(dir / "pack.bin", FolderArchive({{name, "evil"}}));
+        EXPECT_THROW(LZMA::SimpleUnzip(dir / "pack.bin", dir / "dest"), FormatError) << name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "escape.txt")) << name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "outside/escape.txt")) << name;
+    }
+}
+
+TEST(LZMAFolderArchive, MalformedArchivesFailWithoutWriting) {
+    const std::string good = FolderArchive({{"/a.txt", "abc"}});
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"properties byte 225", std::string("\xE1", 1) + good.substr(1)},
+        {"truncated entry data", good.substr(0, good.size() - 14)},
+        {"count beyond the bytes", FolderArchive({{"/a.txt", "abc"}}, 0x7FFFFFFF)},
+        {"negative count", FolderArchive({}, 0).replace(5 + 14 + 6, 4, "\xFF\xFF\xFF\xFF")},
+        {"empty file", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteText(dir / "pack.bin", c.bytes);
+        EXPECT_ANY_THROW(LZMA::SimpleUnzip(dir / "pack.bin", dir / "dest")) << c.what;
+    }
+}
+
+TEST(LZMAUpdateArchive, WritesFilesAppliesPatchesAndFinishesOnce) {
+    TempDir dir;
+    WriteText(dir / "out/a.bundle", std::string(5000, 'x'));
+    WriteText(dir / "pack.bin", UpdateArchive({{"a.bundle", false, "new content"},
+                                              {"sub/b.bundle", true, "diff-bytes"},
+                                              {"c.bundle", false, ""}}));
+    UnzipProbe probe;
+    probe.Run(dir / "pack.bin", dir / "out");
+    ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
+    std::this_thread::sleep_for(700ms);  // the watchdog must not add a second completion
+    std::lock_guard lock(probe.m);
+    EXPECT_EQ(probe.finishes, (std::vector<std::pair<int, int>>{{3, 3}}));
+    EXPECT_EQ(ReadText(dir / "out/a.bundle"), "new content");
+    EXPECT_EQ(ReadText(dir / "out/sub/b.bundle"), "patched:diff-bytes");
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/c.bundle"));
+    EXPECT_EQ(probe.patched, std::vector<std::string>{"sub/b.bundle"});
+    EXPECT_EQ(probe.checked.size(), 3u);
+    EXPECT_EQ(probe.progress.size(), 3u);
+    EXPECT_FLOAT_EQ(probe.progress.back(), 1.0f);
+}
+
+TEST(LZMAUpdateArchive, ProgressIsThinnedForLargeArchives) {
+    struct Case {
+        int entries;
+        int reports;
+        float last;
+    } cases[] = {{150, 150, 1.0f}, {1000, 200, 1.0f}, {401, 200, 400.0f / 401.0f}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<UpdateEntry> entries;
+        for (int i = 0; i < c.entries; ++i) entries.push_back({"f" + std::to_string(i), false, "d"});
+        WriteText(dir / "pack.bin", UpdateArchive(entries));
+        UnzipProbe probe;
+        probe.Run(dir / "pack.bin", dir / "out", 4);
+        ASSERT_TRUE(probe.finished.WaitFor(1, 10s)) << c.entries;
+        std::lock_guard lock(probe.m);
+        EXPECT_EQ(static_cast<int>(probe.progress.size()), c.reports) << c.entries;
+        std::sort(probe.progress.begin(), probe.progress.end());
+        EXPECT_FLOAT_EQ(probe.progress.back(), c.last) << c.entries;
+        EXPECT_EQ(probe.finishes.front(), std::make_pair(c.entries, c.entries));
+    }
+}
+
+TEST(LZMAUpdateArchive, WatchdogReportsEmptyAndBrokenArchives) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::pair<int, int> finish;
+    } cases[] = {
+        {"no entries", UpdateArchive({}), {0, 0}},
+        {"properties byte 225", UpdateArchive({{"a", false, "x"}}, 0xE1), {0, 0}},
+        {"truncated second entry", UpdateArchive({{"a", false, "x"}, {"b", false, "yyyy"}}).substr(0, 42), {1, 2}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteText(dir / "pack.bin", c.bytes);
+        UnzipProbe probe;
+        const auto start = std::chrono::steady_clock::now();
+        probe.Run(dir / "pack.bin", dir / "out");
+        ASSERT_TRUE(probe.finished.WaitFor(1, 6s)) << c.what;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 3s) << c.what;
+        std::lock_guard lock(probe.m);
+        EXPECT_EQ(probe.finishes.front(), c.finish) << c.what;
+    }
+}
+
+TEST(LZMAUpdateArchive, StalledEntryIsReportedOnceByTheWatchdog) {
+    TempDir dir;
+    WriteText(dir / "pack.bin", UpdateArchive({{"fast", false, "1"}, {"slow", true, "2"}}));
+    std::atomic<bool> slowDone{false};
+    UnzipProbe probe;
+    probe.Run(dir / "pack.bin", dir / "out", 2,
+              [&](const std::string&, const std::string&, const std::vector<uint8_t>&) {
+                  std::this_thread::sleep_for(4500ms);
+                  slowDone = true;
+                  return true;
+              });
+    ASSERT_TRUE(probe.finished.WaitFor(1, 6s));
+    EXPECT_FALSE(slowDone);
+    for (int i = 0; i < 40 && !slowDone; ++i) std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(200ms);
+    std::lock_guard lock(probe.m);
+    EXPECT_EQ(probe.finishes, (std::vector<std::pair<int, int>>{{1, 2}}));
+}
+
+TEST(LZMAUpdateArchive, EscapingNamesAreRefusedButCounted) {
+    TempDir dir;
+    WriteText(dir / "pack.bin", UpdateArchive({{"../evil", false, "x"}, {"/abs/../../evil", false, "x"}, {"ok", false, "y"}}));
+    UnzipProbe probe;
+    probe.Run(dir / "pack.bin", dir / "out");
+    ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
+    std::lock_guard lock(probe.m);
+    EXPECT_EQ(probe.finishes.front(), std::make_pair(3, 3));
+    EXPECT_EQ(probe.checked, std::vector<std::string>{dir / "out/ok"});
+    EXPECT_FALSE(std::filesystem::exists(dir / "evil"));
+}
+
+TEST(LZMAUpdateArchive, WaitsForAnotherOpenerToLetGo) {
+    TempDir dir;
+    WriteText(dir / "pack.bin", UpdateArchive({{"a", false, "x"}}));
+    const int fd = ::open((dir / "pack.bin").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    std::thread release([fd] {
+        std::this_thread::sleep_for(1s);
+        ::close(fd);
+    });
+    UnzipProbe probe;
+    probe.Run(dir / "pack.bin", dir / "out");
+    release.join();
+    ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
+    EXPECT_EQ(ReadText(dir / "out/a"), "x");
+}
+
+TEST(LZMAUpdateArchive, MissingArchiveGivesUpWithoutCallbacks) {
+    TempDir dir;
+    UnzipProbe probe;
+    const auto start = std::chrono::steady_clock::now();
+    probe.Run(dir / "missing.bin", dir / "out");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_FALSE(probe.finished.WaitFor(1, 4s));
+}
+
+TEST(LZMAFolderArchive, FastUnzipExtractsInParallel) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (int i = 0; i < 20; ++i) {
+        files.push_back(dir / ("src/d" + std::to_string(i % 3) + "/f" + std::to_string(i)));
+        WriteText(files.back(), "content " + std::to_string(i));
+    }
+    LZMA::SimpleZip(dir / "pack.bin", files);
+    test::Signal done;
+    std::atomic<int> progress{0};
+    LZMA::FastUnzip(dir / "pack.bin", dir / "dest", [&] { done.Notify(); }, [&](float) { ++progress; }, 3);
+    ASSERT_TRUE(done.WaitFor(1, 5s));
+    EXPECT_EQ(progress, 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(ReadText(dir / ("dest/d" + std::to_string(i % 3) + "/f" + std::to_string(i))),
+                  "content " + std::to_string(i));
+}
+
+}  // namespace
+}  // namespace qx::utility
