@@ -35,3 +35,13 @@ public:
 };
 
 }  // namespace qx::utility
+
+namespace qx::utility {
+
+// A cipher, key or padding failure.
+class CryptoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace qx::utility
