@@ -1,0 +1,167 @@
+#include "utility/QXDigests.h"
+
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <istream>
+
+#include "utility/Base64.h"
+#include "utility/UtilityErrors.h"
+
+namespace qx::utility {
+
+namespace {
+
+struct MdCtxDeleter {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+class Digest {
+public:
+    explicit Digest(const EVP_MD* md) : ctx_(EVP_MD_CTX_new()) {
+        if (!ctx_ || !EVP_DigestInit_ex(ctx_.get(), md, nullptr)) throw CryptoError("Digest initialisation failed.");
+    }
+    void Add(const void* data, size_t n) { EVP_DigestUpdate(ctx_.get(), data, n); }
+    void Add(std::istream& in) {
+        char buf[65536];
+        while (in.read(buf, sizeof buf) || in.gcount() > 0) Add(buf, static_cast<size_t>(in.gcount()));
+        if (in.bad()) throw IOError("Could not read the stream.");
+    }
+    std::vector<uint8_t> Finish() {
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned n = 0;
+        EVP_DigestFinal_ex(ctx_.get(), out, &n);
+        return {out, out + n};
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx_;
+};
+
+std::string HexOf(const std::vector<uint8_t>& bytes, bool upper) {
+    const char* d = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string s;
+    s.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        s += d[b >> 4];
+        s += d[b & 15];
+    }
+    return s;
+}
+
+std::vector<uint8_t> Of(const EVP_MD* md, const void* data, size_t n) {
+    Digest d(md);
+    d.Add(data, n);
+    return d.Finish();
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw IOError("Could not open file '" + path + "'.");
+    std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw IOError("Could not read file '" + path + "'.");
+    return data;
+}
+
+}  // namespace
+
+std::string Digests::GetMD5_32(const std::string& text) { return HexOf(Of(EVP_md5(), text.data(), text.size()), true); }
+std::string Digests::GetMD5_16(const std::string& text) { return GetMD5_32(text).substr(8, 16); }
+std::string Digests::GetMD5_8(const std::string& text) { return GetMD5_32(text).substr(8, 8); }
+std::string Digests::GetMD5_4(const std::string& text) { return GetMD5_32(text).substr(8, 4); }
+
+std::string Digests::MD5EncryptHash(const std::string& text) {
+    std::string out;
+    for (uint8_t b : Of(EVP_md5(), text.data(), text.size())) {
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else {
+            out += static_cast<char>(0xC0 | b >> 6);
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Digests::SHA256(const std::string& text) { return base64::Encode(Of(EVP_sha256(), text.data(), text.size())); }
+
+std::string Digests::MD5Buffer(const uint8_t* data, size_t start, size_t count) {
+    return HexOf(Of(EVP_md5(), data + start, count), true);
+}
+
+bool Digests::CheckMD5(const std::string& path) {
+    try {
+        const auto data = ReadAll(path);
+        if (data.size() < 32) return false;
+        const std::string tail(data.end() - 32, data.end());
+        return MD5Buffer(data.data(), 0, data.size() - 32) == tail;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Digests::AddMD5(const std::string& path) {
+    try {
+        const bool already = CheckMD5(path);
+        const auto data = ReadAll(path);
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        if (!out) return false;
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        if (!already) {
+            const std::string tail = MD5Buffer(data.data(), 0, data.size());
+            out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+        }
+        out.close();
+        return static_cast<bool>(out);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string Digests::Security::Hash::Get(const std::string& text) {
+    return HexOf(Of(EVP_sha1(), text.data(), text.size()), false);
+}
+
+std::string Digests::Security::Hash::Get(const std::vector<uint8_t>& bytes) {
+    return HexOf(Of(EVP_sha1(), bytes.data(), bytes.size()), false);
+}
+
+std::string Digests::Security::Hash::Get(std::unique_ptr<std::istream> stream) {
+    Digest d(EVP_sha1());
+    d.Add(*stream);
+    stream.reset();
+    return HexOf(d.Finish(), false);
+}
+
+std::string Digests::Security::Hash::GetFileHash(const std::string& path) {
+    auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*in) throw IOError("Could not open file '" + path + "'.");
+    return Get(std::move(in));
+}
+
+std::string Digests::Security::MD5::Get(std::istream& stream) {
+    Digest d(EVP_md5());
+    d.Add(stream);
+    return HexOf(d.Finish(), false);
+}
+
+std::string Digests::Security::MD5::Get(const std::string& text) {
+    return HexOf(Of(EVP_md5(), text.data(), text.size()), false);
+}
+
+std::string Digests::Security::MD5::GetFileHash(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw IOError("Could not open file '" + path + "'.");
+    return Get(in);
+}
+
+std::string Digests::Sign::FormatDictionary(const std::map<std::string, std::string>& parameters) {
+    std::string out;
+    for (const auto& [k, v] : parameters) {
+        if (!out.empty()) out += '&';
+        out += k + "=" + v;
+    }
+    return out;
+}
+
+}  // namespace qx::utility

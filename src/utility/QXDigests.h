@@ -1,0 +1,52 @@
+#pragma once
+// Message digests in the client's text forms: MD5, SHA-1 and SHA-256, and self-checking files
+// that end with the upper-case hex MD5 of everything before it.
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx::utility {
+
+class Digests {
+public:
+    static std::string GetMD5_32(const std::string& text);  // upper case
+    static std::string GetMD5_16(const std::string& text);
+    static std::string GetMD5_8(const std::string& text);
+    static std::string GetMD5_4(const std::string& text);
+    // The 16 digest bytes as the characters U+0000 to U+00FF (UTF-8 encoded).
+    static std::string MD5EncryptHash(const std::string& text);
+    // Base64 of the SHA-256 of the text.
+    static std::string SHA256(const std::string& text);
+    static bool AddMD5(const std::string& path);
+    static bool CheckMD5(const std::string& path);
+
+    struct Security {
+        struct Hash {  // SHA-1, lower case
+            static std::string Get(const std::string& text);
+            static std::string Get(const std::vector<uint8_t>& bytes);
+            // Hashes from the current position to the end and closes the stream (it is taken).
+            static std::string Get(std::unique_ptr<std::istream> stream);
+            // Raises IOError for a file that cannot be opened.
+            static std::string GetFileHash(const std::string& path);
+        };
+        struct MD5 {  // lower case
+            // Hashes from the current position to the end; the stream stays open.
+            static std::string Get(std::istream& stream);
+            static std::string Get(const std::string& text);
+            static std::string GetFileHash(const std::string& path);
+        };
+    };
+
+    struct Sign {
+        // "key=value" pairs in ordinal key order joined by "&".
+        static std::string FormatDictionary(const std::map<std::string, std::string>& parameters);
+    };
+
+    // MD5 of bytes as 32 upper-case hex digits.
+    static std::string MD5Buffer(const uint8_t* data, size_t start, size_t count);
+};
+
+}  // namespace qx::utility
