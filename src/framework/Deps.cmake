@@ -1,0 +1,3 @@
+# Link dependencies of the framework half of qx_framework.
+find_package(Threads REQUIRED)
+list(APPEND QX_FRAMEWORK_DEPS Threads::Threads)

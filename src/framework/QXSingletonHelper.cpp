@@ -1,0 +1,107 @@
+#include "framework/QXSingletonHelper.h"
+
+#include <algorithm>
+
+#include "base/StaticReset.h"
+#include "framework/QXSingleton.h"
+#include "framework/XLogger.h"
+
+namespace qx {
+namespace {
+
+struct State {
+    QXSingletonHelper::SingletonList singletons;
+    State() {
+        RegisterStaticReset([this] { singletons.clear(); });
+    }
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+namespace detail {
+void RegistSingleton(const std::shared_ptr<ISingleton>& singleton) {
+    QXSingletonHelper::Regist(singleton);
+}
+}  // namespace detail
+
+QXSingletonHelper::SingletonList& QXSingletonHelper::List() { return state().singletons; }
+
+void QXSingletonHelper::Regist(const std::shared_ptr<ISingleton>& singleton) {
+    if (!singleton) return;
+    auto& list = List();
+    if (std::find(list.begin(), list.end(), singleton) != list.end()) return;
+    list.push_back(singleton);
+    singleton->OnSingletonInit();
+}
+
+void QXSingletonHelper::Unregist(const ISingleton* singleton) {
+    auto& list = List();
+    auto it = std::find_if(list.begin(), list.end(),
+                           [singleton](const auto& s) { return s.get() == singleton; });
+    if (it != list.end()) list.erase(it);
+}
+
+void QXSingletonHelper::SingletonReset() {
+    auto& list = List();
+    const SingletonList expected = list;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (list != expected) {
+            throw std::logic_error("Collection was modified; enumeration operation may not execute.");
+        }
+        if (expected[i]) expected[i]->OnSingletonReset();
+    }
+    if (list != expected) {
+        throw std::logic_error("Collection was modified; enumeration operation may not execute.");
+    }
+}
+
+void QXSingletonHelper::Release() { ReleaseAll(); }
+
+void QXSingletonHelper::ReleaseAll() {
+    auto& list = List();
+    while (!list.empty()) {
+        std::shared_ptr<ISingleton> first = list.front();
+        if (!first) {
+            list.erase(list.begin());
+            continue;
+        }
+        first->OnSingletonRelease();
+        // Removed by identity: a release hook may itself have edited the list.
+        auto it = std::find(list.begin(), list.end(), first);
+        if (it != list.end()) list.erase(it);
+        first->OnSingletonDispose();
+    }
+}
+
+void QXSingletonHelper::Release(const std::shared_ptr<ISingleton>& singleton) {
+    if (!singleton) return;
+    auto keep = singleton;
+    keep->OnSingletonRelease();
+    Unregist(keep.get());
+    keep->OnSingletonDispose();
+}
+
+void QXSingletonHelper::UpdateSingletons(float deltaTime) {
+    auto& list = List();
+    for (auto i = static_cast<std::ptrdiff_t>(list.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<std::ptrdiff_t>(list.size())) continue;  // the list shrank
+        auto* updatable = dynamic_cast<ISingletonUpdate*>(list[static_cast<std::size_t>(i)].get());
+        if (!updatable) continue;
+        // Held for the call: a tick may unregister and release its own singleton.
+        std::shared_ptr<ISingleton> keep = list[static_cast<std::size_t>(i)];
+        try {
+            updatable->OnSingletonUpdate(deltaTime);
+        } catch (const std::exception& e) {
+            XLogger::LogException(e);
+        } catch (...) {
+            XLogger::LogException(std::current_exception());
+        }
+    }
+}
+
+}  // namespace qx

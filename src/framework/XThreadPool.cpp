@@ -1,0 +1,68 @@
+#include "framework/XThreadPool.h"
+
+#include <algorithm>
+
+namespace qx {
+
+std::shared_ptr<XThreadPool> XThreadPool::Create(int maxThreads) {
+    std::shared_ptr<XThreadPool> pool(new XThreadPool());
+    pool->m_maxThreads = maxThreads;
+    return pool;
+}
+
+int XThreadPool::availableThreads() const {
+    std::lock_guard lock(m_sync);
+    return m_maxThreads - static_cast<int>(m_currentThreads.size());
+}
+
+int XThreadPool::threadsInUse() const {
+    std::lock_guard lock(m_sync);
+    return static_cast<int>(m_currentThreads.size());
+}
+
+std::shared_ptr<XPooledThread> XThreadPool::QueueAction(std::function<void()> action) {
+    auto handle = std::make_shared<XPooledThread>();
+    handle->m_action = std::move(action);
+    std::lock_guard lock(m_sync);
+    if (m_maxThreads - static_cast<int>(m_currentThreads.size()) < 1) {
+        m_queuedActions.push_back(handle);
+        return handle;
+    }
+    auto thread = std::make_shared<XThread>();
+    handle->m_enqueued = false;
+    m_currentThreads.push_back(thread);
+    // The thread holds the pool, so a pool dropped by its owner still finishes its queue.
+    std::thread worker([self = shared_from_this(), thread, handle] {
+        self->workerLoop(thread, handle);
+    });
+    thread->m_id = worker.get_id();
+    worker.detach();
+    return handle;
+}
+
+void XThreadPool::workerLoop(std::shared_ptr<XThread> self, std::shared_ptr<XPooledThread> next) {
+    while (next) {
+        try {
+            if (next->m_action) next->m_action();
+        } catch (...) {
+            // A failing action ends only itself; the thread goes on serving the queue.
+        }
+        next->m_action = nullptr;
+        next.reset();
+        std::lock_guard lock(m_sync);
+        while (!m_queuedActions.empty()) {
+            auto candidate = std::move(m_queuedActions.front());
+            m_queuedActions.pop_front();
+            if (candidate->m_aborted) continue;
+            candidate->m_enqueued = false;
+            next = std::move(candidate);
+            break;
+        }
+        if (!next) {
+            m_currentThreads.erase(
+                std::find(m_currentThreads.begin(), m_currentThreads.end(), self));
+        }
+    }
+}
+
+}  // namespace qx

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qx {
+
+class XThreadPool;
+
+// One platform thread of a pool.
+class XThread {
+public:
+    std::thread::id id() const { return m_id; }
+
+private:
+    friend class XThreadPool;
+    std::thread::id m_id;
+};
+
+// The pool's handle of one queued or running action.
+class XPooledThread {
+public:
+    void Abort() { m_aborted = true; }
+    bool aborted() const { return m_aborted; }
+    // True while the action waits in the queue for a thread.
+    bool isEnqueued() const { return m_enqueued; }
+
+private:
+    friend class XThreadPool;
+    std::function<void()> m_action;
+    std::atomic<bool> m_aborted{false};
+    std::atomic<bool> m_enqueued{true};
+};
+
+// Runs actions on at most maxThreads threads and queues the rest, first in first out. Threads are
+// made on demand and end when the queue is empty; there is no idle thread.
+class XThreadPool : public std::enable_shared_from_this<XThreadPool> {
+public:
+    static std::shared_ptr<XThreadPool> Create(int maxThreads = 1);
+
+    std::shared_ptr<XPooledThread> QueueAction(std::function<void()> action);
+
+    int maxThreads() const { return m_maxThreads; }
+    // Read at each QueueAction, so lowering it only affects later queueing.
+    void setMaxThreads(int value) { m_maxThreads = value; }
+    int availableThreads() const;
+    int threadsInUse() const;
+
+private:
+    XThreadPool() = default;
+    void workerLoop(std::shared_ptr<XThread> self, std::shared_ptr<XPooledThread> first);
+
+    std::atomic<int> m_maxThreads{1};
+    mutable std::mutex m_sync;
+    std::vector<std::shared_ptr<XThread>> m_currentThreads;
+    std::deque<std::shared_ptr<XPooledThread>> m_queuedActions;
+};
+
+}  // namespace qx

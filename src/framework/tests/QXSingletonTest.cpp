@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/QXSingleton.h"
+#include "framework/QXSingletonHelper.h"
+#include "framework/XLogger.h"
+
+namespace qx {
+namespace {
+
+std::vector<std::string>& journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+struct Capture : IXLogger {
+    std::vector<XLogger::Message> messages;
+    bool HandleMessage(XLogger::Message m) override {
+        messages.push_back(std::move(m));
+        return false;
+    }
+};
+
+// Records every hook; what a tick does is set per test.
+template <class Self>
+struct Probe : QXSingletonUpdate<Self> {
+    std::function<void()> onTick;
+    static std::string name() { return Self::kName; }
+    void OnSingletonInit() override { journal().push_back("init " + name()); }
+    void OnSingletonReset() override { journal().push_back("reset " + name()); }
+    void OnSingletonRelease() override { journal().push_back("release " + name()); }
+    void OnSingletonDispose() override {
+        journal().push_back("dispose " + name());
+        QXSingletonUpdate<Self>::OnSingletonDispose();
+    }
+    void OnSingletonUpdate(float dt) override {
+        journal().push_back("tick " + name() + " " + std::to_string(dt).substr(0, 4));
+        if (onTick) onTick();
+    }
+};
+struct A : Probe<A> { static constexpr const char* kName = "A"; };
+struct B : Probe<B> { static constexpr const char* kName = "B"; };
+struct C : Probe<C> { static constexpr const char* kName = "C"; };
+struct D : Probe<D> { static constexpr const char* kName = "D"; };
+struct Plain : QXSingleton<Plain> {};
+
+class SingletonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal().clear();
+        A::Instance();
+        B::Instance();
+        C::Instance();
+        journal().clear();
+    }
+};
+
+TEST_F(SingletonTest, InstanceCreatesRegistersAndInitialisesOnce) {
+    EXPECT_TRUE(A::HasInstance());
+    EXPECT_EQ(&A::Instance(), &A::Create());
+    EXPECT_FALSE(Plain::HasInstance());
+    Plain::Instance();
+    EXPECT_TRUE(Plain::HasInstance());
+    // A second registration of a listed object runs no second init.
+    QXSingletonHelper::Regist(A::InstancePtr());
+    EXPECT_TRUE(journal().empty());
+    EXPECT_EQ(QXSingletonHelper::List().size(), 4u);
+}
+
+TEST_F(SingletonTest, TicksLastRegisteredFirstAndLogsAFailureWithoutStopping) {
+    auto capture = std::make_shared<Capture>();
+    XLogger::Regist(capture);
+    B::Instance().onTick = [] { throw std::runtime_error("tick failed"); };
+    QXSingletonHelper::UpdateSingletons(0.25f);
+    QXSingletonHelper::UpdateSingletons(0.5f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"tick C 0.25", "tick B 0.25", "tick A 0.25",
+                                                   "tick C 0.50", "tick B 0.50", "tick A 0.50"}));
+    ASSERT_EQ(capture->messages.size(), 2u);
+    EXPECT_EQ(capture->messages[0].type, LogLevel::Exception);
+    EXPECT_NE(capture->messages[0].text.find("tick failed"), std::string::npos);
+}
+
+TEST_F(SingletonTest, ASingletonRegisteredDuringTheWalkIsTickedFromTheNextFrame) {
+    C::Instance().onTick = [] {
+        if (!D::HasInstance()) D::Instance();
+    };
+    QXSingletonHelper::UpdateSingletons(1);
+    QXSingletonHelper::UpdateSingletons(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"tick C 1.00", "init D", "tick B 1.00",
+                                                   "tick A 1.00", "tick D 1.00", "tick C 1.00",
+                                                   "tick B 1.00", "tick A 1.00"}));
+}
+
+TEST_F(SingletonTest, RemovingALowerEntryDuringTheWalkTicksAnUpperOneTwice) {
+    C::Instance().onTick = [] { QXSingletonHelper::Unregist(A::InstancePtr().get()); };
+    QXSingletonHelper::UpdateSingletons(1);
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"tick C 1.00", "tick C 1.00", "tick B 1.00"}));
+}
+
+TEST_F(SingletonTest, ASingletonReleasingItselfInItsTickDoesNotDisturbTheWalk) {
+    B::Instance().onTick = [] { QXSingletonHelper::Release(B::InstancePtr()); };
+    QXSingletonHelper::UpdateSingletons(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"tick C 1.00", "tick B 1.00", "release B",
+                                                   "dispose B", "tick A 1.00"}));
+    EXPECT_FALSE(B::HasInstance());
+}
+
+TEST_F(SingletonTest, ReleaseRunsReleaseThenDisposeInRegistrationOrder) {
+    auto heldA = A::InstancePtr();
+    QXSingletonHelper::Release();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"release A", "dispose A", "release B",
+                                                   "dispose B", "release C", "dispose C"}));
+    EXPECT_TRUE(QXSingletonHelper::List().empty());
+    EXPECT_FALSE(A::HasInstance());
+    // A holder keeps the old object; the next read builds and initialises a new one.
+    journal().clear();
+    EXPECT_NE(&A::Instance(), heldA.get());
+    EXPECT_EQ(journal(), (std::vector<std::string>{"init A"}));
+}
+
+TEST_F(SingletonTest, SingletonsRegisteredByAReleaseHookAreReleasedInTheirTurn) {
+    struct Spawner : QXSingleton<Spawner> {
+        void OnSingletonRelease() override { D::Instance(); }
+    };
+    Spawner::Instance();
+    QXSingletonHelper::Release();
+    EXPECT_TRUE(QXSingletonHelper::List().empty());
+    EXPECT_FALSE(D::HasInstance());
+}
+
+TEST_F(SingletonTest, ResetWalksFirstToLastAndFailsWhenAHookEditsTheList) {
+    QXSingletonHelper::SingletonReset();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"reset A", "reset B", "reset C"}));
+
+    struct Editor : QXSingleton<Editor> {
+        void OnSingletonReset() override { D::Instance(); }
+    };
+    Editor::Instance();
+    journal().clear();
+    EXPECT_THROW(QXSingletonHelper::SingletonReset(), std::exception);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"reset A", "reset B", "reset C", "init D"}));
+}
+
+TEST_F(SingletonTest, AFailingReleaseHookLeavesItsEntryInFront) {
+    struct Stubborn : QXSingleton<Stubborn> {
+        void OnSingletonRelease() override { throw std::runtime_error("no"); }
+    };
+    QXSingletonHelper::List().insert(QXSingletonHelper::List().begin(), Stubborn::InstancePtr());
+    EXPECT_THROW(QXSingletonHelper::Release(), std::runtime_error);
+    EXPECT_EQ(QXSingletonHelper::List().front(), Stubborn::InstancePtr());
+}
+
+}  // namespace
+}  // namespace qx
