@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "framework/XDispatcher.h"
+#include "framework/XTask.h"
+#include "framework/XThreadPool.h"
+
+namespace qx {
+namespace {
+
+using State = XTask::XTState;
+
+// Waits (bounded) until the condition holds; the library has no blocking wait of its own.
+template <class F>
+bool eventually(F condition) {
+    for (int i = 0; i < 2000; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+// A gate that worker actions block on until the test opens it.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    void wait() {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return open; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+};
+
+std::string innerText(const XTask::Ptr& task, std::size_t i = 0) {
+    auto e = task->Exception();
+    if (!e || e->InnerExceptions().size() <= i) return "<none>";
+    try {
+        std::rethrow_exception(e->InnerExceptions()[i]);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    }
+}
+
+TEST(XThreadPoolTest, RunsAtMostMaxThreadsAndTheRestInQueueOrder) {
+    auto pool = XThreadPool::Create(2);
+    Gate gate;
+    std::mutex m;
+    std::vector<int> started;
+    std::atomic<int> concurrent{0}, peak{0};
+    for (int i = 0; i < 5; ++i) {
+        pool->QueueAction([&, i] {
+            {
+                std::lock_guard lock(m);
+                started.push_back(i);
+            }
+            int now = ++concurrent;
+            int seen = peak.load();
+            while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+            }
+            if (i < 2) gate.wait();
+            --concurrent;
+        });
+    }
+    EXPECT_EQ(pool->availableThreads(), 0);
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(m);
+        return started.size() == 2;
+    }));
+    gate.release();
+    ASSERT_TRUE(eventually([&] { return pool->threadsInUse() == 0; }));
+    EXPECT_LE(peak.load(), 2);
+    ASSERT_EQ(started.size(), 5u);
+    EXPECT_EQ(std::vector<int>(started.begin() + 2, started.end()), (std::vector<int>{2, 3, 4}));
+}
+
+TEST(XThreadPoolTest, AFailingActionDoesNotStopTheQueueAndAbortedQueuedActionsAreDropped) {
+    auto pool = XThreadPool::Create(1);
+    Gate gate;
+    std::atomic<int> ran{0};
+    pool->QueueAction([&] {
+        gate.wait();
+        throw std::runtime_error("boom");
+    });
+    auto dropped = pool->QueueAction([&] { ran += 100; });
+    pool->QueueAction([&] { ++ran; });
+    EXPECT_TRUE(dropped->isEnqueued());
+    dropped->Abort();
+    gate.release();
+    ASSERT_TRUE(eventually([&] { return pool->threadsInUse() == 0; }));
+    EXPECT_EQ(ran.load(), 1);
+}
+
+TEST(XTaskTest, RunCompletesSuccessfullyOrFaultedWithTheException) {
+    auto ok = XTask::Run([] {});
+    auto bad = XTask::Run([] { throw std::runtime_error("work failed"); });
+    ASSERT_TRUE(eventually([&] { return ok->IsCompleted() && bad->IsCompleted(); }));
+    EXPECT_EQ(ok->State(), State::Successful);
+    EXPECT_EQ(ok->Exception(), nullptr);
+    EXPECT_EQ(bad->State(), State::Faulted);
+    EXPECT_EQ(innerText(bad), "work failed");
+    EXPECT_EQ(bad->Exception()->ToString(), "work failed");
+}
+
+TEST(XTaskTest, ContinueWithRunsAfterAFaultAndFaultsItsOwnTaskWhenItThrows) {
+    auto bad = XTask::Run([] { throw std::runtime_error("first"); });
+    std::atomic<bool> saw{false};
+    auto after = bad->ContinueWith([&](const XTask::Ptr& t) { saw = t->IsFaulted(); });
+    auto failing = bad->ContinueWith([](const XTask::Ptr&) { throw std::runtime_error("second"); });
+    ASSERT_TRUE(eventually([&] { return after->IsCompleted() && failing->IsCompleted(); }));
+    EXPECT_TRUE(saw);
+    EXPECT_EQ(after->State(), State::Successful);
+    EXPECT_EQ(failing->State(), State::Faulted);
+    EXPECT_EQ(innerText(failing), "second");
+    EXPECT_EQ(bad->State(), State::Faulted);
+}
+
+TEST(XTaskTest, WaitOnACompletedTaskRunsAtOnceOnTheCaller) {
+    auto task = XTask::Run([] {});
+    ASSERT_TRUE(eventually([&] { return task->IsCompleted(); }));
+    std::thread::id where;
+    task->Wait([&](const XTask::Ptr&) { where = std::this_thread::get_id(); });
+    EXPECT_EQ(where, std::this_thread::get_id());
+}
+
+TEST(XTaskTest, ContinuationsRunOnceEachWhetherAddedBeforeOrAfterCompletion) {
+    // Registration races completion on purpose: every continuation runs exactly once.
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> calls{0};
+        auto task = XTask::Run([] {});
+        for (int i = 0; i < 20; ++i) task->Wait([&](const XTask::Ptr&) { ++calls; });
+        ASSERT_TRUE(eventually([&] { return task->IsCompleted() && calls == 20; }));
+    }
+}
+
+TEST(XTaskTest, AbortTakesEffectWhenTheActionChecksOrReturns) {
+    Gate gate;
+    XTask::Ptr task;
+    std::atomic<bool> pastCheck{false};
+    task = XTask::Run([&] {
+        gate.wait();
+        task->CheckAbort();
+        pastCheck = true;
+    });
+    task->AbortThread();
+    gate.release();
+    ASSERT_TRUE(eventually([&] { return task->IsCompleted(); }));
+    EXPECT_EQ(task->State(), State::Aborted);
+    EXPECT_FALSE(pastCheck);
+}
+
+TEST(XTaskTest, ResultTaskCarriesItsValue) {
+    auto task = XTaskT<int>::Run([] { return 42; });
+    ASSERT_TRUE(eventually([&] { return task->IsCompleted(); }));
+    EXPECT_EQ(task->State(), State::Successful);
+    EXPECT_EQ(task->Result(), 42);
+}
+
+TEST(XTaskCompletionSourceTest, SettlesOnceAndReportsASecondSettlement) {
+    XTaskCompletionSource<int> source;
+    EXPECT_EQ(source.Task()->State(), State::Created);
+    EXPECT_TRUE(source.TrySetResult(1));
+    EXPECT_FALSE(source.TrySetResult(2));
+    EXPECT_FALSE(source.TrySetError(std::make_exception_ptr(std::runtime_error("x"))));
+    EXPECT_EQ(source.Task()->Result(), 1);
+    try {
+        source.SetResult(3);
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Set Result: TaskT_TransitionToFinal_AlreadyCompletd\n3");
+    }
+    try {
+        source.SetError(std::make_exception_ptr(std::runtime_error("late")));
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Set ERROR: TaskT_TransitionToFinal_AlreadyCompleted\nlate");
+    }
+}
+
+TEST(XTaskCompletionSourceTest, ConcurrentSettlementsHaveExactlyOneWinner) {
+    for (int round = 0; round < 20; ++round) {
+        XTaskCompletionSource<int> source;
+        std::atomic<int> winners{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back([&, i] {
+                if (source.TrySetResult(i)) ++winners;
+            });
+        }
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(winners.load(), 1);
+    }
+}
+
+TEST(XTaskTest, RunAsyncOnAStartedTaskFailsWithTheTransitionError) {
+    struct Probe : XTask {
+        using XTask::RunAsync;
+        Probe() : XTask([] {}) {}
+    };
+    auto task = std::make_shared<Probe>();
+    task->RunAsync(nullptr);
+    ASSERT_TRUE(eventually([&] { return task->IsCompleted(); }));
+    try {
+        task->RunAsync(nullptr);
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Invalid state transition; Successful -> Running");
+    }
+}
+
+struct Combination {
+    const char* name;
+    std::vector<State> members;
+    State any;
+    State all;
+};
+
+XTask::Ptr settled(State state) {
+    XTaskCompletionSource<bool> source;
+    if (state == State::Successful) source.TrySetResult(true);
+    if (state == State::Faulted) source.TrySetError(std::make_exception_ptr(std::runtime_error("f")));
+    if (state == State::Aborted) {
+        Gate gate;
+        XTask::Ptr task;
+        task = XTask::Run([&] { gate.wait(); });
+        task->AbortThread();
+        gate.release();
+        eventually([&] { return task->IsCompleted(); });
+        return task;
+    }
+    return source.Task();
+}
+
+TEST(XTaskCombinationTest, SettledMembersGiveTheCombinedState) {
+    const Combination cases[] = {
+        {"success+success", {State::Successful, State::Successful}, State::Successful,
+         State::Successful},
+        {"success+fault", {State::Successful, State::Faulted}, State::Faulted, State::Faulted},
+        {"success+abort", {State::Successful, State::Aborted}, State::Successful, State::Aborted},
+        {"fault+fault", {State::Faulted, State::Faulted}, State::Faulted, State::Faulted},
+        {"abort only", {State::Aborted}, State::Successful, State::Aborted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<XTask::Ptr> members;
+        for (State s : c.members) members.push_back(settled(s));
+        auto all = XTask::WhenAll(members);
+        auto any = XTask::WhenAny(members);
+        EXPECT_EQ(all->State(), c.all);
+        EXPECT_EQ(any->State(), c.any);
+    }
+}
+
+TEST(XTaskCombinationTest, PendingMembersSettleThePromiseWhenTheyComplete) {
+    XTaskCompletionSource<int> first, second;
+    auto all = XTask::WhenAll({first.Task(), second.Task()});
+    auto any = XTask::WhenAny({first.Task(), second.Task()});
+    EXPECT_EQ(all->State(), State::Created);  // no member has settled yet
+    first.TrySetError(std::make_exception_ptr(std::runtime_error("one")));
+    EXPECT_EQ(all->State(), State::Running);
+    // A fault alone does not settle WhenAny while another member may still succeed.
+    EXPECT_EQ(any->State(), State::Running);
+    second.TrySetResult(2);
+    EXPECT_EQ(all->State(), State::Faulted);
+    EXPECT_EQ(innerText(all), "Target invocation caused an exception, check InnerExceptions");
+    EXPECT_EQ(any->State(), State::Faulted);
+}
+
+TEST(XTaskCombinationTest, WhenAnyOverMembersThatAllFaultCompletes) {
+    XTaskCompletionSource<int> first, second;
+    first.TrySetError(std::make_exception_ptr(std::runtime_error("one")));
+    auto any = XTask::WhenAny({first.Task(), second.Task()});
+    EXPECT_EQ(any->State(), State::Running);
+    second.TrySetError(std::make_exception_ptr(std::runtime_error("two")));
+    EXPECT_EQ(any->State(), State::Faulted);
+    EXPECT_EQ(any->Exception()->InnerExceptions().size(), 2u);
+}
+
+TEST(XTaskCombinationTest, WhenAllUnderARealPoolAndArgumentErrors) {
+    std::vector<XTask::Ptr> tasks;
+    std::atomic<int> done{0};
+    for (int i = 0; i < 16; ++i) tasks.push_back(XTask::Run([&] { ++done; }));
+    auto all = XTask::WhenAll(tasks);
+    ASSERT_TRUE(eventually([&] { return all->IsCompleted(); }));
+    EXPECT_EQ(all->State(), State::Successful);
+    EXPECT_EQ(done.load(), 16);
+
+    auto empty = XTask::WhenAll({});
+    EXPECT_EQ(empty, XTask::CompletedTask());
+    EXPECT_TRUE(eventually([&] { return empty->State() == State::Successful; }));
+    EXPECT_THROW(XTask::WhenAll({nullptr}), std::invalid_argument);
+    EXPECT_THROW(XTask::WhenAny({tasks[0], nullptr}), std::invalid_argument);
+}
+
+TEST(XDispatcherTest, MainThreadFormsFailUntilInitialisedThenRunOneActionPerUpdate) {
+    try {
+        XTask::RunInMainThread([] {});
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(),
+                     "You need to call Initialize on the Main thread before using the Dispatcher");
+    }
+    EXPECT_THROW(XDispatcher::Instance().ToMainThread([] {}), std::exception);
+
+    struct Host : IMainThreadHandler {
+        std::function<void()> tick;
+        void AttachMainThread(std::function<void()> t) override { tick = std::move(t); }
+    } host;
+    XDispatcher::Instance().Initialize(&host);
+    ASSERT_TRUE(host.tick);
+    auto first = XTask::RunInMainThread([] {});
+    auto second = XTaskT<int>::RunInMainThread([] { return 7; });
+    host.tick();
+    EXPECT_EQ(first->State(), State::Successful);
+    EXPECT_EQ(second->State(), State::Created);
+    host.tick();
+    EXPECT_EQ(second->Result(), 7);
+}
+
+}  // namespace
+}  // namespace qx
