@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Exception.h"
 #include "base/StaticReset.h"
 #include "framework/QXSingleton.h"
 #include "framework/XLogger.h"
@@ -51,12 +52,14 @@ void QXSingletonHelper::SingletonReset() {
     const SingletonList expected = list;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if (list != expected) {
-            throw std::logic_error("Collection was modified; enumeration operation may not execute.");
+            throw InvalidOperationException(
+                "Collection was modified; enumeration operation may not execute.");
         }
         if (expected[i]) expected[i]->OnSingletonReset();
     }
     if (list != expected) {
-        throw std::logic_error("Collection was modified; enumeration operation may not execute.");
+        throw InvalidOperationException(
+                "Collection was modified; enumeration operation may not execute.");
     }
 }
 

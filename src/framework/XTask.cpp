@@ -1,9 +1,9 @@
 #include "framework/XTask.h"
 
 #include <chrono>
-#include <stdexcept>
 #include <thread>
 
+#include "base/Exception.h"
 #include "base/StaticReset.h"
 #include "framework/XDispatcher.h"
 #include "framework/XThreadPool.h"
@@ -29,7 +29,9 @@ Statics& statics() {
     return s;
 }
 
-[[noreturn]] void invalidOperation(const std::string& message) { throw std::logic_error(message); }
+[[noreturn]] void invalidOperation(const std::string& message) {
+    throw InvalidOperationException(message);
+}
 
 bool isCompletedState(XTask::XTState s) {
     return s == XTask::XTState::Successful || s == XTask::XTState::Aborted ||
@@ -419,7 +421,7 @@ public:
 namespace {
 void checkMembers(const std::vector<XTask::Ptr>& tasks) {
     for (const auto& t : tasks) {
-        if (!t) throw std::invalid_argument("A task cannot be null");
+        if (!t) throw ArgumentException("A task cannot be null");
     }
 }
 }  // namespace

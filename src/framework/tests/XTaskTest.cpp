@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/Exception.h"
 #include "framework/XDispatcher.h"
 #include "framework/XTask.h"
 #include "framework/XThreadPool.h"
@@ -300,8 +301,8 @@ TEST(XTaskCombinationTest, WhenAllUnderARealPoolAndArgumentErrors) {
     auto empty = XTask::WhenAll({});
     EXPECT_EQ(empty, XTask::CompletedTask());
     EXPECT_TRUE(eventually([&] { return empty->State() == State::Successful; }));
-    EXPECT_THROW(XTask::WhenAll({nullptr}), std::invalid_argument);
-    EXPECT_THROW(XTask::WhenAny({tasks[0], nullptr}), std::invalid_argument);
+    EXPECT_THROW(XTask::WhenAll({nullptr}), ArgumentException);
+    EXPECT_THROW(XTask::WhenAny({tasks[0], nullptr}), ArgumentException);
 }
 
 TEST(XDispatcherTest, MainThreadFormsFailUntilInitialisedThenRunOneActionPerUpdate) {

@@ -1,0 +1,83 @@
+#include "framework/XFileRuntimeLogger.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/Exception.h"
+#include "framework/EngineConsole.h"
+#include "framework/QXPath.h"
+#include "utility/QXUtility.h"
+
+namespace qx {
+
+void XFileRuntimeLogger::Regist() { XLogger::Regist(InstancePtr()); }
+
+void XFileRuntimeLogger::Unregist() {
+    if (HasInstance()) XLogger::Unregist(InstancePtr());
+}
+
+bool XFileRuntimeLogger::HandleMessage(XLogger::Message message) {
+    std::lock_guard lock(m_sync);
+    m_list.push_back(std::move(message));
+    return false;
+}
+
+const std::string& XFileRuntimeLogger::Root() {
+    if (m_root.empty()) {
+        m_root = QXUtility::CombinePath(QXPath::DownloadRootPath(), "log");
+        console::Write(LogLevel::Log, "LogRootPath=[" + m_root + "]");
+    }
+    return m_root;
+}
+
+std::string XFileRuntimeLogger::GetFilePath(const std::string& subject) {
+    auto it = m_cachePaths.find(subject);
+    if (it != m_cachePaths.end()) return it->second;
+    const std::string name = subject.empty() ? "Log.txt" : "Log_" + subject + ".txt";
+    std::string path = QXUtility::CombinePath(Root(), name);
+    m_cachePaths.insert_or_assign(subject, path);
+    return path;
+}
+
+void XFileRuntimeLogger::OnUpdate() {
+    std::vector<XLogger::Message> taken;
+    {
+        std::lock_guard lock(m_sync);
+        if (m_list.empty()) return;
+        taken.swap(m_list);
+    }
+    // Subjects in order of first appearance, arrival order within each.
+    OrderedMap<std::string, std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const auto& m = taken[i];
+        groups[m.tag.empty() ? std::string(LogLevelName(m.type)) : m.tag].push_back(i);
+    }
+    std::vector<bool> written(taken.size(), false);
+    try {
+        for (const auto& [subject, indices] : groups) {
+            const std::filesystem::path path(GetFilePath(subject));
+            if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+            const bool fresh = !std::filesystem::exists(path);
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            if (!out) throw IOException("Cannot open log file " + path.string());
+            if (fresh) out << "\xEF\xBB\xBF";
+            for (std::size_t i : indices) out << taken[i].text << '\n';
+            out.flush();
+            if (!out) throw IOException("Cannot write log file " + path.string());
+            for (std::size_t i : indices) written[i] = true;
+        }
+    } catch (...) {
+        // Keep what was not written, ahead of what arrived meanwhile, for the next write.
+        std::vector<XLogger::Message> kept;
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            if (!written[i]) kept.push_back(std::move(taken[i]));
+        }
+        std::lock_guard lock(m_sync);
+        kept.insert(kept.end(), std::make_move_iterator(m_list.begin()),
+                    std::make_move_iterator(m_list.end()));
+        m_list.swap(kept);
+        throw;
+    }
+}
+
+}  // namespace qx

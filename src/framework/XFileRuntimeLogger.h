@@ -1,0 +1,37 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/OrderedMap.h"
+#include "framework/QXSingleton.h"
+#include "framework/XLogger.h"
+
+namespace qx {
+
+// Buffers messages from any thread and appends them, grouped by subject (the tag, or the level's
+// name), to "Log_<subject>.txt" under the log folder on each OnUpdate.
+class XFileRuntimeLogger : public QXSingleton<XFileRuntimeLogger>, public IXLogger {
+public:
+    static void Regist();
+    static void Unregist();
+
+    bool HandleMessage(XLogger::Message message) override;
+    // Writes the buffer. A failed write keeps the unwritten messages for the next call and
+    // reports the failure to the caller.
+    void OnUpdate();
+
+    // The log folder; the download root's "log" folder until set.
+    const std::string& Root();
+    void SetRoot(std::string root) { m_root = std::move(root); }
+    std::string GetFilePath(const std::string& subject);
+
+private:
+    std::mutex m_sync;
+    std::vector<XLogger::Message> m_list;
+    std::string m_root;
+    OrderedMap<std::string, std::string> m_cachePaths;
+};
+
+}  // namespace qx
