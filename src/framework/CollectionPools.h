@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/OrderedMap.h"
 #include "base/StaticReset.h"
 #include "framework/ObjectPool.h"
 
@@ -46,6 +47,14 @@ struct HashSetPool {
     static void Release(std::shared_ptr<std::unordered_set<T>> set) { pool().Release(std::move(set)); }
 };
 
+template <class K, class V>
+struct DictionaryPool {
+    using Pool = ObjectPool<OrderedMap<K, V>>;
+    static Pool& pool() { return detail::staticPool<Pool>([](OrderedMap<K, V>& d) { d.clear(); }); }
+    static std::shared_ptr<OrderedMap<K, V>> Get() { return pool().Get(); }
+    static void Release(std::shared_ptr<OrderedMap<K, V>> d) { pool().Release(std::move(d)); }
+};
+
 }  // namespace core
 
 // The same pools without a lock, for one thread at a time; separate from the core pools.
@@ -67,6 +76,14 @@ struct HashSetPool {
     }
     static std::shared_ptr<std::unordered_set<T>> Get() { return pool().Get(); }
     static void Release(std::shared_ptr<std::unordered_set<T>> set) { pool().Release(std::move(set)); }
+};
+
+template <class K, class V>
+struct DictionaryPool {
+    using Pool = BasePool<OrderedMap<K, V>>;
+    static Pool& pool() { return detail::staticPool<Pool>([](OrderedMap<K, V>& d) { d.clear(); }); }
+    static std::shared_ptr<OrderedMap<K, V>> Get() { return pool().Get(); }
+    static void Release(std::shared_ptr<OrderedMap<K, V>> d) { pool().Release(std::move(d)); }
 };
 
 struct StringBuilderPool {
@@ -101,6 +118,14 @@ struct QXPoolUtility {
         HashSetPool<T>::Release(std::move(s));
     }
 
+    template <class K, class V, class F>
+    static void OnPoolDictionary(F&& action) {
+        if (!isPresent(action)) return;
+        auto d = DictionaryPool<K, V>::Get();
+        action(*d);
+        DictionaryPool<K, V>::Release(std::move(d));
+    }
+
 private:
     template <class F>
     static bool isPresent(const F& f) {
@@ -129,6 +154,20 @@ struct QXPoolAnything {
     template <class T>
     static void Release(std::shared_ptr<std::unordered_set<T>> set) {
         core::HashSetPool<T>::Release(std::move(set));
+    }
+
+    template <class K, class V>
+    static std::shared_ptr<OrderedMap<K, V>> GetDictionary() { return core::DictionaryPool<K, V>::Get(); }
+    template <class K, class V>
+    static void Release(std::shared_ptr<OrderedMap<K, V>> d) {
+        core::DictionaryPool<K, V>::Release(std::move(d));
+    }
+    template <class K, class V, class F>
+    static void DoDict(F&& action) {
+        if (!isPresent(action)) return;
+        auto d = GetDictionary<K, V>();
+        action(*d);
+        Release<K, V>(std::move(d));
     }
 
     template <class F>
