@@ -1,47 +1,42 @@
 #pragma once
-// Errors raised by the utility library, kept in one place.
-#include <stdexcept>
+// Errors raised by the utility library, as kinds of the one exception base.
 #include <string>
+
+#include "base/Exception.h"
 
 namespace qx::utility {
 
 // An argument the operation cannot work with; `param` names it.
-class ArgumentError : public std::invalid_argument {
+class ArgumentError : public ArgumentException {
 public:
-    ArgumentError(std::string param, const std::string& message)
-        : std::invalid_argument(message + " (Parameter '" + param + "')"), param_(std::move(param)) {}
-    const std::string& Param() const { return param_; }
-
-private:
-    std::string param_;
+    ArgumentError(std::string param, std::string message) : ArgumentException(std::move(message), std::move(param)) {}
+    const std::string& Param() const { return ParamName(); }
 };
 
-// Input data that does not follow its format (corrupt archive or patch, bad cipher text).
-class FormatError : public std::runtime_error {
+// Input data that does not follow its format (corrupt archive or patch, bad Base64).
+class FormatError : public FormatException {
 public:
-    using std::runtime_error::runtime_error;
-};
-
-// A stream that ended before the bytes that had to be read.
-class EndOfStreamError : public std::runtime_error {
-public:
-    EndOfStreamError() : std::runtime_error("Unable to read beyond the end of the stream.") {}
+    explicit FormatError(std::string message) : FormatException(std::move(message)) {}
 };
 
 // A file that could not be opened, read or written.
-class IOError : public std::runtime_error {
+class IOError : public IOException {
 public:
-    using std::runtime_error::runtime_error;
+    explicit IOError(std::string message) : IOException(std::move(message)) {}
 };
 
-}  // namespace qx::utility
-
-namespace qx::utility {
+// A stream that ended before the bytes that had to be read.
+class EndOfStreamError : public IOError {
+public:
+    EndOfStreamError() : IOError("Unable to read beyond the end of the stream.") {}
+    const char* TypeName() const override { return "EndOfStreamException"; }
+};
 
 // A cipher, key or padding failure.
-class CryptoError : public std::runtime_error {
+class CryptoError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CryptoError(std::string message) : Exception(std::move(message)) {}
+    const char* TypeName() const override { return "CryptographicException"; }
 };
 
 }  // namespace qx::utility

@@ -2,13 +2,15 @@
 
 #include <iostream>
 
+#include "base/Exception.h"
+
 namespace qx::utility::log {
 
 void Info(const std::string& text) { std::clog << text << '\n'; }
 
 void Error(const std::string& text) { std::cerr << text << '\n'; }
 
-void Exception(const std::exception& e) { std::cerr << e.what() << '\n'; }
+void Exception(const std::exception& e) { std::cerr << DescribeException(e) << '\n'; }
 
 void CurrentException() {
     try {
