@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -21,6 +22,8 @@ struct QXTypeInfo {
     std::string fullName;
     bool isPublic = true;
     std::vector<std::string> interfaces;  // full names of the implemented interfaces
+    // The type's static instance getter, when it has one.
+    std::function<std::shared_ptr<void>()> GetInstance;
 };
 
 // One code module of the registry and the types it registered.

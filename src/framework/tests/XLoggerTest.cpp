@@ -11,6 +11,7 @@
 #include "framework/QXPath.h"
 #include "framework/XFileRuntimeLogger.h"
 #include "framework/XLogger.h"
+#include "framework/tests/ConsoleCapture.h"
 
 namespace qx {
 namespace {
@@ -27,12 +28,7 @@ struct Capture : IXLogger {
     }
 };
 
-// The console's text while the fixture lives.
-struct ConsoleCapture {
-    std::ostringstream text;
-    std::streambuf* old = std::clog.rdbuf(text.rdbuf());
-    ~ConsoleCapture() { std::clog.rdbuf(old); }
-};
+using testing::ConsoleCapture;
 
 // The part of a stamped text after the time prefix.
 std::string body(const std::string& stamped) {
@@ -45,9 +41,9 @@ TEST(XLoggerTest, WithoutSubscribersOnlyExceptionsReachTheConsole) {
     EXPECT_TRUE(XLogger::IsDisable());
     XLogger::Log("quiet");
     XLogger::LogError("quiet");
-    EXPECT_EQ(console.text.str(), "");
+    EXPECT_EQ(console.Text(), "");
     XLogger::LogException(InvalidOperationException("loud"));
-    EXPECT_NE(console.text.str().find("loud"), std::string::npos);
+    EXPECT_NE(console.Text().find("loud"), std::string::npos);
 }
 
 TEST(XLoggerTest, FormsStampAndDeliverToEverySubscriberInOrder) {
@@ -85,7 +81,7 @@ TEST(XLoggerTest, FormsStampAndDeliverToEverySubscriberInOrder) {
         EXPECT_EQ(second->messages[i].text, m.text);
     }
     // The failing format went to the console as an exception, once.
-    EXPECT_NE(console.text.str().find("[Exception]"), std::string::npos);
+    EXPECT_NE(console.Text().find("[Exception]"), std::string::npos);
 
     XLogger::Unregist(first);
     XLogger::Unregist(second);
