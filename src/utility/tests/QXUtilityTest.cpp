@@ -173,9 +173,9 @@ TEST(QXUtilityTest, EmptinessAndGuardedCallbacks) {
 }
 
 TEST(QXUtilityTest, TypeLookUpOverTheRegistry) {
-    QXUtility::RegisterType("Game.Core", {"Game.Core.Alpha", true, {"XAuto.IAuto"}});
-    QXUtility::RegisterType("Game.Core", {"Game.Core.Hidden", false, {"XAuto.IAuto"}});
-    QXUtility::RegisterType("Game.Ui", {"Game.Ui.Beta", true, {}});
+    QXUtility::RegisterType("Game.Core", {"Game.Core.Alpha", true, {"XAuto.IAuto"}, {}});
+    QXUtility::RegisterType("Game.Core", {"Game.Core.Hidden", false, {"XAuto.IAuto"}, {}});
+    QXUtility::RegisterType("Game.Ui", {"Game.Ui.Beta", true, {}, {}});
     ASSERT_NE(QXUtility::GetAssembly("core"), nullptr);
     EXPECT_EQ(QXUtility::GetAssembly("core")->fullName, "Game.Core");
     EXPECT_EQ(QXUtility::GetAssembly("nothing"), nullptr);
