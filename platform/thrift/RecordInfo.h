@@ -1,0 +1,89 @@
+#pragma once
+// Member tables: what a record class declares, for code that reaches record members by property
+// name (the connection monitor, text translation, JSON-to-record conversion). Light header.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace qx::thrift {
+
+class Record;
+struct RecordInfo;
+
+// Declared kinds. Binary travels as a string, Enum as an i32.
+enum class Kind : uint8_t { Bool, Byte, I16, I32, I64, Double, String, Binary, Enum, Struct, List, Set, Map };
+
+// The Thrift wire type code of a kind (2 bool ... 15 list).
+int WireType(Kind kind);
+// The width in bytes of an integer kind (bool and byte 1, i16 2, i32 and enum 4, i64 8); 0 otherwise.
+int IntegerWidth(Kind kind);
+// "bool", "byte", "i16", ... "map".
+const char* KindName(Kind kind);
+
+struct EnumValue {
+  const char* name;
+  int32_t value;
+};
+
+// Called once per container entry with the key (maps only, else null; keys are read-only) and the
+// value, both pointing at the stored element.
+using EntryFn = void (*)(void* context, void* key, void* value);
+
+// One declared type. Storage, by kind: scalars as their C++ type (enum as the generated enum
+// class), a text field as std::optional<std::string> but a text element, key or value as
+// std::string, a record as std::shared_ptr<T>, a list or set as std::shared_ptr<std::vector<E>>,
+// a map as std::shared_ptr<qx::OrderedMap<K, V>>, and a map keyed by records as
+// std::shared_ptr<std::vector<std::pair<std::shared_ptr<K>, V>>>.
+struct TypeDesc {
+  Kind kind;
+  const char* label;                          // IDL spelling: "list<i32>", "ServerRole"
+  const TypeDesc* element = nullptr;          // list and set elements, map values
+  const TypeDesc* key = nullptr;              // map keys
+  const RecordInfo& (*record)() = nullptr;    // Struct: the nested record's class
+  // Enum: its values in declaration order, their number through *count.
+  const EnumValue* (*enumValues)(std::size_t* count) = nullptr;
+  std::size_t (*size)(const void* slot) = nullptr;           // containers; 0 when null
+  void (*each)(void* slot, EntryFn fn, void* context) = nullptr;  // containers, in stored order
+  bool recordKeys = false;                    // Map keyed by records, kept as pairs
+};
+
+struct FieldInfo {
+  int16_t id;
+  const char* wireName;
+  const char* propertyName;
+  const TypeDesc* type;
+  bool required;
+  bool hidden;  // left out of ToString
+  // The stored value (see TypeDesc for its C++ type).
+  const void* (*get)(const Record& record);
+  // The optional field's flag; always true for a required field.
+  bool (*isSet)(const Record& record);
+  // Stores through the setter (so an optional field's flag is set) from a value of the storage type.
+  void (*set)(Record& record, const void* value);
+  // Struct fields: stores a record of the declared class (or null) through the setter; false for
+  // another class. Null for other kinds.
+  bool (*setRecord)(Record& record, const std::shared_ptr<Record>& value);
+};
+
+struct RecordInfo {
+  const char* name;      // "ServerResponse"
+  const char* fullName;  // "com.tolvo.messages.ServerResponse"
+  const char* role;      // "request", "response", "element" or ""
+  int32_t typeId;        // the 16-bit type id, or -1 where none is declared
+  const FieldInfo* fields;  // declaration order
+  std::size_t fieldCount;
+  std::shared_ptr<Record> (*create)();
+  // On a slot holding std::shared_ptr<T> of this class: the record, or null.
+  Record* (*deref)(const void* slot);
+  // Stores the record into such a slot; false when it is not of this class.
+  bool (*assign)(void* slot, const std::shared_ptr<Record>& value);
+
+  std::span<const FieldInfo> Fields() const { return {fields, fieldCount}; }
+  const FieldInfo* FindProperty(std::string_view property) const;
+  const FieldInfo* FindWireName(std::string_view wireName) const;
+  const FieldInfo* FindId(int16_t id) const;
+};
+
+}  // namespace qx::thrift

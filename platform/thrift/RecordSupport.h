@@ -1,0 +1,94 @@
+#pragma once
+// What generated record sources need besides the protocol. Not for other code.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "thrift/Protocol.h"
+#include "thrift/Record.h"
+#include "thrift/RecordInfo.h"
+
+namespace qx::thrift::detail {
+
+// Reading never reserves more than this up front: the count comes from the wire.
+inline std::size_t ReserveFor(uint32_t count) { return std::min<uint32_t>(count, 256); }
+
+// Insertion-ordered maps: assignment to a present key keeps its place and takes the new value.
+template <class M, class K, class V>
+void MapPut(M& map, K&& key, V&& value) {
+  map.insert_or_assign(std::forward<K>(key), std::forward<V>(value));
+}
+
+template <class M>
+std::size_t MapSize(const M& map) {
+  return map.size();
+}
+
+template <class M, class F>
+void MapVisit(const M& map, F&& fn) {
+  for (const auto& entry : map) fn(entry.first, entry.second);
+}
+
+template <class C>
+std::size_t ContainerSize(const void* slot) {
+  const auto& p = *static_cast<const std::shared_ptr<C>*>(slot);
+  return p ? p->size() : 0;
+}
+
+template <class E>
+void VectorEach(void* slot, EntryFn fn, void* context) {
+  auto& p = *static_cast<std::shared_ptr<std::vector<E>>*>(slot);
+  if (!p) return;
+  if constexpr (std::is_same_v<E, bool>) {
+    for (std::size_t i = 0; i < p->size(); ++i) {
+      bool value = (*p)[i];
+      fn(context, nullptr, &value);
+      (*p)[i] = value;
+    }
+  } else {
+    for (auto& e : *p) fn(context, nullptr, &e);
+  }
+}
+
+template <class K, class V>
+void PairsEach(void* slot, EntryFn fn, void* context) {
+  auto& p = *static_cast<std::shared_ptr<std::vector<std::pair<K, V>>>*>(slot);
+  if (!p) return;
+  for (auto& e : *p) fn(context, &e.first, &e.second);
+}
+
+template <class M>
+void MapEach(void* slot, EntryFn fn, void* context) {
+  auto& p = *static_cast<std::shared_ptr<M>*>(slot);
+  if (!p) return;
+  for (auto& entry : *p) {
+    fn(context, const_cast<void*>(static_cast<const void*>(&entry.first)), &entry.second);
+  }
+}
+
+template <class T>
+Record* RecordDeref(const void* slot) {
+  return static_cast<const std::shared_ptr<T>*>(slot)->get();
+}
+
+template <class T>
+bool RecordAssign(void* slot, const std::shared_ptr<Record>& value) {
+  auto typed = std::dynamic_pointer_cast<T>(value);
+  if (value && !typed) return false;
+  *static_cast<std::shared_ptr<T>*>(slot) = std::move(typed);
+  return true;
+}
+
+// 15 significant digits, "E+NN" exponents, "NaN", "Infinity", "-Infinity"; -0 prints as "0".
+void AppendDouble(std::string& out, double value);
+// The value's name, or its number when the enum has no such value.
+void AppendEnum(std::string& out, int32_t value, const EnumValue* (*values)(std::size_t*));
+
+}  // namespace qx::thrift::detail

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Turns record IDL files (read together as one program) into C++ records.
+
+  recordgen.py --out DIR --namespace com.tolvo.messages --include-dir protocol --registry NAME
+               [--root DIR] [--list | --stamp FILE] IDL...
+
+--list prints the files that generation writes, one a line, and writes nothing.
+Files are only rewritten when their text changes, so an unchanged record recompiles nothing.
+"""
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import cppgen  # noqa: E402
+import idl  # noqa: E402
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--namespace", required=True)
+    ap.add_argument("--include-dir", default="")
+    ap.add_argument("--registry", required=True)
+    ap.add_argument("--root")
+    ap.add_argument("--list", action="store_true")
+    ap.add_argument("--stamp")
+    ap.add_argument("idl", nargs="*")
+    args = ap.parse_args(argv)
+    try:
+        program = idl.load(sorted(args.idl), args.root)
+    except idl.IdlError as e:
+        print(f"recordgen: {e}", file=sys.stderr)
+        return 1
+    except OSError as e:
+        print(f"recordgen: error: {e}", file=sys.stderr)
+        return 1
+    names = cppgen.Names(args.namespace, args.include_dir, args.registry)
+    files = cppgen.outputs(names, program, args.out)
+    if args.list:
+        for path, _ in files:
+            print(path.replace(os.sep, "/"))
+        return 0
+    for path, produce in files:
+        write_if_changed(path, produce())
+    if args.stamp:
+        os.makedirs(os.path.dirname(args.stamp) or ".", exist_ok=True)
+        with open(args.stamp, "w") as fh:
+            fh.write("")
+    return 0
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as fh:
+            if fh.read() == text:
+                return
+    except OSError:
+        pass
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as fh:
+        fh.write(text)
+    os.replace(tmp, path)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
