@@ -62,9 +62,34 @@ const FieldInfo* RecordInfo::FindId(int16_t id) const {
   return nullptr;
 }
 
+const void* FieldInfo::Get(const Record& record) const {
+  return static_cast<const char*>(record.GetInfo().self(record)) + offset;
+}
+
+void* FieldInfo::Slot(Record& record) const { return const_cast<void*>(Get(record)); }
+
+bool FieldInfo::IsSet(const Record& record) const {
+  if (flagOffset == kNoFlag) return true;
+  return *(static_cast<const bool*>(static_cast<const void*>(
+      static_cast<const char*>(record.GetInfo().self(record)) + flagOffset)));
+}
+
+namespace {
+void RaiseFlag(Record& record, const FieldInfo& field) {
+  if (field.flagOffset == kNoFlag) return;
+  auto* base = static_cast<char*>(const_cast<void*>(record.GetInfo().self(record)));
+  *static_cast<bool*>(static_cast<void*>(base + field.flagOffset)) = true;
+}
+}  // namespace
+
+void FieldInfo::Set(Record& record, const void* value) const {
+  assign(Slot(record), value);
+  RaiseFlag(record, *this);
+}
+
 ValueRef::ValueRef(Record& owner, const FieldInfo& field)
     : type_(field.type),
-      slot_(const_cast<void*>(field.get(owner))),
+      slot_(field.Slot(owner)),
       owner_(&owner),
       field_(&field) {}
 
@@ -76,7 +101,7 @@ namespace {
 template <class T>
 bool Store(const ValueRef& ref, Record* owner, const FieldInfo* field, T value) {
   if (field) {
-    field->set(*owner, &value);
+    field->Set(*owner, &value);
   } else {
     *static_cast<T*>(ref.Slot()) = std::move(value);
   }
@@ -140,7 +165,7 @@ const std::string* ValueRef::Text() const {
 bool ValueRef::SetText(std::optional<std::string> value) const {
   if (isKey_ || (GetKind() != Kind::String && GetKind() != Kind::Binary)) return false;
   if (field_) {
-    field_->set(*owner_, &value);
+    field_->Set(*owner_, &value);
     return true;
   }
   if (!value) return false;
@@ -160,7 +185,9 @@ bool ValueRef::SetRecord(std::shared_ptr<Record> value) const {
     if (!value) return false;
     return info.assign(slot_, value);
   }
-  return field_->setRecord(*owner_, value);
+  if (!info.assign(field_->Slot(*owner_), value)) return false;
+  RaiseFlag(*owner_, *field_);
+  return true;
 }
 
 std::size_t ValueRef::Size() const { return type_->size ? type_->size(slot_) : 0; }
@@ -187,7 +214,7 @@ std::optional<double> GetDouble(const Record& record, std::string_view property)
 const std::optional<std::string>* GetText(const Record& record, std::string_view property) {
   const FieldInfo* f = record.GetInfo().FindProperty(property);
   if (!f || (f->type->kind != Kind::String && f->type->kind != Kind::Binary)) return nullptr;
-  return static_cast<const std::optional<std::string>*>(f->get(record));
+  return static_cast<const std::optional<std::string>*>(f->Get(record));
 }
 
 Record* GetRecord(const Record& record, std::string_view property) {

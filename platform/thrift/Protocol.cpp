@@ -43,6 +43,32 @@ std::string BinaryProtocol::Written() const { return buffer_->getBufferAsString(
 
 uint32_t BinaryProtocol::Available() const { return buffer_->available_read(); }
 
+uint32_t BinaryProtocol::InputDepth() {
+  uint32_t free = 0;
+  try {
+    while (true) {
+      incrementInputRecursionDepth();
+      ++free;
+    }
+  } catch (const TProtocolException&) {
+  }
+  for (uint32_t i = 0; i <= free; ++i) decrementInputRecursionDepth();
+  return getRecursionLimit() - free;
+}
+
+uint32_t BinaryProtocol::OutputDepth() {
+  uint32_t free = 0;
+  try {
+    while (true) {
+      incrementOutputRecursionDepth();
+      ++free;
+    }
+  } catch (const TProtocolException&) {
+  }
+  for (uint32_t i = 0; i <= free; ++i) decrementOutputRecursionDepth();
+  return getRecursionLimit() - free;
+}
+
 uint32_t BinaryProtocol::ReadCount(uint32_t& size, uint32_t minBytesEach) {
   int32_t count = 0;
   uint32_t result = readI32(count);

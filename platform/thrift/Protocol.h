@@ -42,8 +42,9 @@ class BinaryProtocol final : public apache::thrift::protocol::TBinaryProtocolT<T
   uint32_t Available() const;
   TMemoryBuffer& Buffer() const { return *buffer_; }
 
-  uint32_t InputDepth() const { return input_recursion_depth_; }
-  uint32_t OutputDepth() const { return output_recursion_depth_; }
+  // The current nesting depths (libthrift keeps them private: found by probing up to the limit).
+  uint32_t InputDepth();
+  uint32_t OutputDepth();
 
   uint32_t readListBegin_virt(TType& elemType, uint32_t& size) override;
   uint32_t readSetBegin_virt(TType& elemType, uint32_t& size) override;

@@ -44,10 +44,13 @@ struct TypeDesc {
   const RecordInfo& (*record)() = nullptr;    // Struct: the nested record's class
   // Enum: its values in declaration order, their number through *count.
   const EnumValue* (*enumValues)(std::size_t* count) = nullptr;
+  bool (*isNull)(const void* slot) = nullptr;                // records and containers
   std::size_t (*size)(const void* slot) = nullptr;           // containers; 0 when null
   void (*each)(void* slot, EntryFn fn, void* context) = nullptr;  // containers, in stored order
   bool recordKeys = false;                    // Map keyed by records, kept as pairs
 };
+
+inline constexpr std::size_t kNoFlag = static_cast<std::size_t>(-1);
 
 struct FieldInfo {
   int16_t id;
@@ -56,15 +59,18 @@ struct FieldInfo {
   const TypeDesc* type;
   bool required;
   bool hidden;  // left out of ToString
-  // The stored value (see TypeDesc for its C++ type).
-  const void* (*get)(const Record& record);
+  std::size_t offset;      // of the stored value (see TypeDesc for its C++ type) in the record class
+  std::size_t flagOffset;  // of the optional field's flag in the record class; kNoFlag if required
+  // Copy-assigns a value of the field's storage type.
+  void (*assign)(void* slot, const void* value);
+
+  // The stored value.
+  const void* Get(const Record& record) const;
+  void* Slot(Record& record) const;
   // The optional field's flag; always true for a required field.
-  bool (*isSet)(const Record& record);
-  // Stores through the setter (so an optional field's flag is set) from a value of the storage type.
-  void (*set)(Record& record, const void* value);
-  // Struct fields: stores a record of the declared class (or null) through the setter; false for
-  // another class. Null for other kinds.
-  bool (*setRecord)(Record& record, const std::shared_ptr<Record>& value);
+  bool IsSet(const Record& record) const;
+  // Stores a value of the storage type and sets an optional field's flag, as the setter does.
+  void Set(Record& record, const void* value) const;
 };
 
 struct RecordInfo {
@@ -75,6 +81,8 @@ struct RecordInfo {
   const FieldInfo* fields;  // declaration order
   std::size_t fieldCount;
   std::shared_ptr<Record> (*create)();
+  // The address of the record's most-derived object, which field offsets count from.
+  const void* (*self)(const Record& record);
   // On a slot holding std::shared_ptr<T> of this class: the record, or null.
   Record* (*deref)(const void* slot);
   // Stores the record into such a slot; false when it is not of this class.

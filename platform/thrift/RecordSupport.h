@@ -86,6 +86,26 @@ bool RecordAssign(void* slot, const std::shared_ptr<Record>& value) {
   return true;
 }
 
+template <class T>
+void AssignAs(void* slot, const void* value) {
+  *static_cast<T*>(slot) = *static_cast<const T*>(value);
+}
+
+template <class P>
+bool IsNull(const void* slot) {
+  return !*static_cast<const P*>(slot);
+}
+
+template <class T>
+const void* Self(const Record& record) {
+  return static_cast<const T*>(&record);
+}
+
+// The text form from the member table: the class name, "(", the printed fields in declaration
+// order separated by ", ", ")". With `leading` and a required first printed field, every printed
+// field is preceded by ", ".
+std::string FormatRecord(const Record& record, const RecordInfo& info, bool leading);
+
 // 15 significant digits, "E+NN" exponents, "NaN", "Infinity", "-Infinity"; -0 prints as "0".
 void AppendDouble(std::string& out, double value);
 // The value's name, or its number when the enum has no such value.

@@ -240,6 +240,10 @@ class Helpers:
         parts.append(self.desc(t.key) if t.key is not None else "nullptr")
         parts.append(f"&{names.q(t.name)}::Info" if t.is_struct else "nullptr")
         parts.append(f"&{names.enum_values(t.name)}" if t.is_enum else "nullptr")
+        if t.is_struct or is_container(t):
+            parts.append(f"&{QT}::detail::IsNull<{cpp_type(names, t)}>")
+        else:
+            parts.append("nullptr")
         if is_container(t):
             ctype = container_type(names, t)
             parts.append(f"&{QT}::detail::ContainerSize<{ctype}>")
@@ -454,29 +458,6 @@ def emit_enum_values(names, en):
     return "\n".join(out)
 
 
-def field_value_text(names, helpers, f):
-    """Statements appending the field's printed value to `s`."""
-    t = f.type
-    m = f"m_{f.wire}"
-    if t.kind == "bool":
-        return [f's += {m} ? "True" : "False";']
-    if t.kind == "byte":
-        return [f"s += std::to_string(static_cast<int>({m}));"]
-    if t.kind in ("i16", "i32", "i64"):
-        return [f"s += std::to_string({m});"]
-    if t.kind == "double":
-        return [f"{QT}::detail::AppendDouble(s, {m});"]
-    if t.kind == "string":
-        return [f"if ({m}) s += *{m};"]
-    if t.kind == "binary":
-        return [f'if ({m}) s += "binary";']
-    if t.is_enum:
-        return [f"{QT}::detail::AppendEnum(s, static_cast<int32_t>({m}), &{names.enum_values(t.name)});"]
-    if t.is_struct:
-        return [f'if ({m}) s += {m}->ToString(); else s += "<null>";']
-    return [f"if ({m}) s += {cpp_string(t.spelling())};"]
-
-
 def emit_record_source(names, helpers, st):
     q = names.q(st.name)
     by_id = sorted(st.fields, key=lambda f: f.id)
@@ -574,31 +555,9 @@ def emit_record_source(names, helpers, st):
     out.append("}")
     out.append("")
     # ToString
-    printed = [f for f in st.fields if not f.hidden]
-    leading = st.unit.options["tostring"] == "leading" and printed and printed[0].required
+    leading = "true" if st.unit.options["tostring"] == "leading" else "false"
     out.append(f"std::string {st.name}::ToString() const {{")
-    out.append(f"  std::string s({cpp_string(st.name + '(')});")
-    if printed and not leading:
-        out.append("  bool first = true;")
-    for f in printed:
-        ind = "  "
-        if not f.required:
-            cond = f"__isset.{member_name(f.wire)}" + (f" && m_{f.wire}" if is_ref(f.type) else "")
-            out.append(f"  if ({cond}) {{")
-            ind = "    "
-        if leading:
-            out.append(f"{ind}s += {cpp_string(', ' + f.prop + ': ')};")
-        else:
-            out.append(f'{ind}if (!first) s += ", ";')
-            out.append(f"{ind}first = false;")
-            out.append(f"{ind}s += {cpp_string(f.prop + ': ')};")
-        out += [ind + line for line in field_value_text(names, helpers, f)]
-        if not f.required:
-            out.append("  }")
-    if printed and not leading:
-        out.append("  (void)first;")
-    out.append("  s += ')';")
-    out.append("  return s;")
+    out.append(f"  return {QT}::detail::FormatRecord(*this, Info(), {leading});")
     out.append("}")
     out.append("")
     # DeepCopy
@@ -614,33 +573,17 @@ def emit_record_source(names, helpers, st):
     out.append(f"std::shared_ptr<{QT}::Record> {st.name}::DeepCopyRecord() const {{ return DeepCopy(); }}")
     out.append("")
     # member table
+    out.append("#pragma GCC diagnostic push")
+    out.append('#pragma GCC diagnostic ignored "-Winvalid-offsetof"')
     out.append(f"const {QT}::RecordInfo& {st.name}::Info() {{")
     if st.fields:
         out.append(f"  static const {QT}::FieldInfo fields[] = {{")
         for f in st.fields:
             ct = cpp_type(names, f.type, True)
-            get = (f"[](const {QT}::Record& r) -> const void* {{ "
-                   f"return &static_cast<const {st.name}&>(r).get_{f.prop}(); }}")
-            if f.required:
-                isset = f"[](const {QT}::Record&) {{ return true; }}"
-            else:
-                isset = (f"[](const {QT}::Record& r) {{ "
-                         f"return static_cast<const {st.name}&>(r).__isset.{member_name(f.wire)}; }}")
-            setter = (f"[]({QT}::Record& r, const void* v) {{ "
-                      f"static_cast<{st.name}&>(r).set_{f.prop}(*static_cast<const {ct}*>(v)); }}")
+            flag = f"{QT}::kNoFlag" if f.required else f"offsetof({st.name}, __isset.{member_name(f.wire)})"
             out.append(f"      {{{f.id}, {cpp_string(f.wire)}, {cpp_string(f.prop)}, {helpers.desc(f.type)}, "
-                       f"{'true' if f.required else 'false'}, {'true' if f.hidden else 'false'},")
-            out.append(f"       {get},")
-            if f.type.is_struct:
-                rq = names.q(f.type.name)
-                set_record = (f"[]({QT}::Record& r, const std::shared_ptr<{QT}::Record>& v) {{ "
-                              f"auto t = std::dynamic_pointer_cast<{rq}>(v); if (v && !t) return false; "
-                              f"static_cast<{st.name}&>(r).set_{f.prop}(std::move(t)); return true; }}")
-            else:
-                set_record = "nullptr"
-            out.append(f"       {isset},")
-            out.append(f"       {setter},")
-            out.append(f"       {set_record}}},")
+                       f"{'true' if f.required else 'false'}, {'true' if f.hidden else 'false'}, "
+                       f"offsetof({st.name}, m_{f.wire}), {flag}, &{QT}::detail::AssignAs<{ct}>}},")
         out.append("  };")
         fields, count = "fields", len(st.fields)
     else:
@@ -649,9 +592,11 @@ def emit_record_source(names, helpers, st):
     out.append(f"      {cpp_string(st.name)}, {cpp_string(names.namespace + '.' + st.name)}, "
                f"{cpp_string(st.role)}, {st.type_id}, {fields}, {count},")
     out.append(f"      []() -> std::shared_ptr<{QT}::Record> {{ return std::make_shared<{st.name}>(); }},")
-    out.append(f"      &{QT}::detail::RecordDeref<{st.name}>, &{QT}::detail::RecordAssign<{st.name}>}};")
+    out.append(f"      &{QT}::detail::Self<{st.name}>, &{QT}::detail::RecordDeref<{st.name}>,")
+    out.append(f"      &{QT}::detail::RecordAssign<{st.name}>}};")
     out.append("  return info;")
     out.append("}")
+    out.append("#pragma GCC diagnostic pop")
     out.append("")
     out.append(f"const {QT}::RecordInfo& {st.name}::GetInfo() const {{ return Info(); }}")
     out.append("")
@@ -682,7 +627,8 @@ def emit_registry_source(names, program):
             f"const {QT}::RecordRegistry& {names.registry}() {{",
             f"  static const {QT}::RecordRegistry registry = [] {{",
             f"    std::vector<const {QT}::RecordInfo*> all;",
-            "    std::size_t count = 0;"]
+            "    std::size_t count = 0;",
+            "    (void)count;"]
     for unit in program.units:
         out.append(f"    {{ auto* p = recordgen_{names.registry}::file_{file_ident(unit.rel)}(&count); "
                    f"all.insert(all.end(), p, p + count); }}")

@@ -1,0 +1,54 @@
+# Records generated from IDL at build time by tools/recordgen (see docs/records.md).
+#
+# qx_add_records(<lib> IDL <files...> OUTPUT_DIR <dir> REGISTRY <function>
+#                [NAMESPACE <dotted>] [ROOT <dir>] [DEPS <targets...>])
+#
+# Reads all IDL files as one program and builds the static library <lib> from the generated
+# sources (one translation unit per IDL file). Headers are included as "<OUTPUT_DIR>/<Record>.h";
+# "<OUTPUT_DIR>/<REGISTRY>.h" declares <namespace>::<REGISTRY>(), the library's record registry.
+# NAMESPACE defaults to com.tolvo.messages. ROOT (default: the calling folder) makes the IDL
+# paths relative, which names the generated sources. Outputs land in the build tree only and are
+# rewritten only when their text changes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(QX_RECORDGEN_DIR ${CMAKE_CURRENT_LIST_DIR}/../tools/recordgen CACHE INTERNAL "")
+
+function(qx_add_records lib)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;REGISTRY;NAMESPACE;ROOT" "IDL;DEPS" ${ARGN})
+  if(NOT ARG_OUTPUT_DIR OR NOT ARG_REGISTRY)
+    message(FATAL_ERROR "qx_add_records(${lib}): OUTPUT_DIR and REGISTRY are required")
+  endif()
+  if(NOT ARG_NAMESPACE)
+    set(ARG_NAMESPACE com.tolvo.messages)
+  endif()
+  if(NOT ARG_ROOT)
+    set(ARG_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(gen ${CMAKE_CURRENT_BINARY_DIR}/${lib}_records)
+  file(GLOB generator ${QX_RECORDGEN_DIR}/*.py)
+  set(cmd ${Python3_EXECUTABLE} ${QX_RECORDGEN_DIR}/recordgen.py --out ${gen}
+      --namespace ${ARG_NAMESPACE} --include-dir ${ARG_OUTPUT_DIR} --registry ${ARG_REGISTRY}
+      --root ${ARG_ROOT})
+
+  # The list of outputs follows the records declared, so a change of any IDL file reconfigures.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_IDL} ${generator})
+  execute_process(COMMAND ${cmd} --list ${ARG_IDL}
+                  OUTPUT_VARIABLE outputs ERROR_VARIABLE errors RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${errors}")
+  endif()
+  string(STRIP "${outputs}" outputs)
+  string(REPLACE "\n" ";" outputs "${outputs}")
+  set(sources ${outputs})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+
+  set(stamp ${gen}/${lib}.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    BYPRODUCTS ${outputs}
+    COMMAND ${cmd} --stamp ${stamp} ${ARG_IDL}
+    DEPENDS ${ARG_IDL} ${generator}
+    COMMENT "Generating the records of ${lib}"
+    VERBATIM)
+  qx_add_module(${lib} SOURCES ${sources} ${stamp} PUBLIC_DEPS qx_thrift qx_base ${ARG_DEPS})
+  target_include_directories(${lib} PUBLIC ${gen})
+endfunction()
