@@ -1,3 +1,4 @@
 # Link dependencies of the framework half of qx_framework.
 find_package(Threads REQUIRED)
 list(APPEND QX_FRAMEWORK_DEPS Threads::Threads)
+list(APPEND QX_FRAMEWORK_DEPS qx_rx)

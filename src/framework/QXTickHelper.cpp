@@ -1,0 +1,202 @@
+#include "framework/QXTickHelper.h"
+
+#include "framework/XLogger.h"
+#include "utility/QXUtility.h"
+
+namespace qx {
+namespace {
+
+// Failures inside the scheduler are logged through the framework's logger.
+void ensureErrorHandler() {
+    if (rx::MainThreadScheduler::HasErrorHandler()) return;
+    rx::MainThreadScheduler::SetErrorHandler(
+        [](std::exception_ptr e) { XLogger::LogException(std::move(e)); });
+}
+
+rx::DisposablePtr bind(rx::DisposablePtr handle, IDisposableOnDestroy* binder) {
+    if (!binder) return handle;
+    return RxDisposableExtension::AddTo(std::move(handle), binder);
+}
+
+rx::Clock clockOf(bool ignoreTimeScale) { return ignoreTimeScale ? rx::Clock::Real : rx::Clock::Game; }
+
+// The one-shot completion switch between a source and the callbacks: once completed, later ticks
+// reach nothing, and the source is stopped.
+struct Relay {
+    bool completed = false;
+    rx::DisposablePtr source;
+    void Complete() {
+        completed = true;
+        if (source) source->Dispose();
+    }
+};
+
+// Wraps the source handle so that disposing the handle given out stops the source.
+rx::DisposablePtr handleFor(const std::shared_ptr<Relay>& relay) {
+    return rx::Disposable::Create([relay] {
+        relay->completed = true;
+        if (relay->source) relay->source->Dispose();
+    });
+}
+
+std::function<void()> repeatTick(const std::shared_ptr<Relay>& relay, QXTickHelper::Action action,
+                                 QXTickHelper::Condition completeCondition,
+                                 QXTickHelper::Action onFinish) {
+    return [relay, action = std::move(action), cond = std::move(completeCondition),
+            onFinish = std::move(onFinish)] {
+        if (relay->completed) return;
+        if (action) action();
+        if (cond && cond()) {
+            relay->Complete();
+            if (onFinish) onFinish();
+        }
+    };
+}
+
+float frameDelta() {
+    const auto* clock = rx::MainThreadScheduler::GetClock();
+    return clock ? clock->DeltaTime() : 0.0f;
+}
+
+float fixedDelta() {
+    const auto* clock = rx::MainThreadScheduler::GetClock();
+    return clock ? clock->FixedDeltaTime() : 0.0f;
+}
+
+}  // namespace
+
+rx::DisposablePtr QXTickHelper::Waitfor(Action action, float delay, IDisposableOnDestroy* binder,
+                                        bool ignoreTimeScale) {
+    ensureErrorHandler();
+    auto handle = rx::MainThreadScheduler::Timer(
+        delay,
+        [action = std::move(action)] {
+            if (action) action();
+        },
+        clockOf(ignoreTimeScale));
+    return bind(std::move(handle), binder);
+}
+
+rx::DisposablePtr QXTickHelper::Waitfor(Action action, int frameCount, FramePoint frameType,
+                                        IDisposableOnDestroy* binder) {
+    ensureErrorHandler();
+    auto relay = std::make_shared<Relay>();
+    relay->source = rx::MainThreadScheduler::IntervalFrames(
+        frameCount, frameType, [relay, action = std::move(action)] {
+            if (relay->completed) return;
+            if (action) action();
+            relay->Complete();
+        });
+    return bind(handleFor(relay), binder);
+}
+
+rx::DisposablePtr QXTickHelper::Repeat(Action action, float delay, float repeatTime,
+                                       IDisposableOnDestroy* binder) {
+    return Repeat(std::move(action), delay, repeatTime, nullptr, binder, nullptr, false);
+}
+
+rx::DisposablePtr QXTickHelper::Repeat(Action action, float delay, float repeatTime,
+                                       Condition completeCondition, IDisposableOnDestroy* binder,
+                                       Action onFinish, bool ignoreTimeScale) {
+    ensureErrorHandler();
+    auto relay = std::make_shared<Relay>();
+    relay->source = rx::MainThreadScheduler::Periodic(
+        delay, repeatTime,
+        repeatTick(relay, std::move(action), std::move(completeCondition), std::move(onFinish)),
+        clockOf(ignoreTimeScale));
+    return bind(handleFor(relay), binder);
+}
+
+rx::DisposablePtr QXTickHelper::Repeat(Action action, int frameCount, IDisposableOnDestroy* binder,
+                                       FramePoint frameType) {
+    return Repeat(std::move(action), frameCount, frameType, nullptr, binder, nullptr);
+}
+
+rx::DisposablePtr QXTickHelper::Repeat(Action action, int frameCount, FramePoint frameType,
+                                       Condition completeCondition, IDisposableOnDestroy* binder,
+                                       Action onFinish) {
+    ensureErrorHandler();
+    auto relay = std::make_shared<Relay>();
+    relay->source = rx::MainThreadScheduler::IntervalFrames(
+        frameCount, frameType,
+        repeatTick(relay, std::move(action), std::move(completeCondition), std::move(onFinish)));
+    return bind(handleFor(relay), binder);
+}
+
+rx::DisposablePtr QXTickHelper::SecondUpdate(Action action, IDisposableOnDestroy* binder) {
+    return Repeat(std::move(action), 0.0f, 1.0f, nullptr, binder, nullptr, false);
+}
+
+rx::DisposablePtr QXTickHelper::Update(DeltaAction action, rx::SerialDisposable* binder) {
+    ensureErrorHandler();
+    auto handle = rx::MainThreadScheduler::EveryFrame(FramePoint::UpdatePass, [action = std::move(action)] {
+        if (action) action(frameDelta());
+    });
+    if (binder) binder->Set(handle);
+    return handle;
+}
+
+rx::DisposablePtr QXTickHelper::Update(DeltaAction action, IDisposableOnDestroy* binder) {
+    ensureErrorHandler();
+    auto handle = rx::MainThreadScheduler::EveryFrame(FramePoint::UpdatePass, [action = std::move(action)] {
+        if (action) action(frameDelta());
+    });
+    return bind(std::move(handle), binder);
+}
+
+rx::DisposablePtr QXTickHelper::FixedUpdate(DeltaAction action, IDisposableOnDestroy* binder) {
+    ensureErrorHandler();
+    auto handle = rx::MainThreadScheduler::EveryFrame(FramePoint::FixedStep, [action = std::move(action)] {
+        if (action) action(fixedDelta());
+    });
+    return bind(std::move(handle), binder);
+}
+
+rx::DisposablePtr QXTickHelper::LateUpdate(DeltaAction action, IDisposableOnDestroy* binder) {
+    ensureErrorHandler();
+    auto handle = rx::MainThreadScheduler::EveryFrame(FramePoint::LateUpdate, [action = std::move(action)] {
+        if (action) action(frameDelta());
+    });
+    return bind(std::move(handle), binder);
+}
+
+rx::DisposablePtr QXTickHelper::StartMicroRoutine(const RoutineFactory& routine,
+                                                  IDisposableOnDestroy* binder) {
+    ensureErrorHandler();
+    std::function<bool()> step = routine ? routine() : std::function<bool()>();
+    auto handle = rx::MainThreadScheduler::MicroRoutine(std::move(step));
+    return bind(std::move(handle), binder);
+}
+
+rx::DisposablePtr QXTickHelper::WaitforNoBind(Action action, float delay) {
+    ensureErrorHandler();
+    return rx::MainThreadScheduler::Timer(delay, [action = std::move(action)] {
+        if (QXUtility::IsValid(action)) QXUtility::DoCallback(action);
+    });
+}
+
+rx::DisposablePtr QXTickHelper::WaitforNoBind(Action action, int frameCount, FramePoint frameType) {
+    ensureErrorHandler();
+    auto relay = std::make_shared<Relay>();
+    relay->source = rx::MainThreadScheduler::IntervalFrames(
+        frameCount, frameType, [relay, action = std::move(action)] {
+            if (relay->completed) return;
+            relay->Complete();
+            QXUtility::DoCallback(action);
+        });
+    return handleFor(relay);
+}
+
+void QXTickHelper::Shot(Action action) {
+    ensureErrorHandler();
+    rx::MainThreadScheduler::Post([action = std::move(action)] { QXUtility::DoCallback(action); });
+}
+
+void QXTickHelper::Shot(StateAction action, std::shared_ptr<void> state) {
+    ensureErrorHandler();
+    rx::MainThreadScheduler::Post([action = std::move(action), state = std::move(state)] {
+        QXUtility::DoCallback(action, state);
+    });
+}
+
+}  // namespace qx
