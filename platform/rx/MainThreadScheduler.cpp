@@ -210,8 +210,14 @@ void MainThreadScheduler::Pump(FramePoint point) {
                 break;
         }
     }
+    // Finished sources let go of their callbacks (and what those hold) at once.
     s.entries.erase(std::remove_if(s.entries.begin(), s.entries.end(),
-                                   [](const auto& e) { return e->disposed.load(); }),
+                                   [](const auto& e) {
+                                       if (!e->disposed) return false;
+                                       e->action = nullptr;
+                                       e->step = nullptr;
+                                       return true;
+                                   }),
                     s.entries.end());
 }
 

@@ -24,19 +24,16 @@ rx::Clock clockOf(bool ignoreTimeScale) { return ignoreTimeScale ? rx::Clock::Re
 // reach nothing, and the source is stopped.
 struct Relay {
     bool completed = false;
-    rx::DisposablePtr source;
+    std::weak_ptr<rx::IDisposable> source;  // the scheduler owns the source
     void Complete() {
         completed = true;
-        if (source) source->Dispose();
+        if (auto s = source.lock()) s->Dispose();
     }
 };
 
 // Wraps the source handle so that disposing the handle given out stops the source.
 rx::DisposablePtr handleFor(const std::shared_ptr<Relay>& relay) {
-    return rx::Disposable::Create([relay] {
-        relay->completed = true;
-        if (relay->source) relay->source->Dispose();
-    });
+    return rx::Disposable::Create([relay] { relay->Complete(); });
 }
 
 std::function<void()> repeatTick(const std::shared_ptr<Relay>& relay, QXTickHelper::Action action,
