@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "utility/QXUtility.h"
 #include "utility/UtilityErrors.h"
 
 namespace fs = std::filesystem;
@@ -74,24 +75,10 @@ std::string SafeJoin(const std::string& folder, const std::string& entryName) {
     return joined;
 }
 
-void EnsureParentDirectory(const std::string& filePath) {
-    const fs::path parent = fs::path(filePath).parent_path();
-    if (!parent.empty()) fs::create_directories(parent);
-}
+void EnsureParentDirectory(const std::string& filePath) { QXUtility::EnsureDirectory(filePath); }
 
 std::string FindFolderParent(const std::string& folder1, const std::string& folder2) {
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return s;
-    };
-    const std::string a = lower(AsDirectory(folder1)), b = lower(AsDirectory(folder2));
-    size_t n = 0;
-    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-    std::string prefix = a.substr(0, n);
-    if (!prefix.empty() && prefix.back() == '/') return prefix;
-    const size_t cut = prefix.rfind('/');
-    return cut == std::string::npos ? prefix : prefix.substr(0, cut);
+    return QXUtility::FindFolderParent(folder1, folder2);
 }
 
 }  // namespace qx::utility::paths

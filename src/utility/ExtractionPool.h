@@ -1,5 +1,5 @@
 #pragma once
-// The thread pool the extractors hand their entry tasks to.
+// The extractors hand their entry tasks to the task library's default pool.
 #include <functional>
 
 namespace qx::utility::pool {

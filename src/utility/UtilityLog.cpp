@@ -1,25 +1,16 @@
 #include "utility/UtilityLog.h"
 
-#include <iostream>
-
-#include "base/Exception.h"
+#include "framework/EngineConsole.h"
+#include "framework/XLogger.h"
 
 namespace qx::utility::log {
 
-void Info(const std::string& text) { std::clog << text << '\n'; }
+void Info(const std::string& text) { console::Write(LogLevel::Log, text); }
 
-void Error(const std::string& text) { std::cerr << text << '\n'; }
+void Error(const std::string& text) { XLogger::LogError(text); }
 
-void Exception(const std::exception& e) { std::cerr << DescribeException(e) << '\n'; }
+void Exception(const std::exception& e) { XLogger::LogException(e); }
 
-void CurrentException() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Exception(e);
-    } catch (...) {
-        Error("unknown exception");
-    }
-}
+void CurrentException() { XLogger::LogException(std::current_exception()); }
 
 }  // namespace qx::utility::log

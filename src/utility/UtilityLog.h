@@ -5,7 +5,7 @@
 
 namespace qx::utility::log {
 
-void Info(const std::string& text);
+void Info(const std::string& text);  // to the platform console
 void Error(const std::string& text);
 void Exception(const std::exception& e);
 void CurrentException();  // logs the exception being handled (inside a catch block)
