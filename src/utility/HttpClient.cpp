@@ -1,0 +1,342 @@
+#include "utility/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "base/StaticReset.h"
+#include "utility/UtilityErrors.h"
+#include "utility/UtilityLog.h"
+
+namespace qx::utility {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+void GlobalInit() {
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    if (!done) throw InvalidOperationException("The HTTP library could not be initialised.");
+}
+
+HttpClientDefaults& DefaultsStorage() {
+    static HttpClientDefaults defaults;
+    static StaticResetRegistration reset([] { defaults = HttpClientDefaults(); });
+    return defaults;
+}
+
+}  // namespace
+
+std::optional<std::string> HttpResponse::GetFirstHeaderValue(const std::string& name) const {
+    const std::string key = Lower(name);
+    for (const auto& [k, v] : Headers)
+        if (k == key) return v;
+    return std::nullopt;
+}
+
+std::optional<int64_t> HttpResponse::GetContentRangeTotal() const {
+    const auto range = GetFirstHeaderValue("content-range");
+    if (!range) return std::nullopt;
+    const size_t slash = range->rfind('/');
+    if (slash == std::string::npos) return std::nullopt;
+    const std::string total = Trim(range->substr(slash + 1));
+    int64_t v = 0;
+    const auto r = std::from_chars(total.data(), total.data() + total.size(), v);
+    if (r.ec != std::errc() || r.ptr != total.data() + total.size()) return std::nullopt;
+    return v;
+}
+
+HttpRequestPtr HttpRequest::Create(std::string uri, HttpMethod method, bool keepAlive, bool disableCache,
+                                   FinishedCallback onFinished) {
+    GlobalInit();
+    CURLU* u = curl_url();
+    const CURLUcode rc = curl_url_set(u, CURLUPART_URL, uri.c_str(), 0);
+    char* scheme = nullptr;
+    const bool schemeOk = rc == CURLUE_OK && curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                          (std::string(scheme) == "http" || std::string(scheme) == "https");
+    curl_free(scheme);
+    curl_url_cleanup(u);
+    if (!schemeOk) throw ArgumentError("uri", "Invalid URI: '" + uri + "' is not an absolute http(s) address.");
+    auto r = std::shared_ptr<HttpRequest>(new HttpRequest());
+    r->CurrentUri = std::move(uri);
+    r->MethodType = method;
+    r->IsKeepAlive = keepAlive;
+    r->DisableCache = disableCache;
+    r->OnFinished = std::move(onFinished);
+    r->ConnectTimeout = HttpClient::Defaults().ConnectTimeout;
+    r->Timeout = HttpClient::Defaults().RequestTimeout;
+    r->IsCookiesEnabled = HttpClient::Defaults().IsCookiesEnabled;
+    return r;
+}
+
+void HttpRequest::SetHeader(const std::string& name, const std::string& value) {
+    for (auto& h : headers_)
+        if (Lower(h.first) == Lower(name)) {
+            h.second = value;
+            return;
+        }
+    headers_.emplace_back(name, value);
+}
+
+void HttpRequest::AddField(const std::string& name, const std::string& value) { fields_.emplace_back(name, value); }
+
+void HttpRequest::Send() { HttpClient::Instance().Send(shared_from_this()); }
+
+void HttpRequest::Abort() { HttpClient::Instance().Abort(this); }
+
+struct HttpClient::Impl {
+    struct Transfer {
+        HttpRequestPtr request;
+        CURL* easy = nullptr;
+        curl_slist* headers = nullptr;
+        curl_mime* mime = nullptr;
+        HttpResponsePtr building;
+        bool headersDone = false;
+        int64_t received = 0;
+        Clock::time_point start, lastActivity;
+        Impl* owner = nullptr;
+    };
+
+    CURLM* multi = nullptr;
+    CURLSH* share = nullptr;
+    std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+    std::vector<std::function<void()>> events;
+
+    static size_t OnHeader(char* buffer, size_t size, size_t n, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const std::string line(buffer, size * n);
+        if (line.rfind("HTTP/", 0) == 0) {
+            t->building = std::make_shared<HttpResponse>();
+            const size_t sp = line.find(' ');
+            if (sp != std::string::npos) t->building->StatusCode = std::atoi(line.c_str() + sp + 1);
+            t->headersDone = false;
+        } else if (line == "\r\n" || line == "\n") {
+            if (!t->building) return size * n;
+            const int code = t->building->StatusCode;
+            const bool redirect = code >= 300 && code < 400 && code != 304 && t->building->GetFirstHeaderValue("location");
+            if (code >= 100 && code < 200) return size * n;
+            if (redirect) return size * n;
+            t->headersDone = true;
+            t->lastActivity = Clock::now();
+            t->request->Response = t->building;
+            auto request = t->request;
+            auto response = t->building;
+            t->owner->events.push_back([request, response] {
+                if (request->OnHeadersReceived) request->OnHeadersReceived(request, response);
+            });
+        } else if (t->building) {
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos)
+                t->building->Headers.emplace_back(Lower(Trim(line.substr(0, colon))), Trim(line.substr(colon + 1)));
+        }
+        return size * n;
+    }
+
+    static size_t OnData(char* buffer, size_t size, size_t n, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t bytes = size * n;
+        t->received += static_cast<int64_t>(bytes);
+        t->lastActivity = Clock::now();
+        auto request = t->request;
+        auto response = t->building ? t->building : std::make_shared<HttpResponse>();
+        const int64_t received = t->received;
+        int64_t total = 0;
+        if (auto length = response->GetFirstHeaderValue("content-length")) {
+            std::from_chars(length->data(), length->data() + length->size(), total);
+        }
+        if (request->OnStreamingData) {
+            auto copy = std::make_shared<std::vector<uint8_t>>(buffer, buffer + bytes);
+            t->owner->events.push_back([request, response, copy] {
+                if (request->OnStreamingData) request->OnStreamingData(request, response, copy->data(), copy->size());
+            });
+        } else {
+            response->Data.append(buffer, bytes);
+        }
+        t->owner->events.push_back([request, received, total] {
+            if (request->OnDownloadProgress) request->OnDownloadProgress(request, received, total);
+        });
+        return bytes;
+    }
+
+    void Finish(CURL* easy, HttpState state, std::string error) {
+        auto it = transfers.find(easy);
+        if (it == transfers.end()) return;
+        std::unique_ptr<Transfer> t = std::move(it->second);
+        transfers.erase(it);
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(t->headers);
+        if (t->mime) curl_mime_free(t->mime);
+        auto request = t->request;
+        request->State = state;
+        request->ErrorMessage = std::move(error);
+        if (!request->Response && t->building) request->Response = t->building;
+        events.push_back([request] {
+            if (request->OnFinished) request->OnFinished(request, request->Response);
+        });
+    }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    GlobalInit();
+    impl_->multi = curl_multi_init();
+    impl_->share = curl_share_init();
+    curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+}
+
+HttpClient::~HttpClient() {
+    for (auto& [easy, t] : impl_->transfers) {
+        curl_multi_remove_handle(impl_->multi, easy);
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(t->headers);
+        if (t->mime) curl_mime_free(t->mime);
+    }
+    curl_multi_cleanup(impl_->multi);
+    curl_share_cleanup(impl_->share);
+}
+
+HttpClientDefaults& HttpClient::Defaults() { return DefaultsStorage(); }
+
+void HttpClient::Send(const HttpRequestPtr& request) {
+    if (request->OnBeforeSend) request->OnBeforeSend(request);
+    auto t = std::make_unique<Impl::Transfer>();
+    t->request = request;
+    t->owner = impl_.get();
+    t->start = t->lastActivity = Clock::now();
+    CURL* easy = curl_easy_init();
+    t->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request->CurrentUri.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, request->IsKeepAlive ? 0L : 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request->ConnectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    if (request->IsCookiesEnabled) {
+        curl_easy_setopt(easy, CURLOPT_SHARE, impl_->share);
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    }
+    if (request->DisableCache) t->headers = curl_slist_append(t->headers, "Cache-Control: no-cache");
+    for (const auto& [name, value] : request->headers_)
+        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+
+    if (request->MethodType == HttpMethod::Head) {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (request->MethodType == HttpMethod::Post) {
+        switch (request->FormUsage) {
+            case HttpFormUsage::RawJSon: {
+                nlohmann::ordered_json body = nlohmann::ordered_json::object();
+                for (const auto& [name, value] : request->fields_) body[name] = value;
+                const std::string text = body.dump();
+                t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
+                curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, text.c_str());
+                break;
+            }
+            case HttpFormUsage::Multipart: {
+                t->mime = curl_mime_init(easy);
+                for (const auto& [name, value] : request->fields_) {
+                    curl_mimepart* part = curl_mime_addpart(t->mime);
+                    curl_mime_name(part, name.c_str());
+                    curl_mime_data(part, value.data(), value.size());
+                    curl_mime_type(part, "text/plain; charset=utf-8");
+                }
+                curl_easy_setopt(easy, CURLOPT_MIMEPOST, t->mime);
+                break;
+            }
+            default: {
+                std::string text;
+                for (const auto& [name, value] : request->fields_) {
+                    char* n = curl_easy_escape(easy, name.data(), static_cast<int>(name.size()));
+                    char* v = curl_easy_escape(easy, value.data(), static_cast<int>(value.size()));
+                    if (!text.empty()) text += '&';
+                    text += std::string(n) + "=" + v;
+                    curl_free(n);
+                    curl_free(v);
+                }
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
+                curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, text.c_str());
+            }
+        }
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    request->State = HttpState::Processing;
+    request->Response.reset();
+    impl_->transfers[easy] = std::move(t);
+    curl_multi_add_handle(impl_->multi, easy);
+}
+
+void HttpClient::Abort(const HttpRequest* request) {
+    for (auto& [easy, t] : impl_->transfers)
+        if (t->request.get() == request) {
+            impl_->Finish(easy, HttpState::Aborted, "aborted");
+            return;
+        }
+}
+
+bool HttpClient::HasPending() const { return !impl_->transfers.empty() || !impl_->events.empty(); }
+
+void HttpClient::Pump() {
+    int running = 0;
+    curl_multi_perform(impl_->multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        const CURLcode code = msg->data.result;
+        auto it = impl_->transfers.find(easy);
+        if (it == impl_->transfers.end()) continue;
+        if (code == CURLE_OK) {
+            impl_->Finish(easy, HttpState::Finished, {});
+        } else if (code == CURLE_OPERATION_TIMEDOUT) {
+            impl_->Finish(easy, it->second->building ? HttpState::TimedOut : HttpState::ConnectionTimedOut,
+                          curl_easy_strerror(code));
+        } else {
+            impl_->Finish(easy, HttpState::Error, curl_easy_strerror(code));
+        }
+    }
+    // Time-outs: a download times out when no byte came for its time-out, any other request when
+    // the whole exchange takes longer.
+    const auto now = Clock::now();
+    std::vector<std::pair<CURL*, HttpState>> expired;
+    for (auto& [easy, t] : impl_->transfers) {
+        const auto& r = *t->request;
+        const auto since = r.UseTimeoutForStreaming ? t->lastActivity : t->start;
+        if (now - since > r.Timeout)
+            expired.emplace_back(easy, t->building ? HttpState::TimedOut : HttpState::ConnectionTimedOut);
+    }
+    for (auto& [easy, state] : expired) impl_->Finish(easy, state, "timed out");
+
+    std::vector<std::function<void()>> due;
+    due.swap(impl_->events);
+    for (auto& e : due) {
+        try {
+            e();
+        } catch (...) {
+            log::CurrentException();  // one failing callback does not stop the others
+        }
+    }
+}
+
+}  // namespace qx::utility

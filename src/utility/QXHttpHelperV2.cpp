@@ -1,0 +1,290 @@
+#include "utility/QXHttpHelperV2.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "base/StaticReset.h"
+#include "utility/UtilityErrors.h"
+#include "utility/UtilityLog.h"
+
+namespace qx::utility {
+
+namespace {
+
+struct Options {
+    int maxRetries;
+    bool keepAlive;
+    bool disableCache;
+    bool enableCookie;
+};
+
+Options ShortForm() {
+    const auto& d = HttpClient::Defaults();
+    return {QXHttpHelperV2::MaxRetries(), d.KeepAliveDefaultValue, d.IsCachingDisabled, d.IsCookiesEnabled};
+}
+
+bool IsOk(const HttpRequestPtr& request, const HttpResponsePtr& response) {
+    return request->State == HttpState::Finished && response && response->IsSuccess();
+}
+
+// Tries urls[index] and, on failure, the next ones; `attempt` builds and sends one request and
+// calls back with (ok, request, response); `report` gets the last outcome once.
+using Outcome = std::function<void(bool ok, const HttpRequestPtr&, const HttpResponsePtr&)>;
+using Attempt = std::function<void(const std::string& url, Outcome done)>;
+
+void FailOver(std::shared_ptr<const std::vector<std::string>> urls, size_t index, std::shared_ptr<Attempt> attempt,
+              std::shared_ptr<Outcome> report) {
+    if (urls->empty()) throw ArgumentError("urls", "The URL list is empty.");
+    auto next = [urls, index, attempt, report](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+        if (ok || index + 1 >= urls->size()) {
+            (*report)(ok, req, resp);
+            return;
+        }
+        FailOver(urls, index + 1, attempt, report);
+    };
+    if (index == 0) {
+        (*attempt)((*urls)[index], next);  // a bad first address reaches the caller
+        return;
+    }
+    try {
+        (*attempt)((*urls)[index], next);
+    } catch (const std::exception& e) {
+        // A bad later address counts as a failed attempt, so the caller still hears an outcome.
+        log::Exception(e);
+        next(false, nullptr, nullptr);
+    }
+}
+
+void Start(const std::vector<std::string>& urls, Attempt attempt, Outcome report) {
+    FailOver(std::make_shared<const std::vector<std::string>>(urls), 0, std::make_shared<Attempt>(std::move(attempt)),
+             std::make_shared<Outcome>(std::move(report)));
+}
+
+void Configure(const HttpRequestPtr& r, const Options& o) {
+    r->MaxRetries = o.maxRetries;
+    r->IsCookiesEnabled = o.enableCookie;
+}
+
+// One download attempt and its restarts after time-outs.
+struct DownloadArgs {
+    std::string path;
+    QXHttpHelperV2::DownloadProgress onProgress;
+    Options options;
+    QXHttpHelperV2::BeforeSend onBeforeSend;
+    QXHttpHelperV2::HeadersReceived onHeadersReceived;
+};
+
+void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> args, int retries, Outcome done) {
+    struct FileState {
+        std::unique_ptr<std::ofstream> stream;
+        bool resumed = false;
+        bool writing = false;
+    };
+    auto file = std::make_shared<FileState>();
+    auto closeFile = [file] {
+        if (file->stream) {
+            file->stream->flush();
+            file->stream.reset();
+        }
+    };
+    auto request = HttpRequest::Create(
+        uri, HttpMethod::Get, args->options.keepAlive, args->options.disableCache,
+        [uri, args, retries, done, closeFile](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+            closeFile();
+            switch (req->State) {
+                case HttpState::ConnectionTimedOut:
+                case HttpState::TimedOut:
+                    if (retries < req->MaxRetries) {
+                        DoDownloadWithRetry(uri, args, retries + 1, done);
+                        return;
+                    }
+                    done(false, req, resp);
+                    return;
+                case HttpState::Finished: done(IsOk(req, resp), req, resp); return;
+                case HttpState::Error:
+                case HttpState::Aborted: done(false, req, resp); return;
+                default: return;
+            }
+        });
+    Configure(request, args->options);
+    request->UseTimeoutForStreaming = true;
+    request->OnDownloadProgress = [args](const HttpRequestPtr&, int64_t downloaded, int64_t total) {
+        if (args->onProgress) args->onProgress(downloaded, total);
+    };
+    request->OnHeadersReceived = [args, file](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+        file->writing = resp->StatusCode >= 200 && resp->StatusCode <= 299;
+        // A server that ignores the range sends the whole body: start the file again.
+        if (file->resumed && resp->StatusCode == 200 && file->stream) {
+            file->stream = std::make_unique<std::ofstream>(args->path, std::ios::binary | std::ios::trunc);
+        }
+        if (args->onHeadersReceived) args->onHeadersReceived(QXHttpHelperV2::ContentLength(*resp), req, resp);
+    };
+    request->OnStreamingData = [file](const HttpRequestPtr&, const HttpResponsePtr&, const uint8_t* data, size_t n) {
+        // An error page's body is not part of the file.
+        if (file->writing && file->stream) file->stream->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
+    };
+    request->OnBeforeSend = [args, file](const HttpRequestPtr& req) {
+        std::error_code ec;
+        const auto size = std::filesystem::exists(args->path, ec) ? std::filesystem::file_size(args->path, ec) : 0;
+        if (!ec && size > 0) {
+            req->SetHeader("Range", "bytes=" + std::to_string(size) + "-");
+            file->resumed = true;
+        }
+        if (!file->stream) {
+            const bool exists = std::filesystem::exists(args->path, ec);
+            file->stream = std::make_unique<std::ofstream>(args->path, std::ios::binary | (exists ? std::ios::app : std::ios::trunc));
+            if (!*file->stream) throw IOError("Could not open '" + args->path + "' for writing.");
+        }
+        if (args->onBeforeSend) args->onBeforeSend(req);
+    };
+    request->Send();
+}
+
+int& MaxRetriesStorage() {
+    static int value = 3;
+    static StaticResetRegistration reset([] { value = 3; });
+    return value;
+}
+
+}  // namespace
+
+int& QXHttpHelperV2::MaxRetries() { return MaxRetriesStorage(); }
+
+void QXHttpHelperV2::SetDefaultOptions() {
+    MaxRetries() = 3;
+    auto& d = HttpClient::Defaults();
+    d.KeepAliveDefaultValue = true;
+    d.IsCachingDisabled = true;
+    d.IsCookiesEnabled = true;
+    d.ConnectTimeout = std::chrono::milliseconds(3000);
+    d.RequestTimeout = std::chrono::milliseconds(5000);
+}
+
+int64_t QXHttpHelperV2::ContentLength(const HttpResponse& response) {
+    if (auto total = response.GetContentRangeTotal()) return *total;
+    if (auto length = response.GetFirstHeaderValue("content-length")) {
+        int64_t v = 0;
+        const auto r = std::from_chars(length->data(), length->data() + length->size(), v);
+        if (r.ec == std::errc() && r.ptr == length->data() + length->size()) return v;
+    }
+    return 0;
+}
+
+void QXHttpHelperV2::DoHead(const std::vector<std::string>& urls, HeadCallback callback) {
+    const Options o = ShortForm();
+    DoHead(urls, std::move(callback), o.maxRetries, o.keepAlive, o.disableCache, o.enableCookie, nullptr);
+}
+
+void QXHttpHelperV2::DoHead(const std::vector<std::string>& urls, HeadCallback callback, int maxRetries,
+                            bool keepAlive, bool disableCache, bool enableCookie, BeforeSend onBeforeSend) {
+    const Options o{maxRetries, keepAlive, disableCache, enableCookie};
+    Start(
+        urls,
+        [o, onBeforeSend](const std::string& url, Outcome done) {
+            // The outcome is taken when the exchange ends, so a HEAD that never gets headers
+            // (refused, timed out) still moves on to the next address.
+            auto r = HttpRequest::Create(url, HttpMethod::Head, o.keepAlive, o.disableCache,
+                                         [done](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                                             done(IsOk(req, resp), req, resp);
+                                         });
+            Configure(r, o);
+            r->OnBeforeSend = [onBeforeSend](const HttpRequestPtr& req) {
+                if (onBeforeSend) onBeforeSend(req);
+            };
+            r->Send();
+        },
+        [callback](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+            if (callback) callback(ok && resp ? ContentLength(*resp) : -1, req, resp);
+        });
+}
+
+void QXHttpHelperV2::DoGet(const std::vector<std::string>& urls, GetCallback callback) {
+    const Options o = ShortForm();
+    DoGet(urls, std::move(callback), o.maxRetries, o.keepAlive, o.disableCache, o.enableCookie, nullptr, nullptr);
+}
+
+void QXHttpHelperV2::DoGet(const std::vector<std::string>& urls, GetCallback callback, int maxRetries, bool keepAlive,
+                           bool disableCache, bool enableCookie, BeforeSend onBeforeSend,
+                           HeadersReceived onHeadersReceived) {
+    const Options o{maxRetries, keepAlive, disableCache, enableCookie};
+    Start(
+        urls,
+        [o, onBeforeSend, onHeadersReceived](const std::string& url, Outcome done) {
+            auto r = HttpRequest::Create(url, HttpMethod::Get, o.keepAlive, o.disableCache,
+                                         [done](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                                             done(IsOk(req, resp), req, resp);
+                                         });
+            Configure(r, o);
+            if (onHeadersReceived)
+                r->OnHeadersReceived = [onHeadersReceived](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                    onHeadersReceived(ContentLength(*resp), req, resp);
+                };
+            r->OnBeforeSend = [onBeforeSend](const HttpRequestPtr& req) {
+                if (onBeforeSend) onBeforeSend(req);
+            };
+            r->Send();
+        },
+        [callback](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+            if (callback) callback(ok, req, resp);
+        });
+}
+
+void QXHttpHelperV2::DoPost(const std::vector<std::string>& urls, const PostData& postData, GetCallback onFinish) {
+    DoPost(urls, postData, std::move(onFinish), nullptr);
+}
+
+void QXHttpHelperV2::DoPost(const std::vector<std::string>& urls, const PostData& postData, GetCallback onFinish,
+                            BeforeSend onBeforeSend) {
+    const Options o = ShortForm();
+    DoPost(urls, postData, std::move(onFinish), std::move(onBeforeSend), HttpFormUsage::RawJSon, o.maxRetries,
+           o.keepAlive, o.disableCache, o.enableCookie);
+}
+
+void QXHttpHelperV2::DoPost(const std::vector<std::string>& urls, const PostData& postData, GetCallback onFinish,
+                            BeforeSend onBeforeSend, HttpFormUsage formUsage, int maxRetries, bool keepAlive,
+                            bool disableCache, bool enableCookie) {
+    const Options o{maxRetries, keepAlive, disableCache, enableCookie};
+    Start(
+        urls,
+        [o, postData, onBeforeSend, formUsage](const std::string& url, Outcome done) {
+            auto r = HttpRequest::Create(url, HttpMethod::Post, o.keepAlive, o.disableCache,
+                                         [done](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                                             done(IsOk(req, resp), req, resp);
+                                         });
+            Configure(r, o);
+            r->OnBeforeSend = [onBeforeSend](const HttpRequestPtr& req) {
+                if (onBeforeSend) onBeforeSend(req);
+            };
+            for (const auto& [name, value] : postData) r->AddField(name, value.value_or(std::string()));
+            r->FormUsage = formUsage;
+            r->Send();
+        },
+        [onFinish](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+            if (onFinish) onFinish(ok, req, resp);
+        });
+}
+
+void QXHttpHelperV2::DoDownload(const std::vector<std::string>& urls, const std::string& path,
+                                DownloadCallback onFinish, DownloadProgress onProgress) {
+    const Options o = ShortForm();
+    DoDownload(urls, path, std::move(onFinish), std::move(onProgress), o.maxRetries, o.keepAlive, o.disableCache,
+               o.enableCookie, nullptr, nullptr);
+}
+
+void QXHttpHelperV2::DoDownload(const std::vector<std::string>& urls, const std::string& path,
+                                DownloadCallback onFinish, DownloadProgress onProgress, int maxRetries, bool keepAlive,
+                                bool disableCache, bool enableCookie, BeforeSend onBeforeSend,
+                                HeadersReceived onHeadersReceived) {
+    auto args = std::make_shared<DownloadArgs>(DownloadArgs{path, std::move(onProgress),
+                                                            Options{maxRetries, keepAlive, disableCache, enableCookie},
+                                                            std::move(onBeforeSend), std::move(onHeadersReceived)});
+    Start(
+        urls, [args](const std::string& url, Outcome done) { DoDownloadWithRetry(url, args, 0, std::move(done)); },
+        [onFinish, path](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+            if (onFinish) onFinish(ok, path, req, resp);
+        });
+}
+
+}  // namespace qx::utility

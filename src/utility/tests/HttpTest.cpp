@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "TestSupport.h"
+#include "base/Exception.h"
+#include "utility/QXHttpHelperV2.h"
+
+namespace qx::utility {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TempDir;
+
+// A loopback server whose routes answer, fail, stall, resume and drop as the tests need.
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        body_ = std::string(64 * 1024, '\0');
+        for (size_t i = 0; i < body_.size(); ++i) body_[i] = static_cast<char>('a' + i % 26);
+        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        server_.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(1500ms);
+            res.set_content("late", "text/plain");
+        });
+        server_.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) return sink.write("abc", 3);
+                sink.done();
+                return true;
+            });
+        });
+        // Ranges are served by the server library itself (206 with a content range).
+        server_.Get("/file", [this](const httplib::Request& req, httplib::Response& res) {
+            Record(req);
+            res.set_content(body_, "application/octet-stream");
+        });
+        // Ignores ranges: always the whole body with 200.
+        server_.Get("/whole", [this](const httplib::Request& req, httplib::Response& res) {
+            Record(req);
+            res.status = 200;
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) return sink.write(body_.data(), body_.size());
+                sink.done();
+                return true;
+            });
+        });
+        // The first `stalls` requests send a slice and then go silent; later ones complete.
+        server_.Get("/flaky", [this](const httplib::Request& req, httplib::Response& res) {
+            const int n = Record(req);
+            const bool stall = n <= stalls_;
+            res.set_content_provider(body_.size(), "application/octet-stream",
+                                     [this, stall](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         const size_t slice = stall ? std::min<size_t>(length, 4096) : length;
+                                         if (!sink.write(body_.data() + offset, slice)) return false;
+                                         if (stall) std::this_thread::sleep_for(900ms);
+                                         return !stall;
+                                     });
+        });
+        // Sends half of the body, then drops the connection.
+        server_.Get("/drop", [this](const httplib::Request& req, httplib::Response& res) {
+            Record(req);
+            res.set_content_provider(body_.size(), "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         sink.write(body_.data() + offset, body_.size() / 2 - offset);
+                                         return false;
+                                     });
+        });
+        // Keeps sending for longer than the request time-out, a slice every 100 ms.
+        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(body_.size(), "application/octet-stream",
+                                     [this](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(100ms);
+                                         return sink.write(body_.data() + offset, std::min<size_t>(length, body_.size() / 10 + 1));
+                                     });
+        });
+        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "\n" + req.body, "text/plain");
+        });
+        server_.set_keep_alive_timeout(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    ~LoopbackServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    const std::string& Body() const { return body_; }
+    void SetStalls(int n) { stalls_ = n; }
+    std::vector<std::string> Ranges() {
+        std::lock_guard lock(m_);
+        return ranges_;
+    }
+
+private:
+    int Record(const httplib::Request& req) {
+        std::lock_guard lock(m_);
+        ranges_.push_back(req.get_header_value("Range"));
+        return static_cast<int>(ranges_.size());
+    }
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::string body_;
+    std::atomic<int> stalls_{0};
+    std::mutex m_;
+    std::vector<std::string> ranges_;
+};
+
+// An address where nothing listens: connections are refused.
+std::string RefusedUrl() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+}
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QXHttpHelperV2::SetDefaultOptions();
+        HttpClient::Defaults().ConnectTimeout = 1000ms;
+        HttpClient::Defaults().RequestTimeout = 400ms;
+    }
+    // Drops the client and its kept-alive connections before the server stops.
+    void TearDown() override { HttpClient::Instance().OnSingletonDispose(); }
+    // Pumps the client as the frame loop would, until done or the bound passes.
+    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            HttpClient::Instance().Pump();
+            std::this_thread::sleep_for(2ms);
+        }
+        for (int i = 0; i < 20; ++i) {  // a late second report would show up here
+            HttpClient::Instance().Pump();
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    LoopbackServer server_;
+};
+
+struct Reports {
+    int count = 0;
+    bool ok = false;
+    int64_t length = 0;
+    HttpRequestPtr request;
+    HttpResponsePtr response;
+};
+
+TEST_F(HttpTest, GetFailsOverToTheFirstAddressThatAnswers) {
+    Reports r;
+    QXHttpHelperV2::DoGet({RefusedUrl(), server_.Url("/missing"), server_.Url("/ok")},
+                          [&](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                              ++r.count;
+                              r.ok = ok;
+                              r.request = req;
+                              r.response = resp;
+                          });
+    ASSERT_TRUE(PumpUntil([&] { return r.count > 0; }));
+    EXPECT_EQ(r.count, 1);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.request->CurrentUri, server_.Url("/ok"));
+    EXPECT_EQ(r.response->Data, "hello");
+}
+
+TEST_F(HttpTest, EveryAddressFailingIsReportedOnceWithTheLastRequest) {
+    Reports get, head, headRefused;
+    const std::vector<std::string> urls = {server_.Url("/missing"), server_.Url("/missing?second")};
+    QXHttpHelperV2::DoGet(urls, [&](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+        ++get.count;
+        get.ok = ok;
+        get.request = req;
+        get.response = resp;
+    });
+    QXHttpHelperV2::DoHead(urls, [&](int64_t length, const HttpRequestPtr&, const HttpResponsePtr&) {
+        ++head.count;
+        head.length = length;
+    });
+    QXHttpHelperV2::DoHead({RefusedUrl(), server_.Url("/stall")}, [&](int64_t length, const HttpRequestPtr&, const HttpResponsePtr&) {
+        ++headRefused.count;
+        headRefused.length = length;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return get.count && head.count && headRefused.count; }));
+    EXPECT_EQ(get.count, 1);
+    EXPECT_FALSE(get.ok);
+    EXPECT_EQ(get.request->CurrentUri, urls[1]);
+    EXPECT_EQ(get.response->StatusCode, 404);
+    EXPECT_EQ(head.count, 1);
+    EXPECT_EQ(head.length, -1);
+    EXPECT_EQ(headRefused.count, 1);  // refused, then timed out: no headers at all, still answered
+    EXPECT_EQ(headRefused.length, -1);
+}
+
+TEST_F(HttpTest, HeadReportsTheLengthFromTheHeaders) {
+    struct Case {
+        const char* path;
+        std::string range;
+        int64_t length;
+    } cases[] = {{"/file", "", 64 * 1024}, {"/file", "bytes=100-", 64 * 1024}, {"/chunked", "", 0}};
+    for (const auto& c : cases) {
+        Reports r;
+        QXHttpHelperV2::DoHead(
+            {server_.Url(c.path)},
+            [&](int64_t length, const HttpRequestPtr&, const HttpResponsePtr&) {
+                ++r.count;
+                r.length = length;
+            },
+            3, true, true, true,
+            [&](const HttpRequestPtr& req) {
+                if (!c.range.empty()) req->SetHeader("Range", c.range);
+            });
+        ASSERT_TRUE(PumpUntil([&] { return r.count > 0; })) << c.path;
+        EXPECT_EQ(r.length, c.length) << c.path << " " << c.range;
+    }
+}
+
+TEST_F(HttpTest, PostSendsFieldsAsJsonOrForm) {
+    QXHttpHelperV2::PostData data;
+    data["name"] = "välue";
+    data["empty"] = std::nullopt;
+    Reports json, form;
+    QXHttpHelperV2::DoPost({server_.Url("/echo")}, data, [&](bool ok, const HttpRequestPtr&, const HttpResponsePtr& resp) {
+        ++json.count;
+        json.ok = ok;
+        json.response = resp;
+    });
+    QXHttpHelperV2::DoPost(
+        {server_.Url("/echo")}, data,
+        [&](bool ok, const HttpRequestPtr&, const HttpResponsePtr& resp) {
+            ++form.count;
+            form.ok = ok;
+            form.response = resp;
+        },
+        nullptr, HttpFormUsage::UrlEncoded, 3, true, true, true);
+    ASSERT_TRUE(PumpUntil([&] { return json.count && form.count; }));
+    ASSERT_TRUE(json.ok);
+    const std::string& echoed = json.response->Data;
+    EXPECT_EQ(echoed.substr(0, echoed.find('\n')), "application/json");
+    EXPECT_EQ(nlohmann::json::parse(echoed.substr(echoed.find('\n') + 1)), nlohmann::json({{"name", "välue"}, {"empty", ""}}));
+    ASSERT_TRUE(form.ok);
+    EXPECT_EQ(form.response->Data, "application/x-www-form-urlencoded\nname=v%C3%A4lue&empty=");
+}
+
+struct DownloadProbe {
+    int count = 0;
+    bool ok = false;
+    std::string path;
+    HttpRequestPtr request;
+    QXHttpHelperV2::DownloadCallback Callback() {
+        return [this](bool ok_, const std::string& path_, const HttpRequestPtr& req, const HttpResponsePtr&) {
+            ++count;
+            ok = ok_;
+            path = path_;
+            request = req;
+        };
+    }
+};
+
+TEST_F(HttpTest, DownloadsResumeAndRestartAsTheServerAnswers) {
+    struct Case {
+        const char* what;
+        const char* path;
+        std::string existing;  // partial file before the download
+        std::string range;     // the Range header the server saw
+    } cases[] = {
+        {"fresh", "/file", "", ""},
+        {"resumed with 206", "/file", server_.Body().substr(0, 1000), "bytes=1000-"},
+        {"resume answered with 200", "/whole", server_.Body().substr(0, 1000), "bytes=1000-"},
+        {"error page not appended", "/missing", "", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "download.bin";
+        if (!c.existing.empty()) test::WriteText(path, c.existing);
+        const auto before = server_.Ranges().size();
+        DownloadProbe p;
+        std::vector<std::pair<int64_t, int64_t>> progress;
+        std::vector<std::string> urls = {server_.Url(c.path)};
+        if (std::string(c.path) == "/missing") urls.push_back(server_.Url("/file"));
+        QXHttpHelperV2::DoDownload(urls, path, p.Callback(), [&](int64_t d, int64_t t) { progress.emplace_back(d, t); });
+        ASSERT_TRUE(PumpUntil([&] { return p.count > 0; })) << c.what;
+        EXPECT_EQ(p.count, 1) << c.what;
+        EXPECT_TRUE(p.ok) << c.what;
+        EXPECT_EQ(p.path, path);
+        EXPECT_EQ(test::ReadText(path), server_.Body()) << c.what;
+        EXPECT_FALSE(progress.empty()) << c.what;
+        const auto ranges = server_.Ranges();
+        ASSERT_GT(ranges.size(), before);
+        EXPECT_EQ(ranges[before], c.range) << c.what;
+    }
+}
+
+TEST_F(HttpTest, DownloadRestartsAfterTimeOutsUpToTheLimit) {
+    struct Case {
+        int stalls;
+        bool ok;
+    } cases[] = {{3, true}, {4, false}};
+    for (const auto& c : cases) {
+        LoopbackServer server;
+        server.SetStalls(c.stalls);
+        TempDir dir;
+        const std::string path = dir / "download.bin";
+        DownloadProbe p;
+        QXHttpHelperV2::DoDownload({server.Url("/flaky")}, path, p.Callback(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return p.count > 0; }, 20s));
+        HttpClient::Instance().OnSingletonDispose();
+        EXPECT_EQ(p.count, 1);
+        EXPECT_EQ(p.ok, c.ok);
+        const auto ranges = server.Ranges();
+        ASSERT_EQ(ranges.size(), 4u);
+        EXPECT_EQ(ranges[0], "");
+        for (size_t i = 1; i < ranges.size(); ++i)
+            EXPECT_EQ(ranges[i], "bytes=" + std::to_string(4096 * i) + "-") << i;
+        if (c.ok) {
+            EXPECT_EQ(test::ReadText(path), server.Body());
+        } else {
+            EXPECT_EQ(test::ReadText(path), server.Body().substr(0, 4096 * 4));  // the partial file stays
+        }
+    }
+}
+
+TEST_F(HttpTest, DroppedDownloadFailsOverAndTheNextAddressResumes) {
+    TempDir dir;
+    const std::string path = dir / "download.bin";
+    DownloadProbe p;
+    QXHttpHelperV2::DoDownload({server_.Url("/drop"), server_.Url("/file")}, path, p.Callback(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return p.count > 0; }));
+    EXPECT_TRUE(p.ok);
+    EXPECT_EQ(p.request->CurrentUri, server_.Url("/file"));
+    EXPECT_EQ(test::ReadText(path), server_.Body());
+    EXPECT_EQ(server_.Ranges().back(), "bytes=" + std::to_string(server_.Body().size() / 2) + "-");
+}
+
+TEST_F(HttpTest, LongDownloadThatKeepsMovingIsNotTimedOut) {
+    TempDir dir;
+    DownloadProbe p;
+    QXHttpHelperV2::DoDownload({server_.Url("/trickle")}, dir / "slow.bin", p.Callback(), nullptr, 0, true, true, true,
+                               nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return p.count > 0; }));
+    EXPECT_TRUE(p.ok);
+    EXPECT_EQ(test::ReadText(dir / "slow.bin"), server_.Body());
+}
+
+TEST_F(HttpTest, BadAddressesAreTold) {
+    EXPECT_THROW(QXHttpHelperV2::DoGet({"not a url"}, nullptr), ArgumentException);
+    EXPECT_THROW(QXHttpHelperV2::DoGet({}, nullptr), ArgumentException);
+    Reports r;
+    QXHttpHelperV2::DoGet({server_.Url("/missing"), "::bad::", server_.Url("/ok")},
+                          [&](bool ok, const HttpRequestPtr&, const HttpResponsePtr&) {
+                              ++r.count;
+                              r.ok = ok;
+                          });
+    ASSERT_TRUE(PumpUntil([&] { return r.count > 0; }));
+    EXPECT_EQ(r.count, 1);
+    EXPECT_TRUE(r.ok);
+}
+
+}  // namespace
+}  // namespace qx::utility
