@@ -1,0 +1,105 @@
+#include "engine/Application.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/StaticReset.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+struct AppState {
+    bool quitRequested = false;
+    bool hasQuit = false;
+    bool paused = false;
+    std::string persistent;
+    std::string assets;
+    std::string streaming;
+    std::string version = "1.0.0";
+};
+AppState& A() {
+    static AppState a;
+    return a;
+}
+qx::StaticResetRegistration resetApp([] { A() = AppState{}; });
+
+std::string FromEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : std::string();
+}
+}  // namespace
+
+namespace detail {
+bool QuitRequestedPending() { return A().quitRequested && !A().hasQuit; }
+}  // namespace detail
+
+void Application::Quit() {
+    if (A().quitRequested) return;
+    A().quitRequested = true;
+    if (!World::S().inFrame) World::CarryOutQuit();
+}
+
+bool Application::isQuitting() { return A().quitRequested; }
+bool Application::hasQuit() { return A().hasQuit; }
+
+void World::CarryOutQuit() {
+    if (A().hasQuit) return;
+    Broadcast([](Behaviour& b) { b.OnApplicationQuit(); });
+    try {
+        PlayerPrefs::Save();
+    } catch (...) {
+        Debug::LogException(std::current_exception());
+    }
+    std::vector<Ref<GameObject>> roots;
+    for (Transform* t : S().roots) roots.emplace_back(&t->gameObject());
+    for (auto& go : roots)
+        if (go) DestroyNow(*go);
+    A().hasQuit = true;
+    FreeGraveyard();
+}
+
+void World::BroadcastPause(bool paused) {
+    Broadcast([paused](Behaviour& b) { b.OnApplicationPause(paused); });
+}
+
+void Application::SetPaused(bool paused) {
+    if (A().paused == paused) return;
+    A().paused = paused;
+    World::BroadcastPause(paused);
+}
+bool Application::isPaused() { return A().paused; }
+
+std::string Application::persistentDataPath() {
+    if (!A().persistent.empty()) return A().persistent;
+    std::string env = FromEnv("QX_USER_DATA_DIR");
+    if (!env.empty()) return env;
+    std::string home = FromEnv("HOME");
+    return (std::filesystem::path(home.empty() ? "." : home) / ".local/share/qx-client").string();
+}
+void Application::SetPersistentDataPath(std::string path) { A().persistent = std::move(path); }
+
+std::string Application::assetsPath() {
+    if (!A().assets.empty()) return A().assets;
+    std::string env = FromEnv("QX_ASSETS_DIR");
+    return env.empty() ? std::string("assets") : env;
+}
+void Application::SetAssetsPath(std::string path) { A().assets = std::move(path); }
+
+std::string Application::streamingAssetsPath() {
+    if (!A().streaming.empty()) return A().streaming;
+    std::string env = FromEnv("QX_STREAMING_DIR");
+    if (!env.empty()) return env;
+    return (std::filesystem::path(assetsPath()) / "StreamingAssets").string();
+}
+void Application::SetStreamingAssetsPath(std::string path) { A().streaming = std::move(path); }
+
+std::string Application::temporaryCachePath() {
+    return (std::filesystem::temp_directory_path() / "qx-client-cache").string();
+}
+
+std::string Application::version() { return A().version; }
+void Application::SetVersion(std::string version) { A().version = std::move(version); }
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+// A component with a life cycle. The engine calls, on the main thread:
+// - Awake once: inside AddComponent when the object is active in the hierarchy, else when the
+//   object first becomes active (also when the behaviour itself is disabled);
+// - OnEnable / OnDisable whenever "awake, enabled and active in the hierarchy" changes (SetActive
+//   of the object or an ancestor, re-parenting, set_enabled, destruction);
+// - Start once, at the Start step of the first frame in which it is enabled and active;
+// - FixedUpdate, Update, LateUpdate each frame while enabled and active, once started;
+// - OnDestroy when destroyed, only if it woke;
+// - OnApplicationQuit and OnApplicationPause on every awake behaviour of active objects.
+// An exception thrown by any of these is written to the console log and the loop goes on.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool value);
+    bool isActiveAndEnabled() const;
+    bool IsAwake() const { return awake_; }
+    bool HasStarted() const { return started_; }
+
+    // Runs the routine up to its first wait, then from the frame loop. Refused (console error,
+    // empty handle) when the object is not active in the hierarchy.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    void VisitFields(FieldVisitor& visitor) override;
+
+    ~Behaviour() override;
+
+protected:
+    Behaviour();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+
+private:
+    friend class World;
+    bool enabled_ = true;
+    bool awake_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool started_ = false;
+    bool destroyed_ = false;
+    size_t slot_ = 0;  // index in the engine's creation-order list
+    std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+};
+
+}  // namespace engine

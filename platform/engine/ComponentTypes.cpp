@@ -1,0 +1,53 @@
+#include "engine/ComponentTypes.h"
+
+#include <typeindex>
+#include <unordered_map>
+
+#include "base/Exception.h"
+
+namespace engine {
+namespace {
+struct Registry {
+    std::unordered_map<std::string, std::unique_ptr<Component> (*)()> byName;
+    std::unordered_map<std::type_index, std::unique_ptr<Component> (*)()> byType;
+    std::unordered_map<std::type_index, std::string> names;
+};
+Registry& R() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+void ComponentTypes::RegisterFactory(std::string name, const std::type_info& type,
+                                     std::unique_ptr<Component> (*factory)()) {
+    auto& r = R();
+    r.byType[std::type_index(type)] = factory;
+    r.names[std::type_index(type)] = name;
+    r.byName[std::move(name)] = factory;
+}
+
+bool ComponentTypes::Contains(std::string_view name) {
+    return R().byName.count(std::string(name)) > 0;
+}
+
+std::unique_ptr<Component> ComponentTypes::Create(std::string_view name) {
+    auto it = R().byName.find(std::string(name));
+    if (it == R().byName.end())
+        throw qx::KeyNotFoundException("unknown component type '" + std::string(name) + "'");
+    return it->second();
+}
+
+std::unique_ptr<Component> ComponentTypes::CreateByType(const std::type_info& type) {
+    auto it = R().byType.find(std::type_index(type));
+    if (it == R().byType.end())
+        throw qx::NotSupportedException(std::string("cannot make a component of type ") +
+                                        type.name());
+    return it->second();
+}
+
+std::string ComponentTypes::NameOf(const std::type_info& type) {
+    auto it = R().names.find(std::type_index(type));
+    return it == R().names.end() ? std::string() : it->second;
+}
+
+}  // namespace engine

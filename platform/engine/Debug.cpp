@@ -1,0 +1,109 @@
+#include "engine/Debug.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "base/StaticReset.h"
+
+namespace engine {
+namespace {
+constexpr size_t kKeep = 10000;
+
+struct ConsoleState {
+    std::recursive_mutex mutex;
+    std::vector<LogEntry> entries;
+    bool echo = std::getenv("QX_CONSOLE_ECHO") != nullptr;
+    std::vector<std::pair<uint64_t, std::function<void(const LogEntry&)>>> listeners;
+    uint64_t nextId = 1;
+};
+ConsoleState& C() {
+    static ConsoleState c;
+    return c;
+}
+qx::StaticResetRegistration resetConsole([] {
+    auto& c = C();
+    std::lock_guard lock(c.mutex);
+    c.entries.clear();
+    c.listeners.clear();
+    c.echo = std::getenv("QX_CONSOLE_ECHO") != nullptr;
+});
+
+const char* Label(LogType t) {
+    switch (t) {
+        case LogType::Error: return "Error";
+        case LogType::Assert: return "Assert";
+        case LogType::Warning: return "Warning";
+        case LogType::Log: return "Log";
+        case LogType::Exception: return "Exception";
+    }
+    return "Log";
+}
+
+void Write(LogType type, std::string message, const Object* context) {
+    auto& c = C();
+    std::vector<std::function<void(const LogEntry&)>> listeners;
+    LogEntry entry{type, std::move(message), context ? context->GetInstanceID() : 0};
+    {
+        std::lock_guard lock(c.mutex);
+        if (c.entries.size() >= kKeep) c.entries.erase(c.entries.begin(), c.entries.begin() + kKeep / 2);
+        c.entries.push_back(entry);
+        if (c.echo) std::fprintf(stderr, "[%s] %s\n", Label(type), entry.message.c_str());
+        for (auto& [id, l] : c.listeners) listeners.push_back(l);
+    }
+    for (auto& l : listeners) l(entry);
+}
+}  // namespace
+
+void Debug::Log(const std::string& message, const Object* context) {
+    Write(LogType::Log, message, context);
+}
+void Debug::LogWarning(const std::string& message, const Object* context) {
+    Write(LogType::Warning, message, context);
+}
+void Debug::LogError(const std::string& message, const Object* context) {
+    Write(LogType::Error, message, context);
+}
+void Debug::LogException(const std::exception_ptr& error, const Object* context) {
+    Write(LogType::Exception, qx::DescribeException(error), context);
+}
+void Debug::LogException(const std::exception& error, const Object* context) {
+    Write(LogType::Exception, qx::DescribeException(error), context);
+}
+
+const std::vector<LogEntry>& Debug::Entries() { return C().entries; }
+
+std::vector<std::string> Debug::Messages(LogType type) {
+    auto& c = C();
+    std::lock_guard lock(c.mutex);
+    std::vector<std::string> out;
+    for (auto& e : c.entries)
+        if (e.type == type) out.push_back(e.message);
+    return out;
+}
+
+void Debug::ClearEntries() {
+    std::lock_guard lock(C().mutex);
+    C().entries.clear();
+}
+
+void Debug::SetEcho(bool echo) {
+    std::lock_guard lock(C().mutex);
+    C().echo = echo;
+}
+
+uint64_t Debug::AddListener(std::function<void(const LogEntry&)> listener) {
+    auto& c = C();
+    std::lock_guard lock(c.mutex);
+    uint64_t id = c.nextId++;
+    c.listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Debug::RemoveListener(uint64_t id) {
+    auto& c = C();
+    std::lock_guard lock(c.mutex);
+    std::erase_if(c.listeners, [id](const auto& p) { return p.first == id; });
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+enum class LogType { Error, Assert, Warning, Log, Exception };
+
+struct LogEntry {
+    LogType type;
+    std::string message;
+    int contextId = 0;  // instance id of the context object, 0 when none
+};
+
+// The engine's console log. Entries are kept (the latest 10000) so tests can read them, and are
+// echoed to stderr when echo is on (off by default; on when $QX_CONSOLE_ECHO is set).
+class Debug {
+public:
+    static void Log(const std::string& message, const Object* context = nullptr);
+    static void LogWarning(const std::string& message, const Object* context = nullptr);
+    static void LogError(const std::string& message, const Object* context = nullptr);
+    // The exception's chain as qx::DescribeException writes it.
+    static void LogException(const std::exception_ptr& error, const Object* context = nullptr);
+    static void LogException(const std::exception& error, const Object* context = nullptr);
+
+    static const std::vector<LogEntry>& Entries();
+    static std::vector<std::string> Messages(LogType type);
+    static void ClearEntries();
+    static void SetEcho(bool echo);
+    // Every entry also goes to the listeners (the one log-received event).
+    static uint64_t AddListener(std::function<void(const LogEntry&)> listener);
+    static void RemoveListener(uint64_t id);
+};
+
+}  // namespace engine

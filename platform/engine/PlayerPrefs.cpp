@@ -1,0 +1,149 @@
+#include "engine/PlayerPrefs.h"
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <variant>
+
+#include "base/Exception.h"
+#include "base/OrderedMap.h"
+#include "base/StaticReset.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+
+namespace engine {
+namespace {
+namespace fs = std::filesystem;
+using Value = std::variant<int32_t, float, std::string>;
+
+struct PrefsState {
+    std::recursive_mutex mutex;
+    bool loaded = false;
+    bool dirty = false;
+    qx::OrderedMap<std::string, Value> values;
+};
+PrefsState& P() {
+    static PrefsState p;
+    return p;
+}
+qx::StaticResetRegistration resetPrefs([] {
+    auto& p = P();
+    std::lock_guard lock(p.mutex);
+    p.loaded = false;
+    p.dirty = false;
+    p.values.clear();
+});
+
+void LoadLocked(PrefsState& p) {
+    if (p.loaded) return;
+    p.loaded = true;
+    fs::path file = PlayerPrefs::FilePath();
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        auto doc = nlohmann::ordered_json::parse(text.str());
+        if (!doc.is_object()) throw std::runtime_error("the root is not an object");
+        for (auto& [key, entry] : doc.items()) {
+            if (!entry.is_object() || entry.size() != 1) continue;
+            auto& [type, v] = *entry.items().begin();
+            if (type == "int" && v.is_number_integer()) {
+                p.values.insert_or_assign(key, Value(v.get<int32_t>()));
+            } else if (type == "float" && v.is_number()) {
+                p.values.insert_or_assign(key, Value(v.get<float>()));
+            } else if (type == "string" && v.is_string()) {
+                p.values.insert_or_assign(key, Value(v.get<std::string>()));
+            }
+        }
+    } catch (const std::exception& e) {
+        p.values.clear();
+        fs::rename(file, fs::path(file.string() + ".bad"), ec);
+        Debug::LogError("Preferences file " + file.string() + " is damaged (" + e.what() +
+                        "); starting empty.");
+    }
+}
+
+template <class T>
+T Get(const std::string& key, T fallback) {
+    auto& p = P();
+    std::lock_guard lock(p.mutex);
+    LoadLocked(p);
+    auto it = p.values.find(key);
+    if (it == p.values.end()) return fallback;
+    if (auto* v = std::get_if<T>(&it->second)) return *v;
+    return fallback;
+}
+
+void Put(const std::string& key, Value v) {
+    auto& p = P();
+    std::lock_guard lock(p.mutex);
+    LoadLocked(p);
+    p.values.insert_or_assign(key, std::move(v));
+    p.dirty = true;
+}
+}  // namespace
+
+std::string PlayerPrefs::FilePath() {
+    return (fs::path(Application::persistentDataPath()) / "playerprefs.json").string();
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int32_t value) { Put(key, value); }
+int32_t PlayerPrefs::GetInt(const std::string& key, int32_t d) { return Get<int32_t>(key, d); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) { Put(key, value); }
+float PlayerPrefs::GetFloat(const std::string& key, float d) { return Get<float>(key, d); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Put(key, value); }
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& d) {
+    return Get<std::string>(key, d);
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    auto& p = P();
+    std::lock_guard lock(p.mutex);
+    LoadLocked(p);
+    return p.values.contains(key);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    auto& p = P();
+    std::lock_guard lock(p.mutex);
+    LoadLocked(p);
+    if (p.values.erase(key)) p.dirty = true;
+}
+
+void PlayerPrefs::DeleteAll() {
+    auto& p = P();
+    std::lock_guard lock(p.mutex);
+    LoadLocked(p);
+    p.values.clear();
+    p.dirty = true;
+}
+
+void PlayerPrefs::Save() {
+    auto& p = P();
+    std::lock_guard lock(p.mutex);
+    if (!p.dirty) return;
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    for (auto& [key, v] : p.values) {
+        if (auto* i = std::get_if<int32_t>(&v)) doc[key] = {{"int", *i}};
+        else if (auto* f = std::get_if<float>(&v)) doc[key] = {{"float", *f}};
+        else doc[key] = {{"string", std::get<std::string>(v)}};
+    }
+    fs::path file = FilePath();
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    fs::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << doc.dump();
+        if (!out) throw qx::IOException("cannot write the preferences file " + temp.string());
+    }
+    fs::rename(temp, file, ec);
+    if (ec) throw qx::IOException("cannot replace the preferences file " + file.string() + ": " + ec.message());
+    p.dirty = false;
+}
+
+}  // namespace engine

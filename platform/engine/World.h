@@ -1,0 +1,110 @@
+#pragma once
+
+// Engine-internal: the state behind scene objects, behaviours, destruction and the frame loop.
+// Other modules use the public headers only.
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Loop.h"
+
+namespace engine {
+
+namespace detail {
+struct RoutineState {
+    Routine::Handle top;
+    Behaviour* owner = nullptr;
+    std::weak_ptr<RoutineState> self;
+    bool running = false;
+    bool stopped = false;
+    bool finished = false;
+};
+
+struct Wait {
+    std::weak_ptr<RoutineState> state;
+    std::coroutine_handle<> handle;
+    WaitKind kind;
+    int frame;         // frame count when the wait began
+    double deadline;   // seconds waits
+    std::function<bool()> predicate;
+};
+}  // namespace detail
+
+class World {
+public:
+    struct Hook {
+        uint64_t id;
+        FramePoint point;
+        std::function<void()> fn;
+        bool alive = true;
+    };
+    struct PendingDestroy {
+        Ref<Object> target;
+        double due;
+    };
+
+    struct State {
+        std::list<std::unique_ptr<GameObject>> objects;  // creation order
+        std::vector<Transform*> roots;
+        std::vector<Behaviour*> behaviours;              // creation order; null once gone
+        std::vector<PendingDestroy> pending;
+        std::vector<std::unique_ptr<Object>> graveyard;  // freed between frames
+        std::vector<std::shared_ptr<Hook>> hooks;
+        uint64_t nextHookId = 1;
+        std::vector<detail::Wait> waits;
+        std::vector<detail::Wait> endOfFrameWaits;
+        std::vector<std::shared_ptr<detail::RoutineState>> unowned;
+        bool inFrame = false;
+        bool inEndOfFrame = false;
+        int depthOfFreeing = 0;
+    };
+
+    static State& S();
+
+    // Life cycle.
+    static void RegisterObject(std::unique_ptr<GameObject> go);
+    static void OnComponentAttached(GameObject& go, Component& c);
+    static void UpdateHierarchy(GameObject& go);
+    static void SyncBehaviour(Behaviour& b);
+    static void DestroyNow(Object& target);
+    static void Bury(std::unique_ptr<Object> dead);
+    static void FreeGraveyard();
+    static void RemoveRoot(Transform& t);
+    static void AddRoot(Transform& t);
+
+    // Calls a user hook, logging what it throws.
+    static void Guard(const Object* context, const std::function<void()>& fn);
+
+    // Routines.
+    static RoutineHandle Start(Behaviour* owner, Routine routine);
+    static void Resume(const std::shared_ptr<detail::RoutineState>& state,
+                       std::coroutine_handle<> h);
+    static void Stop(const std::shared_ptr<detail::RoutineState>& state);
+    static void StopAll(Behaviour& b);
+    static void Finish(const std::shared_ptr<detail::RoutineState>& state);
+    static std::vector<std::shared_ptr<detail::RoutineState>>& RoutinesOf(detail::RoutineState& st);
+    static void RunWaits(bool endOfFrame);
+
+    // Frames.
+    static void RunHooks(FramePoint point);
+    static void ProcessDestroys();
+    static void CarryOutQuit();
+    static void CompactBehaviours();
+    static void RunStarts();
+    static void RunPhase(FramePoint point);
+    static bool IsEnabledCalled(const Behaviour& b) { return b.enabledCalled_ && !b.destroyed_; }
+    static void CallFixedUpdate(Behaviour& b) { b.FixedUpdate(); }
+    static void Broadcast(const std::function<void(Behaviour&)>& call);
+    static void BroadcastPause(bool paused);
+
+    // Statics reset: drops everything without callbacks.
+    static void Reset();
+};
+
+}  // namespace engine

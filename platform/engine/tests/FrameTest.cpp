@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "base/Callback.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Loop.h"
+#include "engine/Time.h"
+
+using engine::FramePoint;
+using engine::GameObject;
+using engine::Loop;
+using engine::Ref;
+using engine::Time;
+using enginetest::Calls;
+using enginetest::Recorder;
+using enginetest::TakeCalls;
+using List = std::vector<std::string>;
+
+namespace {
+
+void Note(std::string s) { Calls().push_back(std::move(s)); }
+
+engine::Routine Waits() {
+    Note("routine begins");
+    co_await engine::NextFrame();
+    Note("after next frame");
+    co_await engine::WaitForEndOfFrame();
+    Note("after end of frame");
+}
+
+TEST(Frame, OneFrameRunsInTheDocumentedOrder) {
+    Time::set_fixedDeltaTime(0.05f);
+    auto go = GameObject::Create("g");
+    auto r = go->AddComponent<Recorder>();
+    r->recordFixed = true;
+    auto doomed = GameObject::Create("doomed");
+    doomed->AddComponent<Recorder>();
+    for (auto point : {FramePoint::FixedStep, FramePoint::Update, FramePoint::LateUpdate,
+                       FramePoint::EndOfFrame}) {
+        static const char* names[] = {"fixed hook", "update hook", "late hook", "end hook"};
+        Loop::AddHook(point, [point] { Note(names[static_cast<int>(point)]); });
+    }
+    r->StartRoutine(Waits());
+    engine::Destroy(doomed);
+    TakeCalls();
+    Loop::Step(0.1f);
+    EXPECT_EQ(TakeCalls(),
+              (List{"fixed hook", "fixed hook", "g.Start", "doomed.Start", "g.Update", "doomed.Update", "update hook",
+                    "after next frame", "g.LateUpdate", "doomed.LateUpdate", "late hook",
+                    "doomed.OnDisable", "doomed.OnDestroy", "after end of frame", "end hook"}))
+        << "fixed steps wait for Start; doomed dies at the destroy point";
+    Loop::Step(0.1f);
+    EXPECT_EQ(TakeCalls(), (List{"g.FixedUpdate", "fixed hook", "g.FixedUpdate", "fixed hook",
+                                 "g.Update", "update hook", "g.LateUpdate", "late hook", "end hook"}));
+}
+
+TEST(Frame, TimeAdvancesScaledAndUnscaled) {
+    Loop::Step(0.5f);
+    Time::set_timeScale(0.5f);
+    Loop::Step(1.0f);
+    EXPECT_EQ(Time::frameCount(), 2);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.5f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::time(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledTime(), 1.5f);
+    EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 1.5f);
+    Time::set_timeScale(0);
+    Loop::Step(1.0f);
+    EXPECT_FLOAT_EQ(Time::time(), 1.0f);
+    EXPECT_THROW(Time::set_timeScale(-1), qx::ArgumentOutOfRangeException);
+    Time::set_targetFrameRate(60);
+    EXPECT_EQ(Time::targetFrameRate(), 60);
+}
+
+TEST(Frame, HooksAddedOrRemovedDuringAPassTakeEffectNextPass) {
+    List seen;
+    uint64_t second = 0;
+    uint64_t first = Loop::AddHook(FramePoint::Update, [&] {
+        seen.push_back("first");
+        Loop::RemoveHook(second);
+        Loop::AddHook(FramePoint::Update, [&] { seen.push_back("late"); });
+    });
+    second = Loop::AddHook(FramePoint::Update, [&] { seen.push_back("second"); });
+    Loop::Step(0.1f);
+    Loop::RemoveHook(first);
+    Loop::Step(0.1f);
+    EXPECT_EQ(seen, (List{"first", "late"}));
+}
+
+TEST(Frame, RealClockLoopPacesFramesAndStopsOnQuit) {
+    Time::set_targetFrameRate(100);
+    Loop::RunFrames(3);
+    EXPECT_EQ(Time::frameCount(), 3);
+    EXPECT_GT(Time::unscaledTime(), 0.0f);
+    Loop::AddHook(FramePoint::Update, [] {
+        if (Time::frameCount() == 5) engine::Application::Quit();
+    });
+    Loop::RunFor(5.0);
+    EXPECT_EQ(Time::frameCount(), 5);
+    EXPECT_TRUE(engine::Application::hasQuit());
+}
+
+TEST(Refs, LivenessAcrossDeferredAndImmediateDestruction) {
+    auto go = GameObject::Create("g");
+    auto r = go->AddComponent<Recorder>();
+    Ref<engine::Object> asObject = r;
+    Ref<engine::Behaviour> asBase = r;
+    auto copy = r;
+    EXPECT_TRUE(asObject == r);
+    EXPECT_TRUE(asBase == copy);
+    EXPECT_EQ(r.As<enginetest::Other>(), nullptr);
+    int calls = 0;
+    qx::Callback<void()> cb(r.Token(), [&] { ++calls; });
+    EXPECT_TRUE(qx::InvokeGuarded(cb));
+
+    engine::Destroy(go);
+    EXPECT_TRUE(go) << "deferred: still alive until the destroy point";
+    Loop::Step(0.1f);
+    for (bool alive : {static_cast<bool>(go), static_cast<bool>(r), static_cast<bool>(asObject),
+                       static_cast<bool>(asBase)})
+        EXPECT_FALSE(alive);
+    EXPECT_FALSE(cb.IsAlive());
+    EXPECT_FALSE(qx::InvokeGuarded(cb));
+    EXPECT_EQ(calls, 1);
+    EXPECT_THROW(r->enabled(), engine::MissingObjectError);
+    EXPECT_THROW(Ref<Recorder>()->enabled(), qx::NullReferenceException);
+    EXPECT_TRUE(r == Ref<Recorder>()) << "destroyed counts as absent";
+
+    auto other = GameObject::Create("o");
+    auto t = Ref<engine::Transform>(&other->transform());
+    engine::DestroyImmediate(other);
+    EXPECT_FALSE(t);
+    EXPECT_TRUE(t.IsDestroyed());
+}
+
+TEST(Refs, InterfaceHandlesFollowTheirObject) {
+    struct Unit {
+        virtual ~Unit() = default;
+        virtual int Value() const = 0;
+    };
+    struct PooledThing : engine::Behaviour, Unit {
+        int Value() const override { return 7; }
+    };
+    auto go = GameObject::Create("g");
+    go->AddComponent<PooledThing>();
+    Ref<Unit> unit = go->GetComponent<Unit>();
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->Value(), 7);
+    engine::DestroyImmediate(go);
+    EXPECT_FALSE(unit);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Loop.h"
+#include "engine/Time.h"
+
+using engine::GameObject;
+using engine::Ref;
+using enginetest::Recorder;
+using enginetest::TakeCalls;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+Ref<GameObject> Make(const std::string& name, Ref<GameObject> parent = nullptr, bool active = true) {
+    auto go = GameObject::Create(name);
+    go->SetActive(active);
+    if (parent) go->transform().SetParent(&parent->transform());
+    return go;
+}
+
+TEST(LifeCycle, AwakeAndEnableFollowActivation) {
+    struct Case {
+        const char* name;
+        bool parentActive, childActive;
+        Calls onAdd;         // inside AddComponent on the child
+        Calls onActivate;    // after both flags are set true
+    };
+    const std::vector<Case> cases = {
+        {"active", true, true, {"c.Awake", "c.OnEnable"}, {}},
+        {"self inactive", true, false, {}, {"c.Awake", "c.OnEnable"}},
+        {"parent inactive", false, true, {}, {"c.Awake", "c.OnEnable"}},
+        {"both inactive", false, false, {}, {"c.Awake", "c.OnEnable"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parent = Make("p", nullptr, c.parentActive);
+        auto child = Make("c", parent, c.childActive);
+        TakeCalls();
+        child->AddComponent<Recorder>();
+        EXPECT_EQ(TakeCalls(), c.onAdd);
+        child->SetActive(true);
+        parent->SetActive(true);
+        EXPECT_EQ(TakeCalls(), c.onActivate);
+        engine::DestroyImmediate(parent);
+        TakeCalls();
+    }
+}
+
+TEST(LifeCycle, ParentFirstOnActivationAndReparenting) {
+    auto root = Make("root", nullptr, false);
+    auto a = Make("a", root);
+    auto b = Make("b", a);
+    root->AddComponent<Recorder>();
+    a->AddComponent<Recorder>();
+    b->AddComponent<Recorder>();
+    EXPECT_TRUE(TakeCalls().empty());
+    root->SetActive(true);
+    EXPECT_EQ(TakeCalls(), (Calls{"root.Awake", "root.OnEnable", "a.Awake", "a.OnEnable", "b.Awake",
+                                  "b.OnEnable"}));
+    auto hidden = Make("hidden", nullptr, false);
+    a->transform().SetParent(&hidden->transform());
+    EXPECT_EQ(TakeCalls(), (Calls{"a.OnDisable", "b.OnDisable"}));
+    EXPECT_FALSE(b->activeInHierarchy());
+    EXPECT_TRUE(b->activeSelf());
+    a->transform().SetParent(&root->transform());
+    EXPECT_EQ(TakeCalls(), (Calls{"a.OnEnable", "b.OnEnable"}));
+    // Activation that changes nothing raises nothing.
+    a->SetActive(true);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST(LifeCycle, DisabledBehaviourWakesButStartsOnlyWhenEnabled) {
+    auto go = Make("g", nullptr, false);
+    auto r = go->AddComponent<Recorder>();
+    r->set_enabled(false);
+    go->SetActive(true);
+    engine::Loop::Step(0.1f);
+    EXPECT_EQ(TakeCalls(), (Calls{"g.Awake"}));
+    r->set_enabled(true);
+    engine::Loop::Step(0.1f);
+    EXPECT_EQ(TakeCalls(), (Calls{"g.OnEnable", "g.Start", "g.Update", "g.LateUpdate"}));
+    engine::Loop::Step(0.1f);
+    EXPECT_EQ(TakeCalls(), (Calls{"g.Update", "g.LateUpdate"}));
+}
+
+TEST(LifeCycle, AddComponentDuringAwakeWakesTheNewOneInside) {
+    auto go = Make("g");
+    auto r = std::make_unique<Recorder>();
+    r->onAwake = [](Recorder& self) {
+        auto other = GameObject::Create("n");
+        other->AddComponent<Recorder>();
+        self.gameObject().AddComponent<enginetest::Other>();
+        enginetest::Calls().push_back("after add");
+    };
+    go->AddComponent(std::move(r));
+    EXPECT_EQ(TakeCalls(), (Calls{"g.Awake", "n.Awake", "n.OnEnable", "after add", "g.OnEnable"}));
+    EXPECT_TRUE(go->GetComponent<enginetest::Other>()->IsAwake());
+}
+
+TEST(LifeCycle, DeferredDestroyDuringUpdate) {
+    auto a = Make("a");
+    auto b = Make("b");
+    auto child = Make("child", a);
+    auto ra = a->AddComponent<Recorder>();
+    b->AddComponent<Recorder>();
+    child->AddComponent<Recorder>();
+    auto sleeper = Make("sleeper", child, false);
+    sleeper->AddComponent<Recorder>();  // never wakes: no OnDestroy
+    engine::Loop::Step(0.1f);
+    TakeCalls();
+    Ref<GameObject> childRef = child;
+    ra->onUpdate = [](Recorder& self) {
+        engine::Destroy(Ref<GameObject>(&self.gameObject()));
+        enginetest::Calls().push_back(Ref<Recorder>(&self) ? "still there" : "gone");
+    };
+    engine::Loop::Step(0.1f);
+    EXPECT_EQ(TakeCalls(),
+              (Calls{"a.Update", "still there", "b.Update", "child.Update", "a.LateUpdate",
+                     "b.LateUpdate", "child.LateUpdate", "a.OnDisable", "child.OnDisable",
+                     "a.OnDestroy", "child.OnDestroy"}));
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(sleeper);
+    EXPECT_TRUE(a.IsDestroyed());
+    EXPECT_THROW(a->name(), engine::MissingObjectError);
+    EXPECT_EQ(a, nullptr);
+    engine::Loop::Step(0.1f);
+    EXPECT_EQ(TakeCalls(), (Calls{"b.Update", "b.LateUpdate"}));
+}
+
+TEST(LifeCycle, ImmediateDestroyAndComponentDestroy) {
+    auto go = Make("g");
+    auto r = go->AddComponent<Recorder>();
+    auto other = go->AddComponent<enginetest::Other>();
+    engine::Ref<engine::Transform> t(&go->transform());
+    engine::DestroyImmediate(other);
+    EXPECT_FALSE(other);
+    EXPECT_TRUE(go);
+    EXPECT_FALSE(go->GetComponent<enginetest::Other>());
+    engine::DestroyImmediate(engine::Ref<engine::Object>(t.Get()));  // refused, logged
+    EXPECT_TRUE(t);
+    EXPECT_EQ(engine::Debug::Messages(engine::LogType::Error).size(), 1u);
+    TakeCalls();
+    engine::DestroyImmediate(go);
+    EXPECT_EQ(TakeCalls(), (Calls{"g.OnDisable", "g.OnDestroy"}));
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(t);
+    engine::DestroyImmediate(go);  // twice: nothing
+    engine::Destroy(go);
+    engine::Loop::Step(0.1f);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST(LifeCycle, ExceptionsInHooksAreLoggedAndTheFrameGoesOn) {
+    auto a = Make("a");
+    auto b = Make("b");
+    auto ra = a->AddComponent<Recorder>();
+    b->AddComponent<Recorder>();
+    ra->onUpdate = [](Recorder&) { throw qx::InvalidOperationException("boom"); };
+    engine::Loop::Step(0.1f);
+    EXPECT_EQ(TakeCalls(), (Calls{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start",
+                                  "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    auto errors = engine::Debug::Messages(engine::LogType::Exception);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "InvalidOperationException: boom");
+}
+
+TEST(LifeCycle, QuitAndPauseReachAwakeBehavioursOfActiveObjects) {
+    auto a = Make("a");
+    auto hidden = Make("hidden", nullptr, false);
+    a->AddComponent<Recorder>();
+    hidden->AddComponent<Recorder>();
+    TakeCalls();
+    engine::Application::SetPaused(true);
+    engine::Application::SetPaused(true);
+    EXPECT_EQ(TakeCalls(), (Calls{"a.Pause"}));
+    engine::Loop::Step(0.1f);
+    TakeCalls();
+    a->GetComponent<Recorder>()->onUpdate = [](Recorder&) { engine::Application::Quit(); };
+    engine::Loop::Step(0.1f);
+    EXPECT_EQ(TakeCalls(), (Calls{"a.Update", "a.LateUpdate", "a.OnApplicationQuit", "a.OnDisable",
+                                  "a.OnDestroy"}));
+    EXPECT_TRUE(engine::Application::hasQuit());
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(hidden);
+}
+
+}  // namespace
