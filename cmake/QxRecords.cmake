@@ -1,7 +1,7 @@
 # Records generated from IDL at build time by tools/recordgen (see docs/records.md).
 #
 # qx_add_records(<lib> IDL <files...> OUTPUT_DIR <dir> REGISTRY <function>
-#                [NAMESPACE <dotted>] [ROOT <dir>] [DEPS <targets...>])
+#                [NAMESPACE <dotted>] [ROOT <dir>] [DEPS <targets...>] [FULL_SANITIZE])
 #
 # Reads all IDL files as one program and builds the static library <lib> from the generated
 # sources (one translation unit per IDL file). Headers are included as "<OUTPUT_DIR>/<Record>.h";
@@ -9,11 +9,16 @@
 # NAMESPACE defaults to com.tolvo.messages. ROOT (default: the calling folder) makes the IDL
 # paths relative, which names the generated sources. Outputs land in the build tree only and are
 # rewritten only when their text changes.
+#
+# Compile time: in sanitized builds the generated sources get AddressSanitizer only, with line
+# tables for debug information, which halves their compile time; UndefinedBehaviorSanitizer adds
+# little over uniform generated code. FULL_SANITIZE keeps both (the generic record tests and the
+# fuzz target use it, so the generated shapes are still checked under both).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(QX_RECORDGEN_DIR ${CMAKE_CURRENT_LIST_DIR}/../tools/recordgen CACHE INTERNAL "")
 
 function(qx_add_records lib)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR;REGISTRY;NAMESPACE;ROOT" "IDL;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "FULL_SANITIZE" "OUTPUT_DIR;REGISTRY;NAMESPACE;ROOT" "IDL;DEPS" ${ARGN})
   if(NOT ARG_OUTPUT_DIR OR NOT ARG_REGISTRY)
     message(FATAL_ERROR "qx_add_records(${lib}): OUTPUT_DIR and REGISTRY are required")
   endif()
@@ -51,4 +56,7 @@ function(qx_add_records lib)
     VERBATIM)
   qx_add_module(${lib} SOURCES ${sources} ${stamp} PUBLIC_DEPS qx_thrift qx_base ${ARG_DEPS})
   target_include_directories(${lib} PUBLIC ${gen})
+  if(QX_SANITIZE AND NOT ARG_FULL_SANITIZE)
+    target_compile_options(${lib} PRIVATE -fno-sanitize=undefined -g1)
+  endif()
 endfunction()

@@ -83,10 +83,40 @@ uint32_t BinaryProtocol::ReadCount(uint32_t& size, uint32_t minBytesEach) {
   return result;
 }
 
+namespace {
+[[noreturn]] void ThrowUnknownType(uint8_t type) {
+  throw TProtocolException(TProtocolException::INVALID_DATA,
+                           "Unknown data type " + std::to_string(static_cast<unsigned>(type)));
+}
+}  // namespace
+
+TType BinaryProtocol::HeaderType(int8_t raw) {
+  auto type = static_cast<uint8_t>(raw);
+  if (type <= static_cast<uint8_t>(kOutOfRangeType)) return static_cast<TType>(type);
+  outOfRange_ = type;
+  return kOutOfRangeType;
+}
+
+uint32_t BinaryProtocol::readFieldBegin_virt(std::string& name, TType& fieldType, int16_t& fieldId) {
+  (void)name;
+  int8_t raw = 0;
+  uint32_t result = readByte(raw);
+  auto type = static_cast<uint8_t>(raw);
+  if (type == T_STOP) {
+    fieldType = T_STOP;
+    fieldId = 0;
+    return result;
+  }
+  // No declared field has such a type, so the skip that would follow fails the same way.
+  if (type > static_cast<uint8_t>(kOutOfRangeType)) ThrowUnknownType(type);
+  fieldType = static_cast<TType>(type);
+  return result + readI16(fieldId);
+}
+
 uint32_t BinaryProtocol::readListBegin_virt(TType& elemType, uint32_t& size) {
   int8_t type = 0;
   uint32_t result = readByte(type);
-  elemType = static_cast<TType>(type);
+  elemType = HeaderType(type);
   return result + ReadCount(size, 1);
 }
 
@@ -99,8 +129,9 @@ uint32_t BinaryProtocol::readMapBegin_virt(TType& keyType, TType& valType, uint3
   int8_t value = 0;
   uint32_t result = readByte(key);
   result += readByte(value);
-  keyType = static_cast<TType>(key);
-  valType = static_cast<TType>(value);
+  // Skip meets the key first, so an out-of-range key is the one to report.
+  valType = HeaderType(value);
+  keyType = HeaderType(key);
   return result + ReadCount(size, 2);
 }
 
@@ -213,9 +244,11 @@ uint32_t Skip(TProtocol& protocol, TType type) {
     default:
       break;
   }
-  throw TProtocolException(
-      TProtocolException::INVALID_DATA,
-      "Unknown data type " + std::to_string(static_cast<unsigned>(static_cast<uint8_t>(type))));
+  auto code = static_cast<uint8_t>(type);
+  if (type == BinaryProtocol::kOutOfRangeType) {
+    if (auto* binary = dynamic_cast<BinaryProtocol*>(&protocol)) code = binary->OutOfRangeByte();
+  }
+  ThrowUnknownType(code);
 }
 
 void ThrowRequiredFieldNotSet(const char* property) {

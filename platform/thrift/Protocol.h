@@ -46,6 +46,7 @@ class BinaryProtocol final : public apache::thrift::protocol::TBinaryProtocolT<T
   uint32_t InputDepth();
   uint32_t OutputDepth();
 
+  uint32_t readFieldBegin_virt(std::string& name, TType& fieldType, int16_t& fieldId) override;
   uint32_t readListBegin_virt(TType& elemType, uint32_t& size) override;
   uint32_t readSetBegin_virt(TType& elemType, uint32_t& size) override;
   uint32_t readMapBegin_virt(TType& keyType, TType& valType, uint32_t& size) override;
@@ -53,11 +54,18 @@ class BinaryProtocol final : public apache::thrift::protocol::TBinaryProtocolT<T
   uint32_t readBinary_virt(std::string& str) override;
   uint32_t skip_virt(TType type) override;
 
+  // A type byte outside TType's range (32..255) in a collection header is handed on as this
+  // stand-in, the byte itself kept for Skip's "Unknown data type N".
+  static constexpr TType kOutOfRangeType = static_cast<TType>(31);
+  uint8_t OutOfRangeByte() const { return outOfRange_; }
+
  private:
+  TType HeaderType(int8_t raw);
   uint32_t ReadCount(uint32_t& size, uint32_t minBytesEach);
   uint32_t ReadText(std::string& str);
 
   std::shared_ptr<TMemoryBuffer> buffer_;
+  uint8_t outOfRange_ = 31;
 };
 
 // Raises the protocol's read (or write) nesting depth for its lifetime and lowers it on every way

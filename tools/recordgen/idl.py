@@ -372,7 +372,7 @@ def check(units):
         if key in rels:
             raise IdlError(unit.path, 1, f"file name clashes with {rels[key]} in generated sources")
         rels[key] = unit.path
-        for decl in unit.structs + unit.enums:
+        for decl in sorted(unit.structs + unit.enums, key=lambda d: d.line):
             if decl.name in types:
                 first = types[decl.name]
                 raise IdlError(decl.path, decl.line, f"duplicate type name '{decl.name}' "
