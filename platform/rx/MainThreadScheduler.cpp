@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/StaticReset.h"
+#include "rx/EngineBinding.h"
 
 namespace rx {
 namespace {
@@ -53,6 +54,7 @@ State& state() {
 }
 
 double now(Clock clock) {
+    EnsureEngineBinding();
     const auto* c = state().clock;
     if (!c) return 0;
     return clock == Clock::Game ? c->GameTime() : c->RealTime();
@@ -64,6 +66,7 @@ int64_t frame() {
 }
 
 DisposablePtr add(std::shared_ptr<Entry> e) {
+    EnsureEngineBinding();
     e->createdFrame = frame();
     state().entries.push_back(e);
     return e;
@@ -130,6 +133,7 @@ DisposablePtr MainThreadScheduler::MicroRoutine(std::function<bool()> step) {
 
 void MainThreadScheduler::Post(std::function<void()> action) {
     auto& s = state();
+    // The binding is made on the main thread; a post from another thread only queues.
     std::lock_guard lock(s.postSync);
     s.posted.push_back(std::move(action));
 }

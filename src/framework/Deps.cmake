@@ -2,3 +2,4 @@
 find_package(Threads REQUIRED)
 list(APPEND QX_FRAMEWORK_DEPS Threads::Threads)
 list(APPEND QX_FRAMEWORK_DEPS qx_rx)
+list(APPEND QX_FRAMEWORK_DEPS qx_engine)

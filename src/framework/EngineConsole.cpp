@@ -1,19 +1,21 @@
 #include "framework/EngineConsole.h"
 
-#include <iostream>
-
-#include "framework/ExceptionExtension.h"
+#include "engine/Debug.h"
 
 namespace qx::console {
 
 void Write(LogLevel level, std::string_view text, std::string_view tag) {
-    std::clog << '[' << LogLevelName(level) << ']';
-    if (!tag.empty()) std::clog << '[' << tag << ']';
-    std::clog << text << '\n';
+    std::string line;
+    if (!tag.empty()) line.append(tag).append(": ");
+    line.append(text);
+    switch (level) {
+        case LogLevel::Error:
+        case LogLevel::Assert: engine::Debug::LogError(line); break;
+        case LogLevel::Warning: engine::Debug::LogWarning(line); break;
+        default: engine::Debug::Log(line); break;
+    }
 }
 
-void WriteException(std::exception_ptr exception) {
-    std::clog << "[Exception]" << ExceptionExtension::GetDetailMessage(exception) << '\n';
-}
+void WriteException(std::exception_ptr exception) { engine::Debug::LogException(exception); }
 
 }  // namespace qx::console

@@ -64,6 +64,11 @@ template <class T>
 class QXSingletonUpdate : public QXSingleton<T>, public ISingletonUpdate {
 public:
     void OnSingletonUpdate(float) override {}
+    engine::Ref<engine::GameObject> sceneObject() const override { return parent; }
+    void set_sceneObject(engine::Ref<engine::GameObject> value) override { parent = std::move(value); }
+
+protected:
+    engine::Ref<engine::GameObject> parent;
 };
 
 }  // namespace qx

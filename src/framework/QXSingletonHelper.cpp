@@ -5,20 +5,23 @@
 #include "base/Exception.h"
 #include "base/StaticReset.h"
 #include "framework/QXSingleton.h"
+#include "engine/Debug.h"
+#include "engine/Time.h"
 #include "framework/XLogger.h"
+#include "rx/EngineBinding.h"
 
 namespace qx {
 namespace {
 
-struct State {
+struct ListState {
     QXSingletonHelper::SingletonList singletons;
-    State() {
+    ListState() {
         RegisterStaticReset([this] { singletons.clear(); });
     }
 };
 
-State& state() {
-    static State s;
+ListState& listState() {
+    static ListState s;
     return s;
 }
 
@@ -30,17 +33,24 @@ void RegistSingleton(const std::shared_ptr<ISingleton>& singleton) {
 }
 }  // namespace detail
 
-QXSingletonHelper::SingletonList& QXSingletonHelper::List() { return state().singletons; }
+QXSingletonHelper::SingletonList& QXSingletonHelper::List() { return listState().singletons; }
 
 void QXSingletonHelper::Regist(const std::shared_ptr<ISingleton>& singleton) {
-    if (!singleton) return;
+    if (!singleton || IsQuit()) return;
+    auto helper = Instance();
+    if (!helper) return;
     auto& list = List();
     if (std::find(list.begin(), list.end(), singleton) != list.end()) return;
     list.push_back(singleton);
+    if (auto* updatable = dynamic_cast<ISingletonUpdate*>(singleton.get())) {
+        updatable->set_sceneObject(engine::Ref<engine::GameObject>(&helper->gameObject()));
+    }
     singleton->OnSingletonInit();
 }
 
 void QXSingletonHelper::Unregist(const ISingleton* singleton) {
+    if (IsQuit()) return;
+    if (!Instance()) return;
     auto& list = List();
     auto it = std::find_if(list.begin(), list.end(),
                            [singleton](const auto& s) { return s.get() == singleton; });
@@ -48,6 +58,7 @@ void QXSingletonHelper::Unregist(const ISingleton* singleton) {
 }
 
 void QXSingletonHelper::SingletonReset() {
+    if (IsQuit() || IsDestroyed()) return;
     auto& list = List();
     const SingletonList expected = list;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -63,7 +74,12 @@ void QXSingletonHelper::SingletonReset() {
     }
 }
 
-void QXSingletonHelper::Release() { ReleaseAll(); }
+void QXSingletonHelper::Release() {
+    if (IsQuit() || IsDestroyed()) return;
+    auto helper = Instance();
+    ReleaseAll();
+    if (helper) engine::Destroy(engine::Ref<engine::Object>(&helper->gameObject()));
+}
 
 void QXSingletonHelper::ReleaseAll() {
     auto& list = List();
@@ -82,10 +98,12 @@ void QXSingletonHelper::ReleaseAll() {
 }
 
 void QXSingletonHelper::Release(const std::shared_ptr<ISingleton>& singleton) {
-    if (!singleton) return;
+    if (!singleton || IsQuit()) return;
     auto keep = singleton;
     keep->OnSingletonRelease();
-    Unregist(keep.get());
+    auto& list = List();  // no helper object is needed (nor made) here
+    auto it = std::find(list.begin(), list.end(), keep);
+    if (it != list.end()) list.erase(it);
     keep->OnSingletonDispose();
 }
 
@@ -105,6 +123,35 @@ void QXSingletonHelper::UpdateSingletons(float deltaTime) {
             XLogger::LogException(std::current_exception());
         }
     }
+}
+
+}  // namespace qx
+
+namespace qx {
+
+void QXSingletonHelper::_OnAwake() {
+    QXSingletonBehaviour<QXSingletonHelper>::_OnAwake();
+    // Timers and posted work run from the frame loop from now on.
+    rx::EnsureEngineBinding();
+}
+
+void QXSingletonHelper::_OnDestroy() {
+    // Only the recorded helper releases the singletons: a duplicate that removes itself does not.
+    if (!IsRecordedInstance()) return;
+    ReleaseAll();
+    QXSingletonBehaviour<QXSingletonHelper>::_OnDestroy();
+}
+
+void QXSingletonHelper::Update() {
+    if (List().empty()) return;
+    UpdateSingletons(engine::Time::deltaTime());
+}
+
+void QXSingletonHelper::OnApplicationQuit() {
+    engine::Debug::Log("QXSingle OnApplicationQuit2");
+    if (!QXConfigure::IsCanQuit() || !IsRecordedInstance()) return;
+    ReleaseAll();
+    engine::Destroy(engine::Ref<engine::Object>(&gameObject()));
 }
 
 }  // namespace qx

@@ -1,21 +1,27 @@
 #pragma once
 
-#include <iostream>
-#include <sstream>
 #include <string>
+
+#include "engine/Debug.h"
 
 namespace qx::testing {
 
-// Everything the framework writes to the console while the capture lives.
+// What reached the engine's console since the capture began, one entry per line.
 class ConsoleCapture {
 public:
-    ConsoleCapture() : old_(std::clog.rdbuf(text_.rdbuf())) {}
-    ~ConsoleCapture() { std::clog.rdbuf(old_); }
-    std::string Text() const { return text_.str(); }
+    ConsoleCapture() : start_(engine::Debug::Entries().size()) {}
+    std::string Text() const {
+        std::string out;
+        const auto& entries = engine::Debug::Entries();
+        for (std::size_t i = start_; i < entries.size(); ++i) {
+            if (entries[i].type == engine::LogType::Exception) out += "[Exception]";
+            out += entries[i].message + "\n";
+        }
+        return out;
+    }
 
 private:
-    std::ostringstream text_;
-    std::streambuf* old_;
+    std::size_t start_;
 };
 
 }  // namespace qx::testing

@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
+#include "engine/Loop.h"
+#include "framework/QXConfigure.h"
 #include "framework/QXSingleton.h"
+#include "framework/tests/ConsoleCapture.h"
+#include "engine/Application.h"
 #include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
 
@@ -151,6 +156,51 @@ TEST_F(SingletonTest, AFailingReleaseHookLeavesItsEntryInFront) {
     QXSingletonHelper::List().insert(QXSingletonHelper::List().begin(), Stubborn::InstancePtr());
     EXPECT_THROW(QXSingletonHelper::Release(), std::runtime_error);
     EXPECT_EQ(QXSingletonHelper::List().front(), Stubborn::InstancePtr());
+}
+
+TEST_F(SingletonTest, TheFrameLoopTicksThroughTheHelperObject) {
+    ASSERT_TRUE(QXSingletonHelper::Instance());
+    auto helperObject = engine::Ref<engine::GameObject>(&QXSingletonHelper::Instance()->gameObject());
+    EXPECT_EQ(helperObject->name(), "qx::QXSingletonHelper");
+    EXPECT_EQ(A::Instance().sceneObject(), helperObject);
+    engine::Loop::Step(0.25f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"tick C 0.25", "tick B 0.25", "tick A 0.25"}));
+}
+
+TEST_F(SingletonTest, ReleaseDestroysTheHelperObjectAndALaterUseMakesANewOne) {
+    auto first = QXSingletonHelper::Instance();
+    QXSingletonHelper::Release();
+    engine::Loop::Step(0.1f);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(QXSingletonHelper::IsDestroyed());
+    // Without a helper object, reset does nothing and creates none.
+    QXSingletonHelper::SingletonReset();
+    EXPECT_TRUE(QXSingletonHelper::IsDestroyed());
+    A::Instance();
+    EXPECT_TRUE(QXSingletonHelper::Instance());
+    EXPECT_EQ(QXSingletonHelper::List().size(), 1u);
+}
+
+TEST_F(SingletonTest, ADuplicateHelperRemovesItselfWithoutReleasingAnything) {
+    auto recorded = QXSingletonHelper::Instance();
+    auto other = engine::GameObject::Create("second");
+    other->AddComponent<QXSingletonHelper>();
+    engine::Loop::Step(0.1f);
+    EXPECT_FALSE(other);
+    EXPECT_TRUE(recorded);
+    EXPECT_EQ(QXSingletonHelper::Instance(), recorded);
+    EXPECT_EQ(QXSingletonHelper::List().size(), 3u);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), std::string("release A")), 0);
+}
+
+TEST_F(SingletonTest, QuitReleasesEverySingletonInRegistrationOrder) {
+    testing::ConsoleCapture console;
+    QXConfigure::IsCanQuit() = true;
+    engine::Application::Quit();
+    EXPECT_NE(console.Text().find("QXSingle OnApplicationQuit2"), std::string::npos);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"release A", "dispose A", "release B",
+                                                   "dispose B", "release C", "dispose C"}));
+    EXPECT_TRUE(QXSingletonHelper::List().empty());
 }
 
 }  // namespace
