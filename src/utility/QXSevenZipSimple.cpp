@@ -1,0 +1,119 @@
+#include "utility/QXSevenZipSimple.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "utility/ArchivePaths.h"
+#include "utility/QXUtility.h"
+#include "utility/UtilityErrors.h"
+#include "utility/UtilityLog.h"
+
+namespace fs = std::filesystem;
+
+namespace qx::utility {
+
+namespace {
+
+std::string ZipError(zip_t* z) { return z ? zip_strerror(z) : "zip error"; }
+
+}  // namespace
+
+void SevenZipSimple::SimpleZip(const std::string& zipFilePath, const std::vector<std::string>& files) {
+    QXUtility::EnsureDirectory(zipFilePath);
+    std::error_code ec;
+    fs::remove(zipFilePath, ec);
+    std::vector<std::string> kept;
+    std::string parent;
+    for (const auto& f : files) {
+        if (f.empty() || !fs::is_regular_file(f, ec)) continue;
+        const std::string full = fs::absolute(f).lexically_normal().string();
+        const std::string folder = fs::path(full).parent_path().string();
+        parent = kept.empty() ? folder : paths::FindFolderParent(parent, folder);
+        kept.push_back(full);
+    }
+    std::sort(kept.begin(), kept.end());
+
+    int err = 0;
+    zip_t* z = zip_open(zipFilePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) throw IOError("Could not create zip '" + zipFilePath + "'.");
+    try {
+        const time_t now = std::time(nullptr);
+        for (const auto& full : kept) {
+            std::string name = full.substr(std::min(parent.size(), full.size()));
+            if (!name.empty() && name.front() == '/') name.erase(0, 1);  // zip names are relative
+            zip_source_t* src = zip_source_file(z, full.c_str(), 0, -1);
+            if (!src) throw IOError("Could not read '" + full + "': " + ZipError(z));
+            const zip_int64_t index = zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (index < 0) {
+                zip_source_free(src);
+                throw IOError("Could not add '" + name + "': " + ZipError(z));
+            }
+            zip_file_set_mtime(z, static_cast<zip_uint64_t>(index), now, 0);
+        }
+        if (zip_close(z) != 0) throw IOError("Could not write zip '" + zipFilePath + "': " + ZipError(z));
+    } catch (...) {
+        zip_discard(z);
+        throw;
+    }
+}
+
+bool SevenZipSimple::SimpleUnzip(const std::string& zipFilePath, const std::string& folderIn,
+                                 const std::string& password, bool overWrite) {
+    zip_t* z = nullptr;
+    try {
+        const std::string folder = QXUtility::EncodeDirectory(folderIn);
+        QXUtility::EnsureDirectory(folder);
+        int err = 0;
+        z = zip_open(zipFilePath.c_str(), ZIP_RDONLY, &err);
+        if (!z) throw IOError("Could not open zip '" + zipFilePath + "'.");
+        if (!password.empty()) zip_set_default_password(z, password.c_str());
+        const zip_int64_t count = zip_get_num_entries(z, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* rawName = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+            if (!rawName) throw IOError(ZipError(z));
+            const std::string name = rawName;
+            std::string target;
+            try {
+                target = paths::SafeJoin(folder, name);
+            } catch (const std::exception& e) {
+                log::Exception(e);
+                continue;
+            }
+            if (name.back() == '/') {  // a folder entry
+                fs::create_directories(target);
+                continue;
+            }
+            QXUtility::EnsureDirectory(target);
+            std::error_code ec;
+            if (!overWrite && fs::exists(target, ec)) continue;
+            fs::remove(target, ec);  // never write through a link left at the target
+            std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0),
+                                                                     &zip_fclose);
+            if (!entry) throw IOError("Could not open entry '" + name + "': " + ZipError(z));
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            if (!out) throw IOError("Could not create '" + target + "'.");
+            char buf[2048];
+            for (;;) {
+                const zip_int64_t got = zip_fread(entry.get(), buf, sizeof buf);
+                if (got < 0) throw IOError("Could not read entry '" + name + "': " + zip_file_strerror(entry.get()));
+                if (got == 0) break;
+                out.write(buf, got);
+            }
+            out.close();
+            if (!out) throw IOError("Could not write '" + target + "'.");
+        }
+        zip_close(z);
+        return true;
+    } catch (const std::exception& e) {
+        log::Exception(e);
+        if (z) zip_discard(z);
+        return false;
+    }
+}
+
+}  // namespace qx::utility
