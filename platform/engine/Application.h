@@ -7,7 +7,7 @@ namespace engine {
 // Process-level facilities: quit and pause notifications, the folders the client reads and
 // writes.
 class Application {
-public:
+  public:
     // Requests the quit: at the end of the current frame (at once outside a frame) every awake
     // behaviour of an active object gets OnApplicationQuit, preferences are saved, then every
     // object is destroyed. The loops stop.

@@ -26,7 +26,9 @@ bool Behaviour::isActiveAndEnabled() const {
     return IsAlive() && enabled_ && gameObject().activeInHierarchy();
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return World::Start(this, std::move(routine)); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return World::Start(this, std::move(routine));
+}
 
 void Behaviour::StopRoutine(const RoutineHandle& handle) {
     auto st = handle.state_.lock();

@@ -20,7 +20,7 @@ namespace engine {
 // - OnApplicationQuit and OnApplicationPause on every awake behaviour of active objects.
 // An exception thrown by any of these is written to the console log and the loop goes on.
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void set_enabled(bool value);
     bool isActiveAndEnabled() const;
@@ -37,7 +37,7 @@ public:
 
     ~Behaviour() override;
 
-protected:
+  protected:
     Behaviour();
 
     virtual void Awake() {}
@@ -51,7 +51,7 @@ protected:
     virtual void OnApplicationQuit() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
 
-private:
+  private:
     friend class World;
     bool enabled_ = true;
     bool awake_ = false;

@@ -15,7 +15,7 @@ class FieldVisitor;
 // A part of a scene object. Made only through GameObject::AddComponent; the constructor runs
 // before the component is attached, so it must not touch gameObject().
 class Component : public Object {
-public:
+  public:
     GameObject& gameObject() const;
     Transform& transform() const;
 
@@ -39,10 +39,10 @@ public:
     // The serialised fields, for templates and instantiation. Overrides call the base first.
     virtual void VisitFields(FieldVisitor& visitor);
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;

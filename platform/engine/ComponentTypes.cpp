@@ -26,6 +26,11 @@ void ComponentTypes::RegisterFactory(std::string name, const std::type_info& typ
     r.byName[std::move(name)] = factory;
 }
 
+void ComponentTypes::RememberFactory(const std::type_info& type,
+                                     std::unique_ptr<Component> (*factory)()) {
+    R().byType.try_emplace(std::type_index(type), factory);
+}
+
 bool ComponentTypes::Contains(std::string_view name) {
     return R().byName.count(std::string(name)) > 0;
 }

@@ -12,12 +12,17 @@ namespace engine {
 // Component types by name, for templates (no reflection: each type registers itself once, e.g.
 // in its module's start-up function). Registrations are code tables and survive static resets.
 class ComponentTypes {
-public:
+  public:
     template <class T>
     static void Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T>, "T must be a component");
         RegisterFactory(std::move(name), typeid(T),
                         [] { return std::unique_ptr<Component>(new T()); });
+    }
+    // Makes the type known for copies without giving it a name (AddComponent<T> does this).
+    template <class T>
+    static void RememberType() {
+        RememberFactory(typeid(T), [] { return std::unique_ptr<Component>(new T()); });
     }
     static bool Contains(std::string_view name);
     // Throws qx::KeyNotFoundException for an unknown name.
@@ -27,8 +32,11 @@ public:
     // The registered name, "" when none.
     static std::string NameOf(const std::type_info& type);
 
-private:
+    // Plumbing of the templates above.
+  public:
     static void RegisterFactory(std::string name, const std::type_info& type,
+                                std::unique_ptr<Component> (*factory)());
+    static void RememberFactory(const std::type_info& type,
                                 std::unique_ptr<Component> (*factory)());
 };
 

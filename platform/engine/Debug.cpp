@@ -31,11 +31,16 @@ qx::StaticResetRegistration resetConsole([] {
 
 const char* Label(LogType t) {
     switch (t) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -46,7 +51,8 @@ void Write(LogType type, std::string message, const Object* context) {
     LogEntry entry{type, std::move(message), context ? context->GetInstanceID() : 0};
     {
         std::lock_guard lock(c.mutex);
-        if (c.entries.size() >= kKeep) c.entries.erase(c.entries.begin(), c.entries.begin() + kKeep / 2);
+        if (c.entries.size() >= kKeep)
+            c.entries.erase(c.entries.begin(), c.entries.begin() + kKeep / 2);
         c.entries.push_back(entry);
         if (c.echo) std::fprintf(stderr, "[%s] %s\n", Label(type), entry.message.c_str());
         for (auto& [id, l] : c.listeners) listeners.push_back(l);

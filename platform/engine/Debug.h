@@ -20,7 +20,7 @@ struct LogEntry {
 // The engine's console log. Entries are kept (the latest 10000) so tests can read them, and are
 // echoed to stderr when echo is on (off by default; on when $QX_CONSOLE_ECHO is set).
 class Debug {
-public:
+  public:
     static void Log(const std::string& message, const Object* context = nullptr);
     static void LogWarning(const std::string& message, const Object* context = nullptr);
     static void LogError(const std::string& message, const Object* context = nullptr);

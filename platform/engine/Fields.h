@@ -42,7 +42,7 @@ struct FieldValue {
 
 // A reference field seen without its type: what it points at, and whether an object fits.
 class RefSlot {
-public:
+  public:
     virtual ~RefSlot() = default;
     virtual Object* Get() const = 0;
     // Sets the reference when `target` (or null) fits the field's type; false when it does not.
@@ -54,7 +54,7 @@ class FieldVisitor;
 
 // A list field seen without its element type.
 class ListSlot {
-public:
+  public:
     virtual ~ListSlot() = default;
     virtual size_t Size() const = 0;
     virtual void Resize(size_t n) = 0;
@@ -66,7 +66,7 @@ public:
 // template reader, the copy made by instantiation and the writer. Each Field call names one
 // member; a missing member keeps its current value when reading.
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
     virtual void Field(std::string_view name, bool& v) = 0;
     virtual void Field(std::string_view name, int32_t& v) = 0;
@@ -92,7 +92,7 @@ public:
     void StructList(std::string_view name, std::vector<T>& list, F visit);
     // An enum stored as its number.
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Field(std::string_view name, E& v) {
         int64_t n = static_cast<int64_t>(v);
         Field(name, n);
@@ -104,7 +104,7 @@ namespace detail {
 
 template <class T>
 class TypedRefSlot final : public RefSlot {
-public:
+  public:
     explicit TypedRefSlot(Ref<T>& r) : r_(r) {}
     Object* Get() const override {
         T* p = r_.Get();
@@ -124,19 +124,19 @@ public:
         return true;
     }
 
-private:
+  private:
     Ref<T>& r_;
 };
 
 template <class T, class F>
 class VectorSlot final : public ListSlot {
-public:
+  public:
     VectorSlot(std::vector<T>& v, F visit) : v_(v), visit_(std::move(visit)) {}
     size_t Size() const override { return v_.size(); }
     void Resize(size_t n) override { v_.resize(n); }
     void VisitElement(size_t i, FieldVisitor& visitor) override { visit_(visitor, v_[i]); }
 
-private:
+  private:
     std::vector<T>& v_;
     F visit_;
 };

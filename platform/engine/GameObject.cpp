@@ -82,25 +82,12 @@ void GameObject::WalkSubtree(bool includeInactive,
     walk(*this);
 }
 
-namespace {
-std::unordered_map<std::type_index, std::unique_ptr<Component> (*)()>& Factories() {
-    static std::unordered_map<std::type_index, std::unique_ptr<Component> (*)()> map;
-    return map;
-}
-}  // namespace
-
 void GameObject::RememberFactory(const std::type_info& type,
                                  std::unique_ptr<Component> (*factory)()) {
-    Factories().try_emplace(std::type_index(type), factory);
+    ComponentTypes::RememberFactory(type, factory);
 }
 
 namespace detail {
-std::unique_ptr<Component> MakeSameType(const Component& c) {
-    auto it = Factories().find(std::type_index(typeid(c)));
-    if (it != Factories().end()) return it->second();
-    return ComponentTypes::CreateByType(typeid(c));
-}
-
 void ForEachGameObject(const std::function<bool(GameObject&)>& visit) {
     std::vector<Ref<GameObject>> snapshot;
     for (auto& go : World::S().objects) snapshot.emplace_back(go.get());

@@ -21,7 +21,7 @@ enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 // A scene object: name, own active flag, layer (0-31), tag, one transform and its components in
 // the order they were added. Created with GameObject::Create; owned by the engine.
 class GameObject final : public Object {
-public:
+  public:
     static Ref<GameObject> Create(std::string name = "New Game Object");
 
     std::string name() const override { return name_; }
@@ -126,7 +126,7 @@ public:
 
     ~GameObject() override;
 
-private:
+  private:
     friend class World;
     friend class Component;
     friend class Transform;

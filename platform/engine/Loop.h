@@ -20,7 +20,7 @@ enum class FramePoint { FixedStep, Update, LateUpdate, EndOfFrame };
 //  8. end of frame: end-of-frame waits started before this point, then EndOfFrame hooks;
 //  9. a requested application quit is carried out.
 class Loop {
-public:
+  public:
     // One frame of `unscaledDelta` seconds (tests).
     static void Step(float unscaledDelta);
     static void StepFrames(int frames, float unscaledDelta);

@@ -27,8 +27,8 @@ void Messages::Add(std::string name, Filter accepts, Invoke invoke) {
 bool Messages::Has(std::string_view name) { return Table().count(std::string(name)) > 0; }
 
 void Messages::ThrowWrongArgument(const std::type_info& want, const std::type_info& got) {
-    throw qx::ArgumentException(std::string("message argument of type ") + got.name() +
-                                " where " + want.name() + " is expected");
+    throw qx::ArgumentException(std::string("message argument of type ") + got.name() + " where " +
+                                want.name() + " is expected");
 }
 
 int Messages::Deliver(Component& target, std::string_view name, const std::any& value) {

@@ -17,7 +17,7 @@ namespace engine {
 // handler's argument is a console error for that receiver. Registrations are code tables and
 // survive static resets.
 class Messages {
-public:
+  public:
     template <class T>
     static void Register(std::string name, void (T::*method)()) {
         Add(std::move(name), Accepts<T>(),
@@ -40,7 +40,7 @@ public:
     // Calls every fitting handler on the component; returns how many ran.
     static int Deliver(Component& target, std::string_view name, const std::any& value);
 
-private:
+  private:
     template <class T>
     static Filter Accepts() {
         return [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };

@@ -12,7 +12,7 @@ namespace engine {
 
 // Use of an engine object after it was destroyed.
 class MissingObjectError : public qx::Exception {
-public:
+  public:
     explicit MissingObjectError(std::string message) : qx::Exception(std::move(message)) {}
     const char* TypeName() const override { return "MissingObjectError"; }
 };
@@ -21,7 +21,7 @@ public:
 // Objects are owned by the engine; code keeps Ref<T> handles, which test false once the object
 // is destroyed. The liveness token doubles as the owner of a qx::Callback.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -40,12 +40,12 @@ public:
     // The full type name, "engine::Transform".
     std::string TypeName() const;
 
-protected:
+  protected:
     // Called by the engine when the object is gone for good: every Ref now tests false.
     void Kill() { token_.reset(); }
     friend class World;
 
-private:
+  private:
     int id_;
     std::shared_ptr<const int> token_;
 };
@@ -61,13 +61,13 @@ namespace detail {
 // (a destroyed object counts as absent).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { Reset(p); }
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : ptr_(other.Raw()), token_(other.Token()), id_(other.InstanceId()) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
+        : ptr_(other.Raw()), token_(other.Token()), id_(other.InstanceId()) {}
 
     explicit operator bool() const { return ptr_ != nullptr && !token_.expired(); }
     T* Get() const { return *this ? ptr_ : nullptr; }
@@ -96,7 +96,7 @@ public:
     }
     friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
 
-private:
+  private:
     void Reset(T* p) {
         ptr_ = p;
         if (!p) return;
@@ -104,7 +104,8 @@ private:
         if constexpr (std::is_base_of_v<Object, T>) {
             o = p;
         } else {
-            static_assert(std::is_polymorphic_v<T>, "Ref<T> needs an engine object or an interface");
+            static_assert(std::is_polymorphic_v<T>,
+                          "Ref<T> needs an engine object or an interface");
             o = dynamic_cast<const Object*>(p);
             if (!o) detail::ThrowNotEngineObject(typeid(T));
         }

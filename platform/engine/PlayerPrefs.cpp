@@ -21,6 +21,7 @@ using Value = std::variant<int32_t, float, std::string>;
 struct PrefsState {
     std::recursive_mutex mutex;
     bool loaded = false;
+    std::string loadedFrom;
     bool dirty = false;
     qx::OrderedMap<std::string, Value> values;
 };
@@ -32,14 +33,19 @@ qx::StaticResetRegistration resetPrefs([] {
     auto& p = P();
     std::lock_guard lock(p.mutex);
     p.loaded = false;
+    p.loadedFrom.clear();
     p.dirty = false;
     p.values.clear();
 });
 
 void LoadLocked(PrefsState& p) {
-    if (p.loaded) return;
-    p.loaded = true;
     fs::path file = PlayerPrefs::FilePath();
+    if (p.loaded && p.loadedFrom == file.string()) return;
+    // First use, or the data folder moved: read the file of the folder now set.
+    p.loaded = true;
+    p.loadedFrom = file.string();
+    p.values.clear();
+    p.dirty = false;
     std::error_code ec;
     if (!fs::exists(file, ec)) return;
     std::ifstream in(file, std::ios::binary);
@@ -50,7 +56,9 @@ void LoadLocked(PrefsState& p) {
         if (!doc.is_object()) throw std::runtime_error("the root is not an object");
         for (auto& [key, entry] : doc.items()) {
             if (!entry.is_object() || entry.size() != 1) continue;
-            auto& [type, v] = *entry.items().begin();
+            auto first = entry.begin();
+            const std::string type = first.key();
+            const auto& v = first.value();
             if (type == "int" && v.is_number_integer()) {
                 p.values.insert_or_assign(key, Value(v.get<int32_t>()));
             } else if (type == "float" && v.is_number()) {
@@ -125,12 +133,16 @@ void PlayerPrefs::DeleteAll() {
 void PlayerPrefs::Save() {
     auto& p = P();
     std::lock_guard lock(p.mutex);
+    LoadLocked(p);
     if (!p.dirty) return;
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (auto& [key, v] : p.values) {
-        if (auto* i = std::get_if<int32_t>(&v)) doc[key] = {{"int", *i}};
-        else if (auto* f = std::get_if<float>(&v)) doc[key] = {{"float", *f}};
-        else doc[key] = {{"string", std::get<std::string>(v)}};
+        if (auto* i = std::get_if<int32_t>(&v))
+            doc[key] = {{"int", *i}};
+        else if (auto* f = std::get_if<float>(&v))
+            doc[key] = {{"float", *f}};
+        else
+            doc[key] = {{"string", std::get<std::string>(v)}};
     }
     fs::path file = FilePath();
     std::error_code ec;
@@ -142,7 +154,9 @@ void PlayerPrefs::Save() {
         if (!out) throw qx::IOException("cannot write the preferences file " + temp.string());
     }
     fs::rename(temp, file, ec);
-    if (ec) throw qx::IOException("cannot replace the preferences file " + file.string() + ": " + ec.message());
+    if (ec)
+        throw qx::IOException("cannot replace the preferences file " + file.string() + ": " +
+                              ec.message());
     p.dirty = false;
 }
 

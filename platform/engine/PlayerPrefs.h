@@ -7,11 +7,12 @@ namespace engine {
 
 // Typed key-value preferences, kept in memory and written to
 // <Application::persistentDataPath()>/playerprefs.json by Save (and when the application quits).
-// The file is read on first use. Reading a key with another type than it was stored with gives
+// The file is read on first use, and again when the data folder changes (unsaved changes are then
+// dropped). Reading a key with another type than it was stored with gives
 // the default. A damaged file is set aside as playerprefs.json.bad and the preferences start
 // empty.
 class PlayerPrefs {
-public:
+  public:
     static void SetInt(const std::string& key, int32_t value);
     static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
     static void SetFloat(const std::string& key, float value);

@@ -27,7 +27,7 @@ struct RoutineState;
 // when the behaviour's object leaves the active hierarchy or the behaviour is destroyed. An
 // exception that leaves a routine ends it and is written to the console log.
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -78,20 +78,20 @@ public:
     Handle Release() { return std::exchange(h_, {}); }
     bool Valid() const { return static_cast<bool>(h_); }
 
-private:
+  private:
     explicit Routine(Handle h) : h_(h) {}
     Handle h_;
 };
 
 // Names a started routine; stopping through it is safe at any time.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     bool IsRunning() const;
     void Stop() const;
     explicit operator bool() const { return IsRunning(); }
 
-private:
+  private:
     friend class Behaviour;
     friend class World;
     explicit RoutineHandle(std::weak_ptr<detail::RoutineState> s) : state_(std::move(s)) {}

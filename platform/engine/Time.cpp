@@ -26,9 +26,7 @@ TimeState& T() {
 qx::StaticResetRegistration resetTime([] { T() = TimeState{}; });
 }  // namespace
 
-float Time::deltaTime() {
-    return static_cast<float>(T().inFixed ? T().fixedStep : T().delta);
-}
+float Time::deltaTime() { return static_cast<float>(T().inFixed ? T().fixedStep : T().delta); }
 float Time::unscaledDeltaTime() { return static_cast<float>(T().unscaledDelta); }
 float Time::time() { return static_cast<float>(T().inFixed ? T().fixedTime : T().time); }
 double Time::timeAsDouble() { return T().inFixed ? T().fixedTime : T().time; }
@@ -52,7 +50,9 @@ double Time::realtimeSinceStartupAsDouble() {
     return T().realtimeSource ? T().realtimeSource() : T().realtime;
 }
 float Time::realtimeSinceStartup() { return static_cast<float>(realtimeSinceStartupAsDouble()); }
-void Time::SetRealtimeSource(std::function<double()> source) { T().realtimeSource = std::move(source); }
+void Time::SetRealtimeSource(std::function<double()> source) {
+    T().realtimeSource = std::move(source);
+}
 int Time::targetFrameRate() { return T().targetFrameRate; }
 void Time::set_targetFrameRate(int rate) { T().targetFrameRate = rate; }
 

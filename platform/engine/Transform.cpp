@@ -35,7 +35,9 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 
 namespace {
 float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
-Vector3 Unscale(Vector3 v, Vector3 s) { return {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)}; }
+Vector3 Unscale(Vector3 v, Vector3 s) {
+    return {SafeDiv(v.x, s.x), SafeDiv(v.y, s.y), SafeDiv(v.z, s.z)};
+}
 }  // namespace
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {

@@ -11,7 +11,7 @@ namespace engine {
 // Parent, ordered children and placement of a scene object. World values are derived from the
 // chain of parents (rotation and scale compose; scale is treated as axis-aligned).
 class Transform final : public Component {
-public:
+  public:
     Vector3 localPosition() const { return localPosition_; }
     void set_localPosition(Vector3 v) { localPosition_ = v; }
     Quaternion localRotation() const { return localRotation_; }
@@ -54,7 +54,7 @@ public:
     Ref<Transform> Find(std::string_view path) const;
     void DetachChildren();
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     Transform() = default;

@@ -30,14 +30,14 @@ struct Wait {
     std::weak_ptr<RoutineState> state;
     std::coroutine_handle<> handle;
     WaitKind kind;
-    int frame;         // frame count when the wait began
-    double deadline;   // seconds waits
+    int frame;        // frame count when the wait began
+    double deadline;  // seconds waits
     std::function<bool()> predicate;
 };
 }  // namespace detail
 
 class World {
-public:
+  public:
     struct Hook {
         uint64_t id;
         FramePoint point;
@@ -52,7 +52,7 @@ public:
     struct State {
         std::list<std::unique_ptr<GameObject>> objects;  // creation order
         std::vector<Transform*> roots;
-        std::vector<Behaviour*> behaviours;              // creation order; null once gone
+        std::vector<Behaviour*> behaviours;  // creation order; null once gone
         std::vector<PendingDestroy> pending;
         std::vector<std::unique_ptr<Object>> graveyard;  // freed between frames
         std::vector<std::shared_ptr<Hook>> hooks;

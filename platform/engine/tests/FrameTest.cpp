@@ -45,14 +45,15 @@ TEST(Frame, OneFrameRunsInTheDocumentedOrder) {
     engine::Destroy(doomed);
     TakeCalls();
     Loop::Step(0.1f);
-    EXPECT_EQ(TakeCalls(),
-              (List{"fixed hook", "fixed hook", "g.Start", "doomed.Start", "g.Update", "doomed.Update", "update hook",
-                    "after next frame", "g.LateUpdate", "doomed.LateUpdate", "late hook",
-                    "doomed.OnDisable", "doomed.OnDestroy", "after end of frame", "end hook"}))
+    EXPECT_EQ(TakeCalls(), (List{"fixed hook", "fixed hook", "g.Start", "doomed.Start", "g.Update",
+                                 "doomed.Update", "update hook", "after next frame", "g.LateUpdate",
+                                 "doomed.LateUpdate", "late hook", "doomed.OnDisable",
+                                 "doomed.OnDestroy", "after end of frame", "end hook"}))
         << "fixed steps wait for Start; doomed dies at the destroy point";
     Loop::Step(0.1f);
-    EXPECT_EQ(TakeCalls(), (List{"g.FixedUpdate", "fixed hook", "g.FixedUpdate", "fixed hook",
-                                 "g.Update", "update hook", "g.LateUpdate", "late hook", "end hook"}));
+    EXPECT_EQ(TakeCalls(),
+              (List{"g.FixedUpdate", "fixed hook", "g.FixedUpdate", "fixed hook", "g.Update",
+                    "update hook", "g.LateUpdate", "late hook", "end hook"}));
 }
 
 TEST(Frame, TimeAdvancesScaledAndUnscaled) {

@@ -14,7 +14,8 @@ using Calls = std::vector<std::string>;
 
 namespace {
 
-Ref<GameObject> Make(const std::string& name, Ref<GameObject> parent = nullptr, bool active = true) {
+Ref<GameObject> Make(const std::string& name, Ref<GameObject> parent = nullptr,
+                     bool active = true) {
     auto go = GameObject::Create(name);
     go->SetActive(active);
     if (parent) go->transform().SetParent(&parent->transform());
@@ -25,8 +26,8 @@ TEST(LifeCycle, AwakeAndEnableFollowActivation) {
     struct Case {
         const char* name;
         bool parentActive, childActive;
-        Calls onAdd;         // inside AddComponent on the child
-        Calls onActivate;    // after both flags are set true
+        Calls onAdd;       // inside AddComponent on the child
+        Calls onActivate;  // after both flags are set true
     };
     const std::vector<Case> cases = {
         {"active", true, true, {"c.Awake", "c.OnEnable"}, {}},
@@ -117,10 +118,9 @@ TEST(LifeCycle, DeferredDestroyDuringUpdate) {
         enginetest::Calls().push_back(Ref<Recorder>(&self) ? "still there" : "gone");
     };
     engine::Loop::Step(0.1f);
-    EXPECT_EQ(TakeCalls(),
-              (Calls{"a.Update", "still there", "b.Update", "child.Update", "a.LateUpdate",
-                     "b.LateUpdate", "child.LateUpdate", "a.OnDisable", "child.OnDisable",
-                     "a.OnDestroy", "child.OnDestroy"}));
+    EXPECT_EQ(TakeCalls(), (Calls{"a.Update", "still there", "b.Update", "child.Update",
+                                  "a.LateUpdate", "b.LateUpdate", "child.LateUpdate", "a.OnDisable",
+                                  "child.OnDisable", "a.OnDestroy", "child.OnDestroy"}));
     EXPECT_FALSE(a);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(sleeper);
@@ -161,8 +161,9 @@ TEST(LifeCycle, ExceptionsInHooksAreLoggedAndTheFrameGoesOn) {
     b->AddComponent<Recorder>();
     ra->onUpdate = [](Recorder&) { throw qx::InvalidOperationException("boom"); };
     engine::Loop::Step(0.1f);
-    EXPECT_EQ(TakeCalls(), (Calls{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start",
-                                  "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(TakeCalls(),
+              (Calls{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start",
+                     "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
     auto errors = engine::Debug::Messages(engine::LogType::Exception);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "InvalidOperationException: boom");

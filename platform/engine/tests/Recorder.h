@@ -22,12 +22,12 @@ inline std::vector<std::string> TakeCalls() {
 }
 
 class Recorder : public engine::Behaviour {
-public:
+  public:
     // Optional actions run inside a hook, to test re-entrant changes.
     std::function<void(Recorder&)> onAwake, onUpdate, onEnable, onDestroy;
     bool recordFixed = false;
 
-protected:
+  protected:
     void Note(const char* hook) { Calls().push_back(name() + "." + hook); }
     void Awake() override {
         Note("Awake");

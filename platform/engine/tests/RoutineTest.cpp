@@ -118,7 +118,9 @@ TEST(Routines, StopWithTheirBehaviour) {
     const std::vector<Case> cases = {
         {"object deactivated", [](GameObject& go, auto&, auto&) { go.SetActive(false); }, 2},
         {"parent deactivated",
-         [](GameObject& go, auto&, auto&) { go.transform().parent()->gameObject().SetActive(false); },
+         [](GameObject& go, auto&, auto&) {
+             go.transform().parent()->gameObject().SetActive(false);
+         },
          2},
         {"behaviour destroyed",
          [](GameObject&, enginetest::Other& b, auto&) {
@@ -146,7 +148,8 @@ TEST(Routines, StopWithTheirBehaviour) {
         EXPECT_EQ(count, 2);
         c.stop(*go, *b, handle);
         Loop::StepFrames(3, 0.1f);
-        EXPECT_EQ(count, c.expectCount) << "a deferred destroy lets the routine step of that frame run";
+        EXPECT_EQ(count, c.expectCount)
+            << "a deferred destroy lets the routine step of that frame run";
         EXPECT_EQ(handle.IsRunning(), c.expectCount == 5);
         EXPECT_EQ(log, "") << "a stopped routine is dropped, not failed";
     }

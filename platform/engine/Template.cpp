@@ -1,0 +1,600 @@
+#include "engine/Template.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <unordered_map>
+
+#include "base/Exception.h"
+#include "engine/ComponentTypes.h"
+#include "engine/World.h"
+
+namespace engine {
+
+// ---- field values ---------------------------------------------------------------------------
+
+FieldValue FieldValue::Bool(bool v) {
+    FieldValue f;
+    f.kind = Kind::Bool;
+    f.b = v;
+    return f;
+}
+FieldValue FieldValue::Int(int64_t v) {
+    FieldValue f;
+    f.kind = Kind::Int;
+    f.i = v;
+    return f;
+}
+FieldValue FieldValue::Float(double v) {
+    FieldValue f;
+    f.kind = Kind::Float;
+    f.d = v;
+    return f;
+}
+FieldValue FieldValue::String(std::string v) {
+    FieldValue f;
+    f.kind = Kind::String;
+    f.s = std::move(v);
+    return f;
+}
+FieldValue FieldValue::Array(std::vector<FieldValue> v) {
+    FieldValue f;
+    f.kind = Kind::Array;
+    f.items = std::move(v);
+    return f;
+}
+FieldValue FieldValue::Record(std::vector<std::pair<std::string, FieldValue>> v) {
+    FieldValue f;
+    f.kind = Kind::Object;
+    f.members = std::move(v);
+    return f;
+}
+FieldValue FieldValue::LocalRef(std::string id) {
+    FieldValue f;
+    f.kind = Kind::Reference;
+    f.s = std::move(id);
+    return f;
+}
+FieldValue FieldValue::ExternalRef(Ref<engine::Object> target) {
+    FieldValue f;
+    f.kind = Kind::Reference;
+    f.external = std::move(target);
+    return f;
+}
+
+const FieldValue* FieldValue::Find(std::string_view member) const {
+    for (auto& [k, v] : members)
+        if (k == member) return &v;
+    return nullptr;
+}
+
+void FieldValue::Set(std::string name, FieldValue value) {
+    for (auto& [k, v] : members)
+        if (k == name) {
+            v = std::move(value);
+            return;
+        }
+    members.emplace_back(std::move(name), std::move(value));
+}
+
+namespace {
+
+// ---- checks ---------------------------------------------------------------------------------
+
+struct Where {
+    std::string templateName;
+    std::string element;  // "Panel/List/Row"
+    std::string component;
+    std::string field;
+    std::string Text() const {
+        std::string t = "template '" + templateName + "', element '" + element + "'";
+        if (!component.empty()) t += ", component '" + component + "'";
+        if (!field.empty()) t += ", field '" + field + "'";
+        return t;
+    }
+};
+
+[[noreturn]] void Fail(const Where& w, const std::string& what) {
+    throw TemplateError(w.Text() + ": " + what);
+}
+
+std::string TypeLabel(const TemplateComponent& c) {
+    if (!c.type.empty()) return c.type;
+    if (c.cppType) {
+        std::string n = ComponentTypes::NameOf(*c.cppType);
+        return n.empty() ? std::string(c.cppType->name()) : n;
+    }
+    return "?";
+}
+
+void CollectIds(const TemplateNode& n, const std::string& path, const std::string& tname,
+                std::set<std::string>& ids) {
+    Where w{tname, path, {}, {}};
+    if (n.layer < 0 || n.layer > 31)
+        Fail(w, "layer " + std::to_string(n.layer) + " is outside 0-31");
+    if (!n.id.empty() && !ids.insert(n.id).second) Fail(w, "the id '" + n.id + "' is used twice");
+    for (auto& c : n.components) {
+        w.component = TypeLabel(c);
+        if (c.cppType == nullptr && !ComponentTypes::Contains(c.type))
+            Fail(w, "unknown component type '" + c.type + "'");
+        if (c.cppType != nullptr) {
+            try {
+                ComponentTypes::CreateByType(*c.cppType);
+            } catch (const std::exception&) {
+                Fail(w, "component type cannot be made");
+            }
+        }
+        if (!c.id.empty() && !ids.insert(c.id).second)
+            Fail(w, "the id '" + c.id + "' is used twice");
+        if (c.fields.kind != FieldValue::Kind::Object) Fail(w, "fields must be an object");
+    }
+    for (auto& child : n.children) CollectIds(child, path + "/" + child.name, tname, ids);
+}
+
+void CheckRefs(const FieldValue& v, const std::set<std::string>& ids, Where& w) {
+    if (v.kind == FieldValue::Kind::Reference && !v.s.empty() && !ids.count(v.s))
+        Fail(w, "reference to the unknown id '" + v.s + "'");
+    for (auto& item : v.items) CheckRefs(item, ids, w);
+    for (auto& [k, m] : v.members) CheckRefs(m, ids, w);
+}
+
+void CheckAllRefs(const TemplateNode& n, const std::string& path, const std::string& tname,
+                  const std::set<std::string>& ids) {
+    for (auto& c : n.components) {
+        Where w{tname, path, TypeLabel(c), {}};
+        CheckRefs(c.fields, ids, w);
+    }
+    for (auto& child : n.children) CheckAllRefs(child, path + "/" + child.name, tname, ids);
+}
+
+// ---- reading fields -------------------------------------------------------------------------
+
+struct Resolver {
+    std::unordered_map<std::string, Object*> byId;
+};
+
+class Reader final : public FieldVisitor {
+  public:
+    // Reads members of a record, or (single) the one value as the field named "".
+    Reader(const FieldValue& v, bool single, const Resolver& r, Where& w)
+        : v_(v), single_(single), r_(r), w_(w) {}
+
+    void Field(std::string_view n, bool& x) override {
+        if (auto* f = Get(n)) {
+            if (f->kind != FieldValue::Kind::Bool) Bad(n, "expected true or false");
+            x = f->b;
+        }
+    }
+    void Field(std::string_view n, int32_t& x) override {
+        if (auto* f = Get(n)) {
+            int64_t v = Integer(n, *f);
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+                Bad(n, "the number does not fit 32 bits");
+            x = static_cast<int32_t>(v);
+        }
+    }
+    void Field(std::string_view n, int64_t& x) override {
+        if (auto* f = Get(n)) x = Integer(n, *f);
+    }
+    void Field(std::string_view n, float& x) override {
+        if (auto* f = Get(n)) x = static_cast<float>(Number(n, *f));
+    }
+    void Field(std::string_view n, double& x) override {
+        if (auto* f = Get(n)) x = Number(n, *f);
+    }
+    void Field(std::string_view n, std::string& x) override {
+        if (auto* f = Get(n)) {
+            if (f->kind == FieldValue::Kind::Null) {
+                x.clear();
+            } else if (f->kind == FieldValue::Kind::String) {
+                x = f->s;
+            } else {
+                Bad(n, "expected a text");
+            }
+        }
+    }
+    void Field(std::string_view n, Vector2& x) override {
+        if (auto* f = Get(n)) {
+            auto c = Numbers(n, *f, 2, 2);
+            x = {c[0], c[1]};
+        }
+    }
+    void Field(std::string_view n, Vector3& x) override {
+        if (auto* f = Get(n)) {
+            auto c = Numbers(n, *f, 2, 3);
+            x = {c[0], c[1], c.size() > 2 ? c[2] : 0};
+        }
+    }
+    void Field(std::string_view n, Quaternion& x) override {
+        if (auto* f = Get(n)) {
+            auto c = Numbers(n, *f, 4, 4);
+            x = {c[0], c[1], c[2], c[3]};
+        }
+    }
+    void Field(std::string_view n, Color& x) override {
+        if (auto* f = Get(n)) {
+            auto c = Numbers(n, *f, 3, 4);
+            x = {c[0], c[1], c[2], c.size() > 3 ? c[3] : 1};
+        }
+    }
+    void RefField(std::string_view n, RefSlot& slot) override {
+        const FieldValue* f = Get(n);
+        if (!f) return;
+        if (f->kind == FieldValue::Kind::Null) {
+            slot.Set(nullptr);
+            return;
+        }
+        if (f->kind != FieldValue::Kind::Reference) Bad(n, "expected a reference");
+        Object* target = nullptr;
+        if (f->s.empty()) {
+            target = f->external.Get();
+        } else {
+            auto it = r_.byId.find(f->s);
+            if (it == r_.byId.end()) Bad(n, "reference to the unknown id '" + f->s + "'");
+            target = it->second;
+        }
+        if (slot.Set(target)) return;
+        // A reference to an element fits a field of one of its components' types.
+        GameObject* go = dynamic_cast<GameObject*>(target);
+        if (!go)
+            if (auto* c = dynamic_cast<Component*>(target)) go = &c->gameObject();
+        if (go) {
+            if (slot.Set(go)) return;
+            for (auto& c : go->Components())
+                if (slot.Set(c.Get())) return;
+        }
+        Bad(n, "the referenced element '" + f->s + "' has nothing of the field's type");
+    }
+    void ListField(std::string_view n, ListSlot& list) override {
+        const FieldValue* f = Get(n);
+        if (!f) return;
+        if (f->kind == FieldValue::Kind::Null) {
+            list.Resize(0);
+            return;
+        }
+        if (f->kind != FieldValue::Kind::Array) Bad(n, "expected a list");
+        list.Resize(f->items.size());
+        for (size_t i = 0; i < f->items.size(); ++i) {
+            std::string saved = w_.field;
+            w_.field = Name(n) + "[" + std::to_string(i) + "]";
+            Reader element(f->items[i], true, r_, w_);
+            list.VisitElement(i, element);
+            w_.field = saved;
+        }
+    }
+    void Struct(std::string_view n, const std::function<void(FieldVisitor&)>& visit) override {
+        const FieldValue* f = Get(n);
+        if (!f) return;
+        if (f->kind != FieldValue::Kind::Object) Bad(n, "expected an object");
+        std::string saved = w_.field;
+        w_.field = Name(n);
+        Reader inner(*f, false, r_, w_);
+        visit(inner);
+        w_.field = saved;
+    }
+
+  private:
+    const FieldValue* Get(std::string_view n) const {
+        if (single_) return n.empty() ? &v_ : nullptr;
+        return v_.Find(n);
+    }
+    std::string Name(std::string_view n) const {
+        if (n.empty()) return w_.field;
+        return w_.field.empty() ? std::string(n) : w_.field + "." + std::string(n);
+    }
+    [[noreturn]] void Bad(std::string_view n, const std::string& what) const {
+        Where w = w_;
+        w.field = Name(n);
+        Fail(w, what);
+    }
+    double Number(std::string_view n, const FieldValue& f) const {
+        if (!f.IsNumber()) Bad(n, "expected a number");
+        return f.AsDouble();
+    }
+    int64_t Integer(std::string_view n, const FieldValue& f) const {
+        if (f.kind == FieldValue::Kind::Int) return f.i;
+        if (f.kind == FieldValue::Kind::Float && std::isfinite(f.d) && std::floor(f.d) == f.d &&
+            std::fabs(f.d) < 9.2e18)
+            return static_cast<int64_t>(f.d);
+        Bad(n, "expected a whole number");
+    }
+    std::vector<float> Numbers(std::string_view n, const FieldValue& f, size_t min,
+                               size_t max) const {
+        if (f.kind != FieldValue::Kind::Array || f.items.size() < min || f.items.size() > max)
+            Bad(n, "expected a list of " + std::to_string(min) +
+                       (min == max ? "" : "-" + std::to_string(max)) + " numbers");
+        std::vector<float> out;
+        for (auto& i : f.items) out.push_back(static_cast<float>(Number(n, i)));
+        return out;
+    }
+
+    const FieldValue& v_;
+    bool single_;
+    const Resolver& r_;
+    Where& w_;
+};
+
+// ---- writing fields -------------------------------------------------------------------------
+
+class Writer final : public FieldVisitor {
+  public:
+    Writer(FieldValue& out, bool single, const std::unordered_map<const Object*, std::string>& ids)
+        : out_(out), single_(single), ids_(ids) {}
+
+    void Field(std::string_view n, bool& x) override { Put(n, FieldValue::Bool(x)); }
+    void Field(std::string_view n, int32_t& x) override { Put(n, FieldValue::Int(x)); }
+    void Field(std::string_view n, int64_t& x) override { Put(n, FieldValue::Int(x)); }
+    void Field(std::string_view n, float& x) override { Put(n, FieldValue::Float(x)); }
+    void Field(std::string_view n, double& x) override { Put(n, FieldValue::Float(x)); }
+    void Field(std::string_view n, std::string& x) override { Put(n, FieldValue::String(x)); }
+    void Field(std::string_view n, Vector2& x) override { Put(n, Nums({x.x, x.y})); }
+    void Field(std::string_view n, Vector3& x) override { Put(n, Nums({x.x, x.y, x.z})); }
+    void Field(std::string_view n, Quaternion& x) override { Put(n, Nums({x.x, x.y, x.z, x.w})); }
+    void Field(std::string_view n, Color& x) override { Put(n, Nums({x.r, x.g, x.b, x.a})); }
+    void RefField(std::string_view n, RefSlot& slot) override {
+        Object* target = slot.Get();
+        if (!target) {
+            Put(n, FieldValue());
+            return;
+        }
+        auto it = ids_.find(target);
+        Put(n, it != ids_.end() ? FieldValue::LocalRef(it->second)
+                                : FieldValue::ExternalRef(Ref<Object>(target)));
+    }
+    void ListField(std::string_view n, ListSlot& list) override {
+        FieldValue arr = FieldValue::Array();
+        for (size_t i = 0; i < list.Size(); ++i) {
+            FieldValue item;
+            Writer element(item, true, ids_);
+            list.VisitElement(i, element);
+            arr.items.push_back(std::move(item));
+        }
+        Put(n, std::move(arr));
+    }
+    void Struct(std::string_view n, const std::function<void(FieldVisitor&)>& visit) override {
+        FieldValue rec = FieldValue::Record();
+        Writer inner(rec, false, ids_);
+        visit(inner);
+        Put(n, std::move(rec));
+    }
+
+  private:
+    static FieldValue Nums(std::initializer_list<float> v) {
+        FieldValue a = FieldValue::Array();
+        for (float f : v) a.items.push_back(FieldValue::Float(f));
+        return a;
+    }
+    void Put(std::string_view n, FieldValue v) {
+        if (single_) {
+            out_ = std::move(v);
+        } else {
+            out_.Set(std::string(n), std::move(v));
+        }
+    }
+    FieldValue& out_;
+    bool single_;
+    const std::unordered_map<const Object*, std::string>& ids_;
+};
+
+// ---- building -------------------------------------------------------------------------------
+
+struct Built {
+    Component* component;
+    const TemplateComponent* spec;
+    std::string path;
+};
+
+void BuildNode(const TemplateNode& n, GameObject& go, const std::string& path,
+               const std::string& tname, Resolver& r, std::vector<Built>& built, bool isRoot) {
+    go.set_name(n.name);
+    go.set_layer(n.layer);
+    go.set_tag(n.tag);
+    Transform& t = go.transform();
+    t.set_localPosition(n.position);
+    t.set_localRotation(n.rotation);
+    t.set_localScale(n.scale);
+    if (!isRoot) go.SetActive(n.active);
+    if (!n.id.empty()) r.byId[n.id] = &go;
+    for (auto& spec : n.components) {
+        Where w{tname, path, TypeLabel(spec), {}};
+        std::unique_ptr<Component> made;
+        try {
+            made = spec.cppType ? ComponentTypes::CreateByType(*spec.cppType)
+                                : ComponentTypes::Create(spec.type);
+        } catch (const std::exception& e) {
+            Fail(w, e.what());
+        }
+        Component* raw = made.get();
+        go.AddComponent(std::move(made));
+        if (!spec.id.empty()) r.byId[spec.id] = raw;
+        built.push_back({raw, &spec, path});
+    }
+    for (auto& childNode : n.children) {
+        auto child = GameObject::Create(childNode.name);
+        child->transform().SetParent(&t, false);
+        BuildNode(childNode, *child, path + "/" + childNode.name, tname, r, built, false);
+    }
+}
+
+Ref<GameObject> Build(const Template& tpl, Transform* parent,
+                      std::unordered_map<std::string, Object*>* idsOut) {
+    auto root = GameObject::Create(tpl.root.name);
+    root->SetActive(false);
+    try {
+        if (parent) root->transform().SetParent(parent, false);
+        Resolver r;
+        std::vector<Built> built;
+        BuildNode(tpl.root, *root, tpl.root.name, tpl.name, r, built, true);
+        for (auto& b : built) {
+            Where w{tpl.name, b.path, TypeLabel(*b.spec), {}};
+            Reader reader(b.spec->fields, false, r, w);
+            try {
+                b.component->VisitFields(reader);
+            } catch (const TemplateError&) {
+                throw;
+            } catch (const std::exception& e) {
+                Fail(w, e.what());
+            }
+        }
+        if (idsOut) *idsOut = r.byId;
+    } catch (...) {
+        DestroyImmediate(root);
+        throw;
+    }
+    root->SetActive(tpl.root.active);
+    return root;
+}
+
+void Snapshot(const GameObject& go, TemplateNode& node,
+              const std::unordered_map<const Object*, std::string>& ids) {
+    node.name = go.name();
+    node.id = ids.at(&go);
+    node.active = go.activeSelf();
+    node.layer = go.layer();
+    node.tag = go.tag();
+    node.position = go.transform().localPosition();
+    node.rotation = go.transform().localRotation();
+    node.scale = go.transform().localScale();
+    for (auto& c : go.Components()) {
+        if (dynamic_cast<Transform*>(c.Get())) continue;
+        TemplateComponent spec;
+        spec.cppType = &typeid(*c);
+        spec.id = ids.at(c.Get());
+        Writer writer(spec.fields, false, ids);
+        c->VisitFields(writer);
+        node.components.push_back(std::move(spec));
+    }
+    for (Transform* child : go.transform().ChildrenRaw()) {
+        node.children.emplace_back();
+        Snapshot(child->gameObject(), node.children.back(), ids);
+    }
+}
+
+void AssignIds(const GameObject& go, std::unordered_map<const Object*, std::string>& ids) {
+    ids[&go] = "#" + std::to_string(ids.size());
+    for (auto& c : go.Components()) ids[c.Get()] = "#" + std::to_string(ids.size());
+    for (Transform* child : go.transform().ChildrenRaw()) AssignIds(child->gameObject(), ids);
+}
+
+}  // namespace
+
+void CheckTemplate(const Template& t) {
+    std::set<std::string> ids;
+    CollectIds(t.root, t.root.name, t.name, ids);
+    CheckAllRefs(t.root, t.root.name, t.name, ids);
+}
+
+Ref<GameObject> Template::Instantiate(Transform* parent) const {
+    return Build(*this, parent, nullptr);
+}
+
+std::shared_ptr<const Template> Template::FromObject(const GameObject& root) {
+    auto t = std::make_shared<Template>();
+    t->name = root.name();
+    std::unordered_map<const Object*, std::string> ids;
+    AssignIds(root, ids);
+    Snapshot(root, t->root, ids);
+    return t;
+}
+
+// ---- copies of live objects ----------------------------------------------------------------
+
+namespace {
+Ref<Object> CopyOf(const Ref<Object>& original, Transform* parent, bool worldSpace, bool placed,
+                   Vector3 position, Quaternion rotation) {
+    if (!original)
+        throw qx::ArgumentException("The object to instantiate is null or destroyed.", "original");
+    GameObject* go = dynamic_cast<GameObject*>(original.Get());
+    Component* asComponent = dynamic_cast<Component*>(original.Get());
+    if (!go && asComponent) go = &asComponent->gameObject();
+    if (!go)
+        throw qx::NotSupportedException("Only scene objects and components can be instantiated.");
+    std::unordered_map<const Object*, std::string> ids;
+    AssignIds(*go, ids);
+    Template t;
+    t.name = go->name();
+    Snapshot(*go, t.root, ids);
+    t.root.name = go->name() + "(Clone)";
+    bool active = t.root.active;
+    t.root.active = false;
+    std::unordered_map<std::string, Object*> made;
+    auto copy = Build(t, parent, &made);
+    if (placed) {
+        copy->transform().set_position(position);
+        copy->transform().set_rotation(rotation);
+    } else if (worldSpace && parent) {
+        copy->transform().set_position(go->transform().position());
+        copy->transform().set_rotation(go->transform().rotation());
+    }
+    copy->SetActive(active);
+    if (asComponent) {
+        auto it = made.find(ids.at(asComponent));
+        return it == made.end() ? Ref<Object>() : Ref<Object>(it->second);
+    }
+    return copy;
+}
+}  // namespace
+
+Ref<Object> Instantiate(const Ref<Object>& original, Transform* parent,
+                        bool instantiateInWorldSpace) {
+    return CopyOf(original, parent, instantiateInWorldSpace, false, {}, {});
+}
+
+Ref<Object> Instantiate(const Ref<Object>& original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
+    return CopyOf(original, parent, false, true, position, rotation);
+}
+
+// ---- builder --------------------------------------------------------------------------------
+
+TemplateBuilder::TemplateBuilder(std::string name) { node_.name = std::move(name); }
+TemplateBuilder& TemplateBuilder::Id(std::string id) {
+    node_.id = std::move(id);
+    return *this;
+}
+TemplateBuilder& TemplateBuilder::Active(bool active) {
+    node_.active = active;
+    return *this;
+}
+TemplateBuilder& TemplateBuilder::Layer(int layer) {
+    node_.layer = layer;
+    return *this;
+}
+TemplateBuilder& TemplateBuilder::Tag(std::string tag) {
+    node_.tag = std::move(tag);
+    return *this;
+}
+TemplateBuilder& TemplateBuilder::Position(Vector3 p) {
+    node_.position = p;
+    return *this;
+}
+TemplateBuilder& TemplateBuilder::Rotation(Quaternion r) {
+    node_.rotation = r;
+    return *this;
+}
+TemplateBuilder& TemplateBuilder::Scale(Vector3 s) {
+    node_.scale = s;
+    return *this;
+}
+TemplateBuilder& TemplateBuilder::Component(std::string typeName, FieldValue fields,
+                                            std::string id) {
+    node_.components.push_back({std::move(typeName), nullptr, std::move(id), std::move(fields)});
+    return *this;
+}
+TemplateBuilder& TemplateBuilder::Child(const TemplateBuilder& child) {
+    node_.children.push_back(child.node_);
+    return *this;
+}
+void TemplateBuilder::RememberType(const std::type_info& type,
+                                   std::unique_ptr<engine::Component> (*factory)()) {
+    ComponentTypes::RememberFactory(type, factory);
+}
+std::shared_ptr<const Template> TemplateBuilder::Build(std::string templateName) const {
+    auto t = std::make_shared<Template>();
+    t->name = templateName.empty() ? node_.name : std::move(templateName);
+    t->root = node_;
+    CheckTemplate(*t);
+    return t;
+}
+
+}  // namespace engine
