@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "protocol/AllyChatResponse.h"
+#include "protocol/QX8_DungeonAllyAfkAllResponse.h"
+#include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonInfoRequest.h"
+#include "protocol/QX8_DungeonRequest.h"
+#include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_TradeCaravanListResponse.h"
+#include "protocol/QX8_TradeCaravanRequest.h"
+#include "protocol/QX8_TradeCaravanResponse.h"
+#include "protocol/tests/CityClanTournamentWire.h"
+
+namespace msg = com::tolvo::messages;
+using namespace qx::protocol_test;
+
+namespace {
+
+const std::vector<RecordRow> kCityRecords = {
+    {"com.tolvo.messages.QX8_DungeonRequest", "request", 158},
+    {"com.tolvo.messages.QX8_DungeonInfoRequest", "request", 196},
+    {"com.tolvo.messages.QX8_DungeonInfoResponse", "response", -1},
+    {"com.tolvo.messages.QX8_DungeonAllResponse", "response", 319},
+    {"com.tolvo.messages.QX8_DungeonResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonBuildResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonBuildBuffResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonMapResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonGeneralResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonGeneralEliteResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonPathResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonGeneralClearResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonGeneralClearResultResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonAllyRequest", "request", 161},
+    {"com.tolvo.messages.QX8_DungeonAllyAllResponse", "response", 322},
+    {"com.tolvo.messages.QX8_DungeonAllyUserResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonAllyQueryResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonAllyMatchingResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonAllyLogResponse", "element", -1},
+    {"com.tolvo.messages.AllyChatResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonAllyAfkRequest", "request", 174},
+    {"com.tolvo.messages.QX8_DungeonAllyAfkAllResponse", "response", -1},
+    {"com.tolvo.messages.QX8_DungeonAllyAfkResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonAllyAfkUserResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonAllyAfkLogResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonAllyAfkMenuResponse", "element", -1},
+    {"com.tolvo.messages.QX8_DungeonAllyAfkMenuUserResponse", "element", -1},
+    {"com.tolvo.messages.QX8_BuildFunctionRequest", "request", 185},
+    {"com.tolvo.messages.QX8_BuildFunctionResponse", "response", 349},
+    {"com.tolvo.messages.QX8_BonfireBarbecueRequest", "request", 215},
+    {"com.tolvo.messages.QX8_BonfireBarbecueResponse", "response", 380},
+    {"com.tolvo.messages.AllyBonfireInfo", "element", -1},
+    {"com.tolvo.messages.BarbecueTypeInfo", "element", -1},
+    {"com.tolvo.messages.BarbecueRefreshInfo", "element", -1},
+    {"com.tolvo.messages.QX8_AnnihilateRobberRequest", "request", 228},
+    {"com.tolvo.messages.QX8_AnnihilateRobberResponse", "response", 393},
+    {"com.tolvo.messages.QX8_ClanFightBarbariansRequest", "request", 222},
+    {"com.tolvo.messages.QX8_ClanFightBarbariansResponse", "response", 386},
+    {"com.tolvo.messages.QX8_ClanFightBarbariansInfo", "element", -1},
+    {"com.tolvo.messages.QX8_HunsRequest", "request", 220},
+    {"com.tolvo.messages.QX8_HunsResponse", "response", -1},
+    {"com.tolvo.messages.QX8_PlayerEscortRequest", "request", 248},
+    {"com.tolvo.messages.QX8_PlayerEscortResponse", "response", 415},
+    {"com.tolvo.messages.QX8_PlayerEscortTroops", "element", -1},
+    {"com.tolvo.messages.QX8_PlayerEscortGoods", "element", -1},
+    {"com.tolvo.messages.QX8_EscortTroops", "element", -1},
+    {"com.tolvo.messages.QX8_EscortWarReport", "element", -1},
+    {"com.tolvo.messages.QX8_EscortTomb", "element", -1},
+    {"com.tolvo.messages.QX8_TradeCaravanRequest", "request", 177},
+    {"com.tolvo.messages.QX8_TradeCaravanListResponse", "response", 339},
+    {"com.tolvo.messages.QX8_TradeCaravanResponse", "element", -1},
+};
+
+}  // namespace
+
+TEST(CityRecordsTest, EveryRecordIsRegisteredAndRoundTrips) { CheckRecordTable(kCityRecords); }
+
+// Field names on the wire are the properties with a lower-case first letter, except three.
+TEST(CityRecordsTest, WireNamesKeepTheirCapitalsWhereTheProtocolDoes) {
+  struct Case {
+    const qx::thrift::RecordInfo& info;
+    const char* property;
+    const char* wire;
+  };
+  const Case cases[] = {
+      {msg::QX8_DungeonResponse::Info(), "Prosperity", "Prosperity"},
+      {msg::QX8_DungeonResponse::Info(), "Max_forces", "max_forces"},
+      {msg::QX8_DungeonAllyAfkAllResponse::Info(), "AfkResponse", "AfkResponse"},
+      {msg::QX8_DungeonAllyAfkAllResponse::Info(), "MenuResponse", "MenuResponse"},
+      {msg::QX8_DungeonAllyAfkAllResponse::Info(), "Refresh_time", "refresh_time"},
+  };
+  for (const auto& c : cases) {
+    const auto* field = c.info.FindProperty(c.property);
+    ASSERT_NE(field, nullptr) << c.property;
+    EXPECT_STREQ(field->wireName, c.wire);
+  }
+}
+
+// Records whose first field is required put ", " before every field; the others start plainly.
+TEST(CityRecordsTest, TextForms) {
+  msg::AllyChatResponse chat(std::string("hello"), 5);
+  EXPECT_EQ(chat.ToString(), "AllyChatResponse(, Content: hello, User_id: 5)");
+
+  msg::QX8_TradeCaravanRequest request(4);
+  request.set_Dungeon_id(0);
+  request.set_User_id(0);
+  EXPECT_EQ(request.ToString(), "QX8_TradeCaravanRequest(, ReqType: 4, Dungeon_id: 0, User_id: 0)");
+
+  msg::QX8_TradeCaravanListResponse list(1);
+  auto caravan = std::make_shared<msg::QX8_TradeCaravanResponse>();
+  EXPECT_EQ(caravan->ToString(), "QX8_TradeCaravanResponse()");
+  list.set_TradeCaravanResponse(caravan);
+  caravan->set_Dungeon_id(3);
+  caravan->set_State(1);
+  EXPECT_EQ(list.ToString(),
+            "QX8_TradeCaravanListResponse(, RespType: 1, "
+            "TradeCaravanResponse: QX8_TradeCaravanResponse(Dungeon_id: 3, State: 1))");
+  list.set_TradeCaravanResponse(nullptr);
+  EXPECT_EQ(list.ToString(), "QX8_TradeCaravanListResponse(, RespType: 1)");
+
+  msg::QX8_DungeonInfoRequest info(0);
+  EXPECT_EQ(info.ToString(), "QX8_DungeonInfoRequest(, ReqType: 0)");
+}
+
+TEST(CityRecordsTest, OptionalKindsAndIdsStillGoOnTheWireAsZero) {
+  // The city request carries every id, 0 included, and the all-in-one answer may lack its kind.
+  msg::QX8_DungeonRequest request;
+  request.set_ReqType(0);
+  request.set_Dungeon_id(12);
+  request.set_Dungeon_map_id(0);
+  request.set_Num(0);
+  msg::QX8_DungeonRequest back;
+  const std::string wire = qx::thrift::Serialize(request);
+  qx::thrift::Deserialize(back, wire.data(), wire.size());
+  EXPECT_TRUE(back.__isset.dungeon_map_id);
+  EXPECT_TRUE(back.__isset.num);
+  EXPECT_FALSE(back.__isset.build_id);
+
+  const std::string empty = qx::thrift::Serialize(msg::QX8_DungeonAllResponse());
+  EXPECT_EQ(empty, std::string(1, '\0'));  // the field stop alone
+  msg::QX8_DungeonAllResponse answer;
+  qx::thrift::Deserialize(answer, empty.data(), empty.size());
+  EXPECT_EQ(answer.get_RespType(), 0);
+  EXPECT_FALSE(answer.__isset.respType);
+}

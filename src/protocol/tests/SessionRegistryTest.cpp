@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/ProtocolRegistry.h"
+#include "thrift/Protocol.h"
+#include "thrift/RecordInfo.h"
+#include "protocol/tests/SessionSamples.h"
+
+// Every session, player and social record: in the registry under its full name with its role
+// and type id, and, filled through every field of its declared types, read and written back to
+// the same bytes.
+
+namespace {
+
+using qx::thrift::FieldInfo;
+using qx::thrift::RecordInfo;
+using session_test::SampleBytes;
+
+struct Expected {
+  const char* name;
+  const char* role;
+  int32_t typeId;
+};
+
+const Expected kSessionRecords[] = {
+    {"ServerRequest", "request", 4},
+    {"ServerListResponse", "response", 3},
+    {"ServerResponse", "response", 2},
+    {"ServerRole", "element", -1},
+    {"AccountResponse", "response", 4},
+    {"LoginRequest", "request", 5},
+    {"LoginResponse", "response", 5},
+    {"EnterGameRequest", "request", 6},
+    {"QX8_EnterGameResponse", "response", 306},
+    {"ExitGameRequest", "request", 9},
+    {"QX8_SignOutResponse", "response", 412},
+    {"SignOutInfo", "element", -1},
+    {"ExitGameResponse", "response", -1},
+    {"QX8_RefeshGameResponse", "response", -1},
+    {"ClientUpdateResponse", "response", -1},
+    {"QX8_PlayerResponse", "element", -1},
+    {"UpdatePlayerAttributeResponse", "response", 37},
+    {"UpdatePLayerAttributeListResponse", "response", 38},
+    {"QX8_PlayerUpdateRequest", "request", 176},
+    {"QX8_playerUpdateNotifyResponse", "response", 342},
+    {"QX8_playerUpdateNotify", "element", -1},
+    {"QX8_playerUpdateNotifyRequest", "request", 180},
+    {"QX8_PlayerPrestigeRequest", "request", 181},
+    {"QX8_PlayerPrestigeResponse", "response", 343},
+    {"QX8_PlayerSkillResponse", "response", -1},
+    {"QX8_PlayerCharacterAllResponse", "response", -1},
+    {"QX8_PlayerCharacterRequest", "request", -1},
+    {"CDTimeRequest", "request", 28},
+    {"CDTimeResponse", "response", 31},
+    {"CDTimeListResponse", "response", 33},
+    {"QX8_PlayerBagRequest", "request", 12},
+    {"QX8_PlayerBagResponse", "response", 307},
+    {"QX8_PlayerBagItemUpdateResponse", "response", 310},
+    {"QX8_PlayerBagUpdateResponse", "response", 404},
+    {"PlayerBagRequest", "request", -1},
+    {"QX8_PlayerRealRequest", "request", 243},
+    {"QX8_PlayerRealResponse", "response", 409},
+    {"ActivationCodesRequest", "request", 85},
+    {"DataCollectionRequest", "request", 57},
+    {"DownloadRequest", "request", 130},
+    {"DownloadResponse", "response", -1},
+    {"ServiceProblemRequest", "request", 56},
+    {"ServiceProblemListResponse", "response", -1},
+    {"ServiceProblemResponse", "element", -1},
+    {"QX8_clientBizResponse", "response", -1},
+    {"QX8_PlayerMarchRequest", "request", 214},
+    {"QX8_PlayerMarchResponse", "response", -1},
+    {"WarningResponse", "response", 27},
+    {"ConfirmmationResponse", "response", 35},
+    {"ConfirmmationRequest", "request", 27},
+    {"UIHintResponse", "response", 75},
+    {"UIHintListResponse", "response", 111},
+    {"PlayerUpgradeHintListResponse", "response", 254},
+    {"UpdateHintResponse", "element", -1},
+    {"UpdateHintListResponse", "response", 237},
+    {"SystemAnnouncesResponse", "response", 137},
+    {"PushRequest", "request", 131},
+    {"PushResponse", "element", -1},
+    {"PushListResponse", "response", -1},
+    {"IconResponse", "response", 136},
+    {"IconListResponse", "response", 135},
+    {"ShortMsgRequest", "request", 49},
+    {"ShortMsgResponse", "element", -1},
+    {"ShortMsgListResponse", "response", -1},
+    {"OprationRequest", "request", 48},
+    {"OprationNotifyRequest", "request", 195},
+    {"OprationNotifyResponse", "element", -1},
+    {"OprationNotifyListResponse", "response", 125},
+    {"OprationIdListResponse", "response", -1},
+    {"FunctionStrongRequest", "request", 145},
+    {"FunctionStrongAllResponse", "response", -1},
+    {"FunctionStrongListResponse", "element", -1},
+    {"FunctionStrongResponse", "element", -1},
+    {"QuestRequest", "request", 38},
+    {"QuestResponse", "response", 57},
+    {"QuestListResponse", "response", 59},
+    {"QuestProgressResponse", "response", 58},
+    {"QuestNotifyResponse", "response", -1},
+    {"ChatRequest", "request", 63},
+    {"ChatResponse", "response", 130},
+    {"ChatAllResponse", "response", 131},
+    {"FriendsRequest", "request", 73},
+    {"FriendResponse", "response", 153},
+    {"MyFriendsResponse", "response", 154},
+    {"QueryPlayerDetailRequest", "request", 72},
+    {"QueryPlayerDetailResponse", "response", -1},
+    {"QX8_OpenPlatformRequest", "request", 238},
+    {"QX8_OpenPlatformResponse", "response", 403},
+    {"OpenPlatform", "element", -1},
+    {"QX8_QQHallRequest", "request", 245},
+    {"QX8_QQHallResponse", "response", -1},
+    {"QX8_QQHallbutton", "element", -1},
+    {"QX8_QQHall", "element", -1},
+    {"QX8_PlayerBigFunRequest", "request", 244},
+    {"QX8_PlayerBigFunResponse", "response", -1},
+    {"BigFunLeftResource", "element", -1},
+    {"BigFunRightResource", "element", -1},
+    {"QX8_PlayerYYWeChatRequest", "request", -1},
+    {"QX8_PlayerYYWeChatResponse", "response", -1},
+    {"PlayerCityRequest", "request", 24},
+    {"PlayerCityResponse", "response", -1},
+    {"ConstructResponse", "element", -1},
+    {"QX8_PlayerCityNewRequest", "request", -1},
+    {"QX8_PlayerCityNewAllResponse", "response", -1},
+    {"QX8_PlayerCityNewRankingResponse", "element", -1},
+    {"QX8_PlayerCityNewFightResponse", "element", -1},
+    {"QX8_PlayerCityNewMsgResponse", "element", -1},
+    {"QX8_PlayerCityNewStealResponse", "element", -1},
+    {"QX8_PlayerCityNewStealUserResponse", "element", -1},
+    {"QX8_PlayerCityTurnplateResponse", "element", -1},
+    {"QX8_PlayerCityTurnplateInfoResponse", "element", -1},
+};
+
+const qx::thrift::RecordRegistry& Registry() { return com::tolvo::messages::ProtocolRegistry(); }
+
+TEST(SessionRegistry, EveryRecordIsFoundByFullNameWithItsRoleAndType) {
+  std::set<std::string_view> seen;
+  for (const Expected& e : kSessionRecords) {
+    EXPECT_TRUE(seen.insert(e.name).second) << "listed twice: " << e.name;
+    const std::string full = std::string("com.tolvo.messages.") + e.name;
+    const RecordInfo* info = Registry().Find(full);
+    ASSERT_NE(info, nullptr) << full;
+    EXPECT_STREQ(info->name, e.name);
+    EXPECT_STREQ(info->role, e.role) << e.name;
+    EXPECT_EQ(info->typeId, e.typeId) << e.name;
+    auto made = Registry().Create(full);
+    ASSERT_NE(made, nullptr) << full;
+    EXPECT_EQ(&made->GetInfo(), info) << full;
+    if (e.typeId >= 0) {
+      EXPECT_EQ(Registry().FindByType(e.role, e.typeId), info) << e.name;
+    }
+  }
+  EXPECT_EQ(seen.size(), 111u);
+}
+
+TEST(SessionRecords, EveryFieldOfEveryRecordSurvivesReadAndWrite) {
+  for (const Expected& e : kSessionRecords) {
+    const RecordInfo* info = Registry().Find(std::string("com.tolvo.messages.") + e.name);
+    ASSERT_NE(info, nullptr) << e.name;
+    const std::string bytes = SampleBytes(*info);
+
+    auto record = info->create();
+    const uint32_t consumed = qx::thrift::Deserialize(*record, bytes.data(), bytes.size());
+    EXPECT_EQ(consumed, bytes.size()) << e.name;
+    for (const FieldInfo& f : info->Fields()) EXPECT_TRUE(f.IsSet(*record)) << e.name << "." << f.wireName;
+    EXPECT_EQ(qx::thrift::Serialize(*record), bytes) << e.name;
+    auto copy = record->DeepCopyRecord();
+    EXPECT_EQ(qx::thrift::Serialize(*copy), bytes) << e.name;
+    EXPECT_EQ(copy->ToString(), record->ToString()) << e.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "protocol/tournament/TournamentRules.h"
+
+#include "protocol/GeneralFormation.h"
+#include "protocol/PlayerAgainstDate.h"
+#include "protocol/PlayerCrossServiceRanking.h"
+#include "protocol/PreliminaryRound.h"
+#include "protocol/TopWorshipResponse.h"
+
+namespace qx::tournament {
+
+std::vector<FormationPair> FacingFormations(const msg::PreliminaryRound& round, int32_t ownUserId) {
+  std::vector<FormationPair> pairs;
+  const auto& sides = round.get_PlayerAgainstDateList();
+  if (!sides) return pairs;
+  std::shared_ptr<msg::PlayerAgainstDate> own, opponent;
+  for (const auto& side : *sides) {
+    if (side->get_User_id() == ownUserId) {
+      if (!own) own = side;
+    } else if (!opponent) {
+      opponent = side;
+    }
+  }
+  if (!own || !opponent) return pairs;
+  const auto& mine = own->get_GeneralFormationList();
+  const auto& theirs = opponent->get_GeneralFormationList();
+  if (!mine || !theirs) return pairs;
+  for (const auto& formation : *mine) {
+    for (const auto& candidate : *theirs) {
+      if (candidate->get_Against_id() == formation->get_Against_id()) {
+        pairs.emplace_back(formation, candidate);
+        break;
+      }
+    }
+  }
+  return pairs;
+}
+
+CrossServerRankings SplitRankings(
+    const std::vector<std::shared_ptr<msg::PlayerCrossServiceRanking>>& rows) {
+  CrossServerRankings lists;
+  for (const auto& row : rows)
+    if (row->get_Type() == 1) lists.warZone.push_back(row);
+  for (const auto& row : rows)
+    if (row->get_Type() == 2) lists.thisServer.push_back(row);
+  for (const auto& row : rows)
+    if (row->get_Type() == 3) lists.thisServer.push_back(row);
+  return lists;
+}
+
+bool WorshipLocally(msg::TopWorshipResponse& entry) {
+  if (entry.get_State() != 0) return false;
+  entry.set_Num(static_cast<int32_t>(int64_t{entry.get_Num()} + 1));  // wraps like the server's counter
+  entry.set_State(1);
+  return true;
+}
+
+std::optional<LadderResultPanel> LadderResult(int8_t state) {
+  const int32_t tens = state / 10;
+  const int32_t units = state % 10;
+  if ((tens != 1 && tens != 2) || units < 1 || units > 3) return std::nullopt;
+  return LadderResultPanel{tens, tens == 1 ? units : -units};
+}
+
+std::pair<std::string, std::string> SplitRankingContent(const std::optional<std::string>& content) {
+  if (!content) return {};
+  const auto first = content->find('&');
+  if (first == std::string::npos) return {*content, std::string()};
+  const auto second = content->find('&', first + 1);
+  return {content->substr(0, first),
+          content->substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                  : second - first - 1)};
+}
+
+std::string FinalsDisplayName(const std::optional<std::string>& userName) {
+  if (!userName) return {};
+  const auto first = userName->find('.');
+  if (first == std::string::npos) return *userName;
+  const auto second = userName->find('.', first + 1);
+  return userName->substr(first + 1,
+                          second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+}  // namespace qx::tournament
