@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/StaticReset.h"
+#include "engine/Time.h"
 
 namespace qx {
 namespace {
@@ -44,5 +45,8 @@ std::string QXConfigure::ProjectNickNameSimpleLower() {
 std::string QXConfigure::ProjectNickNameSimpleUpper() {
     return withoutHyphens(state().nickName, [](int c) { return std::toupper(c); });
 }
+
+int QXConfigure::FrameRate() { return engine::Time::targetFrameRate(); }
+void QXConfigure::SetFrameRate(int rate) { engine::Time::set_targetFrameRate(rate); }
 
 }  // namespace qx

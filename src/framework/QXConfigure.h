@@ -15,6 +15,9 @@ public:
     static std::string ProjectNickNameSimple() { return ProjectNickNameSimpleLower(); }
     static std::string ProjectNickNameSimpleLower();
     static std::string ProjectNickNameSimpleUpper();
+    // The engine's target frame rate, read and written directly.
+    static int FrameRate();
+    static void SetFrameRate(int rate);
 };
 
 }  // namespace qx

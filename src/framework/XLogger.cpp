@@ -85,49 +85,52 @@ void XLogger::Unregist(const std::shared_ptr<IXLogger>& logger) {
 
 bool XLogger::IsDisable() { return registry().snapshot()->empty(); }
 
-void XLogger::Log(std::string_view message, std::string_view tag) {
+void XLogger::Log(std::string_view message, std::string_view tag, const engine::Object* context) {
     if (IsDisable()) return;
-    Dispatch(LogLevel::Log, std::string(message), nullptr, tag);
+    Dispatch(LogLevel::Log, std::string(message), nullptr, tag, context);
 }
 
-void XLogger::LogWarning(std::string_view message, std::string_view tag) {
+void XLogger::LogWarning(std::string_view message, std::string_view tag, const engine::Object* context) {
     if (IsDisable()) return;
-    Dispatch(LogLevel::Warning, std::string(message), nullptr, tag);
+    Dispatch(LogLevel::Warning, std::string(message), nullptr, tag, context);
 }
 
-void XLogger::LogError(std::string_view message, std::string_view tag) {
+void XLogger::LogError(std::string_view message, std::string_view tag, const engine::Object* context) {
     if (IsDisable()) return;
-    Dispatch(LogLevel::Error, std::string(message), nullptr, tag);
+    Dispatch(LogLevel::Error, std::string(message), nullptr, tag, context);
 }
 
-void XLogger::Log(const std::exception& message, std::string_view tag) {
+void XLogger::Log(const std::exception& message, std::string_view tag, const engine::Object* context) {
     if (IsDisable()) return;
-    auto ptr = pointerTo(message);
-    Dispatch(LogLevel::Log, ExceptionExtension::GetDetailMessage(message), ptr ? ptr : nullptr,
-             tag);
+    Dispatch(LogLevel::Log, ExceptionExtension::GetDetailMessage(message), pointerTo(message), tag,
+             context);
 }
 
-void XLogger::LogException(const std::exception& exception, std::string_view tag) {
+void XLogger::LogException(const std::exception& exception, std::string_view tag,
+                           const engine::Object* context) {
     auto ptr = pointerTo(exception);
     if (!ptr) ptr = std::make_exception_ptr(std::runtime_error(exception.what()));
-    Dispatch(LogLevel::Exception, ExceptionExtension::GetDetailMessage(exception), ptr, tag);
+    Dispatch(LogLevel::Exception, ExceptionExtension::GetDetailMessage(exception), ptr, tag, context);
 }
 
-void XLogger::LogException(std::exception_ptr exception, std::string_view tag) {
+void XLogger::LogException(std::exception_ptr exception, std::string_view tag,
+                           const engine::Object* context) {
     if (!exception) {
-        Dispatch(LogLevel::Exception, "NULL", nullptr, tag);
+        Dispatch(LogLevel::Exception, "NULL", nullptr, tag, context);
         return;
     }
-    Dispatch(LogLevel::Exception, ExceptionExtension::GetDetailMessage(exception), exception, tag);
+    Dispatch(LogLevel::Exception, ExceptionExtension::GetDetailMessage(exception), exception, tag,
+             context);
 }
 
-void XLogger::LogWithColor(std::string_view message, Rgb colour, std::string_view tag) {
+void XLogger::LogWithColor(std::string_view message, Rgb colour, std::string_view tag,
+                           const engine::Object* context) {
     if (IsDisable()) return;
-    Dispatch(LogLevel::Log, FormatWithColor(message, colour), nullptr, tag);
+    Dispatch(LogLevel::Log, FormatWithColor(message, colour), nullptr, tag, context);
 }
 
 void XLogger::Dispatch(LogLevel level, std::string text, std::exception_ptr exception,
-                       std::string_view tag) {
+                       std::string_view tag, const engine::Object* context) {
     auto subscribers = registry().snapshot();
     if (subscribers->empty()) {
         if (exception) console::WriteException(exception);
@@ -138,6 +141,7 @@ void XLogger::Dispatch(LogLevel level, std::string text, std::exception_ptr exce
     message.type = level;
     message.text = FormatWithTime(text);
     message.tag = std::string(tag);
+    if (context) message.context = engine::Ref<engine::Object>(const_cast<engine::Object*>(context));
     for (const auto& subscriber : *subscribers) {
         if (subscriber) subscriber->HandleMessage(message);
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Object.h"
+
 namespace qx {
 
 // Shared with the engine's console; the names appear in log file names.
@@ -25,6 +27,7 @@ public:
         LogLevel type = LogLevel::Log;
         std::string text;  // the time-stamped text
         std::string tag;   // empty when the caller gave none
+        engine::Ref<engine::Object> context;  // tests false once the object is gone
         bool IsValid() const { return !text.empty(); }
     };
 
@@ -36,19 +39,26 @@ public:
     static void Unregist(const std::shared_ptr<IXLogger>& logger);
     static bool IsDisable();
 
-    static void Log(std::string_view message, std::string_view tag = {});
-    static void LogWarning(std::string_view message, std::string_view tag = {});
-    static void LogError(std::string_view message, std::string_view tag = {});
+    static void Log(std::string_view message, std::string_view tag = {},
+                    const engine::Object* context = nullptr);
+    static void LogWarning(std::string_view message, std::string_view tag = {},
+                    const engine::Object* context = nullptr);
+    static void LogError(std::string_view message, std::string_view tag = {},
+                    const engine::Object* context = nullptr);
     // Logs at the ordinary level, the text being the exception's detail message.
-    static void Log(const std::exception& message, std::string_view tag = {});
+    static void Log(const std::exception& message, std::string_view tag = {},
+                    const engine::Object* context = nullptr);
     // Never skipped: without subscribers the exception goes to the engine's console.
-    static void LogException(const std::exception& exception, std::string_view tag = {});
-    static void LogException(std::exception_ptr exception, std::string_view tag = {});
+    static void LogException(const std::exception& exception, std::string_view tag = {},
+                             const engine::Object* context = nullptr);
+    static void LogException(std::exception_ptr exception, std::string_view tag = {},
+                             const engine::Object* context = nullptr);
 
     struct Rgb {
         float r = 0, g = 0, b = 0;
     };
-    static void LogWithColor(std::string_view message, Rgb colour, std::string_view tag = {});
+    static void LogWithColor(std::string_view message, Rgb colour, std::string_view tag = {},
+                             const engine::Object* context = nullptr);
 
     template <class... A>
     static void LogFormat(std::string_view format, const A&... args) {
@@ -56,9 +66,10 @@ public:
         Log(Format(format, args...));
     }
     template <class... A>
-    static void LogFormatV2(std::string_view format, std::string_view tag, const A&... args) {
+    static void LogFormatV2(std::string_view format, std::string_view tag,
+                            const engine::Object* context, const A&... args) {
         if (IsDisable()) return;
-        Log(Format(format, args...), tag);
+        Log(Format(format, args...), tag, context);
     }
     template <class... A>
     static void LogWarningFormat(std::string_view format, const A&... args) {
@@ -66,9 +77,10 @@ public:
         LogWarning(Format(format, args...));
     }
     template <class... A>
-    static void LogWarningFormatV2(std::string_view format, std::string_view tag, const A&... args) {
+    static void LogWarningFormatV2(std::string_view format, std::string_view tag,
+                                   const engine::Object* context, const A&... args) {
         if (IsDisable()) return;
-        LogWarning(Format(format, args...), tag);
+        LogWarning(Format(format, args...), tag, context);
     }
     template <class... A>
     static void LogErrorFormat(std::string_view format, const A&... args) {
@@ -76,9 +88,10 @@ public:
         LogError(Format(format, args...));
     }
     template <class... A>
-    static void LogErrorFormatV2(std::string_view format, std::string_view tag, const A&... args) {
+    static void LogErrorFormatV2(std::string_view format, std::string_view tag,
+                                 const engine::Object* context, const A&... args) {
         if (IsDisable()) return;
-        LogError(Format(format, args...), tag);
+        LogError(Format(format, args...), tag, context);
     }
 
     static std::string FormatWithTime(std::string_view text);
@@ -91,7 +104,7 @@ public:
 
 private:
     static void Dispatch(LogLevel level, std::string text, std::exception_ptr exception,
-                         std::string_view tag);
+                         std::string_view tag, const engine::Object* context);
     static void FormatFailed(const std::exception& failure);
 };
 

@@ -9,6 +9,9 @@
 #include "base/Exception.h"
 #include "framework/ExceptionExtension.h"
 #include "framework/QXPath.h"
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "framework/XEngineLogger.h"
 #include "framework/XFileRuntimeLogger.h"
 #include "framework/XLogger.h"
 #include "framework/tests/ConsoleCapture.h"
@@ -63,7 +66,7 @@ TEST(XLoggerTest, FormsStampAndDeliverToEverySubscriberInOrder) {
         {[] { XLogger::LogFormat("a {0}", 5); }, LogLevel::Log, "a 5", ""},
         {[] { XLogger::LogFormat("a {0} {1}", 5); }, LogLevel::Log, "a {0} {1}", ""},
         {[] { XLogger::LogFormat("keep {0}"); }, LogLevel::Log, "keep {0}", ""},
-        {[] { XLogger::LogWarningFormatV2("w{0}", "net", 1); }, LogLevel::Warning, "w1", "net"},
+        {[] { XLogger::LogWarningFormatV2("w{0}", "net", nullptr, 1); }, LogLevel::Warning, "w1", "net"},
         {[] { XLogger::LogError("bad", "db"); }, LogLevel::Error, "bad", "db"},
         {[] { XLogger::LogWithColor("red", {1.0f, 0.0f, 0.0f}); }, LogLevel::Log,
          "<color=#FF0000>red</color>", ""},
@@ -190,6 +193,29 @@ TEST_F(FileLoggerTest, AFailedWriteKeepsTheMessagesForTheNextWrite) {
     fs::remove(root / "log");
     XFileRuntimeLogger::Instance().OnUpdate();
     EXPECT_EQ(lines(root / "log" / "Log_net.txt"), (std::vector<std::string>{"kept", "later"}));
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST(XEngineLoggerTest, ForwardsLevelTagTextAndContextToTheConsole) {
+    XEngineLogger::Regist();
+    auto go = engine::GameObject::Create("ctx");
+    testing::ConsoleCapture console;
+    const auto before = engine::Debug::Entries().size();
+    XLogger::LogWarning("careful", "net", go.Get());
+    XLogger::LogException(InvalidOperationException("broken"));
+    const auto& entries = engine::Debug::Entries();
+    ASSERT_EQ(entries.size(), before + 2);
+    EXPECT_EQ(entries[before].type, engine::LogType::Warning);
+    EXPECT_NE(entries[before].message.find("net: ["), std::string::npos);
+    EXPECT_NE(entries[before].message.find("]careful"), std::string::npos);
+    EXPECT_EQ(entries[before].contextId, go->GetInstanceID());
+    EXPECT_EQ(entries[before + 1].type, engine::LogType::Exception);
+    EXPECT_NE(entries[before + 1].message.find("broken"), std::string::npos);
 }
 
 }  // namespace

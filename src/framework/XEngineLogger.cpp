@@ -1,0 +1,37 @@
+#include "framework/XEngineLogger.h"
+
+#include "base/StaticReset.h"
+#include "engine/Debug.h"
+
+namespace qx {
+
+const std::shared_ptr<XEngineLogger>& XEngineLogger::Instance() {
+    struct Holder {
+        std::shared_ptr<XEngineLogger> instance = std::make_shared<XEngineLogger>();
+        Holder() {
+            RegisterStaticReset([this] { instance = std::make_shared<XEngineLogger>(); });
+        }
+    };
+    static Holder h;
+    return h.instance;
+}
+
+bool XEngineLogger::HandleMessage(XLogger::Message message) {
+    const engine::Object* context = message.context.Get();
+    if (message.exception) {
+        engine::Debug::LogException(message.exception, context);
+        return false;
+    }
+    std::string line;
+    if (!message.tag.empty()) line.append(message.tag).append(": ");
+    line.append(message.text);
+    switch (message.type) {
+        case LogLevel::Error:
+        case LogLevel::Assert: engine::Debug::LogError(line, context); break;
+        case LogLevel::Warning: engine::Debug::LogWarning(line, context); break;
+        default: engine::Debug::Log(line, context); break;
+    }
+    return false;
+}
+
+}  // namespace qx
