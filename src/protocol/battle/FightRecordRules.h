@@ -60,8 +60,8 @@ std::string AdviceGotoCommand(const std::string& gotoCmd, int32_t generalId);
 
 // One page of a main-level map with the level points on it.
 struct MapLevelPage {
-  std::shared_ptr<msg::QX9_MapLevelBackground> background;
-  std::shared_ptr<std::vector<std::shared_ptr<msg::QX9_MapLevelItem>>> points;
+    std::shared_ptr<msg::QX9_MapLevelBackground> background;
+    std::shared_ptr<std::vector<std::shared_ptr<msg::QX9_MapLevelItem>>> points;
 };
 // The pages of a whole map in display order: ascending page index, pages of equal index in
 // arrival order. Empty when the node is an update (no pages).
@@ -71,10 +71,10 @@ bool IsSweepMap(const msg::QX9_MapLevelNode& node);
 
 // What the boss says after a conquest (attach data of type 2).
 struct MapLevelBossTalk {
-  int32_t bossGeneralIcon = 0;
-  std::string bossGeneralTalk;
-  // The game event carries the visit count as a signed byte, so it wraps (300 becomes 44).
-  int8_t addVisitNum = 0;
+    int32_t bossGeneralIcon = 0;
+    std::string bossGeneralTalk;
+    // The game event carries the visit count as a signed byte, so it wraps (300 becomes 44).
+    int8_t addVisitNum = 0;
 };
 // Null when the text is not a JSON object.
 std::optional<MapLevelBossTalk> ParseMapLevelBossTalk(const std::string& jsonData);

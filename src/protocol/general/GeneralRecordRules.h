@@ -51,8 +51,8 @@ std::vector<std::vector<std::string>> GeneralTextLines(const std::optional<std::
 inline constexpr int32_t kSkillSlotFactor = 1000000;
 inline int32_t SkillIdOfEntry(int32_t entry) { return entry % kSkillSlotFactor; }
 inline int32_t SkillEntry(int32_t slot, int32_t skillId) {
-  // Wraps like the server's 32-bit arithmetic instead of overflowing.
-  return static_cast<int32_t>(int64_t{slot} * kSkillSlotFactor + skillId);
+    // Wraps like the server's 32-bit arithmetic instead of overflowing.
+    return static_cast<int32_t>(int64_t{slot} * kSkillSlotFactor + skillId);
 }
 
 // Awakening attribute maps: "level" holds the awakening level, "talent" the closing text, every

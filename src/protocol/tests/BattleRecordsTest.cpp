@@ -32,18 +32,18 @@
 namespace {
 
 using namespace com::tolvo::messages;
+using qx::protocol_test::ReadAs;
+using qx::protocol_test::ReadError;
+using qx::protocol_test::Wire;
 using qx::thrift::Deserialize;
 using qx::thrift::Serialize;
 using qx::thrift::TProtocolException;
 using qx::thrift::TType;
-using qx::protocol_test::ReadAs;
-using qx::protocol_test::ReadError;
-using qx::protocol_test::Wire;
 
 struct Declared {
-  const char* name;
-  const char* role;
-  int32_t typeId;
+    const char* name;
+    const char* role;
+    int32_t typeId;
 };
 
 const std::vector<Declared> kBattleRecords = {
@@ -132,194 +132,205 @@ const std::vector<Declared> kBattleRecords = {
 };
 
 const qx::thrift::RecordInfo& InfoOf(const std::string& name) {
-  const auto* info = ProtocolRegistry().Find("com.tolvo.messages." + name);
-  if (!info) throw std::runtime_error("not registered: " + name);
-  return *info;
+    const auto* info = ProtocolRegistry().Find("com.tolvo.messages." + name);
+    if (!info) throw std::runtime_error("not registered: " + name);
+    return *info;
 }
 
 TEST(BattleRecords, EveryClassIsRegisteredWithItsRoleAndType) {
-  for (const auto& declared : kBattleRecords) {
-    SCOPED_TRACE(declared.name);
-    const auto& info = InfoOf(declared.name);
-    EXPECT_STREQ(info.name, declared.name);
-    EXPECT_STREQ(info.role, declared.role);
-    EXPECT_EQ(info.typeId, declared.typeId);
-    auto record = ProtocolRegistry().Create(info.fullName);
-    ASSERT_TRUE(record);
-    EXPECT_EQ(&record->GetInfo(), &info);
-  }
+    for (const auto& declared : kBattleRecords) {
+        SCOPED_TRACE(declared.name);
+        const auto& info = InfoOf(declared.name);
+        EXPECT_STREQ(info.name, declared.name);
+        EXPECT_STREQ(info.role, declared.role);
+        EXPECT_EQ(info.typeId, declared.typeId);
+        auto record = ProtocolRegistry().Create(info.fullName);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(&record->GetInfo(), &info);
+    }
 }
 
 // Every field of every class set, read through the codec and written back: the bytes must come
 // out as they went in, and a deep copy must write the same bytes.
 TEST(BattleRecords, EveryClassRoundTripsWithEveryFieldSet) {
-  for (const auto& declared : kBattleRecords) {
-    SCOPED_TRACE(declared.name);
-    const auto& info = InfoOf(declared.name);
-    const std::string bytes = qx::protocol_test::FilledRecordBytes(info);
-    auto record = info.create();
-    EXPECT_EQ(Deserialize(*record, bytes.data(), bytes.size()), bytes.size());
-    EXPECT_EQ(Serialize(*record), bytes);
-    auto copy = record->DeepCopyRecord();
-    EXPECT_EQ(Serialize(*copy), bytes);
-    EXPECT_EQ(copy->ToString(), record->ToString());
-  }
+    for (const auto& declared : kBattleRecords) {
+        SCOPED_TRACE(declared.name);
+        const auto& info = InfoOf(declared.name);
+        const std::string bytes = qx::protocol_test::FilledRecordBytes(info);
+        auto record = info.create();
+        EXPECT_EQ(Deserialize(*record, bytes.data(), bytes.size()), bytes.size());
+        EXPECT_EQ(Serialize(*record), bytes);
+        auto copy = record->DeepCopyRecord();
+        EXPECT_EQ(Serialize(*copy), bytes);
+        EXPECT_EQ(copy->ToString(), record->ToString());
+    }
 }
 
 TEST(BattleRecords, FightActionSkipsTheUnusedIdsWhateverTheirWireType) {
-  const std::vector<std::function<void(qx::thrift::TProtocol&)>> values = {
-      [](auto& p) { p.writeI32(9); },
-      [](auto& p) { p.writeString("x"); },
-      [](auto& p) { p.writeListBegin(TType::T_I64, 1); p.writeI64(1); p.writeListEnd(); },
-  };
-  const std::vector<TType> types = {TType::T_I32, TType::T_STRING, TType::T_LIST};
-  const std::string expected = Wire().Byte(1, 4).I32(14, 2).Done();
-  for (int16_t id : {7, 8, 9}) {
-    for (std::size_t i = 0; i < types.size(); ++i) {
-      auto action = ReadAs<FightActionResponse>(
-          Wire().Byte(1, 4).Field(id, types[i], values[i]).I32(14, 2).Done());
-      EXPECT_EQ(action->get_OpType(), 4);
-      EXPECT_TRUE(action->__isset.action_id);
-      EXPECT_EQ(Serialize(*action), expected) << "id " << id;
+    const std::vector<std::function<void(qx::thrift::TProtocol&)>> values = {
+        [](auto& p) { p.writeI32(9); },
+        [](auto& p) { p.writeString("x"); },
+        [](auto& p) {
+            p.writeListBegin(TType::T_I64, 1);
+            p.writeI64(1);
+            p.writeListEnd();
+        },
+    };
+    const std::vector<TType> types = {TType::T_I32, TType::T_STRING, TType::T_LIST};
+    const std::string expected = Wire().Byte(1, 4).I32(14, 2).Done();
+    for (int16_t id : {7, 8, 9}) {
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            auto action = ReadAs<FightActionResponse>(
+                Wire().Byte(1, 4).Field(id, types[i], values[i]).I32(14, 2).Done());
+            EXPECT_EQ(action->get_OpType(), 4);
+            EXPECT_TRUE(action->__isset.action_id);
+            EXPECT_EQ(Serialize(*action), expected) << "id " << id;
+        }
     }
-  }
-  EXPECT_EQ(Serialize(FightActionResponse(4)), Wire().Byte(1, 4).Done());
+    EXPECT_EQ(Serialize(FightActionResponse(4)), Wire().Byte(1, 4).Done());
 }
 
 TEST(BattleRecords, RequiredFieldsFailByTheirPropertyNames) {
-  EXPECT_EQ(ReadError<FightActionResponse>(Wire().I32(14, 1).Done()),
-            "required field OpType not set");
-  EXPECT_EQ(ReadError<FightFriendDataResponse>(Wire().Str(2, "a").Done()),
-            "required field Role_instance_id not set");
-  // The jungle-trial answer's case is an i32: a byte in field 1 is skipped, so it is missing.
-  EXPECT_EQ(ReadError<QX8_DungeonTrialsListResponse>(Wire().Byte(1, 0).Done()),
-            "required field RespType not set");
-  EXPECT_EQ(ReadAs<QX8_DungeonTrialsListResponse>(Wire().I32(1, 2).Done())->get_RespType(), 2);
-  // The famous-general answer does not require its echo; its general skips ids 5 and 6.
-  EXPECT_EQ(ReadError<FamousGeneralResponse>(Wire().I32(3, 5).Done()), "");
-  auto general = ReadAs<FamousGeneral>(
-      Wire().I32(1, 9).Str(2, "n").Str(3, "d").I32(4, 1).I32(5, 7).Str(6, "x").Done());
-  EXPECT_EQ(Serialize(*general), Wire().I32(1, 9).Str(2, "n").Str(3, "d").I32(4, 1).Done());
+    EXPECT_EQ(ReadError<FightActionResponse>(Wire().I32(14, 1).Done()),
+              "required field OpType not set");
+    EXPECT_EQ(ReadError<FightFriendDataResponse>(Wire().Str(2, "a").Done()),
+              "required field Role_instance_id not set");
+    // The jungle-trial answer's case is an i32: a byte in field 1 is skipped, so it is missing.
+    EXPECT_EQ(ReadError<QX8_DungeonTrialsListResponse>(Wire().Byte(1, 0).Done()),
+              "required field RespType not set");
+    EXPECT_EQ(ReadAs<QX8_DungeonTrialsListResponse>(Wire().I32(1, 2).Done())->get_RespType(), 2);
+    // The famous-general answer does not require its echo; its general skips ids 5 and 6.
+    EXPECT_EQ(ReadError<FamousGeneralResponse>(Wire().I32(3, 5).Done()), "");
+    auto general = ReadAs<FamousGeneral>(
+        Wire().I32(1, 9).Str(2, "n").Str(3, "d").I32(4, 1).I32(5, 7).Str(6, "x").Done());
+    EXPECT_EQ(Serialize(*general), Wire().I32(1, 9).Str(2, "n").Str(3, "d").I32(4, 1).Done());
 
-  FightFriendDataResponse unit;
-  try {
-    Serialize(unit);
-    ADD_FAILURE() << "a null Role_name must not be written";
-  } catch (const TProtocolException& e) {
-    EXPECT_STREQ(e.what(), "required field Role_name not set");
-  }
-  ListPlayerBossFightResponse players;
-  EXPECT_THROW(Serialize(players), TProtocolException);
+    FightFriendDataResponse unit;
+    try {
+        Serialize(unit);
+        ADD_FAILURE() << "a null Role_name must not be written";
+    } catch (const TProtocolException& e) {
+        EXPECT_STREQ(e.what(), "required field Role_name not set");
+    }
+    ListPlayerBossFightResponse players;
+    EXPECT_THROW(Serialize(players), TProtocolException);
 }
 
 TEST(BattleRecords, BossFightNumbersKeepTheirWireTypes) {
-  // number_of_people is an i16 in the fight state; an i32 there is skipped.
-  auto fight = ReadAs<BossFightResponse>(Wire().I32(1, 300).I32(4, 5).Done());
-  EXPECT_FALSE(fight->__isset.number_of_people);
-  EXPECT_EQ(ReadAs<BossFightResponse>(Wire().I16(1, 300).Done())->get_Number_of_people(), 300);
+    // number_of_people is an i16 in the fight state; an i32 there is skipped.
+    auto fight = ReadAs<BossFightResponse>(Wire().I32(1, 300).I32(4, 5).Done());
+    EXPECT_FALSE(fight->__isset.number_of_people);
+    EXPECT_EQ(ReadAs<BossFightResponse>(Wire().I16(1, 300).Done())->get_Number_of_people(), 300);
 
-  BossFightRankingResponse row(3, std::string("n"));
-  row.set_Harm_percent(12.345);
-  auto back = ReadAs<BossFightRankingResponse>(Serialize(row));
-  EXPECT_EQ(back->get_Harm_percent(), 12.345);
-  EXPECT_TRUE(back->__isset.harm_percent);
+    BossFightRankingResponse row(3, std::string("n"));
+    row.set_Harm_percent(12.345);
+    auto back = ReadAs<BossFightRankingResponse>(Serialize(row));
+    EXPECT_EQ(back->get_Harm_percent(), 12.345);
+    EXPECT_TRUE(back->__isset.harm_percent);
 }
 
 TEST(BattleRecords, MapLevelPagesKeyedByRecordKeepEveryPair) {
-  auto page = [](int8_t index) {
-    auto background = std::make_shared<QX9_MapLevelBackground>();
-    background->set_BgIndex(index);
-    background->set_ImgID(7);
-    return background;
-  };
-  auto points = [](int32_t id) {
-    auto item = std::make_shared<QX9_MapLevelItem>();
-    item->set_Id(id);
-    return std::make_shared<std::vector<std::shared_ptr<QX9_MapLevelItem>>>(1, item);
-  };
-  QX9_MapLevelNode node;
-  node.set_Levels(std::make_shared<std::vector<std::pair<std::shared_ptr<QX9_MapLevelBackground>,
-      std::shared_ptr<std::vector<std::shared_ptr<QX9_MapLevelItem>>>>>>(
-      std::vector<std::pair<std::shared_ptr<QX9_MapLevelBackground>,
-                            std::shared_ptr<std::vector<std::shared_ptr<QX9_MapLevelItem>>>>>{
-          {page(1), points(10)}, {page(1), points(11)}}));
-  const std::string bytes = Serialize(node);
-  auto back = ReadAs<QX9_MapLevelNode>(bytes);
-  ASSERT_EQ(back->get_Levels()->size(), 2u);
-  EXPECT_EQ((*back->get_Levels())[0].second->at(0)->get_Id(), 10);
-  EXPECT_EQ((*back->get_Levels())[1].second->at(0)->get_Id(), 11);
-  EXPECT_EQ(Serialize(*back), bytes);
+    auto page = [](int8_t index) {
+        auto background = std::make_shared<QX9_MapLevelBackground>();
+        background->set_BgIndex(index);
+        background->set_ImgID(7);
+        return background;
+    };
+    auto points = [](int32_t id) {
+        auto item = std::make_shared<QX9_MapLevelItem>();
+        item->set_Id(id);
+        return std::make_shared<std::vector<std::shared_ptr<QX9_MapLevelItem>>>(1, item);
+    };
+    QX9_MapLevelNode node;
+    node.set_Levels(
+        std::make_shared<std::vector<
+            std::pair<std::shared_ptr<QX9_MapLevelBackground>,
+                      std::shared_ptr<std::vector<std::shared_ptr<QX9_MapLevelItem>>>>>>(
+            std::vector<std::pair<std::shared_ptr<QX9_MapLevelBackground>,
+                                  std::shared_ptr<std::vector<std::shared_ptr<QX9_MapLevelItem>>>>>{
+                {page(1), points(10)}, {page(1), points(11)}}));
+    const std::string bytes = Serialize(node);
+    auto back = ReadAs<QX9_MapLevelNode>(bytes);
+    ASSERT_EQ(back->get_Levels()->size(), 2u);
+    EXPECT_EQ((*back->get_Levels())[0].second->at(0)->get_Id(), 10);
+    EXPECT_EQ((*back->get_Levels())[1].second->at(0)->get_Id(), 11);
+    EXPECT_EQ(Serialize(*back), bytes);
 }
 
 TEST(BattleRecords, RepeatedMapKeyKeepsItsFirstPlaceAndLastValue) {
-  auto bytes = Wire()
-                   .Byte(1, 1)
-                   .Field(32, TType::T_MAP,
-                          [](auto& p) {
-                            p.writeMapBegin(TType::T_I32, TType::T_I32, 3);
-                            p.writeI32(5); p.writeI32(1);
-                            p.writeI32(6); p.writeI32(2);
-                            p.writeI32(5); p.writeI32(3);
-                            p.writeMapEnd();
-                          })
-                   .Done();
-  auto action = ReadAs<FightActionResponse>(bytes);
-  const auto& moves = *action->get_MoveToCell();
-  ASSERT_EQ(moves.size(), 2u);
-  EXPECT_EQ(moves.begin()->first, 5);
-  EXPECT_EQ(moves.begin()->second, 3);
+    auto bytes = Wire()
+                     .Byte(1, 1)
+                     .Field(32, TType::T_MAP,
+                            [](auto& p) {
+                                p.writeMapBegin(TType::T_I32, TType::T_I32, 3);
+                                p.writeI32(5);
+                                p.writeI32(1);
+                                p.writeI32(6);
+                                p.writeI32(2);
+                                p.writeI32(5);
+                                p.writeI32(3);
+                                p.writeMapEnd();
+                            })
+                     .Done();
+    auto action = ReadAs<FightActionResponse>(bytes);
+    const auto& moves = *action->get_MoveToCell();
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves.begin()->first, 5);
+    EXPECT_EQ(moves.begin()->second, 3);
 }
 
 TEST(BattleRecords, MedalRecordsDifferFromTheAnecdoteTwinsOnlyInName) {
-  QX8_ChimenResponse chimen(4);
-  chimen.set_SweepNum(2);
-  QX8_MedalResponse medal(4);
-  medal.set_SweepNum(2);
-  EXPECT_EQ(Serialize(chimen), Serialize(medal));
-  EXPECT_EQ(chimen.ToString(), "QX8_ChimenResponse(, RespType: 4, SweepNum: 2)");
-  EXPECT_EQ(medal.ToString(), "QX8_MedalResponse(, RespType: 4, SweepNum: 2)");
+    QX8_ChimenResponse chimen(4);
+    chimen.set_SweepNum(2);
+    QX8_MedalResponse medal(4);
+    medal.set_SweepNum(2);
+    EXPECT_EQ(Serialize(chimen), Serialize(medal));
+    EXPECT_EQ(chimen.ToString(), "QX8_ChimenResponse(, RespType: 4, SweepNum: 2)");
+    EXPECT_EQ(medal.ToString(), "QX8_MedalResponse(, RespType: 4, SweepNum: 2)");
 }
 
 TEST(BattleRecords, TextFormLeadsWithASeparatorOnlyAfterARequiredFirstField) {
-  EXPECT_EQ(ChildFightAgainst(7, 3, 1).ToString(),
-            "ChildFightAgainst(, General_id: 7, Parent_general_id: 3, State: 1)");
-  QX9_MapLevelItem item;
-  item.set_Id(4);
-  item.set_X(2);
-  EXPECT_EQ(item.ToString(), "QX9_MapLevelItem(Id: 4, X: 2)");
+    EXPECT_EQ(ChildFightAgainst(7, 3, 1).ToString(),
+              "ChildFightAgainst(, General_id: 7, Parent_general_id: 3, State: 1)");
+    QX9_MapLevelItem item;
+    item.set_Id(4);
+    item.set_X(2);
+    EXPECT_EQ(item.ToString(), "QX9_MapLevelItem(Id: 4, X: 2)");
 }
 
 TEST(BattleRecords, DeepCopiesShareNothingWithTheirSource) {
-  auto harm = std::make_shared<HarmTargetResponse>(12);
-  harm->set_DamageHp_long(-500);
-  AttackTarget target(12);
-  target.set_HarmTargetList(std::make_shared<std::vector<std::shared_ptr<HarmTargetResponse>>>(1, harm));
-  auto copy = target.DeepCopy();
-  EXPECT_EQ(Serialize(*copy), Serialize(target));
-  EXPECT_TRUE(copy->__isset.harmTargetList);
-  EXPECT_FALSE(copy->__isset.attackerEffect);
-  copy->get_HarmTargetList()->at(0)->set_DamageHp_long(-1);
-  copy->get_HarmTargetList()->push_back(std::make_shared<HarmTargetResponse>(13));
-  EXPECT_EQ(harm->get_DamageHp_long(), -500);
-  EXPECT_EQ(target.get_HarmTargetList()->size(), 1u);
+    auto harm = std::make_shared<HarmTargetResponse>(12);
+    harm->set_DamageHp_long(-500);
+    AttackTarget target(12);
+    target.set_HarmTargetList(
+        std::make_shared<std::vector<std::shared_ptr<HarmTargetResponse>>>(1, harm));
+    auto copy = target.DeepCopy();
+    EXPECT_EQ(Serialize(*copy), Serialize(target));
+    EXPECT_TRUE(copy->__isset.harmTargetList);
+    EXPECT_FALSE(copy->__isset.attackerEffect);
+    copy->get_HarmTargetList()->at(0)->set_DamageHp_long(-1);
+    copy->get_HarmTargetList()->push_back(std::make_shared<HarmTargetResponse>(13));
+    EXPECT_EQ(harm->get_DamageHp_long(), -500);
+    EXPECT_EQ(target.get_HarmTargetList()->size(), 1u);
 
-  FightActionResponse action(1);
-  auto logs = std::make_shared<qx::OrderedMap<std::string, std::shared_ptr<std::vector<std::string>>>>();
-  (*logs)["en"] = std::make_shared<std::vector<std::string>>(1, "hit");
-  action.set_Fight_log_map(logs);
-  auto actionCopy = action.DeepCopy();
-  (*actionCopy->get_Fight_log_map())["en"]->push_back("miss");
-  (*actionCopy->get_Fight_log_map())["fr"] = nullptr;
-  EXPECT_EQ(logs->size(), 1u);
-  EXPECT_EQ((*logs)["en"]->size(), 1u);
+    FightActionResponse action(1);
+    auto logs =
+        std::make_shared<qx::OrderedMap<std::string, std::shared_ptr<std::vector<std::string>>>>();
+    (*logs)["en"] = std::make_shared<std::vector<std::string>>(1, "hit");
+    action.set_Fight_log_map(logs);
+    auto actionCopy = action.DeepCopy();
+    (*actionCopy->get_Fight_log_map())["en"]->push_back("miss");
+    (*actionCopy->get_Fight_log_map())["fr"] = nullptr;
+    EXPECT_EQ(logs->size(), 1u);
+    EXPECT_EQ((*logs)["en"]->size(), 1u);
 }
 
 TEST(BattleRecords, FlaggedNullCollectionsAreLeftOut) {
-  RpgFightResponse fight(0);
-  fight.set_FightActionList(nullptr);
-  fight.set_AttackerFriend(nullptr);
-  EXPECT_EQ(Serialize(fight), Wire().Byte(1, 0).Done());
-  EXPECT_EQ(fight.ToString(), "RpgFightResponse(, RespType: 0)");
+    RpgFightResponse fight(0);
+    fight.set_FightActionList(nullptr);
+    fight.set_AttackerFriend(nullptr);
+    EXPECT_EQ(Serialize(fight), Wire().Byte(1, 0).Done());
+    EXPECT_EQ(fight.ToString(), "RpgFightResponse(, RespType: 0)");
 }
 
 }  // namespace

@@ -29,183 +29,184 @@ using namespace qx::protocol;
 
 template <class T>
 std::shared_ptr<std::vector<std::shared_ptr<T>>> ListOf(std::vector<std::shared_ptr<T>> items) {
-  return std::make_shared<std::vector<std::shared_ptr<T>>>(std::move(items));
+    return std::make_shared<std::vector<std::shared_ptr<T>>>(std::move(items));
 }
 
 TEST(BattleRules, UnitHitPointsPreferTheSetSixtyFourBitTwin) {
-  FightFriendDataResponse unit(1, std::string("a"), 0, 700, 0, 0, 0, 0);
-  EXPECT_EQ(UnitHp(unit), 0);
-  EXPECT_EQ(UnitMaxHp(unit), 700);
-  unit.set_Hp(40);
-  EXPECT_EQ(UnitHp(unit), 40);
-  unit.set_Hp_long(int64_t{6} << 32);
-  unit.set_MaxHp_long(0);  // set, so it wins even at 0
-  EXPECT_EQ(UnitHp(unit), int64_t{6} << 32);
-  EXPECT_EQ(UnitMaxHp(unit), 0);
+    FightFriendDataResponse unit(1, std::string("a"), 0, 700, 0, 0, 0, 0);
+    EXPECT_EQ(UnitHp(unit), 0);
+    EXPECT_EQ(UnitMaxHp(unit), 700);
+    unit.set_Hp(40);
+    EXPECT_EQ(UnitHp(unit), 40);
+    unit.set_Hp_long(int64_t{6} << 32);
+    unit.set_MaxHp_long(0);  // set, so it wins even at 0
+    EXPECT_EQ(UnitHp(unit), int64_t{6} << 32);
+    EXPECT_EQ(UnitMaxHp(unit), 0);
 }
 
 TEST(BattleRules, HarmFloatingTextKinds) {
-  EXPECT_EQ(HpChangeFloatKind(1), 101);
-  EXPECT_EQ(HpChangeFloatKind(18), 705);
-  EXPECT_EQ(HpChangeFloatKind(11), std::nullopt);
-  EXPECT_EQ(DefenseFloatKind(3), 203);
-  EXPECT_EQ(DanderChangeFloatKind(0), std::nullopt);
-  EXPECT_EQ(DanderChangeFloatKind(-5), 111);
-  EXPECT_EQ(DanderChangeFloatKind(5), 113);
-  HarmTargetResponse harm(1);
-  EXPECT_FALSE(HarmChangesHp(harm));
-  harm.set_DamageHp(-3);  // the 32-bit twin alone still counts
-  EXPECT_TRUE(HarmChangesHp(harm));
+    EXPECT_EQ(HpChangeFloatKind(1), 101);
+    EXPECT_EQ(HpChangeFloatKind(18), 705);
+    EXPECT_EQ(HpChangeFloatKind(11), std::nullopt);
+    EXPECT_EQ(DefenseFloatKind(3), 203);
+    EXPECT_EQ(DanderChangeFloatKind(0), std::nullopt);
+    EXPECT_EQ(DanderChangeFloatKind(-5), 111);
+    EXPECT_EQ(DanderChangeFloatKind(5), 113);
+    HarmTargetResponse harm(1);
+    EXPECT_FALSE(HarmChangesHp(harm));
+    harm.set_DamageHp(-3);  // the 32-bit twin alone still counts
+    EXPECT_TRUE(HarmChangesHp(harm));
 }
 
 TEST(BattleRules, ActionLogPrefersTheCurrentLanguage) {
-  FightActionResponse action(5);
-  EXPECT_EQ(ActionLogLines(action, "en"), nullptr);
-  auto plain = std::make_shared<std::vector<std::string>>(1, "plain");
-  action.set_Fight_log_list(plain);
-  EXPECT_EQ(ActionLogLines(action, "en"), plain);
-  auto byLanguage =
-      std::make_shared<qx::OrderedMap<std::string, std::shared_ptr<std::vector<std::string>>>>();
-  auto french = std::make_shared<std::vector<std::string>>(1, "coup");
-  (*byLanguage)["fr"] = french;
-  action.set_Fight_log_map(byLanguage);
-  EXPECT_EQ(ActionLogLines(action, "fr"), french);
-  EXPECT_EQ(ActionLogLines(action, "en"), plain);
+    FightActionResponse action(5);
+    EXPECT_EQ(ActionLogLines(action, "en"), nullptr);
+    auto plain = std::make_shared<std::vector<std::string>>(1, "plain");
+    action.set_Fight_log_list(plain);
+    EXPECT_EQ(ActionLogLines(action, "en"), plain);
+    auto byLanguage =
+        std::make_shared<qx::OrderedMap<std::string, std::shared_ptr<std::vector<std::string>>>>();
+    auto french = std::make_shared<std::vector<std::string>>(1, "coup");
+    (*byLanguage)["fr"] = french;
+    action.set_Fight_log_map(byLanguage);
+    EXPECT_EQ(ActionLogLines(action, "fr"), french);
+    EXPECT_EQ(ActionLogLines(action, "en"), plain);
 }
 
 TEST(BattleRules, FormationBonusTextDropsEmptyLines) {
-  QX8_FormationAllResponse response(0);
-  EXPECT_TRUE(FormationBonusLines(response).empty());
-  response.set_AttributesStr(std::string("\nattack +5\n\ndefence +3\n"));
-  EXPECT_EQ(FormationBonusLines(response), (std::vector<std::string>{"attack +5", "defence +3"}));
+    QX8_FormationAllResponse response(0);
+    EXPECT_TRUE(FormationBonusLines(response).empty());
+    response.set_AttributesStr(std::string("\nattack +5\n\ndefence +3\n"));
+    EXPECT_EQ(FormationBonusLines(response), (std::vector<std::string>{"attack +5", "defence +3"}));
 }
 
 TEST(BattleRules, FamousGeneralCompletesWithAllStarsAndBoxesClaimed) {
-  auto stage = [](int32_t stars) {
-    return std::make_shared<ChildFamousGeneral>(1, 2, std::string("s"), 0, 2, stars);
-  };
-  auto box = [](int8_t state) {
-    return std::make_shared<QX8_AwardBoxRensponse>(1, 0, std::string("b"), state);
-  };
-  FamousGeneral general(1, std::string("g"), std::string("d"), 0);
-  general.set_ChildFamousGeneralList(ListOf<ChildFamousGeneral>({stage(3), stage(3), stage(3), stage(3), stage(2)}));
-  EXPECT_EQ(FamousGeneralStars(general), 14);
-  EXPECT_FALSE(IsFamousGeneralCompleted(general));
-  general.get_ChildFamousGeneralList()->back()->set_Star_nun(3);
-  EXPECT_TRUE(IsFamousGeneralCompleted(general));
-  general.set_AwardBoxList(ListOf<QX8_AwardBoxRensponse>({box(2), box(1)}));
-  EXPECT_FALSE(IsFamousGeneralCompleted(general));
-  general.get_AwardBoxList()->back()->set_State(2);
-  EXPECT_TRUE(IsFamousGeneralCompleted(general));
+    auto stage = [](int32_t stars) {
+        return std::make_shared<ChildFamousGeneral>(1, 2, std::string("s"), 0, 2, stars);
+    };
+    auto box = [](int8_t state) {
+        return std::make_shared<QX8_AwardBoxRensponse>(1, 0, std::string("b"), state);
+    };
+    FamousGeneral general(1, std::string("g"), std::string("d"), 0);
+    general.set_ChildFamousGeneralList(
+        ListOf<ChildFamousGeneral>({stage(3), stage(3), stage(3), stage(3), stage(2)}));
+    EXPECT_EQ(FamousGeneralStars(general), 14);
+    EXPECT_FALSE(IsFamousGeneralCompleted(general));
+    general.get_ChildFamousGeneralList()->back()->set_Star_nun(3);
+    EXPECT_TRUE(IsFamousGeneralCompleted(general));
+    general.set_AwardBoxList(ListOf<QX8_AwardBoxRensponse>({box(2), box(1)}));
+    EXPECT_FALSE(IsFamousGeneralCompleted(general));
+    general.get_AwardBoxList()->back()->set_State(2);
+    EXPECT_TRUE(IsFamousGeneralCompleted(general));
 }
 
 TEST(BattleRules, DefeatAdviceNamesTheWeakestGeneralLastAmongEquals) {
-  auto general = [](int32_t id, int64_t capacity) {
-    auto g = std::make_shared<QX8_GeneralResponse>(id, id, std::string("g"));
-    g->set_General_fighting_capacity_long(capacity);
-    return g;
-  };
-  EXPECT_EQ(AdvisedGeneral({}), nullptr);
-  auto advised = AdvisedGeneral({general(1, 500), general(2, 300), general(3, 300)});
-  ASSERT_TRUE(advised);
-  EXPECT_EQ(advised->get_General_id(), 3);
-  EXPECT_EQ(AdviceGotoCommand("[{\"id\":{0},\"again\":{0}}]", 1203),
-            "[{\"id\":1203,\"again\":1203}]");
-  EXPECT_EQ(AdviceGotoCommand("none", 1), "none");
+    auto general = [](int32_t id, int64_t capacity) {
+        auto g = std::make_shared<QX8_GeneralResponse>(id, id, std::string("g"));
+        g->set_General_fighting_capacity_long(capacity);
+        return g;
+    };
+    EXPECT_EQ(AdvisedGeneral({}), nullptr);
+    auto advised = AdvisedGeneral({general(1, 500), general(2, 300), general(3, 300)});
+    ASSERT_TRUE(advised);
+    EXPECT_EQ(advised->get_General_id(), 3);
+    EXPECT_EQ(AdviceGotoCommand("[{\"id\":{0},\"again\":{0}}]", 1203),
+              "[{\"id\":1203,\"again\":1203}]");
+    EXPECT_EQ(AdviceGotoCommand("none", 1), "none");
 }
 
 TEST(BattleRules, MainLevelPagesAndSweepMode) {
-  using Points = std::vector<std::shared_ptr<QX9_MapLevelItem>>;
-  auto page = [](int8_t index, int32_t image) {
-    auto background = std::make_shared<QX9_MapLevelBackground>();
-    background->set_BgIndex(index);
-    background->set_ImgID(image);
-    return background;
-  };
-  auto point = [](const char* cmd) {
-    auto item = std::make_shared<QX9_MapLevelItem>();
-    item->set_GotoCmd(std::string(cmd));
-    return item;
-  };
-  QX9_MapLevelNode node;
-  EXPECT_TRUE(MapLevelPages(node).empty());
-  auto levels = std::make_shared<std::vector<
-      std::pair<std::shared_ptr<QX9_MapLevelBackground>, std::shared_ptr<Points>>>>();
-  levels->push_back({page(2, 20), std::make_shared<Points>(1, point("68005"))});
-  levels->push_back({page(1, 10), std::make_shared<Points>(1, point("-9999"))});
-  levels->push_back({page(1, 11), std::make_shared<Points>()});
-  node.set_Levels(levels);
-  auto pages = MapLevelPages(node);
-  ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(pages[0].background->get_ImgID(), 10);
-  EXPECT_EQ(pages[1].background->get_ImgID(), 11);
-  EXPECT_EQ(pages[2].background->get_ImgID(), 20);
-  EXPECT_FALSE(IsSweepMap(node));
-  (*levels)[2].second->push_back(point("[{\"ui\":68013}]"));
-  EXPECT_TRUE(IsSweepMap(node));
+    using Points = std::vector<std::shared_ptr<QX9_MapLevelItem>>;
+    auto page = [](int8_t index, int32_t image) {
+        auto background = std::make_shared<QX9_MapLevelBackground>();
+        background->set_BgIndex(index);
+        background->set_ImgID(image);
+        return background;
+    };
+    auto point = [](const char* cmd) {
+        auto item = std::make_shared<QX9_MapLevelItem>();
+        item->set_GotoCmd(std::string(cmd));
+        return item;
+    };
+    QX9_MapLevelNode node;
+    EXPECT_TRUE(MapLevelPages(node).empty());
+    auto levels = std::make_shared<
+        std::vector<std::pair<std::shared_ptr<QX9_MapLevelBackground>, std::shared_ptr<Points>>>>();
+    levels->push_back({page(2, 20), std::make_shared<Points>(1, point("68005"))});
+    levels->push_back({page(1, 10), std::make_shared<Points>(1, point("-9999"))});
+    levels->push_back({page(1, 11), std::make_shared<Points>()});
+    node.set_Levels(levels);
+    auto pages = MapLevelPages(node);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].background->get_ImgID(), 10);
+    EXPECT_EQ(pages[1].background->get_ImgID(), 11);
+    EXPECT_EQ(pages[2].background->get_ImgID(), 20);
+    EXPECT_FALSE(IsSweepMap(node));
+    (*levels)[2].second->push_back(point("[{\"ui\":68013}]"));
+    EXPECT_TRUE(IsSweepMap(node));
 }
 
 TEST(BattleRules, BossTalkOfAConquest) {
-  auto talk = ParseMapLevelBossTalk(
-      R"({"bossGeneralIcon": 1201, "bossGeneralTalk": "You shall not pass", "addVisitNum": 300})");
-  ASSERT_TRUE(talk);
-  EXPECT_EQ(talk->bossGeneralIcon, 1201);
-  EXPECT_EQ(talk->bossGeneralTalk, "You shall not pass");
-  EXPECT_EQ(talk->addVisitNum, 44);
-  EXPECT_FALSE(ParseMapLevelBossTalk("not json"));
-  EXPECT_FALSE(ParseMapLevelBossTalk("[1]"));
-  auto partial = ParseMapLevelBossTalk(R"({"addVisitNum": 2})");
-  ASSERT_TRUE(partial);
-  EXPECT_EQ(partial->bossGeneralIcon, 0);
-  EXPECT_EQ(partial->addVisitNum, 2);
+    auto talk = ParseMapLevelBossTalk(
+        R"({"bossGeneralIcon": 1201, "bossGeneralTalk": "You shall not pass", "addVisitNum": 300})");
+    ASSERT_TRUE(talk);
+    EXPECT_EQ(talk->bossGeneralIcon, 1201);
+    EXPECT_EQ(talk->bossGeneralTalk, "You shall not pass");
+    EXPECT_EQ(talk->addVisitNum, 44);
+    EXPECT_FALSE(ParseMapLevelBossTalk("not json"));
+    EXPECT_FALSE(ParseMapLevelBossTalk("[1]"));
+    auto partial = ParseMapLevelBossTalk(R"({"addVisitNum": 2})");
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->bossGeneralIcon, 0);
+    EXPECT_EQ(partial->addVisitNum, 2);
 }
 
 std::string Gzip(const std::string& data, int level = Z_BEST_COMPRESSION) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY),
-            Z_OK);
-  std::string out(deflateBound(&stream, data.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
+              Z_OK);
+    std::string out(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 TEST(BattleRules, FightLogInflatesToAReplay) {
-  RpgFightResponse stored(0);
-  stored.set_Scene(42);
-  auto actions = std::make_shared<std::vector<std::shared_ptr<FightActionResponse>>>();
-  for (int i = 1; i <= 300; ++i) {  // more than one inflate chunk
-    auto action = std::make_shared<FightActionResponse>(6);
-    action->set_Action_id(i);
-    action->set_SkillName(std::string("skill of action ") + std::to_string(i));
-    actions->push_back(action);
-  }
-  stored.set_FightActionList(actions);
-  const std::string plain = qx::thrift::Serialize(stored);
-  const std::string body = Gzip(plain);
+    RpgFightResponse stored(0);
+    stored.set_Scene(42);
+    auto actions = std::make_shared<std::vector<std::shared_ptr<FightActionResponse>>>();
+    for (int i = 1; i <= 300; ++i) {  // more than one inflate chunk
+        auto action = std::make_shared<FightActionResponse>(6);
+        action->set_Action_id(i);
+        action->set_SkillName(std::string("skill of action ") + std::to_string(i));
+        actions->push_back(action);
+    }
+    stored.set_FightActionList(actions);
+    const std::string plain = qx::thrift::Serialize(stored);
+    const std::string body = Gzip(plain);
 
-  auto replay = DecodeFightLog(body);
-  ASSERT_TRUE(replay);
-  EXPECT_EQ(replay->get_RespType(), 5);
-  EXPECT_EQ(replay->get_Scene(), 42);
-  ASSERT_EQ(replay->get_FightActionList()->size(), 300u);
-  EXPECT_EQ(replay->get_FightActionList()->back()->get_Action_id(), 300);
+    auto replay = DecodeFightLog(body);
+    ASSERT_TRUE(replay);
+    EXPECT_EQ(replay->get_RespType(), 5);
+    EXPECT_EQ(replay->get_Scene(), 42);
+    ASSERT_EQ(replay->get_FightActionList()->size(), 300u);
+    EXPECT_EQ(replay->get_FightActionList()->back()->get_Action_id(), 300);
 
-  EXPECT_EQ(DecodeFightLog(""), nullptr);
-  EXPECT_EQ(DecodeFightLog(plain), nullptr) << "a plain record is not a gzip stream";
-  EXPECT_EQ(DecodeFightLog(body.substr(0, body.size() / 2)), nullptr) << "truncated";
-  EXPECT_EQ(DecodeFightLog(Gzip(std::string("\x0b\x00\x01", 3))), nullptr) << "not a battle record";
+    EXPECT_EQ(DecodeFightLog(""), nullptr);
+    EXPECT_EQ(DecodeFightLog(plain), nullptr) << "a plain record is not a gzip stream";
+    EXPECT_EQ(DecodeFightLog(body.substr(0, body.size() / 2)), nullptr) << "truncated";
+    EXPECT_EQ(DecodeFightLog(Gzip(std::string("\x0b\x00\x01", 3))), nullptr)
+        << "not a battle record";
 }
 
 TEST(BattleRules, FightLogRefusesAnOversizedStream) {
-  const std::string huge(kMaxFightLogBytes + 1, '\0');
-  EXPECT_EQ(DecodeFightLog(Gzip(huge, Z_BEST_SPEED)), nullptr);
+    const std::string huge(kMaxFightLogBytes + 1, '\0');
+    EXPECT_EQ(DecodeFightLog(Gzip(huge, Z_BEST_SPEED)), nullptr);
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ using qx::thrift::TProtocolException;
 using qx::thrift::TType;
 
 struct Declared {
-  const char* name;
-  const char* role;
-  int32_t typeId;
+    const char* name;
+    const char* role;
+    int32_t typeId;
 };
 
 const std::vector<Declared> kGeneralRecords = {
@@ -145,101 +145,110 @@ const std::vector<Declared> kGeneralRecords = {
 };
 
 const qx::thrift::RecordInfo& InfoOf(const std::string& name) {
-  const auto* info = ProtocolRegistry().Find("com.tolvo.messages." + name);
-  if (!info) throw std::runtime_error("not registered: " + name);
-  return *info;
+    const auto* info = ProtocolRegistry().Find("com.tolvo.messages." + name);
+    if (!info) throw std::runtime_error("not registered: " + name);
+    return *info;
 }
 
 TEST(GeneralRecords, EveryClassIsRegisteredWithItsRoleAndType) {
-  for (const auto& declared : kGeneralRecords) {
-    SCOPED_TRACE(declared.name);
-    const auto& info = InfoOf(declared.name);
-    EXPECT_STREQ(info.name, declared.name);
-    EXPECT_STREQ(info.role, declared.role);
-    EXPECT_EQ(info.typeId, declared.typeId);
-    auto record = ProtocolRegistry().Create(info.fullName);
-    ASSERT_TRUE(record);
-    EXPECT_EQ(&record->GetInfo(), &info);
-  }
+    for (const auto& declared : kGeneralRecords) {
+        SCOPED_TRACE(declared.name);
+        const auto& info = InfoOf(declared.name);
+        EXPECT_STREQ(info.name, declared.name);
+        EXPECT_STREQ(info.role, declared.role);
+        EXPECT_EQ(info.typeId, declared.typeId);
+        auto record = ProtocolRegistry().Create(info.fullName);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(&record->GetInfo(), &info);
+    }
 }
 
 TEST(GeneralRecords, EveryClassRoundTripsWithEveryFieldSet) {
-  for (const auto& declared : kGeneralRecords) {
-    SCOPED_TRACE(declared.name);
-    const auto& info = InfoOf(declared.name);
-    const std::string bytes = qx::protocol_test::FilledRecordBytes(info);
-    auto record = info.create();
-    EXPECT_EQ(Deserialize(*record, bytes.data(), bytes.size()), bytes.size());
-    EXPECT_EQ(Serialize(*record), bytes);
-    auto copy = record->DeepCopyRecord();
-    EXPECT_EQ(Serialize(*copy), bytes);
-    EXPECT_EQ(copy->ToString(), record->ToString());
-  }
+    for (const auto& declared : kGeneralRecords) {
+        SCOPED_TRACE(declared.name);
+        const auto& info = InfoOf(declared.name);
+        const std::string bytes = qx::protocol_test::FilledRecordBytes(info);
+        auto record = info.create();
+        EXPECT_EQ(Deserialize(*record, bytes.data(), bytes.size()), bytes.size());
+        EXPECT_EQ(Serialize(*record), bytes);
+        auto copy = record->DeepCopyRecord();
+        EXPECT_EQ(Serialize(*copy), bytes);
+        EXPECT_EQ(copy->ToString(), record->ToString());
+    }
 }
 
 TEST(GeneralRecords, AdvanceBonusesAreDoublesAndTheBreakthroughOnesI32) {
-  // An i32 where the advance record declares a double is skipped, and the required field then
-  // counts as missing, in field order.
-  EXPECT_EQ(ReadError<QX8_GeneralAdvanceInfoResponse>(
-                Wire().I32(2, 3).I32(7, 10).Dbl(8, 1.5).Dbl(9, 2.5).Done()),
-            "required field AddHp not set");
-  auto advance = ReadAs<QX8_GeneralAdvanceInfoResponse>(
-      Wire().I32(2, 3).Dbl(7, 0.125).Dbl(8, 1.5).Dbl(9, 2.5).Done());
-  EXPECT_EQ(advance->get_AddHp(), 0.125);
-  EXPECT_EQ(ReadError<QX8_GeneralAdvanceTupoResponse>(
-                Wire().I32(2, 3).Dbl(7, 1.0).I32(8, 1).I32(9, 2).Done()),
-            "required field AddHp not set");
-  EXPECT_EQ(ReadError<QX8_GeneralAdvanceInfoResponse>(Wire().Done()),
-            "required field Advance_level not set");
+    // An i32 where the advance record declares a double is skipped, and the required field then
+    // counts as missing, in field order.
+    EXPECT_EQ(ReadError<QX8_GeneralAdvanceInfoResponse>(
+                  Wire().I32(2, 3).I32(7, 10).Dbl(8, 1.5).Dbl(9, 2.5).Done()),
+              "required field AddHp not set");
+    auto advance = ReadAs<QX8_GeneralAdvanceInfoResponse>(
+        Wire().I32(2, 3).Dbl(7, 0.125).Dbl(8, 1.5).Dbl(9, 2.5).Done());
+    EXPECT_EQ(advance->get_AddHp(), 0.125);
+    EXPECT_EQ(ReadError<QX8_GeneralAdvanceTupoResponse>(
+                  Wire().I32(2, 3).Dbl(7, 1.0).I32(8, 1).I32(9, 2).Done()),
+              "required field AddHp not set");
+    EXPECT_EQ(ReadError<QX8_GeneralAdvanceInfoResponse>(Wire().Done()),
+              "required field Advance_level not set");
 }
 
 TEST(GeneralRecords, RequiredFieldsAndTheRequestsWithoutThem) {
-  EXPECT_EQ(ReadError<QX8_AdvPropertyResponse>(Wire().Done()), "required field Potential not set");
-  Wire all;
-  for (int16_t id = 1; id <= 18; ++id) all.I32(id, id);
-  EXPECT_EQ(ReadError<QX8_AdvPropertyResponse>(all.Done()), "required field Attack_range not set");
-  EXPECT_EQ(ReadError<GeneralStarResponse>(Wire().I32(1, 1).I32(2, 1).Byte(3, 1).I32(4, 1).Done()),
-            "required field RequiredLevel not set");
-  EXPECT_EQ(ReadError<QX8_GeneralResponse>(Wire().I32(1, 1).I32(2, 1).Done()),
-            "required field Name not set");
-  EXPECT_EQ(ReadError<UpdateGeneralAttributeListResponse>(Wire().Done()),
-            "required field AttrList not set");
-  // These requests carry their sub-command as an optional field.
-  EXPECT_EQ(Serialize(QX8_GeneralAwakenRequest()), Wire().Done());
-  EXPECT_EQ(Serialize(QX8_GeneralCategoryRequest()), Wire().Done());
-  EXPECT_EQ(Serialize(QX8_GeneralLotteryRequest()), Wire().Done());
-  QX8_GeneralResponse general;
-  EXPECT_THROW(Serialize(general), TProtocolException);
+    EXPECT_EQ(ReadError<QX8_AdvPropertyResponse>(Wire().Done()),
+              "required field Potential not set");
+    Wire all;
+    for (int16_t id = 1; id <= 18; ++id) all.I32(id, id);
+    EXPECT_EQ(ReadError<QX8_AdvPropertyResponse>(all.Done()),
+              "required field Attack_range not set");
+    EXPECT_EQ(
+        ReadError<GeneralStarResponse>(Wire().I32(1, 1).I32(2, 1).Byte(3, 1).I32(4, 1).Done()),
+        "required field RequiredLevel not set");
+    EXPECT_EQ(ReadError<QX8_GeneralResponse>(Wire().I32(1, 1).I32(2, 1).Done()),
+              "required field Name not set");
+    EXPECT_EQ(ReadError<UpdateGeneralAttributeListResponse>(Wire().Done()),
+              "required field AttrList not set");
+    // These requests carry their sub-command as an optional field.
+    EXPECT_EQ(Serialize(QX8_GeneralAwakenRequest()), Wire().Done());
+    EXPECT_EQ(Serialize(QX8_GeneralCategoryRequest()), Wire().Done());
+    EXPECT_EQ(Serialize(QX8_GeneralLotteryRequest()), Wire().Done());
+    QX8_GeneralResponse general;
+    EXPECT_THROW(Serialize(general), TProtocolException);
 }
 
 TEST(GeneralRecords, TextFormLeadsWithASeparatorOnlyAfterARequiredFirstField) {
-  QX8_AdvPropertyResponse property(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19);
-  EXPECT_EQ(property.ToString().rfind("QX8_AdvPropertyResponse(, Potential: 1, Power: 2, ", 0), 0u);
-  GenralMedalSkill skill;
-  skill.set_Name(std::string("medal"));
-  EXPECT_EQ(skill.ToString(), "GenralMedalSkill(Name: medal)");
-  QX8_GeneralResponse general(11, 1201, std::string("Guan"));
-  general.set_Level(30);
-  EXPECT_EQ(general.ToString(),
-            "QX8_GeneralResponse(, General_instance_id: 11, General_id: 1201, Name: Guan, Level: 30)");
+    QX8_AdvPropertyResponse property(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                     19);
+    EXPECT_EQ(property.ToString().rfind("QX8_AdvPropertyResponse(, Potential: 1, Power: 2, ", 0),
+              0u);
+    GenralMedalSkill skill;
+    skill.set_Name(std::string("medal"));
+    EXPECT_EQ(skill.ToString(), "GenralMedalSkill(Name: medal)");
+    QX8_GeneralResponse general(11, 1201, std::string("Guan"));
+    general.set_Level(30);
+    EXPECT_EQ(
+        general.ToString(),
+        "QX8_GeneralResponse(, General_instance_id: 11, General_id: 1201, Name: Guan, Level: 30)");
 }
 
 TEST(GeneralRecords, AttributeMapsKeepArrivalOrderAndTheLaterValue) {
-  auto bytes = Wire()
-                   .Byte(1, 0)
-                   .Field(5, TType::T_MAP,
-                          [](auto& p) {
-                            p.writeMapBegin(TType::T_BYTE, TType::T_I32, 3);
-                            p.writeByte(9); p.writeI32(1);
-                            p.writeByte(3); p.writeI32(2);
-                            p.writeByte(9); p.writeI32(7);
-                            p.writeMapEnd();
-                          })
-                   .Done();
-  auto medal = ReadAs<QX8_GenralMedalResponse>(bytes);
-  std::vector<std::pair<int, int>> seen;
-  for (const auto& [key, value] : *medal->get_AttributeMap()) seen.emplace_back(key, value);
-  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{9, 7}, {3, 2}}));
+    auto bytes = Wire()
+                     .Byte(1, 0)
+                     .Field(5, TType::T_MAP,
+                            [](auto& p) {
+                                p.writeMapBegin(TType::T_BYTE, TType::T_I32, 3);
+                                p.writeByte(9);
+                                p.writeI32(1);
+                                p.writeByte(3);
+                                p.writeI32(2);
+                                p.writeByte(9);
+                                p.writeI32(7);
+                                p.writeMapEnd();
+                            })
+                     .Done();
+    auto medal = ReadAs<QX8_GenralMedalResponse>(bytes);
+    std::vector<std::pair<int, int>> seen;
+    for (const auto& [key, value] : *medal->get_AttributeMap()) seen.emplace_back(key, value);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{9, 7}, {3, 2}}));
 }
 
 }  // namespace
