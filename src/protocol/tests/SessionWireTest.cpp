@@ -322,11 +322,20 @@ TEST(SessionWire, NullReferences) {
   EXPECT_EQ(Hex(Serialize(QX8_PlayerBagRequest(3))), "030001" "03" "00");
 }
 
-TEST(SessionWire, FieldLessRecordWritesOnlyTheStop) {
-  EXPECT_EQ(Hex(Serialize(ClientUpdateResponse())), "00");
+TEST(SessionWire, RecordsWithNothingSetWriteOnlyTheStopAndReadBackUnflagged) {
   EXPECT_EQ(InfoOf("ClientUpdateResponse").fieldCount, 0u);
-  OpenPlatform platform;
-  EXPECT_EQ(Hex(Serialize(platform)), "00");
+  const char* const names[] = {"ClientUpdateResponse", "OpenPlatform", "ChatResponse",
+                               "QX8_playerUpdateNotifyRequest", "QX8_PlayerCharacterRequest",
+                               "QX8_PlayerCityNewAllResponse", "QX8_QQHallResponse"};
+  for (const char* name : names) {
+    const auto& info = InfoOf(name);
+    auto empty = info.create();
+    const std::string bytes = Serialize(*empty);
+    EXPECT_EQ(Hex(bytes), "00") << name;
+    auto back = info.create();
+    EXPECT_EQ(Deserialize(*back, bytes.data(), bytes.size()), 1u) << name;
+    for (const auto& f : info.Fields()) EXPECT_FALSE(f.IsSet(*back)) << name << "." << f.wireName;
+  }
 }
 
 TEST(SessionWire, PrestigeMapOfMapsKeepsTheLastValueOfARepeatedKey) {
