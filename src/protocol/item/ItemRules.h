@@ -25,10 +25,10 @@ class QX8_WuQiResonateResponse;
 
 // What a resource record is, told by the first detail present: item, equipment piece, weapon.
 enum class QX8_ResourceResponseType : int32_t {
-  Resource = 0,
-  Item = 1,
-  GeneralItem = 2,
-  CharaterItem = 3,
+    Resource = 0,
+    Item = 1,
+    GeneralItem = 2,
+    CharaterItem = 3,
 };
 
 }  // namespace com::tolvo::messages
@@ -46,7 +46,13 @@ inline constexpr int8_t kResourceBook = 8;
 inline constexpr int8_t kResourceExperience = 23;
 
 // Soldier types of the training records (the same ids as a general's soldier type).
-enum class SoldierType : int32_t { Footman = 1, Gunman = 2, Cavalry = 3, Archer = 4, Crossbowman = 5 };
+enum class SoldierType : int32_t {
+    Footman = 1,
+    Gunman = 2,
+    Cavalry = 3,
+    Archer = 4,
+    Crossbowman = 5
+};
 
 msg::QX8_ResourceResponseType ResourceKind(const msg::QX8_ResourceResponse& resource);
 
@@ -85,8 +91,8 @@ bool IsBagStackUsable(const msg::QX8_BagResponse& stack,
 
 // Obtain guide: sources grouped by type, groups in order of first appearance.
 struct FindGroup {
-  int16_t type = 0;
-  std::vector<std::shared_ptr<msg::QX8_FindResponse>> sources;
+    int16_t type = 0;
+    std::vector<std::shared_ptr<msg::QX8_FindResponse>> sources;
 };
 std::vector<FindGroup> GroupFindSources(
     const std::vector<std::shared_ptr<msg::QX8_FindResponse>>& finds);

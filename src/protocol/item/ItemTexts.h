@@ -21,9 +21,9 @@ TextResult<std::vector<int32_t>> ParseIdList(std::string_view text);
 // A value of an attribute map: 0 or more is an amount, a negative value a percentage in
 // ten-thousandths (-500 is 5 percent).
 struct AttributeValue {
-  bool isPercent = false;
-  int32_t amount = 0;    // the value itself when it is an amount
-  double percent = 0.0;  // the percentage when isPercent
+    bool isPercent = false;
+    int32_t amount = 0;    // the value itself when it is an amount
+    double percent = 0.0;  // the percentage when isPercent
 };
 AttributeValue DescribeAttribute(int32_t value);
 
@@ -47,9 +47,9 @@ TextResult<std::vector<int32_t>> ParseChestImages(std::string_view chestImage);
 // Name of an obtain-guide source: "name(second)" gives a second label; parts after a second
 // "(" are dropped.
 struct FindName {
-  std::string name;
-  std::string second;
-  bool hasSecond = false;
+    std::string name;
+    std::string second;
+    bool hasSecond = false;
 };
 FindName SplitFindName(std::string_view findName);
 
@@ -64,26 +64,26 @@ TextResult<uint32_t> ParseRgb(std::string_view text);
 
 // A market group tab: the label, optionally followed by two colours, joined by ";".
 struct ShopGroupTab {
-  std::string label;
-  std::optional<uint32_t> colour1;
-  std::optional<uint32_t> colour2;
+    std::string label;
+    std::optional<uint32_t> colour1;
+    std::optional<uint32_t> colour2;
 };
 TextResult<ShopGroupTab> ParseShopGroupTab(std::string_view text);
 
 // Price text of a groceries entry bought by quantity: two lines "label:number", the unit
 // price first, the remaining stock second.
 struct QuantityPrice {
-  std::string priceLabel;
-  int32_t unitPrice = 0;
-  std::string stockLabel;
-  int32_t stock = 0;
+    std::string priceLabel;
+    int32_t unitPrice = 0;
+    std::string stockLabel;
+    int32_t stock = 0;
 };
 TextResult<QuantityPrice> ParseQuantityPrice(std::string_view discountNum);
 
 // Up to two texts separated by "#"; text after a second "#" is dropped.
 struct TwoTexts {
-  std::string first;
-  std::optional<std::string> second;
+    std::string first;
+    std::optional<std::string> second;
 };
 TwoTexts SplitTwoTexts(std::string_view text);
 
@@ -92,8 +92,8 @@ std::string FillGeneralGoto(std::string_view gotoText, int32_t generalId);
 
 // Refine levels are drawn as tiers of five steps.
 struct RefineTier {
-  int32_t tier = 0;
-  int32_t steps = 0;
+    int32_t tier = 0;
+    int32_t steps = 0;
 };
 RefineTier DescribeRefineLevel(int32_t refineLevel);
 

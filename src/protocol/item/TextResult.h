@@ -13,30 +13,30 @@ namespace qx::protocol {
 // the text was refused. Malformed texts are refused, never read as zero.
 template <class T>
 class TextResult {
- public:
-  static TextResult Ok(T value) {
-    TextResult r;
-    r.value_ = std::move(value);
-    return r;
-  }
-  static TextResult Fail(std::string error) {
-    TextResult r;
-    r.error_ = std::move(error);
-    return r;
-  }
+  public:
+    static TextResult Ok(T value) {
+        TextResult r;
+        r.value_ = std::move(value);
+        return r;
+    }
+    static TextResult Fail(std::string error) {
+        TextResult r;
+        r.error_ = std::move(error);
+        return r;
+    }
 
-  bool ok() const { return value_.has_value(); }
-  explicit operator bool() const { return ok(); }
-  const T& value() const& { return value_.value(); }
-  T&& value() && { return std::move(value_).value(); }
-  const T* operator->() const { return &value_.value(); }
-  const T& operator*() const { return value_.value(); }
-  const std::string& error() const { return error_; }
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const T& value() const& { return value_.value(); }
+    T&& value() && { return std::move(value_).value(); }
+    const T* operator->() const { return &value_.value(); }
+    const T& operator*() const { return value_.value(); }
+    const std::string& error() const { return error_; }
 
- private:
-  TextResult() = default;
-  std::optional<T> value_;
-  std::string error_;
+  private:
+    TextResult() = default;
+    std::optional<T> value_;
+    std::string error_;
 };
 
 // A whole decimal number: optional "-", digits only, nothing around it, within the type's range.
