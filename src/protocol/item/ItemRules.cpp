@@ -29,6 +29,20 @@ msg::QX8_ResourceResponseType ResourceKind(const msg::QX8_ResourceResponse& reso
     return msg::QX8_ResourceResponseType::Resource;
 }
 
+int64_t OwnedAmount(const msg::QX8_ResourceResponse& resource, const HoldingSources& sources) {
+    if (const auto& wuqi = resource.get_WuqiDetail()) {
+        return sources.equipmentCount ? sources.equipmentCount(wuqi->get_Type(), wuqi->get_Id())
+                                      : 0;
+    }
+    if (resource.get_Resource_id() > 0) {
+        return sources.bagCount ? sources.bagCount(resource.get_Resource_id()) : 0;
+    }
+    if (resource.get_Type() > 0 && sources.attributeAmount) {
+        return sources.attributeAmount(resource.get_Type()).value_or(0);
+    }
+    return 0;
+}
+
 TextResult<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>> BuildCostList(
     const std::vector<std::string>& entries) {
     using Result = TextResult<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>;

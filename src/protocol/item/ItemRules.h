@@ -3,6 +3,7 @@
 // Rules the client applies to item, equipment and shop records beyond carrying their fields.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,21 @@ enum class SoldierType : int32_t {
 };
 
 msg::QX8_ResourceResponseType ResourceKind(const msg::QX8_ResourceResponse& resource);
+
+// Where the player's holdings come from; the owners of the bags and attributes fill these in.
+struct HoldingSources {
+    // Count of the equipment-bag piece of this kind and template id.
+    std::function<int64_t(int8_t wuqiType, int32_t wuqiId)> equipmentCount;
+    // Bag count of an item.
+    std::function<int64_t(int32_t itemId)> bagCount;
+    // The player attribute configured for a resource type; none when the type maps to no
+    // attribute, which counts as nothing held.
+    std::function<std::optional<int64_t>(int8_t type)> attributeAmount;
+};
+
+// What the player holds of a resource, by the first rule that applies: an equipment piece, an
+// item of the bag, a counted resource type; otherwise nothing.
+int64_t OwnedAmount(const msg::QX8_ResourceResponse& resource, const HoldingSources& sources);
 
 // A cost list from configured entries "kind|id": kind 0 names a resource type, kind 1 an item
 // (a record with an item detail of that item id). Entries of fewer than two parts and other

@@ -254,3 +254,50 @@ TEST(ItemRules, PickCommandZeroMeansNone) {
 
 }  // namespace
 }  // namespace qx::item
+
+namespace qx::item {
+namespace {
+
+TEST(ItemRules, OwnedAmountTakesTheFirstRuleThatApplies) {
+    std::vector<std::string> asked;
+    HoldingSources sources;
+    sources.equipmentCount = [&](int8_t type, int32_t id) {
+        asked.push_back("equipment " + std::to_string(type) + "/" + std::to_string(id));
+        return int64_t{4};
+    };
+    sources.bagCount = [&](int32_t itemId) {
+        asked.push_back("bag " + std::to_string(itemId));
+        return int64_t{7};
+    };
+    sources.attributeAmount = [&](int8_t type) -> std::optional<int64_t> {
+        asked.push_back("attribute " + std::to_string(type));
+        if (type == kResourceGold) return 5000000000LL;
+        return std::nullopt;
+    };
+
+    msg::QX8_ResourceResponse piece(kResourceGoods);
+    auto wuqi = std::make_shared<msg::QX8_WuQiDetailResponse>();
+    wuqi->set_Type(2);
+    wuqi->set_Id(31);
+    piece.set_WuqiDetail(wuqi);
+    piece.set_Resource_id(1063);
+    EXPECT_EQ(OwnedAmount(piece, sources), 4);
+
+    msg::QX8_ResourceResponse item(kResourceGoods);
+    item.set_Resource_id(1063);
+    EXPECT_EQ(OwnedAmount(item, sources), 7);
+
+    msg::QX8_ResourceResponse gold(kResourceGold);
+    EXPECT_EQ(OwnedAmount(gold, sources), 5000000000LL);
+    msg::QX8_ResourceResponse unmapped(77);
+    EXPECT_EQ(OwnedAmount(unmapped, sources), 0);
+
+    // Goods without an item id hold nothing, and nothing is asked.
+    msg::QX8_ResourceResponse nothing(kResourceGoods);
+    EXPECT_EQ(OwnedAmount(nothing, sources), 0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"equipment 2/31", "bag 1063", "attribute 2",
+                                               "attribute 77"}));
+}
+
+}  // namespace
+}  // namespace qx::item
