@@ -28,10 +28,11 @@ std::unique_ptr<BinaryProtocol> BinaryProtocol::Reader(const void* data, std::si
   if (size > std::numeric_limits<uint32_t>::max()) {
     throw TProtocolException(TProtocolException::SIZE_LIMIT);
   }
-  // OBSERVE never writes through the pointer.
-  auto* bytes = static_cast<uint8_t*>(const_cast<void*>(data));
-  auto buffer = std::make_shared<TMemoryBuffer>(size ? bytes : nullptr, static_cast<uint32_t>(size),
-                                                TMemoryBuffer::OBSERVE);
+  // OBSERVE never writes through the pointer. An empty body still gets a real address: the
+  // buffer's pointer arithmetic on null would be undefined.
+  static uint8_t empty = 0;
+  auto* bytes = size ? static_cast<uint8_t*>(const_cast<void*>(data)) : &empty;
+  auto buffer = std::make_shared<TMemoryBuffer>(bytes, static_cast<uint32_t>(size), TMemoryBuffer::OBSERVE);
   return std::make_unique<BinaryProtocol>(std::move(buffer));
 }
 

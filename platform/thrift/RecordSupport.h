@@ -20,6 +20,31 @@ namespace qx::thrift::detail {
 // Reading never reserves more than this up front: the count comes from the wire.
 inline std::size_t ReserveFor(uint32_t count) { return std::min<uint32_t>(count, 256); }
 
+// Hands out the records of one list from blocks of up to 32, each element an aliasing pointer
+// into its block: one allocation per block instead of one per element. An element kept alive
+// keeps its block's memory too. Blocks never exceed what is still announced, and the announced
+// count is bounded by the bytes left, each element taking at least one.
+template <class T>
+class RecordBlocks {
+ public:
+  explicit RecordBlocks(uint32_t count) : left_(count) {}
+  std::shared_ptr<T> Next() {
+    if (used_ == size_) {
+      size_ = std::min<uint32_t>(left_, 32);
+      block_ = std::make_shared<T[]>(size_);
+      used_ = 0;
+    }
+    --left_;
+    return std::shared_ptr<T>(block_, &block_[used_++]);
+  }
+
+ private:
+  std::shared_ptr<T[]> block_;
+  uint32_t size_ = 0;
+  uint32_t used_ = 0;
+  uint32_t left_;
+};
+
 // Insertion-ordered maps: assignment to a present key keeps its place and takes the new value.
 template <class M, class K, class V>
 void MapPut(M& map, K&& key, V&& value) {

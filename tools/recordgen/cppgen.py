@@ -313,9 +313,11 @@ class Helpers:
             dedupe = t.kind == "set" and not t.elem.is_struct
             if dedupe:
                 L.append(f"  std::unordered_set<{et}> seen;")
+            if t.elem.is_struct:
+                L.append(f"  {QT}::detail::RecordBlocks<{names.q(t.elem.name)}> blocks(size);")
             L.append("  for (uint32_t i = 0; i < size; ++i) {")
             if t.elem.is_struct:
-                L.append(f"    auto& e = c->emplace_back(std::make_shared<{names.q(t.elem.name)}>());")
+                L.append("    auto& e = c->emplace_back(blocks.Next());")
                 L.append("    xfer += e->read(iprot);")
             elif dedupe or t.elem.kind == "bool":
                 L.append(f"    {et} e{{}};")
