@@ -202,6 +202,22 @@ TEST(RecordRead, MapsAndSets) {
   EXPECT_EQ(*bag.get_Tags(), std::vector<std::string>{"t"});
 }
 
+TEST(RecordRead, ListElementsOutliveTheirListAndEachOther) {
+  Wire w;
+  w.Field(T_LIST, 2).ListHeader(T_STRUCT, 40);
+  for (int i = 0; i < 40; ++i) w.Field(T_I32, 1).I32(i).Stop();
+  std::string bytes = w.Field(T_LIST, 9).ListHeader(T_STRING, 0).Stop().Bytes();
+  std::shared_ptr<Item> kept;
+  {
+    auto bag = std::make_shared<Bag>();
+    ASSERT_FALSE(ReadInto(*bag, bytes).error);
+    EXPECT_NE(bag->get_Items()->at(0), bag->get_Items()->at(1)) << "every element is its own record";
+    kept = bag->get_Items()->at(35);
+  }
+  kept->set_Name("still here");
+  EXPECT_EQ(kept->ToString(), "Item(Id: 35, Name: still here)");
+}
+
 TEST(RecordRead, FieldlessRecordSkipsEverything) {
   std::string bytes = Wire()
                           .Field(T_I32, 1).I32(7)
