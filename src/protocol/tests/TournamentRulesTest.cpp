@@ -8,6 +8,8 @@
 #include "protocol/PlayerAgainstDate.h"
 #include "protocol/PlayerCrossServiceRanking.h"
 #include "protocol/PreliminaryRound.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/TopWorshipResponse.h"
 
 namespace msg = com::tolvo::messages;
@@ -116,4 +118,29 @@ TEST(TournamentRulesTest, FinalsNamesShowTheSecondPiece) {
   EXPECT_EQ(FinalsDisplayName(std::string("Hero")), "Hero");
   EXPECT_EQ(FinalsDisplayName(std::string("S12.")), "");
   EXPECT_EQ(FinalsDisplayName(std::nullopt), "");
+}
+
+TEST(TournamentRulesTest, LadderGeneralsFallenFirstThenByRemainingShare) {
+  auto general = [](int32_t id, std::optional<std::pair<int64_t, int64_t>> hp) {
+    auto g = std::make_shared<msg::QX8_GeneralResponse>();
+    g->set_General_id(id);
+    if (hp) {
+      auto attributes = std::make_shared<List<msg::UpdateGeneralAttributeResponse>>();
+      auto maxHp = std::make_shared<msg::UpdateGeneralAttributeResponse>(id, 4);
+      maxHp->set_Attribute_value(static_cast<int32_t>(hp->second));
+      auto current = std::make_shared<msg::UpdateGeneralAttributeResponse>(id, 47);
+      current->set_Attribute_value(1);
+      current->set_Attribute_value_long(hp->first);  // the 64-bit value wins
+      attributes->push_back(maxHp);
+      attributes->push_back(current);
+      g->set_AttributeList(attributes);
+    }
+    return g;
+  };
+  const List<msg::QX8_GeneralResponse> generals{
+      general(1, std::pair{50, 100}), general(2, std::nullopt), general(3, std::pair{0, 100}),
+      general(4, std::pair{90, 100}), general(5, std::pair{30, 40}), general(6, std::pair{-5, 10})};
+  std::vector<int32_t> ids;
+  for (const auto& g : LadderGeneralsAfterFight(generals)) ids.push_back(g->get_General_id());
+  EXPECT_EQ(ids, (std::vector<int32_t>{3, 6, 4, 5, 1}));  // 2 has no attributes
 }

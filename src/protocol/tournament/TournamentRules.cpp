@@ -1,6 +1,10 @@
 #include "protocol/tournament/TournamentRules.h"
 
+#include <algorithm>
+
 #include "protocol/GeneralFormation.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/PlayerAgainstDate.h"
 #include "protocol/PlayerCrossServiceRanking.h"
 #include "protocol/PreliminaryRound.h"
@@ -59,6 +63,52 @@ std::optional<LadderResultPanel> LadderResult(int8_t state) {
   const int32_t units = state % 10;
   if ((tens != 1 && tens != 2) || units < 1 || units > 3) return std::nullopt;
   return LadderResultPanel{tens, tens == 1 ? units : -units};
+}
+
+namespace {
+
+constexpr int16_t kAttributeHp = 47;
+constexpr int16_t kAttributeMaxHp = 4;
+
+int64_t Attribute(const msg::QX8_GeneralResponse& general, int16_t id) {
+  for (const auto& a : *general.get_AttributeList()) {
+    if (a && a->get_Attribute_id() == id)
+      return a->__isset.attribute_value_long ? a->get_Attribute_value_long() : a->get_Attribute_value();
+  }
+  return 0;
+}
+
+struct HitPoints {
+  std::shared_ptr<msg::QX8_GeneralResponse> general;
+  int64_t hp;
+  int64_t maxHp;
+};
+
+// hp / maxHp compared without division; a maximum of 0 or less counts as no share.
+bool HigherShare(const HitPoints& a, const HitPoints& b) {
+  const __int128 left = a.maxHp > 0 ? static_cast<__int128>(a.hp) * std::max<int64_t>(b.maxHp, 1) : 0;
+  const __int128 right = b.maxHp > 0 ? static_cast<__int128>(b.hp) * std::max<int64_t>(a.maxHp, 1) : 0;
+  return left > right;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<msg::QX8_GeneralResponse>> LadderGeneralsAfterFight(
+    const std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>& generals) {
+  std::vector<HitPoints> shown;
+  for (const auto& g : generals) {
+    if (!g || !g->get_AttributeList() || g->get_AttributeList()->empty()) continue;
+    shown.push_back({g, Attribute(*g, kAttributeHp), Attribute(*g, kAttributeMaxHp)});
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](const HitPoints& a, const HitPoints& b) {
+    const bool fallenA = a.hp < 1;
+    const bool fallenB = b.hp < 1;
+    if (fallenA != fallenB) return fallenA;
+    return !fallenA && HigherShare(a, b);
+  });
+  std::vector<std::shared_ptr<msg::QX8_GeneralResponse>> out;
+  for (auto& s : shown) out.push_back(std::move(s.general));
+  return out;
 }
 
 std::pair<std::string, std::string> SplitRankingContent(const std::optional<std::string>& content) {

@@ -16,6 +16,7 @@ class PreliminaryRound;
 class GeneralFormation;
 class PlayerCrossServiceRanking;
 class TopWorshipResponse;
+class QX8_GeneralResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::tournament {
@@ -49,6 +50,13 @@ struct LadderResultPanel {
   int32_t textKey = 0;
 };
 std::optional<LadderResultPanel> LadderResult(int8_t state);
+
+// The player's generals after a ladder fight as the result panel lists them: fallen generals
+// (hp below 1) first, the others by their remaining share of hit points, highest first; a
+// general without attributes is left out. Hit points are the general attributes 47 (hp) and
+// 4 (maxHp), 64-bit values where given.
+std::vector<std::shared_ptr<msg::QX8_GeneralResponse>> LadderGeneralsAfterFight(
+    const std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>& generals);
 
 // The two texts of a general ranking row, joined by "&" in its content; missing parts are empty
 // and parts after the second are ignored.
