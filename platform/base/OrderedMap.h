@@ -35,7 +35,9 @@ class OrderedMap {
     OrderedMap(OrderedMap&& other) noexcept = default;
     OrderedMap& operator=(const OrderedMap& other) {
         if (this != &other) {
-            entries_ = other.entries_;
+            // Entries have const keys, so the list is rebuilt rather than assigned.
+            List copy(other.entries_);
+            entries_.swap(copy);
             Reindex();
         }
         return *this;

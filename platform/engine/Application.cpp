@@ -6,6 +6,7 @@
 #include "base/StaticReset.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -98,6 +99,9 @@ void Application::SetStreamingAssetsPath(std::string path) { A().streaming = std
 std::string Application::temporaryCachePath() {
     return (std::filesystem::temp_directory_path() / "qx-client-cache").string();
 }
+
+int Application::targetFrameRate() { return Time::targetFrameRate(); }
+void Application::set_targetFrameRate(int rate) { Time::set_targetFrameRate(rate); }
 
 std::string Application::version() { return A().version; }
 void Application::SetVersion(std::string version) { A().version = std::move(version); }

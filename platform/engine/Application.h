@@ -18,6 +18,11 @@ class Application {
     static void SetPaused(bool paused);
     static bool isPaused();
     static bool isPlaying() { return true; }
+    // Never inside an authoring tool.
+    static bool isEditor() { return false; }
+    // The engine's target frame rate (the same value as Time::targetFrameRate).
+    static int targetFrameRate();
+    static void set_targetFrameRate(int rate);
 
     // The user's data folder (preferences, downloads). Default: $QX_USER_DATA_DIR, else
     // $HOME/.local/share/qx-client. Created when first written.

@@ -45,10 +45,12 @@ const char* Label(LogType t) {
     return "Log";
 }
 
-void Write(LogType type, std::string message, const Object* context) {
+void Write(LogType type, std::string message, const Object* context, std::string tag = {}) {
     auto& c = C();
     std::vector<std::function<void(const LogEntry&)>> listeners;
-    LogEntry entry{type, std::move(message), context ? context->GetInstanceID() : 0};
+    if (!tag.empty()) message = tag + ": " + message;
+    LogEntry entry{type, std::move(message), context ? context->GetInstanceID() : 0,
+                   std::move(tag)};
     {
         std::lock_guard lock(c.mutex);
         if (c.entries.size() >= kKeep)
@@ -69,6 +71,10 @@ void Debug::LogWarning(const std::string& message, const Object* context) {
 }
 void Debug::LogError(const std::string& message, const Object* context) {
     Write(LogType::Error, message, context);
+}
+void Debug::LogWithTag(LogType type, const std::string& tag, const std::string& message,
+                       const Object* context) {
+    Write(type, message, context, tag);
 }
 void Debug::LogException(const std::exception_ptr& error, const Object* context) {
     Write(LogType::Exception, qx::DescribeException(error), context);

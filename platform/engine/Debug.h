@@ -13,8 +13,9 @@ enum class LogType { Error, Assert, Warning, Log, Exception };
 
 struct LogEntry {
     LogType type;
-    std::string message;
-    int contextId = 0;  // instance id of the context object, 0 when none
+    std::string message;  // with the tag in front ("tag: text") when there is one
+    int contextId = 0;    // instance id of the context object, 0 when none
+    std::string tag;
 };
 
 // The engine's console log. Entries are kept (the latest 10000) so tests can read them, and are
@@ -24,6 +25,9 @@ class Debug {
     static void Log(const std::string& message, const Object* context = nullptr);
     static void LogWarning(const std::string& message, const Object* context = nullptr);
     static void LogError(const std::string& message, const Object* context = nullptr);
+    // Any level, with a tag (may be empty).
+    static void LogWithTag(LogType type, const std::string& tag, const std::string& message,
+                           const Object* context = nullptr);
     // The exception's chain as qx::DescribeException writes it.
     static void LogException(const std::exception_ptr& error, const Object* context = nullptr);
     static void LogException(const std::exception& error, const Object* context = nullptr);

@@ -44,6 +44,7 @@ class Object {
     // Called by the engine when the object is gone for good: every Ref now tests false.
     void Kill() { token_.reset(); }
     friend class World;
+    friend class AssetStore;
 
   private:
     int id_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/StaticReset.h"
+#include "engine/Assets.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 
@@ -171,7 +172,10 @@ void World::DestroyNow(Object& target) {
         return;
     }
     auto* c = dynamic_cast<Component*>(&target);
-    if (!c) return;
+    if (!c) {
+        AssetStore::Destroy(target);
+        return;
+    }
     if (dynamic_cast<Transform*>(c)) {
         Debug::LogError("Destroying the transform component is not permitted; destroy the object.",
                         c);

@@ -22,6 +22,11 @@ TEST(OrderedMap, KeepsInsertionOrderThroughEditsAndCopies) {
     map["d"] = 5;
     std::vector<std::pair<std::string, int>> seen;
     auto copy = map;
+    qx::OrderedMap<std::string, int> assigned;
+    assigned["zz"] = 0;
+    assigned = map;
+    EXPECT_TRUE(assigned == map);
+    EXPECT_FALSE(assigned.contains("zz"));
     map.clear();
     for (const auto& [k, v] : copy) seen.emplace_back(k, v);
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"c", 4}, {"b", 3}, {"d", 5}}));
