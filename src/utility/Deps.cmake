@@ -10,3 +10,4 @@ pkg_check_modules(QX_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(Threads REQUIRED)
 list(APPEND QX_UTILITY_DEPS OpenSSL::Crypto ZLIB::ZLIB BZip2::BZip2 CURL::libcurl ICU::uc ICU::i18n
      nlohmann_json::nlohmann_json PkgConfig::QX_LIBZIP Threads::Threads)
+list(APPEND QX_UTILITY_DEPS qx_thrift qx_engine)

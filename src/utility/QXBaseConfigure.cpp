@@ -5,13 +5,11 @@
 #include <charconv>
 #include <chrono>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <vector>
 
 #include "base/StaticReset.h"
-#include "engine/Application.h"
+#include "engine/Resources.h"
 #include "utility/QXCiphers.h"
 #include "utility/UtilityErrors.h"
 
@@ -116,25 +114,6 @@ std::string FillerWord() {
     }
 }
 
-// The built-in text asset: the file of that name in the assets folder, with any extension.
-std::optional<std::string> LoadTextAsset(const std::string& name) {
-    namespace fs = std::filesystem;
-    const fs::path dir = engine::Application::assetsPath();
-    std::error_code ec;
-    fs::path found = dir / name;
-    if (!fs::is_regular_file(found, ec)) {
-        found.clear();
-        for (const auto& e : fs::directory_iterator(dir, ec))
-            if (e.is_regular_file(ec) && e.path().stem() == name) {
-                found = e.path();
-                break;
-            }
-    }
-    if (found.empty()) return std::nullopt;
-    std::ifstream in(found, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 std::string& BaseConfigure::DESKey() { return State().desKey; }
@@ -142,9 +121,9 @@ std::string& BaseConfigure::DESKey() { return State().desKey; }
 void BaseConfigure::ReadConfigure() {
     Held& h = State();
     h.inited = true;
-    const auto asset = LoadTextAsset(AssetResourceName);
+    const auto asset = engine::Resources::LoadTextAsset(AssetResourceName);
     if (!asset) return;
-    const auto parsed = ReadConfig(*asset);
+    const auto parsed = ReadConfig(asset->text());
     if (!parsed) return;
     if (IsNullOrEmpty(h.encryKey) && !IsNullOrEmpty(parsed->EncryKey)) h.encryKey = parsed->EncryKey;
     if (IsNullOrEmpty(h.clientRealVersion) && !IsNullOrEmpty(parsed->ClientRealVersion))

@@ -1,0 +1,147 @@
+#pragma once
+// Objects to and from JSON, with the fallback chain of a failed parse, and protocol records to and
+// from files, bytes and streams in the Thrift binary protocol.
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "thrift/Record.h"
+
+namespace qx::utility {
+
+struct Serialize {
+    // Types convert through nlohmann's to_json/from_json.
+    struct JSON {
+        template <class T>
+        static std::string ToJson(const T& object) {
+            return nlohmann::ordered_json(object).dump();
+        }
+
+        // Four steps, never raising for a bad text: the strict reader, the engine's lenient
+        // mapper (comments allowed), then both again over the text without its comment lines.
+        // Each failure is logged; none at all when every step fails.
+        template <class T>
+        static std::optional<T> ToObject(const std::string& text) {
+            return Chain<T>(text, true);
+        }
+        // The typed form: the first two steps only.
+        template <class T>
+        static std::optional<T> ToObjectTyped(const std::string& text) {
+            return Chain<T>(text, false);
+        }
+
+        template <class T>
+        static void WriteJson(const std::string& path, const T& object) {
+            WriteText(path, ToJson(object));
+        }
+        template <class T>
+        static std::optional<T> ReadJson(const std::string& path) {
+            const auto text = ReadText(path);
+            if (!text || text->empty()) return std::nullopt;
+            return ToObject<T>(*text);
+        }
+
+        // The text without its comment lines (those holding a quotation mark and two slashes),
+        // joined without separators; none when it has no comment line.
+        static std::optional<std::string> tryMinify(const std::string& text);
+
+        // Parses for the two readers; raise on failure.
+        static nlohmann::ordered_json ParseStrict(const std::string& text);
+        static nlohmann::ordered_json ParseLenient(const std::string& text);
+
+    private:
+        static void WriteText(const std::string& path, const std::string& text);
+        static std::optional<std::string> ReadText(const std::string& path);
+        static void LogStep(const std::string& line, const std::exception* e);
+
+        template <class T>
+        static T As(const nlohmann::ordered_json& j) {
+            return j.template get<T>();
+        }
+        template <class T>
+        static std::optional<T> Chain(const std::string& text, bool withMinify);
+    };
+
+    struct Thrift {
+        // Replaces the file at path with the record; nothing when path is empty.
+        static void WriteThrift(const std::string& path, const thrift::Record& record);
+        // Reads a new T from the stream's current position; the stream stays open, positioned after
+        // the record.
+        template <class T>
+        static std::shared_ptr<T> ToObject(std::istream& stream) {
+            auto record = std::make_shared<T>();
+            ReadRecord(*record, stream);
+            return record;
+        }
+        template <class T>
+        static std::shared_ptr<T> ToObject(const std::string& bytes) {
+            auto record = std::make_shared<T>();
+            ReadRecord(*record, bytes.data(), bytes.size());
+            return record;
+        }
+        template <class T>
+        static std::shared_ptr<T> ToObject(const std::vector<uint8_t>& bytes) {
+            auto record = std::make_shared<T>();
+            ReadRecord(*record, bytes.data(), bytes.size());
+            return record;
+        }
+        // None for an empty path or a missing file.
+        template <class T>
+        static std::shared_ptr<T> ReadThrift(const std::string& path) {
+            if (path.empty() || !Exists(path)) return nullptr;
+            std::ifstream in(path, std::ios::binary);
+            return ToObject<T>(in);
+        }
+
+        static void ReadRecord(thrift::Record& record, std::istream& stream);
+        static void ReadRecord(thrift::Record& record, const void* data, size_t size);
+
+    private:
+        static bool Exists(const std::string& path);
+    };
+};
+
+template <class T>
+std::optional<T> Serialize::JSON::Chain(const std::string& text, bool withMinify) {
+    std::string firstError;
+    try {
+        return As<T>(ParseStrict(text));
+    } catch (const std::exception& e1) {
+        firstError = e1.what();
+        if (withMinify) LogStep("Parse Json Error 1", &e1);
+    }
+    try {
+        return As<T>(ParseLenient(text));
+    } catch (const std::exception& e2) {
+        if (!withMinify) {
+            LogStep("Parse Json Error " + text, &e2);
+            return std::nullopt;
+        }
+        LogStep("Parse Json Error 2", &e2);
+    }
+    const auto reduced = tryMinify(text);
+    if (!reduced || reduced->empty()) {
+        LogStep("Parse Json Error " + text, nullptr);
+        LogStep(firstError, nullptr);
+        return std::nullopt;
+    }
+    try {
+        return As<T>(ParseStrict(*reduced));
+    } catch (const std::exception& e3) {
+        LogStep("Parse Json Error 3", &e3);
+    }
+    try {
+        return As<T>(ParseLenient(*reduced));
+    } catch (const std::exception& e4) {
+        LogStep("Parse Json Error 4", nullptr);
+        LogStep("Parse Json Error " + text, &e4);
+    }
+    return std::nullopt;
+}
+
+}  // namespace qx::utility
