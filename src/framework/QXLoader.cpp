@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "base/StaticReset.h"
+
 namespace qx {
 
 std::string QXLResTypeName(QXLResType type) {
@@ -34,6 +36,17 @@ int64_t QXLOp::GetResId(int32_t id, QXLResType resType) {
                                           "resType");
     }
     return rid;
+}
+
+std::shared_ptr<IQXL>& QXLoader::Loader() {
+    struct Holder {
+        std::shared_ptr<IQXL> loader;
+        Holder() {
+            RegisterStaticReset([this] { loader.reset(); });
+        }
+    };
+    static Holder h;
+    return h.loader;
 }
 
 }  // namespace qx

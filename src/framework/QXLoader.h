@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
+#include "base/Callback.h"
 #include "base/Exception.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
 
 namespace qx {
 
@@ -35,6 +40,66 @@ struct QXLOp {
     static int64_t GetResId(int32_t id, QXLResType resType);
     static QXLResType GetResType(int64_t rid) { return static_cast<QXLResType>(rid / RID_BASE); }
     static int32_t GetBaseId(int64_t rid) { return static_cast<int32_t>(rid % RID_BASE); }
+};
+
+// The registered loader's one operation. The result is delivered only through onLoaded; the
+// return value is none. `type` is the kind asked for (a scene object, or an asset type).
+class IQXL {
+public:
+    using OnLoaded = Callback<void(engine::Ref<engine::Object>, bool)>;
+    virtual ~IQXL() = default;
+    virtual engine::Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
+                                             engine::Vector3 position, engine::Quaternion rotation,
+                                             engine::Transform* parent, engine::Ref<engine::Object> user,
+                                             OnLoaded onLoaded, int32_t prority, bool firstPool,
+                                             bool isWorldSpace) = 0;
+};
+
+// The one entry point through which the system asks for a resource; it forwards to the
+// registered loader.
+class QXLoader {
+public:
+    static constexpr int32_t MinPrority = 0;
+    static constexpr int32_t DefaultPrority = 50;
+    static constexpr int32_t MaxPrority = 100;
+
+    static std::shared_ptr<IQXL>& Loader();
+
+    template <class T>
+    using OnLoaded = Callback<void(engine::Ref<T>, bool)>;
+
+    // Fails at once (nothing queued, no callback) while no loader is registered.
+    template <class T>
+    static engine::Ref<T> Load(int32_t id, QXLResType type, engine::Vector3 position,
+                               engine::Quaternion rotation, engine::Transform* parent = nullptr,
+                               OnLoaded<T> onLoaded = nullptr, engine::Ref<engine::Object> user = {},
+                               int32_t prority = DefaultPrority, bool firstPool = true,
+                               bool isWorldSpace = false) {
+        auto& loader = Loader();
+        if (!loader) throw InvalidOperationException("No loader is registered");
+        auto result = loader->Load(typeid(T), id, type, position, rotation, parent, std::move(user),
+                                   Untyped(std::move(onLoaded)), prority, firstPool, isWorldSpace);
+        return result.template As<T>();
+    }
+    template <class T>
+    static engine::Ref<T> Load(int32_t id, QXLResType type, OnLoaded<T> onLoaded = nullptr,
+                               engine::Ref<engine::Object> user = {}, int32_t prority = DefaultPrority,
+                               bool firstPool = true, bool isWorldSpace = false) {
+        return Load<T>(id, type, engine::Vector3::zero(), engine::Quaternion::identity(), nullptr,
+                       std::move(onLoaded), std::move(user), prority, firstPool, isWorldSpace);
+    }
+
+private:
+    // The same callback over the untyped result, keeping its owner.
+    template <class T>
+    static IQXL::OnLoaded Untyped(OnLoaded<T> typed) {
+        if (!typed) return nullptr;
+        auto call = [typed](engine::Ref<engine::Object> o, bool error) {
+            typed(o.template As<T>(), error);
+        };
+        if (typed.HasOwner()) return IQXL::OnLoaded(typed.Identity().owner, call, typed.Identity().key);
+        return IQXL::OnLoaded(call);
+    }
 };
 
 }  // namespace qx
