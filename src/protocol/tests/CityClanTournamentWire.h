@@ -28,8 +28,10 @@ inline constexpr int kFillDepth = 3;
 
 struct WireFiller {
   apache::thrift::protocol::TProtocol& out;
-  // A field id whose value is left out at the top level (0: none).
-  int16_t omitTopLevelId = 0;
+  // A field the record does not take (an undeclared id, or a declared one with another wire
+  // type), written last at the top level when its id is not 0.
+  int16_t extraId = 0;
+  Kind extraKind = Kind::I32;
 
   static apache::thrift::protocol::TType Wire(Kind kind) {
     return static_cast<apache::thrift::protocol::TType>(qx::thrift::WireType(kind));
@@ -102,6 +104,13 @@ struct WireFiller {
       Value(*f->type, depth, f->id);
       out.writeFieldEnd();
     }
+    if (depth == 0 && extraId != 0) {
+      TypeDesc extra{};
+      extra.kind = extraKind;
+      out.writeFieldBegin("extra", Wire(extraKind), extraId);
+      Value(extra, depth, 99);
+      out.writeFieldEnd();
+    }
     out.writeFieldStop();
     out.writeStructEnd();
   }
@@ -115,16 +124,39 @@ inline std::string FullWireForm(const RecordInfo& info, int16_t omitId = 0) {
   return writer->Written();
 }
 
+inline const qx::thrift::RecordRegistry& Registry() {
+  return ::com::tolvo::messages::ProtocolRegistry();
+}
+
+// A field the record must skip: reading the full form with it added and writing back gives the
+// full form without it.
+struct SkippedField {
+  const char* fullName;
+  int16_t id;
+  Kind kind;  // a scalar or string kind
+};
+
+inline void CheckSkippedFields(const std::vector<SkippedField>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fullName) + " field " + std::to_string(c.id));
+    const RecordInfo* info = Registry().Find(c.fullName);
+    ASSERT_NE(info, nullptr);
+    auto writer = qx::thrift::BinaryProtocol::Writer();
+    WireFiller filler{*writer, c.id, c.kind};
+    filler.Record(*info, 0, 0);
+    const std::string withExtra = writer->Written();
+    auto record = Registry().Create(c.fullName);
+    ASSERT_NO_THROW(qx::thrift::Deserialize(*record, withExtra.data(), withExtra.size()));
+    EXPECT_EQ(qx::thrift::Serialize(*record), FullWireForm(*info));
+  }
+}
+
 // One row of a group's record table: full class name, role and type id (-1: none declared).
 struct RecordRow {
   const char* fullName;
   const char* role;
   int32_t typeId;
 };
-
-inline const qx::thrift::RecordRegistry& Registry() {
-  return ::com::tolvo::messages::ProtocolRegistry();
-}
 
 // The registry holds every class of the table with its role and type id, and every one reads
 // its full wire form and writes it back unchanged (its copy too); a missing required field fails

@@ -78,6 +78,23 @@ const std::vector<RecordRow> kCityRecords = {
 
 TEST(CityRecordsTest, EveryRecordIsRegisteredAndRoundTrips) { CheckRecordTable(kCityRecords); }
 
+// Ids that a record leaves free, and declared ids arriving with another wire type, are skipped.
+TEST(CityRecordsTest, GapsAndForeignWireTypesAreSkipped) {
+  using qx::thrift::Kind;
+  CheckSkippedFields({
+      {"com.tolvo.messages.QX8_DungeonResponse", 11, Kind::I32},
+      {"com.tolvo.messages.QX8_DungeonGeneralResponse", 7, Kind::String},
+      {"com.tolvo.messages.QX8_DungeonGeneralClearResultResponse", 2, Kind::String},
+      {"com.tolvo.messages.QX8_DungeonGeneralClearResultResponse", 5, Kind::I32},
+      {"com.tolvo.messages.QX8_DungeonAllyAfkResponse", 12, Kind::I64},
+      {"com.tolvo.messages.QX8_DungeonAllyAfkUserResponse", 5, Kind::I32},
+      {"com.tolvo.messages.AllyBonfireInfo", 5, Kind::I32},
+      {"com.tolvo.messages.AllyChatResponse", 1, Kind::I32},
+      {"com.tolvo.messages.QX8_EscortTroops", 7, Kind::String},
+      {"com.tolvo.messages.QX8_TradeCaravanResponse", 13, Kind::Bool},
+  });
+}
+
 // Field names on the wire are the properties with a lower-case first letter, except three.
 TEST(CityRecordsTest, WireNamesKeepTheirCapitalsWhereTheProtocolDoes) {
   struct Case {

@@ -69,6 +69,17 @@ const std::vector<RecordRow> kClanRecords = {
 
 TEST(ClanRecordsTest, EveryRecordIsRegisteredAndRoundTrips) { CheckRecordTable(kClanRecords); }
 
+TEST(ClanRecordsTest, GapsAndForeignWireTypesAreSkipped) {
+  using qx::thrift::Kind;
+  CheckSkippedFields({
+      {"com.tolvo.messages.ClanFightPointResponse", 4, Kind::I32},
+      {"com.tolvo.messages.ClanFightPointResponse", 11, Kind::Byte},  // a bool sent as a byte
+      {"com.tolvo.messages.ClanFightCopyInstance", 10, Kind::I32},
+      {"com.tolvo.messages.DungeonAllyResponse", 2, Kind::String},
+      {"com.tolvo.messages.ClanOfficerResponse", 5, Kind::String},
+  });
+}
+
 TEST(ClanRecordsTest, TextFormsStartWithoutSeparatorExceptTheLeaderAndRankingFamily) {
   msg::ClanFightPointResponse point(5);
   EXPECT_EQ(point.ToString(), "ClanFightPointResponse(Point_id: 5)");

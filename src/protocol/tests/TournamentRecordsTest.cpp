@@ -97,6 +97,21 @@ TEST(TournamentRecordsTest, EveryRecordIsRegisteredAndRoundTrips) {
   CheckRecordTable(kTournamentRecords);
 }
 
+TEST(TournamentRecordsTest, GapsAndForeignWireTypesAreSkipped) {
+  using qx::thrift::Kind;
+  CheckSkippedFields({
+      {"com.tolvo.messages.EnterPlayerInfo", 8, Kind::I32},
+      {"com.tolvo.messages.NewCrossServerKingsFightWeedOutResultResponse", 11, Kind::I64},
+      {"com.tolvo.messages.KingsFightTableResponse", 9, Kind::Bool},
+      {"com.tolvo.messages.QX8_WorldDungeonPVPResponse", 7, Kind::I32},
+      {"com.tolvo.messages.QX8_LuoyangResponse", 16, Kind::I32},
+      {"com.tolvo.messages.QX8_LuoyangResponse", 25, Kind::String},
+      {"com.tolvo.messages.PointResponse", 10, Kind::I32},
+      {"com.tolvo.messages.TroopsResponse", 20, Kind::I32},
+      {"com.tolvo.messages.QX8_CrossServiceLadderResponse", 13, Kind::I32},
+  });
+}
+
 TEST(TournamentRecordsTest, TextFormsNeverStartWithSeparator) {
   msg::AdvanceGroup group;
   group.set_GroupId(3);
