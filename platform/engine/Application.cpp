@@ -58,7 +58,8 @@ void World::CarryOutQuit() {
     for (auto& go : roots)
         if (go) DestroyNow(*go);
     A().hasQuit = true;
-    FreeGraveyard();
+    // The dead are freed by the frame loop: a quit asked from inside a hook must not free the
+    // object whose hook is still running.
 }
 
 void World::BroadcastPause(bool paused) {

@@ -41,12 +41,14 @@ struct FrameSteps {
     }
 };
 
-void Loop::Step(float unscaledDelta) {
+void Loop::Step(float unscaledDelta) { Step(unscaledDelta, unscaledDelta); }
+
+void Loop::Step(float unscaledDelta, double realDelta) {
     auto& s = World::S();
     if (s.inFrame) throw qx::InvalidOperationException("a frame cannot begin inside a frame");
     if (Application::hasQuit()) return;
     s.inFrame = true;
-    detail::BeginFrame(unscaledDelta);
+    detail::BeginFrame(unscaledDelta, realDelta);
     FrameSteps::Fixed();
     World::RunStarts();
     World::RunPhase(FramePoint::Update);
@@ -85,11 +87,12 @@ void RunReal(const std::function<bool(int frame, double elapsed)>& stop) {
         if (stop(frame, elapsed)) return;
         std::this_thread::sleep_until(next);
         auto now = Clock::now();
-        double delta = std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0);
+        double real = std::chrono::duration<double>(now - last).count();
+        double delta = std::min(real, 1.0 / 3.0);
         last = now;
         next += std::chrono::duration_cast<Clock::duration>(interval);
         if (next < now) next = now;  // fell behind: do not try to catch up in a burst
-        Loop::Step(static_cast<float>(delta));
+        Loop::Step(static_cast<float>(delta), real);
     }
 }
 }  // namespace

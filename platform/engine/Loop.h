@@ -10,8 +10,8 @@ enum class FramePoint { FixedStep, Update, LateUpdate, EndOfFrame };
 
 // The frame loop. One frame, in order:
 //  1. time advances (frame count + 1, deltas, times);
-//  2. fixed steps: as many as the accumulated game time holds (FixedUpdate of started
-//     behaviours in creation order, then FixedStep hooks), each step;
+//  2. fixed steps: as many as the accumulated game time holds, at most 1/3 s worth per frame
+//     (FixedUpdate of started behaviours in creation order, then FixedStep hooks), each step;
 //  3. Start of every behaviour not yet started that is enabled and active (creation order);
 //  4. Update of started behaviours (creation order), then Update hooks (registration order);
 //  5. routine step: next-frame, seconds and predicate waits that are due;
@@ -23,6 +23,8 @@ class Loop {
   public:
     // One frame of `unscaledDelta` seconds (tests).
     static void Step(float unscaledDelta);
+    // As Step, with the real time that passed (the real-clock loop caps the frame delta).
+    static void Step(float unscaledDelta, double realDelta);
     static void StepFrames(int frames, float unscaledDelta);
     // Frames on the real clock, paced at the target frame rate (30 when unset); each frame's delta
     // is the real time since the previous one, capped at 1/3 s. Stop early when the application

@@ -1,5 +1,7 @@
 #include "engine/Time.h"
 
+#include <algorithm>
+
 #include "base/Exception.h"
 #include "base/StaticReset.h"
 #include "engine/TimeControl.h"
@@ -57,16 +59,18 @@ int Time::targetFrameRate() { return T().targetFrameRate; }
 void Time::set_targetFrameRate(int rate) { T().targetFrameRate = rate; }
 
 namespace detail {
-void BeginFrame(double unscaledDelta) {
+void BeginFrame(double unscaledDelta, double realDelta) {
     auto& t = T();
     if (!(unscaledDelta >= 0)) unscaledDelta = 0;
+    if (!(realDelta >= 0)) realDelta = 0;
     t.frames += 1;
     t.unscaledDelta = unscaledDelta;
     t.delta = unscaledDelta * t.scale;
     t.time += t.delta;
     t.unscaledTime += unscaledDelta;
-    t.realtime += unscaledDelta;
-    t.fixedAccumulator += t.delta;
+    t.realtime += realDelta;
+    // At most a third of a second of fixed steps per frame, however long the frame was.
+    t.fixedAccumulator += std::min(t.delta, 1.0 / 3.0);
 }
 
 bool NextFixedStep() {

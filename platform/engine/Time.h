@@ -21,7 +21,8 @@ class Time {
     static float fixedDeltaTime();  // 0.02 by default
     static void set_fixedDeltaTime(float step);
     static float fixedTime();
-    // Real seconds since start: the sum of unscaled frame deltas, unless a source is set.
+    // Real seconds of the frames so far (the given deltas in tests, the uncapped real time in
+    // the real-clock loop), unless a source is set.
     static float realtimeSinceStartup();
     static double realtimeSinceStartupAsDouble();
     static void SetRealtimeSource(std::function<double()> source);

@@ -72,6 +72,14 @@ TEST(Frame, TimeAdvancesScaledAndUnscaled) {
     EXPECT_THROW(Time::set_timeScale(-1), qx::ArgumentOutOfRangeException);
     Time::set_targetFrameRate(60);
     EXPECT_EQ(Time::targetFrameRate(), 60);
+
+    // A long frame runs at most a third of a second of fixed steps.
+    Time::set_timeScale(1);
+    int steps = 0;
+    Loop::AddHook(FramePoint::FixedStep, [&] { ++steps; });
+    Loop::Step(5.0f);
+    EXPECT_EQ(steps, 16);
+    EXPECT_FLOAT_EQ(Time::time(), 6.0f) << "game time itself is not capped";
 }
 
 TEST(Frame, HooksAddedOrRemovedDuringAPassTakeEffectNextPass) {
