@@ -21,10 +21,10 @@ namespace qx::clan {
 
 namespace msg = com::tolvo::messages;
 
-// Merges a newer record of a point into the one the point table holds. Fields the server
-// refreshes on every update are cleared (flag off) when the newer record lacks them; slowly
-// changing fields keep their old values; the point's identity fields never change after the first
-// record. References are shared with `newer`, not copied.
+// Merges a newer record of a point into the one the point table holds. Count-downs, troops,
+// leaders, garrison and instance are cleared (flag off) when the newer record lacks them; the
+// clan, state, counts and texts keep their old values; the point's identity fields never change
+// after the first record. References are shared with `newer`, not copied.
 void MergePoint(msg::ClanFightPointResponse& held, const msg::ClanFightPointResponse& newer);
 
 // Two troop records stand for the same troop when owner and troop id are both equal.
@@ -44,9 +44,9 @@ void SortBattleSteps(std::vector<std::shared_ptr<msg::TroopsAction>>& steps);
 
 // The most the player can donate now, in whole steps of the record's donation step.
 struct DonationOffer {
-  int32_t amount = 0;         // what the donation buttons may go up to
-  bool capReached = false;    // today's donations are at or over the daily cap
-  bool lacksForces = false;   // the player holds less than one step
+    int32_t amount = 0;        // what the donation buttons may go up to
+    bool capReached = false;   // today's donations are at or over the daily cap
+    bool lacksForces = false;  // the player holds less than one step
 };
 DonationOffer MaxDonation(const msg::DonateForces& state, int32_t playerForces);
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "protocol/AllyChatResponse.h"
-#include "protocol/QX8_DungeonAllyAfkAllResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonAllyAfkAllResponse.h"
 #include "protocol/QX8_DungeonInfoRequest.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
@@ -80,86 +80,87 @@ TEST(CityRecordsTest, EveryRecordIsRegisteredAndRoundTrips) { CheckRecordTable(k
 
 // Ids that a record leaves free, and declared ids arriving with another wire type, are skipped.
 TEST(CityRecordsTest, GapsAndForeignWireTypesAreSkipped) {
-  using qx::thrift::Kind;
-  CheckSkippedFields({
-      {"com.tolvo.messages.QX8_DungeonResponse", 11, Kind::I32},
-      {"com.tolvo.messages.QX8_DungeonGeneralResponse", 7, Kind::String},
-      {"com.tolvo.messages.QX8_DungeonGeneralClearResultResponse", 2, Kind::String},
-      {"com.tolvo.messages.QX8_DungeonGeneralClearResultResponse", 5, Kind::I32},
-      {"com.tolvo.messages.QX8_DungeonAllyAfkResponse", 12, Kind::I64},
-      {"com.tolvo.messages.QX8_DungeonAllyAfkUserResponse", 5, Kind::I32},
-      {"com.tolvo.messages.AllyBonfireInfo", 5, Kind::I32},
-      {"com.tolvo.messages.AllyChatResponse", 1, Kind::I32},
-      {"com.tolvo.messages.QX8_EscortTroops", 7, Kind::String},
-      {"com.tolvo.messages.QX8_TradeCaravanResponse", 13, Kind::Bool},
-  });
+    using qx::thrift::Kind;
+    CheckSkippedFields({
+        {"com.tolvo.messages.QX8_DungeonResponse", 11, Kind::I32},
+        {"com.tolvo.messages.QX8_DungeonGeneralResponse", 7, Kind::String},
+        {"com.tolvo.messages.QX8_DungeonGeneralClearResultResponse", 2, Kind::String},
+        {"com.tolvo.messages.QX8_DungeonGeneralClearResultResponse", 5, Kind::I32},
+        {"com.tolvo.messages.QX8_DungeonAllyAfkResponse", 12, Kind::I64},
+        {"com.tolvo.messages.QX8_DungeonAllyAfkUserResponse", 5, Kind::I32},
+        {"com.tolvo.messages.AllyBonfireInfo", 5, Kind::I32},
+        {"com.tolvo.messages.AllyChatResponse", 1, Kind::I32},
+        {"com.tolvo.messages.QX8_EscortTroops", 7, Kind::String},
+        {"com.tolvo.messages.QX8_TradeCaravanResponse", 13, Kind::Bool},
+    });
 }
 
 // Field names on the wire are the properties with a lower-case first letter, except three.
 TEST(CityRecordsTest, WireNamesKeepTheirCapitalsWhereTheProtocolDoes) {
-  struct Case {
-    const qx::thrift::RecordInfo& info;
-    const char* property;
-    const char* wire;
-  };
-  const Case cases[] = {
-      {msg::QX8_DungeonResponse::Info(), "Prosperity", "Prosperity"},
-      {msg::QX8_DungeonResponse::Info(), "Max_forces", "max_forces"},
-      {msg::QX8_DungeonAllyAfkAllResponse::Info(), "AfkResponse", "AfkResponse"},
-      {msg::QX8_DungeonAllyAfkAllResponse::Info(), "MenuResponse", "MenuResponse"},
-      {msg::QX8_DungeonAllyAfkAllResponse::Info(), "Refresh_time", "refresh_time"},
-  };
-  for (const auto& c : cases) {
-    const auto* field = c.info.FindProperty(c.property);
-    ASSERT_NE(field, nullptr) << c.property;
-    EXPECT_STREQ(field->wireName, c.wire);
-  }
+    struct Case {
+        const qx::thrift::RecordInfo& info;
+        const char* property;
+        const char* wire;
+    };
+    const Case cases[] = {
+        {msg::QX8_DungeonResponse::Info(), "Prosperity", "Prosperity"},
+        {msg::QX8_DungeonResponse::Info(), "Max_forces", "max_forces"},
+        {msg::QX8_DungeonAllyAfkAllResponse::Info(), "AfkResponse", "AfkResponse"},
+        {msg::QX8_DungeonAllyAfkAllResponse::Info(), "MenuResponse", "MenuResponse"},
+        {msg::QX8_DungeonAllyAfkAllResponse::Info(), "Refresh_time", "refresh_time"},
+    };
+    for (const auto& c : cases) {
+        const auto* field = c.info.FindProperty(c.property);
+        ASSERT_NE(field, nullptr) << c.property;
+        EXPECT_STREQ(field->wireName, c.wire);
+    }
 }
 
 // Records whose first field is required put ", " before every field; the others start plainly.
 TEST(CityRecordsTest, TextForms) {
-  msg::AllyChatResponse chat(std::string("hello"), 5);
-  EXPECT_EQ(chat.ToString(), "AllyChatResponse(, Content: hello, User_id: 5)");
+    msg::AllyChatResponse chat(std::string("hello"), 5);
+    EXPECT_EQ(chat.ToString(), "AllyChatResponse(, Content: hello, User_id: 5)");
 
-  msg::QX8_TradeCaravanRequest request(4);
-  request.set_Dungeon_id(0);
-  request.set_User_id(0);
-  EXPECT_EQ(request.ToString(), "QX8_TradeCaravanRequest(, ReqType: 4, Dungeon_id: 0, User_id: 0)");
+    msg::QX8_TradeCaravanRequest request(4);
+    request.set_Dungeon_id(0);
+    request.set_User_id(0);
+    EXPECT_EQ(request.ToString(),
+              "QX8_TradeCaravanRequest(, ReqType: 4, Dungeon_id: 0, User_id: 0)");
 
-  msg::QX8_TradeCaravanListResponse list(1);
-  auto caravan = std::make_shared<msg::QX8_TradeCaravanResponse>();
-  EXPECT_EQ(caravan->ToString(), "QX8_TradeCaravanResponse()");
-  list.set_TradeCaravanResponse(caravan);
-  caravan->set_Dungeon_id(3);
-  caravan->set_State(1);
-  EXPECT_EQ(list.ToString(),
-            "QX8_TradeCaravanListResponse(, RespType: 1, "
-            "TradeCaravanResponse: QX8_TradeCaravanResponse(Dungeon_id: 3, State: 1))");
-  list.set_TradeCaravanResponse(nullptr);
-  EXPECT_EQ(list.ToString(), "QX8_TradeCaravanListResponse(, RespType: 1)");
+    msg::QX8_TradeCaravanListResponse list(1);
+    auto caravan = std::make_shared<msg::QX8_TradeCaravanResponse>();
+    EXPECT_EQ(caravan->ToString(), "QX8_TradeCaravanResponse()");
+    list.set_TradeCaravanResponse(caravan);
+    caravan->set_Dungeon_id(3);
+    caravan->set_State(1);
+    EXPECT_EQ(list.ToString(),
+              "QX8_TradeCaravanListResponse(, RespType: 1, "
+              "TradeCaravanResponse: QX8_TradeCaravanResponse(Dungeon_id: 3, State: 1))");
+    list.set_TradeCaravanResponse(nullptr);
+    EXPECT_EQ(list.ToString(), "QX8_TradeCaravanListResponse(, RespType: 1)");
 
-  msg::QX8_DungeonInfoRequest info(0);
-  EXPECT_EQ(info.ToString(), "QX8_DungeonInfoRequest(, ReqType: 0)");
+    msg::QX8_DungeonInfoRequest info(0);
+    EXPECT_EQ(info.ToString(), "QX8_DungeonInfoRequest(, ReqType: 0)");
 }
 
 TEST(CityRecordsTest, OptionalKindsAndIdsStillGoOnTheWireAsZero) {
-  // The city request carries every id, 0 included, and the all-in-one answer may lack its kind.
-  msg::QX8_DungeonRequest request;
-  request.set_ReqType(0);
-  request.set_Dungeon_id(12);
-  request.set_Dungeon_map_id(0);
-  request.set_Num(0);
-  msg::QX8_DungeonRequest back;
-  const std::string wire = qx::thrift::Serialize(request);
-  qx::thrift::Deserialize(back, wire.data(), wire.size());
-  EXPECT_TRUE(back.__isset.dungeon_map_id);
-  EXPECT_TRUE(back.__isset.num);
-  EXPECT_FALSE(back.__isset.build_id);
+    // The city request carries every id, 0 included, and the all-in-one answer may lack its kind.
+    msg::QX8_DungeonRequest request;
+    request.set_ReqType(0);
+    request.set_Dungeon_id(12);
+    request.set_Dungeon_map_id(0);
+    request.set_Num(0);
+    msg::QX8_DungeonRequest back;
+    const std::string wire = qx::thrift::Serialize(request);
+    qx::thrift::Deserialize(back, wire.data(), wire.size());
+    EXPECT_TRUE(back.__isset.dungeon_map_id);
+    EXPECT_TRUE(back.__isset.num);
+    EXPECT_FALSE(back.__isset.build_id);
 
-  const std::string empty = qx::thrift::Serialize(msg::QX8_DungeonAllResponse());
-  EXPECT_EQ(empty, std::string(1, '\0'));  // the field stop alone
-  msg::QX8_DungeonAllResponse answer;
-  qx::thrift::Deserialize(answer, empty.data(), empty.size());
-  EXPECT_EQ(answer.get_RespType(), 0);
-  EXPECT_FALSE(answer.__isset.respType);
+    const std::string empty = qx::thrift::Serialize(msg::QX8_DungeonAllResponse());
+    EXPECT_EQ(empty, std::string(1, '\0'));  // the field stop alone
+    msg::QX8_DungeonAllResponse answer;
+    qx::thrift::Deserialize(answer, empty.data(), empty.size());
+    EXPECT_EQ(answer.get_RespType(), 0);
+    EXPECT_FALSE(answer.__isset.respType);
 }

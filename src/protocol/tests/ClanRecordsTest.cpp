@@ -70,51 +70,51 @@ const std::vector<RecordRow> kClanRecords = {
 TEST(ClanRecordsTest, EveryRecordIsRegisteredAndRoundTrips) { CheckRecordTable(kClanRecords); }
 
 TEST(ClanRecordsTest, GapsAndForeignWireTypesAreSkipped) {
-  using qx::thrift::Kind;
-  CheckSkippedFields({
-      {"com.tolvo.messages.ClanFightPointResponse", 4, Kind::I32},
-      {"com.tolvo.messages.ClanFightPointResponse", 11, Kind::Byte},  // a bool sent as a byte
-      {"com.tolvo.messages.ClanFightCopyInstance", 10, Kind::I32},
-      {"com.tolvo.messages.DungeonAllyResponse", 2, Kind::String},
-      {"com.tolvo.messages.ClanOfficerResponse", 5, Kind::String},
-  });
+    using qx::thrift::Kind;
+    CheckSkippedFields({
+        {"com.tolvo.messages.ClanFightPointResponse", 4, Kind::I32},
+        {"com.tolvo.messages.ClanFightPointResponse", 11, Kind::Byte},  // a bool sent as a byte
+        {"com.tolvo.messages.ClanFightCopyInstance", 10, Kind::I32},
+        {"com.tolvo.messages.DungeonAllyResponse", 2, Kind::String},
+        {"com.tolvo.messages.ClanOfficerResponse", 5, Kind::String},
+    });
 }
 
 TEST(ClanRecordsTest, TextFormsStartWithoutSeparatorExceptTheLeaderAndRankingFamily) {
-  msg::ClanFightPointResponse point(5);
-  EXPECT_EQ(point.ToString(), "ClanFightPointResponse(Point_id: 5)");
-  const std::string wire = qx::thrift::Serialize(point);
-  EXPECT_EQ(wire, std::string("\x08\x00\x01\x00\x00\x00\x05\x00", 8));
+    msg::ClanFightPointResponse point(5);
+    EXPECT_EQ(point.ToString(), "ClanFightPointResponse(Point_id: 5)");
+    const std::string wire = qx::thrift::Serialize(point);
+    EXPECT_EQ(wire, std::string("\x08\x00\x01\x00\x00\x00\x05\x00", 8));
 
-  msg::QX8_ClanFightRequest request(0);
-  request.set_Point_id(0);
-  request.set_TroopsId(0);
-  request.set_General_site(nullptr);
-  request.set_TroopsIdList(nullptr);
-  request.set_Quest_id(0);
-  request.set_Clan_id(0);
-  request.set_UserId(0);
-  request.set_DonateForcesNum(0);
-  EXPECT_EQ(request.ToString(),
-            "QX8_ClanFightRequest(ReqType: 0, Point_id: 0, TroopsId: 0, Quest_id: 0, Clan_id: 0, "
-            "UserId: 0, DonateForcesNum: 0)");
+    msg::QX8_ClanFightRequest request(0);
+    request.set_Point_id(0);
+    request.set_TroopsId(0);
+    request.set_General_site(nullptr);
+    request.set_TroopsIdList(nullptr);
+    request.set_Quest_id(0);
+    request.set_Clan_id(0);
+    request.set_UserId(0);
+    request.set_DonateForcesNum(0);
+    EXPECT_EQ(request.ToString(),
+              "QX8_ClanFightRequest(ReqType: 0, Point_id: 0, TroopsId: 0, Quest_id: 0, Clan_id: 0, "
+              "UserId: 0, DonateForcesNum: 0)");
 
-  msg::TroopsAction step;
-  step.set_ActionType(3);
-  EXPECT_EQ(step.ToString(), "TroopsAction(ActionType: 3)");
-  EXPECT_EQ(msg::DonateForces().ToString(), "DonateForces()");
+    msg::TroopsAction step;
+    step.set_ActionType(3);
+    EXPECT_EQ(step.ToString(), "TroopsAction(ActionType: 3)");
+    EXPECT_EQ(msg::DonateForces().ToString(), "DonateForces()");
 
-  // The event, leader, award and ranking records put ", " before every field when the first is
-  // required.
-  msg::ClanFightRanking ranking(3);
-  EXPECT_EQ(ranking.ToString(), "ClanFightRanking(, Ranking_id: 3)");
-  msg::ClanFightEventResponse event;
-  event.set_EventId(4);
-  EXPECT_EQ(event.ToString(), "ClanFightEventResponse(EventId: 4)");
+    // The event, leader, award and ranking records put ", " before every field when the first is
+    // required.
+    msg::ClanFightRanking ranking(3);
+    EXPECT_EQ(ranking.ToString(), "ClanFightRanking(, Ranking_id: 3)");
+    msg::ClanFightEventResponse event;
+    event.set_EventId(4);
+    EXPECT_EQ(event.ToString(), "ClanFightEventResponse(EventId: 4)");
 
-  // A required field after an optional one prints at its place.
-  msg::ClanRankingResponse row(1, 2);
-  EXPECT_EQ(row.ToString(), "ClanRankingResponse(Clan_ranking_id: 1, Image: 2)");
-  row.set_Name(std::string("n"));
-  EXPECT_EQ(row.ToString(), "ClanRankingResponse(Clan_ranking_id: 1, Name: n, Image: 2)");
+    // A required field after an optional one prints at its place.
+    msg::ClanRankingResponse row(1, 2);
+    EXPECT_EQ(row.ToString(), "ClanRankingResponse(Clan_ranking_id: 1, Image: 2)");
+    row.set_Name(std::string("n"));
+    EXPECT_EQ(row.ToString(), "ClanRankingResponse(Clan_ranking_id: 1, Name: n, Image: 2)");
 }

@@ -94,57 +94,59 @@ const std::vector<RecordRow> kTournamentRecords = {
 }  // namespace
 
 TEST(TournamentRecordsTest, EveryRecordIsRegisteredAndRoundTrips) {
-  CheckRecordTable(kTournamentRecords);
+    CheckRecordTable(kTournamentRecords);
 }
 
 TEST(TournamentRecordsTest, GapsAndForeignWireTypesAreSkipped) {
-  using qx::thrift::Kind;
-  CheckSkippedFields({
-      {"com.tolvo.messages.EnterPlayerInfo", 8, Kind::I32},
-      {"com.tolvo.messages.NewCrossServerKingsFightWeedOutResultResponse", 11, Kind::I64},
-      {"com.tolvo.messages.KingsFightTableResponse", 9, Kind::Bool},
-      {"com.tolvo.messages.QX8_WorldDungeonPVPResponse", 7, Kind::I32},
-      {"com.tolvo.messages.QX8_LuoyangResponse", 16, Kind::I32},
-      {"com.tolvo.messages.QX8_LuoyangResponse", 25, Kind::String},
-      {"com.tolvo.messages.PointResponse", 10, Kind::I32},
-      {"com.tolvo.messages.TroopsResponse", 20, Kind::I32},
-      {"com.tolvo.messages.QX8_CrossServiceLadderResponse", 13, Kind::I32},
-  });
+    using qx::thrift::Kind;
+    CheckSkippedFields({
+        {"com.tolvo.messages.EnterPlayerInfo", 8, Kind::I32},
+        {"com.tolvo.messages.NewCrossServerKingsFightWeedOutResultResponse", 11, Kind::I64},
+        {"com.tolvo.messages.KingsFightTableResponse", 9, Kind::Bool},
+        {"com.tolvo.messages.QX8_WorldDungeonPVPResponse", 7, Kind::I32},
+        {"com.tolvo.messages.QX8_LuoyangResponse", 16, Kind::I32},
+        {"com.tolvo.messages.QX8_LuoyangResponse", 25, Kind::String},
+        {"com.tolvo.messages.PointResponse", 10, Kind::I32},
+        {"com.tolvo.messages.TroopsResponse", 20, Kind::I32},
+        {"com.tolvo.messages.QX8_CrossServiceLadderResponse", 13, Kind::I32},
+    });
 }
 
 TEST(TournamentRecordsTest, TextFormsNeverStartWithSeparator) {
-  msg::AdvanceGroup group;
-  group.set_GroupId(3);
-  EXPECT_EQ(group.ToString(), "AdvanceGroup(GroupId: 3)");
+    msg::AdvanceGroup group;
+    group.set_GroupId(3);
+    EXPECT_EQ(group.ToString(), "AdvanceGroup(GroupId: 3)");
 
-  msg::KingsFightLogResponse log(std::string("a"), 1, std::string("b"), 2, std::string("c"), 0, 9);
-  EXPECT_EQ(log.ToString(),
-            "KingsFightLogResponse(Fight_name: a, User_id: 1, User_name: b, Target_user_id: 2, "
-            "Target_name: c, State: 0, Fight_id: 9)");
+    msg::KingsFightLogResponse log(std::string("a"), 1, std::string("b"), 2, std::string("c"), 0,
+                                   9);
+    EXPECT_EQ(log.ToString(),
+              "KingsFightLogResponse(Fight_name: a, User_id: 1, User_name: b, Target_user_id: 2, "
+              "Target_name: c, State: 0, Fight_id: 9)");
 
-  msg::GeneralPlayerRanking row(3);
-  EXPECT_EQ(row.ToString(), "GeneralPlayerRanking(Contrast: 3)");
-  row.set_Ranking(2);
-  EXPECT_EQ(row.ToString(), "GeneralPlayerRanking(Ranking: 2, Contrast: 3)");
+    msg::GeneralPlayerRanking row(3);
+    EXPECT_EQ(row.ToString(), "GeneralPlayerRanking(Contrast: 3)");
+    row.set_Ranking(2);
+    EXPECT_EQ(row.ToString(), "GeneralPlayerRanking(Ranking: 2, Contrast: 3)");
 
-  EXPECT_EQ(msg::RacePlayerRanking().ToString(), "RacePlayerRanking()");
+    EXPECT_EQ(msg::RacePlayerRanking().ToString(), "RacePlayerRanking()");
 }
 
 TEST(TournamentRecordsTest, RequiredListsAndTheOptionalCompareKind) {
-  msg::NewCrossScoreRankResponse ranking(
-      std::make_shared<std::vector<std::shared_ptr<msg::NewCrossWeedOutScoreRankPlayerResponse>>>(),
-      nullptr);
-  try {
-    qx::thrift::Serialize(ranking);
-    ADD_FAILURE() << "a null required list was written";
-  } catch (const apache::thrift::protocol::TProtocolException& e) {
-    EXPECT_STREQ(e.what(), "required field LogList not set");
-  }
+    msg::NewCrossScoreRankResponse ranking(
+        std::make_shared<
+            std::vector<std::shared_ptr<msg::NewCrossWeedOutScoreRankPlayerResponse>>>(),
+        nullptr);
+    try {
+        qx::thrift::Serialize(ranking);
+        ADD_FAILURE() << "a null required list was written";
+    } catch (const apache::thrift::protocol::TProtocolException& e) {
+        EXPECT_STREQ(e.what(), "required field LogList not set");
+    }
 
-  // The comparison answer may lack its kind: it reads as 0 and is written back without it.
-  const std::string empty(1, '\0');
-  msg::QX8_CompareResponse answer;
-  qx::thrift::Deserialize(answer, empty.data(), empty.size());
-  EXPECT_EQ(answer.get_RespType(), 0);
-  EXPECT_EQ(qx::thrift::Serialize(answer), empty);
+    // The comparison answer may lack its kind: it reads as 0 and is written back without it.
+    const std::string empty(1, '\0');
+    msg::QX8_CompareResponse answer;
+    qx::thrift::Deserialize(answer, empty.data(), empty.size());
+    EXPECT_EQ(answer.get_RespType(), 0);
+    EXPECT_EQ(qx::thrift::Serialize(answer), empty);
 }

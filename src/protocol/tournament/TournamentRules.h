@@ -33,8 +33,8 @@ std::vector<FormationPair> FacingFormations(const msg::PreliminaryRound& round, 
 // The two ranking lists of the cross-server contest: the war-zone ranking (rows of type 1, in
 // arrival order) and this server's ranking (type 2 rows, then type 3 rows).
 struct CrossServerRankings {
-  std::vector<std::shared_ptr<msg::PlayerCrossServiceRanking>> warZone;
-  std::vector<std::shared_ptr<msg::PlayerCrossServiceRanking>> thisServer;
+    std::vector<std::shared_ptr<msg::PlayerCrossServiceRanking>> warZone;
+    std::vector<std::shared_ptr<msg::PlayerCrossServiceRanking>> thisServer;
 };
 CrossServerRankings SplitRankings(
     const std::vector<std::shared_ptr<msg::PlayerCrossServiceRanking>>& rows);
@@ -46,8 +46,8 @@ bool WorshipLocally(msg::TopWorshipResponse& entry);
 // The result panel that a ladder challenge outcome opens: panel 1 for codes 11 to 13 and panel 2
 // for 21 to 23; the text key is +units on the first panel and -units on the second.
 struct LadderResultPanel {
-  int32_t panel = 0;
-  int32_t textKey = 0;
+    int32_t panel = 0;
+    int32_t textKey = 0;
 };
 std::optional<LadderResultPanel> LadderResult(int8_t state);
 
