@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Loop.h"
+#include "framework/PoolUnit.h"
+#include "framework/QXBaseBehaviour.h"
+#include "framework/QXRefDataBaseExtension.h"
+
+namespace qx {
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Transform;
+
+// An element table over a plain id map (the UI framework builds the real one from templates).
+struct Table : engine::Behaviour, IQXRefData {
+    std::map<int, Ref<GameObject>> elements;
+    bool Exist(int id) override { return elements.count(id) != 0; }
+    Ref<Transform> GetEngineElementTransform(int id) override {
+        auto o = GetEngineElementSceneObject(id);
+        return o ? Ref<Transform>(&o->transform()) : Ref<Transform>{};
+    }
+    Ref<GameObject> GetEngineElementSceneObject(int id) override {
+        auto it = elements.find(id);
+        return it == elements.end() ? Ref<GameObject>{} : it->second;
+    }
+};
+
+struct Cell : engine::Behaviour {};
+struct Owner : QXRefBehaviour {};
+
+struct Messages : IXLogger {
+    std::vector<std::string> texts;
+    bool HandleMessage(XLogger::Message m) override {
+        texts.push_back(std::string(LogLevelName(m.type)) + ":" + m.text.substr(m.text.find(']') + 1));
+        return false;
+    }
+};
+
+struct DeferredLoader : IQXL {
+    std::vector<std::function<void()>> pending;
+    Ref<GameObject> templ;
+    Ref<engine::Object> Load(const std::type_info&, int32_t, QXLResType, engine::Vector3, engine::Quaternion,
+                             engine::Transform* parent, Ref<engine::Object>, OnLoaded onLoaded, int32_t,
+                             bool, bool) override {
+        Ref<Transform> p(parent);
+        pending.push_back([this, p, onLoaded] {
+            QXUtility::DoCallback(onLoaded, engine::Instantiate(Ref<engine::Object>(templ), p.Get(), false),
+                                  false);
+        });
+        return {};
+    }
+    void Deliver() {
+        auto now = std::move(pending);
+        pending.clear();
+        for (auto& f : now) f();
+    }
+};
+
+class RefDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = GameObject::Create("view");
+        owner = root->AddComponent<Owner>();
+        table = root->AddComponent<Table>();
+        list = GameObject::Create("list");
+        list->transform().SetParent(&root->transform(), false);
+        row = GameObject::Create("row");
+        row->transform().SetParent(&root->transform(), false);
+        row->SetActive(false);
+        table->elements = {{1, list}, {2, row}};
+        XLogger::Regist(messages);
+        loader = std::make_shared<DeferredLoader>();
+        loader->templ = GameObject::Create("resource");
+        QXLoader::Loader() = loader;
+        alive = std::make_shared<int>(0);
+    }
+    Ref<GameObject> root, list, row;
+    Ref<Owner> owner;
+    Ref<Table> table;
+    std::shared_ptr<Messages> messages = std::make_shared<Messages>();
+    std::shared_ptr<DeferredLoader> loader;
+    std::shared_ptr<int> alive;
+};
+
+TEST_F(RefDataTest, MissingElementsAreLoggedWithTheirTexts) {
+    auto none = QXRefDataBaseExtension::Instantiate<Cell>(*table, Ref<Transform>(&list->transform()), 99);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(messages->texts, (std::vector<std::string>{
+                                   "Warning:RefData:::Instantiate:::[99] is null ",
+                                   "Error:QXRefData:::Instantiate:::Error child is null [99]"}));
+    int calls = 0;
+    bool sawNone = false;
+    QXRefDataBaseExtension::InstantiateRef<Cell, int>(
+        *owner, 1, 99, 7, Callback<void(Ref<Cell>, int)>([&](Ref<Cell> c, int k) {
+            ++calls;
+            sawNone = !c;
+            EXPECT_EQ(k, 7);
+        }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(sawNone);
+}
+
+TEST_F(RefDataTest, RowsAreClonedUnderTheirListShownAndPlaced) {
+    auto cell = QXRefDataBaseExtension::Instantiate<Cell>(*table, 1, 2);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->gameObject().activeSelf());
+    EXPECT_EQ(cell->transform().parent().Get(), &list->transform());
+
+    Ref<Cell> async;
+    QXRefDataBaseExtension::InstantiateAsync<Cell>(*table, 1, 2,
+                                                   Callback<void(Ref<Cell>)>([&](Ref<Cell> c) { async = c; }));
+    ASSERT_TRUE(async);  // ran before the call returned
+    EXPECT_EQ(list->transform().childCount(), 2);
+
+    QXRefDataBaseExtension::SetChildVisiableNum(*table, 1, 1);
+    EXPECT_TRUE(list->transform().GetChild(0)->gameObject().activeSelf());
+    EXPECT_FALSE(list->transform().GetChild(1)->gameObject().activeSelf());
+    QXRefDataBaseExtension::SetChildVisiableNum(*table, 1, 0);
+    EXPECT_FALSE(list->transform().GetChild(0)->gameObject().activeSelf());
+    QXRefDataBaseExtension::DestroyChild(*table, 1);
+    EXPECT_EQ(list->transform().childCount(), 0);
+
+    EXPECT_EQ(QXRefDataBaseExtension::GetPosition(*table, 42), engine::Vector3::zero());
+    EXPECT_EQ(QXRefDataBaseExtension::GetScale(*table, 42), engine::Vector3::zero());
+    EXPECT_FALSE(QXRefDataBaseExtension::GetVisiable(*table, 2));
+    QXRefDataBaseExtension::SetVisiableX(*table, 2, true);
+    EXPECT_TRUE(QXRefDataBaseExtension::GetVisiable(*table, 2));
+}
+
+TEST_F(RefDataTest, PooledResourcesArriveAtOnceFromACacheOrLaterFromTheLoader) {
+    std::vector<Ref<Cell>> got;
+    Callback<void(Ref<Cell>)> onInst(std::weak_ptr<const void>(alive), [&](Ref<Cell> c) { got.push_back(c); });
+    // No pool: through the loader, when it delivers.
+    QXRefDataBaseExtension::InstantiatePoolUnit<Cell>(*table, 1, 5, QXLResType::TemplateUIComponent, onInst);
+    EXPECT_TRUE(got.empty());
+    loader->Deliver();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->transform().parent().Get(), &list->transform());
+
+    // A pool with a cached unit serves before the call returns.
+    auto pool = PoolMgr::CreatePool(5, QXLResType::TemplateUIComponent, 0);
+    auto unitObject = GameObject::Create("cached");
+    auto unit = unitObject->AddComponent<PoolUnit>();
+    pool->Destroy(Ref<IPoolUnit>(unit.Get()));
+    QXRefDataBaseExtension::InstantiatePoolUnit<Cell>(*table, 1, 5, QXLResType::TemplateUIComponent, onInst);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(&got[1]->gameObject(), unitObject.Get());
+}
+
+TEST_F(RefDataTest, AUnitArrivingAfterItsParentIsGoneGoesBackToItsPool) {
+    auto pool = PoolMgr::CreatePool(6, QXLResType::TemplateUIComponent, 0);
+    int calls = 0;
+    QXRefDataBaseExtension::InstantiatePoolUnitRef<Cell, int>(
+        *owner, 1, 6, QXLResType::TemplateUIComponent, 0,
+        Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive), [&](Ref<Cell>, int) { ++calls; }));
+    engine::DestroyImmediate(Ref<engine::Object>(list));
+    loader->Deliver();  // the template arrives; the clone finds its parent gone
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(pool->Cached(), 1);
+}
+
+}  // namespace
+}  // namespace qx
