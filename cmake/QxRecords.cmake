@@ -36,10 +36,11 @@ function(qx_add_records lib)
 
   # The list of outputs follows the records declared, so a change of any IDL file reconfigures.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_IDL} ${generator})
-  execute_process(COMMAND ${cmd} --list ${ARG_IDL}
-                  OUTPUT_VARIABLE outputs ERROR_VARIABLE errors RESULT_VARIABLE failed)
+  # The generator checks the whole program here; its "<file>:<line>: error: ..." goes to stderr
+  # as it stands, unwrapped, so editors and greps find it.
+  execute_process(COMMAND ${cmd} --list ${ARG_IDL} OUTPUT_VARIABLE outputs RESULT_VARIABLE failed)
   if(failed)
-    message(FATAL_ERROR "${errors}")
+    message(FATAL_ERROR "the record IDL of ${lib} has errors (above)")
   endif()
   string(STRIP "${outputs}" outputs)
   string(REPLACE "\n" ";" outputs "${outputs}")

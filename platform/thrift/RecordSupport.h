@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -17,8 +18,13 @@
 
 namespace qx::thrift::detail {
 
-// Reading never reserves more than this up front: the count comes from the wire.
-inline std::size_t ReserveFor(uint32_t count) { return std::min<uint32_t>(count, 256); }
+// What a list may reserve up front for the count its header announced. BinaryProtocol already
+// bounds counts by the bytes left (each element takes at least one); another protocol's count is
+// taken for no more than a small start.
+inline std::size_t ReserveFor(TProtocol* protocol, uint32_t count) {
+  if (typeid(*protocol) == typeid(BinaryProtocol)) return count;
+  return std::min<uint32_t>(count, 256);
+}
 
 // Hands out the records of one list from blocks of up to 32, each element an aliasing pointer
 // into its block: one allocation per block instead of one per element. An element kept alive

@@ -308,7 +308,7 @@ class Helpers:
             L.append(f"  {TP}::TType elemType = {TP}::T_STOP;")
             begin = "readListBegin" if t.kind == "list" else "readSetBegin"
             L.append(f"  xfer += iprot->{begin}(elemType, size);")
-            L.append(f"  c->reserve({QT}::detail::ReserveFor(size));")
+            L.append(f"  c->reserve({QT}::detail::ReserveFor(iprot, size));")
             et = cpp_type(names, t.elem)
             dedupe = t.kind == "set" and not t.elem.is_struct
             if dedupe:
