@@ -4,6 +4,10 @@
 #include <unordered_map>
 
 #include "base/Exception.h"
+#include "engine/Animator.h"
+#include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/ParticleSystem.h"
 
 namespace engine {
 namespace {
@@ -12,8 +16,29 @@ struct Registry {
     std::unordered_map<std::type_index, std::unique_ptr<Component> (*)()> byType;
     std::unordered_map<std::type_index, std::string> names;
 };
+template <class T>
+std::unique_ptr<Component> Make() {
+    return std::unique_ptr<Component>(new T());
+}
+
+// The engine's own components are known by name from the start.
+Registry Builtins() {
+    Registry r;
+    auto add = [&r](const char* name, const std::type_info& type,
+                    std::unique_ptr<Component> (*f)()) {
+        r.byName[name] = f;
+        r.byType[std::type_index(type)] = f;
+        r.names[std::type_index(type)] = name;
+    };
+    add("Camera", typeid(Camera), &Make<Camera>);
+    add("Animator", typeid(Animator), &Make<Animator>);
+    add("ParticleSystem", typeid(ParticleSystem), &Make<ParticleSystem>);
+    add("Renderer", typeid(Renderer), &Make<Renderer>);
+    return r;
+}
+
 Registry& R() {
-    static Registry r;
+    static Registry r = Builtins();
     return r;
 }
 }  // namespace
