@@ -77,6 +77,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent && !parent->IsAlive())
         throw MissingObjectError("The new parent has been destroyed.");
     if (parent == parent_) return;
+    if (World::IsDestroying(gameObject()) || (parent && World::IsDestroying(parent->gameObject())))
+        throw qx::InvalidOperationException("Cannot change the hierarchy of '" + name() +
+                                            "' while it or its new parent is being destroyed.");
     if (parent && parent->IsChildOf(*this))
         throw qx::InvalidOperationException("Cannot make '" + name() +
                                             "' a child of itself or of its own descendant.");

@@ -102,6 +102,7 @@ class World {
     static void CallFixedUpdate(Behaviour& b) { b.FixedUpdate(); }
     static void Broadcast(const std::function<void(Behaviour&)>& call);
     static void BroadcastPause(bool paused);
+    static bool IsDestroying(const GameObject& go) { return go.destroying_; }
 
     // Statics reset: drops everything without callbacks.
     static void Reset();

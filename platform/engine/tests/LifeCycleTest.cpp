@@ -154,6 +154,23 @@ TEST(LifeCycle, ImmediateDestroyAndComponentDestroy) {
     EXPECT_TRUE(TakeCalls().empty());
 }
 
+TEST(LifeCycle, TheDyingTreeCannotBeRearranged) {
+    auto root = Make("root");
+    auto child = Make("child", root);
+    auto safe = Make("safe");
+    auto r = root->AddComponent<Recorder>();
+    r->onDestroy = [&](Recorder&) {
+        EXPECT_THROW(child->transform().SetParent(&safe->transform()),
+                     qx::InvalidOperationException);
+        EXPECT_THROW(safe->transform().SetParent(&child->transform()),
+                     qx::InvalidOperationException);
+    };
+    engine::DestroyImmediate(root);
+    EXPECT_FALSE(child);
+    EXPECT_TRUE(safe);
+    EXPECT_EQ(safe->transform().childCount(), 0);
+}
+
 TEST(LifeCycle, ExceptionsInHooksAreLoggedAndTheFrameGoesOn) {
     auto a = Make("a");
     auto b = Make("b");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/StaticReset.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 
@@ -12,6 +13,7 @@ namespace enginetest {
 // Every hook call as "<object>.<Hook>", in order.
 inline std::vector<std::string>& Calls() {
     static std::vector<std::string> calls;
+    static qx::StaticResetRegistration reset([] { calls.clear(); });
     return calls;
 }
 
