@@ -375,3 +375,45 @@ TEST_F(HttpTest, BadAddressesAreTold) {
 
 }  // namespace
 }  // namespace qx::utility
+
+namespace qx::utility {
+namespace {
+
+// A loopback TLS server with a self-signed certificate: the client must refuse it.
+TEST(HttpTls, CertificatesAreVerified) {
+    test::TempDir dir;
+    ASSERT_EQ(test::Run("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " + dir / "key.pem" +
+                        " -out " + dir / "cert.pem" + " 2>/dev/null"),
+              0);
+    httplib::SSLServer server((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+
+    QXHttpHelperV2::SetDefaultOptions();
+    int count = 0;
+    bool ok = true;
+    HttpRequestPtr request;
+    QXHttpHelperV2::DoGet({"https://127.0.0.1:" + std::to_string(port) + "/ok"},
+                          [&](bool ok_, const HttpRequestPtr& req, const HttpResponsePtr&) {
+                              ++count;
+                              ok = ok_;
+                              request = req;
+                          });
+    for (int i = 0; i < 3000 && count == 0; ++i) {
+        HttpClient::Instance().Pump();
+        std::this_thread::sleep_for(2ms);
+    }
+    HttpClient::Instance().OnSingletonDispose();
+    server.stop();
+    thread.join();
+    ASSERT_EQ(count, 1);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(request->State, HttpState::Error);
+    EXPECT_NE(request->ErrorMessage.find("certificate"), std::string::npos) << request->ErrorMessage;
+}
+
+}  // namespace
+}  // namespace qx::utility

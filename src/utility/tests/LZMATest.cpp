@@ -306,3 +306,32 @@ TEST(LZMAFolderArchive, FastUnzipExtractsInParallel) {
 
 }  // namespace
 }  // namespace qx::utility
+
+namespace qx::utility {
+namespace {
+
+TEST(LZMAUpdateArchive, OlderExtractorWritesAndFinishesOnce) {
+    test::TempDir dir;
+    test::WriteText(dir / "pack.bin", UpdateArchive({{"a", false, "aa"}, {"b", true, "bb"}, {"../c", false, "cc"}}));
+    test::Signal done;
+    std::atomic<int> progress{0}, patches{0};
+    LZMA::UnzipOLD(
+        dir / "pack.bin", [&](const std::string& name) { return dir / ("out/" + name); },
+        [&](const std::string& path, const std::string&, const std::vector<uint8_t>& data) {
+            ++patches;
+            test::WriteText(path, std::string(data.begin(), data.end()) + "!");
+            return true;
+        },
+        [&] { done.Notify(); }, [&](float) { ++progress; }, nullptr, 2);
+    ASSERT_TRUE(done.WaitFor(1, std::chrono::seconds(5)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(done.Count(), 1);
+    EXPECT_EQ(progress, 3);
+    EXPECT_EQ(patches, 1);
+    EXPECT_EQ(test::ReadText(dir / "out/a"), "aa");
+    EXPECT_EQ(test::ReadText(dir / "out/b"), "bb!");
+    EXPECT_FALSE(std::filesystem::exists(dir / "c"));
+}
+
+}  // namespace
+}  // namespace qx::utility
