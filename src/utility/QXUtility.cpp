@@ -8,6 +8,7 @@
 
 #include "base/Exception.h"
 #include "base/StaticReset.h"
+#include "engine/Random.h"
 #include "framework/CollectionPools.h"
 
 namespace qx {
@@ -326,11 +327,7 @@ int QXUtility::GetRand(int min, int max) {
     return static_cast<int>(int64_t{min} + nextDraw() % modulus);
 }
 
-float QXUtility::GetRandFloat(float min, float max) {
-    if (!(min < max)) return min;
-    std::uniform_real_distribution<float> d(min, std::nextafter(max, std::numeric_limits<float>::max()));
-    return std::min(d(generator()), max);
-}
+float QXUtility::GetRandFloat(float min, float max) { return engine::Random::Range(min, max); }
 
 std::string QXUtility::GetRandString(int min, int max, bool containsNumeric) {
     std::string out(1, CS_LetterNumeric[GetRand(0, 25)]);

@@ -65,13 +65,14 @@ TEST(CollectionPoolsTest, TakeRunReturnTakesNothingForAnAbsentActionAndKeepsAThr
     QXPoolAnything::DoList<int>(std::function<void(std::vector<int>&)>());
     EXPECT_EQ(core::ListPool<int>::pool().countAll(), before);
 
-    std::vector<int>* seen = nullptr;
-    EXPECT_THROW(QXPoolAnything::DoList<int>([&](std::vector<int>& l) {
-                     seen = &l;
-                     throw std::runtime_error("x");
-                 }),
+    EXPECT_THROW(QXPoolAnything::DoList<int>([](std::vector<int>&) { throw std::runtime_error("x"); }),
                  std::runtime_error);
-    EXPECT_NE(core::ListPool<int>::Get().get(), seen);
+    // The list was not given back: the pool has none idle and makes a new one.
+    auto& pool = core::ListPool<int>::pool();
+    EXPECT_EQ(pool.countInactive(), 0);
+    const int made = pool.countAll();
+    core::ListPool<int>::Get();
+    EXPECT_EQ(pool.countAll(), made + 1);
 }
 
 TEST(CollectionPoolsTest, CorePoolsAreSafeAcrossThreads) {
