@@ -6,6 +6,8 @@
 #include "engine/Loop.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Template.h"
+#include "engine/Time.h"
+#include "testing/EngineSteps.h"
 
 using engine::GameObject;
 using engine::Loop;
@@ -69,8 +71,8 @@ TEST(ParticleSystem, PlaysForItsDurationAndFollowsItsParent) {
     EXPECT_FALSE(sparks->isPlaying());
     root->Play();
     EXPECT_TRUE(sparks->isPlaying());
-    Loop::StepFrames(3, 0.5f);  // Start, then 1 s of updates
-    EXPECT_TRUE(root->isStopped());
+    EXPECT_TRUE(qx::testing::StepUntil([&] { return root->isStopped(); }, 10, 0.5f));
+    EXPECT_FLOAT_EQ(engine::Time::time(), 1.0f) << "one second of play";
     EXPECT_TRUE(sparks->isPlaying()) << "a looping child keeps playing";
     root->Pause();
     EXPECT_TRUE(sparks->isPaused());

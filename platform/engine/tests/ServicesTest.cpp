@@ -13,6 +13,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "testing/TempDir.h"
 
 using engine::GameObject;
 using engine::PlayerPrefs;
@@ -21,19 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const std::string& name) {
-        path = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using qx::testing::TempDir;
 
 TEST(PlayerPrefs, SurviveARestartThroughTheirFile) {
     TempDir dir("qx-prefs");
-    engine::Application::SetPersistentDataPath(dir.path.string());
+    engine::Application::SetPersistentDataPath(dir.path().string());
     PlayerPrefs::SetInt("PP_QX-9_count", 3);
     PlayerPrefs::SetFloat("volume", 0.25f);
     PlayerPrefs::SetString("name", "Žan \"quoted\"");
@@ -43,7 +36,7 @@ TEST(PlayerPrefs, SurviveARestartThroughTheirFile) {
 
     qx::ResetAllStatics();  // a new process
     EXPECT_FALSE(PlayerPrefs::HasKey("name")) << "the default folder is not the one written";
-    engine::Application::SetPersistentDataPath(dir.path.string());
+    engine::Application::SetPersistentDataPath(dir.path().string());
     EXPECT_EQ(PlayerPrefs::GetInt("PP_QX-9_count"), 3);
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volume"), 0.25f);
     EXPECT_EQ(PlayerPrefs::GetString("name"), "Žan \"quoted\"");
@@ -56,27 +49,28 @@ TEST(PlayerPrefs, SurviveARestartThroughTheirFile) {
 
 TEST(PlayerPrefs, UnsavedChangesAreLostAndADamagedFileIsSetAside) {
     TempDir dir("qx-prefs-bad");
-    engine::Application::SetPersistentDataPath(dir.path.string());
+    engine::Application::SetPersistentDataPath(dir.path().string());
     PlayerPrefs::SetInt("a", 1);
     qx::ResetAllStatics();
-    engine::Application::SetPersistentDataPath(dir.path.string());
+    engine::Application::SetPersistentDataPath(dir.path().string());
     EXPECT_FALSE(PlayerPrefs::HasKey("a"));
 
-    std::ofstream(dir.path / "playerprefs.json") << "{not json";
+    std::ofstream(dir.path() / "playerprefs.json") << "{not json";
     qx::ResetAllStatics();
-    engine::Application::SetPersistentDataPath(dir.path.string());
+    engine::Application::SetPersistentDataPath(dir.path().string());
     EXPECT_FALSE(PlayerPrefs::HasKey("a"));
-    EXPECT_TRUE(fs::exists(dir.path / "playerprefs.json.bad"));
+    EXPECT_TRUE(fs::exists(dir.path() / "playerprefs.json.bad"));
     EXPECT_EQ(engine::Debug::Messages(engine::LogType::Error).size(), 1u);
 }
 
 TEST(Resources, TextAssetsByPathWithoutExtensionStayInsideTheFolder) {
     TempDir dir("qx-assets");
-    fs::create_directories(dir.path / "Configure/thrift");
-    std::ofstream(dir.path / "Configure/thrift/ConstStringDict.bytes") << "abc";
-    std::ofstream(dir.path / "readme.txt") << "hi";
-    std::ofstream(dir.path.parent_path() / "qx-outside.txt") << "secret";
-    engine::Application::SetAssetsPath(dir.path.string());
+    fs::create_directories(dir.path() / "Configure/thrift");
+    std::ofstream(dir.path() / "Configure/thrift/ConstStringDict.bytes") << "abc";
+    std::ofstream(dir.path() / "readme.txt") << "hi";
+    const std::string outside = "qx-outside-" + std::to_string(::getpid());
+    std::ofstream(dir.path().parent_path() / (outside + ".txt")) << "secret";
+    engine::Application::SetAssetsPath(dir.path().string());
     auto asset = engine::Resources::LoadTextAsset("Configure/thrift/ConstStringDict");
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->text(), "abc");
@@ -85,7 +79,7 @@ TEST(Resources, TextAssetsByPathWithoutExtensionStayInsideTheFolder) {
     for (const char* bad :
          {"missing", "../qx-outside", "/etc/passwd", "Configure/../../qx-outside.txt", ""})
         EXPECT_FALSE(engine::Resources::LoadTextAsset(bad)) << bad;
-    fs::remove(dir.path.parent_path() / "qx-outside.txt");
+    fs::remove(dir.path().parent_path() / outside);
 }
 
 TEST(Random, InjectedSourceAndSeedRepeat) {

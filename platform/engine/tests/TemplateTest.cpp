@@ -190,6 +190,40 @@ TEST(Templates, BadInputIsRefusedNamingTheTemplateAndElementAndLeavesNothing) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Templates, CopiesArePlacedInWorldOrLocalSpace) {
+    auto original = GameObject::Create("o");
+    original->transform().set_localPosition({1, 2, 3});
+    auto parent = GameObject::Create("p");
+    parent->transform().set_localPosition({10, 0, 0});
+    struct Case {
+        const char* name;
+        std::function<Ref<engine::Object>()> make;
+        engine::Vector3 world;
+    };
+    const std::vector<Case> cases = {
+        {"local placement kept",
+         [&] { return engine::Instantiate(Ref<engine::Object>(original), &parent->transform()); },
+         {11, 2, 3}},
+        {"world placement kept",
+         [&] {
+             return engine::Instantiate(Ref<engine::Object>(original), &parent->transform(), true);
+         },
+         {1, 2, 3}},
+        {"given world placement",
+         [&] {
+             return engine::Instantiate(Ref<engine::Object>(original), {5, 5, 5},
+                                        engine::Quaternion(), &parent->transform());
+         },
+         {5, 5, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto copy = c.make().As<GameObject>();
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(engine::Vector3::Approximately(copy->transform().position(), c.world));
+    }
+}
+
 TEST(Templates, LoadsFromAFile) {
     RegisterTypes();
     auto path = std::filesystem::temp_directory_path() / "qx-engine-panel.json";
