@@ -1,6 +1,7 @@
 #include "framework/XLogger.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -20,10 +21,12 @@ using Subscribers = std::vector<std::shared_ptr<IXLogger>>;
 struct Registry {
     std::mutex mutex;
     std::shared_ptr<const Subscribers> list = std::make_shared<Subscribers>();
+    std::atomic<std::size_t> count{0};  // lets a disabled logger cost one test
     Registry() {
         RegisterStaticReset([this] {
             std::lock_guard lock(mutex);
             list = std::make_shared<Subscribers>();
+            count = 0;
         });
     }
     std::shared_ptr<const Subscribers> snapshot() {
@@ -70,6 +73,7 @@ void XLogger::Regist(std::shared_ptr<IXLogger> logger) {
     if (std::find(r.list->begin(), r.list->end(), logger) != r.list->end()) return;
     auto next = std::make_shared<Subscribers>(*r.list);
     next->push_back(std::move(logger));
+    r.count = next->size();
     r.list = std::move(next);
 }
 
@@ -80,10 +84,11 @@ void XLogger::Unregist(const std::shared_ptr<IXLogger>& logger) {
     if (it == r.list->end()) return;
     auto next = std::make_shared<Subscribers>(*r.list);
     next->erase(next->begin() + (it - r.list->begin()));
+    r.count = next->size();
     r.list = std::move(next);
 }
 
-bool XLogger::IsDisable() { return registry().snapshot()->empty(); }
+bool XLogger::IsDisable() { return registry().count.load(std::memory_order_relaxed) == 0; }
 
 void XLogger::Log(std::string_view message, std::string_view tag, const engine::Object* context) {
     if (IsDisable()) return;
