@@ -45,6 +45,18 @@ public:
                     const engine::Object* context = nullptr);
     static void LogError(std::string_view message, std::string_view tag = {},
                     const engine::Object* context = nullptr);
+    // A null text logs as "NULL".
+    static void Log(const char* message, std::string_view tag = {}, const engine::Object* context = nullptr) {
+        Log(std::string_view(message ? message : "NULL"), tag, context);
+    }
+    static void LogWarning(const char* message, std::string_view tag = {},
+                           const engine::Object* context = nullptr) {
+        LogWarning(std::string_view(message ? message : "NULL"), tag, context);
+    }
+    static void LogError(const char* message, std::string_view tag = {},
+                         const engine::Object* context = nullptr) {
+        LogError(std::string_view(message ? message : "NULL"), tag, context);
+    }
     // Logs at the ordinary level, the text being the exception's detail message.
     static void Log(const std::exception& message, std::string_view tag = {},
                     const engine::Object* context = nullptr);

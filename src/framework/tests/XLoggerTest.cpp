@@ -68,6 +68,7 @@ TEST(XLoggerTest, FormsStampAndDeliverToEverySubscriberInOrder) {
         {[] { XLogger::LogFormat("keep {0}"); }, LogLevel::Log, "keep {0}", ""},
         {[] { XLogger::LogWarningFormatV2("w{0}", "net", nullptr, 1); }, LogLevel::Warning, "w1", "net"},
         {[] { XLogger::LogError("bad", "db"); }, LogLevel::Error, "bad", "db"},
+        {[] { XLogger::Log(static_cast<const char*>(nullptr)); }, LogLevel::Log, "NULL", ""},
         {[] { XLogger::LogWithColor("red", {1.0f, 0.0f, 0.0f}); }, LogLevel::Log,
          "<color=#FF0000>red</color>", ""},
     };
