@@ -305,6 +305,25 @@ TEST(XTaskCombinationTest, WhenAllUnderARealPoolAndArgumentErrors) {
     EXPECT_THROW(XTask::WhenAny({tasks[0], nullptr}), ArgumentException);
 }
 
+TEST(XTaskCombinationTest, AbortingAPromiseAbortsItsRunningMembers) {
+    Gate gate;
+    std::atomic<bool> started{false};
+    auto running = XTask::Run([&] {
+        started = true;
+        gate.wait();
+    });
+    XTaskCompletionSource<int> pending;
+    auto all = XTask::WhenAll({running, pending.Task()});
+    ASSERT_TRUE(eventually([&] { return started.load(); }));
+    all->AbortThread();
+    gate.release();
+    ASSERT_TRUE(eventually([&] { return running->IsCompleted(); }));
+    EXPECT_EQ(running->State(), State::Aborted);
+    EXPECT_EQ(pending.Task()->State(), State::Created);  // not running: untouched
+    pending.TrySetResult(1);
+    EXPECT_EQ(all->State(), State::Aborted);
+}
+
 TEST(XDispatcherTest, MainThreadFormsFailUntilInitialisedThenRunOneActionPerUpdate) {
     try {
         XTask::RunInMainThread([] {});
