@@ -190,6 +190,102 @@ bool ValueRef::SetRecord(std::shared_ptr<Record> value) const {
   return true;
 }
 
+namespace {
+bool IsList(Kind k) { return k == Kind::List || k == Kind::Set; }
+}  // namespace
+
+bool ValueRef::MakeEmpty() const {
+  if (isKey_ || !type_->reset) return false;
+  type_->reset(slot_);
+  if (field_) RaiseFlag(*owner_, *field_);
+  return true;
+}
+
+std::optional<ValueRef> ValueRef::Append() const {
+  if (isKey_ || !IsList(GetKind()) || type_->element->kind == Kind::Bool) return std::nullopt;
+  void* element = type_->append(slot_, nullptr);
+  if (field_) RaiseFlag(*owner_, *field_);
+  return ValueRef(*type_->element, element);
+}
+
+bool ValueRef::AppendBool(bool value) const {
+  if (isKey_ || !IsList(GetKind()) || type_->element->kind != Kind::Bool) return false;
+  type_->append(slot_, &value);
+  if (field_) RaiseFlag(*owner_, *field_);
+  return true;
+}
+
+bool ValueRef::AppendRecord(const std::shared_ptr<Record>& record) const {
+  if (isKey_ || !IsList(GetKind()) || type_->element->kind != Kind::Struct || !record) return false;
+  const RecordInfo& info = type_->element->record();
+  if (&record->GetInfo() != &info) return false;
+  void* element = type_->append(slot_, nullptr);
+  info.assign(element, record);
+  if (field_) RaiseFlag(*owner_, *field_);
+  return true;
+}
+
+namespace {
+
+// Builds a key of the map's key storage type from an integer and puts it.
+template <class T>
+void* PutAs(const TypeDesc& map, void* slot, T key) {
+  return map.put(slot, &key, nullptr);
+}
+
+}  // namespace
+
+std::optional<ValueRef> ValueRef::PutInteger(int64_t key) const {
+  if (isKey_ || GetKind() != Kind::Map) return std::nullopt;
+  void* value = nullptr;
+  switch (type_->key->kind) {
+    case Kind::Bool: value = PutAs<bool>(*type_, slot_, key != 0); break;
+    case Kind::Byte:
+      if (!InRange<int8_t>(key)) return std::nullopt;
+      value = PutAs<int8_t>(*type_, slot_, static_cast<int8_t>(key));
+      break;
+    case Kind::I16:
+      if (!InRange<int16_t>(key)) return std::nullopt;
+      value = PutAs<int16_t>(*type_, slot_, static_cast<int16_t>(key));
+      break;
+    case Kind::I32:
+    case Kind::Enum:
+      if (!InRange<int32_t>(key)) return std::nullopt;
+      value = PutAs<int32_t>(*type_, slot_, static_cast<int32_t>(key));
+      break;
+    case Kind::I64: value = PutAs<int64_t>(*type_, slot_, key); break;
+    default: return std::nullopt;
+  }
+  if (field_) RaiseFlag(*owner_, *field_);
+  return ValueRef(*type_->element, value);
+}
+
+std::optional<ValueRef> ValueRef::PutDouble(double key) const {
+  if (isKey_ || GetKind() != Kind::Map || type_->key->kind != Kind::Double) return std::nullopt;
+  void* value = PutAs<double>(*type_, slot_, key);
+  if (field_) RaiseFlag(*owner_, *field_);
+  return ValueRef(*type_->element, value);
+}
+
+std::optional<ValueRef> ValueRef::PutText(const std::string& key) const {
+  if (isKey_ || GetKind() != Kind::Map) return std::nullopt;
+  if (type_->key->kind != Kind::String && type_->key->kind != Kind::Binary) return std::nullopt;
+  void* value = type_->put(slot_, &key, nullptr);
+  if (field_) RaiseFlag(*owner_, *field_);
+  return ValueRef(*type_->element, value);
+}
+
+std::optional<ValueRef> ValueRef::PutRecord(const std::shared_ptr<Record>& key) const {
+  if (isKey_ || GetKind() != Kind::Map || !type_->recordKeys || !key) return std::nullopt;
+  const RecordInfo& info = type_->key->record();
+  if (&key->GetInfo() != &info) return std::nullopt;
+  void* keySlot = nullptr;
+  void* value = type_->put(slot_, nullptr, &keySlot);
+  info.assign(keySlot, key);
+  if (field_) RaiseFlag(*owner_, *field_);
+  return ValueRef(*type_->element, value);
+}
+
 std::size_t ValueRef::Size() const { return type_->size ? type_->size(slot_) : 0; }
 
 std::optional<ValueRef> Property(Record& record, std::string_view property) {

@@ -45,6 +45,22 @@ class ValueRef {
   // Stores a record of the declared class (or null); false for another class.
   bool SetRecord(std::shared_ptr<Record> value) const;
 
+  // Building containers (JSON-to-record conversion). On a field these raise its flag, as its
+  // setter would. MakeEmpty stores a new empty container. Append (lists and sets, the container
+  // made when null) adds a default element, 0, "", a new record or a new empty container, and
+  // gives it; bool elements go through AppendBool, records of the declared class through
+  // AppendRecord. Put (maps) gives the value of the key's entry, added with a default value when
+  // absent; a record-keyed map always adds a pair. Each fails (none or false) on another kind,
+  // a key out of range or a record of another class.
+  bool MakeEmpty() const;
+  std::optional<ValueRef> Append() const;
+  bool AppendBool(bool value) const;
+  bool AppendRecord(const std::shared_ptr<Record>& record) const;
+  std::optional<ValueRef> PutInteger(int64_t key) const;
+  std::optional<ValueRef> PutDouble(double key) const;
+  std::optional<ValueRef> PutText(const std::string& key) const;
+  std::optional<ValueRef> PutRecord(const std::shared_ptr<Record>& key) const;
+
   // Containers: the number of entries (0 when null), and each entry in stored order as
   // fn(const ValueRef* key, const ValueRef& value), key null for lists and sets.
   std::size_t Size() const;

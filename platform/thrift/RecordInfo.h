@@ -48,6 +48,15 @@ struct TypeDesc {
   std::size_t (*size)(const void* slot) = nullptr;           // containers; 0 when null
   void (*each)(void* slot, EntryFn fn, void* context) = nullptr;  // containers, in stored order
   bool recordKeys = false;                    // Map keyed by records, kept as pairs
+  // Containers, for building them (JSON-to-record conversion). reset stores a new empty
+  // container into the slot. append (lists, sets) adds a copy of `value` (an element of the
+  // storage type), or a default element when it is null (0, "", a new record, a new empty
+  // container), and returns the element, null for bool elements. put (maps) finds or adds the
+  // entry of `key` (a key of the storage type; record keys always add a pair, with a new record
+  // as key when `key` is null) and returns its value, the key's address through *keyOut.
+  void (*reset)(void* slot) = nullptr;
+  void* (*append)(void* slot, const void* value) = nullptr;
+  void* (*put)(void* slot, const void* key, void** keyOut) = nullptr;
 };
 
 inline constexpr std::size_t kNoFlag = static_cast<std::size_t>(-1);

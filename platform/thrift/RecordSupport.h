@@ -88,6 +88,59 @@ void VectorEach(void* slot, EntryFn fn, void* context) {
   }
 }
 
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+// A default element: 0, "", a new record or a new empty container (containers hold no null).
+template <class E>
+E MakeDefault() {
+  if constexpr (IsSharedPtr<E>::value) {
+    return std::make_shared<typename E::element_type>();
+  } else {
+    return E{};
+  }
+}
+
+template <class C>
+void Reset(void* slot) {
+  *static_cast<std::shared_ptr<C>*>(slot) = std::make_shared<C>();
+}
+
+template <class E>
+void* VectorAppend(void* slot, const void* value) {
+  auto& p = *static_cast<std::shared_ptr<std::vector<E>>*>(slot);
+  if (!p) p = std::make_shared<std::vector<E>>();
+  E element = value ? *static_cast<const E*>(value) : MakeDefault<E>();
+  if constexpr (std::is_same_v<E, bool>) {
+    p->push_back(element);
+    return nullptr;
+  } else {
+    return &p->emplace_back(std::move(element));
+  }
+}
+
+template <class M>
+void* MapPutDefault(void* slot, const void* key, void** keyOut) {
+  auto& p = *static_cast<std::shared_ptr<M>*>(slot);
+  if (!p) p = std::make_shared<M>();
+  const auto& k = *static_cast<const typename M::key_type*>(key);
+  auto it = p->find(k);
+  if (it == p->end()) it = p->try_emplace(k, MakeDefault<typename M::mapped_type>()).first;
+  if (keyOut) *keyOut = const_cast<void*>(static_cast<const void*>(&it->first));
+  return &it->second;
+}
+
+template <class K, class V>
+void* PairsPut(void* slot, const void* key, void** keyOut) {
+  auto& p = *static_cast<std::shared_ptr<std::vector<std::pair<K, V>>>*>(slot);
+  if (!p) p = std::make_shared<std::vector<std::pair<K, V>>>();
+  auto& entry = p->emplace_back(key ? *static_cast<const K*>(key) : MakeDefault<K>(), MakeDefault<V>());
+  if (keyOut) *keyOut = &entry.first;
+  return &entry.second;
+}
+
 template <class K, class V>
 void PairsEach(void* slot, EntryFn fn, void* context) {
   auto& p = *static_cast<std::shared_ptr<std::vector<std::pair<K, V>>>*>(slot);

@@ -256,6 +256,15 @@ class Helpers:
         else:
             parts += ["nullptr", "nullptr"]
         parts.append("true" if record_keyed(t) else "false")
+        if is_container(t):
+            ctype = container_type(names, t)
+            parts.append(f"&{QT}::detail::Reset<{ctype}>")
+            if t.kind in ("list", "set"):
+                parts += [f"&{QT}::detail::VectorAppend<{cpp_type(names, t.elem)}>", "nullptr"]
+            elif record_keyed(t):
+                parts += ["nullptr", f"&{QT}::detail::PairsPut<{cpp_type(names, t.key)}, {cpp_type(names, t.elem)}>"]
+            else:
+                parts += ["nullptr", f"&{QT}::detail::MapPutDefault<{ctype}>"]
         self.lines.append(f"const {QT}::TypeDesc kType{n}{{{', '.join(parts)}}};")
         self.lines.append("")
 

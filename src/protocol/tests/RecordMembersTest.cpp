@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordTestWire.h"
 #include "recordtest/Account.h"
 #include "recordtest/Bag.h"
 #include "recordtest/Colour.h"
@@ -158,6 +159,56 @@ TEST(RecordMembers, WalksIntoNestedRecordsListsAndMaps) {
     EXPECT_FALSE(key->SetInteger(2)) << "keys are read-only";
     EXPECT_EQ(*value.Text(), "T(one)");
   });
+}
+
+TEST(RecordMembers, BuildsContainersByName) {
+  // What a JSON-to-record conversion does: the same Bag as the golden bytes, built by name.
+  auto made = TestRecordRegistry().Create("qx.recordtest.Bag");
+  ASSERT_TRUE(made);
+  qx::thrift::Record& bag = *made;
+  auto tags = qx::thrift::Property(bag, "Tags");
+  ASSERT_TRUE(tags->Append()->SetText(std::string("x")));
+  auto numbers = qx::thrift::Property(bag, "Numbers");
+  ASSERT_TRUE(numbers->Append()->SetInteger(1));
+  ASSERT_TRUE(numbers->Append()->SetInteger(2));
+  auto names = qx::thrift::Property(bag, "Names");
+  ASSERT_TRUE(names->PutInteger(3)->SetText(std::string("b")));
+  ASSERT_TRUE(names->PutInteger(3)->SetText(std::string("c"))) << "the same key's entry again";
+  auto byItem = qx::thrift::Property(bag, "ByItem");
+  EXPECT_FALSE(byItem->PutRecord(std::make_shared<Empty>())) << "a key of another class";
+  auto key = std::make_shared<Item>(1);
+  auto values = byItem->PutRecord(key);
+  ASSERT_TRUE(values);
+  ASSERT_TRUE(values->Append()->SetInteger(7));
+  EXPECT_EQ(Hex(qx::thrift::Serialize(bag)),
+            "0f 00 01 08 00 00 00 02 00 00 00 01 00 00 00 02 "
+            "0d 00 03 08 0b 00 00 00 01 00 00 00 03 00 00 00 01 63 "
+            "0d 00 06 0c 0f 00 00 00 01 08 00 01 00 00 00 01 00 08 00 00 00 01 00 00 00 07 "
+            "0f 00 09 0b 00 00 00 01 00 00 00 01 78 00");
+  const Bag& typed = static_cast<const Bag&>(bag);
+  EXPECT_TRUE(typed.__isset.numbers && typed.__isset.names && typed.__isset.byItem);
+  EXPECT_EQ(typed.get_ByItem()->at(0).first, key);
+
+  auto items = qx::thrift::Property(bag, "Items");
+  auto first = items->Append();
+  ASSERT_TRUE(first && first->GetRecord());
+  EXPECT_TRUE(qx::thrift::SetText(*first->GetRecord(), "Name", std::string("n")));
+  EXPECT_TRUE(items->AppendRecord(std::make_shared<Item>(5)));
+  EXPECT_FALSE(items->AppendRecord(std::make_shared<Empty>()));
+  EXPECT_EQ(typed.get_Items()->size(), 2u);
+  EXPECT_EQ(typed.get_Items()->at(1)->get_Id(), 5);
+  auto groups = qx::thrift::Property(bag, "Groups");
+  auto group = groups->PutText("g");
+  ASSERT_TRUE(group && group->Append());
+  EXPECT_EQ(typed.get_Groups()->at("g")->size(), 1u);
+  EXPECT_FALSE(groups->PutInteger(1)) << "text keys";
+  EXPECT_FALSE(qx::thrift::Property(bag, "Flags")->Append()) << "bool lists take AppendBool";
+  EXPECT_TRUE(qx::thrift::Property(bag, "Flags")->AppendBool(true));
+  auto nested = qx::thrift::Property(bag, "Nested")->Append();
+  ASSERT_TRUE(nested && nested->Append()->SetText(std::string("deep")));
+  EXPECT_EQ(typed.get_Nested()->at(0)->at(0), "deep");
+  EXPECT_TRUE(qx::thrift::Property(bag, "Unique")->MakeEmpty());
+  EXPECT_TRUE(typed.__isset.unique && typed.get_Unique()->empty());
 }
 
 TEST(RecordMembers, RegistryFindsClassesByFullNameAndType) {
