@@ -44,6 +44,7 @@ public:
 
 private:
     static void ReadConfigure();
+    static ConfigData ParseText(const std::string& text);  // raises
 };
 
 }  // namespace qx::utility
