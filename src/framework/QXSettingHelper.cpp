@@ -7,8 +7,7 @@
 
 #include "base/Exception.h"
 #include "base/StaticReset.h"
-#include "engine/PlayerPrefs.h"
-#include "framework/QXConfigure.h"
+#include "utility/QXPrefs.h"
 
 namespace qx {
 namespace {
@@ -77,9 +76,7 @@ std::function<void(const QXSettingHelper::Settings&)>& QXSettingHelper::onSave()
     return state().onSave;
 }
 
-std::string QXSettingHelper::PreferenceKey() {
-    return "PP_" + QXConfigure::ProjectNickName() + "_" + P_P_QXSetting;
-}
+std::string QXSettingHelper::PreferenceKey() { return utility::Prefs::GetPrefsKey(P_P_QXSetting); }
 
 bool QXSettingHelper::IsInited() { return state().inited; }
 
@@ -91,7 +88,7 @@ void QXSettingHelper::Init() {
 }
 
 std::shared_ptr<QXSettingHelper::Settings> QXSettingHelper::onDefaultInit() {
-    const std::string text = engine::PlayerPrefs::GetString(PreferenceKey(), "");
+    const std::string text = utility::Prefs::GetString(P_P_QXSetting, "");
     if (text.empty()) return nullptr;
     // Reading never fails: a text that is no JSON object reads as an empty map, which the next
     // write replaces.
@@ -109,7 +106,7 @@ std::shared_ptr<QXSettingHelper::Settings> QXSettingHelper::onDefaultInit() {
 void QXSettingHelper::onDefaultSave(const Settings& settings) {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const auto& [code, text] : settings) json[std::to_string(code)] = text;
-    engine::PlayerPrefs::SetString(PreferenceKey(), json.dump());
+    utility::Prefs::SetString(P_P_QXSetting, json.dump());
 }
 
 std::string QXSettingHelper::GetString(int32_t code, const std::string& defaultVal) {
@@ -155,7 +152,7 @@ void QXSettingHelper::SetString(int32_t code, const std::string& val) {
 void QXSettingHelper::Clear() {
     auto& s = state();
     if (s.settings) s.settings->clear();
-    engine::PlayerPrefs::SetString(PreferenceKey(), "");
+    utility::Prefs::SetString(P_P_QXSetting, "");
 }
 
 }  // namespace qx

@@ -62,7 +62,7 @@ public:
     // Empties the loaded map and stores the empty text.
     static void Clear();
 
-    // The preference key of the stored map ("PP_<nick name>_P_P_QXSetting").
+    // The preference key of the stored map ("PP_<nick name>_P_P_QXSetting", the preferences' key rule).
     static std::string PreferenceKey();
 };
 
