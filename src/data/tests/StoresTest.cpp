@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/BaseUpdateManger.h"
+#include "data/DoubleKeyUpdateManager.h"
+#include "datatest/Sample.h"
+#include "framework/QXSingletonHelper.h"
+
+namespace qx {
+namespace {
+
+using datatest::Sample;
+using SamplePtr = std::shared_ptr<Sample>;
+
+SamplePtr Make(int32_t id, int32_t count = 0, std::string name = {}) {
+    auto s = std::make_shared<Sample>(id);
+    s->set_Count(count);
+    if (!name.empty()) s->set_Name(name);
+    return s;
+}
+
+struct Store : BaseUpdateManger<SamplePtr, int32_t, Store> {
+    void OnSingletonInit() override {
+        BaseUpdateManger::OnSingletonInit();
+        onGetKey = [](const SamplePtr& s) { return s->get_Id(); };
+    }
+};
+
+// Writes what it is told to a shared journal.
+struct Recorder : IUpdateListener<SamplePtr, int32_t> {
+    std::string name;
+    std::vector<std::string>* journal;
+    std::function<void()> onItem;
+    Recorder(std::string n, std::vector<std::string>* j) : name(std::move(n)), journal(j) {}
+    void UpdateItem(const SamplePtr& item, const int32_t& key, EUpdateType type) override {
+        journal->push_back(name + " item " + std::to_string(key) + " " +
+                           std::to_string(static_cast<int>(type)) + (item ? "" : " null"));
+        if (onItem) onItem();
+    }
+    void UpdateItemList(Map& items) override {
+        journal->push_back(name + " list " + std::to_string(items.size()));
+    }
+};
+
+class KeyedStoreTest : public ::testing::Test {
+protected:
+    Store& store = Store::Instance();
+    std::vector<std::string> journal;
+    Recorder a{"A", &journal}, b{"B", &journal}, c{"C", &journal};
+};
+
+TEST_F(KeyedStoreTest, NotifiesLastRegisteredFirst) {
+    store.Regist(&a);
+    store.Regist(&b);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A list 0", "B list 0"}));
+    journal.clear();
+    store.Regist(&a);  // already there: nothing at all
+    EXPECT_TRUE(journal.empty());
+
+    EXPECT_TRUE(store.Add(Make(1)));
+    store.CallUpdateAll();
+    store.Update(2, Make(2));  // missing key: an addition
+    store.Update(Make(1, 5));
+    EXPECT_EQ(journal, (std::vector<std::string>{"B item 1 1", "A item 1 1", "B list 1", "A list 1",
+                                                 "B item 2 1", "A item 2 1", "B item 1 3",
+                                                 "A item 1 3"}));
+    EXPECT_EQ(store.Get(1)->get_Count(), 5);
+}
+
+TEST_F(KeyedStoreTest, AddRemoveAndGet) {
+    auto first = Make(1, 3);
+    ASSERT_TRUE(store.Add(first));
+    store.Regist(&a, false);
+    EXPECT_FALSE(store.Add(1, Make(1, 9)));  // present: kept, nobody told
+    EXPECT_TRUE(store.Add(2, Make(2), false));
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(store.Get(1), first);
+    EXPECT_EQ(store.Get(42), nullptr);
+
+    // Told before the record leaves, with the caller's object.
+    SamplePtr seen;
+    a.onItem = [&] { seen = store.Get(1); };
+    auto fresh = Make(1);
+    EXPECT_TRUE(store.Remove(fresh));
+    EXPECT_EQ(seen, first);
+    EXPECT_EQ(store.Get(1), nullptr);
+    EXPECT_FALSE(store.Remove(fresh));
+    EXPECT_TRUE(store.Remove(2));
+    EXPECT_FALSE(store.Remove(2));
+    EXPECT_EQ(store.Size(), 0);
+}
+
+TEST_F(KeyedStoreTest, ListenersChangingDuringAPass) {
+    store.Regist(&a, false);
+    store.Regist(&b, false);
+    store.Regist(&c, false);
+    // B leaves during its own call and registers D: the rest are told once, D not at all.
+    Recorder d{"D", &journal};
+    b.onItem = [&] {
+        store.Unregist(&b);
+        store.Regist(&d, false);
+        b.onItem = nullptr;
+    };
+    store.Add(Make(1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"C item 1 1", "B item 1 1", "A item 1 1"}));
+
+    // Dropping two listeners below the next index ends the pass with an error.
+    journal.clear();
+    d.onItem = [&] {
+        store.Unregist(&a);
+        store.Unregist(&c);
+    };
+    EXPECT_THROW(store.Add(Make(2)), IndexOutOfRangeException);
+    EXPECT_NE(store.Get(2), nullptr);  // the change made before the pass stays
+}
+
+TEST_F(KeyedStoreTest, InitFromListAndMap) {
+    store.Regist(&a, false);
+    store.Init({Make(1), Make(2)}, false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A list 2"}));
+    journal.clear();
+    store.Init(std::vector<SamplePtr>{}, false);  // still one list call
+    EXPECT_EQ(journal, (std::vector<std::string>{"A list 2"}));
+
+    // The default clear drops the listeners too.
+    journal.clear();
+    store.Init({Make(3)});
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(store.Size(), 1);
+    EXPECT_EQ(store.Get(1), nullptr);
+
+    EXPECT_THROW(store.Init({Make(5), Make(5), Make(6)}), ArgumentException);
+    EXPECT_NE(store.Get(5), nullptr);
+    EXPECT_EQ(store.Get(6), nullptr);
+
+    auto mine = std::make_shared<Store::Map>();
+    store.Init(mine);
+    store.Add(Make(7));
+    EXPECT_TRUE(mine->contains(7));
+    EXPECT_THROW(store.Init(std::shared_ptr<Store::Map>{}), ArgumentNullException);
+}
+
+TEST_F(KeyedStoreTest, ResetDropsRecordsAndListenersAndTagIsStable) {
+    store.Add(Make(1));
+    store.Regist(&a, false);
+    QXSingletonHelper::SingletonReset();
+    EXPECT_EQ(store.Size(), 0);
+    store.Add(Make(2));
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(store.GetGUID(), "Sample_BaseUpdateManager");
+    EXPECT_EQ(store.GetGUID(), store.GetGUID());
+}
+
+TEST(KeyedStoreKeyTest, NoKeyFunctionIsAnError) {
+    struct Bare : BaseUpdateManger<SamplePtr, int32_t, Bare> {};
+    auto& bare = Bare::Instance();
+    EXPECT_THROW(bare.Add(Make(1)), InvalidOperationException);
+    EXPECT_TRUE(bare.Add(1, Make(1)));
+    EXPECT_EQ(bare.Size(), 1);
+}
+
+// ---- double-key store
+
+struct Bag : DoubleKeyUpdateManager<SamplePtr, int32_t, int32_t> {
+    Bag() {
+        onGetFirstKey = [](const SamplePtr& s) { return s->get_Id(); };
+        onGetSecondKey = [](const SamplePtr& s) { return std::stoi(s->get_Name().value_or("0")); };
+    }
+    int32_t GetItemNum(const SamplePtr& t) override { return t->get_Count(); }
+    void SetItemNum(const SamplePtr& t, int32_t num) override { t->set_Count(num); }
+};
+
+struct BagRecorder : IDoubleKeyUpdateListener<SamplePtr, int32_t, int32_t> {
+    std::string name;
+    std::vector<std::string>* journal;
+    std::function<void()> onItem;
+    BagRecorder(std::string n, std::vector<std::string>* j) : name(std::move(n)), journal(j) {}
+    void UpdateItem(const SamplePtr&, const int32_t& k1, const int32_t& k2, EUpdateType type) override {
+        journal->push_back(name + " item " + std::to_string(k1) + "/" + std::to_string(k2) + " " +
+                           std::to_string(static_cast<int>(type)));
+        if (onItem) onItem();
+    }
+    void UpdateK1ItemList(OrderedMap<int32_t, SamplePtr>& items) override {
+        journal->push_back(name + " k1 " + std::to_string(items.size()));
+    }
+    void UpdateK2ItemList(OrderedMap<int32_t, SamplePtr>& items) override {
+        journal->push_back(name + " k2 " + std::to_string(items.size()));
+    }
+};
+
+// Record with first key id, second key k2 (kept in the name) and number n.
+SamplePtr Item(int32_t id, int32_t k2, int32_t n) { return Make(id, n, std::to_string(k2)); }
+
+class DoubleKeyStoreTest : public ::testing::Test {
+protected:
+    Bag bag;
+    std::vector<std::string> journal;
+    BagRecorder a{"A", &journal}, b{"B", &journal};
+};
+
+TEST_F(DoubleKeyStoreTest, TotalsPerSecondKey) {
+    auto r1 = Item(1, 7, 3), r2 = Item(2, 7, 4);
+    bag.Add(r1);
+    bag.Add(r2);
+    EXPECT_EQ(bag.GetItemNumByK2(7), 7);
+    EXPECT_EQ(bag.GetByK2(7), r1);
+    bag.Remove(r1);
+    EXPECT_EQ(bag.GetItemNumByK2(7), 4);
+    bag.Remove(r2);
+    EXPECT_EQ(bag.GetItemNumByK2(7), 0);
+    EXPECT_FALSE(bag.Contains(7));
+
+    bag.Init({r1, r2});
+    EXPECT_EQ(bag.GetItemNumByK2(7), 7);
+    EXPECT_EQ(bag.GetByK2(7), r2);
+
+    // Present first key: nothing stored changes, yet the addition is announced.
+    bag.Regist(&a, false);
+    EXPECT_TRUE(bag.Add(Item(1, 7, 100), false));
+    EXPECT_EQ(bag.GetItemNumByK2(7), 7);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A item 1/7 1"}));
+
+    journal.clear();
+    EXPECT_TRUE(bag.Remove(Item(9, 7, 1)));  // absent: true, nobody told
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(DoubleKeyStoreTest, UpdateMovesTheTotal) {
+    auto r1 = Item(1, 7, 3);
+    bag.Add(r1);
+    bag.Add(Item(2, 7, 4));
+    bag.Update(r1, 10);
+    EXPECT_EQ(r1->get_Count(), 10);
+    EXPECT_EQ(bag.GetItemNumByK2(7), 14);
+
+    auto fresh = Item(1, 7, 0);
+    bag.Update(fresh, 20);  // the fresh object takes the number, the stored one keeps its own
+    EXPECT_EQ(fresh->get_Count(), 20);
+    EXPECT_EQ(bag.GetByK1(1), r1);
+    EXPECT_EQ(r1->get_Count(), 10);
+    EXPECT_EQ(bag.GetItemNumByK2(7), 24);
+
+    bag.Regist(&a, false);
+    auto stranger = Item(5, 8, 2);
+    bag.Update(stranger, 6);  // unknown first key: not stored, not counted, still announced
+    EXPECT_EQ(bag.GetByK1(5), nullptr);
+    EXPECT_EQ(bag.GetItemNumByK2(8), 0);
+    EXPECT_EQ(bag.GetByK2(8), stranger);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A item 5/8 3"}));
+}
+
+TEST_F(DoubleKeyStoreTest, NotifiesFirstRegisteredFirstAndKeepsListeners) {
+    bag.Regist(&a);
+    bag.Regist(&b);
+    bag.Regist(&a);
+    bag.Add(Item(1, 7, 3));
+    bag.Init({Item(2, 8, 1)});
+    EXPECT_EQ(journal, (std::vector<std::string>{
+                           "A k1 0", "A k2 0", "B k1 0", "B k2 0", "A item 1/7 1", "B item 1/7 1",
+                           "A k1 0", "A k2 0", "B k1 0", "B k2 0",  // the clear
+                           "A k1 1", "A k2 1", "B k1 1", "B k2 1"}));
+    journal.clear();
+    bag.Clear(false);
+    EXPECT_EQ(journal.size(), 4u);
+
+    // During the Remove notification the record is already gone.
+    auto r = Item(3, 9, 1);
+    bag.Add(r);
+    SamplePtr seen = r;
+    a.onItem = [&] { seen = bag.GetByK1(3); };
+    bag.Remove(r);
+    EXPECT_EQ(seen, nullptr);
+}
+
+TEST_F(DoubleKeyStoreTest, ChangingTheListDuringAPassFails) {
+    BagRecorder c{"C", &journal};
+    bag.Regist(&a, false);
+    bag.Regist(&b, false);
+    bag.Regist(&c, false);
+    b.onItem = [&] { bag.Unregist(&b); };
+    EXPECT_THROW(bag.Add(Item(1, 7, 1)), InvalidOperationException);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A item 1/7 1", "B item 1/7 1"}));
+    EXPECT_EQ(bag.GetByK1(1) != nullptr, true);
+
+    // A second key that was never counted fails after the record left the first map.
+    auto odd = Item(2, 7, 1);
+    bag.Add(odd);
+    odd->set_Name("99");
+    EXPECT_THROW(bag.Remove(odd), KeyNotFoundException);
+    EXPECT_EQ(bag.GetByK1(2), nullptr);
+    EXPECT_EQ(bag.GetItemNumByK2(7), 2);
+}
+
+TEST(DoubleKeySingletonTest, ResetKeepsListenersAndTagNamesTheRecord) {
+    struct Single : DefaultDoubleKeyUpdateManager<SamplePtr, int32_t, int32_t, Single> {
+        Single() {
+            onGetFirstKey = [](const SamplePtr& s) { return s->get_Id(); };
+            onGetSecondKey = [](const SamplePtr& s) { return s->get_Count(); };
+        }
+    };
+    auto& s = Single::Instance();
+    std::vector<std::string> journal;
+    BagRecorder a{"A", &journal};
+    s.Add(Make(1, 5));
+    s.Regist(&a, false);
+    EXPECT_EQ(s.GetItemNumByK2(5), 0);  // the singleton form counts nothing
+    QXSingletonHelper::SingletonReset();
+    EXPECT_EQ(s.Size(), 0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A k1 0", "A k2 0"}));
+    EXPECT_EQ(s.GetGUID(), "Sample_DoubleKeyUpdateManager");
+}
+
+}  // namespace
+}  // namespace qx
