@@ -41,6 +41,11 @@ Vector3 QXRefDataBaseExtension::GetScale(Table& data, int id, Vector3 /*scale*/)
     return t ? t->localScale() : Vector3::zero();
 }
 
+Table& QXRefDataBaseExtension::SetRenderQueue(Table& data, int id, int renderQ, bool /*recursion*/) {
+    if (auto obj = data.GetEngineElementSceneObject(id)) SceneObjectExtension::SetRenderQueue(obj, renderQ, false);
+    return data;
+}
+
 Table& QXRefDataBaseExtension::DestroyChild(Table& data, int id) {
     if (auto t = data.GetEngineElementTransform(id)) TransformExtension::ClearChildren(t);
     return data;

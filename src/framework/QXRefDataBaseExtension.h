@@ -27,6 +27,7 @@ struct QXRefDataBaseExtension {
     static Vector3 GetPosition(Table& data, int id, bool local = true);
     static Table& SetScale(Table& data, int id, Vector3 scale);
     static Vector3 GetScale(Table& data, int id, Vector3 scale = {});
+    static Table& SetRenderQueue(Table& data, int id, int renderQ, bool recursion = true);
     static Table& DestroyChild(Table& data, int id);
     static Table& SetChildVisiableNum(Table& data, int id, int num);
 

@@ -2,8 +2,10 @@
 
 #include <deque>
 
+#include "engine/Assets.h"
 #include "engine/Layers.h"
 #include "framework/CollectionPools.h"
+#include "framework/QXTickHelper.h"
 
 namespace qx {
 
@@ -51,6 +53,26 @@ Ref<GameObject> SceneObjectExtension::SetLayer(const Ref<GameObject>& obj, int l
         obj->set_layer(layer);
     }
     return obj;
+}
+
+void SceneObjectExtension::SetRenderQueue(const Ref<GameObject>& obj, int renderQ, bool /*recursion*/) {
+    for (auto& renderer : obj->GetComponentsInChildren<engine::Renderer>(false)) {
+        for (const auto& material : renderer->materials()) {
+            if (material) material->set_renderQueue(renderQ);
+        }
+    }
+}
+
+void RxAnimatorExtension::OnCurrentStateComplete(const Ref<engine::Animator>& animator,
+                                                 std::function<void()> onCompleted) {
+    QXTickHelper::StartMicroRoutine([animator, onCompleted = std::move(onCompleted)] {
+        return std::function<bool()>([animator, onCompleted] {
+            if (!animator) return false;  // destroyed: ends without a call
+            if (animator->GetCurrentAnimatorStateInfo(0).normalizedTime <= 1.0f) return true;
+            if (onCompleted && !animator->IsInTransition(0)) onCompleted();
+            return false;
+        });
+    });
 }
 
 Ref<GameObject> SceneObjectExtension::SetScale(const Ref<GameObject>& obj, Vector3 scale) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
@@ -31,6 +33,9 @@ struct SceneObjectExtension {
     static void DestroySceneObject(const Ref<GameObject>& obj, bool safeMode = false);
     // Depth first in child order.
     static Ref<GameObject> SetLayer(const Ref<GameObject>& obj, int layer, bool recursion = true);
+    // Every own material of every renderer on obj and its descendants active in the hierarchy;
+    // recursion has no effect (descendants are always included).
+    static void SetRenderQueue(const Ref<GameObject>& obj, int renderQ, bool recursion = true);
     static Ref<GameObject> SetScale(const Ref<GameObject>& obj, Vector3 scale);
     // World position by default (unlike TransformExtension::SetPosistion).
     static Ref<GameObject> SetPosition(const Ref<GameObject>& obj, Vector3 position, bool isLocal = false);
@@ -89,6 +94,13 @@ struct SceneObjectExtension {
         else return obj ? obj->GetComponentsInChildren<T>(includeInactive) : std::vector<Ref<T>>{};
     }
     static std::string ToDebug(const Ref<GameObject>& obj);
+};
+
+// A callback once the animator's current state (layer 0) has played past its end, unless a
+// transition is under way then. Checked once per frame from the next frame; the check ends
+// without a call when the animator is destroyed first.
+struct RxAnimatorExtension {
+    static void OnCurrentStateComplete(const Ref<engine::Animator>& animator, std::function<void()> onCompleted);
 };
 
 struct ComponentExtension {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animator.h"
+#include "engine/Assets.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
@@ -189,6 +191,54 @@ TEST(ObjectInstantiateTest, ReleaseDropsWaitingRequestsWithoutCallingThem) {
     engine::Loop::StepFrames(3, 1.0f);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(ObjectInstantiateAsyncHelper::Instance().Pending(), 0u);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST(SceneExtensionsTest, RenderQueueReachesOwnMaterialsOfActiveRenderers) {
+    auto shader = engine::Shader::Register("test/unlit");
+    auto shared = engine::Material::Create(shader);
+    auto root = make("root");
+    auto hidden = make("hidden", root);
+    auto r1 = root->AddComponent<engine::Renderer>();
+    auto r2 = hidden->AddComponent<engine::Renderer>();
+    r1->set_sharedMaterials({shared});
+    r2->set_sharedMaterials({shared});
+    hidden->SetActive(false);
+    SceneObjectExtension::SetRenderQueue(root, 3100);
+    EXPECT_EQ(r1->materials()[0]->renderQueue(), 3100);
+    EXPECT_NE(shared->renderQueue(), 3100);  // the shared material keeps its own
+    EXPECT_NE(r2->materials()[0]->renderQueue(), 3100);
+}
+
+TEST(RxAnimatorExtensionTest, CallsBackOnceAfterThePassUnlessInTransition) {
+    auto go = make("anim");
+    auto animator = go->AddComponent<engine::Animator>();
+    animator->AddState("idle", 1.0f, true);
+    animator->AddState("walk", 1.0f, true);
+    int calls = 0;
+    RxAnimatorExtension::OnCurrentStateComplete(animator, [&] { ++calls; });
+    engine::Loop::StepFrames(3, 0.25f);
+    EXPECT_EQ(calls, 0);
+    engine::Loop::StepFrames(10, 0.25f);
+    EXPECT_EQ(calls, 1);  // once, although the state loops on
+
+    int other = 0;
+    animator->Play("idle");
+    animator->CrossFade("walk", 10.0f);  // a long transition from now on
+    RxAnimatorExtension::OnCurrentStateComplete(animator, [&] { ++other; });
+    engine::Loop::StepFrames(20, 0.25f);
+    EXPECT_EQ(other, 0);
+
+    int gone = 0;
+    RxAnimatorExtension::OnCurrentStateComplete(animator, [&] { ++gone; });
+    engine::DestroyImmediate(engine::Ref<engine::Object>(go));
+    engine::Loop::StepFrames(10, 0.25f);
+    EXPECT_EQ(gone, 0);
 }
 
 }  // namespace
