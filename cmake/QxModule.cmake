@@ -2,6 +2,10 @@
 
 # Flags for our own code only; third-party headers come in as system includes.
 set(QX_WARNINGS -Wall -Wextra -Werror)
+# gcc 12 reports false -Wrestrict overlaps in std::string concatenation at -O2 and above.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QX_WARNINGS -Wno-restrict)
+endif()
 
 function(qx_apply_sanitizers target)
   if(QX_SANITIZE)

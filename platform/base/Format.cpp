@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -52,11 +51,13 @@ Decimal ParseScientific(std::string_view text, bool negative) {
 Decimal ExactDigits(double v, int significant) {
     bool neg = std::signbit(v);
     double a = std::fabs(v);
-    if (significant < 1) significant = 1;
-    int n = std::snprintf(nullptr, 0, "%.*e", significant - 1, a);
-    std::string buf(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(buf.data(), buf.size(), "%.*e", significant - 1, a);
-    buf.resize(static_cast<size_t>(n));
+    // A double's exact decimal expansion never has more than 767 significant digits; the rest
+    // are zeros, which DigitAt supplies.
+    significant = std::clamp(significant, 1, 800);
+    std::string buf(static_cast<size_t>(significant) + 32, '\0');
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::scientific,
+                           significant - 1);
+    buf.resize(static_cast<size_t>(r.ptr - buf.data()));
     return ParseScientific(buf, neg);
 }
 
@@ -187,7 +188,8 @@ bool ParseStandard(std::string_view format, char& letter, int& precision) {
         p = p * 10 + (format[i] - '0');
     }
     letter = c;
-    precision = p;
+    // Longer outputs are refused by .NET only past 999,999,999; nothing here needs more than this.
+    precision = std::min(p, 999);
     return true;
 }
 

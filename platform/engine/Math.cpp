@@ -9,11 +9,6 @@ namespace {
 constexpr float kDeg2Rad = std::numbers::pi_v<float> / 180.0f;
 constexpr float kRad2Deg = 180.0f / std::numbers::pi_v<float>;
 
-std::string Fixed2(float v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-    return buf;
-}
 }  // namespace
 
 float Vector3::magnitude() const { return std::sqrt(x * x + y * y + z * z); }
@@ -24,7 +19,10 @@ bool Vector3::Approximately(Vector3 a, Vector3 b, float epsilon) {
 }
 
 std::string Vector3::ToString() const {
-    return "(" + Fixed2(x) + ", " + Fixed2(y) + ", " + Fixed2(z) + ")";
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", static_cast<double>(x),
+                  static_cast<double>(y), static_cast<double>(z));
+    return buf;
 }
 
 Quaternion operator*(Quaternion a, Quaternion b) {
@@ -80,7 +78,10 @@ bool Quaternion::Approximately(Quaternion a, Quaternion b, float epsilon) {
 }
 
 std::string Quaternion::ToString() const {
-    return "(" + Fixed2(x) + ", " + Fixed2(y) + ", " + Fixed2(z) + ", " + Fixed2(w) + ")";
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f, %.2f)", static_cast<double>(x),
+                  static_cast<double>(y), static_cast<double>(z), static_cast<double>(w));
+    return buf;
 }
 
 }  // namespace engine
