@@ -36,10 +36,12 @@ void BM_FolderArchiveExtraction(benchmark::State& state) {
     Workspace ws;
     std::vector<std::string> files;
     for (int i = 0; i < 64; ++i) {
-        const fs::path p = ws.root / "src" / ("d" + std::to_string(i % 8)) / ("f" + std::to_string(i));
+        const fs::path p =
+            ws.root / "src" / ("d" + std::to_string(i % 8)) / ("f" + std::to_string(i));
         fs::create_directories(p.parent_path());
         const auto data = Random(64 * 1024, static_cast<uint32_t>(i));
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<long>(data.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<long>(data.size()));
         files.push_back(p.string());
     }
     const std::string archive = (ws.root / "pack.bin").string();
@@ -62,10 +64,12 @@ void BM_PatchApplication(benchmark::State& state) {
     for (auto _ : state) {
         std::istringstream old(oldText);
         std::ostringstream out;
-        qx::utility::Patcher::Apply(old, [&] { return std::make_unique<std::istringstream>(patchBytes); }, out);
+        qx::utility::Patcher::Apply(
+            old, [&] { return std::make_unique<std::istringstream>(patchBytes); }, out);
         benchmark::DoNotOptimize(out.tellp());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(newData.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(newData.size()));
 }
 BENCHMARK(BM_PatchApplication)->Unit(benchmark::kMillisecond);
 

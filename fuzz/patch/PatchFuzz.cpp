@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CountingBuf buf;
     std::ostream out(&buf);
     try {
-        qx::utility::Patcher::Apply(old, [&] { return std::make_unique<std::istringstream>(patch); }, out);
+        qx::utility::Patcher::Apply(
+            old, [&] { return std::make_unique<std::istringstream>(patch); }, out);
     } catch (const std::exception&) {
     }
     return 0;

@@ -53,7 +53,8 @@ int32_t ArchiveReader::ReadInt32() {
     uint8_t b[4];
     ReadRaw(b, 4);
     return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                                static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+                                static_cast<uint32_t>(b[2]) << 16 |
+                                static_cast<uint32_t>(b[3]) << 24);
 }
 
 bool ArchiveReader::ReadBool() {
@@ -72,7 +73,8 @@ std::vector<uint8_t> ArchiveReader::ReadBytes(int32_t length) {
 
 int32_t ArchiveReader::ReadCount(int32_t minEntryBytes) {
     const int32_t count = ReadInt32();
-    if (count < 0 || static_cast<uint64_t>(count) * static_cast<uint64_t>(minEntryBytes) > remaining_)
+    if (count < 0 ||
+        static_cast<uint64_t>(count) * static_cast<uint64_t>(minEntryBytes) > remaining_)
         throw FormatError("Entry count does not fit the archive.");
     return count;
 }

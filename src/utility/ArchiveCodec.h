@@ -10,7 +10,7 @@
 namespace qx::utility {
 
 class ArchiveReader {
-public:
+  public:
     explicit ArchiveReader(std::istream& in);
 
     // Reads the 5 properties bytes and refuses a first byte of 225 or more.
@@ -23,14 +23,14 @@ public:
     int32_t ReadCount(int32_t minEntryBytes);
     uint64_t Remaining() const { return remaining_; }
 
-private:
+  private:
     void ReadRaw(void* out, size_t n);
     std::istream& in_;
     uint64_t remaining_;
 };
 
 class ArchiveWriter {
-public:
+  public:
     explicit ArchiveWriter(std::ostream& out) : out_(out) {}
     void WriteProperties();  // the coder's defaults: lc 3, lp 0, pb 2, dictionary 4 MiB
     void WriteText(const std::string& text);
@@ -38,7 +38,7 @@ public:
     void WriteBool(bool value);
     void WriteBytes(const uint8_t* data, size_t n);
 
-private:
+  private:
     std::ostream& out_;
 };
 

@@ -17,8 +17,10 @@ int Value(char c) {
 }
 
 [[noreturn]] void Bad() {
-    throw FormatError("The input is not a valid Base-64 string as it contains a non-base 64 character, more than two "
-                      "padding characters, or an illegal character among the padding characters.");
+    throw FormatError(
+        "The input is not a valid Base-64 string as it contains a non-base 64 character, more than "
+        "two "
+        "padding characters, or an illegal character among the padding characters.");
 }
 }  // namespace
 
@@ -26,7 +28,8 @@ std::string Encode(const uint8_t* data, size_t n) {
     std::string out;
     out.reserve((n + 2) / 3 * 4);
     for (size_t i = 0; i < n; i += 3) {
-        const uint32_t v = static_cast<uint32_t>(data[i]) << 16 | (i + 1 < n ? static_cast<uint32_t>(data[i + 1]) << 8 : 0) |
+        const uint32_t v = static_cast<uint32_t>(data[i]) << 16 |
+                           (i + 1 < n ? static_cast<uint32_t>(data[i + 1]) << 8 : 0) |
                            (i + 2 < n ? data[i + 2] : 0);
         out += kAlphabet[v >> 18 & 63];
         out += kAlphabet[v >> 12 & 63];

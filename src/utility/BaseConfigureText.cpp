@@ -1,5 +1,3 @@
-#include "utility/QXBaseConfigure.h"
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "base/StaticReset.h"
+#include "utility/QXBaseConfigure.h"
 #include "utility/QXCiphers.h"
 #include "utility/UtilityErrors.h"
 
@@ -35,7 +34,8 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 bool ParseBool(std::string v) {
     v.erase(0, v.find_first_not_of(" \t\r\n"));
     v.erase(v.find_last_not_of(" \t\r\n") + 1);
-    std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(v.begin(), v.end(), v.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (v == "true") return true;
     if (v == "false") return false;
     throw FormatError("String '" + v + "' was not recognized as a valid Boolean.");
@@ -65,8 +65,9 @@ std::string GetRandString(int min, int max) {
 std::string FillerWord() {
     for (;;) {
         std::string w = GetRandString(3, 6);
-        if (w != BaseConfigure::Tag_Obfuscate && w != BaseConfigure::Tag_Encry && w != BaseConfigure::Tag_Language &&
-            w != BaseConfigure::Tag_RealClientVersion && w != BaseConfigure::Tag_SVNVersionCode)
+        if (w != BaseConfigure::Tag_Obfuscate && w != BaseConfigure::Tag_Encry &&
+            w != BaseConfigure::Tag_Language && w != BaseConfigure::Tag_RealClientVersion &&
+            w != BaseConfigure::Tag_SVNVersionCode)
             return w;
     }
 }
@@ -84,20 +85,25 @@ BaseConfigure::ConfigData BaseConfigure::ParseText(const std::string& text) {
         const std::vector<std::string> kv = Split(entry, BaseConfigure::Split2);
         const std::string& key = kv[0];
         const bool known = key == BaseConfigure::Tag_Obfuscate || key == BaseConfigure::Tag_Encry ||
-                           key == BaseConfigure::Tag_Language || key == BaseConfigure::Tag_RealClientVersion ||
+                           key == BaseConfigure::Tag_Language ||
+                           key == BaseConfigure::Tag_RealClientVersion ||
                            key == BaseConfigure::Tag_SVNVersionCode;
         if (!known) continue;
         if (kv.size() < 2) throw FormatError("Entry '" + key + "' has no value.");
         const std::string& value = kv[1];
-        if (key == BaseConfigure::Tag_Obfuscate) data.IsObfuscate = ParseBool(value);
-        else if (key == BaseConfigure::Tag_Encry) data.EncryKey = ValueOrNull(value);
-        else if (key == BaseConfigure::Tag_Language) data.BaseLanguage = ValueOrNull(value);
-        else if (key == BaseConfigure::Tag_RealClientVersion) data.ClientRealVersion = ValueOrNull(value);
-        else data.SvnVersionCode = ValueOrNull(value);
+        if (key == BaseConfigure::Tag_Obfuscate)
+            data.IsObfuscate = ParseBool(value);
+        else if (key == BaseConfigure::Tag_Encry)
+            data.EncryKey = ValueOrNull(value);
+        else if (key == BaseConfigure::Tag_Language)
+            data.BaseLanguage = ValueOrNull(value);
+        else if (key == BaseConfigure::Tag_RealClientVersion)
+            data.ClientRealVersion = ValueOrNull(value);
+        else
+            data.SvnVersionCode = ValueOrNull(value);
     }
     return data;
 }
-
 
 std::optional<BaseConfigure::ConfigData> BaseConfigure::ReadConfig(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -108,8 +114,10 @@ std::optional<BaseConfigure::ConfigData> BaseConfigure::ReadConfig(const std::st
     }
 }
 
-std::string BaseConfigure::CreateBaseConfigure(bool obfuscate, const std::string& encry, const std::string& language,
-                                               const std::string& clientRealVersion, const std::string& svnVersionCode) {
+std::string BaseConfigure::CreateBaseConfigure(bool obfuscate, const std::string& encry,
+                                               const std::string& language,
+                                               const std::string& clientRealVersion,
+                                               const std::string& svnVersionCode) {
     auto valueOrEmpty = [](const std::string& v) { return v.empty() ? std::string(Empty) : v; };
     std::string text = std::string(Tag_Obfuscate) + "=" + (obfuscate ? "True" : "False") + "#";
     text += std::string(Tag_Language) + "=" + valueOrEmpty(language) + "#";

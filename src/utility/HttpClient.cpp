@@ -19,7 +19,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -62,17 +63,20 @@ std::optional<int64_t> HttpResponse::GetContentRangeTotal() const {
     return v;
 }
 
-HttpRequestPtr HttpRequest::Create(std::string uri, HttpMethod method, bool keepAlive, bool disableCache,
-                                   FinishedCallback onFinished) {
+HttpRequestPtr HttpRequest::Create(std::string uri, HttpMethod method, bool keepAlive,
+                                   bool disableCache, FinishedCallback onFinished) {
     GlobalInit();
     CURLU* u = curl_url();
     const CURLUcode rc = curl_url_set(u, CURLUPART_URL, uri.c_str(), 0);
     char* scheme = nullptr;
-    const bool schemeOk = rc == CURLUE_OK && curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+    const bool schemeOk = rc == CURLUE_OK &&
+                          curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
                           (std::string(scheme) == "http" || std::string(scheme) == "https");
     curl_free(scheme);
     curl_url_cleanup(u);
-    if (!schemeOk) throw ArgumentError("uri", "Invalid URI: '" + uri + "' is not an absolute http(s) address.");
+    if (!schemeOk)
+        throw ArgumentError("uri",
+                            "Invalid URI: '" + uri + "' is not an absolute http(s) address.");
     auto r = std::shared_ptr<HttpRequest>(new HttpRequest());
     r->CurrentUri = std::move(uri);
     r->MethodType = method;
@@ -94,7 +98,9 @@ void HttpRequest::SetHeader(const std::string& name, const std::string& value) {
     headers_.emplace_back(name, value);
 }
 
-void HttpRequest::AddField(const std::string& name, const std::string& value) { fields_.emplace_back(name, value); }
+void HttpRequest::AddField(const std::string& name, const std::string& value) {
+    fields_.emplace_back(name, value);
+}
 
 void HttpRequest::Send() { HttpClient::Instance().Send(shared_from_this()); }
 
@@ -129,7 +135,8 @@ struct HttpClient::Impl {
         } else if (line == "\r\n" || line == "\n") {
             if (!t->building) return size * n;
             const int code = t->building->StatusCode;
-            const bool redirect = code >= 300 && code < 400 && code != 304 && t->building->GetFirstHeaderValue("location");
+            const bool redirect = code >= 300 && code < 400 && code != 304 &&
+                                  t->building->GetFirstHeaderValue("location");
             if (code >= 100 && code < 200) return size * n;
             if (redirect) return size * n;
             t->headersDone = true;
@@ -143,7 +150,8 @@ struct HttpClient::Impl {
         } else if (t->building) {
             const size_t colon = line.find(':');
             if (colon != std::string::npos)
-                t->building->Headers.emplace_back(Lower(Trim(line.substr(0, colon))), Trim(line.substr(colon + 1)));
+                t->building->Headers.emplace_back(Lower(Trim(line.substr(0, colon))),
+                                                  Trim(line.substr(colon + 1)));
         }
         return size * n;
     }
@@ -163,7 +171,8 @@ struct HttpClient::Impl {
         if (request->OnStreamingData) {
             auto copy = std::make_shared<std::vector<uint8_t>>(buffer, buffer + bytes);
             t->owner->events.push_back([request, response, copy] {
-                if (request->OnStreamingData) request->OnStreamingData(request, response, copy->data(), copy->size());
+                if (request->OnStreamingData)
+                    request->OnStreamingData(request, response, copy->data(), copy->size());
             });
         } else {
             response->Data.append(buffer, bytes);
@@ -228,7 +237,8 @@ void HttpClient::Send(const HttpRequestPtr& request) {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, request->IsKeepAlive ? 0L : 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request->ConnectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(request->ConnectTimeout.count()));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnData);
@@ -237,7 +247,8 @@ void HttpClient::Send(const HttpRequestPtr& request) {
         curl_easy_setopt(easy, CURLOPT_SHARE, impl_->share);
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     }
-    if (request->DisableCache) t->headers = curl_slist_append(t->headers, "Cache-Control: no-cache");
+    if (request->DisableCache)
+        t->headers = curl_slist_append(t->headers, "Cache-Control: no-cache");
     for (const auto& [name, value] : request->headers_)
         t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
 
@@ -310,8 +321,9 @@ void HttpClient::Pump() {
         if (code == CURLE_OK) {
             impl_->Finish(easy, HttpState::Finished, {});
         } else if (code == CURLE_OPERATION_TIMEDOUT) {
-            impl_->Finish(easy, it->second->building ? HttpState::TimedOut : HttpState::ConnectionTimedOut,
-                          curl_easy_strerror(code));
+            impl_->Finish(
+                easy, it->second->building ? HttpState::TimedOut : HttpState::ConnectionTimedOut,
+                curl_easy_strerror(code));
         } else {
             impl_->Finish(easy, HttpState::Error, curl_easy_strerror(code));
         }
@@ -324,7 +336,8 @@ void HttpClient::Pump() {
         const auto& r = *t->request;
         const auto since = r.UseTimeoutForStreaming ? t->lastActivity : t->start;
         if (now - since > r.Timeout)
-            expired.emplace_back(easy, t->building ? HttpState::TimedOut : HttpState::ConnectionTimedOut);
+            expired.emplace_back(easy,
+                                 t->building ? HttpState::TimedOut : HttpState::ConnectionTimedOut);
     }
     for (auto& [easy, state] : expired) impl_->Finish(easy, state, "timed out");
 

@@ -16,15 +16,23 @@
 namespace qx::utility {
 
 enum class HttpMethod { Head, Get, Post };
-enum class HttpState { Initial, Processing, Finished, Error, Aborted, ConnectionTimedOut, TimedOut };
+enum class HttpState {
+    Initial,
+    Processing,
+    Finished,
+    Error,
+    Aborted,
+    ConnectionTimedOut,
+    TimedOut
+};
 // How POST fields are sent.
 enum class HttpFormUsage { Automatic = 0, UrlEncoded = 1, Multipart = 2, RawJSon = 3 };
 
 class HttpResponse {
-public:
+  public:
     int StatusCode = 0;
     std::vector<std::pair<std::string, std::string>> Headers;  // names in lower case, in order
-    std::string Data;                                           // the body, unless streamed
+    std::string Data;                                          // the body, unless streamed
 
     // First value of a header, by case-insensitive name.
     std::optional<std::string> GetFirstHeaderValue(const std::string& name) const;
@@ -38,15 +46,17 @@ using HttpRequestPtr = std::shared_ptr<HttpRequest>;
 using HttpResponsePtr = std::shared_ptr<HttpResponse>;
 
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
-public:
+  public:
     using FinishedCallback = std::function<void(const HttpRequestPtr&, const HttpResponsePtr&)>;
     using BeforeSendCallback = std::function<void(const HttpRequestPtr&)>;
     using HeadersCallback = std::function<void(const HttpRequestPtr&, const HttpResponsePtr&)>;
-    using ProgressCallback = std::function<void(const HttpRequestPtr&, int64_t downloaded, int64_t total)>;
-    using DataCallback = std::function<void(const HttpRequestPtr&, const HttpResponsePtr&, const uint8_t*, size_t)>;
+    using ProgressCallback =
+        std::function<void(const HttpRequestPtr&, int64_t downloaded, int64_t total)>;
+    using DataCallback =
+        std::function<void(const HttpRequestPtr&, const HttpResponsePtr&, const uint8_t*, size_t)>;
 
-    static HttpRequestPtr Create(std::string uri, HttpMethod method, bool keepAlive, bool disableCache,
-                                 FinishedCallback onFinished);
+    static HttpRequestPtr Create(std::string uri, HttpMethod method, bool keepAlive,
+                                 bool disableCache, FinishedCallback onFinished);
 
     std::string CurrentUri;
     HttpMethod MethodType = HttpMethod::Get;
@@ -67,11 +77,13 @@ public:
     FinishedCallback OnFinished;
 
     HttpState State = HttpState::Initial;
-    HttpResponsePtr Response;    // from the headers on
-    std::string ErrorMessage;    // for the error state
+    HttpResponsePtr Response;  // from the headers on
+    std::string ErrorMessage;  // for the error state
 
     void SetHeader(const std::string& name, const std::string& value);
-    const std::vector<std::pair<std::string, std::string>>& RequestHeaders() const { return headers_; }
+    const std::vector<std::pair<std::string, std::string>>& RequestHeaders() const {
+        return headers_;
+    }
     void AddField(const std::string& name, const std::string& value);
     const std::vector<std::pair<std::string, std::string>>& Fields() const { return fields_; }
 
@@ -79,7 +91,7 @@ public:
     void Send();
     void Abort();
 
-private:
+  private:
     friend class HttpClient;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::vector<std::pair<std::string, std::string>> fields_;
@@ -94,7 +106,7 @@ struct HttpClientDefaults {
 };
 
 class HttpClient : public QXSingletonUpdate<HttpClient> {
-public:
+  public:
     HttpClient();
     ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
@@ -109,7 +121,7 @@ public:
     bool HasPending() const;
     void OnSingletonUpdate(float) override { Pump(); }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

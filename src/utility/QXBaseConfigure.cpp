@@ -42,13 +42,15 @@ void BaseConfigure::ReadConfigure() {
     if (!asset) return;
     const auto parsed = ReadConfig(asset->text());
     if (!parsed) return;
-    if (IsNullOrEmpty(h.encryKey) && !IsNullOrEmpty(parsed->EncryKey)) h.encryKey = parsed->EncryKey;
+    if (IsNullOrEmpty(h.encryKey) && !IsNullOrEmpty(parsed->EncryKey))
+        h.encryKey = parsed->EncryKey;
     if (IsNullOrEmpty(h.clientRealVersion) && !IsNullOrEmpty(parsed->ClientRealVersion))
         h.clientRealVersion = parsed->ClientRealVersion;
     if (IsNullOrEmpty(h.svnVersionCode)) {
         h.svnVersionCode = parsed->SvnVersionCode;
     } else if (!IsNullOrEmpty(parsed->SvnVersionCode)) {
-        const auto held = ParseInt32(*h.svnVersionCode), stored = ParseInt32(*parsed->SvnVersionCode);
+        const auto held = ParseInt32(*h.svnVersionCode),
+                   stored = ParseInt32(*parsed->SvnVersionCode);
         if (held && stored) h.svnVersionCode = std::to_string(std::max(*held, *stored));
     }
     // The flag and the language come from the stored text too, the language only when none is held.

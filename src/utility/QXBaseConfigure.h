@@ -7,7 +7,7 @@
 namespace qx::utility {
 
 class BaseConfigure {
-public:
+  public:
     static constexpr const char* AssetResourceName = "BaseConfigure";
     static constexpr const char* Empty = "empty";
     static constexpr char Split1 = '#';
@@ -35,14 +35,16 @@ public:
     // The next property read merges the stored text again; held values stay.
     static void Reset();
 
-    static std::string CreateBaseConfigure(bool obfuscate, const std::string& encry, const std::string& language,
-                                           const std::string& clientRealVersion, const std::string& svnVersionCode);
+    static std::string CreateBaseConfigure(bool obfuscate, const std::string& encry,
+                                           const std::string& language,
+                                           const std::string& clientRealVersion,
+                                           const std::string& svnVersionCode);
     // One enciphered text parsed, or none when it does not decipher or parse.
     static std::optional<ConfigData> ReadConfig(const std::string& text);
     // Parses one enciphered text straight into the held values; failures raise.
     static void ReadText(const std::string& text);
 
-private:
+  private:
     static void ReadConfigure();
     static ConfigData ParseText(const std::string& text);  // raises
 };

@@ -85,10 +85,13 @@ CipherCtxPtr Begin(const CipherSpec& spec, bool encrypt) {
         throw CryptoError("Specified key is not a valid size for this algorithm.");
     const int ivLength = EVP_CIPHER_get_iv_length(cipher.get());
     if (ivLength > 0 && static_cast<size_t>(ivLength) != spec.iv.size())
-        throw CryptoError("Specified initialization vector (IV) does not match the block size for this algorithm.");
+        throw CryptoError(
+            "Specified initialization vector (IV) does not match the block size for this "
+            "algorithm.");
     CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || !EVP_CipherInit_ex2(ctx.get(), cipher.get(), spec.key.data(), ivLength > 0 ? spec.iv.data() : nullptr,
-                                    encrypt ? 1 : 0, nullptr))
+    if (!ctx ||
+        !EVP_CipherInit_ex2(ctx.get(), cipher.get(), spec.key.data(),
+                            ivLength > 0 ? spec.iv.data() : nullptr, encrypt ? 1 : 0, nullptr))
         throw CryptoError(OpenSslError("Cipher initialisation failed."));
     return ctx;
 }
@@ -122,7 +125,9 @@ std::vector<uint8_t> Crypt(const CipherSpec& spec, const uint8_t* data, size_t n
 }
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-std::string Text(const std::vector<uint8_t>& v) { return text::Sanitize(std::string(v.begin(), v.end())); }
+std::string Text(const std::vector<uint8_t>& v) {
+    return text::Sanitize(std::string(v.begin(), v.end()));
+}
 
 bool IsWeakDesKey(const std::vector<uint8_t>& key) {
     static const uint64_t kWeak[] = {
@@ -146,30 +151,38 @@ CipherSpec DesSpec(const std::string& keyText) {
     std::vector<uint8_t> key(keyText.begin(), keyText.begin() + 8);
     for (uint8_t b : key)
         if (b >= 0x80) throw CryptoError("Specified key is not a valid size for this algorithm.");
-    if (IsWeakDesKey(key)) throw CryptoError("Specified key is a known weak key for 'DES' and cannot be used.");
+    if (IsWeakDesKey(key))
+        throw CryptoError("Specified key is a known weak key for 'DES' and cannot be used.");
     return {"DES-CBC", LegacyContext(), std::move(key), Ciphers::Settings().desVector};
 }
 
 CipherSpec TripleDesSpec(const std::string& keyText, const std::string& vector) {
     std::vector<uint8_t> key = Bytes(keyText);
-    if (key.size() != 16 && key.size() != 24) throw CryptoError("Specified key is not a valid size for this algorithm.");
+    if (key.size() != 16 && key.size() != 24)
+        throw CryptoError("Specified key is not a valid size for this algorithm.");
     const bool weak = std::memcmp(key.data(), key.data() + 8, 8) == 0 ||
                       (key.size() == 24 && std::memcmp(key.data() + 8, key.data() + 16, 8) == 0);
-    if (weak) throw CryptoError("Specified key is a known weak key for 'TripleDES' and cannot be used.");
-    return {key.size() == 16 ? "DES-EDE-CBC" : "DES-EDE3-CBC", nullptr, std::move(key), Bytes(vector)};
+    if (weak)
+        throw CryptoError("Specified key is a known weak key for 'TripleDES' and cannot be used.");
+    return {key.size() == 16 ? "DES-EDE-CBC" : "DES-EDE3-CBC", nullptr, std::move(key),
+            Bytes(vector)};
 }
 
 CipherSpec AesCbcSpec(const std::string& keyText, bool cutTo32) {
-    return {"AES-256-CBC", nullptr, Ciphers::AesKey(keyText, cutTo32), Ciphers::Settings().aesVector};
+    return {"AES-256-CBC", nullptr, Ciphers::AesKey(keyText, cutTo32),
+            Ciphers::Settings().aesVector};
 }
 
-CipherSpec AesEcbSpec(const std::string& keyText) { return {"AES-256-ECB", nullptr, Ciphers::AesKey(keyText, true), {}}; }
+CipherSpec AesEcbSpec(const std::string& keyText) {
+    return {"AES-256-ECB", nullptr, Ciphers::AesKey(keyText, true), {}};
+}
 
 // --- cipher streams ---
 
 class WriteStream final : public CipherWriteStream, private std::streambuf {
-public:
-    WriteStream(std::ostream& target, const CipherSpec& spec) : target_(target), ctx_(Begin(spec, true)), stream_(this) {}
+  public:
+    WriteStream(std::ostream& target, const CipherSpec& spec)
+        : target_(target), ctx_(Begin(spec, true)), stream_(this) {}
     ~WriteStream() override {
         try {
             Close();
@@ -187,9 +200,10 @@ public:
         if (!target_) throw IOError("Could not write the cipher stream's target.");
     }
 
-private:
+  private:
     void Emit(const std::vector<uint8_t>& out) {
-        target_.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        target_.write(reinterpret_cast<const char*>(out.data()),
+                      static_cast<std::streamsize>(out.size()));
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         if (closed_) return 0;
@@ -211,11 +225,12 @@ private:
 };
 
 class ReadStream final : public CipherReadStream, private std::streambuf {
-public:
-    ReadStream(std::istream& source, const CipherSpec& spec) : source_(source), ctx_(Begin(spec, false)), stream_(this) {}
+  public:
+    ReadStream(std::istream& source, const CipherSpec& spec)
+        : source_(source), ctx_(Begin(spec, false)), stream_(this) {}
     std::istream& Stream() override { return stream_; }
 
-private:
+  private:
     int_type underflow() override {
         while (gptr() == egptr()) {
             if (done_) return traits_type::eof();
@@ -223,7 +238,9 @@ private:
             source_.read(in, sizeof in);
             const auto got = source_.gcount();
             buf_.clear();
-            if (got > 0) Update(ctx_.get(), reinterpret_cast<const uint8_t*>(in), static_cast<size_t>(got), buf_);
+            if (got > 0)
+                Update(ctx_.get(), reinterpret_cast<const uint8_t*>(in), static_cast<size_t>(got),
+                       buf_);
             if (got < static_cast<std::streamsize>(sizeof in)) {
                 done_ = true;
                 Final(ctx_.get(), buf_);  // a bad padding raises, and the stream goes bad
@@ -241,7 +258,8 @@ private:
     bool done_ = false;
 };
 
-bool CryptFile(const std::string& inPath, const std::string& outPath, const CipherSpec& spec, bool encrypt) {
+bool CryptFile(const std::string& inPath, const std::string& outPath, const CipherSpec& spec,
+               bool encrypt) {
     std::ifstream in(inPath, std::ios::binary);
     if (!in) return false;
     std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
@@ -258,7 +276,8 @@ bool CryptFile(const std::string& inPath, const std::string& outPath, const Ciph
         if (got <= 0) break;
         buf.clear();
         Update(ctx.get(), reinterpret_cast<const uint8_t*>(piece), static_cast<size_t>(got), buf);
-        out.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(buf.size()));
+        out.write(reinterpret_cast<const char*>(buf.data()),
+                  static_cast<std::streamsize>(buf.size()));
         done += got;
     }
     buf.clear();
@@ -298,7 +317,8 @@ BnPtr XmlNumber(const std::string& xml, const std::string& tag) {
 }
 
 std::unique_ptr<EVP_PKEY, PkeyDeleter> KeyFromXml(const std::string& xml, bool isPrivate) {
-    if (xml.find("<RSAKeyValue>") == std::string::npos) throw CryptoError("Not an RSAKeyValue document.");
+    if (xml.find("<RSAKeyValue>") == std::string::npos)
+        throw CryptoError("Not an RSAKeyValue document.");
     std::unique_ptr<OSSL_PARAM_BLD, PkeyDeleter> bld(OSSL_PARAM_BLD_new());
     std::vector<BnPtr> keep;
     auto push = [&](const char* param, const char* tag) {
@@ -316,17 +336,21 @@ std::unique_ptr<EVP_PKEY, PkeyDeleter> KeyFromXml(const std::string& xml, bool i
         push(OSSL_PKEY_PARAM_RSA_COEFFICIENT1, "InverseQ");
     }
     std::unique_ptr<OSSL_PARAM, PkeyDeleter> params(OSSL_PARAM_BLD_to_param(bld.get()));
-    std::unique_ptr<EVP_PKEY_CTX, PkeyDeleter> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    std::unique_ptr<EVP_PKEY_CTX, PkeyDeleter> ctx(
+        EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
     EVP_PKEY* key = nullptr;
     if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||
-        EVP_PKEY_fromdata(ctx.get(), &key, isPrivate ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY, params.get()) <= 0)
+        EVP_PKEY_fromdata(ctx.get(), &key, isPrivate ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY,
+                          params.get()) <= 0)
         throw CryptoError(OpenSslError("Bad RSA key."));
     return std::unique_ptr<EVP_PKEY, PkeyDeleter>(key);
 }
 
 std::vector<uint8_t> RsaCrypt(EVP_PKEY* key, const std::vector<uint8_t>& in, bool encrypt) {
-    std::unique_ptr<EVP_PKEY_CTX, PkeyDeleter> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
-    if (!ctx || (encrypt ? EVP_PKEY_encrypt_init(ctx.get()) : EVP_PKEY_decrypt_init(ctx.get())) <= 0 ||
+    std::unique_ptr<EVP_PKEY_CTX, PkeyDeleter> ctx(
+        EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+    if (!ctx ||
+        (encrypt ? EVP_PKEY_encrypt_init(ctx.get()) : EVP_PKEY_decrypt_init(ctx.get())) <= 0 ||
         EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
         throw CryptoError(OpenSslError("RSA initialisation failed."));
     size_t n = 0;
@@ -359,7 +383,8 @@ std::string FromUtf16LeBytes(const std::vector<uint8_t>& b) {
 
 std::string KeyParam(EVP_PKEY* key, const char* name, int padTo) {
     BIGNUM* bn = nullptr;
-    if (!EVP_PKEY_get_bn_param(key, name, &bn)) throw CryptoError(OpenSslError("RSA key parameter missing."));
+    if (!EVP_PKEY_get_bn_param(key, name, &bn))
+        throw CryptoError(OpenSslError("RSA key parameter missing."));
     BnPtr hold(bn);
     const int len = std::max(padTo, BN_num_bytes(bn));
     std::vector<uint8_t> bytes(static_cast<size_t>(len));
@@ -371,12 +396,14 @@ std::string KeyParam(EVP_PKEY* key, const char* name, int padTo) {
 
 CipherSettings& Ciphers::Settings() { return SettingsStorage(); }
 
-std::string Ciphers::GetSubString(const std::string& textIn, int start, int length, const std::string& tailIn) {
+std::string Ciphers::GetSubString(const std::string& textIn, int start, int length,
+                                  const std::string& tailIn) {
     const std::u16string units = text::ToUtf16(textIn);
     for (char16_t u : units) {
         if ((u >= 0x0800 && u <= 0x4E00) || (u >= 0xAC00 && u <= 0xD7A3)) {
             if (start < 0 || static_cast<size_t>(start) >= units.size()) return {};
-            return text::ToUtf8(units.substr(static_cast<size_t>(start), static_cast<size_t>(std::max(length, 0))));
+            return text::ToUtf8(
+                units.substr(static_cast<size_t>(start), static_cast<size_t>(std::max(length, 0))));
         }
     }
     if (length <= 0) return {};
@@ -404,7 +431,8 @@ std::string Ciphers::GetSubString(const std::string& textIn, int start, int leng
     if (static_cast<uint8_t>(bytes[static_cast<size_t>(end - 1)]) >= 0x80 && length - 1 >= 0 &&
         marks[static_cast<size_t>(start + length - 1)] == 1)
         length = std::min(length + 1, count - start);
-    return text::Sanitize(bytes.substr(static_cast<size_t>(start), static_cast<size_t>(length))) + tail;
+    return text::Sanitize(bytes.substr(static_cast<size_t>(start), static_cast<size_t>(length))) +
+           tail;
 }
 
 std::vector<uint8_t> Ciphers::AesKey(const std::string& key, bool cutTo32) {
@@ -412,13 +440,15 @@ std::vector<uint8_t> Ciphers::AesKey(const std::string& key, bool cutTo32) {
     if (units.size() < 32) units.append(32 - units.size(), u' ');
     if (cutTo32) units.resize(32);
     const std::string bytes = text::ToUtf8(units);
-    if (bytes.size() != 32) throw CryptoError("Specified key is not a valid size for this algorithm.");
+    if (bytes.size() != 32)
+        throw CryptoError("Specified key is not a valid size for this algorithm.");
     return Bytes(bytes);
 }
 
 std::string Ciphers::DesEncryptX2(const std::string& text, const std::string& key) {
     try {
-        const auto out = Crypt(DesSpec(key), reinterpret_cast<const uint8_t*>(text.data()), text.size(), true);
+        const auto out =
+            Crypt(DesSpec(key), reinterpret_cast<const uint8_t*>(text.data()), text.size(), true);
         static const char* hex = "0123456789abcdef";
         std::string s;
         for (uint8_t b : out) {
@@ -449,7 +479,8 @@ std::optional<std::string> Ciphers::DesDecryptX2(const std::string& hex, const s
 
 std::string Ciphers::DesEncrypt(const std::string& text, const std::string& key) {
     try {
-        return base64::Encode(Crypt(DesSpec(key), reinterpret_cast<const uint8_t*>(text.data()), text.size(), true));
+        return base64::Encode(
+            Crypt(DesSpec(key), reinterpret_cast<const uint8_t*>(text.data()), text.size(), true));
     } catch (const std::exception&) {
         return {};
     }
@@ -464,7 +495,8 @@ std::optional<std::string> Ciphers::DesDecrypt(const std::string& b64, const std
     }
 }
 
-bool Ciphers::DesEncryptFile(const std::string& inPath, const std::string& outPath, const std::string& key) {
+bool Ciphers::DesEncryptFile(const std::string& inPath, const std::string& outPath,
+                             const std::string& key) {
     try {
         return CryptFile(inPath, outPath, DesSpec(key), true);
     } catch (const std::exception&) {
@@ -472,7 +504,8 @@ bool Ciphers::DesEncryptFile(const std::string& inPath, const std::string& outPa
     }
 }
 
-bool Ciphers::DesDecryptFile(const std::string& inPath, const std::string& outPath, const std::string& key) {
+bool Ciphers::DesDecryptFile(const std::string& inPath, const std::string& outPath,
+                             const std::string& key) {
     try {
         return CryptFile(inPath, outPath, DesSpec(key), false);
     } catch (const std::exception&) {
@@ -480,23 +513,30 @@ bool Ciphers::DesDecryptFile(const std::string& inPath, const std::string& outPa
     }
 }
 
-std::string Ciphers::DESEncrypt(const std::string& text, const std::string& key, const std::string& vector) {
-    return base64::Encode(
-        Crypt(TripleDesSpec(key, vector), reinterpret_cast<const uint8_t*>(text.data()), text.size(), true));
+std::string Ciphers::DESEncrypt(const std::string& text, const std::string& key,
+                                const std::string& vector) {
+    return base64::Encode(Crypt(TripleDesSpec(key, vector),
+                                reinterpret_cast<const uint8_t*>(text.data()), text.size(), true));
 }
 
-std::string Ciphers::DESDecrypst(const std::string& b64, const std::string& key, const std::string& vector) {
+std::string Ciphers::DESDecrypst(const std::string& b64, const std::string& key,
+                                 const std::string& vector) {
     const auto bytes = base64::Decode(b64);
     return Text(Crypt(TripleDesSpec(key, vector), bytes.data(), bytes.size(), false));
 }
 
-std::string Ciphers::AES_Encrypt(const std::string& text) { return AES_Encrypt(text, Settings().defaultAesKey); }
-
-std::string Ciphers::AES_Encrypt(const std::string& text, const std::string& key) {
-    return base64::Encode(Crypt(AesCbcSpec(key, true), reinterpret_cast<const uint8_t*>(text.data()), text.size(), true));
+std::string Ciphers::AES_Encrypt(const std::string& text) {
+    return AES_Encrypt(text, Settings().defaultAesKey);
 }
 
-std::string Ciphers::AES_Decrypt(const std::string& b64) { return AES_Decrypt(b64, Settings().defaultAesKey); }
+std::string Ciphers::AES_Encrypt(const std::string& text, const std::string& key) {
+    return base64::Encode(Crypt(AesCbcSpec(key, true),
+                                reinterpret_cast<const uint8_t*>(text.data()), text.size(), true));
+}
+
+std::string Ciphers::AES_Decrypt(const std::string& b64) {
+    return AES_Decrypt(b64, Settings().defaultAesKey);
+}
 
 std::string Ciphers::AES_Decrypt(const std::string& b64, const std::string& key) {
     try {
@@ -510,7 +550,8 @@ std::string Ciphers::AES_Decrypt(const std::string& b64, const std::string& key)
 CipherResult Ciphers::AESEncryptECB(const std::string& text, const std::string& key) {
     try {
         return {true,
-                base64::Encode(Crypt(AesEcbSpec(key), reinterpret_cast<const uint8_t*>(text.data()), text.size(), true)),
+                base64::Encode(Crypt(AesEcbSpec(key), reinterpret_cast<const uint8_t*>(text.data()),
+                                     text.size(), true)),
                 {}};
     } catch (const std::exception& e) {
         return {false, {}, e.what()};
@@ -526,21 +567,25 @@ CipherResult Ciphers::AESDecryptECB(const std::string& b64, const std::string& k
     }
 }
 
-std::unique_ptr<CipherWriteStream> Ciphers::AES_EncryptStrream(std::ostream& file, const std::string& key) {
+std::unique_ptr<CipherWriteStream> Ciphers::AES_EncryptStrream(std::ostream& file,
+                                                               const std::string& key) {
     return std::make_unique<WriteStream>(file, AesCbcSpec(key, false));
 }
 
-std::unique_ptr<CipherReadStream> Ciphers::AES_DecryptStream(std::istream& file, const std::string& key) {
+std::unique_ptr<CipherReadStream> Ciphers::AES_DecryptStream(std::istream& file,
+                                                             const std::string& key) {
     return std::make_unique<ReadStream>(file, AesCbcSpec(key, false));
 }
 
 bool Ciphers::AES_EncryptFile(const std::string& inPath, const std::string& outPath) {
     try {
-        std::fstream in(inPath, std::ios::in | std::ios::out | std::ios::binary);  // read-write, as the packer opens it
+        std::fstream in(inPath, std::ios::in | std::ios::out |
+                                    std::ios::binary);  // read-write, as the packer opens it
         if (!in) return false;
         std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string whole{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
         auto cipher = AES_EncryptStrream(out, Settings().aesFileKey);
         cipher->Stream().write(whole.data(), static_cast<std::streamsize>(whole.size()));
         cipher->Close();
@@ -573,7 +618,8 @@ bool Ciphers::AES_DecryptFile(const std::string& inPath, const std::string& outP
     }
 }
 
-std::optional<std::string> Ciphers::EncryptByRSA(const std::string& text, const std::string& publicKeyXml) {
+std::optional<std::string> Ciphers::EncryptByRSA(const std::string& text,
+                                                 const std::string& publicKeyXml) {
     try {
         auto key = KeyFromXml(publicKeyXml, false);
         return base64::Encode(RsaCrypt(key.get(), Bytes(Utf16LeBytes(text)), true));
@@ -582,7 +628,8 @@ std::optional<std::string> Ciphers::EncryptByRSA(const std::string& text, const 
     }
 }
 
-std::optional<std::string> Ciphers::DecryptByRSA(const std::string& b64, const std::string& privateKeyXml) {
+std::optional<std::string> Ciphers::DecryptByRSA(const std::string& b64,
+                                                 const std::string& privateKeyXml) {
     try {
         auto key = KeyFromXml(privateKeyXml, true);
         return FromUtf16LeBytes(RsaCrypt(key.get(), base64::Decode(b64), false));
@@ -595,22 +642,27 @@ std::pair<std::string, std::string> Ciphers::getRSAKey(const std::string& folder
     std::unique_ptr<EVP_PKEY, PkeyDeleter> key(EVP_RSA_gen(1024));
     if (!key) throw CryptoError(OpenSslError("RSA key generation failed."));
     const int half = EVP_PKEY_get_size(key.get()) / 2, full = EVP_PKEY_get_size(key.get());
-    const std::string pub = "<Modulus>" + KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_N, full) + "</Modulus><Exponent>" +
-                            KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_E, 0) + "</Exponent>";
-    const std::string priv = pub + "<P>" + KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_FACTOR1, half) + "</P><Q>" +
-                             KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_FACTOR2, half) + "</Q><DP>" +
-                             KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_EXPONENT1, half) + "</DP><DQ>" +
-                             KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_EXPONENT2, half) + "</DQ><InverseQ>" +
-                             KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_COEFFICIENT1, half) + "</InverseQ><D>" +
-                             KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_D, full) + "</D>";
+    const std::string pub = "<Modulus>" + KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_N, full) +
+                            "</Modulus><Exponent>" + KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_E, 0) +
+                            "</Exponent>";
+    const std::string priv =
+        pub + "<P>" + KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_FACTOR1, half) + "</P><Q>" +
+        KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_FACTOR2, half) + "</Q><DP>" +
+        KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_EXPONENT1, half) + "</DP><DQ>" +
+        KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_EXPONENT2, half) + "</DQ><InverseQ>" +
+        KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_COEFFICIENT1, half) + "</InverseQ><D>" +
+        KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_D, full) + "</D>";
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
-    const std::string privatePath = (dir / (std::string("RSA解密_PrivateKey_") + stamp + ".xml")).string();
-    const std::string publicPath = (dir / (std::string("RSA加密_PublicKey_") + stamp + ".xml")).string();
+    const std::filesystem::path dir =
+        folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    const std::string privatePath =
+        (dir / (std::string("RSA解密_PrivateKey_") + stamp + ".xml")).string();
+    const std::string publicPath =
+        (dir / (std::string("RSA加密_PublicKey_") + stamp + ".xml")).string();
     auto write = [](const std::string& path, const std::string& body) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << "<RSAKeyValue>" << body << "</RSAKeyValue>";
@@ -645,6 +697,8 @@ std::string Ciphers::EncryptRC4wq(const std::string& textIn, const std::string& 
     return text::ToUtf8(data);
 }
 
-std::string Ciphers::DecryptRC4wq(const std::string& text, const std::string& key) { return EncryptRC4wq(text, key); }
+std::string Ciphers::DecryptRC4wq(const std::string& text, const std::string& key) {
+    return EncryptRC4wq(text, key);
+}
 
 }  // namespace qx::utility

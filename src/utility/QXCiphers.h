@@ -31,7 +31,7 @@ class CipherWriteStream;
 class CipherReadStream;
 
 class Ciphers {
-public:
+  public:
     static CipherSettings& Settings();
 
     static std::string DesEncryptX2(const std::string& text, const std::string& key);
@@ -39,12 +39,16 @@ public:
     static std::string DesEncrypt(const std::string& text, const std::string& key);
     static std::optional<std::string> DesDecrypt(const std::string& base64, const std::string& key);
     // true when the output holds the whole cipher (or plain) text.
-    static bool DesEncryptFile(const std::string& inPath, const std::string& outPath, const std::string& key);
-    static bool DesDecryptFile(const std::string& inPath, const std::string& outPath, const std::string& key);
+    static bool DesEncryptFile(const std::string& inPath, const std::string& outPath,
+                               const std::string& key);
+    static bool DesDecryptFile(const std::string& inPath, const std::string& outPath,
+                               const std::string& key);
 
     // Triple DES; errors raise CryptoError or FormatError.
-    static std::string DESEncrypt(const std::string& text, const std::string& key, const std::string& vector);
-    static std::string DESDecrypst(const std::string& base64, const std::string& key, const std::string& vector);
+    static std::string DESEncrypt(const std::string& text, const std::string& key,
+                                  const std::string& vector);
+    static std::string DESDecrypst(const std::string& base64, const std::string& key,
+                                   const std::string& vector);
 
     static std::string AES_Encrypt(const std::string& text);
     static std::string AES_Encrypt(const std::string& text, const std::string& key);
@@ -52,14 +56,18 @@ public:
     static std::string AES_Decrypt(const std::string& base64, const std::string& key);
     static CipherResult AESEncryptECB(const std::string& text, const std::string& key);
     static CipherResult AESDecryptECB(const std::string& base64, const std::string& key);
-    static std::unique_ptr<CipherWriteStream> AES_EncryptStrream(std::ostream& file, const std::string& key);
-    static std::unique_ptr<CipherReadStream> AES_DecryptStream(std::istream& file, const std::string& key);
+    static std::unique_ptr<CipherWriteStream> AES_EncryptStrream(std::ostream& file,
+                                                                 const std::string& key);
+    static std::unique_ptr<CipherReadStream> AES_DecryptStream(std::istream& file,
+                                                               const std::string& key);
     static bool AES_EncryptFile(const std::string& inPath, const std::string& outPath);
     static bool AES_DecryptFile(const std::string& inPath, const std::string& outPath);
 
     // RSA with PKCS #1 v1.5 padding; keys in the RSAKeyValue XML form; texts as UTF-16LE.
-    static std::optional<std::string> EncryptByRSA(const std::string& text, const std::string& publicKeyXml);
-    static std::optional<std::string> DecryptByRSA(const std::string& base64, const std::string& privateKeyXml);
+    static std::optional<std::string> EncryptByRSA(const std::string& text,
+                                                   const std::string& publicKeyXml);
+    static std::optional<std::string> DecryptByRSA(const std::string& base64,
+                                                   const std::string& privateKeyXml);
     // Writes a new 1024-bit key pair as two XML files into folder (the working folder when empty);
     // answers the two paths written (private, public).
     static std::pair<std::string, std::string> getRSAKey(const std::string& folder);
@@ -73,11 +81,12 @@ public:
 
     // The AES key bytes derived from a key text (32 bytes); `cutTo32` as the encrypting forms do.
     static std::vector<uint8_t> AesKey(const std::string& key, bool cutTo32);
-    static std::string GetSubString(const std::string& text, int start, int length, const std::string& tail);
+    static std::string GetSubString(const std::string& text, int start, int length,
+                                    const std::string& tail);
 };
 
 class CipherWriteStream {
-public:
+  public:
     virtual ~CipherWriteStream() = default;
     virtual std::ostream& Stream() = 0;
     // Writes the final block; raises CryptoError or IOError on failure.
@@ -85,7 +94,7 @@ public:
 };
 
 class CipherReadStream {
-public:
+  public:
     virtual ~CipherReadStream() = default;
     virtual std::istream& Stream() = 0;
 };

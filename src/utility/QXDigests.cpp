@@ -17,14 +17,16 @@ struct MdCtxDeleter {
 };
 
 class Digest {
-public:
+  public:
     explicit Digest(const EVP_MD* md) : ctx_(EVP_MD_CTX_new()) {
-        if (!ctx_ || !EVP_DigestInit_ex(ctx_.get(), md, nullptr)) throw CryptoError("Digest initialisation failed.");
+        if (!ctx_ || !EVP_DigestInit_ex(ctx_.get(), md, nullptr))
+            throw CryptoError("Digest initialisation failed.");
     }
     void Add(const void* data, size_t n) { EVP_DigestUpdate(ctx_.get(), data, n); }
     void Add(std::istream& in) {
         char buf[65536];
-        while (in.read(buf, sizeof buf) || in.gcount() > 0) Add(buf, static_cast<size_t>(in.gcount()));
+        while (in.read(buf, sizeof buf) || in.gcount() > 0)
+            Add(buf, static_cast<size_t>(in.gcount()));
         if (in.bad()) throw IOError("Could not read the stream.");
     }
     std::vector<uint8_t> Finish() {
@@ -34,7 +36,7 @@ public:
         return {out, out + n};
     }
 
-private:
+  private:
     std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx_;
 };
 
@@ -65,7 +67,9 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 
 }  // namespace
 
-std::string Digests::GetMD5_32(const std::string& text) { return HexOf(Of(EVP_md5(), text.data(), text.size()), true); }
+std::string Digests::GetMD5_32(const std::string& text) {
+    return HexOf(Of(EVP_md5(), text.data(), text.size()), true);
+}
 std::string Digests::GetMD5_16(const std::string& text) { return GetMD5_32(text).substr(8, 16); }
 std::string Digests::GetMD5_8(const std::string& text) { return GetMD5_32(text).substr(8, 8); }
 std::string Digests::GetMD5_4(const std::string& text) { return GetMD5_32(text).substr(8, 4); }
@@ -83,7 +87,9 @@ std::string Digests::MD5EncryptHash(const std::string& text) {
     return out;
 }
 
-std::string Digests::SHA256(const std::string& text) { return base64::Encode(Of(EVP_sha256(), text.data(), text.size())); }
+std::string Digests::SHA256(const std::string& text) {
+    return base64::Encode(Of(EVP_sha256(), text.data(), text.size()));
+}
 
 std::string Digests::MD5Buffer(const uint8_t* data, size_t start, size_t count) {
     return HexOf(Of(EVP_md5(), data + start, count), true);
@@ -106,7 +112,8 @@ bool Digests::AddMD5(const std::string& path) {
         const auto data = ReadAll(path);
         std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
         if (!out) return false;
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        out.write(reinterpret_cast<const char*>(data.data()),
+                  static_cast<std::streamsize>(data.size()));
         if (!already) {
             const std::string tail = MD5Buffer(data.data(), 0, data.size());
             out.write(tail.data(), static_cast<std::streamsize>(tail.size()));

@@ -11,7 +11,7 @@
 namespace qx::utility {
 
 class Digests {
-public:
+  public:
     static std::string GetMD5_32(const std::string& text);  // upper case
     static std::string GetMD5_16(const std::string& text);
     static std::string GetMD5_8(const std::string& text);

@@ -22,7 +22,8 @@ struct Options {
 
 Options ShortForm() {
     const auto& d = HttpClient::Defaults();
-    return {QXHttpHelperV2::MaxRetries(), d.KeepAliveDefaultValue, d.IsCachingDisabled, d.IsCookiesEnabled};
+    return {QXHttpHelperV2::MaxRetries(), d.KeepAliveDefaultValue, d.IsCachingDisabled,
+            d.IsCookiesEnabled};
 }
 
 bool IsOk(const HttpRequestPtr& request, const HttpResponsePtr& response) {
@@ -34,10 +35,11 @@ bool IsOk(const HttpRequestPtr& request, const HttpResponsePtr& response) {
 using Outcome = std::function<void(bool ok, const HttpRequestPtr&, const HttpResponsePtr&)>;
 using Attempt = std::function<void(const std::string& url, Outcome done)>;
 
-void FailOver(std::shared_ptr<const std::vector<std::string>> urls, size_t index, std::shared_ptr<Attempt> attempt,
-              std::shared_ptr<Outcome> report) {
+void FailOver(std::shared_ptr<const std::vector<std::string>> urls, size_t index,
+              std::shared_ptr<Attempt> attempt, std::shared_ptr<Outcome> report) {
     if (urls->empty()) throw ArgumentError("urls", "The URL list is empty.");
-    auto next = [urls, index, attempt, report](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+    auto next = [urls, index, attempt, report](bool ok, const HttpRequestPtr& req,
+                                               const HttpResponsePtr& resp) {
         if (ok || index + 1 >= urls->size()) {
             (*report)(ok, req, resp);
             return;
@@ -58,7 +60,8 @@ void FailOver(std::shared_ptr<const std::vector<std::string>> urls, size_t index
 }
 
 void Start(const std::vector<std::string>& urls, Attempt attempt, Outcome report) {
-    FailOver(std::make_shared<const std::vector<std::string>>(urls), 0, std::make_shared<Attempt>(std::move(attempt)),
+    FailOver(std::make_shared<const std::vector<std::string>>(urls), 0,
+             std::make_shared<Attempt>(std::move(attempt)),
              std::make_shared<Outcome>(std::move(report)));
 }
 
@@ -76,7 +79,8 @@ struct DownloadArgs {
     QXHttpHelperV2::HeadersReceived onHeadersReceived;
 };
 
-void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> args, int retries, Outcome done) {
+void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> args, int retries,
+                         Outcome done) {
     struct FileState {
         std::unique_ptr<std::ofstream> stream;
         bool resumed = false;
@@ -91,7 +95,8 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
     };
     auto request = HttpRequest::Create(
         uri, HttpMethod::Get, args->options.keepAlive, args->options.disableCache,
-        [uri, args, retries, done, closeFile](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+        [uri, args, retries, done, closeFile](const HttpRequestPtr& req,
+                                              const HttpResponsePtr& resp) {
             closeFile();
             switch (req->State) {
                 case HttpState::ConnectionTimedOut:
@@ -102,10 +107,15 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
                     }
                     done(false, req, resp);
                     return;
-                case HttpState::Finished: done(IsOk(req, resp), req, resp); return;
+                case HttpState::Finished:
+                    done(IsOk(req, resp), req, resp);
+                    return;
                 case HttpState::Error:
-                case HttpState::Aborted: done(false, req, resp); return;
-                default: return;
+                case HttpState::Aborted:
+                    done(false, req, resp);
+                    return;
+                default:
+                    return;
             }
         });
     Configure(request, args->options);
@@ -113,28 +123,37 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
     request->OnDownloadProgress = [args](const HttpRequestPtr&, int64_t downloaded, int64_t total) {
         if (args->onProgress) args->onProgress(downloaded, total);
     };
-    request->OnHeadersReceived = [args, file](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+    request->OnHeadersReceived = [args, file](const HttpRequestPtr& req,
+                                              const HttpResponsePtr& resp) {
         file->writing = resp->StatusCode >= 200 && resp->StatusCode <= 299;
         // A server that ignores the range sends the whole body: start the file again.
         if (file->resumed && resp->StatusCode == 200 && file->stream) {
-            file->stream = std::make_unique<std::ofstream>(args->path, std::ios::binary | std::ios::trunc);
+            file->stream =
+                std::make_unique<std::ofstream>(args->path, std::ios::binary | std::ios::trunc);
         }
-        if (args->onHeadersReceived) args->onHeadersReceived(QXHttpHelperV2::ContentLength(*resp), req, resp);
+        if (args->onHeadersReceived)
+            args->onHeadersReceived(QXHttpHelperV2::ContentLength(*resp), req, resp);
     };
-    request->OnStreamingData = [file](const HttpRequestPtr&, const HttpResponsePtr&, const uint8_t* data, size_t n) {
+    request->OnStreamingData = [file](const HttpRequestPtr&, const HttpResponsePtr&,
+                                      const uint8_t* data, size_t n) {
         // An error page's body is not part of the file.
-        if (file->writing && file->stream) file->stream->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
+        if (file->writing && file->stream)
+            file->stream->write(reinterpret_cast<const char*>(data),
+                                static_cast<std::streamsize>(n));
     };
     request->OnBeforeSend = [args, file](const HttpRequestPtr& req) {
         std::error_code ec;
-        const auto size = std::filesystem::exists(args->path, ec) ? std::filesystem::file_size(args->path, ec) : 0;
+        const auto size = std::filesystem::exists(args->path, ec)
+                              ? std::filesystem::file_size(args->path, ec)
+                              : 0;
         if (!ec && size > 0) {
             req->SetHeader("Range", "bytes=" + std::to_string(size) + "-");
             file->resumed = true;
         }
         if (!file->stream) {
             const bool exists = std::filesystem::exists(args->path, ec);
-            file->stream = std::make_unique<std::ofstream>(args->path, std::ios::binary | (exists ? std::ios::app : std::ios::trunc));
+            file->stream = std::make_unique<std::ofstream>(
+                args->path, std::ios::binary | (exists ? std::ios::app : std::ios::trunc));
             if (!*file->stream) throw IOError("Could not open '" + args->path + "' for writing.");
         }
         if (args->onBeforeSend) args->onBeforeSend(req);
@@ -174,21 +193,24 @@ int64_t QXHttpHelperV2::ContentLength(const HttpResponse& response) {
 
 void QXHttpHelperV2::DoHead(const std::vector<std::string>& urls, HeadCallback callback) {
     const Options o = ShortForm();
-    DoHead(urls, std::move(callback), o.maxRetries, o.keepAlive, o.disableCache, o.enableCookie, nullptr);
+    DoHead(urls, std::move(callback), o.maxRetries, o.keepAlive, o.disableCache, o.enableCookie,
+           nullptr);
 }
 
-void QXHttpHelperV2::DoHead(const std::vector<std::string>& urls, HeadCallback callback, int maxRetries,
-                            bool keepAlive, bool disableCache, bool enableCookie, BeforeSend onBeforeSend) {
+void QXHttpHelperV2::DoHead(const std::vector<std::string>& urls, HeadCallback callback,
+                            int maxRetries, bool keepAlive, bool disableCache, bool enableCookie,
+                            BeforeSend onBeforeSend) {
     const Options o{maxRetries, keepAlive, disableCache, enableCookie};
     Start(
         urls,
         [o, onBeforeSend](const std::string& url, Outcome done) {
             // The outcome is taken when the exchange ends, so a HEAD that never gets headers
             // (refused, timed out) still moves on to the next address.
-            auto r = HttpRequest::Create(url, HttpMethod::Head, o.keepAlive, o.disableCache,
-                                         [done](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
-                                             done(IsOk(req, resp), req, resp);
-                                         });
+            auto r =
+                HttpRequest::Create(url, HttpMethod::Head, o.keepAlive, o.disableCache,
+                                    [done](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                                        done(IsOk(req, resp), req, resp);
+                                    });
             Configure(r, o);
             r->OnBeforeSend = [onBeforeSend](const HttpRequestPtr& req) {
                 if (onBeforeSend) onBeforeSend(req);
@@ -202,23 +224,26 @@ void QXHttpHelperV2::DoHead(const std::vector<std::string>& urls, HeadCallback c
 
 void QXHttpHelperV2::DoGet(const std::vector<std::string>& urls, GetCallback callback) {
     const Options o = ShortForm();
-    DoGet(urls, std::move(callback), o.maxRetries, o.keepAlive, o.disableCache, o.enableCookie, nullptr, nullptr);
+    DoGet(urls, std::move(callback), o.maxRetries, o.keepAlive, o.disableCache, o.enableCookie,
+          nullptr, nullptr);
 }
 
-void QXHttpHelperV2::DoGet(const std::vector<std::string>& urls, GetCallback callback, int maxRetries, bool keepAlive,
-                           bool disableCache, bool enableCookie, BeforeSend onBeforeSend,
-                           HeadersReceived onHeadersReceived) {
+void QXHttpHelperV2::DoGet(const std::vector<std::string>& urls, GetCallback callback,
+                           int maxRetries, bool keepAlive, bool disableCache, bool enableCookie,
+                           BeforeSend onBeforeSend, HeadersReceived onHeadersReceived) {
     const Options o{maxRetries, keepAlive, disableCache, enableCookie};
     Start(
         urls,
         [o, onBeforeSend, onHeadersReceived](const std::string& url, Outcome done) {
-            auto r = HttpRequest::Create(url, HttpMethod::Get, o.keepAlive, o.disableCache,
-                                         [done](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
-                                             done(IsOk(req, resp), req, resp);
-                                         });
+            auto r =
+                HttpRequest::Create(url, HttpMethod::Get, o.keepAlive, o.disableCache,
+                                    [done](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                                        done(IsOk(req, resp), req, resp);
+                                    });
             Configure(r, o);
             if (onHeadersReceived)
-                r->OnHeadersReceived = [onHeadersReceived](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                r->OnHeadersReceived = [onHeadersReceived](const HttpRequestPtr& req,
+                                                           const HttpResponsePtr& resp) {
                     onHeadersReceived(ContentLength(*resp), req, resp);
                 };
             r->OnBeforeSend = [onBeforeSend](const HttpRequestPtr& req) {
@@ -231,33 +256,36 @@ void QXHttpHelperV2::DoGet(const std::vector<std::string>& urls, GetCallback cal
         });
 }
 
-void QXHttpHelperV2::DoPost(const std::vector<std::string>& urls, const PostData& postData, GetCallback onFinish) {
+void QXHttpHelperV2::DoPost(const std::vector<std::string>& urls, const PostData& postData,
+                            GetCallback onFinish) {
     DoPost(urls, postData, std::move(onFinish), nullptr);
 }
 
-void QXHttpHelperV2::DoPost(const std::vector<std::string>& urls, const PostData& postData, GetCallback onFinish,
-                            BeforeSend onBeforeSend) {
+void QXHttpHelperV2::DoPost(const std::vector<std::string>& urls, const PostData& postData,
+                            GetCallback onFinish, BeforeSend onBeforeSend) {
     const Options o = ShortForm();
-    DoPost(urls, postData, std::move(onFinish), std::move(onBeforeSend), HttpFormUsage::RawJSon, o.maxRetries,
-           o.keepAlive, o.disableCache, o.enableCookie);
+    DoPost(urls, postData, std::move(onFinish), std::move(onBeforeSend), HttpFormUsage::RawJSon,
+           o.maxRetries, o.keepAlive, o.disableCache, o.enableCookie);
 }
 
-void QXHttpHelperV2::DoPost(const std::vector<std::string>& urls, const PostData& postData, GetCallback onFinish,
-                            BeforeSend onBeforeSend, HttpFormUsage formUsage, int maxRetries, bool keepAlive,
-                            bool disableCache, bool enableCookie) {
+void QXHttpHelperV2::DoPost(const std::vector<std::string>& urls, const PostData& postData,
+                            GetCallback onFinish, BeforeSend onBeforeSend, HttpFormUsage formUsage,
+                            int maxRetries, bool keepAlive, bool disableCache, bool enableCookie) {
     const Options o{maxRetries, keepAlive, disableCache, enableCookie};
     Start(
         urls,
         [o, postData, onBeforeSend, formUsage](const std::string& url, Outcome done) {
-            auto r = HttpRequest::Create(url, HttpMethod::Post, o.keepAlive, o.disableCache,
-                                         [done](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
-                                             done(IsOk(req, resp), req, resp);
-                                         });
+            auto r =
+                HttpRequest::Create(url, HttpMethod::Post, o.keepAlive, o.disableCache,
+                                    [done](const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                                        done(IsOk(req, resp), req, resp);
+                                    });
             Configure(r, o);
             r->OnBeforeSend = [onBeforeSend](const HttpRequestPtr& req) {
                 if (onBeforeSend) onBeforeSend(req);
             };
-            for (const auto& [name, value] : postData) r->AddField(name, value.value_or(std::string()));
+            for (const auto& [name, value] : postData)
+                r->AddField(name, value.value_or(std::string()));
             r->FormUsage = formUsage;
             r->Send();
         },
@@ -269,19 +297,23 @@ void QXHttpHelperV2::DoPost(const std::vector<std::string>& urls, const PostData
 void QXHttpHelperV2::DoDownload(const std::vector<std::string>& urls, const std::string& path,
                                 DownloadCallback onFinish, DownloadProgress onProgress) {
     const Options o = ShortForm();
-    DoDownload(urls, path, std::move(onFinish), std::move(onProgress), o.maxRetries, o.keepAlive, o.disableCache,
-               o.enableCookie, nullptr, nullptr);
+    DoDownload(urls, path, std::move(onFinish), std::move(onProgress), o.maxRetries, o.keepAlive,
+               o.disableCache, o.enableCookie, nullptr, nullptr);
 }
 
 void QXHttpHelperV2::DoDownload(const std::vector<std::string>& urls, const std::string& path,
-                                DownloadCallback onFinish, DownloadProgress onProgress, int maxRetries, bool keepAlive,
-                                bool disableCache, bool enableCookie, BeforeSend onBeforeSend,
+                                DownloadCallback onFinish, DownloadProgress onProgress,
+                                int maxRetries, bool keepAlive, bool disableCache,
+                                bool enableCookie, BeforeSend onBeforeSend,
                                 HeadersReceived onHeadersReceived) {
-    auto args = std::make_shared<DownloadArgs>(DownloadArgs{path, std::move(onProgress),
-                                                            Options{maxRetries, keepAlive, disableCache, enableCookie},
-                                                            std::move(onBeforeSend), std::move(onHeadersReceived)});
+    auto args = std::make_shared<DownloadArgs>(DownloadArgs{
+        path, std::move(onProgress), Options{maxRetries, keepAlive, disableCache, enableCookie},
+        std::move(onBeforeSend), std::move(onHeadersReceived)});
     Start(
-        urls, [args](const std::string& url, Outcome done) { DoDownloadWithRetry(url, args, 0, std::move(done)); },
+        urls,
+        [args](const std::string& url, Outcome done) {
+            DoDownloadWithRetry(url, args, 0, std::move(done));
+        },
         [onFinish, path](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
             if (onFinish) onFinish(ok, path, req, resp);
         });

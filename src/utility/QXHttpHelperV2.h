@@ -14,14 +14,16 @@
 namespace qx::utility {
 
 class QXHttpHelperV2 {
-public:
-    using HeadCallback = std::function<void(int64_t length, const HttpRequestPtr&, const HttpResponsePtr&)>;
+  public:
+    using HeadCallback =
+        std::function<void(int64_t length, const HttpRequestPtr&, const HttpResponsePtr&)>;
     using GetCallback = std::function<void(bool ok, const HttpRequestPtr&, const HttpResponsePtr&)>;
-    using DownloadCallback =
-        std::function<void(bool ok, const std::string& path, const HttpRequestPtr&, const HttpResponsePtr&)>;
+    using DownloadCallback = std::function<void(bool ok, const std::string& path,
+                                                const HttpRequestPtr&, const HttpResponsePtr&)>;
     using DownloadProgress = std::function<void(int64_t downloaded, int64_t total)>;
     using BeforeSend = std::function<void(const HttpRequestPtr&)>;
-    using HeadersReceived = std::function<void(int64_t length, const HttpRequestPtr&, const HttpResponsePtr&)>;
+    using HeadersReceived =
+        std::function<void(int64_t length, const HttpRequestPtr&, const HttpResponsePtr&)>;
     using PostData = OrderedMap<std::string, std::optional<std::string>>;
 
     static int& MaxRetries();
@@ -30,22 +32,26 @@ public:
     static void SetDefaultOptions();
 
     static void DoHead(const std::vector<std::string>& urls, HeadCallback callback);
-    static void DoHead(const std::vector<std::string>& urls, HeadCallback callback, int maxRetries, bool keepAlive,
-                       bool disableCache, bool enableCookie, BeforeSend onBeforeSend);
-    static void DoGet(const std::vector<std::string>& urls, GetCallback callback);
-    static void DoGet(const std::vector<std::string>& urls, GetCallback callback, int maxRetries, bool keepAlive,
-                      bool disableCache, bool enableCookie, BeforeSend onBeforeSend, HeadersReceived onHeadersReceived);
-    static void DoPost(const std::vector<std::string>& urls, const PostData& postData, GetCallback onFinish);
-    static void DoPost(const std::vector<std::string>& urls, const PostData& postData, GetCallback onFinish,
+    static void DoHead(const std::vector<std::string>& urls, HeadCallback callback, int maxRetries,
+                       bool keepAlive, bool disableCache, bool enableCookie,
                        BeforeSend onBeforeSend);
-    static void DoPost(const std::vector<std::string>& urls, const PostData& postData, GetCallback onFinish,
-                       BeforeSend onBeforeSend, HttpFormUsage formUsage, int maxRetries, bool keepAlive,
-                       bool disableCache, bool enableCookie);
-    static void DoDownload(const std::vector<std::string>& urls, const std::string& path, DownloadCallback onFinish,
-                           DownloadProgress onProgress);
-    static void DoDownload(const std::vector<std::string>& urls, const std::string& path, DownloadCallback onFinish,
-                           DownloadProgress onProgress, int maxRetries, bool keepAlive, bool disableCache,
-                           bool enableCookie, BeforeSend onBeforeSend, HeadersReceived onHeadersReceived);
+    static void DoGet(const std::vector<std::string>& urls, GetCallback callback);
+    static void DoGet(const std::vector<std::string>& urls, GetCallback callback, int maxRetries,
+                      bool keepAlive, bool disableCache, bool enableCookie, BeforeSend onBeforeSend,
+                      HeadersReceived onHeadersReceived);
+    static void DoPost(const std::vector<std::string>& urls, const PostData& postData,
+                       GetCallback onFinish);
+    static void DoPost(const std::vector<std::string>& urls, const PostData& postData,
+                       GetCallback onFinish, BeforeSend onBeforeSend);
+    static void DoPost(const std::vector<std::string>& urls, const PostData& postData,
+                       GetCallback onFinish, BeforeSend onBeforeSend, HttpFormUsage formUsage,
+                       int maxRetries, bool keepAlive, bool disableCache, bool enableCookie);
+    static void DoDownload(const std::vector<std::string>& urls, const std::string& path,
+                           DownloadCallback onFinish, DownloadProgress onProgress);
+    static void DoDownload(const std::vector<std::string>& urls, const std::string& path,
+                           DownloadCallback onFinish, DownloadProgress onProgress, int maxRetries,
+                           bool keepAlive, bool disableCache, bool enableCookie,
+                           BeforeSend onBeforeSend, HeadersReceived onHeadersReceived);
 
     // The length the helper reports: the total of "content-range", else "content-length", else 0.
     static int64_t ContentLength(const HttpResponse& response);

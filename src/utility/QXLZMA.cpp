@@ -51,7 +51,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw IOError("Could not create file '" + path + "'.");
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
     out.flush();
     if (!out) throw IOError("Could not write file '" + path + "'.");
 }
@@ -66,7 +67,7 @@ void ReplaceFile(const std::string& path, const std::vector<uint8_t>& data) {
 
 // An archive opened with an exclusive lock, so no other opener that locks it sees it half-read.
 class LockedArchive {
-public:
+  public:
     // Answers errno of a failed open, 0 on success.
     int Open(const std::string& path) {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -83,7 +84,8 @@ public:
             fd_ = -1;
             return EISDIR;
         }
-        buf_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd_, std::ios::in | std::ios::binary);
+        buf_ =
+            std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd_, std::ios::in | std::ios::binary);
         stream_ = std::make_unique<std::istream>(buf_.get());
         return 0;
     }
@@ -93,7 +95,7 @@ public:
         buf_.reset();  // closes the descriptor, which releases the lock
     }
 
-private:
+  private:
     int fd_ = -1;
     std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> buf_;
     std::unique_ptr<std::istream> stream_;
@@ -139,8 +141,8 @@ void ReportProgress(const LZMA::ProgressCallback& onProgress, int count, int tot
         onProgress(static_cast<float>(count) / static_cast<float>(total));
 }
 
-void WriteUpdateEntry(const ArchiveEntry& entry, const LZMA::PathCallback& getPath, const LZMA::CheckCallback& onCheck,
-                      const LZMA::PatchCallback& onPatch) {
+void WriteUpdateEntry(const ArchiveEntry& entry, const LZMA::PathCallback& getPath,
+                      const LZMA::CheckCallback& onCheck, const LZMA::PatchCallback& onPatch) {
     if (!paths::IsContainedName(entry.name))
         throw FormatError("Refused entry '" + entry.name + "': it leaves the target folder.");
     const std::string path = getPath(entry.name);
@@ -154,7 +156,8 @@ void WriteUpdateEntry(const ArchiveEntry& entry, const LZMA::PathCallback& getPa
     }
 }
 
-void RunEntryTask(const std::shared_ptr<UnzipCall>& call, const std::shared_ptr<ArchiveEntry>& entry) {
+void RunEntryTask(const std::shared_ptr<UnzipCall>& call,
+                  const std::shared_ptr<ArchiveEntry>& entry) {
     {
         std::lock_guard lock(Monitor());
         call->lastHeartbeat = Clock::now();
@@ -193,7 +196,8 @@ struct SimpleCounter {
     int size = 0;
 };
 
-void CountEntry(SimpleCounter& c, const std::function<void()>& onFinish, const LZMA::ProgressCallback& onProgress) {
+void CountEntry(SimpleCounter& c, const std::function<void()>& onFinish,
+                const LZMA::ProgressCallback& onProgress) {
     std::lock_guard lock(c.sync);
     ++c.count;
     if (onProgress) onProgress(static_cast<float>(c.count) / static_cast<float>(c.size));
@@ -217,7 +221,8 @@ void LZMA::SimpleZip(const std::string& zipFilePath, const std::vector<std::stri
     w.WriteInt32(static_cast<int32_t>(kept.size()));
     for (const auto& full : kept) {
         const std::vector<uint8_t> data = ReadWholeFile(full);
-        if (data.size() > static_cast<size_t>(INT32_MAX)) throw IOError("File too large for the archive: " + full);
+        if (data.size() > static_cast<size_t>(INT32_MAX))
+            throw IOError("File too large for the archive: " + full);
         w.WriteText(full.substr(std::min(parent.size(), full.size())));
         w.WriteInt32(static_cast<int32_t>(data.size()));
         w.WriteBytes(data.data(), data.size());
@@ -231,11 +236,13 @@ void LZMA::SimpleUnzip(const std::string& zipFilePath, const std::string& folder
     std::ifstream in(zipFilePath, std::ios::binary);
     if (!in) throw IOError("Could not open archive '" + zipFilePath + "'.");
     ArchiveReader reader(in);
-    ReadFolderArchive(reader, [&](const ArchiveEntry& e) { ReplaceFile(paths::SafeJoin(folder, e.name), e.data); });
+    ReadFolderArchive(reader, [&](const ArchiveEntry& e) {
+        ReplaceFile(paths::SafeJoin(folder, e.name), e.data);
+    });
 }
 
-void LZMA::FastUnzip(const std::string& zipFilePath, const std::string& folder, std::function<void()> onFinish,
-                     ProgressCallback onProgress, int maxThreads) {
+void LZMA::FastUnzip(const std::string& zipFilePath, const std::string& folder,
+                     std::function<void()> onFinish, ProgressCallback onProgress, int maxThreads) {
     pool::SetMaxThreads(maxThreads);
     pool::Run([zipFilePath, folder, onFinish, onProgress] {
         try {
@@ -261,9 +268,9 @@ void LZMA::FastUnzip(const std::string& zipFilePath, const std::string& folder, 
     });
 }
 
-void LZMA::UnzipOLD(const std::string& zipFile, PathCallback onGetUnzipFilePath, PatchCallback onPatch,
-                    std::function<void()> onFinish, ProgressCallback onProgress, CheckCallback onCheck,
-                    int maxThreads) {
+void LZMA::UnzipOLD(const std::string& zipFile, PathCallback onGetUnzipFilePath,
+                    PatchCallback onPatch, std::function<void()> onFinish,
+                    ProgressCallback onProgress, CheckCallback onCheck, int maxThreads) {
     pool::SetMaxThreads(maxThreads);
     pool::Run([=] {
         try {
@@ -290,7 +297,8 @@ void LZMA::UnzipOLD(const std::string& zipFile, PathCallback onGetUnzipFilePath,
 }
 
 void LZMA::Unzip(const std::string& zipFile, PathCallback onGetUnzipFilePath, PatchCallback onPatch,
-                 FinishCallback onFinish, ProgressCallback onProgress, CheckCallback onCheck, int maxThreads) {
+                 FinishCallback onFinish, ProgressCallback onProgress, CheckCallback onCheck,
+                 int maxThreads) {
     auto call = std::make_shared<UnzipCall>();
     call->onFinish = std::move(onFinish);
     call->onGetUnzipFilePath = std::move(onGetUnzipFilePath);
@@ -302,7 +310,8 @@ void LZMA::Unzip(const std::string& zipFile, PathCallback onGetUnzipFilePath, Pa
     for (int attempt = 1;; ++attempt) {
         const int err = archive.Open(zipFile);
         if (err == 0) break;
-        const std::string message = "Could not open archive '" + zipFile + "': " + std::strerror(err);
+        const std::string message =
+            "Could not open archive '" + zipFile + "': " + std::strerror(err);
         if (!IsRetryableOpenError(err)) {
             log::Exception(IOError(message));
             return;

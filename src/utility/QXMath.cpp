@@ -21,7 +21,9 @@ Vector3 Recursive(float t, const Vector3* points, size_t count) {
 }
 
 float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3 Cross(Vector3 a, Vector3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 Vector3 Normalized(Vector3 v) {
     const float m = std::sqrt(Dot(v, v));
     return m > 1e-5f ? v / m : Vector3::zero();
@@ -49,7 +51,8 @@ float Math::BernsteinBasisPolynomial(float x, int n, int v) {
 }
 
 float Math::StepTo(float start, float step, float dest) {
-    if ((dest - start) * step > 0) return std::fabs(step) < std::fabs(dest - start) ? start + step : dest;
+    if ((dest - start) * step > 0)
+        return std::fabs(step) < std::fabs(dest - start) ? start + step : dest;
     return start;
 }
 
@@ -70,13 +73,15 @@ Vector3 BezierCurve::Interpolate(float amount, const std::vector<Vector3>& contr
     return Recursive(amount, controlPoints.data(), controlPoints.size());
 }
 
-Vector3 BezierCurve::InterpolateDerivative(float amount, const std::vector<Vector3>& controlPoints) {
+Vector3 BezierCurve::InterpolateDerivative(float amount,
+                                           const std::vector<Vector3>& controlPoints) {
     if (controlPoints.size() < 2) return Vector3::zero();
     const int m = static_cast<int>(controlPoints.size()) - 1;
     Vector3 sum;
     for (int i = 0; i < m; ++i)
         sum = sum + Math::BernsteinBasisPolynomial(amount, m - 1, i) *
-                        (controlPoints[static_cast<size_t>(i) + 1] - controlPoints[static_cast<size_t>(i)]);
+                        (controlPoints[static_cast<size_t>(i) + 1] -
+                         controlPoints[static_cast<size_t>(i)]);
     return static_cast<float>(m) * sum;
 }
 
@@ -90,7 +95,8 @@ Vector3 BezierCurve::CubicInterpolate(float amount, const std::vector<Vector3>& 
     return CubicInterpolate(amount, p[0], p[1], p[2], p[3]);
 }
 
-Vector3 BezierCurve::CubicInterpolateDerivative(float t, Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3) {
+Vector3 BezierCurve::CubicInterpolateDerivative(float t, Vector3 p0, Vector3 p1, Vector3 p2,
+                                                Vector3 p3) {
     const float u = 1 - t;
     return 3 * u * u * (p1 - p0) + 6 * u * t * (p2 - p1) + 3 * t * t * (p3 - p2);
 }
@@ -100,30 +106,33 @@ Vector3 BezierCurve::CubicInterpolateDerivative(float amount, const std::vector<
     return CubicInterpolateDerivative(amount, p[0], p[1], p[2], p[3]);
 }
 
-Vector3 BezierCurve::BezierCurveInterpolate(float amount, Vector3 start, Vector3 startTangent, Vector3 end,
-                                            Vector3 endTangent) {
+Vector3 BezierCurve::BezierCurveInterpolate(float amount, Vector3 start, Vector3 startTangent,
+                                            Vector3 end, Vector3 endTangent) {
     return CubicInterpolate(amount, start, start + startTangent, end - endTangent, end);
 }
 
-Vector3 BezierCurve::BezierCurveInterpolate(float amount, Vector3 startPosition, Quaternion startRotation,
-                                            float startStrength, Vector3 endPosition, Quaternion endRotation,
+Vector3 BezierCurve::BezierCurveInterpolate(float amount, Vector3 startPosition,
+                                            Quaternion startRotation, float startStrength,
+                                            Vector3 endPosition, Quaternion endRotation,
                                             float endStrength) {
-    return BezierCurveInterpolate(amount, startPosition, startRotation * kForward * startStrength, endPosition,
-                                  endRotation * kForward * endStrength);
+    return BezierCurveInterpolate(amount, startPosition, startRotation * kForward * startStrength,
+                                  endPosition, endRotation * kForward * endStrength);
 }
 
-Vector3 BezierCurve::BezierCurveInterpolateDerivative(float amount, Vector3 start, Vector3 startTangent, Vector3 end,
+Vector3 BezierCurve::BezierCurveInterpolateDerivative(float amount, Vector3 start,
+                                                      Vector3 startTangent, Vector3 end,
                                                       Vector3 endTangent) {
     return CubicInterpolateDerivative(amount, start, start + startTangent, end - endTangent, end);
 }
 
 Quaternion BezierCurve::BezierCurveInterpolateDerivative(float amount, Vector3 startPosition,
-                                                         Quaternion startRotation, float startStrength,
-                                                         Vector3 endPosition, Quaternion endRotation,
+                                                         Quaternion startRotation,
+                                                         float startStrength, Vector3 endPosition,
+                                                         Quaternion endRotation,
                                                          float endStrength) {
-    return LookRotation(BezierCurveInterpolateDerivative(amount, startPosition,
-                                                         startRotation * kForward * startStrength, endPosition,
-                                                         endRotation * kForward * endStrength),
+    return LookRotation(BezierCurveInterpolateDerivative(
+                            amount, startPosition, startRotation * kForward * startStrength,
+                            endPosition, endRotation * kForward * endStrength),
                         kUp);
 }
 
@@ -134,7 +143,8 @@ Quaternion BezierCurve::LookRotation(Vector3 forward, Vector3 up) {
     if (r == Vector3::zero()) r = Normalized(Cross(Vector3(1, 0, 0), f));  // forward parallel to up
     const Vector3 u = Cross(f, r);
     // Rotation matrix with columns r, u, f, to a quaternion.
-    const float m00 = r.x, m01 = u.x, m02 = f.x, m10 = r.y, m11 = u.y, m12 = f.y, m20 = r.z, m21 = u.z, m22 = f.z;
+    const float m00 = r.x, m01 = u.x, m02 = f.x, m10 = r.y, m11 = u.y, m12 = f.y, m20 = r.z,
+                m21 = u.z, m22 = f.z;
     const float trace = m00 + m11 + m22;
     Quaternion q;
     if (trace > 0) {

@@ -27,7 +27,7 @@ void ReadExactly(std::istream& in, uint8_t* out, size_t n) {
 
 // Reads one bzip2 stream from a patch stream; reads past its end fail as a short stream.
 class Bz2Reader {
-public:
+  public:
     explicit Bz2Reader(std::unique_ptr<std::istream> in) : in_(std::move(in)) {
         std::memset(&bz_, 0, sizeof bz_);
         if (BZ2_bzDecompressInit(&bz_, 0, 0) != BZ_OK) throw FormatError("bzip2 init failed.");
@@ -50,15 +50,17 @@ public:
             bz_.next_out = reinterpret_cast<char*>(out);
             bz_.avail_out = step;
             const int rc = BZ2_bzDecompress(&bz_);
-            if (rc == BZ_STREAM_END) ended_ = true;
-            else if (rc != BZ_OK) throw FormatError("Corrupt patch.");
+            if (rc == BZ_STREAM_END)
+                ended_ = true;
+            else if (rc != BZ_OK)
+                throw FormatError("Corrupt patch.");
             const size_t produced = step - bz_.avail_out;
             out += produced;
             n -= produced;
         }
     }
 
-private:
+  private:
     std::unique_ptr<std::istream> in_;
     bz_stream bz_;
     char inBuf_[16384];
@@ -67,7 +69,7 @@ private:
 
 // Compresses into output without owning it.
 class Bz2Writer {
-public:
+  public:
     explicit Bz2Writer(std::ostream& out) : out_(out) {
         std::memset(&bz_, 0, sizeof bz_);
         if (BZ2_bzCompressInit(&bz_, 9, 0, 0) != BZ_OK) throw FormatError("bzip2 init failed.");
@@ -86,7 +88,7 @@ public:
         }
     }
 
-private:
+  private:
     int Pump(int action) {
         bz_.next_out = outBuf_;
         bz_.avail_out = sizeof outBuf_;
@@ -165,9 +167,11 @@ std::vector<int32_t> SuffixSort(const std::vector<uint8_t>& oldData) {
     for (int i = 1; i < 256; i++) buckets[i] += buckets[i - 1];
     for (int i = 255; i > 0; i--) buckets[i] = buckets[i - 1];
     buckets[0] = 0;
-    for (int32_t i = 0; i < n; i++) I[static_cast<size_t>(++buckets[oldData[static_cast<size_t>(i)]])] = i;
+    for (int32_t i = 0; i < n; i++)
+        I[static_cast<size_t>(++buckets[oldData[static_cast<size_t>(i)]])] = i;
     I[0] = n;
-    for (int32_t i = 0; i < n; i++) V[static_cast<size_t>(i)] = buckets[oldData[static_cast<size_t>(i)]];
+    for (int32_t i = 0; i < n; i++)
+        V[static_cast<size_t>(i)] = buckets[oldData[static_cast<size_t>(i)]];
     V[static_cast<size_t>(n)] = 0;
     for (int i = 1; i < 256; i++)
         if (buckets[i] == buckets[i - 1] + 1) I[static_cast<size_t>(buckets[i])] = -1;
@@ -204,12 +208,13 @@ int CompareBytes(const uint8_t* a, int32_t alen, const uint8_t* b, int32_t blen)
     return alen < blen ? -1 : (alen > blen ? 1 : 0);
 }
 
-int32_t Search(const std::vector<int32_t>& I, const uint8_t* oldp, int32_t oldSize, const uint8_t* newp,
-               int32_t newSize, int32_t st, int32_t en, int32_t& pos) {
+int32_t Search(const std::vector<int32_t>& I, const uint8_t* oldp, int32_t oldSize,
+               const uint8_t* newp, int32_t newSize, int32_t st, int32_t en, int32_t& pos) {
     while (en - st >= 2) {
         const int32_t x = st + (en - st) / 2;
         const int32_t ix = I[static_cast<size_t>(x)];
-        if (CompareBytes(oldp + ix, std::min(oldSize - ix, newSize), newp, std::min(oldSize - ix, newSize)) < 0)
+        if (CompareBytes(oldp + ix, std::min(oldSize - ix, newSize), newp,
+                         std::min(oldSize - ix, newSize)) < 0)
             st = x;
         else
             en = x;
@@ -250,7 +255,8 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
     {
         auto patch = openPatchStream();
         if (!patch) throw ArgumentError("openPatchStream", "Value cannot be null.");
-        if (!patch->good()) throw ArgumentError("openPatchStream", "Patch stream must be readable.");
+        if (!patch->good())
+            throw ArgumentError("openPatchStream", "Patch stream must be readable.");
         const auto start = patch->tellg();
         if (start < 0) throw ArgumentError("openPatchStream", "Patch stream must be seekable.");
         uint8_t header[Patcher_HeaderSize];
@@ -264,7 +270,8 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
         patch->seekg(0, std::ios::end);
         const int64_t length = static_cast<int64_t>(patch->tellg()) - static_cast<int64_t>(start);
         if (newSize > std::numeric_limits<int32_t>::max() || controlLength > length ||
-            diffLength > length - controlLength || Patcher_HeaderSize + controlLength + diffLength > length)
+            diffLength > length - controlLength ||
+            Patcher_HeaderSize + controlLength + diffLength > length)
             Corrupt();
     }
     if (!input.good()) throw ArgumentError("input", "Input stream must be readable.");
@@ -303,8 +310,10 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
             const auto oldAvail = static_cast<size_t>(
                 std::clamp<int64_t>(inputLength - oldPosition, 0, static_cast<int64_t>(chunk)));
             if (oldAvail > 0) ReadExactly(input, oldBuf.data(), oldAvail);
-            for (size_t i = 0; i < oldAvail; ++i) newBuf[i] = static_cast<uint8_t>(newBuf[i] + oldBuf[i]);
-            output.write(reinterpret_cast<const char*>(newBuf.data()), static_cast<std::streamsize>(chunk));
+            for (size_t i = 0; i < oldAvail; ++i)
+                newBuf[i] = static_cast<uint8_t>(newBuf[i] + oldBuf[i]);
+            output.write(reinterpret_cast<const char*>(newBuf.data()),
+                         static_cast<std::streamsize>(chunk));
             newPosition += static_cast<int64_t>(chunk);
             oldPosition += static_cast<int64_t>(chunk);
             left -= static_cast<int64_t>(chunk);
@@ -313,22 +322,27 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
         for (int64_t left = y; left > 0;) {
             const auto chunk = static_cast<size_t>(std::min<int64_t>(left, kChunk));
             extra->ReadExactly(newBuf.data(), chunk);
-            output.write(reinterpret_cast<const char*>(newBuf.data()), static_cast<std::streamsize>(chunk));
+            output.write(reinterpret_cast<const char*>(newBuf.data()),
+                         static_cast<std::streamsize>(chunk));
             newPosition += static_cast<int64_t>(chunk);
             left -= static_cast<int64_t>(chunk);
         }
         oldPosition += z;
-        if (oldPosition < std::numeric_limits<int32_t>::min() || oldPosition > std::numeric_limits<int32_t>::max())
+        if (oldPosition < std::numeric_limits<int32_t>::min() ||
+            oldPosition > std::numeric_limits<int32_t>::max())
             Corrupt();
     }
     if (!output) throw IOError("Could not write the patched output.");
 }
 
-void Patcher::Patcher_Create(const std::vector<uint8_t>& oldData, const std::vector<uint8_t>& newData,
-                             std::ostream& output, ProgressCallback onProgress) {
+void Patcher::Patcher_Create(const std::vector<uint8_t>& oldData,
+                             const std::vector<uint8_t>& newData, std::ostream& output,
+                             ProgressCallback onProgress) {
     constexpr auto kMax = static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1);
-    if (oldData.size() > kMax) throw ArgumentError("oldData", "Old data is too large for the patch format.");
-    if (newData.size() > kMax) throw ArgumentError("newData", "New data is too large for the patch format.");
+    if (oldData.size() > kMax)
+        throw ArgumentError("oldData", "Old data is too large for the patch format.");
+    if (newData.size() > kMax)
+        throw ArgumentError("newData", "New data is too large for the patch format.");
     const auto startPos = static_cast<std::streamoff>(output.tellp());
     if (startPos < 0) throw ArgumentError("output", "Output stream must be seekable.");
     if (!output.good()) throw ArgumentError("output", "Output stream must be writable.");
@@ -358,9 +372,11 @@ void Patcher::Patcher_Create(const std::vector<uint8_t>& oldData, const std::vec
             for (scsc = scan += len; scan < newSize; scan++) {
                 len = Search(I, oldp, oldSize, newp + scan, newSize - scan, 0, oldSize, pos);
                 for (; scsc < scan + len; scsc++)
-                    if (scsc + lastoffset < oldSize && oldp[scsc + lastoffset] == newp[scsc]) oldscore++;
+                    if (scsc + lastoffset < oldSize && oldp[scsc + lastoffset] == newp[scsc])
+                        oldscore++;
                 if ((len == oldscore && len != 0) || len > oldscore + 8) break;
-                if (scan + lastoffset < oldSize && oldp[scan + lastoffset] == newp[scan]) oldscore--;
+                if (scan + lastoffset < oldSize && oldp[scan + lastoffset] == newp[scan])
+                    oldscore--;
             }
             if (len != oldscore || scan == newSize) {
                 int32_t s = 0, sf = 0, lenf = 0;
@@ -389,7 +405,9 @@ void Patcher::Patcher_Create(const std::vector<uint8_t>& oldData, const std::vec
                     s = 0;
                     int32_t ss = 0, lens = 0;
                     for (int32_t i = 0; i < overlap; i++) {
-                        if (newp[lastscan + lenf - overlap + i] == oldp[lastpos + lenf - overlap + i]) s++;
+                        if (newp[lastscan + lenf - overlap + i] ==
+                            oldp[lastpos + lenf - overlap + i])
+                            s++;
                         if (newp[scan - lenb + i] == oldp[pos - lenb + i]) s--;
                         if (s > ss) {
                             ss = s;
@@ -403,13 +421,15 @@ void Patcher::Patcher_Create(const std::vector<uint8_t>& oldData, const std::vec
                     db[dblen + static_cast<size_t>(i)] =
                         static_cast<uint8_t>(newp[lastscan + i] - oldp[lastpos + i]);
                 const int32_t extraLen = (scan - lenb) - (lastscan + lenf);
-                for (int32_t i = 0; i < extraLen; i++) eb[eblen + static_cast<size_t>(i)] = newp[lastscan + lenf + i];
+                for (int32_t i = 0; i < extraLen; i++)
+                    eb[eblen + static_cast<size_t>(i)] = newp[lastscan + lenf + i];
                 dblen += static_cast<size_t>(lenf);
                 eblen += static_cast<size_t>(extraLen);
                 uint8_t triple[24];
                 Patcher_WriteInt64(lenf, triple);
                 Patcher_WriteInt64(extraLen, triple + 8);
-                Patcher_WriteInt64(static_cast<int64_t>(pos - lenb) - (lastpos + lenf), triple + 16);
+                Patcher_WriteInt64(static_cast<int64_t>(pos - lenb) - (lastpos + lenf),
+                                   triple + 16);
                 control.Write(triple, sizeof triple);
                 lastscan = scan - lenb;
                 lastpos = pos - lenb;
@@ -447,8 +467,8 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 }
 }  // namespace
 
-void Patcher::Diff(const std::string& oldFile, const std::string& newFile, const std::string& patchFile,
-                   ProgressCallback onProgress) {
+void Patcher::Diff(const std::string& oldFile, const std::string& newFile,
+                   const std::string& patchFile, ProgressCallback onProgress) {
     if (onProgress) onProgress(0.0f);
     const auto oldData = ReadAll(oldFile);
     if (onProgress) onProgress(0.2f);
@@ -466,8 +486,8 @@ void Patcher::Diff(const std::string& oldFile, const std::string& newFile, const
     if (onProgress) onProgress(1.0f);
 }
 
-void Patcher::Patch(const std::string& oldFile, const std::string& patchFile, const std::string& newFile,
-                    ProgressCallback onProgress) {
+void Patcher::Patch(const std::string& oldFile, const std::string& patchFile,
+                    const std::string& newFile, ProgressCallback onProgress) {
     if (onProgress) onProgress(0.0f);
     std::error_code ec;
     std::filesystem::remove(newFile, ec);

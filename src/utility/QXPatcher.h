@@ -11,7 +11,7 @@
 namespace qx::utility {
 
 class Patcher {
-public:
+  public:
     using ProgressCallback = std::function<void(float)>;
     using PatchOpener = std::function<std::unique_ptr<std::istream>()>;
 
@@ -19,18 +19,19 @@ public:
     static constexpr int Patcher_HeaderSize = 32;
 
     // Reads both files whole and writes the patch file.
-    static void Diff(const std::string& oldFile, const std::string& newFile, const std::string& patchFile,
-                     ProgressCallback onProgress = nullptr);
+    static void Diff(const std::string& oldFile, const std::string& newFile,
+                     const std::string& patchFile, ProgressCallback onProgress = nullptr);
     // Writes newFile from oldFile and the patch file.
-    static void Patch(const std::string& oldFile, const std::string& patchFile, const std::string& newFile,
-                      ProgressCallback onProgress = nullptr);
+    static void Patch(const std::string& oldFile, const std::string& patchFile,
+                      const std::string& newFile, ProgressCallback onProgress = nullptr);
     // Writes the new data to output; the opener gives a fresh stream over the patch on every call.
     // Corrupt patches fail with FormatError("Corrupt patch."), short streams with EndOfStreamError.
     static void Apply(std::istream& input, const PatchOpener& openPatchStream, std::ostream& output,
                       ProgressCallback onProgress = nullptr);
     // Writes the patch at output's current position.
-    static void Patcher_Create(const std::vector<uint8_t>& oldData, const std::vector<uint8_t>& newData,
-                               std::ostream& output, ProgressCallback onProgress = nullptr);
+    static void Patcher_Create(const std::vector<uint8_t>& oldData,
+                               const std::vector<uint8_t>& newData, std::ostream& output,
+                               ProgressCallback onProgress = nullptr);
 
     static int64_t Patcher_ReadInt64(const uint8_t* b);
     static void Patcher_WriteInt64(int64_t value, uint8_t* b);

@@ -12,30 +12,44 @@
 
 namespace qx::utility {
 
-std::string Prefs::GetPrefsKey(const std::string& key) { return Format("PP_{0}_{1}", QXConfigure::ProjectNickName(), key); }
+std::string Prefs::GetPrefsKey(const std::string& key) {
+    return Format("PP_{0}_{1}", QXConfigure::ProjectNickName(), key);
+}
 
-std::string Prefs::GetString(const std::string& key) { return engine::PlayerPrefs::GetString(GetPrefsKey(key)); }
+std::string Prefs::GetString(const std::string& key) {
+    return engine::PlayerPrefs::GetString(GetPrefsKey(key));
+}
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
     return engine::PlayerPrefs::GetString(GetPrefsKey(key), defaultValue);
 }
 void Prefs::SetString(const std::string& key, const std::string& value) {
     engine::PlayerPrefs::SetString(GetPrefsKey(key), value);
 }
-int32_t Prefs::GetInt(const std::string& key) { return engine::PlayerPrefs::GetInt(GetPrefsKey(key)); }
+int32_t Prefs::GetInt(const std::string& key) {
+    return engine::PlayerPrefs::GetInt(GetPrefsKey(key));
+}
 int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) {
     return engine::PlayerPrefs::GetInt(GetPrefsKey(key), defaultValue);
 }
-void Prefs::SetInt(const std::string& key, int32_t value) { engine::PlayerPrefs::SetInt(GetPrefsKey(key), value); }
+void Prefs::SetInt(const std::string& key, int32_t value) {
+    engine::PlayerPrefs::SetInt(GetPrefsKey(key), value);
+}
 bool Prefs::GetBoolean(const std::string& key) {
     const std::string k = GetPrefsKey(key);
     return engine::PlayerPrefs::HasKey(k) && engine::PlayerPrefs::GetInt(k) > 0;
 }
-void Prefs::SetBoolean(const std::string& key, bool value) { engine::PlayerPrefs::SetInt(GetPrefsKey(key), value ? 1 : 0); }
-float Prefs::GetFloat(const std::string& key) { return engine::PlayerPrefs::GetFloat(GetPrefsKey(key)); }
+void Prefs::SetBoolean(const std::string& key, bool value) {
+    engine::PlayerPrefs::SetInt(GetPrefsKey(key), value ? 1 : 0);
+}
+float Prefs::GetFloat(const std::string& key) {
+    return engine::PlayerPrefs::GetFloat(GetPrefsKey(key));
+}
 float Prefs::GetFloat(const std::string& key, float defaultValue) {
     return engine::PlayerPrefs::GetFloat(GetPrefsKey(key), defaultValue);
 }
-void Prefs::SetFloat(const std::string& key, float value) { engine::PlayerPrefs::SetFloat(GetPrefsKey(key), value); }
+void Prefs::SetFloat(const std::string& key, float value) {
+    engine::PlayerPrefs::SetFloat(GetPrefsKey(key), value);
+}
 void Prefs::Save() { engine::PlayerPrefs::Save(); }
 
 namespace {
@@ -44,7 +58,8 @@ int32_t KeyOf(const std::string& name) {
     int32_t v = 0;
     const auto r = std::from_chars(name.data(), name.data() + name.size(), v);
     if (r.ec != std::errc() || r.ptr != name.data() + name.size())
-        throw nlohmann::ordered_json::other_error::create(501, "not an integer key: " + name, nullptr);
+        throw nlohmann::ordered_json::other_error::create(501, "not an integer key: " + name,
+                                                          nullptr);
     return v;
 }
 
@@ -66,7 +81,8 @@ nlohmann::ordered_json MapToJson(const std::optional<OrderedMap<int32_t, V>>& m,
 }
 
 template <class V, class Get>
-std::optional<OrderedMap<int32_t, V>> MapFromJson(const nlohmann::ordered_json& j, const char* name, Get get) {
+std::optional<OrderedMap<int32_t, V>> MapFromJson(const nlohmann::ordered_json& j, const char* name,
+                                                  Get get) {
     if (!j.contains(name) || j.at(name).is_null()) return std::nullopt;
     OrderedMap<int32_t, V> m;
     for (const auto& [k, v] : j.at(name).items()) m.insert_or_assign(KeyOf(k), get(v));
@@ -95,12 +111,16 @@ void to_json(nlohmann::ordered_json& j, const PrefsData& d) {
 }
 
 void from_json(const nlohmann::ordered_json& j, PrefsData& d) {
-    if (!j.is_object()) throw nlohmann::ordered_json::type_error::create(302, "PrefsData must be an object", &j);
-    d.i32Dict = MapFromJson<int32_t>(j, "i32Dict", [](const nlohmann::ordered_json& v) { return v.get<int32_t>(); });
-    d.boolDict = MapFromJson<bool>(j, "boolDict", [](const nlohmann::ordered_json& v) { return v.get<bool>(); });
-    d.floatDict = MapFromJson<float>(j, "floatDict", [](const nlohmann::ordered_json& v) { return v.get<float>(); });
-    d.stringDict =
-        MapFromJson<std::string>(j, "stringDict", [](const nlohmann::ordered_json& v) { return v.get<std::string>(); });
+    if (!j.is_object())
+        throw nlohmann::ordered_json::type_error::create(302, "PrefsData must be an object", &j);
+    d.i32Dict = MapFromJson<int32_t>(
+        j, "i32Dict", [](const nlohmann::ordered_json& v) { return v.get<int32_t>(); });
+    d.boolDict = MapFromJson<bool>(j, "boolDict",
+                                   [](const nlohmann::ordered_json& v) { return v.get<bool>(); });
+    d.floatDict = MapFromJson<float>(
+        j, "floatDict", [](const nlohmann::ordered_json& v) { return v.get<float>(); });
+    d.stringDict = MapFromJson<std::string>(
+        j, "stringDict", [](const nlohmann::ordered_json& v) { return v.get<std::string>(); });
 }
 
 void PrefsDB::Init() {
@@ -125,9 +145,15 @@ static V Lookup(const std::optional<OrderedMap<int32_t, V>>& m, int32_t key, V d
     return m->TryGetValue(key, v) ? v : defaultValue;
 }
 
-int32_t PrefsDB::GetInt(int32_t key, int32_t defaultValue) { return Lookup(Data().i32Dict, key, defaultValue); }
-bool PrefsDB::GetBoolean(int32_t key, bool defaultValue) { return Lookup(Data().boolDict, key, defaultValue); }
-float PrefsDB::GetFloat(int32_t key, float defaultValue) { return Lookup(Data().floatDict, key, defaultValue); }
+int32_t PrefsDB::GetInt(int32_t key, int32_t defaultValue) {
+    return Lookup(Data().i32Dict, key, defaultValue);
+}
+bool PrefsDB::GetBoolean(int32_t key, bool defaultValue) {
+    return Lookup(Data().boolDict, key, defaultValue);
+}
+float PrefsDB::GetFloat(int32_t key, float defaultValue) {
+    return Lookup(Data().floatDict, key, defaultValue);
+}
 std::string PrefsDB::GetString(int32_t key, const std::string& defaultValue) {
     return Lookup(Data().stringDict, key, defaultValue);
 }
@@ -153,7 +179,9 @@ void PrefsDB::Save() {
     if (Db().data) Prefs::SetString(P_P_Key, Serialize::JSON::ToJson(*Db().data));
 }
 
-std::string PrefsDB::ToDebugString() { return Db().data ? Serialize::JSON::ToJson(*Db().data) : std::string(); }
+std::string PrefsDB::ToDebugString() {
+    return Db().data ? Serialize::JSON::ToJson(*Db().data) : std::string();
+}
 
 void PrefsDB::SetDirty() {
     const int frame = engine::Time::frameCount();

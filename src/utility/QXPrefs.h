@@ -2,17 +2,16 @@
 // The player preferences under project-prefixed keys, and a typed store kept as compact JSON
 // in one preference.
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "base/OrderedMap.h"
 
 namespace qx::utility {
 
 class Prefs {
-public:
+  public:
     // "PP_{nickname}_{key}".
     static std::string GetPrefsKey(const std::string& key);
     static std::string GetString(const std::string& key);
@@ -40,7 +39,7 @@ void to_json(nlohmann::ordered_json& j, const PrefsData& d);
 void from_json(const nlohmann::ordered_json& j, PrefsData& d);
 
 class PrefsDB {
-public:
+  public:
     static constexpr const char* P_P_Key = "P_P_DB";
 
     static PrefsData& Data();
@@ -56,7 +55,7 @@ public:
     static void Save();
     static std::string ToDebugString();
 
-private:
+  private:
     static void Init();
     static void SetDirty();
 };

@@ -4,8 +4,8 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,12 +25,15 @@ const std::string Regex::Pattern_IsDecimal = R"(^([-+]?[1-9]\d*\.\d+|-?0\.\d*[1-
 const std::string Regex::Pattern_IsEnglishCharacter = R"(^[A-Za-z]+$)";
 const std::string Regex::Pattern_IsIntegerAndEnglishCharacter = R"(^[0-9A-Za-z]+$)";
 const std::string Regex::Pattern_IsChineseCharacter = R"(^[\u4e00-\u9fa5]+$)";
-const std::string Regex::Pattern_IsTelePhoneNumber = R"(^(((0\d2|0\d{2})[- ]?)?\d{8}|((0\d3|0\d{3})[- ]?)?\d{7})(-\d{3})?$)";
+const std::string Regex::Pattern_IsTelePhoneNumber =
+    R"(^(((0\d2|0\d{2})[- ]?)?\d{8}|((0\d3|0\d{3})[- ]?)?\d{7})(-\d{3})?$)";
 const std::string Regex::Pattern_IsMobilePhoneNumber = R"(^((\+)?86|((\+)?86)?)0?1[3458]\d{9}$)";
 const std::string Regex::Pattern_IsZipCode = R"(^\d{6}$)";
 const std::string Regex::Pattern_IsEmail = R"(^([\w-\.]+)@([\w-\.]+)(\.[a-zA-Z0-9]+)$)";
-const std::string Regex::Pattern_IsURL = R"(^([a-zA-Z]+://)?([\w-\.]+)(\.[a-zA-Z0-9]+)(:\d{0,5})?/?([\w-/]*)\.?([a-zA-Z]*)\??(([\w-]*=[\w%]*&?)*)$)";
-const std::string Regex::Pattern_IsPhoneNumber = Regex::Pattern_IsMobilePhoneNumber + "|" + Regex::Pattern_IsTelePhoneNumber;
+const std::string Regex::Pattern_IsURL =
+    R"(^([a-zA-Z]+://)?([\w-\.]+)(\.[a-zA-Z0-9]+)(:\d{0,5})?/?([\w-/]*)\.?([a-zA-Z]*)\??(([\w-]*=[\w%]*&?)*)$)";
+const std::string Regex::Pattern_IsPhoneNumber =
+    Regex::Pattern_IsMobilePhoneNumber + "|" + Regex::Pattern_IsTelePhoneNumber;
 const std::string Regex::Pattern_IsIPv6 =
     R"(^\s*((([0-9A-Fa-f]{1,4}:){7}([0-9A-Fa-f]{1,4}|:))|(([0-9A-Fa-f]{1,4}:){6}(:[0-9A-Fa-f]{1,4}|((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3})|:))|(([0-9A-Fa-f]{1,4}:){5}(((:[0-9A-Fa-f]{1,4}){1,2})|:((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3})|:))|(([0-9A-Fa-f]{1,4}:){4}(((:[0-9A-Fa-f]{1,4}){1,3})|((:[0-9A-Fa-f]{1,4})?:((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}))|:))|(([0-9A-Fa-f]{1,4}:){3}(((:[0-9A-Fa-f]{1,4}){1,4})|((:[0-9A-Fa-f]{1,4}){0,2}:((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}))|:))|(([0-9A-Fa-f]{1,4}:){2}(((:[0-9A-Fa-f]{1,4}){1,5})|((:[0-9A-Fa-f]{1,4}){0,3}:((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}))|:))|(([0-9A-Fa-f]{1,4}:){1}(((:[0-9A-Fa-f]{1,4}){1,6})|((:[0-9A-Fa-f]{1,4}){0,4}:((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}))|:))|(:(((:[0-9A-Fa-f]{1,4}){1,7})|((:[0-9A-Fa-f]{1,4}){0,5}:((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}))|:)))(%.+)?\s*$)";
 
@@ -46,7 +49,8 @@ std::shared_ptr<icu::RegexPattern> Compile(const std::string& pattern, bool igno
         UErrorCode status = U_ZERO_ERROR;
         UParseError parseError;
         std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-            icu::UnicodeString::fromUTF8(pattern), ignoreCase ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
+            icu::UnicodeString::fromUTF8(pattern), ignoreCase ? UREGEX_CASE_INSENSITIVE : 0,
+            parseError, status));
         if (U_FAILURE(status)) {
             cache.erase({pattern, ignoreCase});
             throw ArgumentError("pattern", std::string("Invalid pattern: ") + u_errorName(status));
@@ -58,14 +62,17 @@ std::shared_ptr<icu::RegexPattern> Compile(const std::string& pattern, bool igno
 
 std::string RemoveAll(const std::string& input, const std::string& pattern) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(input);  // the matcher keeps a reference
+    const icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(input);  // the matcher keeps a reference
     std::unique_ptr<icu::RegexMatcher> m(Compile(pattern, false)->matcher(text, status));
     std::string out;
     m->replaceAll(icu::UnicodeString(), status).toUTF8String(out);
     return out;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The platform's integer parse: surrounding white space and one leading sign, ASCII digits.
 template <class T>
@@ -82,7 +89,8 @@ bool ParseInteger(const std::string& s, T& value) {
 bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
     if (s.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (std::tolower(static_cast<unsigned char>(s[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     return true;
 }
@@ -94,7 +102,8 @@ std::string WithoutScheme(std::string s) {
 }
 
 bool AllAsciiDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -135,9 +144,10 @@ int FullYear(int y, int digits) {
 bool ParseDatePart(const std::string& s) {
     int n[3], d[3];
     if (!ThreeNumbers(s, n, d)) return false;
-    if (d[0] == 4 || d[0] == 3) return ValidDate(n[0], n[1], n[2]);                   // year first
-    if (d[2] >= 3) return ValidDate(n[2], n[0], n[1]) || ValidDate(n[2], n[1], n[0]);  // month/day/year
-    return ValidDate(FullYear(n[0], d[0]), n[1], n[2]);                                // yy/MM/dd
+    if (d[0] == 4 || d[0] == 3) return ValidDate(n[0], n[1], n[2]);  // year first
+    if (d[2] >= 3)
+        return ValidDate(n[2], n[0], n[1]) || ValidDate(n[2], n[1], n[0]);  // month/day/year
+    return ValidDate(FullYear(n[0], d[0]), n[1], n[2]);                     // yy/MM/dd
 }
 
 bool ParseTimePart(const std::string& s) {
@@ -167,7 +177,8 @@ bool ParseTimePart(const std::string& s) {
 
 bool Regex::IsMatch(const std::string& input, const std::string& pattern, bool ignoreCase) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(input);  // the matcher keeps a reference
+    const icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(input);  // the matcher keeps a reference
     std::unique_ptr<icu::RegexMatcher> m(Compile(pattern, ignoreCase)->matcher(text, status));
     if (U_FAILURE(status)) return false;
     const bool found = m->find(status);
@@ -212,17 +223,31 @@ bool Regex::TryGetInteger(const std::string& input, int32_t& value) {
     return TryParseInteger(RemoveAll(input, Pattern_GetInteger), value);
 }
 
-bool Regex::IsIntegerNotNagtive(const std::string& input) { return IsMatch(input, Pattern_IsIntegerNotNagtive); }
-bool Regex::IsIntegerPositive(const std::string& input) { return IsMatch(input, Pattern_IsIntegerPositive); }
+bool Regex::IsIntegerNotNagtive(const std::string& input) {
+    return IsMatch(input, Pattern_IsIntegerNotNagtive);
+}
+bool Regex::IsIntegerPositive(const std::string& input) {
+    return IsMatch(input, Pattern_IsIntegerPositive);
+}
 bool Regex::IsDecimal(const std::string& input) { return IsMatch(input, Pattern_IsDecimal); }
-bool Regex::IsEnglishCharacter(const std::string& input) { return IsMatch(input, Pattern_IsEnglishCharacter); }
+bool Regex::IsEnglishCharacter(const std::string& input) {
+    return IsMatch(input, Pattern_IsEnglishCharacter);
+}
 bool Regex::IsIntegerAndEnglishCharacter(const std::string& input) {
     return IsMatch(input, Pattern_IsIntegerAndEnglishCharacter);
 }
-bool Regex::IsChineseCharacter(const std::string& input) { return IsMatch(input, Pattern_IsChineseCharacter); }
-bool Regex::IsTelePhoneNumber(const std::string& input) { return IsMatch(input, Pattern_IsTelePhoneNumber); }
-bool Regex::IsMobilePhoneNumber(const std::string& input) { return IsMatch(input, Pattern_IsMobilePhoneNumber); }
-bool Regex::IsPhoneNumber(const std::string& input) { return IsMatch(input, Pattern_IsPhoneNumber); }
+bool Regex::IsChineseCharacter(const std::string& input) {
+    return IsMatch(input, Pattern_IsChineseCharacter);
+}
+bool Regex::IsTelePhoneNumber(const std::string& input) {
+    return IsMatch(input, Pattern_IsTelePhoneNumber);
+}
+bool Regex::IsMobilePhoneNumber(const std::string& input) {
+    return IsMatch(input, Pattern_IsMobilePhoneNumber);
+}
+bool Regex::IsPhoneNumber(const std::string& input) {
+    return IsMatch(input, Pattern_IsPhoneNumber);
+}
 bool Regex::IsZipCode(const std::string& input) { return IsMatch(input, Pattern_IsZipCode); }
 bool Regex::IsEmail(const std::string& input) { return IsMatch(input, Pattern_IsEmail); }
 bool Regex::IsURL(const std::string& input) { return IsMatch(input, Pattern_IsURL); }
@@ -237,14 +262,16 @@ bool Regex::ContainChinese(const std::string& input) { return IsMatch(input, "[ä
 
 namespace {
 std::string IncludeClass(bool english, bool number, bool chinese) {
-    return std::string("^[") + (english ? "a-zA-Z" : "") + (number ? "0-9" : "") + (chinese ? "\\u4E00-\\u9FA5" : "");
+    return std::string("^[") + (english ? "a-zA-Z" : "") + (number ? "0-9" : "") +
+           (chinese ? "\\u4E00-\\u9FA5" : "");
 }
 }  // namespace
 
 bool Regex::IsStringInclude(const std::string& input, bool withEnglishCharacter, bool withNumber,
                             bool withChineseCharacter) {
     if (!withEnglishCharacter && !withNumber && !withChineseCharacter) return false;
-    return IsMatch(input, IncludeClass(withEnglishCharacter, withNumber, withChineseCharacter) + "]+$");
+    return IsMatch(input,
+                   IncludeClass(withEnglishCharacter, withNumber, withChineseCharacter) + "]+$");
 }
 
 bool Regex::IsStringLength(const std::string& input, int lengthBegin, int lengthEnd) {
@@ -252,17 +279,21 @@ bool Regex::IsStringLength(const std::string& input, int lengthBegin, int length
     return lengthBegin <= len && len <= lengthEnd;
 }
 
-bool Regex::IsStringLengthOnlyNumberAndEnglishCharacter(const std::string& input, int lengthBegin, int lengthEnd) {
+bool Regex::IsStringLengthOnlyNumberAndEnglishCharacter(const std::string& input, int lengthBegin,
+                                                        int lengthEnd) {
     const auto len = static_cast<int>(input.size());
     return lengthBegin <= len && len <= lengthEnd &&
-           std::all_of(input.begin(), input.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+           std::all_of(input.begin(), input.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
-bool Regex::IsStringLengthByInclude(const std::string& input, bool withEnglishCharacter, bool withNumber,
-                                    bool withChineseCharacter, int lengthBegin, int lengthEnd) {
+bool Regex::IsStringLengthByInclude(const std::string& input, bool withEnglishCharacter,
+                                    bool withNumber, bool withChineseCharacter, int lengthBegin,
+                                    int lengthEnd) {
     if (!withEnglishCharacter && !withNumber && !withChineseCharacter) return false;
-    return IsMatch(input, IncludeClass(withEnglishCharacter, withNumber, withChineseCharacter) + "]{" +
-                              std::to_string(lengthBegin) + "," + std::to_string(lengthEnd) + "}$");
+    return IsMatch(input, IncludeClass(withEnglishCharacter, withNumber, withChineseCharacter) +
+                              "]{" + std::to_string(lengthBegin) + "," + std::to_string(lengthEnd) +
+                              "}$");
 }
 
 bool Regex::IsStringByteLength(const std::string& input, int lengthBegin, int lengthEnd) {
@@ -298,10 +329,13 @@ bool Regex::IsIPv4(const std::string& inputIn) {
     int32_t v[4];
     for (int i = 0; i < 4; ++i)
         if (!ParseInteger(parts[static_cast<size_t>(i)], v[i])) return false;
-    return v[0] >= 1 && v[0] <= 254 && v[1] >= 0 && v[1] <= 255 && v[2] >= 0 && v[2] <= 255 && v[3] >= 1 && v[3] <= 254;
+    return v[0] >= 1 && v[0] <= 254 && v[1] >= 0 && v[1] <= 255 && v[2] >= 0 && v[2] <= 255 &&
+           v[3] >= 1 && v[3] <= 254;
 }
 
-bool Regex::IsIPv6(const std::string& input) { return IsMatch(WithoutScheme(input), Pattern_IsIPv6); }
+bool Regex::IsIPv6(const std::string& input) {
+    return IsMatch(WithoutScheme(input), Pattern_IsIPv6);
+}
 
 bool Regex::IsIDCard(const std::string& input) {
     if (input.size() == 15) return IsIDCard15(input);
@@ -311,7 +345,8 @@ bool Regex::IsIDCard(const std::string& input) {
 
 namespace {
 const std::string kRegions =
-    "11,12,13,14,15,21,22,23,31,32,33,34,35,36,37,41,42,43,44,45,46,50,51,52,53,54,61,62,63,64,65,71,81,82,91,";
+    "11,12,13,14,15,21,22,23,31,32,33,34,35,36,37,41,42,43,44,45,46,50,51,52,53,54,61,62,63,64,65,"
+    "71,81,82,91,";
 }
 
 bool Regex::IsIDCard15(const std::string& input) {
@@ -326,10 +361,12 @@ bool Regex::IsIDCard18(const std::string& input) {
     const std::string first17 = input.substr(0, 17);
     if (!AllAsciiDigits(first17) || first17[0] == '0') return false;
     const char last = input[17];
-    if (!(std::isdigit(static_cast<unsigned char>(last)) || last == 'x' || last == 'X')) return false;
+    if (!(std::isdigit(static_cast<unsigned char>(last)) || last == 'x' || last == 'X'))
+        return false;
     if (kRegions.find(input.substr(0, 2) + ",") == std::string::npos) return false;
     const std::string birth = input.substr(6, 8);
-    if (!ParseDatePart(birth.substr(0, 4) + "/" + birth.substr(4, 2) + "/" + birth.substr(6, 2))) return false;
+    if (!ParseDatePart(birth.substr(0, 4) + "/" + birth.substr(4, 2) + "/" + birth.substr(6, 2)))
+        return false;
     static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
     static const char checks[11] = {'1', '0', 'x', '9', '8', '7', '6', '5', '4', '3', '2'};
     int sum = 0;

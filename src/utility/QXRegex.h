@@ -7,7 +7,7 @@
 namespace qx::utility {
 
 class Regex {
-public:
+  public:
     static const std::string Pattern_IsNumber;
     static const std::string Pattern_GetNumber;
     static const std::string Pattern_IsInteger;
@@ -30,7 +30,8 @@ public:
 
     // Whether the pattern matches anywhere in the input. A pattern that does not compile raises
     // ArgumentError.
-    static bool IsMatch(const std::string& input, const std::string& pattern, bool ignoreCase = false);
+    static bool IsMatch(const std::string& input, const std::string& pattern,
+                        bool ignoreCase = false);
 
     static bool IsNumber(const std::string& input);
     static bool TryParseNumber(const std::string& input, double& value);
@@ -53,12 +54,14 @@ public:
     static bool IsURL(const std::string& input);
     static bool IsIntegerLength(const std::string& input, int lengthBegin, int lengthEnd);
     static bool ContainChinese(const std::string& input);
-    static bool IsStringInclude(const std::string& input, bool withEnglishCharacter, bool withNumber,
-                                bool withChineseCharacter);
+    static bool IsStringInclude(const std::string& input, bool withEnglishCharacter,
+                                bool withNumber, bool withChineseCharacter);
     static bool IsStringLength(const std::string& input, int lengthBegin, int lengthEnd);
-    static bool IsStringLengthOnlyNumberAndEnglishCharacter(const std::string& input, int lengthBegin, int lengthEnd);
-    static bool IsStringLengthByInclude(const std::string& input, bool withEnglishCharacter, bool withNumber,
-                                        bool withChineseCharacter, int lengthBegin, int lengthEnd);
+    static bool IsStringLengthOnlyNumberAndEnglishCharacter(const std::string& input,
+                                                            int lengthBegin, int lengthEnd);
+    static bool IsStringLengthByInclude(const std::string& input, bool withEnglishCharacter,
+                                        bool withNumber, bool withChineseCharacter, int lengthBegin,
+                                        int lengthEnd);
     static bool IsStringByteLength(const std::string& input, int lengthBegin, int lengthEnd);
     static bool IsDateTime(const std::string& input);
     static bool IsIp(const std::string& input);

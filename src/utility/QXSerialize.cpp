@@ -20,7 +20,8 @@ std::optional<std::string> Serialize::JSON::tryMinify(const std::string& text) {
     size_t at = 0;
     for (;;) {
         const size_t lf = text.find('\n', at);
-        const std::string piece = text.substr(at, lf == std::string::npos ? std::string::npos : lf - at);
+        const std::string piece =
+            text.substr(at, lf == std::string::npos ? std::string::npos : lf - at);
         if (!IsCommentLine(piece)) out += piece;
         if (lf == std::string::npos) break;
         at = lf + 1;
@@ -59,7 +60,8 @@ std::optional<std::string> Serialize::JSON::ReadText(const std::string& path) {
 
 void Serialize::Thrift::WriteThrift(const std::string& path, const thrift::Record& record) {
     if (path.empty()) return;
-    const std::string bytes = thrift::Serialize(record);  // a failing write leaves the old file alone
+    const std::string bytes =
+        thrift::Serialize(record);  // a failing write leaves the old file alone
     std::error_code ec;
     std::filesystem::remove(path, ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -4,11 +4,10 @@
 #include <fstream>
 #include <iosfwd>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "thrift/Record.h"
 
@@ -54,7 +53,7 @@ struct Serialize {
         static nlohmann::ordered_json ParseStrict(const std::string& text);
         static nlohmann::ordered_json ParseLenient(const std::string& text);
 
-    private:
+      private:
         static void WriteText(const std::string& path, const std::string& text);
         static std::optional<std::string> ReadText(const std::string& path);
         static void LogStep(const std::string& line, const std::exception* e);
@@ -101,7 +100,7 @@ struct Serialize {
         static void ReadRecord(thrift::Record& record, std::istream& stream);
         static void ReadRecord(thrift::Record& record, const void* data, size_t size);
 
-    private:
+      private:
         static bool Exists(const std::string& path);
     };
 };

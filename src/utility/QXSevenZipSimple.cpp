@@ -23,7 +23,8 @@ std::string ZipError(zip_t* z) { return z ? zip_strerror(z) : "zip error"; }
 
 }  // namespace
 
-void SevenZipSimple::SimpleZip(const std::string& zipFilePath, const std::vector<std::string>& files) {
+void SevenZipSimple::SimpleZip(const std::string& zipFilePath,
+                               const std::vector<std::string>& files) {
     QXUtility::EnsureDirectory(zipFilePath);
     std::error_code ec;
     fs::remove(zipFilePath, ec);
@@ -48,14 +49,16 @@ void SevenZipSimple::SimpleZip(const std::string& zipFilePath, const std::vector
             if (!name.empty() && name.front() == '/') name.erase(0, 1);  // zip names are relative
             zip_source_t* src = zip_source_file(z, full.c_str(), 0, -1);
             if (!src) throw IOError("Could not read '" + full + "': " + ZipError(z));
-            const zip_int64_t index = zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            const zip_int64_t index =
+                zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0) {
                 zip_source_free(src);
                 throw IOError("Could not add '" + name + "': " + ZipError(z));
             }
             zip_file_set_mtime(z, static_cast<zip_uint64_t>(index), now, 0);
         }
-        if (zip_close(z) != 0) throw IOError("Could not write zip '" + zipFilePath + "': " + ZipError(z));
+        if (zip_close(z) != 0)
+            throw IOError("Could not write zip '" + zipFilePath + "': " + ZipError(z));
     } catch (...) {
         zip_discard(z);
         throw;
@@ -92,15 +95,17 @@ bool SevenZipSimple::SimpleUnzip(const std::string& zipFilePath, const std::stri
             std::error_code ec;
             if (!overWrite && fs::exists(target, ec)) continue;
             fs::remove(target, ec);  // never write through a link left at the target
-            std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0),
-                                                                     &zip_fclose);
+            std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(
+                zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0), &zip_fclose);
             if (!entry) throw IOError("Could not open entry '" + name + "': " + ZipError(z));
             std::ofstream out(target, std::ios::binary | std::ios::trunc);
             if (!out) throw IOError("Could not create '" + target + "'.");
             char buf[2048];
             for (;;) {
                 const zip_int64_t got = zip_fread(entry.get(), buf, sizeof buf);
-                if (got < 0) throw IOError("Could not read entry '" + name + "': " + zip_file_strerror(entry.get()));
+                if (got < 0)
+                    throw IOError("Could not read entry '" + name +
+                                  "': " + zip_file_strerror(entry.get()));
                 if (got == 0) break;
                 out.write(buf, got);
             }

@@ -9,7 +9,7 @@
 namespace qx::utility {
 
 class ShaderHandler {
-public:
+  public:
     static const std::array<const char*, 8> ShaderNames;
     static bool& EnableABShader();  // false from the start
     // Warms every shader up when EnableABShader is set, then calls onFinish.

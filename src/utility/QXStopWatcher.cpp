@@ -42,7 +42,8 @@ int64_t StopWatcher::Stop(const std::string& id, const std::string& msg) {
     if (s.disable) return 0;
     const auto it = s.stringCaches.find(id);
     if (it == s.stringCaches.end()) return 0;
-    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - it->second).count();
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - it->second).count();
     s.stringCaches.erase(it);
     if (!msg.empty()) LogElapsed(msg, ms);
     return ms;
@@ -52,7 +53,8 @@ void StopWatcher::Watch(const std::function<void()>& action, const std::string& 
     if (!action || Shared().disable) return;
     const auto start = Clock::now();
     action();
-    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     LogElapsed(msg.empty() ? "action" : msg, ms);
 }
 

@@ -7,7 +7,7 @@
 namespace qx::utility {
 
 class StopWatcher {
-public:
+  public:
     static bool& disable();  // true from the start
     static void Start(const std::string& id);
     // Elapsed milliseconds of the stopwatch under id (0 when off or unknown), logged with msg.

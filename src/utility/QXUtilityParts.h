@@ -1,7 +1,7 @@
 #pragma once
 // The utility library's groups under the names the callers use: a class that derives from
-// QXUtilityParts offers QXUtility::DesEncryptX2, QXUtility::Security::MD5::Get, QXUtility::LZMA::Unzip
-// and so on. Light: only the groups' own headers.
+// QXUtilityParts offers QXUtility::DesEncryptX2, QXUtility::Security::MD5::Get,
+// QXUtility::LZMA::Unzip and so on. Light: only the groups' own headers.
 #include "utility/QXBaseConfigure.h"
 #include "utility/QXCiphers.h"
 #include "utility/QXDigests.h"

@@ -58,7 +58,8 @@ engine::Ref<engine::Texture2D> Decode(const std::string& path) {
 }  // namespace
 
 std::string WebImage::CachePath(const std::string& url) {
-    return QXUtility::CombinePath(QXPath::DownloadRootPath(), "img", Digests::Security::Hash::Get(url));
+    return QXUtility::CombinePath(QXPath::DownloadRootPath(), "img",
+                                  Digests::Security::Hash::Get(url));
 }
 
 void WebImage::LoadLocalImage(const std::string& path, TextureCallback onLoaded, int index) {
@@ -100,7 +101,8 @@ void WebImage::LoadWebImage(const std::string& url, TextureCallback onLoaded, in
     const std::vector<std::string> urls(static_cast<size_t>(std::max(1, maxRetries)), url);
     QXHttpHelperV2::DoDownload(
         urls, partial,
-        [key, path, partial](bool ok, const std::string&, const HttpRequestPtr&, const HttpResponsePtr&) {
+        [key, path, partial](bool ok, const std::string&, const HttpRequestPtr&,
+                             const HttpResponsePtr&) {
             std::error_code ec2;
             engine::Ref<engine::Texture2D> texture;
             if (ok) {
@@ -110,7 +112,8 @@ void WebImage::LoadWebImage(const std::string& url, TextureCallback onLoaded, in
                 } catch (const std::exception& e) {
                     log::Exception(e);
                 }
-                if (!texture) std::filesystem::remove(path, ec2);  // not an image: fetch again next time
+                if (!texture)
+                    std::filesystem::remove(path, ec2);  // not an image: fetch again next time
             } else {
                 std::filesystem::remove(partial, ec2);
             }

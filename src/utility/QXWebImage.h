@@ -9,7 +9,7 @@
 namespace qx::utility {
 
 class WebImage {
-public:
+  public:
     // Receives the texture, or an empty reference when the image could not be had.
     using TextureCallback = std::function<void(const engine::Ref<engine::Texture2D>&)>;
 

@@ -32,14 +32,16 @@ State& Shared() {
 enum class Look { Gray, Shinny };
 
 const char* PropertyOf(Look look) {
-    return look == Look::Gray ? QXWidgetUtils::ShaderPropertyGrayAmount : QXWidgetUtils::ShaderPropertyEnableShinny;
+    return look == Look::Gray ? QXWidgetUtils::ShaderPropertyGrayAmount
+                              : QXWidgetUtils::ShaderPropertyEnableShinny;
 }
 const char* OtherOf(Look look) {
-    return look == Look::Gray ? QXWidgetUtils::ShaderPropertyEnableShinny : QXWidgetUtils::ShaderPropertyGrayAmount;
+    return look == Look::Gray ? QXWidgetUtils::ShaderPropertyEnableShinny
+                              : QXWidgetUtils::ShaderPropertyGrayAmount;
 }
 
-QXWidgetUtils::MaterialRef SwitchLook(const QXWidgetUtils::MaterialRef& current, const QXWidgetUtils::MaterialRef& base,
-                                      Look look, bool on) {
+QXWidgetUtils::MaterialRef SwitchLook(const QXWidgetUtils::MaterialRef& current,
+                                      const QXWidgetUtils::MaterialRef& base, Look look, bool on) {
     if (!current) return current;
     const float target = on ? 1.0f : 0.0f;
     const bool fromBase = base && current.Get() == base.Get();
@@ -62,7 +64,8 @@ QXWidgetUtils::MaterialRef SwitchLook(const QXWidgetUtils::MaterialRef& current,
 }
 
 QXWidgetUtils::TextureLook TextureLookOf(const QXWidgetUtils::MaterialRef& current,
-                                         const engine::Ref<engine::Shader>& shader, Look look, bool on, bool copy) {
+                                         const engine::Ref<engine::Shader>& shader, Look look,
+                                         bool on, bool copy) {
     const float target = on ? 1.0f : 0.0f;
     if (!current) {
         auto m = engine::Material::Create(shader);
@@ -81,12 +84,14 @@ int QXWidgetUtils::GetRand(int min, int max) {
     if (min == max) return min;
     auto& rand = Shared().rand;
     if (!rand)
-        rand.emplace(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        rand.emplace(
+            static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     const int n = std::max(1, max - min + 1);
     return min + static_cast<int>(((*rand)() & 0x7FFFFFFF) % static_cast<uint32_t>(n));
 }
 
-void QXWidgetUtils::AddRefMat(int sourceInstanceId, bool gray, bool shinny, const MaterialRef& material) {
+void QXWidgetUtils::AddRefMat(int sourceInstanceId, bool gray, bool shinny,
+                              const MaterialRef& material) {
     Shared().refMats.push_back({sourceInstanceId, material, gray, shinny});
 }
 
@@ -95,7 +100,8 @@ QXWidgetUtils::MaterialRef QXWidgetUtils::FindRefMat(int sourceInstanceId, bool 
     std::optional<size_t> dead;
     for (size_t i = mats.size(); i-- > 0;) {
         const RefMaterial& e = mats[i];
-        if (e.sourceInstanceId != sourceInstanceId || e.gray != gray || e.shinny != shinny) continue;
+        if (e.sourceInstanceId != sourceInstanceId || e.gray != gray || e.shinny != shinny)
+            continue;
         if (e.refMat) return e.refMat;
         dead = i;
     }
@@ -103,23 +109,26 @@ QXWidgetUtils::MaterialRef QXWidgetUtils::FindRefMat(int sourceInstanceId, bool 
     return {};
 }
 
-QXWidgetUtils::MaterialRef QXWidgetUtils::SpriteGrayLook(const MaterialRef& current, const MaterialRef& atlasMaterial,
+QXWidgetUtils::MaterialRef QXWidgetUtils::SpriteGrayLook(const MaterialRef& current,
+                                                         const MaterialRef& atlasMaterial,
                                                          bool gray) {
     return SwitchLook(current, atlasMaterial, Look::Gray, gray);
 }
 
-QXWidgetUtils::MaterialRef QXWidgetUtils::SpriteShinnyLook(const MaterialRef& current, const MaterialRef& atlasMaterial,
+QXWidgetUtils::MaterialRef QXWidgetUtils::SpriteShinnyLook(const MaterialRef& current,
+                                                           const MaterialRef& atlasMaterial,
                                                            bool shinny) {
     return SwitchLook(current, atlasMaterial, Look::Shinny, shinny);
 }
 
 QXWidgetUtils::TextureLook QXWidgetUtils::TextureGrayLook(const MaterialRef& current,
-                                                          const engine::Ref<engine::Shader>& shader, bool gray) {
+                                                          const engine::Ref<engine::Shader>& shader,
+                                                          bool gray) {
     return TextureLookOf(current, shader, Look::Gray, gray, true);
 }
 
-QXWidgetUtils::TextureLook QXWidgetUtils::TextureShinnyLook(const MaterialRef& current,
-                                                            const engine::Ref<engine::Shader>& shader, bool shinny) {
+QXWidgetUtils::TextureLook QXWidgetUtils::TextureShinnyLook(
+    const MaterialRef& current, const engine::Ref<engine::Shader>& shader, bool shinny) {
     return TextureLookOf(current, shader, Look::Shinny, shinny, false);
 }
 

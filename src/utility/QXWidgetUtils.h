@@ -9,21 +9,24 @@
 namespace qx::utility {
 
 class QXWidgetUtils {
-public:
+  public:
     static constexpr const char* ShaderPropertyGrayAmount = "_Gray_Amount";
     static constexpr const char* ShaderPropertyEnableShinny = "_Enable_Shinny";
     using MaterialRef = engine::Ref<engine::Material>;
 
     static int GetRand(int min, int max);
-    static void AddRefMat(int sourceInstanceId, bool gray, bool shinny, const MaterialRef& material);
+    static void AddRefMat(int sourceInstanceId, bool gray, bool shinny,
+                          const MaterialRef& material);
     // Newest entry first; a dead entry found on the way is dropped (at most one per look-up).
     static MaterialRef FindRefMat(int sourceInstanceId, bool gray, bool shinny);
 
     // The material an atlas sprite draws with after switching its grey look, from the material
     // it draws with now and the atlas's own sprite material. Copies made from the atlas material
     // are cached both ways, so switching back returns the atlas material itself.
-    static MaterialRef SpriteGrayLook(const MaterialRef& current, const MaterialRef& atlasMaterial, bool gray);
-    static MaterialRef SpriteShinnyLook(const MaterialRef& current, const MaterialRef& atlasMaterial, bool shinny);
+    static MaterialRef SpriteGrayLook(const MaterialRef& current, const MaterialRef& atlasMaterial,
+                                      bool gray);
+    static MaterialRef SpriteShinnyLook(const MaterialRef& current,
+                                        const MaterialRef& atlasMaterial, bool shinny);
 
     // A texture widget's look without the cache: answers the material to draw with and whether it
     // changed (the widget then leaves its panel and is redrawn). Without a material, one is made
@@ -32,10 +35,11 @@ public:
         MaterialRef material;
         bool changed = false;
     };
-    static TextureLook TextureGrayLook(const MaterialRef& current, const engine::Ref<engine::Shader>& shader, bool gray);
+    static TextureLook TextureGrayLook(const MaterialRef& current,
+                                       const engine::Ref<engine::Shader>& shader, bool gray);
     // Sets the property on the current material itself (shared by every widget using it).
-    static TextureLook TextureShinnyLook(const MaterialRef& current, const engine::Ref<engine::Shader>& shader,
-                                         bool shinny);
+    static TextureLook TextureShinnyLook(const MaterialRef& current,
+                                         const engine::Ref<engine::Shader>& shader, bool shinny);
 
     // A label's colour state for the grey look.
     struct LabelLook {

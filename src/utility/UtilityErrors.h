@@ -8,33 +8,34 @@ namespace qx::utility {
 
 // An argument the operation cannot work with; `param` names it.
 class ArgumentError : public ArgumentException {
-public:
-    ArgumentError(std::string param, std::string message) : ArgumentException(std::move(message), std::move(param)) {}
+  public:
+    ArgumentError(std::string param, std::string message)
+        : ArgumentException(std::move(message), std::move(param)) {}
     const std::string& Param() const { return ParamName(); }
 };
 
 // Input data that does not follow its format (corrupt archive or patch, bad Base64).
 class FormatError : public FormatException {
-public:
+  public:
     explicit FormatError(std::string message) : FormatException(std::move(message)) {}
 };
 
 // A file that could not be opened, read or written.
 class IOError : public IOException {
-public:
+  public:
     explicit IOError(std::string message) : IOException(std::move(message)) {}
 };
 
 // A stream that ended before the bytes that had to be read.
 class EndOfStreamError : public IOError {
-public:
+  public:
     EndOfStreamError() : IOError("Unable to read beyond the end of the stream.") {}
     const char* TypeName() const override { return "EndOfStreamException"; }
 };
 
 // A cipher, key or padding failure.
 class CryptoError : public Exception {
-public:
+  public:
     explicit CryptoError(std::string message) : Exception(std::move(message)) {}
     const char* TypeName() const override { return "CryptographicException"; }
 };

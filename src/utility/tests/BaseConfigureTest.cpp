@@ -10,21 +10,26 @@ namespace {
 
 using test::TempDir;
 
-std::string Encipher(const std::string& plain) { return Ciphers::DesEncrypt(plain, "keystone-plain-setup-text"); }
+std::string Encipher(const std::string& plain) {
+    return Ciphers::DesEncrypt(plain, "keystone-plain-setup-text");
+}
 
 TEST(BaseConfigure, WriterAndReaderAgree) {
-    const auto none = BaseConfigure::ReadConfig(BaseConfigure::CreateBaseConfigure(false, "", "", "", ""));
+    const auto none =
+        BaseConfigure::ReadConfig(BaseConfigure::CreateBaseConfigure(false, "", "", "", ""));
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->IsObfuscate);
     EXPECT_EQ(none->EncryKey, std::nullopt);
     EXPECT_EQ(none->BaseLanguage, std::nullopt);
     EXPECT_EQ(none->ClientRealVersion, std::nullopt);
     EXPECT_EQ(none->SvnVersionCode, std::nullopt);
-    EXPECT_EQ(Ciphers::DesDecrypt(BaseConfigure::CreateBaseConfigure(false, "", "", "", ""), BaseConfigure::DESKey()),
+    EXPECT_EQ(Ciphers::DesDecrypt(BaseConfigure::CreateBaseConfigure(false, "", "", "", ""),
+                                  BaseConfigure::DESKey()),
               "etf=False#lang=empty#crv=empty#svc=empty#ycr=empty");
 
     for (int i = 0; i < 20; ++i) {  // filler entries vary with the clock
-        const std::string text = BaseConfigure::CreateBaseConfigure(true, "bundle-key", "en", "1.4.2", "88");
+        const std::string text =
+            BaseConfigure::CreateBaseConfigure(true, "bundle-key", "en", "1.4.2", "88");
         const std::string plain = *Ciphers::DesDecrypt(text, BaseConfigure::DESKey());
         EXPECT_EQ(plain.rfind("etf=True#lang=en#crv=1.4.2#svc=88#ycr=bundle-key#", 0), 0u) << plain;
         EXPECT_NE(plain.back(), '#');
@@ -63,9 +68,11 @@ TEST(BaseConfigure, ReaderRules) {
 }
 
 class BaseConfigureAsset : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine::Application::SetAssetsPath(dir_.Path()); }
-    void Store(const std::string& plain) { test::WriteText(dir_ / "BaseConfigure.txt", Encipher(plain)); }
+    void Store(const std::string& plain) {
+        test::WriteText(dir_ / "BaseConfigure.txt", Encipher(plain));
+    }
     TempDir dir_;
 };
 
@@ -98,7 +105,8 @@ TEST_F(BaseConfigureAsset, NonNumericHeldCodeStaysAndMissingAssetGivesNothing) {
 
 TEST_F(BaseConfigureAsset, KeyIsASetting) {
     BaseConfigure::DESKey() = "another-key-text";
-    test::WriteText(dir_ / "BaseConfigure.txt", Ciphers::DesEncrypt("etf=False#ycr=custom", "another-key-text"));
+    test::WriteText(dir_ / "BaseConfigure.txt",
+                    Ciphers::DesEncrypt("etf=False#ycr=custom", "another-key-text"));
     EXPECT_EQ(BaseConfigure::EncryKey(), "custom");
 }
 

@@ -27,7 +27,8 @@ std::string Hex(const std::string& bytes) {
 // Runs the openssl command line over input; answers its output bytes.
 std::string OpenSsl(const TempDir& dir, const std::string& args, const std::string& input) {
     test::WriteText(dir / "in.bin", input);
-    const std::string cmd = "openssl " + args + " -in " + dir / "in.bin" + " -out " + dir / "out.bin" + " 2>" + dir / "err.txt";
+    const std::string cmd = "openssl " + args + " -in " + dir / "in.bin" + " -out " +
+                            dir / "out.bin" + " 2>" + dir / "err.txt";
     EXPECT_EQ(test::Run(cmd), 0) << cmd << "\n" << test::ReadText(dir / "err.txt");
     return test::ReadText(dir / "out.bin");
 }
@@ -39,8 +40,10 @@ TEST(Ciphers, SingleDesMatchesOpenSsl) {
     TempDir dir;
     const char* texts[] = {"", "1234567", "12345678", "a longer text with ünïcödé"};
     for (const char* t : texts) {
-        const std::string expected =
-            OpenSsl(dir, "enc -des-cbc -provider legacy -provider default -K " + Hex("keytext1") + " -iv " + kDesIv, t);
+        const std::string expected = OpenSsl(dir,
+                                             "enc -des-cbc -provider legacy -provider default -K " +
+                                                 Hex("keytext1") + " -iv " + kDesIv,
+                                             t);
         const std::string hex = Ciphers::DesEncryptX2(t, "keytext1-and-more");
         EXPECT_EQ(hex, Hex(expected)) << t;
         EXPECT_EQ(hex.size(), (std::strlen(t) / 8 + 1) * 16) << t;
@@ -56,7 +59,7 @@ TEST(Ciphers, SingleDesFailuresAreNotResults) {
     EXPECT_EQ(Ciphers::DesEncrypt("x", "7-chars"), "");
     EXPECT_EQ(Ciphers::DesEncryptX2("x", "7-chars"), "");
     EXPECT_EQ(Ciphers::DesEncrypt("x", "\x01\x01\x01\x01\x01\x01\x01\x01"), "");  // weak key
-    EXPECT_EQ(Ciphers::DesEncrypt("x", "ké12345678"), "");                         // not ASCII
+    EXPECT_EQ(Ciphers::DesEncrypt("x", "ké12345678"), "");                        // not ASCII
     EXPECT_EQ(Ciphers::DesDecryptX2("zz", "keytext1"), std::nullopt);
     EXPECT_EQ(Ciphers::DesDecrypt("not base64!", "keytext1"), std::nullopt);
 }
@@ -67,9 +70,11 @@ TEST(Ciphers, DesFilesRoundTripAndReportFailure) {
         const auto plain = test::RandomBytes(size, static_cast<uint32_t>(size));
         test::WriteBytes(dir / "plain", plain);
         ASSERT_TRUE(Ciphers::DesEncryptFile(dir / "plain", dir / "cipher", "keytext1"));
-        const std::string viaTool = OpenSsl(dir, "enc -d -des-cbc -provider legacy -provider default -K " +
-                                                     Hex("keytext1") + " -iv " + kDesIv,
-                                            test::ReadText(dir / "cipher"));
+        const std::string viaTool =
+            OpenSsl(dir,
+                    "enc -d -des-cbc -provider legacy -provider default -K " + Hex("keytext1") +
+                        " -iv " + kDesIv,
+                    test::ReadText(dir / "cipher"));
         EXPECT_EQ(viaTool, std::string(plain.begin(), plain.end()));
         ASSERT_TRUE(Ciphers::DesDecryptFile(dir / "cipher", dir / "back", "keytext1"));
         EXPECT_EQ(test::ReadBytes(dir / "back"), plain);
@@ -84,25 +89,31 @@ TEST(Ciphers, TripleDesMatchesOpenSsl) {
     struct Case {
         const char* key;
         const char* mode;
-    } cases[] = {{"0123456789abcdef", "-des-ede-cbc"}, {"0123456789abcdefghijklmn", "-des-ede3-cbc"}};
+    } cases[] = {{"0123456789abcdef", "-des-ede-cbc"},
+                 {"0123456789abcdefghijklmn", "-des-ede3-cbc"}};
     for (const auto& c : cases) {
-        const std::string expected = OpenSsl(dir, std::string("enc ") + c.mode + " -K " + Hex(c.key) + " -iv " + Hex("vector08"), "triple text");
+        const std::string expected = OpenSsl(
+            dir, std::string("enc ") + c.mode + " -K " + Hex(c.key) + " -iv " + Hex("vector08"),
+            "triple text");
         EXPECT_EQ(Ciphers::DESEncrypt("triple text", c.key, "vector08"), base64::Encode(expected));
         EXPECT_EQ(Ciphers::DESDecrypst(base64::Encode(expected), c.key, "vector08"), "triple text");
     }
     EXPECT_THROW(Ciphers::DESEncrypt("x", "short", "vector08"), CryptoError);
-    EXPECT_THROW(Ciphers::DESEncrypt("x", "aaaaaaaaaaaaaaaa", "vector08"), CryptoError);  // weak: K1 = K2
+    EXPECT_THROW(Ciphers::DESEncrypt("x", "aaaaaaaaaaaaaaaa", "vector08"),
+                 CryptoError);  // weak: K1 = K2
 }
 
 TEST(Ciphers, AesMatchesOpenSslAndDerivesKeys) {
     TempDir dir;
     const std::string padded5 = "abcde" + std::string(27, ' ');
-    const std::string cbc = OpenSsl(dir, "enc -aes-256-cbc -K " + Hex(padded5) + " -iv " + kAesIv, "aes text");
+    const std::string cbc =
+        OpenSsl(dir, "enc -aes-256-cbc -K " + Hex(padded5) + " -iv " + kAesIv, "aes text");
     EXPECT_EQ(Ciphers::AES_Encrypt("aes text", "abcde"), base64::Encode(cbc));
     EXPECT_EQ(Ciphers::AES_Decrypt(base64::Encode(cbc), "abcde"), "aes text");
 
     const std::string defaultKey = "!%rup904" + std::string(24, ' ');
-    const std::string cbcDefault = OpenSsl(dir, "enc -aes-256-cbc -K " + Hex(defaultKey) + " -iv " + kAesIv, "x");
+    const std::string cbcDefault =
+        OpenSsl(dir, "enc -aes-256-cbc -K " + Hex(defaultKey) + " -iv " + kAesIv, "x");
     EXPECT_EQ(Ciphers::AES_Encrypt("x"), base64::Encode(cbcDefault));
 
     const std::string ecb = OpenSsl(dir, "enc -aes-256-ecb -K " + Hex(padded5), "ecb text");
@@ -134,7 +145,8 @@ TEST(Ciphers, AesFilesRoundTripAtBlockBoundaries) {
         test::WriteBytes(dir / "plain", plain);
         ASSERT_TRUE(Ciphers::AES_EncryptFile(dir / "plain", dir / "cipher")) << size;
         const std::string fileKey = "pelmarokvista" + std::string(19, ' ');
-        EXPECT_EQ(OpenSsl(dir, "enc -d -aes-256-cbc -K " + Hex(fileKey) + " -iv " + kAesIv, test::ReadText(dir / "cipher")),
+        EXPECT_EQ(OpenSsl(dir, "enc -d -aes-256-cbc -K " + Hex(fileKey) + " -iv " + kAesIv,
+                          test::ReadText(dir / "cipher")),
                   std::string(plain.begin(), plain.end()));
         ASSERT_TRUE(Ciphers::AES_DecryptFile(dir / "cipher", dir / "back")) << size;
         EXPECT_EQ(test::ReadBytes(dir / "back"), plain) << size;
@@ -165,7 +177,8 @@ std::string XmlFromOpenSslText(const std::string& dump, bool withPrivate) {
             std::string hex;
             for (char c : line)
                 if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
-            for (size_t k = 0; k + 1 < hex.size(); k += 2) bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+            for (size_t k = 0; k + 1 < hex.size(); k += 2)
+                bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
             i = end + 1;
         }
         while (bytes.size() > 1 && bytes[0] == 0) bytes.erase(0, 1);
@@ -179,34 +192,41 @@ std::string XmlFromOpenSslText(const std::string& dump, bool withPrivate) {
         eb.insert(eb.begin(), static_cast<char>(e & 0xFF));
         e >>= 8;
     }
-    std::string xml = "<RSAKeyValue><Modulus>" + number("modulus") + "</Modulus><Exponent>" + base64::Encode(eb) + "</Exponent>";
+    std::string xml = "<RSAKeyValue><Modulus>" + number("modulus") + "</Modulus><Exponent>" +
+                      base64::Encode(eb) + "</Exponent>";
     if (withPrivate)
-        xml += "<P>" + number("prime1") + "</P><Q>" + number("prime2") + "</Q><DP>" + number("exponent1") + "</DP><DQ>" +
-               number("exponent2") + "</DQ><InverseQ>" + number("coefficient") + "</InverseQ><D>" +
-               number("privateExponent") + "</D>";
+        xml += "<P>" + number("prime1") + "</P><Q>" + number("prime2") + "</Q><DP>" +
+               number("exponent1") + "</DP><DQ>" + number("exponent2") + "</DQ><InverseQ>" +
+               number("coefficient") + "</InverseQ><D>" + number("privateExponent") + "</D>";
     return xml + "</RSAKeyValue>";
 }
 
 TEST(Ciphers, RsaInteroperatesWithOpenSsl) {
     TempDir dir;
     ASSERT_EQ(test::Run("openssl genrsa -out " + dir / "key.pem" + " 1024 2>/dev/null"), 0);
-    ASSERT_EQ(test::Run("openssl rsa -in " + dir / "key.pem" + " -pubout -out " + dir / "pub.pem" + " 2>/dev/null"), 0);
-    ASSERT_EQ(test::Run("openssl rsa -in " + dir / "key.pem" + " -text -noout > " + dir / "dump.txt" + " 2>/dev/null"), 0);
+    ASSERT_EQ(test::Run("openssl rsa -in " + dir / "key.pem" + " -pubout -out " + dir / "pub.pem" +
+                        " 2>/dev/null"),
+              0);
+    ASSERT_EQ(test::Run("openssl rsa -in " + dir / "key.pem" + " -text -noout > " +
+                        dir / "dump.txt" + " 2>/dev/null"),
+              0);
     const std::string dump = test::ReadText(dir / "dump.txt");
-    const std::string pubXml = XmlFromOpenSslText(dump, false), privXml = XmlFromOpenSslText(dump, true);
+    const std::string pubXml = XmlFromOpenSslText(dump, false),
+                      privXml = XmlFromOpenSslText(dump, true);
 
     const auto cipher = Ciphers::EncryptByRSA("héllo", pubXml);
     ASSERT_TRUE(cipher);
     const auto raw = base64::Decode(*cipher);
     test::WriteBytes(dir / "c.bin", raw);
-    ASSERT_EQ(test::Run("openssl pkeyutl -decrypt -inkey " + dir / "key.pem" + " -pkeyopt rsa_padding_mode:pkcs1 -in " +
-                        dir / "c.bin" + " -out " + dir / "p.bin"),
+    ASSERT_EQ(test::Run("openssl pkeyutl -decrypt -inkey " + dir / "key.pem" +
+                        " -pkeyopt rsa_padding_mode:pkcs1 -in " + dir / "c.bin" + " -out " +
+                        dir / "p.bin"),
               0);
     EXPECT_EQ(test::ReadText(dir / "p.bin"), std::string("h\0\xE9\0l\0l\0o\0", 10));
 
     test::WriteText(dir / "p2.bin", std::string("o\0k\0", 4));
-    ASSERT_EQ(test::Run("openssl pkeyutl -encrypt -pubin -inkey " + dir / "pub.pem" + " -in " + dir / "p2.bin" + " -out " +
-                        dir / "c2.bin"),
+    ASSERT_EQ(test::Run("openssl pkeyutl -encrypt -pubin -inkey " + dir / "pub.pem" + " -in " +
+                        dir / "p2.bin" + " -out " + dir / "c2.bin"),
               0);
     EXPECT_EQ(Ciphers::DecryptByRSA(base64::Encode(test::ReadText(dir / "c2.bin")), privXml), "ok");
     EXPECT_EQ(Ciphers::DecryptByRSA(*cipher, pubXml), std::nullopt);
@@ -227,10 +247,12 @@ TEST(Ciphers, GeneratedRsaKeysWork) {
 TEST(Ciphers, Rc4OverUtf16UnitsMatchesRc4ForAsciiAndInverts) {
     TempDir dir;
     const std::string key = "sixteen-char-key";
-    const std::string expected = OpenSsl(dir, "enc -rc4 -provider legacy -provider default -K " + Hex(key), "plain ascii text");
+    const std::string expected = OpenSsl(
+        dir, "enc -rc4 -provider legacy -provider default -K " + Hex(key), "plain ascii text");
     const std::u16string units = text::ToUtf16(Ciphers::EncryptRC4wq("plain ascii text", key));
     ASSERT_EQ(units.size(), expected.size());
-    for (size_t i = 0; i < units.size(); ++i) EXPECT_EQ(units[i], static_cast<unsigned char>(expected[i]));
+    for (size_t i = 0; i < units.size(); ++i)
+        EXPECT_EQ(units[i], static_cast<unsigned char>(expected[i]));
 
     const std::string wide = "混合 text ünd 🎲";
     EXPECT_EQ(Ciphers::DecryptRC4wq(Ciphers::EncryptRC4wq(wide, "k"), "k"), wide);
@@ -249,7 +271,7 @@ TEST(Ciphers, Base64IsStrict) {
 TEST(Ciphers, SubStringCutsBytesWithoutSplittingTwoByteCharacters) {
     EXPECT_EQ(Ciphers::GetSubString("abcdef", 0, 4, "..."), "abcd...");
     EXPECT_EQ(Ciphers::GetSubString("abc", 0, 10, "..."), "abc");
-    EXPECT_EQ(Ciphers::GetSubString("aé", 0, 2, ""), "aé");   // the second half is taken too
+    EXPECT_EQ(Ciphers::GetSubString("aé", 0, 2, ""), "aé");      // the second half is taken too
     EXPECT_EQ(Ciphers::GetSubString("アイウ", 1, 1, ""), "イ");  // cut by characters
     EXPECT_EQ(Ciphers::GetSubString("abc", 0, 0, ""), "");
 }

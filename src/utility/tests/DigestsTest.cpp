@@ -26,7 +26,8 @@ TEST(Digests, KnownVectors) {
     EXPECT_EQ(Digests::GetMD5_8("abc"), "3CD24FB0");
     EXPECT_EQ(Digests::GetMD5_4("abc"), "3CD2");
     EXPECT_EQ(Digests::Security::MD5::Get(std::string("abc")), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(Digests::Security::Hash::Get(std::string("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(Digests::Security::Hash::Get(std::string("abc")),
+              "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(Digests::SHA256("abc"), "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
     const std::string raw = Digests::MD5EncryptHash("abc");
     EXPECT_EQ(raw.substr(0, 3), "\xC2\x90\x01");  // 0x90 0x01 ... as characters

@@ -19,11 +19,13 @@ using test::TempDir;
 
 // A loopback server whose routes answer, fail, stall, resume and drop as the tests need.
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() {
         body_ = std::string(64 * 1024, '\0');
         for (size_t i = 0; i < body_.size(); ++i) body_[i] = static_cast<char>('a' + i % 26);
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello", "text/plain");
+        });
         server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("not here", "text/plain");
@@ -33,11 +35,12 @@ public:
             res.set_content("late", "text/plain");
         });
         server_.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
-                if (offset == 0) return sink.write("abc", 3);
-                sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider("text/plain",
+                                             [](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset == 0) return sink.write("abc", 3);
+                                                 sink.done();
+                                                 return true;
+                                             });
         });
         // Ranges are served by the server library itself (206 with a content range).
         server_.Get("/file", [this](const httplib::Request& req, httplib::Response& res) {
@@ -48,30 +51,34 @@ public:
         server_.Get("/whole", [this](const httplib::Request& req, httplib::Response& res) {
             Record(req);
             res.status = 200;
-            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
-                if (offset == 0) return sink.write(body_.data(), body_.size());
-                sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset == 0)
+                                                     return sink.write(body_.data(), body_.size());
+                                                 sink.done();
+                                                 return true;
+                                             });
         });
         // The first `stalls` requests send a slice and then go silent; later ones complete.
         server_.Get("/flaky", [this](const httplib::Request& req, httplib::Response& res) {
             const int n = Record(req);
             const bool stall = n <= stalls_;
-            res.set_content_provider(body_.size(), "application/octet-stream",
-                                     [this, stall](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         const size_t slice = stall ? std::min<size_t>(length, 4096) : length;
-                                         if (!sink.write(body_.data() + offset, slice)) return false;
-                                         if (stall) std::this_thread::sleep_for(900ms);
-                                         return !stall;
-                                     });
+            res.set_content_provider(
+                body_.size(), "application/octet-stream",
+                [this, stall](size_t offset, size_t length, httplib::DataSink& sink) {
+                    const size_t slice = stall ? std::min<size_t>(length, 4096) : length;
+                    if (!sink.write(body_.data() + offset, slice)) return false;
+                    if (stall) std::this_thread::sleep_for(900ms);
+                    return !stall;
+                });
         });
         // Sends half of the body, then drops the connection.
         server_.Get("/drop", [this](const httplib::Request& req, httplib::Response& res) {
             Record(req);
             res.set_content_provider(body_.size(), "application/octet-stream",
                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                         sink.write(body_.data() + offset, body_.size() / 2 - offset);
+                                         sink.write(body_.data() + offset,
+                                                    body_.size() / 2 - offset);
                                          return false;
                                      });
         });
@@ -80,7 +87,9 @@ public:
             res.set_content_provider(body_.size(), "application/octet-stream",
                                      [this](size_t offset, size_t length, httplib::DataSink& sink) {
                                          std::this_thread::sleep_for(100ms);
-                                         return sink.write(body_.data() + offset, std::min<size_t>(length, body_.size() / 10 + 1));
+                                         return sink.write(
+                                             body_.data() + offset,
+                                             std::min<size_t>(length, body_.size() / 10 + 1));
                                      });
         });
         server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
@@ -95,7 +104,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     const std::string& Body() const { return body_; }
     void SetStalls(int n) { stalls_ = n; }
     std::vector<std::string> Ranges() {
@@ -103,7 +114,7 @@ public:
         return ranges_;
     }
 
-private:
+  private:
     int Record(const httplib::Request& req) {
         std::lock_guard lock(m_);
         ranges_.push_back(req.get_header_value("Range"));
@@ -132,7 +143,7 @@ std::string RefusedUrl() {
 }
 
 class HttpTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         QXHttpHelperV2::SetDefaultOptions();
         HttpClient::Defaults().ConnectTimeout = 1000ms;
@@ -141,7 +152,8 @@ protected:
     // Drops the client and its kept-alive connections before the server stops.
     void TearDown() override { HttpClient::Instance().OnSingletonDispose(); }
     // Pumps the client as the frame loop would, until done or the bound passes.
-    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    static bool PumpUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds limit = 10s) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -184,20 +196,23 @@ TEST_F(HttpTest, GetFailsOverToTheFirstAddressThatAnswers) {
 TEST_F(HttpTest, EveryAddressFailingIsReportedOnceWithTheLastRequest) {
     Reports get, head, headRefused;
     const std::vector<std::string> urls = {server_.Url("/missing"), server_.Url("/missing?second")};
-    QXHttpHelperV2::DoGet(urls, [&](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
-        ++get.count;
-        get.ok = ok;
-        get.request = req;
-        get.response = resp;
-    });
-    QXHttpHelperV2::DoHead(urls, [&](int64_t length, const HttpRequestPtr&, const HttpResponsePtr&) {
-        ++head.count;
-        head.length = length;
-    });
-    QXHttpHelperV2::DoHead({RefusedUrl(), server_.Url("/stall")}, [&](int64_t length, const HttpRequestPtr&, const HttpResponsePtr&) {
-        ++headRefused.count;
-        headRefused.length = length;
-    });
+    QXHttpHelperV2::DoGet(urls,
+                          [&](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                              ++get.count;
+                              get.ok = ok;
+                              get.request = req;
+                              get.response = resp;
+                          });
+    QXHttpHelperV2::DoHead(urls,
+                           [&](int64_t length, const HttpRequestPtr&, const HttpResponsePtr&) {
+                               ++head.count;
+                               head.length = length;
+                           });
+    QXHttpHelperV2::DoHead({RefusedUrl(), server_.Url("/stall")},
+                           [&](int64_t length, const HttpRequestPtr&, const HttpResponsePtr&) {
+                               ++headRefused.count;
+                               headRefused.length = length;
+                           });
     ASSERT_TRUE(PumpUntil([&] { return get.count && head.count && headRefused.count; }));
     EXPECT_EQ(get.count, 1);
     EXPECT_FALSE(get.ok);
@@ -237,11 +252,12 @@ TEST_F(HttpTest, PostSendsFieldsAsJsonOrForm) {
     data["name"] = "välue";
     data["empty"] = std::nullopt;
     Reports json, form;
-    QXHttpHelperV2::DoPost({server_.Url("/echo")}, data, [&](bool ok, const HttpRequestPtr&, const HttpResponsePtr& resp) {
-        ++json.count;
-        json.ok = ok;
-        json.response = resp;
-    });
+    QXHttpHelperV2::DoPost({server_.Url("/echo")}, data,
+                           [&](bool ok, const HttpRequestPtr&, const HttpResponsePtr& resp) {
+                               ++json.count;
+                               json.ok = ok;
+                               json.response = resp;
+                           });
     QXHttpHelperV2::DoPost(
         {server_.Url("/echo")}, data,
         [&](bool ok, const HttpRequestPtr&, const HttpResponsePtr& resp) {
@@ -254,7 +270,8 @@ TEST_F(HttpTest, PostSendsFieldsAsJsonOrForm) {
     ASSERT_TRUE(json.ok);
     const std::string& echoed = json.response->Data;
     EXPECT_EQ(echoed.substr(0, echoed.find('\n')), "application/json");
-    EXPECT_EQ(nlohmann::json::parse(echoed.substr(echoed.find('\n') + 1)), nlohmann::json({{"name", "välue"}, {"empty", ""}}));
+    EXPECT_EQ(nlohmann::json::parse(echoed.substr(echoed.find('\n') + 1)),
+              nlohmann::json({{"name", "välue"}, {"empty", ""}}));
     ASSERT_TRUE(form.ok);
     EXPECT_EQ(form.response->Data, "application/x-www-form-urlencoded\nname=v%C3%A4lue&empty=");
 }
@@ -265,7 +282,8 @@ struct DownloadProbe {
     std::string path;
     HttpRequestPtr request;
     QXHttpHelperV2::DownloadCallback Callback() {
-        return [this](bool ok_, const std::string& path_, const HttpRequestPtr& req, const HttpResponsePtr&) {
+        return [this](bool ok_, const std::string& path_, const HttpRequestPtr& req,
+                      const HttpResponsePtr&) {
             ++count;
             ok = ok_;
             path = path_;
@@ -295,7 +313,8 @@ TEST_F(HttpTest, DownloadsResumeAndRestartAsTheServerAnswers) {
         std::vector<std::pair<int64_t, int64_t>> progress;
         std::vector<std::string> urls = {server_.Url(c.path)};
         if (std::string(c.path) == "/missing") urls.push_back(server_.Url("/file"));
-        QXHttpHelperV2::DoDownload(urls, path, p.Callback(), [&](int64_t d, int64_t t) { progress.emplace_back(d, t); });
+        QXHttpHelperV2::DoDownload(urls, path, p.Callback(),
+                                   [&](int64_t d, int64_t t) { progress.emplace_back(d, t); });
         ASSERT_TRUE(PumpUntil([&] { return p.count > 0; })) << c.what;
         EXPECT_EQ(p.count, 1) << c.what;
         EXPECT_TRUE(p.ok) << c.what;
@@ -332,7 +351,8 @@ TEST_F(HttpTest, DownloadRestartsAfterTimeOutsUpToTheLimit) {
         if (c.ok) {
             EXPECT_EQ(test::ReadText(path), server.Body());
         } else {
-            EXPECT_EQ(test::ReadText(path), server.Body().substr(0, 4096 * 4));  // the partial file stays
+            EXPECT_EQ(test::ReadText(path),
+                      server.Body().substr(0, 4096 * 4));  // the partial file stays
         }
     }
 }
@@ -341,7 +361,8 @@ TEST_F(HttpTest, DroppedDownloadFailsOverAndTheNextAddressResumes) {
     TempDir dir;
     const std::string path = dir / "download.bin";
     DownloadProbe p;
-    QXHttpHelperV2::DoDownload({server_.Url("/drop"), server_.Url("/file")}, path, p.Callback(), nullptr);
+    QXHttpHelperV2::DoDownload({server_.Url("/drop"), server_.Url("/file")}, path, p.Callback(),
+                               nullptr);
     ASSERT_TRUE(PumpUntil([&] { return p.count > 0; }));
     EXPECT_TRUE(p.ok);
     EXPECT_EQ(p.request->CurrentUri, server_.Url("/file"));
@@ -352,8 +373,8 @@ TEST_F(HttpTest, DroppedDownloadFailsOverAndTheNextAddressResumes) {
 TEST_F(HttpTest, LongDownloadThatKeepsMovingIsNotTimedOut) {
     TempDir dir;
     DownloadProbe p;
-    QXHttpHelperV2::DoDownload({server_.Url("/trickle")}, dir / "slow.bin", p.Callback(), nullptr, 0, true, true, true,
-                               nullptr, nullptr);
+    QXHttpHelperV2::DoDownload({server_.Url("/trickle")}, dir / "slow.bin", p.Callback(), nullptr,
+                               0, true, true, true, nullptr, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return p.count > 0; }));
     EXPECT_TRUE(p.ok);
     EXPECT_EQ(test::ReadText(dir / "slow.bin"), server_.Body());
@@ -382,12 +403,15 @@ namespace {
 // A loopback TLS server with a self-signed certificate: the client must refuse it.
 TEST(HttpTls, CertificatesAreVerified) {
     test::TempDir dir;
-    ASSERT_EQ(test::Run("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " + dir / "key.pem" +
-                        " -out " + dir / "cert.pem" + " 2>/dev/null"),
-              0);
+    ASSERT_EQ(
+        test::Run("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
+                  dir / "key.pem" + " -out " + dir / "cert.pem" + " 2>/dev/null"),
+        0);
     httplib::SSLServer server((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
     ASSERT_TRUE(server.is_valid());
-    server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    server.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(1ms);
@@ -412,7 +436,8 @@ TEST(HttpTls, CertificatesAreVerified) {
     ASSERT_EQ(count, 1);
     EXPECT_FALSE(ok);
     EXPECT_EQ(request->State, HttpState::Error);
-    EXPECT_NE(request->ErrorMessage.find("certificate"), std::string::npos) << request->ErrorMessage;
+    EXPECT_NE(request->ErrorMessage.find("certificate"), std::string::npos)
+        << request->ErrorMessage;
 }
 
 }  // namespace

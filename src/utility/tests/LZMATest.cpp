@@ -1,6 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <fcntl.h>
 
 #include <atomic>
 #include <sstream>
@@ -58,7 +58,8 @@ struct UnzipProbe {
     void Run(const std::string& archive, const std::string& folder, int maxThreads = 2,
              LZMA::PatchCallback onPatch = nullptr) {
         if (!onPatch)
-            onPatch = [this](const std::string& path, const std::string& name, const std::vector<uint8_t>& data) {
+            onPatch = [this](const std::string& path, const std::string& name,
+                             const std::vector<uint8_t>& data) {
                 WriteText(path, "patched:" + std::string(data.begin(), data.end()));
                 std::lock_guard lock(m);
                 patched.push_back(name);
@@ -90,7 +91,9 @@ TEST(LZMAFolderArchive, OneFileArchiveHasTheDocumentedBytes) {
     WriteText(dir / "src/a.txt", "hi");
     LZMA::SimpleZip(dir / "out/pack.bin", {dir / "src/a.txt", "", dir / "src/missing.txt"});
     std::string expected("\x5D\x00\x00\x40\x00", 5);
-    expected += "\x0DQX_LZMA_START\x05" "1.0.1";
+    expected +=
+        "\x0DQX_LZMA_START\x05"
+        "1.0.1";
     expected += std::string("\x01\x00\x00\x00", 4);
     expected += "\x06/a.txt" + std::string("\x02\x00\x00\x00", 4) + "hi";
     expected += "\x0BQX_LZMA_End";
@@ -106,8 +109,8 @@ TEST(LZMAFolderArchive, FolderTreeRoundTripsAndReplacesFiles) {
     test::WriteBytes(dir / "src/x/big.bin", big);
     WriteText(dir / "src/y/z/small.txt", "small");
     WriteText(dir / "src/x/" + std::string(200, 'n'), "long name");  // length prefix of two bytes
-    LZMA::SimpleZip(dir / "pack.bin",
-                    {dir / "src/y/z/small.txt", dir / "src/x/big.bin", dir / "src/x/" + std::string(200, 'n')});
+    LZMA::SimpleZip(dir / "pack.bin", {dir / "src/y/z/small.txt", dir / "src/x/big.bin",
+                                       dir / "src/x/" + std::string(200, 'n')});
     WriteText(dir / "dest/x/big.bin", std::string(400 * 1024, 'o'));  // longer old file
     LZMA::SimpleUnzip(dir / "pack.bin", dir / "dest");
     EXPECT_EQ(ReadBytes(dir / "dest/x/big.bin"), big);
@@ -115,7 +118,8 @@ TEST(LZMAFolderArchive, FolderTreeRoundTripsAndReplacesFiles) {
     EXPECT_EQ(ReadText(dir / "dest/x/" + std::string(200, 'n')), "long name");
 }
 
-std::string FolderArchive(const std::vector<std::pair<std::string, std::string>>& entries, int32_t count = -1) {
+std::string FolderArchive(const std::vector<std::pair<std::string, std::string>>& entries,
+                          int32_t count = -1) {
     std::ostringstream out;
     ArchiveWriter w(out);
     w.WriteProperties();
@@ -132,7 +136,8 @@ std::string FolderArchive(const std::vector<std::pair<std::string, std::string>>
 }
 
 TEST(LZMAFolderArchive, EntriesThatLeaveTheFolderAreRefused) {
-    const char* names[] = {"../escape.txt", "/../escape.txt", "//escape.txt", "a/../../escape.txt", "link/escape.txt"};
+    const char* names[] = {"../escape.txt", "/../escape.txt", "//escape.txt", "a/../../escape.txt",
+                           "link/escape.txt"};
     for (const char* name : names) {
         TempDir dir;
         std::filesystem::create_directories(dir / "dest");
@@ -168,8 +173,8 @@ TEST(LZMAUpdateArchive, WritesFilesAppliesPatchesAndFinishesOnce) {
     TempDir dir;
     WriteText(dir / "out/a.bundle", std::string(5000, 'x'));
     WriteText(dir / "pack.bin", UpdateArchive({{"a.bundle", false, "new content"},
-                                              {"sub/b.bundle", true, "diff-bytes"},
-                                              {"c.bundle", false, ""}}));
+                                               {"sub/b.bundle", true, "diff-bytes"},
+                                               {"c.bundle", false, ""}}));
     UnzipProbe probe;
     probe.Run(dir / "pack.bin", dir / "out");
     ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
@@ -194,7 +199,8 @@ TEST(LZMAUpdateArchive, ProgressIsThinnedForLargeArchives) {
     for (const auto& c : cases) {
         TempDir dir;
         std::vector<UpdateEntry> entries;
-        for (int i = 0; i < c.entries; ++i) entries.push_back({"f" + std::to_string(i), false, "d"});
+        for (int i = 0; i < c.entries; ++i)
+            entries.push_back({"f" + std::to_string(i), false, "d"});
         WriteText(dir / "pack.bin", UpdateArchive(entries));
         UnzipProbe probe;
         probe.Run(dir / "pack.bin", dir / "out", 4);
@@ -215,7 +221,9 @@ TEST(LZMAUpdateArchive, WatchdogReportsEmptyAndBrokenArchives) {
     } cases[] = {
         {"no entries", UpdateArchive({}), {0, 0}},
         {"properties byte 225", UpdateArchive({{"a", false, "x"}}, 0xE1), {0, 0}},
-        {"truncated second entry", UpdateArchive({{"a", false, "x"}, {"b", false, "yyyy"}}).substr(0, 42), {1, 2}},
+        {"truncated second entry",
+         UpdateArchive({{"a", false, "x"}, {"b", false, "yyyy"}}).substr(0, 42),
+         {1, 2}},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -251,7 +259,9 @@ TEST(LZMAUpdateArchive, StalledEntryIsReportedOnceByTheWatchdog) {
 
 TEST(LZMAUpdateArchive, EscapingNamesAreRefusedButCounted) {
     TempDir dir;
-    WriteText(dir / "pack.bin", UpdateArchive({{"../evil", false, "x"}, {"/abs/../../evil", false, "x"}, {"ok", false, "y"}}));
+    WriteText(dir / "pack.bin",
+              UpdateArchive(
+                  {{"../evil", false, "x"}, {"/abs/../../evil", false, "x"}, {"ok", false, "y"}}));
     UnzipProbe probe;
     probe.Run(dir / "pack.bin", dir / "out");
     ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
@@ -296,7 +306,8 @@ TEST(LZMAFolderArchive, FastUnzipExtractsInParallel) {
     LZMA::SimpleZip(dir / "pack.bin", files);
     test::Signal done;
     std::atomic<int> progress{0};
-    LZMA::FastUnzip(dir / "pack.bin", dir / "dest", [&] { done.Notify(); }, [&](float) { ++progress; }, 3);
+    LZMA::FastUnzip(
+        dir / "pack.bin", dir / "dest", [&] { done.Notify(); }, [&](float) { ++progress; }, 3);
     ASSERT_TRUE(done.WaitFor(1, 5s));
     EXPECT_EQ(progress, 20);
     for (int i = 0; i < 20; ++i)
@@ -312,7 +323,8 @@ namespace {
 
 TEST(LZMAUpdateArchive, OlderExtractorWritesAndFinishesOnce) {
     test::TempDir dir;
-    test::WriteText(dir / "pack.bin", UpdateArchive({{"a", false, "aa"}, {"b", true, "bb"}, {"../c", false, "cc"}}));
+    test::WriteText(dir / "pack.bin",
+                    UpdateArchive({{"a", false, "aa"}, {"b", true, "bb"}, {"../c", false, "cc"}}));
     test::Signal done;
     std::atomic<int> progress{0}, patches{0};
     LZMA::UnzipOLD(

@@ -10,7 +10,7 @@
 namespace qx::utility::test {
 
 class LogCapture {
-public:
+  public:
     LogCapture() : sink_(std::make_shared<Sink>()) { XLogger::Regist(sink_); }
     ~LogCapture() { XLogger::Unregist(sink_); }
     std::vector<std::string> Texts() const {
@@ -23,7 +23,7 @@ public:
         return false;
     }
 
-private:
+  private:
     struct Sink : IXLogger {
         mutable std::mutex m;
         std::vector<std::string> texts;

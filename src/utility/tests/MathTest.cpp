@@ -31,11 +31,15 @@ TEST(Math, ScalarHelpers) {
 TEST(BezierCurve, GeneralFormsAgreeWithTheCubicForms) {
     const std::vector<Vector3> p = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 2}};
     for (float t = 0; t <= 1.0001f; t += 0.125f) {
-        EXPECT_TRUE(Vector3::Approximately(BezierCurve::Interpolate(t, p), BezierCurve::CubicInterpolate(t, p))) << t;
+        EXPECT_TRUE(Vector3::Approximately(BezierCurve::Interpolate(t, p),
+                                           BezierCurve::CubicInterpolate(t, p)))
+            << t;
         EXPECT_TRUE(Vector3::Approximately(BezierCurve::InterpolateDerivative(t, p),
                                            BezierCurve::CubicInterpolateDerivative(t, p)))
             << t;
-        EXPECT_TRUE(Vector3::Approximately(BezierCurve::Interpolate(t, {p[0], p[3]}), p[0] * (1 - t) + p[3] * t)) << t;
+        EXPECT_TRUE(Vector3::Approximately(BezierCurve::Interpolate(t, {p[0], p[3]}),
+                                           p[0] * (1 - t) + p[3] * t))
+            << t;
     }
     EXPECT_EQ(BezierCurve::CubicInterpolate(0.5f, {p[0], p[1]}), Vector3::zero());
     EXPECT_EQ(BezierCurve::InterpolateDerivative(0.5f, {p[0]}), Vector3::zero());
@@ -45,8 +49,10 @@ TEST(BezierCurve, RotationFormsUseForwardTangents) {
     const Quaternion none = Quaternion::identity();
     const Vector3 a{0, 0, 0}, b{0, 0, 10};
     // Tangents along forward: the curve stays on the z axis and the derivative looks forward.
-    EXPECT_TRUE(Vector3::Approximately(BezierCurve::BezierCurveInterpolate(0.5f, a, none, 2, b, none, 2), {0, 0, 5}));
-    EXPECT_TRUE(Quaternion::Approximately(BezierCurve::BezierCurveInterpolateDerivative(0.5f, a, none, 2, b, none, 2), none));
+    EXPECT_TRUE(Vector3::Approximately(
+        BezierCurve::BezierCurveInterpolate(0.5f, a, none, 2, b, none, 2), {0, 0, 5}));
+    EXPECT_TRUE(Quaternion::Approximately(
+        BezierCurve::BezierCurveInterpolateDerivative(0.5f, a, none, 2, b, none, 2), none));
     const Quaternion right = BezierCurve::LookRotation({1, 0, 0}, {0, 1, 0});
     EXPECT_TRUE(Vector3::Approximately(right * Vector3(0, 0, 1), {1, 0, 0}));
     EXPECT_TRUE(Vector3::Approximately(right * Vector3(0, 1, 0), {0, 1, 0}));

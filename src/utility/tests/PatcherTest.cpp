@@ -20,9 +20,15 @@ std::vector<uint8_t> Edited(std::vector<uint8_t> v, uint32_t seed) {
     for (int i = 0; i < 40 && !v.empty(); ++i) {
         const size_t at = gen() % v.size();
         switch (gen() % 3) {
-            case 0: v[at] ^= 0x5A; break;
-            case 1: v.insert(v.begin() + static_cast<long>(at), 100, static_cast<uint8_t>(gen())); break;
-            default: v.erase(v.begin() + static_cast<long>(at), v.begin() + static_cast<long>(std::min(v.size(), at + 50)));
+            case 0:
+                v[at] ^= 0x5A;
+                break;
+            case 1:
+                v.insert(v.begin() + static_cast<long>(at), 100, static_cast<uint8_t>(gen()));
+                break;
+            default:
+                v.erase(v.begin() + static_cast<long>(at),
+                        v.begin() + static_cast<long>(std::min(v.size(), at + 50)));
         }
     }
     return v;
@@ -37,7 +43,8 @@ std::vector<Pair> Pairs() {
     const auto base = test::RandomBytes(64 * 1024, 7);
     const auto big = test::RandomBytes(3 * 1024 * 1024, 8);
     std::string text;
-    for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i * 7 % 13) + " of a repetitive file\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + std::to_string(i * 7 % 13) + " of a repetitive file\n";
     const std::vector<uint8_t> textBytes(text.begin(), text.end());
     return {
         {"identical", base, base},
@@ -57,16 +64,23 @@ TEST(Patcher, InteroperatesWithTheCommandLineTools) {
 
         std::vector<float> progress;
         Patcher::Diff(dir / "old", dir / "new", dir / "ours.patch");
-        ASSERT_EQ(test::Run("bspatch " + dir / "old" + " " + dir / "by-bspatch" + " " + dir / "ours.patch"), 0) << p.what;
+        ASSERT_EQ(test::Run("bspatch " + dir / "old" + " " + dir / "by-bspatch" + " " +
+                            dir / "ours.patch"),
+                  0)
+            << p.what;
         EXPECT_EQ(ReadBytes(dir / "by-bspatch"), p.newData) << p.what;
 
         if (p.oldData.empty() || p.newData.empty()) {  // the tool cannot map empty files
             Patcher::Diff(dir / "old", dir / "new", dir / "theirs.patch");
         } else {
-            ASSERT_EQ(test::Run("bsdiff " + dir / "old" + " " + dir / "new" + " " + dir / "theirs.patch"), 0) << p.what;
+            ASSERT_EQ(
+                test::Run("bsdiff " + dir / "old" + " " + dir / "new" + " " + dir / "theirs.patch"),
+                0)
+                << p.what;
         }
         WriteBytes(dir / "ours", std::vector<uint8_t>(10, 'x'));  // replaced, not appended to
-        Patcher::Patch(dir / "old", dir / "theirs.patch", dir / "ours", [&](float f) { progress.push_back(f); });
+        Patcher::Patch(dir / "old", dir / "theirs.patch", dir / "ours",
+                       [&](float f) { progress.push_back(f); });
         EXPECT_EQ(ReadBytes(dir / "ours"), p.newData) << p.what;
         ASSERT_FALSE(progress.empty());
         EXPECT_EQ(progress.front(), 0.0f);
@@ -79,7 +93,9 @@ TEST(Patcher, Int64IsSignMagnitude) {
     struct Case {
         int64_t value;
         std::vector<uint8_t> bytes;
-    } cases[] = {{-1, {1, 0, 0, 0, 0, 0, 0, 0x80}}, {1, {1, 0, 0, 0, 0, 0, 0, 0}}, {0x0102, {2, 1, 0, 0, 0, 0, 0, 0}}};
+    } cases[] = {{-1, {1, 0, 0, 0, 0, 0, 0, 0x80}},
+                 {1, {1, 0, 0, 0, 0, 0, 0, 0}},
+                 {0x0102, {2, 1, 0, 0, 0, 0, 0, 0}}};
     for (const auto& c : cases) {
         uint8_t b[8];
         Patcher::Patcher_WriteInt64(c.value, b);
@@ -92,9 +108,10 @@ std::string Bz2(const std::vector<uint8_t>& data) {
     std::vector<char> out(data.size() + data.size() / 100 + 700);
     unsigned len = static_cast<unsigned>(out.size());
     char none = 0;
-    char* src = data.empty() ? &none : const_cast<char*>(reinterpret_cast<const char*>(data.data()));
-    EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, src,
-                                       static_cast<unsigned>(data.size()), 9, 0, 0),
+    char* src =
+        data.empty() ? &none : const_cast<char*>(reinterpret_cast<const char*>(data.data()));
+    EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, src, static_cast<unsigned>(data.size()), 9,
+                                       0, 0),
               BZ_OK);
     return std::string(out.data(), len);
 }
@@ -110,18 +127,22 @@ std::vector<uint8_t> Int64s(std::initializer_list<int64_t> values) {
 }
 
 // A patch built by hand: header fields may lie about the blocks.
-std::string HandPatch(int64_t newSize, std::initializer_list<int64_t> control, const std::vector<uint8_t>& diff,
-                      const std::vector<uint8_t>& extra, int64_t controlLengthOverride = -1) {
+std::string HandPatch(int64_t newSize, std::initializer_list<int64_t> control,
+                      const std::vector<uint8_t>& diff, const std::vector<uint8_t>& extra,
+                      int64_t controlLengthOverride = -1) {
     const std::string c = Bz2(Int64s(control)), d = Bz2(diff), e = Bz2(extra);
-    auto head = Int64s({Patcher::Patcher_FileSignature, controlLengthOverride >= 0 ? controlLengthOverride : static_cast<int64_t>(c.size()),
-                        static_cast<int64_t>(d.size()), newSize});
+    auto head =
+        Int64s({Patcher::Patcher_FileSignature,
+                controlLengthOverride >= 0 ? controlLengthOverride : static_cast<int64_t>(c.size()),
+                static_cast<int64_t>(d.size()), newSize});
     return std::string(head.begin(), head.end()) + c + d + e;
 }
 
 std::string ApplyToString(const std::string& oldData, const std::string& patch) {
     std::istringstream input(oldData);
     std::ostringstream output;
-    Patcher::Apply(input, [&] { return std::make_unique<std::istringstream>(patch); }, output);
+    Patcher::Apply(
+        input, [&] { return std::make_unique<std::istringstream>(patch); }, output);
     return output.str();
 }
 
@@ -140,7 +161,8 @@ TEST(Patcher, CorruptPatchesAreRefused) {
     } cases[] = {
         {"signature", badSignature},
         {"x past the new size", HandPatch(10, {11, 0, 0}, std::vector<uint8_t>(11, 0), {})},
-        {"y past the new size", HandPatch(10, {5, 6, 0}, std::vector<uint8_t>(5, 0), std::vector<uint8_t>(6, 0))},
+        {"y past the new size",
+         HandPatch(10, {5, 6, 0}, std::vector<uint8_t>(5, 0), std::vector<uint8_t>(6, 0))},
         {"negative copy", HandPatch(10, {-5, 0, 0}, ten, {})},
         {"blocks beyond the patch", HandPatch(10, {10, 0, 0}, ten, {}, 1LL << 40)},
         {"new size beyond 32 bits", HandPatch(1LL << 33, {10, 0, 0}, ten, {})},
@@ -151,7 +173,8 @@ TEST(Patcher, CorruptPatchesAreRefused) {
         std::istringstream input(std::string(10, 'o'));
         std::ostringstream output;
         try {
-            Patcher::Apply(input, [&] { return std::make_unique<std::istringstream>(c.patch); }, output);
+            Patcher::Apply(
+                input, [&] { return std::make_unique<std::istringstream>(c.patch); }, output);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const FormatError& e) {
             EXPECT_STREQ(e.what(), "Corrupt patch.") << c.what;
@@ -166,17 +189,20 @@ TEST(Patcher, CorruptPatchesAreRefused) {
 
 TEST(Patcher, ShortBlocksAndBadStreamsFail) {
     // The control block ends before the new data is complete.
-    EXPECT_THROW(ApplyToString("old", HandPatch(10, {5, 0, 0}, std::vector<uint8_t>(5, 0), {})), EndOfStreamError);
+    EXPECT_THROW(ApplyToString("old", HandPatch(10, {5, 0, 0}, std::vector<uint8_t>(5, 0), {})),
+                 EndOfStreamError);
     // An old position past the old data.
-    EXPECT_THROW(ApplyToString("old", HandPatch(10, {1, 0, 100, 9, 0, 0}, std::vector<uint8_t>(10, 0), {})),
-                 ArgumentError);
+    EXPECT_THROW(
+        ApplyToString("old", HandPatch(10, {1, 0, 100, 9, 0, 0}, std::vector<uint8_t>(10, 0), {})),
+        ArgumentError);
 
     struct NoSeek : std::streambuf {};
     std::istringstream input("old");
     std::ostringstream output;
     NoSeek buf;
     try {
-        Patcher::Apply(input, [&] { return std::make_unique<std::istream>(&buf); }, output);
+        Patcher::Apply(
+            input, [&] { return std::make_unique<std::istream>(&buf); }, output);
         ADD_FAILURE();
     } catch (const ArgumentError& e) {
         EXPECT_EQ(e.Param(), "openPatchStream");

@@ -38,7 +38,8 @@ TEST(Prefs, BooleansAreIntegersAboveZero) {
 TEST(PrefsDB, StartsEmptyAndStoresCompactJson) {
     QXConfigure::ProjectNickName() = "QX-9";
     EXPECT_EQ(PrefsDB::GetInt(5, 9), 9);
-    EXPECT_EQ(PrefsDB::ToDebugString(), R"({"i32Dict":{},"boolDict":{},"floatDict":{},"stringDict":{}})");
+    EXPECT_EQ(PrefsDB::ToDebugString(),
+              R"({"i32Dict":{},"boolDict":{},"floatDict":{},"stringDict":{}})");
     engine::Loop::Step(0.02f);
     PrefsDB::SetInt(3, 7);
     engine::Loop::Step(0.02f);
@@ -53,7 +54,8 @@ TEST(PrefsDB, OnlyTheFirstChangeOfAFrameSaves) {
     engine::Loop::Step(0.02f);
     PrefsDB::SetInt(1, 10);
     PrefsDB::SetInt(1, 11);
-    EXPECT_EQ(Prefs::GetString(PrefsDB::P_P_Key), R"({"i32Dict":{"1":10},"boolDict":{},"floatDict":{},"stringDict":{}})");
+    EXPECT_EQ(Prefs::GetString(PrefsDB::P_P_Key),
+              R"({"i32Dict":{"1":10},"boolDict":{},"floatDict":{},"stringDict":{}})");
     engine::Loop::Step(0.02f);
     PrefsDB::SetBoolean(2, true);
     EXPECT_EQ(Prefs::GetString(PrefsDB::P_P_Key),

@@ -11,31 +11,47 @@ struct Case {
 };
 
 void Check(bool (*test)(const std::string&), std::initializer_list<Case> cases, const char* name) {
-    for (const auto& c : cases) EXPECT_EQ(test(c.input), c.expected) << name << "(" << c.input << ")";
+    for (const auto& c : cases)
+        EXPECT_EQ(test(c.input), c.expected) << name << "(" << c.input << ")";
 }
 
 TEST(Regex, PatternsCompileAndJudge) {
-    Check(Regex::IsNumber, {{"12", true}, {"-1.5", true}, {"1.", false}, {"abc", false}}, "IsNumber");
+    Check(Regex::IsNumber, {{"12", true}, {"-1.5", true}, {"1.", false}, {"abc", false}},
+          "IsNumber");
     Check(Regex::IsIntegerPositive, {{"007", true}, {"000", false}}, "IsIntegerPositive");
-    Check(Regex::IsDecimal, {{"1", false}, {"01.5", false}, {"0.5", true}, {"-1.25", true}}, "IsDecimal");
+    Check(Regex::IsDecimal, {{"1", false}, {"01.5", false}, {"0.5", true}, {"-1.25", true}},
+          "IsDecimal");
     Check(Regex::IsChineseCharacter, {{"中文", true}, {"中a", false}}, "IsChineseCharacter");
-    Check(Regex::IsMobilePhoneNumber, {{"13812345678", true}, {"+8613812345678", true}, {"12812345678", false}},
+    Check(Regex::IsMobilePhoneNumber,
+          {{"13812345678", true}, {"+8613812345678", true}, {"12812345678", false}},
           "IsMobilePhoneNumber");
-    Check(Regex::IsTelePhoneNumber, {{"010-12345678", true}, {"1234567", true}, {"12-34", false}}, "IsTelePhoneNumber");
-    Check(Regex::IsPhoneNumber, {{"13812345678", true}, {"010-12345678", true}, {"x", false}}, "IsPhoneNumber");
+    Check(Regex::IsTelePhoneNumber, {{"010-12345678", true}, {"1234567", true}, {"12-34", false}},
+          "IsTelePhoneNumber");
+    Check(Regex::IsPhoneNumber, {{"13812345678", true}, {"010-12345678", true}, {"x", false}},
+          "IsPhoneNumber");
     Check(Regex::IsEmail, {{"a.b-c@host.example.com", true}, {"nobody", false}}, "IsEmail");
-    Check(Regex::IsURL, {{"http://www.example.com/path/page.html?a=1&b=2", true}, {"not a url", false}}, "IsURL");
+    Check(Regex::IsURL,
+          {{"http://www.example.com/path/page.html?a=1&b=2", true}, {"not a url", false}}, "IsURL");
     Check(Regex::IsZipCode, {{"100000", true}, {"10000", false}}, "IsZipCode");
 }
 
 TEST(Regex, IpAddresses) {
     Check(Regex::IsIPv4,
-          {{"http://10.0.0.1", true}, {"HTTPS://10.0.0.1", true}, {" 1.2.3.4", true}, {"0.1.2.3", false},
-           {"1.2.3.255", false}, {"1.2.3", false}, {"1.2.3.x", false}},
+          {{"http://10.0.0.1", true},
+           {"HTTPS://10.0.0.1", true},
+           {" 1.2.3.4", true},
+           {"0.1.2.3", false},
+           {"1.2.3.255", false},
+           {"1.2.3", false},
+           {"1.2.3.x", false}},
           "IsIPv4");
     Check(Regex::IsIPv6,
-          {{"::1", true}, {"fe80::1%wlan0", true}, {"2001:db8::ffff:1.2.3.4", true}, {"1.2.3.4", false},
-           {"2001:db8::ffff:1.2.3.04", false}, {"http://::1", true}},
+          {{"::1", true},
+           {"fe80::1%wlan0", true},
+           {"2001:db8::ffff:1.2.3.4", true},
+           {"1.2.3.4", false},
+           {"2001:db8::ffff:1.2.3.04", false},
+           {"http://::1", true}},
           "IsIPv6");
     Check(Regex::IsIp, {{"1.2.3.4", true}, {"::1", true}, {"example.com", false}}, "IsIp");
 }
@@ -76,14 +92,18 @@ TEST(Regex, LengthsAndCharacterSets) {
 
 TEST(Regex, DatesAndIdentityCards) {
     Check(Regex::IsDateTime,
-          {{"2024-02-29", true}, {"2023-02-29", false}, {"2024/1/5 13:45:10", true}, {"12:30", true}, {"nonsense", false}},
+          {{"2024-02-29", true},
+           {"2023-02-29", false},
+           {"2024/1/5 13:45:10", true},
+           {"12:30", true},
+           {"nonsense", false}},
           "IsDateTime");
     Check(Regex::IsIDCard,
           {{"11010519491231002X", true},  // the check character asks for "x"
            {"11010519491231002x", true},
            {"110105194912310021", false},
-           {"99010519491231002X", false},   // unknown region
-           {"11010519491332002X", false},   // no such date
+           {"99010519491231002X", false},  // unknown region
+           {"11010519491332002X", false},  // no such date
            {"110105491231002", true},
            {"110105491331002", false},
            {"010105491231002", false},

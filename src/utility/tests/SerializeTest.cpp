@@ -4,9 +4,9 @@
 
 #include "LogCapture.h"
 #include "TestSupport.h"
+#include "utility/QXSerialize.h"
 #include "utilitytest/SerialBag.h"
 #include "utilitytest/SerialItem.h"
-#include "utility/QXSerialize.h"
 
 namespace qx::utility {
 namespace {
@@ -19,7 +19,9 @@ struct Settings {
     int volume = 0;
     std::string name;
 };
-void to_json(ordered_json& j, const Settings& s) { j = ordered_json{{"volume", s.volume}, {"name", s.name}}; }
+void to_json(ordered_json& j, const Settings& s) {
+    j = ordered_json{{"volume", s.volume}, {"name", s.name}};
+}
 void from_json(const ordered_json& j, Settings& s) {
     j.at("volume").get_to(s.volume);
     j.at("name").get_to(s.name);
@@ -34,16 +36,25 @@ TEST(SerializeJSON, ParseChainStepsAndTheirLogs) {
         const char* what;
         std::string text;
         bool parses;
-        std::vector<std::string> logged;     // in order, each a prefix of one logged line
+        std::vector<std::string> logged;  // in order, each a prefix of one logged line
         std::vector<std::string> notLogged;
     } cases[] = {
         {"strict", R"({"volume":1,"name":"x"})", true, {}, {"Parse Json Error"}},
-        {"only the lenient mapper", "{\"volume\":1, /* note */ \"name\":\"x\"}", true, {"Parse Json Error 1"},
+        {"only the lenient mapper",
+         "{\"volume\":1, /* note */ \"name\":\"x\"}",
+         true,
+         {"Parse Json Error 1"},
          {"Parse Json Error 2"}},
-        {"broken comment line", "{\"volume\":1,\n\"// broken comment\n\"name\":\"x\"}", true,
-         {"Parse Json Error 1", "Parse Json Error 2"}, {"Parse Json Error 3"}},
-        {"broken without comment", "{\"volume\":1,", false,
-         {"Parse Json Error 1", "Parse Json Error 2", "Parse Json Error {\"volume\":1,"}, {"Parse Json Error 3"}},
+        {"broken comment line",
+         "{\"volume\":1,\n\"// broken comment\n\"name\":\"x\"}",
+         true,
+         {"Parse Json Error 1", "Parse Json Error 2"},
+         {"Parse Json Error 3"}},
+        {"broken without comment",
+         "{\"volume\":1,",
+         false,
+         {"Parse Json Error 1", "Parse Json Error 2", "Parse Json Error {\"volume\":1,"},
+         {"Parse Json Error 3"}},
     };
     for (const auto& c : cases) {
         LogCapture logs;
@@ -59,7 +70,8 @@ TEST(SerializeJSON, ParseChainStepsAndTheirLogs) {
             while (at < texts.size() && texts[at].find(want) == std::string::npos) ++at;
             EXPECT_LT(at, texts.size()) << c.what << ": missing " << want;
         }
-        for (const auto& unwanted : c.notLogged) EXPECT_FALSE(logs.Contains(unwanted)) << c.what << ": " << unwanted;
+        for (const auto& unwanted : c.notLogged)
+            EXPECT_FALSE(logs.Contains(unwanted)) << c.what << ": " << unwanted;
     }
 }
 
@@ -103,7 +115,8 @@ TEST(SerializeThrift, FilesBytesAndStreams) {
     EXPECT_EQ(fromFile->ToString(), MakeBag()->ToString());
 
     const std::string bytes = test::ReadText(path);
-    EXPECT_EQ(Serialize::Thrift::ToObject<qx::utilitytest::SerialBag>(bytes)->ToString(), MakeBag()->ToString());
+    EXPECT_EQ(Serialize::Thrift::ToObject<qx::utilitytest::SerialBag>(bytes)->ToString(),
+              MakeBag()->ToString());
 
     std::istringstream stream("head" + bytes + "tail");
     stream.seekg(4);

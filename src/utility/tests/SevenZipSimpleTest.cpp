@@ -27,7 +27,8 @@ TEST(SevenZipSimple, WritesWhatTheUnzipToolReads) {
     TempDir dir;
     WriteText(dir / "src/a/one.txt", "one");
     WriteText(dir / "src/b/c/two.txt", std::string(5000, 't'));
-    SevenZipSimple::SimpleZip(dir / "out/ours.zip", {dir / "src/b/c/two.txt", dir / "src/a/one.txt", dir / "src/none"});
+    SevenZipSimple::SimpleZip(dir / "out/ours.zip",
+                              {dir / "src/b/c/two.txt", dir / "src/a/one.txt", dir / "src/none"});
     ASSERT_EQ(test::Run("unzip -tq " + dir / "out/ours.zip" + " > /dev/null"), 0);
     ASSERT_EQ(test::Run("unzip -q " + dir / "out/ours.zip" + " -d " + dir / "x"), 0);
     EXPECT_EQ(ReadText(dir / "x/a/one.txt"), "one");
@@ -36,11 +37,14 @@ TEST(SevenZipSimple, WritesWhatTheUnzipToolReads) {
 
 TEST(SevenZipSimple, EntriesThatLeaveTheFolderAreRefused) {
     TempDir dir;
-    const std::string script = "import zipfile\n"
-                               "with zipfile.ZipFile('" + dir / "evil.zip" + "', 'w') as z:\n"
-                               "    z.writestr('../escape.txt', 'x')\n"
-                               "    z.writestr('/abs/../../escape2.txt', 'x')\n"
-                               "    z.writestr('fine.txt', 'ok')\n";
+    const std::string script =
+        "import zipfile\n"
+        "with zipfile.ZipFile('" +
+        dir / "evil.zip" +
+        "', 'w') as z:\n"
+        "    z.writestr('../escape.txt', 'x')\n"
+        "    z.writestr('/abs/../../escape2.txt', 'x')\n"
+        "    z.writestr('fine.txt', 'ok')\n";
     WriteText(dir / "make.py", script);
     ASSERT_EQ(test::Run("python3 " + dir / "make.py"), 0);
     EXPECT_TRUE(SevenZipSimple::SimpleUnzip(dir / "evil.zip", dir / "dest", "", true));

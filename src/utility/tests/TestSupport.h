@@ -16,7 +16,7 @@
 namespace qx::utility::test {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "qxutil-XXXXXX").string();
         path_ = ::mkdtemp(tmpl.data());
@@ -28,7 +28,7 @@ public:
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -45,7 +45,8 @@ inline std::string ReadText(const std::string& path) {
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
 }
 
 inline void WriteText(const std::string& path, const std::string& text) {
@@ -67,7 +68,7 @@ inline int Run(const std::string& command) {
 
 // A latch that tests wait on with a bound.
 class Signal {
-public:
+  public:
     void Notify() {
         std::lock_guard lock(m_);
         ++count_;
@@ -82,7 +83,7 @@ public:
         return count_;
     }
 
-private:
+  private:
     std::mutex m_;
     std::condition_variable cv_;
     int count_ = 0;

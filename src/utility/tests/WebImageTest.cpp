@@ -18,12 +18,14 @@ using engine::Ref;
 using engine::Texture2D;
 
 std::string Be32(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
 }
 
 std::string Chunk(const std::string& type, const std::string& data) {
     const std::string body = type + data;
-    const auto crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    const auto crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
     return Be32(static_cast<uint32_t>(data.size())) + body + Be32(crc);
 }
 
@@ -33,13 +35,16 @@ std::string Png(uint32_t w, uint32_t h) {
     for (uint32_t y = 0; y < h; ++y) raw += std::string(1, '\0') + std::string(w * 4, '\x7f');
     std::vector<Bytef> packed(compressBound(static_cast<uLong>(raw.size())));
     uLongf len = static_cast<uLongf>(packed.size());
-    compress(packed.data(), &len, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", Be32(w) + Be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) +
-           Chunk("IDAT", std::string(reinterpret_cast<char*>(packed.data()), len)) + Chunk("IEND", "");
+    compress(packed.data(), &len, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           Chunk("IHDR", Be32(w) + Be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) +
+           Chunk("IDAT", std::string(reinterpret_cast<char*>(packed.data()), len)) +
+           Chunk("IEND", "");
 }
 
 class WebImageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         QXHttpHelperV2::SetDefaultOptions();
         HttpClient::Defaults().RequestTimeout = 300ms;
@@ -60,14 +65,16 @@ protected:
         // The first two answers send a few bytes and go silent; later ones complete.
         server_.Get("/slow.png", [this](const httplib::Request&, httplib::Response& res) {
             const int n = ++hits_;
-            res.set_content_provider(png_.size(), "image/png", [this, n](size_t offset, size_t length, httplib::DataSink& sink) {
-                if (n <= 2) {
-                    sink.write(png_.data() + offset, std::min<size_t>(length, 10));
-                    std::this_thread::sleep_for(700ms);
-                    return false;
-                }
-                return sink.write(png_.data() + offset, length);
-            });
+            res.set_content_provider(
+                png_.size(), "image/png",
+                [this, n](size_t offset, size_t length, httplib::DataSink& sink) {
+                    if (n <= 2) {
+                        sink.write(png_.data() + offset, std::min<size_t>(length, 10));
+                        std::this_thread::sleep_for(700ms);
+                        return false;
+                    }
+                    return sink.write(png_.data() + offset, length);
+                });
         });
         server_.set_keep_alive_timeout(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -79,7 +86,9 @@ protected:
         server_.stop();
         thread_.join();
     }
-    std::string Url(const std::string& p) const { return "http://127.0.0.1:" + std::to_string(port_) + p; }
+    std::string Url(const std::string& p) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + p;
+    }
     static bool Pump(const std::function<bool()>& done) {
         for (int i = 0; i < 5000 && !done(); ++i) {
             HttpClient::Instance().Pump();
@@ -98,8 +107,10 @@ protected:
 
 TEST_F(WebImageTest, WaitersShareOneDownloadAndLaterCallsHitTheCache) {
     std::vector<std::pair<int, Texture2D*>> got;
-    WebImage::LoadWebImage(Url("/img.png"), [&](const Ref<Texture2D>& t) { got.emplace_back(1, t.Get()); }, 5);
-    WebImage::LoadWebImage(Url("/img.png"), [&](const Ref<Texture2D>& t) { got.emplace_back(2, t.Get()); }, 5);
+    WebImage::LoadWebImage(
+        Url("/img.png"), [&](const Ref<Texture2D>& t) { got.emplace_back(1, t.Get()); }, 5);
+    WebImage::LoadWebImage(
+        Url("/img.png"), [&](const Ref<Texture2D>& t) { got.emplace_back(2, t.Get()); }, 5);
     ASSERT_TRUE(Pump([&] { return got.size() == 2; }));
     EXPECT_EQ(got[0].first, 1);
     EXPECT_EQ(got[1].first, 2);
@@ -111,7 +122,8 @@ TEST_F(WebImageTest, WaitersShareOneDownloadAndLaterCallsHitTheCache) {
     EXPECT_EQ(test::ReadText(WebImage::CachePath(Url("/img.png"))), png_);
 
     bool cached = false;
-    WebImage::LoadWebImage(Url("/img.png"), [&](const Ref<Texture2D>& t) { cached = static_cast<bool>(t); }, 5);
+    WebImage::LoadWebImage(
+        Url("/img.png"), [&](const Ref<Texture2D>& t) { cached = static_cast<bool>(t); }, 5);
     EXPECT_TRUE(cached);  // synchronous, from the file
     EXPECT_EQ(hits_, 1);
 }
@@ -139,10 +151,13 @@ TEST_F(WebImageTest, FailuresAnswerEveryWaiterAndAreRetriedLater) {
 TEST_F(WebImageTest, RetriesResumeUntilTheImageIsComplete) {
     int answers = 0;
     Ref<Texture2D> texture;
-    WebImage::LoadWebImage(Url("/slow.png"), [&](const Ref<Texture2D>& t) {
-        ++answers;
-        texture = t;
-    }, 5);
+    WebImage::LoadWebImage(
+        Url("/slow.png"),
+        [&](const Ref<Texture2D>& t) {
+            ++answers;
+            texture = t;
+        },
+        5);
     ASSERT_TRUE(Pump([&] { return answers > 0; }));
     for (int i = 0; i < 20; ++i) HttpClient::Instance().Pump();
     EXPECT_EQ(answers, 1);
@@ -153,7 +168,8 @@ TEST_F(WebImageTest, RetriesResumeUntilTheImageIsComplete) {
 
 TEST_F(WebImageTest, UndecodableLocalFileFailsAfterItsRetries) {
     test::WriteText(dir_ / "bad.img", "garbage");
-    EXPECT_ANY_THROW(WebImage::LoadLocalImage(dir_ / "bad.img", nullptr, 48));  // index 48, 49, 50, then the failure
+    EXPECT_ANY_THROW(WebImage::LoadLocalImage(dir_ / "bad.img", nullptr,
+                                              48));  // index 48, 49, 50, then the failure
 }
 
 }  // namespace

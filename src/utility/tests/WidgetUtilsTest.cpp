@@ -12,13 +12,15 @@ using engine::Ref;
 using engine::Shader;
 
 Ref<Material> AtlasMaterial() {
-    auto shader = Shader::Register(ShaderHandler::ShaderNames[0], {{"_Gray_Amount", 0}, {"_Enable_Shinny", 0}});
+    auto shader = Shader::Register(ShaderHandler::ShaderNames[0],
+                                   {{"_Gray_Amount", 0}, {"_Enable_Shinny", 0}});
     return Material::Create(shader);
 }
 
 TEST(ShaderHandler, NamesAndLookUp) {
     EXPECT_STREQ(ShaderHandler::ShaderNames[3], "Unlit/Transparent Colored ETC (Gray)");
-    EXPECT_FALSE(ShaderHandler::FindShader("Unlit/Transparent Colored"));  // not known yet: not cached
+    EXPECT_FALSE(
+        ShaderHandler::FindShader("Unlit/Transparent Colored"));  // not known yet: not cached
     const auto shader = Shader::Register("Unlit/Transparent Colored");
     EXPECT_EQ(ShaderHandler::FindShader("Unlit/Transparent Colored").Get(), shader.Get());
     bool finished = false;
