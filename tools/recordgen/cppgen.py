@@ -35,6 +35,16 @@ def member_name(wire):
     return wire
 
 
+def check_names(program, registry):
+    """Names that C++ or the generated code would refuse, reported like the IDL checks."""
+    from idl import IdlError
+
+    for decl in program.structs + program.enums:
+        if decl.name in CPP_KEYWORDS or decl.name in ("Isset", registry) or decl.name.startswith("recordgen_"):
+            raise IdlError(decl.path, decl.line, f"'{decl.name}' cannot name a record or enum in C++ "
+                           f"(a keyword, or a name the generated code uses)")
+
+
 def cpp_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -310,8 +320,8 @@ class Helpers:
         # read
         L.append(f"uint32_t read{n}({TP}::TProtocol* iprot, {ptr}& out) {{")
         L.append("  uint32_t xfer = 0;")
-        L.append(f"  auto c = std::make_shared<{ctype}>();")
-        L.append("  out = c;")
+        L.append(f"  out = std::make_shared<{ctype}>();")
+        L.append("  auto* c = out.get();")
         L.append("  uint32_t size = 0;")
         if t.kind in ("list", "set"):
             L.append(f"  {TP}::TType elemType = {TP}::T_STOP;")

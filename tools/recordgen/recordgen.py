@@ -31,6 +31,7 @@ def main(argv):
     args = ap.parse_args(argv)
     try:
         program = idl.load(sorted(args.idl), args.root)
+        cppgen.check_names(program, args.registry)
     except idl.IdlError as e:
         print(f"recordgen: {e}", file=sys.stderr)
         return 1

@@ -77,6 +77,17 @@ class Checks(unittest.TestCase):
                 self.assertIsNone(program)
                 self.assertTrue(error.startswith(expected), error)
 
+    def test_names_cpp_refuses(self):
+        for name in ("delete", "Isset", "Registry"):
+            with self.subTest(name=name):
+                program, error = self.load({"a.thrift": f"\nstruct {name} {{\n}}\n"})
+                self.assertIsNone(error)
+                with self.assertRaises(idl.IdlError) as caught:
+                    cppgen.check_names(program, "Registry")
+                self.assertTrue(str(caught.exception).endswith(f"a.thrift:2: error: '{name}' cannot name a "
+                                                               "record or enum in C++ (a keyword, or a name the "
+                                                               "generated code uses)"), str(caught.exception))
+
     def test_one_program_across_files(self):
         program, error = self.load({"a.thrift": GOOD, "b.thrift": GOOD_B})
         self.assertIsNone(error)
