@@ -1,0 +1,14 @@
+#pragma once
+// Joining paths that come from downloaded data (a table index) to the download root.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qx::data {
+
+// root + "/" + relative, or none when the relative path is absolute or climbs out of the root
+// (after "." and ".." are resolved lexically). Downloaded indexes name files; they never name
+// places outside the root.
+std::optional<std::string> JoinInsideRoot(std::string_view root, std::string_view relative);
+
+}  // namespace qx::data
