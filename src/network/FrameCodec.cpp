@@ -1,0 +1,311 @@
+#include "network/FrameCodec.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "network/QXIOUtils.h"
+
+namespace qx {
+
+struct RequestDigest::Impl {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ~Impl() { EVP_MD_CTX_free(ctx); }
+};
+
+RequestDigest::RequestDigest() : impl_(std::make_unique<Impl>()) {
+    if (!impl_->ctx) throw std::runtime_error("MD5 context unavailable");
+}
+RequestDigest::~RequestDigest() = default;
+
+void RequestDigest::Compute(const uint8_t* body, size_t size, std::string_view salt, char out[32]) {
+    EVP_MD_CTX* ctx = impl_->ctx;
+    if (EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) throw std::runtime_error("MD5 init failed");
+    // The decimal text goes through a small buffer, so large bodies need no text of their own.
+    char buffer[4096];
+    size_t used = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (used > sizeof buffer - 3) {
+            EVP_DigestUpdate(ctx, buffer, used);
+            used = 0;
+        }
+        unsigned v = body[i];
+        if (v >= 100) {
+            buffer[used++] = static_cast<char>('0' + v / 100);
+            buffer[used++] = static_cast<char>('0' + v / 10 % 10);
+        } else if (v >= 10) {
+            buffer[used++] = static_cast<char>('0' + v / 10);
+        }
+        buffer[used++] = static_cast<char>('0' + v % 10);
+    }
+    if (used) EVP_DigestUpdate(ctx, buffer, used);
+    EVP_DigestUpdate(ctx, salt.data(), salt.size());
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int mdLen = 0;
+    if (EVP_DigestFinal_ex(ctx, md, &mdLen) != 1 || mdLen != 16) throw std::runtime_error("MD5 failed");
+    static const char* hex = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        out[2 * i] = hex[md[i] >> 4];
+        out[2 * i + 1] = hex[md[i] & 0x0F];
+    }
+}
+
+std::string RequestDigest::Compute(std::string_view body, std::string_view salt) {
+    std::string out(32, '0');
+    Compute(reinterpret_cast<const uint8_t*>(body.data()), body.size(), salt, out.data());
+    return out;
+}
+
+namespace {
+void Put(std::vector<uint8_t>& out, const uint8_t* data, size_t size) { out.insert(out.end(), data, data + size); }
+template <size_t N>
+void Put(std::vector<uint8_t>& out, const std::array<uint8_t, N>& bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+}  // namespace
+
+RequestFrameWriter::RequestFrameWriter(int32_t sessionId, RequestDigest& digest, std::string_view salt)
+    : digest_(digest), salt_(salt) {
+    out_.reserve(64);
+    Put(out_, QXIOUtils::int2ByteArray(0));
+    Put(out_, QXIOUtils::int2ByteArray(sessionId));
+    out_.push_back(0);
+}
+
+void RequestFrameWriter::Add(int16_t type, std::string_view body) {
+    if (count_ >= kMaxMessages) throw std::length_error("request frame is full");
+    if (body.size() > static_cast<size_t>(INT32_MAX)) throw std::length_error("request body too large");
+    Put(out_, QXIOUtils::short2ByteArray(type));
+    Put(out_, QXIOUtils::int2ByteArray(static_cast<int32_t>(body.size())));
+    Put(out_, reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    char hex[32];
+    digest_.Compute(reinterpret_cast<const uint8_t*>(body.data()), body.size(), salt_, hex);
+    Put(out_, reinterpret_cast<const uint8_t*>(hex), sizeof hex);
+    ++count_;
+}
+
+std::vector<uint8_t> RequestFrameWriter::Finish() {
+    const auto length = QXIOUtils::int2ByteArray(static_cast<int32_t>(out_.size() - 4));
+    std::copy(length.begin(), length.end(), out_.begin());
+    out_[8] = static_cast<uint8_t>(count_);
+    return std::move(out_);
+}
+
+void FrameCutter::Append(const uint8_t* data, size_t size) {
+    if (size == 0) return;
+    chunks_.emplace_back(data, data + size);
+    total_ += size;
+}
+
+void FrameCutter::Clear() {
+    chunks_.clear();
+    headOffset_ = 0;
+    total_ = 0;
+}
+
+void FrameCutter::CopyOut(uint8_t* out, size_t size) {
+    while (size > 0) {
+        auto& front = chunks_.front();
+        const size_t take = std::min(size, front.size() - headOffset_);
+        std::memcpy(out, front.data() + headOffset_, take);
+        out += take;
+        size -= take;
+        headOffset_ += take;
+        total_ -= take;
+        if (headOffset_ == front.size()) {
+            chunks_.pop_front();
+            headOffset_ = 0;
+        }
+    }
+}
+
+FrameCutter::Result FrameCutter::Next(std::vector<uint8_t>& frame, size_t maxFrame) {
+    if (total_ < 5) return Result::NeedMore;
+    // Peek the length across chunk borders.
+    uint8_t head[4];
+    size_t got = 0;
+    size_t offset = headOffset_;
+    for (auto it = chunks_.begin(); got < 4; ++it, offset = 0) {
+        for (size_t i = offset; i < it->size() && got < 4; ++i) head[got++] = (*it)[i];
+    }
+    const uint64_t length = (static_cast<uint64_t>(head[0]) << 24) | (static_cast<uint64_t>(head[1]) << 16) |
+                            (static_cast<uint64_t>(head[2]) << 8) | head[3];
+    const uint64_t frameSize = length + 4;
+    if (frameSize < 6 || frameSize > maxFrame) return Result::Invalid;
+    if (total_ < frameSize) return Result::NeedMore;
+    frame.resize(static_cast<size_t>(frameSize));
+    CopyOut(frame.data(), frame.size());
+    return Result::Frame;
+}
+
+namespace {
+
+// Reads messages from a byte span; stops at the first message that does not fit.
+bool ReadMessages(const uint8_t* data, size_t size, unsigned count,
+                  const std::function<void(const ResponseMessage&)>& onMessage, std::string& error) {
+    size_t pos = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        if (size - pos < 6) {
+            error = "Unable to read beyond the end of the stream.";
+            return false;
+        }
+        ResponseMessage m;
+        m.type = QXIOUtils::byteArray2Short(data + pos);
+        const int32_t length = QXIOUtils::byteArray2Int(data + pos + 2);
+        pos += 6;
+        if (length < 0 || static_cast<size_t>(length) > size - pos) {
+            error = length < 0 ? "Negative body length." : "Unable to read beyond the end of the stream.";
+            return false;
+        }
+        m.body = data + pos;
+        m.size = static_cast<size_t>(length);
+        pos += m.size;
+        onMessage(m);
+    }
+    return true;
+}
+
+// Inflates as far as the data allows; `error` is set on corrupt data or past the cap.
+std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, size_t maxSize, std::string& error,
+                             bool& corrupted) {
+    std::vector<uint8_t> out;
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 16) != Z_OK) {
+        error = "gzip stream could not be opened";
+        return out;
+    }
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
+    uint8_t buffer[16384];
+    int rc = Z_OK;
+    while (true) {
+        zs.next_out = buffer;
+        zs.avail_out = sizeof buffer;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        const size_t produced = sizeof buffer - zs.avail_out;
+        if (out.size() + produced > maxSize) {
+            error = "inflated data exceeds the frame bound";
+            break;
+        }
+        out.insert(out.end(), buffer, buffer + produced);
+        if (rc == Z_STREAM_END) break;
+        if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {
+            error = "Corrupted data ReadInternal";
+            corrupted = true;
+            break;
+        }
+        if (rc == Z_MEM_ERROR) {
+            error = "out of memory while inflating";
+            break;
+        }
+        if (rc == Z_BUF_ERROR || (produced == 0 && zs.avail_in == 0)) {
+            // Input ended before the stream did: what was inflated still counts.
+            break;
+        }
+    }
+    inflateEnd(&zs);
+    return out;
+}
+
+}  // namespace
+
+void DecodeResponseFrame(const uint8_t* frame, size_t size, size_t maxInflated,
+                         const std::function<void(const ResponseMessage&)>& onMessage,
+                         const std::function<void(const FrameDecodeError&)>& onError) {
+    if (size < 6) return;
+    const uint8_t flag = frame[4];
+    const unsigned count = frame[5];
+    const uint8_t* data = frame + 6;
+    const size_t dataSize = size - 6;
+    std::string error;
+    if (flag == 0) {
+        if (!ReadMessages(data, dataSize, count, onMessage, error)) onError({error, false, false});
+        return;
+    }
+    bool corrupted = false;
+    std::string inflateError;
+    const auto inflated = Inflate(data, dataSize, maxInflated, inflateError, corrupted);
+    if (!ReadMessages(inflated.data(), inflated.size(), count, onMessage, error)) {
+        // A message cut short by a failed stream reports the stream's failure.
+        if (!inflateError.empty())
+            onError({inflateError, corrupted, false});
+        else
+            onError({error, false, false});
+        return;
+    }
+    if (!inflateError.empty() && corrupted) onError({inflateError, true, true});
+}
+
+std::vector<uint8_t> GunzipAll(const uint8_t* data, size_t size, size_t maxSize) {
+    std::string error;
+    bool corrupted = false;
+    auto out = Inflate(data, size, maxSize, error, corrupted);
+    if (!error.empty()) throw std::runtime_error(error);
+    return out;
+}
+
+std::vector<uint8_t> GzipBytes(const uint8_t* data, size_t size) {
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(size)) + 32);
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(size);
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END) throw std::runtime_error("deflate failed");
+    return out;
+}
+
+std::vector<uint8_t> ResponseFrameBuilder::Build(const std::vector<std::pair<int16_t, std::string>>& messages,
+                                                 uint8_t flag) {
+    std::vector<uint8_t> body;
+    for (const auto& [type, bytes] : messages) {
+        Put(body, QXIOUtils::short2ByteArray(type));
+        Put(body, QXIOUtils::int2ByteArray(static_cast<int32_t>(bytes.size())));
+        Put(body, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    if (flag != 0) body = GzipBytes(body.data(), body.size());
+    std::vector<uint8_t> frame;
+    Put(frame, QXIOUtils::int2ByteArray(static_cast<int32_t>(body.size() + 2)));
+    frame.push_back(flag);
+    frame.push_back(static_cast<uint8_t>(messages.size()));
+    Put(frame, body.data(), body.size());
+    return frame;
+}
+
+bool ParseRequestFrame(const uint8_t* frame, size_t size, ParsedRequestFrame& out, std::string* error) {
+    auto fail = [&](const char* what) {
+        if (error) *error = what;
+        return false;
+    };
+    if (size < 9) return fail("frame shorter than its header");
+    if (static_cast<uint32_t>(QXIOUtils::byteArray2Int(frame)) != size - 4) return fail("length field mismatch");
+    out.sessionId = QXIOUtils::byteArray2Int(frame + 4);
+    const unsigned count = frame[8];
+    size_t pos = 9;
+    out.messages.clear();
+    for (unsigned i = 0; i < count; ++i) {
+        if (size - pos < 6) return fail("message header cut short");
+        ParsedRequest m;
+        m.type = QXIOUtils::byteArray2Short(frame + pos);
+        const int32_t length = QXIOUtils::byteArray2Int(frame + pos + 2);
+        pos += 6;
+        if (length < 0 || static_cast<size_t>(length) + 32 > size - pos) return fail("message body cut short");
+        m.body.assign(reinterpret_cast<const char*>(frame + pos), static_cast<size_t>(length));
+        pos += static_cast<size_t>(length);
+        m.digest.assign(reinterpret_cast<const char*>(frame + pos), 32);
+        pos += 32;
+        out.messages.push_back(std::move(m));
+    }
+    if (pos != size) return fail("bytes after the last message");
+    return true;
+}
+
+}  // namespace qx

@@ -1,0 +1,114 @@
+#pragma once
+// The wire format: request frames with a digest per message, response frames (plain or gzip),
+// and the cutter that turns received chunks into whole frames without re-scanning them.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx {
+
+// MD5 of the digest text of one body: each byte as an unsigned decimal number, run together,
+// then the salt; 32 lower-case hex characters. One object serves every digest of its thread.
+class RequestDigest {
+public:
+    RequestDigest();
+    ~RequestDigest();
+    RequestDigest(const RequestDigest&) = delete;
+    RequestDigest& operator=(const RequestDigest&) = delete;
+    // Writes the 32 characters to out.
+    void Compute(const uint8_t* body, size_t size, std::string_view salt, char out[32]);
+    std::string Compute(std::string_view body, std::string_view salt);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Builds one request frame: length, session id, count, then the messages.
+class RequestFrameWriter {
+public:
+    static constexpr size_t kMaxMessages = 255;
+    RequestFrameWriter(int32_t sessionId, RequestDigest& digest, std::string_view salt);
+    void Add(int16_t type, std::string_view body);
+    size_t Count() const { return count_; }
+    // Patches the length and count; the writer is spent afterwards.
+    std::vector<uint8_t> Finish();
+
+private:
+    std::vector<uint8_t> out_;
+    RequestDigest& digest_;
+    std::string salt_;
+    size_t count_ = 0;
+};
+
+// Received chunks, oldest first, cut into frames. Each read is copied once; a frame is copied
+// out once when complete; a partly used chunk keeps an offset instead of being copied.
+class FrameCutter {
+public:
+    enum class Result { NeedMore, Frame, Invalid };
+    void Append(const uint8_t* data, size_t size);
+    // Frame: the next whole frame (length field included) is moved into `frame`. Invalid: the
+    // length field cannot describe a frame (below 6 bytes or above `maxFrame`); the caller drops
+    // the buffer and the connection.
+    Result Next(std::vector<uint8_t>& frame, size_t maxFrame);
+    void Clear();
+    size_t Buffered() const { return total_; }
+
+private:
+    void CopyOut(uint8_t* out, size_t size);
+    std::deque<std::vector<uint8_t>> chunks_;
+    size_t headOffset_ = 0;
+    size_t total_ = 0;
+};
+
+// One message of a response frame.
+struct ResponseMessage {
+    int16_t type = 0;
+    const uint8_t* body = nullptr;
+    size_t size = 0;
+};
+
+struct FrameDecodeError {
+    std::string message;
+    // The gzip stream was corrupt (the login is resent while entering the game server).
+    bool corrupted = false;
+    // True for the open/close failure of the stream rather than one message.
+    bool stream = false;
+};
+
+// Decodes one cut frame and calls `onMessage` for each message in frame order (heartbeat answers
+// included; the caller drops them). A compressed frame is inflated up to `maxInflated` bytes.
+// Stops at the first truncated message; returns the failure, if any, through `onError`.
+void DecodeResponseFrame(const uint8_t* frame, size_t size, size_t maxInflated,
+                         const std::function<void(const ResponseMessage&)>& onMessage,
+                         const std::function<void(const FrameDecodeError&)>& onError);
+
+// Inflates one gzip stream; throws std::runtime_error on corrupt data or past maxSize.
+std::vector<uint8_t> GunzipAll(const uint8_t* data, size_t size, size_t maxSize);
+// gzip of the bytes (the dev server and tests send compressed frames).
+std::vector<uint8_t> GzipBytes(const uint8_t* data, size_t size);
+
+// Builds a response frame (for the dev server and tests): flag 0 plain, else gzip.
+struct ResponseFrameBuilder {
+    static std::vector<uint8_t> Build(const std::vector<std::pair<int16_t, std::string>>& messages,
+                                      uint8_t flag = 0);
+};
+
+// Parses one request frame (for the dev server and tests). False when it is malformed.
+struct ParsedRequest {
+    int16_t type = 0;
+    std::string body;
+    std::string digest;
+};
+struct ParsedRequestFrame {
+    int32_t sessionId = 0;
+    std::vector<ParsedRequest> messages;
+};
+bool ParseRequestFrame(const uint8_t* frame, size_t size, ParsedRequestFrame& out, std::string* error);
+
+}  // namespace qx

@@ -1,0 +1,92 @@
+#pragma once
+// The network manager: the request queue that the socket worker frames, the response queue that
+// the main thread drains, the session id, the traffic monitors, and the frame codec between them.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "framework/QXSingleton.h"
+#include "network/Wrappers.h"
+
+namespace qx {
+
+class FrameCutter;
+class RequestDigest;
+struct ResponseMessage;
+using FrameBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+class NetMgr : public QXSingleton<NetMgr> {
+public:
+    NetMgr();
+    ~NetMgr() override;
+
+    int32_t SessionId() const { return sessionId_.load(); }
+    void SetSessionId(int32_t id) { sessionId_.store(id); }
+    bool IgnoreReqResp() const { return ignoreReqResp_.load(); }
+    void SetIgnoreReqResp(bool value) { ignoreReqResp_.store(value); }
+
+    void Regist(const std::shared_ptr<IMonitor>& monitor);
+    void Unregist(const std::shared_ptr<IMonitor>& monitor);
+
+    bool NeedSend() const { return pending_.load() > 0; }
+    // The one entry for requests (main thread).
+    void SendRequest(const RequestWrapperPtr& rw);
+    // Queues the cached heartbeat, past the monitors and the ignore switch (socket worker).
+    void Heartbeat();
+    // Translates, shows the monitors and queues a response.
+    void enqueueResponse(const ResponseWrapperPtr& rw);
+    // The oldest response, or null.
+    ResponseWrapperPtr Dequeue();
+    size_t QueuedRequests() const;
+    size_t QueuedResponses() const;
+
+    // One request frame of at most 255 queued requests, or null when none is queued. A request
+    // whose record cannot be written is logged and dropped alone.
+    FrameBytes encode();
+    static std::string serialize(const TBase& content);
+
+    // Received bytes (receive thread). False when the bytes hold a frame whose length cannot be
+    // valid: the buffer is dropped and the caller reconnects.
+    bool AddInData(const uint8_t* data, size_t offset, size_t length);
+    // Forgets partly received bytes (each new connection starts clean).
+    void ClearInData();
+    size_t BufferedInData() const;
+    // One gzip-compressed record body fetched outside the socket, queued like a socket response.
+    void UnzipExtendData(int32_t responseType, const std::vector<uint8_t>& buffer,
+                         const std::function<void(const TBasePtr&)>& onHandle);
+    TBasePtr deserialize(const uint8_t* body, size_t size, int16_t type);
+
+    void reset();
+    void OnSingletonReset() override;
+    void OnSingletonRelease() override;
+
+    static constexpr const char* S_E_Compression = "Corrupted data ReadInternal";
+
+private:
+    void decode(const std::vector<uint8_t>& frame);
+    void HandleMessage(const ResponseMessage& message);
+    std::shared_ptr<const std::vector<std::shared_ptr<IMonitor>>> MonitorSnapshot() const;
+
+    std::atomic<int32_t> sessionId_{0};
+    std::atomic<bool> ignoreReqResp_{false};
+    std::atomic<size_t> pending_{0};
+
+    mutable std::mutex requestLock_;
+    std::deque<RequestWrapperPtr> requestQueue_;
+    mutable std::recursive_mutex responseLock_;
+    std::deque<ResponseWrapperPtr> responseQueue_;
+    mutable std::recursive_mutex inLock_;
+    std::unique_ptr<FrameCutter> mIn_;
+    std::unique_ptr<RequestDigest> md5_;
+    std::vector<uint8_t> frameBuffer_;
+
+    mutable std::mutex monitorLock_;
+    std::shared_ptr<const std::vector<std::shared_ptr<IMonitor>>> monitors_;
+    RequestWrapperPtr heartReq_;
+};
+
+}  // namespace qx

@@ -1,0 +1,571 @@
+#include "network/SocketClient.h"
+
+#include <poll.h>
+
+#include <sstream>
+
+#include <asio.hpp>
+#include <condition_variable>
+#include <future>
+#include <limits>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+#include "base/StaticReset.h"
+#include "framework/XLogger.h"
+#include "netrecords/QXAddress.h"
+#include "netrecords/QXURL.h"
+#include "network/NetHost.h"
+#include "network/NetMgr.h"
+#include "network/NetSetting.h"
+#include "utility/QXRegex.h"
+
+namespace qx {
+
+using asio::ip::tcp;
+
+namespace {
+
+constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 4;
+
+bool Ready(tcp::socket& socket, short events) {
+    pollfd fd{socket.native_handle(), events, 0};
+    const int rc = ::poll(&fd, 1, 0);
+    if (rc < 0) throw std::system_error(errno, std::generic_category(), "poll");
+    return rc > 0 && (fd.revents & (events | POLLHUP | POLLERR)) != 0;
+}
+
+void LogFailure(const std::exception& e) { XLogger::LogException(e); }
+
+}  // namespace
+
+struct SocketClient::Impl {
+    asio::io_context io;
+    asio::strand<asio::io_context::executor_type> strand{io.get_executor()};
+    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+    std::thread ioThread;
+
+    // Socket state: touched only on the strand.
+    std::shared_ptr<tcp::socket> socket;
+    std::shared_ptr<tcp::resolver> resolver;
+    uint64_t generation = 0;
+    std::shared_ptr<const QXURL> url;
+    std::shared_ptr<NetMgr> net;
+    FrameBytes lastSendData;
+    std::vector<uint8_t> receiveBuffer = std::vector<uint8_t>(16384);
+    int64_t lastestConnectTime = kLongAgo, lastestSendTime = kLongAgo, lastestReceiveTime = kLongAgo;
+    int64_t lastestSendHeartBeatTime = kLongAgo, lastestSRTime = kLongAgo;
+    int32_t retry_count_connect = 0, retry_count_send = 0, retry_count_receive = 0, retry_count_error = 0;
+    int32_t addressIndex = 0, nullPackageCount = 0;
+    int32_t errorRetryConnectDelayTime = NetSetting::delay_reconnect_base;
+
+    // Flags read from other threads as whole values.
+    std::atomic<bool> mIsConnected{false}, mIsSending{false}, mIsReceiving{false}, mIsReseting{false};
+    std::atomic<bool> isRunning{false}, isQuit{false};
+    // An operation is really outstanding on the socket (never two writes or two reads at once).
+    bool sendInFlight = false, receiveInFlight = false;
+
+    // Workers: the current one and those asked to stop (joined later, never from themselves).
+    std::mutex workerLock;
+    std::shared_ptr<std::jthread> worker;
+    std::shared_ptr<std::atomic<bool>> workerAlive;
+    std::vector<std::shared_ptr<std::jthread>> retired;
+
+    std::mutex observerLock;
+    Observer observer;
+
+    Impl() {
+        ioThread = std::thread([this] { io.run(); });
+    }
+
+    ~Impl() {
+        isQuit = true;
+        isRunning = false;
+        std::vector<std::shared_ptr<std::jthread>> all;
+        {
+            std::lock_guard lock(workerLock);
+            if (worker) all.push_back(worker);
+            for (auto& r : retired) all.push_back(r);
+            worker.reset();
+            retired.clear();
+        }
+        for (auto& w : all) {
+            w->request_stop();
+            if (w->joinable() && w->get_id() != std::this_thread::get_id()) w->join();
+        }
+        OnStrand([this] { DisconnectNow(); });
+        work.reset();
+        io.stop();
+        if (ioThread.joinable()) ioThread.join();
+    }
+
+    template <class F>
+    void OnStrand(F&& fn) {
+        if (strand.running_in_this_thread()) {
+            fn();
+            return;
+        }
+        std::promise<void> done;
+        auto future = done.get_future();
+        asio::post(strand, [&] {
+            try {
+                fn();
+                done.set_value();
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
+        });
+        future.get();
+    }
+
+    void Notify(const std::string& event, const uint8_t* data, size_t size) {
+        Observer copy;
+        {
+            std::lock_guard lock(observerLock);
+            copy = observer;
+        }
+        if (copy) copy(event, data, size);
+    }
+
+    // ----- worker -----
+
+    void StartWorker() {
+        isRunning = true;
+        std::lock_guard lock(workerLock);
+        if (worker && workerAlive && *workerAlive) return;
+        if (worker) retired.push_back(std::move(worker));
+        JoinRetiredLocked();
+        auto alive = std::make_shared<std::atomic<bool>>(true);
+        workerAlive = alive;
+        worker = std::make_shared<std::jthread>([this, alive](std::stop_token stop) { WorkerLoop(stop, alive); });
+    }
+
+    void JoinRetiredLocked() {
+        for (auto it = retired.begin(); it != retired.end();) {
+            auto& w = *it;
+            if (w->get_id() == std::this_thread::get_id()) {
+                ++it;
+                continue;
+            }
+            w->request_stop();
+            if (w->joinable()) w->join();
+            it = retired.erase(it);
+        }
+    }
+
+    void StopWorker() {
+        isRunning = false;
+        std::lock_guard lock(workerLock);
+        if (worker) {
+            worker->request_stop();
+            retired.push_back(std::move(worker));
+        }
+        workerAlive.reset();
+    }
+
+    void WorkerLoop(std::stop_token stop, std::shared_ptr<std::atomic<bool>> alive) {
+        std::mutex sleepLock;
+        std::condition_variable_any sleeper;
+        while (!stop.stop_requested() && isRunning) {
+            try {
+                OnStrand([this] { Pass(); });
+            } catch (const std::exception& e) {
+                LogFailure(e);
+            }
+            std::unique_lock lock(sleepLock);
+            sleeper.wait_for(lock, stop, std::chrono::milliseconds(std::max(1, NetSetting::duration_sleep.load())),
+                             [] { return false; });
+        }
+        *alive = false;
+    }
+
+    // One pass of the worker, on the strand.
+    void Pass() {
+        if (mIsReseting || !isRunning) return;
+        if (!net) return;
+        const int64_t now = NetClock::NowMs();
+        if (mIsConnected) {
+            if ((net->NeedSend() || lastSendData) && socket) {
+                if (!mIsSending && now - lastestSendTime >= NetSetting::duration_send)
+                    BeginSendData();
+                else if (mIsSending && now - lastestSendTime >= NetSetting::timeout_send)
+                    RetrySend();
+            }
+            if (!mIsConnected) return;
+            if (!mIsReceiving && now - lastestReceiveTime >= NetSetting::duration_receive)
+                BeginReceiveData();
+            else if (mIsReceiving && now - lastestReceiveTime >= NetSetting::timeout_receive)
+                RetryReceive();
+            if (!mIsConnected) return;
+            auto host = NetHost::Get();
+            if (now - lastestSRTime >= NetSetting::timeout_reset) {
+                if (host && host->IsConnectedToGameServer()) resetToRelogin();
+            } else if (host && host->IsLogined() && now - lastestSendHeartBeatTime >= NetSetting::duration_heartbeat) {
+                lastestSendHeartBeatTime = now;
+                net->Heartbeat();
+            }
+        } else if (url && now - lastestConnectTime >= errorRetryConnectDelayTime) {
+            RetryConnect();
+        }
+    }
+
+    // ----- connect -----
+
+    void RetryConnect() {
+        ++retry_count_connect;
+        errorRetryConnectDelayTime += NetSetting::delay_reconnect_addition;
+        if (retry_count_connect >= NetSetting::retry_max_connect) {
+            resetToRelogin();
+            return;
+        }
+        const size_t count = url && url->get_Address() ? url->get_Address()->size() : 0;
+        addressIndex = count == 0 ? 0 : static_cast<int32_t>((static_cast<size_t>(addressIndex) + 1) % count);
+        BeginConnect();
+    }
+
+    void BeginConnect() {
+        if (!url) return;
+        DisconnectNow();
+        lastestConnectTime = NetClock::NowMs();
+        // A partial frame of the previous connection must not prefix this one's bytes.
+        if (net) net->ClearInData();
+        const uint64_t gen = generation;
+        try {
+            const auto& list = url->get_Address();
+            if (!list || addressIndex < 0 || static_cast<size_t>(addressIndex) >= list->size())
+                throw std::out_of_range("Index was out of range.");
+            const auto& address = (*list)[static_cast<size_t>(addressIndex)];
+            if (!address) throw std::invalid_argument("address is null");
+            const std::string ip = address->get_Ip().value_or(std::string());
+            const auto port = static_cast<uint16_t>(address->get_Port());
+            if (utility::Regex::IsIPv4(ip) || utility::Regex::IsIPv6(ip)) {
+                StartConnect(gen, tcp::endpoint(asio::ip::make_address(ip), port));
+                return;
+            }
+            resolver = std::make_shared<tcp::resolver>(strand);
+            auto keep = resolver;
+            resolver->async_resolve(
+                ip, std::to_string(port),
+                asio::bind_executor(strand, [this, gen, keep](const asio::error_code& ec, tcp::resolver::results_type r) {
+                    if (gen != generation) return;
+                    try {
+                        if (ec) throw std::system_error(ec, "resolve");
+                        if (r.empty()) throw std::runtime_error("No such host is known");
+                        StartConnect(gen, r.begin()->endpoint());
+                    } catch (const std::exception& e) {
+                        LogFailure(e);
+                        RetryConnect();
+                    }
+                }));
+        } catch (const std::exception& e) {
+            LogFailure(e);
+            RetryConnect();
+        }
+    }
+
+    void StartConnect(uint64_t gen, const tcp::endpoint& endpoint) {
+        auto s = std::make_shared<tcp::socket>(strand);
+        s->open(endpoint.protocol());
+        s->set_option(tcp::no_delay(true));
+        s->set_option(asio::socket_base::keep_alive(true));
+        s->set_option(asio::socket_base::linger(false, 0));
+        socket = s;
+        std::ostringstream text;
+        text << endpoint;
+        Notify("connect", reinterpret_cast<const uint8_t*>(text.str().data()), text.str().size());
+        s->async_connect(endpoint, asio::bind_executor(strand, [this, gen, s](const asio::error_code& ec) {
+                             EndConnected(gen, s, ec);
+                         }));
+    }
+
+    void EndConnected(uint64_t gen, const std::shared_ptr<tcp::socket>& s, const asio::error_code& ec) {
+        if (gen != generation || s != socket) {
+            asio::error_code ignored;
+            s->close(ignored);
+            return;
+        }
+        if (ec) {
+            asio::error_code ignored;
+            s->close(ignored);
+            socket.reset();
+            mIsConnected = false;
+            return;
+        }
+        retry_count_connect = 0;
+        mIsConnected = true;
+        lastestSRTime = lastestSendHeartBeatTime = NetClock::NowMs();
+        errorRetryConnectDelayTime = NetSetting::delay_reconnect_base;
+        Notify("connected", nullptr, 0);
+    }
+
+    void DisconnectNow() {
+        mIsConnected = false;
+        mIsSending = false;
+        mIsReceiving = false;
+        sendInFlight = false;
+        receiveInFlight = false;
+        ++generation;
+        if (resolver) {
+            resolver->cancel();
+            resolver.reset();
+        }
+        if (socket) {
+            asio::error_code ignored;
+            if (socket->is_open()) socket->shutdown(tcp::socket::shutdown_both, ignored);
+            socket->close(ignored);
+            socket.reset();
+        }
+    }
+
+    // ----- send -----
+
+    void BeginSendData() {
+        try {
+            if (!lastSendData) {
+                lastSendData = net->encode();
+                if (!lastSendData) return;
+            }
+            if (!Ready(*socket, POLLOUT)) return;
+            lastestSendTime = NetClock::NowMs();
+            mIsSending = true;
+            sendInFlight = true;
+            const uint64_t gen = generation;
+            auto frame = lastSendData;
+            asio::async_write(*socket, asio::buffer(*frame),
+                              asio::bind_executor(strand, [this, gen, frame](const asio::error_code& ec, size_t) {
+                                  EndSendData(gen, frame, ec);
+                              }));
+        } catch (const std::exception& e) {
+            LogFailure(e);
+            RetryError();
+        }
+    }
+
+    void EndSendData(uint64_t gen, const FrameBytes& frame, const asio::error_code& ec) {
+        if (gen != generation) return;
+        sendInFlight = false;
+        if (ec) {
+            LogFailure(std::system_error(ec, "send"));
+            RetryError();
+            return;
+        }
+        Notify("sent", frame->data(), frame->size());
+        if (lastSendData == frame) lastSendData.reset();
+        mIsSending = false;
+        retry_count_send = 0;
+        retry_count_error = 0;
+    }
+
+    void RetrySend() {
+        ++retry_count_send;
+        if (retry_count_send < NetSetting::retry_max_send) {
+            // A write still outstanding keeps going; only a finished one is started again.
+            if (sendInFlight) {
+                lastestSendTime = NetClock::NowMs();
+                return;
+            }
+            mIsSending = false;
+            BeginSendData();
+        } else {
+            RetryConnect();
+        }
+    }
+
+    // ----- receive -----
+
+    void BeginReceiveData() {
+        try {
+            if (!socket || !Ready(*socket, POLLIN)) return;
+            lastestReceiveTime = NetClock::NowMs();
+            mIsReceiving = true;
+            receiveInFlight = true;
+            const uint64_t gen = generation;
+            auto s = socket;
+            s->async_read_some(asio::buffer(receiveBuffer),
+                               asio::bind_executor(strand, [this, gen, s](const asio::error_code& ec, size_t n) {
+                                   EndReceiveData(gen, ec, n);
+                               }));
+        } catch (const std::exception& e) {
+            LogFailure(e);
+            RetryError();
+        }
+    }
+
+    void EndReceiveData(uint64_t gen, const asio::error_code& ec, size_t n) {
+        if (gen != generation) return;
+        receiveInFlight = false;
+        try {
+            if (ec == asio::error::eof || (!ec && n == 0)) {
+                const int32_t before = nullPackageCount++;
+                if (before >= NetSetting::maxNullPackageCount) RetryConnect();
+                return;
+            }
+            if (ec) throw std::system_error(ec, "receive");
+            nullPackageCount = 0;
+            lastestSRTime = NetClock::NowMs();
+            Notify("received", receiveBuffer.data(), n);
+            if (!net->AddInData(receiveBuffer.data(), 0, n)) {
+                // An impossible frame length: the stream cannot be resynchronised.
+                RetryConnect();
+                return;
+            }
+            mIsReceiving = false;
+            retry_count_receive = 0;
+            retry_count_error = 0;
+        } catch (const std::exception& e) {
+            LogFailure(e);
+            RetryError();
+        }
+    }
+
+    void RetryReceive() {
+        ++retry_count_receive;
+        if (retry_count_receive < NetSetting::retry_max_receive) {
+            if (receiveInFlight) {
+                lastestReceiveTime = NetClock::NowMs();
+                return;
+            }
+            mIsReceiving = false;
+            BeginReceiveData();
+        } else {
+            RetryConnect();
+        }
+    }
+
+    void RetryError() {
+        ++retry_count_error;
+        if (retry_count_error >= NetSetting::retry_max_error) RetryConnect();
+    }
+
+    void resetToRelogin() {
+        DisconnectNow();
+        addressIndex = 0;
+        lastSendData.reset();
+        url.reset();
+        retry_count_connect = 0;
+        retry_count_error = 0;
+        isRunning = false;
+        mIsSending = false;
+        mIsReceiving = false;
+        mIsReseting = true;
+        if (auto host = NetHost::Get()) host->Relogin();
+    }
+};
+
+namespace {
+struct Holder {
+    std::mutex mutex;
+    std::unique_ptr<SocketClient> client;
+    Holder() {
+        RegisterStaticReset([this] {
+            std::unique_ptr<SocketClient> old;
+            {
+                std::lock_guard lock(mutex);
+                old = std::move(client);
+            }
+        });
+    }
+};
+Holder& holder() {
+    static Holder h;
+    return h;
+}
+}  // namespace
+
+SocketClient& SocketClient::instance() {
+    auto& h = holder();
+    std::lock_guard lock(h.mutex);
+    if (!h.client) h.client = std::make_unique<SocketClient>();
+    return *h.client;
+}
+
+SocketClient::SocketClient() : impl_(std::make_unique<Impl>()) {}
+SocketClient::~SocketClient() = default;
+
+void SocketClient::Connect(std::shared_ptr<const QXURL> url) {
+    impl_->OnStrand([&] {
+        impl_->url = std::move(url);
+        impl_->addressIndex = 0;
+        impl_->mIsReseting = false;
+        impl_->errorRetryConnectDelayTime = NetSetting::delay_reconnect_base;
+        if (!impl_->net) impl_->net = NetMgr::InstancePtr();
+    });
+    impl_->StartWorker();
+}
+
+void SocketClient::CheckState() {
+    if (impl_->isQuit) return;
+    impl_->OnStrand([&] {
+        if (!impl_->net) impl_->net = NetMgr::InstancePtr();
+    });
+    bool start = false;
+    {
+        std::lock_guard lock(impl_->workerLock);
+        start = !impl_->worker || !impl_->isRunning || !impl_->workerAlive || !*impl_->workerAlive;
+    }
+    if (start) impl_->StartWorker();
+}
+
+bool SocketClient::IsConnected() const { return impl_->mIsConnected; }
+
+void SocketClient::Disconnect() {
+    impl_->OnStrand([&] { impl_->DisconnectNow(); });
+}
+
+void SocketClient::Reset() {
+    StopALL();
+    impl_->OnStrand([&] {
+        impl_->DisconnectNow();
+        impl_->lastSendData.reset();
+        impl_->addressIndex = 0;
+        impl_->retry_count_connect = 0;
+        impl_->retry_count_error = 0;
+        impl_->isRunning = false;
+        impl_->mIsReseting = false;
+        impl_->mIsSending = false;
+        impl_->mIsReceiving = false;
+    });
+}
+
+void SocketClient::Release() {
+    impl_->isRunning = false;
+    Disconnect();
+}
+
+void SocketClient::StopALL() { impl_->StopWorker(); }
+
+void SocketClient::Quit() {
+    impl_->isQuit = true;
+    StopALL();
+}
+
+SocketClient::State SocketClient::Snapshot() {
+    State s;
+    impl_->OnStrand([&] {
+        auto& i = *impl_;
+        s.retry_count_connect = i.retry_count_connect;
+        s.retry_count_send = i.retry_count_send;
+        s.retry_count_receive = i.retry_count_receive;
+        s.retry_count_error = i.retry_count_error;
+        s.addressIndex = i.addressIndex;
+        s.nullPackageCount = i.nullPackageCount;
+        s.errorRetryConnectDelayTime = i.errorRetryConnectDelayTime;
+        s.hasUrl = i.url != nullptr;
+        s.mIsConnected = i.mIsConnected;
+        s.mIsReseting = i.mIsReseting;
+        s.hasPendingFrame = i.lastSendData != nullptr;
+    });
+    s.isRunning = impl_->isRunning;
+    s.isQuit = impl_->isQuit;
+    std::lock_guard lock(impl_->workerLock);
+    s.workerAlive = impl_->worker && impl_->workerAlive && *impl_->workerAlive;
+    return s;
+}
+
+void SocketClient::SetObserver(Observer observer) {
+    std::lock_guard lock(impl_->observerLock);
+    impl_->observer = std::move(observer);
+}
+
+}  // namespace qx

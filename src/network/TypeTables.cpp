@@ -1,0 +1,318 @@
+#include "network/TypeTables.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <vector>
+
+#include "base/Exception.h"
+#include "base/StaticReset.h"
+#include "framework/XLogger.h"
+#include "netframework/NetFrameworkRegistry.h"
+#include "netrecords/NetworkRegistry.h"
+#include "netrecords/QXRequestWrapData.h"
+#include "netrecords/RequestItem.h"
+#include "netrecords/RequestItemList.h"
+#include "netrecords/ResponseItem.h"
+#include "netrecords/ResponseItemList.h"
+#include "protocol/ProtocolRegistry.h"
+#include "thrift/Members.h"
+#include "thrift/Protocol.h"
+
+namespace qx {
+namespace {
+
+struct ClassState {
+    std::mutex mutex;
+    std::vector<const thrift::RecordRegistry*> extra;
+    NetTables::Loader loader;
+    ClassState() {
+        RegisterStaticReset([this] {
+            std::lock_guard lock(mutex);
+            extra.clear();
+            loader = nullptr;
+        });
+    }
+};
+
+ClassState& classState() {
+    static ClassState s;
+    return s;
+}
+
+const std::vector<const thrift::RecordRegistry*>& BuiltIn() {
+    static const std::vector<const thrift::RecordRegistry*> registries = {
+        &com::tolvo::messages::ProtocolRegistry(), &com::tolvo::messages::NetworkRegistry(),
+        &com::vantrel::framework::messages::NetFrameworkRegistry()};
+    return registries;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+const thrift::FieldInfo* FindMember(const thrift::RecordInfo& info, std::string_view name) {
+    if (const auto* f = info.FindProperty(name)) return f;
+    for (const auto& f : info.Fields())
+        if (EqualsIgnoreCase(f.propertyName, name)) return &f;
+    return nullptr;
+}
+
+void Fill(thrift::Record& record, const nlohmann::json& object) {
+    if (!object.is_object()) throw FormatException("a record is read from a JSON object");
+    const auto& info = record.GetInfo();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto* field = FindMember(info, it.key());
+        if (!field) continue;
+        auto ref = thrift::Property(record, field->propertyName);
+        if (!ref) continue;
+        const auto& value = it.value();
+        using thrift::Kind;
+        switch (ref->GetKind()) {
+            case Kind::Bool:
+                if (value.is_boolean()) ref->SetInteger(value.get<bool>() ? 1 : 0);
+                else if (value.is_number_integer()) ref->SetInteger(value.get<int64_t>() != 0);
+                break;
+            case Kind::Byte:
+            case Kind::I16:
+            case Kind::I32:
+            case Kind::I64:
+            case Kind::Enum:
+                if (value.is_number_integer() && !ref->SetInteger(value.get<int64_t>()))
+                    throw ArgumentOutOfRangeException("Value was either too large or too small for " + it.key());
+                break;
+            case Kind::Double:
+                if (value.is_number()) ref->SetDouble(value.get<double>());
+                break;
+            case Kind::String:
+            case Kind::Binary:
+                if (value.is_null()) ref->SetText(std::nullopt);
+                else if (value.is_string()) ref->SetText(value.get<std::string>());
+                break;
+            case Kind::Struct: {
+                if (value.is_null()) {
+                    ref->SetRecord(nullptr);
+                } else {
+                    auto nested = field->type->record().create();
+                    Fill(*nested, value);
+                    ref->SetRecord(std::move(nested));
+                }
+                break;
+            }
+            default:
+                // Containers are not mapped from JSON; the member is ignored.
+                XLogger::LogWarning("JSON member " + it.key() + " of " + info.name + " is not mapped");
+                break;
+        }
+    }
+}
+
+template <class Root>
+std::shared_ptr<Root> ReadTable(const std::string& name) {
+    auto bytes = NetTables::Read(name);
+    if (!bytes) return nullptr;
+    auto root = std::make_shared<Root>();
+    thrift::Deserialize(*root, bytes->data(), bytes->size());
+    return root;
+}
+
+template <class Wrapper, class Manager>
+std::shared_ptr<Wrapper> JsonToWrapper(const std::string& text, Manager& manager) {
+    try {
+        com::tolvo::messages::QXRequestWrapData wrap;
+        Fill(wrap, nlohmann::json::parse(text));
+        const auto* cls = manager.FindClass(wrap.get_RequestType());
+        if (!cls) return nullptr;
+        const auto& inner = wrap.get_Request();
+        if (!inner) return nullptr;
+        auto record = cls->create();
+        if (!record) return nullptr;
+        Fill(*record, nlohmann::json::parse(*inner));
+        auto rw = std::make_shared<Wrapper>();
+        if constexpr (std::is_same_v<Wrapper, RequestWrapper>) {
+            rw->requestType = wrap.get_RequestType();
+            rw->request = std::move(record);
+        } else {
+            rw->responseType = wrap.get_RequestType();
+            rw->response = std::move(record);
+        }
+        return rw;
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void RecordClasses::Add(const thrift::RecordRegistry& registry) {
+    auto& s = classState();
+    std::lock_guard lock(s.mutex);
+    if (std::find(s.extra.begin(), s.extra.end(), &registry) == s.extra.end()) s.extra.push_back(&registry);
+}
+
+const thrift::RecordInfo* RecordClasses::Find(std::string_view fullName) {
+    for (const auto* r : BuiltIn())
+        if (const auto* info = r->Find(fullName)) return info;
+    auto& s = classState();
+    std::lock_guard lock(s.mutex);
+    for (const auto* r : s.extra)
+        if (const auto* info = r->Find(fullName)) return info;
+    return nullptr;
+}
+
+TBasePtr RecordClasses::Create(std::string_view fullName) {
+    const auto* info = Find(fullName);
+    return info ? info->create() : nullptr;
+}
+
+void NetTables::SetLoader(Loader loader) {
+    auto& s = classState();
+    std::lock_guard lock(s.mutex);
+    s.loader = std::move(loader);
+}
+
+std::optional<std::string> NetTables::Read(const std::string& name) {
+    Loader loader;
+    {
+        auto& s = classState();
+        std::lock_guard lock(s.mutex);
+        loader = s.loader;
+    }
+    if (!loader) return std::nullopt;
+    return loader(name);
+}
+
+void FillRecordFromJson(thrift::Record& record, const std::string& jsonText) {
+    Fill(record, nlohmann::json::parse(jsonText));
+}
+
+// ----- responses -----
+
+void ResponseProtocolManager::Load() {
+    std::shared_ptr<ItemList> data;
+    try {
+        data = ReadTable<ItemList>("ResponseItemList");
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    SetData(std::move(data));
+}
+
+void ResponseProtocolManager::SetData(std::shared_ptr<ItemList> data) {
+    std::lock_guard lock(mutex_);
+    data_ = std::move(data);
+    loaded_ = true;
+}
+
+std::shared_ptr<ResponseProtocolManager::ItemList> ResponseProtocolManager::Data() const {
+    std::lock_guard lock(mutex_);
+    return data_;
+}
+
+std::shared_ptr<ResponseProtocolManager::Item> ResponseProtocolManager::GetItem(int16_t id) const {
+    auto data = Data();
+    if (!data || !data->get_Items()) return nullptr;
+    const auto& items = *data->get_Items();
+    auto it = items.find(id);
+    return it == items.end() ? nullptr : it->second;
+}
+
+const thrift::RecordInfo* ResponseProtocolManager::FindClass(int16_t id) const {
+    auto item = GetItem(id);
+    if (!item || !item->get_ClsName()) return nullptr;
+    return RecordClasses::Find(*item->get_ClsName());
+}
+
+TBasePtr ResponseProtocolManager::InstanceProtocol(int16_t id) const {
+    auto item = GetItem(id);
+    if (!item) {
+        XLogger::LogErrorFormat("Response Protocol Error Id [{0}]", id);
+        return nullptr;
+    }
+    try {
+        return InstanceClass(item->get_ClsName().value_or(std::string()));
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        return nullptr;
+    }
+}
+
+TBasePtr ResponseProtocolManager::InstanceClass(const std::string& clsName, const std::string&) {
+    auto record = RecordClasses::Create(clsName);
+    if (!record) throw InvalidOperationException("Could not load type '" + clsName + "'.");
+    return record;
+}
+
+ResponseWrapperPtr ResponseProtocolManager::Json2Response(const std::string& text) {
+    return JsonToWrapper<ResponseWrapper>(text, Instance());
+}
+
+void ResponseProtocolManager::OnSingletonRelease() {
+    QXSingleton<ResponseProtocolManager>::OnSingletonRelease();
+    SetData(nullptr);
+}
+
+// ----- requests -----
+
+void RequestProtocolManager::Load() {
+    std::shared_ptr<ItemList> data;
+    try {
+        data = ReadTable<ItemList>("RequestItemList");
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    SetData(std::move(data));
+}
+
+void RequestProtocolManager::SetData(std::shared_ptr<ItemList> data) {
+    data_ = std::move(data);
+    loaded_ = true;
+}
+
+std::shared_ptr<RequestProtocolManager::Item> RequestProtocolManager::GetItem(int16_t id) {
+    if (!loaded_) Load();
+    if (!data_ || !data_->get_Items()) return nullptr;
+    const auto& items = *data_->get_Items();
+    auto it = items.find(id);
+    return it == items.end() ? nullptr : it->second;
+}
+
+const thrift::RecordInfo* RequestProtocolManager::FindClass(int16_t id) {
+    auto item = GetItem(id);
+    if (!item || !item->get_ClsName()) return nullptr;
+    return RecordClasses::Find(*item->get_ClsName());
+}
+
+TBasePtr RequestProtocolManager::InstanceProtocol(int16_t id) {
+    try {
+        auto item = GetItem(id);
+        if (!item) return nullptr;
+        return InstanceClass(item->get_ClsName().value_or(std::string()));
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        return nullptr;
+    }
+}
+
+TBasePtr RequestProtocolManager::InstanceClass(const std::string& clsName, const std::string&) {
+    auto record = RecordClasses::Create(clsName);
+    if (!record) throw InvalidOperationException("Could not load type '" + clsName + "'.");
+    return record;
+}
+
+RequestWrapperPtr RequestProtocolManager::Json2Request(const std::string& text) {
+    return JsonToWrapper<RequestWrapper>(text, Instance());
+}
+
+void RequestProtocolManager::OnSingletonRelease() {
+    QXSingleton<RequestProtocolManager>::OnSingletonRelease();
+    data_.reset();
+    loaded_ = false;
+}
+
+}  // namespace qx

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "netrecords/QXRequestWrapData.h"
+#include "netrecords/RequestItem.h"
+#include "netrecords/RequestItemList.h"
+#include "netrecords/ResponseItem.h"
+#include "network/NetMgr.h"
+#include "network/TypeTables.h"
+#include "network/tests/NetTestSupport.h"
+#include "protocol/LoginResponse.h"
+#include "protocol/ServerRequest.h"
+#include "thrift/Protocol.h"
+
+namespace qx {
+namespace {
+
+namespace msg = com::tolvo::messages;
+
+class OrderMonitor final : public IMonitor {
+public:
+    OrderMonitor(std::string name, std::vector<std::string>& seen) : name_(std::move(name)), seen_(seen) {}
+    bool OnMonitorRequest(const RequestWrapper&) override {
+        seen_.push_back(name_ + ">");
+        return false;
+    }
+    bool OnMonitorResponse(const ResponseWrapper&) override {
+        seen_.push_back(name_ + "<");
+        return false;
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string>& seen_;
+};
+
+TEST(NetMgrTest, MonitorsSeeTrafficLastRegisteredFirstAndOnlyOnce) {
+    std::vector<std::string> seen;
+    auto a = std::make_shared<OrderMonitor>("a", seen);
+    auto b = std::make_shared<OrderMonitor>("b", seen);
+    auto& net = NetMgr::Instance();
+    net.Regist(a);
+    net.Regist(b);
+    net.Regist(a);
+    net.Unregist(std::make_shared<OrderMonitor>("absent", seen));
+    net.SendRequest(NetPoolHelper::CreateRequest(4, std::make_shared<msg::ServerRequest>(1)));
+    net.enqueueResponse(NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, 2)));
+    net.Unregist(b);
+    net.enqueueResponse(NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, 3)));
+    EXPECT_EQ(seen, (std::vector<std::string>{"b>", "a>", "b<", "a<", "a<"}));
+}
+
+TEST(NetMgrTest, QueuesKeepOrderAndResetEmptiesEverything) {
+    auto& net = NetMgr::Instance();
+    EXPECT_EQ(net.Dequeue(), nullptr);
+    for (int i = 1; i <= 3; ++i)
+        net.enqueueResponse(NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, i)));
+    EXPECT_EQ(net.Dequeue()->As<msg::LoginResponse>()->get_SessionId(), 1);
+    net.SetSessionId(55);
+    net.SendRequest(NetPoolHelper::CreateRequest(4, std::make_shared<msg::ServerRequest>(1)));
+    const uint8_t partial[] = {0, 0, 0, 9, 0, 1};
+    ASSERT_TRUE(net.AddInData(partial, 0, sizeof partial));
+    net.reset();
+    EXPECT_EQ(net.SessionId(), 0);
+    EXPECT_EQ(net.QueuedRequests(), 0u);
+    EXPECT_EQ(net.QueuedResponses(), 0u);
+    EXPECT_EQ(net.BufferedInData(), 0u);
+    net.Heartbeat();
+    auto frame = net.encode();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(std::vector<uint8_t>(frame->begin() + 4, frame->begin() + 8), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST(NetMgrTest, TheHeartbeatIsOneCachedWrapper) {
+    auto& net = NetMgr::Instance();
+    net.Heartbeat();
+    net.Heartbeat();
+    EXPECT_EQ(net.QueuedRequests(), 2u);
+    auto frame = net.encode();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ((*frame)[8], 2);
+    EXPECT_EQ(NetPoolHelper::PooledRequests(), 0u);
+    // Pooled wrappers do go back, cleared.
+    auto rw = NetPoolHelper::CreateRequest(4, std::make_shared<msg::ServerRequest>(1));
+    net.SendRequest(rw);
+    ASSERT_TRUE(net.encode());
+    EXPECT_EQ(NetPoolHelper::PooledRequests(), 1u);
+    EXPECT_EQ(rw->request, nullptr);
+}
+
+class TypeTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto items = std::make_shared<OrderedMap<int16_t, std::shared_ptr<msg::RequestItem>>>();
+        items->insert_or_assign(12, std::make_shared<msg::RequestItem>(12, "com.tolvo.messages.ServerRequest"));
+        items->insert_or_assign(13, std::make_shared<msg::RequestItem>(13, "com.tolvo.messages.NoSuchRecord"));
+        RequestProtocolManager::Instance().SetData(std::make_shared<msg::RequestItemList>(items));
+        nettest::UseResponseTypes({{5, "com.tolvo.messages.LoginResponse"}});
+        log = std::make_shared<nettest::LogCapture>();
+        XLogger::Regist(log);
+    }
+    void TearDown() override { XLogger::Unregist(log); }
+    std::shared_ptr<nettest::LogCapture> log;
+};
+
+TEST_F(TypeTablesTest, JsonWrappersBecomeRecordsOfTheNamedClass) {
+    auto empty = RequestProtocolManager::Json2Request(R"({"requestType":12,"request":"{}"})");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->requestType, 12);
+    EXPECT_FALSE(empty->cache);
+    ASSERT_TRUE(std::dynamic_pointer_cast<msg::ServerRequest>(empty->request));
+
+    auto filled = RequestProtocolManager::Json2Request(
+        R"({"RequestType":12,"request":"{\"reqType\":3,\"SERVER_ID\":77,\"nickName\":\"n\",\"other\":1}"})");
+    ASSERT_TRUE(filled);
+    auto request = std::dynamic_pointer_cast<msg::ServerRequest>(filled->request);
+    EXPECT_EQ(request->get_ReqType(), 3);
+    EXPECT_EQ(request->get_Server_id(), 77);
+    EXPECT_TRUE(request->__isset.server_id);
+    EXPECT_EQ(request->get_NickName(), "n");
+    EXPECT_FALSE(request->__isset.user_id);
+
+    auto response = ResponseProtocolManager::Json2Response(R"({"requestType":5,"request":"{\"sessionId\":9}"})");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->As<msg::LoginResponse>()->get_SessionId(), 9);
+}
+
+TEST_F(TypeTablesTest, UnknownTypesAndBadTextGiveNull) {
+    EXPECT_EQ(RequestProtocolManager::Json2Request(R"({"requestType":99,"request":"{}"})"), nullptr);
+    EXPECT_FALSE(log->Contains("Error"));
+    EXPECT_EQ(RequestProtocolManager::Json2Request("not json"), nullptr);
+    EXPECT_EQ(RequestProtocolManager::Instance().InstanceProtocol(13), nullptr);
+    EXPECT_EQ(ResponseProtocolManager::Instance().InstanceProtocol(6), nullptr);
+    EXPECT_TRUE(log->Contains("Response Protocol Error Id [6]"));
+}
+
+TEST_F(TypeTablesTest, TablesLoadThroughTheTableSourceAndCheckRequiredFields) {
+    // A ResponseItem without its class name.
+    msg::ResponseItemList list;
+    auto items = std::make_shared<OrderedMap<int16_t, std::shared_ptr<msg::ResponseItem>>>();
+    items->insert_or_assign(5, std::make_shared<msg::ResponseItem>(5, "com.tolvo.messages.LoginResponse"));
+    list.set_Items(items);
+    const std::string good = thrift::Serialize(list);
+    // Field 1 (the map) holding one entry whose struct has only field 1.
+    const std::string bad("\x0d\x00\x01\x06\x0c\x00\x00\x00\x01\x00\x05\x06\x00\x01\x00\x05\x00\x00", 18);
+    NetTables::SetLoader([&](const std::string& name) -> std::optional<std::string> {
+        if (name != "ResponseItemList") return std::nullopt;
+        return good;
+    });
+    ResponseProtocolManager::Instance().Load();
+    EXPECT_TRUE(ResponseProtocolManager::Instance().InstanceProtocol(5));
+    NetTables::SetLoader([&](const std::string&) -> std::optional<std::string> { return bad; });
+    ResponseProtocolManager::Instance().Load();
+    EXPECT_EQ(ResponseProtocolManager::Instance().Data(), nullptr);
+    EXPECT_TRUE(log->Contains("required field ClsName not set"));
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,108 @@
+#pragma once
+// A loopback game server speaking the real frame format. It cuts request frames incrementally,
+// checks each frame's length, count, digests, session id and order, answers heartbeats, and lets a
+// script answer the other requests: plain or gzip frames, split to single bytes with pauses,
+// several frames coalesced into one write, a close in the middle of a frame, silence, or a stop of
+// reading. Loopback only; every wait is bounded.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "network/FrameCodec.h"
+#include "thrift/Record.h"
+
+namespace qx::devserver {
+
+class DevServer;
+
+// One accepted connection. Sends are queued and written in order on the server's thread.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    virtual ~Session() = default;
+    // Writes the bytes in pieces of `piece` bytes (0: whole), waiting `pause` before each piece.
+    virtual void Send(std::vector<uint8_t> bytes, size_t piece = 0,
+                      std::chrono::milliseconds pause = std::chrono::milliseconds(0)) = 0;
+    // Closes once everything queued before has been written.
+    virtual void Close() = 0;
+    // Stops reading requests (the peer's writes then back up).
+    virtual void StopReading() = 0;
+    // The session id this connection's frames must carry; -1 accepts any.
+    virtual void ExpectSession(int32_t sessionId) = 0;
+    virtual int Index() const = 0;
+};
+using SessionPtr = std::shared_ptr<Session>;
+
+struct ReceivedFrame {
+    int connection = 0;
+    ParsedRequestFrame frame;
+};
+
+class DevServer {
+public:
+    // Answers one checked request message; heartbeats are answered before this is asked.
+    using Handler = std::function<void(const SessionPtr& session, const ParsedRequest& request, int32_t sessionId)>;
+    // Called once per accepted connection.
+    using OnAccept = std::function<void(const SessionPtr& session)>;
+
+    explicit DevServer(std::string salt);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Listens on 127.0.0.1 (and on [::1] at the same port when `alsoIPv6` and the host has it).
+    // Port 0 picks a free one; answers the port.
+    uint16_t Listen(uint16_t port = 0, bool alsoIPv6 = true);
+    bool ListensOnIPv6() const;
+    void Stop();
+
+    void SetHandler(Handler handler);
+    void SetOnAccept(OnAccept onAccept);
+    // Frames of more than this many bytes are refused (the connection is closed).
+    void SetMaxFrame(size_t bytes);
+
+    std::vector<ReceivedFrame> Frames() const;
+    std::vector<std::string> Errors() const;
+    int Connections() const;
+    // Waits until the predicate holds, at most `timeout`.
+    static bool WaitFor(const std::function<bool()>& predicate,
+                        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+// Builds response frames from records.
+std::string RecordBytes(const thrift::Record& record);
+std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::string>>& messages, bool gzip = false);
+
+// The login road over two servers: the login server answers a login request with the account
+// answer and the login answer that names the game server and the session id; the game server,
+// checking that session id, answers the enter-game request with the player.
+class LoginRoad {
+public:
+    LoginRoad(std::string salt, int32_t sessionId = 7001);
+    uint16_t LoginPort() const { return loginPort_; }
+    uint16_t GamePort() const { return gamePort_; }
+    DevServer& LoginServer() { return login_; }
+    DevServer& GameServer() { return game_; }
+    int32_t SessionId() const { return sessionId_; }
+    void Stop();
+
+private:
+    DevServer login_;
+    DevServer game_;
+    int32_t sessionId_;
+    uint16_t loginPort_ = 0;
+    uint16_t gamePort_ = 0;
+};
+
+// The response-type table entries for the records the login road answers with.
+std::vector<std::pair<int16_t, std::string>> LoginRoadResponseTypes();
+
+}  // namespace qx::devserver
