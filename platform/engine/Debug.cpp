@@ -83,7 +83,10 @@ void Debug::LogException(const std::exception& error, const Object* context) {
     Write(LogType::Exception, qx::DescribeException(error), context);
 }
 
-const std::vector<LogEntry>& Debug::Entries() { return C().entries; }
+std::vector<LogEntry> Debug::Entries() {
+    std::lock_guard lock(C().mutex);
+    return C().entries;
+}
 
 std::vector<std::string> Debug::Messages(LogType type) {
     auto& c = C();

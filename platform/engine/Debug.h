@@ -32,7 +32,8 @@ class Debug {
     static void LogException(const std::exception_ptr& error, const Object* context = nullptr);
     static void LogException(const std::exception& error, const Object* context = nullptr);
 
-    static const std::vector<LogEntry>& Entries();
+    // A copy, so other threads may go on logging.
+    static std::vector<LogEntry> Entries();
     static std::vector<std::string> Messages(LogType type);
     static void ClearEntries();
     static void SetEcho(bool echo);

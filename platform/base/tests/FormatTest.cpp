@@ -65,6 +65,12 @@ TEST(Format, CompositeCases) {
         {"{0}", {std::optional<std::string>("v")}, "v"},
         {"no args", {}, "no args"},
         {"{0 ,3}", {1}, "  1"},
+        {"{0:F2}", {1e20}, "100000000000000000000.00"},
+        {"{0:N0}", {-1234567.5}, "-1,234,568"},
+        {"{0:#.##}", {0.0}, ""},
+        {"{0:0.00}", {-0.001}, "0.00"},
+        {"{0,6:F1}|{1,-4}|", {2.25, "ab"}, "   2.3|ab  |"},
+        {"{0:E0}", {0.0}, "0E+000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(qx::FormatList(c.format, c.args), c.expected) << c.format;
