@@ -1,0 +1,43 @@
+#pragma once
+// A database connection bound to the serial queue of its path: all work on one file runs one
+// item at a time.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/Sqlite.h"
+#include "data/TaskQueue.h"
+
+namespace qx {
+
+class SqliteHelperQueue {
+public:
+    using Work = std::function<void(SqliteConnection*)>;
+
+    explicit SqliteHelperQueue(const std::string& path, SqliteOpenMode mode = SqliteOpenMode::ReadWriteCreate);
+    static std::unique_ptr<SqliteHelperQueue> DbInDefaultPath(const std::string& name);
+
+    // Reopens only when a connection is held.
+    void Open(const std::string& path);
+    // Ends the connection; the queue stays.
+    void Close();
+    const std::string& DBPath() const { return path_; }
+    SqliteConnection* Connection() const;
+    const std::shared_ptr<TaskQueue>& Queue() const { return queue_; }
+
+    // Errors of the work do not reach the caller; they are logged.
+    void Execute(Work work);
+    void ExecuteAsync(Work work);
+    void ExecuteSqlNonQuery(const std::string& sql, const SqliteParams* params = nullptr);
+    // None when the statement failed or the text was empty; the caller reads and closes it.
+    std::unique_ptr<SqliteDataReader> ExecuteSql(const std::string& sql, const SqliteParams* params = nullptr);
+    void Transaction(const SqliteTransactionWork& work);
+
+private:
+    std::string path_;
+    SqliteOpenMode mode_;
+    std::shared_ptr<TaskQueue> queue_;
+    std::unique_ptr<SqliteHelper> helper_;
+};
+
+}  // namespace qx

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/Sqlite.h"
+#include "data/SqliteHelperQueue.h"
+#include "data/TaskQueue.h"
+#include "framework/XLogger.h"
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempDb(const std::string& name) {
+    static std::atomic<int> counter{0};
+    auto dir = fs::temp_directory_path() / ("qx_data_sql_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+struct Lines : IXLogger {
+    std::mutex m;
+    std::vector<std::string> texts;
+    bool HandleMessage(XLogger::Message msg) override {
+        std::lock_guard g(m);
+        texts.push_back(msg.text);
+        return true;
+    }
+};
+
+class SqliteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = TempDb("t.db");
+        helper = std::make_unique<SqliteHelper>(path.string());
+        command = std::make_unique<SqliteCommand>(*helper->Connection());
+        SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command, "CREATE TABLE t (a INTEGER, b TEXT)");
+    }
+    void TearDown() override {
+        command.reset();
+        helper.reset();
+        fs::remove_all(path.parent_path());
+    }
+    std::vector<SqliteRow> All() { return SqliteCommandExtensionCommon::SelectDictionaries(*command, "t", nullptr, ""); }
+
+    fs::path path;
+    std::unique_ptr<SqliteHelper> helper;
+    std::unique_ptr<SqliteCommand> command;
+};
+
+TEST_F(SqliteTest, StatementHelpers) {
+    using C = SqliteCommandExtensionCommon;
+    EXPECT_TRUE(C::TableExists(*command, "t"));
+    EXPECT_FALSE(C::TableExists(*command, "t' OR '1'='1"));  // the name is a bound value
+
+    // Values travel as parameters, so quotes in them are plain text.
+    EXPECT_TRUE(C::Insert(*command, "t", {{"a", int64_t{1}}, {"b", std::string("it's")}}));
+    EXPECT_TRUE(C::Insert(*command, "t", {{"a", int64_t{2}}, {"b", std::string("two")}}));
+    EXPECT_EQ(C::RowsOfTable(*command, "t"), 2);
+    auto rows = All();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(rows[0].at("b")), "it's");
+    EXPECT_EQ(std::get<int64_t>(rows[1].at("a")), 2);
+    EXPECT_THROW(C::Insert(*command, "t", {{"a); DROP TABLE t; --", int64_t{1}}}), ArgumentException);
+
+    EXPECT_EQ(C::Update(*command, "t", {{"b", std::string("TWO")}}, "a = 2"), 1);
+    EXPECT_THROW(C::Update(*command, "t", {{"b", std::string("x")}}, ""), SqliteException);  // ends in " WHERE "
+    EXPECT_EQ(C::Delete(*command, "t", "a = 1"), 1);
+    EXPECT_EQ(C::RowsOfTable(*command, "t"), 1);
+
+    struct SelectCase {
+        std::vector<std::string> columns;
+        std::string text;
+    };
+    const SelectCase cases[] = {
+        {{}, "SELECT * FROM \"t\""},
+        {{"*", "name"}, "SELECT * FROM \"t\""},
+        {{"id", "name"}, "SELECT id, name FROM \"t\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(C::SelectText("t", &c.columns, ""), c.text);
+    EXPECT_EQ(C::SelectText("we\"ird", nullptr, "a = 1"), "SELECT * FROM \"we\"\"ird\" WHERE a = 1");
+
+    C::DropTable(*command, "t");
+    EXPECT_FALSE(C::TableExists(*command, "t"));
+}
+
+TEST_F(SqliteTest, CommandsAndTransactions) {
+    command->Parameters["@x"] = int64_t{5};
+    EXPECT_EQ(SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command, ""), 0);
+    EXPECT_EQ(command->Parameters.size(), 1u);  // untouched by an empty text
+    EXPECT_EQ(SqliteCommandExtensionBase::ExecuteSql(*command, ""), nullptr);
+    EXPECT_TRUE(SqliteCommandExtensionBase::ExecuteSqlWithBool(*command, "SELECT 1"));
+    EXPECT_FALSE(SqliteCommandExtensionBase::ExecuteSqlWithBool(*command, "SELEKT"));
+
+    auto insert = [](SqliteCommand& c, SqliteTransaction&) {
+        SqliteCommandExtensionCommon::Insert(c, "t", {{"a", int64_t{9}}});
+        return true;  // roll back
+    };
+    SqliteCommandExtensionCommon::Transaction(*command, SqliteCommandTransactionWork(insert));
+    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 0);
+    SqliteConnectionExtensionBase::Transaction(*helper->Connection(), [&](SqliteConnection&, SqliteTransaction&) {
+        SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{9}}});
+        return false;  // commit
+    });
+    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 1);
+    // A failing work is undone by the transaction's disposal, and the error passes on.
+    EXPECT_THROW(SqliteConnectionExtensionBase::Transaction(*helper->Connection(),
+                                                            [&](SqliteConnection&, SqliteTransaction&) -> bool {
+                                                                SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{10}}});
+                                                                throw InvalidOperationException("boom");
+                                                            }),
+                 InvalidOperationException);
+    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 1);
+}
+
+TEST(SqliteOpenTest, ReadOnlyDefensiveRefusesWritesAndMissingFilesWarn) {
+    auto path = TempDb("ro.db");
+    {
+        SqliteHelper rw(path.string());
+        SqliteCommand c(*rw.Connection());
+        SqliteCommandExtensionBase::ExecuteSqlNonQuery(c, "CREATE TABLE t (a)");
+    }
+    SqliteHelper ro(path.string(), SqliteOpenMode::ReadOnlyDefensive);
+    SqliteCommand c(*ro.Connection());
+    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(c, "t"), 0);
+    EXPECT_THROW(SqliteCommandExtensionCommon::Insert(c, "t", {{"a", int64_t{1}}}), SqliteException);
+
+    SqliteHelper missing((path.parent_path() / "none.db").string(), SqliteOpenMode::ReadOnlyDefensive);
+    ASSERT_NE(missing.Connection(), nullptr);  // kept, unopened
+    EXPECT_FALSE(missing.Connection()->IsOpen());
+    fs::remove_all(path.parent_path());
+}
+
+// ---- queues
+
+TEST(TaskQueueTest, SharedQueuesAndConcurrency) {
+    auto serial = TaskQueue::CreateGlobalQueue("tq-shared", 1);
+    EXPECT_EQ(TaskQueue::CreateGlobalQueue("tq-shared", 32), serial);
+    EXPECT_EQ(serial->Concurrency(), 1);
+    EXPECT_EQ(TaskQueue::DefaultSerailQueue(), TaskQueue::DefaultSerailQueue());
+    EXPECT_THROW(TaskQueue::CreateGlobalQueue("", 1), ArgumentNullException);
+    EXPECT_THROW(TaskQueue(0), ArgumentOutOfRangeException);
+    EXPECT_EQ(TaskQueue(-5).Concurrency(), 1);
+
+    // A queue of concurrency 1 never runs two at once, and keeps the order.
+    for (auto queue : {TaskQueue::CreateSerialQueue(), std::make_shared<TaskQueue>(-5)}) {
+        std::atomic<int> inside{0}, most{0};
+        std::vector<int> order;
+        std::vector<QueueTaskPtr> tasks;
+        for (int i = 0; i < 20; ++i)
+            tasks.push_back(queue->RunAsync([&, i] {
+                const int now = ++inside;
+                most = std::max(most.load(), now);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                order.push_back(i);
+                --inside;
+            }));
+        for (auto& t : tasks) t->Wait();
+        EXPECT_EQ(most.load(), 1);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
+    }
+}
+
+TEST(TaskQueueTest, SyncRunsWaitErrorsStayInTheTaskAndNestedRunsGoInline) {
+    auto queue = TaskQueue::CreateSerialQueue();
+    int value = 0;
+    auto task = queue->RunSync([&] {
+        queue->RunSync([&] { value = 1; });  // inline, no self-wait
+        value += 1;
+    });
+    EXPECT_TRUE(task->IsCompleted());
+    EXPECT_EQ(value, 2);
+    auto failed = queue->RunSync([] { throw InvalidOperationException("kept"); });
+    EXPECT_TRUE(failed->IsFaulted());
+
+    auto delayed = queue->RunAsync([&] { value = 7; }, -1);
+    delayed->Wait();
+    ASSERT_NE(delayed->Queued(), nullptr);
+    delayed->Queued()->Wait();
+    EXPECT_EQ(value, 7);
+
+    bool ran = false;
+    TaskQueue::RunSyncOnMainThread([&] { ran = true; });  // the test runs on the main thread
+    EXPECT_TRUE(ran);
+}
+
+TEST(SqliteHelperQueueTest, OneFileOneStatementAtATimeAcrossHelpers) {
+    auto path = TempDb("q.db");
+    SqliteHelperQueue first(path.string());
+    SqliteHelperQueue second(path.string());
+    EXPECT_EQ(first.Queue(), second.Queue());
+    first.ExecuteSqlNonQuery("CREATE TABLE n (v INTEGER)");
+
+    std::atomic<int> inside{0}, most{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 8; ++t) {
+        callers.emplace_back([&, t] {
+            auto& helper = t % 2 ? first : second;
+            for (int i = 0; i < 10; ++i) {
+                helper.Execute([&](SqliteConnection* connection) {
+                    const int now = ++inside;
+                    most = std::max(most.load(), now);
+                    SqliteCommand c(*connection);
+                    SqliteCommandExtensionCommon::Insert(c, "n", {{"v", int64_t{i}}});
+                    --inside;
+                });
+            }
+        });
+    }
+    for (auto& c : callers) c.join();
+    EXPECT_EQ(most.load(), 1);
+    auto reader = first.ExecuteSql("SELECT COUNT(*) FROM n");
+    ASSERT_TRUE(reader && reader->Read());
+    EXPECT_EQ(std::get<int64_t>(reader->GetValue(0)), 80);
+    reader.reset();
+
+    // Failing work is logged, not thrown; a bad statement gives no reader.
+    auto lines = std::make_shared<Lines>();
+    XLogger::Regist(lines);
+    first.ExecuteSqlNonQuery("INSERT INTO missing VALUES (1)");
+    EXPECT_EQ(first.ExecuteSql("SELEKT"), nullptr);
+    XLogger::Unregist(lines);
+    ASSERT_EQ(lines->texts.size(), 2u);
+    EXPECT_NE(lines->texts[0].find("no such table"), std::string::npos);
+
+    first.Close();
+    first.Open(path.string());
+    EXPECT_EQ(first.Connection(), nullptr);  // closed stays closed
+    second.Close();
+    fs::remove_all(path.parent_path());
+}
+
+}  // namespace
+}  // namespace qx
