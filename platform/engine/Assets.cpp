@@ -15,8 +15,8 @@ struct Store {
     int warmups = 0;
 };
 Store& S() {
-    static Store s;
-    return s;
+    static Store* s = new Store;  // outlives the scene at exit
+    return *s;
 }
 qx::StaticResetRegistration resetAssets([] { AssetStore::Reset(); });
 

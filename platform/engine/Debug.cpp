@@ -18,8 +18,8 @@ struct ConsoleState {
     uint64_t nextId = 1;
 };
 ConsoleState& C() {
-    static ConsoleState c;
-    return c;
+    static ConsoleState* c = new ConsoleState;  // usable by destructors at exit
+    return *c;
 }
 qx::StaticResetRegistration resetConsole([] {
     auto& c = C();

@@ -15,8 +15,9 @@ constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
 
 World::State& World::S() {
-    static State state;
-    return state;
+    // Never destroyed: objects alive at exit must not outlive the statics their destructors use.
+    static State* state = new State;
+    return *state;
 }
 
 void World::Guard(const Object* context, const std::function<void()>& fn) {
