@@ -458,7 +458,8 @@ void Snapshot(const GameObject& go, TemplateNode& node,
     for (auto& c : go.Components()) {
         if (dynamic_cast<Transform*>(c.Get())) continue;
         TemplateComponent spec;
-        spec.cppType = &typeid(*c);
+        const Component& component = *c;
+        spec.cppType = &typeid(component);
         spec.id = ids.at(c.Get());
         Writer writer(spec.fields, false, ids);
         c->VisitFields(writer);

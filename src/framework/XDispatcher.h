@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <type_traits>
 #include <mutex>
 
 #include "framework/XTask.h"
@@ -27,8 +28,11 @@ public:
     void OnMainThreadUpdate();
     void ToMainThread(std::function<void()> action);
     XTask::Ptr TaskToMainThread(std::function<void()> action);
+    // The return type names the task without instantiating it, so deducing T = void for the
+    // overload above stays a silent mismatch.
     template <class T>
-    typename XTaskT<T>::Ptr TaskToMainThread(std::function<T()> f) {
+        requires(!std::is_void_v<T>)
+    std::shared_ptr<XTaskT<T>> TaskToMainThread(std::function<T()> f) {
         auto source = std::make_shared<XTaskCompletionSource<T>>();
         ToMainThread([source, f = std::move(f)] {
             try {
