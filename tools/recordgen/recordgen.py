@@ -46,11 +46,23 @@ def main(argv):
         return 0
     for path, produce in files:
         write_if_changed(path, produce())
+    remove_stale(files)
     if args.stamp:
         os.makedirs(os.path.dirname(args.stamp) or ".", exist_ok=True)
         with open(args.stamp, "w") as fh:
             fh.write("")
     return 0
+
+
+def remove_stale(files):
+    """Drops what an earlier run wrote for records that no longer exist, so nothing includes them."""
+    wanted = {os.path.abspath(p) for p, _ in files}
+    folders = {os.path.dirname(p) for p in wanted}
+    for folder in folders:
+        for name in os.listdir(folder):
+            path = os.path.abspath(os.path.join(folder, name))
+            if path not in wanted and (name.endswith(".h") or name.endswith(".cpp")):
+                os.remove(path)
 
 
 def write_if_changed(path, text):
