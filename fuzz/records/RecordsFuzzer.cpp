@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fuzzrecords/FuzzRecordRegistry.h"
+#include "protocol/ProtocolRegistry.h"
 #include "thrift/Members.h"
 #include "thrift/Protocol.h"
 
@@ -15,14 +17,29 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+// The fuzz records first (every shape in a few classes), then every protocol record.
+const std::vector<const qx::thrift::RecordInfo*>& Classes() {
+  static const std::vector<const qx::thrift::RecordInfo*> all = [] {
+    auto classes = qx::fuzzrecords::FuzzRecordRegistry().All();
+    const auto& protocol = com::tolvo::messages::ProtocolRegistry().All();
+    classes.insert(classes.end(), protocol.begin(), protocol.end());
+    return classes;
+  }();
+  return all;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  const auto& all = qx::fuzzrecords::FuzzRecordRegistry().All();
-  const qx::thrift::RecordInfo& info = *all[data[0] % all.size()];
+  // One byte picks a fuzz record, two pick among all classes.
+  if (size < 2) return 0;
+  const auto& all = Classes();
+  const std::size_t own = qx::fuzzrecords::FuzzRecordRegistry().All().size();
+  std::size_t pick = data[0] < 128 ? data[0] % own : (std::size_t{data[0]} << 8 | data[1]);
+  std::size_t skip = data[0] < 128 ? 1 : 2;
+  const qx::thrift::RecordInfo& info = *all[pick % all.size()];
   auto record = info.create();
-  auto in = qx::thrift::BinaryProtocol::Reader(data + 1, size - 1);
+  auto in = qx::thrift::BinaryProtocol::Reader(data + skip, size - skip);
   try {
     record->read(in.get());
   } catch (const apache::thrift::TException&) {
