@@ -65,9 +65,6 @@ class Names:
     def enum_values(self, name):
         return f"::{self.cpp_ns}::recordgen_enums::{name}"
 
-    def file_fn(self, unit):
-        return f"::{self.cpp_ns}::recordgen_{self.registry}::file_{file_ident(unit.rel)}"
-
 
 def wire_of(t):
     if t.kind == "named":
@@ -444,7 +441,6 @@ def emit_unit_source(names, program, unit):
     out += ["}  // namespace", ""]
     out += bodies
     records = [st.name for st in unit.structs]
-    fn = names.file_fn(unit).rsplit("::", 1)
     out += [f"namespace {q}::recordgen_{names.registry} {{", "",
             f"const {QT}::RecordInfo* const* file_{file_ident(unit.rel)}(std::size_t* count) {{"]
     if records:
@@ -458,7 +454,6 @@ def emit_unit_source(names, program, unit):
         out.append("  *count = 0;")
         out.append("  return nullptr;")
     out += ["}", "", f"}}  // namespace {q}::recordgen_{names.registry}", ""]
-    del fn
     return "\n".join(out)
 
 
@@ -480,7 +475,6 @@ def emit_enum_values(names, en):
 
 
 def emit_record_source(names, helpers, st):
-    q = names.q(st.name)
     by_id = sorted(st.fields, key=lambda f: f.id)
     req = [f for f in st.fields if f.required]
     opt = [f for f in st.fields if not f.required]
@@ -623,7 +617,6 @@ def emit_record_source(names, helpers, st):
     out.append("")
     out.append(f"}}  // namespace {names.cpp_ns}")
     out.append("")
-    del q
     return "\n".join(out)
 
 
