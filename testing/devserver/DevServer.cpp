@@ -4,6 +4,7 @@
 #include <future>
 
 #include <asio.hpp>
+#include <atomic>
 #include <deque>
 #include <thread>
 
@@ -27,6 +28,7 @@ struct DevServer::Impl : std::enable_shared_from_this<DevServer::Impl> {
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
     bool v6 = false;
     size_t maxFrame = 1 << 25;
+    std::atomic<bool> answerHeartbeats{true};
 
     mutable std::mutex lock;
     Handler handler;
@@ -157,7 +159,7 @@ private:
         auto self = std::static_pointer_cast<SessionImpl>(shared_from_this());
         for (const auto& m : frame.messages) {
             if (m.type == 1) {
-                Send(ResponseFrame({{1, std::string(1, '\0')}}), 0, std::chrono::milliseconds(0));
+                if (server_->answerHeartbeats) Send(ResponseFrame({{1, std::string(1, '\0')}}), 0, std::chrono::milliseconds(0));
                 continue;
             }
             if (handler) handler(self, m, frame.sessionId);
@@ -298,8 +300,8 @@ void DevServer::Stop() {
         done.set_value();
     });
     done.get_future().wait();
+    // Every socket and timer is closed: the aborted handlers run out and release their sessions.
     impl_->work.reset();
-    impl_->io.stop();
     impl_->thread.join();
     impl_->acceptors.clear();
     std::lock_guard g(impl_->lock);
@@ -319,6 +321,8 @@ void DevServer::SetOnAccept(OnAccept onAccept) {
 }
 
 void DevServer::SetMaxFrame(size_t bytes) { impl_->maxFrame = bytes; }
+
+void DevServer::SetAnswerHeartbeats(bool answer) { impl_->answerHeartbeats = answer; }
 
 std::vector<ReceivedFrame> DevServer::Frames() const {
     std::lock_guard g(impl_->lock);

@@ -63,6 +63,8 @@ public:
     void SetOnAccept(OnAccept onAccept);
     // Frames of more than this many bytes are refused (the connection is closed).
     void SetMaxFrame(size_t bytes);
+    // Whether heartbeats are answered (a silent server does not).
+    void SetAnswerHeartbeats(bool answer);
 
     std::vector<ReceivedFrame> Frames() const;
     std::vector<std::string> Errors() const;
