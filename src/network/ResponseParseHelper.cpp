@@ -21,10 +21,11 @@ void ResponseParseHelper::Unregist(int16_t respType, IResponseParser* handler) {
 void ResponseParseHelper::OnParse(ResponseWrapper& rw) {
     auto it = dict_.find(rw.responseType);
     if (it == dict_.end()) return;
-    auto& list = it->second;
-    for (size_t i = list.size(); i-- > 0;) {
-        if (i >= list.size()) continue;
-        list[i]->OnParseResponse(rw);
+    const std::vector<IResponseParser*> snapshot = it->second;
+    auto& live = it->second;
+    for (size_t i = snapshot.size(); i-- > 0;) {
+        if (std::find(live.begin(), live.end(), snapshot[i]) == live.end()) continue;
+        snapshot[i]->OnParseResponse(rw);
     }
 }
 

@@ -3,6 +3,7 @@
 // response type, signal receivers per value type (or integer key), and the event hub per integer
 // code. Delivery runs from the last registered member to the first; a member that leaves during
 // its call does not disturb the walk, and one added during a walk is not called in it.
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -50,8 +51,8 @@ public:
 };
 
 namespace detail {
-// One list per key; the walk reads the live list by index and skips slots that a removal during
-// the walk has taken away.
+// One list per key. A walk goes over the members present when it starts, last first, and skips
+// those removed during it; members added during it wait for the next walk.
 template <class Key>
 class ReceiverTable {
 public:
@@ -70,10 +71,12 @@ public:
     void Send(const Key& key, const std::any& value) {
         auto it = lists_.find(key);
         if (it == lists_.end()) return;
-        auto& list = it->second;  // node-based map: the reference survives other keys' inserts
-        for (size_t i = list.size(); i-- > 0;) {
-            if (i >= list.size()) continue;
-            list[i]->OnHandleSignal(value);
+        // The members as the walk starts, last first; one removed meanwhile is not called.
+        const std::vector<ISignalReciever*> snapshot = it->second;
+        auto& live = it->second;  // node-based map: the reference survives other keys' inserts
+        for (size_t i = snapshot.size(); i-- > 0;) {
+            if (std::find(live.begin(), live.end(), snapshot[i]) == live.end()) continue;
+            snapshot[i]->OnHandleSignal(value);
         }
     }
     size_t Count(const Key& key) const {
