@@ -11,39 +11,22 @@
 #include "framework/XDispatcher.h"
 #include "framework/XTask.h"
 #include "framework/XThreadPool.h"
+#include "testing/Waits.h"
 
 namespace qx {
 namespace {
 
 using State = XTask::XTState;
 
-// Waits (bounded) until the condition holds; the library has no blocking wait of its own.
-template <class F>
-bool eventually(F condition) {
-    for (int i = 0; i < 2000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
+using qx::testing::Gate;
+using qx::testing::WaitUntil;
 
-// A gate that worker actions block on until the test opens it.
-struct Gate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false;
-    void wait() {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return open; });
-    }
-    void release() {
-        {
-            std::lock_guard lock(m);
-            open = true;
-        }
-        cv.notify_all();
-    }
-};
+// Waits, bounded, for the task's completion through its own continuation.
+bool completes(const XTask::Ptr& task) {
+    auto done = std::make_shared<qx::testing::Latch>();
+    task->Wait([done](const XTask::Ptr&) { done->Notify(); });
+    return done->WaitFor(1);
+}
 
 std::string innerText(const XTask::Ptr& task, std::size_t i = 0) {
     auto e = task->Exception();
@@ -56,13 +39,17 @@ std::string innerText(const XTask::Ptr& task, std::size_t i = 0) {
 }
 
 TEST(XThreadPoolTest, RunsAtMostMaxThreadsAndTheRestInQueueOrder) {
+    // Every action blocks on its own gate, so exactly one thread is free at each step and the
+    // order in which queued actions start is the order the pool hands them out.
+    constexpr int kActions = 5;
     auto pool = XThreadPool::Create(2);
-    Gate gate;
+    Gate gates[kActions];
     std::mutex m;
     std::vector<int> started;
     std::atomic<int> concurrent{0}, peak{0};
-    for (int i = 0; i < 5; ++i) {
-        pool->QueueAction([&, i] {
+    std::vector<std::shared_ptr<XPooledThread>> handles;
+    for (int i = 0; i < kActions; ++i) {
+        handles.push_back(pool->QueueAction([&, i] {
             {
                 std::lock_guard lock(m);
                 started.push_back(i);
@@ -71,19 +58,27 @@ TEST(XThreadPoolTest, RunsAtMostMaxThreadsAndTheRestInQueueOrder) {
             int seen = peak.load();
             while (now > seen && !peak.compare_exchange_weak(seen, now)) {
             }
-            if (i < 2) gate.wait();
+            gates[i].Wait();
             --concurrent;
-        });
+        }));
     }
     EXPECT_EQ(pool->availableThreads(), 0);
-    ASSERT_TRUE(eventually([&] {
+    auto startedCount = [&] {
         std::lock_guard lock(m);
-        return started.size() == 2;
-    }));
-    gate.release();
-    ASSERT_TRUE(eventually([&] { return pool->threadsInUse() == 0; }));
-    EXPECT_LE(peak.load(), 2);
-    ASSERT_EQ(started.size(), 5u);
+        return started.size();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return startedCount() == 2; }));
+    for (int i = 2; i < kActions; ++i) EXPECT_TRUE(handles[i]->isEnqueued()) << i;
+    for (int i = 0; i + 2 < kActions; ++i) {
+        gates[i].Open();
+        ASSERT_TRUE(WaitUntil([&] { return startedCount() == std::size_t(i) + 3; }));
+        EXPECT_FALSE(handles[i + 2]->isEnqueued());
+        for (int later = i + 3; later < kActions; ++later) EXPECT_TRUE(handles[later]->isEnqueued());
+    }
+    for (int i = kActions - 2; i < kActions; ++i) gates[i].Open();
+    ASSERT_TRUE(WaitUntil([&] { return pool->threadsInUse() == 0; }));
+    EXPECT_EQ(peak.load(), 2);
+    std::lock_guard lock(m);
     EXPECT_EQ(std::vector<int>(started.begin() + 2, started.end()), (std::vector<int>{2, 3, 4}));
 }
 
@@ -92,22 +87,22 @@ TEST(XThreadPoolTest, AFailingActionDoesNotStopTheQueueAndAbortedQueuedActionsAr
     Gate gate;
     std::atomic<int> ran{0};
     pool->QueueAction([&] {
-        gate.wait();
+        gate.Wait();
         throw std::runtime_error("boom");
     });
     auto dropped = pool->QueueAction([&] { ran += 100; });
     pool->QueueAction([&] { ++ran; });
     EXPECT_TRUE(dropped->isEnqueued());
     dropped->Abort();
-    gate.release();
-    ASSERT_TRUE(eventually([&] { return pool->threadsInUse() == 0; }));
+    gate.Open();
+    ASSERT_TRUE(WaitUntil([&] { return pool->threadsInUse() == 0; }));
     EXPECT_EQ(ran.load(), 1);
 }
 
 TEST(XTaskTest, RunCompletesSuccessfullyOrFaultedWithTheException) {
     auto ok = XTask::Run([] {});
     auto bad = XTask::Run([] { throw std::runtime_error("work failed"); });
-    ASSERT_TRUE(eventually([&] { return ok->IsCompleted() && bad->IsCompleted(); }));
+    ASSERT_TRUE(completes(ok) && completes(bad));
     EXPECT_EQ(ok->State(), State::Successful);
     EXPECT_EQ(ok->Exception(), nullptr);
     EXPECT_EQ(bad->State(), State::Faulted);
@@ -120,7 +115,7 @@ TEST(XTaskTest, ContinueWithRunsAfterAFaultAndFaultsItsOwnTaskWhenItThrows) {
     std::atomic<bool> saw{false};
     auto after = bad->ContinueWith([&](const XTask::Ptr& t) { saw = t->IsFaulted(); });
     auto failing = bad->ContinueWith([](const XTask::Ptr&) { throw std::runtime_error("second"); });
-    ASSERT_TRUE(eventually([&] { return after->IsCompleted() && failing->IsCompleted(); }));
+    ASSERT_TRUE(completes(after) && completes(failing));
     EXPECT_TRUE(saw);
     EXPECT_EQ(after->State(), State::Successful);
     EXPECT_EQ(failing->State(), State::Faulted);
@@ -130,7 +125,7 @@ TEST(XTaskTest, ContinueWithRunsAfterAFaultAndFaultsItsOwnTaskWhenItThrows) {
 
 TEST(XTaskTest, WaitOnACompletedTaskRunsAtOnceOnTheCaller) {
     auto task = XTask::Run([] {});
-    ASSERT_TRUE(eventually([&] { return task->IsCompleted(); }));
+    ASSERT_TRUE(completes(task));
     std::thread::id where;
     task->Wait([&](const XTask::Ptr&) { where = std::this_thread::get_id(); });
     EXPECT_EQ(where, std::this_thread::get_id());
@@ -142,7 +137,7 @@ TEST(XTaskTest, ContinuationsRunOnceEachWhetherAddedBeforeOrAfterCompletion) {
         std::atomic<int> calls{0};
         auto task = XTask::Run([] {});
         for (int i = 0; i < 20; ++i) task->Wait([&](const XTask::Ptr&) { ++calls; });
-        ASSERT_TRUE(eventually([&] { return task->IsCompleted() && calls == 20; }));
+        ASSERT_TRUE(WaitUntil([&] { return task->IsCompleted() && calls == 20; }));
     }
 }
 
@@ -151,20 +146,20 @@ TEST(XTaskTest, AbortTakesEffectWhenTheActionChecksOrReturns) {
     XTask::Ptr task;
     std::atomic<bool> pastCheck{false};
     task = XTask::Run([&] {
-        gate.wait();
+        gate.Wait();
         task->CheckAbort();
         pastCheck = true;
     });
     task->AbortThread();
-    gate.release();
-    ASSERT_TRUE(eventually([&] { return task->IsCompleted(); }));
+    gate.Open();
+    ASSERT_TRUE(completes(task));
     EXPECT_EQ(task->State(), State::Aborted);
     EXPECT_FALSE(pastCheck);
 }
 
 TEST(XTaskTest, ResultTaskCarriesItsValue) {
     auto task = XTaskT<int>::Run([] { return 42; });
-    ASSERT_TRUE(eventually([&] { return task->IsCompleted(); }));
+    ASSERT_TRUE(completes(task));
     EXPECT_EQ(task->State(), State::Successful);
     EXPECT_EQ(task->Result(), 42);
 }
@@ -212,7 +207,7 @@ TEST(XTaskTest, RunAsyncOnAStartedTaskFailsWithTheTransitionError) {
     };
     auto task = std::make_shared<Probe>();
     task->RunAsync(nullptr);
-    ASSERT_TRUE(eventually([&] { return task->IsCompleted(); }));
+    ASSERT_TRUE(completes(task));
     try {
         task->RunAsync(nullptr);
         FAIL();
@@ -235,10 +230,10 @@ XTask::Ptr settled(State state) {
     if (state == State::Aborted) {
         Gate gate;
         XTask::Ptr task;
-        task = XTask::Run([&] { gate.wait(); });
+        task = XTask::Run([&] { gate.Wait(); });
         task->AbortThread();
-        gate.release();
-        eventually([&] { return task->IsCompleted(); });
+        gate.Open();
+        EXPECT_TRUE(completes(task));
         return task;
     }
     return source.Task();
@@ -294,13 +289,13 @@ TEST(XTaskCombinationTest, WhenAllUnderARealPoolAndArgumentErrors) {
     std::atomic<int> done{0};
     for (int i = 0; i < 16; ++i) tasks.push_back(XTask::Run([&] { ++done; }));
     auto all = XTask::WhenAll(tasks);
-    ASSERT_TRUE(eventually([&] { return all->IsCompleted(); }));
+    ASSERT_TRUE(completes(all));
     EXPECT_EQ(all->State(), State::Successful);
     EXPECT_EQ(done.load(), 16);
 
     auto empty = XTask::WhenAll({});
     EXPECT_EQ(empty, XTask::CompletedTask());
-    EXPECT_TRUE(eventually([&] { return empty->State() == State::Successful; }));
+    EXPECT_TRUE(WaitUntil([&] { return empty->State() == State::Successful; }));
     EXPECT_THROW(XTask::WhenAll({nullptr}), ArgumentException);
     EXPECT_THROW(XTask::WhenAny({tasks[0], nullptr}), ArgumentException);
 }
@@ -310,14 +305,14 @@ TEST(XTaskCombinationTest, AbortingAPromiseAbortsItsRunningMembers) {
     std::atomic<bool> started{false};
     auto running = XTask::Run([&] {
         started = true;
-        gate.wait();
+        gate.Wait();
     });
     XTaskCompletionSource<int> pending;
     auto all = XTask::WhenAll({running, pending.Task()});
-    ASSERT_TRUE(eventually([&] { return started.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
     all->AbortThread();
-    gate.release();
-    ASSERT_TRUE(eventually([&] { return running->IsCompleted(); }));
+    gate.Open();
+    ASSERT_TRUE(completes(running));
     EXPECT_EQ(running->State(), State::Aborted);
     EXPECT_EQ(pending.Task()->State(), State::Created);  // not running: untouched
     pending.TrySetResult(1);
