@@ -26,17 +26,21 @@ inline std::size_t ReserveFor(TProtocol* protocol, uint32_t count) {
   return std::min<uint32_t>(count, 256);
 }
 
-// Hands out the records of one list from blocks of up to 32, each element an aliasing pointer
-// into its block: one allocation per block instead of one per element. An element kept alive
-// keeps its block's memory too. Blocks never exceed what is still announced, and the announced
-// count is bounded by the bytes left, each element taking at least one.
+// Hands out the records of one list from small blocks, each element an aliasing pointer into its
+// block: one allocation per block instead of one per element. An element kept alive keeps its
+// block's memory too. Blocks stay under the allocator's small-request size (a larger request
+// makes glibc consolidate its free lists, which costs more than it saves) and never exceed what
+// is still announced.
 template <class T>
 class RecordBlocks {
  public:
+  static constexpr uint32_t kPerBlock =
+      sizeof(T) >= 480 ? 1 : static_cast<uint32_t>(std::min<std::size_t>(32, 960 / sizeof(T)));
+
   explicit RecordBlocks(uint32_t count) : left_(count) {}
   std::shared_ptr<T> Next() {
     if (used_ == size_) {
-      size_ = std::min<uint32_t>(left_, 32);
+      size_ = std::min<uint32_t>(left_, kPerBlock);
       block_ = std::make_shared<T[]>(size_);
       used_ = 0;
     }
