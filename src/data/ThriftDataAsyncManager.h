@@ -1,0 +1,212 @@
+#pragma once
+// The callback-driven table managers: the root arrives through the loader's asynchronous
+// operation, and look-ups answer through callbacks once the table is there.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Format.h"
+#include "base/OrderedMap.h"
+#include "data/ThriftDataManager.h"
+#include "engine/Debug.h"
+
+namespace qx {
+
+template <class T>
+class ThriftDataAsyncManager : public ISingleton {
+public:
+    using Callback = std::function<void(const std::shared_ptr<T>&)>;
+    ~ThriftDataAsyncManager() override = default;
+
+    virtual std::string _VersionName() {
+        if (_versionName.empty()) _versionName = data::SimpleTypeName<T>();
+        return _versionName;
+    }
+    void OnSingletonInit() override { Load(nullptr); }
+    void OnSingletonReset() override {
+        Unload();
+        Load(nullptr);
+    }
+    void OnSingletonRelease() override { Unload(); }
+    void OnSingletonDispose() override {}
+
+    // Answers at once when loaded; otherwise waits for the one outstanding request.
+    virtual void Load(Callback callback) {
+        if (_Data) {
+            if (callback) callback(_Data);
+            return;
+        }
+        if (callback) OnGet.push_back(std::move(callback));
+        if (isLoading) return;
+        isLoading = true;
+        auto& loader = data::RequireTableLoader();
+        // The manager outlives its requests: Default forms are never freed while the process runs.
+        loader.template OnLoadThrfitDataAsync<T>(_VersionName(), [this](std::shared_ptr<T> root) { Complete(std::move(root)); });
+    }
+    virtual void Unload() { _Data.reset(); }
+
+    std::shared_ptr<T> _Data;
+
+protected:
+    virtual void LoadExtend() {}
+    std::string _versionName;
+    std::vector<Callback> OnGet;
+    bool isLoading = false;
+
+private:
+    void Complete(std::shared_ptr<T> root) {
+        isLoading = false;
+        _Data = std::move(root);
+        LoadExtend();
+        auto waiting = std::move(OnGet);
+        OnGet.clear();
+        for (auto& cb : waiting) cb(_Data);
+    }
+};
+
+template <class T, class K, class N>
+class ThriftListDataAsyncManager : public ThriftDataAsyncManager<T> {
+public:
+    using ItemPtr = std::shared_ptr<K>;
+    using List = std::vector<ItemPtr>;
+    using ItemCallback = std::function<void(const ItemPtr&)>;
+
+    void Unload() override {
+        if (___list) {
+            ___list->clear();
+            ___list.reset();
+        }
+        ThriftDataAsyncManager<T>::Unload();
+    }
+    virtual bool IsMatch(const ItemPtr& item, const N& key) = 0;
+    virtual void LoadList() {}
+    // From the current list; never loads.
+    virtual ItemPtr GetItem(const N& key) {
+        if (!___list) return nullptr;
+        for (const auto& item : *___list)
+            if (IsMatch(item, key)) return item;
+        return nullptr;
+    }
+    // Loaded: every match, in list order. Not loaded: after the load, the first match or null.
+    virtual void GetItemAsync(const N& key, ItemCallback callback) {
+        if (___list) {
+            const std::size_t count = ___list->size();
+            for (std::size_t i = 0; i < count && i < ___list->size(); ++i) {
+                auto item = (*___list)[i];
+                if (IsMatch(item, key) && callback) callback(item);
+            }
+            return;
+        }
+        this->Load([this, key, callback](const std::shared_ptr<T>&) {
+            if (!callback) return;
+            callback(___list ? GetItem(key) : nullptr);
+        });
+    }
+    virtual void DebugSelf() {
+        if (!___list) {
+            XLogger::Log("ThriftListDataManager:::Debug::_List is Null");
+            return;
+        }
+        for (std::size_t i = 0; i < ___list->size(); ++i) {
+            const auto& item = (*___list)[i];
+            XLogger::Log("ThriftListDataManager:::Debug::_List[" + std::to_string(i) + "]:" +
+                         (item ? item->ToString() : std::string()));
+        }
+    }
+    const std::shared_ptr<List>& ListOfItems() const { return ___list; }
+
+protected:
+    void LoadExtend() override {
+        ThriftDataAsyncManager<T>::LoadExtend();
+        LoadList();
+    }
+    std::shared_ptr<List> ___list;
+};
+
+template <class T, class K, class P>
+class ThrifDictDataAsyncManager : public ThriftDataAsyncManager<T> {
+public:
+    using ItemPtr = std::shared_ptr<K>;
+    using Dict = OrderedMap<P, ItemPtr>;
+    using ItemCallback = std::function<void(const ItemPtr&)>;
+    static constexpr const char* S_DebugFormat_Dict = "[{0}]={1}";
+
+    void Unload() override {
+        if (___dict) {
+            ___dict->clear();
+            ___dict.reset();
+        }
+        ThriftDataAsyncManager<T>::Unload();
+    }
+    virtual void LoadDict() {}
+    virtual ItemPtr GetItem(const P& key) {
+        if (!___dict) return nullptr;
+        auto it = ___dict->find(key);
+        return it == ___dict->end() ? nullptr : it->second;
+    }
+    virtual void GetItemAsync(const P& key, ItemCallback callback) {
+        if (___dict) {
+            auto it = ___dict->find(key);
+            if (it != ___dict->end() && callback) callback(it->second);
+            return;
+        }
+        this->Load([this, key, callback](const std::shared_ptr<T>&) {
+            if (callback) callback(GetItem(key));
+        });
+    }
+    virtual void DebugSelf() {
+        if (!___dict) {
+            XLogger::LogFormat("{0}:::Debug::_Dict is Null", data::detail::SimpleName(typeid(*this)));
+            return;
+        }
+        for (const auto& [key, item] : *___dict)
+            XLogger::LogFormat(S_DebugFormat_Dict, key, item ? item->ToString() : std::string());
+    }
+
+protected:
+    void LoadExtend() override {
+        ThriftDataAsyncManager<T>::LoadExtend();
+        LoadDict();
+    }
+    std::shared_ptr<Dict> ___dict;
+};
+
+template <class T, class K, class N, class M>
+class DefaultThriftListDataAsyncManager : public ThriftListDataAsyncManager<T, K, N> {
+public:
+    static constexpr const char* S_Items = "Items";
+    static constexpr const char* S_Id = "Id";
+
+    static M& Instance() { return data::DefaultInstance<M>::Get(); }
+    static void Create() { Instance(); }
+
+    bool IsMatch(const std::shared_ptr<K>& item, const N& key) override {
+        return item && data::PropertyEquals<N>(*item, S_Id, key);
+    }
+    void LoadList() override {
+        const auto& field = data::RequireProperty(T::Info(), S_Items);
+        engine::Debug::Log(Format("LoadList:::[{0}]", this->_Data ? this->_Data->ToString() : std::string()));
+        engine::Debug::Log("LoadList:::[" + data::SimpleTypeName<T>() + "]");
+        engine::Debug::Log(Format("LoadList:::[{0}]", std::string(field.type->label) + " " + field.propertyName));
+        if (!this->_Data) throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
+        this->___list = data::ListProperty<K>(*this->_Data, S_Items);
+    }
+};
+
+template <class T, class K, class P, class M>
+class DefaultThriftDictDataAsyncManager : public ThrifDictDataAsyncManager<T, K, P> {
+public:
+    static constexpr const char* S_Items = "Items";
+
+    static M& Instance() { return data::DefaultInstance<M>::Get(); }
+    static void Create() { Instance(); }
+
+    void LoadDict() override {
+        if (!this->_Data) throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
+        this->___dict = data::MapProperty<P, K>(*this->_Data, S_Items);
+    }
+};
+
+}  // namespace qx
