@@ -18,7 +18,7 @@ namespace qx {
 
 template <class TVal, class K>
 class IUpdateListener {
-public:
+  public:
     using Map = OrderedMap<K, TVal>;
     virtual ~IUpdateListener() = default;
     virtual void UpdateItem(const TVal& item, const K& key, EUpdateType type) = 0;
@@ -28,7 +28,7 @@ public:
 
 template <class TVal, class K>
 class IUpdateManager {
-public:
+  public:
     virtual ~IUpdateManager() = default;
     virtual void CallUpdate(const TVal& item, const K& key, EUpdateType type) = 0;
     virtual void CallUpdateAll() = 0;
@@ -39,7 +39,7 @@ public:
 // Listeners are not owned: they unregister before they go away.
 template <class TVal, class K, class M>
 class BaseUpdateManger : public IUpdateManager<TVal, K>, public ISingleton {
-public:
+  public:
     using Listener = IUpdateListener<TVal, K>;
     using Map = OrderedMap<K, TVal>;
     static constexpr const char* BaseUpdateManagerTag = "{0}_BaseUpdateManager";
@@ -108,7 +108,9 @@ public:
         items = std::move(mDict);
         CallUpdateAll();
     }
-    virtual bool Add(const TVal& data, bool callback = true) { return Add(KeyOf(data), data, callback); }
+    virtual bool Add(const TVal& data, bool callback = true) {
+        return Add(KeyOf(data), data, callback);
+    }
     virtual bool Add(const K& key, const TVal& item, bool callback = true) {
         if (map().contains(key)) return false;
         map().insert({key, item});
@@ -156,7 +158,8 @@ public:
         Pass([&](Listener& l) { l.UpdateItemList(map()); });
     }
     virtual void CallUpdateAll(Listener* listener) {
-        if (!listener) throw NullReferenceException("Object reference not set to an instance of an object.");
+        if (!listener)
+            throw NullReferenceException("Object reference not set to an instance of an object.");
         listener->UpdateItemList(map());
     }
     void OnSingletonInit() override {}
@@ -170,7 +173,7 @@ public:
 
     std::function<K(const TVal&)> onGetKey;
 
-protected:
+  protected:
     std::vector<Listener*> listeners;
     std::shared_ptr<Map> items;
     std::string GUID;
@@ -184,16 +187,17 @@ protected:
         return *items;
     }
 
-private:
+  private:
     // Last registered first; the length is read once and each index checked against the live list.
     template <class F>
     void Pass(F&& call) {
         const std::size_t n = listeners.size();
         for (std::size_t i = n; i-- > 0;) {
-            if (i >= listeners.size())
-                throw IndexOutOfRangeException("Index was out of range.");
+            if (i >= listeners.size()) throw IndexOutOfRangeException("Index was out of range.");
             Listener* l = listeners[i];
-            if (!l) throw NullReferenceException("Object reference not set to an instance of an object.");
+            if (!l)
+                throw NullReferenceException(
+                    "Object reference not set to an instance of an object.");
             call(*l);
         }
     }

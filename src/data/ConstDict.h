@@ -17,7 +17,7 @@ using com::tolvo::messages::ConstStringDict;
 
 // Lists and maps handed out are the table's own objects; absent answers are null (or the default).
 class IConstData : public IService {
-public:
+  public:
     using StringList = std::vector<std::string>;
     using StringDict = OrderedMap<int32_t, std::string>;
     using I32List = std::vector<int32_t>;
@@ -39,7 +39,7 @@ public:
 };
 
 class ConstDict : public QXSingleton<ConstDict>, public IConstData {
-public:
+  public:
     static constexpr const char* _VersionName = "ConstStringDict";
 
     void OnSingletonInit() override;
@@ -65,7 +65,7 @@ public:
 
     std::shared_ptr<ConstStringDict> data;
 
-private:
+  private:
     // The root, loading it first when there is none; may stay null when the table is missing.
     const ConstStringDict* Root();
 };

@@ -20,18 +20,20 @@ namespace qx {
 
 template <class TVal, class K1, class K2>
 class IDoubleKeyUpdateListener {
-public:
+  public:
     virtual ~IDoubleKeyUpdateListener() = default;
-    virtual void UpdateItem(const TVal& item, const K1& key, const K2& secondKey, EUpdateType type) = 0;
+    virtual void UpdateItem(const TVal& item, const K1& key, const K2& secondKey,
+                            EUpdateType type) = 0;
     virtual void UpdateK1ItemList(OrderedMap<K1, TVal>& items) = 0;
     virtual void UpdateK2ItemList(OrderedMap<K2, TVal>& items) = 0;
 };
 
 template <class TVal, class K1, class K2>
 class IDoubleKeyUpdateManager {
-public:
+  public:
     virtual ~IDoubleKeyUpdateManager() = default;
-    virtual void CallUpdate(const TVal& item, const K1& key, const K2& secondKey, EUpdateType type) = 0;
+    virtual void CallUpdate(const TVal& item, const K1& key, const K2& secondKey,
+                            EUpdateType type) = 0;
     virtual void CallUpdateAll() = 0;
 };
 
@@ -39,7 +41,7 @@ public:
 // listener that registers or unregisters during a pass ends it with an error at the next step.
 template <class TVal, class K1, class K2>
 class DoubleKeyUpdateManager : public IDoubleKeyUpdateManager<TVal, K1, K2> {
-public:
+  public:
     using Listener = IDoubleKeyUpdateListener<TVal, K1, K2>;
     using K1Map = OrderedMap<K1, TVal>;
     using K2Map = OrderedMap<K2, TVal>;
@@ -151,7 +153,8 @@ public:
         k2NumDict.clear();
         CallUpdateAll();
     }
-    void CallUpdate(const TVal& item, const K1& key, const K2& secondKey, EUpdateType type) override {
+    void CallUpdate(const TVal& item, const K1& key, const K2& secondKey,
+                    EUpdateType type) override {
         Pass([&](Listener& l) { l.UpdateItem(item, key, secondKey, type); });
     }
     void CallUpdateAll() override {
@@ -161,7 +164,8 @@ public:
         });
     }
     virtual void CallUpdateAll(Listener* listener) {
-        if (!listener) throw NullReferenceException("Object reference not set to an instance of an object.");
+        if (!listener)
+            throw NullReferenceException("Object reference not set to an instance of an object.");
         listener->UpdateK1ItemList(k1Map);
         listener->UpdateK2ItemList(k2Map);
     }
@@ -173,7 +177,7 @@ public:
     std::function<K1(const TVal&)> onGetFirstKey;
     std::function<K2(const TVal&)> onGetSecondKey;
 
-protected:
+  protected:
     DoubleKeyUpdateManager() = default;
 
     std::vector<Listener*> listeners;
@@ -187,21 +191,25 @@ protected:
         return onGetFirstKey(record);
     }
     K2 SecondKey(const TVal& record) const {
-        if (!onGetSecondKey) throw InvalidOperationException("The store has no second-key function.");
+        if (!onGetSecondKey)
+            throw InvalidOperationException("The store has no second-key function.");
         return onGetSecondKey(record);
     }
 
-private:
+  private:
     // First registered first; a change of the list during the pass fails the next step.
     template <class F>
     void Pass(F&& call) {
         const uint64_t start = version;
         for (std::size_t i = 0; i < listeners.size(); ++i) {
             Listener* l = listeners[i];
-            if (!l) throw NullReferenceException("Object reference not set to an instance of an object.");
+            if (!l)
+                throw NullReferenceException(
+                    "Object reference not set to an instance of an object.");
             call(*l);
             if (version != start)
-                throw InvalidOperationException("Collection was modified; enumeration operation may not execute.");
+                throw InvalidOperationException(
+                    "Collection was modified; enumeration operation may not execute.");
         }
     }
     uint64_t version = 0;
@@ -209,8 +217,9 @@ private:
 
 // The singleton form; M derives from it and has a public parameterless constructor.
 template <class TVal, class K1, class K2, class M>
-class DefaultDoubleKeyUpdateManager : public DoubleKeyUpdateManager<TVal, K1, K2>, public ISingleton {
-public:
+class DefaultDoubleKeyUpdateManager : public DoubleKeyUpdateManager<TVal, K1, K2>,
+                                      public ISingleton {
+  public:
     static M& Instance() {
         auto& s = state();
         if (!s.instance) {
@@ -227,7 +236,7 @@ public:
     void OnSingletonRelease() override {}
     void OnSingletonDispose() override {}
 
-private:
+  private:
     struct State {
         std::shared_ptr<M> instance;
         State() {

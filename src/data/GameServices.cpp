@@ -49,6 +49,8 @@ std::optional<std::vector<uint8_t>> IQXGameSdkPlugin::GetAssetBytes(const std::s
     if (!current) return std::nullopt;
     return current->getAssetBytes(path);
 }
-void IQXGameSdkPlugin::SetCurrent(std::shared_ptr<IQXGameSdkPlugin> value) { plugin().Set(std::move(value)); }
+void IQXGameSdkPlugin::SetCurrent(std::shared_ptr<IQXGameSdkPlugin> value) {
+    plugin().Set(std::move(value));
+}
 
 }  // namespace qx

@@ -10,7 +10,7 @@
 namespace qx {
 
 class IQXGameInfo {
-public:
+  public:
     virtual ~IQXGameInfo() = default;
     virtual bool EnableMultiLang() const = 0;
 
@@ -20,7 +20,7 @@ public:
 };
 
 class IQXGameSdkPlugin {
-public:
+  public:
     virtual ~IQXGameSdkPlugin() = default;
     // A fresh copy of a file of the application package, or none.
     virtual std::optional<std::vector<uint8_t>> getAssetBytes(const std::string& path) = 0;

@@ -12,7 +12,7 @@
 namespace qx {
 
 class IThriftDataLoad : public IService {
-public:
+  public:
     using Completion = std::function<void(std::shared_ptr<thrift::Record>)>;
 
     // A new root of the given class read from that table, or null when the table has no file.
@@ -27,10 +27,13 @@ public:
         return As<T>(OnLoadThrfitData(name, T::Info()));
     }
     template <class T>
-    void OnLoadThrfitDataAsync(const std::string& name, std::function<void(std::shared_ptr<T>)> completion) {
-        OnLoadThrfitDataAsync(name, T::Info(), [completion = std::move(completion)](std::shared_ptr<thrift::Record> root) {
-            if (completion) completion(As<T>(std::move(root)));
-        });
+    void OnLoadThrfitDataAsync(const std::string& name,
+                               std::function<void(std::shared_ptr<T>)> completion) {
+        OnLoadThrfitDataAsync(
+            name, T::Info(),
+            [completion = std::move(completion)](std::shared_ptr<thrift::Record> root) {
+                if (completion) completion(As<T>(std::move(root)));
+            });
     }
 
     // A root of another class than asked for is a loader fault.

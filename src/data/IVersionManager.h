@@ -12,11 +12,12 @@
 namespace qx {
 
 class IVersionManager {
-public:
+  public:
     virtual ~IVersionManager() = default;
     // A new root of the given class, or null when neither a file nor a built-in asset exists.
     // `skipLanguageFolder` leaves out the current language's copy.
-    virtual std::shared_ptr<thrift::Record> GetResVersionData(const std::string& name, bool skipLanguageFolder,
+    virtual std::shared_ptr<thrift::Record> GetResVersionData(const std::string& name,
+                                                              bool skipLanguageFolder,
                                                               const thrift::RecordInfo& type) = 0;
 
     template <class T>

@@ -44,7 +44,8 @@ template <class K, class V>
 using MapPtr = std::shared_ptr<OrderedMap<K, V>>;
 
 template <class K>
-std::optional<std::function<void(const K&, const std::string&)>> ValueWriter(void* mapSlot, Kind valueKind) {
+std::optional<std::function<void(const K&, const std::string&)>> ValueWriter(void* mapSlot,
+                                                                             Kind valueKind) {
     if (valueKind != Kind::String) return std::nullopt;
     auto map = *static_cast<MapPtr<K, std::string>*>(mapSlot);
     return [map](const K& key, const std::string& text) {
@@ -65,14 +66,21 @@ std::function<void(const std::string&, const std::string&)> KeyMover(void* mapSl
     };
 }
 
-std::optional<std::function<void(const std::string&, const std::string&)>> KeyMoverFor(void* mapSlot, Kind valueKind) {
+std::optional<std::function<void(const std::string&, const std::string&)>> KeyMoverFor(
+    void* mapSlot, Kind valueKind) {
     switch (valueKind) {
-        case Kind::String: return KeyMover<std::string>(mapSlot);
-        case Kind::I32: return KeyMover<int32_t>(mapSlot);
-        case Kind::I16: return KeyMover<int16_t>(mapSlot);
-        case Kind::Byte: return KeyMover<int8_t>(mapSlot);
-        case Kind::I64: return KeyMover<int64_t>(mapSlot);
-        default: return std::nullopt;
+        case Kind::String:
+            return KeyMover<std::string>(mapSlot);
+        case Kind::I32:
+            return KeyMover<int32_t>(mapSlot);
+        case Kind::I16:
+            return KeyMover<int16_t>(mapSlot);
+        case Kind::Byte:
+            return KeyMover<int8_t>(mapSlot);
+        case Kind::I64:
+            return KeyMover<int64_t>(mapSlot);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -85,7 +93,9 @@ void WalkList(const ValueRef& list, Actions& out) {
             if (!text || !NetLocalizationHelper::IsNeedTranslate(*text)) return;
             const TypeDesc* type = &item.Type();
             void* slot = item.Slot();  // elements stay put: nothing resizes the list meanwhile
-            out.push_back({slot, nullptr, *text, [type, slot](const std::string& done) { ValueRef(*type, slot).SetText(done); }});
+            out.push_back({slot, nullptr, *text, [type, slot](const std::string& done) {
+                               ValueRef(*type, slot).SetText(done);
+                           }});
         });
         return;
     }
@@ -108,11 +118,12 @@ void WalkMap(const ValueRef& map, Actions& out) {
             if (text && NetLocalizationHelper::IsNeedTranslate(*text)) {
                 auto mover = KeyMoverFor(mapSlot, valueKind);
                 const TypeDesc* desc = &type;
-                out.push_back({mapSlot, nullptr, *text, [mover, currentKey, desc](const std::string& done) {
-                                   if (!mover) return MissType(*desc);
-                                   (*mover)(*currentKey, done);
-                                   *currentKey = done;
-                               }});
+                out.push_back(
+                    {mapSlot, nullptr, *text, [mover, currentKey, desc](const std::string& done) {
+                         if (!mover) return MissType(*desc);
+                         (*mover)(*currentKey, done);
+                         *currentKey = done;
+                     }});
             }
         }
         if (valueKind == Kind::String) {
@@ -123,7 +134,9 @@ void WalkMap(const ValueRef& map, Actions& out) {
                 switch (keyKind) {
                     case Kind::String:
                         if (auto w = ValueWriter<std::string>(mapSlot, valueKind))
-                            write = [w = *w, currentKey](const std::string& done) { w(*currentKey, done); };
+                            write = [w = *w, currentKey](const std::string& done) {
+                                w(*currentKey, done);
+                            };
                         break;
                     case Kind::I32:
                     case Kind::I16:
@@ -132,16 +145,22 @@ void WalkMap(const ValueRef& map, Actions& out) {
                         const int64_t k = *key->Integer();
                         if (keyKind == Kind::I32) {
                             if (auto w = ValueWriter<int32_t>(mapSlot, valueKind))
-                                write = [w = *w, k](const std::string& done) { w(static_cast<int32_t>(k), done); };
+                                write = [w = *w, k](const std::string& done) {
+                                    w(static_cast<int32_t>(k), done);
+                                };
                         } else if (keyKind == Kind::I16) {
                             if (auto w = ValueWriter<int16_t>(mapSlot, valueKind))
-                                write = [w = *w, k](const std::string& done) { w(static_cast<int16_t>(k), done); };
+                                write = [w = *w, k](const std::string& done) {
+                                    w(static_cast<int16_t>(k), done);
+                                };
                         } else if (keyKind == Kind::I64) {
                             if (auto w = ValueWriter<int64_t>(mapSlot, valueKind))
                                 write = [w = *w, k](const std::string& done) { w(k, done); };
                         } else {
                             if (auto w = ValueWriter<int8_t>(mapSlot, valueKind))
-                                write = [w = *w, k](const std::string& done) { w(static_cast<int8_t>(k), done); };
+                                write = [w = *w, k](const std::string& done) {
+                                    w(static_cast<int8_t>(k), done);
+                                };
                         }
                         break;
                     }
@@ -187,8 +206,9 @@ void WalkRecord(thrift::Record& record, Actions& out) {
                 if (!text || !NetLocalizationHelper::IsNeedTranslate(*text)) continue;
                 thrift::Record* owner = &record;
                 const thrift::FieldInfo* property = &field;
-                out.push_back({owner, property, *text,
-                               [owner, property](const std::string& done) { ValueRef(*owner, *property).SetText(done); }});
+                out.push_back({owner, property, *text, [owner, property](const std::string& done) {
+                                   ValueRef(*owner, *property).SetText(done);
+                               }});
                 continue;
             }
             WalkValue(value, out);
@@ -219,7 +239,8 @@ void NetLocalizationHelper::DoTranslateWithTransaction(thrift::Record* record) {
 }
 
 bool NetLocalizationHelper::IsNeedTranslate(std::string_view text) {
-    return text.find("@@@<") != std::string_view::npos && text.find(">@@@") != std::string_view::npos &&
+    return text.find("@@@<") != std::string_view::npos &&
+           text.find(">@@@") != std::string_view::npos &&
            text.find("###") != std::string_view::npos;
 }
 
@@ -237,8 +258,10 @@ void NetLocalizationHelper::DoTranslate(thrift::Record* record) {
         if (!text || !IsNeedTranslate(*text)) continue;
         thrift::Record* owner = record;
         const thrift::FieldInfo* property = &field;
-        QXLocalizationMgr::Instance().TryGetDBText(
-            *text, [owner, property](const std::string& done) { ValueRef(*owner, *property).SetText(done); });
+        QXLocalizationMgr::Instance().TryGetDBText(*text,
+                                                   [owner, property](const std::string& done) {
+                                                       ValueRef(*owner, *property).SetText(done);
+                                                   });
     }
 }
 

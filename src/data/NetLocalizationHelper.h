@@ -11,7 +11,7 @@
 namespace qx {
 
 class NetLocalizationHelper {
-public:
+  public:
     static constexpr const char* S_T_Key = "Key";
     static constexpr const char* S_T_Value = "Value";
 

@@ -11,7 +11,8 @@ void QXBindLocalization::Awake() {
 }
 
 void QXBindLocalization::OnDestroy() {
-    if (registered && QXLocalizationMgr::HasInstance()) QXLocalizationMgr::Instance().Unregist(this);
+    if (registered && QXLocalizationMgr::HasInstance())
+        QXLocalizationMgr::Instance().Unregist(this);
     registered = false;
 }
 

@@ -13,18 +13,18 @@ namespace qx {
 
 // What the widget toolkit's label and text-input field offer to bound texts.
 class ILocalizedLabel {
-public:
+  public:
     virtual ~ILocalizedLabel() = default;
     virtual void set_text(const std::string& text) = 0;
 };
 class ILocalizedInputField {
-public:
+  public:
     virtual ~ILocalizedInputField() = default;
     virtual void set_value(const std::string& value) = 0;
 };
 
 class QXBindLocalization : public engine::Behaviour, public ILocalization {
-public:
+  public:
     void SetLocalization(const std::string& nativeName) override;
     // A label gets the text, an input field its value; other widgets are left alone.
     void UpdateText();
@@ -34,11 +34,11 @@ public:
     engine::Ref<engine::Component> bindComp;
     std::string localization = "zh-CN";
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     bool registered = false;
 };
 

@@ -20,13 +20,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kLanguageNames[] = {
-    "Afrikaans", "Arabic", "Basque", "Belarusian", "Bulgarian", "Catalan", "Chinese", "Czech", "Danish",
-    "Dutch", "English", "Estonian", "Faroese", "Finnish", "French", "German", "Greek", "Hebrew",
-    "Hungarian", "Icelandic", "Indonesian", "Italian", "Japanese", "Korean", "Latvian", "Lithuanian",
-    "Norwegian", "Polish", "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak", "Slovenian",
-    "Spanish", "Swedish", "Thai", "Turkish", "Ukrainian", "Vietnamese", "ChineseSimplified",
-    "ChineseTraditional", "Unknown"};
+const char* const kLanguageNames[] = {"Afrikaans",
+                                      "Arabic",
+                                      "Basque",
+                                      "Belarusian",
+                                      "Bulgarian",
+                                      "Catalan",
+                                      "Chinese",
+                                      "Czech",
+                                      "Danish",
+                                      "Dutch",
+                                      "English",
+                                      "Estonian",
+                                      "Faroese",
+                                      "Finnish",
+                                      "French",
+                                      "German",
+                                      "Greek",
+                                      "Hebrew",
+                                      "Hungarian",
+                                      "Icelandic",
+                                      "Indonesian",
+                                      "Italian",
+                                      "Japanese",
+                                      "Korean",
+                                      "Latvian",
+                                      "Lithuanian",
+                                      "Norwegian",
+                                      "Polish",
+                                      "Portuguese",
+                                      "Romanian",
+                                      "Russian",
+                                      "SerboCroatian",
+                                      "Slovak",
+                                      "Slovenian",
+                                      "Spanish",
+                                      "Swedish",
+                                      "Thai",
+                                      "Turkish",
+                                      "Ukrainian",
+                                      "Vietnamese",
+                                      "ChineseSimplified",
+                                      "ChineseTraditional",
+                                      "Unknown"};
 
 struct Statics {
     std::mutex lock;
@@ -61,17 +97,20 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
 }
 
 // The value of the first column of the key's row in the table, on an open connection.
-std::optional<SqliteValue> QueryKey(SqliteConnection& connection, const std::string& table, const std::string& key) {
+std::optional<SqliteValue> QueryKey(SqliteConnection& connection, const std::string& table,
+                                    const std::string& key) {
     SqliteCommand command(connection);
     const SqliteParams params{{"@key", key}};
     auto reader = SqliteCommandExtensionBase::ExecuteSql(
-        command, "SELECT valueStr FROM " + QuoteIdentifier(table) + " WHERE keyStr = @key", &params);
+        command, "SELECT valueStr FROM " + QuoteIdentifier(table) + " WHERE keyStr = @key",
+        &params);
     if (!reader || !reader->Read() || reader->FieldCount() < 1) return std::nullopt;
     return reader->GetValue(0);
 }
 
 SqliteConnection& Open(SqliteConnection* connection) {
-    if (!connection || !connection->IsOpen()) throw InvalidOperationException("No language database is open.");
+    if (!connection || !connection->IsOpen())
+        throw InvalidOperationException("No language database is open.");
     return *connection;
 }
 
@@ -138,11 +177,13 @@ void QXLocalizationMgr::SetDeviceLanguage(int32_t id) {
 
 const std::vector<std::string>& QXLocalizationMgr::Localizations() {
     static const std::vector<std::string> names{
-        "zh-CN", "zh-TW", "Korean", "Vietnam", "English", "Japanese", "Arabic", "Russian", "French",
-        "German", "Greek", "Hebrew", "Italian", "Spanish", "Norwegian", "Polish", "Swedish", "Thai",
-        "Indian", "Hungarian", "Dutch", "Czech", "Danish", "Finnish", "Portuguese", "Afrikaans", "Basque",
-        "Belarusian", "Bulgarian", "Catalan", "Estonian", "Faroese", "Icelandic", "Indonesian", "Latvian",
-        "Lithuanian", "Romanian", "SerboCroatian", "Slovak", "Slovenian", "Turkish", "Ukrainian"};
+        "zh-CN",      "zh-TW",         "Korean",    "Vietnam",    "English",   "Japanese",
+        "Arabic",     "Russian",       "French",    "German",     "Greek",     "Hebrew",
+        "Italian",    "Spanish",       "Norwegian", "Polish",     "Swedish",   "Thai",
+        "Indian",     "Hungarian",     "Dutch",     "Czech",      "Danish",    "Finnish",
+        "Portuguese", "Afrikaans",     "Basque",    "Belarusian", "Bulgarian", "Catalan",
+        "Estonian",   "Faroese",       "Icelandic", "Indonesian", "Latvian",   "Lithuanian",
+        "Romanian",   "SerboCroatian", "Slovak",    "Slovenian",  "Turkish",   "Ukrainian"};
     return names;
 }
 
@@ -157,11 +198,13 @@ void QXLocalizationMgr::DoAllLocalizations(const std::function<void(const std::s
 
 std::vector<std::string> QXLocalizationMgr::LangRegex(std::string_view text) {
     std::vector<std::string> bodies;
-    for (const auto& m : FindMarkers(text)) bodies.emplace_back(text.substr(m.bodyStart, m.bodyEnd - m.bodyStart));
+    for (const auto& m : FindMarkers(text))
+        bodies.emplace_back(text.substr(m.bodyStart, m.bodyEnd - m.bodyStart));
     return bodies;
 }
 
-std::optional<std::vector<uint8_t>> QXLocalizationMgr::GetStreamingAssetBytes(const std::string& path) {
+std::optional<std::vector<uint8_t>> QXLocalizationMgr::GetStreamingAssetBytes(
+    const std::string& path) {
     if (path.empty()) return std::nullopt;
     return IQXGameSdkPlugin::GetAssetBytes(path);
 }
@@ -181,7 +224,8 @@ void QXLocalizationMgr::OnSingletonReset() {
 }
 
 void QXLocalizationMgr::Load() {
-    data = IVersionManager::Instance().GetResVersionData<com::tolvo::messages::LocalizationData>(_VersionName, false);
+    data = IVersionManager::Instance().GetResVersionData<com::tolvo::messages::LocalizationData>(
+        _VersionName, false);
 }
 
 void QXLocalizationMgr::SetCurrentLanguage(int32_t id) {
@@ -250,7 +294,8 @@ void QXLocalizationMgr::buildSqlliteQueue() {
         const std::string partial = path + ".part";
         {
             std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+            out.write(reinterpret_cast<const char*>(bytes->data()),
+                      static_cast<std::streamsize>(bytes->size()));
             if (!out) throw IOException("Could not write " + path);
         }
         fs::rename(partial, path);
@@ -277,7 +322,8 @@ QXLocalizationMgr::Lookup QXLocalizationMgr::LookupKey(const std::string& key, s
     return result;
 }
 
-void QXLocalizationMgr::TryGetDBTextTransaction(std::vector<TransactionAction>& actions, const FinishCallback&) {
+void QXLocalizationMgr::TryGetDBTextTransaction(std::vector<TransactionAction>& actions,
+                                                const FinishCallback&) {
     // 1. Distinct keys in the order met.
     std::vector<std::string> keys;
     std::unordered_set<std::string> seen;
@@ -340,8 +386,8 @@ void QXLocalizationMgr::TryGetDBTextTransaction(std::vector<TransactionAction>& 
     }
 }
 
-void QXLocalizationMgr::RunKeyed(const std::vector<std::pair<std::string, TextCallback>>& entries, bool appendSuffix,
-                                 const FinishCallback& finish) {
+void QXLocalizationMgr::RunKeyed(const std::vector<std::pair<std::string, TextCallback>>& entries,
+                                 bool appendSuffix, const FinishCallback& finish) {
     struct Target {
         std::string table, key, suffix;
         const TextCallback* callback;
@@ -349,7 +395,8 @@ void QXLocalizationMgr::RunKeyed(const std::vector<std::pair<std::string, TextCa
     std::vector<Target> targets;
     for (const auto& [keyText, callback] : entries) {
         auto parts = Split(keyText, "#");
-        if (parts.size() < 3) throw ArgumentException("A key text needs three parts: " + keyText, "keyText");
+        if (parts.size() < 3)
+            throw ArgumentException("A key text needs three parts: " + keyText, "keyText");
         if (parts[1].rfind("language_", 0) != 0)
             throw ArgumentException("Not a language table: " + parts[1], "keyText");
         Target t{parts[1], parts[2], {}, &callback};
@@ -364,20 +411,21 @@ void QXLocalizationMgr::RunKeyed(const std::vector<std::pair<std::string, TextCa
     std::lock_guard guard(dbLock);
     if (!sqlQueue) throw InvalidOperationException("No language database is open.");
     sqlQueue->Execute([&](SqliteConnection* connection) {
-        SqliteConnectionExtensionBase::Transaction(Open(connection), [&](SqliteConnection& open, SqliteTransaction&) {
-            try {
-                for (const auto& t : targets) {
-                    if (!*t.callback) continue;
-                    auto value = QueryKey(open, t.table, t.key);
-                    if (value) (*t.callback)(AsText(*value) + t.suffix);
+        SqliteConnectionExtensionBase::Transaction(
+            Open(connection), [&](SqliteConnection& open, SqliteTransaction&) {
+                try {
+                    for (const auto& t : targets) {
+                        if (!*t.callback) continue;
+                        auto value = QueryKey(open, t.table, t.key);
+                        if (value) (*t.callback)(AsText(*value) + t.suffix);
+                    }
+                    if (finish) finish(true);
+                } catch (const std::exception& e) {
+                    XLogger::LogException(e);
+                    if (finish) finish(false);
                 }
-                if (finish) finish(true);
-            } catch (const std::exception& e) {
-                XLogger::LogException(e);
-                if (finish) finish(false);
-            }
-            return false;
-        });
+                return false;
+            });
     });
 }
 
@@ -391,7 +439,8 @@ void QXLocalizationMgr::TryGetDBTextTransaction(const OrderedMap<std::string, Te
     RunKeyed(entries, false, finish);
 }
 
-void QXLocalizationMgr::TryGetDBTextTransaction_bak(std::vector<TransactionAction>& actions, const FinishCallback& finish) {
+void QXLocalizationMgr::TryGetDBTextTransaction_bak(std::vector<TransactionAction>& actions,
+                                                    const FinishCallback& finish) {
     std::vector<std::pair<std::string, TextCallback>> entries;
     for (const auto& action : actions) entries.emplace_back(action.sqlKey, action.callback);
     RunKeyed(entries, true, finish);

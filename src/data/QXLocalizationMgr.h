@@ -22,18 +22,56 @@ class SqliteHelperQueue;
 
 // Language ids of the platform's system-language enumeration.
 enum class SystemLanguage : int32_t {
-    Afrikaans = 0, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
-    English, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic,
-    Indonesian, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese,
-    Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian,
-    Vietnamese, ChineseSimplified, ChineseTraditional, Unknown
+    Afrikaans = 0,
+    Arabic,
+    Basque,
+    Belarusian,
+    Bulgarian,
+    Catalan,
+    Chinese,
+    Czech,
+    Danish,
+    Dutch,
+    English,
+    Estonian,
+    Faroese,
+    Finnish,
+    French,
+    German,
+    Greek,
+    Hebrew,
+    Hungarian,
+    Icelandic,
+    Indonesian,
+    Italian,
+    Japanese,
+    Korean,
+    Latvian,
+    Lithuanian,
+    Norwegian,
+    Polish,
+    Portuguese,
+    Romanian,
+    Russian,
+    SerboCroatian,
+    Slovak,
+    Slovenian,
+    Spanish,
+    Swedish,
+    Thai,
+    Turkish,
+    Ukrainian,
+    Vietnamese,
+    ChineseSimplified,
+    ChineseTraditional,
+    Unknown
 };
 
 // The id's name as file and table names use it ("English"); "Unknown" outside the enumeration.
 std::string LanguageName(int32_t id);
 
 class ILocalization {
-public:
+  public:
     virtual ~ILocalization() = default;
     virtual void SetLocalization(const std::string& nativeName) = 0;
 };
@@ -47,7 +85,7 @@ struct TransactionAction {
 };
 
 class QXLocalizationMgr : public QXSingleton<QXLocalizationMgr> {
-public:
+  public:
     using TextCallback = std::function<void(const std::string&)>;
     using FinishCallback = std::function<void(bool)>;
 
@@ -91,19 +129,22 @@ public:
     const std::string& TableName() const { return tableName; }
 
     // Translates a batch of marked texts; a text whose key cannot be looked up keeps its marker.
-    void TryGetDBTextTransaction(std::vector<TransactionAction>& actions, const FinishCallback& finish = nullptr);
+    void TryGetDBTextTransaction(std::vector<TransactionAction>& actions,
+                                 const FinishCallback& finish = nullptr);
     // Key texts "anything#table#key"; the table must be a language table.
     void TryGetDBText(const std::string& keyText, const TextCallback& callback);
-    void TryGetDBTextTransaction(const OrderedMap<std::string, TextCallback>& keys, const FinishCallback& finish);
-    void TryGetDBTextTransaction_bak(std::vector<TransactionAction>& actions, const FinishCallback& finish);
+    void TryGetDBTextTransaction(const OrderedMap<std::string, TextCallback>& keys,
+                                 const FinishCallback& finish);
+    void TryGetDBTextTransaction_bak(std::vector<TransactionAction>& actions,
+                                     const FinishCallback& finish);
 
     std::shared_ptr<com::tolvo::messages::LocalizationData> data;
 
-private:
+  private:
     enum class Lookup { Found, NoRow, Failed };
     Lookup LookupKey(const std::string& key, std::string& text);
-    void RunKeyed(const std::vector<std::pair<std::string, TextCallback>>& entries, bool appendSuffix,
-                  const FinishCallback& finish);
+    void RunKeyed(const std::vector<std::pair<std::string, TextCallback>>& entries,
+                  bool appendSuffix, const FinishCallback& finish);
 
     std::unique_ptr<SqliteHelperQueue> sqlQueue;
     std::string tableName;

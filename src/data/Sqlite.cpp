@@ -27,7 +27,8 @@ void Bind(sqlite3_stmt* statement, const SqliteParams& params) {
         } else if (const auto* d = std::get_if<double>(&value)) {
             rc = sqlite3_bind_double(statement, index, *d);
         } else if (const auto* s = std::get_if<std::string>(&value)) {
-            rc = sqlite3_bind_text64(statement, index, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = sqlite3_bind_text64(statement, index, s->data(), s->size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
         } else if (const auto* b = std::get_if<std::vector<uint8_t>>(&value)) {
             rc = sqlite3_bind_blob64(statement, index, b->data(), b->size(), SQLITE_TRANSIENT);
         }
@@ -44,7 +45,8 @@ bool IsPlainIdentifier(std::string_view name) {
 
 void RequirePlainColumns(const OrderedMap<std::string, SqliteValue>& values) {
     for (const auto& [column, value] : values)
-        if (!IsPlainIdentifier(column)) throw ArgumentException("Not a plain column name: " + column, "values");
+        if (!IsPlainIdentifier(column))
+            throw ArgumentException("Not a plain column name: " + column, "values");
 }
 
 }  // namespace
@@ -121,7 +123,9 @@ bool SqliteDataReader::Read() {
     return false;
 }
 
-int SqliteDataReader::FieldCount() const { return statement_ ? sqlite3_column_count(statement_) : 0; }
+int SqliteDataReader::FieldCount() const {
+    return statement_ ? sqlite3_column_count(statement_) : 0;
+}
 
 std::string SqliteDataReader::GetName(int column) const {
     if (!statement_) throw InvalidOperationException("The reader is closed.");
@@ -131,15 +135,18 @@ std::string SqliteDataReader::GetName(int column) const {
 
 SqliteValue SqliteDataReader::GetValue(int column) const {
     if (!statement_) throw InvalidOperationException("The reader is closed.");
-    if (column < 0 || column >= FieldCount()) throw IndexOutOfRangeException("Index was out of range.");
+    if (column < 0 || column >= FieldCount())
+        throw IndexOutOfRangeException("Index was out of range.");
     switch (sqlite3_column_type(statement_, column)) {
         case SQLITE_INTEGER:
             return static_cast<int64_t>(sqlite3_column_int64(statement_, column));
         case SQLITE_FLOAT:
             return sqlite3_column_double(statement_, column);
         case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-            return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+            const auto* text =
+                reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+            return std::string(text ? text : "",
+                               static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
         }
         case SQLITE_BLOB: {
             const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(statement_, column));
@@ -163,7 +170,8 @@ sqlite3_stmt* SqliteCommand::Prepare() {
     sqlite3* db = connection_->Handle();
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db, CommandText.c_str(), static_cast<int>(CommandText.size()), &statement, &tail);
+    const int rc = sqlite3_prepare_v2(db, CommandText.c_str(), static_cast<int>(CommandText.size()),
+                                      &statement, &tail);
     if (rc != SQLITE_OK) ThrowDb(db, rc);
     // One statement per command: trailing text is refused rather than silently dropped.
     for (const char* p = tail; p && *p; ++p) {
@@ -232,7 +240,9 @@ void SqliteTransaction::Rollback() {
 
 // ---- helper
 
-SqliteHelper::SqliteHelper(const std::string& path, SqliteOpenMode mode) : mode_(mode) { Open(path); }
+SqliteHelper::SqliteHelper(const std::string& path, SqliteOpenMode mode) : mode_(mode) {
+    Open(path);
+}
 
 SqliteHelper::~SqliteHelper() { Close(); }
 
@@ -274,7 +284,8 @@ std::string QuoteIdentifier(std::string_view name) {
 
 // ---- statement helpers
 
-int32_t SqliteCommandExtensionBase::ExecuteSqlNonQuery(SqliteCommand& command, const std::string& sql,
+int32_t SqliteCommandExtensionBase::ExecuteSqlNonQuery(SqliteCommand& command,
+                                                       const std::string& sql,
                                                        const SqliteParams* params) {
     if (sql.empty()) return 0;
     command.Parameters.clear();
@@ -287,8 +298,8 @@ int32_t SqliteCommandExtensionBase::ExecuteSqlNonQuery(SqliteCommand& command, c
     return command.ExecuteNonQuery();
 }
 
-std::unique_ptr<SqliteDataReader> SqliteCommandExtensionBase::ExecuteSql(SqliteCommand& command, const std::string& sql,
-                                                                         const SqliteParams* params) {
+std::unique_ptr<SqliteDataReader> SqliteCommandExtensionBase::ExecuteSql(
+    SqliteCommand& command, const std::string& sql, const SqliteParams* params) {
     if (sql.empty()) return nullptr;
     command.Parameters.clear();
     if (params) command.Parameters = *params;
@@ -300,7 +311,8 @@ std::unique_ptr<SqliteDataReader> SqliteCommandExtensionBase::ExecuteSql(SqliteC
     return command.ExecuteReader();
 }
 
-bool SqliteCommandExtensionBase::ExecuteSqlWithBool(SqliteCommand& command, const std::string& sql) {
+bool SqliteCommandExtensionBase::ExecuteSqlWithBool(SqliteCommand& command,
+                                                    const std::string& sql) {
     try {
         auto reader = ExecuteSql(command, sql);
         if (!reader) return false;
@@ -311,7 +323,8 @@ bool SqliteCommandExtensionBase::ExecuteSqlWithBool(SqliteCommand& command, cons
     }
 }
 
-void SqliteConnectionExtensionBase::Transaction(SqliteConnection& connection, const SqliteTransactionWork& work) {
+void SqliteConnectionExtensionBase::Transaction(SqliteConnection& connection,
+                                                const SqliteTransactionWork& work) {
     SqliteTransaction transaction(connection);
     if (work(connection, transaction))
         transaction.Rollback();
@@ -322,21 +335,26 @@ void SqliteConnectionExtensionBase::Transaction(SqliteConnection& connection, co
 bool SqliteCommandExtensionCommon::TableExists(SqliteCommand& command, const std::string& table) {
     const SqliteParams params{{"@name", table}};
     auto reader = SqliteCommandExtensionBase::ExecuteSql(
-        command, "SELECT COUNT(*) AS cnt FROM sqlite_master WHERE type = 'table' AND name = @name", &params);
+        command, "SELECT COUNT(*) AS cnt FROM sqlite_master WHERE type = 'table' AND name = @name",
+        &params);
     if (!reader || !reader->Read()) return false;
     const auto value = reader->GetValue(0);
     return std::holds_alternative<int64_t>(value) && std::get<int64_t>(value) > 0;
 }
 
 void SqliteCommandExtensionCommon::DropTable(SqliteCommand& command, const std::string& table) {
-    SqliteCommandExtensionBase::ExecuteSqlNonQuery(command, "DROP TABLE IF EXISTS " + QuoteIdentifier(table));
+    SqliteCommandExtensionBase::ExecuteSqlNonQuery(
+        command, "DROP TABLE IF EXISTS " + QuoteIdentifier(table));
 }
 
-int32_t SqliteCommandExtensionCommon::RowsOfTable(SqliteCommand& command, const std::string& table) {
-    auto reader = SqliteCommandExtensionBase::ExecuteSql(command, "SELECT COUNT(*) AS cnt FROM " + QuoteIdentifier(table));
+int32_t SqliteCommandExtensionCommon::RowsOfTable(SqliteCommand& command,
+                                                  const std::string& table) {
+    auto reader = SqliteCommandExtensionBase::ExecuteSql(
+        command, "SELECT COUNT(*) AS cnt FROM " + QuoteIdentifier(table));
     if (!reader || !reader->Read()) return 0;
     const auto value = reader->GetValue(0);
-    return std::holds_alternative<int64_t>(value) ? static_cast<int32_t>(std::get<int64_t>(value)) : 0;
+    return std::holds_alternative<int64_t>(value) ? static_cast<int32_t>(std::get<int64_t>(value))
+                                                  : 0;
 }
 
 bool SqliteCommandExtensionCommon::Insert(SqliteCommand& command, const std::string& table,
@@ -353,17 +371,20 @@ bool SqliteCommandExtensionCommon::Insert(SqliteCommand& command, const std::str
         names += "@" + column;
         params.emplace("@" + column, value);
     }
-    const std::string sql = "INSERT INTO " + QuoteIdentifier(table) + " (" + columns + ") VALUES (" + names + ")";
+    const std::string sql =
+        "INSERT INTO " + QuoteIdentifier(table) + " (" + columns + ") VALUES (" + names + ")";
     return SqliteCommandExtensionBase::ExecuteSqlNonQuery(command, sql, &params) > 0;
 }
 
-int32_t SqliteCommandExtensionCommon::Delete(SqliteCommand& command, const std::string& table, const std::string& condition) {
+int32_t SqliteCommandExtensionCommon::Delete(SqliteCommand& command, const std::string& table,
+                                             const std::string& condition) {
     std::string sql = "DELETE FROM " + QuoteIdentifier(table);
     if (!condition.empty()) sql += " WHERE " + condition;
     return SqliteCommandExtensionBase::ExecuteSqlNonQuery(command, sql);
 }
 
-std::string SqliteCommandExtensionCommon::SelectText(const std::string& table, const std::vector<std::string>* columns,
+std::string SqliteCommandExtensionCommon::SelectText(const std::string& table,
+                                                     const std::vector<std::string>* columns,
                                                      const std::string& condition) {
     std::string list = "*";
     if (columns && !columns->empty() && (*columns)[0] != "*") {
@@ -375,15 +396,15 @@ std::string SqliteCommandExtensionCommon::SelectText(const std::string& table, c
     return sql;
 }
 
-std::unique_ptr<SqliteDataReader> SqliteCommandExtensionCommon::Select(SqliteCommand& command, const std::string& table,
-                                                                      const std::vector<std::string>* columns,
-                                                                      const std::string& condition) {
+std::unique_ptr<SqliteDataReader> SqliteCommandExtensionCommon::Select(
+    SqliteCommand& command, const std::string& table, const std::vector<std::string>* columns,
+    const std::string& condition) {
     return SqliteCommandExtensionBase::ExecuteSql(command, SelectText(table, columns, condition));
 }
 
-std::vector<SqliteRow> SqliteCommandExtensionCommon::SelectDictionaries(SqliteCommand& command, const std::string& table,
-                                                                        const std::vector<std::string>* columns,
-                                                                        const std::string& condition) {
+std::vector<SqliteRow> SqliteCommandExtensionCommon::SelectDictionaries(
+    SqliteCommand& command, const std::string& table, const std::vector<std::string>* columns,
+    const std::string& condition) {
     auto reader = Select(command, table, columns, condition);
     if (!reader) return {};
     auto rows = SqliteDataReaderExtensionCommon::ResultsInDictionaries(*reader);
@@ -392,7 +413,8 @@ std::vector<SqliteRow> SqliteCommandExtensionCommon::SelectDictionaries(SqliteCo
 }
 
 int32_t SqliteCommandExtensionCommon::Update(SqliteCommand& command, const std::string& table,
-                                             const OrderedMap<std::string, SqliteValue>& values, const std::string& condition) {
+                                             const OrderedMap<std::string, SqliteValue>& values,
+                                             const std::string& condition) {
     RequirePlainColumns(values);
     std::string assignments;
     SqliteParams params;
@@ -401,24 +423,31 @@ int32_t SqliteCommandExtensionCommon::Update(SqliteCommand& command, const std::
         assignments += column + " = @" + column;
         params.emplace("@" + column, value);
     }
-    const std::string sql = "UPDATE " + QuoteIdentifier(table) + " SET " + assignments + " WHERE " + condition;
+    const std::string sql =
+        "UPDATE " + QuoteIdentifier(table) + " SET " + assignments + " WHERE " + condition;
     return SqliteCommandExtensionBase::ExecuteSqlNonQuery(command, sql, &params);
 }
 
-void SqliteCommandExtensionCommon::Transaction(SqliteCommand& command, const SqliteTransactionWork& work) {
+void SqliteCommandExtensionCommon::Transaction(SqliteCommand& command,
+                                               const SqliteTransactionWork& work) {
     SqliteConnectionExtensionBase::Transaction(command.Connection(), work);
 }
 
-void SqliteCommandExtensionCommon::Transaction(SqliteCommand& command, const SqliteCommandTransactionWork& work) {
+void SqliteCommandExtensionCommon::Transaction(SqliteCommand& command,
+                                               const SqliteCommandTransactionWork& work) {
     SqliteConnectionExtensionBase::Transaction(
-        command.Connection(), [&](SqliteConnection&, SqliteTransaction& transaction) { return work(command, transaction); });
+        command.Connection(), [&](SqliteConnection&, SqliteTransaction& transaction) {
+            return work(command, transaction);
+        });
 }
 
-std::vector<SqliteRow> SqliteDataReaderExtensionCommon::ResultsInDictionaries(SqliteDataReader& reader) {
+std::vector<SqliteRow> SqliteDataReaderExtensionCommon::ResultsInDictionaries(
+    SqliteDataReader& reader) {
     std::vector<SqliteRow> rows;
     while (reader.Read()) {
         SqliteRow row;
-        for (int i = 0; i < reader.FieldCount(); ++i) row.insert_or_assign(reader.GetName(i), reader.GetValue(i));
+        for (int i = 0; i < reader.FieldCount(); ++i)
+            row.insert_or_assign(reader.GetName(i), reader.GetValue(i));
         rows.push_back(std::move(row));
     }
     return rows;

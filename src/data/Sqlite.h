@@ -21,16 +21,17 @@ namespace qx {
 
 // A failure reported by the database.
 class SqliteException : public Exception {
-public:
+  public:
     SqliteException(std::string message, int code) : Exception(std::move(message)), code_(code) {}
     int Code() const { return code_; }
     const char* TypeName() const override { return "SqliteException"; }
 
-private:
+  private:
     int code_;
 };
 
-using SqliteValue = std::variant<std::nullptr_t, int64_t, double, std::string, std::vector<uint8_t>>;
+using SqliteValue =
+    std::variant<std::nullptr_t, int64_t, double, std::string, std::vector<uint8_t>>;
 // Names are used as they stand in the statement, prefix included ("@name").
 using SqliteParams = std::unordered_map<std::string, SqliteValue>;
 using SqliteRow = OrderedMap<std::string, SqliteValue>;
@@ -42,7 +43,7 @@ enum class SqliteOpenMode {
 };
 
 class SqliteConnection {
-public:
+  public:
     SqliteConnection(std::string path, SqliteOpenMode mode);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
@@ -55,7 +56,7 @@ public:
     // The open handle, or an error when the connection is not open.
     sqlite3* Handle() const;
 
-private:
+  private:
     std::string path_;
     std::string connectionString_;
     SqliteOpenMode mode_;
@@ -63,7 +64,7 @@ private:
 };
 
 class SqliteDataReader {
-public:
+  public:
     explicit SqliteDataReader(sqlite3_stmt* statement);  // takes ownership; the first step done
     ~SqliteDataReader();
     SqliteDataReader(const SqliteDataReader&) = delete;
@@ -77,14 +78,14 @@ public:
     void Close();
     bool IsClosed() const { return statement_ == nullptr; }
 
-private:
+  private:
     sqlite3_stmt* statement_;
     bool pending_ = false;  // the first row stepped to but not yet handed out
     bool done_ = false;
 };
 
 class SqliteCommand {
-public:
+  public:
     explicit SqliteCommand(SqliteConnection& connection) : connection_(&connection) {}
     SqliteConnection& Connection() const { return *connection_; }
     std::string CommandText;
@@ -93,28 +94,29 @@ public:
     int32_t ExecuteNonQuery();
     std::unique_ptr<SqliteDataReader> ExecuteReader();
 
-private:
+  private:
     sqlite3_stmt* Prepare();
     SqliteConnection* connection_;
 };
 
 class SqliteTransaction {
-public:
+  public:
     explicit SqliteTransaction(SqliteConnection& connection);
     // Rolls back when neither committed nor rolled back.
     ~SqliteTransaction();
     void Commit();
     void Rollback();
 
-private:
+  private:
     SqliteConnection& connection_;
     bool finished_ = false;
 };
 
 // One connection to one database file.
 class SqliteHelper {
-public:
-    explicit SqliteHelper(const std::string& path, SqliteOpenMode mode = SqliteOpenMode::ReadWriteCreate);
+  public:
+    explicit SqliteHelper(const std::string& path,
+                          SqliteOpenMode mode = SqliteOpenMode::ReadWriteCreate);
     ~SqliteHelper();
     // A database error while opening is logged as a warning; the unopened connection stays.
     void Open(const std::string& path);
@@ -125,7 +127,7 @@ public:
     static std::string DefaultPathForDb(const std::string& name);
     static std::unique_ptr<SqliteHelper> DbInDefaultPath(const std::string& name);
 
-private:
+  private:
     SqliteOpenMode mode_;
     std::unique_ptr<SqliteConnection> connection_;
 };
@@ -135,9 +137,11 @@ std::string QuoteIdentifier(std::string_view name);
 
 struct SqliteCommandExtensionBase {
     // Empty sql: 0, the command untouched.
-    static int32_t ExecuteSqlNonQuery(SqliteCommand& command, const std::string& sql, const SqliteParams* params = nullptr);
+    static int32_t ExecuteSqlNonQuery(SqliteCommand& command, const std::string& sql,
+                                      const SqliteParams* params = nullptr);
     // Empty sql: no reader. The caller closes the reader.
-    static std::unique_ptr<SqliteDataReader> ExecuteSql(SqliteCommand& command, const std::string& sql,
+    static std::unique_ptr<SqliteDataReader> ExecuteSql(SqliteCommand& command,
+                                                        const std::string& sql,
                                                         const SqliteParams* params = nullptr);
     // False when no reader came back or the database raised an error.
     static bool ExecuteSqlWithBool(SqliteCommand& command, const std::string& sql);
@@ -158,18 +162,26 @@ struct SqliteCommandExtensionCommon {
     static bool TableExists(SqliteCommand& command, const std::string& table);
     static void DropTable(SqliteCommand& command, const std::string& table);
     static int32_t RowsOfTable(SqliteCommand& command, const std::string& table);
-    static bool Insert(SqliteCommand& command, const std::string& table, const OrderedMap<std::string, SqliteValue>& values);
-    static int32_t Delete(SqliteCommand& command, const std::string& table, const std::string& condition);
-    static std::unique_ptr<SqliteDataReader> Select(SqliteCommand& command, const std::string& table,
-                                                    const std::vector<std::string>* columns, const std::string& condition);
-    static std::vector<SqliteRow> SelectDictionaries(SqliteCommand& command, const std::string& table,
-                                                     const std::vector<std::string>* columns, const std::string& condition);
-    static int32_t Update(SqliteCommand& command, const std::string& table, const OrderedMap<std::string, SqliteValue>& values,
+    static bool Insert(SqliteCommand& command, const std::string& table,
+                       const OrderedMap<std::string, SqliteValue>& values);
+    static int32_t Delete(SqliteCommand& command, const std::string& table,
+                          const std::string& condition);
+    static std::unique_ptr<SqliteDataReader> Select(SqliteCommand& command,
+                                                    const std::string& table,
+                                                    const std::vector<std::string>* columns,
+                                                    const std::string& condition);
+    static std::vector<SqliteRow> SelectDictionaries(SqliteCommand& command,
+                                                     const std::string& table,
+                                                     const std::vector<std::string>* columns,
+                                                     const std::string& condition);
+    static int32_t Update(SqliteCommand& command, const std::string& table,
+                          const OrderedMap<std::string, SqliteValue>& values,
                           const std::string& condition);
     static void Transaction(SqliteCommand& command, const SqliteTransactionWork& work);
     static void Transaction(SqliteCommand& command, const SqliteCommandTransactionWork& work);
     // The statement text that Select runs.
-    static std::string SelectText(const std::string& table, const std::vector<std::string>* columns, const std::string& condition);
+    static std::string SelectText(const std::string& table, const std::vector<std::string>* columns,
+                                  const std::string& condition);
 };
 
 struct SqliteDataReaderExtensionCommon {

@@ -19,7 +19,9 @@ std::function<void()> Logged(std::function<void()> work) {
 }  // namespace
 
 SqliteHelperQueue::SqliteHelperQueue(const std::string& path, SqliteOpenMode mode)
-    : path_(path), mode_(mode), queue_(TaskQueue::CreateGlobalSerialQueue(path)),
+    : path_(path),
+      mode_(mode),
+      queue_(TaskQueue::CreateGlobalSerialQueue(path)),
       helper_(std::make_unique<SqliteHelper>(path, mode)) {}
 
 std::unique_ptr<SqliteHelperQueue> SqliteHelperQueue::DbInDefaultPath(const std::string& name) {
@@ -39,7 +41,9 @@ void SqliteHelperQueue::Close() {
     if (helper_) helper_->Close();
 }
 
-SqliteConnection* SqliteHelperQueue::Connection() const { return helper_ ? helper_->Connection() : nullptr; }
+SqliteConnection* SqliteHelperQueue::Connection() const {
+    return helper_ ? helper_->Connection() : nullptr;
+}
 
 void SqliteHelperQueue::Execute(Work work) {
     queue_->RunSync(Logged([this, work = std::move(work)] { work(Connection()); }));
@@ -61,7 +65,8 @@ void SqliteHelperQueue::ExecuteSqlNonQuery(const std::string& sql, const SqliteP
     });
 }
 
-std::unique_ptr<SqliteDataReader> SqliteHelperQueue::ExecuteSql(const std::string& sql, const SqliteParams* params) {
+std::unique_ptr<SqliteDataReader> SqliteHelperQueue::ExecuteSql(const std::string& sql,
+                                                                const SqliteParams* params) {
     std::unique_ptr<SqliteDataReader> reader;
     Execute([&](SqliteConnection* connection) {
         SqliteCommand command(Require(connection));
@@ -71,7 +76,9 @@ std::unique_ptr<SqliteDataReader> SqliteHelperQueue::ExecuteSql(const std::strin
 }
 
 void SqliteHelperQueue::Transaction(const SqliteTransactionWork& work) {
-    Execute([&](SqliteConnection* connection) { SqliteConnectionExtensionBase::Transaction(Require(connection), work); });
+    Execute([&](SqliteConnection* connection) {
+        SqliteConnectionExtensionBase::Transaction(Require(connection), work);
+    });
 }
 
 }  // namespace qx

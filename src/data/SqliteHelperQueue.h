@@ -11,10 +11,11 @@
 namespace qx {
 
 class SqliteHelperQueue {
-public:
+  public:
     using Work = std::function<void(SqliteConnection*)>;
 
-    explicit SqliteHelperQueue(const std::string& path, SqliteOpenMode mode = SqliteOpenMode::ReadWriteCreate);
+    explicit SqliteHelperQueue(const std::string& path,
+                               SqliteOpenMode mode = SqliteOpenMode::ReadWriteCreate);
     static std::unique_ptr<SqliteHelperQueue> DbInDefaultPath(const std::string& name);
 
     // Reopens only when a connection is held.
@@ -30,10 +31,11 @@ public:
     void ExecuteAsync(Work work);
     void ExecuteSqlNonQuery(const std::string& sql, const SqliteParams* params = nullptr);
     // None when the statement failed or the text was empty; the caller reads and closes it.
-    std::unique_ptr<SqliteDataReader> ExecuteSql(const std::string& sql, const SqliteParams* params = nullptr);
+    std::unique_ptr<SqliteDataReader> ExecuteSql(const std::string& sql,
+                                                 const SqliteParams* params = nullptr);
     void Transaction(const SqliteTransactionWork& work);
 
-private:
+  private:
     std::string path_;
     SqliteOpenMode mode_;
     std::shared_ptr<TaskQueue> queue_;

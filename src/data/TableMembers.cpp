@@ -2,11 +2,12 @@
 
 namespace qx::data {
 
-const thrift::FieldInfo& RequireProperty(const thrift::RecordInfo& info, std::string_view property) {
+const thrift::FieldInfo& RequireProperty(const thrift::RecordInfo& info,
+                                         std::string_view property) {
     const auto* field = info.FindProperty(property);
     if (!field)
-        throw InvalidOperationException("The record type " + std::string(info.name) + " has no property " +
-                                        std::string(property) + ".");
+        throw InvalidOperationException("The record type " + std::string(info.name) +
+                                        " has no property " + std::string(property) + ".");
     return *field;
 }
 

@@ -18,14 +18,22 @@ namespace qx::data {
 // The declared kind that stores a C++ key type, or none for types no table keys by.
 template <class N>
 constexpr std::optional<thrift::Kind> KindOf() {
-    if constexpr (std::is_same_v<N, bool>) return thrift::Kind::Bool;
-    else if constexpr (std::is_same_v<N, int8_t>) return thrift::Kind::Byte;
-    else if constexpr (std::is_same_v<N, int16_t>) return thrift::Kind::I16;
-    else if constexpr (std::is_same_v<N, int32_t>) return thrift::Kind::I32;
-    else if constexpr (std::is_same_v<N, int64_t>) return thrift::Kind::I64;
-    else if constexpr (std::is_same_v<N, double>) return thrift::Kind::Double;
-    else if constexpr (std::is_same_v<N, std::string>) return thrift::Kind::String;
-    else return std::nullopt;
+    if constexpr (std::is_same_v<N, bool>)
+        return thrift::Kind::Bool;
+    else if constexpr (std::is_same_v<N, int8_t>)
+        return thrift::Kind::Byte;
+    else if constexpr (std::is_same_v<N, int16_t>)
+        return thrift::Kind::I16;
+    else if constexpr (std::is_same_v<N, int32_t>)
+        return thrift::Kind::I32;
+    else if constexpr (std::is_same_v<N, int64_t>)
+        return thrift::Kind::I64;
+    else if constexpr (std::is_same_v<N, double>)
+        return thrift::Kind::Double;
+    else if constexpr (std::is_same_v<N, std::string>)
+        return thrift::Kind::String;
+    else
+        return std::nullopt;
 }
 
 // The property, or a missing-member error naming it.
@@ -38,7 +46,8 @@ inline bool IsRecordOf(const thrift::TypeDesc* type, const thrift::RecordInfo& i
 
 // The root's own list of K under the property, or null when the root leaves it unset.
 template <class K>
-std::shared_ptr<std::vector<std::shared_ptr<K>>> ListProperty(thrift::Record& root, std::string_view property) {
+std::shared_ptr<std::vector<std::shared_ptr<K>>> ListProperty(thrift::Record& root,
+                                                              std::string_view property) {
     const auto& field = RequireProperty(root.GetInfo(), property);
     if (field.type->kind != thrift::Kind::List || !IsRecordOf(field.type->element, K::Info()))
         ThrowInvalidCast(root.GetInfo(), property);
@@ -48,7 +57,8 @@ std::shared_ptr<std::vector<std::shared_ptr<K>>> ListProperty(thrift::Record& ro
 
 // The root's own map from P to K under the property, or null when unset.
 template <class P, class K>
-std::shared_ptr<OrderedMap<P, std::shared_ptr<K>>> MapProperty(thrift::Record& root, std::string_view property) {
+std::shared_ptr<OrderedMap<P, std::shared_ptr<K>>> MapProperty(thrift::Record& root,
+                                                               std::string_view property) {
     const auto& field = RequireProperty(root.GetInfo(), property);
     const auto* type = field.type;
     constexpr auto keyKind = KindOf<P>();

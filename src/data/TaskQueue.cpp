@@ -85,7 +85,8 @@ void Worker(std::shared_ptr<TaskQueue::State> state) {
     tl_processing = nullptr;
 }
 
-void Enqueue(const std::shared_ptr<TaskQueue::State>& state, Action action, const QueueTaskPtr& task) {
+void Enqueue(const std::shared_ptr<TaskQueue::State>& state, Action action,
+             const QueueTaskPtr& task) {
     bool start = false;
     {
         std::lock_guard guard(state->lock);
@@ -126,7 +127,9 @@ std::thread::id& mainThread() {
 }  // namespace
 
 TaskQueue::TaskQueue(int concurrency) : state_(std::make_shared<State>()) {
-    if (concurrency == 0) throw ArgumentOutOfRangeException("The concurrency must not be 0.", "maxDegreeOfParallelism");
+    if (concurrency == 0)
+        throw ArgumentOutOfRangeException("The concurrency must not be 0.",
+                                          "maxDegreeOfParallelism");
     state_->concurrency = concurrency < 0 ? 1 : concurrency;
 }
 TaskQueue::~TaskQueue() = default;
@@ -147,11 +150,15 @@ std::shared_ptr<TaskQueue> TaskQueue::CreateGlobalQueue(std::string_view tag, in
     r.queues.emplace(hash, queue);
     return queue;
 }
-std::shared_ptr<TaskQueue> TaskQueue::CreateGlobalSerialQueue(std::string_view tag) { return CreateGlobalQueue(tag, 1); }
+std::shared_ptr<TaskQueue> TaskQueue::CreateGlobalSerialQueue(std::string_view tag) {
+    return CreateGlobalQueue(tag, 1);
+}
 std::shared_ptr<TaskQueue> TaskQueue::CreateGlobalConcurrentQueue(std::string_view tag) {
     return CreateGlobalQueue(tag, DefaultConcurrentCount);
 }
-std::shared_ptr<TaskQueue> TaskQueue::DefaultSerailQueue() { return CreateGlobalQueue(DefaultSerialQueueTag, 1); }
+std::shared_ptr<TaskQueue> TaskQueue::DefaultSerailQueue() {
+    return CreateGlobalQueue(DefaultSerialQueueTag, 1);
+}
 std::shared_ptr<TaskQueue> TaskQueue::DefaultConcurrentQueue() {
     return CreateGlobalQueue(DefaultConcurrentQueueTag, DefaultConcurrentCount);
 }
@@ -208,7 +215,9 @@ void TaskQueue::RunSyncOnMainThread(Action action) {
     done->acquire();
 }
 
-void TaskQueue::RunAsyncOnMainThread(Action action) { rx::MainThreadScheduler::Post(std::move(action)); }
+void TaskQueue::RunAsyncOnMainThread(Action action) {
+    rx::MainThreadScheduler::Post(std::move(action));
+}
 
 void TaskQueue::RunAsyncOnMainThread(Action action, double delaySeconds) {
     if (delaySeconds <= 0) {

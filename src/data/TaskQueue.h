@@ -12,7 +12,7 @@ namespace qx {
 
 // The handle of one queued action. An error raised by the action stays here.
 class QueueTask {
-public:
+  public:
     void Wait();
     bool IsCompleted();
     bool IsFaulted();
@@ -22,7 +22,7 @@ public:
 
     void Finish(std::exception_ptr error = nullptr, std::shared_ptr<QueueTask> queued = nullptr);
 
-private:
+  private:
     std::mutex lock_;
     std::condition_variable done_;
     bool completed_ = false;
@@ -32,7 +32,7 @@ private:
 using QueueTaskPtr = std::shared_ptr<QueueTask>;
 
 class TaskQueue {
-public:
+  public:
     using Action = std::function<void()>;
     static constexpr int DefaultConcurrentCount = 32;
     static constexpr const char* DefaultSerialQueueTag = "Default_Serial_Queue";
@@ -72,7 +72,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

@@ -16,7 +16,7 @@ namespace qx {
 
 template <class T>
 class ThriftDataAsyncManager : public ISingleton {
-public:
+  public:
     using Callback = std::function<void(const std::shared_ptr<T>&)>;
     ~ThriftDataAsyncManager() override = default;
 
@@ -43,19 +43,20 @@ public:
         isLoading = true;
         auto& loader = data::RequireTableLoader();
         // The manager outlives its requests: Default forms are never freed while the process runs.
-        loader.template OnLoadThrfitDataAsync<T>(_VersionName(), [this](std::shared_ptr<T> root) { Complete(std::move(root)); });
+        loader.template OnLoadThrfitDataAsync<T>(
+            _VersionName(), [this](std::shared_ptr<T> root) { Complete(std::move(root)); });
     }
     virtual void Unload() { _Data.reset(); }
 
     std::shared_ptr<T> _Data;
 
-protected:
+  protected:
     virtual void LoadExtend() {}
     std::string _versionName;
     std::vector<Callback> OnGet;
     bool isLoading = false;
 
-private:
+  private:
     void Complete(std::shared_ptr<T> root) {
         isLoading = false;
         _Data = std::move(root);
@@ -68,7 +69,7 @@ private:
 
 template <class T, class K, class N>
 class ThriftListDataAsyncManager : public ThriftDataAsyncManager<T> {
-public:
+  public:
     using ItemPtr = std::shared_ptr<K>;
     using List = std::vector<ItemPtr>;
     using ItemCallback = std::function<void(const ItemPtr&)>;
@@ -111,13 +112,13 @@ public:
         }
         for (std::size_t i = 0; i < ___list->size(); ++i) {
             const auto& item = (*___list)[i];
-            XLogger::Log("ThriftListDataManager:::Debug::_List[" + std::to_string(i) + "]:" +
-                         (item ? item->ToString() : std::string()));
+            XLogger::Log("ThriftListDataManager:::Debug::_List[" + std::to_string(i) +
+                         "]:" + (item ? item->ToString() : std::string()));
         }
     }
     const std::shared_ptr<List>& ListOfItems() const { return ___list; }
 
-protected:
+  protected:
     void LoadExtend() override {
         ThriftDataAsyncManager<T>::LoadExtend();
         LoadList();
@@ -127,7 +128,7 @@ protected:
 
 template <class T, class K, class P>
 class ThrifDictDataAsyncManager : public ThriftDataAsyncManager<T> {
-public:
+  public:
     using ItemPtr = std::shared_ptr<K>;
     using Dict = OrderedMap<P, ItemPtr>;
     using ItemCallback = std::function<void(const ItemPtr&)>;
@@ -158,14 +159,15 @@ public:
     }
     virtual void DebugSelf() {
         if (!___dict) {
-            XLogger::LogFormat("{0}:::Debug::_Dict is Null", data::detail::SimpleName(typeid(*this)));
+            XLogger::LogFormat("{0}:::Debug::_Dict is Null",
+                               data::detail::SimpleName(typeid(*this)));
             return;
         }
         for (const auto& [key, item] : *___dict)
             XLogger::LogFormat(S_DebugFormat_Dict, key, item ? item->ToString() : std::string());
     }
 
-protected:
+  protected:
     void LoadExtend() override {
         ThriftDataAsyncManager<T>::LoadExtend();
         LoadDict();
@@ -175,7 +177,7 @@ protected:
 
 template <class T, class K, class N, class M>
 class DefaultThriftListDataAsyncManager : public ThriftListDataAsyncManager<T, K, N> {
-public:
+  public:
     static constexpr const char* S_Items = "Items";
     static constexpr const char* S_Id = "Id";
 
@@ -187,24 +189,28 @@ public:
     }
     void LoadList() override {
         const auto& field = data::RequireProperty(T::Info(), S_Items);
-        engine::Debug::Log(Format("LoadList:::[{0}]", this->_Data ? this->_Data->ToString() : std::string()));
+        engine::Debug::Log(
+            Format("LoadList:::[{0}]", this->_Data ? this->_Data->ToString() : std::string()));
         engine::Debug::Log("LoadList:::[" + data::SimpleTypeName<T>() + "]");
-        engine::Debug::Log(Format("LoadList:::[{0}]", std::string(field.type->label) + " " + field.propertyName));
-        if (!this->_Data) throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
+        engine::Debug::Log(
+            Format("LoadList:::[{0}]", std::string(field.type->label) + " " + field.propertyName));
+        if (!this->_Data)
+            throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
         this->___list = data::ListProperty<K>(*this->_Data, S_Items);
     }
 };
 
 template <class T, class K, class P, class M>
 class DefaultThriftDictDataAsyncManager : public ThrifDictDataAsyncManager<T, K, P> {
-public:
+  public:
     static constexpr const char* S_Items = "Items";
 
     static M& Instance() { return data::DefaultInstance<M>::Get(); }
     static void Create() { Instance(); }
 
     void LoadDict() override {
-        if (!this->_Data) throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
+        if (!this->_Data)
+            throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
         this->___dict = data::MapProperty<P, K>(*this->_Data, S_Items);
     }
 };

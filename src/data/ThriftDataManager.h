@@ -50,7 +50,7 @@ struct DefaultInstance {
 
 template <class T>
 class ThriftDataManager : public ISingleton {
-public:
+  public:
     ~ThriftDataManager() override = default;
 
     // The table name: the root type's class name unless a manager says otherwise.
@@ -81,16 +81,16 @@ public:
 
     std::shared_ptr<T> _Data;
 
-protected:
+  protected:
     std::string _versionName;
 
-private:
+  private:
     bool isLoaded = false;
 };
 
 template <class T, class K, class N>
 class ThriftListDataManager : public ThriftDataManager<T> {
-public:
+  public:
     using ItemPtr = std::shared_ptr<K>;
     using List = std::vector<ItemPtr>;
 
@@ -132,18 +132,18 @@ public:
         }
         for (std::size_t i = 0; i < current->size(); ++i) {
             const auto& item = (*current)[i];
-            XLogger::Log("ThriftListDataManager:::Debug::_List[" + std::to_string(i) + "]:" +
-                         (item ? item->ToString() : std::string()));
+            XLogger::Log("ThriftListDataManager:::Debug::_List[" + std::to_string(i) +
+                         "]:" + (item ? item->ToString() : std::string()));
         }
     }
 
-protected:
+  protected:
     std::shared_ptr<List> list;
 };
 
 template <class T, class K, class P>
 class ThrifDictDataManager : public ThriftDataManager<T> {
-public:
+  public:
     using ItemPtr = std::shared_ptr<K>;
     using Dict = OrderedMap<P, ItemPtr>;
     static constexpr const char* S_DebugFormat_Dict = "[{0}]={1}";
@@ -173,21 +173,22 @@ public:
     virtual void DebugSelf() {
         auto current = _Dict();
         if (!current) {
-            XLogger::LogFormat("{0}:::Debug::_Dict is Null", data::detail::SimpleName(typeid(*this)));
+            XLogger::LogFormat("{0}:::Debug::_Dict is Null",
+                               data::detail::SimpleName(typeid(*this)));
             return;
         }
         for (const auto& [key, item] : *current)
             XLogger::LogFormat(S_DebugFormat_Dict, key, item ? item->ToString() : std::string());
     }
 
-protected:
+  protected:
     std::shared_ptr<Dict> dict;
 };
 
 // The singleton list form: items under the root's "Items", keyed by their "Id".
 template <class T, class K, class N, class M>
 class DefaultThriftListDataManager : public ThriftListDataManager<T, K, N> {
-public:
+  public:
     static constexpr const char* S_Items = "Items";
     static constexpr const char* S_Id = "Id";
 
@@ -199,21 +200,23 @@ public:
     }
     // The root is required; an unset "Items" leaves the list missing.
     void LoadList() override {
-        if (!this->_Data) throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
+        if (!this->_Data)
+            throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
         this->list = data::ListProperty<K>(*this->_Data, S_Items);
     }
 };
 
 template <class T, class K, class P, class M>
 class DefaultThriftDictDataManager : public ThrifDictDataManager<T, K, P> {
-public:
+  public:
     static constexpr const char* S_Items = "Items";
 
     static M& Instance() { return data::DefaultInstance<M>::Get(); }
     static void Create() { Instance(); }
 
     void LoadDict() override {
-        if (!this->_Data) throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
+        if (!this->_Data)
+            throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
         this->dict = data::MapProperty<P, K>(*this->_Data, S_Items);
     }
 };

@@ -19,6 +19,8 @@ void Thriftxtension::Read(thrift::Record& record, std::istream& stream) {
     if (start >= 0) stream.seekg(start + static_cast<std::streamoff>(used));
 }
 
-std::string Thriftxtension::Write(const thrift::Record& record) { return thrift::Serialize(record); }
+std::string Thriftxtension::Write(const thrift::Record& record) {
+    return thrift::Serialize(record);
+}
 
 }  // namespace qx

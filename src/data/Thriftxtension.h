@@ -12,7 +12,7 @@
 namespace qx {
 
 class Thriftxtension {
-public:
+  public:
     template <class T>
     static std::shared_ptr<T> ToThrift(const std::vector<uint8_t>& bytes) {
         auto record = std::make_shared<T>();

@@ -22,7 +22,9 @@ struct Pointee<std::shared_ptr<T>> {
     using type = T;
 };
 template <class T>
-concept HasRecordInfo = requires { T::Info(); };
+concept HasRecordInfo = requires {
+    T::Info();
+};
 }  // namespace detail
 
 // Records answer their generated class name; other types their demangled name. A shared pointer

@@ -27,11 +27,12 @@ struct AsyncList : DefaultThriftListDataAsyncManager<SampleList, Sample, int32_t
 struct AsyncDict : DefaultThriftDictDataAsyncManager<SampleDict, Sample, int32_t, AsyncDict> {};
 
 class AsyncTablesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SampleList list;
         list.set_Items(std::make_shared<std::vector<std::shared_ptr<Sample>>>(
-            std::vector<std::shared_ptr<Sample>>{Item(1, "one"), Item(2, "two"), Item(2, "again")}));
+            std::vector<std::shared_ptr<Sample>>{Item(1, "one"), Item(2, "two"),
+                                                 Item(2, "again")}));
         tables->Write("SampleList", list);
         SampleDict dict;
         dict.set_Items(std::make_shared<OrderedMap<int32_t, std::shared_ptr<Sample>>>());
@@ -45,24 +46,30 @@ TEST_F(AsyncTablesTest, OneRequestServesEveryWaitingCallback) {
     engine::Debug::ClearEntries();
     auto& list = AsyncList::Instance();  // the init hook requests the table
     std::vector<std::string> journal;
-    list.Load([&](const std::shared_ptr<SampleList>& root) { journal.push_back(root ? "cb1" : "cb1 null"); });
+    list.Load([&](const std::shared_ptr<SampleList>& root) {
+        journal.push_back(root ? "cb1" : "cb1 null");
+    });
     list.Load([&](const std::shared_ptr<SampleList>&) { journal.push_back("cb2"); });
     EXPECT_EQ(tables->asyncLoads.size(), 1u);
     EXPECT_EQ(list.GetItem(1), nullptr);  // nothing yet, and nothing requested
     EXPECT_EQ(tables->asyncLoads.size(), 1u);
 
     // Still loading: the look-up answers once, with the first match.
-    list.GetItemAsync(2, [&](const std::shared_ptr<Sample>& s) { journal.push_back("pending " + *s->get_Name()); });
+    list.GetItemAsync(2, [&](const std::shared_ptr<Sample>& s) {
+        journal.push_back("pending " + *s->get_Name());
+    });
     tables->CompleteAsync();
     EXPECT_EQ(journal, (std::vector<std::string>{"cb1", "cb2", "pending two"}));
     int logged = 0;
-    for (const auto& m : engine::Debug::Messages(engine::LogType::Log)) logged += m.rfind("LoadList:::[", 0) == 0;
+    for (const auto& m : engine::Debug::Messages(engine::LogType::Log))
+        logged += m.rfind("LoadList:::[", 0) == 0;
     EXPECT_EQ(logged, 3);
 
     // Loaded: answers at once, every match in list order; no callback for a missing key.
     journal.clear();
     list.Load([&](const std::shared_ptr<SampleList>&) { journal.push_back("now"); });
-    list.GetItemAsync(2, [&](const std::shared_ptr<Sample>& s) { journal.push_back(*s->get_Name()); });
+    list.GetItemAsync(2,
+                      [&](const std::shared_ptr<Sample>& s) { journal.push_back(*s->get_Name()); });
     list.GetItemAsync(9, [&](const std::shared_ptr<Sample>&) { journal.push_back("missing"); });
     EXPECT_EQ(journal, (std::vector<std::string>{"now", "two", "again"}));
 
@@ -78,11 +85,13 @@ TEST_F(AsyncTablesTest, OneRequestServesEveryWaitingCallback) {
 TEST_F(AsyncTablesTest, MapFormAndMissingKeys) {
     auto& dict = AsyncDict::Instance();
     std::vector<std::string> journal;
-    dict.GetItemAsync(6, [&](const std::shared_ptr<Sample>& s) { journal.push_back(s ? "found" : "null"); });
+    dict.GetItemAsync(
+        6, [&](const std::shared_ptr<Sample>& s) { journal.push_back(s ? "found" : "null"); });
     tables->CompleteAsync();
     EXPECT_EQ(journal, (std::vector<std::string>{"null"}));
     dict.GetItemAsync(6, [&](const std::shared_ptr<Sample>&) { journal.push_back("late"); });
-    dict.GetItemAsync(5, [&](const std::shared_ptr<Sample>& s) { journal.push_back(*s->get_Name()); });
+    dict.GetItemAsync(5,
+                      [&](const std::shared_ptr<Sample>& s) { journal.push_back(*s->get_Name()); });
     EXPECT_EQ(journal, (std::vector<std::string>{"null", "five"}));
 }
 

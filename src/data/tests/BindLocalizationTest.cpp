@@ -25,13 +25,15 @@ struct Other : engine::Component {};
 constexpr int32_t kEnglish = static_cast<int32_t>(SystemLanguage::English);
 
 class BindLocalizationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         com::tolvo::messages::LocalizationData table;
         using Texts = OrderedMap<int32_t, std::string>;
         table.set_Items(std::make_shared<OrderedMap<int32_t, std::shared_ptr<Texts>>>());
-        table.get_Items()->insert({3, std::make_shared<Texts>(std::initializer_list<std::pair<const int32_t, std::string>>{
-                                          {kEnglish, "Hello"}, {0, "Hallo"}})});
+        table.get_Items()->insert(
+            {3,
+             std::make_shared<Texts>(std::initializer_list<std::pair<const int32_t, std::string>>{
+                 {kEnglish, "Hello"}, {0, "Hallo"}})});
         table.set_Languages(std::make_shared<OrderedMap<std::string, int32_t>>());
         tables->Write("LocalizationData", table);
     }

@@ -13,7 +13,8 @@ namespace qx {
 namespace {
 
 template <class V>
-std::shared_ptr<OrderedMap<int32_t, V>> MapOf(std::initializer_list<std::pair<const int32_t, V>> entries) {
+std::shared_ptr<OrderedMap<int32_t, V>> MapOf(
+    std::initializer_list<std::pair<const int32_t, V>> entries) {
     return std::make_shared<OrderedMap<int32_t, V>>(entries);
 }
 
@@ -22,18 +23,20 @@ ConstStringDict Sample() {
     d.set_StrDicts(MapOf<std::string>({{1, "hello"}, {2, ""}}));
     d.set_StrLDicts(MapOf<std::shared_ptr<std::vector<std::string>>>(
         {{3, std::make_shared<std::vector<std::string>>(std::vector<std::string>{"a", "b"})}}));
-    d.set_StrDDicts(MapOf<std::shared_ptr<OrderedMap<int32_t, std::string>>>({{4, MapOf<std::string>({{10, "ten"}})}}));
+    d.set_StrDDicts(MapOf<std::shared_ptr<OrderedMap<int32_t, std::string>>>(
+        {{4, MapOf<std::string>({{10, "ten"}})}}));
     d.set_I32LDicts(MapOf<std::shared_ptr<std::vector<int32_t>>>(
         {{5, std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{7, 8})}}));
     d.set_I32DDicts(MapOf<std::shared_ptr<OrderedMap<int32_t, int32_t>>>(
         {{6, MapOf<int32_t>({{1, -5}})}, {8, MapOf<int32_t>({{1, 11}, {2, 12}})}}));
     d.set_I32Dicts(MapOf<int32_t>({{1, 99}, {7, 0}}));  // id 1 also names a text
-    d.set_I64DDicts(MapOf<std::shared_ptr<OrderedMap<int32_t, int64_t>>>({{8, MapOf<int64_t>({{1, 1LL << 40}})}}));
+    d.set_I64DDicts(MapOf<std::shared_ptr<OrderedMap<int32_t, int64_t>>>(
+        {{8, MapOf<int64_t>({{1, 1LL << 40}})}}));
     return d;
 }
 
 class ConstDictTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { tables->Write("ConstStringDict", Sample()); }
     std::shared_ptr<data::test::FixtureTables> tables = data::test::InstallFixtureTables();
 };
@@ -70,10 +73,10 @@ TEST_F(ConstDictTest, AnswersForPresentAndAbsentIds) {
         {8, 1, 1LL << 40},  // the 64-bit map wins
         {8, 2, -1},         // ... even when only the 32-bit map holds the key
         {6, 1, -5},         // only the 32-bit map: widened with its sign
-        {6, 3, -1},
-        {404, 1, -1},
+        {6, 3, -1},        {404, 1, -1},
     };
-    for (const auto& w : wide) EXPECT_EQ(d.GetI64DictValue(w.id, w.key, -1), w.expected) << w.id << "/" << w.key;
+    for (const auto& w : wide)
+        EXPECT_EQ(d.GetI64DictValue(w.id, w.key, -1), w.expected) << w.id << "/" << w.key;
 }
 
 TEST_F(ConstDictTest, ResetReadsTheChangedFile) {

@@ -61,21 +61,28 @@ void MakeLanguageDb(const fs::path& file, const std::string& language,
     SqliteHelper db(file.string());
     SqliteCommand c(*db.Connection());
     const std::string table = "language_" + language;
-    SqliteCommandExtensionBase::ExecuteSqlNonQuery(c, "CREATE TABLE " + QuoteIdentifier(table) + " (keyStr TEXT, valueStr)");
-    for (const auto& [k, v] : rows) SqliteCommandExtensionCommon::Insert(c, table, {{"keyStr", k}, {"valueStr", v}});
+    SqliteCommandExtensionBase::ExecuteSqlNonQuery(
+        c, "CREATE TABLE " + QuoteIdentifier(table) + " (keyStr TEXT, valueStr)");
+    for (const auto& [k, v] : rows)
+        SqliteCommandExtensionCommon::Insert(c, table, {{"keyStr", k}, {"valueStr", v}});
 }
 
 class LocalizationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static int counter = 0;
-        root = fs::temp_directory_path() / ("qx_data_lang_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        root = fs::temp_directory_path() /
+               ("qx_data_lang_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         QXPath::DownloadRootPath() = (root / "dl").string();
         QXPath::StreamingAssetsPath() = (root / "pkg").string();
         IQXGameSdkPlugin::SetCurrent(std::make_shared<DiskPlugin>());
         MakeLanguageDb(root / "pkg/db/SD_English.db", "English",
-                       {{"k1", std::string("gold")}, {"k2", std::string("{0} of {1}")}, {"k3", std::string("{1}")},
-                        {"a", std::string("A")}, {"b", std::string("B")}, {"num", int64_t{5}}});
+                       {{"k1", std::string("gold")},
+                        {"k2", std::string("{0} of {1}")},
+                        {"k3", std::string("{1}")},
+                        {"a", std::string("A")},
+                        {"b", std::string("B")},
+                        {"num", int64_t{5}}});
         XLogger::Regist(lines);
     }
     void TearDown() override {
@@ -90,7 +97,8 @@ protected:
         std::vector<std::string> got(texts.size(), "<not called>");
         std::vector<TransactionAction> actions;
         for (std::size_t i = 0; i < texts.size(); ++i)
-            actions.push_back({nullptr, nullptr, texts[i], [&got, i](const std::string& t) { got[i] = t; }});
+            actions.push_back(
+                {nullptr, nullptr, texts[i], [&got, i](const std::string& t) { got[i] = t; }});
         QXLocalizationMgr::Instance().TryGetDBTextTransaction(actions);
         return got;
     }
@@ -137,9 +145,11 @@ TEST_F(LocalizationTest, BatchTranslation) {
     for (const auto& c : cases) texts.push_back(c.text);
     engine::Debug::ClearEntries();
     const auto got = Batch(texts);
-    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(got[i], cases[i].expected) << cases[i].text;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(got[i], cases[i].expected) << cases[i].text;
     bool logged = false;
-    for (const auto& m : engine::Debug::Messages(engine::LogType::Error)) logged |= m.find("valueStr=[{1}]") != std::string::npos;
+    for (const auto& m : engine::Debug::Messages(engine::LogType::Error))
+        logged |= m.find("valueStr=[{1}]") != std::string::npos;
     EXPECT_TRUE(logged);
 
     // Found texts are cached, keys without a row are asked again.
@@ -147,7 +157,9 @@ TEST_F(LocalizationTest, BatchTranslation) {
         SqliteHelper rw(Installed("English").string());
         SqliteCommand c(*rw.Connection());
         SqliteCommandExtensionCommon::Delete(c, "language_English", "keyStr = 'k1'");
-        SqliteCommandExtensionCommon::Insert(c, "language_English", {{"keyStr", std::string("nokey")}, {"valueStr", std::string("found")}});
+        SqliteCommandExtensionCommon::Insert(
+            c, "language_English",
+            {{"keyStr", std::string("nokey")}, {"valueStr", std::string("found")}});
     }
     EXPECT_EQ(Batch({"@@@<GetStr###k1>@@@", "@@@<GetStr###nokey>@@@"}),
               (std::vector<std::string>{"gold", "found"}));
@@ -155,7 +167,8 @@ TEST_F(LocalizationTest, BatchTranslation) {
 
 TEST_F(LocalizationTest, FailedLookupsKeepTheTextAndAreLogged) {
     // No language set yet: no database open. Every text still comes back, unchanged.
-    EXPECT_EQ(Batch({"Win @@@<GetStr###k1>@@@!", "plain"}), (std::vector<std::string>{"Win @@@<GetStr###k1>@@@!", "plain"}));
+    EXPECT_EQ(Batch({"Win @@@<GetStr###k1>@@@!", "plain"}),
+              (std::vector<std::string>{"Win @@@<GetStr###k1>@@@!", "plain"}));
     EXPECT_TRUE(lines->Contains("[k1]"));
 
     // A language database without its table: the error is logged, the text kept.
@@ -170,7 +183,9 @@ TEST_F(LocalizationTest, LanguageChangeInstallsAndOpensTheDatabase) {
         std::string name;
         std::vector<std::string>* journal;
         Listener(std::string n, std::vector<std::string>* j) : name(std::move(n)), journal(j) {}
-        void SetLocalization(const std::string& native) override { journal->push_back(name + " " + native); }
+        void SetLocalization(const std::string& native) override {
+            journal->push_back(name + " " + native);
+        }
     };
     std::vector<std::string> journal;
     Listener first{"first", &journal}, second{"second", &journal};
@@ -185,13 +200,15 @@ TEST_F(LocalizationTest, LanguageChangeInstallsAndOpensTheDatabase) {
     EXPECT_TRUE(fs::exists(Installed("English")));
     EXPECT_EQ(mgr.TableName(), "language_English");
     EXPECT_EQ(QXLocalizationMgr::Localization(), "English");
-    EXPECT_EQ(journal, (std::vector<std::string>{"second Unknown", "second English", "first English"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"second Unknown", "second English", "first English"}));
     journal.clear();
     mgr.SetCurrentLanguage(kEnglish);  // unchanged: nothing happens
     EXPECT_TRUE(journal.empty());
 
     // A pending replacement takes the file's place on the next build.
-    MakeLanguageDb(Installed("English").string() + ".1", "English", {{"k1", std::string("silver")}});
+    MakeLanguageDb(Installed("English").string() + ".1", "English",
+                   {{"k1", std::string("silver")}});
     mgr.buildSqlliteQueue();
     EXPECT_FALSE(fs::exists(Installed("English").string() + ".1"));
     EXPECT_EQ(Batch({"@@@<GetStr###k1>@@@"}), (std::vector<std::string>{"silver"}));
@@ -204,15 +221,18 @@ TEST_F(LocalizationTest, LanguageChangeInstallsAndOpensTheDatabase) {
     EXPECT_TRUE(fs::exists(Installed("ChineseTraditional")));
 
     // No packaged copy at all: the change fails, the id has changed.
-    EXPECT_THROW(mgr.SetCurrentLanguage(static_cast<int32_t>(SystemLanguage::Thai)), ArgumentNullException);
+    EXPECT_THROW(mgr.SetCurrentLanguage(static_cast<int32_t>(SystemLanguage::Thai)),
+                 ArgumentNullException);
     EXPECT_EQ(mgr.CurrentLanguage(), static_cast<int32_t>(SystemLanguage::Thai));
 }
 
 TEST_F(LocalizationTest, BoundTextsAndKeyAddressedForms) {
     com::tolvo::messages::LocalizationData table;
-    table.set_Items(std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, std::string>>>>());
+    table.set_Items(
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, std::string>>>>());
     table.get_Items()->insert({3, std::make_shared<OrderedMap<int32_t, std::string>>(
-                                      std::initializer_list<std::pair<const int32_t, std::string>>{{kEnglish, "Hello"}})});
+                                      std::initializer_list<std::pair<const int32_t, std::string>>{
+                                          {kEnglish, "Hello"}})});
     table.set_Languages(std::make_shared<OrderedMap<std::string, int32_t>>());
     tables->Write("LocalizationData", table);
     auto& mgr = QXLocalizationMgr::Instance();
@@ -233,12 +253,14 @@ TEST_F(LocalizationTest, BoundTextsAndKeyAddressedForms) {
     EXPECT_TRUE(finished);
     EXPECT_EQ(got, (std::vector<std::string>{"gold", "B"}));
 
-    std::vector<TransactionAction> actions{{nullptr, nullptr, "x#language_English#k1:+3", [&](const std::string& t) { got.push_back(t); }}};
+    std::vector<TransactionAction> actions{{nullptr, nullptr, "x#language_English#k1:+3",
+                                            [&](const std::string& t) { got.push_back(t); }}};
     mgr.TryGetDBTextTransaction_bak(actions, nullptr);
     EXPECT_EQ(got.back(), "gold:+3");
 
     // The table part names only language tables; a short key text is an error.
-    EXPECT_THROW(mgr.TryGetDBText("x#sqlite_master#k1", [](const std::string&) {}), ArgumentException);
+    EXPECT_THROW(mgr.TryGetDBText("x#sqlite_master#k1", [](const std::string&) {}),
+                 ArgumentException);
     EXPECT_THROW(mgr.TryGetDBText("x#k1", [](const std::string&) {}), ArgumentException);
 }
 
@@ -251,11 +273,12 @@ std::shared_ptr<Message> Marked() {
     auto m = std::make_shared<Message>();
     m->set_Title("Reward: @@@<GetStr###k1>@@@");
     m->set_Code(1);
-    m->set_Lines(std::make_shared<std::vector<std::string>>(
-        std::vector<std::string>{"@@@<GetStr###a>@@@", "keep", "@@@<GetStr###b>@@@", "@@@<no split>@@@"}));
+    m->set_Lines(std::make_shared<std::vector<std::string>>(std::vector<std::string>{
+        "@@@<GetStr###a>@@@", "keep", "@@@<GetStr###b>@@@", "@@@<no split>@@@"}));
     auto inner = std::make_shared<Inner>();
     inner->set_Label("@@@<GetStr###a>@@@");
-    m->set_Inners(std::make_shared<std::vector<std::shared_ptr<Inner>>>(std::vector<std::shared_ptr<Inner>>{inner}));
+    m->set_Inners(std::make_shared<std::vector<std::shared_ptr<Inner>>>(
+        std::vector<std::shared_ptr<Inner>>{inner}));
     m->set_ById(std::make_shared<OrderedMap<int32_t, std::string>>());
     m->get_ById()->insert({7, "@@@<GetStr###k1>@@@"});
     m->set_ByName(std::make_shared<OrderedMap<std::string, int32_t>>());
@@ -263,9 +286,11 @@ std::shared_ptr<Message> Marked() {
     m->get_ByName()->insert({"other", 6});
     m->set_ByFlag(std::make_shared<OrderedMap<bool, std::string>>());
     m->get_ByFlag()->insert({true, "@@@<GetStr###a>@@@"});
-    m->set_Tags(std::make_shared<std::vector<std::string>>(std::vector<std::string>{"@@@<GetStr###a>@@@"}));
+    m->set_Tags(
+        std::make_shared<std::vector<std::string>>(std::vector<std::string>{"@@@<GetStr###a>@@@"}));
     auto deep = std::make_shared<Inner>();
-    deep->set_Lines(std::make_shared<std::vector<std::string>>(std::vector<std::string>{"@@@<GetStr###b>@@@"}));
+    deep->set_Lines(
+        std::make_shared<std::vector<std::string>>(std::vector<std::string>{"@@@<GetStr###b>@@@"}));
     m->set_Nested(std::make_shared<OrderedMap<int32_t, std::shared_ptr<Inner>>>());
     m->get_Nested()->insert({1, deep});
     m->set_Both(std::make_shared<OrderedMap<std::string, std::string>>());
@@ -310,8 +335,12 @@ TEST(NetLocalizationHelperTest, WhatNeedsTranslation) {
         const char* text;
         bool needed;
     };
-    const Case cases[] = {{"@@@<GetStr###k>@@@", true}, {"@@@<GetStr k>@@@", false}, {"###>@@@@@@<", true}, {"", false}};
-    for (const auto& c : cases) EXPECT_EQ(NetLocalizationHelper::IsNeedTranslate(c.text), c.needed) << c.text;
+    const Case cases[] = {{"@@@<GetStr###k>@@@", true},
+                          {"@@@<GetStr k>@@@", false},
+                          {"###>@@@@@@<", true},
+                          {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NetLocalizationHelper::IsNeedTranslate(c.text), c.needed) << c.text;
 }
 
 }  // namespace

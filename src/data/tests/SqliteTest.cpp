@@ -13,6 +13,7 @@
 #include "data/SqliteHelperQueue.h"
 #include "data/TaskQueue.h"
 #include "framework/XLogger.h"
+#include "rx/MainThreadScheduler.h"
 
 namespace qx {
 namespace {
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 
 fs::path TempDb(const std::string& name) {
     static std::atomic<int> counter{0};
-    auto dir = fs::temp_directory_path() / ("qx_data_sql_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    auto dir = fs::temp_directory_path() /
+               ("qx_data_sql_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::create_directories(dir);
     return dir / name;
 }
@@ -37,19 +39,22 @@ struct Lines : IXLogger {
 };
 
 class SqliteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         path = TempDb("t.db");
         helper = std::make_unique<SqliteHelper>(path.string());
         command = std::make_unique<SqliteCommand>(*helper->Connection());
-        SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command, "CREATE TABLE t (a INTEGER, b TEXT)");
+        SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command,
+                                                       "CREATE TABLE t (a INTEGER, b TEXT)");
     }
     void TearDown() override {
         command.reset();
         helper.reset();
         fs::remove_all(path.parent_path());
     }
-    std::vector<SqliteRow> All() { return SqliteCommandExtensionCommon::SelectDictionaries(*command, "t", nullptr, ""); }
+    std::vector<SqliteRow> All() {
+        return SqliteCommandExtensionCommon::SelectDictionaries(*command, "t", nullptr, "");
+    }
 
     fs::path path;
     std::unique_ptr<SqliteHelper> helper;
@@ -69,10 +74,12 @@ TEST_F(SqliteTest, StatementHelpers) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(std::get<std::string>(rows[0].at("b")), "it's");
     EXPECT_EQ(std::get<int64_t>(rows[1].at("a")), 2);
-    EXPECT_THROW(C::Insert(*command, "t", {{"a); DROP TABLE t; --", int64_t{1}}}), ArgumentException);
+    EXPECT_THROW(C::Insert(*command, "t", {{"a); DROP TABLE t; --", int64_t{1}}}),
+                 ArgumentException);
 
     EXPECT_EQ(C::Update(*command, "t", {{"b", std::string("TWO")}}, "a = 2"), 1);
-    EXPECT_THROW(C::Update(*command, "t", {{"b", std::string("x")}}, ""), SqliteException);  // ends in " WHERE "
+    EXPECT_THROW(C::Update(*command, "t", {{"b", std::string("x")}}, ""),
+                 SqliteException);  // ends in " WHERE "
     EXPECT_EQ(C::Delete(*command, "t", "a = 1"), 1);
     EXPECT_EQ(C::RowsOfTable(*command, "t"), 1);
 
@@ -86,7 +93,8 @@ TEST_F(SqliteTest, StatementHelpers) {
         {{"id", "name"}, "SELECT id, name FROM \"t\""},
     };
     for (const auto& c : cases) EXPECT_EQ(C::SelectText("t", &c.columns, ""), c.text);
-    EXPECT_EQ(C::SelectText("we\"ird", nullptr, "a = 1"), "SELECT * FROM \"we\"\"ird\" WHERE a = 1");
+    EXPECT_EQ(C::SelectText("we\"ird", nullptr, "a = 1"),
+              "SELECT * FROM \"we\"\"ird\" WHERE a = 1");
 
     C::DropTable(*command, "t");
     EXPECT_FALSE(C::TableExists(*command, "t"));
@@ -106,17 +114,19 @@ TEST_F(SqliteTest, CommandsAndTransactions) {
     };
     SqliteCommandExtensionCommon::Transaction(*command, SqliteCommandTransactionWork(insert));
     EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 0);
-    SqliteConnectionExtensionBase::Transaction(*helper->Connection(), [&](SqliteConnection&, SqliteTransaction&) {
-        SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{9}}});
-        return false;  // commit
-    });
+    SqliteConnectionExtensionBase::Transaction(
+        *helper->Connection(), [&](SqliteConnection&, SqliteTransaction&) {
+            SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{9}}});
+            return false;  // commit
+        });
     EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 1);
     // A failing work is undone by the transaction's disposal, and the error passes on.
-    EXPECT_THROW(SqliteConnectionExtensionBase::Transaction(*helper->Connection(),
-                                                            [&](SqliteConnection&, SqliteTransaction&) -> bool {
-                                                                SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{10}}});
-                                                                throw InvalidOperationException("boom");
-                                                            }),
+    EXPECT_THROW(SqliteConnectionExtensionBase::Transaction(
+                     *helper->Connection(),
+                     [&](SqliteConnection&, SqliteTransaction&) -> bool {
+                         SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{10}}});
+                         throw InvalidOperationException("boom");
+                     }),
                  InvalidOperationException);
     EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 1);
 }
@@ -131,9 +141,11 @@ TEST(SqliteOpenTest, ReadOnlyDefensiveRefusesWritesAndMissingFilesWarn) {
     SqliteHelper ro(path.string(), SqliteOpenMode::ReadOnlyDefensive);
     SqliteCommand c(*ro.Connection());
     EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(c, "t"), 0);
-    EXPECT_THROW(SqliteCommandExtensionCommon::Insert(c, "t", {{"a", int64_t{1}}}), SqliteException);
+    EXPECT_THROW(SqliteCommandExtensionCommon::Insert(c, "t", {{"a", int64_t{1}}}),
+                 SqliteException);
 
-    SqliteHelper missing((path.parent_path() / "none.db").string(), SqliteOpenMode::ReadOnlyDefensive);
+    SqliteHelper missing((path.parent_path() / "none.db").string(),
+                         SqliteOpenMode::ReadOnlyDefensive);
     ASSERT_NE(missing.Connection(), nullptr);  // kept, unopened
     EXPECT_FALSE(missing.Connection()->IsOpen());
     fs::remove_all(path.parent_path());
@@ -189,6 +201,25 @@ TEST(TaskQueueTest, SyncRunsWaitErrorsStayInTheTaskAndNestedRunsGoInline) {
 
     bool ran = false;
     TaskQueue::RunSyncOnMainThread([&] { ran = true; });  // the test runs on the main thread
+    EXPECT_TRUE(ran);
+}
+
+TEST(TaskQueueTest, OtherThreadsWaitForTheMainThread) {
+    std::atomic<bool> ran{false}, back{false};
+    std::thread worker([&] {
+        EXPECT_FALSE(TaskQueue::IsMainThread());
+        TaskQueue::RunSyncOnMainThread([&] {
+            EXPECT_TRUE(TaskQueue::IsMainThread());
+            ran = true;
+        });
+        back = true;
+    });
+    // The main thread's frames run the queued item; only then does the worker resume.
+    for (int frame = 0; frame < 2000 && !back; ++frame) {
+        rx::MainThreadScheduler::Pump(rx::FramePoint::UpdatePass);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
     EXPECT_TRUE(ran);
 }
 

@@ -46,7 +46,7 @@ struct Recorder : IUpdateListener<SamplePtr, int32_t> {
 };
 
 class KeyedStoreTest : public ::testing::Test {
-protected:
+  protected:
     Store& store = Store::Instance();
     std::vector<std::string> journal;
     Recorder a{"A", &journal}, b{"B", &journal}, c{"C", &journal};
@@ -64,9 +64,9 @@ TEST_F(KeyedStoreTest, NotifiesLastRegisteredFirst) {
     store.CallUpdateAll();
     store.Update(2, Make(2));  // missing key: an addition
     store.Update(Make(1, 5));
-    EXPECT_EQ(journal, (std::vector<std::string>{"B item 1 1", "A item 1 1", "B list 1", "A list 1",
-                                                 "B item 2 1", "A item 2 1", "B item 1 3",
-                                                 "A item 1 3"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"B item 1 1", "A item 1 1", "B list 1", "A list 1",
+                                        "B item 2 1", "A item 2 1", "B item 1 3", "A item 1 3"}));
     EXPECT_EQ(store.Get(1)->get_Count(), 5);
 }
 
@@ -178,7 +178,8 @@ struct BagRecorder : IDoubleKeyUpdateListener<SamplePtr, int32_t, int32_t> {
     std::vector<std::string>* journal;
     std::function<void()> onItem;
     BagRecorder(std::string n, std::vector<std::string>* j) : name(std::move(n)), journal(j) {}
-    void UpdateItem(const SamplePtr&, const int32_t& k1, const int32_t& k2, EUpdateType type) override {
+    void UpdateItem(const SamplePtr&, const int32_t& k1, const int32_t& k2,
+                    EUpdateType type) override {
         journal->push_back(name + " item " + std::to_string(k1) + "/" + std::to_string(k2) + " " +
                            std::to_string(static_cast<int>(type)));
         if (onItem) onItem();
@@ -195,7 +196,7 @@ struct BagRecorder : IDoubleKeyUpdateListener<SamplePtr, int32_t, int32_t> {
 SamplePtr Item(int32_t id, int32_t k2, int32_t n) { return Make(id, n, std::to_string(k2)); }
 
 class DoubleKeyStoreTest : public ::testing::Test {
-protected:
+  protected:
     Bag bag;
     std::vector<std::string> journal;
     BagRecorder a{"A", &journal}, b{"B", &journal};
@@ -258,10 +259,10 @@ TEST_F(DoubleKeyStoreTest, NotifiesFirstRegisteredFirstAndKeepsListeners) {
     bag.Regist(&a);
     bag.Add(Item(1, 7, 3));
     bag.Init({Item(2, 8, 1)});
-    EXPECT_EQ(journal, (std::vector<std::string>{
-                           "A k1 0", "A k2 0", "B k1 0", "B k2 0", "A item 1/7 1", "B item 1/7 1",
-                           "A k1 0", "A k2 0", "B k1 0", "B k2 0",  // the clear
-                           "A k1 1", "A k2 1", "B k1 1", "B k2 1"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"A k1 0", "A k2 0", "B k1 0", "B k2 0",
+                                                 "A item 1/7 1", "B item 1/7 1", "A k1 0", "A k2 0",
+                                                 "B k1 0", "B k2 0",  // the clear
+                                                 "A k1 1", "A k2 1", "B k1 1", "B k2 1"}));
     journal.clear();
     bag.Clear(false);
     EXPECT_EQ(journal.size(), 4u);

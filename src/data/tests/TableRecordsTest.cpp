@@ -42,8 +42,9 @@ TEST(TableRecordsTest, MapItemWritesOnlyWhatIsSetAndIgnoresUnknownIds) {
     item.set_X(3);
     item.set_Scale(500);
     const auto bytes = Thriftxtension::Write(item);
-    EXPECT_EQ(Fields(bytes), (std::vector<std::pair<int16_t, TType>>{{1, apache::thrift::protocol::T_I16},
-                                                                    {11, apache::thrift::protocol::T_I16}}));
+    EXPECT_EQ(Fields(bytes),
+              (std::vector<std::pair<int16_t, TType>>{{1, apache::thrift::protocol::T_I16},
+                                                      {11, apache::thrift::protocol::T_I16}}));
     EXPECT_EQ(item.ToString(), "QXMapItem(X: 3, Scale: 500)");
 
     // A field 7 in the data is skipped and not written again.

@@ -44,7 +44,8 @@ struct SampleTable : DefaultThriftListDataManager<SampleList, Sample, int32_t, S
     }
 };
 struct WideKeyTable : DefaultThriftListDataManager<SampleList, Sample, int64_t, WideKeyTable> {};
-struct TextKeyTable : DefaultThriftListDataManager<TextList, KeyedByText, std::string, TextKeyTable> {};
+struct TextKeyTable
+    : DefaultThriftListDataManager<TextList, KeyedByText, std::string, TextKeyTable> {};
 struct SampleMap : DefaultThriftDictDataManager<SampleDict, Sample, int32_t, SampleMap> {};
 struct WrongTable : DefaultThriftListDataManager<WrongItems, Sample, int32_t, WrongTable> {};
 struct NoItemsTable : DefaultThriftListDataManager<NoItems, Sample, int32_t, NoItemsTable> {};
@@ -61,7 +62,7 @@ struct Lines : IXLogger {
 };
 
 class TablesTest : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<data::test::FixtureTables> tables = data::test::InstallFixtureTables();
 };
 
@@ -142,7 +143,8 @@ TEST_F(TablesTest, UnsetItemsAndTheTableName) {
     XLogger::Unregist(sink);
     EXPECT_EQ(tables->loads, (std::vector<std::string>{"SampleList_Verifing"}));  // loads once
     ASSERT_EQ(lines.texts.size(), 1u);
-    EXPECT_NE(lines.texts[0].find("ThriftListDataManager:::Debug::_List is Null"), std::string::npos);
+    EXPECT_NE(lines.texts[0].find("ThriftListDataManager:::Debug::_List is Null"),
+              std::string::npos);
     EXPECT_EQ(table.GetItem(1), nullptr);
 }
 
@@ -164,7 +166,8 @@ TEST(DownloadPathsTest, StaysInsideTheRoot) {
         {"", std::nullopt},
         {".", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(data::JoinInsideRoot("/dl", c.relative), c.joined) << c.relative;
+    for (const auto& c : cases)
+        EXPECT_EQ(data::JoinInsideRoot("/dl", c.relative), c.joined) << c.relative;
 }
 
 }  // namespace
