@@ -46,7 +46,6 @@ void ConnectMonitorManager::SetOverlay(std::shared_ptr<IOverlayLock> overlay) {
     s.overlay = std::move(overlay);
 }
 
-
 bool IsEqualData(const std::vector<msg::QXPropertyMatchItem>& conditions, TBase& record) {
     for (const auto& c : conditions) {
         const std::string name = c.get_PropertyName().value_or(std::string());
@@ -74,7 +73,8 @@ bool IsEqualData(const std::vector<msg::QXPropertyMatchItem>& conditions, TBase&
 }
 
 namespace {
-bool Conditions(const msg::ConnectMonitorProtocolItem& pattern, const thrift::RecordInfo* cls, const TBasePtr& record) {
+bool Conditions(const msg::ConnectMonitorProtocolItem& pattern, const thrift::RecordInfo* cls,
+                const TBasePtr& record) {
     const auto& props = pattern.get_Properties();
     if (!pattern.__isset.properties || !props) return true;
     if (!cls) return true;

@@ -23,14 +23,14 @@ namespace qx {
 // run on the receive thread and only marks the lock cancelled, handing the unlock to the main
 // thread.
 class IOverlayLock {
-public:
+  public:
     virtual ~IOverlayLock() = default;
     virtual void Lock(const com::tolvo::messages::ConnectMonitorItem& item) = 0;
     virtual void UnLock(const com::tolvo::messages::ConnectMonitorItem& item) = 0;
 };
 
 class ConnectMonitorManager : public QXSingleton<ConnectMonitorManager>, public IMonitor {
-public:
+  public:
     using Item = com::tolvo::messages::ConnectMonitorItem;
     using ItemPtr = std::shared_ptr<Item>;
 
@@ -54,7 +54,7 @@ public:
     void OnSingletonInit() override;
     void OnSingletonRelease() override;
 
-private:
+  private:
     bool IsEqualRequest(const Item& item, const RequestWrapper& rw) const;
     bool IsEqualResponse(const Item& item, const ResponseWrapper& rw) const;
 
@@ -66,6 +66,7 @@ private:
 // True when every condition that applies holds for the record: a condition counts only when a
 // value of the property's own integer width (8, 16 or 32 bits) is given. An unknown property
 // name is a configuration error and throws.
-bool IsEqualData(const std::vector<com::tolvo::messages::QXPropertyMatchItem>& conditions, TBase& record);
+bool IsEqualData(const std::vector<com::tolvo::messages::QXPropertyMatchItem>& conditions,
+                 TBase& record);
 
 }  // namespace qx

@@ -23,7 +23,8 @@ RequestDigest::~RequestDigest() = default;
 
 void RequestDigest::Compute(const uint8_t* body, size_t size, std::string_view salt, char out[32]) {
     EVP_MD_CTX* ctx = impl_->ctx;
-    if (EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) throw std::runtime_error("MD5 init failed");
+    if (EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1)
+        throw std::runtime_error("MD5 init failed");
     // The decimal text goes through a small buffer, so large bodies need no text of their own.
     char buffer[4096];
     size_t used = 0;
@@ -45,7 +46,8 @@ void RequestDigest::Compute(const uint8_t* body, size_t size, std::string_view s
     EVP_DigestUpdate(ctx, salt.data(), salt.size());
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int mdLen = 0;
-    if (EVP_DigestFinal_ex(ctx, md, &mdLen) != 1 || mdLen != 16) throw std::runtime_error("MD5 failed");
+    if (EVP_DigestFinal_ex(ctx, md, &mdLen) != 1 || mdLen != 16)
+        throw std::runtime_error("MD5 failed");
     static const char* hex = "0123456789abcdef";
     for (int i = 0; i < 16; ++i) {
         out[2 * i] = hex[md[i] >> 4];
@@ -60,14 +62,17 @@ std::string RequestDigest::Compute(std::string_view body, std::string_view salt)
 }
 
 namespace {
-void Put(std::vector<uint8_t>& out, const uint8_t* data, size_t size) { out.insert(out.end(), data, data + size); }
+void Put(std::vector<uint8_t>& out, const uint8_t* data, size_t size) {
+    out.insert(out.end(), data, data + size);
+}
 template <size_t N>
 void Put(std::vector<uint8_t>& out, const std::array<uint8_t, N>& bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 }  // namespace
 
-RequestFrameWriter::RequestFrameWriter(int32_t sessionId, RequestDigest& digest, std::string_view salt)
+RequestFrameWriter::RequestFrameWriter(int32_t sessionId, RequestDigest& digest,
+                                       std::string_view salt)
     : digest_(digest), salt_(salt) {
     out_.reserve(64);
     Put(out_, QXIOUtils::int2ByteArray(0));
@@ -77,7 +82,8 @@ RequestFrameWriter::RequestFrameWriter(int32_t sessionId, RequestDigest& digest,
 
 void RequestFrameWriter::Add(int16_t type, std::string_view body) {
     if (count_ >= kMaxMessages) throw std::length_error("request frame is full");
-    if (body.size() > static_cast<size_t>(INT32_MAX)) throw std::length_error("request body too large");
+    if (body.size() > static_cast<size_t>(INT32_MAX))
+        throw std::length_error("request body too large");
     Put(out_, QXIOUtils::short2ByteArray(type));
     Put(out_, QXIOUtils::int2ByteArray(static_cast<int32_t>(body.size())));
     Put(out_, reinterpret_cast<const uint8_t*>(body.data()), body.size());
@@ -131,7 +137,8 @@ FrameCutter::Result FrameCutter::Next(std::vector<uint8_t>& frame, size_t maxFra
     for (auto it = chunks_.begin(); got < 4; ++it, offset = 0) {
         for (size_t i = offset; i < it->size() && got < 4; ++i) head[got++] = (*it)[i];
     }
-    const uint64_t length = (static_cast<uint64_t>(head[0]) << 24) | (static_cast<uint64_t>(head[1]) << 16) |
+    const uint64_t length = (static_cast<uint64_t>(head[0]) << 24) |
+                            (static_cast<uint64_t>(head[1]) << 16) |
                             (static_cast<uint64_t>(head[2]) << 8) | head[3];
     const uint64_t frameSize = length + 4;
     if (frameSize < 6 || frameSize > maxFrame) return Result::Invalid;
@@ -145,7 +152,8 @@ namespace {
 
 // Reads messages from a byte span; stops at the first message that does not fit.
 bool ReadMessages(const uint8_t* data, size_t size, unsigned count,
-                  const std::function<void(const ResponseMessage&)>& onMessage, std::string& error) {
+                  const std::function<void(const ResponseMessage&)>& onMessage,
+                  std::string& error) {
     size_t pos = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (size - pos < 6) {
@@ -157,7 +165,8 @@ bool ReadMessages(const uint8_t* data, size_t size, unsigned count,
         const int32_t length = QXIOUtils::byteArray2Int(data + pos + 2);
         pos += 6;
         if (length < 0 || static_cast<size_t>(length) > size - pos) {
-            error = length < 0 ? "Negative body length." : "Unable to read beyond the end of the stream.";
+            error = length < 0 ? "Negative body length."
+                               : "Unable to read beyond the end of the stream.";
             return false;
         }
         m.body = data + pos;
@@ -249,7 +258,8 @@ std::vector<uint8_t> GunzipAll(const uint8_t* data, size_t size, size_t maxSize)
 
 std::vector<uint8_t> GzipBytes(const uint8_t* data, size_t size) {
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         throw std::runtime_error("deflateInit2 failed");
     std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(size)) + 32);
     zs.next_in = const_cast<Bytef*>(data);
@@ -263,8 +273,8 @@ std::vector<uint8_t> GzipBytes(const uint8_t* data, size_t size) {
     return out;
 }
 
-std::vector<uint8_t> ResponseFrameBuilder::Build(const std::vector<std::pair<int16_t, std::string>>& messages,
-                                                 uint8_t flag) {
+std::vector<uint8_t> ResponseFrameBuilder::Build(
+    const std::vector<std::pair<int16_t, std::string>>& messages, uint8_t flag) {
     std::vector<uint8_t> body;
     for (const auto& [type, bytes] : messages) {
         Put(body, QXIOUtils::short2ByteArray(type));
@@ -280,13 +290,15 @@ std::vector<uint8_t> ResponseFrameBuilder::Build(const std::vector<std::pair<int
     return frame;
 }
 
-bool ParseRequestFrame(const uint8_t* frame, size_t size, ParsedRequestFrame& out, std::string* error) {
+bool ParseRequestFrame(const uint8_t* frame, size_t size, ParsedRequestFrame& out,
+                       std::string* error) {
     auto fail = [&](const char* what) {
         if (error) *error = what;
         return false;
     };
     if (size < 9) return fail("frame shorter than its header");
-    if (static_cast<uint32_t>(QXIOUtils::byteArray2Int(frame)) != size - 4) return fail("length field mismatch");
+    if (static_cast<uint32_t>(QXIOUtils::byteArray2Int(frame)) != size - 4)
+        return fail("length field mismatch");
     out.sessionId = QXIOUtils::byteArray2Int(frame + 4);
     const unsigned count = frame[8];
     size_t pos = 9;
@@ -297,7 +309,8 @@ bool ParseRequestFrame(const uint8_t* frame, size_t size, ParsedRequestFrame& ou
         m.type = QXIOUtils::byteArray2Short(frame + pos);
         const int32_t length = QXIOUtils::byteArray2Int(frame + pos + 2);
         pos += 6;
-        if (length < 0 || static_cast<size_t>(length) + 32 > size - pos) return fail("message body cut short");
+        if (length < 0 || static_cast<size_t>(length) + 32 > size - pos)
+            return fail("message body cut short");
         m.body.assign(reinterpret_cast<const char*>(frame + pos), static_cast<size_t>(length));
         pos += static_cast<size_t>(length);
         m.digest.assign(reinterpret_cast<const char*>(frame + pos), 32);

@@ -15,7 +15,7 @@ namespace qx {
 // MD5 of the digest text of one body: each byte as an unsigned decimal number, run together,
 // then the salt; 32 lower-case hex characters. One object serves every digest of its thread.
 class RequestDigest {
-public:
+  public:
     RequestDigest();
     ~RequestDigest();
     RequestDigest(const RequestDigest&) = delete;
@@ -24,14 +24,14 @@ public:
     void Compute(const uint8_t* body, size_t size, std::string_view salt, char out[32]);
     std::string Compute(std::string_view body, std::string_view salt);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 // Builds one request frame: length, session id, count, then the messages.
 class RequestFrameWriter {
-public:
+  public:
     static constexpr size_t kMaxMessages = 255;
     RequestFrameWriter(int32_t sessionId, RequestDigest& digest, std::string_view salt);
     void Add(int16_t type, std::string_view body);
@@ -39,7 +39,7 @@ public:
     // Patches the length and count; the writer is spent afterwards.
     std::vector<uint8_t> Finish();
 
-private:
+  private:
     std::vector<uint8_t> out_;
     RequestDigest& digest_;
     std::string salt_;
@@ -49,7 +49,7 @@ private:
 // Received chunks, oldest first, cut into frames. Each read is copied once; a frame is copied
 // out once when complete; a partly used chunk keeps an offset instead of being copied.
 class FrameCutter {
-public:
+  public:
     enum class Result { NeedMore, Frame, Invalid };
     void Append(const uint8_t* data, size_t size);
     // Frame: the next whole frame (length field included) is moved into `frame`. Invalid: the
@@ -59,7 +59,7 @@ public:
     void Clear();
     size_t Buffered() const { return total_; }
 
-private:
+  private:
     void CopyOut(uint8_t* out, size_t size);
     std::deque<std::vector<uint8_t>> chunks_;
     size_t headOffset_ = 0;
@@ -109,6 +109,7 @@ struct ParsedRequestFrame {
     int32_t sessionId = 0;
     std::vector<ParsedRequest> messages;
 };
-bool ParseRequestFrame(const uint8_t* frame, size_t size, ParsedRequestFrame& out, std::string* error);
+bool ParseRequestFrame(const uint8_t* frame, size_t size, ParsedRequestFrame& out,
+                       std::string* error);
 
 }  // namespace qx

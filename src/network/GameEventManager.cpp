@@ -7,14 +7,17 @@
 namespace qx {
 
 namespace {
-bool Same(const GameEventHandler& a, const GameEventHandler& b) { return a.Identity() == b.Identity(); }
+bool Same(const GameEventHandler& a, const GameEventHandler& b) {
+    return a.Identity() == b.Identity();
+}
 }  // namespace
 
 void GameEventManager::Register(int32_t id, GameEventHandler handler, bool isResident) {
     auto& list = actionDic_[id];
     if (!list) list = std::make_shared<List>();
-    const bool duplicate = std::any_of(list->begin(), list->end(),
-                                       [&](const auto& e) { return !e->removed && Same(e->handler, handler); });
+    const bool duplicate = std::any_of(list->begin(), list->end(), [&](const auto& e) {
+        return !e->removed && Same(e->handler, handler);
+    });
     if (duplicate)
         XLogger::LogWarning("The same delegate is registered!!");
     else
@@ -78,8 +81,8 @@ bool GameEventManager::Run(int32_t id, const InputPtr& input, const GameEventCal
     return ran;
 }
 
-bool GameEventManager::Dispatch(int32_t id, const InputPtr& input, const GameEventCallback& callBack,
-                                bool isRegisterCallBack) {
+bool GameEventManager::Dispatch(int32_t id, const InputPtr& input,
+                                const GameEventCallback& callBack, bool isRegisterCallBack) {
     if (isRegisterCallBack) inputParams_[id] = input;
     auto it = actionDic_.find(id);
     if (it == actionDic_.end() || !it->second || it->second->empty()) return false;
@@ -87,7 +90,8 @@ bool GameEventManager::Dispatch(int32_t id, const InputPtr& input, const GameEve
     return true;
 }
 
-bool GameEventManager::DispatchOnce(int32_t id, const InputPtr& input, const GameEventCallback& callBack) {
+bool GameEventManager::DispatchOnce(int32_t id, const InputPtr& input,
+                                    const GameEventCallback& callBack) {
     if (actionDic_.find(id) == actionDic_.end()) return false;
     const bool ran = Run(id, input, callBack);
     UnAllRegister(id);

@@ -16,7 +16,7 @@
 namespace qx {
 
 class EventParam {
-public:
+  public:
     EventParam() = default;
     explicit EventParam(std::vector<std::any> values) : param(std::move(values)) {}
     std::vector<std::any> param;
@@ -31,11 +31,11 @@ public:
 };
 
 class InputEventParam : public EventParam {
-public:
+  public:
     using EventParam::EventParam;
 };
 class OutEventParam : public EventParam {
-public:
+  public:
     using EventParam::EventParam;
 };
 
@@ -46,19 +46,20 @@ using GameEventHandler = Callback<OutPtr(const InputPtr&)>;
 using GameEventCallback = std::function<void(const OutPtr&)>;
 
 class GameEventManager : public QXSingleton<GameEventManager> {
-public:
+  public:
     void Register(int32_t id, GameEventHandler handler, bool isResident = false);
     void UnRegister(int32_t id, const GameEventHandler& handler);
     void UnAllRegister(int32_t id);
-    bool Dispatch(int32_t id, const InputPtr& input = nullptr, const GameEventCallback& callBack = nullptr,
-                  bool isRegisterCallBack = false);
-    bool DispatchOnce(int32_t id, const InputPtr& input = nullptr, const GameEventCallback& callBack = nullptr);
+    bool Dispatch(int32_t id, const InputPtr& input = nullptr,
+                  const GameEventCallback& callBack = nullptr, bool isRegisterCallBack = false);
+    bool DispatchOnce(int32_t id, const InputPtr& input = nullptr,
+                      const GameEventCallback& callBack = nullptr);
     void Clear();
     void ClearAll();
     void OnSingletonReset() override;
     size_t Count(int32_t id) const;
 
-private:
+  private:
     struct Entry {
         GameEventHandler handler;
         bool removed = false;

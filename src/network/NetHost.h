@@ -9,7 +9,7 @@
 namespace qx {
 
 class INetHost {
-public:
+  public:
     virtual ~INetHost() = default;
     // Called from the socket worker and the receive thread: answers must be whole-value reads.
     virtual bool IsLogined() const = 0;

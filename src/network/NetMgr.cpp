@@ -59,7 +59,8 @@ void NetMgr::Heartbeat() {
     if (!heartReq_) {
         heartReq_ = std::make_shared<RequestWrapper>();
         heartReq_->requestType = 1;
-        heartReq_->request = std::make_shared<com::vantrel::framework::messages::HeartBeatRequest>();
+        heartReq_->request =
+            std::make_shared<com::vantrel::framework::messages::HeartBeatRequest>();
         heartReq_->cache = true;
     }
     requestQueue_.push_back(heartReq_);
@@ -122,7 +123,8 @@ FrameBytes NetMgr::encode() {
 bool NetMgr::AddInData(const uint8_t* data, size_t offset, size_t length) {
     std::lock_guard lock(inLock_);
     mIn_->Append(data + offset, length);
-    const size_t maxFrame = static_cast<size_t>(std::max<int32_t>(NetSetting::maxPackageLength.load(), 6));
+    const size_t maxFrame =
+        static_cast<size_t>(std::max<int32_t>(NetSetting::maxPackageLength.load(), 6));
     while (true) {
         switch (mIn_->Next(frameBuffer_, maxFrame)) {
             case FrameCutter::Result::NeedMore:
@@ -165,11 +167,14 @@ bool AskResend(const FrameDecodeError& error) {
 }  // namespace
 
 void NetMgr::decode(const std::vector<uint8_t>& frame) {
-    const size_t maxInflated = static_cast<size_t>(std::max<int32_t>(NetSetting::maxPackageLength.load(), 0));
+    const size_t maxInflated =
+        static_cast<size_t>(std::max<int32_t>(NetSetting::maxPackageLength.load(), 0));
     DecodeResponseFrame(
-        frame.data(), frame.size(), maxInflated, [this](const ResponseMessage& m) { HandleMessage(m); },
+        frame.data(), frame.size(), maxInflated,
+        [this](const ResponseMessage& m) { HandleMessage(m); },
         [](const FrameDecodeError& error) {
-            XLogger::LogError((error.stream ? "Decode Error [" : "2 Decode Error [") + error.message + "]");
+            XLogger::LogError((error.stream ? "Decode Error [" : "2 Decode Error [") +
+                              error.message + "]");
             AskResend(error);
         });
 }
@@ -206,8 +211,9 @@ TBasePtr NetMgr::deserialize(const uint8_t* body, size_t size, int16_t type) {
 void NetMgr::UnzipExtendData(int32_t responseType, const std::vector<uint8_t>& buffer,
                              const std::function<void(const TBasePtr&)>& onHandle) {
     const auto type = static_cast<int16_t>(responseType & 0xFFFF);
-    const auto inflated = GunzipAll(buffer.data(), buffer.size(),
-                                    static_cast<size_t>(std::max<int32_t>(NetSetting::maxPackageLength.load(), 0)));
+    const auto inflated =
+        GunzipAll(buffer.data(), buffer.size(),
+                  static_cast<size_t>(std::max<int32_t>(NetSetting::maxPackageLength.load(), 0)));
     auto record = deserialize(inflated.data(), inflated.size(), type);
     if (!record) return;
     if (onHandle) onHandle(record);

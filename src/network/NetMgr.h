@@ -20,7 +20,7 @@ struct ResponseMessage;
 using FrameBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
 class NetMgr : public QXSingleton<NetMgr> {
-public:
+  public:
     NetMgr();
     ~NetMgr() override;
 
@@ -66,7 +66,7 @@ public:
 
     static constexpr const char* S_E_Compression = "Corrupted data ReadInternal";
 
-private:
+  private:
     void decode(const std::vector<uint8_t>& frame);
     void HandleMessage(const ResponseMessage& message);
     std::shared_ptr<const std::vector<std::shared_ptr<IMonitor>>> MonitorSnapshot() const;

@@ -11,7 +11,8 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    std::shared_ptr<const std::string> key = std::make_shared<std::string>(NetSetting::kDefaultEncodeKey);
+    std::shared_ptr<const std::string> key =
+        std::make_shared<std::string>(NetSetting::kDefaultEncodeKey);
     std::shared_ptr<const NetClock::Source> clock;
     State() {
         RegisterStaticReset([this] {

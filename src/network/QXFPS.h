@@ -8,7 +8,7 @@
 namespace qx {
 
 class QXFPS : public QXSingletonBehaviour<QXFPS> {
-public:
+  public:
     static inline int32_t BaseFPS = 30;
     static constexpr int32_t maxTargetFrameRate = 240;
     static constexpr float avageFrameSampleRateMS = 60000.0f;
@@ -23,10 +23,10 @@ public:
     void Sample(float frameMs);
     int32_t AverageRate() const { return avageCpuFrameRate; }
 
-protected:
+  protected:
     void LateUpdate() override;
 
-private:
+  private:
     int32_t avageCpuFrameRate = -1;
     int32_t avageFrameCount = 0;
     float avageAccumulatedFrameTimeCPU = 0;

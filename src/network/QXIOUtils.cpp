@@ -6,8 +6,8 @@ namespace qx {
 
 std::array<uint8_t, 4> QXIOUtils::int2ByteArray(int32_t value) {
     const auto v = static_cast<uint32_t>(value);
-    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-            static_cast<uint8_t>(v)};
+    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
 }
 
 std::array<uint8_t, 2> QXIOUtils::short2ByteArray(int16_t value) {
@@ -24,7 +24,8 @@ int16_t QXIOUtils::byteArray2Short(const int8_t* b) {
 }
 
 int32_t QXIOUtils::byteArray2Int(const uint8_t* b) {
-    return static_cast<int32_t>((static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
+    return static_cast<int32_t>((static_cast<uint32_t>(b[0]) << 24) |
+                                (static_cast<uint32_t>(b[1]) << 16) |
                                 (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]));
 }
 

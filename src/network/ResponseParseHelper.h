@@ -17,14 +17,14 @@
 namespace qx {
 
 class IResponseParser {
-public:
+  public:
     virtual ~IResponseParser() = default;
     // rw goes back to its pool afterwards; the handler may keep rw.response only.
     virtual void OnParseResponse(ResponseWrapper& rw) = 0;
 };
 
 class ResponseParseHelper : public QXSingleton<ResponseParseHelper> {
-public:
+  public:
     void Regist(int16_t respType, IResponseParser* handler);
     void Unregist(int16_t respType, IResponseParser* handler);
     void OnParse(ResponseWrapper& rw);
@@ -32,12 +32,12 @@ public:
     std::vector<IResponseParser*> Handlers(int16_t respType) const;
     bool HasList(int16_t respType) const { return dict_.count(respType) != 0; }
 
-private:
+  private:
     std::unordered_map<int16_t, std::vector<IResponseParser*>> dict_;
 };
 
 class ISignalReciever {
-public:
+  public:
     virtual ~ISignalReciever() = default;
     virtual void OnHandleSignal(const std::any& value) = 0;
 };
@@ -46,7 +46,7 @@ public:
 // declared type).
 template <class T>
 class ISignalReceiver {
-public:
+  public:
     virtual ~ISignalReceiver() = default;
 };
 
@@ -55,7 +55,7 @@ namespace detail {
 // those removed during it; members added during it wait for the next walk.
 template <class Key>
 class ReceiverTable {
-public:
+  public:
     void Add(ISignalReciever* receiver, const Key& key) { lists_[key].push_back(receiver); }
     void Remove(ISignalReciever* receiver, const Key& key) {
         auto it = lists_.find(key);
@@ -85,14 +85,14 @@ public:
     }
     void Clear() { lists_.clear(); }
 
-private:
+  private:
     std::unordered_map<Key, std::vector<ISignalReciever*>> lists_;
 };
 }  // namespace detail
 
 // Keyed by the value's own type (never by a hash of it, which two types may share).
 class QXSimpleSignals : public QXSingleton<QXSimpleSignals> {
-public:
+  public:
     void Add(ISignalReciever* receiver, std::type_index type) { byType_.Add(receiver, type); }
     void Add(ISignalReciever* receiver, int32_t key) { byKey_.Add(receiver, key); }
     void Remove(ISignalReciever* receiver, std::type_index type) { byType_.Remove(receiver, type); }
@@ -113,13 +113,13 @@ public:
     size_t Count(std::type_index type) const { return byType_.Count(type); }
     void OnSingletonRelease() override;
 
-private:
+  private:
     detail::ReceiverTable<std::type_index> byType_;
     detail::ReceiverTable<int32_t> byKey_;
 };
 
 class QXSimpleEvent : public QXSingleton<QXSimpleEvent> {
-public:
+  public:
     static constexpr int32_t DeviceMemoryReport = 10001;
     void Add(ISignalReciever* receiver, int32_t code) { table_.Add(receiver, code); }
     void Remove(ISignalReciever* receiver, int32_t code) { table_.Remove(receiver, code); }
@@ -127,7 +127,7 @@ public:
     size_t Count(int32_t code) const { return table_.Count(code); }
     void OnSingletonRelease() override;
 
-private:
+  private:
     detail::ReceiverTable<int32_t> table_;
 };
 

@@ -2,13 +2,12 @@
 
 #include <poll.h>
 
-#include <sstream>
-
 #include <asio.hpp>
 #include <condition_variable>
 #include <future>
 #include <limits>
 #include <mutex>
+#include <sstream>
 #include <stop_token>
 #include <thread>
 
@@ -54,14 +53,17 @@ struct SocketClient::Impl {
     std::shared_ptr<NetMgr> net;
     FrameBytes lastSendData;
     std::vector<uint8_t> receiveBuffer = std::vector<uint8_t>(16384);
-    int64_t lastestConnectTime = kLongAgo, lastestSendTime = kLongAgo, lastestReceiveTime = kLongAgo;
+    int64_t lastestConnectTime = kLongAgo, lastestSendTime = kLongAgo,
+            lastestReceiveTime = kLongAgo;
     int64_t lastestSendHeartBeatTime = kLongAgo, lastestSRTime = kLongAgo;
-    int32_t retry_count_connect = 0, retry_count_send = 0, retry_count_receive = 0, retry_count_error = 0;
+    int32_t retry_count_connect = 0, retry_count_send = 0, retry_count_receive = 0,
+            retry_count_error = 0;
     int32_t addressIndex = 0, nullPackageCount = 0;
     int32_t errorRetryConnectDelayTime = NetSetting::delay_reconnect_base;
 
     // Flags read from other threads as whole values.
-    std::atomic<bool> mIsConnected{false}, mIsSending{false}, mIsReceiving{false}, mIsReseting{false};
+    std::atomic<bool> mIsConnected{false}, mIsSending{false}, mIsReceiving{false},
+        mIsReseting{false};
     std::atomic<bool> isRunning{false}, isQuit{false};
     // An operation is really outstanding on the socket (never two writes or two reads at once).
     bool sendInFlight = false, receiveInFlight = false;
@@ -138,7 +140,8 @@ struct SocketClient::Impl {
         JoinRetiredLocked();
         auto alive = std::make_shared<std::atomic<bool>>(true);
         workerAlive = alive;
-        worker = std::make_shared<std::jthread>([this, alive](std::stop_token stop) { WorkerLoop(stop, alive); });
+        worker = std::make_shared<std::jthread>(
+            [this, alive](std::stop_token stop) { WorkerLoop(stop, alive); });
     }
 
     void JoinRetiredLocked() {
@@ -174,8 +177,10 @@ struct SocketClient::Impl {
                 LogFailure(e);
             }
             std::unique_lock lock(sleepLock);
-            sleeper.wait_for(lock, stop, std::chrono::milliseconds(std::max(1, NetSetting::duration_sleep.load())),
-                             [] { return false; });
+            sleeper.wait_for(
+                lock, stop,
+                std::chrono::milliseconds(std::max(1, NetSetting::duration_sleep.load())),
+                [] { return false; });
         }
         *alive = false;
     }
@@ -201,7 +206,8 @@ struct SocketClient::Impl {
             auto host = NetHost::Get();
             if (now - lastestSRTime >= NetSetting::timeout_reset) {
                 if (host && host->IsConnectedToGameServer()) resetToRelogin();
-            } else if (host && host->IsLogined() && now - lastestSendHeartBeatTime >= NetSetting::duration_heartbeat) {
+            } else if (host && host->IsLogined() &&
+                       now - lastestSendHeartBeatTime >= NetSetting::duration_heartbeat) {
                 lastestSendHeartBeatTime = now;
                 net->Heartbeat();
             }
@@ -220,7 +226,8 @@ struct SocketClient::Impl {
             return;
         }
         const size_t count = url && url->get_Address() ? url->get_Address()->size() : 0;
-        addressIndex = count == 0 ? 0 : static_cast<int32_t>((static_cast<size_t>(addressIndex) + 1) % count);
+        addressIndex =
+            count == 0 ? 0 : static_cast<int32_t>((static_cast<size_t>(addressIndex) + 1) % count);
         BeginConnect();
     }
 
@@ -247,7 +254,9 @@ struct SocketClient::Impl {
             auto keep = resolver;
             resolver->async_resolve(
                 ip, std::to_string(port),
-                asio::bind_executor(strand, [this, gen, keep](const asio::error_code& ec, tcp::resolver::results_type r) {
+                asio::bind_executor(strand, [this, gen, keep](const asio::error_code& ec,
+                                                              tcp::resolver::results_type r) {
+                    (void)keep;  // the resolver lives until its completion
                     if (gen != generation) return;
                     try {
                         if (ec) throw std::system_error(ec, "resolve");
@@ -274,12 +283,14 @@ struct SocketClient::Impl {
         std::ostringstream text;
         text << endpoint;
         Notify("connect", reinterpret_cast<const uint8_t*>(text.str().data()), text.str().size());
-        s->async_connect(endpoint, asio::bind_executor(strand, [this, gen, s](const asio::error_code& ec) {
+        s->async_connect(endpoint,
+                         asio::bind_executor(strand, [this, gen, s](const asio::error_code& ec) {
                              EndConnected(gen, s, ec);
                          }));
     }
 
-    void EndConnected(uint64_t gen, const std::shared_ptr<tcp::socket>& s, const asio::error_code& ec) {
+    void EndConnected(uint64_t gen, const std::shared_ptr<tcp::socket>& s,
+                      const asio::error_code& ec) {
         if (gen != generation || s != socket) {
             asio::error_code ignored;
             s->close(ignored);
@@ -332,10 +343,11 @@ struct SocketClient::Impl {
             sendInFlight = true;
             const uint64_t gen = generation;
             auto frame = lastSendData;
-            asio::async_write(*socket, asio::buffer(*frame),
-                              asio::bind_executor(strand, [this, gen, frame](const asio::error_code& ec, size_t) {
-                                  EndSendData(gen, frame, ec);
-                              }));
+            asio::async_write(
+                *socket, asio::buffer(*frame),
+                asio::bind_executor(strand, [this, gen, frame](const asio::error_code& ec, size_t) {
+                    EndSendData(gen, frame, ec);
+                }));
         } catch (const std::exception& e) {
             LogFailure(e);
             RetryError();
@@ -382,10 +394,11 @@ struct SocketClient::Impl {
             receiveInFlight = true;
             const uint64_t gen = generation;
             auto s = socket;
-            s->async_read_some(asio::buffer(receiveBuffer),
-                               asio::bind_executor(strand, [this, gen, s](const asio::error_code& ec, size_t n) {
-                                   EndReceiveData(gen, ec, n);
-                               }));
+            s->async_read_some(
+                asio::buffer(receiveBuffer),
+                asio::bind_executor(strand, [this, gen, s](const asio::error_code& ec, size_t n) {
+                    EndReceiveData(gen, ec, n);
+                }));
         } catch (const std::exception& e) {
             LogFailure(e);
             RetryError();

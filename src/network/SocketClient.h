@@ -17,7 +17,7 @@ class QXURL;
 namespace qx {
 
 class SocketClient {
-public:
+  public:
     using QXURL = com::tolvo::messages::QXURL;
     static SocketClient& instance();
 
@@ -37,19 +37,22 @@ public:
 
     // What the client is doing, for diagnostics and tests.
     struct State {
-        int32_t retry_count_connect = 0, retry_count_send = 0, retry_count_receive = 0, retry_count_error = 0;
+        int32_t retry_count_connect = 0, retry_count_send = 0, retry_count_receive = 0,
+                retry_count_error = 0;
         int32_t addressIndex = 0, nullPackageCount = 0, errorRetryConnectDelayTime = 0;
-        bool hasUrl = false, isRunning = false, isQuit = false, mIsConnected = false, mIsReseting = false;
+        bool hasUrl = false, isRunning = false, isQuit = false, mIsConnected = false,
+             mIsReseting = false;
         bool workerAlive = false, hasPendingFrame = false;
     };
     State Snapshot();
 
     // Called on the I/O thread: "connect" (the endpoint text), "sent" (a whole frame), "received"
     // (one read). For the run's printout and for tests.
-    using Observer = std::function<void(const std::string& event, const uint8_t* data, size_t size)>;
+    using Observer =
+        std::function<void(const std::string& event, const uint8_t* data, size_t size)>;
     void SetObserver(Observer observer);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,10 +1,9 @@
 #include "network/TypeTables.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "base/Exception.h"
@@ -51,7 +50,8 @@ const std::vector<const thrift::RecordRegistry*>& BuiltIn() {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -74,8 +74,10 @@ void Fill(thrift::Record& record, const nlohmann::json& object) {
         using thrift::Kind;
         switch (ref->GetKind()) {
             case Kind::Bool:
-                if (value.is_boolean()) ref->SetInteger(value.get<bool>() ? 1 : 0);
-                else if (value.is_number_integer()) ref->SetInteger(value.get<int64_t>() != 0);
+                if (value.is_boolean())
+                    ref->SetInteger(value.get<bool>() ? 1 : 0);
+                else if (value.is_number_integer())
+                    ref->SetInteger(value.get<int64_t>() != 0);
                 break;
             case Kind::Byte:
             case Kind::I16:
@@ -83,15 +85,18 @@ void Fill(thrift::Record& record, const nlohmann::json& object) {
             case Kind::I64:
             case Kind::Enum:
                 if (value.is_number_integer() && !ref->SetInteger(value.get<int64_t>()))
-                    throw ArgumentOutOfRangeException("Value was either too large or too small for " + it.key());
+                    throw ArgumentOutOfRangeException(
+                        "Value was either too large or too small for " + it.key());
                 break;
             case Kind::Double:
                 if (value.is_number()) ref->SetDouble(value.get<double>());
                 break;
             case Kind::String:
             case Kind::Binary:
-                if (value.is_null()) ref->SetText(std::nullopt);
-                else if (value.is_string()) ref->SetText(value.get<std::string>());
+                if (value.is_null())
+                    ref->SetText(std::nullopt);
+                else if (value.is_string())
+                    ref->SetText(value.get<std::string>());
                 break;
             case Kind::Struct: {
                 if (value.is_null()) {
@@ -105,7 +110,8 @@ void Fill(thrift::Record& record, const nlohmann::json& object) {
             }
             default:
                 // Containers are not mapped from JSON; the member is ignored.
-                XLogger::LogWarning("JSON member " + it.key() + " of " + info.name + " is not mapped");
+                XLogger::LogWarning("JSON member " + it.key() + " of " + info.name +
+                                    " is not mapped");
                 break;
         }
     }
@@ -152,7 +158,8 @@ std::shared_ptr<Wrapper> JsonToWrapper(const std::string& text, Manager& manager
 void RecordClasses::Add(const thrift::RecordRegistry& registry) {
     auto& s = classState();
     std::lock_guard lock(s.mutex);
-    if (std::find(s.extra.begin(), s.extra.end(), &registry) == s.extra.end()) s.extra.push_back(&registry);
+    if (std::find(s.extra.begin(), s.extra.end(), &registry) == s.extra.end())
+        s.extra.push_back(&registry);
 }
 
 const thrift::RecordInfo* RecordClasses::Find(std::string_view fullName) {

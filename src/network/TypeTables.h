@@ -45,7 +45,7 @@ struct NetTables {
 void FillRecordFromJson(thrift::Record& record, const std::string& jsonText);
 
 class ResponseProtocolManager : public QXSingleton<ResponseProtocolManager> {
-public:
+  public:
     using ItemList = com::tolvo::messages::ResponseItemList;
     using Item = com::tolvo::messages::ResponseItem;
     // Reads "ResponseItemList" through NetTables. A failing table is logged and leaves no data.
@@ -61,14 +61,14 @@ public:
     static TBasePtr InstanceClass(const std::string& clsName, const std::string& assemblyName = {});
     void OnSingletonRelease() override;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::shared_ptr<ItemList> data_;
     bool loaded_ = false;
 };
 
 class RequestProtocolManager : public QXSingleton<RequestProtocolManager> {
-public:
+  public:
     using ItemList = com::tolvo::messages::RequestItemList;
     using Item = com::tolvo::messages::RequestItem;
     void Load();
@@ -80,7 +80,7 @@ public:
     static TBasePtr InstanceClass(const std::string& clsName, const std::string& assemblyName = {});
     void OnSingletonRelease() override;
 
-private:
+  private:
     std::shared_ptr<ItemList> data_;
     bool loaded_ = false;
 };

@@ -25,7 +25,9 @@ ContextState& contextState() {
 }
 }  // namespace
 
-void URLMgr::SetContext(std::shared_ptr<IURLContext> context) { contextState().context = std::move(context); }
+void URLMgr::SetContext(std::shared_ptr<IURLContext> context) {
+    contextState().context = std::move(context);
+}
 
 void URLMgr::Load() {
     std::shared_ptr<ItemList> table;

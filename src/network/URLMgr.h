@@ -17,7 +17,7 @@ namespace qx {
 // What the choice of the endpoint set asks of the game information, the SDK information and the
 // constant dictionary; the start-up layer registers it.
 class IURLContext {
-public:
+  public:
     virtual ~IURLContext() = default;
     virtual bool IsVerifingSoftware() const = 0;
     // The publisher's endpoint sets; null when it gives none.
@@ -26,12 +26,13 @@ public:
     // The publisher information's set id (its verifying one while verifying); none without
     // publisher information.
     virtual std::optional<int32_t> PublisherURLID(bool verifying) const = 0;
-    // The constant dictionary's set id for the SDK's publisher (maps 500011 / 500006), 0 when absent.
+    // The constant dictionary's set id for the SDK's publisher (maps 500011 / 500006), 0 when
+    // absent.
     virtual int32_t DictionaryURLID(bool verifying) const = 0;
 };
 
 class URLMgr : public QXSingleton<URLMgr> {
-public:
+  public:
     using Item = com::tolvo::messages::QXURLItem;
     using ItemList = com::tolvo::messages::QXURLItemList;
 
@@ -50,7 +51,7 @@ public:
     std::shared_ptr<Item> Current();
     void OnSingletonRelease() override;
 
-private:
+  private:
     void ChooseID();
     std::shared_ptr<ItemList> data_;
     bool loaded_ = false;

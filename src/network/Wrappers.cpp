@@ -17,8 +17,10 @@ std::string ObjectText(const void* self, const char* name) {
 }
 
 struct Pools {
-    core::ObjectPool<RequestWrapper> requests{nullptr, [](RequestWrapper& w) { w.request.reset(); }};
-    core::ObjectPool<ResponseWrapper> responses{nullptr, [](ResponseWrapper& w) { w.response.reset(); }};
+    core::ObjectPool<RequestWrapper> requests{nullptr,
+                                              [](RequestWrapper& w) { w.request.reset(); }};
+    core::ObjectPool<ResponseWrapper> responses{nullptr,
+                                                [](ResponseWrapper& w) { w.response.reset(); }};
 };
 
 std::shared_ptr<Pools>& poolsHolder() {
@@ -34,12 +36,13 @@ Pools& pools() { return *poolsHolder(); }
 }  // namespace
 
 std::string RequestWrapper::ToString() const {
-    return ObjectText(this, "qx.RequestWrapper") + " requestType:" + std::to_string(requestType) + " " +
-           (request ? request->ToString() : std::string());
+    return ObjectText(this, "qx.RequestWrapper") + " requestType:" + std::to_string(requestType) +
+           " " + (request ? request->ToString() : std::string());
 }
 
 std::string ResponseWrapper::ToString() const {
-    return ObjectText(this, "qx.ResponseWrapper") + " responseType:" + std::to_string(responseType) + " " +
+    return ObjectText(this, "qx.ResponseWrapper") +
+           " responseType:" + std::to_string(responseType) + " " +
            (response ? response->ToString() : std::string());
 }
 

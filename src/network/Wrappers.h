@@ -12,7 +12,7 @@ using TBase = thrift::Record;
 using TBasePtr = std::shared_ptr<thrift::Record>;
 
 class RequestWrapper {
-public:
+  public:
     int16_t requestType = 0;
     TBasePtr request;
     // Belongs to its maker and never goes back to the pool (the heartbeat's).
@@ -21,7 +21,7 @@ public:
 };
 
 class ResponseWrapper {
-public:
+  public:
     int16_t responseType = 0;
     TBasePtr response;
     std::string ToString() const;
@@ -37,7 +37,7 @@ using ResponseWrapperPtr = std::shared_ptr<ResponseWrapper>;
 // Sees every request before it is queued and every response before it is queued; results are
 // ignored. Requests come on the main thread, responses on the receive thread.
 class IMonitor {
-public:
+  public:
     virtual ~IMonitor() = default;
     virtual bool OnMonitorRequest(const RequestWrapper& rw) = 0;
     virtual bool OnMonitorResponse(const ResponseWrapper& rw) = 0;

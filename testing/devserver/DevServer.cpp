@@ -1,11 +1,10 @@
 #include "testing/devserver/DevServer.h"
 
 #include <array>
-#include <future>
-
 #include <asio.hpp>
 #include <atomic>
 #include <deque>
+#include <future>
 #include <thread>
 
 #include "network/NetSetting.h"
@@ -47,25 +46,30 @@ struct DevServer::Impl : std::enable_shared_from_this<DevServer::Impl> {
 namespace {
 
 class SessionImpl final : public Session {
-public:
+  public:
     SessionImpl(std::shared_ptr<DevServer::Impl> server, tcp::socket socket, int index)
-        : server_(std::move(server)), socket_(std::move(socket)), timer_(socket_.get_executor()), index_(index) {}
+        : server_(std::move(server)),
+          socket_(std::move(socket)),
+          timer_(socket_.get_executor()),
+          index_(index) {}
 
     void Start() { Read(); }
 
     void Send(std::vector<uint8_t> bytes, size_t piece, std::chrono::milliseconds pause) override {
         auto self = std::static_pointer_cast<SessionImpl>(shared_from_this());
-        asio::post(socket_.get_executor(), [self, bytes = std::move(bytes), piece, pause]() mutable {
-            const size_t step = piece == 0 ? std::max<size_t>(bytes.size(), 1) : piece;
-            for (size_t at = 0; at < bytes.size(); at += step) {
-                Item item;
-                item.bytes.assign(bytes.begin() + static_cast<long>(at),
-                                  bytes.begin() + static_cast<long>(std::min(bytes.size(), at + step)));
-                item.pause = pause;
-                self->queue_.push_back(std::move(item));
-            }
-            self->Pump();
-        });
+        asio::post(
+            socket_.get_executor(), [self, bytes = std::move(bytes), piece, pause]() mutable {
+                const size_t step = piece == 0 ? std::max<size_t>(bytes.size(), 1) : piece;
+                for (size_t at = 0; at < bytes.size(); at += step) {
+                    Item item;
+                    item.bytes.assign(
+                        bytes.begin() + static_cast<long>(at),
+                        bytes.begin() + static_cast<long>(std::min(bytes.size(), at + step)));
+                    item.pause = pause;
+                    self->queue_.push_back(std::move(item));
+                }
+                self->Pump();
+            });
     }
 
     void Close() override {
@@ -96,7 +100,7 @@ public:
         timer_.cancel();
     }
 
-private:
+  private:
     struct Item {
         std::vector<uint8_t> bytes;
         std::chrono::milliseconds pause{0};
@@ -108,7 +112,8 @@ private:
         auto self = std::static_pointer_cast<SessionImpl>(shared_from_this());
         socket_.async_read_some(asio::buffer(chunk_), [self](const asio::error_code& ec, size_t n) {
             if (ec) return;
-            self->buffer_.insert(self->buffer_.end(), self->chunk_.begin(), self->chunk_.begin() + static_cast<long>(n));
+            self->buffer_.insert(self->buffer_.end(), self->chunk_.begin(),
+                                 self->chunk_.begin() + static_cast<long>(n));
             if (self->Cut()) self->Read();
         });
     }
@@ -116,7 +121,8 @@ private:
     // Cuts every whole request frame; false when the connection was closed for a bad frame.
     bool Cut() {
         while (buffer_.size() - consumed_ >= 4) {
-            const auto length = static_cast<uint32_t>(QXIOUtils::byteArray2Int(buffer_.data() + consumed_));
+            const auto length =
+                static_cast<uint32_t>(QXIOUtils::byteArray2Int(buffer_.data() + consumed_));
             if (length < 5 || length > server_->maxFrame) {
                 server_->Error("request frame length out of range: " + std::to_string(length));
                 Shutdown();
@@ -144,8 +150,8 @@ private:
     void Check(const ParsedRequestFrame& frame) {
         if (frame.messages.empty()) server_->Error("request frame without messages");
         if (expected_ != -1 && frame.sessionId != expected_)
-            server_->Error("session id " + std::to_string(frame.sessionId) + " where " + std::to_string(expected_) +
-                           " was expected");
+            server_->Error("session id " + std::to_string(frame.sessionId) + " where " +
+                           std::to_string(expected_) + " was expected");
         for (const auto& m : frame.messages) {
             if (digest_.Compute(m.body, server_->salt) != m.digest)
                 server_->Error("digest mismatch on a message of type " + std::to_string(m.type));
@@ -159,7 +165,9 @@ private:
         auto self = std::static_pointer_cast<SessionImpl>(shared_from_this());
         for (const auto& m : frame.messages) {
             if (m.type == 1) {
-                if (server_->answerHeartbeats) Send(ResponseFrame({{1, std::string(1, '\0')}}), 0, std::chrono::milliseconds(0));
+                if (server_->answerHeartbeats)
+                    Send(ResponseFrame({{1, std::string(1, '\0')}}), 0,
+                         std::chrono::milliseconds(0));
                 continue;
             }
             if (handler) handler(self, m, frame.sessionId);
@@ -181,11 +189,12 @@ private:
                 self->writing_ = false;
                 return;
             }
-            asio::async_write(self->socket_, asio::buffer(item.bytes), [self](const asio::error_code& ec, size_t) {
-                self->queue_.pop_front();
-                self->writing_ = false;
-                if (!ec) self->Pump();
-            });
+            asio::async_write(self->socket_, asio::buffer(item.bytes),
+                              [self](const asio::error_code& ec, size_t) {
+                                  self->queue_.pop_front();
+                                  self->writing_ = false;
+                                  if (!ec) self->Pump();
+                              });
         };
         if (front.pause.count() > 0) {
             timer_.expires_after(front.pause);
@@ -350,7 +359,8 @@ bool DevServer::WaitFor(const std::function<bool()>& predicate, std::chrono::mil
 
 std::string RecordBytes(const thrift::Record& record) { return thrift::Serialize(record); }
 
-std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::string>>& messages, bool gzip) {
+std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::string>>& messages,
+                                   bool gzip) {
     return ResponseFrameBuilder::Build(messages, gzip ? 1 : 0);
 }
 
@@ -358,23 +368,25 @@ std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::str
 
 namespace msg = com::tolvo::messages;
 
-LoginRoad::LoginRoad(std::string salt, int32_t sessionId) : login_(salt), game_(salt), sessionId_(sessionId) {
+LoginRoad::LoginRoad(std::string salt, int32_t sessionId)
+    : login_(salt), game_(salt), sessionId_(sessionId) {
     gamePort_ = game_.Listen(0, false);
     loginPort_ = login_.Listen(0, false);
     const uint16_t gamePort = gamePort_;
     login_.SetOnAccept([](const SessionPtr& s) { s->ExpectSession(0); });
-    login_.SetHandler([sessionId, gamePort](const SessionPtr& s, const ParsedRequest& request, int32_t) {
-        if (request.type != 5) return;
-        msg::AccountResponse account("player", "");
-        account.set_RespType(1);
-        msg::LoginResponse answer(1, sessionId);
-        answer.set_Remote_host("127.0.0.1");
-        answer.set_Remote_port(gamePort);
-        answer.set_Server_name("Loopback");
-        // Both answers in one gzip frame, delivered a few bytes at a time.
-        s->Send(ResponseFrame({{4, RecordBytes(account)}, {5, RecordBytes(answer)}}, true), 7,
-                std::chrono::milliseconds(1));
-    });
+    login_.SetHandler(
+        [sessionId, gamePort](const SessionPtr& s, const ParsedRequest& request, int32_t) {
+            if (request.type != 5) return;
+            msg::AccountResponse account("player", "");
+            account.set_RespType(1);
+            msg::LoginResponse answer(1, sessionId);
+            answer.set_Remote_host("127.0.0.1");
+            answer.set_Remote_port(gamePort);
+            answer.set_Server_name("Loopback");
+            // Both answers in one gzip frame, delivered a few bytes at a time.
+            s->Send(ResponseFrame({{4, RecordBytes(account)}, {5, RecordBytes(answer)}}, true), 7,
+                    std::chrono::milliseconds(1));
+        });
     game_.SetOnAccept([sessionId](const SessionPtr& s) { s->ExpectSession(sessionId); });
     game_.SetHandler([](const SessionPtr& s, const ParsedRequest& request, int32_t) {
         if (request.type != 6) return;

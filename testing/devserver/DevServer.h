@@ -21,7 +21,7 @@ class DevServer;
 
 // One accepted connection. Sends are queued and written in order on the server's thread.
 class Session : public std::enable_shared_from_this<Session> {
-public:
+  public:
     virtual ~Session() = default;
     // Writes the bytes in pieces of `piece` bytes (0: whole), waiting `pause` before each piece.
     virtual void Send(std::vector<uint8_t> bytes, size_t piece = 0,
@@ -42,9 +42,10 @@ struct ReceivedFrame {
 };
 
 class DevServer {
-public:
+  public:
     // Answers one checked request message; heartbeats are answered before this is asked.
-    using Handler = std::function<void(const SessionPtr& session, const ParsedRequest& request, int32_t sessionId)>;
+    using Handler = std::function<void(const SessionPtr& session, const ParsedRequest& request,
+                                       int32_t sessionId)>;
     // Called once per accepted connection.
     using OnAccept = std::function<void(const SessionPtr& session)>;
 
@@ -75,19 +76,20 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
 };
 
 // Builds response frames from records.
 std::string RecordBytes(const thrift::Record& record);
-std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::string>>& messages, bool gzip = false);
+std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::string>>& messages,
+                                   bool gzip = false);
 
 // The login road over two servers: the login server answers a login request with the account
 // answer and the login answer that names the game server and the session id; the game server,
 // checking that session id, answers the enter-game request with the player.
 class LoginRoad {
-public:
+  public:
     LoginRoad(std::string salt, int32_t sessionId = 7001);
     uint16_t LoginPort() const { return loginPort_; }
     uint16_t GamePort() const { return gamePort_; }
@@ -96,7 +98,7 @@ public:
     int32_t SessionId() const { return sessionId_; }
     void Stop();
 
-private:
+  private:
     DevServer login_;
     DevServer game_;
     int32_t sessionId_;

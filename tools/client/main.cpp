@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 // The login flags of this run: logged in once the account answer came, on the game server once
 // connected to it.
 class RunHost final : public qx::INetHost {
-public:
+  public:
     std::atomic<bool> logined{false}, onGameServer{false}, entering{false};
     std::atomic<int> relogins{0};
     bool IsLogined() const override { return logined; }
@@ -60,9 +60,11 @@ void PrintSent(const uint8_t* data, size_t size) {
         std::printf("  -> frame of %zu bytes that does not parse: %s\n", size, error.c_str());
         return;
     }
-    std::printf("  -> frame %zu bytes, session %d, %zu message(s)\n", size, frame.sessionId, frame.messages.size());
+    std::printf("  -> frame %zu bytes, session %d, %zu message(s)\n", size, frame.sessionId,
+                frame.messages.size());
     for (const auto& m : frame.messages)
-        std::printf("       type %d, body %zu bytes, digest %s\n", m.type, m.body.size(), m.digest.c_str());
+        std::printf("       type %d, body %zu bytes, digest %s\n", m.type, m.body.size(),
+                    m.digest.c_str());
 }
 
 }  // namespace
@@ -70,7 +72,8 @@ void PrintSent(const uint8_t* data, size_t size) {
 int main() {
     const std::string salt = qx::NetSetting::EncodeKey();
     qx::devserver::LoginRoad road(salt);
-    std::printf("dev servers: login 127.0.0.1:%u, game 127.0.0.1:%u\n", road.LoginPort(), road.GamePort());
+    std::printf("dev servers: login 127.0.0.1:%u, game 127.0.0.1:%u\n", road.LoginPort(),
+                road.GamePort());
 
     auto items = std::make_shared<qx::OrderedMap<int16_t, std::shared_ptr<msg::ResponseItem>>>();
     for (const auto& [id, name] : qx::devserver::LoginRoadResponseTypes())
@@ -85,7 +88,8 @@ int main() {
     client.SetObserver([&](const std::string& event, const uint8_t* data, size_t size) {
         std::lock_guard lock(printLock);
         if (event == "connect")
-            std::printf("connecting to %.*s\n", static_cast<int>(size), reinterpret_cast<const char*>(data));
+            std::printf("connecting to %.*s\n", static_cast<int>(size),
+                        reinterpret_cast<const char*>(data));
         else if (event == "connected")
             std::printf("connected\n");
         else if (event == "sent")
@@ -99,7 +103,8 @@ int main() {
     msg::LoginRequest login(1);
     login.set_UserName("player");
     login.set_Client_version("1.0.0");
-    net.SendRequest(qx::NetPoolHelper::CreateRequest(5, std::make_shared<msg::LoginRequest>(login)));
+    net.SendRequest(
+        qx::NetPoolHelper::CreateRequest(5, std::make_shared<msg::LoginRequest>(login)));
 
     bool entered = false;
     const auto deadline = std::chrono::steady_clock::now() + 15s;
@@ -117,9 +122,11 @@ int main() {
                 net.SetSessionId(answer->get_SessionId());
                 host->entering = true;
                 client.Reset();
-                client.Connect(Endpoint(answer->get_Remote_host().value_or("127.0.0.1"), answer->get_Remote_port()));
+                client.Connect(Endpoint(answer->get_Remote_host().value_or("127.0.0.1"),
+                                        answer->get_Remote_port()));
                 host->onGameServer = true;
-                net.SendRequest(qx::NetPoolHelper::CreateRequest(6, std::make_shared<msg::EnterGameRequest>(1, 0)));
+                net.SendRequest(qx::NetPoolHelper::CreateRequest(
+                    6, std::make_shared<msg::EnterGameRequest>(1, 0)));
             }
             if (rw->As<msg::QX8_EnterGameResponse>()) {
                 host->entering = false;

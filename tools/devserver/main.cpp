@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     qx::devserver::LoginRoad road(qx::NetSetting::EncodeKey());
-    std::printf("login server 127.0.0.1:%u, game server 127.0.0.1:%u, session id %d\n", road.LoginPort(),
-                road.GamePort(), road.SessionId());
+    std::printf("login server 127.0.0.1:%u, game server 127.0.0.1:%u, session id %d\n",
+                road.LoginPort(), road.GamePort(), road.SessionId());
     std::fflush(stdout);
     for (int tick = 0; !stop && (seconds <= 0 || tick < seconds * 10); ++tick)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

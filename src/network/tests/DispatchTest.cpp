@@ -114,7 +114,9 @@ std::shared_ptr<Listener> MakeListener(std::string name, std::vector<std::string
     return l;
 }
 
-GameEventHandler HandlerOf(const std::shared_ptr<Listener>& l) { return GameEventHandler::Bind<&Listener::On>(l); }
+GameEventHandler HandlerOf(const std::shared_ptr<Listener>& l) {
+    return GameEventHandler::Bind<&Listener::On>(l);
+}
 
 InputPtr Input(int v) { return std::make_shared<InputEventParam>(std::vector<std::any>{v}); }
 
@@ -126,8 +128,9 @@ TEST(GameEventManagerTest, HandlersRunFirstRegisteredFirstWithTheirOutputs) {
     bus.Register(GameEventConst::ADD_HINT, HandlerOf(b));
     bus.Register(GameEventConst::ADD_HINT, HandlerOf(a));  // refused: already registered
     bus.Register(GameEventConst::ADD_HINT, HandlerOf(c));
-    EXPECT_TRUE(bus.Dispatch(GameEventConst::ADD_HINT, Input(1),
-                             [&](const OutPtr& out) { outs.push_back(out->GetParam<std::string>(0)); }));
+    EXPECT_TRUE(bus.Dispatch(GameEventConst::ADD_HINT, Input(1), [&](const OutPtr& out) {
+        outs.push_back(out->GetParam<std::string>(0));
+    }));
     EXPECT_EQ(log, (std::vector<std::string>{"a:1", "b:1", "c:1"}));
     EXPECT_EQ(outs, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_FALSE(bus.Dispatch(GameEventConst::MAINUI_VISIBLE, Input(1)));
@@ -163,12 +166,15 @@ TEST(GameEventManagerTest, ChangesDuringADispatchKeepTheOrder) {
     const int id = GameEventConst::NOTICE_BUBBLE;
     bus.Register(id, HandlerOf(a));
     // b removes a (already run) and itself, and adds a late handler, which still runs.
-    bus.Register(id, GameEventHandler(std::weak_ptr<const void>(b), [&](const InputPtr&) -> OutPtr {
-                     log.push_back("b");
-                     bus.UnRegister(id, HandlerOf(a));
-                     bus.Register(id, HandlerOf(late));
-                     return nullptr;
-                 }, &log));
+    bus.Register(id, GameEventHandler(
+                         std::weak_ptr<const void>(b),
+                         [&](const InputPtr&) -> OutPtr {
+                             log.push_back("b");
+                             bus.UnRegister(id, HandlerOf(a));
+                             bus.Register(id, HandlerOf(late));
+                             return nullptr;
+                         },
+                         &log));
     bus.Register(id, HandlerOf(c));
     EXPECT_TRUE(bus.Dispatch(id, Input(2)));
     EXPECT_EQ(log, (std::vector<std::string>{"a:2", "b", "c:2", "late:2"}));

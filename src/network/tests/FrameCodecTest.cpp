@@ -30,7 +30,7 @@ std::string DigestText(const std::string& body, const std::string& salt) {
 }
 
 class FrameCodecTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         NetSetting::SetEncodeKey("TestSalt-11");
         nettest::UseResponseTypes({{3, "com.tolvo.messages.ServerListResponse"},
@@ -48,7 +48,8 @@ protected:
         msg::ServerListResponse list;
         auto v = std::make_shared<std::vector<std::shared_ptr<msg::ServerResponse>>>();
         for (int i = 0; i < servers; ++i)
-            v->push_back(std::make_shared<msg::ServerResponse>(i, "s" + std::to_string(i), 1, "h", 80, true));
+            v->push_back(std::make_shared<msg::ServerResponse>(i, "s" + std::to_string(i), 1, "h",
+                                                               80, true));
         list.set_NewServerResponseList(v);
         return thrift::Serialize(list);
     }
@@ -61,7 +62,8 @@ protected:
     }
     static void Feed(const Bytes& bytes, size_t piece) {
         for (size_t at = 0; at < bytes.size(); at += piece)
-            ASSERT_TRUE(NetMgr::Instance().AddInData(bytes.data(), at, std::min(piece, bytes.size() - at)));
+            ASSERT_TRUE(
+                NetMgr::Instance().AddInData(bytes.data(), at, std::min(piece, bytes.size() - at)));
     }
 
     std::shared_ptr<nettest::LogCapture> log;
@@ -76,7 +78,8 @@ TEST_F(FrameCodecTest, HeartbeatFrameMatchesTheWireLayout) {
     ASSERT_EQ(frame->size(), 48u);
     const Bytes head = {0, 0, 0, 0x2C, 0, 0, 0, 7, 1, 0, 1, 0, 0, 0, 1, 0};
     EXPECT_EQ(Bytes(frame->begin(), frame->begin() + 16), head);
-    EXPECT_EQ(std::string(frame->begin() + 16, frame->end()), DigestText(std::string(1, '\0'), "TestSalt-11"));
+    EXPECT_EQ(std::string(frame->begin() + 16, frame->end()),
+              DigestText(std::string(1, '\0'), "TestSalt-11"));
     // The cached heartbeat never enters the pool.
     EXPECT_EQ(NetPoolHelper::PooledRequests(), 0u);
 }
@@ -94,7 +97,8 @@ TEST_F(FrameCodecTest, RequestFramesTakeAtMost255AndKeepQueueOrder) {
     for (int i = 0; i < 300; ++i) {
         msg::ServerRequest request(static_cast<int8_t>(i % 100));
         request.set_Server_id(i);
-        net.SendRequest(NetPoolHelper::CreateRequest(4, std::make_shared<msg::ServerRequest>(request)));
+        net.SendRequest(
+            NetPoolHelper::CreateRequest(4, std::make_shared<msg::ServerRequest>(request)));
     }
     std::vector<int32_t> ids;
     for (size_t expected : {255u, 45u}) {
@@ -136,8 +140,9 @@ TEST_F(FrameCodecTest, ARequestThatCannotBeWrittenIsDroppedAlone) {
 TEST_F(FrameCodecTest, ResponsesDecodeUnderAnyChunking) {
     Bytes stream;
     for (int f = 0; f < 3; ++f) {
-        auto frame = ResponseFrameBuilder::Build({{5, Login(f * 10 + 1)}, {1, std::string(1, '\0')}, {5, Login(f * 10 + 2)}},
-                                                 f == 1 ? 5 : 0);
+        auto frame = ResponseFrameBuilder::Build(
+            {{5, Login(f * 10 + 1)}, {1, std::string(1, '\0')}, {5, Login(f * 10 + 2)}},
+            f == 1 ? 5 : 0);
         stream.insert(stream.end(), frame.begin(), frame.end());
     }
     const std::vector<int32_t> expected = {1, 2, 11, 12, 21, 22};
@@ -255,7 +260,8 @@ TEST_F(FrameCodecTest, IgnoringDropsWholeMessagesButKeepsFraming) {
     net.Heartbeat();
     EXPECT_TRUE(net.NeedSend());
     // An injected response still reaches the queue.
-    net.enqueueResponse(NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, 99)));
+    net.enqueueResponse(
+        NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, 99)));
     ASSERT_TRUE(net.AddInData(a.data(), a.size() - 3, 3));
     net.SetIgnoreReqResp(false);
     ASSERT_TRUE(net.AddInData(b.data(), 0, b.size()));

@@ -8,6 +8,7 @@
 #include "netrecords/RequestItemList.h"
 #include "netrecords/ResponseItem.h"
 #include "network/NetMgr.h"
+#include "network/NetSetting.h"
 #include "network/TypeTables.h"
 #include "network/tests/NetTestSupport.h"
 #include "protocol/LoginResponse.h"
@@ -20,8 +21,9 @@ namespace {
 namespace msg = com::tolvo::messages;
 
 class OrderMonitor final : public IMonitor {
-public:
-    OrderMonitor(std::string name, std::vector<std::string>& seen) : name_(std::move(name)), seen_(seen) {}
+  public:
+    OrderMonitor(std::string name, std::vector<std::string>& seen)
+        : name_(std::move(name)), seen_(seen) {}
     bool OnMonitorRequest(const RequestWrapper&) override {
         seen_.push_back(name_ + ">");
         return false;
@@ -31,7 +33,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>& seen_;
 };
@@ -46,9 +48,11 @@ TEST(NetMgrTest, MonitorsSeeTrafficLastRegisteredFirstAndOnlyOnce) {
     net.Regist(a);
     net.Unregist(std::make_shared<OrderMonitor>("absent", seen));
     net.SendRequest(NetPoolHelper::CreateRequest(4, std::make_shared<msg::ServerRequest>(1)));
-    net.enqueueResponse(NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, 2)));
+    net.enqueueResponse(
+        NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, 2)));
     net.Unregist(b);
-    net.enqueueResponse(NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, 3)));
+    net.enqueueResponse(
+        NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, 3)));
     EXPECT_EQ(seen, (std::vector<std::string>{"b>", "a>", "b<", "a<", "a<"}));
 }
 
@@ -56,7 +60,8 @@ TEST(NetMgrTest, QueuesKeepOrderAndResetEmptiesEverything) {
     auto& net = NetMgr::Instance();
     EXPECT_EQ(net.Dequeue(), nullptr);
     for (int i = 1; i <= 3; ++i)
-        net.enqueueResponse(NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, i)));
+        net.enqueueResponse(
+            NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, i)));
     EXPECT_EQ(net.Dequeue()->As<msg::LoginResponse>()->get_SessionId(), 1);
     net.SetSessionId(55);
     net.SendRequest(NetPoolHelper::CreateRequest(4, std::make_shared<msg::ServerRequest>(1)));
@@ -70,7 +75,8 @@ TEST(NetMgrTest, QueuesKeepOrderAndResetEmptiesEverything) {
     net.Heartbeat();
     auto frame = net.encode();
     ASSERT_TRUE(frame);
-    EXPECT_EQ(std::vector<uint8_t>(frame->begin() + 4, frame->begin() + 8), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(frame->begin() + 4, frame->begin() + 8),
+              (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
 TEST(NetMgrTest, TheHeartbeatIsOneCachedWrapper) {
@@ -91,11 +97,13 @@ TEST(NetMgrTest, TheHeartbeatIsOneCachedWrapper) {
 }
 
 class TypeTablesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto items = std::make_shared<OrderedMap<int16_t, std::shared_ptr<msg::RequestItem>>>();
-        items->insert_or_assign(12, std::make_shared<msg::RequestItem>(12, "com.tolvo.messages.ServerRequest"));
-        items->insert_or_assign(13, std::make_shared<msg::RequestItem>(13, "com.tolvo.messages.NoSuchRecord"));
+        items->insert_or_assign(
+            12, std::make_shared<msg::RequestItem>(12, "com.tolvo.messages.ServerRequest"));
+        items->insert_or_assign(
+            13, std::make_shared<msg::RequestItem>(13, "com.tolvo.messages.NoSuchRecord"));
         RequestProtocolManager::Instance().SetData(std::make_shared<msg::RequestItemList>(items));
         nettest::UseResponseTypes({{5, "com.tolvo.messages.LoginResponse"}});
         log = std::make_shared<nettest::LogCapture>();
@@ -122,13 +130,15 @@ TEST_F(TypeTablesTest, JsonWrappersBecomeRecordsOfTheNamedClass) {
     EXPECT_EQ(request->get_NickName(), "n");
     EXPECT_FALSE(request->__isset.user_id);
 
-    auto response = ResponseProtocolManager::Json2Response(R"({"requestType":5,"request":"{\"sessionId\":9}"})");
+    auto response = ResponseProtocolManager::Json2Response(
+        R"({"requestType":5,"request":"{\"sessionId\":9}"})");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->As<msg::LoginResponse>()->get_SessionId(), 9);
 }
 
 TEST_F(TypeTablesTest, UnknownTypesAndBadTextGiveNull) {
-    EXPECT_EQ(RequestProtocolManager::Json2Request(R"({"requestType":99,"request":"{}"})"), nullptr);
+    EXPECT_EQ(RequestProtocolManager::Json2Request(R"({"requestType":99,"request":"{}"})"),
+              nullptr);
     EXPECT_FALSE(log->Contains("Error"));
     EXPECT_EQ(RequestProtocolManager::Json2Request("not json"), nullptr);
     EXPECT_EQ(RequestProtocolManager::Instance().InstanceProtocol(13), nullptr);
@@ -140,11 +150,13 @@ TEST_F(TypeTablesTest, TablesLoadThroughTheTableSourceAndCheckRequiredFields) {
     // A ResponseItem without its class name.
     msg::ResponseItemList list;
     auto items = std::make_shared<OrderedMap<int16_t, std::shared_ptr<msg::ResponseItem>>>();
-    items->insert_or_assign(5, std::make_shared<msg::ResponseItem>(5, "com.tolvo.messages.LoginResponse"));
+    items->insert_or_assign(
+        5, std::make_shared<msg::ResponseItem>(5, "com.tolvo.messages.LoginResponse"));
     list.set_Items(items);
     const std::string good = thrift::Serialize(list);
     // Field 1 (the map) holding one entry whose struct has only field 1.
-    const std::string bad("\x0d\x00\x01\x06\x0c\x00\x00\x00\x01\x00\x05\x06\x00\x01\x00\x05\x00\x00", 18);
+    const std::string bad(
+        "\x0d\x00\x01\x06\x0c\x00\x00\x00\x01\x00\x05\x06\x00\x01\x00\x05\x00\x00", 18);
     NetTables::SetLoader([&](const std::string& name) -> std::optional<std::string> {
         if (name != "ResponseItemList") return std::nullopt;
         return good;
@@ -155,6 +167,24 @@ TEST_F(TypeTablesTest, TablesLoadThroughTheTableSourceAndCheckRequiredFields) {
     ResponseProtocolManager::Instance().Load();
     EXPECT_EQ(ResponseProtocolManager::Instance().Data(), nullptr);
     EXPECT_TRUE(log->Contains("required field ClsName not set"));
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST(NetSettingTest, DictionaryOverridesReplaceOnlyTheKeysPresent) {
+    OrderedMap<int32_t, int32_t> values;
+    values.insert_or_assign(3, 7000);  // send time-out
+    values.insert_or_assign(10, 4);    // receive retries
+    values.insert_or_assign(99, 1);    // not a tunable
+    NetSetting::ApplyOverrides(values);
+    EXPECT_EQ(NetSetting::timeout_send.load(), 7000);
+    EXPECT_EQ(NetSetting::retry_max_receive.load(), 4);
+    EXPECT_EQ(NetSetting::timeout_receive.load(), 5000);
+    EXPECT_EQ(NetSetting::retry_max_connect.load(), 4);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@
 namespace qx::nettest {
 
 inline void UseResponseTypes(const std::vector<std::pair<int16_t, std::string>>& entries) {
-    auto items = std::make_shared<OrderedMap<int16_t, std::shared_ptr<com::tolvo::messages::ResponseItem>>>();
+    auto items = std::make_shared<
+        OrderedMap<int16_t, std::shared_ptr<com::tolvo::messages::ResponseItem>>>();
     for (const auto& [id, name] : entries)
         items->insert_or_assign(id, std::make_shared<com::tolvo::messages::ResponseItem>(id, name));
     auto list = std::make_shared<com::tolvo::messages::ResponseItemList>(items);
@@ -24,7 +25,7 @@ inline void UseResponseTypes(const std::vector<std::pair<int16_t, std::string>>&
 }
 
 class RecordingHost final : public INetHost {
-public:
+  public:
     std::atomic<bool> logined{false}, connectedToGame{false}, entering{false};
     std::atomic<int> relogins{0}, resends{0};
     bool IsLogined() const override { return logined; }
@@ -36,7 +37,7 @@ public:
 };
 
 class LogCapture final : public IXLogger {
-public:
+  public:
     bool HandleMessage(XLogger::Message message) override {
         std::lock_guard lock(mutex);
         lines.push_back(message.text);

@@ -30,16 +30,19 @@ namespace msg = com::tolvo::messages;
 // ----- connection monitor -----
 
 class RecordingOverlay final : public IOverlayLock {
-public:
+  public:
     std::vector<std::string> calls;
-    void Lock(const msg::ConnectMonitorItem& item) override { calls.push_back("lock " + std::to_string(item.get_Id())); }
+    void Lock(const msg::ConnectMonitorItem& item) override {
+        calls.push_back("lock " + std::to_string(item.get_Id()));
+    }
     void UnLock(const msg::ConnectMonitorItem& item) override {
         calls.push_back("unlock " + std::to_string(item.get_Id()));
     }
 };
 
-std::shared_ptr<msg::ConnectMonitorProtocolItem> Pattern(int16_t type, const char* property = nullptr, int width = 0,
-                                                         int value = 0) {
+std::shared_ptr<msg::ConnectMonitorProtocolItem> Pattern(int16_t type,
+                                                         const char* property = nullptr,
+                                                         int width = 0, int value = 0) {
     auto p = std::make_shared<msg::ConnectMonitorProtocolItem>(type);
     if (property) {
         msg::QXPropertyMatchItem c;
@@ -48,24 +51,30 @@ std::shared_ptr<msg::ConnectMonitorProtocolItem> Pattern(int16_t type, const cha
         if (width == 16) c.set_PropertyValI16(static_cast<int16_t>(value));
         if (width == 32) c.set_PropertyValI32(value);
         p->set_Properties(std::make_shared<std::vector<std::shared_ptr<msg::QXPropertyMatchItem>>>(
-            std::vector<std::shared_ptr<msg::QXPropertyMatchItem>>{std::make_shared<msg::QXPropertyMatchItem>(c)}));
+            std::vector<std::shared_ptr<msg::QXPropertyMatchItem>>{
+                std::make_shared<msg::QXPropertyMatchItem>(c)}));
     }
     return p;
 }
 
-std::shared_ptr<msg::ConnectMonitorItem> Item(int32_t id, std::shared_ptr<msg::ConnectMonitorProtocolItem> request,
-                                              std::vector<std::shared_ptr<msg::ConnectMonitorProtocolItem>> responses) {
+std::shared_ptr<msg::ConnectMonitorItem> Item(
+    int32_t id, std::shared_ptr<msg::ConnectMonitorProtocolItem> request,
+    std::vector<std::shared_ptr<msg::ConnectMonitorProtocolItem>> responses) {
     return std::make_shared<msg::ConnectMonitorItem>(
         id, std::move(request),
-        std::make_shared<std::vector<std::shared_ptr<msg::ConnectMonitorProtocolItem>>>(std::move(responses)), 0);
+        std::make_shared<std::vector<std::shared_ptr<msg::ConnectMonitorProtocolItem>>>(
+            std::move(responses)),
+        0);
 }
 
 class ConnectMonitorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto items = std::make_shared<OrderedMap<int16_t, std::shared_ptr<msg::RequestItem>>>();
-        items->insert_or_assign(5, std::make_shared<msg::RequestItem>(5, "com.tolvo.messages.LoginRequest"));
-        items->insert_or_assign(4, std::make_shared<msg::RequestItem>(4, "com.tolvo.messages.ServerRequest"));
+        items->insert_or_assign(
+            5, std::make_shared<msg::RequestItem>(5, "com.tolvo.messages.LoginRequest"));
+        items->insert_or_assign(
+            4, std::make_shared<msg::RequestItem>(4, "com.tolvo.messages.ServerRequest"));
         RequestProtocolManager::Instance().SetData(std::make_shared<msg::RequestItemList>(items));
         nettest::UseResponseTypes({{5, "com.tolvo.messages.LoginResponse"}});
         overlay = std::make_shared<RecordingOverlay>();
@@ -77,13 +86,15 @@ protected:
         list->push_back(Item(2, Pattern(5), {Pattern(5)}));
         // 3: a server request whose condition has the wrong width: it counts on its type alone.
         list->push_back(Item(3, Pattern(4, "ReqType", 32, 77), {Pattern(5)}));
-        ConnectMonitorManager::Instance().LoadFrom(std::make_shared<msg::ConnectMonitorItemList>(list));
+        ConnectMonitorManager::Instance().LoadFrom(
+            std::make_shared<msg::ConnectMonitorItemList>(list));
     }
     static void Request(int16_t type, TBasePtr record) {
         NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(type, std::move(record)));
     }
     static void Response(int32_t session) {
-        NetMgr::Instance().enqueueResponse(NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, session)));
+        NetMgr::Instance().enqueueResponse(
+            NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, session)));
     }
     std::shared_ptr<RecordingOverlay> overlay;
 };
@@ -124,14 +135,16 @@ TEST_F(ConnectMonitorTest, AnUnknownPropertyIsAConfigurationError) {
 // ----- URL table -----
 
 class FakeContext final : public IURLContext {
-public:
+  public:
     bool verifying = false;
     std::shared_ptr<msg::QXURLItem> publisher, publisherVerifying;
     std::optional<int32_t> publisherId;
     int32_t dictionaryId = 0;
     bool IsVerifingSoftware() const override { return verifying; }
     std::shared_ptr<msg::QXURLItem> PublisherURL() const override { return publisher; }
-    std::shared_ptr<msg::QXURLItem> PublisherVerifingURL() const override { return publisherVerifying; }
+    std::shared_ptr<msg::QXURLItem> PublisherVerifingURL() const override {
+        return publisherVerifying;
+    }
     std::optional<int32_t> PublisherURLID(bool) const override { return publisherId; }
     int32_t DictionaryURLID(bool) const override { return dictionaryId; }
 };
@@ -160,8 +173,9 @@ TEST(URLMgrTest, TheSetInUseFollowsPublisherDictionaryAndDefault) {
         int32_t id;
         int32_t current;
     };
-    for (const Case& c : {Case{"publisher id", 200, 3, 200, 200}, Case{"publisher id 0", 0, 0, 3, 3},
-                          Case{"dictionary", std::nullopt, 7, 7, 200}}) {
+    for (const Case& c :
+         {Case{"publisher id", 200, 3, 200, 200}, Case{"publisher id 0", 0, 0, 3, 3},
+          Case{"dictionary", std::nullopt, 7, 7, 200}}) {
         context->publisherId = c.publisherId;
         context->dictionaryId = c.dictionaryId;
         auto& mgr = URLMgr::Instance();
