@@ -223,7 +223,22 @@ HttpClient::~HttpClient() {
 HttpClientDefaults& HttpClient::Defaults() { return DefaultsStorage(); }
 
 void HttpClient::Send(const HttpRequestPtr& request) {
-    if (request->OnBeforeSend) request->OnBeforeSend(request);
+    // A failing before-send hook (a download file that cannot be opened) ends the request in the
+    // error state, so its owner still hears of it through completion rather than by a throw.
+    if (request->OnBeforeSend) {
+        try {
+            request->OnBeforeSend(request);
+        } catch (const std::exception& e) {
+            log::Exception(e);
+            request->State = HttpState::Error;
+            request->ErrorMessage = e.what();
+            request->Response.reset();
+            impl_->events.push_back([request] {
+                if (request->OnFinished) request->OnFinished(request, request->Response);
+            });
+            return;
+        }
+    }
     auto t = std::make_unique<Impl::Transfer>();
     t->request = request;
     t->owner = impl_.get();

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "base/Exception.h"
 #include "utility/QXHttpHelperV2.h"
+#include "utility/UtilityErrors.h"
 
 namespace qx::utility {
 namespace {
@@ -378,6 +379,40 @@ TEST_F(HttpTest, LongDownloadThatKeepsMovingIsNotTimedOut) {
     ASSERT_TRUE(PumpUntil([&] { return p.count > 0; }));
     EXPECT_TRUE(p.ok);
     EXPECT_EQ(test::ReadText(dir / "slow.bin"), server_.Body());
+}
+
+TEST_F(HttpTest, FailingBeforeSendIsReportedOnceNotRaised) {
+    TempDir dir;
+    const std::vector<std::string> urls = {server_.Url("/file"), server_.Url("/ok")};
+    DownloadProbe download;
+    // The download's file cannot be opened: its folder does not exist.
+    EXPECT_NO_THROW(
+        QXHttpHelperV2::DoDownload(urls, dir / "no/such/folder/x.bin", download.Callback(), nullptr));
+    Reports get;
+    int hookCalls = 0;
+    EXPECT_NO_THROW(QXHttpHelperV2::DoGet(
+        urls,
+        [&](bool ok, const HttpRequestPtr& req, const HttpResponsePtr&) {
+            ++get.count;
+            get.ok = ok;
+            get.request = req;
+        },
+        3, true, true, true,
+        [&](const HttpRequestPtr& req) {
+            ++hookCalls;
+            if (req->CurrentUri == urls[0]) throw IOError("hook failed");
+        },
+        nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return download.count && get.count; }));
+    EXPECT_EQ(download.count, 1);
+    EXPECT_FALSE(download.ok);
+    EXPECT_EQ(download.request->CurrentUri, urls[1]);
+    EXPECT_EQ(download.request->State, HttpState::Error);
+    EXPECT_TRUE(server_.Ranges().empty());  // nothing was sent for the download
+    EXPECT_EQ(get.count, 1);
+    EXPECT_TRUE(get.ok);  // the failed hook moved on to the next address
+    EXPECT_EQ(get.request->CurrentUri, urls[1]);
+    EXPECT_EQ(hookCalls, 2);
 }
 
 TEST_F(HttpTest, BadAddressesAreTold) {
