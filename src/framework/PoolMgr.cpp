@@ -107,6 +107,12 @@ void QXPool::UpdateDeltaTime(float dt) {
 
 void QXPool::LoadSource(std::function<void(bool)> continuation) {
     if (continuation) onloadSource.push_back(std::move(continuation));
+    // A template that arrived and was destroyed since is asked for again; otherwise callers
+    // would wait for a load that never comes.
+    if (sourceDelivered && !_source) {
+        sourceDelivered = false;
+        isLoadingSource = false;
+    }
     if (isLoadingSource) return;
     isLoadingSource = true;
     std::weak_ptr<QXPool> weak = weak_from_this();
@@ -127,6 +133,7 @@ void QXPool::LoadSource(std::function<void(bool)> continuation) {
             return;
         }
         self->_source = loaded;
+        self->sourceDelivered = true;
         for (auto& c : waiting) c(true);
     });
     QXLoader::Load<GameObject>(BaseID(), ResType(), Vector3::zero(), Quaternion::identity(),

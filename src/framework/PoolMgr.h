@@ -85,6 +85,7 @@ private:
     std::vector<engine::Ref<IPoolUnit>> cache;  // a stack: last in, first out
     engine::Ref<engine::Transform> _root;
     bool isLoadingSource = false;
+    bool sourceDelivered = false;  // a template arrived once (it may have been destroyed since)
     float _retryTime = 0;  // after a failed template load, before the next request
     std::vector<std::function<void(bool)>> onloadSource;
 };

@@ -24,6 +24,7 @@ using engine::Ref;
 struct TemplateLoader : IQXL {
     std::vector<std::function<void()>> pending;
     Ref<GameObject> templ;
+    Ref<engine::Object> delivered;  // the last template copy handed to a pool
     int requests = 0;
     Ref<engine::Object> Load(const std::type_info&, int32_t, QXLResType, engine::Vector3,
                              engine::Quaternion, engine::Transform* parent, Ref<engine::Object>,
@@ -36,6 +37,7 @@ struct TemplateLoader : IQXL {
                 return;
             }
             auto copy = engine::Instantiate(templ, parentRef.Get(), false);
+            delivered = copy;
             QXUtility::DoCallback(onLoaded, copy, false);
         });
         return {};
@@ -168,6 +170,21 @@ TEST_F(PoolTest, ATemplateThatCannotBeHadFailsTheWaitingCallersAndIsAskedForAgai
     EXPECT_EQ(answers[0], std::make_pair(false, true));
     PoolSteps(6, 0.5f);
     EXPECT_GE(loader->requests, 2);
+}
+
+TEST_F(PoolTest, ATemplateDestroyedAfterItArrivedIsAskedForAgain) {
+    auto pool = PoolMgr::CreatePool(14, QXLResType::TemplateRole, 0);
+    std::vector<Ref<IPoolUnit>> got;
+    pool->Instantiate(collect(got));
+    loader->Deliver();
+    ASSERT_EQ(got.size(), 1u);
+    engine::DestroyImmediate(loader->delivered);
+
+    EXPECT_FALSE(pool->Instantiate(collect(got)));
+    EXPECT_EQ(loader->requests, 2);
+    loader->Deliver();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[1]);
 }
 
 TEST_F(PoolTest, UnitsGoBackToTheirPoolOrUnloadThemselves) {
