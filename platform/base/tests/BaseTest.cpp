@@ -40,6 +40,48 @@ TEST(OrderedMap, KeepsInsertionOrderThroughEditsAndCopies) {
     EXPECT_TRUE(map.empty());
 }
 
+TEST(OrderedMap, AssignmentsKeepOrderAndLookupsOfTheSource) {
+    using Map = qx::OrderedMap<std::string, std::vector<int>>;
+    auto entries = [](const Map& m) {
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : m) keys.push_back(k + "=" + std::to_string(v.size()));
+        return keys;
+    };
+    const std::vector<std::string> order = {"b=1", "a=2", "c=3"};
+    Map source;
+    source["b"] = {1};
+    source["a"] = {1, 2};
+    source["c"] = {1, 2, 3};
+
+    Map copied;
+    copied["old"] = {9};
+    copied = source;
+    const Map& self = copied;
+    copied = self;  // self-assignment keeps everything
+    Map moved;
+    moved["old"] = {9};
+    Map donor = source;
+    moved = std::move(donor);
+    Map constructed(std::move(moved));
+    moved = copied;  // a moved-from map takes a new value
+
+    for (const Map* m : {&copied, &constructed, &moved}) {
+        EXPECT_EQ(entries(*m), order);
+        EXPECT_FALSE(m->contains("old"));
+        EXPECT_EQ(m->at("a"), (std::vector<int>{1, 2}));
+        EXPECT_EQ(m->find("c")->second.size(), 3u);
+    }
+    // The index points into the map's own entries, not the source's.
+    source.erase("a");
+    copied["a"].push_back(7);
+    constructed.erase("b");
+    constructed["d"] = {};
+    EXPECT_EQ(entries(copied), (std::vector<std::string>{"b=1", "a=3", "c=3"}));
+    EXPECT_EQ(entries(constructed), (std::vector<std::string>{"a=2", "c=3", "d=0"}));
+    EXPECT_EQ(entries(source), (std::vector<std::string>{"b=1", "c=3"}));
+    EXPECT_EQ(entries(moved), order);
+}
+
 TEST(Exception, DescribesTheChainWithDataAndKind) {
     std::exception_ptr inner = std::make_exception_ptr(std::runtime_error("disk"));
     std::exception_ptr middle;
