@@ -14,9 +14,9 @@
 #include "protocol/TurnplateResourceResponse.h"
 #include "protocol/TurnplateResponse.h"
 #include "protocol/activity/ActivityRules.h"
-#include "protocol/tests/ItemActivityRecordSupport.h"
+#include "protocol/tests/RecordFill.h"
 
-namespace qx::protocoltest {
+namespace qx::protocol_test {
 namespace {
 
 namespace msg = com::tolvo::messages;
@@ -146,9 +146,12 @@ const std::vector<RecordRow>& ActivityRecords() {
     return rows;
 }
 
-TEST(ActivityRecords, EveryClassIsRegisteredAndRoundTrips) { CheckRecords(ActivityRecords()); }
+TEST(ActivityRecords, EveryClassIsRegisteredAndRoundTrips) {
+    CheckRegistered(ActivityRecords());
+    CheckRoundTrips(ActivityRecords());
+}
 
-TEST(ActivityRecords, MissingRequiredFieldIsNamed) { CheckRequiredFields(ActivityRecords()); }
+TEST(ActivityRecords, MissingRequiredFieldIsNamed) { CheckRequiredFieldsNamed(ActivityRecords()); }
 
 TEST(ActivityRecords, TextForms) {
     msg::ActivityRequest request(1, 3);
@@ -239,4 +242,4 @@ TEST(ActivityRules, QuestPurchaseComesFromItsRechargeData) {
 }
 
 }  // namespace
-}  // namespace qx::protocoltest
+}  // namespace qx::protocol_test

@@ -26,7 +26,8 @@
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
 #include "protocol/RpgFightResponse.h"
-#include "protocol/tests/BattleGeneralRecordFill.h"
+#include "protocol/tests/BattleGeneralWire.h"
+#include "protocol/tests/RecordFill.h"
 #include "thrift/Protocol.h"
 
 namespace {
@@ -40,13 +41,9 @@ using qx::thrift::Serialize;
 using qx::thrift::TProtocolException;
 using qx::thrift::TType;
 
-struct Declared {
-    const char* name;
-    const char* role;
-    int32_t typeId;
-};
+using qx::protocol_test::RecordRow;
 
-const std::vector<Declared> kBattleRecords = {
+const std::vector<RecordRow> kBattleRecords = {
     {"FightActionResponse", "element", -1},
     {"AttackTarget", "element", -1},
     {"FightFriendDataResponse", "element", -1},
@@ -131,39 +128,15 @@ const std::vector<Declared> kBattleRecords = {
     {"QX8_MedalRequest", "request", 230},
 };
 
-const qx::thrift::RecordInfo& InfoOf(const std::string& name) {
-    const auto* info = ProtocolRegistry().Find("com.tolvo.messages." + name);
-    if (!info) throw std::runtime_error("not registered: " + name);
-    return *info;
-}
-
 TEST(BattleRecords, EveryClassIsRegisteredWithItsRoleAndType) {
-    for (const auto& declared : kBattleRecords) {
-        SCOPED_TRACE(declared.name);
-        const auto& info = InfoOf(declared.name);
-        EXPECT_STREQ(info.name, declared.name);
-        EXPECT_STREQ(info.role, declared.role);
-        EXPECT_EQ(info.typeId, declared.typeId);
-        auto record = ProtocolRegistry().Create(info.fullName);
-        ASSERT_TRUE(record);
-        EXPECT_EQ(&record->GetInfo(), &info);
-    }
+    qx::protocol_test::CheckRegistered(kBattleRecords);
 }
 
 // Every field of every class set, read through the codec and written back: the bytes must come
 // out as they went in, and a deep copy must write the same bytes.
 TEST(BattleRecords, EveryClassRoundTripsWithEveryFieldSet) {
-    for (const auto& declared : kBattleRecords) {
-        SCOPED_TRACE(declared.name);
-        const auto& info = InfoOf(declared.name);
-        const std::string bytes = qx::protocol_test::FilledRecordBytes(info);
-        auto record = info.create();
-        EXPECT_EQ(Deserialize(*record, bytes.data(), bytes.size()), bytes.size());
-        EXPECT_EQ(Serialize(*record), bytes);
-        auto copy = record->DeepCopyRecord();
-        EXPECT_EQ(Serialize(*copy), bytes);
-        EXPECT_EQ(copy->ToString(), record->ToString());
-    }
+    qx::protocol_test::CheckRoundTrips(kBattleRecords);
+    qx::protocol_test::CheckRequiredFieldsNamed(kBattleRecords);
 }
 
 TEST(BattleRecords, FightActionSkipsTheUnusedIdsWhateverTheirWireType) {

@@ -11,7 +11,7 @@
 #include "protocol/DonateForces.h"
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/TroopsAction.h"
-#include "protocol/tests/CityClanTournamentWire.h"
+#include "protocol/tests/RecordFill.h"
 
 namespace msg = com::tolvo::messages;
 using namespace qx::protocol_test;
@@ -19,50 +19,50 @@ using namespace qx::protocol_test;
 namespace {
 
 const std::vector<RecordRow> kClanRecords = {
-    {"com.tolvo.messages.QX8_ClanFightRequest", "request", 189},
-    {"com.tolvo.messages.QX8_ClanFightMapResponse", "response", 353},
-    {"com.tolvo.messages.ClanFightPointResponse", "element", -1},
-    {"com.tolvo.messages.ClanFightTroopsResponse", "element", -1},
-    {"com.tolvo.messages.TroopsAction", "element", -1},
-    {"com.tolvo.messages.DonateForces", "element", -1},
-    {"com.tolvo.messages.ClanFightEventResponse", "element", -1},
-    {"com.tolvo.messages.ClanFightPointLeader", "element", -1},
-    {"com.tolvo.messages.ClanFightFirstFightAward", "element", -1},
-    {"com.tolvo.messages.ClanFightLog", "element", -1},
-    {"com.tolvo.messages.ClanFightRanking", "element", -1},
-    {"com.tolvo.messages.ClanFightAward", "element", -1},
-    {"com.tolvo.messages.ClanPointUpdateInfo", "element", -1},
-    {"com.tolvo.messages.QX8_ClanFightGarrisonRequest", "request", 227},
-    {"com.tolvo.messages.QX8_ClanFightGarrisonResponse", "response", 392},
-    {"com.tolvo.messages.QX8_ClanFightGarrisonPlayerInfo", "element", -1},
-    {"com.tolvo.messages.QX8_ClanFightCopyRequest", "request", 209},
-    {"com.tolvo.messages.QX8_ClanFightCopyResponse", "response", 373},
-    {"com.tolvo.messages.ClanFightCopy", "element", -1},
-    {"com.tolvo.messages.ClanFightCopyInstance", "element", -1},
-    {"com.tolvo.messages.ClanFightCopyAward", "element", -1},
-    {"com.tolvo.messages.QX8_ClanPointOfficialRequest", "request", 225},
-    {"com.tolvo.messages.QX8_ClanPointOfficialResponse", "response", 390},
-    {"com.tolvo.messages.ClanPointOfficialPositionAll", "element", -1},
-    {"com.tolvo.messages.ClanPointOfficialPosition", "element", -1},
-    {"com.tolvo.messages.ClanPointOfficialInfo", "element", -1},
-    {"com.tolvo.messages.QX8_ClanCabinetRequest", "request", 193},
-    {"com.tolvo.messages.QX8_ClanCabinetResponse", "response", 357},
-    {"com.tolvo.messages.CabinetMemberInfo", "element", -1},
-    {"com.tolvo.messages.CabinetPlayerInfo", "element", -1},
-    {"com.tolvo.messages.ClanOfficerResponse", "element", -1},
-    {"com.tolvo.messages.ClanVoteListResponse", "response", 206},
-    {"com.tolvo.messages.ClanRequest", "request", 92},
-    {"com.tolvo.messages.ClanListResponse", "response", -1},
-    {"com.tolvo.messages.ClanResponse", "response", -1},
-    {"com.tolvo.messages.DungeonAllyResponse", "element", -1},
-    {"com.tolvo.messages.ClanInviteListResponse", "response", -1},
-    {"com.tolvo.messages.ClanInviteResponse", "element", -1},
-    {"com.tolvo.messages.ClanNoticeListResponse", "element", -1},
-    {"com.tolvo.messages.ClanNoticeResponse", "element", -1},
-    {"com.tolvo.messages.ClanRankingRequest", "request", 93},
-    {"com.tolvo.messages.ClanRankingListResponse", "response", -1},
-    {"com.tolvo.messages.ClanRankingResponse", "element", -1},
-    {"com.tolvo.messages.ClanRankingDetailResponse", "element", -1},
+    {"QX8_ClanFightRequest", "request", 189},
+    {"QX8_ClanFightMapResponse", "response", 353},
+    {"ClanFightPointResponse", "element", -1},
+    {"ClanFightTroopsResponse", "element", -1},
+    {"TroopsAction", "element", -1},
+    {"DonateForces", "element", -1},
+    {"ClanFightEventResponse", "element", -1},
+    {"ClanFightPointLeader", "element", -1},
+    {"ClanFightFirstFightAward", "element", -1},
+    {"ClanFightLog", "element", -1},
+    {"ClanFightRanking", "element", -1},
+    {"ClanFightAward", "element", -1},
+    {"ClanPointUpdateInfo", "element", -1},
+    {"QX8_ClanFightGarrisonRequest", "request", 227},
+    {"QX8_ClanFightGarrisonResponse", "response", 392},
+    {"QX8_ClanFightGarrisonPlayerInfo", "element", -1},
+    {"QX8_ClanFightCopyRequest", "request", 209},
+    {"QX8_ClanFightCopyResponse", "response", 373},
+    {"ClanFightCopy", "element", -1},
+    {"ClanFightCopyInstance", "element", -1},
+    {"ClanFightCopyAward", "element", -1},
+    {"QX8_ClanPointOfficialRequest", "request", 225},
+    {"QX8_ClanPointOfficialResponse", "response", 390},
+    {"ClanPointOfficialPositionAll", "element", -1},
+    {"ClanPointOfficialPosition", "element", -1},
+    {"ClanPointOfficialInfo", "element", -1},
+    {"QX8_ClanCabinetRequest", "request", 193},
+    {"QX8_ClanCabinetResponse", "response", 357},
+    {"CabinetMemberInfo", "element", -1},
+    {"CabinetPlayerInfo", "element", -1},
+    {"ClanOfficerResponse", "element", -1},
+    {"ClanVoteListResponse", "response", 206},
+    {"ClanRequest", "request", 92},
+    {"ClanListResponse", "response", -1},
+    {"ClanResponse", "response", -1},
+    {"DungeonAllyResponse", "element", -1},
+    {"ClanInviteListResponse", "response", -1},
+    {"ClanInviteResponse", "element", -1},
+    {"ClanNoticeListResponse", "element", -1},
+    {"ClanNoticeResponse", "element", -1},
+    {"ClanRankingRequest", "request", 93},
+    {"ClanRankingListResponse", "response", -1},
+    {"ClanRankingResponse", "element", -1},
+    {"ClanRankingDetailResponse", "element", -1},
 };
 
 }  // namespace
@@ -72,11 +72,11 @@ TEST(ClanRecordsTest, EveryRecordIsRegisteredAndRoundTrips) { CheckRecordTable(k
 TEST(ClanRecordsTest, GapsAndForeignWireTypesAreSkipped) {
     using qx::thrift::Kind;
     CheckSkippedFields({
-        {"com.tolvo.messages.ClanFightPointResponse", 4, Kind::I32},
-        {"com.tolvo.messages.ClanFightPointResponse", 11, Kind::Byte},  // a bool sent as a byte
-        {"com.tolvo.messages.ClanFightCopyInstance", 10, Kind::I32},
-        {"com.tolvo.messages.DungeonAllyResponse", 2, Kind::String},
-        {"com.tolvo.messages.ClanOfficerResponse", 5, Kind::String},
+        {"ClanFightPointResponse", 4, Kind::I32},
+        {"ClanFightPointResponse", 11, Kind::Byte},  // a bool sent as a byte
+        {"ClanFightCopyInstance", 10, Kind::I32},
+        {"DungeonAllyResponse", 2, Kind::String},
+        {"ClanOfficerResponse", 5, Kind::String},
     });
 }
 

@@ -13,9 +13,9 @@
 #include "protocol/QX8_TableButton.h"
 #include "protocol/QX8_TableGift.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
-#include "protocol/tests/ItemActivityRecordSupport.h"
+#include "protocol/tests/RecordFill.h"
 
-namespace qx::protocoltest {
+namespace qx::protocol_test {
 namespace {
 
 namespace msg = com::tolvo::messages;
@@ -115,9 +115,12 @@ const std::vector<RecordRow>& ItemRecords() {
     return rows;
 }
 
-TEST(ItemRecords, EveryClassIsRegisteredAndRoundTrips) { CheckRecords(ItemRecords()); }
+TEST(ItemRecords, EveryClassIsRegisteredAndRoundTrips) {
+    CheckRegistered(ItemRecords());
+    CheckRoundTrips(ItemRecords());
+}
 
-TEST(ItemRecords, MissingRequiredFieldIsNamed) { CheckRequiredFields(ItemRecords()); }
+TEST(ItemRecords, MissingRequiredFieldIsNamed) { CheckRequiredFieldsNamed(ItemRecords()); }
 
 TEST(ItemRecords, TextFormsPutASeparatorBeforeALeadingRequiredField) {
     EXPECT_EQ(msg::AwardDeleteResponse(3).ToString(), "AwardDeleteResponse(, Award_type: 3)");
@@ -252,4 +255,4 @@ TEST(ItemRecords, UnsetAndNullOptionalFieldsAreNotWritten) {
 }
 
 }  // namespace
-}  // namespace qx::protocoltest
+}  // namespace qx::protocol_test

@@ -9,7 +9,7 @@
 #include "protocol/ProtocolRegistry.h"
 #include "thrift/Protocol.h"
 #include "thrift/RecordInfo.h"
-#include "protocol/tests/SessionSamples.h"
+#include "protocol/tests/RecordFill.h"
 
 // Every session, player and social record: in the registry under its full name with its role
 // and type id, and, filled through every field of its declared types, read and written back to
@@ -17,17 +17,9 @@
 
 namespace {
 
-using qx::thrift::FieldInfo;
-using qx::thrift::RecordInfo;
-using session_test::SampleBytes;
+using qx::protocol_test::RecordRow;
 
-struct Expected {
-  const char* name;
-  const char* role;
-  int32_t typeId;
-};
-
-const Expected kSessionRecords[] = {
+const std::vector<RecordRow> kSessionRecords = {
     {"ServerRequest", "request", 4},
     {"ServerListResponse", "response", 3},
     {"ServerResponse", "response", 2},
@@ -141,43 +133,14 @@ const Expected kSessionRecords[] = {
     {"QX8_PlayerCityTurnplateInfoResponse", "element", -1},
 };
 
-const qx::thrift::RecordRegistry& Registry() { return com::tolvo::messages::ProtocolRegistry(); }
-
 TEST(SessionRegistry, EveryRecordIsFoundByFullNameWithItsRoleAndType) {
-  std::set<std::string_view> seen;
-  for (const Expected& e : kSessionRecords) {
-    EXPECT_TRUE(seen.insert(e.name).second) << "listed twice: " << e.name;
-    const std::string full = std::string("com.tolvo.messages.") + e.name;
-    const RecordInfo* info = Registry().Find(full);
-    ASSERT_NE(info, nullptr) << full;
-    EXPECT_STREQ(info->name, e.name);
-    EXPECT_STREQ(info->role, e.role) << e.name;
-    EXPECT_EQ(info->typeId, e.typeId) << e.name;
-    auto made = Registry().Create(full);
-    ASSERT_NE(made, nullptr) << full;
-    EXPECT_EQ(&made->GetInfo(), info) << full;
-    if (e.typeId >= 0) {
-      EXPECT_EQ(Registry().FindByType(e.role, e.typeId), info) << e.name;
-    }
-  }
-  EXPECT_EQ(seen.size(), 111u);
+  qx::protocol_test::CheckRegistered(kSessionRecords);
+  EXPECT_EQ(kSessionRecords.size(), 111u);
 }
 
 TEST(SessionRecords, EveryFieldOfEveryRecordSurvivesReadAndWrite) {
-  for (const Expected& e : kSessionRecords) {
-    const RecordInfo* info = Registry().Find(std::string("com.tolvo.messages.") + e.name);
-    ASSERT_NE(info, nullptr) << e.name;
-    const std::string bytes = SampleBytes(*info);
-
-    auto record = info->create();
-    const uint32_t consumed = qx::thrift::Deserialize(*record, bytes.data(), bytes.size());
-    EXPECT_EQ(consumed, bytes.size()) << e.name;
-    for (const FieldInfo& f : info->Fields()) EXPECT_TRUE(f.IsSet(*record)) << e.name << "." << f.wireName;
-    EXPECT_EQ(qx::thrift::Serialize(*record), bytes) << e.name;
-    auto copy = record->DeepCopyRecord();
-    EXPECT_EQ(qx::thrift::Serialize(*copy), bytes) << e.name;
-    EXPECT_EQ(copy->ToString(), record->ToString()) << e.name;
-  }
+  qx::protocol_test::CheckRoundTrips(kSessionRecords);
+  qx::protocol_test::CheckRequiredFieldsNamed(kSessionRecords);
 }
 
 }  // namespace

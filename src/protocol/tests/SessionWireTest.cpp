@@ -35,7 +35,7 @@
 #include "protocol/ShortMsgListResponse.h"
 #include "protocol/ShortMsgResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
-#include "protocol/tests/SessionSamples.h"
+#include "protocol/tests/RecordFill.h"
 #include "thrift/Protocol.h"
 
 // Wire behaviour of the session records where it is not the plain shape: declaration order
@@ -156,7 +156,7 @@ TEST(SessionWire, MissingRequiredFieldsNameTheFirstInFieldOrder) {
   };
   for (const Case& c : cases) {
     const auto& info = InfoOf(c.record);
-    const std::string bytes = session_test::SampleBytes(info, c.drop);
+    const std::string bytes = qx::protocol_test::FilledBytes(info, c.drop);
     auto record = info.create();
     try {
       Deserialize(*record, bytes.data(), bytes.size());
@@ -170,7 +170,7 @@ TEST(SessionWire, MissingRequiredFieldsNameTheFirstInFieldOrder) {
   const std::string stop(1, '\0');
   EXPECT_EQ(ReadFailure<FriendResponse>(stop), "required field FriendType not set");
   // A nested element without its required field fails the holder.
-  EXPECT_EQ(ReadFailure<QX8_QQHallResponse>(session_test::SampleBytes(InfoOf("QX8_QQHallResponse"), 2, [](tp::TProtocol& p) {
+  EXPECT_EQ(ReadFailure<QX8_QQHallResponse>(qx::protocol_test::FilledBytes(InfoOf("QX8_QQHallResponse"), {2, [](tp::TProtocol& p) {
               p.writeFieldBegin("hallButtonList", tp::T_LIST, 2);
               p.writeListBegin(tp::T_STRUCT, 1);
               p.writeStructBegin("QX8_QQHallbutton");
@@ -181,7 +181,7 @@ TEST(SessionWire, MissingRequiredFieldsNameTheFirstInFieldOrder) {
               p.writeStructEnd();
               p.writeListEnd();
               p.writeFieldEnd();
-            })),
+            }})),
             "required field ButtonID not set");
 }
 
@@ -208,7 +208,7 @@ TEST(SessionWire, FieldsOfAnotherWireTypeAreSkippedAndStayUnflagged) {
   };
   for (const Case& c : cases) {
     const auto& info = InfoOf(c.record);
-    const std::string bytes = session_test::SampleBytes(info, c.id, [&](tp::TProtocol& p) {
+    const std::string bytes = qx::protocol_test::FilledBytes(info, {c.id, [&](tp::TProtocol& p) {
       p.writeFieldBegin("x", c.wrongType, c.id);
       if (c.wrongType == tp::T_LIST) {
         p.writeListBegin(tp::T_STRUCT, 1);
@@ -231,44 +231,33 @@ TEST(SessionWire, FieldsOfAnotherWireTypeAreSkippedAndStayUnflagged) {
         p.writeI32(9);
       }
       p.writeFieldEnd();
-    });
+    }});
     auto record = info.create();
     EXPECT_EQ(Deserialize(*record, bytes.data(), bytes.size()), bytes.size()) << c.record;
     const auto* field = info.FindId(c.id);
     ASSERT_NE(field, nullptr);
     EXPECT_FALSE(field->IsSet(*record)) << c.record << " field " << c.id;
-    EXPECT_EQ(Serialize(*record), session_test::SampleBytes(info, c.id)) << c.record;
+    EXPECT_EQ(Serialize(*record), qx::protocol_test::FilledBytes(info, c.id)) << c.record;
   }
 }
 
 TEST(SessionWire, UndeclaredIdsAreSkipped) {
-  struct Case {
-    const char* record;
-    int16_t id;
-  };
   // Ids that the records leave unused, and one past the last field.
-  const Case cases[] = {{"FriendResponse", 9},          {"QueryPlayerDetailResponse", 5},
-                        {"ShortMsgResponse", 7},        {"QX8_PlayerCityNewAllResponse", 2},
-                        {"QX8_PlayerCityNewAllResponse", 8}, {"QX8_PlayerCityNewAllResponse", 23},
-                        {"QX8_PlayerCityTurnplateInfoResponse", 3}, {"ClientUpdateResponse", 1}};
-  for (const Case& c : cases) {
-    const auto& info = InfoOf(c.record);
-    const std::string plain = session_test::SampleBytes(info);
-    const std::string extra = session_test::SampleBytes(info, 0, [&](tp::TProtocol& p) {
-      p.writeFieldBegin("x", tp::T_STRING, c.id);
-      p.writeString("ignored");
-      p.writeFieldEnd();
-    });
-    auto record = info.create();
-    EXPECT_EQ(Deserialize(*record, extra.data(), extra.size()), extra.size()) << c.record;
-    EXPECT_EQ(Serialize(*record), plain) << c.record;
-  }
+  using qx::thrift::Kind;
+  qx::protocol_test::CheckSkippedFields({{"FriendResponse", 9, Kind::String},
+                                         {"QueryPlayerDetailResponse", 5, Kind::String},
+                                         {"ShortMsgResponse", 7, Kind::String},
+                                         {"QX8_PlayerCityNewAllResponse", 2, Kind::String},
+                                         {"QX8_PlayerCityNewAllResponse", 8, Kind::String},
+                                         {"QX8_PlayerCityNewAllResponse", 23, Kind::String},
+                                         {"QX8_PlayerCityTurnplateInfoResponse", 3, Kind::String},
+                                         {"ClientUpdateResponse", 1, Kind::String}});
 }
 
 TEST(SessionWire, OptionalSubCommandsAreWrittenOnlyWhenFlagged) {
   // The hall answer without its sub-command reads, keeps it 0 and unflagged, and writes no field 1.
   const auto& hallInfo = InfoOf("QX8_QQHallResponse");
-  const std::string hallBytes = session_test::SampleBytes(hallInfo, 1);
+  const std::string hallBytes = qx::protocol_test::FilledBytes(hallInfo, 1);
   QX8_QQHallResponse hall;
   Deserialize(hall, hallBytes.data(), hallBytes.size());
   EXPECT_EQ(hall.get_RespType(), 0);
