@@ -43,6 +43,9 @@ std::shared_ptr<TaskEvent> TakeWaiters(const std::string& key) {
     return waiting;
 }
 
+void StartDownload(const std::string& key, const std::vector<std::string>& urls,
+                   const std::string& path, const std::string& partial);
+
 engine::Ref<engine::Texture2D> Decode(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw IOError("Could not open image '" + path + "'.");
@@ -99,6 +102,19 @@ void WebImage::LoadWebImage(const std::string& url, TextureCallback onLoaded, in
     // failed or refused download never leaves a broken image under the cache name.
     const std::string partial = path + ".part";
     const std::vector<std::string> urls(static_cast<size_t>(std::max(1, maxRetries)), url);
+    try {
+        StartDownload(key, urls, path, partial);
+    } catch (...) {
+        // A request that cannot even start (a bad address) leaves no waiting list behind that
+        // later requests would join and never hear from.
+        TakeWaiters(key);
+        throw;
+    }
+}
+
+namespace {
+void StartDownload(const std::string& key, const std::vector<std::string>& urls,
+                   const std::string& path, const std::string& partial) {
     QXHttpHelperV2::DoDownload(
         urls, partial,
         [key, path, partial](bool ok, const std::string&, const HttpRequestPtr&,
@@ -122,5 +138,6 @@ void WebImage::LoadWebImage(const std::string& url, TextureCallback onLoaded, in
         },
         nullptr);
 }
+}  // namespace
 
 }  // namespace qx::utility

@@ -148,6 +148,15 @@ TEST_F(WebImageTest, FailuresAnswerEveryWaiterAndAreRetriedLater) {
     }
 }
 
+TEST_F(WebImageTest, RequestThatCannotStartLeavesNoDeadWaitingList) {
+    int answers = 0;
+    auto cb = [&](const Ref<Texture2D>&) { ++answers; };
+    // Each call is told, none joins a waiting list left by the one before.
+    EXPECT_ANY_THROW(WebImage::LoadWebImage("not an address", cb, 1));
+    EXPECT_ANY_THROW(WebImage::LoadWebImage("not an address", cb, 1));
+    EXPECT_EQ(answers, 0);
+}
+
 TEST_F(WebImageTest, RetriesResumeUntilTheImageIsComplete) {
     int answers = 0;
     Ref<Texture2D> texture;
