@@ -35,8 +35,10 @@ bool IsOk(const HttpRequestPtr& request, const HttpResponsePtr& response) {
 using Outcome = std::function<void(bool ok, const HttpRequestPtr&, const HttpResponsePtr&)>;
 using Attempt = std::function<void(const std::string& url, Outcome done)>;
 
+// `lastRequest` and `lastResponse` are those of the attempt before this one, if any.
 void FailOver(std::shared_ptr<const std::vector<std::string>> urls, size_t index,
-              std::shared_ptr<Attempt> attempt, std::shared_ptr<Outcome> report) {
+              std::shared_ptr<Attempt> attempt, std::shared_ptr<Outcome> report,
+              HttpRequestPtr lastRequest = nullptr, HttpResponsePtr lastResponse = nullptr) {
     if (urls->empty()) throw ArgumentError("urls", "The URL list is empty.");
     auto next = [urls, index, attempt, report](bool ok, const HttpRequestPtr& req,
                                                const HttpResponsePtr& resp) {
@@ -44,7 +46,7 @@ void FailOver(std::shared_ptr<const std::vector<std::string>> urls, size_t index
             (*report)(ok, req, resp);
             return;
         }
-        FailOver(urls, index + 1, attempt, report);
+        FailOver(urls, index + 1, attempt, report, req, resp);
     };
     if (index == 0) {
         (*attempt)((*urls)[index], next);  // a bad first address reaches the caller
@@ -53,9 +55,10 @@ void FailOver(std::shared_ptr<const std::vector<std::string>> urls, size_t index
     try {
         (*attempt)((*urls)[index], next);
     } catch (const std::exception& e) {
-        // A bad later address counts as a failed attempt, so the caller still hears an outcome.
+        // A bad later address counts as a failed attempt, so the caller still hears an outcome,
+        // with the last request that was really made.
         log::Exception(e);
-        next(false, nullptr, nullptr);
+        next(false, lastRequest, lastResponse);
     }
 }
 

@@ -418,15 +418,30 @@ TEST_F(HttpTest, FailingBeforeSendIsReportedOnceNotRaised) {
 TEST_F(HttpTest, BadAddressesAreTold) {
     EXPECT_THROW(QXHttpHelperV2::DoGet({"not a url"}, nullptr), ArgumentException);
     EXPECT_THROW(QXHttpHelperV2::DoGet({}, nullptr), ArgumentException);
-    Reports r;
-    QXHttpHelperV2::DoGet({server_.Url("/missing"), "::bad::", server_.Url("/ok")},
-                          [&](bool ok, const HttpRequestPtr&, const HttpResponsePtr&) {
-                              ++r.count;
-                              r.ok = ok;
-                          });
-    ASSERT_TRUE(PumpUntil([&] { return r.count > 0; }));
-    EXPECT_EQ(r.count, 1);
-    EXPECT_TRUE(r.ok);
+    struct Case {
+        std::vector<std::string> urls;
+        bool ok;
+        std::string reportedUri;  // the last request really made
+    } cases[] = {
+        {{server_.Url("/missing"), "::bad::", server_.Url("/ok")}, true, server_.Url("/ok")},
+        {{server_.Url("/missing"), "::bad::"}, false, server_.Url("/missing")},
+    };
+    for (const auto& c : cases) {
+        Reports r;
+        QXHttpHelperV2::DoGet(c.urls,
+                              [&](bool ok, const HttpRequestPtr& req, const HttpResponsePtr& resp) {
+                                  ++r.count;
+                                  r.ok = ok;
+                                  r.request = req;
+                                  r.response = resp;
+                              });
+        ASSERT_TRUE(PumpUntil([&] { return r.count > 0; })) << c.reportedUri;
+        EXPECT_EQ(r.count, 1);
+        EXPECT_EQ(r.ok, c.ok);
+        ASSERT_TRUE(r.request && r.response);
+        EXPECT_EQ(r.request->CurrentUri, c.reportedUri);
+        EXPECT_EQ(r.response->StatusCode, c.ok ? 200 : 404);
+    }
 }
 
 }  // namespace
