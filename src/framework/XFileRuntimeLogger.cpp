@@ -16,6 +16,17 @@ void XFileRuntimeLogger::Unregist() {
     if (HasInstance()) XLogger::Unregist(InstancePtr());
 }
 
+void XFileRuntimeLogger::OnSingletonRelease() {
+    QXSingleton<XFileRuntimeLogger>::OnSingletonRelease();
+    if (HasInstance() && &Instance() == this) XLogger::Unregist(InstancePtr());
+    try {
+        OnUpdate();
+    } catch (const std::exception& e) {
+        // The release walk goes on; what could not be written is reported on the console.
+        console::Write(LogLevel::Error, std::string("Log write failed on release: ") + e.what());
+    }
+}
+
 bool XFileRuntimeLogger::HandleMessage(XLogger::Message message) {
     std::lock_guard lock(m_sync);
     m_list.push_back(std::move(message));

@@ -26,6 +26,9 @@ public:
     const std::string& Root();
     void SetRoot(std::string root) { m_root = std::move(root); }
     std::string GetFilePath(const std::string& subject);
+    // A released logger writes what it holds and leaves the logger's subscribers: otherwise it
+    // would buffer every later message for ever, since the next Instance() is a new object.
+    void OnSingletonRelease() override;
 
 private:
     std::mutex m_sync;

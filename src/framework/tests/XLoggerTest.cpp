@@ -12,6 +12,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "framework/XEngineLogger.h"
+#include "framework/QXSingletonHelper.h"
 #include "framework/XFileRuntimeLogger.h"
 #include "framework/XLogger.h"
 #include "framework/tests/ConsoleCapture.h"
@@ -194,6 +195,18 @@ TEST_F(FileLoggerTest, AFailedWriteKeepsTheMessagesForTheNextWrite) {
     fs::remove(root / "log");
     XFileRuntimeLogger::Instance().OnUpdate();
     EXPECT_EQ(lines(root / "log" / "Log_net.txt"), (std::vector<std::string>{"kept", "later"}));
+}
+
+TEST_F(FileLoggerTest, AReleasedLoggerWritesWhatItHoldsAndStopsListening) {
+    XLogger::Log("before", "net");
+    QXSingletonHelper::Release();
+    EXPECT_TRUE(XLogger::IsDisable());
+    EXPECT_EQ(lines(root / "log" / "Log_net.txt"), (std::vector<std::string>{"before"}));
+    // A soft restart subscribes the next instance; lines reach the file once each.
+    XFileRuntimeLogger::Regist();
+    XLogger::Log("after", "net");
+    XFileRuntimeLogger::Instance().OnUpdate();
+    EXPECT_EQ(lines(root / "log" / "Log_net.txt"), (std::vector<std::string>{"before", "after"}));
 }
 
 }  // namespace
