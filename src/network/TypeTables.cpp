@@ -62,6 +62,156 @@ const thrift::FieldInfo* FindMember(const thrift::RecordInfo& info, std::string_
     return nullptr;
 }
 
+// Writes a JSON value in the binary protocol as the declared type, so that containers (which the
+// member tables cannot grow) are read by the record's own reader.
+void WriteJson(thrift::TProtocol& out, const thrift::TypeDesc& type, const nlohmann::json& value);
+
+void WriteJsonStruct(thrift::TProtocol& out, const thrift::RecordInfo& info,
+                     const nlohmann::json& object) {
+    if (!object.is_object()) throw FormatException("a record is read from a JSON object");
+    out.writeStructBegin(info.name);
+    std::vector<const thrift::FieldInfo*> written;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto* field = FindMember(info, it.key());
+        if (!field || it.value().is_null()) continue;
+        out.writeFieldBegin(field->wireName,
+                            static_cast<thrift::TType>(thrift::WireType(field->type->kind)),
+                            field->id);
+        WriteJson(out, *field->type, it.value());
+        out.writeFieldEnd();
+        written.push_back(field);
+    }
+    // A required member left out keeps its default, as on a record filled member by member; a
+    // text, record or container has no default that the wire can carry.
+    for (const auto& field : info.Fields()) {
+        if (!field.required || std::find(written.begin(), written.end(), &field) != written.end())
+            continue;
+        if (thrift::IntegerWidth(field.type->kind) == 0 && field.type->kind != thrift::Kind::Double)
+            throw FormatException(std::string("required field ") + field.propertyName + " not set");
+        out.writeFieldBegin(field.wireName,
+                            static_cast<thrift::TType>(thrift::WireType(field.type->kind)),
+                            field.id);
+        WriteJson(
+            out, *field.type,
+            field.type->kind == thrift::Kind::Double ? nlohmann::json(0.0) : nlohmann::json(0));
+        out.writeFieldEnd();
+    }
+    out.writeFieldStop();
+    out.writeStructEnd();
+}
+
+int64_t JsonInteger(const nlohmann::json& value, thrift::Kind kind) {
+    int64_t v = 0;
+    if (value.is_boolean())
+        v = value.get<bool>() ? 1 : 0;
+    else if (value.is_number_integer())
+        v = value.get<int64_t>();
+    else if (value.is_string())
+        v = std::stoll(value.get<std::string>());
+    else
+        throw FormatException("not an integer");
+    const int width = thrift::IntegerWidth(kind);
+    if (width > 0 && width < 8) {
+        const int64_t limit = int64_t(1) << (width * 8 - 1);
+        if (v < -limit || v >= limit)
+            throw ArgumentOutOfRangeException("Value was either too large or too small.");
+    }
+    return v;
+}
+
+void WriteJson(thrift::TProtocol& out, const thrift::TypeDesc& type, const nlohmann::json& value) {
+    using thrift::Kind;
+    const auto wire = [](const thrift::TypeDesc& t) {
+        return static_cast<thrift::TType>(thrift::WireType(t.kind));
+    };
+    switch (type.kind) {
+        case Kind::Bool:
+            out.writeBool(JsonInteger(value, Kind::Bool) != 0);
+            break;
+        case Kind::Byte:
+            out.writeByte(static_cast<int8_t>(JsonInteger(value, Kind::Byte)));
+            break;
+        case Kind::I16:
+            out.writeI16(static_cast<int16_t>(JsonInteger(value, Kind::I16)));
+            break;
+        case Kind::I32:
+        case Kind::Enum:
+            out.writeI32(static_cast<int32_t>(JsonInteger(value, Kind::I32)));
+            break;
+        case Kind::I64:
+            out.writeI64(JsonInteger(value, Kind::I64));
+            break;
+        case Kind::Double:
+            out.writeDouble(value.get<double>());
+            break;
+        case Kind::String:
+        case Kind::Binary:
+            out.writeString(value.get<std::string>());
+            break;
+        case Kind::Struct:
+            WriteJsonStruct(out, type.record(), value);
+            break;
+        case Kind::List:
+        case Kind::Set: {
+            if (!value.is_array()) throw FormatException("a list is read from a JSON array");
+            if (type.kind == Kind::List)
+                out.writeListBegin(wire(*type.element), static_cast<uint32_t>(value.size()));
+            else
+                out.writeSetBegin(wire(*type.element), static_cast<uint32_t>(value.size()));
+            for (const auto& e : value) WriteJson(out, *type.element, e);
+            if (type.kind == Kind::List)
+                out.writeListEnd();
+            else
+                out.writeSetEnd();
+            break;
+        }
+        case Kind::Map: {
+            if (!value.is_object()) throw FormatException("a map is read from a JSON object");
+            if (type.recordKeys)
+                throw NotSupportedException("maps keyed by records are not read from JSON");
+            out.writeMapBegin(wire(*type.key), wire(*type.element),
+                              static_cast<uint32_t>(value.size()));
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                WriteJson(out, *type.key, nlohmann::json(it.key()));
+                WriteJson(out, *type.element, it.value());
+            }
+            out.writeMapEnd();
+            break;
+        }
+    }
+}
+
+// A container member: written as a one-field record and read back by the record's own reader
+// into a fresh record, whose field is then copied over.
+void FillContainer(thrift::Record& record, const thrift::FieldInfo& field,
+                   const nlohmann::json& value) {
+    const auto& info = record.GetInfo();
+    auto temp = info.create();
+    if (!value.is_null()) {
+        auto out = thrift::BinaryProtocol::Writer();
+        out->writeStructBegin(info.name);
+        out->writeFieldBegin(field.wireName,
+                             static_cast<thrift::TType>(thrift::WireType(field.type->kind)),
+                             field.id);
+        WriteJson(*out, *field.type, value);
+        out->writeFieldEnd();
+        out->writeFieldStop();
+        out->writeStructEnd();
+        const std::string bytes = out->Written();
+        try {
+            thrift::Deserialize(*temp, bytes.data(), bytes.size());
+        } catch (const thrift::TProtocolException& e) {
+            // The one-field record lacks the record's other required fields; the member itself
+            // was read when its value is there.
+            if (std::string(e.what()).rfind("required field", 0) != 0) throw;
+        }
+        if (field.type->isNull && field.type->isNull(field.Get(*temp)))
+            throw FormatException(std::string("member ") + field.propertyName +
+                                  " could not be read");
+    }
+    field.Set(record, field.Get(*temp));
+}
+
 void Fill(thrift::Record& record, const nlohmann::json& object) {
     if (!object.is_object()) throw FormatException("a record is read from a JSON object");
     const auto& info = record.GetInfo();
@@ -109,9 +259,7 @@ void Fill(thrift::Record& record, const nlohmann::json& object) {
                 break;
             }
             default:
-                // Containers are not mapped from JSON; the member is ignored.
-                XLogger::LogWarning("JSON member " + it.key() + " of " + info.name +
-                                    " is not mapped");
+                FillContainer(record, *field, value);
                 break;
         }
     }

@@ -12,7 +12,10 @@
 #include "network/TypeTables.h"
 #include "network/tests/NetTestSupport.h"
 #include "protocol/LoginResponse.h"
+#include "protocol/ServerListResponse.h"
 #include "protocol/ServerRequest.h"
+#include "protocol/ServerResponse.h"
+#include "protocol/TurntableResponse.h"
 #include "thrift/Protocol.h"
 
 namespace qx {
@@ -134,6 +137,46 @@ TEST_F(TypeTablesTest, JsonWrappersBecomeRecordsOfTheNamedClass) {
         R"({"requestType":5,"request":"{\"sessionId\":9}"})");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->As<msg::LoginResponse>()->get_SessionId(), 9);
+}
+
+TEST_F(TypeTablesTest, JsonContainersAreReadIntoTheirMembers) {
+    nettest::UseResponseTypes({{3, "com.tolvo.messages.ServerListResponse"},
+                               {92, "com.tolvo.messages.TurntableResponse"}});
+    const char* servers =
+        R"({"requestType":3,"request":"{\"newServerResponseList\":[)"
+        R"({\"server_id\":4,\"server_name\":\"east\",\"state\":1,)"
+        R"(\"remote_host\":\"h\",\"remote_port\":80,\"isHasRole\":true}],\"respType\":2}"})";
+    auto rw = ResponseProtocolManager::Json2Response(servers);
+    ASSERT_TRUE(rw);
+    auto list = rw->As<msg::ServerListResponse>();
+    ASSERT_TRUE(list && list->get_NewServerResponseList());
+    ASSERT_EQ(list->get_NewServerResponseList()->size(), 1u);
+    EXPECT_EQ(*(*list->get_NewServerResponseList())[0]->get_Server_name(), "east");
+    EXPECT_EQ(list->get_RespType(), 2);
+
+    auto wheel = ResponseProtocolManager::Json2Response(
+        R"({"requestType":92,"request":"{\"respType\":1,\"awardList\":{\"7\":70,\"3\":30}}"})");
+    ASSERT_TRUE(wheel);
+    auto awards = wheel->As<msg::TurntableResponse>()->get_AwardList();
+    ASSERT_TRUE(awards);
+    ASSERT_EQ(awards->size(), 2u);
+    EXPECT_EQ(awards->find(7)->second, 70);
+
+    // An element without a required text cannot be carried: the wrapper is refused. Required
+    // numbers left out keep their defaults, and every element is read.
+    EXPECT_EQ(
+        ResponseProtocolManager::Json2Response(
+            R"({"requestType":3,"request":"{\"newServerResponseList\":[{\"server_id\":4}]}"})"),
+        nullptr);
+    auto defaults = ResponseProtocolManager::Json2Response(
+        R"({"requestType":3,"request":"{\"newServerResponseList\":[{\"server_name\":\"a\",)"
+        R"(\"remote_host\":\"h\"},{\"server_name\":\"b\",\"remote_host\":\"h\"}]}"})");
+    ASSERT_TRUE(defaults);
+    auto two = defaults->As<msg::ServerListResponse>()->get_NewServerResponseList();
+    ASSERT_TRUE(two);
+    ASSERT_EQ(two->size(), 2u);
+    EXPECT_EQ((*two)[1]->get_Server_id(), 0);
+    EXPECT_EQ(*(*two)[1]->get_Server_name(), "b");
 }
 
 TEST_F(TypeTablesTest, UnknownTypesAndBadTextGiveNull) {
