@@ -152,7 +152,7 @@ void WriteUpdateEntry(const ArchiveEntry& entry, const LZMA::PathCallback& getPa
         if (!onPatch) throw ArgumentError("onPatch", "No patch callback for a patch entry.");
         onPatch(path, entry.name, entry.data);
     } else {
-        WriteWholeFile(path, entry.data);
+        ReplaceFile(path, entry.data);
     }
 }
 

@@ -190,6 +190,20 @@ TEST(LZMAUpdateArchive, WritesFilesAppliesPatchesAndFinishesOnce) {
     EXPECT_FLOAT_EQ(probe.progress.back(), 1.0f);
 }
 
+TEST(LZMAUpdateArchive, WholeFileEntryReplacesALinkInsteadOfWritingThroughIt) {
+    TempDir dir;
+    WriteText(dir / "outside.txt", "keep");
+    std::filesystem::create_directories(dir / "out");
+    std::filesystem::create_symlink(dir / "outside.txt", dir / "out/a.bundle");
+    WriteText(dir / "pack.bin", UpdateArchive({{"a.bundle", false, "new content"}}));
+    UnzipProbe probe;
+    probe.Run(dir / "pack.bin", dir / "out");
+    ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
+    EXPECT_EQ(ReadText(dir / "outside.txt"), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "out/a.bundle"));
+    EXPECT_EQ(ReadText(dir / "out/a.bundle"), "new content");
+}
+
 TEST(LZMAUpdateArchive, ProgressIsThinnedForLargeArchives) {
     struct Case {
         int entries;
