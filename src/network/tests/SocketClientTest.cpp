@@ -265,6 +265,23 @@ TEST_F(SocketClientTest, AFrameStillSendingWhenTheSendTimesOutIsSentWholeAgain) 
     EXPECT_TRUE(server.Errors().empty());
 }
 
+TEST_F(SocketClientTest, AfterResetTheCheckReconnectsToTheKeptEndpoint) {
+    DevServer server(kSalt);
+    const uint16_t port = server.Listen();
+    auto& client = SocketClient::instance();
+    client.Connect(Url({{"127.0.0.1", port}}));
+    ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
+    client.Reset();
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_TRUE(client.Snapshot().hasUrl);
+    client.CheckState();
+    ASSERT_TRUE(
+        DevServer::WaitFor([&] { return client.IsConnected() && server.Connections() == 2; }));
+    Send(5, std::make_shared<msg::LoginRequest>(1));
+    ASSERT_TRUE(DevServer::WaitFor([&] { return server.Frames().size() == 1; }));
+    EXPECT_EQ(server.Frames().front().connection, 1);
+}
+
 TEST_F(SocketClientTest, AfterQuitTheWorkerStaysDown) {
     auto& client = SocketClient::instance();
     client.CheckState();
