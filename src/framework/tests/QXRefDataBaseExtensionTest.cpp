@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ struct DeferredLoader : IQXL {
                              bool, bool) override {
         Ref<Transform> p(parent);
         pending.push_back([this, p, onLoaded] {
+            if (!templ) {  // the resource cannot be had
+                QXUtility::DoCallback(onLoaded, Ref<engine::Object>{}, true);
+                return;
+            }
             QXUtility::DoCallback(onLoaded, engine::Instantiate(Ref<engine::Object>(templ), p.Get(), false),
                                   false);
         });
@@ -163,6 +168,50 @@ TEST_F(RefDataTest, AUnitArrivingAfterItsParentIsGoneGoesBackToItsPool) {
     loader->Deliver();  // the template arrives; the clone finds its parent gone
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(pool->Cached(), 1);
+}
+
+TEST_F(RefDataTest, ResourcesThatCannotBeHadAreReportedWithTheirTexts) {
+    loader->templ = {};
+    struct Case {
+        bool withPool;
+        bool ref;  // InstantiatePoolUnitRef, else InstantiatePoolUnitArgs
+        const char* expected;  // nullptr: nothing of this kind is logged
+    };
+    const Case cases[] = {
+        {false, false, "Warning:InstantiatePoolUnit error id=[6]/[TemplateUIComponent]"},
+        {true, false, "Warning:InstantiatePoolUnit error id=[6]/[TemplateUIComponent]"},
+        {true, true, "Error:InstantiatePoolUnit error id=6, type=TemplateUIComponent"},
+        {false, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.withPool ? "pool " : "loader ") + (c.ref ? "ref" : "args"));
+        const int64_t rid = QXLOp::GetResId(6, QXLResType::TemplateUIComponent);
+        PoolMgr::Instance().GetPools().erase(rid);
+        if (c.withPool) PoolMgr::CreatePool(rid, 0);
+        messages->texts.clear();
+        int calls = 0;
+        if (c.ref) {
+            QXRefDataBaseExtension::InstantiatePoolUnitRef<Cell, int>(
+                *owner, 1, 6, QXLResType::TemplateUIComponent, 0,
+                Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive), [&](Ref<Cell>, int) { ++calls; }));
+        } else {
+            QXRefDataBaseExtension::InstantiatePoolUnitArgs<Cell, int>(
+                *table, 1, 6, QXLResType::TemplateUIComponent, 0,
+                Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive), [&](Ref<Cell>, int) { ++calls; }));
+        }
+        loader->Deliver();
+        EXPECT_EQ(calls, 0);
+        const auto hit = [&](const std::string& prefix) {
+            return std::count_if(messages->texts.begin(), messages->texts.end(), [&](const std::string& t) {
+                return t.rfind(prefix, 0) == 0 && t.find("InstantiatePoolUnit") != std::string::npos;
+            });
+        };
+        if (c.expected) {
+            EXPECT_EQ(std::count(messages->texts.begin(), messages->texts.end(), std::string(c.expected)), 1);
+        } else {
+            EXPECT_EQ(hit("Warning:") + hit("Error:"), 0);
+        }
+    }
 }
 
 }  // namespace
