@@ -224,6 +224,25 @@ TEST_F(PoolTest, UnitsGoBackToTheirPoolOrUnloadThemselves) {
     EXPECT_FALSE(second);
 }
 
+TEST_F(PoolTest, ACachedUnitWhoseObjectIsGoneIsDroppedAndTheNextOneServes) {
+    auto pool = PoolMgr::CreatePool(16, QXLResType::TemplateRole, 0);
+    std::vector<Ref<IPoolUnit>> got;
+    pool->Instantiate(collect(got));
+    pool->Instantiate(collect(got));
+    loader->Deliver();
+    ASSERT_EQ(got.size(), 2u);
+    pool->Destroy(got[0]);
+    pool->Destroy(got[1]);
+    engine::DestroyImmediate(Ref<engine::Object>(got[1]->PoolObj()));  // the top of the cache
+
+    std::vector<Ref<IPoolUnit>> again;
+    EXPECT_TRUE(pool->Instantiate(collect(again)));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0], got[0]);
+    EXPECT_EQ(pool->Cached(), 0);
+    EXPECT_EQ(errors->texts, (std::vector<std::string>{"Pool Error: Miss Obj"}));
+}
+
 TEST_F(PoolTest, CreationSettings) {
     auto raised = PoolMgr::CreatePool(14, QXLResType::TemplateRole, 5, 2, true, 9);
     EXPECT_EQ(raised->MaxCapacity(), 5);

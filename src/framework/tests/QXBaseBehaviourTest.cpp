@@ -11,6 +11,7 @@
 #include "framework/QXBaseBehaviour.h"
 #include "framework/QXSettingHelper.h"
 #include "framework/QXTickHelper.h"
+#include "framework/XLogger.h"
 #include "rx/Disposable.h"
 
 namespace qx {
@@ -186,6 +187,27 @@ TEST_F(BehaviourTest, BehaviourSingletonsFindOrCreateAndRecordOnWake) {
     EXPECT_EQ(Recorded::Instance(), second);
     Kill(*second);
     EXPECT_FALSE(Recorded::Instance());
+}
+
+TEST_F(BehaviourTest, ABehaviourSingletonLogsItsEndAndIsMadeAgainOnTheNextUse) {
+    struct Texts : IXLogger {
+        std::vector<std::string> texts;
+        bool HandleMessage(XLogger::Message m) override {
+            texts.push_back(m.text.substr(m.text.find(']') + 1));
+            return false;
+        }
+    };
+    auto texts = std::make_shared<Texts>();
+    XLogger::Regist(texts);
+    auto first = Found::Instance();
+    ASSERT_TRUE(first);
+    const std::string name = first->TypeName();
+    Kill(*first);
+    EXPECT_EQ(texts->texts, (std::vector<std::string>{"Singleton OnDestroy [" + name + "]"}));
+    EXPECT_TRUE(Found::IsDestroyed());
+    auto next = Found::Instance();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, first);
 }
 
 }  // namespace

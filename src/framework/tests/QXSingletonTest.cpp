@@ -193,11 +193,19 @@ TEST_F(SingletonTest, ADuplicateHelperRemovesItselfWithoutReleasingAnything) {
     EXPECT_EQ(std::count(journal().begin(), journal().end(), std::string("release A")), 0);
 }
 
+struct Keeper : QXSingletonBehaviour<Keeper> {};
+
 TEST_F(SingletonTest, QuitReleasesEverySingletonInRegistrationOrder) {
     testing::ConsoleCapture console;
     QXConfigure::IsCanQuit() = true;
+    ASSERT_TRUE(Keeper::Instance());
     engine::Application::Quit();
     EXPECT_NE(console.Text().find("QXSingle OnApplicationQuit2"), std::string::npos);
+    EXPECT_NE(console.Text().find("QXSingle OnApplicationQuit\n"), std::string::npos);
+    // Each behaviour singleton keeps its own flag; the helper's quit reaction sets none.
+    EXPECT_TRUE(Keeper::IsQuit());
+    EXPECT_FALSE(Keeper::Instance());
+    EXPECT_FALSE(QXSingletonHelper::IsQuit());
     EXPECT_EQ(journal(), (std::vector<std::string>{"release A", "dispose A", "release B",
                                                    "dispose B", "release C", "dispose C"}));
     EXPECT_TRUE(QXSingletonHelper::List().empty());
