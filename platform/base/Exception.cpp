@@ -39,11 +39,14 @@ KeyNotFoundException::KeyNotFoundException()
 IndexOutOfRangeException::IndexOutOfRangeException()
     : Exception("Index was outside the bounds of the array.") {}
 IOException::IOException() : Exception("I/O error occurred.") {}
+EndOfStreamException::EndOfStreamException()
+    : IOException("Unable to read beyond the end of the stream.") {}
 TimeoutException::TimeoutException() : Exception("The operation has timed out.") {}
 OperationCanceledException::OperationCanceledException()
     : Exception("The operation was canceled.") {}
 ObjectDisposedException::ObjectDisposedException()
     : InvalidOperationException("Cannot access a disposed object.") {}
+CryptographicException::CryptographicException() : Exception("Error occurred during a cryptographic operation.") {}
 
 std::string ExceptionTypeName(const std::exception& error) {
     if (auto* own = dynamic_cast<const Exception*>(&error)) return own->TypeName();

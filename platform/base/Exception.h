@@ -76,9 +76,11 @@ QX_DECLARE_EXCEPTION_KIND(NullReferenceException, Exception);
 QX_DECLARE_EXCEPTION_KIND(KeyNotFoundException, Exception);
 QX_DECLARE_EXCEPTION_KIND(IndexOutOfRangeException, Exception);
 QX_DECLARE_EXCEPTION_KIND(IOException, Exception);
+QX_DECLARE_EXCEPTION_KIND(EndOfStreamException, IOException);
 QX_DECLARE_EXCEPTION_KIND(TimeoutException, Exception);
 QX_DECLARE_EXCEPTION_KIND(OperationCanceledException, Exception);
 QX_DECLARE_EXCEPTION_KIND(ObjectDisposedException, InvalidOperationException);
+QX_DECLARE_EXCEPTION_KIND(CryptographicException, Exception);
 
 #undef QX_DECLARE_EXCEPTION_KIND
 #undef QX_DECLARE_ARGUMENT_KIND

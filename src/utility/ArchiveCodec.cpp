@@ -3,7 +3,7 @@
 #include <istream>
 #include <ostream>
 
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 
 namespace qx::utility {
 
@@ -14,7 +14,7 @@ constexpr uint8_t kFirstInvalidPropertiesByte = 9 * 5 * 5;  // (pb * 5 + lp) * 9
 
 ArchiveReader::ArchiveReader(std::istream& in) : in_(in), remaining_(0) {
     const auto start = in_.tellg();
-    if (start < 0) throw ArgumentError("stream", "Stream must be seekable.");
+    if (start < 0) throw ArgumentException("Stream must be seekable.", "stream");
     in_.seekg(0, std::ios::end);
     const auto end = in_.tellg();
     in_.seekg(start);
@@ -22,28 +22,28 @@ ArchiveReader::ArchiveReader(std::istream& in) : in_(in), remaining_(0) {
 }
 
 void ArchiveReader::ReadRaw(void* out, size_t n) {
-    if (n > remaining_) throw EndOfStreamError();
+    if (n > remaining_) throw EndOfStreamException();
     in_.read(static_cast<char*>(out), static_cast<std::streamsize>(n));
-    if (static_cast<size_t>(in_.gcount()) != n) throw EndOfStreamError();
+    if (static_cast<size_t>(in_.gcount()) != n) throw EndOfStreamException();
     remaining_ -= n;
 }
 
 void ArchiveReader::ReadProperties() {
     uint8_t props[5];
     ReadRaw(props, sizeof props);
-    if (props[0] >= kFirstInvalidPropertiesByte) throw FormatError("Invalid LZMA properties.");
+    if (props[0] >= kFirstInvalidPropertiesByte) throw FormatException("Invalid LZMA properties.");
 }
 
 std::string ArchiveReader::ReadText() {
     uint32_t length = 0;
     for (int shift = 0;; shift += 7) {
-        if (shift >= 35) throw FormatError("Bad 7-bit encoded text length.");
+        if (shift >= 35) throw FormatException("Bad 7-bit encoded text length.");
         uint8_t b;
         ReadRaw(&b, 1);
         length |= static_cast<uint32_t>(b & 0x7F) << shift;
         if (!(b & 0x80)) break;
     }
-    if (length > remaining_) throw EndOfStreamError();
+    if (length > remaining_) throw EndOfStreamException();
     std::string text(length, '\0');
     ReadRaw(text.data(), length);
     return text;
@@ -64,8 +64,8 @@ bool ArchiveReader::ReadBool() {
 }
 
 std::vector<uint8_t> ArchiveReader::ReadBytes(int32_t length) {
-    if (length < 0) throw FormatError("Negative entry length.");
-    if (static_cast<uint64_t>(length) > remaining_) throw EndOfStreamError();
+    if (length < 0) throw FormatException("Negative entry length.");
+    if (static_cast<uint64_t>(length) > remaining_) throw EndOfStreamException();
     std::vector<uint8_t> data(static_cast<size_t>(length));
     if (length > 0) ReadRaw(data.data(), data.size());
     return data;
@@ -75,7 +75,7 @@ int32_t ArchiveReader::ReadCount(int32_t minEntryBytes) {
     const int32_t count = ReadInt32();
     if (count < 0 ||
         static_cast<uint64_t>(count) * static_cast<uint64_t>(minEntryBytes) > remaining_)
-        throw FormatError("Entry count does not fit the archive.");
+        throw FormatException("Entry count does not fit the archive.");
     return count;
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "utility/QXUtility.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 
 namespace fs = std::filesystem;
 
@@ -62,16 +62,16 @@ bool IsContainedName(const std::string& entryName) {
 }
 
 std::string SafeJoin(const std::string& folder, const std::string& entryName) {
-    if (folder.empty()) throw FormatError("Refused entry '" + entryName + "': no target folder.");
+    if (folder.empty()) throw FormatException("Refused entry '" + entryName + "': no target folder.");
     if (!IsContainedName(entryName))
-        throw FormatError("Refused entry '" + entryName + "': it leaves the target folder.");
+        throw FormatException("Refused entry '" + entryName + "': it leaves the target folder.");
     std::string name = entryName.front() == '/' ? entryName.substr(1) : entryName;
     const std::string joined = Collapse(AsDirectory(folder) + name);
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(fs::path(folder), ec);
     const fs::path target = fs::weakly_canonical(fs::path(joined), ec);
     if (ec || !IsInside(root, target) || target == root)
-        throw FormatError("Refused entry '" + entryName + "': it leaves the target folder.");
+        throw FormatException("Refused entry '" + entryName + "': it leaves the target folder.");
     return joined;
 }
 

@@ -7,7 +7,7 @@ namespace qx::utility::paths {
 
 // The file path of `entryName` under `folder`. One leading "/" of the name is dropped (writers
 // put it there); an empty folder, an absolute name, a ".." step or a link that leads out of the
-// folder is refused with a FormatError naming the entry.
+// folder is refused with a FormatException naming the entry.
 std::string SafeJoin(const std::string& folder, const std::string& entryName);
 
 // Whether a relative entry name could only ever name something below its folder.

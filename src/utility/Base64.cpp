@@ -1,6 +1,6 @@
 #include "utility/Base64.h"
 
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 
 namespace qx::utility::base64 {
 
@@ -17,7 +17,7 @@ int Value(char c) {
 }
 
 [[noreturn]] void Bad() {
-    throw FormatError(
+    throw FormatException(
         "The input is not a valid Base-64 string as it contains a non-base 64 character, more than "
         "two "
         "padding characters, or an illegal character among the padding characters.");

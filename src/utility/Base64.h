@@ -12,7 +12,7 @@ inline std::string Encode(const std::vector<uint8_t>& v) { return Encode(v.data(
 inline std::string Encode(const std::string& s) {
     return Encode(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
-// Raises FormatError for text that is not Base64.
+// Raises FormatException for text that is not Base64.
 std::vector<uint8_t> Decode(const std::string& text);
 
 }  // namespace qx::utility::base64

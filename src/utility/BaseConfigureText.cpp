@@ -7,7 +7,7 @@
 #include "base/StaticReset.h"
 #include "utility/QXBaseConfigure.h"
 #include "utility/QXCiphers.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 
 // The text form of the base configuration: parsing and writing, without the held values.
 namespace qx::utility {
@@ -38,7 +38,7 @@ bool ParseBool(std::string v) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (v == "true") return true;
     if (v == "false") return false;
-    throw FormatError("String '" + v + "' was not recognized as a valid Boolean.");
+    throw FormatException("String '" + v + "' was not recognized as a valid Boolean.");
 }
 
 std::optional<std::string> ValueOrNull(const std::string& v) {
@@ -79,7 +79,7 @@ std::string& BaseConfigure::DESKey() { return KeyStorage(); }
 // Steps 1 to 3 of the reader: the entries of one text, by the five keys; raises on failure.
 BaseConfigure::ConfigData BaseConfigure::ParseText(const std::string& text) {
     const auto plain = Ciphers::DesDecrypt(text, BaseConfigure::DESKey());
-    if (!plain) throw FormatError("The base configuration does not decipher.");
+    if (!plain) throw FormatException("The base configuration does not decipher.");
     BaseConfigure::ConfigData data;
     for (const std::string& entry : Split(*plain, BaseConfigure::Split1)) {
         const std::vector<std::string> kv = Split(entry, BaseConfigure::Split2);
@@ -89,7 +89,7 @@ BaseConfigure::ConfigData BaseConfigure::ParseText(const std::string& text) {
                            key == BaseConfigure::Tag_RealClientVersion ||
                            key == BaseConfigure::Tag_SVNVersionCode;
         if (!known) continue;
-        if (kv.size() < 2) throw FormatError("Entry '" + key + "' has no value.");
+        if (kv.size() < 2) throw FormatException("Entry '" + key + "' has no value.");
         const std::string& value = kv[1];
         if (key == BaseConfigure::Tag_Obfuscate)
             data.IsObfuscate = ParseBool(value);

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/StaticReset.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {
@@ -75,8 +75,7 @@ HttpRequestPtr HttpRequest::Create(std::string uri, HttpMethod method, bool keep
     curl_free(scheme);
     curl_url_cleanup(u);
     if (!schemeOk)
-        throw ArgumentError("uri",
-                            "Invalid URI: '" + uri + "' is not an absolute http(s) address.");
+        throw ArgumentException("Invalid URI: '" + uri + "' is not an absolute http(s) address.", "uri");
     auto r = std::shared_ptr<HttpRequest>(new HttpRequest());
     r->CurrentUri = std::move(uri);
     r->MethodType = method;

@@ -19,8 +19,8 @@
 
 #include "base/StaticReset.h"
 #include "utility/Base64.h"
-#include "utility/TextUnits.h"
-#include "utility/UtilityErrors.h"
+#include "base/Utf16.h"
+#include "base/Exception.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {
@@ -80,19 +80,19 @@ struct CipherSpec {
 
 CipherCtxPtr Begin(const CipherSpec& spec, bool encrypt) {
     CipherPtr cipher(EVP_CIPHER_fetch(spec.ctx, spec.name, nullptr));
-    if (!cipher) throw CryptoError(OpenSslError("Cipher not available."));
+    if (!cipher) throw CryptographicException(OpenSslError("Cipher not available."));
     if (static_cast<size_t>(EVP_CIPHER_get_key_length(cipher.get())) != spec.key.size())
-        throw CryptoError("Specified key is not a valid size for this algorithm.");
+        throw CryptographicException("Specified key is not a valid size for this algorithm.");
     const int ivLength = EVP_CIPHER_get_iv_length(cipher.get());
     if (ivLength > 0 && static_cast<size_t>(ivLength) != spec.iv.size())
-        throw CryptoError(
+        throw CryptographicException(
             "Specified initialization vector (IV) does not match the block size for this "
             "algorithm.");
     CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
     if (!ctx ||
         !EVP_CipherInit_ex2(ctx.get(), cipher.get(), spec.key.data(),
                             ivLength > 0 ? spec.iv.data() : nullptr, encrypt ? 1 : 0, nullptr))
-        throw CryptoError(OpenSslError("Cipher initialisation failed."));
+        throw CryptographicException(OpenSslError("Cipher initialisation failed."));
     return ctx;
 }
 
@@ -101,7 +101,7 @@ void Update(EVP_CIPHER_CTX* ctx, const uint8_t* in, size_t n, std::vector<uint8_
     out.resize(at + n + EVP_MAX_BLOCK_LENGTH);
     int written = 0;
     if (n > 0 && !EVP_CipherUpdate(ctx, out.data() + at, &written, in, static_cast<int>(n)))
-        throw CryptoError(OpenSslError("Cipher update failed."));
+        throw CryptographicException(OpenSslError("Cipher update failed."));
     out.resize(at + static_cast<size_t>(written));
 }
 
@@ -111,7 +111,7 @@ void Final(EVP_CIPHER_CTX* ctx, std::vector<uint8_t>& out) {
     int written = 0;
     if (!EVP_CipherFinal_ex(ctx, out.data() + at, &written)) {
         ERR_clear_error();
-        throw CryptoError("Padding is invalid and cannot be removed.");
+        throw CryptographicException("Padding is invalid and cannot be removed.");
     }
     out.resize(at + static_cast<size_t>(written));
 }
@@ -125,8 +125,10 @@ std::vector<uint8_t> Crypt(const CipherSpec& spec, const uint8_t* data, size_t n
 }
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+// Invalid sequences become U+FFFD.
+std::string ValidUtf8(std::string_view bytes) { return utf16::FromUtf16(utf16::ToUtf16(bytes)); }
 std::string Text(const std::vector<uint8_t>& v) {
-    return text::Sanitize(std::string(v.begin(), v.end()));
+    return ValidUtf8(std::string_view(reinterpret_cast<const char*>(v.data()), v.size()));
 }
 
 bool IsWeakDesKey(const std::vector<uint8_t>& key) {
@@ -147,23 +149,23 @@ bool IsWeakDesKey(const std::vector<uint8_t>& key) {
 }
 
 CipherSpec DesSpec(const std::string& keyText) {
-    if (keyText.size() < 8) throw CryptoError("The DES key text needs at least 8 characters.");
+    if (keyText.size() < 8) throw CryptographicException("The DES key text needs at least 8 characters.");
     std::vector<uint8_t> key(keyText.begin(), keyText.begin() + 8);
     for (uint8_t b : key)
-        if (b >= 0x80) throw CryptoError("Specified key is not a valid size for this algorithm.");
+        if (b >= 0x80) throw CryptographicException("Specified key is not a valid size for this algorithm.");
     if (IsWeakDesKey(key))
-        throw CryptoError("Specified key is a known weak key for 'DES' and cannot be used.");
+        throw CryptographicException("Specified key is a known weak key for 'DES' and cannot be used.");
     return {"DES-CBC", LegacyContext(), std::move(key), Ciphers::Settings().desVector};
 }
 
 CipherSpec TripleDesSpec(const std::string& keyText, const std::string& vector) {
     std::vector<uint8_t> key = Bytes(keyText);
     if (key.size() != 16 && key.size() != 24)
-        throw CryptoError("Specified key is not a valid size for this algorithm.");
+        throw CryptographicException("Specified key is not a valid size for this algorithm.");
     const bool weak = std::memcmp(key.data(), key.data() + 8, 8) == 0 ||
                       (key.size() == 24 && std::memcmp(key.data() + 8, key.data() + 16, 8) == 0);
     if (weak)
-        throw CryptoError("Specified key is a known weak key for 'TripleDES' and cannot be used.");
+        throw CryptographicException("Specified key is a known weak key for 'TripleDES' and cannot be used.");
     return {key.size() == 16 ? "DES-EDE-CBC" : "DES-EDE3-CBC", nullptr, std::move(key),
             Bytes(vector)};
 }
@@ -197,7 +199,7 @@ class WriteStream final : public CipherWriteStream, private std::streambuf {
         Final(ctx_.get(), out);
         Emit(out);
         target_.flush();
-        if (!target_) throw IOError("Could not write the cipher stream's target.");
+        if (!target_) throw IOException("Could not write the cipher stream's target.");
     }
 
   private:
@@ -311,14 +313,14 @@ std::optional<std::string> XmlValue(const std::string& xml, const std::string& t
 
 BnPtr XmlNumber(const std::string& xml, const std::string& tag) {
     const auto v = XmlValue(xml, tag);
-    if (!v) throw CryptoError("The key XML lacks " + tag + ".");
+    if (!v) throw CryptographicException("The key XML lacks " + tag + ".");
     const auto bytes = base64::Decode(*v);
     return BnPtr(BN_bin2bn(bytes.data(), static_cast<int>(bytes.size()), nullptr));
 }
 
 std::unique_ptr<EVP_PKEY, PkeyDeleter> KeyFromXml(const std::string& xml, bool isPrivate) {
     if (xml.find("<RSAKeyValue>") == std::string::npos)
-        throw CryptoError("Not an RSAKeyValue document.");
+        throw CryptographicException("Not an RSAKeyValue document.");
     std::unique_ptr<OSSL_PARAM_BLD, PkeyDeleter> bld(OSSL_PARAM_BLD_new());
     std::vector<BnPtr> keep;
     auto push = [&](const char* param, const char* tag) {
@@ -342,7 +344,7 @@ std::unique_ptr<EVP_PKEY, PkeyDeleter> KeyFromXml(const std::string& xml, bool i
     if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||
         EVP_PKEY_fromdata(ctx.get(), &key, isPrivate ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY,
                           params.get()) <= 0)
-        throw CryptoError(OpenSslError("Bad RSA key."));
+        throw CryptographicException(OpenSslError("Bad RSA key."));
     return std::unique_ptr<EVP_PKEY, PkeyDeleter>(key);
 }
 
@@ -352,22 +354,22 @@ std::vector<uint8_t> RsaCrypt(EVP_PKEY* key, const std::vector<uint8_t>& in, boo
     if (!ctx ||
         (encrypt ? EVP_PKEY_encrypt_init(ctx.get()) : EVP_PKEY_decrypt_init(ctx.get())) <= 0 ||
         EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
-        throw CryptoError(OpenSslError("RSA initialisation failed."));
+        throw CryptographicException(OpenSslError("RSA initialisation failed."));
     size_t n = 0;
     auto run = [&](uint8_t* out) {
         return encrypt ? EVP_PKEY_encrypt(ctx.get(), out, &n, in.data(), in.size())
                        : EVP_PKEY_decrypt(ctx.get(), out, &n, in.data(), in.size());
     };
-    if (run(nullptr) <= 0) throw CryptoError(OpenSslError("RSA failed."));
+    if (run(nullptr) <= 0) throw CryptographicException(OpenSslError("RSA failed."));
     std::vector<uint8_t> out(n);
-    if (run(out.data()) <= 0) throw CryptoError(OpenSslError("RSA failed."));
+    if (run(out.data()) <= 0) throw CryptographicException(OpenSslError("RSA failed."));
     out.resize(n);
     return out;
 }
 
 std::string Utf16LeBytes(const std::string& utf8) {
     std::string out;
-    for (char16_t u : text::ToUtf16(utf8)) {
+    for (char16_t u : utf16::ToUtf16(utf8)) {
         out += static_cast<char>(u & 0xFF);
         out += static_cast<char>(u >> 8);
     }
@@ -378,13 +380,13 @@ std::string FromUtf16LeBytes(const std::vector<uint8_t>& b) {
     std::u16string u;
     for (size_t i = 0; i + 1 < b.size(); i += 2) u += static_cast<char16_t>(b[i] | b[i + 1] << 8);
     if (b.size() % 2) u += u'\xFFFD';
-    return text::ToUtf8(u);
+    return utf16::FromUtf16(u);
 }
 
 std::string KeyParam(EVP_PKEY* key, const char* name, int padTo) {
     BIGNUM* bn = nullptr;
     if (!EVP_PKEY_get_bn_param(key, name, &bn))
-        throw CryptoError(OpenSslError("RSA key parameter missing."));
+        throw CryptographicException(OpenSslError("RSA key parameter missing."));
     BnPtr hold(bn);
     const int len = std::max(padTo, BN_num_bytes(bn));
     std::vector<uint8_t> bytes(static_cast<size_t>(len));
@@ -398,11 +400,11 @@ CipherSettings& Ciphers::Settings() { return SettingsStorage(); }
 
 std::string Ciphers::GetSubString(const std::string& textIn, int start, int length,
                                   const std::string& tailIn) {
-    const std::u16string units = text::ToUtf16(textIn);
+    const std::u16string units = utf16::ToUtf16(textIn);
     for (char16_t u : units) {
         if ((u >= 0x0800 && u <= 0x4E00) || (u >= 0xAC00 && u <= 0xD7A3)) {
             if (start < 0 || static_cast<size_t>(start) >= units.size()) return {};
-            return text::ToUtf8(
+            return utf16::FromUtf16(
                 units.substr(static_cast<size_t>(start), static_cast<size_t>(std::max(length, 0))));
         }
     }
@@ -431,17 +433,16 @@ std::string Ciphers::GetSubString(const std::string& textIn, int start, int leng
     if (static_cast<uint8_t>(bytes[static_cast<size_t>(end - 1)]) >= 0x80 && length - 1 >= 0 &&
         marks[static_cast<size_t>(start + length - 1)] == 1)
         length = std::min(length + 1, count - start);
-    return text::Sanitize(bytes.substr(static_cast<size_t>(start), static_cast<size_t>(length))) +
-           tail;
+    return ValidUtf8(bytes.substr(static_cast<size_t>(start), static_cast<size_t>(length))) + tail;
 }
 
 std::vector<uint8_t> Ciphers::AesKey(const std::string& key, bool cutTo32) {
-    std::u16string units = text::ToUtf16(GetSubString(key, 0, 32, ""));
+    std::u16string units = utf16::ToUtf16(GetSubString(key, 0, 32, ""));
     if (units.size() < 32) units.append(32 - units.size(), u' ');
     if (cutTo32) units.resize(32);
-    const std::string bytes = text::ToUtf8(units);
+    const std::string bytes = utf16::FromUtf16(units);
     if (bytes.size() != 32)
-        throw CryptoError("Specified key is not a valid size for this algorithm.");
+        throw CryptographicException("Specified key is not a valid size for this algorithm.");
     return Bytes(bytes);
 }
 
@@ -468,7 +469,7 @@ std::optional<std::string> Ciphers::DesDecryptX2(const std::string& hex, const s
         for (size_t i = 0; i + 1 < hex.size(); i += 2) {
             size_t used = 0;
             const int v = std::stoi(hex.substr(i, 2), &used, 16);
-            if (used != 2) throw FormatError("Bad hex text.");
+            if (used != 2) throw FormatException("Bad hex text.");
             bytes.push_back(static_cast<uint8_t>(v));
         }
         return Text(Crypt(DesSpec(key), bytes.data(), bytes.size(), false));
@@ -640,7 +641,7 @@ std::optional<std::string> Ciphers::DecryptByRSA(const std::string& b64,
 
 std::pair<std::string, std::string> Ciphers::getRSAKey(const std::string& folder) {
     std::unique_ptr<EVP_PKEY, PkeyDeleter> key(EVP_RSA_gen(1024));
-    if (!key) throw CryptoError(OpenSslError("RSA key generation failed."));
+    if (!key) throw CryptographicException(OpenSslError("RSA key generation failed."));
     const int half = EVP_PKEY_get_size(key.get()) / 2, full = EVP_PKEY_get_size(key.get());
     const std::string pub = "<Modulus>" + KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_N, full) +
                             "</Modulus><Exponent>" + KeyParam(key.get(), OSSL_PKEY_PARAM_RSA_E, 0) +
@@ -667,7 +668,7 @@ std::pair<std::string, std::string> Ciphers::getRSAKey(const std::string& folder
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << "<RSAKeyValue>" << body << "</RSAKeyValue>";
         out.close();
-        if (!out) throw IOError("Could not write '" + path + "'.");
+        if (!out) throw IOException("Could not write '" + path + "'.");
     };
     write(privatePath, priv);
     write(publicPath, pub);
@@ -679,9 +680,9 @@ std::string Ciphers::Base64Encrypt(const std::string& text) { return base64::Enc
 std::string Ciphers::Base64Decrypt(const std::string& b64) { return Text(base64::Decode(b64)); }
 
 std::string Ciphers::EncryptRC4wq(const std::string& textIn, const std::string& keyIn) {
-    const std::u16string key = text::ToUtf16(keyIn);
-    if (key.empty()) throw ArgumentError("key", "The RC4 key must not be empty.");
-    std::u16string data = text::ToUtf16(textIn);
+    const std::u16string key = utf16::ToUtf16(keyIn);
+    if (key.empty()) throw ArgumentException("The RC4 key must not be empty.", "key");
+    std::u16string data = utf16::ToUtf16(textIn);
     std::array<int, 256> s{};
     for (int i = 0; i < 256; ++i) s[static_cast<size_t>(i)] = i;
     for (int i = 0, j = 0; i < 256; ++i) {
@@ -694,7 +695,7 @@ std::string Ciphers::EncryptRC4wq(const std::string& textIn, const std::string& 
         std::swap(s[i], s[j]);
         data[k] = static_cast<char16_t>(data[k] ^ s[static_cast<size_t>(s[i] + s[j]) % 256]);
     }
-    return text::ToUtf8(data);
+    return utf16::FromUtf16(data);
 }
 
 std::string Ciphers::DecryptRC4wq(const std::string& text, const std::string& key) {

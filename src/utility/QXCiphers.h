@@ -44,7 +44,7 @@ class Ciphers {
     static bool DesDecryptFile(const std::string& inPath, const std::string& outPath,
                                const std::string& key);
 
-    // Triple DES; errors raise CryptoError or FormatError.
+    // Triple DES; errors raise CryptographicException or FormatException.
     static std::string DESEncrypt(const std::string& text, const std::string& key,
                                   const std::string& vector);
     static std::string DESDecrypst(const std::string& base64, const std::string& key,
@@ -89,7 +89,7 @@ class CipherWriteStream {
   public:
     virtual ~CipherWriteStream() = default;
     virtual std::ostream& Stream() = 0;
-    // Writes the final block; raises CryptoError or IOError on failure.
+    // Writes the final block; raises CryptographicException or IOException on failure.
     virtual void Close() = 0;
 };
 

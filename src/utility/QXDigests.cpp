@@ -6,7 +6,7 @@
 #include <istream>
 
 #include "utility/Base64.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 
 namespace qx::utility {
 
@@ -20,14 +20,14 @@ class Digest {
   public:
     explicit Digest(const EVP_MD* md) : ctx_(EVP_MD_CTX_new()) {
         if (!ctx_ || !EVP_DigestInit_ex(ctx_.get(), md, nullptr))
-            throw CryptoError("Digest initialisation failed.");
+            throw CryptographicException("Digest initialisation failed.");
     }
     void Add(const void* data, size_t n) { EVP_DigestUpdate(ctx_.get(), data, n); }
     void Add(std::istream& in) {
         char buf[65536];
         while (in.read(buf, sizeof buf) || in.gcount() > 0)
             Add(buf, static_cast<size_t>(in.gcount()));
-        if (in.bad()) throw IOError("Could not read the stream.");
+        if (in.bad()) throw IOException("Could not read the stream.");
     }
     std::vector<uint8_t> Finish() {
         unsigned char out[EVP_MAX_MD_SIZE];
@@ -59,9 +59,9 @@ std::vector<uint8_t> Of(const EVP_MD* md, const void* data, size_t n) {
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw IOError("Could not open file '" + path + "'.");
+    if (!in) throw IOException("Could not open file '" + path + "'.");
     std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw IOError("Could not read file '" + path + "'.");
+    if (in.bad()) throw IOException("Could not read file '" + path + "'.");
     return data;
 }
 
@@ -142,7 +142,7 @@ std::string Digests::Security::Hash::Get(std::unique_ptr<std::istream> stream) {
 
 std::string Digests::Security::Hash::GetFileHash(const std::string& path) {
     auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*in) throw IOError("Could not open file '" + path + "'.");
+    if (!*in) throw IOException("Could not open file '" + path + "'.");
     return Get(std::move(in));
 }
 
@@ -158,7 +158,7 @@ std::string Digests::Security::MD5::Get(const std::string& text) {
 
 std::string Digests::Security::MD5::GetFileHash(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw IOError("Could not open file '" + path + "'.");
+    if (!in) throw IOException("Could not open file '" + path + "'.");
     return Get(in);
 }
 

@@ -29,7 +29,7 @@ class Digests {
             static std::string Get(const std::vector<uint8_t>& bytes);
             // Hashes from the current position to the end and closes the stream (it is taken).
             static std::string Get(std::unique_ptr<std::istream> stream);
-            // Raises IOError for a file that cannot be opened.
+            // Raises IOException for a file that cannot be opened.
             static std::string GetFileHash(const std::string& path);
         };
         struct MD5 {  // lower case

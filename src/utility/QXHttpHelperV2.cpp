@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "base/StaticReset.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {
@@ -39,7 +39,7 @@ using Attempt = std::function<void(const std::string& url, Outcome done)>;
 void FailOver(std::shared_ptr<const std::vector<std::string>> urls, size_t index,
               std::shared_ptr<Attempt> attempt, std::shared_ptr<Outcome> report,
               HttpRequestPtr lastRequest = nullptr, HttpResponsePtr lastResponse = nullptr) {
-    if (urls->empty()) throw ArgumentError("urls", "The URL list is empty.");
+    if (urls->empty()) throw ArgumentException("The URL list is empty.", "urls");
     auto next = [urls, index, attempt, report](bool ok, const HttpRequestPtr& req,
                                                const HttpResponsePtr& resp) {
         if (ok || index + 1 >= urls->size()) {
@@ -157,7 +157,7 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
             const bool exists = std::filesystem::exists(args->path, ec);
             file->stream = std::make_unique<std::ofstream>(
                 args->path, std::ios::binary | (exists ? std::ios::app : std::ios::trunc));
-            if (!*file->stream) throw IOError("Could not open '" + args->path + "' for writing.");
+            if (!*file->stream) throw IOException("Could not open '" + args->path + "' for writing.");
         }
         if (args->onBeforeSend) args->onBeforeSend(req);
     };

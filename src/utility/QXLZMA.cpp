@@ -17,10 +17,11 @@
 #include <mutex>
 #include <thread>
 
+#include "base/Exception.h"
+#include "framework/XTask.h"
+#include "framework/XThreadPool.h"
 #include "utility/ArchiveCodec.h"
 #include "utility/ArchivePaths.h"
-#include "utility/ExtractionPool.h"
-#include "utility/UtilityErrors.h"
 #include "utility/UtilityLog.h"
 
 namespace fs = std::filesystem;
@@ -38,23 +39,23 @@ std::recursive_mutex& Monitor() {
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw IOError("Could not open file '" + path + "'.");
+    if (!in) throw IOException("Could not open file '" + path + "'.");
     in.seekg(0, std::ios::end);
     const auto size = in.tellg();
     in.seekg(0);
     std::vector<uint8_t> data(static_cast<size_t>(size));
     if (size > 0) in.read(reinterpret_cast<char*>(data.data()), size);
-    if (!in) throw IOError("Could not read file '" + path + "'.");
+    if (!in) throw IOException("Could not read file '" + path + "'.");
     return data;
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw IOError("Could not create file '" + path + "'.");
+    if (!out) throw IOException("Could not create file '" + path + "'.");
     out.write(reinterpret_cast<const char*>(data.data()),
               static_cast<std::streamsize>(data.size()));
     out.flush();
-    if (!out) throw IOError("Could not write file '" + path + "'.");
+    if (!out) throw IOException("Could not write file '" + path + "'.");
 }
 
 // Replaces whatever is at path (a link included, never its target) with the bytes.
@@ -144,12 +145,12 @@ void ReportProgress(const LZMA::ProgressCallback& onProgress, int count, int tot
 void WriteUpdateEntry(const ArchiveEntry& entry, const LZMA::PathCallback& getPath,
                       const LZMA::CheckCallback& onCheck, const LZMA::PatchCallback& onPatch) {
     if (!paths::IsContainedName(entry.name))
-        throw FormatError("Refused entry '" + entry.name + "': it leaves the target folder.");
+        throw FormatException("Refused entry '" + entry.name + "': it leaves the target folder.");
     const std::string path = getPath(entry.name);
     if (onCheck) onCheck(path);
     paths::EnsureParentDirectory(path);
     if (entry.isDiff) {
-        if (!onPatch) throw ArgumentError("onPatch", "No patch callback for a patch entry.");
+        if (!onPatch) throw ArgumentException("No patch callback for a patch entry.", "onPatch");
         onPatch(path, entry.name, entry.data);
     } else {
         ReplaceFile(path, entry.data);
@@ -213,7 +214,7 @@ void LZMA::SimpleZip(const std::string& zipFilePath, const std::vector<std::stri
     std::string parent;
     const std::vector<std::string> kept = GatherFiles(files, parent);
     std::ofstream out(zipFilePath, std::ios::binary | std::ios::trunc);
-    if (!out) throw IOError("Could not create archive '" + zipFilePath + "'.");
+    if (!out) throw IOException("Could not create archive '" + zipFilePath + "'.");
     ArchiveWriter w(out);
     w.WriteProperties();
     w.WriteText(Header);
@@ -222,19 +223,19 @@ void LZMA::SimpleZip(const std::string& zipFilePath, const std::vector<std::stri
     for (const auto& full : kept) {
         const std::vector<uint8_t> data = ReadWholeFile(full);
         if (data.size() > static_cast<size_t>(INT32_MAX))
-            throw IOError("File too large for the archive: " + full);
+            throw IOException("File too large for the archive: " + full);
         w.WriteText(full.substr(std::min(parent.size(), full.size())));
         w.WriteInt32(static_cast<int32_t>(data.size()));
         w.WriteBytes(data.data(), data.size());
     }
     w.WriteText(Tail);
     out.flush();
-    if (!out) throw IOError("Could not write archive '" + zipFilePath + "'.");
+    if (!out) throw IOException("Could not write archive '" + zipFilePath + "'.");
 }
 
 void LZMA::SimpleUnzip(const std::string& zipFilePath, const std::string& folder) {
     std::ifstream in(zipFilePath, std::ios::binary);
-    if (!in) throw IOError("Could not open archive '" + zipFilePath + "'.");
+    if (!in) throw IOException("Could not open archive '" + zipFilePath + "'.");
     ArchiveReader reader(in);
     ReadFolderArchive(reader, [&](const ArchiveEntry& e) {
         ReplaceFile(paths::SafeJoin(folder, e.name), e.data);
@@ -243,17 +244,17 @@ void LZMA::SimpleUnzip(const std::string& zipFilePath, const std::string& folder
 
 void LZMA::FastUnzip(const std::string& zipFilePath, const std::string& folder,
                      std::function<void()> onFinish, ProgressCallback onProgress, int maxThreads) {
-    pool::SetMaxThreads(maxThreads);
-    pool::Run([zipFilePath, folder, onFinish, onProgress] {
+    XTask::defaultThreadPool()->setMaxThreads(maxThreads);
+    XTask::Run([zipFilePath, folder, onFinish, onProgress] {
         try {
             std::ifstream in(zipFilePath, std::ios::binary);
-            if (!in) throw IOError("Could not open archive '" + zipFilePath + "'.");
+            if (!in) throw IOException("Could not open archive '" + zipFilePath + "'.");
             ArchiveReader reader(in);
             auto counter = std::make_shared<SimpleCounter>();
             counter->size = ReadFolderArchiveHead(reader);
             for (int i = 0; i < counter->size; ++i) {
                 auto entry = std::make_shared<ArchiveEntry>(ReadFolderArchiveEntry(reader));
-                pool::Run([entry, folder, counter, onFinish, onProgress] {
+                XTask::Run([entry, folder, counter, onFinish, onProgress] {
                     try {
                         ReplaceFile(paths::SafeJoin(folder, entry->name), entry->data);
                     } catch (...) {
@@ -271,17 +272,17 @@ void LZMA::FastUnzip(const std::string& zipFilePath, const std::string& folder,
 void LZMA::UnzipOLD(const std::string& zipFile, PathCallback onGetUnzipFilePath,
                     PatchCallback onPatch, std::function<void()> onFinish,
                     ProgressCallback onProgress, CheckCallback onCheck, int maxThreads) {
-    pool::SetMaxThreads(maxThreads);
-    pool::Run([=] {
+    XTask::defaultThreadPool()->setMaxThreads(maxThreads);
+    XTask::Run([=] {
         try {
             std::ifstream in(zipFile, std::ios::binary);
-            if (!in) throw IOError("Could not open archive '" + zipFile + "'.");
+            if (!in) throw IOException("Could not open archive '" + zipFile + "'.");
             ArchiveReader reader(in);
             auto counter = std::make_shared<SimpleCounter>();
             counter->size = ReadUpdateArchiveHead(reader);
             for (int i = 0; i < counter->size; ++i) {
                 auto entry = std::make_shared<ArchiveEntry>(ReadUpdateArchiveEntry(reader));
-                pool::Run([=] {
+                XTask::Run([=] {
                     try {
                         WriteUpdateEntry(*entry, onGetUnzipFilePath, onCheck, onPatch);
                     } catch (...) {
@@ -313,17 +314,17 @@ void LZMA::Unzip(const std::string& zipFile, PathCallback onGetUnzipFilePath, Pa
         const std::string message =
             "Could not open archive '" + zipFile + "': " + std::strerror(err);
         if (!IsRetryableOpenError(err)) {
-            log::Exception(IOError(message));
+            log::Exception(IOException(message));
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (attempt == 21) {
-            log::Exception(IOError(message));
+            log::Exception(IOException(message));
             return;
         }
     }
 
-    pool::SetMaxThreads(maxThreads);
+    XTask::defaultThreadPool()->setMaxThreads(maxThreads);
     {
         std::lock_guard lock(Monitor());
         call->calledFinish = false;
@@ -340,7 +341,7 @@ void LZMA::Unzip(const std::string& zipFile, PathCallback onGetUnzipFilePath, Pa
         }
         for (int32_t i = 0; i < count; ++i) {
             auto entry = std::make_shared<ArchiveEntry>(ReadUpdateArchiveEntry(reader));
-            pool::Run([call, entry] { RunEntryTask(call, entry); });
+            XTask::Run([call, entry] { RunEntryTask(call, entry); });
         }
     } catch (...) {
         log::CurrentException();

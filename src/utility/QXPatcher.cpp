@@ -10,7 +10,7 @@
 #include <limits>
 #include <ostream>
 
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 
 namespace qx::utility {
 
@@ -18,11 +18,11 @@ namespace {
 
 constexpr size_t kChunk = 1 << 20;
 
-[[noreturn]] void Corrupt() { throw FormatError("Corrupt patch."); }
+[[noreturn]] void Corrupt() { throw FormatException("Corrupt patch."); }
 
 void ReadExactly(std::istream& in, uint8_t* out, size_t n) {
     in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
-    if (static_cast<size_t>(in.gcount()) != n) throw EndOfStreamError();
+    if (static_cast<size_t>(in.gcount()) != n) throw EndOfStreamException();
 }
 
 // Reads one bzip2 stream from a patch stream; reads past its end fail as a short stream.
@@ -30,7 +30,7 @@ class Bz2Reader {
   public:
     explicit Bz2Reader(std::unique_ptr<std::istream> in) : in_(std::move(in)) {
         std::memset(&bz_, 0, sizeof bz_);
-        if (BZ2_bzDecompressInit(&bz_, 0, 0) != BZ_OK) throw FormatError("bzip2 init failed.");
+        if (BZ2_bzDecompressInit(&bz_, 0, 0) != BZ_OK) throw FormatException("bzip2 init failed.");
     }
     ~Bz2Reader() { BZ2_bzDecompressEnd(&bz_); }
     Bz2Reader(const Bz2Reader&) = delete;
@@ -38,11 +38,11 @@ class Bz2Reader {
 
     void ReadExactly(uint8_t* out, size_t n) {
         while (n > 0) {
-            if (ended_) throw EndOfStreamError();
+            if (ended_) throw EndOfStreamException();
             if (bz_.avail_in == 0) {
                 in_->read(inBuf_, sizeof inBuf_);
                 const auto got = in_->gcount();
-                if (got <= 0) throw EndOfStreamError();
+                if (got <= 0) throw EndOfStreamException();
                 bz_.next_in = inBuf_;
                 bz_.avail_in = static_cast<unsigned>(got);
             }
@@ -53,7 +53,7 @@ class Bz2Reader {
             if (rc == BZ_STREAM_END)
                 ended_ = true;
             else if (rc != BZ_OK)
-                throw FormatError("Corrupt patch.");
+                throw FormatException("Corrupt patch.");
             const size_t produced = step - bz_.avail_out;
             out += produced;
             n -= produced;
@@ -72,7 +72,7 @@ class Bz2Writer {
   public:
     explicit Bz2Writer(std::ostream& out) : out_(out) {
         std::memset(&bz_, 0, sizeof bz_);
-        if (BZ2_bzCompressInit(&bz_, 9, 0, 0) != BZ_OK) throw FormatError("bzip2 init failed.");
+        if (BZ2_bzCompressInit(&bz_, 9, 0, 0) != BZ_OK) throw FormatException("bzip2 init failed.");
     }
     ~Bz2Writer() { BZ2_bzCompressEnd(&bz_); }
     Bz2Writer(const Bz2Writer&) = delete;
@@ -93,7 +93,7 @@ class Bz2Writer {
         bz_.next_out = outBuf_;
         bz_.avail_out = sizeof outBuf_;
         const int rc = BZ2_bzCompress(&bz_, action);
-        if (rc < 0) throw FormatError("bzip2 compression failed.");
+        if (rc < 0) throw FormatException("bzip2 compression failed.");
         out_.write(outBuf_, static_cast<std::streamsize>(sizeof outBuf_ - bz_.avail_out));
         return rc;
     }
@@ -250,15 +250,15 @@ void Patcher::Patcher_WriteInt64(int64_t value, uint8_t* b) {
 
 void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std::ostream& output,
                     ProgressCallback onProgress) {
-    if (!openPatchStream) throw ArgumentError("openPatchStream", "Value cannot be null.");
+    if (!openPatchStream) throw ArgumentException("Value cannot be null.", "openPatchStream");
     int64_t controlLength, diffLength, newSize;
     {
         auto patch = openPatchStream();
-        if (!patch) throw ArgumentError("openPatchStream", "Value cannot be null.");
+        if (!patch) throw ArgumentException("Value cannot be null.", "openPatchStream");
         if (!patch->good())
-            throw ArgumentError("openPatchStream", "Patch stream must be readable.");
+            throw ArgumentException("Patch stream must be readable.", "openPatchStream");
         const auto start = patch->tellg();
-        if (start < 0) throw ArgumentError("openPatchStream", "Patch stream must be seekable.");
+        if (start < 0) throw ArgumentException("Patch stream must be seekable.", "openPatchStream");
         uint8_t header[Patcher_HeaderSize];
         ReadExactly(*patch, header, sizeof header);
         if (Patcher_ReadInt64(header) != Patcher_FileSignature) Corrupt();
@@ -274,15 +274,15 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
             Patcher_HeaderSize + controlLength + diffLength > length)
             Corrupt();
     }
-    if (!input.good()) throw ArgumentError("input", "Input stream must be readable.");
+    if (!input.good()) throw ArgumentException("Input stream must be readable.", "input");
     input.seekg(0, std::ios::end);
     const int64_t inputLength = static_cast<int64_t>(input.tellg());
-    if (inputLength < 0) throw ArgumentError("input", "Input stream must be seekable.");
+    if (inputLength < 0) throw ArgumentException("Input stream must be seekable.", "input");
 
     std::vector<uint8_t> newBuf(kChunk), oldBuf(kChunk);
     auto openAt = [&](int64_t offset) {
         auto s = openPatchStream();
-        if (!s) throw ArgumentError("openPatchStream", "Value cannot be null.");
+        if (!s) throw ArgumentException("Value cannot be null.", "openPatchStream");
         s->seekg(offset, std::ios::cur);
         return std::make_unique<Bz2Reader>(std::move(s));
     };
@@ -300,7 +300,7 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
         if (x < 0 || y < 0 || newPosition + x > newSize) Corrupt();
         if (x > 0) {
             if (oldPosition < 0 || oldPosition > inputLength)
-                throw ArgumentError("input", "The old position lies outside the old data.");
+                throw ArgumentException("The old position lies outside the old data.", "input");
             input.clear();
             input.seekg(oldPosition);
         }
@@ -332,7 +332,7 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
             oldPosition > std::numeric_limits<int32_t>::max())
             Corrupt();
     }
-    if (!output) throw IOError("Could not write the patched output.");
+    if (!output) throw IOException("Could not write the patched output.");
 }
 
 void Patcher::Patcher_Create(const std::vector<uint8_t>& oldData,
@@ -340,12 +340,12 @@ void Patcher::Patcher_Create(const std::vector<uint8_t>& oldData,
                              ProgressCallback onProgress) {
     constexpr auto kMax = static_cast<size_t>(std::numeric_limits<int32_t>::max() - 1);
     if (oldData.size() > kMax)
-        throw ArgumentError("oldData", "Old data is too large for the patch format.");
+        throw ArgumentException("Old data is too large for the patch format.", "oldData");
     if (newData.size() > kMax)
-        throw ArgumentError("newData", "New data is too large for the patch format.");
+        throw ArgumentException("New data is too large for the patch format.", "newData");
     const auto startPos = static_cast<std::streamoff>(output.tellp());
-    if (startPos < 0) throw ArgumentError("output", "Output stream must be seekable.");
-    if (!output.good()) throw ArgumentError("output", "Output stream must be writable.");
+    if (startPos < 0) throw ArgumentException("Output stream must be seekable.", "output");
+    if (!output.good()) throw ArgumentException("Output stream must be writable.", "output");
 
     const auto oldSize = static_cast<int32_t>(oldData.size());
     const auto newSize = static_cast<int32_t>(newData.size());
@@ -456,13 +456,13 @@ void Patcher::Patcher_Create(const std::vector<uint8_t>& oldData,
     output.seekp(startPos);
     output.write(reinterpret_cast<const char*>(header), sizeof header);
     output.seekp(endPos);
-    if (!output) throw IOError("Could not write the patch.");
+    if (!output) throw IOException("Could not write the patch.");
 }
 
 namespace {
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw IOError("Could not open file '" + path + "'.");
+    if (!in) throw IOException("Could not open file '" + path + "'.");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 }  // namespace
@@ -478,7 +478,7 @@ void Patcher::Diff(const std::string& oldFile, const std::string& newFile,
     std::filesystem::remove(patchFile, ec);
     {
         std::ofstream out(patchFile, std::ios::binary | std::ios::trunc);
-        if (!out) throw IOError("Could not create file '" + patchFile + "'.");
+        if (!out) throw IOException("Could not create file '" + patchFile + "'.");
         ProgressCallback inner;
         if (onProgress) inner = [&](float p) { onProgress(0.4f + 0.4f * p); };
         Patcher_Create(oldData, newData, out, inner);
@@ -492,19 +492,19 @@ void Patcher::Patch(const std::string& oldFile, const std::string& patchFile,
     std::error_code ec;
     std::filesystem::remove(newFile, ec);
     std::ifstream input(oldFile, std::ios::binary);
-    if (!input) throw IOError("Could not open file '" + oldFile + "'.");
+    if (!input) throw IOException("Could not open file '" + oldFile + "'.");
     std::ofstream output(newFile, std::ios::binary | std::ios::trunc);
-    if (!output) throw IOError("Could not create file '" + newFile + "'.");
+    if (!output) throw IOException("Could not create file '" + newFile + "'.");
     Apply(
         input,
         [&patchFile]() -> std::unique_ptr<std::istream> {
             auto s = std::make_unique<std::ifstream>(patchFile, std::ios::binary);
-            if (!*s) throw IOError("Could not open file '" + patchFile + "'.");
+            if (!*s) throw IOException("Could not open file '" + patchFile + "'.");
             return s;
         },
         output, onProgress);
     output.close();
-    if (!output) throw IOError("Could not write file '" + newFile + "'.");
+    if (!output) throw IOException("Could not write file '" + newFile + "'.");
     if (onProgress) onProgress(1.0f);
 }
 

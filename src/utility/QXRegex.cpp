@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 
-#include "utility/TextUnits.h"
-#include "utility/UtilityErrors.h"
+#include "base/Utf16.h"
+#include "base/Exception.h"
 
 namespace qx::utility {
 
@@ -53,7 +53,7 @@ std::shared_ptr<icu::RegexPattern> Compile(const std::string& pattern, bool igno
             parseError, status));
         if (U_FAILURE(status)) {
             cache.erase({pattern, ignoreCase});
-            throw ArgumentError("pattern", std::string("Invalid pattern: ") + u_errorName(status));
+            throw ArgumentException(std::string("Invalid pattern: ") + u_errorName(status), "pattern");
         }
         slot = std::move(compiled);
     }
@@ -253,7 +253,7 @@ bool Regex::IsEmail(const std::string& input) { return IsMatch(input, Pattern_Is
 bool Regex::IsURL(const std::string& input) { return IsMatch(input, Pattern_IsURL); }
 
 bool Regex::IsIntegerLength(const std::string& input, int lengthBegin, int lengthEnd) {
-    const auto len = static_cast<int>(text::Utf16Length(input));
+    const auto len = static_cast<int>(utf16::Length(input));
     int32_t v = 0;
     return lengthBegin <= len && len <= lengthEnd && ParseInteger(input, v);
 }
@@ -275,7 +275,7 @@ bool Regex::IsStringInclude(const std::string& input, bool withEnglishCharacter,
 }
 
 bool Regex::IsStringLength(const std::string& input, int lengthBegin, int lengthEnd) {
-    const auto len = static_cast<int>(text::Utf16Length(input));
+    const auto len = static_cast<int>(utf16::Length(input));
     return lengthBegin <= len && len <= lengthEnd;
 }
 

@@ -29,7 +29,7 @@ class Regex {
     static constexpr const char* S_HTTPS = "https://";
 
     // Whether the pattern matches anywhere in the input. A pattern that does not compile raises
-    // ArgumentError.
+    // ArgumentException.
     static bool IsMatch(const std::string& input, const std::string& pattern,
                         bool ignoreCase = false);
 

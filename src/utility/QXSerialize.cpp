@@ -5,7 +5,7 @@
 #include <istream>
 
 #include "thrift/Protocol.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {
@@ -44,17 +44,17 @@ void Serialize::JSON::LogStep(const std::string& line, const std::exception* e) 
 
 void Serialize::JSON::WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw IOError("Could not create '" + path + "'.");
+    if (!out) throw IOException("Could not create '" + path + "'.");
     out << text;
     out.close();
-    if (!out) throw IOError("Could not write '" + path + "'.");
+    if (!out) throw IOException("Could not write '" + path + "'.");
 }
 
 std::optional<std::string> Serialize::JSON::ReadText(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw IOError("Could not open '" + path + "'.");
+    if (!in) throw IOException("Could not open '" + path + "'.");
     return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -65,10 +65,10 @@ void Serialize::Thrift::WriteThrift(const std::string& path, const thrift::Recor
     std::error_code ec;
     std::filesystem::remove(path, ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw IOError("Could not create '" + path + "'.");
+    if (!out) throw IOException("Could not create '" + path + "'.");
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw IOError("Could not write '" + path + "'.");
+    if (!out) throw IOException("Could not write '" + path + "'.");
 }
 
 void Serialize::Thrift::ReadRecord(thrift::Record& record, const void* data, size_t size) {

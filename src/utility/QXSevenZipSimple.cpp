@@ -10,7 +10,7 @@
 
 #include "utility/ArchivePaths.h"
 #include "utility/QXUtility.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 #include "utility/UtilityLog.h"
 
 namespace fs = std::filesystem;
@@ -41,24 +41,24 @@ void SevenZipSimple::SimpleZip(const std::string& zipFilePath,
 
     int err = 0;
     zip_t* z = zip_open(zipFilePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z) throw IOError("Could not create zip '" + zipFilePath + "'.");
+    if (!z) throw IOException("Could not create zip '" + zipFilePath + "'.");
     try {
         const time_t now = std::time(nullptr);
         for (const auto& full : kept) {
             std::string name = full.substr(std::min(parent.size(), full.size()));
             if (!name.empty() && name.front() == '/') name.erase(0, 1);  // zip names are relative
             zip_source_t* src = zip_source_file(z, full.c_str(), 0, -1);
-            if (!src) throw IOError("Could not read '" + full + "': " + ZipError(z));
+            if (!src) throw IOException("Could not read '" + full + "': " + ZipError(z));
             const zip_int64_t index =
                 zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0) {
                 zip_source_free(src);
-                throw IOError("Could not add '" + name + "': " + ZipError(z));
+                throw IOException("Could not add '" + name + "': " + ZipError(z));
             }
             zip_file_set_mtime(z, static_cast<zip_uint64_t>(index), now, 0);
         }
         if (zip_close(z) != 0)
-            throw IOError("Could not write zip '" + zipFilePath + "': " + ZipError(z));
+            throw IOException("Could not write zip '" + zipFilePath + "': " + ZipError(z));
     } catch (...) {
         zip_discard(z);
         throw;
@@ -73,12 +73,12 @@ bool SevenZipSimple::SimpleUnzip(const std::string& zipFilePath, const std::stri
         QXUtility::EnsureDirectory(folder);
         int err = 0;
         z = zip_open(zipFilePath.c_str(), ZIP_RDONLY, &err);
-        if (!z) throw IOError("Could not open zip '" + zipFilePath + "'.");
+        if (!z) throw IOException("Could not open zip '" + zipFilePath + "'.");
         if (!password.empty()) zip_set_default_password(z, password.c_str());
         const zip_int64_t count = zip_get_num_entries(z, 0);
         for (zip_int64_t i = 0; i < count; ++i) {
             const char* rawName = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-            if (!rawName) throw IOError(ZipError(z));
+            if (!rawName) throw IOException(ZipError(z));
             const std::string name = rawName;
             std::string target;
             try {
@@ -97,20 +97,20 @@ bool SevenZipSimple::SimpleUnzip(const std::string& zipFilePath, const std::stri
             fs::remove(target, ec);  // never write through a link left at the target
             std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(
                 zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0), &zip_fclose);
-            if (!entry) throw IOError("Could not open entry '" + name + "': " + ZipError(z));
+            if (!entry) throw IOException("Could not open entry '" + name + "': " + ZipError(z));
             std::ofstream out(target, std::ios::binary | std::ios::trunc);
-            if (!out) throw IOError("Could not create '" + target + "'.");
+            if (!out) throw IOException("Could not create '" + target + "'.");
             char buf[2048];
             for (;;) {
                 const zip_int64_t got = zip_fread(entry.get(), buf, sizeof buf);
                 if (got < 0)
-                    throw IOError("Could not read entry '" + name +
+                    throw IOException("Could not read entry '" + name +
                                   "': " + zip_file_strerror(entry.get()));
                 if (got == 0) break;
                 out.write(buf, got);
             }
             out.close();
-            if (!out) throw IOError("Could not write '" + target + "'.");
+            if (!out) throw IOException("Could not write '" + target + "'.");
         }
         zip_close(z);
         return true;

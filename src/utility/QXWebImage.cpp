@@ -13,7 +13,7 @@
 #include "utility/QXDigests.h"
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXUtility.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {
@@ -48,12 +48,12 @@ void StartDownload(const std::string& key, const std::vector<std::string>& urls,
 
 engine::Ref<engine::Texture2D> Decode(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw IOError("Could not open image '" + path + "'.");
+    if (!in) throw IOException("Could not open image '" + path + "'.");
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     auto texture = engine::Texture2D::Create(2, 2);
     if (!texture->LoadImage(bytes, true)) {
         engine::DestroyImmediate(texture);
-        throw FormatError("Could not decode image '" + path + "'.");
+        throw FormatException("Could not decode image '" + path + "'.");
     }
     return texture;
 }

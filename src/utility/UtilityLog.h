@@ -1,5 +1,6 @@
 #pragma once
-// The utility library's route to the logger, kept in one place.
+// The utility library's route to the logger: a link seam, so targets built from utility sources
+// alone (the fuzz targets) link a quiet logger instead of the framework.
 #include <exception>
 #include <string>
 

@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 #include "utility/Base64.h"
 #include "utility/QXCiphers.h"
-#include "utility/TextUnits.h"
-#include "utility/UtilityErrors.h"
+#include "base/Utf16.h"
+#include "base/Exception.h"
 
 namespace qx::utility {
 namespace {
@@ -98,9 +98,9 @@ TEST(Ciphers, TripleDesMatchesOpenSsl) {
         EXPECT_EQ(Ciphers::DESEncrypt("triple text", c.key, "vector08"), base64::Encode(expected));
         EXPECT_EQ(Ciphers::DESDecrypst(base64::Encode(expected), c.key, "vector08"), "triple text");
     }
-    EXPECT_THROW(Ciphers::DESEncrypt("x", "short", "vector08"), CryptoError);
+    EXPECT_THROW(Ciphers::DESEncrypt("x", "short", "vector08"), CryptographicException);
     EXPECT_THROW(Ciphers::DESEncrypt("x", "aaaaaaaaaaaaaaaa", "vector08"),
-                 CryptoError);  // weak: K1 = K2
+                 CryptographicException);  // weak: K1 = K2
 }
 
 TEST(Ciphers, AesMatchesOpenSslAndDerivesKeys) {
@@ -249,15 +249,15 @@ TEST(Ciphers, Rc4OverUtf16UnitsMatchesRc4ForAsciiAndInverts) {
     const std::string key = "sixteen-char-key";
     const std::string expected = OpenSsl(
         dir, "enc -rc4 -provider legacy -provider default -K " + Hex(key), "plain ascii text");
-    const std::u16string units = text::ToUtf16(Ciphers::EncryptRC4wq("plain ascii text", key));
+    const std::u16string units = utf16::ToUtf16(Ciphers::EncryptRC4wq("plain ascii text", key));
     ASSERT_EQ(units.size(), expected.size());
     for (size_t i = 0; i < units.size(); ++i)
         EXPECT_EQ(units[i], static_cast<unsigned char>(expected[i]));
 
     const std::string wide = "混合 text ünd 🎲";
     EXPECT_EQ(Ciphers::DecryptRC4wq(Ciphers::EncryptRC4wq(wide, "k"), "k"), wide);
-    EXPECT_EQ(text::Utf16Length(Ciphers::EncryptRC4wq(wide, "k")), text::Utf16Length(wide));
-    EXPECT_THROW(Ciphers::EncryptRC4wq("x", ""), ArgumentError);
+    EXPECT_EQ(utf16::Length(Ciphers::EncryptRC4wq(wide, "k")), utf16::Length(wide));
+    EXPECT_THROW(Ciphers::EncryptRC4wq("x", ""), ArgumentException);
 }
 
 TEST(Ciphers, Base64IsStrict) {
@@ -265,7 +265,7 @@ TEST(Ciphers, Base64IsStrict) {
     EXPECT_EQ(Ciphers::Base64Encrypt("ab"), "YWI=");
     EXPECT_EQ(Ciphers::Base64Decrypt("YW\r\nI="), "ab");
     for (const char* bad : {"YWI", "YW=I", "Y===", "YWI*", "YWI=YWI=", "=YWI"})
-        EXPECT_THROW(Ciphers::Base64Decrypt(bad), FormatError) << bad;
+        EXPECT_THROW(Ciphers::Base64Decrypt(bad), FormatException) << bad;
 }
 
 TEST(Ciphers, SubStringCutsBytesWithoutSplittingTwoByteCharacters) {

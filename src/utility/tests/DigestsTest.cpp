@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "utility/QXDigests.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 
 namespace qx::utility {
 namespace {
@@ -41,8 +41,8 @@ TEST(Digests, FilesAndStreamsMatchTheTool) {
         EXPECT_EQ(Digests::Security::MD5::GetFileHash(path), ToolDigest("md5", path));
         EXPECT_EQ(Digests::Security::Hash::GetFileHash(path), ToolDigest("sha1", path));
     }
-    EXPECT_THROW(Digests::Security::MD5::GetFileHash(dir / "missing"), IOError);
-    EXPECT_THROW(Digests::Security::Hash::GetFileHash(dir / "missing"), IOError);
+    EXPECT_THROW(Digests::Security::MD5::GetFileHash(dir / "missing"), IOException);
+    EXPECT_THROW(Digests::Security::Hash::GetFileHash(dir / "missing"), IOException);
 
     std::istringstream atEnd("consumed");
     atEnd.seekg(0, std::ios::end);

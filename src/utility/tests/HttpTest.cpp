@@ -10,7 +10,7 @@
 #include "TestSupport.h"
 #include "base/Exception.h"
 #include "utility/QXHttpHelperV2.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 
 namespace qx::utility {
 namespace {
@@ -400,7 +400,7 @@ TEST_F(HttpTest, FailingBeforeSendIsReportedOnceNotRaised) {
         3, true, true, true,
         [&](const HttpRequestPtr& req) {
             ++hookCalls;
-            if (req->CurrentUri == urls[0]) throw IOError("hook failed");
+            if (req->CurrentUri == urls[0]) throw IOException("hook failed");
         },
         nullptr));
     ASSERT_TRUE(PumpUntil([&] { return download.count && get.count; }));

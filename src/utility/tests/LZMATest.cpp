@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "utility/ArchiveCodec.h"
 #include "utility/QXLZMA.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 
 namespace qx::utility {
 namespace {
@@ -144,7 +144,7 @@ TEST(LZMAFolderArchive, EntriesThatLeaveTheFolderAreRefused) {
         std::filesystem::create_directories(dir / "outside");
         std::filesystem::create_symlink(dir / "outside", dir / "dest/link");
         WriteText(dir / "pack.bin", FolderArchive({{name, "evil"}}));
-        EXPECT_THROW(LZMA::SimpleUnzip(dir / "pack.bin", dir / "dest"), FormatError) << name;
+        EXPECT_THROW(LZMA::SimpleUnzip(dir / "pack.bin", dir / "dest"), FormatException) << name;
         EXPECT_FALSE(std::filesystem::exists(dir / "escape.txt")) << name;
         EXPECT_FALSE(std::filesystem::exists(dir / "outside/escape.txt")) << name;
     }

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "utility/QXPatcher.h"
-#include "utility/UtilityErrors.h"
+#include "base/Exception.h"
 
 namespace qx::utility {
 namespace {
@@ -176,9 +176,9 @@ TEST(Patcher, CorruptPatchesAreRefused) {
             Patcher::Apply(
                 input, [&] { return std::make_unique<std::istringstream>(c.patch); }, output);
             ADD_FAILURE() << c.what << ": no error";
-        } catch (const FormatError& e) {
+        } catch (const FormatException& e) {
             EXPECT_STREQ(e.what(), "Corrupt patch.") << c.what;
-        } catch (const EndOfStreamError&) {
+        } catch (const EndOfStreamException&) {
             EXPECT_STREQ(c.what, "header only");
         }
         if (std::string(c.what) == "signature" || std::string(c.what) == "header only") {
@@ -190,11 +190,11 @@ TEST(Patcher, CorruptPatchesAreRefused) {
 TEST(Patcher, ShortBlocksAndBadStreamsFail) {
     // The control block ends before the new data is complete.
     EXPECT_THROW(ApplyToString("old", HandPatch(10, {5, 0, 0}, std::vector<uint8_t>(5, 0), {})),
-                 EndOfStreamError);
+                 EndOfStreamException);
     // An old position past the old data.
     EXPECT_THROW(
         ApplyToString("old", HandPatch(10, {1, 0, 100, 9, 0, 0}, std::vector<uint8_t>(10, 0), {})),
-        ArgumentError);
+        ArgumentException);
 
     struct NoSeek : std::streambuf {};
     std::istringstream input("old");
@@ -204,8 +204,8 @@ TEST(Patcher, ShortBlocksAndBadStreamsFail) {
         Patcher::Apply(
             input, [&] { return std::make_unique<std::istream>(&buf); }, output);
         ADD_FAILURE();
-    } catch (const ArgumentError& e) {
-        EXPECT_EQ(e.Param(), "openPatchStream");
+    } catch (const ArgumentException& e) {
+        EXPECT_EQ(e.ParamName(), "openPatchStream");
         EXPECT_NE(std::string(e.what()).find("Patch stream must be seekable."), std::string::npos);
     }
 }
