@@ -7,6 +7,28 @@
 
 namespace qx {
 
+namespace detail {
+// The recorded instance of one singleton class, emptied by the static reset.
+template <class Owner, class T>
+struct SingletonRecord {
+    static engine::Ref<T>& Get() {
+        struct Holder {
+            engine::Ref<T> instance;
+            Holder() {
+                RegisterStaticReset([this] { instance = {}; });
+            }
+        };
+        static Holder h;
+        return h.instance;
+    }
+    // Only the recorded object forgets the record.
+    static void ForgetIf(T* self) {
+        auto& rec = Get();
+        if (!rec || rec.Get() == self) rec = {};
+    }
+};
+}  // namespace detail
+
 // A behaviour singleton that finds or creates its object. It reads the quitting flag shared by
 // every behaviour of the family. T derives from Singleton<T>.
 template <class T>
@@ -46,21 +68,8 @@ protected:
     }
 
 private:
-    // Only the recorded object forgets the record.
-    void forgetIfThis() {
-        auto& rec = record();
-        if (!rec || rec.Get() == static_cast<T*>(this)) rec = {};
-    }
-    static engine::Ref<T>& record() {
-        struct Holder {
-            engine::Ref<T> instance;
-            Holder() {
-                RegisterStaticReset([this] { instance = {}; });
-            }
-        };
-        static Holder h;
-        return h.instance;
-    }
+    void forgetIfThis() { detail::SingletonRecord<Singleton, T>::ForgetIf(static_cast<T*>(this)); }
+    static engine::Ref<T>& record() { return detail::SingletonRecord<Singleton, T>::Get(); }
 };
 
 // A behaviour singleton with an element table that records itself when its object wakes; it
@@ -96,20 +105,8 @@ protected:
     }
 
 private:
-    void forgetIfThis() {
-        auto& rec = record();
-        if (!rec || rec.Get() == static_cast<T*>(this)) rec = {};
-    }
-    static engine::Ref<T>& record() {
-        struct Holder {
-            engine::Ref<T> instance;
-            Holder() {
-                RegisterStaticReset([this] { instance = {}; });
-            }
-        };
-        static Holder h;
-        return h.instance;
-    }
+    void forgetIfThis() { detail::SingletonRecord<SingletonRef, T>::ForgetIf(static_cast<T*>(this)); }
+    static engine::Ref<T>& record() { return detail::SingletonRecord<SingletonRef, T>::Get(); }
 };
 
 }  // namespace qx

@@ -10,12 +10,4 @@ void LogPoolReleaseError(const std::string& objectText) {
 }
 }  // namespace detail
 
-utility::StringBuilderPool::Pool& utility::StringBuilderPool::pool() {
-    return detail::staticPool<Pool>([](std::string& s) { s.clear(); });
-}
-
-QXPoolAnything::StringBuilderPool& QXPoolAnything::stringBuilders() {
-    return detail::staticPool<StringBuilderPool>([](std::string& s) { s.clear(); });
-}
-
 }  // namespace qx

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -24,36 +26,39 @@ Pool& staticPool(typename Pool::Action onRelease) {
     static Holder holder(std::move(onRelease));
     return *holder.pool;
 }
+
+// A pool of one collection type, emptied when a collection is given back; PoolT is the locked
+// core::ObjectPool or the lock-free utility::BasePool.
+template <template <class> class PoolT, class C>
+struct ClearingPool {
+    using Pool = PoolT<C>;
+    static Pool& pool() { return staticPool<Pool>([](C& c) { c.clear(); }); }
+    static std::shared_ptr<C> Get() { return pool().Get(); }
+    static void Release(std::shared_ptr<C> c) { pool().Release(std::move(c)); }
+};
+
+// Take, run, give back; nothing is taken for an absent action. When the action throws, the
+// collection is not given back.
+template <class P, class F>
+void WithPooled(F&& action) {
+    if constexpr (std::is_constructible_v<bool, const F&>) {
+        if (!static_cast<bool>(action)) return;
+    }
+    auto c = P::Get();
+    action(*c);
+    P::Release(std::move(c));
+}
 }  // namespace detail
 
 // Locked pools of temporary collections, emptied when given back.
 namespace core {
 
 template <class T>
-struct ListPool {
-    using Pool = ObjectPool<std::vector<T>>;
-    static Pool& pool() { return detail::staticPool<Pool>([](std::vector<T>& l) { l.clear(); }); }
-    static std::shared_ptr<std::vector<T>> Get() { return pool().Get(); }
-    static void Release(std::shared_ptr<std::vector<T>> list) { pool().Release(std::move(list)); }
-};
-
+struct ListPool : detail::ClearingPool<ObjectPool, std::vector<T>> {};
 template <class T>
-struct HashSetPool {
-    using Pool = ObjectPool<std::unordered_set<T>>;
-    static Pool& pool() {
-        return detail::staticPool<Pool>([](std::unordered_set<T>& s) { s.clear(); });
-    }
-    static std::shared_ptr<std::unordered_set<T>> Get() { return pool().Get(); }
-    static void Release(std::shared_ptr<std::unordered_set<T>> set) { pool().Release(std::move(set)); }
-};
-
+struct HashSetPool : detail::ClearingPool<ObjectPool, std::unordered_set<T>> {};
 template <class K, class V>
-struct DictionaryPool {
-    using Pool = ObjectPool<OrderedMap<K, V>>;
-    static Pool& pool() { return detail::staticPool<Pool>([](OrderedMap<K, V>& d) { d.clear(); }); }
-    static std::shared_ptr<OrderedMap<K, V>> Get() { return pool().Get(); }
-    static void Release(std::shared_ptr<OrderedMap<K, V>> d) { pool().Release(std::move(d)); }
-};
+struct DictionaryPool : detail::ClearingPool<ObjectPool, OrderedMap<K, V>> {};
 
 }  // namespace core
 
@@ -61,76 +66,30 @@ struct DictionaryPool {
 namespace utility {
 
 template <class T>
-struct ListPool {
-    using Pool = BasePool<std::vector<T>>;
-    static Pool& pool() { return detail::staticPool<Pool>([](std::vector<T>& l) { l.clear(); }); }
-    static std::shared_ptr<std::vector<T>> Get() { return pool().Get(); }
-    static void Release(std::shared_ptr<std::vector<T>> list) { pool().Release(std::move(list)); }
-};
-
+struct ListPool : detail::ClearingPool<BasePool, std::vector<T>> {};
 template <class T>
-struct HashSetPool {
-    using Pool = BasePool<std::unordered_set<T>>;
-    static Pool& pool() {
-        return detail::staticPool<Pool>([](std::unordered_set<T>& s) { s.clear(); });
-    }
-    static std::shared_ptr<std::unordered_set<T>> Get() { return pool().Get(); }
-    static void Release(std::shared_ptr<std::unordered_set<T>> set) { pool().Release(std::move(set)); }
-};
-
+struct HashSetPool : detail::ClearingPool<BasePool, std::unordered_set<T>> {};
 template <class K, class V>
-struct DictionaryPool {
-    using Pool = BasePool<OrderedMap<K, V>>;
-    static Pool& pool() { return detail::staticPool<Pool>([](OrderedMap<K, V>& d) { d.clear(); }); }
-    static std::shared_ptr<OrderedMap<K, V>> Get() { return pool().Get(); }
-    static void Release(std::shared_ptr<OrderedMap<K, V>> d) { pool().Release(std::move(d)); }
-};
+struct DictionaryPool : detail::ClearingPool<BasePool, OrderedMap<K, V>> {};
+struct StringBuilderPool : detail::ClearingPool<BasePool, std::string> {};
 
-struct StringBuilderPool {
-    using Pool = BasePool<std::string>;
-    static Pool& pool();
-    static std::shared_ptr<std::string> Get() { return pool().Get(); }
-    static void Release(std::shared_ptr<std::string> builder) { pool().Release(std::move(builder)); }
-};
-
-// Take-run-return over the utility pools; nothing is taken for an absent action. When the action
-// throws, the collection is not given back.
+// Take-run-return over the utility pools.
 struct QXPoolUtility {
     template <class F>
     static void OnPoolStringBuilder(F&& action) {
-        if (!isPresent(action)) return;
-        auto b = StringBuilderPool::Get();
-        action(*b);
-        StringBuilderPool::Release(std::move(b));
+        detail::WithPooled<StringBuilderPool>(std::forward<F>(action));
     }
     template <class T, class F>
     static void OnPoolList(F&& action) {
-        if (!isPresent(action)) return;
-        auto l = ListPool<T>::Get();
-        action(*l);
-        ListPool<T>::Release(std::move(l));
+        detail::WithPooled<ListPool<T>>(std::forward<F>(action));
     }
     template <class T, class F>
     static void OnPoolHashSet(F&& action) {
-        if (!isPresent(action)) return;
-        auto s = HashSetPool<T>::Get();
-        action(*s);
-        HashSetPool<T>::Release(std::move(s));
+        detail::WithPooled<HashSetPool<T>>(std::forward<F>(action));
     }
-
     template <class K, class V, class F>
     static void OnPoolDictionary(F&& action) {
-        if (!isPresent(action)) return;
-        auto d = DictionaryPool<K, V>::Get();
-        action(*d);
-        DictionaryPool<K, V>::Release(std::move(d));
-    }
-
-private:
-    template <class F>
-    static bool isPresent(const F& f) {
-        if constexpr (std::is_constructible_v<bool, const F&>) return static_cast<bool>(f);
-        else return true;
+        detail::WithPooled<DictionaryPool<K, V>>(std::forward<F>(action));
     }
 };
 
@@ -138,12 +97,11 @@ private:
 
 // Short forms over the core pools plus a string-builder pool of its own.
 struct QXPoolAnything {
-    using StringBuilderPool = core::ObjectPool<std::string>;
-    static StringBuilderPool& stringBuilders();
+    using StringBuilders = detail::ClearingPool<core::ObjectPool, std::string>;
 
-    static std::shared_ptr<std::string> GetStringBuilder() { return stringBuilders().Get(); }
+    static std::shared_ptr<std::string> GetStringBuilder() { return StringBuilders::Get(); }
     static void Release(std::shared_ptr<std::string> builder) {
-        stringBuilders().Release(std::move(builder));
+        StringBuilders::Release(std::move(builder));
     }
     template <class T>
     static std::shared_ptr<std::vector<T>> GetList() { return core::ListPool<T>::Get(); }
@@ -155,48 +113,28 @@ struct QXPoolAnything {
     static void Release(std::shared_ptr<std::unordered_set<T>> set) {
         core::HashSetPool<T>::Release(std::move(set));
     }
-
     template <class K, class V>
     static std::shared_ptr<OrderedMap<K, V>> GetDictionary() { return core::DictionaryPool<K, V>::Get(); }
     template <class K, class V>
     static void Release(std::shared_ptr<OrderedMap<K, V>> d) {
         core::DictionaryPool<K, V>::Release(std::move(d));
     }
+
     template <class K, class V, class F>
     static void DoDict(F&& action) {
-        if (!isPresent(action)) return;
-        auto d = GetDictionary<K, V>();
-        action(*d);
-        Release<K, V>(std::move(d));
+        detail::WithPooled<core::DictionaryPool<K, V>>(std::forward<F>(action));
     }
-
     template <class F>
     static void DoStringBuilder(F&& action) {
-        if (!isPresent(action)) return;
-        auto b = GetStringBuilder();
-        action(*b);
-        Release(std::move(b));
+        detail::WithPooled<StringBuilders>(std::forward<F>(action));
     }
     template <class T, class F>
     static void DoList(F&& action) {
-        if (!isPresent(action)) return;
-        auto l = GetList<T>();
-        action(*l);
-        Release<T>(std::move(l));
+        detail::WithPooled<core::ListPool<T>>(std::forward<F>(action));
     }
     template <class T, class F>
     static void DoHashSet(F&& action) {
-        if (!isPresent(action)) return;
-        auto s = GetHashSet<T>();
-        action(*s);
-        Release<T>(std::move(s));
-    }
-
-private:
-    template <class F>
-    static bool isPresent(const F& f) {
-        if constexpr (std::is_constructible_v<bool, const F&>) return static_cast<bool>(f);
-        else return true;
+        detail::WithPooled<core::HashSetPool<T>>(std::forward<F>(action));
     }
 };
 
