@@ -168,6 +168,27 @@ std::string GeneralText(const Decimal& d, int maxDigits, char expLetter) {
 
 std::string WithSign(const Decimal& d, std::string body) { return d.negative ? "-" + body : body; }
 
+// The "F", "N" (grouped) and "P" (times 100, " %") forms with `decimals` after the point.
+std::string FixedFamilyText(Decimal d, char letter, int decimals) {
+    const bool percent = letter == 'P' || letter == 'p';
+    if (percent && !d.digits.empty()) d.scale += 2;
+    RoundDigits(d, d.scale + decimals);
+    std::string body = FixedText(d, decimals, letter != 'F' && letter != 'f');
+    return WithSign(d, percent ? body + " %" : body);
+}
+
+// The "E" form: one digit, `decimals` more after the point, the exponent with at least 3 digits.
+std::string ScientificText(Decimal d, int decimals, char letter) {
+    RoundDigits(d, decimals + 1);
+    std::string out(1, DigitAt(d, 0));
+    if (decimals > 0) {
+        out += '.';
+        for (int i = 1; i <= decimals; ++i) out += DigitAt(d, i);
+    }
+    out += ExponentText(d.digits.empty() ? 0 : d.scale - 1, letter, 3);
+    return WithSign(d, out);
+}
+
 bool ParseStandard(std::string_view format, char& letter, int& precision) {
     if (format.empty()) {
         letter = 0;
@@ -319,29 +340,17 @@ std::string FormatInteger(const FormatArg& arg, std::string_view format) {
             break;
     }
     // The remaining letters format like a floating value, exactly.
-    int decimals = precision < 0 ? 2 : precision;
     switch (letter) {
         case 'F':
         case 'f':
         case 'N':
         case 'n':
-            return WithSign(d, FixedText(d, decimals, letter == 'N' || letter == 'n'));
         case 'P':
         case 'p':
-            if (!d.digits.empty()) d.scale += 2;
-            return WithSign(d, FixedText(d, decimals, true) + " %");
+            return FixedFamilyText(d, letter, precision < 0 ? 2 : precision);
         case 'E':
-        case 'e': {
-            int p = precision < 0 ? 6 : precision;
-            RoundDigits(d, p + 1);
-            std::string out(1, DigitAt(d, 0));
-            if (p > 0) {
-                out += '.';
-                for (int i = 1; i <= p; ++i) out += DigitAt(d, i);
-            }
-            out += ExponentText(d.digits.empty() ? 0 : d.scale - 1, letter, 3);
-            return WithSign(d, out);
-        }
+        case 'e':
+            return ScientificText(d, precision < 0 ? 6 : precision, letter);
         default:
             BadFormat();
     }
@@ -382,26 +391,14 @@ std::string FormatFloating(double v, bool isFloat, std::string_view format) {
         case 'n':
         case 'P':
         case 'p': {
-            int decimals = precision < 0 ? 2 : precision;
-            bool pct = letter == 'P' || letter == 'p';
-            Decimal d = ExactDigits(v, std::max(1, ScaleOf(v) + decimals + 40));
-            if (pct && !d.digits.empty()) d.scale += 2;
-            RoundDigits(d, d.scale + decimals);
-            std::string body = FixedText(d, decimals, letter != 'F' && letter != 'f');
-            return WithSign(d, pct ? body + " %" : body);
+            const int decimals = precision < 0 ? 2 : precision;
+            return FixedFamilyText(ExactDigits(v, std::max(1, ScaleOf(v) + decimals + 40)), letter,
+                                   decimals);
         }
         case 'E':
         case 'e': {
-            int p = precision < 0 ? 6 : precision;
-            Decimal d = ExactDigits(v, p + 41);
-            RoundDigits(d, p + 1);
-            std::string out(1, DigitAt(d, 0));
-            if (p > 0) {
-                out += '.';
-                for (int i = 1; i <= p; ++i) out += DigitAt(d, i);
-            }
-            out += ExponentText(d.digits.empty() ? 0 : d.scale - 1, letter, 3);
-            return WithSign(d, out);
+            const int p = precision < 0 ? 6 : precision;
+            return ScientificText(ExactDigits(v, p + 41), p, letter);
         }
         default:
             BadFormat();

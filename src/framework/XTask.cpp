@@ -33,6 +33,18 @@ Statics& statics() {
     throw InvalidOperationException(message);
 }
 
+// Runs the work, then completes the source with true, or faulted with what the work threw.
+template <class F>
+void settle(XTaskCompletionSource<bool>& source, const F& work) {
+    try {
+        work();
+    } catch (...) {
+        source.TrySetError(std::current_exception());
+        return;
+    }
+    source.TrySetResult(true);
+}
+
 bool isCompletedState(XTask::XTState s) {
     return s == XTask::XTState::Successful || s == XTask::XTState::Aborted ||
            s == XTask::XTState::Faulted;
@@ -239,7 +251,9 @@ XTask::Ptr XTask::RunAsync(std::shared_ptr<XThreadPool> pool) {
     }
     m_exception.reset();
     setState(XTState::Running);
-    m_runThread = pool->QueueAction([self] { self->runBody(); });
+    // A run aborted while still queued is dropped by the pool; the task then ends Aborted rather
+    // than staying Running for good.
+    m_runThread = pool->QueueAction([self] { self->runBody(); }, [self] { self->dropRun(); });
     return self;
 }
 
@@ -264,6 +278,14 @@ void XTask::runBody() {
     } clear{this};
     if (failure) setException(std::make_shared<AggregateException>(std::vector{failure}));
     setState(outcome);
+}
+
+void XTask::dropRun() {
+    {
+        std::lock_guard lock(_lockObject);
+        m_runThread.reset();
+    }
+    tryComplete(XTState::Aborted, [] {});
 }
 
 void XTask::CheckAbort() {
@@ -296,13 +318,7 @@ void XTask::Wait(TaskAction whenFinished) {
 XTask::Ptr XTask::ContinueWith(TaskAction continuation) {
     auto source = std::make_shared<XTaskCompletionSource<bool>>();
     Wait([source, continuation = std::move(continuation)](const Ptr& task) {
-        try {
-            continuation(task);
-        } catch (...) {
-            source->TrySetError(std::current_exception());
-            return;
-        }
-        source->TrySetResult(true);
+        settle(*source, [&] { continuation(task); });
     });
     return source->Task();
 }
@@ -310,15 +326,8 @@ XTask::Ptr XTask::ContinueWith(TaskAction continuation) {
 XTask::Ptr XTask::ContinueInMainThreadWith(TaskAction continuation) {
     auto source = std::make_shared<XTaskCompletionSource<bool>>();
     Wait([source, continuation = std::move(continuation)](const Ptr& task) {
-        XDispatcher::Instance().ToMainThread([source, continuation, task] {
-            try {
-                continuation(task);
-            } catch (...) {
-                source->TrySetError(std::current_exception());
-                return;
-            }
-            source->TrySetResult(true);
-        });
+        XDispatcher::Instance().ToMainThread(
+            [source, continuation, task] { settle(*source, [&] { continuation(task); }); });
     });
     return source->Task();
 }
@@ -517,15 +526,7 @@ void XDispatcher::ToMainThread(std::function<void()> action) {
 
 XTask::Ptr XDispatcher::TaskToMainThread(std::function<void()> action) {
     auto source = std::make_shared<XTaskCompletionSource<bool>>();
-    ToMainThread([source, action = std::move(action)] {
-        try {
-            action();
-        } catch (...) {
-            source->TrySetError(std::current_exception());
-            return;
-        }
-        source->TrySetResult(true);
-    });
+    ToMainThread([source, action = std::move(action)] { settle(*source, action); });
     return source->Task();
 }
 

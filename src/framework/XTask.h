@@ -95,6 +95,7 @@ private:
 
     static Ptr make(Action action);
     void runBody();
+    void dropRun();
     std::vector<TaskAction> moveTo(XTState state);  // under the lock
     void drainWhenDone();
 

@@ -20,9 +20,11 @@ int XThreadPool::threadsInUse() const {
     return static_cast<int>(m_currentThreads.size());
 }
 
-std::shared_ptr<XPooledThread> XThreadPool::QueueAction(std::function<void()> action) {
+std::shared_ptr<XPooledThread> XThreadPool::QueueAction(std::function<void()> action,
+                                                        std::function<void()> onDropped) {
     auto handle = std::make_shared<XPooledThread>();
     handle->m_action = std::move(action);
+    handle->m_onDropped = std::move(onDropped);
     std::lock_guard lock(m_sync);
     if (m_maxThreads - static_cast<int>(m_currentThreads.size()) < 1) {
         m_queuedActions.push_back(handle);
@@ -41,26 +43,45 @@ std::shared_ptr<XPooledThread> XThreadPool::QueueAction(std::function<void()> ac
 }
 
 void XThreadPool::workerLoop(std::shared_ptr<XThread> self, std::shared_ptr<XPooledThread> next) {
-    while (next) {
-        try {
-            if (next->m_action) next->m_action();
-        } catch (...) {
-            // A failing action ends only itself; the thread goes on serving the queue.
+    for (;;) {
+        if (next) {
+            try {
+                if (next->m_action) next->m_action();
+            } catch (...) {
+                // A failing action ends only itself; the thread goes on serving the queue.
+            }
+            next->m_action = nullptr;
+            next->m_onDropped = nullptr;
+            next.reset();
         }
-        next->m_action = nullptr;
-        next.reset();
-        std::lock_guard lock(m_sync);
-        while (!m_queuedActions.empty()) {
-            auto candidate = std::move(m_queuedActions.front());
-            m_queuedActions.pop_front();
-            if (candidate->m_aborted) continue;
-            candidate->m_enqueued = false;
-            next = std::move(candidate);
-            break;
+        std::vector<std::function<void()>> dropped;
+        {
+            std::lock_guard lock(m_sync);
+            while (!m_queuedActions.empty()) {
+                auto candidate = std::move(m_queuedActions.front());
+                m_queuedActions.pop_front();
+                if (candidate->m_aborted) {
+                    if (candidate->m_onDropped) dropped.push_back(std::move(candidate->m_onDropped));
+                    candidate->m_action = nullptr;
+                    continue;
+                }
+                candidate->m_enqueued = false;
+                next = std::move(candidate);
+                break;
+            }
+            if (!next && dropped.empty()) {
+                m_currentThreads.erase(
+                    std::find(m_currentThreads.begin(), m_currentThreads.end(), self));
+                return;
+            }
         }
-        if (!next) {
-            m_currentThreads.erase(
-                std::find(m_currentThreads.begin(), m_currentThreads.end(), self));
+        // Outside the lock and still counted as in use: a notice may queue more work, which this
+        // thread then finds on its next look at the queue.
+        for (auto& notice : dropped) {
+            try {
+                notice();
+            } catch (...) {
+            }
         }
     }
 }

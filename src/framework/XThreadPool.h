@@ -33,6 +33,7 @@ public:
 private:
     friend class XThreadPool;
     std::function<void()> m_action;
+    std::function<void()> m_onDropped;
     std::atomic<bool> m_aborted{false};
     std::atomic<bool> m_enqueued{true};
 };
@@ -43,7 +44,10 @@ class XThreadPool : public std::enable_shared_from_this<XThreadPool> {
 public:
     static std::shared_ptr<XThreadPool> Create(int maxThreads = 1);
 
-    std::shared_ptr<XPooledThread> QueueAction(std::function<void()> action);
+    // onDropped runs, on a pool thread, when the action is dropped from the queue because it was
+    // aborted before a thread took it.
+    std::shared_ptr<XPooledThread> QueueAction(std::function<void()> action,
+                                               std::function<void()> onDropped = nullptr);
 
     int maxThreads() const { return m_maxThreads; }
     // Read at each QueueAction, so lowering it only affects later queueing.

@@ -157,6 +157,23 @@ TEST(XTaskTest, AbortTakesEffectWhenTheActionChecksOrReturns) {
     EXPECT_FALSE(pastCheck);
 }
 
+TEST(XTaskTest, ARunAbortedWhileQueuedEndsAbortedWithoutRunning) {
+    auto pool = XThreadPool::Create(1);
+    Gate gate;
+    auto blocker = XTask::Run([&] { gate.Wait(); }, pool);
+    std::atomic<bool> ran{false};
+    auto queued = XTask::Run([&] { ran = true; }, pool);  // the only thread is taken
+    auto all = XTask::WhenAll({blocker, queued});
+    queued->AbortThread();
+    gate.Open();
+    ASSERT_TRUE(completes(queued));
+    EXPECT_EQ(queued->State(), State::Aborted);
+    ASSERT_TRUE(completes(all));
+    EXPECT_EQ(all->State(), State::Aborted);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(WaitUntil([&] { return pool->threadsInUse() == 0; }));
+}
+
 TEST(XTaskTest, ResultTaskCarriesItsValue) {
     auto task = XTaskT<int>::Run([] { return 42; });
     ASSERT_TRUE(completes(task));
