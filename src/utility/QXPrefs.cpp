@@ -1,6 +1,7 @@
 #include "utility/QXPrefs.h"
 
 #include <charconv>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "base/Format.h"
@@ -89,6 +90,18 @@ std::optional<OrderedMap<int32_t, V>> MapFromJson(const nlohmann::ordered_json& 
     return m;
 }
 
+// A 32-bit integer value: a fraction or a number outside the range is an error, never a cut.
+int32_t Int32Of(const nlohmann::ordered_json& v) {
+    if (v.is_number_integer()) {
+        const bool inRange = v.is_number_unsigned()
+                                 ? v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                                 : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+        if (inRange) return static_cast<int32_t>(v.get<int64_t>());
+        throw nlohmann::ordered_json::out_of_range::create(406, "value out of 32-bit range", &v);
+    }
+    throw nlohmann::ordered_json::type_error::create(302, "value is not an integer", &v);
+}
+
 struct DbState {
     std::optional<PrefsData> data;
     int frameCount = 0;
@@ -113,8 +126,7 @@ void to_json(nlohmann::ordered_json& j, const PrefsData& d) {
 void from_json(const nlohmann::ordered_json& j, PrefsData& d) {
     if (!j.is_object())
         throw nlohmann::ordered_json::type_error::create(302, "PrefsData must be an object", &j);
-    d.i32Dict = MapFromJson<int32_t>(
-        j, "i32Dict", [](const nlohmann::ordered_json& v) { return v.get<int32_t>(); });
+    d.i32Dict = MapFromJson<int32_t>(j, "i32Dict", Int32Of);
     d.boolDict = MapFromJson<bool>(j, "boolDict",
                                    [](const nlohmann::ordered_json& v) { return v.get<bool>(); });
     d.floatDict = MapFromJson<float>(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Loop.h"
+#include "base/StaticReset.h"
 #include "engine/PlayerPrefs.h"
 #include "framework/QXConfigure.h"
 #include "utility/QXPrefs.h"
@@ -74,6 +75,18 @@ TEST(PrefsDB, BrokenStoreIsReplacedByAnEmptyOne) {
     EXPECT_EQ(PrefsDB::GetString(4, "d"), "d");
     Prefs::SetString(PrefsDB::P_P_Key, R"({"i32Dict":{"8":80},"boolDict":{"x":true}})");
     EXPECT_EQ(PrefsDB::GetInt(8, 0), 0);  // loaded once already
+}
+
+TEST(PrefsDB, IntegerValuesThatDoNotFitMakeTheStoreBroken) {
+    for (const char* value : {"1e300", "2.5", "5000000000", "-2147483649"}) {
+        qx::ResetAllStatics();
+        Prefs::SetString(PrefsDB::P_P_Key, std::string(R"({"i32Dict":{"1":)") + value + "}}");
+        EXPECT_EQ(PrefsDB::GetInt(1, 9), 9) << value;
+    }
+    qx::ResetAllStatics();
+    Prefs::SetString(PrefsDB::P_P_Key, R"({"i32Dict":{"1":-2147483648,"2":2147483647}})");
+    EXPECT_EQ(PrefsDB::GetInt(1, 0), INT32_MIN);
+    EXPECT_EQ(PrefsDB::GetInt(2, 0), INT32_MAX);
 }
 
 TEST(PrefsDB, StoredRecordIsLoaded) {
