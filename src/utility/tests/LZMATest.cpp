@@ -190,6 +190,37 @@ TEST(LZMAUpdateArchive, WritesFilesAppliesPatchesAndFinishesOnce) {
     EXPECT_FLOAT_EQ(probe.progress.back(), 1.0f);
 }
 
+// Built byte by byte, not with the writer, so reader and writer cannot share a mistake.
+TEST(LZMAUpdateArchive, ReadsTheDocumentedLayoutByteForByte) {
+    TempDir dir;
+    const std::string longName(130, 'n');  // a length prefix of two bytes: 0x82 0x01
+    std::string bytes("\x5D\x00\x00\x40\x00", 5);
+    bytes += "\x03hdr";
+    bytes += std::string("\x07\x00\x00\x00\x09\x00\x00\x00", 8);  // two unchecked numbers
+    bytes += std::string("\x02\x00\x00\x00", 4);                  // two entries
+    bytes += "\x82\x01" + longName + std::string("\x00\x03\x00\x00\x00", 5) + "abc";
+    bytes += "\x01p" + std::string("\x02\x01\x00\x00\x00", 5) + "z";  // any non-zero flag
+    bytes += "trailing bytes are ignored";
+    WriteText(dir / "pack.bin", bytes);
+    UnzipProbe probe;
+    std::vector<uint8_t> patchData;
+    probe.Run(dir / "pack.bin", dir / "out", 2,
+              [&](const std::string&, const std::string&, const std::vector<uint8_t>& data) {
+                  std::lock_guard lock(probe.m);
+                  patchData = data;
+                  return true;
+              });
+    ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
+    std::lock_guard lock(probe.m);
+    EXPECT_EQ(probe.finishes.front(), std::make_pair(2, 2));
+    EXPECT_EQ(ReadText(dir / "out/" + longName), "abc");
+    EXPECT_EQ(patchData, std::vector<uint8_t>{'z'});
+
+    std::ostringstream written;
+    ArchiveWriter(written).WriteText(std::string(200, 'n'));
+    EXPECT_EQ(written.str().substr(0, 2), "\xC8\x01");
+}
+
 TEST(LZMAUpdateArchive, WholeFileEntryReplacesALinkInsteadOfWritingThroughIt) {
     TempDir dir;
     WriteText(dir / "outside.txt", "keep");
