@@ -386,8 +386,8 @@ TEST_F(HttpTest, FailingBeforeSendIsReportedOnceNotRaised) {
     const std::vector<std::string> urls = {server_.Url("/file"), server_.Url("/ok")};
     DownloadProbe download;
     // The download's file cannot be opened: its folder does not exist.
-    EXPECT_NO_THROW(
-        QXHttpHelperV2::DoDownload(urls, dir / "no/such/folder/x.bin", download.Callback(), nullptr));
+    EXPECT_NO_THROW(QXHttpHelperV2::DoDownload(urls, dir / "no/such/folder/x.bin",
+                                               download.Callback(), nullptr));
     Reports get;
     int hookCalls = 0;
     EXPECT_NO_THROW(QXHttpHelperV2::DoGet(
