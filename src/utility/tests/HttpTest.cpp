@@ -8,15 +8,20 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "testing/Waits.h"
 #include "base/Exception.h"
 #include "utility/QXHttpHelperV2.h"
-#include "base/Exception.h"
 
 namespace qx::utility {
 namespace {
 
 using namespace std::chrono_literals;
 using test::TempDir;
+
+// The client's request time-out in these tests, and how long a stalling route stays silent: the
+// time-out is long enough that a loaded machine still answers a plain request within it.
+constexpr std::chrono::milliseconds kRequestTimeout{1500};
+constexpr std::chrono::milliseconds kStall = 2 * kRequestTimeout;
 
 // A loopback server whose routes answer, fail, stall, resume and drop as the tests need.
 class LoopbackServer {
@@ -32,7 +37,7 @@ class LoopbackServer {
             res.set_content("not here", "text/plain");
         });
         server_.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(1500ms);
+            std::this_thread::sleep_for(kStall);
             res.set_content("late", "text/plain");
         });
         server_.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
@@ -69,7 +74,7 @@ class LoopbackServer {
                 [this, stall](size_t offset, size_t length, httplib::DataSink& sink) {
                     const size_t slice = stall ? std::min<size_t>(length, 4096) : length;
                     if (!sink.write(body_.data() + offset, slice)) return false;
-                    if (stall) std::this_thread::sleep_for(900ms);
+                    if (stall) std::this_thread::sleep_for(kStall);
                     return !stall;
                 });
         });
@@ -87,7 +92,7 @@ class LoopbackServer {
         server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(body_.size(), "application/octet-stream",
                                      [this](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         std::this_thread::sleep_for(100ms);
+                                         std::this_thread::sleep_for(kRequestTimeout / 5);
                                          return sink.write(
                                              body_.data() + offset,
                                              std::min<size_t>(length, body_.size() / 10 + 1));
@@ -148,13 +153,13 @@ class HttpTest : public ::testing::Test {
     void SetUp() override {
         QXHttpHelperV2::SetDefaultOptions();
         HttpClient::Defaults().ConnectTimeout = 1000ms;
-        HttpClient::Defaults().RequestTimeout = 400ms;
+        HttpClient::Defaults().RequestTimeout = kRequestTimeout;
     }
     // Drops the client and its kept-alive connections before the server stops.
     void TearDown() override { HttpClient::Instance().OnSingletonDispose(); }
     // Pumps the client as the frame loop would, until done or the bound passes.
     static bool PumpUntil(const std::function<bool()>& done,
-                          std::chrono::milliseconds limit = 10s) {
+                          std::chrono::milliseconds limit = qx::testing::kWaitLimit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -340,7 +345,7 @@ TEST_F(HttpTest, DownloadRestartsAfterTimeOutsUpToTheLimit) {
         const std::string path = dir / "download.bin";
         DownloadProbe p;
         QXHttpHelperV2::DoDownload({server.Url("/flaky")}, path, p.Callback(), nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return p.count > 0; }, 20s));
+        ASSERT_TRUE(PumpUntil([&] { return p.count > 0; }, 2 * qx::testing::kWaitLimit));
         HttpClient::Instance().OnSingletonDispose();
         EXPECT_EQ(p.count, 1);
         EXPECT_EQ(p.ok, c.ok);

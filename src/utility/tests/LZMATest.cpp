@@ -1,12 +1,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <sstream>
 #include <thread>
 
 #include "TestSupport.h"
+#include "framework/XTask.h"
+#include "framework/XThreadPool.h"
+#include "testing/Waits.h"
 #include "utility/ArchiveCodec.h"
 #include "utility/QXLZMA.h"
 #include "base/Exception.h"
@@ -177,7 +183,7 @@ TEST(LZMAUpdateArchive, WritesFilesAppliesPatchesAndFinishesOnce) {
                                                {"c.bundle", false, ""}}));
     UnzipProbe probe;
     probe.Run(dir / "pack.bin", dir / "out");
-    ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
+    ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit));
     std::this_thread::sleep_for(700ms);  // the watchdog must not add a second completion
     std::lock_guard lock(probe.m);
     EXPECT_EQ(probe.finishes, (std::vector<std::pair<int, int>>{{3, 3}}));
@@ -229,7 +235,7 @@ TEST(LZMAUpdateArchive, WholeFileEntryReplacesALinkInsteadOfWritingThroughIt) {
     WriteText(dir / "pack.bin", UpdateArchive({{"a.bundle", false, "new content"}}));
     UnzipProbe probe;
     probe.Run(dir / "pack.bin", dir / "out");
-    ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
+    ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit));
     EXPECT_EQ(ReadText(dir / "outside.txt"), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "out/a.bundle"));
     EXPECT_EQ(ReadText(dir / "out/a.bundle"), "new content");
@@ -249,7 +255,7 @@ TEST(LZMAUpdateArchive, ProgressIsThinnedForLargeArchives) {
         WriteText(dir / "pack.bin", UpdateArchive(entries));
         UnzipProbe probe;
         probe.Run(dir / "pack.bin", dir / "out", 4);
-        ASSERT_TRUE(probe.finished.WaitFor(1, 10s)) << c.entries;
+        ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit)) << c.entries;
         std::lock_guard lock(probe.m);
         EXPECT_EQ(static_cast<int>(probe.progress.size()), c.reports) << c.entries;
         std::sort(probe.progress.begin(), probe.progress.end());
@@ -276,7 +282,7 @@ TEST(LZMAUpdateArchive, WatchdogReportsEmptyAndBrokenArchives) {
         UnzipProbe probe;
         const auto start = std::chrono::steady_clock::now();
         probe.Run(dir / "pack.bin", dir / "out");
-        ASSERT_TRUE(probe.finished.WaitFor(1, 6s)) << c.what;
+        ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit)) << c.what;
         EXPECT_GE(std::chrono::steady_clock::now() - start, 3s) << c.what;
         std::lock_guard lock(probe.m);
         EXPECT_EQ(probe.finishes.front(), c.finish) << c.what;
@@ -286,20 +292,28 @@ TEST(LZMAUpdateArchive, WatchdogReportsEmptyAndBrokenArchives) {
 TEST(LZMAUpdateArchive, StalledEntryIsReportedOnceByTheWatchdog) {
     TempDir dir;
     WriteText(dir / "pack.bin", UpdateArchive({{"fast", false, "1"}, {"slow", true, "2"}}));
+    // The slow entry holds until the watchdog has reported, however long that takes here.
+    qx::testing::Gate stall;
     std::atomic<bool> slowDone{false};
     UnzipProbe probe;
+    const auto start = std::chrono::steady_clock::now();
     probe.Run(dir / "pack.bin", dir / "out", 2,
               [&](const std::string&, const std::string&, const std::vector<uint8_t>&) {
-                  std::this_thread::sleep_for(4500ms);
+                  stall.Wait();
                   slowDone = true;
                   return true;
               });
-    ASSERT_TRUE(probe.finished.WaitFor(1, 6s));
+    ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_FALSE(slowDone);
-    for (int i = 0; i < 40 && !slowDone; ++i) std::this_thread::sleep_for(100ms);
-    std::this_thread::sleep_for(200ms);
+    stall.Open();
+    // Once the slow entry has been counted, it must not report a second finish.
+    ASSERT_TRUE(qx::testing::WaitUntil([&] {
+        return slowDone && XTask::defaultThreadPool()->threadsInUse() == 0;
+    }));
     std::lock_guard lock(probe.m);
     EXPECT_EQ(probe.finishes, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(probe.progress.size(), 2u);
 }
 
 TEST(LZMAUpdateArchive, EscapingNamesAreRefusedButCounted) {
@@ -309,7 +323,7 @@ TEST(LZMAUpdateArchive, EscapingNamesAreRefusedButCounted) {
                   {{"../evil", false, "x"}, {"/abs/../../evil", false, "x"}, {"ok", false, "y"}}));
     UnzipProbe probe;
     probe.Run(dir / "pack.bin", dir / "out");
-    ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
+    ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit));
     std::lock_guard lock(probe.m);
     EXPECT_EQ(probe.finishes.front(), std::make_pair(3, 3));
     EXPECT_EQ(probe.checked, std::vector<std::string>{dir / "out/ok"});
@@ -321,14 +335,31 @@ TEST(LZMAUpdateArchive, WaitsForAnotherOpenerToLetGo) {
     WriteText(dir / "pack.bin", UpdateArchive({{"a", false, "x"}}));
     const int fd = ::open((dir / "pack.bin").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    std::thread release([fd] {
-        std::this_thread::sleep_for(1s);
+    // The lock is let go once the extractor has opened the file a second time, that is, once it
+    // has been refused and is retrying.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir / "pack.bin").c_str(), IN_OPEN), 0);
+    std::atomic<int> opens{0};
+    std::thread release([&] {
+        alignas(inotify_event) char buffer[4096];
+        pollfd p{watch, POLLIN, 0};
+        while (opens < 2 && ::poll(&p, 1, 30000) > 0) {
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->mask & IN_OPEN) ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
         ::close(fd);
     });
     UnzipProbe probe;
     probe.Run(dir / "pack.bin", dir / "out");
     release.join();
-    ASSERT_TRUE(probe.finished.WaitFor(1, 5s));
+    ::close(watch);
+    EXPECT_GE(opens.load(), 2);
+    ASSERT_TRUE(probe.finished.WaitFor(1, qx::testing::kWaitLimit));
     EXPECT_EQ(ReadText(dir / "out/a"), "x");
 }
 
@@ -353,7 +384,7 @@ TEST(LZMAFolderArchive, FastUnzipExtractsInParallel) {
     std::atomic<int> progress{0};
     LZMA::FastUnzip(
         dir / "pack.bin", dir / "dest", [&] { done.Notify(); }, [&](float) { ++progress; }, 3);
-    ASSERT_TRUE(done.WaitFor(1, 5s));
+    ASSERT_TRUE(done.WaitFor(1, qx::testing::kWaitLimit));
     EXPECT_EQ(progress, 20);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(ReadText(dir / ("dest/d" + std::to_string(i % 3) + "/f" + std::to_string(i))),
@@ -380,7 +411,7 @@ TEST(LZMAUpdateArchive, OlderExtractorWritesAndFinishesOnce) {
             return true;
         },
         [&] { done.Notify(); }, [&](float) { ++progress; }, nullptr, 2);
-    ASSERT_TRUE(done.WaitFor(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(done.WaitFor(1, qx::testing::kWaitLimit));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(done.Count(), 1);
     EXPECT_EQ(progress, 3);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "testing/Waits.h"
 #include "framework/QXPath.h"
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXWebImage.h"
@@ -43,11 +44,14 @@ std::string Png(uint32_t w, uint32_t h) {
            Chunk("IEND", "");
 }
 
+// Long enough that a loaded machine still answers a plain request within it.
+constexpr std::chrono::milliseconds kRequestTimeout{1500};
+
 class WebImageTest : public ::testing::Test {
   protected:
     void SetUp() override {
         QXHttpHelperV2::SetDefaultOptions();
-        HttpClient::Defaults().RequestTimeout = 300ms;
+        HttpClient::Defaults().RequestTimeout = kRequestTimeout;
         QXPath::DownloadRootPath() = dir_.Path();
         png_ = Png(3, 2);
         server_.Get("/img.png", [this](const httplib::Request&, httplib::Response& res) {
@@ -70,7 +74,7 @@ class WebImageTest : public ::testing::Test {
                 [this, n](size_t offset, size_t length, httplib::DataSink& sink) {
                     if (n <= 2) {
                         sink.write(png_.data() + offset, std::min<size_t>(length, 10));
-                        std::this_thread::sleep_for(700ms);
+                        std::this_thread::sleep_for(2 * kRequestTimeout);
                         return false;
                     }
                     return sink.write(png_.data() + offset, length);
@@ -90,11 +94,10 @@ class WebImageTest : public ::testing::Test {
         return "http://127.0.0.1:" + std::to_string(port_) + p;
     }
     static bool Pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
+        return qx::testing::WaitUntil([&] {
             HttpClient::Instance().Pump();
-            std::this_thread::sleep_for(2ms);
-        }
-        return done();
+            return done();
+        });
     }
 
     test::TempDir dir_;
