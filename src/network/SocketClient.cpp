@@ -133,26 +133,31 @@ struct SocketClient::Impl {
     // ----- worker -----
 
     void StartWorker() {
-        isRunning = true;
-        std::lock_guard lock(workerLock);
-        if (worker && workerAlive && *workerAlive) return;
-        if (worker) retired.push_back(std::move(worker));
-        JoinRetiredLocked();
-        auto alive = std::make_shared<std::atomic<bool>>(true);
-        workerAlive = alive;
-        worker = std::make_shared<std::jthread>(
-            [this, alive](std::stop_token stop) { WorkerLoop(stop, alive); });
+        std::vector<std::shared_ptr<std::jthread>> ended;
+        {
+            std::lock_guard lock(workerLock);
+            isRunning = true;
+            if (worker && workerAlive && *workerAlive) return;
+            if (worker) retired.push_back(std::move(worker));
+            TakeRetiredLocked(ended);
+            auto alive = std::make_shared<std::atomic<bool>>(true);
+            workerAlive = alive;
+            worker = std::make_shared<std::jthread>(
+                [this, alive](std::stop_token stop) { WorkerLoop(stop, alive); });
+        }
+        // Joined outside the lock: a worker takes it on its way out.
+        for (auto& w : ended)
+            if (w->joinable()) w->join();
     }
 
-    void JoinRetiredLocked() {
+    void TakeRetiredLocked(std::vector<std::shared_ptr<std::jthread>>& out) {
         for (auto it = retired.begin(); it != retired.end();) {
-            auto& w = *it;
-            if (w->get_id() == std::this_thread::get_id()) {
+            if ((*it)->get_id() == std::this_thread::get_id()) {
                 ++it;
                 continue;
             }
-            w->request_stop();
-            if (w->joinable()) w->join();
+            (*it)->request_stop();
+            out.push_back(std::move(*it));
             it = retired.erase(it);
         }
     }
@@ -170,7 +175,16 @@ struct SocketClient::Impl {
     void WorkerLoop(std::stop_token stop, std::shared_ptr<std::atomic<bool>> alive) {
         std::mutex sleepLock;
         std::condition_variable_any sleeper;
-        while (!stop.stop_requested() && isRunning) {
+        while (!stop.stop_requested()) {
+            if (!isRunning) {
+                // Decided under the lock that StartWorker checks under: a start that comes while
+                // this loop is ending either sees it ended or keeps it running.
+                std::lock_guard lock(workerLock);
+                if (!isRunning) {
+                    *alive = false;
+                    return;
+                }
+            }
             try {
                 OnStrand([this] { Pass(); });
             } catch (const std::exception& e) {
@@ -182,6 +196,7 @@ struct SocketClient::Impl {
                 std::chrono::milliseconds(std::max(1, NetSetting::duration_sleep.load())),
                 [] { return false; });
         }
+        std::lock_guard lock(workerLock);
         *alive = false;
     }
 
@@ -343,11 +358,15 @@ struct SocketClient::Impl {
             sendInFlight = true;
             const uint64_t gen = generation;
             auto frame = lastSendData;
+            // The composed write goes on writing through the socket after a partial write, so
+            // the socket lives until the write's completion even when a disconnect drops it.
+            auto s = socket;
             asio::async_write(
-                *socket, asio::buffer(*frame),
-                asio::bind_executor(strand, [this, gen, frame](const asio::error_code& ec, size_t) {
-                    EndSendData(gen, frame, ec);
-                }));
+                *s, asio::buffer(*frame),
+                asio::bind_executor(strand,
+                                    [this, gen, frame, s](const asio::error_code& ec, size_t) {
+                                        EndSendData(gen, frame, ec);
+                                    }));
         } catch (const std::exception& e) {
             LogFailure(e);
             RetryError();

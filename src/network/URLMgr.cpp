@@ -77,6 +77,8 @@ std::shared_ptr<URLMgr::Item> URLMgr::Current() {
             if (auto v = context->PublisherVerifingURL()) return v;
         if (auto p = context->PublisherURL()) return p;
     }
+    // Loading chooses the id, so it comes before the id is read.
+    if (!loaded_) Load();
     if (auto item = GetItem(id_)) return item;
     return GetItem(200);
 }

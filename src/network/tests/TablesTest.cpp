@@ -192,6 +192,23 @@ TEST(URLMgrTest, TheSetInUseFollowsPublisherDictionaryAndDefault) {
     EXPECT_EQ(URLMgr::Instance().Current()->get_Id(), 51);
 }
 
+TEST(URLMgrTest, TheFirstLookUpLoadsTheTableBeforeReadingTheId) {
+    auto items = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::QXURLItem>>>();
+    for (int id : {3, 200}) items->insert_or_assign(id, Set(id));
+    auto table = std::make_shared<msg::QXURLItemList>(items);
+    table->set_DefaultId(3);
+    const std::string bytes = thrift::Serialize(*table);
+    NetTables::SetLoader([&](const std::string& name) -> std::optional<std::string> {
+        if (name == "QXURLItemList") return bytes;
+        return std::nullopt;
+    });
+    auto& mgr = URLMgr::Instance();
+    ASSERT_FALSE(mgr.IsLoaded());
+    auto current = mgr.Current();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->get_Id(), 3);
+}
+
 // ----- frame-rate sampler -----
 
 TEST(QXFPSTest, AMinuteOfFramesGivesTheRoundedCappedRate) {
