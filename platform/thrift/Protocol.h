@@ -41,6 +41,8 @@ class BinaryProtocol final : public apache::thrift::protocol::TBinaryProtocolT<T
   // Bytes not yet read.
   uint32_t Available() const;
   TMemoryBuffer& Buffer() const { return *buffer_; }
+  // The text length limit set on the protocol (0: none).
+  int32_t StringLimit() const { return string_limit_; }
 
   // The current nesting depths (libthrift keeps them private: found by probing up to the limit).
   uint32_t InputDepth();

@@ -12,6 +12,9 @@ class TProtocol;
 namespace qx::thrift {
 
 struct RecordInfo;
+namespace detail {
+class Input;
+}
 
 // read/write have exactly the signatures of apache::thrift::TBase; TBaseRef (TBaseRef.h) adapts a
 // record where a libthrift API wants a TBase.

@@ -15,16 +15,9 @@
 #include "thrift/Protocol.h"
 #include "thrift/Record.h"
 #include "thrift/RecordInfo.h"
+#include "thrift/RecordInput.h"
 
 namespace qx::thrift::detail {
-
-// What a list may reserve up front for the count its header announced. BinaryProtocol already
-// bounds counts by the bytes left (each element takes at least one); another protocol's count is
-// taken for no more than a small start.
-inline std::size_t ReserveFor(TProtocol* protocol, uint32_t count) {
-  if (typeid(*protocol) == typeid(BinaryProtocol)) return count;
-  return std::min<uint32_t>(count, 256);
-}
 
 // Hands out the records of one list from small blocks, each element an aliasing pointer into its
 // block: one allocation per block instead of one per element. An element kept alive keeps its

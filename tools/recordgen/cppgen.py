@@ -171,6 +171,8 @@ def emit_record_header(names, st):
         out.append("")
     out += [
         f"  uint32_t read(::apache::thrift::protocol::TProtocol* iprot) override;",
+        f"  // read() without its set-up, for the generated code of enclosing records.",
+        f"  uint32_t recordgen_read({QT}::detail::Input& in);",
         f"  uint32_t write(::apache::thrift::protocol::TProtocol* oprot) const override;",
         "  std::string ToString() const override;",
         f"  std::shared_ptr<{st.name}> DeepCopy() const;",
@@ -279,17 +281,17 @@ class Helpers:
     def read_value(self, t, target, ind):
         names = self.names
         if t.kind in PROTO_FN:
-            return [f"{ind}xfer += iprot->read{PROTO_FN[t.kind]}({target});"]
+            return [f"{ind}xfer += in.{PROTO_FN[t.kind]}({target});"]
         if t.is_enum:
             return [f"{ind}{{",
                     f"{ind}  int32_t raw = 0;",
-                    f"{ind}  xfer += iprot->readI32(raw);",
+                    f"{ind}  xfer += in.I32(raw);",
                     f"{ind}  {target} = static_cast<{names.q(t.name)}>(raw);",
                     f"{ind}}}"]
         if t.is_struct:
             return [f"{ind}{target} = std::make_shared<{names.q(t.name)}>();",
-                    f"{ind}xfer += {target}->read(iprot);"]
-        return [f"{ind}xfer += read{self.hid(t)}(iprot, {target});"]
+                    f"{ind}xfer += {target}->recordgen_read(in);"]
+        return [f"{ind}xfer += read{self.hid(t)}(in, {target});"]
 
     def write_value(self, t, expr, ind):
         if t.kind in PROTO_FN:
@@ -315,16 +317,16 @@ class Helpers:
         ptr = f"std::shared_ptr<{ctype}>"
         L = self.lines
         # read
-        L.append(f"uint32_t read{n}({TP}::TProtocol* iprot, {ptr}& out) {{")
+        L.append(f"uint32_t read{n}({QT}::detail::Input& in, {ptr}& out) {{")
         L.append("  uint32_t xfer = 0;")
         L.append(f"  out = std::make_shared<{ctype}>();")
         L.append("  auto* c = out.get();")
         L.append("  uint32_t size = 0;")
         if t.kind in ("list", "set"):
             L.append(f"  {TP}::TType elemType = {TP}::T_STOP;")
-            begin = "readListBegin" if t.kind == "list" else "readSetBegin"
-            L.append(f"  xfer += iprot->{begin}(elemType, size);")
-            L.append(f"  c->reserve({QT}::detail::ReserveFor(iprot, size));")
+            begin = "ListBegin" if t.kind == "list" else "SetBegin"
+            L.append(f"  xfer += in.{begin}(elemType, size);")
+            L.append("  c->reserve(in.ReserveFor(size));")
             et = cpp_type(names, t.elem)
             dedupe = t.kind == "set" and not t.elem.is_struct
             if dedupe:
@@ -334,7 +336,7 @@ class Helpers:
             L.append("  for (uint32_t i = 0; i < size; ++i) {")
             if t.elem.is_struct:
                 L.append("    auto& e = c->emplace_back(blocks.Next());")
-                L.append("    xfer += e->read(iprot);")
+                L.append("    xfer += e->recordgen_read(in);")
             elif dedupe or t.elem.kind == "bool":
                 L.append(f"    {et} e{{}};")
                 L += self.read_value(t.elem, "e", "    ")
@@ -346,11 +348,11 @@ class Helpers:
                 L.append("    auto& e = c->emplace_back();")
                 L += self.read_value(t.elem, "e", "    ")
             L.append("  }")
-            L.append(f"  xfer += iprot->{'readListEnd' if t.kind == 'list' else 'readSetEnd'}();")
+            L.append(f"  xfer += in.{'ListEnd' if t.kind == 'list' else 'SetEnd'}();")
         else:
             L.append(f"  {TP}::TType keyType = {TP}::T_STOP;")
             L.append(f"  {TP}::TType valueType = {TP}::T_STOP;")
-            L.append("  xfer += iprot->readMapBegin(keyType, valueType, size);")
+            L.append("  xfer += in.MapBegin(keyType, valueType, size);")
             L.append("  for (uint32_t i = 0; i < size; ++i) {")
             if record_keyed(t):
                 L.append("    auto& e = c->emplace_back();")
@@ -363,7 +365,7 @@ class Helpers:
                 L += self.read_value(t.elem, "v", "    ")
                 L.append(f"    {QT}::detail::MapPut(*c, std::move(k), std::move(v));")
             L.append("  }")
-            L.append("  xfer += iprot->readMapEnd();")
+            L.append("  xfer += in.MapEnd();")
         L.append("  return xfer;")
         L.append("}")
         L.append("")
@@ -492,16 +494,20 @@ def emit_record_source(names, helpers, st):
     out.append("")
     # read
     out.append(f"uint32_t {st.name}::read({TP}::TProtocol* iprot) {{")
-    out.append(f"  {QT}::ReadDepthGuard guard(*iprot);")
+    out.append(f"  {QT}::detail::Input in(iprot);")
+    out.append("  return recordgen_read(in);")
+    out.append("}")
+    out.append("")
+    out.append(f"uint32_t {st.name}::recordgen_read({QT}::detail::Input& in) {{")
+    out.append(f"  {QT}::ReadDepthGuard guard(in.Protocol());")
     out.append("  uint32_t xfer = 0;")
-    out.append("  std::string name;")
     out.append(f"  {TP}::TType type = {TP}::T_STOP;")
     out.append("  int16_t id = 0;")
     for i, f in enumerate(req):
         out.append(f"  bool arrived{i} = false;")
-    out.append("  xfer += iprot->readStructBegin(name);")
+    out.append("  xfer += in.StructBegin();")
     out.append("  while (true) {")
-    out.append("    xfer += iprot->readFieldBegin(name, type, id);")
+    out.append("    xfer += in.FieldBegin(type, id);")
     out.append(f"    if (type == {TP}::T_STOP) break;")
     if st.fields:
         out.append("    switch (id) {")
@@ -509,7 +515,7 @@ def emit_record_source(names, helpers, st):
             out.append(f"      case {f.id}:")
             out.append(f"        if (type == {TP}::{wire_of(f.type)}) {{")
             if f.type.kind in ("string", "binary"):
-                out.append(f"          xfer += iprot->read{PROTO_FN[f.type.kind]}(m_{f.wire}.emplace());")
+                out.append(f"          xfer += in.{PROTO_FN[f.type.kind]}(m_{f.wire}.emplace());")
             else:
                 out += helpers.read_value(f.type, f"m_{f.wire}", "          ")
             if f.required:
@@ -517,18 +523,18 @@ def emit_record_source(names, helpers, st):
             else:
                 out.append(f"          __isset.{member_name(f.wire)} = true;")
             out.append("        } else {")
-            out.append(f"          xfer += {QT}::Skip(*iprot, type);")
+            out.append(f"          xfer += in.Skip(type);")
             out.append("        }")
             out.append("        break;")
         out.append("      default:")
-        out.append(f"        xfer += {QT}::Skip(*iprot, type);")
+        out.append(f"        xfer += in.Skip(type);")
         out.append("        break;")
         out.append("    }")
     else:
-        out.append(f"    xfer += {QT}::Skip(*iprot, type);")
-    out.append("    xfer += iprot->readFieldEnd();")
+        out.append(f"    xfer += in.Skip(type);")
+    out.append("    xfer += in.FieldEnd();")
     out.append("  }")
-    out.append("  xfer += iprot->readStructEnd();")
+    out.append("  xfer += in.StructEnd();")
     for i, f in enumerate(req):
         out.append(f"  if (!arrived{i}) {QT}::ThrowRequiredFieldNotSet({cpp_string(f.prop)});")
     out.append("  return xfer;")
