@@ -114,7 +114,9 @@ class DoubleKeyUpdateManager : public IDoubleKeyUpdateManager<TVal, K1, K2> {
         CallUpdate(data, k1, k2, EUpdateType::Add);
         return true;
     }
-    virtual bool Remove(const TVal& data) {
+    // The record is held here: the caller may pass the stored entry itself, which the erase frees.
+    virtual bool Remove(const TVal& passed) {
+        const TVal data = passed;
         K1 k1 = FirstKey(data);
         K2 k2 = SecondKey(data);
         auto it = k1Map.find(k1);

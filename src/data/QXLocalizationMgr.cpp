@@ -373,6 +373,10 @@ void QXLocalizationMgr::TryGetDBTextTransaction(std::vector<TransactionAction>& 
                 }
             }
             if (!replacement) {
+                // Its head may be the tail of a marker just replaced: those shared characters
+                // are written again, so the marker that stays stays whole.
+                const std::size_t head = span.bodyStart - 4;
+                if (head < copied) finished.append(source, head, copied - head);
                 kept = std::max(kept, span.bodyEnd + 4);  // a marker that stays keeps its tail
                 continue;
             }

@@ -138,6 +138,8 @@ TEST_F(LocalizationTest, BatchTranslation) {
         {"@@@<FormatStr###k3###1>@@@", "@@@<FormatStr###k3###1>@@@"},
         {"@@@<GetStr###a>@@@<GetStr###b>@@@", "AB"},  // the markers share their "@@@"
         {"@@@<abc>@@@<GetStr###a>@@@", "@@@<abc>@@@A"},
+        {"@@@<GetStr###a>@@@<abc>@@@", "A@@@<abc>@@@"},
+        {"@@@<GetStr###a>@@@<GetStr###num>@@@<GetStr###b>@@@", "A@@@<GetStr###num>@@@B"},
         {"@@@<GetStr###k1>@@@ and @@@<GetStr###k1>@@@", "gold and gold"},
         {"@@@<GetStr###num>@@@ stays", "@@@<GetStr###num>@@@ stays"},  // stored value is no text
     };

@@ -274,6 +274,24 @@ TEST_F(DoubleKeyStoreTest, NotifiesFirstRegisteredFirstAndKeepsListeners) {
     a.onItem = [&] { seen = bag.GetByK1(3); };
     bag.Remove(r);
     EXPECT_EQ(seen, nullptr);
+
+    // The stored entry itself may be handed to Remove; listeners still get that record.
+    a.onItem = nullptr;
+    bag.Add(Item(4, 9, 1));
+    struct Keep : BagRecorder {
+        using BagRecorder::BagRecorder;
+        SamplePtr item;
+        void UpdateItem(const SamplePtr& i, const int32_t& k1, const int32_t& k2,
+                        EUpdateType type) override {
+            item = i;
+            BagRecorder::UpdateItem(i, k1, k2, type);
+        }
+    } keep{"K", &journal};
+    bag.Regist(&keep, false);
+    bag.Remove(bag.ValueCollection().at(4));
+    ASSERT_NE(keep.item, nullptr);
+    EXPECT_EQ(keep.item->get_Id(), 4);
+    EXPECT_EQ(bag.GetByK1(4), nullptr);
 }
 
 TEST_F(DoubleKeyStoreTest, ChangingTheListDuringAPassFails) {
