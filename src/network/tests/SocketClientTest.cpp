@@ -175,13 +175,23 @@ TEST_F(SocketClientTest, AFrameCutByACloseDoesNotPrefixTheNextConnection) {
     DevServer server(kSalt);
     const uint16_t port = server.Listen();
     NetSetting::timeout_receive = 100;
-    server.SetHandler([](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
+    std::mutex timeLock;
+    std::chrono::steady_clock::time_point closed, reconnected;
+    server.SetOnAccept([&](const devserver::SessionPtr& s) {
+        std::lock_guard lock(timeLock);
+        if (s->Index() == 1) reconnected = std::chrono::steady_clock::now();
+    });
+    server.SetHandler([&](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
         const auto frame = devserver::ResponseFrame(
             {{5, devserver::RecordBytes(msg::LoginResponse(1, s->Index() + 100))}});
         if (s->Index() == 0) {
             // Half a frame, then the connection closes.
             s->Send(std::vector<uint8_t>(frame.begin(),
                                          frame.begin() + static_cast<long>(frame.size() / 2)));
+            {
+                std::lock_guard lock(timeLock);
+                closed = std::chrono::steady_clock::now();
+            }
             s->Close();
             return;
         }
@@ -190,6 +200,12 @@ TEST_F(SocketClientTest, AFrameCutByACloseDoesNotPrefixTheNextConnection) {
     SocketClient::instance().Connect(Url({{"127.0.0.1", port}}));
     Send(5, std::make_shared<msg::LoginRequest>(1));
     ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() >= 2; }));
+    {
+        // The empty read of the close keeps the receive flagged: the receive time-out, not the
+        // close itself, leads to the reconnect.
+        std::lock_guard lock(timeLock);
+        EXPECT_GE(reconnected - closed, milliseconds(100));
+    }
     Send(5, std::make_shared<msg::LoginRequest>(1));
     auto rw = Next();
     ASSERT_TRUE(rw);
