@@ -12,6 +12,8 @@ namespace qx {
 namespace detail {
 template <auto Member>
 inline constexpr char kMemberTag = 0;
+// An unguarded call of a bound member whose object is gone.
+[[noreturn]] void ThrowOwnerGone();
 }  // namespace detail
 
 // A stable key for a member function (or any constant), for callback identities:
@@ -74,6 +76,7 @@ class Callback<R(Args...)> {
             std::weak_ptr<const void>(object),
             [weak](Args... args) -> R {
                 auto self = weak.lock();
+                if (!self) detail::ThrowOwnerGone();
                 return std::invoke(Member, *self, std::forward<Args>(args)...);
             },
             MemberKey<Member>());
@@ -83,8 +86,9 @@ class Callback<R(Args...)> {
     template <auto Member, class T>
     static Callback Bind(T* object, std::weak_ptr<const void> token) {
         return Callback(
-            std::move(token),
-            [object](Args... args) -> R {
+            token,
+            [object, token](Args... args) -> R {
+                if (token.expired()) detail::ThrowOwnerGone();
                 return std::invoke(Member, *object, std::forward<Args>(args)...);
             },
             MemberKey<Member>());
@@ -102,7 +106,8 @@ class Callback<R(Args...)> {
         return *this;
     }
 
-    // Unguarded call: throws std::bad_function_call when empty.
+    // Unguarded call: throws std::bad_function_call when empty; a bound member of an object that
+    // is gone throws qx::ObjectDisposedException.
     R operator()(Args... args) const { return fn_(std::forward<Args>(args)...); }
 
     const Function& Target() const { return fn_; }

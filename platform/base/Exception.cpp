@@ -73,4 +73,10 @@ std::string DescribeException(const std::exception_ptr& error) {
     }
 }
 
+namespace detail {
+void ThrowOwnerGone() {
+    throw ObjectDisposedException("The callback's owner is gone; call it through InvokeGuarded.");
+}
+}  // namespace detail
+
 }  // namespace qx

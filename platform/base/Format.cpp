@@ -310,9 +310,16 @@ std::string FormatInteger(const FormatArg& arg, std::string_view format) {
         return CustomNumber(FromUnsigned(magnitude, negative), format);
     Decimal d = FromUnsigned(magnitude, negative);
     switch (letter) {
-        case 0:
         case 'G':
         case 'g':
+            // With fewer significant digits than the value has, the general form rounds and may
+            // switch to scientific notation, as for floating values.
+            if (precision > 0 && static_cast<int>(d.digits.size()) > precision) {
+                RoundDigits(d, precision);
+                return WithSign(d, GeneralText(d, precision, letter == 'G' ? 'E' : 'e'));
+            }
+            [[fallthrough]];
+        case 0:
         case 'D':
         case 'd': {
             std::string digits = std::to_string(magnitude);

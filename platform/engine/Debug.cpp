@@ -59,7 +59,22 @@ void Write(LogType type, std::string message, const Object* context, std::string
         if (c.echo) std::fprintf(stderr, "[%s] %s\n", Label(type), entry.message.c_str());
         for (auto& [id, l] : c.listeners) listeners.push_back(l);
     }
-    for (auto& l : listeners) l(entry);
+    for (auto& l : listeners) {
+        // A failing listener must not reach the code that logged (often a hook's error handler,
+        // which would then stop the frame); its failure is kept, not sent to listeners again.
+        try {
+            l(entry);
+        } catch (...) {
+            LogEntry failure{LogType::Exception,
+                             "A console listener failed: " +
+                                 qx::DescribeException(std::current_exception()),
+                             0,
+                             {}};
+            std::lock_guard lock(c.mutex);
+            c.entries.push_back(failure);
+            if (c.echo) std::fprintf(stderr, "[Exception] %s\n", failure.message.c_str());
+        }
+    }
 }
 }  // namespace
 

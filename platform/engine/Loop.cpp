@@ -48,6 +48,15 @@ void Loop::Step(float unscaledDelta, double realDelta) {
     if (s.inFrame) throw qx::InvalidOperationException("a frame cannot begin inside a frame");
     if (Application::hasQuit()) return;
     s.inFrame = true;
+    // Whatever escapes a frame must not leave the loop believing it is still inside one.
+    struct FrameExit {
+        World::State& s;
+        ~FrameExit() {
+            s.inFrame = false;
+            s.inEndOfFrame = false;
+            detail::SetInFixedStep(false);
+        }
+    } exit{s};
     detail::BeginFrame(unscaledDelta, realDelta);
     FrameSteps::Fixed();
     World::RunStarts();

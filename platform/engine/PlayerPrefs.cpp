@@ -150,7 +150,9 @@ void PlayerPrefs::Save() {
     fs::path temp = file.string() + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << doc.dump();
+        // Text that is not valid UTF-8 is written with U+FFFD in place of the bad bytes: one
+        // such value must not make every later save fail.
+        out << doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         if (!out) throw qx::IOException("cannot write the preferences file " + temp.string());
     }
     fs::rename(temp, file, ec);

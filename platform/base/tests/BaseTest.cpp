@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,6 +163,34 @@ TEST(Callback, GuardedCallSkipsEmptyAndDeadTargets) {
     EXPECT_EQ(qx::TryInvoke(answer), 7);
     token.reset();
     EXPECT_EQ(qx::TryInvoke(answer), std::nullopt);
+}
+
+TEST(Callback, UnguardedCallOfABoundMemberWhoseObjectIsGoneThrows) {
+    // Both bound forms: the object held by shared_ptr, and a raw object with its own token.
+    struct Case {
+        const char* name;
+        std::function<qx::Callback<void(int)>(std::shared_ptr<Listener>&)> bind;
+    };
+    const std::vector<Case> cases = {
+        {"shared object",
+         [](std::shared_ptr<Listener>& l) {
+             return qx::Callback<void(int)>::Bind<&Listener::OnEvent>(l);
+         }},
+        {"raw object with token",
+         [](std::shared_ptr<Listener>& l) {
+             return qx::Callback<void(int)>::Bind<&Listener::OnEvent>(
+                 l.get(), std::weak_ptr<const void>(l));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto listener = std::make_shared<Listener>();
+        auto cb = c.bind(listener);
+        cb(4);
+        EXPECT_EQ(listener->calls, 4);
+        listener.reset();
+        EXPECT_THROW(cb(1), qx::ObjectDisposedException);
+    }
 }
 
 }  // namespace

@@ -184,6 +184,20 @@ TEST(LifeCycle, ExceptionsInHooksAreLoggedAndTheFrameGoesOn) {
     auto errors = engine::Debug::Messages(engine::LogType::Exception);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "InvalidOperationException: boom");
+
+    // A console listener that fails on the logged error reaches neither the hook's guard nor
+    // the frame: the frame ends and the next one runs.
+    engine::Debug::ClearEntries();
+    engine::Debug::AddListener([](const engine::LogEntry& e) {
+        if (e.type == engine::LogType::Exception) throw std::runtime_error("listener");
+    });
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_NO_THROW(engine::Loop::Step(0.1f));
+        EXPECT_EQ(TakeCalls(), (Calls{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    }
+    errors = engine::Debug::Messages(engine::LogType::Exception);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[1], "A console listener failed: std::exception: listener");
 }
 
 TEST(LifeCycle, QuitAndPauseReachAwakeBehavioursOfActiveObjects) {
