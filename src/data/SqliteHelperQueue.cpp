@@ -28,17 +28,36 @@ std::unique_ptr<SqliteHelperQueue> SqliteHelperQueue::DbInDefaultPath(const std:
     return std::make_unique<SqliteHelperQueue>(SqliteHelper::DefaultPathForDb(name));
 }
 
-void SqliteHelperQueue::Open(const std::string& path) {
-    path_ = path;
-    if (helper_ && helper_->Connection()) {
-        helper_->Close();
-        helper_->Open(path);
+SqliteHelperQueue::~SqliteHelperQueue() {
+    try {
+        Close();
+    } catch (...) {
+        XLogger::LogException(std::current_exception(), "SqliteHelperQueue");
     }
-    if (!queue_) queue_ = TaskQueue::CreateGlobalSerialQueue(path);
+}
+
+void SqliteHelperQueue::OnQueue(const std::function<void()>& step) {
+    auto task = queue_->RunSync(step);
+    if (auto error = task->Exception()) std::rethrow_exception(error);
+}
+
+// The connection changes only on the queue, so no queued work meets it half closed or freed.
+void SqliteHelperQueue::Open(const std::string& path) {
+    OnQueue([&] {
+        if (helper_ && helper_->Connection()) {
+            helper_->Close();
+            helper_->Open(path);
+        }
+    });
+    path_ = path;
+    // One file, one queue: helpers that open the file later meet this one's work there.
+    queue_ = TaskQueue::CreateGlobalSerialQueue(path);
 }
 
 void SqliteHelperQueue::Close() {
-    if (helper_) helper_->Close();
+    OnQueue([this] {
+        if (helper_) helper_->Close();
+    });
 }
 
 SqliteConnection* SqliteHelperQueue::Connection() const {

@@ -16,11 +16,15 @@ class SqliteHelperQueue {
 
     explicit SqliteHelperQueue(const std::string& path,
                                SqliteOpenMode mode = SqliteOpenMode::ReadWriteCreate);
+    // Work queued earlier runs to its end first: the connection ends on the queue.
+    ~SqliteHelperQueue();
+    SqliteHelperQueue(const SqliteHelperQueue&) = delete;
+    SqliteHelperQueue& operator=(const SqliteHelperQueue&) = delete;
     static std::unique_ptr<SqliteHelperQueue> DbInDefaultPath(const std::string& name);
 
-    // Reopens only when a connection is held.
+    // Reopens only when a connection is held; from then on the new path's queue serves it.
     void Open(const std::string& path);
-    // Ends the connection; the queue stays.
+    // Ends the connection, on the queue behind the work already queued; the queue stays.
     void Close();
     const std::string& DBPath() const { return path_; }
     SqliteConnection* Connection() const;
@@ -36,6 +40,9 @@ class SqliteHelperQueue {
     void Transaction(const SqliteTransactionWork& work);
 
   private:
+    // Runs on the queue and waits; its errors reach the caller.
+    void OnQueue(const std::function<void()>& step);
+
     std::string path_;
     SqliteOpenMode mode_;
     std::shared_ptr<TaskQueue> queue_;

@@ -228,6 +228,33 @@ TEST_F(LocalizationTest, LanguageChangeInstallsAndOpensTheDatabase) {
     EXPECT_EQ(mgr.CurrentLanguage(), static_cast<int32_t>(SystemLanguage::Thai));
 }
 
+TEST_F(LocalizationTest, ResetReloadsTheTableAndReopensTheDatabase) {
+    auto& mgr = QXLocalizationMgr::Instance();
+    mgr.SetCurrentLanguage(kEnglish);
+    EXPECT_EQ(Batch({"@@@<GetStr###k1>@@@"}), (std::vector<std::string>{"gold"}));  // now cached
+    std::string text;
+    EXPECT_FALSE(mgr.TryGetText(3, text));
+
+    // An update brought a new database and a new bound-text table.
+    MakeLanguageDb(Installed("English").string() + ".1", "English",
+                   {{"k1", std::string("silver")}});
+    com::tolvo::messages::LocalizationData table;
+    table.set_Items(
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, std::string>>>>());
+    table.get_Items()->insert({3, std::make_shared<OrderedMap<int32_t, std::string>>(
+                                      std::initializer_list<std::pair<const int32_t, std::string>>{
+                                          {kEnglish, "Hello"}})});
+    table.set_Languages(std::make_shared<OrderedMap<std::string, int32_t>>());
+    tables->Write("LocalizationData", table);
+
+    QXSingletonHelper::SingletonReset();
+    EXPECT_EQ(mgr.CurrentLanguage(), kEnglish);
+    EXPECT_FALSE(fs::exists(Installed("English").string() + ".1"));
+    EXPECT_EQ(Batch({"@@@<GetStr###k1>@@@"}), (std::vector<std::string>{"silver"}));
+    EXPECT_TRUE(mgr.TryGetText(3, text));
+    EXPECT_EQ(text, "Hello");
+}
+
 TEST_F(LocalizationTest, BoundTextsAndKeyAddressedForms) {
     com::tolvo::messages::LocalizationData table;
     table.set_Items(

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +183,31 @@ TEST(TaskQueueTest, SharedQueuesAndConcurrency) {
     }
 }
 
+TEST(TaskQueueTest, ConcurrentQueuesRunUpToTheirConcurrencyAtOnce) {
+    for (auto queue : {std::make_shared<TaskQueue>(3), TaskQueue::CreateConcurrentQueue()}) {
+        const int n = queue->Concurrency();
+        std::mutex m;
+        std::condition_variable cv;
+        int inside = 0, most = 0;
+        bool allIn = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // The first n wait for one another; one more must not join them.
+        std::vector<QueueTaskPtr> tasks;
+        for (int i = 0; i < n + 1; ++i)
+            tasks.push_back(queue->RunAsync([&] {
+                std::unique_lock g(m);
+                most = std::max(most, ++inside);
+                if (inside == n) allIn = true;
+                cv.notify_all();
+                cv.wait_until(g, deadline, [&] { return allIn; });
+                --inside;
+            }));
+        for (auto& t : tasks) t->Wait();
+        EXPECT_TRUE(allIn) << n;
+        EXPECT_EQ(most, n);
+    }
+}
+
 TEST(TaskQueueTest, SyncRunsWaitErrorsStayInTheTaskAndNestedRunsGoInline) {
     auto queue = TaskQueue::CreateSerialQueue();
     int value = 0;
@@ -205,22 +232,30 @@ TEST(TaskQueueTest, SyncRunsWaitErrorsStayInTheTaskAndNestedRunsGoInline) {
 }
 
 TEST(TaskQueueTest, OtherThreadsWaitForTheMainThread) {
-    std::atomic<bool> ran{false}, back{false};
-    std::thread worker([&] {
-        EXPECT_FALSE(TaskQueue::IsMainThread());
-        TaskQueue::RunSyncOnMainThread([&] {
-            EXPECT_TRUE(TaskQueue::IsMainThread());
-            ran = true;
+    std::atomic<int> reported{0};
+    rx::MainThreadScheduler::SetErrorHandler([&](std::exception_ptr) { ++reported; });
+    // A failing action still lets the waiting thread go on; its error goes to the scheduler.
+    for (bool fails : {false, true}) {
+        std::atomic<bool> ran{false}, back{false};
+        std::thread worker([&] {
+            EXPECT_FALSE(TaskQueue::IsMainThread());
+            TaskQueue::RunSyncOnMainThread([&] {
+                EXPECT_TRUE(TaskQueue::IsMainThread());
+                ran = true;
+                if (fails) throw InvalidOperationException("on the main thread");
+            });
+            back = true;
         });
-        back = true;
-    });
-    // The main thread's frames run the queued item; only then does the worker resume.
-    for (int frame = 0; frame < 2000 && !back; ++frame) {
-        rx::MainThreadScheduler::Pump(rx::FramePoint::UpdatePass);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The main thread's frames run the queued item; only then does the worker resume.
+        for (int frame = 0; frame < 2000 && !back; ++frame) {
+            rx::MainThreadScheduler::Pump(rx::FramePoint::UpdatePass);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(back) << fails;
+        worker.join();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(reported.load(), fails ? 1 : 0);
     }
-    worker.join();
-    EXPECT_TRUE(ran);
 }
 
 TEST(SqliteHelperQueueTest, OneFileOneStatementAtATimeAcrossHelpers) {
@@ -267,6 +302,60 @@ TEST(SqliteHelperQueueTest, OneFileOneStatementAtATimeAcrossHelpers) {
     EXPECT_EQ(first.Connection(), nullptr);  // closed stays closed
     second.Close();
     fs::remove_all(path.parent_path());
+}
+
+TEST(SqliteHelperQueueTest, CloseAndDestructionWaitForTheWorkInside) {
+    using namespace std::chrono_literals;
+    auto path = TempDb("w.db");
+    const std::function<void(std::unique_ptr<SqliteHelperQueue>&)> ends[] = {
+        [](auto& helper) { helper->Close(); },
+        [](auto& helper) { helper.reset(); },
+    };
+    for (const auto& end : ends) {
+        auto helper = std::make_unique<SqliteHelperQueue>(path.string());
+        std::binary_semaphore entered{0}, release{0}, ended{0};
+        bool queried = false;
+        helper->ExecuteAsync([&](SqliteConnection* connection) {
+            entered.release();
+            release.acquire();
+            SqliteCommand command(*connection);
+            queried = SqliteCommandExtensionBase::ExecuteSqlWithBool(command, "SELECT 1");
+        });
+        ASSERT_TRUE(entered.try_acquire_for(5s));
+        std::thread ender([&] {
+            end(helper);
+            ended.release();
+        });
+        // The connection must not end under the work that is using it.
+        EXPECT_FALSE(ended.try_acquire_for(200ms));
+        release.release();
+        ender.join();
+        EXPECT_TRUE(queried);
+        if (helper) {
+            EXPECT_EQ(helper->Connection(), nullptr);
+        }
+    }
+    fs::remove_all(path.parent_path());
+}
+
+TEST(SqliteHelperQueueTest, ReopeningOnAnotherFileMovesToThatFilesQueue) {
+    auto one = TempDb("one.db"), two = TempDb("two.db");
+    SqliteHelperQueue moving(one.string());
+    SqliteHelperQueue staying(two.string());
+    moving.Open(two.string());
+    EXPECT_EQ(moving.DBPath(), two.string());
+    EXPECT_EQ(moving.Queue(), staying.Queue());
+    EXPECT_NE(moving.Queue(), TaskQueue::CreateGlobalSerialQueue(one.string()));
+    moving.ExecuteSqlNonQuery("CREATE TABLE moved (v)");
+    auto reader = staying.ExecuteSql(
+        "SELECT COUNT(*) FROM sqlite_master WHERE name = 'moved'");
+    ASSERT_TRUE(reader && reader->Read());
+    EXPECT_EQ(std::get<int64_t>(reader->GetValue(0)), 1);
+    reader.reset();
+    moving.Close();
+    staying.Close();
+    fs::remove_all(one.parent_path());
+    fs::remove_all(two.parent_path());
 }
 
 }  // namespace
