@@ -222,6 +222,9 @@ void NetMgr::UnzipExtendData(int32_t responseType, const std::vector<uint8_t>& b
 
 void NetMgr::reset() {
     SetSessionId(0);
+    // The socket goes first: once it is reset no completion of the old connection can add bytes
+    // or responses behind the clearing below.
+    SocketClient::instance().Reset();
     {
         std::lock_guard lock(requestLock_);
         requestQueue_.clear();
@@ -232,7 +235,6 @@ void NetMgr::reset() {
         std::lock_guard lock(responseLock_);
         responseQueue_.clear();
     }
-    SocketClient::instance().Reset();
 }
 
 void NetMgr::OnSingletonReset() {
