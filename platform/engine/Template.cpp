@@ -472,8 +472,12 @@ void Snapshot(const GameObject& go, TemplateNode& node,
 }
 
 void AssignIds(const GameObject& go, std::unordered_map<const Object*, std::string>& ids) {
-    ids[&go] = "#" + std::to_string(ids.size());
-    for (auto& c : go.Components()) ids[c.Get()] = "#" + std::to_string(ids.size());
+    const std::string own = "#" + std::to_string(ids.size());
+    ids[&go] = own;
+    // A transform is not a component of the template: a reference to it names its element,
+    // which fits a transform field again when read.
+    for (auto& c : go.Components())
+        ids[c.Get()] = dynamic_cast<Transform*>(c.Get()) ? own : "#" + std::to_string(ids.size());
     for (Transform* child : go.transform().ChildrenRaw()) AssignIds(child->gameObject(), ids);
 }
 
@@ -528,6 +532,7 @@ Ref<Object> CopyOf(const Ref<Object>& original, Transform* parent, bool worldSpa
         copy->transform().set_rotation(go->transform().rotation());
     }
     copy->SetActive(active);
+    if (dynamic_cast<Transform*>(asComponent)) return Ref<Object>(&copy->transform());
     if (asComponent) {
         auto it = made.find(ids.at(asComponent));
         return it == made.end() ? Ref<Object>() : Ref<Object>(it->second);

@@ -224,6 +224,59 @@ TEST(Templates, CopiesArePlacedInWorldOrLocalSpace) {
     }
 }
 
+struct Mover : engine::Behaviour {
+    Ref<engine::Transform> target;
+    Ref<engine::Transform> anchor;
+    void VisitFields(FieldVisitor& v) override {
+        Behaviour::VisitFields(v);
+        v.Field("target", target);
+        v.Field("anchor", anchor);
+    }
+};
+
+TEST(Templates, TransformReferencesAndTransformOriginalsCopyLikeTheirObjects) {
+    engine::ComponentTypes::Register<Mover>("Mover");
+    auto root = GameObject::Create("Root");
+    auto arm = GameObject::Create("Arm");
+    arm->transform().SetParent(&root->transform());
+    auto world = GameObject::Create("World");
+    auto mover = root->AddComponent<Mover>();
+    mover->target = Ref<engine::Transform>(&arm->transform());
+    mover->anchor = Ref<engine::Transform>(&world->transform());
+
+    struct Case {
+        const char* name;
+        std::function<GameObject&()> copy;  // the root of the copy
+        bool outsideKept;                   // the text form writes outside references as null
+    };
+    const std::vector<Case> cases = {
+        {"copy of the component", [&]() -> GameObject& {
+             return engine::Instantiate(mover)->gameObject();
+         },
+         true},
+        {"copy of the transform", [&]() -> GameObject& {
+             auto t = engine::Instantiate(Ref<engine::Transform>(&root->transform()));
+             EXPECT_TRUE(t) << "a transform original gives back the copy's transform";
+             return t->gameObject();
+         },
+         true},
+        {"through the text form", [&]() -> GameObject& {
+             auto json = Template::FromObject(*root)->ToJson();
+             return *Template::Parse(json, "mover.json")->Instantiate();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& copy = c.copy();
+        auto copied = copy.GetComponent<Mover>();
+        ASSERT_TRUE(copied);
+        ASSERT_EQ(copy.transform().childCount(), 1);
+        EXPECT_TRUE(copied->target == copy.transform().GetChild(0)) << "inside: the copy's arm";
+        EXPECT_TRUE(copied->anchor == (c.outsideKept ? mover->anchor : nullptr));
+    }
+}
+
 TEST(Templates, LoadsFromAFile) {
     RegisterTypes();
     auto path = std::filesystem::temp_directory_path() / "qx-engine-panel.json";
