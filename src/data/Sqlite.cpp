@@ -222,20 +222,22 @@ SqliteTransaction::~SqliteTransaction() {
     }
 }
 
+// Finished only once the statement went through: a COMMIT refused as busy leaves the
+// transaction open, and the destructor must still roll it back.
 void SqliteTransaction::Commit() {
     if (finished_) throw InvalidOperationException("The transaction has completed.");
-    finished_ = true;
     SqliteCommand commit(connection_);
     commit.CommandText = "COMMIT";
     commit.ExecuteNonQuery();
+    finished_ = true;
 }
 
 void SqliteTransaction::Rollback() {
     if (finished_) throw InvalidOperationException("The transaction has completed.");
-    finished_ = true;
     SqliteCommand rollback(connection_);
     rollback.CommandText = "ROLLBACK";
     rollback.ExecuteNonQuery();
+    finished_ = true;
 }
 
 // ---- helper

@@ -325,6 +325,16 @@ std::shared_ptr<Message> Marked() {
     m->set_Both(std::make_shared<OrderedMap<std::string, std::string>>());
     m->get_Both()->insert({"@@@<GetStr###a>@@@", "@@@<GetStr###b>@@@"});
     m->set_Numbers(std::make_shared<std::vector<int32_t>>());
+    using Texts = std::vector<std::string>;
+    m->set_Grid(std::make_shared<std::vector<std::shared_ptr<Texts>>>(
+        std::vector<std::shared_ptr<Texts>>{
+            std::make_shared<Texts>(Texts{"keep", "@@@<GetStr###a>@@@"})}));
+    m->set_Pages(std::make_shared<OrderedMap<int32_t, std::shared_ptr<Texts>>>());
+    m->get_Pages()->insert({2, std::make_shared<Texts>(Texts{"@@@<GetStr###b>@@@"})});
+    auto row = std::make_shared<OrderedMap<int32_t, std::string>>();
+    row->insert({4, "@@@<GetStr###k1>@@@"});
+    m->set_Rows(std::make_shared<std::vector<std::shared_ptr<OrderedMap<int32_t, std::string>>>>(
+        std::vector<std::shared_ptr<OrderedMap<int32_t, std::string>>>{row}));
     return m;
 }
 
@@ -348,6 +358,10 @@ TEST_F(LocalizationTest, IncomingRecordsAreTranslatedInPlace) {
     EXPECT_EQ(m->get_Nested()->at(1)->get_Lines()->at(0), "B");
     EXPECT_EQ(m->get_Both()->size(), 1u);
     EXPECT_EQ(m->get_Both()->at("A"), "B");  // moved, then its value written under the new key
+    // Containers inside containers.
+    EXPECT_EQ(*m->get_Grid()->at(0), (std::vector<std::string>{"keep", "A"}));
+    EXPECT_EQ(m->get_Pages()->at(2)->at(0), "B");
+    EXPECT_EQ(m->get_Rows()->at(0)->at(4), "gold");
 
     // Switch off, or the heartbeat answer: untouched.
     for (auto [on, type] : {std::pair{false, int16_t{42}}, std::pair{true, int16_t{1}}}) {

@@ -133,6 +133,27 @@ TEST_F(SqliteTest, CommandsAndTransactions) {
     EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 1);
 }
 
+TEST_F(SqliteTest, ACommitRefusedAsBusyIsRolledBack) {
+    SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{1}}});
+    // Another connection keeps reading the file, so this one cannot commit.
+    SqliteHelper other(path.string());
+    SqliteCommand otherCommand(*other.Connection());
+    auto reading = SqliteCommandExtensionBase::ExecuteSql(otherCommand, "SELECT a FROM t");
+    ASSERT_TRUE(reading && reading->Read());
+    auto insert = [&](SqliteConnection&, SqliteTransaction&) {
+        SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{2}}});
+        return false;  // commit
+    };
+    EXPECT_THROW(SqliteConnectionExtensionBase::Transaction(*helper->Connection(), insert),
+                 SqliteException);
+    reading.reset();
+    // The refused transaction did not stay open: the next one starts and commits.
+    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 1);
+    SqliteConnectionExtensionBase::Transaction(*helper->Connection(), insert);
+    SqliteCommand fresh(*other.Connection());
+    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(fresh, "t"), 2);
+}
+
 TEST(SqliteOpenTest, ReadOnlyDefensiveRefusesWritesAndMissingFilesWarn) {
     auto path = TempDb("ro.db");
     {

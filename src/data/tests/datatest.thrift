@@ -54,4 +54,7 @@ struct Message {
   11: optional Inner inner;
   12: optional binary blob;
   13: optional map<string, string> both;
+  14: optional list<list<string>> grid;
+  15: optional map<i32, list<string>> pages;
+  16: optional list<map<i32, string>> rows;
 }
