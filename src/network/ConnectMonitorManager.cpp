@@ -1,5 +1,6 @@
 #include "network/ConnectMonitorManager.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "base/Exception.h"
@@ -183,7 +184,7 @@ void ConnectMonitorManager::AddMonitor(const ItemPtr& item) {
     if (!item) return;
     {
         std::lock_guard lock(lock_);
-        monitors_.emplace(item->get_Id(), item);
+        if (!IsActive(item->get_Id())) monitors_.emplace_back(item->get_Id(), item);
     }
     if (auto overlay = Overlay()) overlay->Lock(*item);
 }
@@ -192,7 +193,8 @@ void ConnectMonitorManager::RemoveMonitor(int32_t id) {
     ItemPtr item;
     {
         std::lock_guard lock(lock_);
-        auto it = monitors_.find(id);
+        auto it = std::find_if(monitors_.begin(), monitors_.end(),
+                               [id](const auto& m) { return m.first == id; });
         if (it == monitors_.end()) return;
         item = it->second;
         monitors_.erase(it);
@@ -207,7 +209,8 @@ void ConnectMonitorManager::Timeout() {
 
 bool ConnectMonitorManager::IsActive(int32_t id) const {
     std::lock_guard lock(lock_);
-    return monitors_.count(id) != 0;
+    return std::any_of(monitors_.begin(), monitors_.end(),
+                       [id](const auto& m) { return m.first == id; });
 }
 
 }  // namespace qx

@@ -2,7 +2,6 @@
 // Configured requests lock the loading overlay until a matching response arrives or the overlay
 // gives up. The table says which request starts a lock and which responses end it.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -60,7 +59,8 @@ class ConnectMonitorManager : public QXSingleton<ConnectMonitorManager>, public 
 
     std::vector<ItemPtr> list_;
     mutable std::recursive_mutex lock_;
-    std::map<int32_t, ItemPtr> monitors_;
+    // Active monitors in the order they started: a response ends the earliest one it matches.
+    std::vector<std::pair<int32_t, ItemPtr>> monitors_;
 };
 
 // True when every condition that applies holds for the record: a condition counts only when a

@@ -124,6 +124,17 @@ TEST_F(ConnectMonitorTest, ResponsesEndOneMonitorWhenTheirConditionsHold) {
     EXPECT_EQ(overlay->calls, (std::vector<std::string>{"unlock 1"}));
 }
 
+TEST_F(ConnectMonitorTest, AResponseEndsTheEarliestStartedMonitorItMatches) {
+    // Items 3 and 2 both end on any login answer; 3 starts first.
+    Request(4, std::make_shared<msg::ServerRequest>(1));
+    Request(5, std::make_shared<msg::LoginRequest>(5));
+    overlay->calls.clear();
+    Response(0);
+    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"unlock 3"}));
+    Response(0);
+    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"unlock 3", "unlock 2"}));
+}
+
 TEST_F(ConnectMonitorTest, AnUnknownPropertyIsAConfigurationError) {
     std::vector<msg::QXPropertyMatchItem> conditions(1);
     conditions[0].set_PropertyName(std::string("NoSuchProperty"));
