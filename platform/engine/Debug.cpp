@@ -1,7 +1,9 @@
 #include "engine/Debug.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "base/StaticReset.h"
@@ -10,11 +12,17 @@ namespace engine {
 namespace {
 constexpr size_t kKeep = 10000;
 
+struct Listener {
+    uint64_t id;
+    std::function<void(const LogEntry&)> fn;
+    std::atomic<bool> alive{true};
+};
+
 struct ConsoleState {
     std::recursive_mutex mutex;
     std::vector<LogEntry> entries;
     bool echo = std::getenv("QX_CONSOLE_ECHO") != nullptr;
-    std::vector<std::pair<uint64_t, std::function<void(const LogEntry&)>>> listeners;
+    std::vector<std::shared_ptr<Listener>> listeners;
     uint64_t nextId = 1;
 };
 ConsoleState& C() {
@@ -25,6 +33,7 @@ qx::StaticResetRegistration resetConsole([] {
     auto& c = C();
     std::lock_guard lock(c.mutex);
     c.entries.clear();
+    for (auto& l : c.listeners) l->alive = false;
     c.listeners.clear();
     c.echo = std::getenv("QX_CONSOLE_ECHO") != nullptr;
 });
@@ -47,7 +56,7 @@ const char* Label(LogType t) {
 
 void Write(LogType type, std::string message, const Object* context, std::string tag = {}) {
     auto& c = C();
-    std::vector<std::function<void(const LogEntry&)>> listeners;
+    std::vector<std::shared_ptr<Listener>> listeners;
     if (!tag.empty()) message = tag + ": " + message;
     LogEntry entry{type, std::move(message), context ? context->GetInstanceID() : 0,
                    std::move(tag)};
@@ -57,13 +66,15 @@ void Write(LogType type, std::string message, const Object* context, std::string
             c.entries.erase(c.entries.begin(), c.entries.begin() + kKeep / 2);
         c.entries.push_back(entry);
         if (c.echo) std::fprintf(stderr, "[%s] %s\n", Label(type), entry.message.c_str());
-        for (auto& [id, l] : c.listeners) listeners.push_back(l);
+        listeners = c.listeners;
     }
     for (auto& l : listeners) {
+        // One removed by an earlier listener of this entry is not called any more.
+        if (!l->alive) continue;
         // A failing listener must not reach the code that logged (often a hook's error handler,
         // which would then stop the frame); its failure is kept, not sent to listeners again.
         try {
-            l(entry);
+            l->fn(entry);
         } catch (...) {
             LogEntry failure{LogType::Exception,
                              "A console listener failed: " +
@@ -126,14 +137,21 @@ uint64_t Debug::AddListener(std::function<void(const LogEntry&)> listener) {
     auto& c = C();
     std::lock_guard lock(c.mutex);
     uint64_t id = c.nextId++;
-    c.listeners.emplace_back(id, std::move(listener));
+    auto entry = std::make_shared<Listener>();
+    entry->id = id;
+    entry->fn = std::move(listener);
+    c.listeners.push_back(std::move(entry));
     return id;
 }
 
 void Debug::RemoveListener(uint64_t id) {
     auto& c = C();
     std::lock_guard lock(c.mutex);
-    std::erase_if(c.listeners, [id](const auto& p) { return p.first == id; });
+    std::erase_if(c.listeners, [id](const auto& l) {
+        if (l->id != id) return false;
+        l->alive = false;
+        return true;
+    });
 }
 
 }  // namespace engine

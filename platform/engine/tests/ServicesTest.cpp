@@ -75,6 +75,24 @@ TEST(PlayerPrefs, TextThatIsNotUtf8DoesNotStopTheOthersBeingSaved) {
     EXPECT_EQ(PlayerPrefs::GetString("name"), "a\xEF\xBF\xBD" "b");
 }
 
+TEST(Console, ListenerRemovedWhileAnEntryIsSentIsNotCalledForIt) {
+    using engine::Debug;
+    std::vector<std::string> heard;
+    uint64_t second = 0;
+    Debug::AddListener([&](const engine::LogEntry& e) {
+        heard.push_back("first " + e.message);
+        if (second) Debug::RemoveListener(std::exchange(second, 0));
+        Debug::AddListener(
+            [&](const engine::LogEntry& e2) { heard.push_back("added " + e2.message); });
+    });
+    // The second one's owner would be gone once it is removed.
+    second = Debug::AddListener(
+        [&](const engine::LogEntry& e) { heard.push_back("second " + e.message); });
+    Debug::Log("a");
+    Debug::Log("b");
+    EXPECT_EQ(heard, (std::vector<std::string>{"first a", "first b", "added b"}));
+}
+
 TEST(Resources, TextAssetsByPathWithoutExtensionStayInsideTheFolder) {
     TempDir dir("qx-assets");
     fs::create_directories(dir.path() / "Configure/thrift");
