@@ -407,7 +407,8 @@ void World::RunPhase(FramePoint point) {
 void World::Broadcast(const std::function<void(Behaviour&)>& call) {
     std::vector<Ref<Behaviour>> targets;
     for (Behaviour* b : S().behaviours)
-        if (b && b->awake_ && !b->destroyed_ && b->gameObject().activeInHierarchy())
+        if (b && b->awake_ && !b->destroyed_ && !b->gameObject().destroying_ &&
+            b->gameObject().activeInHierarchy())
             targets.emplace_back(b);
     for (auto& b : targets)
         if (b) Guard(b.Get(), [&] { call(*b); });

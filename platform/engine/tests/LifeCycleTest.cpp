@@ -220,4 +220,21 @@ TEST(LifeCycle, QuitAndPauseReachAwakeBehavioursOfActiveObjects) {
     EXPECT_FALSE(hidden);
 }
 
+TEST(LifeCycle, QuitAskedWhileATreeDiesSkipsTheDyingObjects) {
+    // Outside a frame the quit is carried out at once, here inside the destruction of `dying`.
+    auto dying = Make("dying");
+    auto child = Make("child", dying);
+    auto live = Make("live");
+    dying->AddComponent<Recorder>()->onDestroy = [](Recorder&) { engine::Application::Quit(); };
+    child->AddComponent<Recorder>();
+    live->AddComponent<Recorder>();
+    TakeCalls();
+    engine::DestroyImmediate(dying);
+    EXPECT_EQ(TakeCalls(),
+              (Calls{"dying.OnDisable", "child.OnDisable", "dying.OnDestroy",
+                     "live.OnApplicationQuit", "live.OnDisable", "live.OnDestroy",
+                     "child.OnDestroy"}));
+    EXPECT_TRUE(engine::Application::hasQuit());
+}
+
 }  // namespace
