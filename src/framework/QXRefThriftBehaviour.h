@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/PoolUnit.h"
 #include "framework/QXBaseBehaviour.h"
+#include "framework/QXServices.h"
 #include "framework/ResponseWrapper.h"
 #include "framework/XLogger.h"
 
@@ -37,13 +40,30 @@ protected:
     virtual void _OnPreprocesseData(const std::shared_ptr<T1>& newData) { (void)newData; }
     virtual void _OnInit() {}
     virtual void _OnRegistResponseHandler(int16_t responseType) {
-        if (auto* table = ResponseTable()) table->Regist(responseType, this);
+        if (auto* table = ResponseTable()) {
+            table->Regist(responseType, this);
+            if (std::find(___registered.begin(), ___registered.end(), responseType) == ___registered.end())
+                ___registered.push_back(responseType);
+        }
     }
     virtual void _OnUnregistResponseHandler(int16_t responseType) {
         if (auto* table = ResponseTable()) table->Unregist(responseType, this);
+        ___registered.erase(std::remove(___registered.begin(), ___registered.end(), responseType),
+                            ___registered.end());
+    }
+
+    // The table holds the view by address: a view that goes while still registered takes itself
+    // out, so the table never calls into freed memory.
+    ~RecordView() override {
+        if (___registered.empty()) return;
+        if (auto table = QXServices::Instance().GetService<IResponseParseHelper>())
+            for (int16_t type : ___registered) table->Unregist(type, this);
     }
 
     std::shared_ptr<T1> ___thriftData;
+
+private:
+    std::vector<int16_t> ___registered;
 };
 }  // namespace detail
 

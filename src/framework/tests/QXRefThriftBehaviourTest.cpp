@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Loop.h"
 #include "framework/QXRefThriftBehaviour.h"
 #include "thrift/RecordInfo.h"
 
@@ -107,6 +108,28 @@ TEST(QXRefThriftBehaviourTest, RegisteredViewsTakeResponsesOfTheirType) {
     view->Stop(12);
     table->OnParse({12, std::make_shared<Hero>(), nullptr});
     EXPECT_EQ(view->QXThriftData(), hero);
+}
+
+TEST(QXRefThriftBehaviourTest, AViewThatGoesWhileRegisteredLeavesTheTable) {
+    auto table = std::make_shared<Table>();
+    QXServices::Instance().Regist<IResponseParseHelper>(table);
+    auto kept = engine::GameObject::Create("kept")->AddComponent<HeroView>();
+    kept->Listen(12);
+    auto gone = engine::GameObject::Create("gone");
+    auto view = gone->AddComponent<HeroView>();
+    view->Listen(12);
+    view->Listen(30);
+    view->Stop(30);
+    view->Listen(31);
+    engine::DestroyImmediate(gone.Get());
+    engine::Loop::Step(0.02f);  // the frame's end frees what was destroyed
+    EXPECT_EQ(table->dict[12].size(), 1u);
+    EXPECT_TRUE(table->dict[31].empty());
+    // Under ASan a stale entry would be a use after free here.
+    auto hero = std::make_shared<Hero>();
+    table->OnParse({12, hero, nullptr});
+    table->OnParse({31, hero, nullptr});
+    EXPECT_EQ(kept->QXThriftData(), hero);
 }
 
 }  // namespace
