@@ -516,21 +516,33 @@ SocketClient::SocketClient() : impl_(std::make_unique<Impl>()) {}
 SocketClient::~SocketClient() = default;
 
 void SocketClient::Connect(std::shared_ptr<const QXURL> url) {
+    // The manager in use now: a soft restart releases the old one and makes a new one, which the
+    // client must serve instead.
+    auto net = NetMgr::InstancePtr();
     impl_->OnStrand([&] {
         impl_->url = std::move(url);
         impl_->addressIndex = 0;
         impl_->mIsReseting = false;
         impl_->errorRetryConnectDelayTime = NetSetting::delay_reconnect_base;
-        if (!impl_->net) impl_->net = NetMgr::InstancePtr();
+        impl_->net = std::move(net);
     });
     impl_->StartWorker();
 }
 
 void SocketClient::CheckState() {
     if (impl_->isQuit) return;
+    // Follows a replaced manager; a client without one takes the current one (made on demand).
+    std::shared_ptr<NetMgr> net;
+    if (NetMgr::HasInstance()) net = NetMgr::InstancePtr();
+    bool bound = false;
     impl_->OnStrand([&] {
-        if (!impl_->net) impl_->net = NetMgr::InstancePtr();
+        if (net) impl_->net = net;
+        bound = impl_->net != nullptr;
     });
+    if (!bound) {
+        net = NetMgr::InstancePtr();
+        impl_->OnStrand([&] { impl_->net = net; });
+    }
     bool start = false;
     {
         std::lock_guard lock(impl_->workerLock);

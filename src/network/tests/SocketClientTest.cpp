@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/QXSingletonHelper.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
 #include "network/NetMgr.h"
@@ -296,6 +297,28 @@ TEST_F(SocketClientTest, AfterResetTheCheckReconnectsToTheKeptEndpoint) {
     Send(5, std::make_shared<msg::LoginRequest>(1));
     ASSERT_TRUE(DevServer::WaitFor([&] { return server.Frames().size() == 1; }));
     EXPECT_EQ(server.Frames().front().connection, 1);
+}
+
+TEST_F(SocketClientTest, AfterASoftRestartTheClientServesTheNewManager) {
+    DevServer server(kSalt);
+    const uint16_t port = server.Listen();
+    server.SetHandler([](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
+        if (r.type == 5)
+            s->Send(devserver::ResponseFrame(
+                {{5, devserver::RecordBytes(msg::LoginResponse(1, 60 + s->Index()))}}));
+    });
+    auto& client = SocketClient::instance();
+    client.Connect(Url({{"127.0.0.1", port}}));
+    Send(5, std::make_shared<msg::LoginRequest>(1));
+    ASSERT_TRUE(Next());
+    // A soft restart releases every singleton; the start-up makes a new manager and connects.
+    QXSingletonHelper::Release(NetMgr::InstancePtr());
+    ASSERT_FALSE(NetMgr::HasInstance());
+    client.Connect(Url({{"127.0.0.1", port}}));
+    Send(5, std::make_shared<msg::LoginRequest>(1));
+    auto rw = Next();
+    ASSERT_TRUE(rw);
+    EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 61);
 }
 
 TEST_F(SocketClientTest, AfterQuitTheWorkerStaysDown) {
