@@ -10,7 +10,8 @@ namespace {
 int nextInstanceId = 0;
 }
 
-Object::Object() : id_(++nextInstanceId), token_(std::make_shared<const int>(id_)) {}
+Object::Object()
+    : id_(++nextInstanceId), token_(std::make_shared<detail::ObjectLife>(detail::ObjectLife{id_})) {}
 Object::~Object() = default;
 
 std::string Object::TypeName() const {

@@ -10,6 +10,15 @@
 
 namespace engine {
 
+namespace detail {
+// Shared by an object and the handles to it. `alive` turns false when the object is destroyed,
+// even while a guarded callback call keeps the block itself from expiring.
+struct ObjectLife {
+    int id;
+    bool alive = true;
+};
+}  // namespace detail
+
 // Use of an engine object after it was destroyed.
 class MissingObjectError : public qx::Exception {
   public:
@@ -34,6 +43,7 @@ class Object {
     // Expires when the object is destroyed.
     std::weak_ptr<const void> Token() const { return token_; }
     bool IsAlive() const { return token_ != nullptr; }
+    const detail::ObjectLife* Life() const { return token_.get(); }
 
     // The engine's default text form: "name (Type)".
     virtual std::string ToString() const;
@@ -42,13 +52,17 @@ class Object {
 
   protected:
     // Called by the engine when the object is gone for good: every Ref now tests false.
-    void Kill() { token_.reset(); }
+    void Kill() {
+        if (!token_) return;
+        token_->alive = false;
+        token_.reset();
+    }
     friend class World;
     friend class AssetStore;
 
   private:
     int id_;
-    std::shared_ptr<const int> token_;
+    std::shared_ptr<detail::ObjectLife> token_;
 };
 
 namespace detail {
@@ -68,15 +82,18 @@ class Ref {
     Ref(T* p) { Reset(p); }
     template <class U>
     requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
-        : ptr_(other.Raw()), token_(other.Token()), id_(other.InstanceId()) {}
+        : ptr_(other.Raw()), token_(other.Token()), life_(other.life_), id_(other.InstanceId()) {}
 
-    explicit operator bool() const { return ptr_ != nullptr && !token_.expired(); }
+    // The life flag is read only while the block has not expired, so it is never freed memory.
+    explicit operator bool() const {
+        return ptr_ != nullptr && !token_.expired() && life_->alive;
+    }
     T* Get() const { return *this ? ptr_ : nullptr; }
     T* operator->() const { return &Checked(); }
     T& operator*() const { return Checked(); }
 
     // Set once, now destroyed.
-    bool IsDestroyed() const { return ptr_ != nullptr && token_.expired(); }
+    bool IsDestroyed() const { return ptr_ != nullptr && !*this; }
 
     template <class U>
     Ref<U> As() const {
@@ -111,6 +128,7 @@ class Ref {
             if (!o) detail::ThrowNotEngineObject(typeid(T));
         }
         token_ = o->Token();
+        life_ = o->Life();
         id_ = o->GetInstanceID();
     }
     T& Checked() const {
@@ -118,8 +136,12 @@ class Ref {
         return *ptr_;
     }
 
+    template <class U>
+    friend class Ref;
+
     T* ptr_ = nullptr;
     std::weak_ptr<const void> token_;
+    const detail::ObjectLife* life_ = nullptr;
     int id_ = 0;
 };
 

@@ -142,6 +142,18 @@ TEST(Refs, LivenessAcrossDeferredAndImmediateDestruction) {
     engine::DestroyImmediate(other);
     EXPECT_FALSE(t);
     EXPECT_TRUE(t.IsDestroyed());
+
+    // A guarded call keeps its owner's token from expiring while it runs; handles to an owner
+    // the call destroys still test false at once.
+    auto owner = GameObject::Create("owner");
+    bool seenAlive = true;
+    qx::Callback<void()> closeSelf(owner.Token(), [&] {
+        engine::DestroyImmediate(owner);
+        seenAlive = static_cast<bool>(owner);
+        EXPECT_THROW(owner->name(), engine::MissingObjectError);
+    });
+    EXPECT_TRUE(qx::InvokeGuarded(closeSelf));
+    EXPECT_FALSE(seenAlive);
 }
 
 TEST(Refs, InterfaceHandlesFollowTheirObject) {
