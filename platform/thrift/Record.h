@@ -14,6 +14,7 @@ namespace qx::thrift {
 struct RecordInfo;
 namespace detail {
 class Input;
+class Output;
 }
 
 // read/write have exactly the signatures of apache::thrift::TBase; TBaseRef (TBaseRef.h) adapts a

@@ -10,6 +10,8 @@ namespace {
 // buffer in place needs both, and moving them is all that consume() would do.
 struct BufferAccess : TMemoryBuffer {
   static uint8_t*& Base(TMemoryBuffer& buffer) { return buffer.*(&BufferAccess::rBase_); }
+  static uint8_t*& WriteBase(TMemoryBuffer& buffer) { return buffer.*(&BufferAccess::wBase_); }
+  static uint8_t*& WriteBound(TMemoryBuffer& buffer) { return buffer.*(&BufferAccess::wBound_); }
   static long& Remaining(TMemoryBuffer& buffer) { return buffer.*(&BufferAccess::remainingMessageSize_); }
 };
 
@@ -78,5 +80,47 @@ uint32_t Input::SlowStructBegin() {
 uint32_t Input::Skip(TType type) { QX_INPUT_SLOW(qx::thrift::Skip(*protocol_, type)); }
 
 #undef QX_INPUT_SLOW
+
+Output::Output(TProtocol* protocol) : protocol_(protocol) {
+  if (typeid(*protocol) == typeid(BinaryProtocol)) {
+    buffer_ = &static_cast<BinaryProtocol*>(protocol)->Buffer();
+    Load();
+  }
+}
+
+void Output::Store() {
+  if (buffer_ && pos_) BufferAccess::WriteBase(*buffer_) = pos_;
+}
+
+void Output::Load() {
+  if (!buffer_) return;
+  pos_ = BufferAccess::WriteBase(*buffer_);
+  end_ = pos_ ? BufferAccess::WriteBound(*buffer_) : nullptr;
+}
+
+#define QX_OUTPUT_SLOW(call)                                                       \
+  Store();                                                                         \
+  Reload reload([](void* self) { static_cast<Output*>(self)->Load(); }, this);      \
+  return call
+
+uint32_t Output::SlowFieldBegin(const char* name, TType type, int16_t id) {
+  QX_OUTPUT_SLOW(protocol_->writeFieldBegin(name, type, id));
+}
+uint32_t Output::SlowFieldStop() { QX_OUTPUT_SLOW(protocol_->writeFieldStop()); }
+uint32_t Output::SlowBool(bool v) { QX_OUTPUT_SLOW(protocol_->writeBool(v)); }
+uint32_t Output::SlowByte(int8_t v) { QX_OUTPUT_SLOW(protocol_->writeByte(v)); }
+uint32_t Output::SlowI16(int16_t v) { QX_OUTPUT_SLOW(protocol_->writeI16(v)); }
+uint32_t Output::SlowI32(int32_t v) { QX_OUTPUT_SLOW(protocol_->writeI32(v)); }
+uint32_t Output::SlowI64(int64_t v) { QX_OUTPUT_SLOW(protocol_->writeI64(v)); }
+uint32_t Output::SlowDouble(double v) { QX_OUTPUT_SLOW(protocol_->writeDouble(v)); }
+uint32_t Output::SlowString(const std::string& v) { QX_OUTPUT_SLOW(protocol_->writeString(v)); }
+uint32_t Output::SlowBinary(const std::string& v) { QX_OUTPUT_SLOW(protocol_->writeBinary(v)); }
+uint32_t Output::SlowListBegin(TType elem, uint32_t size) { QX_OUTPUT_SLOW(protocol_->writeListBegin(elem, size)); }
+uint32_t Output::SlowSetBegin(TType elem, uint32_t size) { QX_OUTPUT_SLOW(protocol_->writeSetBegin(elem, size)); }
+uint32_t Output::SlowMapBegin(TType key, TType value, uint32_t size) {
+  QX_OUTPUT_SLOW(protocol_->writeMapBegin(key, value, size));
+}
+
+#undef QX_OUTPUT_SLOW
 
 }  // namespace qx::thrift::detail

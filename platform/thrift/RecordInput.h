@@ -1,11 +1,14 @@
 #pragma once
-// The reader that generated record code reads through. Over a BinaryProtocol it reads the memory
+// The reader and writer that generated record code goes through. Over a BinaryProtocol it reads the memory
 // buffer directly (field headers, scalars, texts and collection headers inline, no virtual call);
 // anything out of the ordinary there (too few bytes, a negative or oversized length, a type byte
 // out of range) and every other protocol goes through the protocol itself, so results, byte counts
-// and failures stay exactly the protocol's. For generated record sources only.
+// and failures stay exactly the protocol's. Output does the same for writing: in place while the
+// buffer has room, through the protocol (which grows the buffer) otherwise. For generated record
+// sources only.
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "thrift/Protocol.h"
@@ -206,6 +209,162 @@ class Input {
   const uint8_t* end_ = nullptr;
   long* remaining_ = nullptr;
   int32_t stringLimit_ = 0;
+};
+
+class Output {
+ public:
+  explicit Output(TProtocol* protocol);
+  // Hands the write position back to the buffer, on every way out.
+  ~Output() { Store(); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  TProtocol& Protocol() const { return *protocol_; }
+
+  // The name is for protocols that write one; the binary protocol does not.
+  uint32_t FieldBegin(const char* name, TType type, int16_t id) {
+    if (end_ - pos_ >= 3) {
+      pos_[0] = static_cast<uint8_t>(type);
+      Be16(pos_ + 1, static_cast<uint16_t>(id));
+      pos_ += 3;
+      return 3;
+    }
+    return SlowFieldBegin(name, type, id);
+  }
+  uint32_t FieldStop() {
+    if (pos_ != end_) {
+      *pos_++ = 0;
+      return 1;
+    }
+    return SlowFieldStop();
+  }
+  uint32_t Bool(bool v) {
+    if (pos_ != end_) {
+      *pos_++ = v ? 1 : 0;
+      return 1;
+    }
+    return SlowBool(v);
+  }
+  uint32_t Byte(int8_t v) {
+    if (pos_ != end_) {
+      *pos_++ = static_cast<uint8_t>(v);
+      return 1;
+    }
+    return SlowByte(v);
+  }
+  uint32_t I16(int16_t v) {
+    if (end_ - pos_ >= 2) {
+      Be16(pos_, static_cast<uint16_t>(v));
+      pos_ += 2;
+      return 2;
+    }
+    return SlowI16(v);
+  }
+  uint32_t I32(int32_t v) {
+    if (end_ - pos_ >= 4) {
+      Be32(pos_, static_cast<uint32_t>(v));
+      pos_ += 4;
+      return 4;
+    }
+    return SlowI32(v);
+  }
+  uint32_t I64(int64_t v) {
+    if (end_ - pos_ >= 8) {
+      Be64(pos_, static_cast<uint64_t>(v));
+      pos_ += 8;
+      return 8;
+    }
+    return SlowI64(v);
+  }
+  uint32_t Double(double v) {
+    if (end_ - pos_ >= 8) {
+      uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      Be64(pos_, bits);
+      pos_ += 8;
+      return 8;
+    }
+    return SlowDouble(v);
+  }
+  uint32_t String(const std::string& v) {
+    if (v.size() <= kMaxText && static_cast<std::size_t>(end_ - pos_) >= 4 + v.size()) return FastText(v);
+    return SlowString(v);
+  }
+  uint32_t Binary(const std::string& v) {
+    if (v.size() <= kMaxText && static_cast<std::size_t>(end_ - pos_) >= 4 + v.size()) return FastText(v);
+    return SlowBinary(v);
+  }
+  uint32_t ListBegin(TType elem, uint32_t size) {
+    if (end_ - pos_ >= 5) return FastHeader(elem, size);
+    return SlowListBegin(elem, size);
+  }
+  uint32_t SetBegin(TType elem, uint32_t size) {
+    if (end_ - pos_ >= 5) return FastHeader(elem, size);
+    return SlowSetBegin(elem, size);
+  }
+  uint32_t MapBegin(TType key, TType value, uint32_t size) {
+    if (end_ - pos_ >= 6) {
+      *pos_++ = static_cast<uint8_t>(key);
+      return 1 + FastHeader(value, size);
+    }
+    return SlowMapBegin(key, value, size);
+  }
+  uint32_t StructBegin(const char* name) { return buffer_ ? 0 : protocol_->writeStructBegin(name); }
+  uint32_t StructEnd() { return buffer_ ? 0 : protocol_->writeStructEnd(); }
+  uint32_t FieldEnd() { return buffer_ ? 0 : protocol_->writeFieldEnd(); }
+  uint32_t ListEnd() { return buffer_ ? 0 : protocol_->writeListEnd(); }
+  uint32_t SetEnd() { return buffer_ ? 0 : protocol_->writeSetEnd(); }
+  uint32_t MapEnd() { return buffer_ ? 0 : protocol_->writeMapEnd(); }
+
+ private:
+  static constexpr std::size_t kMaxText = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+
+  static void Be16(uint8_t* p, uint16_t v) {
+    v = __builtin_bswap16(v);
+    std::memcpy(p, &v, sizeof v);
+  }
+  static void Be32(uint8_t* p, uint32_t v) {
+    v = __builtin_bswap32(v);
+    std::memcpy(p, &v, sizeof v);
+  }
+  static void Be64(uint8_t* p, uint64_t v) {
+    v = __builtin_bswap64(v);
+    std::memcpy(p, &v, sizeof v);
+  }
+  uint32_t FastHeader(TType elem, uint32_t size) {
+    pos_[0] = static_cast<uint8_t>(elem);
+    Be32(pos_ + 1, size);
+    pos_ += 5;
+    return 5;
+  }
+  uint32_t FastText(const std::string& v) {
+    Be32(pos_, static_cast<uint32_t>(v.size()));
+    if (!v.empty()) std::memcpy(pos_ + 4, v.data(), v.size());
+    pos_ += 4 + v.size();
+    return 4 + static_cast<uint32_t>(v.size());
+  }
+
+  void Store();
+  void Load();
+
+  uint32_t SlowFieldBegin(const char* name, TType type, int16_t id);
+  uint32_t SlowFieldStop();
+  uint32_t SlowBool(bool v);
+  uint32_t SlowByte(int8_t v);
+  uint32_t SlowI16(int16_t v);
+  uint32_t SlowI32(int32_t v);
+  uint32_t SlowI64(int64_t v);
+  uint32_t SlowDouble(double v);
+  uint32_t SlowString(const std::string& v);
+  uint32_t SlowBinary(const std::string& v);
+  uint32_t SlowListBegin(TType elem, uint32_t size);
+  uint32_t SlowSetBegin(TType elem, uint32_t size);
+  uint32_t SlowMapBegin(TType key, TType value, uint32_t size);
+
+  TProtocol* protocol_;
+  TMemoryBuffer* buffer_ = nullptr;  // set over a BinaryProtocol only
+  uint8_t* pos_ = nullptr;
+  uint8_t* end_ = nullptr;
 };
 
 }  // namespace qx::thrift::detail

@@ -173,6 +173,7 @@ def emit_record_header(names, st):
         f"  uint32_t read(::apache::thrift::protocol::TProtocol* iprot) override;",
         f"  // read() without its set-up, for the generated code of enclosing records.",
         f"  uint32_t recordgen_read({QT}::detail::Input& in);",
+        f"  uint32_t recordgen_write({QT}::detail::Output& out) const;",
         f"  uint32_t write(::apache::thrift::protocol::TProtocol* oprot) const override;",
         "  std::string ToString() const override;",
         f"  std::shared_ptr<{st.name}> DeepCopy() const;",
@@ -295,14 +296,14 @@ class Helpers:
 
     def write_value(self, t, expr, ind):
         if t.kind in PROTO_FN:
-            return [f"{ind}xfer += oprot->write{PROTO_FN[t.kind]}({expr});"]
+            return [f"{ind}xfer += out.{PROTO_FN[t.kind]}({expr});"]
         if t.is_enum:
-            return [f"{ind}xfer += oprot->writeI32(static_cast<int32_t>({expr}));"]
+            return [f"{ind}xfer += out.I32(static_cast<int32_t>({expr}));"]
         if t.is_struct:
             return [f"{ind}if (!{expr}) {QT}::ThrowNullElement(property);",
-                    f"{ind}xfer += {expr}->write(oprot);"]
+                    f"{ind}xfer += {expr}->recordgen_write(out);"]
         return [f"{ind}if (!{expr}) {QT}::ThrowNullElement(property);",
-                f"{ind}xfer += write{self.hid(t)}(oprot, *{expr}, property);"]
+                f"{ind}xfer += write{self.hid(t)}(out, *{expr}, property);"]
 
     def copy_value(self, t, expr):
         if t.is_struct:
@@ -370,17 +371,17 @@ class Helpers:
         L.append("}")
         L.append("")
         # write
-        L.append(f"uint32_t write{n}({TP}::TProtocol* oprot, const {ctype}& c, const char* property) {{")
+        L.append(f"uint32_t write{n}({QT}::detail::Output& out, const {ctype}& c, const char* property) {{")
         L.append("  uint32_t xfer = 0;")
         if t.kind in ("list", "set"):
-            begin = "writeListBegin" if t.kind == "list" else "writeSetBegin"
-            L.append(f"  xfer += oprot->{begin}({TP}::{wire_of(t.elem)}, static_cast<uint32_t>(c.size()));")
+            begin = "ListBegin" if t.kind == "list" else "SetBegin"
+            L.append(f"  xfer += out.{begin}({TP}::{wire_of(t.elem)}, static_cast<uint32_t>(c.size()));")
             L.append("  for (const auto& e : c) {")
             L += self.write_value(t.elem, "e", "    ")
             L.append("  }")
-            L.append(f"  xfer += oprot->{'writeListEnd' if t.kind == 'list' else 'writeSetEnd'}();")
+            L.append(f"  xfer += out.{'ListEnd' if t.kind == 'list' else 'SetEnd'}();")
         else:
-            L.append(f"  xfer += oprot->writeMapBegin({TP}::{wire_of(t.key)}, {TP}::{wire_of(t.elem)}, "
+            L.append(f"  xfer += out.MapBegin({TP}::{wire_of(t.key)}, {TP}::{wire_of(t.elem)}, "
                      f"static_cast<uint32_t>({QT}::detail::MapSize(c)));")
             if record_keyed(t):
                 L.append("  for (const auto& e : c) {")
@@ -392,7 +393,7 @@ class Helpers:
                 L += self.write_value(t.key, "k", "    ")
                 L += self.write_value(t.elem, "v", "    ")
                 L.append("  });")
-            L.append("  xfer += oprot->writeMapEnd();")
+            L.append("  xfer += out.MapEnd();")
         L.append("  (void)property;")
         L.append("  return xfer;")
         L.append("}")
@@ -542,9 +543,14 @@ def emit_record_source(names, helpers, st):
     out.append("")
     # write
     out.append(f"uint32_t {st.name}::write({TP}::TProtocol* oprot) const {{")
-    out.append(f"  {QT}::WriteDepthGuard guard(*oprot);")
+    out.append(f"  {QT}::detail::Output out(oprot);")
+    out.append("  return recordgen_write(out);")
+    out.append("}")
+    out.append("")
+    out.append(f"uint32_t {st.name}::recordgen_write({QT}::detail::Output& out) const {{")
+    out.append(f"  {QT}::WriteDepthGuard guard(out.Protocol());")
     out.append("  uint32_t xfer = 0;")
-    out.append(f"  xfer += oprot->writeStructBegin({cpp_string(st.name)});")
+    out.append(f"  xfer += out.StructBegin({cpp_string(st.name)});")
     for f in by_id:
         m = f"m_{f.wire}"
         ind = "  "
@@ -555,23 +561,23 @@ def emit_record_source(names, helpers, st):
             cond = f"__isset.{member_name(f.wire)}" + (f" && {m}" if is_ref(f.type) else "")
             out.append(f"  if ({cond}) {{")
             ind = "    "
-        out.append(f"{ind}xfer += oprot->writeFieldBegin({cpp_string(f.wire)}, {TP}::{wire_of(f.type)}, "
+        out.append(f"{ind}xfer += out.FieldBegin({cpp_string(f.wire)}, {TP}::{wire_of(f.type)}, "
                    f"{f.id});")
         t = f.type
         if t.kind in PROTO_FN:
             val = f"*{m}" if t.kind in ("string", "binary") else m
-            out.append(f"{ind}xfer += oprot->write{PROTO_FN[t.kind]}({val});")
+            out.append(f"{ind}xfer += out.{PROTO_FN[t.kind]}({val});")
         elif t.is_enum:
-            out.append(f"{ind}xfer += oprot->writeI32(static_cast<int32_t>({m}));")
+            out.append(f"{ind}xfer += out.I32(static_cast<int32_t>({m}));")
         elif t.is_struct:
-            out.append(f"{ind}xfer += {m}->write(oprot);")
+            out.append(f"{ind}xfer += {m}->recordgen_write(out);")
         else:
-            out.append(f"{ind}xfer += write{helpers.hid(t)}(oprot, *{m}, {cpp_string(f.prop)});")
-        out.append(f"{ind}xfer += oprot->writeFieldEnd();")
+            out.append(f"{ind}xfer += write{helpers.hid(t)}(out, *{m}, {cpp_string(f.prop)});")
+        out.append(f"{ind}xfer += out.FieldEnd();")
         if not f.required:
             out.append("  }")
-    out.append("  xfer += oprot->writeFieldStop();")
-    out.append("  xfer += oprot->writeStructEnd();")
+    out.append("  xfer += out.FieldStop();")
+    out.append("  xfer += out.StructEnd();")
     out.append("  return xfer;")
     out.append("}")
     out.append("")

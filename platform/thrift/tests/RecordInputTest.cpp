@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ using qx::thrift::TMemoryBuffer;
 using qx::thrift::TProtocol;
 using qx::thrift::TType;
 using qx::thrift::detail::Input;
+using qx::thrift::detail::Output;
 
 enum class Op { Field, Bool, Byte, I16, I32, I64, Double, String, Binary, List, Set, Map, Skip };
 
@@ -180,6 +182,57 @@ TEST(RecordInput, ReadsOtherProtocolsThroughThemselves) {
   const Case& counts = Cases()[11];
   ASSERT_STREQ(counts.name, "zero and negative counts");
   EXPECT_NE((Transcript<TBinaryProtocolT<TMemoryBuffer>>(counts, true)), Transcript<BinaryProtocol>(counts, true));
+}
+
+// Writes of every kind, through the Output or through the protocol, into a buffer that starts
+// with `capacity` bytes (so in place, growing mid-value, or refused by a fixed buffer).
+std::string Written(bool throughOutput, std::shared_ptr<TMemoryBuffer> buffer) {
+  BinaryProtocol protocol(buffer);
+  const std::string text = "some text";
+  std::string counts;
+  auto each = [&](auto&& viaOutput, auto&& viaProtocol) {
+    counts += std::to_string(throughOutput ? viaOutput() : viaProtocol()) + " ";
+  };
+  try {
+    // Only one of the two writes to the buffer while it is open.
+    std::optional<Output> output;
+    if (throughOutput) output.emplace(&protocol);
+    Output* out = output ? &*output : nullptr;
+    for (int i = 0; i < 3; ++i) {
+      each([&] { return out->FieldBegin("f", apache::thrift::protocol::T_I32, static_cast<int16_t>(-2 - i)); },
+           [&] { return protocol.writeFieldBegin("f", apache::thrift::protocol::T_I32, static_cast<int16_t>(-2 - i)); });
+      each([&] { return out->Bool(i == 1); }, [&] { return protocol.writeBool(i == 1); });
+      each([&] { return out->Byte(-5); }, [&] { return protocol.writeByte(-5); });
+      each([&] { return out->I16(-300); }, [&] { return protocol.writeI16(-300); });
+      each([&] { return out->I32(-70000 * i); }, [&] { return protocol.writeI32(-70000 * i); });
+      each([&] { return out->I64(int64_t{-1} << 40); }, [&] { return protocol.writeI64(int64_t{-1} << 40); });
+      each([&] { return out->Double(-1.5); }, [&] { return protocol.writeDouble(-1.5); });
+      each([&] { return out->String(text); }, [&] { return protocol.writeString(text); });
+      each([&] { return out->Binary(""); }, [&] { return protocol.writeBinary(""); });
+      each([&] { return out->ListBegin(apache::thrift::protocol::T_STRING, 7); },
+           [&] { return protocol.writeListBegin(apache::thrift::protocol::T_STRING, 7); });
+      each([&] { return out->SetBegin(apache::thrift::protocol::T_I64, 0); },
+           [&] { return protocol.writeSetBegin(apache::thrift::protocol::T_I64, 0); });
+      each([&] { return out->MapBegin(apache::thrift::protocol::T_STRING, apache::thrift::protocol::T_LIST, 1u << 31); },
+           [&] { return protocol.writeMapBegin(apache::thrift::protocol::T_STRING, apache::thrift::protocol::T_LIST, 1u << 31); });
+      each([&] { return out->FieldStop(); }, [&] { return protocol.writeFieldStop(); });
+    }
+  } catch (const TException& e) {
+    counts += Failure(e);
+  }
+  return counts + "| " + buffer->getBufferAsString();
+}
+
+TEST(RecordOutput, WritesAsTheBinaryProtocolDoes) {
+  for (uint32_t capacity : {1u, 5u, 40u, 4096u}) {
+    SCOPED_TRACE(capacity);
+    EXPECT_EQ(Written(true, std::make_shared<TMemoryBuffer>(capacity)),
+              Written(false, std::make_shared<TMemoryBuffer>(capacity)));
+  }
+  // A buffer over fixed bytes refuses to grow, the same way on both paths.
+  uint8_t fixed[8] = {};
+  auto observed = [&] { return std::make_shared<TMemoryBuffer>(fixed, 0, TMemoryBuffer::OBSERVE); };
+  EXPECT_EQ(Written(true, observed()), Written(false, observed()));
 }
 
 }  // namespace
