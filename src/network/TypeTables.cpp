@@ -313,6 +313,14 @@ void RecordClasses::Add(const thrift::RecordRegistry& registry) {
 const thrift::RecordInfo* RecordClasses::Find(std::string_view fullName) {
     for (const auto* r : BuiltIn())
         if (const auto* info = r->Find(fullName)) return info;
+    // The field-less heartbeat and error records also exist without a namespace, in the same
+    // form; tables may name them that way.
+    if (!fullName.empty() && fullName.find('.') == std::string_view::npos) {
+        const std::string framework = "com.vantrel.framework.messages." + std::string(fullName);
+        if (const auto* info =
+                com::vantrel::framework::messages::NetFrameworkRegistry().Find(framework))
+            return info;
+    }
     auto& s = classState();
     std::lock_guard lock(s.mutex);
     for (const auto* r : s.extra)

@@ -189,6 +189,22 @@ TEST_F(TypeTablesTest, UnknownTypesAndBadTextGiveNull) {
     EXPECT_TRUE(log->Contains("Response Protocol Error Id [6]"));
 }
 
+TEST_F(TypeTablesTest, TheTransportRecordsAreFoundWithAndWithoutTheirNamespace) {
+    nettest::UseResponseTypes({{2, "ErrorResponse"},
+                               {3, "com.vantrel.framework.messages.ErrorResponse"},
+                               {4, "HeartBeatResponse"},
+                               {7, "LoginResponse"}});
+    auto& table = ResponseProtocolManager::Instance();
+    for (int16_t type : {2, 3}) {
+        auto record = table.InstanceProtocol(type);
+        ASSERT_TRUE(record) << type;
+        EXPECT_EQ(record->ToString(), "ErrorResponse()") << type;
+    }
+    ASSERT_TRUE(table.InstanceProtocol(4));
+    // Only the transport's own records go without a namespace.
+    EXPECT_EQ(table.InstanceProtocol(7), nullptr);
+}
+
 TEST_F(TypeTablesTest, TablesLoadThroughTheTableSourceAndCheckRequiredFields) {
     // A ResponseItem without its class name.
     msg::ResponseItemList list;
