@@ -279,8 +279,11 @@ std::shared_ptr<Wrapper> JsonToWrapper(const std::string& text, Manager& manager
     try {
         com::tolvo::messages::QXRequestWrapData wrap;
         Fill(wrap, nlohmann::json::parse(text));
-        const auto* cls = manager.FindClass(wrap.get_RequestType());
-        if (!cls) return nullptr;
+        const auto item = manager.GetItem(wrap.get_RequestType());
+        if (!item) return nullptr;
+        const std::string clsName = item->get_ClsName().value_or(std::string());
+        const auto* cls = RecordClasses::Find(clsName);
+        if (!cls) throw InvalidOperationException("Could not load type '" + clsName + "'.");
         const auto& inner = wrap.get_Request();
         if (!inner) return nullptr;
         auto record = cls->create();

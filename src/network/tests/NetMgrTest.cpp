@@ -183,6 +183,10 @@ TEST_F(TypeTablesTest, UnknownTypesAndBadTextGiveNull) {
     EXPECT_EQ(RequestProtocolManager::Json2Request(R"({"requestType":99,"request":"{}"})"),
               nullptr);
     EXPECT_FALSE(log->Contains("Error"));
+    // A table entry whose class does not exist is a logged failure.
+    EXPECT_EQ(RequestProtocolManager::Json2Request(R"({"requestType":13,"request":"{}"})"),
+              nullptr);
+    EXPECT_TRUE(log->Contains("com.tolvo.messages.NoSuchRecord"));
     EXPECT_EQ(RequestProtocolManager::Json2Request("not json"), nullptr);
     EXPECT_EQ(RequestProtocolManager::Instance().InstanceProtocol(13), nullptr);
     EXPECT_EQ(ResponseProtocolManager::Instance().InstanceProtocol(6), nullptr);
