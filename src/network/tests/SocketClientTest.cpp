@@ -262,19 +262,19 @@ TEST_F(SocketClientTest, OnTheLoginServerHeartbeatsStopOnceTheSilenceIsReached) 
     DevServer server(kSalt);
     const uint16_t port = server.Listen();
     server.SetAnswerHeartbeats(false);
-    NetSetting::duration_heartbeat = 30;
-    NetSetting::timeout_reset = 300;
+    NetSetting::duration_heartbeat = 50;
+    NetSetting::timeout_reset = 1000;
     host->logined = true;
     SocketClient::instance().Connect(Url({{"127.0.0.1", port}}));
     ASSERT_TRUE(DevServer::WaitFor([&] { return !server.Frames().empty(); }));
-    // Heartbeats are queued only while less than 300 ms have passed since the connect, at least
-    // 30 ms apart: ten at most, however long the client keeps the connection afterwards.
-    std::this_thread::sleep_for(milliseconds(1200));
+    // Heartbeats are queued only while less than 1000 ms have passed since the connect, at least
+    // 50 ms apart: twenty at most, however long the client keeps the connection afterwards.
+    std::this_thread::sleep_for(milliseconds(2500));
     size_t heartbeats = 0;
     for (const auto& f : server.Frames())
         for (const auto& m : f.frame.messages) heartbeats += m.type == 1 ? 1 : 0;
     EXPECT_GE(heartbeats, 1u);
-    EXPECT_LE(heartbeats, 10u);
+    EXPECT_LE(heartbeats, 20u);
     EXPECT_EQ(host->relogins.load(), 0);
     EXPECT_TRUE(SocketClient::instance().IsConnected());
 }
