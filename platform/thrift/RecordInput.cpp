@@ -51,6 +51,42 @@ void Input::Load() {
   end_ = pos_ ? pos_ + size : nullptr;
 }
 
+namespace {
+
+template <uint32_t N>
+struct ListSlab {
+  uint32_t count = 0;
+  ListSlot slots[N];
+  ListSlab() = default;
+  ListSlab(const ListSlab&) = delete;
+  ListSlab& operator=(const ListSlab&) = delete;
+  ~ListSlab() {
+    for (uint32_t i = count; i > 0; --i) slots[i - 1].destroy(slots[i - 1].bytes);
+  }
+};
+
+// The first slab of a level is small, so a message with a few lists stays cheap; the rest stay
+// under the allocator's small-request size.
+template <uint32_t N>
+void MakeSlab(std::shared_ptr<void>& owner, ListSlot*& slots, uint32_t*& count, uint32_t& capacity) {
+  auto slab = std::make_shared<ListSlab<N>>();
+  slots = slab->slots;
+  count = &slab->count;
+  capacity = N;
+  owner = std::move(slab);
+}
+
+}  // namespace
+
+void Input::NextSlab(Slab& slab) {
+  if (slab.owner) {
+    MakeSlab<28>(slab.owner, slab.slots, slab.count, slab.capacity);
+  } else {
+    MakeSlab<4>(slab.owner, slab.slots, slab.count, slab.capacity);
+  }
+  slab.used = 0;
+}
+
 #define QX_INPUT_SLOW(call)                                                        \
   Store();                                                                         \
   Reload reload([](void* self) { static_cast<Input*>(self)->Load(); }, this);       \

@@ -9,11 +9,20 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "thrift/Protocol.h"
 
 namespace qx::thrift::detail {
+
+// A vector object of any element type, kept in a slab shared by the lists of one message.
+struct ListSlot {
+  alignas(std::vector<char>) unsigned char bytes[sizeof(std::vector<char>)];
+  void (*destroy)(void*);
+};
 
 class Input {
  public:
@@ -135,6 +144,41 @@ class Input {
 
   uint32_t Skip(TType type);
 
+  // A new empty list (or set, or vector of pairs) for a collection read from the wire. Lists at
+  // one nesting level of one message share slabs of up to 28 (one allocation per slab instead of
+  // one per list); each list is its own object behind an aliasing pointer, and one kept alive
+  // keeps its slab. A slab holds only lists of one level and a list owns only what lies deeper,
+  // so no slab can come to own itself.
+  template <class V>
+  std::shared_ptr<V> NewList() {
+    // (std::vector<bool> is larger than the others and goes on its own.)
+    if constexpr (sizeof(V) > sizeof(ListSlot::bytes) || alignof(V) > alignof(ListSlot)) {
+      return std::make_shared<V>();
+    } else {
+      if (level_ >= kSlabLevels) return std::make_shared<V>();
+      Slab& slab = slabs_[level_];
+      if (slab.used == slab.capacity) NextSlab(slab);
+      ListSlot& slot = slab.slots[*slab.count];
+      V* list = new (slot.bytes) V();
+      slot.destroy = [](void* p) { static_cast<V*>(p)->~V(); };
+      ++*slab.count;
+      ++slab.used;
+      return std::shared_ptr<V>(slab.owner, list);
+    }
+  }
+
+  // Held while a collection's entries are read: what they contain lies one level deeper.
+  class Deeper {
+   public:
+    explicit Deeper(Input& in) : in_(in) { ++in_.level_; }
+    ~Deeper() { --in_.level_; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+
+   private:
+    Input& in_;
+  };
+
   // What a collection may reserve for the count its header announced: BinaryProtocol has already
   // bounded it by the bytes left; another protocol's count is taken for no more than a small start.
   uint32_t ReserveFor(uint32_t count) const { return buffer_ || count < 256 ? count : 256; }
@@ -188,6 +232,15 @@ class Input {
 
   void Store();
   void Load();
+  struct Slab {
+    std::shared_ptr<void> owner;
+    ListSlot* slots = nullptr;
+    uint32_t* count = nullptr;  // constructed slots, which the slab destroys
+    uint32_t used = 0;
+    uint32_t capacity = 0;
+  };
+  static constexpr uint32_t kSlabLevels = 4;
+  static void NextSlab(Slab& slab);
 
   uint32_t SlowFieldBegin(TType& type, int16_t& id);
   uint32_t SlowBool(bool& v);
@@ -209,6 +262,8 @@ class Input {
   const uint8_t* end_ = nullptr;
   long* remaining_ = nullptr;
   int32_t stringLimit_ = 0;
+  uint32_t level_ = 0;
+  Slab slabs_[kSlabLevels];
 };
 
 class Output {

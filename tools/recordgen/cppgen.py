@@ -320,7 +320,10 @@ class Helpers:
         # read
         L.append(f"uint32_t read{n}({QT}::detail::Input& in, {ptr}& out) {{")
         L.append("  uint32_t xfer = 0;")
-        L.append(f"  out = std::make_shared<{ctype}>();")
+        if t.kind in ("list", "set") or record_keyed(t):
+            L.append(f"  out = in.NewList<{ctype}>();")
+        else:
+            L.append(f"  out = std::make_shared<{ctype}>();")
         L.append("  auto* c = out.get();")
         L.append("  uint32_t size = 0;")
         if t.kind in ("list", "set"):
@@ -334,6 +337,7 @@ class Helpers:
                 L.append(f"  std::unordered_set<{et}> seen;")
             if t.elem.is_struct:
                 L.append(f"  {QT}::detail::RecordBlocks<{names.q(t.elem.name)}> blocks(size);")
+            L.append(f"  {QT}::detail::Input::Deeper deeper(in);")
             L.append("  for (uint32_t i = 0; i < size; ++i) {")
             if t.elem.is_struct:
                 L.append("    auto& e = c->emplace_back(blocks.Next());")
@@ -354,6 +358,7 @@ class Helpers:
             L.append(f"  {TP}::TType keyType = {TP}::T_STOP;")
             L.append(f"  {TP}::TType valueType = {TP}::T_STOP;")
             L.append("  xfer += in.MapBegin(keyType, valueType, size);")
+            L.append(f"  {QT}::detail::Input::Deeper deeper(in);")
             L.append("  for (uint32_t i = 0; i < size; ++i) {")
             if record_keyed(t):
                 L.append("    auto& e = c->emplace_back();")

@@ -236,3 +236,39 @@ TEST(RecordOutput, WritesAsTheBinaryProtocolDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lists read from one message share slabs; what they own must never keep its own slab alive.
+TEST(RecordInput, SharedListsFreeTheirSlabs) {
+  using Inner = std::vector<int32_t>;
+  using Outer = std::vector<std::shared_ptr<Inner>>;
+  std::string bytes;
+  auto buffer = std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(&bytes[0]), 0, TMemoryBuffer::OBSERVE);
+  BinaryProtocol protocol(buffer);
+  std::weak_ptr<Outer> outerAlive;
+  std::weak_ptr<Inner> innerAlive;
+  std::shared_ptr<Inner> kept;
+  {
+    Input in(&protocol);
+    std::vector<std::shared_ptr<Outer>> outers;
+    for (int i = 0; i < 40; ++i) {
+      auto outer = in.NewList<Outer>();
+      Input::Deeper deeper(in);
+      for (int j = 0; j < 3; ++j) {
+        outer->push_back(in.NewList<Inner>());
+        outer->back()->assign(5, i * 10 + j);
+      }
+      outers.push_back(outer);
+    }
+    outerAlive = outers.front();
+    innerAlive = outers.front()->front();
+    kept = outers.back()->back();
+  }
+  // The record side let go: a list still held keeps its contents; the rest is freed.
+  EXPECT_EQ(*kept, Inner(5, 392));
+  EXPECT_TRUE(outerAlive.expired());
+  EXPECT_TRUE(innerAlive.expired());
+}
+
+}  // namespace
