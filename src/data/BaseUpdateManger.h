@@ -10,6 +10,7 @@
 #include "base/Format.h"
 #include "base/OrderedMap.h"
 #include "base/StaticReset.h"
+#include "data/DefaultInstance.h"
 #include "data/TypeName.h"
 #include "data/UpdateTypes.h"
 #include "framework/QXSingleton.h"
@@ -48,15 +49,7 @@ class BaseUpdateManger : public IUpdateManager<TVal, K>, public ISingleton {
     ~BaseUpdateManger() override = default;
 
     // Created and registered with QXSingletonHelper on first use; stored before it registers.
-    static M& Instance() {
-        auto& s = state();
-        if (!s.instance) {
-            auto created = std::make_shared<M>();
-            s.instance = created;
-            detail::RegistSingleton(created);
-        }
-        return *s.instance;
-    }
+    static M& Instance() { return data::DefaultInstance<M>::Get(); }
 
     virtual int32_t Size() const { return static_cast<int32_t>(map().size()); }
     Map& Dict() { return map(); }
@@ -200,16 +193,6 @@ class BaseUpdateManger : public IUpdateManager<TVal, K>, public ISingleton {
                     "Object reference not set to an instance of an object.");
             call(*l);
         }
-    }
-    struct State {
-        std::shared_ptr<M> instance;
-        State() {
-            RegisterStaticReset([this] { instance.reset(); });
-        }
-    };
-    static State& state() {
-        static State s;
-        return s;
     }
 };
 

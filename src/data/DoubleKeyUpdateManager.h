@@ -12,6 +12,7 @@
 #include "base/Format.h"
 #include "base/OrderedMap.h"
 #include "base/StaticReset.h"
+#include "data/DefaultInstance.h"
 #include "data/TypeName.h"
 #include "data/UpdateTypes.h"
 #include "framework/QXSingleton.h"
@@ -222,33 +223,13 @@ template <class TVal, class K1, class K2, class M>
 class DefaultDoubleKeyUpdateManager : public DoubleKeyUpdateManager<TVal, K1, K2>,
                                       public ISingleton {
   public:
-    static M& Instance() {
-        auto& s = state();
-        if (!s.instance) {
-            auto created = std::make_shared<M>();
-            s.instance = created;
-            detail::RegistSingleton(created);
-        }
-        return *s.instance;
-    }
+    static M& Instance() { return data::DefaultInstance<M>::Get(); }
     int32_t GetItemNum(const TVal&) override { return 0; }
     void SetItemNum(const TVal&, int32_t) override {}
     void OnSingletonInit() override {}
     void OnSingletonReset() override { this->Clear(false); }
     void OnSingletonRelease() override {}
     void OnSingletonDispose() override {}
-
-  private:
-    struct State {
-        std::shared_ptr<M> instance;
-        State() {
-            RegisterStaticReset([this] { instance.reset(); });
-        }
-    };
-    static State& state() {
-        static State s;
-        return s;
-    }
 };
 
 }  // namespace qx

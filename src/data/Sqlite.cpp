@@ -286,10 +286,12 @@ std::string QuoteIdentifier(std::string_view name) {
 
 // ---- statement helpers
 
-int32_t SqliteCommandExtensionBase::ExecuteSqlNonQuery(SqliteCommand& command,
-                                                       const std::string& sql,
-                                                       const SqliteParams* params) {
-    if (sql.empty()) return 0;
+namespace {
+// Runs `run` with the command set to `sql` and `params`; the parameters are cleared again on every
+// way out, so the next statement on the command starts bare.
+template <class Run>
+auto RunWith(SqliteCommand& command, const std::string& sql, const SqliteParams* params,
+             Run&& run) {
     command.Parameters.clear();
     if (params) command.Parameters = *params;
     command.CommandText = sql;
@@ -297,20 +299,21 @@ int32_t SqliteCommandExtensionBase::ExecuteSqlNonQuery(SqliteCommand& command,
         SqliteCommand& c;
         ~Clear() { c.Parameters.clear(); }
     } clear{command};
-    return command.ExecuteNonQuery();
+    return run();
+}
+}  // namespace
+
+int32_t SqliteCommandExtensionBase::ExecuteSqlNonQuery(SqliteCommand& command,
+                                                       const std::string& sql,
+                                                       const SqliteParams* params) {
+    if (sql.empty()) return 0;
+    return RunWith(command, sql, params, [&] { return command.ExecuteNonQuery(); });
 }
 
 std::unique_ptr<SqliteDataReader> SqliteCommandExtensionBase::ExecuteSql(
     SqliteCommand& command, const std::string& sql, const SqliteParams* params) {
     if (sql.empty()) return nullptr;
-    command.Parameters.clear();
-    if (params) command.Parameters = *params;
-    command.CommandText = sql;
-    struct Clear {
-        SqliteCommand& c;
-        ~Clear() { c.Parameters.clear(); }
-    } clear{command};
-    return command.ExecuteReader();
+    return RunWith(command, sql, params, [&] { return command.ExecuteReader(); });
 }
 
 bool SqliteCommandExtensionBase::ExecuteSqlWithBool(SqliteCommand& command,

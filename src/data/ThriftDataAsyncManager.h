@@ -75,10 +75,7 @@ class ThriftListDataAsyncManager : public ThriftDataAsyncManager<T> {
     using ItemCallback = std::function<void(const ItemPtr&)>;
 
     void Unload() override {
-        if (___list) {
-            ___list->clear();
-            ___list.reset();
-        }
+        data::ClearHeld(___list);
         ThriftDataAsyncManager<T>::Unload();
     }
     virtual bool IsMatch(const ItemPtr& item, const N& key) = 0;
@@ -86,9 +83,7 @@ class ThriftListDataAsyncManager : public ThriftDataAsyncManager<T> {
     // From the current list; never loads.
     virtual ItemPtr GetItem(const N& key) {
         if (!___list) return nullptr;
-        for (const auto& item : *___list)
-            if (IsMatch(item, key)) return item;
-        return nullptr;
+        return data::FirstMatch(*___list, [&](const ItemPtr& item) { return IsMatch(item, key); });
     }
     // Loaded: every match, in list order. Not loaded: after the load, the first match or null.
     virtual void GetItemAsync(const N& key, ItemCallback callback) {
@@ -105,17 +100,7 @@ class ThriftListDataAsyncManager : public ThriftDataAsyncManager<T> {
             callback(___list ? GetItem(key) : nullptr);
         });
     }
-    virtual void DebugSelf() {
-        if (!___list) {
-            XLogger::Log("ThriftListDataManager:::Debug::_List is Null");
-            return;
-        }
-        for (std::size_t i = 0; i < ___list->size(); ++i) {
-            const auto& item = (*___list)[i];
-            XLogger::Log("ThriftListDataManager:::Debug::_List[" + std::to_string(i) +
-                         "]:" + (item ? item->ToString() : std::string()));
-        }
-    }
+    virtual void DebugSelf() { data::DebugList(___list); }
     const std::shared_ptr<List>& ListOfItems() const { return ___list; }
 
   protected:
@@ -132,20 +117,15 @@ class ThrifDictDataAsyncManager : public ThriftDataAsyncManager<T> {
     using ItemPtr = std::shared_ptr<K>;
     using Dict = OrderedMap<P, ItemPtr>;
     using ItemCallback = std::function<void(const ItemPtr&)>;
-    static constexpr const char* S_DebugFormat_Dict = "[{0}]={1}";
+    static constexpr const char* S_DebugFormat_Dict = data::kDebugFormatDict;
 
     void Unload() override {
-        if (___dict) {
-            ___dict->clear();
-            ___dict.reset();
-        }
+        data::ClearHeld(___dict);
         ThriftDataAsyncManager<T>::Unload();
     }
     virtual void LoadDict() {}
     virtual ItemPtr GetItem(const P& key) {
-        if (!___dict) return nullptr;
-        auto it = ___dict->find(key);
-        return it == ___dict->end() ? nullptr : it->second;
+        return ___dict ? data::FindItem(*___dict, key) : nullptr;
     }
     virtual void GetItemAsync(const P& key, ItemCallback callback) {
         if (___dict) {
@@ -157,15 +137,7 @@ class ThrifDictDataAsyncManager : public ThriftDataAsyncManager<T> {
             if (callback) callback(GetItem(key));
         });
     }
-    virtual void DebugSelf() {
-        if (!___dict) {
-            XLogger::LogFormat("{0}:::Debug::_Dict is Null",
-                               data::detail::SimpleName(typeid(*this)));
-            return;
-        }
-        for (const auto& [key, item] : *___dict)
-            XLogger::LogFormat(S_DebugFormat_Dict, key, item ? item->ToString() : std::string());
-    }
+    virtual void DebugSelf() { data::DebugDict(___dict, typeid(*this)); }
 
   protected:
     void LoadExtend() override {
@@ -194,9 +166,8 @@ class DefaultThriftListDataAsyncManager : public ThriftListDataAsyncManager<T, K
         engine::Debug::Log("LoadList:::[" + data::SimpleTypeName<T>() + "]");
         engine::Debug::Log(
             Format("LoadList:::[{0}]", std::string(field.type->label) + " " + field.propertyName));
-        if (!this->_Data)
-            throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
-        this->___list = data::ListProperty<K>(*this->_Data, S_Items);
+        this->___list =
+            data::ListProperty<K>(data::RequireRoot(this->_Data, this->_VersionName()), S_Items);
     }
 };
 
@@ -209,9 +180,8 @@ class DefaultThriftDictDataAsyncManager : public ThrifDictDataAsyncManager<T, K,
     static void Create() { Instance(); }
 
     void LoadDict() override {
-        if (!this->_Data)
-            throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
-        this->___dict = data::MapProperty<P, K>(*this->_Data, S_Items);
+        this->___dict =
+            data::MapProperty<P, K>(data::RequireRoot(this->_Data, this->_VersionName()), S_Items);
     }
 };
 

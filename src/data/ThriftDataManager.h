@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base/Exception.h"
 #include "base/Format.h"
 #include "base/OrderedMap.h"
 #include "base/StaticReset.h"
+#include "data/DefaultInstance.h"
 #include "data/IThriftDataLoad.h"
 #include "data/TableMembers.h"
 #include "data/TypeName.h"
@@ -23,29 +25,66 @@ namespace data {
 // The registered loader, or an error when start-up has not registered one yet.
 IThriftDataLoad& RequireTableLoader();
 
-// The lazily created, registered instance of a Default manager M.
-template <class M>
-struct DefaultInstance {
-    static M& Get() {
-        auto& s = state();
-        if (!s.instance) {
-            auto created = std::make_shared<M>();
-            s.instance = created;  // stored first: a load that reads Instance sees this object
-            ::qx::detail::RegistSingleton(created);
-        }
-        return *s.instance;
+// The pieces the synchronous and the asynchronous managers share.
+
+// The root a Default form reads "Items" from; a missing root is an error, not an empty table.
+template <class T>
+T& RequireRoot(const std::shared_ptr<T>& root, const std::string& table) {
+    if (!root) throw NullReferenceException("The table " + table + " has no root.");
+    return *root;
+}
+
+// Empties a held list or map in place, so holders of it see it empty, and lets go of it.
+template <class C>
+void ClearHeld(std::shared_ptr<C>& held) {
+    if (held) {
+        held->clear();
+        held.reset();
     }
-    struct State {
-        std::shared_ptr<M> instance;
-        State() {
-            RegisterStaticReset([this] { instance.reset(); });
-        }
-    };
-    static State& state() {
-        static State s;
-        return s;
+}
+
+// The first item in list order that `match` accepts. A match may shrink the list, so the index is
+// held against its current size.
+template <class List, class Match>
+typename List::value_type FirstMatch(const List& list, Match&& match) {
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+        auto item = list[i];
+        if (match(item)) return item;
     }
-};
+    return nullptr;
+}
+
+template <class Dict, class P>
+typename Dict::mapped_type FindItem(const Dict& dict, const P& key) {
+    auto it = dict.find(key);
+    return it == dict.end() ? nullptr : it->second;
+}
+
+template <class List>
+void DebugList(const std::shared_ptr<List>& list) {
+    if (!list) {
+        XLogger::Log("ThriftListDataManager:::Debug::_List is Null");
+        return;
+    }
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const auto& item = (*list)[i];
+        XLogger::Log("ThriftListDataManager:::Debug::_List[" + std::to_string(i) +
+                     "]:" + (item ? item->ToString() : std::string()));
+    }
+}
+
+inline constexpr const char* kDebugFormatDict = "[{0}]={1}";
+
+template <class Dict>
+void DebugDict(const std::shared_ptr<Dict>& dict, const std::type_info& owner) {
+    if (!dict) {
+        XLogger::LogFormat("{0}:::Debug::_Dict is Null", detail::SimpleName(owner));
+        return;
+    }
+    for (const auto& [key, item] : *dict)
+        XLogger::LogFormat(kDebugFormatDict, key, item ? item->ToString() : std::string());
+}
 }  // namespace data
 
 template <class T>
@@ -105,10 +144,7 @@ class ThriftListDataManager : public ThriftDataManager<T> {
     }
     // Empties the root's own list in place, so holders of it see it empty.
     void Unload() override {
-        if (list) {
-            list->clear();
-            list.reset();
-        }
+        data::ClearHeld(list);
         ThriftDataManager<T>::Unload();
     }
     virtual bool IsMatch(const ItemPtr& item, const N& key) = 0;
@@ -117,25 +153,9 @@ class ThriftListDataManager : public ThriftDataManager<T> {
     virtual ItemPtr GetItem(const N& key) {
         auto current = _List();
         if (!current) return nullptr;
-        const std::size_t count = current->size();
-        for (std::size_t i = 0; i < count && i < current->size(); ++i) {
-            ItemPtr item = (*current)[i];
-            if (IsMatch(item, key)) return item;
-        }
-        return nullptr;
+        return data::FirstMatch(*current, [&](const ItemPtr& item) { return IsMatch(item, key); });
     }
-    virtual void DebugSelf() {
-        auto current = _List();
-        if (!current) {
-            XLogger::Log("ThriftListDataManager:::Debug::_List is Null");
-            return;
-        }
-        for (std::size_t i = 0; i < current->size(); ++i) {
-            const auto& item = (*current)[i];
-            XLogger::Log("ThriftListDataManager:::Debug::_List[" + std::to_string(i) +
-                         "]:" + (item ? item->ToString() : std::string()));
-        }
-    }
+    virtual void DebugSelf() { data::DebugList(_List()); }
 
   protected:
     std::shared_ptr<List> list;
@@ -146,7 +166,7 @@ class ThrifDictDataManager : public ThriftDataManager<T> {
   public:
     using ItemPtr = std::shared_ptr<K>;
     using Dict = OrderedMap<P, ItemPtr>;
-    static constexpr const char* S_DebugFormat_Dict = "[{0}]={1}";
+    static constexpr const char* S_DebugFormat_Dict = data::kDebugFormatDict;
 
     std::shared_ptr<Dict> _Dict() {
         if (!dict) this->Load();
@@ -157,29 +177,15 @@ class ThrifDictDataManager : public ThriftDataManager<T> {
         LoadDict();
     }
     void Unload() override {
-        if (dict) {
-            dict->clear();
-            dict.reset();
-        }
+        data::ClearHeld(dict);
         ThriftDataManager<T>::Unload();
     }
     virtual void LoadDict() {}
     virtual ItemPtr GetItem(const P& key) {
         auto current = _Dict();
-        if (!current) return nullptr;
-        auto it = current->find(key);
-        return it == current->end() ? nullptr : it->second;
+        return current ? data::FindItem(*current, key) : nullptr;
     }
-    virtual void DebugSelf() {
-        auto current = _Dict();
-        if (!current) {
-            XLogger::LogFormat("{0}:::Debug::_Dict is Null",
-                               data::detail::SimpleName(typeid(*this)));
-            return;
-        }
-        for (const auto& [key, item] : *current)
-            XLogger::LogFormat(S_DebugFormat_Dict, key, item ? item->ToString() : std::string());
-    }
+    virtual void DebugSelf() { data::DebugDict(_Dict(), typeid(*this)); }
 
   protected:
     std::shared_ptr<Dict> dict;
@@ -200,9 +206,8 @@ class DefaultThriftListDataManager : public ThriftListDataManager<T, K, N> {
     }
     // The root is required; an unset "Items" leaves the list missing.
     void LoadList() override {
-        if (!this->_Data)
-            throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
-        this->list = data::ListProperty<K>(*this->_Data, S_Items);
+        this->list =
+            data::ListProperty<K>(data::RequireRoot(this->_Data, this->_VersionName()), S_Items);
     }
 };
 
@@ -215,9 +220,8 @@ class DefaultThriftDictDataManager : public ThrifDictDataManager<T, K, P> {
     static void Create() { Instance(); }
 
     void LoadDict() override {
-        if (!this->_Data)
-            throw NullReferenceException("The table " + this->_VersionName() + " has no root.");
-        this->dict = data::MapProperty<P, K>(*this->_Data, S_Items);
+        this->dict =
+            data::MapProperty<P, K>(data::RequireRoot(this->_Data, this->_VersionName()), S_Items);
     }
 };
 

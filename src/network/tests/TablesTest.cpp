@@ -165,16 +165,21 @@ std::shared_ptr<msg::QXURLItem> Set(int32_t id) {
                                             std::make_shared<msg::QXURL>("{0}"));
 }
 
-TEST(URLMgrTest, TheSetInUseFollowsPublisherDictionaryAndDefault) {
+// Serves a URL table with the sets 3 and 200, 3 being the default.
+void ServeURLTable() {
     auto items = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::QXURLItem>>>();
     for (int id : {3, 200}) items->insert_or_assign(id, Set(id));
     auto table = std::make_shared<msg::QXURLItemList>(items);
     table->set_DefaultId(3);
-    const std::string bytes = thrift::Serialize(*table);
-    NetTables::SetLoader([&](const std::string& name) -> std::optional<std::string> {
-        if (name == "QXURLItemList") return bytes;
-        return std::nullopt;
-    });
+    NetTables::SetLoader(
+        [bytes = thrift::Serialize(*table)](const std::string& name) -> std::optional<std::string> {
+            if (name == "QXURLItemList") return bytes;
+            return std::nullopt;
+        });
+}
+
+TEST(URLMgrTest, TheSetInUseFollowsPublisherDictionaryAndDefault) {
+    ServeURLTable();
     auto context = std::make_shared<FakeContext>();
     URLMgr::SetContext(context);
     struct Case {
@@ -204,15 +209,7 @@ TEST(URLMgrTest, TheSetInUseFollowsPublisherDictionaryAndDefault) {
 }
 
 TEST(URLMgrTest, TheFirstLookUpLoadsTheTableBeforeReadingTheId) {
-    auto items = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::QXURLItem>>>();
-    for (int id : {3, 200}) items->insert_or_assign(id, Set(id));
-    auto table = std::make_shared<msg::QXURLItemList>(items);
-    table->set_DefaultId(3);
-    const std::string bytes = thrift::Serialize(*table);
-    NetTables::SetLoader([&](const std::string& name) -> std::optional<std::string> {
-        if (name == "QXURLItemList") return bytes;
-        return std::nullopt;
-    });
+    ServeURLTable();
     auto& mgr = URLMgr::Instance();
     ASSERT_FALSE(mgr.IsLoaded());
     auto current = mgr.Current();

@@ -59,7 +59,7 @@ struct UnzipProbe {
     std::vector<float> progress;
     std::vector<std::string> checked;
     std::vector<std::string> patched;
-    test::Signal finished;
+    qx::testing::Latch finished;
 
     void Run(const std::string& archive, const std::string& folder, int maxThreads = 2,
              LZMA::PatchCallback onPatch = nullptr) {
@@ -380,7 +380,7 @@ TEST(LZMAFolderArchive, FastUnzipExtractsInParallel) {
         WriteText(files.back(), "content " + std::to_string(i));
     }
     LZMA::SimpleZip(dir / "pack.bin", files);
-    test::Signal done;
+    qx::testing::Latch done;
     std::atomic<int> progress{0};
     LZMA::FastUnzip(
         dir / "pack.bin", dir / "dest", [&] { done.Notify(); }, [&](float) { ++progress; }, 3);
@@ -401,7 +401,7 @@ TEST(LZMAUpdateArchive, OlderExtractorWritesAndFinishesOnce) {
     test::TempDir dir;
     test::WriteText(dir / "pack.bin",
                     UpdateArchive({{"a", false, "aa"}, {"b", true, "bb"}, {"../c", false, "cc"}}));
-    test::Signal done;
+    qx::testing::Latch done;
     std::atomic<int> progress{0}, patches{0};
     LZMA::UnzipOLD(
         dir / "pack.bin", [&](const std::string& name) { return dir / ("out/" + name); },

@@ -2,13 +2,10 @@
 // Small helpers of the utility tests: a temporary folder, whole-file reads and writes, commands.
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,28 +62,5 @@ inline int Run(const std::string& command) {
     const int rc = std::system(command.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
-
-// A latch that tests wait on with a bound.
-class Signal {
-  public:
-    void Notify() {
-        std::lock_guard lock(m_);
-        ++count_;
-        cv_.notify_all();
-    }
-    bool WaitFor(int count, std::chrono::milliseconds limit) {
-        std::unique_lock lock(m_);
-        return cv_.wait_for(lock, limit, [&] { return count_ >= count; });
-    }
-    int Count() {
-        std::lock_guard lock(m_);
-        return count_;
-    }
-
-  private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    int count_ = 0;
-};
 
 }  // namespace qx::utility::test
