@@ -148,40 +148,33 @@ class ThrifDictDataAsyncManager : public ThriftDataAsyncManager<T> {
 };
 
 template <class T, class K, class N, class M>
-class DefaultThriftListDataAsyncManager : public ThriftListDataAsyncManager<T, K, N> {
+class DefaultThriftListDataAsyncManager : public ThriftListDataAsyncManager<T, K, N>,
+                                          public data::DefaultTable<M> {
   public:
-    static constexpr const char* S_Items = "Items";
-    static constexpr const char* S_Id = "Id";
-
-    static M& Instance() { return data::DefaultInstance<M>::Get(); }
-    static void Create() { Instance(); }
+    static constexpr const char* S_Id = data::kIdField;
 
     bool IsMatch(const std::shared_ptr<K>& item, const N& key) override {
         return item && data::PropertyEquals<N>(*item, S_Id, key);
     }
     void LoadList() override {
-        const auto& field = data::RequireProperty(T::Info(), S_Items);
+        const auto& field = data::RequireProperty(T::Info(), data::kItemsField);
         engine::Debug::Log(
             Format("LoadList:::[{0}]", this->_Data ? this->_Data->ToString() : std::string()));
         engine::Debug::Log("LoadList:::[" + data::SimpleTypeName<T>() + "]");
         engine::Debug::Log(
             Format("LoadList:::[{0}]", std::string(field.type->label) + " " + field.propertyName));
-        this->___list =
-            data::ListProperty<K>(data::RequireRoot(this->_Data, this->_VersionName()), S_Items);
+        this->___list = data::ListProperty<K>(data::RequireRoot(this->_Data, this->_VersionName()),
+                                              data::kItemsField);
     }
 };
 
 template <class T, class K, class P, class M>
-class DefaultThriftDictDataAsyncManager : public ThrifDictDataAsyncManager<T, K, P> {
+class DefaultThriftDictDataAsyncManager : public ThrifDictDataAsyncManager<T, K, P>,
+                                          public data::DefaultTable<M> {
   public:
-    static constexpr const char* S_Items = "Items";
-
-    static M& Instance() { return data::DefaultInstance<M>::Get(); }
-    static void Create() { Instance(); }
-
     void LoadDict() override {
-        this->___dict =
-            data::MapProperty<P, K>(data::RequireRoot(this->_Data, this->_VersionName()), S_Items);
+        this->___dict = data::MapProperty<P, K>(
+            data::RequireRoot(this->_Data, this->_VersionName()), data::kItemsField);
     }
 };
 

@@ -27,6 +27,17 @@ IThriftDataLoad& RequireTableLoader();
 
 // The pieces the synchronous and the asynchronous managers share.
 
+inline constexpr const char* kItemsField = "Items";
+inline constexpr const char* kIdField = "Id";
+
+// The Default forms: one lazily created instance each, items under the root's "Items".
+template <class M>
+struct DefaultTable {
+    static constexpr const char* S_Items = kItemsField;
+    static M& Instance() { return DefaultInstance<M>::Get(); }
+    static void Create() { Instance(); }
+};
+
 // The root a Default form reads "Items" from; a missing root is an error, not an empty table.
 template <class T>
 T& RequireRoot(const std::shared_ptr<T>& root, const std::string& table) {
@@ -193,35 +204,28 @@ class ThrifDictDataManager : public ThriftDataManager<T> {
 
 // The singleton list form: items under the root's "Items", keyed by their "Id".
 template <class T, class K, class N, class M>
-class DefaultThriftListDataManager : public ThriftListDataManager<T, K, N> {
+class DefaultThriftListDataManager : public ThriftListDataManager<T, K, N>,
+                                     public data::DefaultTable<M> {
   public:
-    static constexpr const char* S_Items = "Items";
-    static constexpr const char* S_Id = "Id";
-
-    static M& Instance() { return data::DefaultInstance<M>::Get(); }
-    static void Create() { Instance(); }
+    static constexpr const char* S_Id = data::kIdField;
 
     bool IsMatch(const std::shared_ptr<K>& item, const N& key) override {
         return item && data::PropertyEquals<N>(*item, S_Id, key);
     }
     // The root is required; an unset "Items" leaves the list missing.
     void LoadList() override {
-        this->list =
-            data::ListProperty<K>(data::RequireRoot(this->_Data, this->_VersionName()), S_Items);
+        this->list = data::ListProperty<K>(data::RequireRoot(this->_Data, this->_VersionName()),
+                                           data::kItemsField);
     }
 };
 
 template <class T, class K, class P, class M>
-class DefaultThriftDictDataManager : public ThrifDictDataManager<T, K, P> {
+class DefaultThriftDictDataManager : public ThrifDictDataManager<T, K, P>,
+                                     public data::DefaultTable<M> {
   public:
-    static constexpr const char* S_Items = "Items";
-
-    static M& Instance() { return data::DefaultInstance<M>::Get(); }
-    static void Create() { Instance(); }
-
     void LoadDict() override {
-        this->dict =
-            data::MapProperty<P, K>(data::RequireRoot(this->_Data, this->_VersionName()), S_Items);
+        this->dict = data::MapProperty<P, K>(data::RequireRoot(this->_Data, this->_VersionName()),
+                                             data::kItemsField);
     }
 };
 
