@@ -491,19 +491,19 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
             while (i < n && format[i] == ' ') ++i;
         }
         // Format text.
-        std::string_view spec;
+        std::string_view fmt;
         if (i < n && format[i] == ':') {
             size_t start = ++i;
             while (i < n && format[i] != '}') {
                 if (format[i] == '{') BadFormat();
                 ++i;
             }
-            spec = format.substr(start, i - start);
+            fmt = format.substr(start, i - start);
         }
         if (i >= n || format[i] != '}') BadFormat();
         ++i;
         if (static_cast<size_t>(index) >= args.size()) BadFormat();
-        std::string text = FormatValue(args[static_cast<size_t>(index)], spec);
+        std::string text = FormatValue(args[static_cast<size_t>(index)], fmt);
         int length = static_cast<int>(utf16::Length(text));
         if (length < width) {
             std::string pad(static_cast<size_t>(width - length), ' ');

@@ -380,7 +380,7 @@ class Writer final : public FieldVisitor {
 
 struct Built {
     Component* component;
-    const TemplateComponent* spec;
+    const TemplateComponent* entry;
     std::string path;
 };
 
@@ -395,19 +395,19 @@ void BuildNode(const TemplateNode& n, GameObject& go, const std::string& path,
     t.set_localScale(n.scale);
     if (!isRoot) go.SetActive(n.active);
     if (!n.id.empty()) r.byId[n.id] = &go;
-    for (auto& spec : n.components) {
-        Where w{tname, path, TypeLabel(spec), {}};
+    for (auto& entry : n.components) {
+        Where w{tname, path, TypeLabel(entry), {}};
         std::unique_ptr<Component> made;
         try {
-            made = spec.cppType ? ComponentTypes::CreateByType(*spec.cppType)
-                                : ComponentTypes::Create(spec.type);
+            made = entry.cppType ? ComponentTypes::CreateByType(*entry.cppType)
+                                : ComponentTypes::Create(entry.type);
         } catch (const std::exception& e) {
             Fail(w, e.what());
         }
         Component* raw = made.get();
         go.AddComponent(std::move(made));
-        if (!spec.id.empty()) r.byId[spec.id] = raw;
-        built.push_back({raw, &spec, path});
+        if (!entry.id.empty()) r.byId[entry.id] = raw;
+        built.push_back({raw, &entry, path});
     }
     for (auto& childNode : n.children) {
         auto child = GameObject::Create(childNode.name);
@@ -426,8 +426,8 @@ Ref<GameObject> Build(const Template& tpl, Transform* parent,
         std::vector<Built> built;
         BuildNode(tpl.root, *root, tpl.root.name, tpl.name, r, built, true);
         for (auto& b : built) {
-            Where w{tpl.name, b.path, TypeLabel(*b.spec), {}};
-            Reader reader(b.spec->fields, false, r, w);
+            Where w{tpl.name, b.path, TypeLabel(*b.entry), {}};
+            Reader reader(b.entry->fields, false, r, w);
             try {
                 b.component->VisitFields(reader);
             } catch (const TemplateError&) {
@@ -457,13 +457,13 @@ void Snapshot(const GameObject& go, TemplateNode& node,
     node.scale = go.transform().localScale();
     for (auto& c : go.Components()) {
         if (dynamic_cast<Transform*>(c.Get())) continue;
-        TemplateComponent spec;
+        TemplateComponent entry;
         const Component& component = *c;
-        spec.cppType = &typeid(component);
-        spec.id = ids.at(c.Get());
-        Writer writer(spec.fields, false, ids);
+        entry.cppType = &typeid(component);
+        entry.id = ids.at(c.Get());
+        Writer writer(entry.fields, false, ids);
         c->VisitFields(writer);
-        node.components.push_back(std::move(spec));
+        node.components.push_back(std::move(entry));
     }
     for (Transform* child : go.transform().ChildrenRaw()) {
         node.children.emplace_back();

@@ -78,20 +78,20 @@ struct CipherSpec {
     std::vector<uint8_t> iv;
 };
 
-CipherCtxPtr Begin(const CipherSpec& spec, bool encrypt) {
-    CipherPtr cipher(EVP_CIPHER_fetch(spec.ctx, spec.name, nullptr));
+CipherCtxPtr Begin(const CipherSpec& algo, bool encrypt) {
+    CipherPtr cipher(EVP_CIPHER_fetch(algo.ctx, algo.name, nullptr));
     if (!cipher) throw CryptographicException(OpenSslError("Cipher not available."));
-    if (static_cast<size_t>(EVP_CIPHER_get_key_length(cipher.get())) != spec.key.size())
+    if (static_cast<size_t>(EVP_CIPHER_get_key_length(cipher.get())) != algo.key.size())
         throw CryptographicException("Specified key is not a valid size for this algorithm.");
     const int ivLength = EVP_CIPHER_get_iv_length(cipher.get());
-    if (ivLength > 0 && static_cast<size_t>(ivLength) != spec.iv.size())
+    if (ivLength > 0 && static_cast<size_t>(ivLength) != algo.iv.size())
         throw CryptographicException(
             "Specified initialization vector (IV) does not match the block size for this "
             "algorithm.");
     CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
     if (!ctx ||
-        !EVP_CipherInit_ex2(ctx.get(), cipher.get(), spec.key.data(),
-                            ivLength > 0 ? spec.iv.data() : nullptr, encrypt ? 1 : 0, nullptr))
+        !EVP_CipherInit_ex2(ctx.get(), cipher.get(), algo.key.data(),
+                            ivLength > 0 ? algo.iv.data() : nullptr, encrypt ? 1 : 0, nullptr))
         throw CryptographicException(OpenSslError("Cipher initialisation failed."));
     return ctx;
 }
@@ -116,8 +116,8 @@ void Final(EVP_CIPHER_CTX* ctx, std::vector<uint8_t>& out) {
     out.resize(at + static_cast<size_t>(written));
 }
 
-std::vector<uint8_t> Crypt(const CipherSpec& spec, const uint8_t* data, size_t n, bool encrypt) {
-    auto ctx = Begin(spec, encrypt);
+std::vector<uint8_t> Crypt(const CipherSpec& algo, const uint8_t* data, size_t n, bool encrypt) {
+    auto ctx = Begin(algo, encrypt);
     std::vector<uint8_t> out;
     Update(ctx.get(), data, n, out);
     Final(ctx.get(), out);
@@ -183,8 +183,8 @@ CipherSpec AesEcbSpec(const std::string& keyText) {
 
 class WriteStream final : public CipherWriteStream, private std::streambuf {
   public:
-    WriteStream(std::ostream& target, const CipherSpec& spec)
-        : target_(target), ctx_(Begin(spec, true)), stream_(this) {}
+    WriteStream(std::ostream& target, const CipherSpec& algo)
+        : target_(target), ctx_(Begin(algo, true)), stream_(this) {}
     ~WriteStream() override {
         try {
             Close();
@@ -228,8 +228,8 @@ class WriteStream final : public CipherWriteStream, private std::streambuf {
 
 class ReadStream final : public CipherReadStream, private std::streambuf {
   public:
-    ReadStream(std::istream& source, const CipherSpec& spec)
-        : source_(source), ctx_(Begin(spec, false)), stream_(this) {}
+    ReadStream(std::istream& source, const CipherSpec& algo)
+        : source_(source), ctx_(Begin(algo, false)), stream_(this) {}
     std::istream& Stream() override { return stream_; }
 
   private:
@@ -260,7 +260,7 @@ class ReadStream final : public CipherReadStream, private std::streambuf {
     bool done_ = false;
 };
 
-bool CryptFile(const std::string& inPath, const std::string& outPath, const CipherSpec& spec,
+bool CryptFile(const std::string& inPath, const std::string& outPath, const CipherSpec& algo,
                bool encrypt) {
     std::ifstream in(inPath, std::ios::binary);
     if (!in) return false;
@@ -269,7 +269,7 @@ bool CryptFile(const std::string& inPath, const std::string& outPath, const Ciph
     in.seekg(0, std::ios::end);
     const auto total = static_cast<int64_t>(in.tellg());
     in.seekg(0);
-    auto ctx = Begin(spec, encrypt);
+    auto ctx = Begin(algo, encrypt);
     std::vector<uint8_t> buf;
     char piece[100];
     for (int64_t done = 0; done < total;) {
