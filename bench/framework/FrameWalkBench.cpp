@@ -1,0 +1,65 @@
+// The per-frame walk over the registered singletons, beside a bare loop of the same virtual
+// calls, so the walk's own cost per singleton shows.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "base/StaticReset.h"
+#include "framework/ISingleton.h"
+#include "framework/QXSingletonHelper.h"
+
+namespace {
+
+class Ticker final : public qx::ISingleton, public qx::ISingletonUpdate {
+public:
+    void OnSingletonInit() override {}
+    void OnSingletonReset() override {}
+    void OnSingletonRelease() override {}
+    void OnSingletonDispose() override {}
+    void OnSingletonUpdate(float deltaTime) override { total += deltaTime; }
+    engine::Ref<engine::GameObject> sceneObject() const override { return object; }
+    void set_sceneObject(engine::Ref<engine::GameObject> value) override { object = value; }
+
+    float total = 0;
+    engine::Ref<engine::GameObject> object;
+};
+
+// Plain singletons without the update hook stand between the updatable ones, as in the client.
+class Plain final : public qx::ISingleton {
+public:
+    void OnSingletonInit() override {}
+    void OnSingletonReset() override {}
+    void OnSingletonRelease() override {}
+    void OnSingletonDispose() override {}
+};
+
+void BM_SingletonWalk(benchmark::State& state) {
+    qx::ResetAllStatics();
+    auto& list = qx::QXSingletonHelper::List();
+    list.clear();
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        if (i % 2) list.push_back(std::make_shared<Plain>());
+        else list.push_back(std::make_shared<Ticker>());
+    }
+    for (auto _ : state) qx::QXSingletonHelper::UpdateSingletons(0.016f);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    list.clear();
+    qx::ResetAllStatics();
+}
+BENCHMARK(BM_SingletonWalk)->Arg(16)->Arg(64)->Arg(256);
+
+void BM_BareVirtualLoop(benchmark::State& state) {
+    std::vector<std::shared_ptr<qx::ISingletonUpdate>> tickers;
+    for (int64_t i = 0; i < state.range(0) / 2; ++i) tickers.push_back(std::make_shared<Ticker>());
+    for (auto _ : state) {
+        for (auto it = tickers.rbegin(); it != tickers.rend(); ++it) (*it)->OnSingletonUpdate(0.016f);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BareVirtualLoop)->Arg(16)->Arg(64)->Arg(256);
+
+}  // namespace
+
+BENCHMARK_MAIN();
