@@ -195,14 +195,8 @@ TEST(ActivityRecords, WireNamesThatBeginWithACapitalKeepIt) {
     EXPECT_TRUE(degree.__isset.ActiveAwardResponse);
     EXPECT_NE(degree.ToString().find(", ActiveAwardResponse: ActiveAwardResponse(, Id: 1"),
               std::string::npos);
-    try {
-        msg::TurnplateRankingListResponse empty;
-        const char stop = 0;
-        Deserialize(empty, &stop, 1);
-        ADD_FAILURE() << "read without Ranking_type succeeded";
-    } catch (const apache::thrift::protocol::TProtocolException& e) {
-        EXPECT_STREQ(e.what(), "required field Ranking_type not set");
-    }
+    EXPECT_EQ(ReadFailure<msg::TurnplateRankingListResponse>(std::string(1, '\0')),
+              "required field Ranking_type not set");
 }
 
 TEST(ActivityRecords, EmptyOptionalListIsPresentAndWrittenAgain) {

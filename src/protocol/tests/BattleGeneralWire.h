@@ -1,6 +1,6 @@
 #pragma once
 // Test support for the battle and general record tests: record bytes built field by field, and
-// reading them into a record or into the failure it raises.
+// reading them into a record.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,15 +55,5 @@ std::shared_ptr<T> ReadAs(const std::string& bytes) {
     return record;
 }
 
-template <class T>
-std::string ReadError(const std::string& bytes) {
-    T record;
-    try {
-        qx::thrift::Deserialize(record, bytes.data(), bytes.size());
-    } catch (const qx::thrift::TProtocolException& e) {
-        return e.what();
-    }
-    return "";
-}
 
 }  // namespace qx::protocol_test

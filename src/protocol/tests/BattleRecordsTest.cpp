@@ -34,7 +34,7 @@ namespace {
 
 using namespace com::tolvo::messages;
 using qx::protocol_test::ReadAs;
-using qx::protocol_test::ReadError;
+using qx::protocol_test::ReadFailure;
 using qx::protocol_test::Wire;
 using qx::thrift::Deserialize;
 using qx::thrift::Serialize;
@@ -164,16 +164,16 @@ TEST(BattleRecords, FightActionSkipsTheUnusedIdsWhateverTheirWireType) {
 }
 
 TEST(BattleRecords, RequiredFieldsFailByTheirPropertyNames) {
-    EXPECT_EQ(ReadError<FightActionResponse>(Wire().I32(14, 1).Done()),
+    EXPECT_EQ(ReadFailure<FightActionResponse>(Wire().I32(14, 1).Done()),
               "required field OpType not set");
-    EXPECT_EQ(ReadError<FightFriendDataResponse>(Wire().Str(2, "a").Done()),
+    EXPECT_EQ(ReadFailure<FightFriendDataResponse>(Wire().Str(2, "a").Done()),
               "required field Role_instance_id not set");
     // The jungle-trial answer's case is an i32: a byte in field 1 is skipped, so it is missing.
-    EXPECT_EQ(ReadError<QX8_DungeonTrialsListResponse>(Wire().Byte(1, 0).Done()),
+    EXPECT_EQ(ReadFailure<QX8_DungeonTrialsListResponse>(Wire().Byte(1, 0).Done()),
               "required field RespType not set");
     EXPECT_EQ(ReadAs<QX8_DungeonTrialsListResponse>(Wire().I32(1, 2).Done())->get_RespType(), 2);
     // The famous-general answer does not require its echo; its general skips ids 5 and 6.
-    EXPECT_EQ(ReadError<FamousGeneralResponse>(Wire().I32(3, 5).Done()), "");
+    EXPECT_EQ(ReadFailure<FamousGeneralResponse>(Wire().I32(3, 5).Done()), "");
     auto general = ReadAs<FamousGeneral>(
         Wire().I32(1, 9).Str(2, "n").Str(3, "d").I32(4, 1).I32(5, 7).Str(6, "x").Done());
     EXPECT_EQ(Serialize(*general), Wire().I32(1, 9).Str(2, "n").Str(3, "d").I32(4, 1).Done());

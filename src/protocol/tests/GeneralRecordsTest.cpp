@@ -26,7 +26,7 @@ namespace {
 
 using namespace com::tolvo::messages;
 using qx::protocol_test::ReadAs;
-using qx::protocol_test::ReadError;
+using qx::protocol_test::ReadFailure;
 using qx::protocol_test::Wire;
 using qx::thrift::Deserialize;
 using qx::thrift::Serialize;
@@ -155,32 +155,32 @@ TEST(GeneralRecords, EveryClassRoundTripsWithEveryFieldSet) {
 TEST(GeneralRecords, AdvanceBonusesAreDoublesAndTheBreakthroughOnesI32) {
     // An i32 where the advance record declares a double is skipped, and the required field then
     // counts as missing, in field order.
-    EXPECT_EQ(ReadError<QX8_GeneralAdvanceInfoResponse>(
+    EXPECT_EQ(ReadFailure<QX8_GeneralAdvanceInfoResponse>(
                   Wire().I32(2, 3).I32(7, 10).Dbl(8, 1.5).Dbl(9, 2.5).Done()),
               "required field AddHp not set");
     auto advance = ReadAs<QX8_GeneralAdvanceInfoResponse>(
         Wire().I32(2, 3).Dbl(7, 0.125).Dbl(8, 1.5).Dbl(9, 2.5).Done());
     EXPECT_EQ(advance->get_AddHp(), 0.125);
-    EXPECT_EQ(ReadError<QX8_GeneralAdvanceTupoResponse>(
+    EXPECT_EQ(ReadFailure<QX8_GeneralAdvanceTupoResponse>(
                   Wire().I32(2, 3).Dbl(7, 1.0).I32(8, 1).I32(9, 2).Done()),
               "required field AddHp not set");
-    EXPECT_EQ(ReadError<QX8_GeneralAdvanceInfoResponse>(Wire().Done()),
+    EXPECT_EQ(ReadFailure<QX8_GeneralAdvanceInfoResponse>(Wire().Done()),
               "required field Advance_level not set");
 }
 
 TEST(GeneralRecords, RequiredFieldsAndTheRequestsWithoutThem) {
-    EXPECT_EQ(ReadError<QX8_AdvPropertyResponse>(Wire().Done()),
+    EXPECT_EQ(ReadFailure<QX8_AdvPropertyResponse>(Wire().Done()),
               "required field Potential not set");
     Wire all;
     for (int16_t id = 1; id <= 18; ++id) all.I32(id, id);
-    EXPECT_EQ(ReadError<QX8_AdvPropertyResponse>(all.Done()),
+    EXPECT_EQ(ReadFailure<QX8_AdvPropertyResponse>(all.Done()),
               "required field Attack_range not set");
     EXPECT_EQ(
-        ReadError<GeneralStarResponse>(Wire().I32(1, 1).I32(2, 1).Byte(3, 1).I32(4, 1).Done()),
+        ReadFailure<GeneralStarResponse>(Wire().I32(1, 1).I32(2, 1).Byte(3, 1).I32(4, 1).Done()),
         "required field RequiredLevel not set");
-    EXPECT_EQ(ReadError<QX8_GeneralResponse>(Wire().I32(1, 1).I32(2, 1).Done()),
+    EXPECT_EQ(ReadFailure<QX8_GeneralResponse>(Wire().I32(1, 1).I32(2, 1).Done()),
               "required field Name not set");
-    EXPECT_EQ(ReadError<UpdateGeneralAttributeListResponse>(Wire().Done()),
+    EXPECT_EQ(ReadFailure<UpdateGeneralAttributeListResponse>(Wire().Done()),
               "required field AttrList not set");
     // These requests carry their sub-command as an optional field.
     EXPECT_EQ(Serialize(QX8_GeneralAwakenRequest()), Wire().Done());

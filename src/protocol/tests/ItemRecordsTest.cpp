@@ -246,12 +246,7 @@ TEST(ItemRecords, UnsetAndNullOptionalFieldsAreNotWritten) {
     EXPECT_FALSE(back.__isset.effectiveTime);
 
     msg::QX8_ItemDetailResponse detail(1, 2, std::nullopt, 3, 4, 5, 6, 7, "d");
-    try {
-        Serialize(detail);
-        ADD_FAILURE() << "write succeeded";
-    } catch (const apache::thrift::protocol::TProtocolException& e) {
-        EXPECT_STREQ(e.what(), "required field GoodsName not set");
-    }
+    EXPECT_EQ(WriteFailure(detail), "required field GoodsName not set");
 }
 
 }  // namespace

@@ -193,6 +193,34 @@ inline void CheckRoundTrips(const std::vector<RecordRow>& rows) {
     }
 }
 
+// The message of the invalid-data failure that reading the bytes into a fresh T raises; empty
+// when the read succeeds.
+inline std::string ReadFailureOf(qx::thrift::Record& record, const std::string& bytes) {
+    try {
+        qx::thrift::Deserialize(record, bytes.data(), bytes.size());
+    } catch (const tp::TProtocolException& e) {
+        EXPECT_EQ(e.getType(), tp::TProtocolException::INVALID_DATA) << e.what();
+        return e.what();
+    }
+    return {};
+}
+template <class T>
+std::string ReadFailure(const std::string& bytes) {
+    T record;
+    return ReadFailureOf(record, bytes);
+}
+
+// The message of the invalid-data failure that writing the record raises; empty when it writes.
+inline std::string WriteFailure(const qx::thrift::Record& record) {
+    try {
+        qx::thrift::Serialize(record);
+    } catch (const tp::TProtocolException& e) {
+        EXPECT_EQ(e.getType(), tp::TProtocolException::INVALID_DATA) << e.what();
+        return e.what();
+    }
+    return {};
+}
+
 // A class read without one of its required fields fails with that field's property name.
 inline void CheckRequiredFieldsNamed(const std::vector<RecordRow>& rows) {
     for (const RecordRow& row : rows) {
@@ -201,16 +229,9 @@ inline void CheckRequiredFieldsNamed(const std::vector<RecordRow>& rows) {
         ASSERT_NE(info, nullptr) << "not registered";
         for (const FieldInfo& f : info->Fields()) {
             if (!f.required) continue;
-            const std::string lacking = FilledBytes(*info, f.id);
             auto partial = info->create();
-            try {
-                qx::thrift::Deserialize(*partial, lacking.data(), lacking.size());
-                ADD_FAILURE() << "read without " << f.propertyName << " succeeded";
-            } catch (const tp::TProtocolException& e) {
-                EXPECT_EQ(std::string(e.what()),
-                          std::string("required field ") + f.propertyName + " not set");
-                EXPECT_EQ(e.getType(), tp::TProtocolException::INVALID_DATA);
-            }
+            EXPECT_EQ(ReadFailureOf(*partial, FilledBytes(*info, f.id)),
+                      std::string("required field ") + f.propertyName + " not set");
         }
     }
 }

@@ -67,18 +67,7 @@ std::string Unhex(const std::string& hex) {
   return out;
 }
 
-// The message of the failure that reading the bytes into a fresh T raises; empty when none.
-template <class T>
-std::string ReadFailure(const std::string& bytes) {
-  T record;
-  try {
-    Deserialize(record, bytes.data(), bytes.size());
-  } catch (const TProtocolException& e) {
-    EXPECT_EQ(e.getType(), TProtocolException::INVALID_DATA);
-    return e.what();
-  }
-  return {};
-}
+using qx::protocol_test::ReadFailure;
 
 const qx::thrift::RecordInfo& InfoOf(const char* name) {
   return *ProtocolRegistry().Find(std::string("com.tolvo.messages.") + name);

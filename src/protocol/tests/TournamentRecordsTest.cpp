@@ -136,12 +136,7 @@ TEST(TournamentRecordsTest, RequiredListsAndTheOptionalCompareKind) {
         std::make_shared<
             std::vector<std::shared_ptr<msg::NewCrossWeedOutScoreRankPlayerResponse>>>(),
         nullptr);
-    try {
-        qx::thrift::Serialize(ranking);
-        ADD_FAILURE() << "a null required list was written";
-    } catch (const apache::thrift::protocol::TProtocolException& e) {
-        EXPECT_STREQ(e.what(), "required field LogList not set");
-    }
+    EXPECT_EQ(WriteFailure(ranking), "required field LogList not set");
 
     // The comparison answer may lack its kind: it reads as 0 and is written back without it.
     const std::string empty(1, '\0');
