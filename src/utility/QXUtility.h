@@ -14,6 +14,7 @@
 #include "base/Callback.h"
 #include "base/Format.h"
 #include "base/OrderedMap.h"
+#include "utility/QXUtilityParts.h"
 
 namespace qx {
 
@@ -33,8 +34,9 @@ struct QXAssembly {
 };
 
 // The tool box every subsystem calls: emptiness tests, guarded callbacks, versions, paths, type
-// look-up, random draws and debug text forms. Main thread only (the generator is not guarded).
-class QXUtility {
+// look-up, random draws and debug text forms; the utility groups (ciphers, digests, archives, ...)
+// under their QXUtility names. Main thread only (the generator is not guarded).
+class QXUtility : public QXUtilityParts {
 public:
     // ---- emptiness and equality
     static bool IsNullOrEmpty(std::string_view text) { return text.empty(); }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "utility/QXUtilityParts.h"
+#include "utility/QXUtility.h"
 
 namespace qx {
 namespace {
 
-// What a class deriving from the parts offers its callers.
-struct Front : QXUtilityParts {};
+// The groups as the callers name them.
+using Front = QXUtility;
 
 TEST(QXUtilityParts, GroupsAreReachableThroughOneFront) {
     EXPECT_EQ(Front::GetMD5_4("abc"), "3CD2");
