@@ -27,7 +27,7 @@ bool WaitUntil(F&& condition, std::chrono::milliseconds limit = kWaitLimit) {
 // A gate that other threads block on until the test opens it. Open() notifies under the lock, so
 // the gate may be destroyed as soon as every waiter has left Wait().
 class Gate {
-public:
+  public:
     void Wait() {
         std::unique_lock lock(m_);
         cv_.wait(lock, [&] { return open_; });
@@ -38,7 +38,7 @@ public:
         cv_.notify_all();
     }
 
-private:
+  private:
     std::mutex m_;
     std::condition_variable cv_;
     bool open_ = false;
@@ -46,7 +46,7 @@ private:
 
 // Counts notifications; the test waits, bounded, until a count is reached.
 class Latch {
-public:
+  public:
     void Notify() {
         std::lock_guard lock(m_);
         ++count_;
@@ -61,7 +61,7 @@ public:
         return count_;
     }
 
-private:
+  private:
     std::mutex m_;
     std::condition_variable cv_;
     int count_ = 0;

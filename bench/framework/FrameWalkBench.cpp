@@ -12,7 +12,7 @@
 namespace {
 
 class Ticker final : public qx::ISingleton, public qx::ISingletonUpdate {
-public:
+  public:
     void OnSingletonInit() override {}
     void OnSingletonReset() override {}
     void OnSingletonRelease() override {}
@@ -27,7 +27,7 @@ public:
 
 // Plain singletons without the update hook stand between the updatable ones, as in the client.
 class Plain final : public qx::ISingleton {
-public:
+  public:
     void OnSingletonInit() override {}
     void OnSingletonReset() override {}
     void OnSingletonRelease() override {}
@@ -39,8 +39,10 @@ void BM_SingletonWalk(benchmark::State& state) {
     auto& list = qx::QXSingletonHelper::List();
     list.clear();
     for (int64_t i = 0; i < state.range(0); ++i) {
-        if (i % 2) list.push_back(std::make_shared<Plain>());
-        else list.push_back(std::make_shared<Ticker>());
+        if (i % 2)
+            list.push_back(std::make_shared<Plain>());
+        else
+            list.push_back(std::make_shared<Ticker>());
     }
     for (auto _ : state) qx::QXSingletonHelper::UpdateSingletons(0.016f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -53,7 +55,8 @@ void BM_BareVirtualLoop(benchmark::State& state) {
     std::vector<std::shared_ptr<qx::ISingletonUpdate>> tickers;
     for (int64_t i = 0; i < state.range(0) / 2; ++i) tickers.push_back(std::make_shared<Ticker>());
     for (auto _ : state) {
-        for (auto it = tickers.rbegin(); it != tickers.rend(); ++it) (*it)->OnSingletonUpdate(0.016f);
+        for (auto it = tickers.rbegin(); it != tickers.rend(); ++it)
+            (*it)->OnSingletonUpdate(0.016f);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -46,7 +46,8 @@ OperationCanceledException::OperationCanceledException()
     : Exception("The operation was canceled.") {}
 ObjectDisposedException::ObjectDisposedException()
     : InvalidOperationException("Cannot access a disposed object.") {}
-CryptographicException::CryptographicException() : Exception("Error occurred during a cryptographic operation.") {}
+CryptographicException::CryptographicException()
+    : Exception("Error occurred during a cryptographic operation.") {}
 
 std::string ExceptionTypeName(const std::exception& error) {
     if (auto* own = dynamic_cast<const Exception*>(&error)) return own->TypeName();

@@ -76,11 +76,11 @@ void Write(LogType type, std::string message, const Object* context, std::string
         try {
             l->fn(entry);
         } catch (...) {
-            LogEntry failure{LogType::Exception,
-                             "A console listener failed: " +
-                                 qx::DescribeException(std::current_exception()),
-                             0,
-                             {}};
+            LogEntry failure{
+                LogType::Exception,
+                "A console listener failed: " + qx::DescribeException(std::current_exception()),
+                0,
+                {}};
             std::lock_guard lock(c.mutex);
             c.entries.push_back(failure);
             if (c.echo) std::fprintf(stderr, "[Exception] %s\n", failure.message.c_str());

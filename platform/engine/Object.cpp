@@ -11,7 +11,8 @@ int nextInstanceId = 0;
 }
 
 Object::Object()
-    : id_(++nextInstanceId), token_(std::make_shared<detail::ObjectLife>(detail::ObjectLife{id_})) {}
+    : id_(++nextInstanceId),
+      token_(std::make_shared<detail::ObjectLife>(detail::ObjectLife{id_})) {}
 Object::~Object() = default;
 
 std::string Object::TypeName() const {

@@ -85,9 +85,7 @@ class Ref {
         : ptr_(other.Raw()), token_(other.Token()), life_(other.life_), id_(other.InstanceId()) {}
 
     // The life flag is read only while the block has not expired, so it is never freed memory.
-    explicit operator bool() const {
-        return ptr_ != nullptr && !token_.expired() && life_->alive;
-    }
+    explicit operator bool() const { return ptr_ != nullptr && !token_.expired() && life_->alive; }
     T* Get() const { return *this ? ptr_ : nullptr; }
     T* operator->() const { return &Checked(); }
     T& operator*() const { return Checked(); }

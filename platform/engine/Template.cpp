@@ -400,7 +400,7 @@ void BuildNode(const TemplateNode& n, GameObject& go, const std::string& path,
         std::unique_ptr<Component> made;
         try {
             made = entry.cppType ? ComponentTypes::CreateByType(*entry.cppType)
-                                : ComponentTypes::Create(entry.type);
+                                 : ComponentTypes::Create(entry.type);
         } catch (const std::exception& e) {
             Fail(w, e.what());
         }

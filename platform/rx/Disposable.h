@@ -10,7 +10,7 @@ namespace rx {
 
 // A handle whose one operation cancels what it stands for. Disposing twice does nothing.
 class IDisposable {
-public:
+  public:
     virtual ~IDisposable() = default;
     virtual void Dispose() = 0;
     virtual bool IsDisposed() const = 0;
@@ -20,7 +20,7 @@ using DisposablePtr = std::shared_ptr<IDisposable>;
 
 // Runs an action on the first dispose.
 class Disposable : public IDisposable {
-public:
+  public:
     static DisposablePtr Create(std::function<void()> onDispose);
     // A handle with nothing behind it, already usable as "no subscription".
     static DisposablePtr Empty();
@@ -29,7 +29,7 @@ public:
     void Dispose() override;
     bool IsDisposed() const override { return m_disposed; }
 
-private:
+  private:
     std::atomic<bool> m_disposed{false};
     std::function<void()> m_onDispose;
     std::mutex m_sync;
@@ -37,14 +37,14 @@ private:
 
 // A group disposed together, in the order added. A handle added after disposal is disposed at once.
 class CompositeDisposable : public IDisposable {
-public:
+  public:
     void Add(DisposablePtr item);
     bool Remove(const DisposablePtr& item);
     void Dispose() override;
     bool IsDisposed() const override { return m_disposed; }
     std::size_t Count() const;
 
-private:
+  private:
     mutable std::mutex m_sync;
     std::atomic<bool> m_disposed{false};
     std::vector<DisposablePtr> m_items;
@@ -53,13 +53,13 @@ private:
 // Holds at most one handle: putting a handle in disposes the one held before; after disposal a
 // new handle is disposed at once.
 class SerialDisposable : public IDisposable {
-public:
+  public:
     DisposablePtr Get() const;
     void Set(DisposablePtr item);
     void Dispose() override;
     bool IsDisposed() const override { return m_disposed; }
 
-private:
+  private:
     mutable std::mutex m_sync;
     std::atomic<bool> m_disposed{false};
     DisposablePtr m_current;

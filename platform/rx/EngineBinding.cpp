@@ -45,14 +45,14 @@ void EnsureEngineBinding() {
     b.Remove();
     MainThreadScheduler::SetClock(&b.clock);
     // The update pass runs with the engine's Update hooks (after the behaviours' Update).
-    b.hooks.push_back(engine::Loop::AddHook(engine::FramePoint::FixedStep,
-                                            [] { MainThreadScheduler::Pump(FramePoint::FixedStep); }));
-    b.hooks.push_back(engine::Loop::AddHook(engine::FramePoint::Update,
-                                            [] { MainThreadScheduler::Pump(FramePoint::UpdatePass); }));
-    b.hooks.push_back(engine::Loop::AddHook(engine::FramePoint::LateUpdate,
-                                            [] { MainThreadScheduler::Pump(FramePoint::LateUpdate); }));
-    b.hooks.push_back(engine::Loop::AddHook(engine::FramePoint::EndOfFrame,
-                                            [] { MainThreadScheduler::Pump(FramePoint::EndOfFrame); }));
+    b.hooks.push_back(engine::Loop::AddHook(
+        engine::FramePoint::FixedStep, [] { MainThreadScheduler::Pump(FramePoint::FixedStep); }));
+    b.hooks.push_back(engine::Loop::AddHook(
+        engine::FramePoint::Update, [] { MainThreadScheduler::Pump(FramePoint::UpdatePass); }));
+    b.hooks.push_back(engine::Loop::AddHook(
+        engine::FramePoint::LateUpdate, [] { MainThreadScheduler::Pump(FramePoint::LateUpdate); }));
+    b.hooks.push_back(engine::Loop::AddHook(
+        engine::FramePoint::EndOfFrame, [] { MainThreadScheduler::Pump(FramePoint::EndOfFrame); }));
 }
 
 }  // namespace rx

@@ -86,7 +86,8 @@ bool guarded(Entry& e, const std::function<void()>& call) {
 
 }  // namespace
 
-DisposablePtr MainThreadScheduler::Timer(double dueSeconds, std::function<void()> action, Clock clock) {
+DisposablePtr MainThreadScheduler::Timer(double dueSeconds, std::function<void()> action,
+                                         Clock clock) {
     auto e = std::make_shared<Entry>();
     e->kind = Entry::Kind::Timer;
     e->clock = clock;
@@ -188,7 +189,8 @@ void MainThreadScheduler::Pump(FramePoint point) {
             case Entry::Kind::Timer:
                 if (point == FramePoint::UpdatePass && now(e->clock) >= e->fireAt) {
                     e->disposed = true;
-                    guarded(*e, e->action ? e->action : [] {});
+                    guarded(
+                        *e, e->action ? e->action : [] {});
                 }
                 break;
             case Entry::Kind::Periodic:
@@ -209,7 +211,8 @@ void MainThreadScheduler::Pump(FramePoint point) {
             case Entry::Kind::Routine:
                 if (point == FramePoint::UpdatePass) {
                     bool more = false;
-                    if (guarded(*e, [&] { more = e->step && e->step(); }) && !more) e->disposed = true;
+                    if (guarded(*e, [&] { more = e->step && e->step(); }) && !more)
+                        e->disposed = true;
                 }
                 break;
         }

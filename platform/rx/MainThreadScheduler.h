@@ -17,7 +17,7 @@ enum class Clock { Game, Real };
 // What the scheduler reads of the frame clock; the engine binding provides it (tests may drive
 // their own).
 class IFrameClock {
-public:
+  public:
     virtual ~IFrameClock() = default;
     virtual double GameTime() const = 0;  // scaled; stands still at time scale 0
     virtual double RealTime() const = 0;  // unscaled
@@ -30,17 +30,19 @@ public:
 // the main thread inside a Pump; nothing ever runs inside the call that schedules it. A callback
 // that throws is reported to the error handler and its source stops.
 class MainThreadScheduler {
-public:
+  public:
     // One shot after dueSeconds (0 fires on a later frame).
-    static DisposablePtr Timer(double dueSeconds, std::function<void()> action, Clock clock = Clock::Game);
+    static DisposablePtr Timer(double dueSeconds, std::function<void()> action,
+                               Clock clock = Clock::Game);
     // After dueSeconds, then every periodSeconds; at most one tick per frame.
-    static DisposablePtr Periodic(double dueSeconds, double periodSeconds, std::function<void()> tick,
-                                  Clock clock = Clock::Game);
+    static DisposablePtr Periodic(double dueSeconds, double periodSeconds,
+                                  std::function<void()> tick, Clock clock = Clock::Game);
     // A tick at every pass of the point, from the next pass on.
     static DisposablePtr EveryFrame(FramePoint point, std::function<void()> tick);
     // A tick every frameCount frames at the point (below 1 counts as 1), the first after
     // frameCount frames; frames are counted from the frame after the subscription.
-    static DisposablePtr IntervalFrames(int frameCount, FramePoint point, std::function<void()> tick);
+    static DisposablePtr IntervalFrames(int frameCount, FramePoint point,
+                                        std::function<void()> tick);
     // Steps the routine once per update pass until it answers false.
     static DisposablePtr MicroRoutine(std::function<bool()> step);
     // From any thread: runs on the main thread at the next update pass.

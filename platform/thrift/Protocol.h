@@ -28,71 +28,71 @@ inline constexpr uint32_t kDepthLimit = 64;
 // beyond the bytes still unread fails at once with a size-limit error, so a hostile length never
 // allocates. The recursion limit is kDepthLimit whatever the transport's configuration says.
 class BinaryProtocol final : public apache::thrift::protocol::TBinaryProtocolT<TMemoryBuffer> {
- public:
-  explicit BinaryProtocol(std::shared_ptr<TMemoryBuffer> buffer);
+  public:
+    explicit BinaryProtocol(std::shared_ptr<TMemoryBuffer> buffer);
 
-  // A reader over bytes that the caller keeps alive while reading.
-  static std::unique_ptr<BinaryProtocol> Reader(const void* data, std::size_t size);
-  // A writer over a fresh growing buffer.
-  static std::unique_ptr<BinaryProtocol> Writer();
+    // A reader over bytes that the caller keeps alive while reading.
+    static std::unique_ptr<BinaryProtocol> Reader(const void* data, std::size_t size);
+    // A writer over a fresh growing buffer.
+    static std::unique_ptr<BinaryProtocol> Writer();
 
-  // What has been written so far.
-  std::string Written() const;
-  // Bytes not yet read.
-  uint32_t Available() const;
-  TMemoryBuffer& Buffer() const { return *buffer_; }
-  // The text length limit set on the protocol (0: none).
-  int32_t StringLimit() const { return string_limit_; }
+    // What has been written so far.
+    std::string Written() const;
+    // Bytes not yet read.
+    uint32_t Available() const;
+    TMemoryBuffer& Buffer() const { return *buffer_; }
+    // The text length limit set on the protocol (0: none).
+    int32_t StringLimit() const { return string_limit_; }
 
-  // The current nesting depths (libthrift keeps them private: found by probing up to the limit).
-  uint32_t InputDepth();
-  uint32_t OutputDepth();
+    // The current nesting depths (libthrift keeps them private: found by probing up to the limit).
+    uint32_t InputDepth();
+    uint32_t OutputDepth();
 
-  uint32_t readFieldBegin_virt(std::string& name, TType& fieldType, int16_t& fieldId) override;
-  uint32_t readListBegin_virt(TType& elemType, uint32_t& size) override;
-  uint32_t readSetBegin_virt(TType& elemType, uint32_t& size) override;
-  uint32_t readMapBegin_virt(TType& keyType, TType& valType, uint32_t& size) override;
-  uint32_t readString_virt(std::string& str) override;
-  uint32_t readBinary_virt(std::string& str) override;
-  uint32_t skip_virt(TType type) override;
+    uint32_t readFieldBegin_virt(std::string& name, TType& fieldType, int16_t& fieldId) override;
+    uint32_t readListBegin_virt(TType& elemType, uint32_t& size) override;
+    uint32_t readSetBegin_virt(TType& elemType, uint32_t& size) override;
+    uint32_t readMapBegin_virt(TType& keyType, TType& valType, uint32_t& size) override;
+    uint32_t readString_virt(std::string& str) override;
+    uint32_t readBinary_virt(std::string& str) override;
+    uint32_t skip_virt(TType type) override;
 
-  // A type byte outside TType's range (32..255) in a collection header is handed on as this
-  // stand-in, the byte itself kept for Skip's "Unknown data type N".
-  static constexpr TType kOutOfRangeType = static_cast<TType>(31);
-  uint8_t OutOfRangeByte() const { return outOfRange_; }
+    // A type byte outside TType's range (32..255) in a collection header is handed on as this
+    // stand-in, the byte itself kept for Skip's "Unknown data type N".
+    static constexpr TType kOutOfRangeType = static_cast<TType>(31);
+    uint8_t OutOfRangeByte() const { return outOfRange_; }
 
- private:
-  TType HeaderType(int8_t raw);
-  uint32_t ReadCount(uint32_t& size, uint32_t minBytesEach);
-  uint32_t ReadText(std::string& str);
+  private:
+    TType HeaderType(int8_t raw);
+    uint32_t ReadCount(uint32_t& size, uint32_t minBytesEach);
+    uint32_t ReadText(std::string& str);
 
-  std::shared_ptr<TMemoryBuffer> buffer_;
-  uint8_t outOfRange_ = 31;
+    std::shared_ptr<TMemoryBuffer> buffer_;
+    uint8_t outOfRange_ = 31;
 };
 
 // Raises the protocol's read (or write) nesting depth for its lifetime and lowers it on every way
 // out. Past kDepthLimit levels the constructor fails with TProtocolException DEPTH_LIMIT,
 // "Depth limit exceeded", leaving the counter where it was.
 class ReadDepthGuard {
- public:
-  explicit ReadDepthGuard(TProtocol& protocol);
-  ~ReadDepthGuard() { protocol_.decrementInputRecursionDepth(); }
-  ReadDepthGuard(const ReadDepthGuard&) = delete;
-  ReadDepthGuard& operator=(const ReadDepthGuard&) = delete;
+  public:
+    explicit ReadDepthGuard(TProtocol& protocol);
+    ~ReadDepthGuard() { protocol_.decrementInputRecursionDepth(); }
+    ReadDepthGuard(const ReadDepthGuard&) = delete;
+    ReadDepthGuard& operator=(const ReadDepthGuard&) = delete;
 
- private:
-  TProtocol& protocol_;
+  private:
+    TProtocol& protocol_;
 };
 
 class WriteDepthGuard {
- public:
-  explicit WriteDepthGuard(TProtocol& protocol);
-  ~WriteDepthGuard() { protocol_.decrementOutputRecursionDepth(); }
-  WriteDepthGuard(const WriteDepthGuard&) = delete;
-  WriteDepthGuard& operator=(const WriteDepthGuard&) = delete;
+  public:
+    explicit WriteDepthGuard(TProtocol& protocol);
+    ~WriteDepthGuard() { protocol_.decrementOutputRecursionDepth(); }
+    WriteDepthGuard(const WriteDepthGuard&) = delete;
+    WriteDepthGuard& operator=(const WriteDepthGuard&) = delete;
 
- private:
-  TProtocol& protocol_;
+  private:
+    TProtocol& protocol_;
 };
 
 // Skips one value of the given wire type. Structs and containers count as nesting levels; a wire

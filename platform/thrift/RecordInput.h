@@ -1,11 +1,11 @@
 #pragma once
-// The reader and writer that generated record code goes through. Over a BinaryProtocol it reads the memory
-// buffer directly (field headers, scalars, texts and collection headers inline, no virtual call);
-// anything out of the ordinary there (too few bytes, a negative or oversized length, a type byte
-// out of range) and every other protocol goes through the protocol itself, so results, byte counts
-// and failures stay exactly the protocol's. Output does the same for writing: in place while the
-// buffer has room, through the protocol (which grows the buffer) otherwise. For generated record
-// sources only.
+// The reader and writer that generated record code goes through. Over a BinaryProtocol it reads the
+// memory buffer directly (field headers, scalars, texts and collection headers inline, no virtual
+// call); anything out of the ordinary there (too few bytes, a negative or oversized length, a type
+// byte out of range) and every other protocol goes through the protocol itself, so results, byte
+// counts and failures stay exactly the protocol's. Output does the same for writing: in place while
+// the buffer has room, through the protocol (which grows the buffer) otherwise. For generated
+// record sources only.
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -20,406 +20,417 @@ namespace qx::thrift::detail {
 
 // A vector object of any element type, kept in a slab shared by the lists of one message.
 struct ListSlot {
-  alignas(std::vector<char>) unsigned char bytes[sizeof(std::vector<char>)];
-  void (*destroy)(void*);
+    alignas(std::vector<char>) unsigned char bytes[sizeof(std::vector<char>)];
+    void (*destroy)(void*);
 };
 
 class Input {
- public:
-  explicit Input(TProtocol* protocol);
-  // Hands the read position back to the buffer, on every way out.
-  ~Input() { Store(); }
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
+  public:
+    explicit Input(TProtocol* protocol);
+    // Hands the read position back to the buffer, on every way out.
+    ~Input() { Store(); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
-  TProtocol& Protocol() const { return *protocol_; }
+    TProtocol& Protocol() const { return *protocol_; }
 
-  uint32_t FieldBegin(TType& type, int16_t& id) {
-    if (pos_ != end_) {
-      auto raw = pos_[0];
-      if (raw == 0) {
-        ++pos_;
-        type = apache::thrift::protocol::T_STOP;
-        id = 0;
-        return 1;
-      }
-      if (raw <= kLastType && end_ - pos_ >= 3) {
-        type = static_cast<TType>(raw);
-        id = static_cast<int16_t>(Be16(pos_ + 1));
-        pos_ += 3;
-        return 3;
-      }
+    uint32_t FieldBegin(TType& type, int16_t& id) {
+        if (pos_ != end_) {
+            auto raw = pos_[0];
+            if (raw == 0) {
+                ++pos_;
+                type = apache::thrift::protocol::T_STOP;
+                id = 0;
+                return 1;
+            }
+            if (raw <= kLastType && end_ - pos_ >= 3) {
+                type = static_cast<TType>(raw);
+                id = static_cast<int16_t>(Be16(pos_ + 1));
+                pos_ += 3;
+                return 3;
+            }
+        }
+        return SlowFieldBegin(type, id);
     }
-    return SlowFieldBegin(type, id);
-  }
 
-  uint32_t Bool(bool& v) {
-    if (pos_ != end_) {
-      v = *pos_++ != 0;
-      return 1;
+    uint32_t Bool(bool& v) {
+        if (pos_ != end_) {
+            v = *pos_++ != 0;
+            return 1;
+        }
+        return SlowBool(v);
     }
-    return SlowBool(v);
-  }
-  uint32_t Byte(int8_t& v) {
-    if (pos_ != end_) {
-      v = static_cast<int8_t>(*pos_++);
-      return 1;
+    uint32_t Byte(int8_t& v) {
+        if (pos_ != end_) {
+            v = static_cast<int8_t>(*pos_++);
+            return 1;
+        }
+        return SlowByte(v);
     }
-    return SlowByte(v);
-  }
-  uint32_t I16(int16_t& v) {
-    if (end_ - pos_ >= 2) {
-      v = static_cast<int16_t>(Be16(pos_));
-      pos_ += 2;
-      return 2;
+    uint32_t I16(int16_t& v) {
+        if (end_ - pos_ >= 2) {
+            v = static_cast<int16_t>(Be16(pos_));
+            pos_ += 2;
+            return 2;
+        }
+        return SlowI16(v);
     }
-    return SlowI16(v);
-  }
-  uint32_t I32(int32_t& v) {
-    if (end_ - pos_ >= 4) {
-      v = static_cast<int32_t>(Be32(pos_));
-      pos_ += 4;
-      return 4;
+    uint32_t I32(int32_t& v) {
+        if (end_ - pos_ >= 4) {
+            v = static_cast<int32_t>(Be32(pos_));
+            pos_ += 4;
+            return 4;
+        }
+        return SlowI32(v);
     }
-    return SlowI32(v);
-  }
-  uint32_t I64(int64_t& v) {
-    if (end_ - pos_ >= 8) {
-      v = static_cast<int64_t>(Be64(pos_));
-      pos_ += 8;
-      return 8;
+    uint32_t I64(int64_t& v) {
+        if (end_ - pos_ >= 8) {
+            v = static_cast<int64_t>(Be64(pos_));
+            pos_ += 8;
+            return 8;
+        }
+        return SlowI64(v);
     }
-    return SlowI64(v);
-  }
-  uint32_t Double(double& v) {
-    if (end_ - pos_ >= 8) {
-      uint64_t bits = Be64(pos_);
-      std::memcpy(&v, &bits, sizeof v);
-      pos_ += 8;
-      return 8;
+    uint32_t Double(double& v) {
+        if (end_ - pos_ >= 8) {
+            uint64_t bits = Be64(pos_);
+            std::memcpy(&v, &bits, sizeof v);
+            pos_ += 8;
+            return 8;
+        }
+        return SlowDouble(v);
     }
-    return SlowDouble(v);
-  }
-  uint32_t String(std::string& v) {
-    if (uint32_t n = FastText(v)) return n;
-    return SlowString(v);
-  }
-  uint32_t Binary(std::string& v) {
-    if (uint32_t n = FastText(v)) return n;
-    return SlowBinary(v);
-  }
-
-  uint32_t ListBegin(TType& elem, uint32_t& size) {
-    if (end_ - pos_ >= 5 && pos_[0] <= kLastType && FastCount(pos_ + 1, 5, 1, size)) {
-      elem = static_cast<TType>(pos_[0]);
-      pos_ += 5;
-      return 5;
+    uint32_t String(std::string& v) {
+        if (uint32_t n = FastText(v)) return n;
+        return SlowString(v);
     }
-    return SlowListBegin(elem, size);
-  }
-  uint32_t SetBegin(TType& elem, uint32_t& size) {
-    if (end_ - pos_ >= 5 && pos_[0] <= kLastType && FastCount(pos_ + 1, 5, 1, size)) {
-      elem = static_cast<TType>(pos_[0]);
-      pos_ += 5;
-      return 5;
+    uint32_t Binary(std::string& v) {
+        if (uint32_t n = FastText(v)) return n;
+        return SlowBinary(v);
     }
-    return SlowSetBegin(elem, size);
-  }
-  uint32_t MapBegin(TType& key, TType& value, uint32_t& size) {
-    if (end_ - pos_ >= 6 && pos_[0] <= kLastType && pos_[1] <= kLastType && FastCount(pos_ + 2, 6, 2, size)) {
-      key = static_cast<TType>(pos_[0]);
-      value = static_cast<TType>(pos_[1]);
-      pos_ += 6;
-      return 6;
+
+    uint32_t ListBegin(TType& elem, uint32_t& size) {
+        if (end_ - pos_ >= 5 && pos_[0] <= kLastType && FastCount(pos_ + 1, 5, 1, size)) {
+            elem = static_cast<TType>(pos_[0]);
+            pos_ += 5;
+            return 5;
+        }
+        return SlowListBegin(elem, size);
     }
-    return SlowMapBegin(key, value, size);
-  }
-  // The ends and struct markers carry no bytes in the binary protocol.
-  uint32_t StructBegin() { return buffer_ ? 0 : SlowStructBegin(); }
-  uint32_t StructEnd() { return buffer_ ? 0 : protocol_->readStructEnd(); }
-  uint32_t FieldEnd() { return buffer_ ? 0 : protocol_->readFieldEnd(); }
-  uint32_t ListEnd() { return buffer_ ? 0 : protocol_->readListEnd(); }
-  uint32_t SetEnd() { return buffer_ ? 0 : protocol_->readSetEnd(); }
-  uint32_t MapEnd() { return buffer_ ? 0 : protocol_->readMapEnd(); }
-
-  uint32_t Skip(TType type);
-
-  // A new empty list (or set, or vector of pairs) for a collection read from the wire. Lists at
-  // one nesting level of one message share slabs of up to 28 (one allocation per slab instead of
-  // one per list); each list is its own object behind an aliasing pointer, and one kept alive
-  // keeps its slab. A slab holds only lists of one level and a list owns only what lies deeper,
-  // so no slab can come to own itself.
-  template <class V>
-  std::shared_ptr<V> NewList() {
-    // (std::vector<bool> is larger than the others and goes on its own.)
-    if constexpr (sizeof(V) > sizeof(ListSlot::bytes) || alignof(V) > alignof(ListSlot)) {
-      return std::make_shared<V>();
-    } else {
-      if (level_ >= kSlabLevels) return std::make_shared<V>();
-      Slab& slab = slabs_[level_];
-      if (slab.used == slab.capacity) NextSlab(slab);
-      ListSlot& slot = slab.slots[*slab.count];
-      V* list = new (slot.bytes) V();
-      slot.destroy = [](void* p) { static_cast<V*>(p)->~V(); };
-      ++*slab.count;
-      ++slab.used;
-      return std::shared_ptr<V>(slab.owner, list);
+    uint32_t SetBegin(TType& elem, uint32_t& size) {
+        if (end_ - pos_ >= 5 && pos_[0] <= kLastType && FastCount(pos_ + 1, 5, 1, size)) {
+            elem = static_cast<TType>(pos_[0]);
+            pos_ += 5;
+            return 5;
+        }
+        return SlowSetBegin(elem, size);
     }
-  }
-
-  // Held while a collection's entries are read: what they contain lies one level deeper.
-  class Deeper {
-   public:
-    explicit Deeper(Input& in) : in_(in) { ++in_.level_; }
-    ~Deeper() { --in_.level_; }
-    Deeper(const Deeper&) = delete;
-    Deeper& operator=(const Deeper&) = delete;
-
-   private:
-    Input& in_;
-  };
-
-  // What a collection may reserve for the count its header announced: BinaryProtocol has already
-  // bounded it by the bytes left; another protocol's count is taken for no more than a small start.
-  uint32_t ReserveFor(uint32_t count) const { return buffer_ || count < 256 ? count : 256; }
-
- private:
-  static constexpr uint8_t kLastType = 31;
-
-  static uint16_t Be16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return __builtin_bswap16(v);
-  }
-  static uint32_t Be32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return __builtin_bswap32(v);
-  }
-  static uint64_t Be64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return __builtin_bswap64(v);
-  }
-
-  // A count of zero or less is an empty collection; a positive one must fit the bytes after the
-  // header at minEach bytes per entry, else the protocol reports it.
-  bool FastCount(const uint8_t* at, std::ptrdiff_t header, uint32_t minEach, uint32_t& size) const {
-    auto count = static_cast<int32_t>(Be32(at));
-    if (count <= 0) {
-      size = 0;
-      return true;
+    uint32_t MapBegin(TType& key, TType& value, uint32_t& size) {
+        if (end_ - pos_ >= 6 && pos_[0] <= kLastType && pos_[1] <= kLastType &&
+            FastCount(pos_ + 2, 6, 2, size)) {
+            key = static_cast<TType>(pos_[0]);
+            value = static_cast<TType>(pos_[1]);
+            pos_ += 6;
+            return 6;
+        }
+        return SlowMapBegin(key, value, size);
     }
-    if (static_cast<uint64_t>(count) * minEach > static_cast<uint64_t>(end_ - pos_ - header)) return false;
-    size = static_cast<uint32_t>(count);
-    return true;
-  }
+    // The ends and struct markers carry no bytes in the binary protocol.
+    uint32_t StructBegin() { return buffer_ ? 0 : SlowStructBegin(); }
+    uint32_t StructEnd() { return buffer_ ? 0 : protocol_->readStructEnd(); }
+    uint32_t FieldEnd() { return buffer_ ? 0 : protocol_->readFieldEnd(); }
+    uint32_t ListEnd() { return buffer_ ? 0 : protocol_->readListEnd(); }
+    uint32_t SetEnd() { return buffer_ ? 0 : protocol_->readSetEnd(); }
+    uint32_t MapEnd() { return buffer_ ? 0 : protocol_->readMapEnd(); }
 
-  // 0 when the text has to go the protocol's way (a length header counts 4, so 0 means "not read").
-  uint32_t FastText(std::string& v) {
-    if (end_ - pos_ < 4) return 0;
-    auto size = static_cast<int32_t>(Be32(pos_));
-    if (size < 0 || size > end_ - pos_ - 4 || (stringLimit_ > 0 && size > stringLimit_)) return 0;
-    if (size > 0) {
-      // The buffer counts text bytes against the message size limit as the protocol does.
-      if (*remaining_ < size) return 0;
-      *remaining_ -= size;
+    uint32_t Skip(TType type);
+
+    // A new empty list (or set, or vector of pairs) for a collection read from the wire. Lists at
+    // one nesting level of one message share slabs of up to 28 (one allocation per slab instead of
+    // one per list); each list is its own object behind an aliasing pointer, and one kept alive
+    // keeps its slab. A slab holds only lists of one level and a list owns only what lies deeper,
+    // so no slab can come to own itself.
+    template <class V>
+    std::shared_ptr<V> NewList() {
+        // (std::vector<bool> is larger than the others and goes on its own.)
+        if constexpr (sizeof(V) > sizeof(ListSlot::bytes) || alignof(V) > alignof(ListSlot)) {
+            return std::make_shared<V>();
+        } else {
+            if (level_ >= kSlabLevels) return std::make_shared<V>();
+            Slab& slab = slabs_[level_];
+            if (slab.used == slab.capacity) NextSlab(slab);
+            ListSlot& slot = slab.slots[*slab.count];
+            V* list = new (slot.bytes) V();
+            slot.destroy = [](void* p) { static_cast<V*>(p)->~V(); };
+            ++*slab.count;
+            ++slab.used;
+            return std::shared_ptr<V>(slab.owner, list);
+        }
     }
-    v.assign(reinterpret_cast<const char*>(pos_ + 4), static_cast<std::size_t>(size));
-    pos_ += 4 + size;
-    return 4 + static_cast<uint32_t>(size);
-  }
 
-  void Store();
-  void Load();
-  struct Slab {
-    std::shared_ptr<void> owner;
-    ListSlot* slots = nullptr;
-    uint32_t* count = nullptr;  // constructed slots, which the slab destroys
-    uint32_t used = 0;
-    uint32_t capacity = 0;
-  };
-  static constexpr uint32_t kSlabLevels = 4;
-  static void NextSlab(Slab& slab);
+    // Held while a collection's entries are read: what they contain lies one level deeper.
+    class Deeper {
+      public:
+        explicit Deeper(Input& in) : in_(in) { ++in_.level_; }
+        ~Deeper() { --in_.level_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
 
-  uint32_t SlowFieldBegin(TType& type, int16_t& id);
-  uint32_t SlowBool(bool& v);
-  uint32_t SlowByte(int8_t& v);
-  uint32_t SlowI16(int16_t& v);
-  uint32_t SlowI32(int32_t& v);
-  uint32_t SlowI64(int64_t& v);
-  uint32_t SlowDouble(double& v);
-  uint32_t SlowString(std::string& v);
-  uint32_t SlowBinary(std::string& v);
-  uint32_t SlowListBegin(TType& elem, uint32_t& size);
-  uint32_t SlowSetBegin(TType& elem, uint32_t& size);
-  uint32_t SlowMapBegin(TType& key, TType& value, uint32_t& size);
-  uint32_t SlowStructBegin();
+      private:
+        Input& in_;
+    };
 
-  TProtocol* protocol_;
-  TMemoryBuffer* buffer_ = nullptr;  // set over a BinaryProtocol only
-  const uint8_t* pos_ = nullptr;
-  const uint8_t* end_ = nullptr;
-  long* remaining_ = nullptr;
-  int32_t stringLimit_ = 0;
-  uint32_t level_ = 0;
-  Slab slabs_[kSlabLevels];
+    // What a collection may reserve for the count its header announced: BinaryProtocol has already
+    // bounded it by the bytes left; another protocol's count is taken for no more than a small
+    // start.
+    uint32_t ReserveFor(uint32_t count) const { return buffer_ || count < 256 ? count : 256; }
+
+  private:
+    static constexpr uint8_t kLastType = 31;
+
+    static uint16_t Be16(const uint8_t* p) {
+        uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return __builtin_bswap16(v);
+    }
+    static uint32_t Be32(const uint8_t* p) {
+        uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return __builtin_bswap32(v);
+    }
+    static uint64_t Be64(const uint8_t* p) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return __builtin_bswap64(v);
+    }
+
+    // A count of zero or less is an empty collection; a positive one must fit the bytes after the
+    // header at minEach bytes per entry, else the protocol reports it.
+    bool FastCount(const uint8_t* at, std::ptrdiff_t header, uint32_t minEach,
+                   uint32_t& size) const {
+        auto count = static_cast<int32_t>(Be32(at));
+        if (count <= 0) {
+            size = 0;
+            return true;
+        }
+        if (static_cast<uint64_t>(count) * minEach > static_cast<uint64_t>(end_ - pos_ - header))
+            return false;
+        size = static_cast<uint32_t>(count);
+        return true;
+    }
+
+    // 0 when the text has to go the protocol's way (a length header counts 4, so 0 means "not
+    // read").
+    uint32_t FastText(std::string& v) {
+        if (end_ - pos_ < 4) return 0;
+        auto size = static_cast<int32_t>(Be32(pos_));
+        if (size < 0 || size > end_ - pos_ - 4 || (stringLimit_ > 0 && size > stringLimit_))
+            return 0;
+        if (size > 0) {
+            // The buffer counts text bytes against the message size limit as the protocol does.
+            if (*remaining_ < size) return 0;
+            *remaining_ -= size;
+        }
+        v.assign(reinterpret_cast<const char*>(pos_ + 4), static_cast<std::size_t>(size));
+        pos_ += 4 + size;
+        return 4 + static_cast<uint32_t>(size);
+    }
+
+    void Store();
+    void Load();
+    struct Slab {
+        std::shared_ptr<void> owner;
+        ListSlot* slots = nullptr;
+        uint32_t* count = nullptr;  // constructed slots, which the slab destroys
+        uint32_t used = 0;
+        uint32_t capacity = 0;
+    };
+    static constexpr uint32_t kSlabLevels = 4;
+    static void NextSlab(Slab& slab);
+
+    uint32_t SlowFieldBegin(TType& type, int16_t& id);
+    uint32_t SlowBool(bool& v);
+    uint32_t SlowByte(int8_t& v);
+    uint32_t SlowI16(int16_t& v);
+    uint32_t SlowI32(int32_t& v);
+    uint32_t SlowI64(int64_t& v);
+    uint32_t SlowDouble(double& v);
+    uint32_t SlowString(std::string& v);
+    uint32_t SlowBinary(std::string& v);
+    uint32_t SlowListBegin(TType& elem, uint32_t& size);
+    uint32_t SlowSetBegin(TType& elem, uint32_t& size);
+    uint32_t SlowMapBegin(TType& key, TType& value, uint32_t& size);
+    uint32_t SlowStructBegin();
+
+    TProtocol* protocol_;
+    TMemoryBuffer* buffer_ = nullptr;  // set over a BinaryProtocol only
+    const uint8_t* pos_ = nullptr;
+    const uint8_t* end_ = nullptr;
+    long* remaining_ = nullptr;
+    int32_t stringLimit_ = 0;
+    uint32_t level_ = 0;
+    Slab slabs_[kSlabLevels];
 };
 
 class Output {
- public:
-  explicit Output(TProtocol* protocol);
-  // Hands the write position back to the buffer, on every way out.
-  ~Output() { Store(); }
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
+  public:
+    explicit Output(TProtocol* protocol);
+    // Hands the write position back to the buffer, on every way out.
+    ~Output() { Store(); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
 
-  TProtocol& Protocol() const { return *protocol_; }
+    TProtocol& Protocol() const { return *protocol_; }
 
-  // The name is for protocols that write one; the binary protocol does not.
-  uint32_t FieldBegin(const char* name, TType type, int16_t id) {
-    if (end_ - pos_ >= 3) {
-      pos_[0] = static_cast<uint8_t>(type);
-      Be16(pos_ + 1, static_cast<uint16_t>(id));
-      pos_ += 3;
-      return 3;
+    // The name is for protocols that write one; the binary protocol does not.
+    uint32_t FieldBegin(const char* name, TType type, int16_t id) {
+        if (end_ - pos_ >= 3) {
+            pos_[0] = static_cast<uint8_t>(type);
+            Be16(pos_ + 1, static_cast<uint16_t>(id));
+            pos_ += 3;
+            return 3;
+        }
+        return SlowFieldBegin(name, type, id);
     }
-    return SlowFieldBegin(name, type, id);
-  }
-  uint32_t FieldStop() {
-    if (pos_ != end_) {
-      *pos_++ = 0;
-      return 1;
+    uint32_t FieldStop() {
+        if (pos_ != end_) {
+            *pos_++ = 0;
+            return 1;
+        }
+        return SlowFieldStop();
     }
-    return SlowFieldStop();
-  }
-  uint32_t Bool(bool v) {
-    if (pos_ != end_) {
-      *pos_++ = v ? 1 : 0;
-      return 1;
+    uint32_t Bool(bool v) {
+        if (pos_ != end_) {
+            *pos_++ = v ? 1 : 0;
+            return 1;
+        }
+        return SlowBool(v);
     }
-    return SlowBool(v);
-  }
-  uint32_t Byte(int8_t v) {
-    if (pos_ != end_) {
-      *pos_++ = static_cast<uint8_t>(v);
-      return 1;
+    uint32_t Byte(int8_t v) {
+        if (pos_ != end_) {
+            *pos_++ = static_cast<uint8_t>(v);
+            return 1;
+        }
+        return SlowByte(v);
     }
-    return SlowByte(v);
-  }
-  uint32_t I16(int16_t v) {
-    if (end_ - pos_ >= 2) {
-      Be16(pos_, static_cast<uint16_t>(v));
-      pos_ += 2;
-      return 2;
+    uint32_t I16(int16_t v) {
+        if (end_ - pos_ >= 2) {
+            Be16(pos_, static_cast<uint16_t>(v));
+            pos_ += 2;
+            return 2;
+        }
+        return SlowI16(v);
     }
-    return SlowI16(v);
-  }
-  uint32_t I32(int32_t v) {
-    if (end_ - pos_ >= 4) {
-      Be32(pos_, static_cast<uint32_t>(v));
-      pos_ += 4;
-      return 4;
+    uint32_t I32(int32_t v) {
+        if (end_ - pos_ >= 4) {
+            Be32(pos_, static_cast<uint32_t>(v));
+            pos_ += 4;
+            return 4;
+        }
+        return SlowI32(v);
     }
-    return SlowI32(v);
-  }
-  uint32_t I64(int64_t v) {
-    if (end_ - pos_ >= 8) {
-      Be64(pos_, static_cast<uint64_t>(v));
-      pos_ += 8;
-      return 8;
+    uint32_t I64(int64_t v) {
+        if (end_ - pos_ >= 8) {
+            Be64(pos_, static_cast<uint64_t>(v));
+            pos_ += 8;
+            return 8;
+        }
+        return SlowI64(v);
     }
-    return SlowI64(v);
-  }
-  uint32_t Double(double v) {
-    if (end_ - pos_ >= 8) {
-      uint64_t bits;
-      std::memcpy(&bits, &v, sizeof bits);
-      Be64(pos_, bits);
-      pos_ += 8;
-      return 8;
+    uint32_t Double(double v) {
+        if (end_ - pos_ >= 8) {
+            uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            Be64(pos_, bits);
+            pos_ += 8;
+            return 8;
+        }
+        return SlowDouble(v);
     }
-    return SlowDouble(v);
-  }
-  uint32_t String(const std::string& v) {
-    if (v.size() <= kMaxText && static_cast<std::size_t>(end_ - pos_) >= 4 + v.size()) return FastText(v);
-    return SlowString(v);
-  }
-  uint32_t Binary(const std::string& v) {
-    if (v.size() <= kMaxText && static_cast<std::size_t>(end_ - pos_) >= 4 + v.size()) return FastText(v);
-    return SlowBinary(v);
-  }
-  uint32_t ListBegin(TType elem, uint32_t size) {
-    if (end_ - pos_ >= 5) return FastHeader(elem, size);
-    return SlowListBegin(elem, size);
-  }
-  uint32_t SetBegin(TType elem, uint32_t size) {
-    if (end_ - pos_ >= 5) return FastHeader(elem, size);
-    return SlowSetBegin(elem, size);
-  }
-  uint32_t MapBegin(TType key, TType value, uint32_t size) {
-    if (end_ - pos_ >= 6) {
-      *pos_++ = static_cast<uint8_t>(key);
-      return 1 + FastHeader(value, size);
+    uint32_t String(const std::string& v) {
+        if (v.size() <= kMaxText && static_cast<std::size_t>(end_ - pos_) >= 4 + v.size())
+            return FastText(v);
+        return SlowString(v);
     }
-    return SlowMapBegin(key, value, size);
-  }
-  uint32_t StructBegin(const char* name) { return buffer_ ? 0 : protocol_->writeStructBegin(name); }
-  uint32_t StructEnd() { return buffer_ ? 0 : protocol_->writeStructEnd(); }
-  uint32_t FieldEnd() { return buffer_ ? 0 : protocol_->writeFieldEnd(); }
-  uint32_t ListEnd() { return buffer_ ? 0 : protocol_->writeListEnd(); }
-  uint32_t SetEnd() { return buffer_ ? 0 : protocol_->writeSetEnd(); }
-  uint32_t MapEnd() { return buffer_ ? 0 : protocol_->writeMapEnd(); }
+    uint32_t Binary(const std::string& v) {
+        if (v.size() <= kMaxText && static_cast<std::size_t>(end_ - pos_) >= 4 + v.size())
+            return FastText(v);
+        return SlowBinary(v);
+    }
+    uint32_t ListBegin(TType elem, uint32_t size) {
+        if (end_ - pos_ >= 5) return FastHeader(elem, size);
+        return SlowListBegin(elem, size);
+    }
+    uint32_t SetBegin(TType elem, uint32_t size) {
+        if (end_ - pos_ >= 5) return FastHeader(elem, size);
+        return SlowSetBegin(elem, size);
+    }
+    uint32_t MapBegin(TType key, TType value, uint32_t size) {
+        if (end_ - pos_ >= 6) {
+            *pos_++ = static_cast<uint8_t>(key);
+            return 1 + FastHeader(value, size);
+        }
+        return SlowMapBegin(key, value, size);
+    }
+    uint32_t StructBegin(const char* name) {
+        return buffer_ ? 0 : protocol_->writeStructBegin(name);
+    }
+    uint32_t StructEnd() { return buffer_ ? 0 : protocol_->writeStructEnd(); }
+    uint32_t FieldEnd() { return buffer_ ? 0 : protocol_->writeFieldEnd(); }
+    uint32_t ListEnd() { return buffer_ ? 0 : protocol_->writeListEnd(); }
+    uint32_t SetEnd() { return buffer_ ? 0 : protocol_->writeSetEnd(); }
+    uint32_t MapEnd() { return buffer_ ? 0 : protocol_->writeMapEnd(); }
 
- private:
-  static constexpr std::size_t kMaxText = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+  private:
+    static constexpr std::size_t kMaxText =
+        static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
 
-  static void Be16(uint8_t* p, uint16_t v) {
-    v = __builtin_bswap16(v);
-    std::memcpy(p, &v, sizeof v);
-  }
-  static void Be32(uint8_t* p, uint32_t v) {
-    v = __builtin_bswap32(v);
-    std::memcpy(p, &v, sizeof v);
-  }
-  static void Be64(uint8_t* p, uint64_t v) {
-    v = __builtin_bswap64(v);
-    std::memcpy(p, &v, sizeof v);
-  }
-  uint32_t FastHeader(TType elem, uint32_t size) {
-    pos_[0] = static_cast<uint8_t>(elem);
-    Be32(pos_ + 1, size);
-    pos_ += 5;
-    return 5;
-  }
-  uint32_t FastText(const std::string& v) {
-    Be32(pos_, static_cast<uint32_t>(v.size()));
-    if (!v.empty()) std::memcpy(pos_ + 4, v.data(), v.size());
-    pos_ += 4 + v.size();
-    return 4 + static_cast<uint32_t>(v.size());
-  }
+    static void Be16(uint8_t* p, uint16_t v) {
+        v = __builtin_bswap16(v);
+        std::memcpy(p, &v, sizeof v);
+    }
+    static void Be32(uint8_t* p, uint32_t v) {
+        v = __builtin_bswap32(v);
+        std::memcpy(p, &v, sizeof v);
+    }
+    static void Be64(uint8_t* p, uint64_t v) {
+        v = __builtin_bswap64(v);
+        std::memcpy(p, &v, sizeof v);
+    }
+    uint32_t FastHeader(TType elem, uint32_t size) {
+        pos_[0] = static_cast<uint8_t>(elem);
+        Be32(pos_ + 1, size);
+        pos_ += 5;
+        return 5;
+    }
+    uint32_t FastText(const std::string& v) {
+        Be32(pos_, static_cast<uint32_t>(v.size()));
+        if (!v.empty()) std::memcpy(pos_ + 4, v.data(), v.size());
+        pos_ += 4 + v.size();
+        return 4 + static_cast<uint32_t>(v.size());
+    }
 
-  void Store();
-  void Load();
+    void Store();
+    void Load();
 
-  uint32_t SlowFieldBegin(const char* name, TType type, int16_t id);
-  uint32_t SlowFieldStop();
-  uint32_t SlowBool(bool v);
-  uint32_t SlowByte(int8_t v);
-  uint32_t SlowI16(int16_t v);
-  uint32_t SlowI32(int32_t v);
-  uint32_t SlowI64(int64_t v);
-  uint32_t SlowDouble(double v);
-  uint32_t SlowString(const std::string& v);
-  uint32_t SlowBinary(const std::string& v);
-  uint32_t SlowListBegin(TType elem, uint32_t size);
-  uint32_t SlowSetBegin(TType elem, uint32_t size);
-  uint32_t SlowMapBegin(TType key, TType value, uint32_t size);
+    uint32_t SlowFieldBegin(const char* name, TType type, int16_t id);
+    uint32_t SlowFieldStop();
+    uint32_t SlowBool(bool v);
+    uint32_t SlowByte(int8_t v);
+    uint32_t SlowI16(int16_t v);
+    uint32_t SlowI32(int32_t v);
+    uint32_t SlowI64(int64_t v);
+    uint32_t SlowDouble(double v);
+    uint32_t SlowString(const std::string& v);
+    uint32_t SlowBinary(const std::string& v);
+    uint32_t SlowListBegin(TType elem, uint32_t size);
+    uint32_t SlowSetBegin(TType elem, uint32_t size);
+    uint32_t SlowMapBegin(TType key, TType value, uint32_t size);
 
-  TProtocol* protocol_;
-  TMemoryBuffer* buffer_ = nullptr;  // set over a BinaryProtocol only
-  uint8_t* pos_ = nullptr;
-  uint8_t* end_ = nullptr;
+    TProtocol* protocol_;
+    TMemoryBuffer* buffer_ = nullptr;  // set over a BinaryProtocol only
+    uint8_t* pos_ = nullptr;
+    uint8_t* end_ = nullptr;
 };
 
 }  // namespace qx::thrift::detail

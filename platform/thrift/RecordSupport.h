@@ -26,63 +26,63 @@ namespace qx::thrift::detail {
 // is still announced.
 template <class T>
 class RecordBlocks {
- public:
-  static constexpr uint32_t kPerBlock =
-      sizeof(T) >= 480 ? 1 : static_cast<uint32_t>(std::min<std::size_t>(32, 960 / sizeof(T)));
+  public:
+    static constexpr uint32_t kPerBlock =
+        sizeof(T) >= 480 ? 1 : static_cast<uint32_t>(std::min<std::size_t>(32, 960 / sizeof(T)));
 
-  explicit RecordBlocks(uint32_t count) : left_(count) {}
-  std::shared_ptr<T> Next() {
-    if (used_ == size_) {
-      size_ = std::min<uint32_t>(left_, kPerBlock);
-      block_ = std::make_shared<T[]>(size_);
-      used_ = 0;
+    explicit RecordBlocks(uint32_t count) : left_(count) {}
+    std::shared_ptr<T> Next() {
+        if (used_ == size_) {
+            size_ = std::min<uint32_t>(left_, kPerBlock);
+            block_ = std::make_shared<T[]>(size_);
+            used_ = 0;
+        }
+        --left_;
+        return std::shared_ptr<T>(block_, &block_[used_++]);
     }
-    --left_;
-    return std::shared_ptr<T>(block_, &block_[used_++]);
-  }
 
- private:
-  std::shared_ptr<T[]> block_;
-  uint32_t size_ = 0;
-  uint32_t used_ = 0;
-  uint32_t left_;
+  private:
+    std::shared_ptr<T[]> block_;
+    uint32_t size_ = 0;
+    uint32_t used_ = 0;
+    uint32_t left_;
 };
 
 // Insertion-ordered maps: assignment to a present key keeps its place and takes the new value.
 template <class M, class K, class V>
 void MapPut(M& map, K&& key, V&& value) {
-  map.insert_or_assign(std::forward<K>(key), std::forward<V>(value));
+    map.insert_or_assign(std::forward<K>(key), std::forward<V>(value));
 }
 
 template <class M>
 std::size_t MapSize(const M& map) {
-  return map.size();
+    return map.size();
 }
 
 template <class M, class F>
 void MapVisit(const M& map, F&& fn) {
-  for (const auto& entry : map) fn(entry.first, entry.second);
+    for (const auto& entry : map) fn(entry.first, entry.second);
 }
 
 template <class C>
 std::size_t ContainerSize(const void* slot) {
-  const auto& p = *static_cast<const std::shared_ptr<C>*>(slot);
-  return p ? p->size() : 0;
+    const auto& p = *static_cast<const std::shared_ptr<C>*>(slot);
+    return p ? p->size() : 0;
 }
 
 template <class E>
 void VectorEach(void* slot, EntryFn fn, void* context) {
-  auto& p = *static_cast<std::shared_ptr<std::vector<E>>*>(slot);
-  if (!p) return;
-  if constexpr (std::is_same_v<E, bool>) {
-    for (std::size_t i = 0; i < p->size(); ++i) {
-      bool value = (*p)[i];
-      fn(context, nullptr, &value);
-      (*p)[i] = value;
+    auto& p = *static_cast<std::shared_ptr<std::vector<E>>*>(slot);
+    if (!p) return;
+    if constexpr (std::is_same_v<E, bool>) {
+        for (std::size_t i = 0; i < p->size(); ++i) {
+            bool value = (*p)[i];
+            fn(context, nullptr, &value);
+            (*p)[i] = value;
+        }
+    } else {
+        for (auto& e : *p) fn(context, nullptr, &e);
     }
-  } else {
-    for (auto& e : *p) fn(context, nullptr, &e);
-  }
 }
 
 template <class T>
@@ -93,93 +93,94 @@ struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 // A default element: 0, "", a new record or a new empty container (containers hold no null).
 template <class E>
 E MakeDefault() {
-  if constexpr (IsSharedPtr<E>::value) {
-    return std::make_shared<typename E::element_type>();
-  } else {
-    return E{};
-  }
+    if constexpr (IsSharedPtr<E>::value) {
+        return std::make_shared<typename E::element_type>();
+    } else {
+        return E{};
+    }
 }
 
 template <class C>
 void Reset(void* slot) {
-  *static_cast<std::shared_ptr<C>*>(slot) = std::make_shared<C>();
+    *static_cast<std::shared_ptr<C>*>(slot) = std::make_shared<C>();
 }
 
 template <class E>
 void* VectorAppend(void* slot, const void* value) {
-  auto& p = *static_cast<std::shared_ptr<std::vector<E>>*>(slot);
-  if (!p) p = std::make_shared<std::vector<E>>();
-  E element = value ? *static_cast<const E*>(value) : MakeDefault<E>();
-  if constexpr (std::is_same_v<E, bool>) {
-    p->push_back(element);
-    return nullptr;
-  } else {
-    return &p->emplace_back(std::move(element));
-  }
+    auto& p = *static_cast<std::shared_ptr<std::vector<E>>*>(slot);
+    if (!p) p = std::make_shared<std::vector<E>>();
+    E element = value ? *static_cast<const E*>(value) : MakeDefault<E>();
+    if constexpr (std::is_same_v<E, bool>) {
+        p->push_back(element);
+        return nullptr;
+    } else {
+        return &p->emplace_back(std::move(element));
+    }
 }
 
 template <class M>
 void* MapPutDefault(void* slot, const void* key, void** keyOut) {
-  auto& p = *static_cast<std::shared_ptr<M>*>(slot);
-  if (!p) p = std::make_shared<M>();
-  const auto& k = *static_cast<const typename M::key_type*>(key);
-  auto it = p->find(k);
-  if (it == p->end()) it = p->try_emplace(k, MakeDefault<typename M::mapped_type>()).first;
-  if (keyOut) *keyOut = const_cast<void*>(static_cast<const void*>(&it->first));
-  return &it->second;
+    auto& p = *static_cast<std::shared_ptr<M>*>(slot);
+    if (!p) p = std::make_shared<M>();
+    const auto& k = *static_cast<const typename M::key_type*>(key);
+    auto it = p->find(k);
+    if (it == p->end()) it = p->try_emplace(k, MakeDefault<typename M::mapped_type>()).first;
+    if (keyOut) *keyOut = const_cast<void*>(static_cast<const void*>(&it->first));
+    return &it->second;
 }
 
 template <class K, class V>
 void* PairsPut(void* slot, const void* key, void** keyOut) {
-  auto& p = *static_cast<std::shared_ptr<std::vector<std::pair<K, V>>>*>(slot);
-  if (!p) p = std::make_shared<std::vector<std::pair<K, V>>>();
-  auto& entry = p->emplace_back(key ? *static_cast<const K*>(key) : MakeDefault<K>(), MakeDefault<V>());
-  if (keyOut) *keyOut = &entry.first;
-  return &entry.second;
+    auto& p = *static_cast<std::shared_ptr<std::vector<std::pair<K, V>>>*>(slot);
+    if (!p) p = std::make_shared<std::vector<std::pair<K, V>>>();
+    auto& entry =
+        p->emplace_back(key ? *static_cast<const K*>(key) : MakeDefault<K>(), MakeDefault<V>());
+    if (keyOut) *keyOut = &entry.first;
+    return &entry.second;
 }
 
 template <class K, class V>
 void PairsEach(void* slot, EntryFn fn, void* context) {
-  auto& p = *static_cast<std::shared_ptr<std::vector<std::pair<K, V>>>*>(slot);
-  if (!p) return;
-  for (auto& e : *p) fn(context, &e.first, &e.second);
+    auto& p = *static_cast<std::shared_ptr<std::vector<std::pair<K, V>>>*>(slot);
+    if (!p) return;
+    for (auto& e : *p) fn(context, &e.first, &e.second);
 }
 
 template <class M>
 void MapEach(void* slot, EntryFn fn, void* context) {
-  auto& p = *static_cast<std::shared_ptr<M>*>(slot);
-  if (!p) return;
-  for (auto& entry : *p) {
-    fn(context, const_cast<void*>(static_cast<const void*>(&entry.first)), &entry.second);
-  }
+    auto& p = *static_cast<std::shared_ptr<M>*>(slot);
+    if (!p) return;
+    for (auto& entry : *p) {
+        fn(context, const_cast<void*>(static_cast<const void*>(&entry.first)), &entry.second);
+    }
 }
 
 template <class T>
 Record* RecordDeref(const void* slot) {
-  return static_cast<const std::shared_ptr<T>*>(slot)->get();
+    return static_cast<const std::shared_ptr<T>*>(slot)->get();
 }
 
 template <class T>
 bool RecordAssign(void* slot, const std::shared_ptr<Record>& value) {
-  auto typed = std::dynamic_pointer_cast<T>(value);
-  if (value && !typed) return false;
-  *static_cast<std::shared_ptr<T>*>(slot) = std::move(typed);
-  return true;
+    auto typed = std::dynamic_pointer_cast<T>(value);
+    if (value && !typed) return false;
+    *static_cast<std::shared_ptr<T>*>(slot) = std::move(typed);
+    return true;
 }
 
 template <class T>
 void AssignAs(void* slot, const void* value) {
-  *static_cast<T*>(slot) = *static_cast<const T*>(value);
+    *static_cast<T*>(slot) = *static_cast<const T*>(value);
 }
 
 template <class P>
 bool IsNull(const void* slot) {
-  return !*static_cast<const P*>(slot);
+    return !*static_cast<const P*>(slot);
 }
 
 template <class T>
 const void* Self(const Record& record) {
-  return static_cast<const T*>(&record);
+    return static_cast<const T*>(&record);
 }
 
 // The text form from the member table: the class name, "(", the printed fields in declaration

@@ -7,15 +7,17 @@
 namespace qx::thrift {
 
 class TBaseRef final : public apache::thrift::TBase {
- public:
-  explicit TBaseRef(Record& record) : record_(record) {}
-  uint32_t read(apache::thrift::protocol::TProtocol* iprot) override { return record_.read(iprot); }
-  uint32_t write(apache::thrift::protocol::TProtocol* oprot) const override {
-    return record_.write(oprot);
-  }
+  public:
+    explicit TBaseRef(Record& record) : record_(record) {}
+    uint32_t read(apache::thrift::protocol::TProtocol* iprot) override {
+        return record_.read(iprot);
+    }
+    uint32_t write(apache::thrift::protocol::TProtocol* oprot) const override {
+        return record_.write(oprot);
+    }
 
- private:
-  Record& record_;
+  private:
+    Record& record_;
 };
 
 }  // namespace qx::thrift

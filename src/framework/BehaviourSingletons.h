@@ -33,7 +33,7 @@ struct SingletonRecord {
 // every behaviour of the family. T derives from Singleton<T>.
 template <class T>
 class Singleton : public QXBehaviour {
-public:
+  public:
     static engine::Ref<T> Instance() {
         if (ApplicationIsQuitting()) return {};
         auto& rec = record();
@@ -56,7 +56,7 @@ public:
         if (!ApplicationIsQuitting() && !record()) Instance();
     }
 
-protected:
+  protected:
     void _OnDestroy() override {
         XLogger::LogFormat("Singleton OnDestroy [{0}]", TypeName());
         QXBehaviour::_OnDestroy();
@@ -67,7 +67,7 @@ protected:
         forgetIfThis();
     }
 
-private:
+  private:
     void forgetIfThis() { detail::SingletonRecord<Singleton, T>::ForgetIf(static_cast<T*>(this)); }
     static engine::Ref<T>& record() { return detail::SingletonRecord<Singleton, T>::Get(); }
 };
@@ -76,7 +76,7 @@ private:
 // never searches and never creates.
 template <class T>
 class SingletonRef : public QXRefBehaviour {
-public:
+  public:
     static engine::Ref<T> Instance() {
         if (ApplicationIsQuitting()) return {};
         return record();
@@ -89,7 +89,7 @@ public:
         if (!ApplicationIsQuitting() && !record()) Instance();
     }
 
-protected:
+  protected:
     void _OnAwake() override {
         QXRefBehaviour::_OnAwake();
         engine::DontDestroyOnLoad(engine::Ref<engine::Object>(&gameObject()));
@@ -104,8 +104,10 @@ protected:
         forgetIfThis();
     }
 
-private:
-    void forgetIfThis() { detail::SingletonRecord<SingletonRef, T>::ForgetIf(static_cast<T*>(this)); }
+  private:
+    void forgetIfThis() {
+        detail::SingletonRecord<SingletonRef, T>::ForgetIf(static_cast<T*>(this));
+    }
     static engine::Ref<T>& record() { return detail::SingletonRecord<SingletonRef, T>::Get(); }
 };
 

@@ -19,7 +19,8 @@ Pool& staticPool(typename Pool::Action onRelease) {
     struct Holder {
         std::unique_ptr<Pool> pool;
         typename Pool::Action release;
-        explicit Holder(typename Pool::Action r) : pool(std::make_unique<Pool>(nullptr, r)), release(r) {
+        explicit Holder(typename Pool::Action r)
+            : pool(std::make_unique<Pool>(nullptr, r)), release(r) {
             RegisterStaticReset([this] { pool = std::make_unique<Pool>(nullptr, release); });
         }
     };
@@ -32,7 +33,9 @@ Pool& staticPool(typename Pool::Action onRelease) {
 template <template <class> class PoolT, class C>
 struct ClearingPool {
     using Pool = PoolT<C>;
-    static Pool& pool() { return staticPool<Pool>([](C& c) { c.clear(); }); }
+    static Pool& pool() {
+        return staticPool<Pool>([](C& c) { c.clear(); });
+    }
     static std::shared_ptr<C> Get() { return pool().Get(); }
     static void Release(std::shared_ptr<C> c) { pool().Release(std::move(c)); }
 };
@@ -104,17 +107,25 @@ struct QXPoolAnything {
         StringBuilders::Release(std::move(builder));
     }
     template <class T>
-    static std::shared_ptr<std::vector<T>> GetList() { return core::ListPool<T>::Get(); }
+    static std::shared_ptr<std::vector<T>> GetList() {
+        return core::ListPool<T>::Get();
+    }
     template <class T>
-    static void Release(std::shared_ptr<std::vector<T>> list) { core::ListPool<T>::Release(std::move(list)); }
+    static void Release(std::shared_ptr<std::vector<T>> list) {
+        core::ListPool<T>::Release(std::move(list));
+    }
     template <class T>
-    static std::shared_ptr<std::unordered_set<T>> GetHashSet() { return core::HashSetPool<T>::Get(); }
+    static std::shared_ptr<std::unordered_set<T>> GetHashSet() {
+        return core::HashSetPool<T>::Get();
+    }
     template <class T>
     static void Release(std::shared_ptr<std::unordered_set<T>> set) {
         core::HashSetPool<T>::Release(std::move(set));
     }
     template <class K, class V>
-    static std::shared_ptr<OrderedMap<K, V>> GetDictionary() { return core::DictionaryPool<K, V>::Get(); }
+    static std::shared_ptr<OrderedMap<K, V>> GetDictionary() {
+        return core::DictionaryPool<K, V>::Get();
+    }
     template <class K, class V>
     static void Release(std::shared_ptr<OrderedMap<K, V>> d) {
         core::DictionaryPool<K, V>::Release(std::move(d));

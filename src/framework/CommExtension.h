@@ -24,7 +24,8 @@ struct CommExtension {
         if (c) c->clear();
         return c;
     }
-    // The same elements (not copies of them) in the same order; an absent source gives an empty copy.
+    // The same elements (not copies of them) in the same order; an absent source gives an empty
+    // copy.
     template <class T>
     static std::vector<T> Clone(const std::vector<T>* list) {
         return list ? *list : std::vector<T>{};

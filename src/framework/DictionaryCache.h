@@ -20,12 +20,13 @@ namespace qx {
 // several threads at once; trims are serialised.
 template <class TKey, class TValue, class Hash = std::hash<TKey>, class Eq = std::equal_to<TKey>>
 class DictionaryCache {
-public:
+  public:
     // Produces a value for a missing key; nullopt is "none".
     using Find = std::function<std::optional<TValue>(const TKey&)>;
 
     DictionaryCache() = default;
-    DictionaryCache(int capacity, int maxCapacity) : m_capacity(capacity), m_maxCapacity(maxCapacity) {}
+    DictionaryCache(int capacity, int maxCapacity)
+        : m_capacity(capacity), m_maxCapacity(maxCapacity) {}
     explicit DictionaryCache(Find findMethod) : m_find(std::move(findMethod)) {}
 
     int MaxCapacity() const { return m_maxCapacity; }
@@ -144,7 +145,7 @@ public:
         for (auto& [k, v] : Entries()) target.Set(k, std::move(v));
     }
 
-private:
+  private:
     // Visit times are wall-clock nanoseconds, kept strictly increasing so that two visits never
     // tie.
     static int64_t Now() {
@@ -181,7 +182,8 @@ private:
     void TrimIfDue() {
         const int maxCapacity = m_maxCapacity;
         const int capacity = m_capacity;
-        if (!(maxCapacity >= 1 && m_count > maxCapacity && capacity >= 1 && capacity < maxCapacity)) {
+        if (!(maxCapacity >= 1 && m_count > maxCapacity && capacity >= 1 &&
+              capacity < maxCapacity)) {
             return;
         }
         std::lock_guard trim(m_trimSync);

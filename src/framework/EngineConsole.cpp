@@ -10,9 +10,15 @@ void Write(LogLevel level, std::string_view text, std::string_view tag) {
     line.append(text);
     switch (level) {
         case LogLevel::Error:
-        case LogLevel::Assert: engine::Debug::LogError(line); break;
-        case LogLevel::Warning: engine::Debug::LogWarning(line); break;
-        default: engine::Debug::Log(line); break;
+        case LogLevel::Assert:
+            engine::Debug::LogError(line);
+            break;
+        case LogLevel::Warning:
+            engine::Debug::LogWarning(line);
+            break;
+        default:
+            engine::Debug::Log(line);
+            break;
     }
 }
 

@@ -9,7 +9,7 @@ namespace qx {
 // The logged text of an exception chain: each exception as "#n: message", CR LF, stack trace,
 // then its data entries, then an empty line and the next inner exception.
 class ExceptionExtension {
-public:
+  public:
     static constexpr const char* x_log_entryFormat = "#{0}: {1}\r\n{2}";
     static constexpr const char* x_log_ST1 = "\r\n    Data: ";
     static constexpr const char* x_log_ST2 = "\r\n\t{0}: {1}";

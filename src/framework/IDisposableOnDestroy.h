@@ -6,7 +6,7 @@ namespace qx {
 
 // An owner to which timers and subscriptions bind their handles: its destruction disposes them.
 class IDisposableOnDestroy {
-public:
+  public:
     virtual ~IDisposableOnDestroy() = default;
     // Disposed when the owner is destroyed, or at once if it already was.
     virtual void AddDisposableOnDestroy(rx::DisposablePtr handle) = 0;

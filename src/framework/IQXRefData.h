@@ -9,7 +9,7 @@ namespace qx {
 // root object that reaches the template's widgets and objects by small integer id. The UI
 // framework implements it; each look-up builds the table first when it is not built yet.
 class IQXRefData {
-public:
+  public:
     virtual ~IQXRefData() = default;
     virtual bool Exist(int id) = 0;
     // The transform of a component or scene-object element; none otherwise. Logs nothing.
@@ -20,7 +20,7 @@ public:
 
 // What an object pool stores.
 class IPoolUnit {
-public:
+  public:
     virtual ~IPoolUnit() = default;
     virtual engine::Ref<engine::GameObject> PoolObj() = 0;
     virtual int64_t PoolID() const = 0;
@@ -33,7 +33,7 @@ public:
 
 // A behaviour with an element table and the pool units it holds.
 class IQXRefDataBehaviour {
-public:
+  public:
     virtual ~IQXRefDataBehaviour() = default;
     virtual engine::Ref<IQXRefData> RefData() = 0;
     virtual void AddPoolUnits(engine::Ref<IPoolUnit> unit) = 0;

@@ -10,7 +10,7 @@ namespace qx {
 
 // The hooks that QXSingletonHelper calls on every registered singleton.
 class ISingleton {
-public:
+  public:
     virtual ~ISingleton() = default;
     virtual void OnSingletonInit() = 0;
     virtual void OnSingletonReset() = 0;
@@ -20,7 +20,7 @@ public:
 
 // A singleton ticked once per frame by QXSingletonHelper, which gives it its scene object.
 class ISingletonUpdate {
-public:
+  public:
     virtual ~ISingletonUpdate() = default;
     virtual void OnSingletonUpdate(float deltaTime) = 0;
     virtual engine::Ref<engine::GameObject> sceneObject() const = 0;

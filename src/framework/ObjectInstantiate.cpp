@@ -24,12 +24,14 @@ void ObjectInstantiateHelper::Instantiate(const engine::Ref<engine::Object>& tem
 
 void ObjectInstantiateAsyncHelper::Instantiate(const engine::Ref<engine::Object>& templ,
                                                ObjectInstantiateHelper::OnComplete onComplete,
-                                               engine::Vector3 position, engine::Quaternion rotation,
+                                               engine::Vector3 position,
+                                               engine::Quaternion rotation,
                                                engine::Transform* parent, int priority,
                                                bool isWorldSpace) {
     std::lock_guard lock(tasksSync);
     tasks.push_back(InstantiateTask{templ, std::move(onComplete), position, rotation,
-                                    engine::Ref<engine::Transform>(parent), priority, isWorldSpace});
+                                    engine::Ref<engine::Transform>(parent), priority,
+                                    isWorldSpace});
 }
 
 std::size_t ObjectInstantiateAsyncHelper::Pending() const {
@@ -48,8 +50,9 @@ void ObjectInstantiateAsyncHelper::OnSingletonUpdate(float deltaTime) {
         InstantiateTask task = std::move(tasks.front());
         tasks.pop_front();
         // A parent destroyed while waiting counts as none.
-        ObjectInstantiateHelper::Instantiate(task.obj, task.onComplete, task.position, task.rotation,
-                                             task.parent.Get(), task.priority, task.isWorldSpace);
+        ObjectInstantiateHelper::Instantiate(task.obj, task.onComplete, task.position,
+                                             task.rotation, task.parent.Get(), task.priority,
+                                             task.isWorldSpace);
     }
 }
 

@@ -24,15 +24,15 @@ struct ObjectInstantiateHelper {
                             bool isWorldSpace = false);
     static void Instantiate(const engine::Ref<engine::Object>& templ, const OnComplete& onComplete,
                             int priority = 0, bool isWorldSpace = false) {
-        Instantiate(templ, onComplete, engine::Vector3::zero(), engine::Quaternion::identity(), nullptr,
-                    priority, isWorldSpace);
+        Instantiate(templ, onComplete, engine::Vector3::zero(), engine::Quaternion::identity(),
+                    nullptr, priority, isWorldSpace);
     }
 };
 
 // Queues instantiations and makes at most Max of them every Delay seconds of game time, so that
 // background work never makes many instances in one frame. First in, first out.
 class ObjectInstantiateAsyncHelper : public QXSingletonUpdate<ObjectInstantiateAsyncHelper> {
-public:
+  public:
     static constexpr float Delay = 3.0f;
     static constexpr int Max = 5;
 
@@ -47,11 +47,13 @@ public:
     };
 
     // Safe from any thread; the priority is stored and does not change the order.
-    void Instantiate(const engine::Ref<engine::Object>& templ, ObjectInstantiateHelper::OnComplete onComplete,
-                     engine::Vector3 position, engine::Quaternion rotation,
-                     engine::Transform* parent = nullptr, int priority = 0, bool isWorldSpace = false);
-    void Instantiate(const engine::Ref<engine::Object>& templ, ObjectInstantiateHelper::OnComplete onComplete,
-                     int priority = 0, bool isWorldSpace = false) {
+    void Instantiate(const engine::Ref<engine::Object>& templ,
+                     ObjectInstantiateHelper::OnComplete onComplete, engine::Vector3 position,
+                     engine::Quaternion rotation, engine::Transform* parent = nullptr,
+                     int priority = 0, bool isWorldSpace = false);
+    void Instantiate(const engine::Ref<engine::Object>& templ,
+                     ObjectInstantiateHelper::OnComplete onComplete, int priority = 0,
+                     bool isWorldSpace = false) {
         Instantiate(templ, std::move(onComplete), engine::Vector3::zero(),
                     engine::Quaternion::identity(), nullptr, priority, isWorldSpace);
     }
@@ -61,7 +63,7 @@ public:
     // Forgets the queue; its callbacks are never called.
     void OnSingletonRelease() override;
 
-private:
+  private:
     mutable std::recursive_mutex tasksSync;
     std::deque<InstantiateTask> tasks;
     float _delayTime = 0;

@@ -19,7 +19,7 @@ namespace core {
 // run under the pool's lock.
 template <class T>
 class ObjectPool {
-public:
+  public:
     using Action = std::function<void(T&)>;
 
     ObjectPool(Action actionOnGet = nullptr, Action actionOnRelease = nullptr)
@@ -64,7 +64,7 @@ public:
         return m_CountAll - static_cast<int>(m_Stack.size());
     }
 
-private:
+  private:
     std::vector<std::shared_ptr<T>> m_Stack;
     Action m_ActionOnGet;
     Action m_ActionOnRelease;
@@ -79,7 +79,7 @@ namespace utility {
 // The unlocked pool: each pool must be used by one thread at a time.
 template <class T>
 class BasePool {
-public:
+  public:
     using Action = std::function<void(T&)>;
 
     BasePool(Action onGet = nullptr, Action onRelease = nullptr)
@@ -106,7 +106,7 @@ public:
 
     int Count() const { return mCount; }
 
-private:
+  private:
     std::vector<std::shared_ptr<T>> mStack;
     Action onGet;
     Action onRelease;

@@ -117,25 +117,26 @@ void QXPool::LoadSource(std::function<void(bool)> continuation) {
     isLoadingSource = true;
     std::weak_ptr<QXPool> weak = weak_from_this();
     auto owner = std::shared_ptr<const void>(shared_from_this());
-    QXLoader::OnLoaded<GameObject> onLoaded(std::weak_ptr<const void>(owner), [weak](Ref<GameObject> loaded,
-                                                                                      bool error) {
-        auto self = weak.lock();
-        if (!self) return;
-        auto waiting = std::move(self->onloadSource);
-        self->onloadSource.clear();
-        if (error || !loaded) {
-            // No template: the waiting callers hear of the failure, and a later step asks again
-            // after a pause, so nothing waits for ever and nothing is made from a missing template.
-            self->isLoadingSource = false;
-            self->_retryTime = AddDelayTime;
-            XLogger::LogErrorFormat("Pool Error: Load Source Fail [{0}]", self->m_id);
-            for (auto& c : waiting) c(false);
-            return;
-        }
-        self->_source = loaded;
-        self->sourceDelivered = true;
-        for (auto& c : waiting) c(true);
-    });
+    QXLoader::OnLoaded<GameObject> onLoaded(
+        std::weak_ptr<const void>(owner), [weak](Ref<GameObject> loaded, bool error) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto waiting = std::move(self->onloadSource);
+            self->onloadSource.clear();
+            if (error || !loaded) {
+                // No template: the waiting callers hear of the failure, and a later step asks again
+                // after a pause, so nothing waits for ever and nothing is made from a missing
+                // template.
+                self->isLoadingSource = false;
+                self->_retryTime = AddDelayTime;
+                XLogger::LogErrorFormat("Pool Error: Load Source Fail [{0}]", self->m_id);
+                for (auto& c : waiting) c(false);
+                return;
+            }
+            self->_source = loaded;
+            self->sourceDelivered = true;
+            for (auto& c : waiting) c(true);
+        });
     QXLoader::Load<GameObject>(BaseID(), ResType(), Vector3::zero(), Quaternion::identity(),
                                PoolMgr::CacheRoot().Get(), onLoaded, {}, _priority, false, false);
 }
@@ -159,8 +160,8 @@ void QXPool::PreloadOne() {
         Vector3::zero(), Quaternion::identity(), _root.Get(), 0, false);
 }
 
-void QXPool::CreateClone(Vector3 position, Quaternion rotation, Ref<Transform> parent, OnClone onComplete,
-                         bool isWorldSpace) {
+void QXPool::CreateClone(Vector3 position, Quaternion rotation, Ref<Transform> parent,
+                         OnClone onComplete, bool isWorldSpace) {
     const int64_t id = m_id;
     ObjectInstantiateHelper::Instantiate(
         Ref<engine::Object>(_source),
@@ -247,7 +248,8 @@ bool QXPool::Instantiate(OnClone onClone, Vector3 position, Quaternion rotation,
 void QXPool::Destroy(const Ref<IPoolUnit>& unit) {
     if (std::find(cache.begin(), cache.end(), unit) != cache.end()) {
         const auto* object = dynamic_cast<const engine::Object*>(unit.Get());
-        XLogger::LogError(std::string("Push same obj ") + (object ? object->ToString() : std::string()));
+        XLogger::LogError(std::string("Push same obj ") +
+                          (object ? object->ToString() : std::string()));
         return;
     }
     RefillLifeTime();
@@ -306,13 +308,15 @@ void PoolMgr::OnSingletonInit() {
     holder->SetActive(false);
 }
 
-std::shared_ptr<QXPool> PoolMgr::CreatePool(int64_t id, int32_t capacity, int32_t maxCapacity, bool preload,
-                                            int32_t preloadCount, int32_t priority, float lifeTime) {
+std::shared_ptr<QXPool> PoolMgr::CreatePool(int64_t id, int32_t capacity, int32_t maxCapacity,
+                                            bool preload, int32_t preloadCount, int32_t priority,
+                                            float lifeTime) {
     auto& mgr = Instance();
     auto it = mgr.pools.find(id);
     if (it != mgr.pools.end()) return it->second;
-    auto pool = std::make_shared<QXPool>(id, QXLOp::GetBaseId(id), QXLOp::GetResType(id), mgr.root,
-                                         preload, preloadCount, capacity, maxCapacity, priority, lifeTime);
+    auto pool =
+        std::make_shared<QXPool>(id, QXLOp::GetBaseId(id), QXLOp::GetResType(id), mgr.root, preload,
+                                 preloadCount, capacity, maxCapacity, priority, lifeTime);
     mgr.pools.insert_or_assign(id, pool);
     return pool;
 }
@@ -324,8 +328,8 @@ std::shared_ptr<QXPool> PoolMgr::CreatePool(int32_t rid, QXLResType resType, int
     auto& mgr = Instance();
     auto it = mgr.pools.find(id);
     if (it != mgr.pools.end()) return it->second;
-    auto pool = std::make_shared<QXPool>(id, rid, resType, mgr.root, preload, preloadCount, capacity,
-                                         maxCapacity, priority, lifeTime);
+    auto pool = std::make_shared<QXPool>(id, rid, resType, mgr.root, preload, preloadCount,
+                                         capacity, maxCapacity, priority, lifeTime);
     mgr.pools.insert_or_assign(id, pool);
     return pool;
 }
@@ -341,7 +345,8 @@ std::shared_ptr<QXPool> PoolMgr::GetPool(int32_t rid, QXLResType resType, bool c
                                          int32_t preloadCount, int32_t priority, float lifeTime) {
     if (auto pool = GetPool(QXLOp::GetResId(rid, resType))) return pool;
     if (!createIfNotExists) return nullptr;
-    return CreatePool(rid, resType, capacity, maxCapacity, preload, preloadCount, priority, lifeTime);
+    return CreatePool(rid, resType, capacity, maxCapacity, preload, preloadCount, priority,
+                      lifeTime);
 }
 
 void PoolMgr::DestroyPool(int64_t id) {
@@ -358,7 +363,8 @@ void PoolMgr::DoActionPool(int64_t id, const std::function<void(QXPool&)>& actio
     }
 }
 
-void PoolMgr::DoActionPool(int32_t rid, QXLResType resType, const std::function<void(QXPool&)>& action) {
+void PoolMgr::DoActionPool(int32_t rid, QXLResType resType,
+                           const std::function<void(QXPool&)>& action) {
     DoActionPool(QXLOp::GetResId(rid, resType), action);
 }
 

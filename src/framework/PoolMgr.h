@@ -17,15 +17,15 @@ namespace qx {
 
 // One pool of ready instances of one resource, keyed by its combined resource id. Main thread.
 class QXPool : public std::enable_shared_from_this<QXPool> {
-public:
+  public:
     using OnClone = Callback<void(engine::Ref<IPoolUnit>, bool)>;
 
     static constexpr float UnloadDelayTime = 5.0f;
     static constexpr float AddDelayTime = 1.0f;
 
     QXPool(int64_t id, int32_t rid, QXLResType resType, engine::Ref<engine::Transform> root = {},
-           bool preload = true, int32_t preloadCount = 0, int32_t capacity = 0, int32_t maxCapacity = 0,
-           int32_t priority = 0, float lifeTime = 0);
+           bool preload = true, int32_t preloadCount = 0, int32_t capacity = 0,
+           int32_t maxCapacity = 0, int32_t priority = 0, float lifeTime = 0);
 
     int64_t ID() const { return m_id; }
     void SetID(int64_t id) { m_id = id; }
@@ -45,9 +45,10 @@ public:
     // True when a cached unit was served and onClone already ran; false when a clone is on its way.
     bool Instantiate(OnClone onClone, engine::Vector3 position, engine::Quaternion rotation,
                      engine::Transform* parent = nullptr, bool isWorldSpace = false);
-    bool Instantiate(OnClone onClone, engine::Transform* parent = nullptr, bool isWorldSpace = false) {
-        return Instantiate(std::move(onClone), engine::Vector3::zero(), engine::Quaternion::identity(),
-                           parent, isWorldSpace);
+    bool Instantiate(OnClone onClone, engine::Transform* parent = nullptr,
+                     bool isWorldSpace = false) {
+        return Instantiate(std::move(onClone), engine::Vector3::zero(),
+                           engine::Quaternion::identity(), parent, isWorldSpace);
     }
     // Takes the unit back into the cache (or unloads it when the cache is full).
     void Destroy(const engine::Ref<IPoolUnit>& unit);
@@ -55,7 +56,7 @@ public:
     void ClearCache();
     void UpdateDeltaTime(float deltaTime);
 
-private:
+  private:
     void LoadSource(std::function<void(bool loaded)> continuation);
     void PreloadOne();
     void CreateClone(engine::Vector3 position, engine::Quaternion rotation,
@@ -86,14 +87,14 @@ private:
     engine::Ref<engine::Transform> _root;
     bool isLoadingSource = false;
     bool sourceDelivered = false;  // a template arrived once (it may have been destroyed since)
-    float _retryTime = 0;  // after a failed template load, before the next request
+    float _retryTime = 0;          // after a failed template load, before the next request
     std::vector<std::function<void(bool)>> onloadSource;
 };
 
 // Owns every pool, drives their timers on every fifth frame and parks cached units under one
 // hidden holder object.
 class PoolMgr : public QXSingletonUpdate<PoolMgr> {
-public:
+  public:
     static constexpr const char* Layer_Ignore = "Ignore";
     using Pools = OrderedMap<int64_t, std::shared_ptr<QXPool>>;
 
@@ -110,20 +111,22 @@ public:
                                               int32_t preloadCount = 0, int32_t priority = 0,
                                               float lifeTime = 0);
     static std::shared_ptr<QXPool> GetPool(int64_t id);
-    static std::shared_ptr<QXPool> GetPool(int32_t rid, QXLResType resType, bool createIfNotExists = false,
-                                           int32_t capacity = 0, int32_t maxCapacity = 0,
-                                           bool preload = true, int32_t preloadCount = 0,
-                                           int32_t priority = 0, float lifeTime = 0);
+    static std::shared_ptr<QXPool> GetPool(int32_t rid, QXLResType resType,
+                                           bool createIfNotExists = false, int32_t capacity = 0,
+                                           int32_t maxCapacity = 0, bool preload = true,
+                                           int32_t preloadCount = 0, int32_t priority = 0,
+                                           float lifeTime = 0);
     static void DestroyPool(int64_t id);
     static void DestroyPool(const std::shared_ptr<QXPool>& pool);
     static void DoActionPool(int64_t id, const std::function<void(QXPool&)>& action);
-    static void DoActionPool(int32_t rid, QXLResType resType, const std::function<void(QXPool&)>& action);
+    static void DoActionPool(int32_t rid, QXLResType resType,
+                             const std::function<void(QXPool&)>& action);
     static void Release();
 
     void OnSingletonInit() override;
     void OnSingletonUpdate(float deltaTime) override;
 
-private:
+  private:
     Pools pools;
     engine::Ref<engine::Transform> root;
     int ignoreLayer = 0;

@@ -4,7 +4,9 @@
 
 namespace qx {
 
-engine::Ref<engine::GameObject> PoolUnit::PoolObj() { return engine::Ref<engine::GameObject>(&gameObject()); }
+engine::Ref<engine::GameObject> PoolUnit::PoolObj() {
+    return engine::Ref<engine::GameObject>(&gameObject());
+}
 
 void PoolUnit::PoolPush() {
     if (auto pool = PoolMgr::GetPool(poolId)) {

@@ -10,7 +10,7 @@ namespace qx {
 
 // The unit a pool adds to a clone that carries no IPoolUnit of its own.
 class PoolUnit final : public engine::Behaviour, public IPoolUnit {
-public:
+  public:
     engine::Ref<engine::GameObject> PoolObj() override;
     int64_t PoolID() const override { return poolId; }
     void SetPoolID(int64_t id) override { poolId = id; }
@@ -20,13 +20,13 @@ public:
     void PoolPush() override;
     void PoolUnload() override;
 
-private:
+  private:
     int64_t poolId = 0;
 };
 
 // A pooled view: a behaviour with an element table that is also a pool unit.
 class QXBaseRefPoolBehaviour : public QXBaseRefBehaviour, public IPoolUnit {
-public:
+  public:
     engine::Ref<engine::GameObject> PoolObj() override;
     int64_t PoolID() const override { return _poolId; }
     void SetPoolID(int64_t id) override { _poolId = id; }
@@ -36,7 +36,7 @@ public:
     void PoolPush() override;
     void PoolUnload() override;
 
-private:
+  private:
     int64_t _poolId = 0;
 };
 

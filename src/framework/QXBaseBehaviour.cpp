@@ -46,7 +46,8 @@ engine::Routine repeatSeconds(float delay, float duration, QXBaseBehaviour::OnDo
 }
 
 engine::Routine repeatSecondsAction(float delay, float duration, Action action,
-                                    QXBaseBehaviour::OnFinishRepeatSimple isFinish, Action onFinish) {
+                                    QXBaseBehaviour::OnFinishRepeatSimple isFinish,
+                                    Action onFinish) {
     if (delay > 0) co_await engine::WaitForSeconds(delay);
     for (;;) {
         if (isFinish()) {
@@ -86,7 +87,9 @@ engine::Routine endOfFrames(Action action, int frameCount) {
 }  // namespace
 
 bool QXBaseBehaviour::ApplicationIsQuitting() { return shared().applicationIsQuitting; }
-void QXBaseBehaviour::SetApplicationIsQuitting(bool value) { shared().applicationIsQuitting = value; }
+void QXBaseBehaviour::SetApplicationIsQuitting(bool value) {
+    shared().applicationIsQuitting = value;
+}
 
 void QXBaseBehaviour::AddDisposableOnDestroy(rx::DisposablePtr handle) {
     if (!handle) return;
@@ -126,7 +129,8 @@ void QXBaseBehaviour::__s_auto(float delay) {
     QXTickHelper::Waitfor([this] { __s_auto_handle(); }, delay, this);
 }
 
-engine::RoutineHandle QXBaseBehaviour::StartRoutineWaitForSeconds(float delay, OnDoSomthing doSomthing,
+engine::RoutineHandle QXBaseBehaviour::StartRoutineWaitForSeconds(float delay,
+                                                                  OnDoSomthing doSomthing,
                                                                   Args args) {
     return StartRoutine(waitSeconds(delay, std::move(doSomthing), std::move(args)));
 }
@@ -143,10 +147,8 @@ engine::RoutineHandle QXBaseBehaviour::StartRoutineRepeatWaitForSeconds(float de
         repeatSeconds(delay, duration, std::move(doSomthing), std::move(finish), std::move(args)));
 }
 
-engine::RoutineHandle QXBaseBehaviour::StartRoutineRepeatWaitForSeconds(float delay, float duration,
-                                                                        Action action,
-                                                                        OnFinishRepeatSimple isFinish,
-                                                                        Action onFinish) {
+engine::RoutineHandle QXBaseBehaviour::StartRoutineRepeatWaitForSeconds(
+    float delay, float duration, Action action, OnFinishRepeatSimple isFinish, Action onFinish) {
     return StartRoutine(repeatSecondsAction(delay, duration, std::move(action), std::move(isFinish),
                                             std::move(onFinish)));
 }
@@ -154,7 +156,8 @@ engine::RoutineHandle QXBaseBehaviour::StartRoutineRepeatWaitForSeconds(float de
 engine::RoutineHandle QXBaseBehaviour::StartRoutineRepeatWaitEndOfFrame(OnDoSomthing doSomthing,
                                                                         OnFinishRepeat finish,
                                                                         Args args) {
-    return StartRoutine(repeatEndOfFrame(std::move(doSomthing), std::move(finish), std::move(args)));
+    return StartRoutine(
+        repeatEndOfFrame(std::move(doSomthing), std::move(finish), std::move(args)));
 }
 
 engine::RoutineHandle QXBaseBehaviour::StartRoutineRepeatWaitEndOfFrame(Action action,

@@ -17,7 +17,7 @@ namespace qx {
 // The base of every behaviour of the system: underscore hooks, a destruction that runs once and
 // never while the application quits, handles bound to the destruction, and routine helpers.
 class QXBaseBehaviour : public engine::Behaviour, public IDisposableOnDestroy {
-public:
+  public:
     using Args = std::vector<std::any>;
     using OnDoSomthing = std::function<void(const Args&)>;
     using OnFinishRepeat = std::function<bool(const Args&)>;
@@ -43,22 +43,25 @@ public:
     // time, unless this behaviour is destroyed first.
     void __s_auto(float delay);
 
-    engine::RoutineHandle StartRoutineWaitForSeconds(float delay, OnDoSomthing doSomthing, Args args);
+    engine::RoutineHandle StartRoutineWaitForSeconds(float delay, OnDoSomthing doSomthing,
+                                                     Args args);
     engine::RoutineHandle StartRoutineWaitForSeconds(float delay, Action action);
     engine::RoutineHandle StartRoutineRepeatWaitForSeconds(float delay, float duration,
                                                            OnDoSomthing doSomthing,
                                                            OnFinishRepeat finish, Args args);
-    engine::RoutineHandle StartRoutineRepeatWaitForSeconds(float delay, float duration, Action action,
+    engine::RoutineHandle StartRoutineRepeatWaitForSeconds(float delay, float duration,
+                                                           Action action,
                                                            OnFinishRepeatSimple isFinish,
                                                            Action onFinish);
     engine::RoutineHandle StartRoutineRepeatWaitEndOfFrame(OnDoSomthing doSomthing,
                                                            OnFinishRepeat finish, Args args);
-    engine::RoutineHandle StartRoutineRepeatWaitEndOfFrame(Action action, OnFinishRepeatSimple finish,
+    engine::RoutineHandle StartRoutineRepeatWaitEndOfFrame(Action action,
+                                                           OnFinishRepeatSimple finish,
                                                            Action onFinish);
     // With frameCount 0 or less the action runs at once, inside the call.
     engine::RoutineHandle StartRoutineWaitEndOfFrame(Action action, int frameCount);
 
-protected:
+  protected:
     virtual void _OnAwake() {}
     virtual void _OnStart() {}
     virtual void _OnEable() {}
@@ -74,7 +77,7 @@ protected:
     void OnDestroy() final;
     void OnApplicationQuit() final;
 
-private:
+  private:
     std::shared_ptr<rx::CompositeDisposable> disposablesOnDestroy;
     bool calledDestroy = false;
 };
@@ -84,17 +87,17 @@ class QXBehaviour : public QXBaseBehaviour {};
 // A behaviour with an element table on its own object and the pool units it holds, which it
 // gives back to their pools when it is destroyed.
 class QXBaseRefBehaviour : public QXBaseBehaviour, public IQXRefDataBehaviour {
-public:
+  public:
     // The first element table on this object, looked up once (none when it has none).
     engine::Ref<IQXRefData> RefData() override;
     void AddPoolUnits(engine::Ref<IPoolUnit> unit) override;
     // Gives every held unit back to its pool, in the order added, then forgets them.
     void RemovePoolUnits();
 
-protected:
+  protected:
     void _OnDestroy() override;
 
-private:
+  private:
     engine::Ref<IQXRefData> _refData;
     std::unique_ptr<std::vector<engine::Ref<IPoolUnit>>> poolUnits;
 };

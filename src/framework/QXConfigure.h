@@ -6,8 +6,9 @@ namespace qx {
 
 // Project-wide constants read before anything else exists.
 class QXConfigure {
-public:
-    // Prefixes every player-preference key; the start-up entry sets it before any preference is used.
+  public:
+    // Prefixes every player-preference key; the start-up entry sets it before any preference is
+    // used.
     static std::string& ProjectNickName();
     // Allows the quit reactions of the singletons and behaviours.
     static bool& IsCanQuit();

@@ -25,19 +25,32 @@ MonitorState& monitor() {
 
 std::string GameLifeCycleName(GameLifeCycle value) {
     switch (value) {
-        case GameLifeCycle::None: return "None";
-        case GameLifeCycle::Ready: return "Ready";
-        case GameLifeCycle::Splash: return "Splash";
-        case GameLifeCycle::Sync: return "Sync";
-        case GameLifeCycle::SyncLoad: return "SyncLoad";
-        case GameLifeCycle::Preload: return "Preload";
-        case GameLifeCycle::Login: return "Login";
-        case GameLifeCycle::ForceLoad: return "ForceLoad";
-        case GameLifeCycle::FirstFight: return "FirstFight";
-        case GameLifeCycle::FirstClanFigh: return "FirstClanFigh";
-        case GameLifeCycle::Game: return "Game";
-        case GameLifeCycle::Exit: return "Exit";
-        case GameLifeCycle::LazyLoad: return "LazyLoad";
+        case GameLifeCycle::None:
+            return "None";
+        case GameLifeCycle::Ready:
+            return "Ready";
+        case GameLifeCycle::Splash:
+            return "Splash";
+        case GameLifeCycle::Sync:
+            return "Sync";
+        case GameLifeCycle::SyncLoad:
+            return "SyncLoad";
+        case GameLifeCycle::Preload:
+            return "Preload";
+        case GameLifeCycle::Login:
+            return "Login";
+        case GameLifeCycle::ForceLoad:
+            return "ForceLoad";
+        case GameLifeCycle::FirstFight:
+            return "FirstFight";
+        case GameLifeCycle::FirstClanFigh:
+            return "FirstClanFigh";
+        case GameLifeCycle::Game:
+            return "Game";
+        case GameLifeCycle::Exit:
+            return "Exit";
+        case GameLifeCycle::LazyLoad:
+            return "LazyLoad";
     }
     return std::to_string(static_cast<int>(value));
 }

@@ -29,14 +29,14 @@ enum class GameLifeCycle : int16_t {
 std::string GameLifeCycleName(GameLifeCycle value);
 
 class IGameLifeCycle {
-public:
+  public:
     virtual ~IGameLifeCycle() = default;
     virtual void UpdateGameLifeCycle(GameLifeCycle value) = 0;
 };
 
 // The automatic hooks collected at phase changes; nothing in this system implements them.
 class IAuto {
-public:
+  public:
     virtual ~IAuto() = default;
     virtual int32_t OnXAuto(int state) = 0;
 };
@@ -44,14 +44,14 @@ public:
 // Holds the current phase and tells the listeners of every change, last registered first.
 // Listeners are held by identity and unregister themselves before they go. Main thread only.
 class QXGameLifeCycle : public QXSingleton<QXGameLifeCycle> {
-public:
+  public:
     GameLifeCycle LifeCycle() const { return mLifeCycle; }
     void SetLifeCycle(GameLifeCycle value);
 
     void Regist(IGameLifeCycle* listener, bool getValueNow);
     void UnRegist(IGameLifeCycle* listener);
 
-private:
+  private:
     std::vector<IGameLifeCycle*> lifeCycleListeners;
     GameLifeCycle mLifeCycle = GameLifeCycle::None;
 };
@@ -59,7 +59,7 @@ private:
 // Writes each phase change to the console and collects the automatic hook objects registered
 // in the type registry under the interface "XAuto.IAuto".
 class GameLifeCycleMonitor {
-public:
+  public:
     static constexpr const char* kAutoInterface = "XAuto.IAuto";
 
     static void UpdateLifecycle(GameLifeCycle state);

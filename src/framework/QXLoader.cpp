@@ -8,21 +8,36 @@ namespace qx {
 
 std::string QXLResTypeName(QXLResType type) {
     switch (type) {
-        case QXLResType::None: return "None";
-        case QXLResType::TemplateRole: return "TemplateRole";
-        case QXLResType::TemplateParticle: return "TemplateParticle";
-        case QXLResType::TemplateScene: return "TemplateScene";
-        case QXLResType::Template2DBoneAnimation: return "Template2DBoneAnimation";
-        case QXLResType::TemplateUIScene: return "TemplateUIScene";
-        case QXLResType::TemplateUIComponent: return "TemplateUIComponent";
-        case QXLResType::TemplateUIAtlas: return "TemplateUIAtlas";
-        case QXLResType::TemplateTiledMap: return "TemplateTiledMap";
-        case QXLResType::TemplateUIParticle: return "TemplateUIParticle";
-        case QXLResType::Audio: return "Audio";
-        case QXLResType::TextureRoleHalfImage: return "TextureRoleHalfImage";
-        case QXLResType::TextureRoleIcon: return "TextureRoleIcon";
-        case QXLResType::TextureUIImage: return "TextureUIImage";
-        case QXLResType::DepAsset: return "DepAsset";
+        case QXLResType::None:
+            return "None";
+        case QXLResType::TemplateRole:
+            return "TemplateRole";
+        case QXLResType::TemplateParticle:
+            return "TemplateParticle";
+        case QXLResType::TemplateScene:
+            return "TemplateScene";
+        case QXLResType::Template2DBoneAnimation:
+            return "Template2DBoneAnimation";
+        case QXLResType::TemplateUIScene:
+            return "TemplateUIScene";
+        case QXLResType::TemplateUIComponent:
+            return "TemplateUIComponent";
+        case QXLResType::TemplateUIAtlas:
+            return "TemplateUIAtlas";
+        case QXLResType::TemplateTiledMap:
+            return "TemplateTiledMap";
+        case QXLResType::TemplateUIParticle:
+            return "TemplateUIParticle";
+        case QXLResType::Audio:
+            return "Audio";
+        case QXLResType::TextureRoleHalfImage:
+            return "TextureRoleHalfImage";
+        case QXLResType::TextureRoleIcon:
+            return "TextureRoleIcon";
+        case QXLResType::TextureUIImage:
+            return "TextureUIImage";
+        case QXLResType::DepAsset:
+            return "DepAsset";
     }
     return std::to_string(static_cast<int32_t>(type));
 }
@@ -30,10 +45,11 @@ std::string QXLResTypeName(QXLResType type) {
 int64_t QXLOp::GetResId(int32_t id, QXLResType resType) {
     const int64_t type = static_cast<int32_t>(resType);
     int64_t rid = 0;
-    if (__builtin_mul_overflow(type, RID_BASE, &rid) || __builtin_add_overflow(rid, int64_t{id}, &rid)) {
-        throw ArgumentOutOfRangeException("The resource type " + std::to_string(type) +
-                                              " does not fit a combined resource id",
-                                          "resType");
+    if (__builtin_mul_overflow(type, RID_BASE, &rid) ||
+        __builtin_add_overflow(rid, int64_t{id}, &rid)) {
+        throw ArgumentOutOfRangeException(
+            "The resource type " + std::to_string(type) + " does not fit a combined resource id",
+            "resType");
     }
     return rid;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <memory>
+#include <string>
 
 #include "base/Callback.h"
 #include "base/Exception.h"
@@ -45,20 +44,21 @@ struct QXLOp {
 // The registered loader's one operation. The result is delivered only through onLoaded; the
 // return value is none. `type` is the kind asked for (a scene object, or an asset type).
 class IQXL {
-public:
+  public:
     using OnLoaded = Callback<void(engine::Ref<engine::Object>, bool)>;
     virtual ~IQXL() = default;
-    virtual engine::Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
-                                             engine::Vector3 position, engine::Quaternion rotation,
-                                             engine::Transform* parent, engine::Ref<engine::Object> user,
-                                             OnLoaded onLoaded, int32_t prority, bool firstPool,
+    virtual engine::Ref<engine::Object> Load(const std::type_info& type, int32_t id,
+                                             QXLResType resType, engine::Vector3 position,
+                                             engine::Quaternion rotation, engine::Transform* parent,
+                                             engine::Ref<engine::Object> user, OnLoaded onLoaded,
+                                             int32_t prority, bool firstPool,
                                              bool isWorldSpace) = 0;
 };
 
 // The one entry point through which the system asks for a resource; it forwards to the
 // registered loader.
 class QXLoader {
-public:
+  public:
     static constexpr int32_t MinPrority = 0;
     static constexpr int32_t DefaultPrority = 50;
     static constexpr int32_t MaxPrority = 100;
@@ -72,7 +72,8 @@ public:
     template <class T>
     static engine::Ref<T> Load(int32_t id, QXLResType type, engine::Vector3 position,
                                engine::Quaternion rotation, engine::Transform* parent = nullptr,
-                               OnLoaded<T> onLoaded = nullptr, engine::Ref<engine::Object> user = {},
+                               OnLoaded<T> onLoaded = nullptr,
+                               engine::Ref<engine::Object> user = {},
                                int32_t prority = DefaultPrority, bool firstPool = true,
                                bool isWorldSpace = false) {
         auto& loader = Loader();
@@ -83,13 +84,14 @@ public:
     }
     template <class T>
     static engine::Ref<T> Load(int32_t id, QXLResType type, OnLoaded<T> onLoaded = nullptr,
-                               engine::Ref<engine::Object> user = {}, int32_t prority = DefaultPrority,
-                               bool firstPool = true, bool isWorldSpace = false) {
+                               engine::Ref<engine::Object> user = {},
+                               int32_t prority = DefaultPrority, bool firstPool = true,
+                               bool isWorldSpace = false) {
         return Load<T>(id, type, engine::Vector3::zero(), engine::Quaternion::identity(), nullptr,
                        std::move(onLoaded), std::move(user), prority, firstPool, isWorldSpace);
     }
 
-private:
+  private:
     // The same callback over the untyped result, keeping its owner.
     template <class T>
     static IQXL::OnLoaded Untyped(OnLoaded<T> typed) {
@@ -97,7 +99,8 @@ private:
         auto call = [typed](engine::Ref<engine::Object> o, bool error) {
             typed(o.template As<T>(), error);
         };
-        if (typed.HasOwner()) return IQXL::OnLoaded(typed.Identity().owner, call, typed.Identity().key);
+        if (typed.HasOwner())
+            return IQXL::OnLoaded(typed.Identity().owner, call, typed.Identity().key);
         return IQXL::OnLoaded(call);
     }
 };

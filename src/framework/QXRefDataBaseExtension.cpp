@@ -5,7 +5,8 @@ namespace qx {
 using Table = QXRefDataBaseExtension::Table;
 
 Table& QXRefDataBaseExtension::SetVisiable(Table& data, int id, bool visiable, bool /*force*/) {
-    if (auto obj = data.GetEngineElementSceneObject(id)) SceneObjectExtension::SetActiveSafe(obj, visiable);
+    if (auto obj = data.GetEngineElementSceneObject(id))
+        SceneObjectExtension::SetActiveSafe(obj, visiable);
     return data;
 }
 
@@ -21,7 +22,8 @@ bool QXRefDataBaseExtension::GetVisiable(Table& data, int id, bool isSelf) {
 }
 
 Table& QXRefDataBaseExtension::SetPosition(Table& data, int id, Vector3 position, bool local) {
-    if (auto t = data.GetEngineElementTransform(id)) TransformExtension::SetPosistion(t, position, local);
+    if (auto t = data.GetEngineElementTransform(id))
+        TransformExtension::SetPosistion(t, position, local);
     return data;
 }
 
@@ -41,8 +43,10 @@ Vector3 QXRefDataBaseExtension::GetScale(Table& data, int id, Vector3 /*scale*/)
     return t ? t->localScale() : Vector3::zero();
 }
 
-Table& QXRefDataBaseExtension::SetRenderQueue(Table& data, int id, int renderQ, bool /*recursion*/) {
-    if (auto obj = data.GetEngineElementSceneObject(id)) SceneObjectExtension::SetRenderQueue(obj, renderQ, false);
+Table& QXRefDataBaseExtension::SetRenderQueue(Table& data, int id, int renderQ,
+                                              bool /*recursion*/) {
+    if (auto obj = data.GetEngineElementSceneObject(id))
+        SceneObjectExtension::SetRenderQueue(obj, renderQ, false);
     return data;
 }
 
@@ -65,7 +69,8 @@ Table& QXRefDataBaseExtension::SetChildVisiableNum(Table& data, int id, int num)
     return data;
 }
 
-Ref<GameObject> QXRefDataBaseExtension::Instantiate(Table& data, const Ref<Transform>& t, int childId) {
+Ref<GameObject> QXRefDataBaseExtension::Instantiate(Table& data, const Ref<Transform>& t,
+                                                    int childId) {
     auto templ = data.GetEngineElementSceneObject(childId);
     if (!templ) {
         XLogger::LogWarningFormat("RefData:::Instantiate:::[{0}] is null ", childId);

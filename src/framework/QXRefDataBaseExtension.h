@@ -37,7 +37,8 @@ struct QXRefDataBaseExtension {
     template <class T>
     static Ref<T> Instantiate(const Ref<Transform>& t, const Ref<GameObject>& templateObj) {
         if (!t || !templateObj) {
-            XLogger::LogError("QXRefData:::InstantiateAsync:::parent is null or templateObj is null");
+            XLogger::LogError(
+                "QXRefData:::InstantiateAsync:::parent is null or templateObj is null");
             return {};
         }
         return TransformExtension::InstantiateChild<T>(t, templateObj);
@@ -83,19 +84,21 @@ struct QXRefDataBaseExtension {
     static void InstantiateAsync(const Ref<Transform>& parent, const Ref<GameObject>& templateObj,
                                  Callback<void(Ref<T>)> onInst = nullptr) {
         if (!parent || !templateObj) {
-            XLogger::LogError("QXRefData:::InstantiateAsync:::parent is null or templateObj is null");
+            XLogger::LogError(
+                "QXRefData:::InstantiateAsync:::parent is null or templateObj is null");
             return;
         }
         ObjectInstantiateHelper::Instantiate(
             Ref<engine::Object>(templateObj),
-            ObjectInstantiateHelper::OnComplete([parent, onInst](Ref<engine::Object> made, bool error) {
-                auto clone = made.As<GameObject>();
-                if (error || !clone) return;
-                SceneObjectExtension::Show(clone);
-                TransformExtension::Default(Ref<Transform>(&clone->transform()), parent, true);
-                auto t = SceneObjectExtension::GetComponentSafe<T>(clone, true);
-                if (onInst) QXUtility::DoCallback(onInst, t);
-            }),
+            ObjectInstantiateHelper::OnComplete(
+                [parent, onInst](Ref<engine::Object> made, bool error) {
+                    auto clone = made.As<GameObject>();
+                    if (error || !clone) return;
+                    SceneObjectExtension::Show(clone);
+                    TransformExtension::Default(Ref<Transform>(&clone->transform()), parent, true);
+                    auto t = SceneObjectExtension::GetComponentSafe<T>(clone, true);
+                    if (onInst) QXUtility::DoCallback(onInst, t);
+                }),
             0, false);
     }
     template <class T>
@@ -113,7 +116,8 @@ struct QXRefDataBaseExtension {
                                  Callback<void(Ref<T>)> onInst = nullptr) {
         auto parent = data.GetEngineElementTransform(parentId);
         if (!parent) {
-            XLogger::LogWarningFormat("QXRefData:::InstantiateAsync:::parent is null [{0}]", parentId);
+            XLogger::LogWarningFormat("QXRefData:::InstantiateAsync:::parent is null [{0}]",
+                                      parentId);
             return;
         }
         InstantiateAsync<T>(parent, templateObj, std::move(onInst));
@@ -152,7 +156,8 @@ struct QXRefDataBaseExtension {
             return data;
         }
         QXLoader::Load<GameObject>(
-            id, resType, QXLoader::OnLoaded<GameObject>([parent, deliver](Ref<GameObject> obj, bool) {
+            id, resType,
+            QXLoader::OnLoaded<GameObject>([parent, deliver](Ref<GameObject> obj, bool) {
                 if (!obj) return;
                 placeLoaded<T>(obj, parent, deliver);
             }),
@@ -161,9 +166,10 @@ struct QXRefDataBaseExtension {
     }
     template <class T, class K>
     static Table& InstantiatePoolUnitArgs(Table& data, int parentId, int32_t id, QXLResType resType,
-                                          const K& args, Callback<void(Ref<T>, K)> onInst = nullptr) {
-        return InstantiatePoolUnitArgs<T, K>(data, data.GetEngineElementTransform(parentId), id, resType,
-                                             args, std::move(onInst));
+                                          const K& args,
+                                          Callback<void(Ref<T>, K)> onInst = nullptr) {
+        return InstantiatePoolUnitArgs<T, K>(data, data.GetEngineElementTransform(parentId), id,
+                                             resType, args, std::move(onInst));
     }
     template <class T, class K>
     static Table& InstantiatePoolUnitArgs(Table& data, const Ref<Transform>& parent, int32_t id,
@@ -174,7 +180,8 @@ struct QXRefDataBaseExtension {
             if (onInst) QXUtility::DoCallback(onInst, t, args);
         };
         auto warn = [id, resType] {
-            XLogger::LogWarningFormat("InstantiatePoolUnit error id=[{0}]/[{1}]", id, QXLResTypeName(resType));
+            XLogger::LogWarningFormat("InstantiatePoolUnit error id=[{0}]/[{1}]", id,
+                                      QXLResTypeName(resType));
         };
         if (auto pool = PoolMgr::GetPool(QXLOp::GetResId(id, resType))) {
             pool->Instantiate(QXPool::OnClone([deliver, warn](Ref<IPoolUnit> unit, bool error) {
@@ -188,16 +195,16 @@ struct QXRefDataBaseExtension {
                               parent.Get(), false);
             return data;
         }
-        QXLoader::Load<GameObject>(
-            id, resType,
-            QXLoader::OnLoaded<GameObject>([parent, deliver, warn](Ref<GameObject> obj, bool error) {
-                if (error || !obj) {
-                    warn();
-                    return;
-                }
-                placeLoaded<T>(obj, parent, deliver);
-            }),
-            {}, QXLoader::DefaultPrority, true, false);
+        QXLoader::Load<GameObject>(id, resType,
+                                   QXLoader::OnLoaded<GameObject>(
+                                       [parent, deliver, warn](Ref<GameObject> obj, bool error) {
+                                           if (error || !obj) {
+                                               warn();
+                                               return;
+                                           }
+                                           placeLoaded<T>(obj, parent, deliver);
+                                       }),
+                                   {}, QXLoader::DefaultPrority, true, false);
         return data;
     }
     // The unit is registered with the owner r, which gives it back when it is destroyed; a unit
@@ -207,26 +214,27 @@ struct QXRefDataBaseExtension {
                                        QXLResType resType, const K& data,
                                        Callback<void(Ref<T>, K)> setMethod) {
         auto table = r.RefData();
-        Ref<Transform> parent = table ? table->GetEngineElementTransform(parentId) : Ref<Transform>{};
+        Ref<Transform> parent =
+            table ? table->GetEngineElementTransform(parentId) : Ref<Transform>{};
         Ref<IQXRefDataBehaviour> owner(&r);
         if (auto pool = PoolMgr::GetPool(QXLOp::GetResId(id, resType))) {
-            pool->Instantiate(
-                QXPool::OnClone([=](Ref<IPoolUnit> unit, bool error) {
-                    if (!unit || error) {
-                        XLogger::LogErrorFormat("InstantiatePoolUnit error id={0}, type={1}", id,
-                                                QXLResTypeName(resType));
-                        return;
-                    }
-                    if (!parent || !owner) {
-                        unit->PoolPush();
-                        return;
-                    }
-                    owner->AddPoolUnits(unit);
-                    deliverUnit<T>(unit, [&](Ref<T> t) {
-                        if (setMethod) QXUtility::DoCallback(setMethod, t, data);
-                    });
-                }),
-                parent.Get(), false);
+            pool->Instantiate(QXPool::OnClone([=](Ref<IPoolUnit> unit, bool error) {
+                                  if (!unit || error) {
+                                      XLogger::LogErrorFormat(
+                                          "InstantiatePoolUnit error id={0}, type={1}", id,
+                                          QXLResTypeName(resType));
+                                      return;
+                                  }
+                                  if (!parent || !owner) {
+                                      unit->PoolPush();
+                                      return;
+                                  }
+                                  owner->AddPoolUnits(unit);
+                                  deliverUnit<T>(unit, [&](Ref<T> t) {
+                                      if (setMethod) QXUtility::DoCallback(setMethod, t, data);
+                                  });
+                              }),
+                              parent.Get(), false);
             return;
         }
         QXLoader::Load<GameObject>(
@@ -248,8 +256,9 @@ struct QXRefDataBaseExtension {
             {}, QXLoader::MinPrority, false, false);
     }
 
-private:
-    // The unit itself when it is a T, else its object's T (added when missing); its object is shown.
+  private:
+    // The unit itself when it is a T, else its object's T (added when missing); its object is
+    // shown.
     template <class T, class F>
     static void deliverUnit(const Ref<IPoolUnit>& unit, const F& deliver) {
         Ref<T> t = unit.template As<T>();
@@ -260,7 +269,8 @@ private:
     }
     // A destroyed parent counts as none: the object stays where it is.
     template <class T, class F>
-    static void placeLoaded(const Ref<GameObject>& obj, const Ref<Transform>& parent, const F& deliver) {
+    static void placeLoaded(const Ref<GameObject>& obj, const Ref<Transform>& parent,
+                            const F& deliver) {
         SceneObjectExtension::Show(obj);
         if (parent) TransformExtension::Default(Ref<Transform>(&obj->transform()), parent, true);
         deliver(SceneObjectExtension::GetComponentSafe<T>(obj, true));

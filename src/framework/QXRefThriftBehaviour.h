@@ -23,14 +23,14 @@ namespace detail {
 // the handler registration. Derived supplies SetQXThriftData, which differs between them.
 template <class Base, class Derived, class T1>
 class RecordView : public Base, public IResponseParser {
-public:
+  public:
     const std::shared_ptr<T1>& QXThriftData() const { return ___thriftData; }
     // Any record: a T1 becomes the view's record, another kind is ignored.
     void SetTBase(const std::shared_ptr<thrift::Record>& value) { _OnProcessTBase(value); }
 
     void OnParseResponse(const ResponseWrapper& resp) override { SetTBase(resp.response); }
 
-protected:
+  protected:
     virtual bool _OnProcessTBase(const std::shared_ptr<thrift::Record>& record) {
         auto typed = std::dynamic_pointer_cast<T1>(record);
         if (!typed) return false;
@@ -42,7 +42,8 @@ protected:
     virtual void _OnRegistResponseHandler(int16_t responseType) {
         if (auto* table = ResponseTable()) {
             table->Regist(responseType, this);
-            if (std::find(___registered.begin(), ___registered.end(), responseType) == ___registered.end())
+            if (std::find(___registered.begin(), ___registered.end(), responseType) ==
+                ___registered.end())
                 ___registered.push_back(responseType);
         }
     }
@@ -62,7 +63,7 @@ protected:
 
     std::shared_ptr<T1> ___thriftData;
 
-private:
+  private:
     std::vector<int16_t> ___registered;
 };
 }  // namespace detail
@@ -73,14 +74,14 @@ private:
 template <class T1>
 class QXBaseRefThriftBehaviour
     : public detail::RecordView<QXBaseRefBehaviour, QXBaseRefThriftBehaviour<T1>, T1> {
-public:
+  public:
     void SetQXThriftData(std::shared_ptr<T1> value) {
         this->_OnPreprocesseData(value);
         this->___thriftData = std::move(value);
         if (___IsValidThriftData) this->_OnInit();
     }
 
-protected:
+  protected:
     // Runs with the new record while the old one is still stored; may clear ___IsValidThriftData
     // to skip _OnInit for this one assignment.
     void _OnPreprocesseData(const std::shared_ptr<T1>& newData) override {
@@ -95,7 +96,7 @@ protected:
 template <class T1>
 class QXBaseRefThriftPoolBehaviour
     : public detail::RecordView<QXBaseRefPoolBehaviour, QXBaseRefThriftPoolBehaviour<T1>, T1> {
-public:
+  public:
     void SetQXThriftData(std::shared_ptr<T1> value) {
         this->_OnPreprocesseData(value);
         this->___thriftData = std::move(value);

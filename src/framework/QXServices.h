@@ -11,13 +11,13 @@ namespace qx {
 
 // The marker every service implements.
 class IService {
-public:
+  public:
     virtual ~IService() = default;
 };
 
 // The service locator: one implementation per interface type.
 class QXServices : public QXSingleton<QXServices> {
-public:
+  public:
     using Handlers = OrderedMap<std::type_index, std::shared_ptr<IService>>;
 
     // Replaces an earlier service of the same type.
@@ -46,7 +46,7 @@ public:
         handlers.clear();
     }
 
-private:
+  private:
     Handlers handlers;
 };
 

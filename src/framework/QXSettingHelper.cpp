@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "base/Exception.h"
@@ -60,7 +59,8 @@ bool parseInt32(const std::string& text, int32_t& out) {
         if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return false;
     }
     if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
+    if (value > std::numeric_limits<int32_t>::max() ||
+        value < std::numeric_limits<int32_t>::min()) {
         return false;
     }
     out = static_cast<int32_t>(value);

@@ -12,7 +12,7 @@ namespace qx {
 // The run-time switches: a map from integer code to text, kept as compact JSON in one player
 // preference and read as bool, integer or text. Main thread only.
 class QXSettingHelper {
-public:
+  public:
     enum class Code : int32_t {
         RuntimeMode = 1,
         GameMode = 2,
@@ -51,18 +51,23 @@ public:
     static std::string GetString(Code code, const std::string& defaultVal) {
         return GetString(static_cast<int32_t>(code), defaultVal);
     }
-    static bool GetBool(Code code, bool defaultVal) { return GetBool(static_cast<int32_t>(code), defaultVal); }
+    static bool GetBool(Code code, bool defaultVal) {
+        return GetBool(static_cast<int32_t>(code), defaultVal);
+    }
     static int32_t GetI32(Code code, int32_t defaultVal) {
         return GetI32(static_cast<int32_t>(code), defaultVal);
     }
-    static void SetString(Code code, const std::string& val) { SetString(static_cast<int32_t>(code), val); }
+    static void SetString(Code code, const std::string& val) {
+        SetString(static_cast<int32_t>(code), val);
+    }
     static void SetBool(Code code, bool val) { SetBool(static_cast<int32_t>(code), val); }
     static void SetI32(Code code, int32_t val) { SetI32(static_cast<int32_t>(code), val); }
 
     // Empties the loaded map and stores the empty text.
     static void Clear();
 
-    // The preference key of the stored map ("PP_<nick name>_P_P_QXSetting", the preferences' key rule).
+    // The preference key of the stored map ("PP_<nick name>_P_P_QXSetting", the preferences' key
+    // rule).
     static std::string PreferenceKey();
 };
 

@@ -18,7 +18,7 @@ void RegistSingleton(const std::shared_ptr<ISingleton>& singleton);
 // a shared pointer, so a holder of InstancePtr() never dangles after a release.
 template <class T>
 class QXSingleton : public ISingleton {
-public:
+  public:
     static T& Instance() { return *InstancePtr(); }
 
     static std::shared_ptr<T> InstancePtr() {
@@ -46,7 +46,7 @@ public:
         if (s.instance.get() == static_cast<T*>(this)) s.instance.reset();
     }
 
-private:
+  private:
     struct State {
         std::shared_ptr<T> instance;
         State() {
@@ -62,12 +62,14 @@ private:
 // A singleton that QXSingletonHelper also ticks every frame.
 template <class T>
 class QXSingletonUpdate : public QXSingleton<T>, public ISingletonUpdate {
-public:
+  public:
     void OnSingletonUpdate(float) override {}
     engine::Ref<engine::GameObject> sceneObject() const override { return parent; }
-    void set_sceneObject(engine::Ref<engine::GameObject> value) override { parent = std::move(value); }
+    void set_sceneObject(engine::Ref<engine::GameObject> value) override {
+        parent = std::move(value);
+    }
 
-protected:
+  protected:
     engine::Ref<engine::GameObject> parent;
 };
 

@@ -15,7 +15,7 @@ namespace qx {
 // T derives from QXSingletonBehaviour<T>. Each T has its own quitting flag.
 template <class T>
 class QXSingletonBehaviour : public engine::Behaviour {
-public:
+  public:
     // Absent while quitting. Otherwise the recorded instance, else one found in the loaded
     // scenes, else a new scene object named after T that survives scene loads.
     static engine::Ref<T> Instance() {
@@ -37,7 +37,7 @@ public:
     static bool IsDestroyed() { return !state().instance; }
     static bool IsQuit() { return state().applicationIsQuitting; }
 
-protected:
+  protected:
     virtual void _OnAwake() {
         auto& s = state();
         if (s.instance) {
@@ -76,7 +76,7 @@ protected:
         if (QXConfigure::IsCanQuit()) state().applicationIsQuitting = true;
     }
 
-private:
+  private:
     void ClearIfRecorded() {
         if (IsRecordedInstance()) state().instance = {};
     }

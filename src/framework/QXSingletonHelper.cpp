@@ -4,9 +4,9 @@
 
 #include "base/Exception.h"
 #include "base/StaticReset.h"
-#include "framework/QXSingleton.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
+#include "framework/QXSingleton.h"
 #include "framework/XLogger.h"
 #include "rx/EngineBinding.h"
 
@@ -70,7 +70,7 @@ void QXSingletonHelper::SingletonReset() {
     }
     if (list != expected) {
         throw InvalidOperationException(
-                "Collection was modified; enumeration operation may not execute.");
+            "Collection was modified; enumeration operation may not execute.");
     }
 }
 

@@ -12,7 +12,7 @@ namespace qx {
 // plain-object singleton, calls their hooks on registration, ticks the updatable ones once per
 // frame (last registered first) and resets and releases them. Main thread only.
 class QXSingletonHelper : public QXSingletonBehaviour<QXSingletonHelper> {
-public:
+  public:
     using SingletonList = std::vector<std::shared_ptr<ISingleton>>;
 
     // The live list; callers may edit it directly (the update takes one out around a reset).
@@ -34,13 +34,13 @@ public:
     // call guarded so that a failure is logged and the walk goes on.
     static void UpdateSingletons(float deltaTime);
 
-protected:
+  protected:
     void _OnAwake() override;
     void _OnDestroy() override;
     void Update() override;
     void OnApplicationQuit() override;
 
-private:
+  private:
     static void ReleaseAll();
 };
 

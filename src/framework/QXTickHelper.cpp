@@ -18,7 +18,9 @@ rx::DisposablePtr bind(rx::DisposablePtr handle, IDisposableOnDestroy* binder) {
     return RxDisposableExtension::AddTo(std::move(handle), binder);
 }
 
-rx::Clock clockOf(bool ignoreTimeScale) { return ignoreTimeScale ? rx::Clock::Real : rx::Clock::Game; }
+rx::Clock clockOf(bool ignoreTimeScale) {
+    return ignoreTimeScale ? rx::Clock::Real : rx::Clock::Game;
+}
 
 // The one-shot completion switch between a source and the callbacks: once completed, later ticks
 // reach nothing, and the source is stopped.
@@ -78,12 +80,12 @@ rx::DisposablePtr QXTickHelper::Waitfor(Action action, int frameCount, FramePoin
                                         IDisposableOnDestroy* binder) {
     ensureErrorHandler();
     auto relay = std::make_shared<Relay>();
-    relay->source = rx::MainThreadScheduler::IntervalFrames(
-        frameCount, frameType, [relay, action = std::move(action)] {
-            if (relay->completed) return;
-            if (action) action();
-            relay->Complete();
-        });
+    relay->source = rx::MainThreadScheduler::IntervalFrames(frameCount, frameType,
+                                                            [relay, action = std::move(action)] {
+                                                                if (relay->completed) return;
+                                                                if (action) action();
+                                                                relay->Complete();
+                                                            });
     return bind(handleFor(relay), binder);
 }
 
@@ -126,34 +128,38 @@ rx::DisposablePtr QXTickHelper::SecondUpdate(Action action, IDisposableOnDestroy
 
 rx::DisposablePtr QXTickHelper::Update(DeltaAction action, rx::SerialDisposable* binder) {
     ensureErrorHandler();
-    auto handle = rx::MainThreadScheduler::EveryFrame(FramePoint::UpdatePass, [action = std::move(action)] {
-        if (action) action(frameDelta());
-    });
+    auto handle =
+        rx::MainThreadScheduler::EveryFrame(FramePoint::UpdatePass, [action = std::move(action)] {
+            if (action) action(frameDelta());
+        });
     if (binder) binder->Set(handle);
     return handle;
 }
 
 rx::DisposablePtr QXTickHelper::Update(DeltaAction action, IDisposableOnDestroy* binder) {
     ensureErrorHandler();
-    auto handle = rx::MainThreadScheduler::EveryFrame(FramePoint::UpdatePass, [action = std::move(action)] {
-        if (action) action(frameDelta());
-    });
+    auto handle =
+        rx::MainThreadScheduler::EveryFrame(FramePoint::UpdatePass, [action = std::move(action)] {
+            if (action) action(frameDelta());
+        });
     return bind(std::move(handle), binder);
 }
 
 rx::DisposablePtr QXTickHelper::FixedUpdate(DeltaAction action, IDisposableOnDestroy* binder) {
     ensureErrorHandler();
-    auto handle = rx::MainThreadScheduler::EveryFrame(FramePoint::FixedStep, [action = std::move(action)] {
-        if (action) action(fixedDelta());
-    });
+    auto handle =
+        rx::MainThreadScheduler::EveryFrame(FramePoint::FixedStep, [action = std::move(action)] {
+            if (action) action(fixedDelta());
+        });
     return bind(std::move(handle), binder);
 }
 
 rx::DisposablePtr QXTickHelper::LateUpdate(DeltaAction action, IDisposableOnDestroy* binder) {
     ensureErrorHandler();
-    auto handle = rx::MainThreadScheduler::EveryFrame(FramePoint::LateUpdate, [action = std::move(action)] {
-        if (action) action(frameDelta());
-    });
+    auto handle =
+        rx::MainThreadScheduler::EveryFrame(FramePoint::LateUpdate, [action = std::move(action)] {
+            if (action) action(frameDelta());
+        });
     return bind(std::move(handle), binder);
 }
 
@@ -175,12 +181,12 @@ rx::DisposablePtr QXTickHelper::WaitforNoBind(Action action, float delay) {
 rx::DisposablePtr QXTickHelper::WaitforNoBind(Action action, int frameCount, FramePoint frameType) {
     ensureErrorHandler();
     auto relay = std::make_shared<Relay>();
-    relay->source = rx::MainThreadScheduler::IntervalFrames(
-        frameCount, frameType, [relay, action = std::move(action)] {
-            if (relay->completed) return;
-            relay->Complete();
-            QXUtility::DoCallback(action);
-        });
+    relay->source = rx::MainThreadScheduler::IntervalFrames(frameCount, frameType,
+                                                            [relay, action = std::move(action)] {
+                                                                if (relay->completed) return;
+                                                                relay->Complete();
+                                                                QXUtility::DoCallback(action);
+                                                            });
     return handleFor(relay);
 }
 

@@ -16,7 +16,7 @@ using rx::FramePoint;
 // holds, every frame at a point, or at the next dispatcher pass from any thread. Every form but
 // Shot returns the handle that cancels it; forms with an owner bind the handle to it.
 class QXTickHelper {
-public:
+  public:
     using Action = Callback<void()>;
     using DeltaAction = Callback<void(float)>;
     using StateAction = Callback<void(std::shared_ptr<void>)>;
@@ -24,9 +24,11 @@ public:
     // Makes the routine: a step function answering whether it goes on.
     using RoutineFactory = std::function<std::function<bool()>()>;
 
-    static rx::DisposablePtr Waitfor(Action action, float delay, IDisposableOnDestroy* binder = nullptr,
+    static rx::DisposablePtr Waitfor(Action action, float delay,
+                                     IDisposableOnDestroy* binder = nullptr,
                                      bool ignoreTimeScale = false);
-    static rx::DisposablePtr Waitfor(Action action, double delay, IDisposableOnDestroy* binder = nullptr,
+    static rx::DisposablePtr Waitfor(Action action, double delay,
+                                     IDisposableOnDestroy* binder = nullptr,
                                      bool ignoreTimeScale = false) {
         return Waitfor(std::move(action), static_cast<float>(delay), binder, ignoreTimeScale);
     }
@@ -38,14 +40,15 @@ public:
                                     IDisposableOnDestroy* binder);
     static rx::DisposablePtr Repeat(Action action, float delay, float repeatTime,
                                     Condition completeCondition = nullptr,
-                                    IDisposableOnDestroy* binder = nullptr, Action onFinish = nullptr,
-                                    bool ignoreTimeScale = false);
+                                    IDisposableOnDestroy* binder = nullptr,
+                                    Action onFinish = nullptr, bool ignoreTimeScale = false);
     static rx::DisposablePtr Repeat(Action action, int frameCount, IDisposableOnDestroy* binder,
                                     FramePoint frameType = FramePoint::EndOfFrame);
     static rx::DisposablePtr Repeat(Action action, int frameCount,
                                     FramePoint frameType = FramePoint::EndOfFrame,
                                     Condition completeCondition = nullptr,
-                                    IDisposableOnDestroy* binder = nullptr, Action onFinish = nullptr);
+                                    IDisposableOnDestroy* binder = nullptr,
+                                    Action onFinish = nullptr);
 
     // On the next frame, then every second of game time.
     static rx::DisposablePtr SecondUpdate(Action action, IDisposableOnDestroy* binder = nullptr);

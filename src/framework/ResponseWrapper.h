@@ -18,7 +18,7 @@ struct ResponseWrapper {
 };
 
 class IResponseParser {
-public:
+  public:
     virtual ~IResponseParser() = default;
     virtual void OnParseResponse(const ResponseWrapper& resp) = 0;
 };
@@ -26,7 +26,7 @@ public:
 // What the framework uses of the network layer's response handler table; that layer registers
 // its table with QXServices under this interface.
 class IResponseParseHelper : public IService {
-public:
+  public:
     // Appends the handler to the list of that type unless it is listed already.
     virtual void Regist(int16_t respType, IResponseParser* handler) = 0;
     // Removes it when both exist.

@@ -46,7 +46,8 @@ void SceneObjectExtension::DestroySceneObject(const Ref<GameObject>& obj, bool s
     engine::Destroy(Ref<engine::Object>(obj));
 }
 
-Ref<GameObject> SceneObjectExtension::SetLayer(const Ref<GameObject>& obj, int layer, bool recursion) {
+Ref<GameObject> SceneObjectExtension::SetLayer(const Ref<GameObject>& obj, int layer,
+                                               bool recursion) {
     if (recursion) {
         setLayerRecursive(obj->transform(), layer);
     } else {
@@ -55,7 +56,8 @@ Ref<GameObject> SceneObjectExtension::SetLayer(const Ref<GameObject>& obj, int l
     return obj;
 }
 
-void SceneObjectExtension::SetRenderQueue(const Ref<GameObject>& obj, int renderQ, bool /*recursion*/) {
+void SceneObjectExtension::SetRenderQueue(const Ref<GameObject>& obj, int renderQ,
+                                          bool /*recursion*/) {
     for (auto& renderer : obj->GetComponentsInChildren<engine::Renderer>(false)) {
         for (const auto& material : renderer->materials()) {
             if (material) material->set_renderQueue(renderQ);
@@ -100,13 +102,14 @@ Ref<GameObject> SceneObjectExtension::SendMessageSafe(const Ref<GameObject>& obj
 
 Ref<GameObject> SceneObjectExtension::InstantiateChild(const Ref<GameObject>& obj,
                                                        const Ref<GameObject>& templ) {
-    return InstantiateChild(obj, templ, Vector3::zero(), Vector3::one(), Quaternion::identity(), true);
+    return InstantiateChild(obj, templ, Vector3::zero(), Vector3::one(), Quaternion::identity(),
+                            true);
 }
 
 Ref<GameObject> SceneObjectExtension::InstantiateChild(const Ref<GameObject>& obj,
-                                                       const Ref<GameObject>& templ, Vector3 position,
-                                                       Vector3 scale, Quaternion rotation,
-                                                       bool rebuildLayer) {
+                                                       const Ref<GameObject>& templ,
+                                                       Vector3 position, Vector3 scale,
+                                                       Quaternion rotation, bool rebuildLayer) {
     auto clone = engine::Instantiate(templ);
     Transform& t = clone->transform();
     t.SetParent(&obj->transform(), false);
@@ -136,7 +139,8 @@ std::string ComponentExtension::ToDebug(const Ref<engine::Component>& c) {
     return TransformExtension::ToDebug(Ref<Transform>(&c->transform()));
 }
 
-Ref<Transform> TransformExtension::SetPosistion(const Ref<Transform>& t, Vector3 position, bool local) {
+Ref<Transform> TransformExtension::SetPosistion(const Ref<Transform>& t, Vector3 position,
+                                                bool local) {
     if (local) {
         t->set_localPosition(position);
     } else {
@@ -150,7 +154,8 @@ Ref<Transform> TransformExtension::SetSize(const Ref<Transform>& t, Vector3 size
     return t;
 }
 
-Ref<Transform> TransformExtension::SetRotation(const Ref<Transform>& t, Quaternion rotation, bool local) {
+Ref<Transform> TransformExtension::SetRotation(const Ref<Transform>& t, Quaternion rotation,
+                                               bool local) {
     if (local) {
         t->set_localRotation(rotation);
     } else {
@@ -195,7 +200,8 @@ Ref<Transform> TransformExtension::ClearChildren(const Ref<Transform>& t) {
     return t;
 }
 
-std::vector<Ref<Transform>> TransformExtension::ListChildren(const Ref<Transform>& root, bool recursion) {
+std::vector<Ref<Transform>> TransformExtension::ListChildren(const Ref<Transform>& root,
+                                                             bool recursion) {
     std::vector<Ref<Transform>> result;
     std::deque<Ref<Transform>> work{root};
     while (!work.empty()) {

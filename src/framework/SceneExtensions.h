@@ -29,7 +29,9 @@ struct SceneObjectExtension {
     static Ref<GameObject> Hide(const Ref<GameObject>& obj);
     static Ref<GameObject> SetActiveSafe(const Ref<GameObject>& obj, bool val);
     static bool IsShow(const Ref<GameObject>& obj, bool isSelf = true);
-    static bool IsHide(const Ref<GameObject>& obj, bool isSelf = true) { return !IsShow(obj, isSelf); }
+    static bool IsHide(const Ref<GameObject>& obj, bool isSelf = true) {
+        return !IsShow(obj, isSelf);
+    }
     static void DestroySceneObject(const Ref<GameObject>& obj, bool safeMode = false);
     // Depth first in child order.
     static Ref<GameObject> SetLayer(const Ref<GameObject>& obj, int layer, bool recursion = true);
@@ -38,15 +40,18 @@ struct SceneObjectExtension {
     static void SetRenderQueue(const Ref<GameObject>& obj, int renderQ, bool recursion = true);
     static Ref<GameObject> SetScale(const Ref<GameObject>& obj, Vector3 scale);
     // World position by default (unlike TransformExtension::SetPosistion).
-    static Ref<GameObject> SetPosition(const Ref<GameObject>& obj, Vector3 position, bool isLocal = false);
+    static Ref<GameObject> SetPosition(const Ref<GameObject>& obj, Vector3 position,
+                                       bool isLocal = false);
     static Ref<GameObject> SendMessageSafe(
         const Ref<GameObject>& obj, std::string_view methodName, const std::any& value = {},
         engine::SendMessageOptions options = engine::SendMessageOptions::DontRequireReceiver);
-    static Ref<GameObject> InstantiateChild(const Ref<GameObject>& obj, const Ref<GameObject>& templ);
+    static Ref<GameObject> InstantiateChild(const Ref<GameObject>& obj,
+                                            const Ref<GameObject>& templ);
     // Clone under obj with the placement given, shown, and, with rebuildLayer, given obj's layer
     // unless obj is on the layer named "default" or already shares the clone's layer.
-    static Ref<GameObject> InstantiateChild(const Ref<GameObject>& obj, const Ref<GameObject>& templ,
-                                            Vector3 position, Vector3 scale, Quaternion rotation,
+    static Ref<GameObject> InstantiateChild(const Ref<GameObject>& obj,
+                                            const Ref<GameObject>& templ, Vector3 position,
+                                            Vector3 scale, Quaternion rotation,
                                             bool rebuildLayer = true);
     template <class T>
     static Ref<T> InstantiateChild(const Ref<GameObject>& obj, const Ref<GameObject>& templ) {
@@ -56,8 +61,8 @@ struct SceneObjectExtension {
     static Ref<T> InstantiateChild(const Ref<GameObject>& obj, const Ref<GameObject>& templ,
                                    Vector3 position, Vector3 scale, Quaternion rotation,
                                    bool rebuildLayer = true) {
-        return GetComponentSafe<T>(InstantiateChild(obj, templ, position, scale, rotation, rebuildLayer),
-                                   true);
+        return GetComponentSafe<T>(
+            InstantiateChild(obj, templ, position, scale, rotation, rebuildLayer), true);
     }
     // The object's T; with safeMode a missing T is added. None for a T that is no component type.
     template <class T>
@@ -78,20 +83,27 @@ struct SceneObjectExtension {
         return obj ? obj->GetComponents<T>() : std::vector<Ref<T>>{};
     }
     template <class T>
-    static Ref<T> GetComponentInChildrenSafe(const Ref<GameObject>& obj, bool includeInactive = false) {
-        if constexpr (!std::is_base_of_v<engine::Component, T>) return {};
-        else return obj ? obj->GetComponentInChildren<T>(includeInactive) : Ref<T>{};
+    static Ref<T> GetComponentInChildrenSafe(const Ref<GameObject>& obj,
+                                             bool includeInactive = false) {
+        if constexpr (!std::is_base_of_v<engine::Component, T>)
+            return {};
+        else
+            return obj ? obj->GetComponentInChildren<T>(includeInactive) : Ref<T>{};
     }
     template <class T>
     static Ref<T> GetComponentInParentSafe(const Ref<GameObject>& obj) {
-        if constexpr (!std::is_base_of_v<engine::Component, T>) return {};
-        else return obj ? obj->GetComponentInParent<T>() : Ref<T>{};
+        if constexpr (!std::is_base_of_v<engine::Component, T>)
+            return {};
+        else
+            return obj ? obj->GetComponentInParent<T>() : Ref<T>{};
     }
     template <class T>
     static std::vector<Ref<T>> GetComponentsInChildrenSafe(const Ref<GameObject>& obj,
                                                            bool includeInactive = false) {
-        if constexpr (!std::is_base_of_v<engine::Component, T>) return {};
-        else return obj ? obj->GetComponentsInChildren<T>(includeInactive) : std::vector<Ref<T>>{};
+        if constexpr (!std::is_base_of_v<engine::Component, T>)
+            return {};
+        else
+            return obj ? obj->GetComponentsInChildren<T>(includeInactive) : std::vector<Ref<T>>{};
     }
     static std::string ToDebug(const Ref<GameObject>& obj);
 };
@@ -100,7 +112,8 @@ struct SceneObjectExtension {
 // transition is under way then. Checked once per frame from the next frame; the check ends
 // without a call when the animator is destroyed first.
 struct RxAnimatorExtension {
-    static void OnCurrentStateComplete(const Ref<engine::Animator>& animator, std::function<void()> onCompleted);
+    static void OnCurrentStateComplete(const Ref<engine::Animator>& animator,
+                                       std::function<void()> onCompleted);
 };
 
 struct ComponentExtension {
@@ -114,7 +127,8 @@ struct ComponentExtension {
         return SceneObjectExtension::GetComponentsSafe<T>(objectOf(c));
     }
     template <class T>
-    static Ref<T> GetComponentInChildrenSafe(const Ref<engine::Component>& c, bool includeInactive = false) {
+    static Ref<T> GetComponentInChildrenSafe(const Ref<engine::Component>& c,
+                                             bool includeInactive = false) {
         return SceneObjectExtension::GetComponentInChildrenSafe<T>(objectOf(c), includeInactive);
     }
     template <class T>
@@ -128,7 +142,7 @@ struct ComponentExtension {
     }
     static std::string ToDebug(const Ref<engine::Component>& c);
 
-private:
+  private:
     static Ref<GameObject> objectOf(const Ref<engine::Component>& c) {
         return c ? Ref<GameObject>(&c->gameObject()) : Ref<GameObject>{};
     }
@@ -136,9 +150,11 @@ private:
 
 struct TransformExtension {
     // Local by default.
-    static Ref<Transform> SetPosistion(const Ref<Transform>& t, Vector3 position, bool local = true);
+    static Ref<Transform> SetPosistion(const Ref<Transform>& t, Vector3 position,
+                                       bool local = true);
     static Ref<Transform> SetSize(const Ref<Transform>& t, Vector3 size);
-    static Ref<Transform> SetRotation(const Ref<Transform>& t, Quaternion rotation, bool local = true);
+    static Ref<Transform> SetRotation(const Ref<Transform>& t, Quaternion rotation,
+                                      bool local = true);
     // Under parent (when given) with a clean local placement and, with setLayer, the parent's layer
     // over the whole subtree.
     static Ref<Transform> Default(const Ref<Transform>& t, const Ref<Transform>& parent = {},
@@ -162,7 +178,8 @@ struct TransformExtension {
     }
     // With recursion: root and every descendant breadth first, root first; without: root's
     // direct children.
-    static std::vector<Ref<Transform>> ListChildren(const Ref<Transform>& root, bool recursion = true);
+    static std::vector<Ref<Transform>> ListChildren(const Ref<Transform>& root,
+                                                    bool recursion = true);
     template <class T>
     static std::vector<Ref<T>> ListComponents(const Ref<Transform>& root, bool recursion = true) {
         std::vector<Ref<T>> out;
@@ -175,7 +192,7 @@ struct TransformExtension {
     // "[root (Transform)]=>[panel (Transform)]=>[t (Transform)]"
     static std::string ToDebug(const Ref<Transform>& t);
 
-private:
+  private:
     static Ref<GameObject> objectOf(const Ref<Transform>& t) {
         return t ? Ref<GameObject>(&t->gameObject()) : Ref<GameObject>{};
     }

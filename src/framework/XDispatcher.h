@@ -2,8 +2,8 @@
 
 #include <deque>
 #include <functional>
-#include <type_traits>
 #include <mutex>
+#include <type_traits>
 
 #include "framework/XTask.h"
 
@@ -11,14 +11,14 @@ namespace qx {
 
 // What a host would implement to call the dispatcher once per frame on the main thread.
 class IMainThreadHandler {
-public:
+  public:
     virtual ~IMainThreadHandler() = default;
     virtual void AttachMainThread(std::function<void()> tick) = 0;
 };
 
 // Queues work for the main thread. Until Initialize has run, every queueing form fails.
 class XDispatcher {
-public:
+  public:
     static XDispatcher& Instance();
 
     // Once; later calls do nothing.
@@ -31,8 +31,7 @@ public:
     // The return type names the task without instantiating it, so deducing T = void for the
     // overload above stays a silent mismatch.
     template <class T>
-        requires(!std::is_void_v<T>)
-    std::shared_ptr<XTaskT<T>> TaskToMainThread(std::function<T()> f) {
+    requires(!std::is_void_v<T>) std::shared_ptr<XTaskT<T>> TaskToMainThread(std::function<T()> f) {
         auto source = std::make_shared<XTaskCompletionSource<T>>();
         ToMainThread([source, f = std::move(f)] {
             try {
@@ -44,7 +43,7 @@ public:
         return source->Task();
     }
 
-private:
+  private:
     mutable std::mutex m_sync;
     bool m_initialized = false;
     std::deque<std::function<void()>> m_q;

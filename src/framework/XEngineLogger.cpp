@@ -27,9 +27,15 @@ bool XEngineLogger::HandleMessage(XLogger::Message message) {
     line.append(message.text);
     switch (message.type) {
         case LogLevel::Error:
-        case LogLevel::Assert: engine::Debug::LogError(line, context); break;
-        case LogLevel::Warning: engine::Debug::LogWarning(line, context); break;
-        default: engine::Debug::Log(line, context); break;
+        case LogLevel::Assert:
+            engine::Debug::LogError(line, context);
+            break;
+        case LogLevel::Warning:
+            engine::Debug::LogWarning(line, context);
+            break;
+        default:
+            engine::Debug::Log(line, context);
+            break;
     }
     return false;
 }

@@ -9,7 +9,7 @@ namespace qx {
 // Forwards every message to the engine's console: exceptions as exceptions, the rest with their
 // level, tag, stamped text and context object.
 class XEngineLogger : public IXLogger {
-public:
+  public:
     static const std::shared_ptr<XEngineLogger>& Instance();
     static void Regist() { XLogger::Regist(Instance()); }
     static void Unregist() { XLogger::Unregist(Instance()); }

@@ -13,7 +13,7 @@ namespace qx {
 // Buffers messages from any thread and appends them, grouped by subject (the tag, or the level's
 // name), to "Log_<subject>.txt" under the log folder on each OnUpdate.
 class XFileRuntimeLogger : public QXSingleton<XFileRuntimeLogger>, public IXLogger {
-public:
+  public:
     static void Regist();
     static void Unregist();
 
@@ -30,7 +30,7 @@ public:
     // would buffer every later message for ever, since the next Instance() is a new object.
     void OnSingletonRelease() override;
 
-private:
+  private:
     std::mutex m_sync;
     std::vector<XLogger::Message> m_list;
     std::string m_root;

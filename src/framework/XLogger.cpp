@@ -57,11 +57,16 @@ std::exception_ptr pointerTo(const std::exception& e) {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Error: return "Error";
-        case LogLevel::Assert: return "Assert";
-        case LogLevel::Warning: return "Warning";
-        case LogLevel::Log: return "Log";
-        case LogLevel::Exception: return "Exception";
+        case LogLevel::Error:
+            return "Error";
+        case LogLevel::Assert:
+            return "Assert";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Log:
+            return "Log";
+        case LogLevel::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -95,17 +100,20 @@ void XLogger::Log(std::string_view message, std::string_view tag, const engine::
     Dispatch(LogLevel::Log, std::string(message), nullptr, tag, context);
 }
 
-void XLogger::LogWarning(std::string_view message, std::string_view tag, const engine::Object* context) {
+void XLogger::LogWarning(std::string_view message, std::string_view tag,
+                         const engine::Object* context) {
     if (IsDisable()) return;
     Dispatch(LogLevel::Warning, std::string(message), nullptr, tag, context);
 }
 
-void XLogger::LogError(std::string_view message, std::string_view tag, const engine::Object* context) {
+void XLogger::LogError(std::string_view message, std::string_view tag,
+                       const engine::Object* context) {
     if (IsDisable()) return;
     Dispatch(LogLevel::Error, std::string(message), nullptr, tag, context);
 }
 
-void XLogger::Log(const std::exception& message, std::string_view tag, const engine::Object* context) {
+void XLogger::Log(const std::exception& message, std::string_view tag,
+                  const engine::Object* context) {
     if (IsDisable()) return;
     Dispatch(LogLevel::Log, ExceptionExtension::GetDetailMessage(message), pointerTo(message), tag,
              context);
@@ -115,7 +123,8 @@ void XLogger::LogException(const std::exception& exception, std::string_view tag
                            const engine::Object* context) {
     auto ptr = pointerTo(exception);
     if (!ptr) ptr = std::make_exception_ptr(std::runtime_error(exception.what()));
-    Dispatch(LogLevel::Exception, ExceptionExtension::GetDetailMessage(exception), ptr, tag, context);
+    Dispatch(LogLevel::Exception, ExceptionExtension::GetDetailMessage(exception), ptr, tag,
+             context);
 }
 
 void XLogger::LogException(std::exception_ptr exception, std::string_view tag,
@@ -146,7 +155,8 @@ void XLogger::Dispatch(LogLevel level, std::string text, std::exception_ptr exce
     message.type = level;
     message.text = FormatWithTime(text);
     message.tag = std::string(tag);
-    if (context) message.context = engine::Ref<engine::Object>(const_cast<engine::Object*>(context));
+    if (context)
+        message.context = engine::Ref<engine::Object>(const_cast<engine::Object*>(context));
     for (const auto& subscriber : *subscribers) {
         if (subscriber) subscriber->HandleMessage(message);
     }
@@ -154,14 +164,16 @@ void XLogger::Dispatch(LogLevel level, std::string text, std::exception_ptr exce
 
 void XLogger::FormatFailed(const std::exception& failure) {
     auto ptr = pointerTo(failure);
-    console::WriteException(ptr ? ptr : std::make_exception_ptr(std::runtime_error(failure.what())));
+    console::WriteException(ptr ? ptr
+                                : std::make_exception_ptr(std::runtime_error(failure.what())));
 }
 
 std::string XLogger::FormatWithTime(std::string_view text) {
     return FormatWithTime(text, std::chrono::system_clock::now());
 }
 
-std::string XLogger::FormatWithTime(std::string_view text, std::chrono::system_clock::time_point at) {
+std::string XLogger::FormatWithTime(std::string_view text,
+                                    std::chrono::system_clock::time_point at) {
     using namespace std::chrono;
     const std::time_t seconds = system_clock::to_time_t(at);
     std::tm local{};

@@ -21,12 +21,12 @@ class IXLogger;
 // subscriber. Without subscribers it costs one test (exceptions still reach the console).
 // Any thread may log; subscribers may be added or removed while others log.
 class XLogger {
-public:
+  public:
     struct Message {
         std::exception_ptr exception;  // set when the logged object is an exception
         LogLevel type = LogLevel::Log;
-        std::string text;  // the time-stamped text
-        std::string tag;   // empty when the caller gave none
+        std::string text;                     // the time-stamped text
+        std::string tag;                      // empty when the caller gave none
         engine::Ref<engine::Object> context;  // tests false once the object is gone
         bool IsValid() const { return !text.empty(); }
     };
@@ -42,11 +42,12 @@ public:
     static void Log(std::string_view message, std::string_view tag = {},
                     const engine::Object* context = nullptr);
     static void LogWarning(std::string_view message, std::string_view tag = {},
-                    const engine::Object* context = nullptr);
+                           const engine::Object* context = nullptr);
     static void LogError(std::string_view message, std::string_view tag = {},
-                    const engine::Object* context = nullptr);
+                         const engine::Object* context = nullptr);
     // A null text logs as "NULL".
-    static void Log(const char* message, std::string_view tag = {}, const engine::Object* context = nullptr) {
+    static void Log(const char* message, std::string_view tag = {},
+                    const engine::Object* context = nullptr) {
         Log(std::string_view(message ? message : "NULL"), tag, context);
     }
     static void LogWarning(const char* message, std::string_view tag = {},
@@ -107,21 +108,22 @@ public:
     }
 
     static std::string FormatWithTime(std::string_view text);
-    static std::string FormatWithTime(std::string_view text, std::chrono::system_clock::time_point at);
+    static std::string FormatWithTime(std::string_view text,
+                                      std::chrono::system_clock::time_point at);
     static std::string FormatWithColor(std::string_view text, Rgb colour);
 
     // The composite format; a failing format is reported to the console and the format text used.
     template <class... A>
     static std::string Format(std::string_view format, const A&... args);
 
-private:
+  private:
     static void Dispatch(LogLevel level, std::string text, std::exception_ptr exception,
                          std::string_view tag, const engine::Object* context);
     static void FormatFailed(const std::exception& failure);
 };
 
 class IXLogger {
-public:
+  public:
     virtual ~IXLogger() = default;
     // May be called from any thread. The result is ignored.
     virtual bool HandleMessage(XLogger::Message message) = 0;

@@ -92,11 +92,16 @@ std::string AggregateException::ToString() const {
 
 const char* XTask::StateName(XTState state) {
     switch (state) {
-        case XTState::Created: return "Created";
-        case XTState::Running: return "Running";
-        case XTState::Successful: return "Successful";
-        case XTState::Aborted: return "Aborted";
-        case XTState::Faulted: return "Faulted";
+        case XTState::Created:
+            return "Created";
+        case XTState::Running:
+            return "Running";
+        case XTState::Successful:
+            return "Successful";
+        case XTState::Aborted:
+            return "Aborted";
+        case XTState::Faulted:
+            return "Faulted";
     }
     return "Unknown";
 }
@@ -337,7 +342,7 @@ XTask::Ptr XTask::ContinueInMainThreadWith(TaskAction continuation) {
 // The members are scanned without the promise's lock, and the promise completes through
 // tryComplete, so concurrent evaluations settle it exactly once.
 class CombinationPromise : public XTask {
-public:
+  public:
     explicit CombinationPromise(std::vector<Ptr> tasks) : m_tasks(std::move(tasks)) {}
 
     void AbortThread() override {
@@ -346,7 +351,7 @@ public:
         }
     }
 
-protected:
+  protected:
     struct Scan {
         bool pending = false;   // a member is Created or Running
         bool finished = false;  // a member is Successful or Aborted
@@ -363,12 +368,16 @@ protected:
         for (const auto& t : m_tasks) {
             switch (t->State()) {
                 case XTState::Created:
-                case XTState::Running: r.pending = true; break;
+                case XTState::Running:
+                    r.pending = true;
+                    break;
                 case XTState::Aborted:
                     r.aborted = true;
                     r.finished = true;
                     break;
-                case XTState::Successful: r.finished = true; break;
+                case XTState::Successful:
+                    r.finished = true;
+                    break;
                 case XTState::Faulted: {
                     if (!r.failures) r.failures = std::make_shared<AggregateException>();
                     auto e = t->Exception();
@@ -393,7 +402,7 @@ protected:
 };
 
 class WhenAllPromise : public CombinationPromise {
-public:
+  public:
     using CombinationPromise::CombinationPromise;
 
     void Evaluate() {
@@ -404,7 +413,7 @@ public:
             return;
         }
         // An aborted member is no success: the combination reports it as aborted.
-        complete(r.failures ? XTState::Faulted
+        complete(r.failures  ? XTState::Faulted
                  : r.aborted ? XTState::Aborted
                              : XTState::Successful,
                  r.failures);
@@ -412,7 +421,7 @@ public:
 };
 
 class WhenAnyPromise : public CombinationPromise {
-public:
+  public:
     using CombinationPromise::CombinationPromise;
 
     void Evaluate() {

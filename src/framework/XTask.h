@@ -16,7 +16,7 @@ class XPooledThread;
 
 // The failure of a faulted task: the exceptions that caused it.
 class AggregateException : public std::exception {
-public:
+  public:
     explicit AggregateException(std::vector<std::exception_ptr> inner = {});
     const char* what() const noexcept override;
     const std::vector<std::exception_ptr>& InnerExceptions() const { return m_innerExceptions; }
@@ -24,21 +24,27 @@ public:
     // The single inner exception's text, else the list.
     std::string ToString() const;
 
-private:
+  private:
     std::vector<std::exception_ptr> m_innerExceptions;
 };
 
 // Raised by CheckAbort when the current run was asked to abort.
 class TaskAbortException : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return ""; }
 };
 
 // A unit of work with a five-state life cycle, continuations and completion actions.
 // Any thread may create, run, wait on and complete tasks.
 class XTask : public std::enable_shared_from_this<XTask> {
-public:
-    enum class XTState : int32_t { Created = 0, Running = 1, Successful = 2, Aborted = 3, Faulted = 4 };
+  public:
+    enum class XTState : int32_t {
+        Created = 0,
+        Running = 1,
+        Successful = 2,
+        Aborted = 3,
+        Faulted = 4
+    };
     using Ptr = std::shared_ptr<XTask>;
     using Action = std::function<void()>;
     using TaskAction = std::function<void(const Ptr&)>;
@@ -71,7 +77,7 @@ public:
 
     static const char* StateName(XTState state);
 
-protected:
+  protected:
     XTask() = default;
     explicit XTask(Action action) : m_action(std::move(action)) {}
 
@@ -86,7 +92,7 @@ protected:
 
     mutable std::recursive_mutex _lockObject;
 
-private:
+  private:
     friend class CombinationPromise;
     template <class T>
     friend class XTaskCompletionSource;
@@ -111,7 +117,7 @@ private:
 // A task with a result.
 template <class T>
 class XTaskT : public XTask {
-public:
+  public:
     using Ptr = std::shared_ptr<XTaskT<T>>;
     using Func = std::function<T()>;
 
@@ -156,7 +162,7 @@ public:
         });
     }
 
-protected:
+  protected:
     XTaskT() = default;
     explicit XTaskT(Func f) {
         // The running body holds the task, so the work may reach it through this.
@@ -167,14 +173,14 @@ protected:
         };
     }
 
-private:
+  private:
     T m_result{};
 };
 
 // Completes a task from outside.
 template <class T>
 class XTaskCompletionSource {
-public:
+  public:
     XTaskCompletionSource() : m_task(XTaskT<T>::Create()) {}
 
     const typename XTaskT<T>::Ptr& Task() const { return m_task; }
@@ -186,7 +192,7 @@ public:
     // Blocks, testing every 10 milliseconds, until the task is completed.
     void SpinUntilCompleted() const;
 
-private:
+  private:
     typename XTaskT<T>::Ptr m_task;
 };
 
@@ -211,7 +217,8 @@ template <class T>
 void XTaskCompletionSource<T>::SetResult(T result) {
     std::string text = detail::ResultText(result);
     if (!TrySetResult(std::move(result))) {
-        detail::ThrowAlreadyCompleted("Set Result: TaskT_TransitionToFinal_AlreadyCompletd\n", text);
+        detail::ThrowAlreadyCompleted("Set Result: TaskT_TransitionToFinal_AlreadyCompletd\n",
+                                      text);
     }
 }
 

@@ -34,9 +34,8 @@ std::shared_ptr<XPooledThread> XThreadPool::QueueAction(std::function<void()> ac
     handle->m_enqueued = false;
     m_currentThreads.push_back(thread);
     // The thread holds the pool, so a pool dropped by its owner still finishes its queue.
-    std::thread worker([self = shared_from_this(), thread, handle] {
-        self->workerLoop(thread, handle);
-    });
+    std::thread worker(
+        [self = shared_from_this(), thread, handle] { self->workerLoop(thread, handle); });
     thread->m_id = worker.get_id();
     worker.detach();
     return handle;
@@ -61,7 +60,8 @@ void XThreadPool::workerLoop(std::shared_ptr<XThread> self, std::shared_ptr<XPoo
                 auto candidate = std::move(m_queuedActions.front());
                 m_queuedActions.pop_front();
                 if (candidate->m_aborted) {
-                    if (candidate->m_onDropped) dropped.push_back(std::move(candidate->m_onDropped));
+                    if (candidate->m_onDropped)
+                        dropped.push_back(std::move(candidate->m_onDropped));
                     candidate->m_action = nullptr;
                     continue;
                 }

@@ -14,23 +14,23 @@ class XThreadPool;
 
 // One platform thread of a pool.
 class XThread {
-public:
+  public:
     std::thread::id id() const { return m_id; }
 
-private:
+  private:
     friend class XThreadPool;
     std::thread::id m_id;
 };
 
 // The pool's handle of one queued or running action.
 class XPooledThread {
-public:
+  public:
     void Abort() { m_aborted = true; }
     bool aborted() const { return m_aborted; }
     // True while the action waits in the queue for a thread.
     bool isEnqueued() const { return m_enqueued; }
 
-private:
+  private:
     friend class XThreadPool;
     std::function<void()> m_action;
     std::function<void()> m_onDropped;
@@ -41,7 +41,7 @@ private:
 // Runs actions on at most maxThreads threads and queues the rest, first in first out. Threads are
 // made on demand and end when the queue is empty; there is no idle thread.
 class XThreadPool : public std::enable_shared_from_this<XThreadPool> {
-public:
+  public:
     static std::shared_ptr<XThreadPool> Create(int maxThreads = 1);
 
     // onDropped runs, on a pool thread, when the action is dropped from the queue because it was
@@ -55,7 +55,7 @@ public:
     int availableThreads() const;
     int threadsInUse() const;
 
-private:
+  private:
     XThreadPool() = default;
     void workerLoop(std::shared_ptr<XThread> self, std::shared_ptr<XPooledThread> first);
 

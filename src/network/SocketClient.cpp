@@ -361,12 +361,11 @@ struct SocketClient::Impl {
             // The composed write goes on writing through the socket after a partial write, so
             // the socket lives until the write's completion even when a disconnect drops it.
             auto s = socket;
-            asio::async_write(
-                *s, asio::buffer(*frame),
-                asio::bind_executor(strand,
-                                    [this, gen, frame, s](const asio::error_code& ec, size_t) {
-                                        EndSendData(gen, frame, ec);
-                                    }));
+            asio::async_write(*s, asio::buffer(*frame),
+                              asio::bind_executor(strand, [this, gen, frame, s](
+                                                              const asio::error_code& ec, size_t) {
+                                  EndSendData(gen, frame, ec);
+                              }));
         } catch (const std::exception& e) {
             LogFailure(e);
             RetryError();

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "utility/QXUtility.h"
 #include "base/Exception.h"
+#include "utility/QXUtility.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +62,8 @@ bool IsContainedName(const std::string& entryName) {
 }
 
 std::string SafeJoin(const std::string& folder, const std::string& entryName) {
-    if (folder.empty()) throw FormatException("Refused entry '" + entryName + "': no target folder.");
+    if (folder.empty())
+        throw FormatException("Refused entry '" + entryName + "': no target folder.");
     if (!IsContainedName(entryName))
         throw FormatException("Refused entry '" + entryName + "': it leaves the target folder.");
     std::string name = entryName.front() == '/' ? entryName.substr(1) : entryName;

@@ -4,10 +4,10 @@
 #include <random>
 #include <vector>
 
+#include "base/Exception.h"
 #include "base/StaticReset.h"
 #include "utility/QXBaseConfigure.h"
 #include "utility/QXCiphers.h"
-#include "base/Exception.h"
 
 // The text form of the base configuration: parsing and writing, without the held values.
 namespace qx::utility {

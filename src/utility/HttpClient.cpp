@@ -8,8 +8,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "base/StaticReset.h"
 #include "base/Exception.h"
+#include "base/StaticReset.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {
@@ -75,7 +75,8 @@ HttpRequestPtr HttpRequest::Create(std::string uri, HttpMethod method, bool keep
     curl_free(scheme);
     curl_url_cleanup(u);
     if (!schemeOk)
-        throw ArgumentException("Invalid URI: '" + uri + "' is not an absolute http(s) address.", "uri");
+        throw ArgumentException("Invalid URI: '" + uri + "' is not an absolute http(s) address.",
+                                "uri");
     auto r = std::shared_ptr<HttpRequest>(new HttpRequest());
     r->CurrentUri = std::move(uri);
     r->MethodType = method;

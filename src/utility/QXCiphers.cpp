@@ -17,10 +17,10 @@
 #include <ostream>
 #include <streambuf>
 
-#include "base/StaticReset.h"
-#include "utility/Base64.h"
-#include "base/Utf16.h"
 #include "base/Exception.h"
+#include "base/StaticReset.h"
+#include "base/Utf16.h"
+#include "utility/Base64.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {
@@ -149,12 +149,15 @@ bool IsWeakDesKey(const std::vector<uint8_t>& key) {
 }
 
 CipherSpec DesSpec(const std::string& keyText) {
-    if (keyText.size() < 8) throw CryptographicException("The DES key text needs at least 8 characters.");
+    if (keyText.size() < 8)
+        throw CryptographicException("The DES key text needs at least 8 characters.");
     std::vector<uint8_t> key(keyText.begin(), keyText.begin() + 8);
     for (uint8_t b : key)
-        if (b >= 0x80) throw CryptographicException("Specified key is not a valid size for this algorithm.");
+        if (b >= 0x80)
+            throw CryptographicException("Specified key is not a valid size for this algorithm.");
     if (IsWeakDesKey(key))
-        throw CryptographicException("Specified key is a known weak key for 'DES' and cannot be used.");
+        throw CryptographicException(
+            "Specified key is a known weak key for 'DES' and cannot be used.");
     return {"DES-CBC", LegacyContext(), std::move(key), Ciphers::Settings().desVector};
 }
 
@@ -165,7 +168,8 @@ CipherSpec TripleDesSpec(const std::string& keyText, const std::string& vector) 
     const bool weak = std::memcmp(key.data(), key.data() + 8, 8) == 0 ||
                       (key.size() == 24 && std::memcmp(key.data() + 8, key.data() + 16, 8) == 0);
     if (weak)
-        throw CryptographicException("Specified key is a known weak key for 'TripleDES' and cannot be used.");
+        throw CryptographicException(
+            "Specified key is a known weak key for 'TripleDES' and cannot be used.");
     return {key.size() == 16 ? "DES-EDE-CBC" : "DES-EDE3-CBC", nullptr, std::move(key),
             Bytes(vector)};
 }

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <istream>
 
-#include "utility/Base64.h"
 #include "base/Exception.h"
+#include "utility/Base64.h"
 
 namespace qx::utility {
 

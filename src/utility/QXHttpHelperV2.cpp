@@ -5,8 +5,8 @@
 #include <fstream>
 #include <memory>
 
-#include "base/StaticReset.h"
 #include "base/Exception.h"
+#include "base/StaticReset.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {
@@ -157,7 +157,8 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
             const bool exists = std::filesystem::exists(args->path, ec);
             file->stream = std::make_unique<std::ofstream>(
                 args->path, std::ios::binary | (exists ? std::ios::app : std::ios::trunc));
-            if (!*file->stream) throw IOException("Could not open '" + args->path + "' for writing.");
+            if (!*file->stream)
+                throw IOException("Could not open '" + args->path + "' for writing.");
         }
         if (args->onBeforeSend) args->onBeforeSend(req);
     };

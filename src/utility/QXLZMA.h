@@ -25,7 +25,8 @@ class LZMA {
     // Layout A of the listed files under their common parent folder. Failures propagate.
     static void SimpleZip(const std::string& zipFilePath, const std::vector<std::string>& files);
     // Extracts layout A into folder on the calling thread. Failures propagate; an entry whose
-    // name leads out of the folder is refused with a FormatException before anything of it is written.
+    // name leads out of the folder is refused with a FormatException before anything of it is
+    // written.
     static void SimpleUnzip(const std::string& zipFilePath, const std::string& folder);
     // Extracts layout A with one pool task per entry; returns at once.
     static void FastUnzip(const std::string& zipFilePath, const std::string& folder,

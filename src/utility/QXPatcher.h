@@ -25,7 +25,8 @@ class Patcher {
     static void Patch(const std::string& oldFile, const std::string& patchFile,
                       const std::string& newFile, ProgressCallback onProgress = nullptr);
     // Writes the new data to output; the opener gives a fresh stream over the patch on every call.
-    // Corrupt patches fail with FormatException("Corrupt patch."), short streams with EndOfStreamException.
+    // Corrupt patches fail with FormatException("Corrupt patch."), short streams with
+    // EndOfStreamException.
     static void Apply(std::istream& input, const PatchOpener& openPatchStream, std::ostream& output,
                       ProgressCallback onProgress = nullptr);
     // Writes the patch at output's current position.

@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 
-#include "base/Utf16.h"
 #include "base/Exception.h"
+#include "base/Utf16.h"
 
 namespace qx::utility {
 
@@ -53,7 +53,8 @@ std::shared_ptr<icu::RegexPattern> Compile(const std::string& pattern, bool igno
             parseError, status));
         if (U_FAILURE(status)) {
             cache.erase({pattern, ignoreCase});
-            throw ArgumentException(std::string("Invalid pattern: ") + u_errorName(status), "pattern");
+            throw ArgumentException(std::string("Invalid pattern: ") + u_errorName(status),
+                                    "pattern");
         }
         slot = std::move(compiled);
     }

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <istream>
 
-#include "thrift/Protocol.h"
 #include "base/Exception.h"
+#include "thrift/Protocol.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <memory>
 
+#include "base/Exception.h"
 #include "utility/ArchivePaths.h"
 #include "utility/QXUtility.h"
-#include "base/Exception.h"
 #include "utility/UtilityLog.h"
 
 namespace fs = std::filesystem;
@@ -105,7 +105,7 @@ bool SevenZipSimple::SimpleUnzip(const std::string& zipFilePath, const std::stri
                 const zip_int64_t got = zip_fread(entry.get(), buf, sizeof buf);
                 if (got < 0)
                     throw IOException("Could not read entry '" + name +
-                                  "': " + zip_file_strerror(entry.get()));
+                                      "': " + zip_file_strerror(entry.get()));
                 if (got == 0) break;
                 out.write(buf, got);
             }

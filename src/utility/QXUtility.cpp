@@ -20,8 +20,8 @@ constexpr char kSeparator = '/';
 
 std::mt19937& generator() {
     struct Holder {
-        std::mt19937 rand{static_cast<uint32_t>(
-            std::chrono::system_clock::now().time_since_epoch().count())};
+        std::mt19937 rand{
+            static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())};
         Holder() {
             RegisterStaticReset([this] {
                 rand.seed(static_cast<uint32_t>(
@@ -102,18 +102,20 @@ std::vector<int32_t> QXUtility::getVersionNumber(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         auto dot = text.find('.', start);
-        std::string_view piece = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        std::string_view piece =
+            text.substr(start, dot == std::string_view::npos ? dot : dot - start);
         // Int32.Parse: surrounding white space and one sign allowed.
-        while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
-        while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.remove_suffix(1);
+        while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front())))
+            piece.remove_prefix(1);
+        while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back())))
+            piece.remove_suffix(1);
         bool negative = false;
         if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) {
             negative = piece.front() == '-';
             piece.remove_prefix(1);
         }
-        if (piece.empty() || !std::all_of(piece.begin(), piece.end(), [](unsigned char c) {
-                return c >= '0' && c <= '9';
-            })) {
+        if (piece.empty() || !std::all_of(piece.begin(), piece.end(),
+                                          [](unsigned char c) { return c >= '0' && c <= '9'; })) {
             throw FormatException("Input string was not in a correct format.");
         }
         int64_t value = 0;
@@ -122,8 +124,10 @@ std::vector<int32_t> QXUtility::getVersionNumber(std::string_view text) {
             if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) break;
         }
         if (negative) value = -value;
-        if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
-            throw ArgumentOutOfRangeException("Value was either too large or too small for an Int32.");
+        if (value > std::numeric_limits<int32_t>::max() ||
+            value < std::numeric_limits<int32_t>::min()) {
+            throw ArgumentOutOfRangeException(
+                "Value was either too large or too small for an Int32.");
         }
         numbers.push_back(static_cast<int32_t>(value));
         if (dot == std::string_view::npos) break;
@@ -188,7 +192,8 @@ std::string QXUtility::EnsureDirectory(std::string_view path) {
         std::size_t start = 0;
         for (;;) {
             auto slash = level.find(kSeparator, start);
-            pieces.push_back(level.substr(start, slash == std::string::npos ? slash : slash - start));
+            pieces.push_back(
+                level.substr(start, slash == std::string::npos ? slash : slash - start));
             if (slash == std::string::npos) break;
             start = slash + 1;
         }
@@ -299,7 +304,8 @@ std::vector<const QXTypeInfo*> QXUtility::GetInterfaceTypes(std::string_view int
                                                             std::string_view name) {
     std::vector<const QXTypeInfo*> out;
     for (const auto* t : GetPublicTypes(name)) {
-        if (std::find(t->interfaces.begin(), t->interfaces.end(), interfaceName) != t->interfaces.end()) {
+        if (std::find(t->interfaces.begin(), t->interfaces.end(), interfaceName) !=
+            t->interfaces.end()) {
             out.push_back(t);
         }
     }
@@ -359,15 +365,16 @@ std::string QXUtility::ToString(const std::exception& exception, std::string_vie
     return text;
 }
 
-std::string QXUtility::ToString(const std::exception_ptr& exception, std::string_view lastStackTrace,
-                                int exCount) {
+std::string QXUtility::ToString(const std::exception_ptr& exception,
+                                std::string_view lastStackTrace, int exCount) {
     if (!exception) return std::string(lastStackTrace);
     try {
         std::rethrow_exception(exception);
     } catch (const std::exception& e) {
         return ToString(e, lastStackTrace, exCount);
     } catch (...) {
-        return std::string(lastStackTrace) + Format("#{0}: {1}\r\n{2}", exCount, "Unknown exception", "");
+        return std::string(lastStackTrace) +
+               Format("#{0}: {1}\r\n{2}", exCount, "Unknown exception", "");
     }
 }
 

@@ -37,28 +37,24 @@ struct QXAssembly {
 // look-up, random draws and debug text forms; the utility groups (ciphers, digests, archives, ...)
 // under their QXUtility names. Main thread only (the generator is not guarded).
 class QXUtility : public QXUtilityParts {
-public:
+  public:
     // ---- emptiness and equality
     static bool IsNullOrEmpty(std::string_view text) { return text.empty(); }
-    static bool IsNullOrEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
+    static bool IsNullOrEmpty(const std::optional<std::string>& text) {
+        return !text || text->empty();
+    }
     static bool IsNotEmpty(std::string_view text) { return !text.empty(); }
     static bool IsNotEmpty(const std::optional<std::string>& text) { return !IsNullOrEmpty(text); }
     // Collections: absent (a null pointer) counts as empty.
     template <class C>
-        requires requires(const C& c) { c.empty(); }
-    static bool IsNullOrEmpty(const C* c) {
-        return c == nullptr || c->empty();
-    }
+    requires requires(const C& c) { c.empty(); }
+    static bool IsNullOrEmpty(const C* c) { return c == nullptr || c->empty(); }
     template <class C>
-        requires requires(const C& c) { c.empty(); }
-    static bool IsNullOrEmpty(const std::shared_ptr<C>& c) {
-        return c == nullptr || c->empty();
-    }
+    requires requires(const C& c) { c.empty(); }
+    static bool IsNullOrEmpty(const std::shared_ptr<C>& c) { return c == nullptr || c->empty(); }
     template <class C>
-        requires requires(const C& c) { c.empty(); }
-    static bool IsNullOrEmpty(const C& c) {
-        return c.empty();
-    }
+    requires requires(const C& c) { c.empty(); }
+    static bool IsNullOrEmpty(const C& c) { return c.empty(); }
     template <class C>
     static bool IsNotEmpty(const C& c) {
         return !IsNullOrEmpty(c);
@@ -167,8 +163,8 @@ public:
         return out;
     }
     // The exception chain: "#n: message" CR LF stack trace, data entries, then the inner ones.
-    static std::string ToString(const std::exception& exception, std::string_view lastStackTrace = {},
-                                int exCount = 1);
+    static std::string ToString(const std::exception& exception,
+                                std::string_view lastStackTrace = {}, int exCount = 1);
     static std::string ToString(const std::exception_ptr& exception,
                                 std::string_view lastStackTrace = {}, int exCount = 1);
     static std::string ToHexString(const uint8_t* bytes, std::size_t size);
@@ -177,7 +173,8 @@ public:
     }
     // A new map with the same entries in ascending key order by the comparer; empty maps come back.
     template <class K, class V, class H, class E, class Less>
-    static OrderedMap<K, V, H, E> SortDictionary(const OrderedMap<K, V, H, E>& dictionary, Less less) {
+    static OrderedMap<K, V, H, E> SortDictionary(const OrderedMap<K, V, H, E>& dictionary,
+                                                 Less less) {
         if (dictionary.empty()) return dictionary;
         std::vector<const typename OrderedMap<K, V, H, E>::value_type*> entries;
         for (const auto& e : dictionary) entries.push_back(&e);
@@ -190,11 +187,12 @@ public:
 
     static constexpr const char* CS_LetterNumeric = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-private:
+  private:
     // A null element prints as nothing.
     template <class T>
     static FormatArg TextOf(const T& value) {
-        if constexpr (requires { value == nullptr; } && requires { *value; }) {
+        if constexpr (
+            requires { value == nullptr; } && requires { *value; }) {
             if (value == nullptr) return FormatArg();
             return FormatArg(*value);
         } else {

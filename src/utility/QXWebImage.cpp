@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/Exception.h"
 #include "base/OrderedMap.h"
 #include "base/StaticReset.h"
 #include "engine/GameObject.h"
@@ -13,7 +14,6 @@
 #include "utility/QXDigests.h"
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXUtility.h"
-#include "base/Exception.h"
 #include "utility/UtilityLog.h"
 
 namespace qx::utility {

@@ -178,8 +178,8 @@ TEST(Callback, UnguardedCallOfABoundMemberWhoseObjectIsGoneThrows) {
          }},
         {"raw object with token",
          [](std::shared_ptr<Listener>& l) {
-             return qx::Callback<void(int)>::Bind<&Listener::OnEvent>(
-                 l.get(), std::weak_ptr<const void>(l));
+             return qx::Callback<void(int)>::Bind<&Listener::OnEvent>(l.get(),
+                                                                      std::weak_ptr<const void>(l));
          }},
     };
     for (const auto& c : cases) {

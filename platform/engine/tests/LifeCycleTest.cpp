@@ -230,10 +230,9 @@ TEST(LifeCycle, QuitAskedWhileATreeDiesSkipsTheDyingObjects) {
     live->AddComponent<Recorder>();
     TakeCalls();
     engine::DestroyImmediate(dying);
-    EXPECT_EQ(TakeCalls(),
-              (Calls{"dying.OnDisable", "child.OnDisable", "dying.OnDestroy",
-                     "live.OnApplicationQuit", "live.OnDisable", "live.OnDestroy",
-                     "child.OnDestroy"}));
+    EXPECT_EQ(TakeCalls(), (Calls{"dying.OnDisable", "child.OnDisable", "dying.OnDestroy",
+                                  "live.OnApplicationQuit", "live.OnDisable", "live.OnDestroy",
+                                  "child.OnDestroy"}));
     EXPECT_TRUE(engine::Application::hasQuit());
 }
 

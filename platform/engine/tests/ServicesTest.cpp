@@ -67,12 +67,15 @@ TEST(PlayerPrefs, TextThatIsNotUtf8DoesNotStopTheOthersBeingSaved) {
     TempDir dir("qx-prefs-utf8");
     engine::Application::SetPersistentDataPath(dir.path().string());
     PlayerPrefs::SetInt("count", 5);
-    PlayerPrefs::SetString("name", std::string("a\xFF" "b"));
+    PlayerPrefs::SetString("name", std::string("a\xFF"
+                                               "b"));
     EXPECT_NO_THROW(PlayerPrefs::Save());
     qx::ResetAllStatics();
     engine::Application::SetPersistentDataPath(dir.path().string());
     EXPECT_EQ(PlayerPrefs::GetInt("count"), 5);
-    EXPECT_EQ(PlayerPrefs::GetString("name"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(PlayerPrefs::GetString("name"),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 TEST(Console, ListenerRemovedWhileAnEntryIsSentIsNotCalledForIt) {

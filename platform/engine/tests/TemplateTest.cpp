@@ -250,17 +250,17 @@ TEST(Templates, TransformReferencesAndTransformOriginalsCopyLikeTheirObjects) {
         bool outsideKept;                   // the text form writes outside references as null
     };
     const std::vector<Case> cases = {
-        {"copy of the component", [&]() -> GameObject& {
-             return engine::Instantiate(mover)->gameObject();
-         },
-         true},
-        {"copy of the transform", [&]() -> GameObject& {
+        {"copy of the component",
+         [&]() -> GameObject& { return engine::Instantiate(mover)->gameObject(); }, true},
+        {"copy of the transform",
+         [&]() -> GameObject& {
              auto t = engine::Instantiate(Ref<engine::Transform>(&root->transform()));
              EXPECT_TRUE(t) << "a transform original gives back the copy's transform";
              return t->gameObject();
          },
          true},
-        {"through the text form", [&]() -> GameObject& {
+        {"through the text form",
+         [&]() -> GameObject& {
              auto json = Template::FromObject(*root)->ToJson();
              return *Template::Parse(json, "mover.json")->Instantiate();
          },

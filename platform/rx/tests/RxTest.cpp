@@ -32,7 +32,7 @@ struct ManualClock : IFrameClock {
 };
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { MainThreadScheduler::SetClock(&clock); }
     ManualClock clock;
     std::vector<std::string> log;
@@ -77,7 +77,8 @@ TEST_F(SchedulerTest, AZeroDueTimeFiresOnALaterFrameNeverInsideTheCall) {
 TEST_F(SchedulerTest, GameClockStopsAtTimeScaleZeroRealClockGoesOn) {
     int game = 0, real = 0;
     MainThreadScheduler::Timer(0.25, [&] { ++game; });
-    MainThreadScheduler::Timer(0.25, [&] { ++real; }, Clock::Real);
+    MainThreadScheduler::Timer(
+        0.25, [&] { ++real; }, Clock::Real);
     clock.timeScale = 0;
     for (int i = 0; i < 5; ++i) clock.Frame();
     EXPECT_EQ(game, 0);
@@ -107,16 +108,14 @@ TEST_F(SchedulerTest, FrameSourcesCountAtTheirPoint) {
     MainThreadScheduler::IntervalFrames(2, FramePoint::EndOfFrame, [&] {
         log.push_back("interval@" + std::to_string(clock.frames));
     });
-    MainThreadScheduler::EveryFrame(FramePoint::LateUpdate, [&] {
-        log.push_back("late@" + std::to_string(clock.frames));
-    });
-    MainThreadScheduler::EveryFrame(FramePoint::FixedStep, [&] {
-        log.push_back("fixed@" + std::to_string(clock.frames));
-    });
+    MainThreadScheduler::EveryFrame(FramePoint::LateUpdate,
+                                    [&] { log.push_back("late@" + std::to_string(clock.frames)); });
+    MainThreadScheduler::EveryFrame(
+        FramePoint::FixedStep, [&] { log.push_back("fixed@" + std::to_string(clock.frames)); });
     for (int i = 0; i < 4; ++i) clock.Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"fixed@1", "late@1", "fixed@2", "late@2", "interval@2",
-                                             "fixed@3", "late@3", "fixed@4", "late@4",
-                                             "interval@4"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"fixed@1", "late@1", "fixed@2", "late@2", "interval@2",
+                                        "fixed@3", "late@3", "fixed@4", "late@4", "interval@4"}));
 }
 
 TEST_F(SchedulerTest, AFailingCallbackIsReportedAndStopsItsSourceOnly) {
@@ -129,7 +128,8 @@ TEST_F(SchedulerTest, AFailingCallbackIsReportedAndStopsItsSourceOnly) {
         }
     });
     int good = 0;
-    MainThreadScheduler::EveryFrame(FramePoint::UpdatePass, [] { throw std::runtime_error("bad"); });
+    MainThreadScheduler::EveryFrame(FramePoint::UpdatePass,
+                                    [] { throw std::runtime_error("bad"); });
     MainThreadScheduler::EveryFrame(FramePoint::UpdatePass, [&] { ++good; });
     clock.Frame();
     clock.Frame();

@@ -326,8 +326,8 @@ std::shared_ptr<Message> Marked() {
     m->get_Both()->insert({"@@@<GetStr###a>@@@", "@@@<GetStr###b>@@@"});
     m->set_Numbers(std::make_shared<std::vector<int32_t>>());
     using Texts = std::vector<std::string>;
-    m->set_Grid(std::make_shared<std::vector<std::shared_ptr<Texts>>>(
-        std::vector<std::shared_ptr<Texts>>{
+    m->set_Grid(
+        std::make_shared<std::vector<std::shared_ptr<Texts>>>(std::vector<std::shared_ptr<Texts>>{
             std::make_shared<Texts>(Texts{"keep", "@@@<GetStr###a>@@@"})}));
     m->set_Pages(std::make_shared<OrderedMap<int32_t, std::shared_ptr<Texts>>>());
     m->get_Pages()->insert({2, std::make_shared<Texts>(Texts{"@@@<GetStr###b>@@@"})});

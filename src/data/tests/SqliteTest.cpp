@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -368,8 +368,7 @@ TEST(SqliteHelperQueueTest, ReopeningOnAnotherFileMovesToThatFilesQueue) {
     EXPECT_EQ(moving.Queue(), staying.Queue());
     EXPECT_NE(moving.Queue(), TaskQueue::CreateGlobalSerialQueue(one.string()));
     moving.ExecuteSqlNonQuery("CREATE TABLE moved (v)");
-    auto reader = staying.ExecuteSql(
-        "SELECT COUNT(*) FROM sqlite_master WHERE name = 'moved'");
+    auto reader = staying.ExecuteSql("SELECT COUNT(*) FROM sqlite_master WHERE name = 'moved'");
     ASSERT_TRUE(reader && reader->Read());
     EXPECT_EQ(std::get<int64_t>(reader->GetValue(0)), 1);
     reader.reset();

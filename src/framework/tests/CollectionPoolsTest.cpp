@@ -65,8 +65,9 @@ TEST(CollectionPoolsTest, TakeRunReturnTakesNothingForAnAbsentActionAndKeepsAThr
     QXPoolAnything::DoList<int>(std::function<void(std::vector<int>&)>());
     EXPECT_EQ(core::ListPool<int>::pool().countAll(), before);
 
-    EXPECT_THROW(QXPoolAnything::DoList<int>([](std::vector<int>&) { throw std::runtime_error("x"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        QXPoolAnything::DoList<int>([](std::vector<int>&) { throw std::runtime_error("x"); }),
+        std::runtime_error);
     // The list was not given back: the pool has none idle and makes a new one.
     auto& pool = core::ListPool<int>::pool();
     EXPECT_EQ(pool.countInactive(), 0);

@@ -8,7 +8,7 @@ namespace qx::testing {
 
 // What reached the engine's console since the capture began, one entry per line.
 class ConsoleCapture {
-public:
+  public:
     ConsoleCapture() : start_(engine::Debug::Entries().size()) {}
     std::string Text() const {
         std::string out;
@@ -20,7 +20,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::size_t start_;
 };
 

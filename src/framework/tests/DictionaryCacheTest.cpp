@@ -17,7 +17,7 @@ TEST(DictionaryCacheTest, TrimKeepsTheMostRecentlyUsed) {
     cache.Set("a", 1);
     cache.Set("b", 2);
     cache.Set("c", 3);
-    EXPECT_EQ(cache.Count(), 3);  // no trim at the maximum itself
+    EXPECT_EQ(cache.Count(), 3);          // no trim at the maximum itself
     EXPECT_TRUE(cache.ContainsKey("b"));  // no visit: does not protect b
     EXPECT_EQ(cache.Get("a"), 1);
     cache.Set("d", 4);

@@ -58,7 +58,7 @@ struct Errors : IXLogger {
 };
 
 class PoolTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         loader = std::make_shared<TemplateLoader>();
         QXLoader::Loader() = loader;
@@ -162,9 +162,9 @@ TEST_F(PoolTest, ATemplateThatCannotBeHadFailsTheWaitingCallersAndIsAskedForAgai
     loader->templ = {};
     auto pool = PoolMgr::CreatePool(12, QXLResType::TemplateRole, 0);
     std::vector<std::pair<bool, bool>> answers;  // (unit present, error)
-    pool->Instantiate(QXPool::OnClone(std::weak_ptr<const void>(owner), [&](Ref<IPoolUnit> u, bool e) {
-        answers.emplace_back(static_cast<bool>(u), e);
-    }));
+    pool->Instantiate(QXPool::OnClone(
+        std::weak_ptr<const void>(owner),
+        [&](Ref<IPoolUnit> u, bool e) { answers.emplace_back(static_cast<bool>(u), e); }));
     loader->Deliver();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], std::make_pair(false, true));
@@ -205,7 +205,7 @@ TEST_F(PoolTest, UnitsGoBackToTheirPoolOrUnloadThemselves) {
 
     auto kept = GameObject::Create("kept")->AddComponent<View>();
     QXBaseBehaviour::SetApplicationIsQuitting(true);  // as the quit notification does
-    kept->PoolPush();  // while quitting: nothing
+    kept->PoolPush();                                 // while quitting: nothing
     engine::Loop::Step(0.1f);
     EXPECT_TRUE(kept);
 
@@ -258,23 +258,27 @@ namespace qx {
 namespace {
 
 TEST(QXLoaderTest, TheFrontForwardsWithItsDefaultsAndFailsWithoutALoader) {
-    EXPECT_THROW(QXLoader::Load<engine::GameObject>(1, QXLResType::Audio), InvalidOperationException);
+    EXPECT_THROW(QXLoader::Load<engine::GameObject>(1, QXLResType::Audio),
+                 InvalidOperationException);
     struct Recorder : IQXL {
         int32_t priority = -1;
         bool firstPool = false, worldSpace = true;
         engine::Transform* parent = reinterpret_cast<engine::Transform*>(1);
         engine::Vector3 position{9, 9, 9};
         bool typeIsObject = false;
-        engine::Ref<engine::Object> Load(const std::type_info& type, int32_t, QXLResType, engine::Vector3 p,
-                                         engine::Quaternion, engine::Transform* par, engine::Ref<engine::Object>,
-                                         OnLoaded onLoaded, int32_t prio, bool first, bool world) override {
+        engine::Ref<engine::Object> Load(const std::type_info& type, int32_t, QXLResType,
+                                         engine::Vector3 p, engine::Quaternion,
+                                         engine::Transform* par, engine::Ref<engine::Object>,
+                                         OnLoaded onLoaded, int32_t prio, bool first,
+                                         bool world) override {
             typeIsObject = type == typeid(engine::GameObject);
             priority = prio;
             firstPool = first;
             worldSpace = world;
             parent = par;
             position = p;
-            QXUtility::DoCallback(onLoaded, engine::Ref<engine::Object>(engine::GameObject::Create("x")), false);
+            QXUtility::DoCallback(
+                onLoaded, engine::Ref<engine::Object>(engine::GameObject::Create("x")), false);
             return {};
         }
     };
@@ -282,9 +286,9 @@ TEST(QXLoaderTest, TheFrontForwardsWithItsDefaultsAndFailsWithoutALoader) {
     QXLoader::Loader() = recorder;
     engine::Ref<engine::GameObject> delivered;
     QXLoader::Load<engine::GameObject>(
-        1, QXLResType::Audio, QXLoader::OnLoaded<engine::GameObject>([&](engine::Ref<engine::GameObject> g, bool) {
-            delivered = g;
-        }));
+        1, QXLResType::Audio,
+        QXLoader::OnLoaded<engine::GameObject>(
+            [&](engine::Ref<engine::GameObject> g, bool) { delivered = g; }));
     EXPECT_TRUE(recorder->typeIsObject);
     EXPECT_EQ(recorder->priority, 50);
     EXPECT_TRUE(recorder->firstPool);

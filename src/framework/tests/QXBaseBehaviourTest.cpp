@@ -35,7 +35,9 @@ struct Probe : QXBehaviour {
 // A unit that records when it is given back.
 struct Unit : QXBehaviour, IPoolUnit {
     std::string name;
-    engine::Ref<engine::GameObject> PoolObj() override { return engine::Ref<engine::GameObject>(&gameObject()); }
+    engine::Ref<engine::GameObject> PoolObj() override {
+        return engine::Ref<engine::GameObject>(&gameObject());
+    }
     int64_t PoolID() const override { return 0; }
     void SetPoolID(int64_t) override {}
     void OnPoolPop() override {}
@@ -47,7 +49,7 @@ struct Unit : QXBehaviour, IPoolUnit {
 struct View : QXRefBehaviour {};
 
 class BehaviourTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { journal().clear(); }
     template <class T>
     engine::Ref<T> Make(const char* name = "probe") {
@@ -122,7 +124,11 @@ TEST_F(BehaviourTest, RepeatBySecondsTestsFirstThenWaitsThenActs) {
     std::vector<int> at;
     int actions = 0;
     probe->StartRoutineRepeatWaitForSeconds(
-        0, 1, [&] { at.push_back(engine::Time::frameCount()); ++actions; },
+        0, 1,
+        [&] {
+            at.push_back(engine::Time::frameCount());
+            ++actions;
+        },
         [&] { return actions == 3; }, [&] { journal().push_back("finish"); });
     engine::Loop::StepFrames(40, 0.25f);
     ASSERT_EQ(at.size(), 3u);

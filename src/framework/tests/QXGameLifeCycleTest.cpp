@@ -63,8 +63,8 @@ TEST(QXGameLifeCycleTest, ANestedChangeRunsFirstAndTheRestHearTheNewerPhase) {
     c.react = [&](GameLifeCycle) { cycle.UnRegist(&c); };
     testing::ConsoleCapture console;
     cycle.SetLifeCycle(GameLifeCycle::Splash);
-    EXPECT_EQ(journal, (std::vector<std::string>{"C:Splash", "B:Splash", "B:Sync", "A:Sync",
-                                                 "A:Sync"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"C:Splash", "B:Splash", "B:Sync", "A:Sync", "A:Sync"}));
 }
 
 TEST(QXGameLifeCycleTest, AFailingListenerStopsTheWalkButThePhaseStays) {

@@ -38,7 +38,8 @@ struct Owner : QXRefBehaviour {};
 struct Messages : IXLogger {
     std::vector<std::string> texts;
     bool HandleMessage(XLogger::Message m) override {
-        texts.push_back(std::string(LogLevelName(m.type)) + ":" + m.text.substr(m.text.find(']') + 1));
+        texts.push_back(std::string(LogLevelName(m.type)) + ":" +
+                        m.text.substr(m.text.find(']') + 1));
         return false;
     }
 };
@@ -46,17 +47,17 @@ struct Messages : IXLogger {
 struct DeferredLoader : IQXL {
     std::vector<std::function<void()>> pending;
     Ref<GameObject> templ;
-    Ref<engine::Object> Load(const std::type_info&, int32_t, QXLResType, engine::Vector3, engine::Quaternion,
-                             engine::Transform* parent, Ref<engine::Object>, OnLoaded onLoaded, int32_t,
-                             bool, bool) override {
+    Ref<engine::Object> Load(const std::type_info&, int32_t, QXLResType, engine::Vector3,
+                             engine::Quaternion, engine::Transform* parent, Ref<engine::Object>,
+                             OnLoaded onLoaded, int32_t, bool, bool) override {
         Ref<Transform> p(parent);
         pending.push_back([this, p, onLoaded] {
             if (!templ) {  // the resource cannot be had
                 QXUtility::DoCallback(onLoaded, Ref<engine::Object>{}, true);
                 return;
             }
-            QXUtility::DoCallback(onLoaded, engine::Instantiate(Ref<engine::Object>(templ), p.Get(), false),
-                                  false);
+            QXUtility::DoCallback(
+                onLoaded, engine::Instantiate(Ref<engine::Object>(templ), p.Get(), false), false);
         });
         return {};
     }
@@ -68,7 +69,7 @@ struct DeferredLoader : IQXL {
 };
 
 class RefDataTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = GameObject::Create("view");
         owner = root->AddComponent<Owner>();
@@ -94,7 +95,8 @@ protected:
 };
 
 TEST_F(RefDataTest, MissingElementsAreLoggedWithTheirTexts) {
-    auto none = QXRefDataBaseExtension::Instantiate<Cell>(*table, Ref<Transform>(&list->transform()), 99);
+    auto none =
+        QXRefDataBaseExtension::Instantiate<Cell>(*table, Ref<Transform>(&list->transform()), 99);
     EXPECT_FALSE(none);
     EXPECT_EQ(messages->texts, (std::vector<std::string>{
                                    "Warning:RefData:::Instantiate:::[99] is null ",
@@ -118,8 +120,8 @@ TEST_F(RefDataTest, RowsAreClonedUnderTheirListShownAndPlaced) {
     EXPECT_EQ(cell->transform().parent().Get(), &list->transform());
 
     Ref<Cell> async;
-    QXRefDataBaseExtension::InstantiateAsync<Cell>(*table, 1, 2,
-                                                   Callback<void(Ref<Cell>)>([&](Ref<Cell> c) { async = c; }));
+    QXRefDataBaseExtension::InstantiateAsync<Cell>(
+        *table, 1, 2, Callback<void(Ref<Cell>)>([&](Ref<Cell> c) { async = c; }));
     ASSERT_TRUE(async);  // ran before the call returned
     EXPECT_EQ(list->transform().childCount(), 2);
 
@@ -140,9 +142,11 @@ TEST_F(RefDataTest, RowsAreClonedUnderTheirListShownAndPlaced) {
 
 TEST_F(RefDataTest, PooledResourcesArriveAtOnceFromACacheOrLaterFromTheLoader) {
     std::vector<Ref<Cell>> got;
-    Callback<void(Ref<Cell>)> onInst(std::weak_ptr<const void>(alive), [&](Ref<Cell> c) { got.push_back(c); });
+    Callback<void(Ref<Cell>)> onInst(std::weak_ptr<const void>(alive),
+                                     [&](Ref<Cell> c) { got.push_back(c); });
     // No pool: through the loader, when it delivers.
-    QXRefDataBaseExtension::InstantiatePoolUnit<Cell>(*table, 1, 5, QXLResType::TemplateUIComponent, onInst);
+    QXRefDataBaseExtension::InstantiatePoolUnit<Cell>(*table, 1, 5, QXLResType::TemplateUIComponent,
+                                                      onInst);
     EXPECT_TRUE(got.empty());
     loader->Deliver();
     ASSERT_EQ(got.size(), 1u);
@@ -153,7 +157,8 @@ TEST_F(RefDataTest, PooledResourcesArriveAtOnceFromACacheOrLaterFromTheLoader) {
     auto unitObject = GameObject::Create("cached");
     auto unit = unitObject->AddComponent<PoolUnit>();
     pool->Destroy(Ref<IPoolUnit>(unit.Get()));
-    QXRefDataBaseExtension::InstantiatePoolUnit<Cell>(*table, 1, 5, QXLResType::TemplateUIComponent, onInst);
+    QXRefDataBaseExtension::InstantiatePoolUnit<Cell>(*table, 1, 5, QXLResType::TemplateUIComponent,
+                                                      onInst);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(&got[1]->gameObject(), unitObject.Get());
 }
@@ -163,7 +168,8 @@ TEST_F(RefDataTest, AUnitArrivingAfterItsParentIsGoneGoesBackToItsPool) {
     int calls = 0;
     QXRefDataBaseExtension::InstantiatePoolUnitRef<Cell, int>(
         *owner, 1, 6, QXLResType::TemplateUIComponent, 0,
-        Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive), [&](Ref<Cell>, int) { ++calls; }));
+        Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive),
+                                       [&](Ref<Cell>, int) { ++calls; }));
     engine::DestroyImmediate(Ref<engine::Object>(list));
     loader->Deliver();  // the template arrives; the clone finds its parent gone
     EXPECT_EQ(calls, 0);
@@ -174,7 +180,7 @@ TEST_F(RefDataTest, ResourcesThatCannotBeHadAreReportedWithTheirTexts) {
     loader->templ = {};
     struct Case {
         bool withPool;
-        bool ref;  // InstantiatePoolUnitRef, else InstantiatePoolUnitArgs
+        bool ref;              // InstantiatePoolUnitRef, else InstantiatePoolUnitArgs
         const char* expected;  // nullptr: nothing of this kind is logged
     };
     const Case cases[] = {
@@ -193,21 +199,27 @@ TEST_F(RefDataTest, ResourcesThatCannotBeHadAreReportedWithTheirTexts) {
         if (c.ref) {
             QXRefDataBaseExtension::InstantiatePoolUnitRef<Cell, int>(
                 *owner, 1, 6, QXLResType::TemplateUIComponent, 0,
-                Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive), [&](Ref<Cell>, int) { ++calls; }));
+                Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive),
+                                               [&](Ref<Cell>, int) { ++calls; }));
         } else {
             QXRefDataBaseExtension::InstantiatePoolUnitArgs<Cell, int>(
                 *table, 1, 6, QXLResType::TemplateUIComponent, 0,
-                Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive), [&](Ref<Cell>, int) { ++calls; }));
+                Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive),
+                                               [&](Ref<Cell>, int) { ++calls; }));
         }
         loader->Deliver();
         EXPECT_EQ(calls, 0);
         const auto hit = [&](const std::string& prefix) {
-            return std::count_if(messages->texts.begin(), messages->texts.end(), [&](const std::string& t) {
-                return t.rfind(prefix, 0) == 0 && t.find("InstantiatePoolUnit") != std::string::npos;
-            });
+            return std::count_if(messages->texts.begin(), messages->texts.end(),
+                                 [&](const std::string& t) {
+                                     return t.rfind(prefix, 0) == 0 &&
+                                            t.find("InstantiatePoolUnit") != std::string::npos;
+                                 });
         };
         if (c.expected) {
-            EXPECT_EQ(std::count(messages->texts.begin(), messages->texts.end(), std::string(c.expected)), 1);
+            EXPECT_EQ(
+                std::count(messages->texts.begin(), messages->texts.end(), std::string(c.expected)),
+                1);
         } else {
             EXPECT_EQ(hit("Warning:") + hit("Error:"), 0);
         }

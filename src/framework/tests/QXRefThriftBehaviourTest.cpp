@@ -43,7 +43,8 @@ struct Table : IResponseParseHelper {
     void OnParse(const ResponseWrapper& resp) {
         auto it = dict.find(resp.responseType);
         if (it == dict.end()) return;
-        for (auto i = static_cast<int>(it->second.size()) - 1; i >= 0; --i) it->second[i]->OnParseResponse(resp);
+        for (auto i = static_cast<int>(it->second.size()) - 1; i >= 0; --i)
+            it->second[i]->OnParseResponse(resp);
     }
 };
 
@@ -72,8 +73,9 @@ TEST(QXRefThriftBehaviourTest, AssignmentRunsThePreProcessingHookThenInit) {
     view->SetQXThriftData(hero);
     view->SetQXThriftData(hero);
     view->SetQXThriftData(nullptr);
-    EXPECT_EQ(view->journal, (std::vector<std::string>{"pre record old null", "init", "pre record old record",
-                                                       "init", "pre null old record", "init"}));
+    EXPECT_EQ(view->journal,
+              (std::vector<std::string>{"pre record old null", "init", "pre record old record",
+                                        "init", "pre null old record", "init"}));
     EXPECT_EQ(view->QXThriftData(), nullptr);
     // A cleared validity flag skips init for that one assignment; the record is still stored.
     view->journal.clear();

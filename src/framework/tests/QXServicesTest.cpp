@@ -36,7 +36,8 @@ TEST(QXServicesTest, RegistReplacesAndReleaseEmpties) {
 }
 
 TEST(QXLOpTest, CombinesAndSplitsResourceIds) {
-    EXPECT_EQ(QXLOp::GetResId(50101, QXLResType::TemplateUIComponent), 16 * QXLOp::RID_BASE + 50101);
+    EXPECT_EQ(QXLOp::GetResId(50101, QXLResType::TemplateUIComponent),
+              16 * QXLOp::RID_BASE + 50101);
     EXPECT_EQ(QXLOp::GetResType(QXLOp::GetResId(50101, QXLResType::TemplateUIComponent)),
               QXLResType::TemplateUIComponent);
     EXPECT_EQ(QXLOp::GetBaseId(QXLOp::GetResId(50101, QXLResType::TemplateUIComponent)), 50101);

@@ -9,9 +9,11 @@ namespace qx {
 namespace {
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { QXConfigure::ProjectNickName() = "QX-9"; }
-    static std::string stored() { return engine::PlayerPrefs::GetString("PP_QX-9_P_P_QXSetting", ""); }
+    static std::string stored() {
+        return engine::PlayerPrefs::GetString("PP_QX-9_P_P_QXSetting", "");
+    }
 };
 
 TEST_F(SettingsTest, AWriteBeforeAnyReadKeepsTheStoredSwitches) {

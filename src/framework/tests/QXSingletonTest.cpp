@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "framework/QXConfigure.h"
 #include "framework/QXSingleton.h"
-#include "framework/tests/ConsoleCapture.h"
-#include "engine/Application.h"
 #include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
+#include "framework/tests/ConsoleCapture.h"
 
 namespace qx {
 namespace {
@@ -45,14 +45,22 @@ struct Probe : QXSingletonUpdate<Self> {
         if (onTick) onTick();
     }
 };
-struct A : Probe<A> { static constexpr const char* kName = "A"; };
-struct B : Probe<B> { static constexpr const char* kName = "B"; };
-struct C : Probe<C> { static constexpr const char* kName = "C"; };
-struct D : Probe<D> { static constexpr const char* kName = "D"; };
+struct A : Probe<A> {
+    static constexpr const char* kName = "A";
+};
+struct B : Probe<B> {
+    static constexpr const char* kName = "B";
+};
+struct C : Probe<C> {
+    static constexpr const char* kName = "C";
+};
+struct D : Probe<D> {
+    static constexpr const char* kName = "D";
+};
 struct Plain : QXSingleton<Plain> {};
 
 class SingletonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         journal().clear();
         A::Instance();
@@ -101,8 +109,7 @@ TEST_F(SingletonTest, ASingletonRegisteredDuringTheWalkIsTickedFromTheNextFrame)
 TEST_F(SingletonTest, RemovingALowerEntryDuringTheWalkTicksAnUpperOneTwice) {
     C::Instance().onTick = [] { QXSingletonHelper::Unregist(A::InstancePtr().get()); };
     QXSingletonHelper::UpdateSingletons(1);
-    EXPECT_EQ(journal(),
-              (std::vector<std::string>{"tick C 1.00", "tick C 1.00", "tick B 1.00"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"tick C 1.00", "tick C 1.00", "tick B 1.00"}));
 }
 
 TEST_F(SingletonTest, ASingletonReleasingItselfInItsTickDoesNotDisturbTheWalk) {
@@ -160,7 +167,8 @@ TEST_F(SingletonTest, AFailingReleaseHookLeavesItsEntryInFront) {
 
 TEST_F(SingletonTest, TheFrameLoopTicksThroughTheHelperObject) {
     ASSERT_TRUE(QXSingletonHelper::Instance());
-    auto helperObject = engine::Ref<engine::GameObject>(&QXSingletonHelper::Instance()->gameObject());
+    auto helperObject =
+        engine::Ref<engine::GameObject>(&QXSingletonHelper::Instance()->gameObject());
     EXPECT_EQ(helperObject->name(), "qx::QXSingletonHelper");
     EXPECT_EQ(A::Instance().sceneObject(), helperObject);
     engine::Loop::Step(0.25f);

@@ -15,8 +15,10 @@ struct Owner : IDisposableOnDestroy {
     rx::CompositeDisposable handles;
     bool destroyed = false;
     void AddDisposableOnDestroy(rx::DisposablePtr h) override {
-        if (destroyed) h->Dispose();
-        else handles.Add(std::move(h));
+        if (destroyed)
+            h->Dispose();
+        else
+            handles.Add(std::move(h));
     }
     bool IsCalledDestroy() const override { return destroyed; }
     void Destroy() {
@@ -26,7 +28,7 @@ struct Owner : IDisposableOnDestroy {
 };
 
 class TickHelperTest : public ::testing::Test {
-protected:
+  protected:
     testing::ManualFrames frames;
 };
 
@@ -60,8 +62,8 @@ TEST_F(TickHelperTest, RepeatWithATrueConditionRunsOnceThenFinishesOnce) {
 TEST_F(TickHelperTest, RepeatWithoutConditionNeverFinishesEvenWhenDisposed) {
     int actions = 0, finishes = 0;
     frames.delta = 0.25f;
-    auto handle = QXTickHelper::Repeat([&] { ++actions; }, 0.0f, 0.5f, nullptr, nullptr,
-                                       [&] { ++finishes; });
+    auto handle =
+        QXTickHelper::Repeat([&] { ++actions; }, 0.0f, 0.5f, nullptr, nullptr, [&] { ++finishes; });
     frames.Frames(8);  // two seconds: the first frame, then every half second
     EXPECT_EQ(actions, 5);
     handle->Dispose();
@@ -72,8 +74,8 @@ TEST_F(TickHelperTest, RepeatWithoutConditionNeverFinishesEvenWhenDisposed) {
 
 TEST_F(TickHelperTest, RepeatByFramesStopsWhenTheConditionHolds) {
     int actions = 0, finishes = 0;
-    QXTickHelper::Repeat([&] { ++actions; }, 2, FramePoint::UpdatePass, [&] { return actions == 3; },
-                         nullptr, [&] { ++finishes; });
+    QXTickHelper::Repeat([&] { ++actions; }, 2, FramePoint::UpdatePass,
+                         [&] { return actions == 3; }, nullptr, [&] { ++finishes; });
     frames.Frames(10);
     EXPECT_EQ(actions, 3);
     EXPECT_EQ(finishes, 1);
@@ -114,7 +116,12 @@ TEST_F(TickHelperTest, TheSlotFormOfUpdateKeepsOnlyTheLastStream) {
     int first = 0, second = 0;
     float seen = 0;
     QXTickHelper::Update([&](float) { ++first; }, &slot);
-    QXTickHelper::Update([&](float dt) { ++second; seen = dt; }, &slot);
+    QXTickHelper::Update(
+        [&](float dt) {
+            ++second;
+            seen = dt;
+        },
+        &slot);
     frames.Frames(3);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 3);
@@ -125,7 +132,8 @@ TEST_F(TickHelperTest, ShotAndUnboundWaitsSkipCallbacksWhoseOwnerIsGone) {
     auto owner = std::make_shared<int>(0);
     int runs = 0;
     QXTickHelper::Action bound(std::weak_ptr<const void>(owner), [&] { ++runs; });
-    QXTickHelper::Action gone(std::weak_ptr<const void>(std::make_shared<int>(0)), [&] { runs += 100; });
+    QXTickHelper::Action gone(std::weak_ptr<const void>(std::make_shared<int>(0)),
+                              [&] { runs += 100; });
     std::thread worker([&] {
         QXTickHelper::Shot(bound);
         QXTickHelper::Shot(gone);
@@ -136,9 +144,10 @@ TEST_F(TickHelperTest, ShotAndUnboundWaitsSkipCallbacksWhoseOwnerIsGone) {
     EXPECT_EQ(runs, 0);
     frames.Frames(2);
     EXPECT_EQ(runs, 1);
-    QXTickHelper::Shot(QXTickHelper::StateAction(
-        [](std::shared_ptr<void> state) { ++*std::static_pointer_cast<int>(state); }),
-        owner);
+    QXTickHelper::Shot(QXTickHelper::StateAction([](std::shared_ptr<void> state) {
+                           ++*std::static_pointer_cast<int>(state);
+                       }),
+                       owner);
     frames.Frame();
     EXPECT_EQ(*owner, 1);
 }
@@ -154,7 +163,8 @@ TEST_F(TickHelperTest, AFailingTimerIsLoggedAndStopsWhileOthersGoOn) {
     auto capture = std::make_shared<Capture>();
     XLogger::Regist(capture);
     int good = 0;
-    QXTickHelper::Update([](float) { throw std::runtime_error("tick"); }, static_cast<IDisposableOnDestroy*>(nullptr));
+    QXTickHelper::Update([](float) { throw std::runtime_error("tick"); },
+                         static_cast<IDisposableOnDestroy*>(nullptr));
     QXTickHelper::Update([&](float) { ++good; }, static_cast<IDisposableOnDestroy*>(nullptr));
     frames.Frames(3);
     EXPECT_EQ(capture->exceptions, 1);
@@ -164,8 +174,8 @@ TEST_F(TickHelperTest, AFailingTimerIsLoggedAndStopsWhileOthersGoOn) {
 TEST_F(TickHelperTest, MicroRoutineBoundToAnOwnerStopsWithIt) {
     Owner owner;
     int steps = 0;
-    QXTickHelper::StartMicroRoutine([&] { return std::function<bool()>([&] { return ++steps < 100; }); },
-                                    &owner);
+    QXTickHelper::StartMicroRoutine(
+        [&] { return std::function<bool()>([&] { return ++steps < 100; }); }, &owner);
     frames.Frames(3);
     owner.Destroy();
     frames.Frames(3);

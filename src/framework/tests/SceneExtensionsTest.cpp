@@ -58,8 +58,8 @@ TEST(SceneExtensionsTest, InstantiateChildTakesTheParentsLayerUnlessToldNot) {
     EXPECT_EQ(clone->layer(), 5);
     EXPECT_EQ(clone->transform().GetChild(0)->gameObject().layer(), 5);
     auto kept = SceneObjectExtension::InstantiateChild(parent, templ, engine::Vector3(1, 2, 3),
-                                                       engine::Vector3::one(), engine::Quaternion::identity(),
-                                                       false);
+                                                       engine::Vector3::one(),
+                                                       engine::Quaternion::identity(), false);
     EXPECT_EQ(kept->layer(), 0);
     EXPECT_EQ(kept->transform().localPosition(), engine::Vector3(1, 2, 3));
 }
@@ -71,7 +71,8 @@ TEST(SceneExtensionsTest, DefaultPlacementAndLayer) {
     make("below", t);
     t->transform().set_localPosition({4, 4, 4});
     t->transform().set_localScale({2, 2, 2});
-    TransformExtension::Default(Ref<Transform>(&t->transform()), Ref<Transform>(&parent->transform()));
+    TransformExtension::Default(Ref<Transform>(&t->transform()),
+                                Ref<Transform>(&parent->transform()));
     EXPECT_EQ(t->transform().localPosition(), engine::Vector3::zero());
     EXPECT_EQ(t->transform().localScale(), engine::Vector3::one());
     EXPECT_EQ(t->transform().GetChild(0)->gameObject().layer(), 7);
@@ -161,10 +162,9 @@ TEST(ObjectInstantiateTest, TheQueueMakesFiveEveryThreeSecondsInOrder) {
     auto& queue = ObjectInstantiateAsyncHelper::Instance();
     for (int i = 0; i < 12; ++i) {
         queue.Instantiate(Ref<engine::Object>(templ),
-                          ObjectInstantiateHelper::OnComplete(std::weak_ptr<const void>(owner),
-                                                              [&, i](Ref<engine::Object>, bool) {
-                                                                  made.push_back(i);
-                                                              }));
+                          ObjectInstantiateHelper::OnComplete(
+                              std::weak_ptr<const void>(owner),
+                              [&, i](Ref<engine::Object>, bool) { made.push_back(i); }));
     }
     engine::Loop::Step(0.5f);
     EXPECT_EQ(made.size(), 5u);
@@ -184,9 +184,9 @@ TEST(ObjectInstantiateTest, ReleaseDropsWaitingRequestsWithoutCallingThem) {
     auto owner = std::make_shared<int>(0);
     int calls = 0;
     auto& queue = ObjectInstantiateAsyncHelper::Instance();
-    queue.Instantiate(Ref<engine::Object>(templ),
-                      ObjectInstantiateHelper::OnComplete(std::weak_ptr<const void>(owner),
-                                                          [&](Ref<engine::Object>, bool) { ++calls; }));
+    queue.Instantiate(Ref<engine::Object>(templ), ObjectInstantiateHelper::OnComplete(
+                                                      std::weak_ptr<const void>(owner),
+                                                      [&](Ref<engine::Object>, bool) { ++calls; }));
     QXSingletonHelper::Release(ObjectInstantiateAsyncHelper::InstancePtr());
     engine::Loop::StepFrames(3, 1.0f);
     EXPECT_EQ(calls, 0);

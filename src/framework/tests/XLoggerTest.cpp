@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "base/Exception.h"
-#include "framework/ExceptionExtension.h"
-#include "framework/QXPath.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
-#include "framework/XEngineLogger.h"
+#include "framework/ExceptionExtension.h"
+#include "framework/QXPath.h"
 #include "framework/QXSingletonHelper.h"
+#include "framework/XEngineLogger.h"
 #include "framework/XFileRuntimeLogger.h"
 #include "framework/XLogger.h"
 #include "framework/tests/ConsoleCapture.h"
@@ -67,11 +67,14 @@ TEST(XLoggerTest, FormsStampAndDeliverToEverySubscriberInOrder) {
         {[] { XLogger::LogFormat("a {0}", 5); }, LogLevel::Log, "a 5", ""},
         {[] { XLogger::LogFormat("a {0} {1}", 5); }, LogLevel::Log, "a {0} {1}", ""},
         {[] { XLogger::LogFormat("keep {0}"); }, LogLevel::Log, "keep {0}", ""},
-        {[] { XLogger::LogWarningFormatV2("w{0}", "net", nullptr, 1); }, LogLevel::Warning, "w1", "net"},
+        {[] { XLogger::LogWarningFormatV2("w{0}", "net", nullptr, 1); }, LogLevel::Warning, "w1",
+         "net"},
         {[] { XLogger::LogError("bad", "db"); }, LogLevel::Error, "bad", "db"},
         {[] { XLogger::Log(static_cast<const char*>(nullptr)); }, LogLevel::Log, "NULL", ""},
-        {[] { XLogger::LogWithColor("red", {1.0f, 0.0f, 0.0f}); }, LogLevel::Log,
-         "<color=#FF0000>red</color>", ""},
+        {[] {
+             XLogger::LogWithColor("red", {1.0f, 0.0f, 0.0f});
+         },
+         LogLevel::Log, "<color=#FF0000>red</color>", ""},
     };
     for (const auto& c : cases) c.log();
     ASSERT_EQ(first->messages.size(), std::size(cases));
@@ -109,8 +112,7 @@ TEST(XLoggerTest, TimeStampAndColourFormats) {
 }
 
 TEST(XLoggerTest, DetailMessagePrintsTheChainWithData) {
-    InvalidOperationException outer("outer",
-                                    std::make_exception_ptr(FormatException("inner")));
+    InvalidOperationException outer("outer", std::make_exception_ptr(FormatException("inner")));
     outer.Data().insert_or_assign("k", "1");
     EXPECT_EQ(ExceptionExtension::GetDetailMessage(outer),
               "#1: outer\r\n\r\n    Data: \r\n\tk: 1\r\n\r\n#2: inner\r\n");
@@ -137,13 +139,14 @@ TEST(XLoggerTest, SubscribersMayChangeWhileOtherThreadsLog) {
     XLogger::Log("last");
     for (std::size_t i = 0; i < seen.size(); ++i) {
         std::lock_guard lock(seen[i]->m);
-        const bool got = !seen[i]->messages.empty() && body(seen[i]->messages.back().text) == "last";
+        const bool got =
+            !seen[i]->messages.empty() && body(seen[i]->messages.back().text) == "last";
         EXPECT_EQ(got, i >= seen.size() / 2) << i;
     }
 }
 
 class FileLoggerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
                ("qx_log_" + std::to_string(::getpid()) + "_" +

@@ -73,7 +73,8 @@ TEST(XThreadPoolTest, RunsAtMostMaxThreadsAndTheRestInQueueOrder) {
         gates[i].Open();
         ASSERT_TRUE(WaitUntil([&] { return startedCount() == std::size_t(i) + 3; }));
         EXPECT_FALSE(handles[i + 2]->isEnqueued());
-        for (int later = i + 3; later < kActions; ++later) EXPECT_TRUE(handles[later]->isEnqueued());
+        for (int later = i + 3; later < kActions; ++later)
+            EXPECT_TRUE(handles[later]->isEnqueued());
     }
     for (int i = kActions - 2; i < kActions; ++i) gates[i].Open();
     ASSERT_TRUE(WaitUntil([&] { return pool->threadsInUse() == 0; }));
@@ -243,7 +244,8 @@ struct Combination {
 XTask::Ptr settled(State state) {
     XTaskCompletionSource<bool> source;
     if (state == State::Successful) source.TrySetResult(true);
-    if (state == State::Faulted) source.TrySetError(std::make_exception_ptr(std::runtime_error("f")));
+    if (state == State::Faulted)
+        source.TrySetError(std::make_exception_ptr(std::runtime_error("f")));
     if (state == State::Aborted) {
         Gate gate;
         XTask::Ptr task;
@@ -258,7 +260,9 @@ XTask::Ptr settled(State state) {
 
 TEST(XTaskCombinationTest, SettledMembersGiveTheCombinedState) {
     const Combination cases[] = {
-        {"success+success", {State::Successful, State::Successful}, State::Successful,
+        {"success+success",
+         {State::Successful, State::Successful},
+         State::Successful,
          State::Successful},
         {"success+fault", {State::Successful, State::Faulted}, State::Faulted, State::Faulted},
         {"success+abort", {State::Successful, State::Aborted}, State::Successful, State::Aborted},

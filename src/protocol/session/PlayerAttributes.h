@@ -16,7 +16,14 @@ namespace qx::session {
 using com::tolvo::messages::UpdatePlayerAttributeResponse;
 
 // Value-kind codes that listeners receive beside the value.
-enum class AttributeValueType : int32_t { None = 0, Int = 1, Long = 2, String = 10, List = 20, Map = 30 };
+enum class AttributeValueType : int32_t {
+    None = 0,
+    Int = 1,
+    Long = 2,
+    String = 10,
+    List = 20,
+    Map = 30
+};
 
 // The first flagged form in the order attribute_value, attribute_value_long, attribute_str,
 // attribute_list, attribute_map; None when no form is flagged.

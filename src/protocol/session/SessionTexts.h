@@ -22,8 +22,8 @@ std::optional<int64_t> ParseInt64Text(std::string_view text);
 // main label and the text between the next ">" and "</size>" a second label (to the end when
 // the closing tag is missing).
 struct NoticeLabel {
-  std::string main;
-  std::optional<std::string> second;
+    std::string main;
+    std::optional<std::string> second;
 };
 NoticeLabel SplitNoticeLabel(std::string_view funcName);
 
@@ -33,9 +33,9 @@ std::optional<std::pair<int32_t, int32_t>> ParseNumberPair(std::string_view text
 // Child element positions: entries separated by "#", each "id:x&y". Empty entries are
 // skipped; any malformed entry refuses the whole text.
 struct ChildOffset {
-  int32_t elementId = 0;
-  int32_t x = 0;
-  int32_t y = 0;
+    int32_t elementId = 0;
+    int32_t x = 0;
+    int32_t y = 0;
 };
 std::optional<std::vector<ChildOffset>> ParseChildOffsets(std::string_view text);
 
@@ -52,14 +52,14 @@ std::optional<std::string> QuestProgressPart(std::string_view progressDesc);
 // What the OK button of a confirmation does when it runs no goto command. The negative codes
 // are aliases: -1 of 20, -2 of 11, -3 of 12; codes without an action end in the callback.
 enum class ConfirmAction {
-  Callback,          // 0 and every code without an action of its own
-  SendAnswer,        // 1, 2: answer with target 0
-  CloseOnly,         // 3
-  Replay,            // 4: replay of fight uiID
-  SendAnswerTarget,  // 5: answer with target uiID
-  Relogin,           // 11, -2
-  ExitGame,          // 12, -3
-  OpenWeb,           // 20, -1
+    Callback,          // 0 and every code without an action of its own
+    SendAnswer,        // 1, 2: answer with target 0
+    CloseOnly,         // 3
+    Replay,            // 4: replay of fight uiID
+    SendAnswerTarget,  // 5: answer with target uiID
+    Relogin,           // 11, -2
+    ExitGame,          // 12, -3
+    OpenWeb,           // 20, -1
 };
 ConfirmAction ConfirmActionOf(int8_t requestType);
 
@@ -72,7 +72,7 @@ ChatBatchKind ChatBatchKindOf(int8_t chatType);
 
 // Ids of cooldowns made by the client: bit 31 of the caller's id inverted (both ways).
 constexpr int32_t ClientCooldownId(int32_t id) {
-  return static_cast<int32_t>(static_cast<uint32_t>(id) ^ 0x80000000u);
+    return static_cast<int32_t>(static_cast<uint32_t>(id) ^ 0x80000000u);
 }
 inline constexpr int8_t kClientCooldownState = 127;
 
@@ -90,16 +90,16 @@ bool IsPrestigeAttributeKey(int8_t key);
 // any map of byte keys to i32 values with find() and iteration over (key, value) pairs.
 template <class Entry>
 std::map<int8_t, int64_t> PrestigeGains(const Entry& oldEntry, const Entry& newEntry) {
-  std::map<int8_t, int64_t> gains;
-  for (const auto& [key, value] : newEntry) {
-    if (!IsPrestigeAttributeKey(key)) continue;
-    auto old = oldEntry.find(key);
-    const int64_t gain = old == oldEntry.end()
-                             ? static_cast<int64_t>(value)
-                             : static_cast<int64_t>(value) - static_cast<int64_t>(old->second);
-    if (gain >= 1) gains[key] = gain;
-  }
-  return gains;
+    std::map<int8_t, int64_t> gains;
+    for (const auto& [key, value] : newEntry) {
+        if (!IsPrestigeAttributeKey(key)) continue;
+        auto old = oldEntry.find(key);
+        const int64_t gain = old == oldEntry.end()
+                                 ? static_cast<int64_t>(value)
+                                 : static_cast<int64_t>(value) - static_cast<int64_t>(old->second);
+        if (gain >= 1) gains[key] = gain;
+    }
+    return gains;
 }
 
 }  // namespace qx::session

@@ -55,5 +55,4 @@ std::shared_ptr<T> ReadAs(const std::string& bytes) {
     return record;
 }
 
-
 }  // namespace qx::protocol_test

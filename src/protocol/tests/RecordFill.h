@@ -21,11 +21,11 @@
 namespace qx::protocol_test {
 
 namespace tp = apache::thrift::protocol;
-using tp::TType;
 using qx::thrift::FieldInfo;
 using qx::thrift::Kind;
 using qx::thrift::RecordInfo;
 using qx::thrift::TypeDesc;
+using tp::TType;
 
 inline tp::TType WireOf(Kind kind) { return static_cast<tp::TType>(qx::thrift::WireType(kind)); }
 
@@ -39,7 +39,7 @@ inline std::string FullName(std::string_view name) {
 
 // What a filled form leaves out or adds at its top level.
 struct FillOptions {
-    int16_t omitId = 0;                                    // a field left out (0: none)
+    int16_t omitId = 0;                                   // a field left out (0: none)
     std::function<void(tp::TProtocol&)> extra = nullptr;  // written just before the field stop
 };
 
@@ -73,16 +73,36 @@ class RecordFiller {
 
     void Value(const TypeDesc& t, int seed, int depth) {
         switch (t.kind) {
-            case Kind::Bool: out_.writeBool(seed % 2 == 1); break;
-            case Kind::Byte: out_.writeByte(static_cast<int8_t>(seed * 3 - 60)); break;
-            case Kind::I16: out_.writeI16(static_cast<int16_t>(-300 - seed)); break;
-            case Kind::I32: out_.writeI32(70000 + seed); break;
-            case Kind::Enum: out_.writeI32(EnumValue(t, seed)); break;
-            case Kind::I64: out_.writeI64(int64_t{5000000000} + seed); break;
-            case Kind::Double: out_.writeDouble(seed + 0.25); break;
-            case Kind::String: out_.writeString("t" + std::to_string(seed)); break;
-            case Kind::Binary: out_.writeBinary(std::string("\x01\x00", 2) + std::to_string(seed)); break;
-            case Kind::Struct: Record(t.record(), depth + 1); break;
+            case Kind::Bool:
+                out_.writeBool(seed % 2 == 1);
+                break;
+            case Kind::Byte:
+                out_.writeByte(static_cast<int8_t>(seed * 3 - 60));
+                break;
+            case Kind::I16:
+                out_.writeI16(static_cast<int16_t>(-300 - seed));
+                break;
+            case Kind::I32:
+                out_.writeI32(70000 + seed);
+                break;
+            case Kind::Enum:
+                out_.writeI32(EnumValue(t, seed));
+                break;
+            case Kind::I64:
+                out_.writeI64(int64_t{5000000000} + seed);
+                break;
+            case Kind::Double:
+                out_.writeDouble(seed + 0.25);
+                break;
+            case Kind::String:
+                out_.writeString("t" + std::to_string(seed));
+                break;
+            case Kind::Binary:
+                out_.writeBinary(std::string("\x01\x00", 2) + std::to_string(seed));
+                break;
+            case Kind::Struct:
+                Record(t.record(), depth + 1);
+                break;
             case Kind::List:
             case Kind::Set: {
                 const uint32_t n = depth < kFillDepth ? Distinct(*t.element) : 0;
@@ -90,7 +110,8 @@ class RecordFiller {
                     out_.writeListBegin(WireOf(t.element->kind), n);
                 else
                     out_.writeSetBegin(WireOf(t.element->kind), n);
-                for (uint32_t i = 0; i < n; ++i) Value(*t.element, seed * 10 + int(i) + 1, depth + 1);
+                for (uint32_t i = 0; i < n; ++i)
+                    Value(*t.element, seed * 10 + int(i) + 1, depth + 1);
                 if (t.kind == Kind::List)
                     out_.writeListEnd();
                 else

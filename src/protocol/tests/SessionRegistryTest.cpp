@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "protocol/ProtocolRegistry.h"
+#include "protocol/tests/RecordFill.h"
 #include "thrift/Protocol.h"
 #include "thrift/RecordInfo.h"
-#include "protocol/tests/RecordFill.h"
 
 // Every session, player and social record: in the registry under its full name with its role
 // and type id, and, filled through every field of its declared types, read and written back to
@@ -134,13 +134,13 @@ const std::vector<RecordRow> kSessionRecords = {
 };
 
 TEST(SessionRegistry, EveryRecordIsFoundByFullNameWithItsRoleAndType) {
-  qx::protocol_test::CheckRegistered(kSessionRecords);
-  EXPECT_EQ(kSessionRecords.size(), 111u);
+    qx::protocol_test::CheckRegistered(kSessionRecords);
+    EXPECT_EQ(kSessionRecords.size(), 111u);
 }
 
 TEST(SessionRecords, EveryFieldOfEveryRecordSurvivesReadAndWrite) {
-  qx::protocol_test::CheckRoundTrips(kSessionRecords);
-  qx::protocol_test::CheckRequiredFieldsNamed(kSessionRecords);
+    qx::protocol_test::CheckRoundTrips(kSessionRecords);
+    qx::protocol_test::CheckRequiredFieldsNamed(kSessionRecords);
 }
 
 }  // namespace

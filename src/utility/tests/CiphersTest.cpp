@@ -4,10 +4,10 @@
 #include <regex>
 
 #include "TestSupport.h"
+#include "base/Exception.h"
+#include "base/Utf16.h"
 #include "utility/Base64.h"
 #include "utility/QXCiphers.h"
-#include "base/Utf16.h"
-#include "base/Exception.h"
 
 namespace qx::utility {
 namespace {

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "utility/QXDigests.h"
 #include "base/Exception.h"
+#include "utility/QXDigests.h"
 
 namespace qx::utility {
 namespace {

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "testing/Waits.h"
 #include "base/Exception.h"
+#include "testing/Waits.h"
 #include "utility/QXHttpHelperV2.h"
 
 namespace qx::utility {

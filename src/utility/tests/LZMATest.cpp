@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "base/Exception.h"
 #include "framework/XTask.h"
 #include "framework/XThreadPool.h"
 #include "testing/Waits.h"
 #include "utility/ArchiveCodec.h"
 #include "utility/QXLZMA.h"
-#include "base/Exception.h"
 
 namespace qx::utility {
 namespace {
@@ -308,9 +308,8 @@ TEST(LZMAUpdateArchive, StalledEntryIsReportedOnceByTheWatchdog) {
     EXPECT_FALSE(slowDone);
     stall.Open();
     // Once the slow entry has been counted, it must not report a second finish.
-    ASSERT_TRUE(qx::testing::WaitUntil([&] {
-        return slowDone && XTask::defaultThreadPool()->threadsInUse() == 0;
-    }));
+    ASSERT_TRUE(qx::testing::WaitUntil(
+        [&] { return slowDone && XTask::defaultThreadPool()->threadsInUse() == 0; }));
     std::lock_guard lock(probe.m);
     EXPECT_EQ(probe.finishes, (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_EQ(probe.progress.size(), 2u);

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "utility/QXPatcher.h"
 #include "base/Exception.h"
+#include "utility/QXPatcher.h"
 
 namespace qx::utility {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Loop.h"
 #include "base/StaticReset.h"
+#include "engine/Loop.h"
 #include "engine/PlayerPrefs.h"
 #include "framework/QXConfigure.h"
 #include "utility/QXPrefs.h"

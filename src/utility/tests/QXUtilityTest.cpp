@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "base/Exception.h"
 #include "utility/QXUtility.h"
@@ -19,8 +19,8 @@ TEST(QXUtilityTest, CompareVersion) {
         int expected;
     };
     const Case cases[] = {
-        {"1.10", "1.9", 1}, {"2.0", "10.0", -1}, {"1.2", "", 0},   {"", "1.2", 0},
-        {"1.2", "1.2.5", 0}, {"1.02", "1.2", 0}, {"3.1.4", "3.1.3", 1}, {"1", "1", 0},
+        {"1.10", "1.9", 1},  {"2.0", "10.0", -1}, {"1.2", "", 0},        {"", "1.2", 0},
+        {"1.2", "1.2.5", 0}, {"1.02", "1.2", 0},  {"3.1.4", "3.1.3", 1}, {"1", "1", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(QXUtility::CompareVersion(c.a, c.b), c.expected) << c.a << " vs " << c.b;
@@ -52,7 +52,7 @@ TEST(QXUtilityTest, PathTexts) {
 }
 
 class PathOnDiskTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = (fs::temp_directory_path() / ("qx_util_" + std::to_string(::getpid()))).string();
         fs::remove_all(root);
@@ -119,7 +119,8 @@ TEST(QXUtilityTest, RandomDraws) {
         auto word = QXUtility::GetRandString(3, 6, false);
         EXPECT_GE(word.size(), 3u);
         EXPECT_LE(word.size(), 6u);
-        EXPECT_TRUE(std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
+        EXPECT_TRUE(
+            std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
         auto mixed = QXUtility::GetRandString(4, 4, true);
         EXPECT_TRUE(mixed[0] >= 'a' && mixed[0] <= 'z');
     }
@@ -131,7 +132,8 @@ TEST(QXUtilityTest, TextForms) {
     EXPECT_EQ(QXUtility::ToString(std::vector<std::shared_ptr<std::string>>{
                   std::make_shared<std::string>("a"), nullptr}),
               "[a,]");
-    EXPECT_EQ(QXUtility::ToString(OrderedMap<int, std::string>{{1, "a"}, {2, "b"}}), "[(1,a) (2,b)]");
+    EXPECT_EQ(QXUtility::ToString(OrderedMap<int, std::string>{{1, "a"}, {2, "b"}}),
+              "[(1,a) (2,b)]");
     EXPECT_EQ(QXUtility::ToString(OrderedMap<int, std::string>{}), "[]");
     EXPECT_EQ(QXUtility::ToHexString(std::vector<uint8_t>{0x0A, 0xFF, 0x00}), "0aff00");
     EXPECT_EQ(QXUtility::ToHexString(nullptr, 3), "");

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "testing/Waits.h"
 #include "framework/QXPath.h"
+#include "testing/Waits.h"
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXWebImage.h"
 
