@@ -21,7 +21,7 @@ void GameEventManager::Register(int32_t id, GameEventHandler handler, bool isRes
     if (duplicate)
         XLogger::LogWarning("The same delegate is registered!!");
     else
-        list->push_back(std::make_shared<Entry>(Entry{handler, false}));
+        list->push_back(std::make_shared<Entry>(Entry{handler, ++nextSequence_, false}));
     auto kept = inputParams_.find(id);
     if (kept != inputParams_.end() && handler) handler(kept->second);
     if (isResident) residentEventIds_.insert(id);
@@ -52,31 +52,22 @@ void GameEventManager::UnAllRegister(int32_t id) {
 bool GameEventManager::Run(int32_t id, const InputPtr& input, const GameEventCallback& callBack) {
     auto it = actionDic_.find(id);
     if (it == actionDic_.end() || !it->second || it->second->empty()) return false;
-    // Walk the list as it stands, by position; entries added during the walk run in it, entries
-    // removed during it do not.
+    // Walk the list as it stands, in registration order: entries are only ever appended, so the
+    // next one to call is the first live entry registered after the last one called. Entries
+    // added during the walk run in it, entries removed during it do not.
     auto list = it->second;
-    std::unordered_set<const Entry*> done;
     bool ran = false;
-    size_t from = 0;
+    uint64_t last = 0;
     while (true) {
-        // The first entry in list order not yet called: removals during a call cannot make the
-        // walk skip an entry, and entries appended during it are reached at the end.
-        std::shared_ptr<Entry> entry;
-        for (size_t i = from; i < list->size(); ++i) {
-            if (!(*list)[i]->removed && !done.count((*list)[i].get())) {
-                entry = (*list)[i];
-                from = i;
-                break;
-            }
-        }
-        if (!entry) break;
-        done.insert(entry.get());
+        auto pos = std::upper_bound(list->begin(), list->end(), last,
+                                    [](uint64_t s, const auto& e) { return s < e->sequence; });
+        while (pos != list->end() && (*pos)->removed) ++pos;
+        if (pos == list->end()) break;
+        std::shared_ptr<Entry> entry = *pos;
+        last = entry->sequence;
         ran = true;
         OutPtr out = entry->handler ? entry->handler(input) : nullptr;
         if (callBack) callBack(out);
-        // Entries before `from` may have gone; start the next search where this one stands now.
-        auto pos = std::find(list->begin(), list->end(), entry);
-        from = pos == list->end() ? 0 : static_cast<size_t>(pos - list->begin());
     }
     return ran;
 }

@@ -62,6 +62,8 @@ class GameEventManager : public QXSingleton<GameEventManager> {
   private:
     struct Entry {
         GameEventHandler handler;
+        // Registration order across the bus; never reused, unlike the entry's address.
+        uint64_t sequence = 0;
         bool removed = false;
     };
     using List = std::vector<std::shared_ptr<Entry>>;
@@ -70,6 +72,7 @@ class GameEventManager : public QXSingleton<GameEventManager> {
     std::unordered_map<int32_t, std::shared_ptr<List>> actionDic_;
     std::unordered_map<int32_t, InputPtr> inputParams_;
     std::unordered_set<int32_t> residentEventIds_;
+    uint64_t nextSequence_ = 0;
 };
 
 }  // namespace qx

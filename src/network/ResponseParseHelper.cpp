@@ -1,37 +1,29 @@
 #include "network/ResponseParseHelper.h"
 
-#include <algorithm>
+#include "framework/QXServices.h"
 
 namespace qx {
 
+void ResponseParseHelper::OnSingletonInit() {
+    QXSingleton<ResponseParseHelper>::OnSingletonInit();
+    QXServices::Instance().Regist<IResponseParseHelper>(InstancePtr());
+}
+
 void ResponseParseHelper::Regist(int16_t respType, IResponseParser* handler) {
     if (!handler) return;
-    auto& list = dict_[respType];
-    if (std::find(list.begin(), list.end(), handler) == list.end()) list.push_back(handler);
+    dict_.Add(respType, handler, true);
 }
 
 void ResponseParseHelper::Unregist(int16_t respType, IResponseParser* handler) {
-    auto it = dict_.find(respType);
-    if (it == dict_.end()) return;
-    auto& list = it->second;
-    auto found = std::find(list.begin(), list.end(), handler);
-    if (found != list.end()) list.erase(found);
+    dict_.Remove(respType, handler);
 }
 
-void ResponseParseHelper::OnParse(ResponseWrapper& rw) {
-    auto it = dict_.find(rw.responseType);
-    if (it == dict_.end()) return;
-    const std::vector<IResponseParser*> snapshot = it->second;
-    auto& live = it->second;
-    for (size_t i = snapshot.size(); i-- > 0;) {
-        if (std::find(live.begin(), live.end(), snapshot[i]) == live.end()) continue;
-        snapshot[i]->OnParseResponse(rw);
-    }
+void ResponseParseHelper::OnParse(const ResponseWrapper& rw) {
+    dict_.WalkLastFirst(rw.responseType, [&](IResponseParser* h) { h->OnParseResponse(rw); });
 }
 
 std::vector<IResponseParser*> ResponseParseHelper::Handlers(int16_t respType) const {
-    auto it = dict_.find(respType);
-    return it == dict_.end() ? std::vector<IResponseParser*>{} : it->second;
+    return dict_.Members(respType);
 }
 
 void QXSimpleSignals::OnSingletonRelease() {

@@ -3,7 +3,6 @@
 // response type, signal receivers per value type (or integer key), and the event hub per integer
 // code. Delivery runs from the last registered member to the first; a member that leaves during
 // its call does not disturb the walk, and one added during a walk is not called in it.
-#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -12,29 +11,10 @@
 #include <vector>
 
 #include "framework/QXSingleton.h"
+#include "framework/ResponseWrapper.h"
 #include "network/Wrappers.h"
 
 namespace qx {
-
-class IResponseParser {
-  public:
-    virtual ~IResponseParser() = default;
-    // rw goes back to its pool afterwards; the handler may keep rw.response only.
-    virtual void OnParseResponse(ResponseWrapper& rw) = 0;
-};
-
-class ResponseParseHelper : public QXSingleton<ResponseParseHelper> {
-  public:
-    void Regist(int16_t respType, IResponseParser* handler);
-    void Unregist(int16_t respType, IResponseParser* handler);
-    void OnParse(ResponseWrapper& rw);
-    // The handlers of a type in registration order (empty when it has no list).
-    std::vector<IResponseParser*> Handlers(int16_t respType) const;
-    bool HasList(int16_t respType) const { return dict_.count(respType) != 0; }
-
-  private:
-    std::unordered_map<int16_t, std::vector<IResponseParser*>> dict_;
-};
 
 class ISignalReciever {
   public:
@@ -51,44 +31,111 @@ class ISignalReceiver {
 };
 
 namespace detail {
-// One list per key. A walk goes over the members present when it starts, last first, and skips
-// those removed during it; members added during it wait for the next walk.
-template <class Key>
-class ReceiverTable {
+// One list of members per key, in registration order. Each registration carries a number that
+// is never reused, so a walk can tell a member still listed from a new registration of the same
+// object, or of another object built at the same address, that came during the walk. A walk goes
+// over the members present when it starts, last first, and skips those removed during it;
+// members added during it wait for the next walk.
+template <class Key, class T>
+class MemberTable {
   public:
-    void Add(ISignalReciever* receiver, const Key& key) { lists_[key].push_back(receiver); }
-    void Remove(ISignalReciever* receiver, const Key& key) {
+    // With `unique`, a member already listed under the key is not added again.
+    void Add(const Key& key, T* member, bool unique) {
+        auto& list = lists_[key];
+        if (!list) list = std::make_shared<List>();
+        if (unique)
+            for (const auto& e : *list)
+                if (e.member == member) return;
+        list->push_back({member, ++next_});
+    }
+    // Removes the first registration of the member.
+    void Remove(const Key& key, T* member) {
         auto it = lists_.find(key);
         if (it == lists_.end()) return;
-        auto& list = it->second;
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i] == receiver) {
-                list.erase(list.begin() + static_cast<long>(i));
+        auto& list = *it->second;
+        for (auto e = list.begin(); e != list.end(); ++e) {
+            if (e->member == member) {
+                list.erase(e);
                 return;
             }
         }
     }
-    void Send(const Key& key, const std::any& value) {
+    template <class Call>
+    void WalkLastFirst(const Key& key, Call&& call) {
         auto it = lists_.find(key);
         if (it == lists_.end()) return;
-        // The members as the walk starts, last first; one removed meanwhile is not called.
-        const std::vector<ISignalReciever*> snapshot = it->second;
-        auto& live = it->second;  // node-based map: the reference survives other keys' inserts
+        // Held, so a member that empties the table during its call leaves the walk valid.
+        const std::shared_ptr<List> live = it->second;
+        const List snapshot = *live;
         for (size_t i = snapshot.size(); i-- > 0;) {
-            if (std::find(live.begin(), live.end(), snapshot[i]) == live.end()) continue;
-            snapshot[i]->OnHandleSignal(value);
+            if (!Listed(*live, snapshot[i].sequence)) continue;
+            call(snapshot[i].member);
         }
     }
     size_t Count(const Key& key) const {
         auto it = lists_.find(key);
-        return it == lists_.end() ? 0 : it->second.size();
+        return it == lists_.end() ? 0 : it->second->size();
     }
-    void Clear() { lists_.clear(); }
+    bool HasList(const Key& key) const { return lists_.count(key) != 0; }
+    std::vector<T*> Members(const Key& key) const {
+        std::vector<T*> out;
+        auto it = lists_.find(key);
+        if (it != lists_.end())
+            for (const auto& e : *it->second) out.push_back(e.member);
+        return out;
+    }
+    // Empties every list in place too, so a walk in progress calls nobody more.
+    void Clear() {
+        for (auto& [key, list] : lists_) list->clear();
+        lists_.clear();
+    }
 
   private:
-    std::unordered_map<Key, std::vector<ISignalReciever*>> lists_;
+    struct Entry {
+        T* member;
+        uint64_t sequence;
+    };
+    using List = std::vector<Entry>;
+    static bool Listed(const List& list, uint64_t sequence) {
+        for (const auto& e : list)
+            if (e.sequence == sequence) return true;
+        return false;
+    }
+    std::unordered_map<Key, std::shared_ptr<List>> lists_;
+    uint64_t next_ = 0;
+};
+
+template <class Key>
+class ReceiverTable {
+  public:
+    void Add(ISignalReciever* receiver, const Key& key) { table_.Add(key, receiver, false); }
+    void Remove(ISignalReciever* receiver, const Key& key) { table_.Remove(key, receiver); }
+    void Send(const Key& key, const std::any& value) {
+        table_.WalkLastFirst(key, [&](ISignalReciever* r) { r->OnHandleSignal(value); });
+    }
+    size_t Count(const Key& key) const { return table_.Count(key); }
+    void Clear() { table_.Clear(); }
+
+  private:
+    MemberTable<Key, ISignalReciever> table_;
 };
 }  // namespace detail
+
+// The response handler table; it registers itself with QXServices as the IResponseParseHelper
+// that record-bound views use.
+class ResponseParseHelper : public QXSingleton<ResponseParseHelper>, public IResponseParseHelper {
+  public:
+    void Regist(int16_t respType, IResponseParser* handler) override;
+    void Unregist(int16_t respType, IResponseParser* handler) override;
+    void OnParse(const ResponseWrapper& rw);
+    // The handlers of a type in registration order (empty when it has no list).
+    std::vector<IResponseParser*> Handlers(int16_t respType) const;
+    bool HasList(int16_t respType) const { return dict_.HasList(respType); }
+    void OnSingletonInit() override;
+
+  private:
+    detail::MemberTable<int16_t, IResponseParser> dict_;
+};
 
 // Keyed by the value's own type (never by a hash of it, which two types may share).
 class QXSimpleSignals : public QXSingleton<QXSimpleSignals> {

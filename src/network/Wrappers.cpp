@@ -40,12 +40,6 @@ std::string RequestWrapper::ToString() const {
            " " + (request ? request->ToString() : std::string());
 }
 
-std::string ResponseWrapper::ToString() const {
-    return ObjectText(this, "qx.ResponseWrapper") +
-           " responseType:" + std::to_string(responseType) + " " +
-           (response ? response->ToString() : std::string());
-}
-
 RequestWrapperPtr NetPoolHelper::CreateRequest(int16_t requestType, TBasePtr request) {
     RequestWrapperPtr rw;
     try {

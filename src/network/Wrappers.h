@@ -1,15 +1,14 @@
 #pragma once
 // The envelopes that requests and responses travel in, their pools, and the traffic observer.
+// The response envelope itself is the framework's, which every layer shares.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "framework/ResponseWrapper.h"
 #include "thrift/Record.h"
 
 namespace qx {
-
-using TBase = thrift::Record;
-using TBasePtr = std::shared_ptr<thrift::Record>;
 
 class RequestWrapper {
   public:
@@ -20,19 +19,7 @@ class RequestWrapper {
     std::string ToString() const;
 };
 
-class ResponseWrapper {
-  public:
-    int16_t responseType = 0;
-    TBasePtr response;
-    std::string ToString() const;
-    template <class T>
-    std::shared_ptr<T> As() const {
-        return std::dynamic_pointer_cast<T>(response);
-    }
-};
-
 using RequestWrapperPtr = std::shared_ptr<RequestWrapper>;
-using ResponseWrapperPtr = std::shared_ptr<ResponseWrapper>;
 
 // Sees every request before it is queued and every response before it is queued; results are
 // ignored. Requests come on the main thread, responses on the receive thread.

@@ -344,7 +344,7 @@ TEST_F(LocalizationTest, IncomingRecordsAreTranslatedInPlace) {
     IQXGameInfo::SetCurrent(info);
 
     auto m = Marked();
-    NetLocalizationHelper::Translate(ResponseWrapper{42, m, nullptr});
+    NetLocalizationHelper::Translate(ResponseWrapper{42, m});
     EXPECT_EQ(*m->get_Title(), "Reward: gold");
     EXPECT_EQ(*m->get_Lines(), (std::vector<std::string>{"A", "keep", "B", "@@@<no split>@@@"}));
     EXPECT_EQ(*m->get_Inners()->at(0)->get_Label(), "A");
@@ -367,10 +367,10 @@ TEST_F(LocalizationTest, IncomingRecordsAreTranslatedInPlace) {
     for (auto [on, type] : {std::pair{false, int16_t{42}}, std::pair{true, int16_t{1}}}) {
         info->on = on;
         auto untouched = Marked();
-        NetLocalizationHelper::Translate(ResponseWrapper{type, untouched, nullptr});
+        NetLocalizationHelper::Translate(ResponseWrapper{type, untouched});
         EXPECT_EQ(*untouched->get_Title(), "Reward: @@@<GetStr###k1>@@@");
     }
-    NetLocalizationHelper::Translate(ResponseWrapper{42, nullptr, nullptr});  // no record: nothing
+    NetLocalizationHelper::Translate(ResponseWrapper{42, nullptr});  // no record: nothing
 }
 
 TEST(NetLocalizationHelperTest, WhatNeedsTranslation) {

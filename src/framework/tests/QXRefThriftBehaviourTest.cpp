@@ -100,15 +100,15 @@ TEST(QXRefThriftBehaviourTest, RegisteredViewsTakeResponsesOfTheirType) {
     view->Listen(12);
     view->Listen(12);  // listed once
     auto hero = std::make_shared<Hero>();
-    table->OnParse({12, hero, nullptr});
+    table->OnParse({12, hero});
     EXPECT_EQ(view->QXThriftData(), hero);
     EXPECT_EQ(std::count(view->journal.begin(), view->journal.end(), std::string("init")), 1);
     // Type 12 carrying another record kind: the old record stays, no init.
-    table->OnParse({12, std::make_shared<Other>(), nullptr});
+    table->OnParse({12, std::make_shared<Other>()});
     EXPECT_EQ(view->QXThriftData(), hero);
     EXPECT_EQ(std::count(view->journal.begin(), view->journal.end(), std::string("init")), 1);
     view->Stop(12);
-    table->OnParse({12, std::make_shared<Hero>(), nullptr});
+    table->OnParse({12, std::make_shared<Hero>()});
     EXPECT_EQ(view->QXThriftData(), hero);
 }
 
@@ -129,8 +129,8 @@ TEST(QXRefThriftBehaviourTest, AViewThatGoesWhileRegisteredLeavesTheTable) {
     EXPECT_TRUE(table->dict[31].empty());
     // Under ASan a stale entry would be a use after free here.
     auto hero = std::make_shared<Hero>();
-    table->OnParse({12, hero, nullptr});
-    table->OnParse({31, hero, nullptr});
+    table->OnParse({12, hero});
+    table->OnParse({31, hero});
     EXPECT_EQ(kept->QXThriftData(), hero);
 }
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +24,13 @@ namespace msg = com::tolvo::messages;
 
 struct Handler final : IResponseParser {
     Handler(std::string n, std::vector<std::string>& log) : name(std::move(n)), seen(log) {}
-    void OnParseResponse(ResponseWrapper& rw) override {
+    void OnParseResponse(const ResponseWrapper& rw) override {
         seen.push_back(name);
         if (onCall) onCall(rw);
     }
     std::string name;
     std::vector<std::string>& seen;
-    std::function<void(ResponseWrapper&)> onCall;
+    std::function<void(const ResponseWrapper&)> onCall;
 };
 
 TEST(ResponseParseHelperTest, HandlersRunLastFirstAndMayLeaveDuringTheWalk) {
@@ -39,8 +45,8 @@ TEST(ResponseParseHelperTest, HandlersRunLastFirstAndMayLeaveDuringTheWalk) {
     ResponseWrapper rw;
     rw.responseType = 5;
     // c leaves during its own call; b removes a, which was still to come.
-    c.onCall = [&](ResponseWrapper&) { table.Unregist(5, &c); };
-    b.onCall = [&](ResponseWrapper&) { table.Unregist(5, &a); };
+    c.onCall = [&](const ResponseWrapper&) { table.Unregist(5, &c); };
+    b.onCall = [&](const ResponseWrapper&) { table.Unregist(5, &a); };
     table.OnParse(rw);
     EXPECT_EQ(seen, (std::vector<std::string>{"c", "b"}));
     seen.clear();
@@ -64,6 +70,41 @@ struct Receiver final : ISignalReciever {
     }
 };
 
+// Registrations made during a walk wait for the next one, also when they list again a member
+// that was removed during the walk or a new object built where a removed one lived.
+TEST(ResponseParseHelperTest, RegistrationsDuringAWalkWaitForTheNextOne) {
+    enum class Change { ListAgain, RebuildInPlace };
+    for (Change change : {Change::ListAgain, Change::RebuildInPlace}) {
+        std::vector<std::string> seen;
+        auto& table = ResponseParseHelper::Instance();
+        Handler a("a", seen), c("c", seen);
+        std::optional<Handler> slot;
+        slot.emplace("b", seen);
+        table.Regist(8, &a);
+        table.Regist(8, &*slot);
+        table.Regist(8, &c);
+        c.onCall = [&](const ResponseWrapper&) {
+            table.Unregist(8, &*slot);
+            if (change == Change::RebuildInPlace) {
+                slot.reset();
+                slot.emplace("new", seen);
+            }
+            table.Regist(8, &*slot);
+        };
+        ResponseWrapper rw;
+        rw.responseType = 8;
+        table.OnParse(rw);
+        EXPECT_EQ(seen, (std::vector<std::string>{"c", "a"})) << static_cast<int>(change);
+        c.onCall = nullptr;
+        seen.clear();
+        table.OnParse(rw);
+        EXPECT_EQ(seen,
+                  (std::vector<std::string>{change == Change::ListAgain ? "b" : "new", "c", "a"}))
+            << static_cast<int>(change);
+        for (auto* h : table.Handlers(8)) table.Unregist(8, h);
+    }
+}
+
 TEST(SignalHubTest, RecordsReachTheReceiversOfTheirOwnClass) {
     Receiver login, server, twice;
     auto& hub = QXSimpleSignals::Instance();
@@ -82,6 +123,39 @@ TEST(SignalHubTest, RecordsReachTheReceiversOfTheirOwnClass) {
     hub.SendValue(7);
     hub.OnSingletonRelease();
     EXPECT_EQ(hub.Count(typeid(msg::LoginResponse)), 0u);
+}
+
+TEST(SignalHubTest, ReceiversAddedDuringASendWaitForTheNextOne) {
+    std::vector<std::string> order;
+    auto& events = QXSimpleEvent::Instance();
+    Receiver a, c;
+    std::optional<Receiver> slot;
+    slot.emplace();
+    a.onCall = [&] { order.push_back("a"); };
+    slot->onCall = [&] { order.push_back("b"); };
+    events.Add(&a, 7);
+    events.Add(&*slot, 7);
+    events.Add(&c, 7);
+    // c takes b away and builds a new receiver where b lived.
+    c.onCall = [&] {
+        order.push_back("c");
+        events.Remove(&*slot, 7);
+        slot.reset();
+        slot.emplace();
+        slot->onCall = [&] { order.push_back("new"); };
+        events.Add(&*slot, 7);
+    };
+    events.Send(7, std::any(1));
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "a"}));
+    // A receiver that releases the hub during its call ends the walk: a is not reached.
+    order.clear();
+    c.onCall = [&] {
+        order.push_back("c");
+        events.OnSingletonRelease();
+    };
+    events.Send(7, std::any(1));
+    EXPECT_EQ(order, (std::vector<std::string>{"new", "c"}));
+    EXPECT_EQ(events.Count(7), 0u);
 }
 
 TEST(SignalHubTest, EventCodesCarryValuesLastRegisteredFirst) {
@@ -182,6 +256,77 @@ TEST(GameEventManagerTest, ChangesDuringADispatchKeepTheOrder) {
     EXPECT_TRUE(bus.DispatchOnce(id, Input(3)));
     EXPECT_EQ(bus.Count(id), 0u);
     EXPECT_FALSE(bus.DispatchOnce(id, Input(3)));
+}
+
+// AddressSanitizer keeps freed blocks out of use for a while, which hides any reliance on an
+// address never coming back. Under it, the current test runs a second time in a child process
+// whose allocator hands freed blocks straight back.
+constexpr const char* kNoQuarantine = "QX_NO_QUARANTINE";
+
+::testing::AssertionResult PassesWithoutQuarantine() {
+#if defined(__SANITIZE_ADDRESS__)
+    if (std::getenv(kNoQuarantine)) return ::testing::AssertionSuccess();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter =
+        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    std::string asan = "ASAN_OPTIONS=";
+    if (const char* current = std::getenv("ASAN_OPTIONS")) asan += std::string(current) + ":";
+    asan += "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    std::string marker = std::string(kNoQuarantine) + "=1";
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.push_back(*e);
+    env.push_back(asan.data());
+    env.push_back(marker.data());
+    env.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()) != 0)
+        return ::testing::AssertionFailure() << "could not start " << self;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return ::testing::AssertionFailure() << "lost the child";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return ::testing::AssertionFailure() << "fails when freed memory is reused at once";
+#endif
+    return ::testing::AssertionSuccess();
+}
+
+TEST(GameEventManagerTest, HandlersAddedAfterARemovalDuringADispatchStillRun) {
+    struct Case {
+        const char* name;
+        bool removeSelf;  // else each handler removes the one before it, which already ran
+    };
+    for (const Case& c : {Case{"removes its predecessor", false}, Case{"removes itself", true}}) {
+        std::vector<std::string> log;
+        auto& bus = GameEventManager::Instance();
+        const int id = GameEventConst::GUILD_EVENT;
+        constexpr int kChain = 8;
+        std::vector<std::shared_ptr<Listener>> owners;
+        std::vector<GameEventHandler> handlers;
+        for (int i = 0; i <= kChain; ++i) owners.push_back(MakeListener("h", log));
+        // Handler i logs, takes a handler off the list and registers handler i + 1.
+        for (int i = 0; i <= kChain; ++i) {
+            handlers.emplace_back(
+                std::weak_ptr<const void>(owners[static_cast<size_t>(i)]),
+                [&, i](const InputPtr&) -> OutPtr {
+                    log.push_back("h" + std::to_string(i));
+                    const int gone = c.removeSelf ? i : i - 1;
+                    if (gone >= 0) bus.UnRegister(id, handlers[static_cast<size_t>(gone)]);
+                    if (i < kChain) bus.Register(id, handlers[static_cast<size_t>(i + 1)]);
+                    return nullptr;
+                },
+                owners[static_cast<size_t>(i)].get());
+        }
+        bus.Register(id, handlers[0]);
+        EXPECT_TRUE(bus.Dispatch(id, Input(1))) << c.name;
+        std::vector<std::string> expected;
+        for (int i = 0; i <= kChain; ++i) expected.push_back("h" + std::to_string(i));
+        EXPECT_EQ(log, expected) << c.name;
+        EXPECT_EQ(bus.Count(id), c.removeSelf ? 0u : 1u) << c.name;
+        bus.ClearAll();
+    }
+    EXPECT_TRUE(PassesWithoutQuarantine());
 }
 
 TEST(GameCacheTest, ClearKeepsTheWelfareTextAndTheConstant) {
