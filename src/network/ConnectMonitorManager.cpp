@@ -1,19 +1,13 @@
 #include "network/ConnectMonitorManager.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "base/Exception.h"
 #include "base/StaticReset.h"
 #include "framework/XLogger.h"
-#include "netrecords/ConnectMonitorItem.h"
-#include "netrecords/ConnectMonitorItemList.h"
-#include "netrecords/ConnectMonitorProtocolItem.h"
-#include "netrecords/QXPropertyMatchItem.h"
 #include "network/NetMgr.h"
 #include "network/TypeTables.h"
 #include "thrift/Members.h"
-#include "thrift/Protocol.h"
 
 namespace qx {
 
@@ -87,55 +81,22 @@ bool Conditions(const msg::ConnectMonitorProtocolItem& pattern, const thrift::Re
 }
 }  // namespace
 
-void ConnectMonitorManager::OnSingletonInit() {
-    QXSingleton<ConnectMonitorManager>::OnSingletonInit();
-    Load();
-}
-
-void ConnectMonitorManager::OnSingletonRelease() {
-    Unload();
-    QXSingleton<ConnectMonitorManager>::OnSingletonRelease();
-}
-
 void ConnectMonitorManager::Load() {
-    std::shared_ptr<msg::ConnectMonitorItemList> table;
-    try {
-        if (auto bytes = NetTables::Read("ConnectMonitorItemList")) {
-            table = std::make_shared<msg::ConnectMonitorItemList>();
-            thrift::Deserialize(*table, bytes->data(), bytes->size());
-        }
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-        table.reset();
-    }
-    LoadFrom(std::move(table));
-}
-
-void ConnectMonitorManager::LoadFrom(std::shared_ptr<msg::ConnectMonitorItemList> table) {
-    list_.clear();
-    if (table && table->get_Items())
-        for (const auto& item : *table->get_Items())
-            if (item) list_.push_back(item);
-    NetMgr::Instance().Regist(InstancePtr());
+    DefaultThriftListDataManager::Load();
+    if (auto self = weak_from_this().lock()) NetMgr::Instance().Regist(self);
 }
 
 void ConnectMonitorManager::Unload() {
-    if (NetMgr::HasInstance()) {
-        auto self = InstancePtr();
-        NetMgr::Instance().Unregist(self);
-    }
-    list_.clear();
+    if (NetMgr::HasInstance())
+        if (auto self = weak_from_this().lock()) NetMgr::Instance().Unregist(self);
+    DefaultThriftListDataManager::Unload();
     std::lock_guard lock(lock_);
     monitors_.clear();
 }
 
-ConnectMonitorManager::ItemPtr ConnectMonitorManager::GetItem(int32_t id) const {
-    for (const auto& item : list_)
-        if (IsMatch(*item, id)) return item;
-    return nullptr;
+bool ConnectMonitorManager::IsMatch(const ItemPtr& item, const int32_t& key) {
+    return item && key == item->get_Id();
 }
-
-bool ConnectMonitorManager::IsMatch(const Item& item, int32_t key) { return key == item.get_Id(); }
 
 bool ConnectMonitorManager::IsEqualRequest(const Item& item, const RequestWrapper& rw) const {
     const auto& pattern = item.get_Request();
@@ -158,8 +119,9 @@ bool ConnectMonitorManager::IsEqualResponse(const Item& item, const ResponseWrap
 }
 
 bool ConnectMonitorManager::OnMonitorRequest(const RequestWrapper& rw) {
-    for (const auto& item : list_) {
-        if (IsActive(item->get_Id())) continue;
+    if (!list) return false;
+    for (const auto& item : *list) {
+        if (!item || IsActive(item->get_Id())) continue;
         if (IsEqualRequest(*item, rw)) {
             AddMonitor(item);
             break;

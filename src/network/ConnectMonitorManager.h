@@ -6,15 +6,12 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/QXSingleton.h"
+#include "data/ThriftDataManager.h"
+#include "netrecords/ConnectMonitorItem.h"
+#include "netrecords/ConnectMonitorItemList.h"
+#include "netrecords/ConnectMonitorProtocolItem.h"
+#include "netrecords/QXPropertyMatchItem.h"
 #include "network/Wrappers.h"
-
-namespace com::tolvo::messages {
-class ConnectMonitorItem;
-class ConnectMonitorItemList;
-class ConnectMonitorProtocolItem;
-class QXPropertyMatchItem;
-}  // namespace com::tolvo::messages
 
 namespace qx {
 
@@ -28,20 +25,24 @@ class IOverlayLock {
     virtual void UnLock(const com::tolvo::messages::ConnectMonitorItem& item) = 0;
 };
 
-class ConnectMonitorManager : public QXSingleton<ConnectMonitorManager>, public IMonitor {
+// The table "ConnectMonitorItemList", loaded when created and again on every reset (which also
+// forgets the active monitors). While loaded it watches the network manager's traffic.
+class ConnectMonitorManager
+    : public DefaultThriftListDataManager<com::tolvo::messages::ConnectMonitorItemList,
+                                          com::tolvo::messages::ConnectMonitorItem, int32_t,
+                                          ConnectMonitorManager>,
+      public IMonitor,
+      public std::enable_shared_from_this<ConnectMonitorManager> {
   public:
     using Item = com::tolvo::messages::ConnectMonitorItem;
-    using ItemPtr = std::shared_ptr<Item>;
 
     static void SetOverlay(std::shared_ptr<IOverlayLock> overlay);
 
-    // Reads "ConnectMonitorItemList" through the table source, then watches the traffic.
-    void Load();
-    // Uses the given table instead (tests, tools), then watches the traffic.
-    void LoadFrom(std::shared_ptr<com::tolvo::messages::ConnectMonitorItemList> table);
-    void Unload();
-    ItemPtr GetItem(int32_t id) const;
-    static bool IsMatch(const Item& item, int32_t key);
+    // Reads the table, then watches the traffic.
+    void Load() override;
+    // Stops watching, drops the table and forgets the active monitors.
+    void Unload() override;
+    bool IsMatch(const ItemPtr& item, const int32_t& key) override;
 
     bool OnMonitorRequest(const RequestWrapper& rw) override;
     bool OnMonitorResponse(const ResponseWrapper& rw) override;
@@ -50,14 +51,10 @@ class ConnectMonitorManager : public QXSingleton<ConnectMonitorManager>, public 
     void Timeout();
     bool IsActive(int32_t id) const;
 
-    void OnSingletonInit() override;
-    void OnSingletonRelease() override;
-
   private:
     bool IsEqualRequest(const Item& item, const RequestWrapper& rw) const;
     bool IsEqualResponse(const Item& item, const ResponseWrapper& rw) const;
 
-    std::vector<ItemPtr> list_;
     mutable std::recursive_mutex lock_;
     // Active monitors in the order they started: a response ends the earliest one it matches.
     std::vector<std::pair<int32_t, ItemPtr>> monitors_;

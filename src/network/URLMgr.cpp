@@ -1,92 +1,72 @@
 #include "network/URLMgr.h"
 
-#include <exception>
-#include <mutex>
-
 #include "base/StaticReset.h"
 #include "framework/XLogger.h"
-#include "netrecords/QXURLItem.h"
-#include "netrecords/QXURLItemList.h"
-#include "network/TypeTables.h"
-#include "thrift/Protocol.h"
 
 namespace qx {
 
 namespace {
-struct ContextState {
+struct URLState {
     std::shared_ptr<IURLContext> context;
-    ContextState() {
-        RegisterStaticReset([this] { context.reset(); });
+    std::shared_ptr<URLMgr::URL> loginOverride;
+    URLState() {
+        RegisterStaticReset([this] {
+            context.reset();
+            loginOverride.reset();
+        });
     }
 };
-ContextState& contextState() {
-    static ContextState s;
+URLState& urlState() {
+    static URLState s;
     return s;
 }
 }  // namespace
 
 void URLMgr::SetContext(std::shared_ptr<IURLContext> context) {
-    contextState().context = std::move(context);
+    urlState().context = std::move(context);
 }
+
+void URLMgr::SetLoginOverride(std::shared_ptr<URL> login) {
+    urlState().loginOverride = std::move(login);
+}
+
+std::shared_ptr<URLMgr::URL> URLMgr::LoginOverride() { return urlState().loginOverride; }
 
 void URLMgr::Load() {
-    std::shared_ptr<ItemList> table;
-    try {
-        if (auto bytes = NetTables::Read("QXURLItemList")) {
-            table = std::make_shared<ItemList>();
-            thrift::Deserialize(*table, bytes->data(), bytes->size());
-        }
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-        table.reset();
-    }
-    LoadFrom(std::move(table));
-}
-
-void URLMgr::LoadFrom(std::shared_ptr<ItemList> table) {
-    data_ = std::move(table);
-    loaded_ = true;
+    DefaultThriftDictDataManager::Load();
     ChooseID();
-    XLogger::LogFormat("URL ID =[{0}] / [{1}]", id_, data_ ? data_->get_DefaultId() : 0);
+    XLogger::LogFormat("URL ID =[{0}] / [{1}]", id_, _Data->get_DefaultId());
 }
 
 void URLMgr::ChooseID() {
-    const auto& context = contextState().context;
+    const auto& context = urlState().context;
     const bool verifying = context && context->IsVerifingSoftware();
     int32_t id = 0;
     if (context) {
         if (auto fromPublisher = context->PublisherURLID(verifying)) id = *fromPublisher;
         if (id == 0) id = context->DictionaryURLID(verifying);
     }
-    if (id == 0 && data_) id = data_->get_DefaultId();
+    if (id == 0 && _Data) id = _Data->get_DefaultId();
     id_ = id;
 }
 
-std::shared_ptr<URLMgr::Item> URLMgr::GetItem(int32_t id) {
-    if (!loaded_) Load();
-    if (!data_ || !data_->get_Items()) return nullptr;
-    const auto& items = *data_->get_Items();
-    auto it = items.find(id);
-    return it == items.end() ? nullptr : it->second;
-}
-
 std::shared_ptr<URLMgr::Item> URLMgr::Current() {
-    const auto& context = contextState().context;
+    const auto& context = urlState().context;
     if (context) {
         if (context->IsVerifingSoftware())
             if (auto v = context->PublisherVerifingURL()) return v;
         if (auto p = context->PublisherURL()) return p;
     }
     // Loading chooses the id, so it comes before the id is read.
-    if (!loaded_) Load();
+    if (!IsLoaded()) Load();
     if (auto item = GetItem(id_)) return item;
     return GetItem(200);
 }
 
-void URLMgr::OnSingletonRelease() {
-    QXSingleton<URLMgr>::OnSingletonRelease();
-    data_.reset();
-    loaded_ = false;
+std::shared_ptr<URLMgr::URL> URLMgr::LoginURL() {
+    if (auto login = LoginOverride()) return login;
+    auto current = Current();
+    return current ? current->get_Login() : nullptr;
 }
 
 }  // namespace qx

@@ -5,12 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "framework/QXSingleton.h"
-
-namespace com::tolvo::messages {
-class QXURLItem;
-class QXURLItemList;
-}  // namespace com::tolvo::messages
+#include "data/ThriftDataManager.h"
+#include "netrecords/QXURL.h"
+#include "netrecords/QXURLItem.h"
+#include "netrecords/QXURLItemList.h"
 
 namespace qx {
 
@@ -31,30 +29,36 @@ class IURLContext {
     virtual int32_t DictionaryURLID(bool verifying) const = 0;
 };
 
-class URLMgr : public QXSingleton<URLMgr> {
+// The table "QXURLItemList": endpoint sets by id. Loaded when created and again on every reset;
+// a table that is missing or fails to read is an error to the caller and is tried again on the
+// next look-up.
+class URLMgr
+    : public DefaultThriftDictDataManager<com::tolvo::messages::QXURLItemList,
+                                          com::tolvo::messages::QXURLItem, int32_t, URLMgr> {
   public:
     using Item = com::tolvo::messages::QXURLItem;
     using ItemList = com::tolvo::messages::QXURLItemList;
+    using URL = com::tolvo::messages::QXURL;
 
     static void SetContext(std::shared_ptr<IURLContext> context);
+    // Login addresses that take precedence over every endpoint set's own (given on the command
+    // line, for instance); null removes them. Kept across resets.
+    static void SetLoginOverride(std::shared_ptr<URL> login);
+    static std::shared_ptr<URL> LoginOverride();
 
-    // Loads "QXURLItemList" through the table source, then chooses the set id.
-    void Load();
-    void LoadFrom(std::shared_ptr<ItemList> table);
+    // Reads the table, then chooses the set id and logs it.
+    void Load() override;
     int32_t ID() const { return id_; }
     void SetID(int32_t id) { id_ = id; }
-    bool IsLoaded() const { return loaded_; }
-    std::shared_ptr<ItemList> Data() const { return data_; }
-    std::shared_ptr<Item> GetItem(int32_t id);
     // The set in use: the publisher's verifying set while verifying, the publisher's set, the
     // table's set of ID, the table's set 200, or null.
     std::shared_ptr<Item> Current();
-    void OnSingletonRelease() override;
+    // The login endpoint in use: the override when there is one, else the Login of Current();
+    // null when no set is in use.
+    std::shared_ptr<URL> LoginURL();
 
   private:
     void ChooseID();
-    std::shared_ptr<ItemList> data_;
-    bool loaded_ = false;
     int32_t id_ = 0;
 };
 

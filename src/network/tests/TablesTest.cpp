@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/QXSingletonHelper.h"
 #include "netrecords/ConnectMonitorItem.h"
 #include "netrecords/ConnectMonitorItemList.h"
 #include "netrecords/ConnectMonitorProtocolItem.h"
+#include "netrecords/QXAddress.h"
 #include "netrecords/QXPropertyMatchItem.h"
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
@@ -17,8 +20,10 @@
 #include "network/QXFPS.h"
 #include "network/URLMgr.h"
 #include "network/tests/NetTestSupport.h"
+#include "network/tests/TableFiles.h"
 #include "protocol/LoginRequest.h"
 #include "protocol/LoginResponse.h"
+#include "protocol/PlayerFightRerunRequest.h"
 #include "protocol/ServerRequest.h"
 #include "thrift/Protocol.h"
 
@@ -67,6 +72,12 @@ std::shared_ptr<msg::ConnectMonitorItem> Item(
         0);
 }
 
+std::shared_ptr<msg::ConnectMonitorItemList> MonitorTable(
+    std::vector<std::shared_ptr<msg::ConnectMonitorItem>> items) {
+    return std::make_shared<msg::ConnectMonitorItemList>(
+        std::make_shared<std::vector<std::shared_ptr<msg::ConnectMonitorItem>>>(std::move(items)));
+}
+
 class ConnectMonitorTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -75,19 +86,24 @@ class ConnectMonitorTest : public ::testing::Test {
             5, std::make_shared<msg::RequestItem>(5, "com.tolvo.messages.LoginRequest"));
         items->insert_or_assign(
             4, std::make_shared<msg::RequestItem>(4, "com.tolvo.messages.ServerRequest"));
+        items->insert_or_assign(23, std::make_shared<msg::RequestItem>(
+                                        23, "com.tolvo.messages.PlayerFightRerunRequest"));
         RequestProtocolManager::Instance().SetData(std::make_shared<msg::RequestItemList>(items));
         nettest::UseResponseTypes({{5, "com.tolvo.messages.LoginResponse"}});
         overlay = std::make_shared<RecordingOverlay>();
         ConnectMonitorManager::SetOverlay(overlay);
-        auto list = std::make_shared<std::vector<std::shared_ptr<msg::ConnectMonitorItem>>>();
-        // 1: login with ReqType 2 (8-bit), ended by a login answer with session id 9.
-        list->push_back(Item(1, Pattern(5, "ReqType", 8, 2), {Pattern(5, "SessionId", 32, 9)}));
-        // 2: any other login, ended by any login answer.
-        list->push_back(Item(2, Pattern(5), {Pattern(5)}));
-        // 3: a server request whose condition has the wrong width: it counts on its type alone.
-        list->push_back(Item(3, Pattern(4, "ReqType", 32, 77), {Pattern(5)}));
-        ConnectMonitorManager::Instance().LoadFrom(
-            std::make_shared<msg::ConnectMonitorItemList>(list));
+        tables->Write(kTable,
+                      *MonitorTable({
+                          // 1: login with ReqType 2 (8-bit), ended by a login answer with session
+                          // id 9.
+                          Item(1, Pattern(5, "ReqType", 8, 2), {Pattern(5, "SessionId", 32, 9)}),
+                          // 2: any other login, ended by any login answer.
+                          Item(2, Pattern(5), {Pattern(5)}),
+                          // 3: a server request whose condition has the wrong width: it counts on
+                          // its type alone.
+                          Item(3, Pattern(4, "ReqType", 32, 77), {Pattern(5)}),
+                      }));
+        ConnectMonitorManager::Create();
     }
     static void Request(int16_t type, TBasePtr record) {
         NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(type, std::move(record)));
@@ -96,6 +112,8 @@ class ConnectMonitorTest : public ::testing::Test {
         NetMgr::Instance().enqueueResponse(
             NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, session)));
     }
+    static constexpr const char* kTable = "ConnectMonitorItemList";
+    std::shared_ptr<nettest::TableFiles> tables = nettest::InstallTableFiles();
     std::shared_ptr<RecordingOverlay> overlay;
 };
 
@@ -135,6 +153,80 @@ TEST_F(ConnectMonitorTest, AResponseEndsTheEarliestStartedMonitorItMatches) {
     EXPECT_EQ(overlay->calls, (std::vector<std::string>{"unlock 3", "unlock 2"}));
 }
 
+TEST_F(ConnectMonitorTest, ARepeatedRequestLocksOnceAndItsAnswersEndItOnce) {
+    tables->Write(kTable, *MonitorTable({Item(4, Pattern(4), {Pattern(5)})}));
+    ConnectMonitorManager::Instance().OnSingletonReset();
+    overlay->calls.clear();
+    Request(4, std::make_shared<msg::ServerRequest>(1));
+    Request(4, std::make_shared<msg::ServerRequest>(1));
+    Response(0);
+    Response(0);
+    Request(4, std::make_shared<msg::ServerRequest>(1));
+    Response(0);
+    EXPECT_EQ(overlay->calls,
+              (std::vector<std::string>{"lock 4", "unlock 4", "lock 4", "unlock 4"}));
+}
+
+TEST_F(ConnectMonitorTest, OnlyValuesOfTheirOwnWidthCount) {
+    // The rerun request: a 64-bit fight id and an optional 8-bit rerun type.
+    struct Case {
+        const char* name;
+        const char* property;
+        int width;
+        int value;
+        std::optional<int8_t> rerunType;
+        bool locks;
+    };
+    const Case cases[] = {
+        {"64-bit, 32-bit value", "Fight_id", 32, 1, std::nullopt, true},
+        {"64-bit, 16-bit value", "Fight_id", 16, 1, std::nullopt, true},
+        {"64-bit, 8-bit value", "Fight_id", 8, 1, std::nullopt, true},
+        {"8-bit, equal", "Rerun_type", 8, 2, int8_t{2}, true},
+        {"8-bit, different", "Rerun_type", 8, 2, int8_t{3}, false},
+        {"8-bit, 32-bit value", "Rerun_type", 32, 2, int8_t{3}, true},
+        {"8-bit, unset reads 0", "Rerun_type", 8, 2, std::nullopt, false},
+        {"8-bit, unset equals 0", "Rerun_type", 8, 0, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        tables->Write(
+            kTable,
+            *MonitorTable({Item(9, Pattern(23, c.property, c.width, c.value), {Pattern(5)})}));
+        ConnectMonitorManager::Instance().OnSingletonReset();
+        overlay->calls.clear();
+        auto request = std::make_shared<msg::PlayerFightRerunRequest>(int64_t{9});
+        if (c.rerunType) request->set_Rerun_type(*c.rerunType);
+        Request(23, request);
+        EXPECT_EQ(ConnectMonitorManager::Instance().IsActive(9), c.locks) << c.name;
+        EXPECT_EQ(overlay->calls.size(), c.locks ? 1u : 0u) << c.name;
+    }
+}
+
+TEST_F(ConnectMonitorTest, AResetReadsTheTableAgainAndForgetsActiveMonitors) {
+    auto& m = ConnectMonitorManager::Instance();
+    EXPECT_EQ(tables->loads, (std::vector<std::string>{kTable}));  // loaded when created
+    Request(5, std::make_shared<msg::LoginRequest>(5));
+    ASSERT_TRUE(m.IsActive(2));
+    tables->Write(kTable, *MonitorTable({Item(7, Pattern(5), {Pattern(5)})}));
+    QXSingletonHelper::SingletonReset();
+    EXPECT_FALSE(m.IsActive(2));
+    EXPECT_EQ(m.GetItem(2), nullptr);
+    overlay->calls.clear();
+    Request(5, std::make_shared<msg::LoginRequest>(5));
+    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"lock 7"}));
+}
+
+TEST_F(ConnectMonitorTest, AMissingTableIsAnErrorAndIsTriedAgain) {
+    auto& m = ConnectMonitorManager::Instance();
+    tables->Remove(kTable);
+    EXPECT_ANY_THROW(QXSingletonHelper::SingletonReset());
+    Request(5, std::make_shared<msg::LoginRequest>(5));  // not watching without a table
+    EXPECT_TRUE(overlay->calls.empty());
+    tables->Write(kTable, *MonitorTable({Item(7, Pattern(5), {Pattern(5)})}));
+    EXPECT_TRUE(m.GetItem(7));  // the look-up loads again, and the traffic is watched again
+    Request(5, std::make_shared<msg::LoginRequest>(5));
+    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"lock 7"}));
+}
+
 TEST_F(ConnectMonitorTest, AnUnknownPropertyIsAConfigurationError) {
     std::vector<msg::QXPropertyMatchItem> conditions(1);
     conditions[0].set_PropertyName(std::string("NoSuchProperty"));
@@ -161,25 +253,33 @@ class FakeContext final : public IURLContext {
 };
 
 std::shared_ptr<msg::QXURLItem> Set(int32_t id) {
+    auto login = std::make_shared<msg::QXURL>("{0}");
+    auto address = std::make_shared<msg::QXAddress>("10.0.0." + std::to_string(id % 250));
+    login->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
+        std::vector<std::shared_ptr<msg::QXAddress>>{address}));
     return std::make_shared<msg::QXURLItem>(id, std::make_shared<msg::QXURL>("http://app/{0}"),
-                                            std::make_shared<msg::QXURL>("{0}"));
+                                            login);
 }
 
-// Serves a URL table with the sets 3 and 200, 3 being the default.
-void ServeURLTable() {
+msg::QXURLItemList URLTable(std::vector<int32_t> ids, int32_t defaultId) {
     auto items = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::QXURLItem>>>();
-    for (int id : {3, 200}) items->insert_or_assign(id, Set(id));
-    auto table = std::make_shared<msg::QXURLItemList>(items);
-    table->set_DefaultId(3);
-    NetTables::SetLoader(
-        [bytes = thrift::Serialize(*table)](const std::string& name) -> std::optional<std::string> {
-            if (name == "QXURLItemList") return bytes;
-            return std::nullopt;
-        });
+    for (int id : ids) items->insert_or_assign(id, Set(id));
+    msg::QXURLItemList table(items);
+    table.set_DefaultId(defaultId);
+    return table;
 }
 
-TEST(URLMgrTest, TheSetInUseFollowsPublisherDictionaryAndDefault) {
-    ServeURLTable();
+class URLMgrTest : public ::testing::Test {
+  protected:
+    void SetUp() override { XLogger::Regist(log); }
+    void TearDown() override { XLogger::Unregist(log); }
+    static constexpr const char* kTable = "QXURLItemList";
+    std::shared_ptr<nettest::TableFiles> tables = nettest::InstallTableFiles();
+    std::shared_ptr<nettest::LogCapture> log = std::make_shared<nettest::LogCapture>();
+};
+
+TEST_F(URLMgrTest, TheSetInUseFollowsPublisherDictionaryAndDefault) {
+    tables->Write(kTable, URLTable({3, 200}, 3));
     auto context = std::make_shared<FakeContext>();
     URLMgr::SetContext(context);
     struct Case {
@@ -208,13 +308,124 @@ TEST(URLMgrTest, TheSetInUseFollowsPublisherDictionaryAndDefault) {
     EXPECT_EQ(URLMgr::Instance().Current()->get_Id(), 51);
 }
 
-TEST(URLMgrTest, TheFirstLookUpLoadsTheTableBeforeReadingTheId) {
-    ServeURLTable();
+TEST_F(URLMgrTest, CreatedLoadedAndReadAgainOnEveryReset) {
+    tables->Write(kTable, URLTable({3, 200}, 3));
     auto& mgr = URLMgr::Instance();
-    ASSERT_FALSE(mgr.IsLoaded());
-    auto current = mgr.Current();
+    EXPECT_TRUE(mgr.IsLoaded());
+    EXPECT_EQ(mgr.ID(), 3);
+    EXPECT_TRUE(log->Contains("URL ID =[3] / [3]"));
+    // An update brings a new table; the return to login reads it.
+    tables->Write(kTable, URLTable({5}, 5));
+    QXSingletonHelper::SingletonReset();
+    EXPECT_EQ(mgr.ID(), 5);
+    ASSERT_TRUE(mgr.Current());
+    EXPECT_EQ(mgr.Current()->get_Id(), 5);
+    EXPECT_EQ(tables->loads, (std::vector<std::string>{kTable, kTable}));
+}
+
+TEST_F(URLMgrTest, AMissingTableIsAnErrorUntilItArrives) {
+    EXPECT_ANY_THROW(URLMgr::Instance());
+    EXPECT_ANY_THROW(URLMgr::Instance().Current());
+    tables->Write(kTable, URLTable({3}, 3));
+    auto current = URLMgr::Instance().Current();
     ASSERT_TRUE(current);
     EXPECT_EQ(current->get_Id(), 3);
+    EXPECT_EQ(URLMgr::Instance().ID(), 3);
+}
+
+// A table with one endpoint set, written field by field so that any required part can be left
+// out.
+enum class Leave { Nothing, Login, AppInfo, Url, Ip };
+
+std::string HandWrittenURLTable(Leave leave) {
+    using thrift::TType;
+    auto out = thrift::BinaryProtocol::Writer();
+    const auto url = [&](int16_t id) {
+        out->writeFieldBegin("", TType::T_STRUCT, id);
+        out->writeStructBegin("QXURL");
+        if (leave != Leave::Url) {
+            out->writeFieldBegin("url", TType::T_STRING, 1);
+            out->writeString(std::string("{0}"));
+            out->writeFieldEnd();
+        }
+        out->writeFieldBegin("address", TType::T_LIST, 2);
+        out->writeListBegin(TType::T_STRUCT, 1);
+        out->writeStructBegin("QXAddress");
+        if (leave != Leave::Ip) {
+            out->writeFieldBegin("ip", TType::T_STRING, 1);
+            out->writeString(std::string("10.0.0.1"));
+            out->writeFieldEnd();
+        }
+        out->writeFieldBegin("port", TType::T_I32, 2);
+        out->writeI32(9000);
+        out->writeFieldEnd();
+        out->writeFieldStop();
+        out->writeStructEnd();
+        out->writeListEnd();
+        out->writeFieldEnd();
+        out->writeFieldStop();
+        out->writeStructEnd();
+        out->writeFieldEnd();
+    };
+    out->writeStructBegin("QXURLItemList");
+    out->writeFieldBegin("items", TType::T_MAP, 1);
+    out->writeMapBegin(TType::T_I32, TType::T_STRUCT, 1);
+    out->writeI32(3);
+    out->writeStructBegin("QXURLItem");
+    out->writeFieldBegin("id", TType::T_I32, 1);
+    out->writeI32(3);
+    out->writeFieldEnd();
+    if (leave != Leave::AppInfo) url(2);
+    if (leave != Leave::Login) url(3);
+    out->writeFieldStop();
+    out->writeStructEnd();
+    out->writeMapEnd();
+    out->writeFieldEnd();
+    out->writeFieldBegin("defaultId", TType::T_I32, 2);
+    out->writeI32(3);
+    out->writeFieldEnd();
+    out->writeFieldStop();
+    out->writeStructEnd();
+    return out->Written();
+}
+
+TEST_F(URLMgrTest, EndpointsWithoutTheirRequiredPartsFailTheLoad) {
+    struct Case {
+        Leave leave;
+        const char* error;
+    };
+    for (const Case& c : {Case{Leave::Login, "required field Login not set"},
+                          Case{Leave::AppInfo, "required field AppInfo not set"},
+                          Case{Leave::Url, "required field Url not set"},
+                          Case{Leave::Ip, "required field Ip not set"}}) {
+        tables->WriteBytes(kTable, HandWrittenURLTable(c.leave));
+        try {
+            URLMgr::Instance().Load();
+            ADD_FAILURE() << c.error << ": loaded";
+        } catch (const thrift::TProtocolException& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_FALSE(URLMgr::Instance().IsLoaded()) << c.error;
+        EXPECT_EQ(URLMgr::Instance()._Data, nullptr) << c.error;
+    }
+    tables->WriteBytes(kTable, HandWrittenURLTable(Leave::Nothing));
+    auto login = URLMgr::Instance().LoginURL();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->get_Address()->at(0)->get_Port(), 9000);
+}
+
+TEST_F(URLMgrTest, AnOverrideOfTheLoginAddressesComesFirst) {
+    tables->Write(kTable, URLTable({3}, 3));
+    auto& mgr = URLMgr::Instance();
+    ASSERT_TRUE(mgr.LoginURL());
+    EXPECT_EQ(mgr.LoginURL()->get_Address()->at(0)->get_Ip(), "10.0.0.3");
+    auto typed = Set(9)->get_Login();
+    URLMgr::SetLoginOverride(typed);
+    QXSingletonHelper::SingletonReset();  // survives the return to login
+    EXPECT_EQ(mgr.LoginURL(), typed);
+    EXPECT_EQ(mgr.Current()->get_Login()->get_Address()->at(0)->get_Ip(), "10.0.0.3");
+    URLMgr::SetLoginOverride(nullptr);
+    EXPECT_EQ(mgr.LoginURL(), mgr.Current()->get_Login());
 }
 
 // ----- frame-rate sampler -----

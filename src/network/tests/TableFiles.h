@@ -1,0 +1,71 @@
+#pragma once
+// The table-loading service over real files: "<folder>/<name>.bytes", each one root record in the
+// binary protocol, in a fresh folder per test.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/IThriftDataLoad.h"
+#include "framework/QXServices.h"
+#include "thrift/Protocol.h"
+
+namespace qx::nettest {
+
+class TableFiles final : public IThriftDataLoad {
+  public:
+    TableFiles() {
+        static std::atomic<int> counter{0};
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("qx_net_tables_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(folder_);
+    }
+    ~TableFiles() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    void Write(const std::string& name, const thrift::Record& root) const {
+        WriteBytes(name, thrift::Serialize(root));
+    }
+    void WriteBytes(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    void Remove(const std::string& name) const { std::filesystem::remove(PathOf(name)); }
+
+    std::shared_ptr<thrift::Record> OnLoadThrfitData(const std::string& name,
+                                                     const thrift::RecordInfo& type) override {
+        loads.push_back(name);
+        std::ifstream in(PathOf(name), std::ios::binary);
+        if (!in) return nullptr;
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        auto root = type.create();
+        thrift::Deserialize(*root, bytes.data(), bytes.size());
+        return root;
+    }
+    void OnLoadThrfitDataAsync(const std::string&, const thrift::RecordInfo&, Completion) override {
+        throw std::logic_error("the network tables load synchronously");
+    }
+
+    std::vector<std::string> loads;
+
+  private:
+    std::filesystem::path PathOf(const std::string& name) const {
+        return folder_ / (name + ".bytes");
+    }
+    std::filesystem::path folder_;
+};
+
+inline std::shared_ptr<TableFiles> InstallTableFiles() {
+    auto tables = std::make_shared<TableFiles>();
+    QXServices::Instance().Regist<IThriftDataLoad>(tables);
+    return tables;
+}
+
+}  // namespace qx::nettest
