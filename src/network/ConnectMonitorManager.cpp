@@ -4,7 +4,6 @@
 
 #include "base/Exception.h"
 #include "base/StaticReset.h"
-#include "framework/XLogger.h"
 #include "network/NetMgr.h"
 #include "network/TypeTables.h"
 #include "thrift/Members.h"
