@@ -368,20 +368,20 @@ std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::str
 
 namespace msg = com::tolvo::messages;
 
-LoginRoad::LoginRoad(std::string salt, int32_t sessionId)
+LoginRoad::LoginRoad(std::string salt, int32_t sessionId, uint16_t loginPort, uint16_t gamePort)
     : login_(salt), game_(salt), sessionId_(sessionId) {
-    gamePort_ = game_.Listen(0, false);
-    loginPort_ = login_.Listen(0, false);
-    const uint16_t gamePort = gamePort_;
+    gamePort_ = game_.Listen(gamePort, false);
+    loginPort_ = login_.Listen(loginPort, false);
+    const uint16_t boundGamePort = gamePort_;
     login_.SetOnAccept([](const SessionPtr& s) { s->ExpectSession(0); });
     login_.SetHandler(
-        [sessionId, gamePort](const SessionPtr& s, const ParsedRequest& request, int32_t) {
+        [sessionId, boundGamePort](const SessionPtr& s, const ParsedRequest& request, int32_t) {
             if (request.type != 5) return;
             msg::AccountResponse account("player", "");
             account.set_RespType(1);
             msg::LoginResponse answer(1, sessionId);
             answer.set_Remote_host("127.0.0.1");
-            answer.set_Remote_port(gamePort);
+            answer.set_Remote_port(boundGamePort);
             answer.set_Server_name("Loopback");
             // Both answers in one gzip frame, delivered a few bytes at a time.
             s->Send(ResponseFrame({{4, RecordBytes(account)}, {5, RecordBytes(answer)}}, true), 7,

@@ -87,10 +87,12 @@ std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::str
 
 // The login road over two servers: the login server answers a login request with the account
 // answer and the login answer that names the game server and the session id; the game server,
-// checking that session id, answers the enter-game request with the player.
+// checking that session id, answers the enter-game request with the player. Port 0 listens on any
+// free port; a port that cannot be had throws.
 class LoginRoad {
   public:
-    LoginRoad(std::string salt, int32_t sessionId = 7001);
+    LoginRoad(std::string salt, int32_t sessionId = 7001, uint16_t loginPort = 0,
+              uint16_t gamePort = 0);
     uint16_t LoginPort() const { return loginPort_; }
     uint16_t GamePort() const { return gamePort_; }
     DevServer& LoginServer() { return login_; }

@@ -1,34 +1,42 @@
-// The client's main job until the start-up entry lands: starts the loopback login and game
-// servers in-process, runs the real transport through the login road (login server, then the game
-// server the login answer names), prints the exchange, stops and exits.
+// The client's main job until the start-up entry lands: takes the login server from the URL table
+// in use (or from --login, or the settings file), runs the real transport through the login road
+// (login server, then the game server the login answer names), prints the exchange and exits.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "base/StaticReset.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
+#include "netrecords/QXURLItem.h"
+#include "netrecords/QXURLItemList.h"
 #include "netrecords/ResponseItem.h"
 #include "netrecords/ResponseItemList.h"
 #include "network/FrameCodec.h"
 #include "network/NetHost.h"
 #include "network/NetMgr.h"
-#include "network/NetSetting.h"
 #include "network/SocketClient.h"
 #include "network/TypeTables.h"
+#include "network/URLMgr.h"
 #include "protocol/AccountResponse.h"
 #include "protocol/EnterGameRequest.h"
 #include "protocol/LoginRequest.h"
 #include "protocol/LoginResponse.h"
 #include "protocol/QX8_EnterGameResponse.h"
-#include "testing/devserver/DevServer.h"
+#include "thrift/RecordInfo.h"
+#include "tools/client/ClientOptions.h"
+#include "tools/client/DefaultLogin.h"
 
 namespace {
 
 namespace msg = com::tolvo::messages;
 using namespace std::chrono_literals;
+using qx::client::Endpoint;
 
 // The login flags of this run: logged in once the account answer came, on the game server once
 // connected to it.
@@ -44,13 +52,52 @@ class RunHost final : public qx::INetHost {
     void Translate(qx::ResponseWrapper&) override {}
 };
 
-std::shared_ptr<msg::QXURL> Endpoint(const std::string& host, int port) {
+std::shared_ptr<msg::QXAddress> Address(const Endpoint& endpoint) {
+    auto address = std::make_shared<msg::QXAddress>(endpoint.host);
+    address->set_Port(endpoint.port);
+    return address;
+}
+
+using AddressList = std::vector<std::shared_ptr<msg::QXAddress>>;
+
+std::shared_ptr<msg::QXURL> SocketURL(AddressList addresses) {
     auto url = std::make_shared<msg::QXURL>("{0}");
-    auto address = std::make_shared<msg::QXAddress>(host);
-    address->set_Port(port);
-    url->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
-        std::vector<std::shared_ptr<msg::QXAddress>>{address}));
+    url->set_Address(std::make_shared<AddressList>(std::move(addresses)));
     return url;
+}
+
+// The URL table the client ships with: one endpoint set, the dev servers on loopback.
+std::shared_ptr<msg::QXURLItemList> EmbeddedURLTable() {
+    constexpr int32_t kSetId = 200;
+    const Endpoint login{qx::client::kDefaultLoginHost, qx::client::kDefaultLoginPort};
+    auto appInfo = std::make_shared<msg::QXURL>("http://{0}/app-info");
+    appInfo->set_Address(std::make_shared<AddressList>(
+        AddressList{std::make_shared<msg::QXAddress>(qx::client::kDefaultLoginHost)}));
+    auto set = std::make_shared<msg::QXURLItem>(kSetId, appInfo, SocketURL({Address(login)}));
+    auto items = std::make_shared<qx::OrderedMap<int32_t, std::shared_ptr<msg::QXURLItem>>>();
+    items->insert_or_assign(kSetId, set);
+    auto table = std::make_shared<msg::QXURLItemList>(items);
+    table->set_DefaultId(kSetId);
+    return table;
+}
+
+std::string AddressText(const msg::QXAddress& address) {
+    const std::string ip = address.get_Ip().value_or(std::string());
+    const int port = address.get_Port();
+    const std::string host = ip.find(':') != std::string::npos ? "[" + ip + "]" : ip;
+    return port != 0 ? host + ":" + std::to_string(port) : host;
+}
+
+// The response types this run decodes, each from its record class.
+void UseResponseTypes() {
+    auto items = std::make_shared<qx::OrderedMap<int16_t, std::shared_ptr<msg::ResponseItem>>>();
+    for (const qx::thrift::RecordInfo* info :
+         {&msg::AccountResponse::Info(), &msg::LoginResponse::Info(),
+          &msg::QX8_EnterGameResponse::Info()}) {
+        const auto id = static_cast<int16_t>(info->typeId);
+        items->insert_or_assign(id, std::make_shared<msg::ResponseItem>(id, info->fullName));
+    }
+    qx::ResponseProtocolManager::Instance().SetData(std::make_shared<msg::ResponseItemList>(items));
 }
 
 void PrintSent(const uint8_t* data, size_t size) {
@@ -67,19 +114,11 @@ void PrintSent(const uint8_t* data, size_t size) {
                     m.digest.c_str());
 }
 
-}  // namespace
+int16_t TypeOf(const qx::thrift::RecordInfo& info) { return static_cast<int16_t>(info.typeId); }
 
-int main() {
-    const std::string salt = qx::NetSetting::EncodeKey();
-    qx::devserver::LoginRoad road(salt);
-    std::printf("dev servers: login 127.0.0.1:%u, game 127.0.0.1:%u\n", road.LoginPort(),
-                road.GamePort());
-
-    auto items = std::make_shared<qx::OrderedMap<int16_t, std::shared_ptr<msg::ResponseItem>>>();
-    for (const auto& [id, name] : qx::devserver::LoginRoadResponseTypes())
-        items->insert_or_assign(id, std::make_shared<msg::ResponseItem>(id, name));
-    qx::ResponseProtocolManager::Instance().SetData(std::make_shared<msg::ResponseItemList>(items));
-
+// Runs the login road against the login URL; answers whether the game was entered.
+bool RunLoginRoad(const std::shared_ptr<const msg::QXURL>& loginURL) {
+    UseResponseTypes();
     auto host = std::make_shared<RunHost>();
     qx::NetHost::Set(host);
     auto& net = qx::NetMgr::Instance();
@@ -99,15 +138,16 @@ int main() {
         std::fflush(stdout);
     });
 
-    client.Connect(Endpoint("127.0.0.1", road.LoginPort()));
+    client.Connect(loginURL);
     msg::LoginRequest login(1);
     login.set_UserName("player");
     login.set_Client_version("1.0.0");
-    net.SendRequest(
-        qx::NetPoolHelper::CreateRequest(5, std::make_shared<msg::LoginRequest>(login)));
+    net.SendRequest(qx::NetPoolHelper::CreateRequest(TypeOf(msg::LoginRequest::Info()),
+                                                     std::make_shared<msg::LoginRequest>(login)));
 
     bool entered = false;
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    // Long enough for the transport to try every address of the list before it gives up.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     // The main thread's drain, every 0.1 s as the response parser does it.
     while (!entered && std::chrono::steady_clock::now() < deadline && host->relogins == 0) {
         client.CheckState();
@@ -117,16 +157,18 @@ int main() {
                 std::printf("  queued response type %d: %s\n", rw->responseType,
                             rw->response ? rw->response->ToString().c_str() : "(none)");
             }
-            if (rw->responseType == 4) host->logined = true;
+            if (rw->responseType == TypeOf(msg::AccountResponse::Info())) host->logined = true;
             if (auto answer = rw->As<msg::LoginResponse>()) {
                 net.SetSessionId(answer->get_SessionId());
                 host->entering = true;
                 client.Reset();
-                client.Connect(Endpoint(answer->get_Remote_host().value_or("127.0.0.1"),
-                                        answer->get_Remote_port()));
+                const Endpoint game{answer->get_Remote_host().value_or("127.0.0.1"),
+                                    static_cast<uint16_t>(answer->get_Remote_port())};
+                client.Connect(SocketURL({Address(game)}));
                 host->onGameServer = true;
                 net.SendRequest(qx::NetPoolHelper::CreateRequest(
-                    6, std::make_shared<msg::EnterGameRequest>(1, 0)));
+                    TypeOf(msg::EnterGameRequest::Info()),
+                    std::make_shared<msg::EnterGameRequest>(1, 0)));
             }
             if (rw->As<msg::QX8_EnterGameResponse>()) {
                 host->entering = false;
@@ -136,19 +178,69 @@ int main() {
         }
         std::this_thread::sleep_for(100ms);
     }
-
     client.Quit();
     client.SetObserver(nullptr);
-    int problems = 0;
-    for (auto* server : {&road.LoginServer(), &road.GameServer()})
-        for (const auto& e : server->Errors()) {
-            std::printf("server check failed: %s\n", e.c_str());
-            ++problems;
+    if (!entered)
+        std::printf(host->relogins > 0 ? "the server could not be reached\n"
+                                       : "no answer from the server in time\n");
+    return entered;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace client = qx::client;
+    client::Options options;
+    std::optional<std::vector<Endpoint>> fromSettings;
+    std::string settingsPath;
+    try {
+        options = client::ParseCommandLine(argc, argv);
+        if (options.help) {
+            std::fputs(client::Usage().c_str(), stdout);
+            return 0;
         }
-    road.Stop();
+        settingsPath = options.settingsFile.value_or(client::DefaultSettingsPath());
+        fromSettings =
+            client::ReadSettingsFile(settingsPath, options.settingsFile.has_value()).login;
+    } catch (const client::UsageError& e) {
+        std::fprintf(stderr, "qx_client: %s\nTry 'qx_client --help'.\n", e.what());
+        return 2;
+    }
+
+    auto& urls = qx::URLMgr::Instance();
+    urls.LoadFrom(EmbeddedURLTable());
+    const auto set = urls.Current();
+    if (!set || !set->get_Login()) {
+        std::fprintf(stderr, "qx_client: the URL table has no login endpoint\n");
+        qx::ResetAllStatics();
+        return 1;
+    }
+    // The command line wins over the settings file, which wins over the table.
+    const std::vector<Endpoint>* chosen = nullptr;
+    std::string source = "the URL table's endpoint set " + std::to_string(set->get_Id());
+    if (!options.login.empty()) {
+        chosen = &options.login;
+        source = "--login";
+    } else if (fromSettings) {
+        chosen = &*fromSettings;
+        source = settingsPath;
+    }
+    if (chosen) {
+        AddressList addresses;
+        for (const auto& endpoint : *chosen) addresses.push_back(Address(endpoint));
+        set->get_Login()->set_Address(std::make_shared<AddressList>(std::move(addresses)));
+    }
+    std::string list;
+    if (const auto& addresses = set->get_Login()->get_Address())
+        for (const auto& address : *addresses)
+            list += (list.empty() ? "" : ", ") + (address ? AddressText(*address) : "<null>");
+    std::printf("login server: %s (from %s)\n", list.c_str(), source.c_str());
+    std::fflush(stdout);
+
+    const bool entered = RunLoginRoad(set->get_Login());
     // Ends the transport's threads and frees every singleton before exit.
     qx::ResetAllStatics();
-    if (!entered || problems) {
+    if (!entered) {
         std::printf("the login road did not complete\n");
         return 1;
     }

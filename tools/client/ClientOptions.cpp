@@ -1,0 +1,214 @@
+#include "tools/client/ClientOptions.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Application.h"
+#include "tools/client/DefaultLogin.h"
+
+namespace qx::client {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool IsIPv4Literal(const std::string& host) {
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1;
+}
+
+bool IsIPv6Literal(const std::string& host) {
+    in6_addr address{};
+    return inet_pton(AF_INET6, host.c_str(), &address) == 1;
+}
+
+// Labels of letters, digits and inner hyphens, joined by dots.
+bool IsHostName(const std::string& host) {
+    if (host.empty() || host.size() > 253) return false;
+    std::istringstream labels(host);
+    std::string label;
+    size_t count = 0;
+    while (std::getline(labels, label, '.')) {
+        ++count;
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (unsigned char c : label)
+            if (!std::isalnum(c) && c != '-') return false;
+    }
+    // "a." splits into one label; a trailing dot is not taken.
+    return count > 0 && host.back() != '.';
+}
+
+uint16_t ParsePort(const std::string& digits, const std::string& text) {
+    if (digits.empty()) throw UsageError("'" + text + "' has no port after the colon");
+    if (digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        throw UsageError("'" + text + "': the port '" + digits +
+                         "' is not a number from 1 to 65535");
+    const int port = std::stoi(digits);
+    if (port < 1 || port > 65535)
+        throw UsageError("'" + text + "': the port " + digits + " is not from 1 to 65535");
+    return static_cast<uint16_t>(port);
+}
+
+}  // namespace
+
+std::string Endpoint::ToString() const {
+    const bool ipv6 = host.find(':') != std::string::npos;
+    return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+Endpoint ParseEndpoint(const std::string& text) {
+    Endpoint endpoint;
+    std::string portText;
+    if (!text.empty() && text.front() == '[') {
+        const auto close = text.find(']');
+        if (close == std::string::npos)
+            throw UsageError("'" + text + "': the IPv6 address has no closing ']'");
+        endpoint.host = text.substr(1, close - 1);
+        if (!IsIPv6Literal(endpoint.host))
+            throw UsageError("'" + text + "': '" + endpoint.host + "' is not an IPv6 address");
+        if (close + 1 >= text.size() || text[close + 1] != ':')
+            throw UsageError("'" + text + "' needs a port: [IPV6]:PORT");
+        portText = text.substr(close + 2);
+    } else {
+        const auto colon = text.rfind(':');
+        if (colon == std::string::npos) throw UsageError("'" + text + "' is not HOST:PORT");
+        endpoint.host = text.substr(0, colon);
+        portText = text.substr(colon + 1);
+        if (endpoint.host.empty()) throw UsageError("'" + text + "' has no host before the port");
+        if (endpoint.host.find(':') != std::string::npos)
+            throw UsageError("'" + text + "': an IPv6 address goes in brackets, as in [::1]:" +
+                             std::to_string(kDefaultLoginPort));
+        const bool numeric =
+            std::all_of(endpoint.host.begin(), endpoint.host.end(),
+                        [](unsigned char c) { return std::isdigit(c) || c == '.'; });
+        if (numeric && !IsIPv4Literal(endpoint.host))
+            throw UsageError("'" + text + "': '" + endpoint.host + "' is not an IPv4 address");
+        if (!numeric && !IsHostName(endpoint.host))
+            throw UsageError("'" + text + "': '" + endpoint.host + "' is not a host name");
+    }
+    endpoint.port = ParsePort(portText, text);
+    return endpoint;
+}
+
+Options ParseCommandLine(int argc, const char* const* argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        // "--name value" or "--name=value".
+        auto value = [&](const std::string& name) -> std::optional<std::string> {
+            if (arg == name) {
+                if (i + 1 >= argc) throw UsageError(name + " needs a value");
+                return std::string(argv[++i]);
+            }
+            if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
+            return std::nullopt;
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (auto login = value("--login")) {
+            options.login.push_back(ParseEndpoint(*login));
+        } else if (auto settings = value("--settings")) {
+            if (settings->empty()) throw UsageError("--settings needs a file name");
+            options.settingsFile = *settings;
+        } else {
+            throw UsageError("unknown argument '" + arg + "'");
+        }
+    }
+    return options;
+}
+
+Settings ParseSettings(const std::string& text, const std::string& fileName) {
+    Settings settings;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const std::string where = fileName + ":" + std::to_string(number) + ": ";
+        line = Trim(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) throw UsageError(where + "expected key = value");
+        const std::string key = Trim(line.substr(0, equals));
+        const std::string value = Trim(line.substr(equals + 1));
+        if (key != "login") throw UsageError(where + "unknown setting '" + key + "'");
+        if (settings.login) throw UsageError(where + "login is set twice");
+        std::vector<Endpoint> list;
+        std::istringstream items(value);
+        std::string item;
+        while (std::getline(items, item, ',')) {
+            item = Trim(item);
+            if (item.empty()) throw UsageError(where + "login has an empty entry");
+            try {
+                list.push_back(ParseEndpoint(item));
+            } catch (const UsageError& e) {
+                throw UsageError(where + e.what());
+            }
+        }
+        if (list.empty() || value.back() == ',')
+            throw UsageError(where + "login needs HOST:PORT[, HOST:PORT...]");
+        settings.login = std::move(list);
+    }
+    return settings;
+}
+
+Settings ReadSettingsFile(const std::string& path, bool mustExist) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) {
+        if (mustExist) throw UsageError("settings file '" + path + "' does not exist");
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError("settings file '" + path + "' cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseSettings(text.str(), path);
+}
+
+std::string DefaultSettingsPath() {
+    return (std::filesystem::path(engine::Application::persistentDataPath()) / "client.conf")
+        .string();
+}
+
+std::string Usage() {
+    const std::string port = std::to_string(kDefaultLoginPort);
+    return "usage: qx_client [--login HOST:PORT]... [--settings FILE]\n"
+           "\n"
+           "Logs in to the login server, moves to the game server its answer names and enters\n"
+           "the game there.\n"
+           "\n"
+           "  --login HOST:PORT  a login server address; repeat it for a list, which the\n"
+           "                     transport tries in turn.\n"
+           "                     HOST is a host name, an IPv4 address or an IPv6 address in\n"
+           "                     brackets ([::1]:" +
+           port +
+           "); PORT is 1 to 65535.\n"
+           "  --settings FILE    the settings file (default: " +
+           DefaultSettingsPath() +
+           ",\n"
+           "                     read when it exists; the folder is $QX_USER_DATA_DIR, else\n"
+           "                     $HOME/.local/share/qx-client).\n"
+           "  --help             this text.\n"
+           "\n"
+           "The settings file holds lines of key = value; # starts a comment. Its one key:\n"
+           "  login = HOST:PORT[, HOST:PORT...]\n"
+           "\n"
+           "The login addresses come from --login, else from the settings file, else from the\n"
+           "embedded URL table (" +
+           std::string(kDefaultLoginHost) + ":" + port +
+           ", where qx_devserver listens by default).\n"
+           "Exit status: 0 when the game is entered, 1 when the login does not complete, 2 on\n"
+           "bad arguments or settings.\n";
+}
+
+}  // namespace qx::client

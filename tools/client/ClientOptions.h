@@ -1,0 +1,52 @@
+#pragma once
+// The client's command line and its settings file: where the login server is.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qx::client {
+
+struct Endpoint {
+    std::string host;  // an IPv6 literal without its brackets
+    uint16_t port = 0;
+    // HOST:PORT, an IPv6 literal in brackets.
+    std::string ToString() const;
+};
+
+// Bad input from the user; the message says what and where.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// HOST:PORT with a host name, an IPv4 literal or an IPv6 literal in brackets, and a port from 1 to
+// 65535. Throws UsageError.
+Endpoint ParseEndpoint(const std::string& text);
+
+struct Options {
+    bool help = false;
+    std::vector<Endpoint> login;              // every --login, in order
+    std::optional<std::string> settingsFile;  // --settings
+};
+
+// Throws UsageError.
+Options ParseCommandLine(int argc, const char* const* argv);
+
+struct Settings {
+    std::optional<std::vector<Endpoint>> login;
+};
+
+// Lines of "key = value"; "#" starts a comment. The one key is "login", a comma-separated list of
+// HOST:PORT. Throws UsageError naming the file and line.
+Settings ParseSettings(const std::string& text, const std::string& fileName);
+// Reads and parses the file; a missing file is an error only when `mustExist`.
+Settings ReadSettingsFile(const std::string& path, bool mustExist);
+
+// <user data folder>/client.conf.
+std::string DefaultSettingsPath();
+
+std::string Usage();
+
+}  // namespace qx::client

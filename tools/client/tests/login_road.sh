@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The client and the dev server as separate processes: the login road completes over loopback
+# with the login addresses from --login or from the settings file, the command line winning; bad
+# addresses, options and settings are refused with status 2.
+# Usage: login_road.sh QX_CLIENT QX_DEVSERVER
+set -uo pipefail
+client="$1"
+devserver="$2"
+work="$(mktemp -d)"
+server=""
+cleanup() {
+    if [[ -n "$server" ]]; then kill -TERM "$server" 2>/dev/null; wait "$server" 2>/dev/null; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# Nothing of the user's own settings file may leak in.
+export QX_USER_DATA_DIR="$work/data"
+mkdir -p "$QX_USER_DATA_DIR"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Waits (bounded) for the dev server's port line in $1; prints the line.
+port_line() {
+    for _ in $(seq 100); do
+        if grep -q '^listening ' "$1" 2>/dev/null; then
+            grep '^listening ' "$1"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+"$devserver" --login-port 0 --game-port 0 >"$work/server.out" 2>"$work/server.err" &
+server=$!
+line="$(port_line "$work/server.out")" || {
+    cat "$work/server.out" "$work/server.err"
+    echo "FAIL: the dev server printed no port line"
+    exit 1
+}
+port="$(sed -n 's/^listening login=\([0-9]*\) game=\([0-9]*\) .*/\1/p' <<<"$line")"
+game="$(sed -n 's/^listening login=\([0-9]*\) game=\([0-9]*\) .*/\2/p' <<<"$line")"
+[[ -n "$port" && -n "$game" ]] || fail "unreadable port line: $line"
+
+# Runs the client (bounded); $1 names the case, the rest are its arguments. Leaves the status in
+# $status and the output in $work/client.out and $work/client.err.
+run_client() {
+    local name="$1"
+    shift
+    timeout 60 "$client" "$@" >"$work/client.out" 2>"$work/client.err"
+    status=$?
+    echo "--- $name: status $status"
+}
+
+expect_road() {
+    local name="$1"
+    shift
+    run_client "$name" "$@"
+    if [[ $status -ne 0 ]] || ! grep -q 'entered the game server: login road complete' "$work/client.out"; then
+        cat "$work/client.out" "$work/client.err"
+        fail "$name: the login road did not complete"
+    fi
+}
+
+# ----- the road completes -----
+
+expect_road "--login" --login "127.0.0.1:$port"
+grep -q "login server: 127.0.0.1:$port (from --login)" "$work/client.out" ||
+    fail "--login: the address in use is not the one given"
+grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
+    fail "--login: the client did not move to the game server the login answer names"
+
+# Port 1 on loopback has no listener. A list in the settings file of the user's data folder:
+# kept in order, and the transport reaches the login server through it.
+printf '# where to log in\nlogin = 127.0.0.1:1, 127.0.0.1:%s\n' "$port" >"$QX_USER_DATA_DIR/client.conf"
+expect_road "a list in the settings file of the user's data folder"
+grep -q "login server: 127.0.0.1:1, 127.0.0.1:$port (from $QX_USER_DATA_DIR/client.conf)" \
+    "$work/client.out" || fail "settings file: the addresses in use are not the file's, in order"
+rm "$QX_USER_DATA_DIR/client.conf"
+
+# The command line wins over the settings file.
+printf 'login = 127.0.0.1:1\n' >"$work/unreachable.conf"
+expect_road "--login wins over --settings" --settings "$work/unreachable.conf" --login "127.0.0.1:$port"
+grep -q "login server: 127.0.0.1:$port (from --login)" "$work/client.out" ||
+    fail "--login wins over --settings: the addresses in use are not the command line's"
+
+# ----- bad input is refused -----
+
+# Each row: a --login value that must be refused, and a word the message must hold.
+while IFS='|' read -r value word; do
+    run_client "--login '$value'" --login "$value"
+    if [[ $status -ne 2 ]] || ! grep -qi -- "$word" "$work/client.err"; then
+        cat "$work/client.out" "$work/client.err"
+        fail "--login '$value' was not refused with status 2 and a message about '$word'"
+    fi
+    grep -q "connecting" "$work/client.out" && fail "--login '$value': the client connected"
+done <<'EOF'
+127.0.0.1|HOST:PORT
+127.0.0.1:|no port
+:41700|no host
+127.0.0.1:0|1 to 65535
+127.0.0.1:65536|1 to 65535
+127.0.0.1:-1|1 to 65535
+127.0.0.1:http|1 to 65535
+127.0.0.1:080000|1 to 65535
+::1:41700|brackets
+[::1|closing
+[::1]|needs a port
+[::1]41700|needs a port
+[fe80::zz]:41700|not an IPv6
+256.1.1.1:41700|not an IPv4
+bad_host:41700|not a host name
+-host:41700|not a host name
+EOF
+
+printf '\nlogin = 127.0.0.1:99999\n' >"$work/bad-port.conf"
+printf 'server = 127.0.0.1:%s\n' "$port" >"$work/unknown-key.conf"
+printf 'login = 127.0.0.1:%s,,127.0.0.1:1\n' "$port" >"$work/empty-entry.conf"
+printf 'login = 127.0.0.1:1\nlogin = 127.0.0.1:2\n' >"$work/twice.conf"
+printf 'login 127.0.0.1:1\n' >"$work/no-equals.conf"
+# Each row: arguments that must be refused (fields split by spaces), and a word of the message.
+while IFS='|' read -r args word; do
+    read -ra argv <<<"$args"
+    run_client "$args" "${argv[@]}"
+    if [[ $status -ne 2 ]] || ! grep -qi -- "$word" "$work/client.err"; then
+        cat "$work/client.out" "$work/client.err"
+        fail "'$args' was not refused with status 2 and a message about '$word'"
+    fi
+done <<EOF
+--login|needs a value
+--port 41700|unknown argument
+--settings $work/missing.conf|does not exist
+--settings $work/bad-port.conf|bad-port.conf:2
+--settings $work/unknown-key.conf|unknown setting
+--settings $work/empty-entry.conf|empty entry
+--settings $work/twice.conf|twice
+--settings $work/no-equals.conf|key = value
+EOF
+
+# A bad settings file in the user's data folder is refused too, not skipped.
+echo "login = 127.0.0.1" >"$QX_USER_DATA_DIR/client.conf"
+run_client "bad settings file in the user's data folder"
+[[ $status -eq 2 ]] && grep -q "client.conf:1" "$work/client.err" ||
+    fail "a bad settings file in the user's data folder was not refused with status 2"
+rm "$QX_USER_DATA_DIR/client.conf"
+
+run_client "--help" --help
+[[ $status -eq 0 ]] && grep -q -- "--login HOST:PORT" "$work/client.out" || fail "--help prints no usage"
+
+# ----- the dev server -----
+
+"$devserver" --login-port 70000 >/dev/null 2>"$work/err"
+[[ $? -eq 2 ]] && grep -q "65535" "$work/err" || fail "the dev server took --login-port 70000"
+"$devserver" --login-port "$port" --game-port 0 >/dev/null 2>"$work/err"
+[[ $? -eq 1 ]] && grep -q "cannot listen" "$work/err" ||
+    fail "a second dev server on a port in use did not fail with status 1"
+
+# A clean stop after every exchange above: no request failed the servers' checks.
+kill -TERM "$server"
+wait "$server"
+server_status=$?
+server=""
+if [[ $server_status -ne 0 ]]; then
+    cat "$work/server.err"
+    fail "the dev server stopped with status $server_status"
+fi
+
+if [[ $failures -ne 0 ]]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all cases passed"
