@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "base/StaticReset.h"
+#include "data/IThriftDataLoad.h"
+#include "framework/QXServices.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
@@ -80,6 +82,21 @@ std::shared_ptr<msg::QXURLItemList> EmbeddedURLTable() {
     table->set_DefaultId(kSetId);
     return table;
 }
+
+// The table-loading service of this run: the embedded URL table, and no other table.
+class EmbeddedTables final : public qx::IThriftDataLoad {
+  public:
+    std::shared_ptr<qx::thrift::Record> OnLoadThrfitData(const std::string& name,
+                                                         const qx::thrift::RecordInfo&) override {
+        if (name == std::string(msg::QXURLItemList::Info().name)) return EmbeddedURLTable();
+        return nullptr;
+    }
+    void OnLoadThrfitDataAsync(const std::string& name, const qx::thrift::RecordInfo& type,
+                               Completion completion) override {
+        auto root = OnLoadThrfitData(name, type);
+        if (completion) completion(std::move(root));
+    }
+};
 
 std::string AddressText(const msg::QXAddress& address) {
     const std::string ip = address.get_Ip().value_or(std::string());
@@ -207,17 +224,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    auto& urls = qx::URLMgr::Instance();
-    urls.LoadFrom(EmbeddedURLTable());
-    const auto set = urls.Current();
-    if (!set || !set->get_Login()) {
-        std::fprintf(stderr, "qx_client: the URL table has no login endpoint\n");
-        qx::ResetAllStatics();
-        return 1;
-    }
+    // Until the start-up brings its table files, the URL table is the client's embedded one.
+    qx::QXServices::Instance().Regist<qx::IThriftDataLoad>(std::make_shared<EmbeddedTables>());
     // The command line wins over the settings file, which wins over the table.
     const std::vector<Endpoint>* chosen = nullptr;
-    std::string source = "the URL table's endpoint set " + std::to_string(set->get_Id());
+    std::string source;
     if (!options.login.empty()) {
         chosen = &options.login;
         source = "--login";
@@ -228,16 +239,30 @@ int main(int argc, char** argv) {
     if (chosen) {
         AddressList addresses;
         for (const auto& endpoint : *chosen) addresses.push_back(Address(endpoint));
-        set->get_Login()->set_Address(std::make_shared<AddressList>(std::move(addresses)));
+        qx::URLMgr::SetLoginOverride(SocketURL(std::move(addresses)));
+    }
+    std::shared_ptr<msg::QXURL> login;
+    try {
+        auto& urls = qx::URLMgr::Instance();
+        login = urls.LoginURL();
+        if (!chosen && urls.Current())
+            source = "the URL table's endpoint set " + std::to_string(urls.Current()->get_Id());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qx_client: the URL table does not load: %s\n", e.what());
+    }
+    if (!login) {
+        std::fprintf(stderr, "qx_client: the URL table has no login endpoint\n");
+        qx::ResetAllStatics();
+        return 1;
     }
     std::string list;
-    if (const auto& addresses = set->get_Login()->get_Address())
+    if (const auto& addresses = login->get_Address())
         for (const auto& address : *addresses)
             list += (list.empty() ? "" : ", ") + (address ? AddressText(*address) : "<null>");
     std::printf("login server: %s (from %s)\n", list.c_str(), source.c_str());
     std::fflush(stdout);
 
-    const bool entered = RunLoginRoad(set->get_Login());
+    const bool entered = RunLoginRoad(login);
     // Ends the transport's threads and frees every singleton before exit.
     qx::ResetAllStatics();
     if (!entered) {
