@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -382,6 +383,9 @@ void UpdateServer::Impl::OnPost(const httplib::Request& req, httplib::Response& 
     if (req.get_header_value("Content-Type").find("application/x-www-form-urlencoded") == 0) {
         fields.emplace();
         for (const auto& [k, v] : req.params) (*fields)[k] = v;
+    } else if (req.is_multipart_form_data()) {
+        fields.emplace();
+        for (const auto& [k, part] : req.files) (*fields)[k] = part.content;
     } else {
         fields = ClientLogFieldsFromJson(req.body, reason);
     }
@@ -447,9 +451,13 @@ uint16_t UpdateServer::Start() {
     d.port = static_cast<uint16_t>(port);
     httplib::Server* s = server.get();
     d.server = std::move(server);
-    d.thread = std::thread([s] { s->listen_after_bind(); });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    d.thread = std::thread([s, ended] {
+        s->listen_after_bind();
+        *ended = true;
+    });
     // A stop before the accept loop runs would be lost, and the join would never end.
-    while (!s->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!s->is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return d.port;
 }
 
