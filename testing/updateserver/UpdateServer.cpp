@@ -66,15 +66,15 @@ RangeAsk ParseRange(const std::string& header, uint64_t size) {
     RangeAsk ask;
     const std::string prefix = "bytes=";
     if (header.compare(0, prefix.size(), prefix) != 0) return ask;
-    const std::string spec = header.substr(prefix.size());
-    const size_t dash = spec.find('-');
-    if (dash == std::string::npos || spec.find(',') != std::string::npos) return ask;
+    const std::string asked = header.substr(prefix.size());
+    const size_t dash = asked.find('-');
+    if (dash == std::string::npos || asked.find(',') != std::string::npos) return ask;
     auto number = [](const std::string& s, uint64_t& out) {
         if (s.empty() || s.size() > 18 || !std::all_of(s.begin(), s.end(), ::isdigit)) return false;
         out = std::stoull(s);
         return true;
     };
-    const std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
+    const std::string a = asked.substr(0, dash), b = asked.substr(dash + 1);
     uint64_t first = 0, last = 0;
     if (a.empty()) {
         if (!number(b, last)) return ask;
