@@ -7,11 +7,53 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND QX_WARNINGS -Wno-restrict)
 endif()
 
+if(QX_SANITIZE AND QX_TSAN)
+  message(FATAL_ERROR "QX_SANITIZE and QX_TSAN exclude each other: use one build folder for each")
+endif()
+
 function(qx_apply_sanitizers target)
   if(QX_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+  if(QX_TSAN)
+    # gcc 12 warns that TSan does not model the atomic fences asio uses; the runs stay sound
+    # for the code that locks and uses atomics without standalone fences.
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer
+                                             $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
+  endif()
+endfunction()
+
+# Include roots: every module publishes its folder under a root of its own in the build tree
+# (<build>/include/<target>/network -> src/network), and nothing else is on the include path, so
+# a module reaches only the headers of the modules it links. An include of a module above it does
+# not compile. The name under the root is the folder's path without "platform/" or "src/", which
+# keeps the includes as written: "network/NetMgr.h", "engine/GameObject.h", "testing/TempDir.h".
+#
+# qx_publish_headers(<target> <folders...>) adds the folders to the root of <target> and makes
+# <target>_headers, an interface target holding that root alone (for targets that build a
+# module's sources themselves, like the fuzz targets).
+function(qx_publish_headers target)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  foreach(dir ${ARGN})
+    get_filename_component(dir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${dir})
+    string(REGEX REPLACE "^(platform|src)/" "" name "${name}")
+    get_filename_component(parent ${root}/${name} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${dir} ${root}/${name} SYMBOLIC)
+  endforeach()
+  if(NOT TARGET ${target}_headers)
+    add_library(${target}_headers INTERFACE)
+    target_include_directories(${target}_headers INTERFACE ${root})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      target_link_libraries(${target} INTERFACE ${target}_headers)
+    else()
+      target_link_libraries(${target} PUBLIC ${target}_headers)
+    endif()
   endif()
 endfunction()
 
@@ -30,10 +72,16 @@ macro(qx_add_module_folders)
   endforeach()
 endmacro()
 
-# qx_add_module(<name> [SOURCES files...] [DEPS targets...] [PUBLIC_DEPS targets...])
-# Without SOURCES, every .cpp of the folder and its subfolders except tests/ is taken.
+# qx_add_module(<name> [SOURCES files...] [HEADERS folders...] [NO_HEADERS] [DEPS targets...]
+#               [PUBLIC_DEPS targets...])
+# Without SOURCES, every .cpp of the folder and its subfolders except tests/ is taken. HEADERS
+# (default: the current folder) are published as the module's include root; NO_HEADERS publishes
+# none (generated records publish their own output folder).
 function(qx_add_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_HEADERS" "" "SOURCES;HEADERS;DEPS;PUBLIC_DEPS" ${ARGN})
+  if(NOT ARG_HEADERS)
+    set(ARG_HEADERS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
   if(NOT ARG_SOURCES)
     file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(FILTER ARG_SOURCES EXCLUDE REGEX "/tests/")
@@ -42,12 +90,15 @@ function(qx_add_module name)
     # A module whose first sources have not landed yet still resolves as a link dependency.
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
-    return()
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE ${QX_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+    qx_apply_sanitizers(${name})
   endif()
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${QX_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
-  qx_apply_sanitizers(${name})
+  if(NOT ARG_NO_HEADERS)
+    qx_publish_headers(${name} ${ARG_HEADERS})
+  endif()
 endfunction()
 
 # qx_add_benchmark(<name> SOURCES files... [DEPS targets...]): bench_<name>, Google Benchmark.
@@ -72,9 +123,13 @@ endfunction()
 
 # qx_add_tests(<name> [SOURCES files...] [DEPS targets...])
 # Without SOURCES, every .cpp under tests/ of the current folder is taken. The executable
-# links qx_testing_main, which resets every static and singleton before each test.
+# links qx_testing_main, which resets every static and singleton before each test. A QX_TSAN
+# build makes only the executables named in QX_TSAN_TESTS.
 function(qx_add_tests name)
   if(NOT QX_TESTS)
+    return()
+  endif()
+  if(QX_TSAN AND NOT name IN_LIST QX_TSAN_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -55,7 +55,7 @@ function(qx_add_records lib)
     DEPENDS ${ARG_IDL} ${generator}
     COMMENT "Generating the records of ${lib}"
     VERBATIM)
-  qx_add_module(${lib} SOURCES ${sources} ${stamp} PUBLIC_DEPS qx_thrift qx_base ${ARG_DEPS})
+  qx_add_module(${lib} NO_HEADERS SOURCES ${sources} ${stamp} PUBLIC_DEPS qx_thrift qx_base ${ARG_DEPS})
   target_include_directories(${lib} PUBLIC ${gen})
   if(QX_SANITIZE AND NOT ARG_FULL_SANITIZE)
     target_compile_options(${lib} PRIVATE -fno-sanitize=undefined -g1)
