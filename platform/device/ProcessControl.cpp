@@ -76,6 +76,7 @@ bool ProcessControl::Restart() {
         if (fd > 2) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     ::execv("/proc/self/exe", argv.data());

@@ -112,8 +112,9 @@ class SdkPeer {
     static void Queue(std::string_view method, SdkReply reply);
     static void Answer(std::string_view method, SdkReply reply);  // for every later call
     static void Silence(std::string_view method) { Answer(method, {}); }
-    // The operation's failure answer (code 12 with `reason` as data; a refused payOrder sends
-    // PayOrder 12 and no Pay).
+    // The operation's failure answer: code 12 with `reason` as data, of the operation's own
+    // callback type (a refused payOrder sends PayOrder 12 and no Pay; a refused
+    // requestPermissions grants nothing). Operations without an answer stay silent.
     static void Refuse(std::string_view method, std::string reason = "refused");
     // Extra frames before the answers of this operation.
     static void Delay(std::string_view method, int frames);
@@ -121,7 +122,7 @@ class SdkPeer {
     static void ClearScript();
 
     // A message the Java side sends on its own (CallExit, CallGoto, memory reports ...).
-    static void Send(SdkMessage message);
+    static void Send(const SdkMessage& message);
 
     // How the next payments end: 10 paid (the default), 11 cancelled, 12 or 14 failed (with
     // `reason` as the Pay data's extraData), 0 left open: no Pay answer until a payQuery.

@@ -303,10 +303,7 @@ void doLogin(const std::string& json) {
             }
             signIn(false);
             break;
-        case 9:  // token refresh
-            signIn(true);
-            break;
-        default:
+        default:  // every account login, and 9, the token refresh
             signIn(true);
             break;
     }
@@ -592,11 +589,11 @@ Value invoke(std::string_view method, const std::vector<JavaArg>& args, Result r
     return it->second.run(args);
 }
 
-std::optional<std::string> callString(std::string_view method, std::vector<JavaArg> args) {
+std::optional<std::string> callString(std::string_view method, const std::vector<JavaArg>& args) {
     return std::get<std::optional<std::string>>(invoke(method, args, Result::String));
 }
 
-void callVoid(std::string_view method, std::vector<JavaArg> args) {
+void callVoid(std::string_view method, const std::vector<JavaArg>& args) {
     invoke(method, args, Result::Void);
 }
 
@@ -717,7 +714,7 @@ void SdkPeer::ClearScript() {
     s.payReason.clear();
 }
 
-void SdkPeer::Send(SdkMessage message) { post("", message); }
+void SdkPeer::Send(const SdkMessage& message) { post("", message); }
 
 void SdkPeer::SetExtraValue(int32_t valueType, std::string value) {
     state().extraValues[valueType] = std::move(value);
