@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "base/StaticReset.h"
+#include "device/CredentialStore.h"
+#include "device/NativeStartup.h"
+#include "device/ProcessControl.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "testing/TempDir.h"
+
+namespace fs = std::filesystem;
+using device::CredentialStore;
+using device::NativeLibrary;
+using device::NativeStartup;
+using device::ProcessControl;
+using qx::testing::TempDir;
+
+namespace {
+
+// A restarted copy of this test program stops here, before any test runs, and writes down the
+// arguments it was started with.
+const bool kRestartProbe = [] {
+    if (const char* marker = std::getenv("QX_DEVICE_RESTART_MARKER")) {
+        std::ofstream out(marker, std::ios::binary);
+        for (const auto& a : ProcessControl::CommandLine()) out << a << '\n';
+        out.close();
+        std::_Exit(0);
+    }
+    return true;
+}();
+
+mode_t ModeOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0);
+    return st.st_mode & 0777;
+}
+
+class UserFolder : public ::testing::Test {
+  protected:
+    void SetUp() override { Use(); }
+    void Use() { engine::Application::SetPersistentDataPath(dir.str()); }
+    // A new process on the same user data folder.
+    void Restart() {
+        qx::ResetAllStatics();
+        Use();
+    }
+    TempDir dir{"qx-device-user"};
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+using Credentials = UserFolder;
+
+TEST_F(Credentials, KeptInAFileOnlyTheUserCanReadAcrossRestarts) {
+    const mode_t old = ::umask(0);  // the widest umask: the file must still be private
+    CredentialStore::Set("PP_Password", "pw-SECRET");
+    CredentialStore::Set("YSDK_Token", "tk-SECRET");
+    ::umask(old);
+    const fs::path file = CredentialStore::FilePath();
+    EXPECT_EQ(file, dir / "credentials.json");
+    EXPECT_EQ(ModeOf(file), 0600u);
+
+    Restart();
+    EXPECT_EQ(CredentialStore::Get("PP_Password"), "pw-SECRET");
+    CredentialStore::Remove("PP_Password");
+    EXPECT_FALSE(CredentialStore::Has("PP_Password"));
+    EXPECT_EQ(CredentialStore::Get("YSDK_Token"), "tk-SECRET");
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    for (const auto& e : engine::Debug::Entries())
+        EXPECT_EQ(e.message.find("SECRET"), std::string::npos) << e.message;
+
+    CredentialStore::Clear();
+    EXPECT_FALSE(CredentialStore::Has("YSDK_Token"));
+}
+
+TEST_F(Credentials, AWideOpenFileIsNarrowedAndADamagedOneSetAside) {
+    const fs::path file = dir / "credentials.json";
+    std::ofstream(file) << R"({"PP_Password":"pw"})";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    EXPECT_EQ(CredentialStore::Get("PP_Password"), "pw");
+    EXPECT_EQ(ModeOf(file), 0600u);
+
+    std::ofstream(file, std::ios::trunc) << R"({"PP_Password":)";
+    EXPECT_EQ(CredentialStore::Get("PP_Password"), std::nullopt);
+    EXPECT_TRUE(fs::exists(file.string() + ".bad"));
+    CredentialStore::Set("k", "v");
+    EXPECT_EQ(CredentialStore::Get("k"), "v");
+
+    // A link in the file's place is not followed; writing replaces the link, not its target.
+    const fs::path target = dir / "elsewhere.json";
+    std::ofstream(target) << R"({"k":"from the link"})";
+    fs::remove(file);
+    fs::create_symlink(target, file);
+    EXPECT_EQ(CredentialStore::Get("k"), std::nullopt);
+    CredentialStore::Set("k", "v2");
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(ReadAll(target), R"({"k":"from the link"})");
+}
+
+using Startup = UserFolder;
+
+TEST_F(Startup, TheScriptFolderIsUsedFromTheNextStartOn) {
+    auto* lib = NativeLibrary::Load("bootstrap");
+    ASSERT_TRUE(lib);
+    auto useDataDir = reinterpret_cast<NativeStartup::UseDataDirFn>(lib->Symbol("use_data_dir"));
+    ASSERT_TRUE(useDataDir);
+    EXPECT_EQ(NativeStartup::ScriptFolder(), "");
+
+    fs::create_directories(dir / "src/1.0.7");
+    const std::string folder = (dir / "src/1.0.7").string();
+    char* answer = useDataDir(folder.c_str(), "");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(std::string(answer), fs::canonical(folder).string());
+    std::free(answer);
+    EXPECT_EQ(NativeStartup::ScriptFolder(), "") << "this start keeps its scripts";
+    EXPECT_EQ(NativeStartup::RecordedFolder(), fs::canonical(folder).string());
+    EXPECT_TRUE(fs::exists(NativeStartup::RecordPath()));
+
+    Restart();
+    EXPECT_EQ(NativeStartup::ScriptFolder(), fs::canonical(folder).string());
+    Restart();
+    EXPECT_EQ(NativeStartup::ScriptFolder(), fs::canonical(folder).string()) << "and every later";
+
+    // A folder removed since (the downloads reverted) falls back to the built-in scripts.
+    fs::remove_all(dir / "src");
+    Restart();
+    EXPECT_EQ(NativeStartup::ScriptFolder(), "");
+
+    // An empty folder drops the record.
+    fs::create_directories(dir / "src/2");
+    std::free(useDataDir((dir / "src/2").c_str(), ""));
+    answer = useDataDir("", "");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(std::string(answer), "");
+    std::free(answer);
+    Restart();
+    EXPECT_EQ(NativeStartup::ScriptFolder(), "");
+}
+
+TEST_F(Startup, OnlyFoldersInsideTheUserDataFolderAreRecorded) {
+    TempDir outside("qx-device-outside");
+    fs::create_directories(dir / "src/ok");
+    std::ofstream(dir / "src/file.txt") << "x";
+    fs::create_directory_symlink(outside.path(), dir / "src/link");
+    const std::vector<std::string> refused = {
+        "src/ok",                         // relative
+        (dir / "src/ok/../ok").string(),  // climbs
+        (dir / "src/missing").string(),   // not there
+        (dir / "src/file.txt").string(),  // not a folder
+        outside.str(),                    // outside
+        (dir / "src/link").string(),      // a link leading outside
+        dir.str(),                        // the user data folder itself
+    };
+    auto useDataDir = reinterpret_cast<NativeStartup::UseDataDirFn>(
+        NativeLibrary::Load("bootstrap")->Symbol("use_data_dir"));
+    std::free(useDataDir((dir / "src/ok").c_str(), ""));
+    for (const auto& f : refused) {
+        EXPECT_EQ(useDataDir(f.c_str(), ""), nullptr) << f;
+        EXPECT_EQ(NativeStartup::RecordedFolder(), fs::canonical(dir / "src/ok").string()) << f;
+    }
+    EXPECT_EQ(useDataDir(nullptr, nullptr), nullptr);
+}
+
+TEST_F(Startup, TheLibraryCanBeMissingAndNamesItsArchitecture) {
+    auto* lib = NativeLibrary::Load("bootstrap");
+    ASSERT_TRUE(lib);
+    EXPECT_FALSE(lib->Symbol("run_scripts"));
+    EXPECT_FALSE(NativeLibrary::Load("other"));
+    auto abi = reinterpret_cast<NativeStartup::GetArchAbiFn>(lib->Symbol("get_arch_abi"));
+    ASSERT_TRUE(abi);
+    char* name = abi();
+    ASSERT_TRUE(name);
+    const std::string text(name);
+    std::free(name);
+#if defined(__x86_64__)
+    EXPECT_EQ(text, "x86_64");
+#elif defined(__aarch64__)
+    EXPECT_EQ(text, "arm64-v8a");
+#else
+    EXPECT_FALSE(text.empty());
+#endif
+    NativeLibrary::SetPresent("bootstrap", false);
+    EXPECT_FALSE(NativeLibrary::Load("bootstrap"));
+    NativeLibrary::SetPresent("bootstrap", true);
+    EXPECT_TRUE(NativeLibrary::Load("bootstrap"));
+}
+
+TEST(Restart, RecordedInTestsAndARealRestartRunsTheSameProgramAgain) {
+    EXPECT_TRUE(ProcessControl::Restart());
+    EXPECT_EQ(ProcessControl::RestartRequests(), 1);
+
+    TempDir dir("qx-device-restart");
+    const fs::path marker = dir / "args.txt";
+    const auto args = ProcessControl::CommandLine();
+    ASSERT_FALSE(args.empty());
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("QX_DEVICE_RESTART_MARKER", marker.c_str(), 1);
+        ProcessControl::SetRealRun(true);
+        ProcessControl::Restart();
+        std::_Exit(3);  // the exec failed
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string expected;
+    for (const auto& a : args) expected += a + '\n';
+    EXPECT_EQ(ReadAll(marker), expected);
+}
+
+}  // namespace
