@@ -169,8 +169,9 @@ TEST(XTaskTest, ARunAbortedWhileQueuedEndsAbortedWithoutRunning) {
     gate.Open();
     ASSERT_TRUE(completes(queued));
     EXPECT_EQ(queued->State(), State::Aborted);
+    // Callers abort members they no longer need: the combination still succeeds.
     ASSERT_TRUE(completes(all));
-    EXPECT_EQ(all->State(), State::Aborted);
+    EXPECT_EQ(all->State(), State::Successful);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(WaitUntil([&] { return pool->threadsInUse() == 0; }));
 }
@@ -265,9 +266,13 @@ TEST(XTaskCombinationTest, SettledMembersGiveTheCombinedState) {
          State::Successful,
          State::Successful},
         {"success+fault", {State::Successful, State::Faulted}, State::Faulted, State::Faulted},
-        {"success+abort", {State::Successful, State::Aborted}, State::Successful, State::Aborted},
+        {"success+abort",
+         {State::Successful, State::Aborted},
+         State::Successful,
+         State::Successful},
+        {"fault+abort", {State::Faulted, State::Aborted}, State::Faulted, State::Faulted},
         {"fault+fault", {State::Faulted, State::Faulted}, State::Faulted, State::Faulted},
-        {"abort only", {State::Aborted}, State::Successful, State::Aborted},
+        {"abort only", {State::Aborted}, State::Successful, State::Successful},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,7 +342,7 @@ TEST(XTaskCombinationTest, AbortingAPromiseAbortsItsRunningMembers) {
     EXPECT_EQ(running->State(), State::Aborted);
     EXPECT_EQ(pending.Task()->State(), State::Created);  // not running: untouched
     pending.TrySetResult(1);
-    EXPECT_EQ(all->State(), State::Aborted);
+    EXPECT_EQ(all->State(), State::Successful);
 }
 
 TEST(XDispatcherTest, MainThreadFormsFailUntilInitialisedThenRunOneActionPerUpdate) {
