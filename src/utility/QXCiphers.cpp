@@ -189,10 +189,12 @@ class WriteStream final : public CipherWriteStream, private std::streambuf {
   public:
     WriteStream(std::ostream& target, const CipherSpec& algo)
         : target_(target), ctx_(Begin(algo, true)), stream_(this) {}
+    // Closing here cannot raise: a final block that could not be written is logged instead.
     ~WriteStream() override {
         try {
             Close();
         } catch (...) {
+            log::CurrentException();
         }
     }
     std::ostream& Stream() override { return stream_; }

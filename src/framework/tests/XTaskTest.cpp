@@ -11,6 +11,7 @@
 #include "framework/XDispatcher.h"
 #include "framework/XTask.h"
 #include "framework/XThreadPool.h"
+#include "framework/tests/LogCapture.h"
 #include "testing/Waits.h"
 
 namespace qx {
@@ -84,6 +85,7 @@ TEST(XThreadPoolTest, RunsAtMostMaxThreadsAndTheRestInQueueOrder) {
 }
 
 TEST(XThreadPoolTest, AFailingActionDoesNotStopTheQueueAndAbortedQueuedActionsAreDropped) {
+    qx::testing::LogCapture logs;
     auto pool = XThreadPool::Create(1);
     Gate gate;
     std::atomic<int> ran{0};
@@ -91,13 +93,16 @@ TEST(XThreadPoolTest, AFailingActionDoesNotStopTheQueueAndAbortedQueuedActionsAr
         gate.Wait();
         throw std::runtime_error("boom");
     });
-    auto dropped = pool->QueueAction([&] { ran += 100; });
+    auto dropped =
+        pool->QueueAction([&] { ran += 100; }, [] { throw std::runtime_error("notice failed"); });
     pool->QueueAction([&] { ++ran; });
     EXPECT_TRUE(dropped->isEnqueued());
     dropped->Abort();
     gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool->threadsInUse() == 0; }));
     EXPECT_EQ(ran.load(), 1);
+    // Neither failure stops the queue, and neither goes unreported.
+    EXPECT_EQ(logs.Exceptions(), (std::vector<std::string>{"boom", "notice failed"}));
 }
 
 TEST(XTaskTest, RunCompletesSuccessfullyOrFaultedWithTheException) {

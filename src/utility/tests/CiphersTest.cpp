@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <regex>
+#include <sstream>
 
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "base/Exception.h"
 #include "base/Utf16.h"
@@ -12,6 +14,7 @@
 namespace qx::utility {
 namespace {
 
+using test::LogCapture;
 using test::TempDir;
 
 std::string Hex(const std::string& bytes) {
@@ -178,6 +181,16 @@ TEST(Ciphers, AesFailuresAreToldApart) {
     EXPECT_FALSE(ecb.error.empty());
     EXPECT_TRUE(ecb.text.empty());
     EXPECT_FALSE(Ciphers::AESDecryptECB(Ciphers::AESEncryptECB("x", "key-one").text, "key-two").ok);
+}
+
+TEST(Ciphers, AnUnclosedWriteStreamThatCannotFinishLogsTheFailure) {
+    std::ostringstream target;
+    auto stream = Ciphers::AES_EncryptStrream(target, "key");
+    stream->Stream() << "some text";
+    target.setstate(std::ios::badbit);  // the final block has nowhere to go
+    LogCapture logs;
+    stream.reset();
+    EXPECT_TRUE(logs.Contains("Could not write the cipher stream's target."));
 }
 
 TEST(Ciphers, AesFilesRoundTripAtBlockBoundaries) {
