@@ -7,6 +7,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "framework/XLogger.h"
 
 namespace qx {
 namespace {
@@ -30,7 +31,10 @@ void Bind(sqlite3_stmt* statement, const SqliteParams& params) {
             rc = sqlite3_bind_text64(statement, index, s->data(), s->size(), SQLITE_TRANSIENT,
                                      SQLITE_UTF8);
         } else if (const auto* b = std::get_if<std::vector<uint8_t>>(&value)) {
-            rc = sqlite3_bind_blob64(statement, index, b->data(), b->size(), SQLITE_TRANSIENT);
+            // An empty vector may have no data pointer, which SQLite would store as NULL.
+            rc = b->empty() ? sqlite3_bind_zeroblob(statement, index, 0)
+                            : sqlite3_bind_blob64(statement, index, b->data(), b->size(),
+                                                  SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK) ThrowDb(sqlite3_db_handle(statement), rc);
     }
@@ -151,6 +155,7 @@ SqliteValue SqliteDataReader::GetValue(int column) const {
         case SQLITE_BLOB: {
             const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(statement_, column));
             const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+            if (!data) return std::vector<uint8_t>();  // a zero-length blob has no data pointer
             return std::vector<uint8_t>(data, data + size);
         }
         default:
@@ -216,9 +221,12 @@ SqliteTransaction::SqliteTransaction(SqliteConnection& connection) : connection_
 SqliteTransaction::~SqliteTransaction() {
     if (finished_) return;
     try {
+        // A closed connection took the transaction with it, and some errors make SQLite roll
+        // back on its own: nothing is left to undo then.
+        if (!connection_.IsOpen() || sqlite3_get_autocommit(connection_.Handle())) return;
         Rollback();
     } catch (...) {
-        // The connection may be gone already; nothing is left to undo then.
+        XLogger::LogException(std::current_exception(), "SqliteTransaction");
     }
 }
 

@@ -1,7 +1,7 @@
 #include "framework/ObjectInstantiate.h"
 
+#include "base/Callback.h"
 #include "framework/SceneExtensions.h"
-#include "utility/QXUtility.h"
 
 namespace qx {
 
@@ -19,7 +19,7 @@ void ObjectInstantiateHelper::Instantiate(const engine::Ref<engine::Object>& tem
         }
         go->transform().set_localRotation(rotation);
     }
-    QXUtility::DoCallback(onComplete, result, false);
+    InvokeGuarded(onComplete, result, false);
 }
 
 void ObjectInstantiateAsyncHelper::Instantiate(const engine::Ref<engine::Object>& templ,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Callback.h"
 #include "engine/Layers.h"
 #include "engine/Time.h"
 #include "framework/CollectionPools.h"
@@ -9,7 +10,6 @@
 #include "framework/PoolUnit.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
-#include "utility/QXUtility.h"
 
 namespace qx {
 
@@ -183,7 +183,7 @@ void QXPool::CreateClone(Vector3 position, Quaternion rotation, Ref<Transform> p
                     unit->SetPoolID(id);
                 }
             }
-            QXUtility::DoCallback(onComplete, unit, error);
+            InvokeGuarded(onComplete, unit, error);
         }),
         position, rotation, parent.Get(), 0, false);
 }
@@ -219,13 +219,13 @@ bool QXPool::Instantiate(OnClone onClone, Vector3 position, Quaternion rotation,
         t.set_localRotation(rotation);
         t.set_localScale(Vector3::one());
         unit->OnPoolPop();
-        QXUtility::DoCallback(onClone, unit, false);
+        InvokeGuarded(onClone, unit, false);
         return true;
     }
     // A clone arrives: its pop hook runs, then the caller hears of it.
     OnClone arrive([onClone](Ref<IPoolUnit> unit, bool error) {
         if (unit) unit->OnPoolPop();
-        QXUtility::DoCallback(onClone, unit, error);
+        InvokeGuarded(onClone, unit, error);
     });
     Ref<Transform> parentRef(parent);
     if (_source) {
@@ -237,7 +237,7 @@ bool QXPool::Instantiate(OnClone onClone, Vector3 position, Quaternion rotation,
         auto self = weak.lock();
         if (!self) return;
         if (!loaded) {
-            QXUtility::DoCallback(arrive, Ref<IPoolUnit>{}, true);
+            InvokeGuarded(arrive, Ref<IPoolUnit>{}, true);
             return;
         }
         self->CreateClone(position, rotation, parentRef, arrive, isWorldSpace);

@@ -9,7 +9,6 @@
 #include "framework/QXLoader.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
-#include "utility/QXUtility.h"
 
 namespace qx {
 
@@ -75,7 +74,7 @@ struct QXRefDataBaseExtension {
                                  const Callback<void(Ref<T>, K)>& setMethod = nullptr) {
         Ref<T> result;
         if (auto table = r.RefData()) result = Instantiate<T>(*table, parentId, childId);
-        if (setMethod) QXUtility::DoCallback(setMethod, result, data);
+        if (setMethod) InvokeGuarded(setMethod, result, data);
         return result;
     }
 
@@ -97,7 +96,7 @@ struct QXRefDataBaseExtension {
                     SceneObjectExtension::Show(clone);
                     TransformExtension::Default(Ref<Transform>(&clone->transform()), parent, true);
                     auto t = SceneObjectExtension::GetComponentSafe<T>(clone, true);
-                    if (onInst) QXUtility::DoCallback(onInst, t);
+                    if (onInst) InvokeGuarded(onInst, t);
                 }),
             0, false);
     }
@@ -145,7 +144,7 @@ struct QXRefDataBaseExtension {
                                       QXLResType resType, Callback<void(Ref<T>)> onInst = nullptr) {
         if (!parent) return data;
         auto deliver = [onInst](Ref<T> t) {
-            if (onInst) QXUtility::DoCallback(onInst, t);
+            if (onInst) InvokeGuarded(onInst, t);
         };
         if (auto pool = PoolMgr::GetPool(QXLOp::GetResId(id, resType))) {
             pool->Instantiate(QXPool::OnClone([deliver](Ref<IPoolUnit> unit, bool) {
@@ -177,7 +176,7 @@ struct QXRefDataBaseExtension {
                                           Callback<void(Ref<T>, K)> onInst = nullptr) {
         if (!parent) return data;
         auto deliver = [onInst, args](Ref<T> t) {
-            if (onInst) QXUtility::DoCallback(onInst, t, args);
+            if (onInst) InvokeGuarded(onInst, t, args);
         };
         auto warn = [id, resType] {
             XLogger::LogWarningFormat("InstantiatePoolUnit error id=[{0}]/[{1}]", id,
@@ -231,7 +230,7 @@ struct QXRefDataBaseExtension {
                                   }
                                   owner->AddPoolUnits(unit);
                                   deliverUnit<T>(unit, [&](Ref<T> t) {
-                                      if (setMethod) QXUtility::DoCallback(setMethod, t, data);
+                                      if (setMethod) InvokeGuarded(setMethod, t, data);
                                   });
                               }),
                               parent.Get(), false);
@@ -251,7 +250,7 @@ struct QXRefDataBaseExtension {
                 }
                 auto t = SceneObjectExtension::GetComponentSafe<T>(obj, true);
                 TransformExtension::Default(Ref<Transform>(&obj->transform()), parent, true);
-                if (setMethod) QXUtility::DoCallback(setMethod, t, data);
+                if (setMethod) InvokeGuarded(setMethod, t, data);
             }),
             {}, QXLoader::MinPrority, false, false);
     }

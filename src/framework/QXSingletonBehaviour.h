@@ -8,6 +8,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "framework/QXConfigure.h"
+#include "framework/XLogger.h"
 
 namespace qx {
 
@@ -68,7 +69,8 @@ class QXSingletonBehaviour : public engine::Behaviour {
         try {
             _OnDestroy();
         } catch (...) {
-            // Destruction work never escapes.
+            // Destruction work never escapes; its failure is reported.
+            XLogger::LogException(std::current_exception(), "QXSingletonBehaviour", this);
         }
     }
     void OnApplicationQuit() override {

@@ -1,7 +1,7 @@
 #include "framework/QXTickHelper.h"
 
+#include "base/Callback.h"
 #include "framework/XLogger.h"
-#include "utility/QXUtility.h"
 
 namespace qx {
 namespace {
@@ -173,9 +173,8 @@ rx::DisposablePtr QXTickHelper::StartMicroRoutine(const RoutineFactory& routine,
 
 rx::DisposablePtr QXTickHelper::WaitforNoBind(Action action, float delay) {
     ensureErrorHandler();
-    return rx::MainThreadScheduler::Timer(delay, [action = std::move(action)] {
-        if (QXUtility::IsValid(action)) QXUtility::DoCallback(action);
-    });
+    return rx::MainThreadScheduler::Timer(delay,
+                                          [action = std::move(action)] { InvokeGuarded(action); });
 }
 
 rx::DisposablePtr QXTickHelper::WaitforNoBind(Action action, int frameCount, FramePoint frameType) {
@@ -185,21 +184,20 @@ rx::DisposablePtr QXTickHelper::WaitforNoBind(Action action, int frameCount, Fra
                                                             [relay, action = std::move(action)] {
                                                                 if (relay->completed) return;
                                                                 relay->Complete();
-                                                                QXUtility::DoCallback(action);
+                                                                InvokeGuarded(action);
                                                             });
     return handleFor(relay);
 }
 
 void QXTickHelper::Shot(Action action) {
     ensureErrorHandler();
-    rx::MainThreadScheduler::Post([action = std::move(action)] { QXUtility::DoCallback(action); });
+    rx::MainThreadScheduler::Post([action = std::move(action)] { InvokeGuarded(action); });
 }
 
 void QXTickHelper::Shot(StateAction action, std::shared_ptr<void> state) {
     ensureErrorHandler();
-    rx::MainThreadScheduler::Post([action = std::move(action), state = std::move(state)] {
-        QXUtility::DoCallback(action, state);
-    });
+    rx::MainThreadScheduler::Post(
+        [action = std::move(action), state = std::move(state)] { InvokeGuarded(action, state); });
 }
 
 }  // namespace qx

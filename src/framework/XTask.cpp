@@ -355,7 +355,6 @@ class CombinationPromise : public XTask {
     struct Scan {
         bool pending = false;   // a member is Created or Running
         bool finished = false;  // a member is Successful or Aborted
-        bool aborted = false;
         std::shared_ptr<AggregateException> failures;
     };
 
@@ -372,9 +371,6 @@ class CombinationPromise : public XTask {
                     r.pending = true;
                     break;
                 case XTState::Aborted:
-                    r.aborted = true;
-                    r.finished = true;
-                    break;
                 case XTState::Successful:
                     r.finished = true;
                     break;
@@ -412,11 +408,8 @@ class WhenAllPromise : public CombinationPromise {
             keepFailures(r.failures);
             return;
         }
-        // An aborted member is no success: the combination reports it as aborted.
-        complete(r.failures  ? XTState::Faulted
-                 : r.aborted ? XTState::Aborted
-                             : XTState::Successful,
-                 r.failures);
+        // Aborted members count as done: callers abort the members they no longer need.
+        complete(r.failures ? XTState::Faulted : XTState::Successful, r.failures);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/XLogger.h"
+
 namespace qx {
 
 std::shared_ptr<XThreadPool> XThreadPool::Create(int maxThreads) {
@@ -48,6 +50,7 @@ void XThreadPool::workerLoop(std::shared_ptr<XThread> self, std::shared_ptr<XPoo
                 if (next->m_action) next->m_action();
             } catch (...) {
                 // A failing action ends only itself; the thread goes on serving the queue.
+                XLogger::LogException(std::current_exception(), "XThreadPool");
             }
             next->m_action = nullptr;
             next->m_onDropped = nullptr;
@@ -81,6 +84,7 @@ void XThreadPool::workerLoop(std::shared_ptr<XThread> self, std::shared_ptr<XPoo
             try {
                 notice();
             } catch (...) {
+                XLogger::LogException(std::current_exception(), "XThreadPool");
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
 #include "base/Exception.h"
 #include "utility/QXUtility.h"
@@ -62,17 +63,37 @@ bool IsContainedName(const std::string& entryName) {
 }
 
 std::string SafeJoin(const std::string& folder, const std::string& entryName) {
-    if (folder.empty())
-        throw FormatException("Refused entry '" + entryName + "': no target folder.");
-    if (!IsContainedName(entryName))
-        throw FormatException("Refused entry '" + entryName + "': it leaves the target folder.");
+    auto refuse = [&](const std::string& why) {
+        throw FormatException("Refused entry '" + entryName + "': " + why + ".");
+    };
+    if (folder.empty()) refuse("no target folder");
+    if (!IsContainedName(entryName)) refuse("it leaves the target folder");
     std::string name = entryName.front() == '/' ? entryName.substr(1) : entryName;
     const std::string joined = Collapse(AsDirectory(folder) + name);
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(fs::path(folder), ec);
+    if (ec) refuse("the target folder cannot be resolved");
+
+    // Walk what already exists below the folder: a link on the way must lead to a folder inside
+    // it (a dangling one leads nowhere known), and the target itself must not be a link at all,
+    // since writing would go through it or replace what someone else put there.
+    std::vector<fs::path> steps;
+    for (const auto& step : fs::path(name))
+        if (!step.empty() && step != ".") steps.push_back(step);
+    fs::path at = root;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        at /= steps[i];
+        const auto status = fs::symlink_status(at, ec);
+        if (ec || !fs::exists(status)) break;  // the rest is created fresh
+        if (!fs::is_symlink(status)) continue;
+        if (i + 1 == steps.size()) refuse("a link is at its target");
+        const fs::path resolved = fs::canonical(at, ec);
+        if (ec || !IsInside(root, resolved))
+            refuse("it leads out of the target folder through a link");
+        at = resolved;
+    }
     const fs::path target = fs::weakly_canonical(fs::path(joined), ec);
-    if (ec || !IsInside(root, target) || target == root)
-        throw FormatException("Refused entry '" + entryName + "': it leaves the target folder.");
+    if (ec || !IsInside(root, target) || target == root) refuse("it leaves the target folder");
     return joined;
 }
 

@@ -6,8 +6,9 @@
 namespace qx::utility::paths {
 
 // The file path of `entryName` under `folder`. One leading "/" of the name is dropped (writers
-// put it there); an empty folder, an absolute name, a ".." step or a link that leads out of the
-// folder is refused with a FormatException naming the entry.
+// put it there); an empty folder, an absolute name, a ".." step, a link on the way that leads out
+// of the folder (or nowhere) and a link at the target itself are refused with a FormatException
+// naming the entry.
 std::string SafeJoin(const std::string& folder, const std::string& entryName);
 
 // Whether a relative entry name could only ever name something below its folder.

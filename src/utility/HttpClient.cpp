@@ -36,6 +36,51 @@ void GlobalInit() {
     if (!done) throw InvalidOperationException("The HTTP library could not be initialised.");
 }
 
+// Owners of libcurl's handles: each is released on every way out, in the order libcurl needs.
+struct EasyCleanup {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiCleanup {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ShareCleanup {
+    void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+};
+struct SlistFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct MimeFree {
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+struct UrlCleanup {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlFree {
+    void operator()(char* text) const { curl_free(text); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyCleanup>;
+using MultiPtr = std::unique_ptr<CURLM, MultiCleanup>;
+using SharePtr = std::unique_ptr<CURLSH, ShareCleanup>;
+using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
+using MimePtr = std::unique_ptr<curl_mime, MimeFree>;
+using UrlPtr = std::unique_ptr<CURLU, UrlCleanup>;
+using CurlText = std::unique_ptr<char, CurlFree>;
+
+// Appends one header line; a failed append leaves the list as it was.
+void Append(SlistPtr& list, const std::string& line) {
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (!grown) throw std::bad_alloc();
+    (void)list.release();  // the head stays the same, or is the new first node
+    list.reset(grown);
+}
+
+// The form-encoded text of one field name or value.
+std::string Escaped(CURL* easy, const std::string& text) {
+    CurlText escaped(curl_easy_escape(easy, text.data(), static_cast<int>(text.size())));
+    if (!escaped) throw std::bad_alloc();
+    return escaped.get();
+}
+
 HttpClientDefaults& DefaultsStorage() {
     static HttpClientDefaults defaults;
     static StaticResetRegistration reset([] { defaults = HttpClientDefaults(); });
@@ -66,14 +111,16 @@ std::optional<int64_t> HttpResponse::GetContentRangeTotal() const {
 HttpRequestPtr HttpRequest::Create(std::string uri, HttpMethod method, bool keepAlive,
                                    bool disableCache, FinishedCallback onFinished) {
     GlobalInit();
-    CURLU* u = curl_url();
-    const CURLUcode rc = curl_url_set(u, CURLUPART_URL, uri.c_str(), 0);
-    char* scheme = nullptr;
-    const bool schemeOk = rc == CURLUE_OK &&
-                          curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-                          (std::string(scheme) == "http" || std::string(scheme) == "https");
-    curl_free(scheme);
-    curl_url_cleanup(u);
+    UrlPtr u(curl_url());
+    if (!u) throw std::bad_alloc();
+    bool schemeOk = false;
+    if (curl_url_set(u.get(), CURLUPART_URL, uri.c_str(), 0) == CURLUE_OK) {
+        char* raw = nullptr;
+        const CURLUcode got = curl_url_get(u.get(), CURLUPART_SCHEME, &raw, 0);
+        const CurlText scheme(raw);
+        schemeOk = got == CURLUE_OK && scheme &&
+                   (std::string(scheme.get()) == "http" || std::string(scheme.get()) == "https");
+    }
     if (!schemeOk)
         throw ArgumentException("Invalid URI: '" + uri + "' is not an absolute http(s) address.",
                                 "uri");
@@ -109,20 +156,42 @@ void HttpRequest::Abort() { HttpClient::Instance().Abort(this); }
 struct HttpClient::Impl {
     struct Transfer {
         HttpRequestPtr request;
-        CURL* easy = nullptr;
-        curl_slist* headers = nullptr;
-        curl_mime* mime = nullptr;
+        // The lists outlive the easy handle that uses them (members end in reverse order).
+        SlistPtr headers;
+        MimePtr mime;
+        EasyPtr easy;
+        CURLM* addedTo = nullptr;  // the multi handle running this transfer, once added
         HttpResponsePtr building;
         bool headersDone = false;
         int64_t received = 0;
         Clock::time_point start, lastActivity;
         Impl* owner = nullptr;
+
+        Transfer() = default;
+        Transfer(const Transfer&) = delete;
+        Transfer& operator=(const Transfer&) = delete;
+        ~Transfer() {
+            if (addedTo) curl_multi_remove_handle(addedTo, easy.get());
+        }
     };
 
-    CURLM* multi = nullptr;
-    CURLSH* share = nullptr;
+    // The transfers end before the multi and share handles they use.
+    MultiPtr multi;
+    SharePtr share;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
     std::vector<std::function<void()>> events;
+
+    // Ends a request that could not be started in the error state; its owner hears of it
+    // through completion, as of any other failure.
+    void FailAtStart(const HttpRequestPtr& request, const std::exception& e) {
+        log::Exception(e);
+        request->State = HttpState::Error;
+        request->ErrorMessage = e.what();
+        request->Response.reset();
+        events.push_back([request] {
+            if (request->OnFinished) request->OnFinished(request, request->Response);
+        });
+    }
 
     static size_t OnHeader(char* buffer, size_t size, size_t n, void* user) {
         auto* t = static_cast<Transfer*>(user);
@@ -186,12 +255,8 @@ struct HttpClient::Impl {
     void Finish(CURL* easy, HttpState state, std::string error) {
         auto it = transfers.find(easy);
         if (it == transfers.end()) return;
-        std::unique_ptr<Transfer> t = std::move(it->second);
+        std::unique_ptr<Transfer> t = std::move(it->second);  // its end releases the handles
         transfers.erase(it);
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(t->headers);
-        if (t->mime) curl_mime_free(t->mime);
         auto request = t->request;
         request->State = state;
         request->ErrorMessage = std::move(error);
@@ -204,47 +269,36 @@ struct HttpClient::Impl {
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
     GlobalInit();
-    impl_->multi = curl_multi_init();
-    impl_->share = curl_share_init();
-    curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    impl_->multi.reset(curl_multi_init());
+    impl_->share.reset(curl_share_init());
+    if (!impl_->multi || !impl_->share)
+        throw InvalidOperationException("The HTTP client could not be created.");
+    curl_share_setopt(impl_->share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
 }
 
-HttpClient::~HttpClient() {
-    for (auto& [easy, t] : impl_->transfers) {
-        curl_multi_remove_handle(impl_->multi, easy);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(t->headers);
-        if (t->mime) curl_mime_free(t->mime);
-    }
-    curl_multi_cleanup(impl_->multi);
-    curl_share_cleanup(impl_->share);
-}
+HttpClient::~HttpClient() = default;
 
 HttpClientDefaults& HttpClient::Defaults() { return DefaultsStorage(); }
 
 void HttpClient::Send(const HttpRequestPtr& request) {
-    // A failing before-send hook (a download file that cannot be opened) ends the request in the
-    // error state, so its owner still hears of it through completion rather than by a throw.
-    if (request->OnBeforeSend) {
-        try {
-            request->OnBeforeSend(request);
-        } catch (const std::exception& e) {
-            log::Exception(e);
-            request->State = HttpState::Error;
-            request->ErrorMessage = e.what();
-            request->Response.reset();
-            impl_->events.push_back([request] {
-                if (request->OnFinished) request->OnFinished(request, request->Response);
-            });
-            return;
-        }
+    // A failing before-send hook (a download file that cannot be opened) or a transfer the library
+    // cannot set up ends the request in the error state rather than raising.
+    try {
+        if (request->OnBeforeSend) request->OnBeforeSend(request);
+        Start(request);
+    } catch (const std::exception& e) {
+        impl_->FailAtStart(request, e);
     }
+}
+
+void HttpClient::Start(const HttpRequestPtr& request) {
     auto t = std::make_unique<Impl::Transfer>();
     t->request = request;
     t->owner = impl_.get();
     t->start = t->lastActivity = Clock::now();
-    CURL* easy = curl_easy_init();
-    t->easy = easy;
+    t->easy.reset(curl_easy_init());
+    if (!t->easy) throw InvalidOperationException("The HTTP library could not start a transfer.");
+    CURL* easy = t->easy.get();
     curl_easy_setopt(easy, CURLOPT_URL, request->CurrentUri.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -259,13 +313,11 @@ void HttpClient::Send(const HttpRequestPtr& request) {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     if (request->IsCookiesEnabled) {
-        curl_easy_setopt(easy, CURLOPT_SHARE, impl_->share);
+        curl_easy_setopt(easy, CURLOPT_SHARE, impl_->share.get());
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     }
-    if (request->DisableCache)
-        t->headers = curl_slist_append(t->headers, "Cache-Control: no-cache");
-    for (const auto& [name, value] : request->headers_)
-        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    if (request->DisableCache) Append(t->headers, "Cache-Control: no-cache");
+    for (const auto& [name, value] : request->headers_) Append(t->headers, name + ": " + value);
 
     if (request->MethodType == HttpMethod::Head) {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
@@ -275,42 +327,44 @@ void HttpClient::Send(const HttpRequestPtr& request) {
                 nlohmann::ordered_json body = nlohmann::ordered_json::object();
                 for (const auto& [name, value] : request->fields_) body[name] = value;
                 const std::string text = body.dump();
-                t->headers = curl_slist_append(t->headers, "Content-Type: application/json");
+                Append(t->headers, "Content-Type: application/json");
                 curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
                 curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, text.c_str());
                 break;
             }
             case HttpFormUsage::Multipart: {
-                t->mime = curl_mime_init(easy);
+                t->mime.reset(curl_mime_init(easy));
+                if (!t->mime) throw std::bad_alloc();
                 for (const auto& [name, value] : request->fields_) {
-                    curl_mimepart* part = curl_mime_addpart(t->mime);
+                    curl_mimepart* part = curl_mime_addpart(t->mime.get());
+                    if (!part) throw std::bad_alloc();
                     curl_mime_name(part, name.c_str());
                     curl_mime_data(part, value.data(), value.size());
                     curl_mime_type(part, "text/plain; charset=utf-8");
                 }
-                curl_easy_setopt(easy, CURLOPT_MIMEPOST, t->mime);
+                curl_easy_setopt(easy, CURLOPT_MIMEPOST, t->mime.get());
                 break;
             }
             default: {
                 std::string text;
                 for (const auto& [name, value] : request->fields_) {
-                    char* n = curl_easy_escape(easy, name.data(), static_cast<int>(name.size()));
-                    char* v = curl_easy_escape(easy, value.data(), static_cast<int>(value.size()));
                     if (!text.empty()) text += '&';
-                    text += std::string(n) + "=" + v;
-                    curl_free(n);
-                    curl_free(v);
+                    text += Escaped(easy, name) + "=" + Escaped(easy, value);
                 }
                 curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
                 curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, text.c_str());
             }
         }
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers.get());
+    const CURLMcode added = curl_multi_add_handle(impl_->multi.get(), easy);
+    if (added != CURLM_OK)
+        throw InvalidOperationException(std::string("The HTTP library refused the transfer: ") +
+                                        curl_multi_strerror(added));
+    t->addedTo = impl_->multi.get();
+    impl_->transfers.emplace(easy, std::move(t));
     request->State = HttpState::Processing;
     request->Response.reset();
-    impl_->transfers[easy] = std::move(t);
-    curl_multi_add_handle(impl_->multi, easy);
 }
 
 void HttpClient::Abort(const HttpRequest* request) {
@@ -325,9 +379,9 @@ bool HttpClient::HasPending() const { return !impl_->transfers.empty() || !impl_
 
 void HttpClient::Pump() {
     int running = 0;
-    curl_multi_perform(impl_->multi, &running);
+    curl_multi_perform(impl_->multi.get(), &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+    while (CURLMsg* msg = curl_multi_info_read(impl_->multi.get(), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         const CURLcode code = msg->data.result;

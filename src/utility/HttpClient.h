@@ -122,6 +122,8 @@ class HttpClient : public QXSingletonUpdate<HttpClient> {
     void OnSingletonUpdate(float) override { Pump(); }
 
   private:
+    // Sets the transfer up and hands it to the library; raises when it cannot.
+    void Start(const HttpRequestPtr& request);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

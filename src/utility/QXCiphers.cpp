@@ -189,10 +189,12 @@ class WriteStream final : public CipherWriteStream, private std::streambuf {
   public:
     WriteStream(std::ostream& target, const CipherSpec& algo)
         : target_(target), ctx_(Begin(algo, true)), stream_(this) {}
+    // Closing here cannot raise: a final block that could not be written is logged instead.
     ~WriteStream() override {
         try {
             Close();
         } catch (...) {
+            log::CurrentException();
         }
     }
     std::ostream& Stream() override { return stream_; }
@@ -469,13 +471,17 @@ std::string Ciphers::DesEncryptX2(const std::string& text, const std::string& ke
 
 std::optional<std::string> Ciphers::DesDecryptX2(const std::string& hex, const std::string& key) {
     try {
+        // Exactly two hex digits per byte: no blanks, signs or prefixes.
+        auto digit = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            throw FormatException("Bad hex text.");
+        };
         std::vector<uint8_t> bytes;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-            size_t used = 0;
-            const int v = std::stoi(hex.substr(i, 2), &used, 16);
-            if (used != 2) throw FormatException("Bad hex text.");
-            bytes.push_back(static_cast<uint8_t>(v));
-        }
+        bytes.reserve(hex.size() / 2);
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(static_cast<uint8_t>(digit(hex[i]) * 16 + digit(hex[i + 1])));
         return Text(Crypt(DesSpec(key), bytes.data(), bytes.size(), false));
     } catch (const std::exception&) {
         return std::nullopt;

@@ -89,7 +89,8 @@ class CipherWriteStream {
   public:
     virtual ~CipherWriteStream() = default;
     virtual std::ostream& Stream() = 0;
-    // Writes the final block; raises CryptographicException or IOException on failure.
+    // Writes the final block; raises CryptographicException or IOException on failure. Destroying
+    // an unclosed stream closes it and logs such a failure.
     virtual void Close() = 0;
 };
 

@@ -1,14 +1,21 @@
 #include "utility/QXPatcher.h"
 
 #include <bzlib.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <limits>
+#include <memory>
 #include <ostream>
+#include <random>
 
 #include "base/Exception.h"
 
@@ -57,6 +64,26 @@ class Bz2Reader {
             const size_t produced = step - bz_.avail_out;
             out += produced;
             n -= produced;
+        }
+    }
+
+    // The stream must end here: reading on to its end verifies the checksums of its last block
+    // and of the whole stream, which the data alone does not reach. More data is a corrupt patch.
+    void ExpectEnd() {
+        while (!ended_) {
+            if (bz_.avail_in == 0) {
+                in_->read(inBuf_, sizeof inBuf_);
+                const auto got = in_->gcount();
+                if (got <= 0) throw EndOfStreamException();
+                bz_.next_in = inBuf_;
+                bz_.avail_in = static_cast<unsigned>(got);
+            }
+            char probe;
+            bz_.next_out = &probe;
+            bz_.avail_out = 1;
+            const int rc = BZ2_bzDecompress(&bz_);
+            if ((rc != BZ_OK && rc != BZ_STREAM_END) || bz_.avail_out == 0) Corrupt();
+            ended_ = rc == BZ_STREAM_END;
         }
     }
 
@@ -332,6 +359,9 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
             oldPosition > std::numeric_limits<int32_t>::max())
             Corrupt();
     }
+    control->ExpectEnd();
+    diff->ExpectEnd();
+    extra->ExpectEnd();
     if (!output) throw IOException("Could not write the patched output.");
 }
 
@@ -465,6 +495,63 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     if (!in) throw IOException("Could not open file '" + path + "'.");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// A new file in the target's folder that takes the target's place only when complete: a failure
+// leaves the target as it was and removes the new file.
+class AsideFile {
+  public:
+    explicit AsideFile(const std::string& target) : target_(target) {
+        const std::filesystem::path t(target);
+        const std::filesystem::path folder = t.has_parent_path() ? t.parent_path() : ".";
+        std::random_device seed;
+        for (int attempt = 0;; ++attempt) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(seed()));
+            path_ = (folder / ("." + t.filename().string() + "." + suffix + ".part")).string();
+            // Created exclusively, with the permissions an ordinary new file gets.
+            fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0) break;
+            if (errno != EEXIST || attempt == 100)
+                throw IOException("Could not create file '" + target + "'.");
+        }
+        buf_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(
+            fd_, std::ios::in | std::ios::out | std::ios::binary);
+        stream_ = std::make_unique<std::iostream>(buf_.get());
+    }
+    AsideFile(const AsideFile&) = delete;
+    AsideFile& operator=(const AsideFile&) = delete;
+    ~AsideFile() {
+        if (committed_) return;
+        stream_.reset();
+        buf_.reset();  // closes the descriptor
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+
+    std::iostream& Stream() { return *stream_; }
+
+    // Writes the file out and moves it into the target's place.
+    void Commit() {
+        stream_->flush();
+        const bool written = static_cast<bool>(*stream_) && ::fsync(fd_) == 0;
+        stream_.reset();
+        const bool closed = buf_->close() != nullptr;
+        buf_.reset();
+        if (!written || !closed) throw IOException("Could not write file '" + target_ + "'.");
+        std::error_code ec;
+        std::filesystem::rename(path_, target_, ec);
+        if (ec) throw IOException("Could not replace file '" + target_ + "': " + ec.message());
+        committed_ = true;
+    }
+
+  private:
+    std::string target_;
+    std::string path_;
+    int fd_ = -1;
+    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> buf_;
+    std::unique_ptr<std::iostream> stream_;
+    bool committed_ = false;
+};
 }  // namespace
 
 void Patcher::Diff(const std::string& oldFile, const std::string& newFile,
@@ -474,27 +561,22 @@ void Patcher::Diff(const std::string& oldFile, const std::string& newFile,
     if (onProgress) onProgress(0.2f);
     const auto newData = ReadAll(newFile);
     if (onProgress) onProgress(0.4f);
-    std::error_code ec;
-    std::filesystem::remove(patchFile, ec);
-    {
-        std::ofstream out(patchFile, std::ios::binary | std::ios::trunc);
-        if (!out) throw IOException("Could not create file '" + patchFile + "'.");
-        ProgressCallback inner;
-        if (onProgress) inner = [&](float p) { onProgress(0.4f + 0.4f * p); };
-        Patcher_Create(oldData, newData, out, inner);
-    }
+    AsideFile out(patchFile);
+    ProgressCallback inner;
+    if (onProgress) inner = [&](float p) { onProgress(0.4f + 0.4f * p); };
+    Patcher_Create(oldData, newData, out.Stream(), inner);
+    out.Commit();
     if (onProgress) onProgress(1.0f);
 }
 
 void Patcher::Patch(const std::string& oldFile, const std::string& patchFile,
                     const std::string& newFile, ProgressCallback onProgress) {
     if (onProgress) onProgress(0.0f);
-    std::error_code ec;
-    std::filesystem::remove(newFile, ec);
     std::ifstream input(oldFile, std::ios::binary);
     if (!input) throw IOException("Could not open file '" + oldFile + "'.");
-    std::ofstream output(newFile, std::ios::binary | std::ios::trunc);
-    if (!output) throw IOException("Could not create file '" + newFile + "'.");
+    // The new file is written aside, so a failure leaves the old output (or none) in place, and
+    // the new file may even replace the old one.
+    AsideFile output(newFile);
     Apply(
         input,
         [&patchFile]() -> std::unique_ptr<std::istream> {
@@ -502,9 +584,8 @@ void Patcher::Patch(const std::string& oldFile, const std::string& patchFile,
             if (!*s) throw IOException("Could not open file '" + patchFile + "'.");
             return s;
         },
-        output, onProgress);
-    output.close();
-    if (!output) throw IOException("Could not write file '" + newFile + "'.");
+        output.Stream(), onProgress);
+    output.Commit();
     if (onProgress) onProgress(1.0f);
 }
 

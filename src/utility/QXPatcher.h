@@ -18,10 +18,13 @@ class Patcher {
     static constexpr int64_t Patcher_FileSignature = 0x3034464649445342LL;  // "BSDIFF40"
     static constexpr int Patcher_HeaderSize = 32;
 
-    // Reads both files whole and writes the patch file.
+    // Reads both files whole and writes the patch file. The patch is written beside its place and
+    // moved there when complete: a failure leaves an existing patch file as it was.
     static void Diff(const std::string& oldFile, const std::string& newFile,
                      const std::string& patchFile, ProgressCallback onProgress = nullptr);
-    // Writes newFile from oldFile and the patch file.
+    // Writes newFile from oldFile and the patch file, beside newFile first, moving it into place
+    // only on success: after a failure an existing newFile is untouched and nothing new is left.
+    // newFile may be oldFile.
     static void Patch(const std::string& oldFile, const std::string& patchFile,
                       const std::string& newFile, ProgressCallback onProgress = nullptr);
     // Writes the new data to output; the opener gives a fresh stream over the patch on every call.

@@ -42,6 +42,16 @@ void Serialize::JSON::LogStep(const std::string& line, const std::exception* e) 
     if (e) log::Exception(*e);
 }
 
+void Serialize::JSON::LogStep(const std::string& line, const std::exception_ptr& e) {
+    log::Error(line);
+    if (!e) return;
+    try {
+        std::rethrow_exception(e);
+    } catch (...) {
+        log::CurrentException();
+    }
+}
+
 void Serialize::JSON::WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw IOException("Could not create '" + path + "'.");

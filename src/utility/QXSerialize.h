@@ -1,6 +1,7 @@
 #pragma once
 // Objects to and from JSON, with the fallback chain of a failed parse, and protocol records to and
 // from files, bytes and streams in the Thrift binary protocol.
+#include <exception>
 #include <fstream>
 #include <iosfwd>
 #include <memory>
@@ -57,6 +58,8 @@ struct Serialize {
         static void WriteText(const std::string& path, const std::string& text);
         static std::optional<std::string> ReadText(const std::string& path);
         static void LogStep(const std::string& line, const std::exception* e);
+        // The exception is kept whole (type, inner exceptions), as a caught one is.
+        static void LogStep(const std::string& line, const std::exception_ptr& e);
 
         template <class T>
         static T As(const nlohmann::ordered_json& j) {
@@ -107,11 +110,11 @@ struct Serialize {
 
 template <class T>
 std::optional<T> Serialize::JSON::Chain(const std::string& text, bool withMinify) {
-    std::string firstError;
+    std::exception_ptr first;
     try {
         return As<T>(ParseStrict(text));
     } catch (const std::exception& e1) {
-        firstError = e1.what();
+        first = std::current_exception();
         if (withMinify) LogStep("Parse Json Error 1", &e1);
     }
     try {
@@ -125,8 +128,7 @@ std::optional<T> Serialize::JSON::Chain(const std::string& text, bool withMinify
     }
     const auto reduced = tryMinify(text);
     if (!reduced || reduced->empty()) {
-        LogStep("Parse Json Error " + text, nullptr);
-        LogStep(firstError, nullptr);
+        LogStep("Parse Json Error " + text, first);
         return std::nullopt;
     }
     try {

@@ -1,5 +1,6 @@
 #include "utility/QXSevenZipSimple.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -20,6 +21,17 @@ namespace qx::utility {
 namespace {
 
 std::string ZipError(zip_t* z) { return z ? zip_strerror(z) : "zip error"; }
+
+// Entries written on a Unix system carry their file type; links, devices and pipes are refused.
+bool IsFileOrFolderEntry(zip_t* z, zip_uint64_t index) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(z, index, 0, &system, &attributes) != 0)
+        throw IOException(ZipError(z));
+    if (system != ZIP_OPSYS_UNIX) return true;
+    const mode_t type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
+    return type == 0 || type == S_IFREG || type == S_IFDIR;
+}
 
 }  // namespace
 
@@ -68,6 +80,7 @@ void SevenZipSimple::SimpleZip(const std::string& zipFilePath,
 bool SevenZipSimple::SimpleUnzip(const std::string& zipFilePath, const std::string& folderIn,
                                  const std::string& password, bool overWrite) {
     zip_t* z = nullptr;
+    int refused = 0;
     try {
         const std::string folder = QXUtility::EncodeDirectory(folderIn);
         QXUtility::EnsureDirectory(folder);
@@ -77,14 +90,18 @@ bool SevenZipSimple::SimpleUnzip(const std::string& zipFilePath, const std::stri
         if (!password.empty()) zip_set_default_password(z, password.c_str());
         const zip_int64_t count = zip_get_num_entries(z, 0);
         for (zip_int64_t i = 0; i < count; ++i) {
-            const char* rawName = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+            const auto index = static_cast<zip_uint64_t>(i);
+            const char* rawName = zip_get_name(z, index, ZIP_FL_ENC_GUESS);
             if (!rawName) throw IOException(ZipError(z));
             const std::string name = rawName;
             std::string target;
             try {
+                if (!IsFileOrFolderEntry(z, index))
+                    throw FormatException("Refused entry '" + name + "': it is no file or folder.");
                 target = paths::SafeJoin(folder, name);
             } catch (const std::exception& e) {
                 log::Exception(e);
+                ++refused;
                 continue;
             }
             if (name.back() == '/') {  // a folder entry
@@ -94,9 +111,9 @@ bool SevenZipSimple::SimpleUnzip(const std::string& zipFilePath, const std::stri
             QXUtility::EnsureDirectory(target);
             std::error_code ec;
             if (!overWrite && fs::exists(target, ec)) continue;
-            fs::remove(target, ec);  // never write through a link left at the target
-            std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(
-                zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0), &zip_fclose);
+            fs::remove(target, ec);  // a new file, never the shared data of a hard link
+            std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(z, index, 0),
+                                                                     &zip_fclose);
             if (!entry) throw IOException("Could not open entry '" + name + "': " + ZipError(z));
             std::ofstream out(target, std::ios::binary | std::ios::trunc);
             if (!out) throw IOException("Could not create '" + target + "'.");
@@ -113,12 +130,17 @@ bool SevenZipSimple::SimpleUnzip(const std::string& zipFilePath, const std::stri
             if (!out) throw IOException("Could not write '" + target + "'.");
         }
         zip_close(z);
-        return true;
     } catch (const std::exception& e) {
         log::Exception(e);
         if (z) zip_discard(z);
         return false;
     }
+    if (refused > 0) {
+        log::Error("Zip '" + zipFilePath + "': " + std::to_string(refused) +
+                   " entries refused, the rest extracted.");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qx::utility

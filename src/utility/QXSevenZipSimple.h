@@ -11,8 +11,10 @@ class SevenZipSimple {
     // Failures raise.
     static void SimpleZip(const std::string& zipFilePath, const std::vector<std::string>& files);
     // Extracts every file entry below folder. Any failure ends the extraction (files written so far
-    // stay) and is logged; an entry whose name leads out of the folder is refused, logged and
-    // skipped. Answers whether every entry was extracted or skipped by overWrite.
+    // stay) and is logged. An entry that would leave the folder (a ".." step, an absolute name, a
+    // link on the way or at its target) or that is no file or folder (a link entry) is refused,
+    // logged and skipped, and the other entries are still extracted. Answers true only when every
+    // entry was extracted or skipped by overWrite: false for a refused entry or a failure.
     static bool SimpleUnzip(const std::string& zipFilePath, const std::string& folder,
                             const std::string& password, bool overWrite);
 };

@@ -10,6 +10,7 @@
 #include "base/StaticReset.h"
 #include "engine/Random.h"
 #include "framework/CollectionPools.h"
+#include "framework/ExceptionExtension.h"
 
 namespace qx {
 namespace {
@@ -348,34 +349,12 @@ std::string QXUtility::GetRandString(int min, int max, bool containsNumeric) {
 
 std::string QXUtility::ToString(const std::exception& exception, std::string_view lastStackTrace,
                                 int exCount) {
-    std::string text(lastStackTrace);
-    text += Format("#{0}: {1}\r\n{2}", exCount, exception.what(), "");
-    const auto* rich = dynamic_cast<const Exception*>(&exception);
-    if (rich && !rich->Data().empty()) {
-        text += "\r\n    Data: ";
-        for (const auto& [key, value] : rich->Data()) text += Format("\r\n\t{0}: {1}", key, value);
-    }
-    std::exception_ptr inner;
-    if (rich) {
-        inner = rich->InnerException();
-    } else if (auto* nested = dynamic_cast<const std::nested_exception*>(&exception)) {
-        inner = nested->nested_ptr();
-    }
-    if (inner) return ToString(inner, Format("{0}\r\n\r\n", text), exCount + 1);
-    return text;
+    return ExceptionExtension::GetDetailMessage(exception, lastStackTrace, exCount);
 }
 
 std::string QXUtility::ToString(const std::exception_ptr& exception,
                                 std::string_view lastStackTrace, int exCount) {
-    if (!exception) return std::string(lastStackTrace);
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception& e) {
-        return ToString(e, lastStackTrace, exCount);
-    } catch (...) {
-        return std::string(lastStackTrace) +
-               Format("#{0}: {1}\r\n{2}", exCount, "Unknown exception", "");
-    }
+    return ExceptionExtension::GetDetailMessage(exception, lastStackTrace, exCount);
 }
 
 std::string QXUtility::ToHexString(const uint8_t* bytes, std::size_t size) {

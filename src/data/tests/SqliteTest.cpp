@@ -133,6 +133,37 @@ TEST_F(SqliteTest, CommandsAndTransactions) {
     EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 1);
 }
 
+TEST_F(SqliteTest, ValuesAreStoredWithTheirOwnTypeAndLength) {
+    struct Case {
+        const char* what;
+        SqliteValue value;
+        const char* type;
+        SqliteValue length;
+    } cases[] = {
+        {"empty blob", std::vector<uint8_t>{}, "blob", int64_t{0}},
+        {"blob", std::vector<uint8_t>{0, 1, 2}, "blob", int64_t{3}},
+        {"empty text", std::string(), "text", int64_t{0}},
+        {"null", nullptr, "null", nullptr},
+    };
+    SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command, "CREATE TABLE v (k TEXT, c)");
+    for (const auto& c : cases)
+        SqliteCommandExtensionCommon::Insert(*command, "v",
+                                             {{"k", std::string(c.what)}, {"c", c.value}});
+    // Read back through a second connection, so the file itself is what is checked.
+    SqliteHelper reopened(path.string());
+    SqliteCommand check(*reopened.Connection());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SqliteParams key{{"@k", std::string(c.what)}};
+        auto reader = SqliteCommandExtensionBase::ExecuteSql(
+            check, "SELECT typeof(c), length(c), c FROM v WHERE k = @k", &key);
+        ASSERT_TRUE(reader && reader->Read());
+        EXPECT_EQ(std::get<std::string>(reader->GetValue(0)), c.type);
+        EXPECT_EQ(reader->GetValue(1), c.length);
+        EXPECT_EQ(reader->GetValue(2), c.value);
+    }
+}
+
 TEST_F(SqliteTest, ACommitRefusedAsBusyIsRolledBack) {
     SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{1}}});
     // Another connection keeps reading the file, so this one cannot commit.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Callback.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
@@ -12,7 +13,6 @@
 #include "framework/PoolUnit.h"
 #include "framework/QXLoader.h"
 #include "framework/XLogger.h"
-#include "utility/QXUtility.h"
 
 namespace qx {
 namespace {
@@ -33,12 +33,12 @@ struct TemplateLoader : IQXL {
         Ref<engine::Transform> parentRef(parent);
         pending.push_back([this, parentRef, onLoaded] {
             if (!templ) {
-                QXUtility::DoCallback(onLoaded, Ref<engine::Object>{}, true);
+                InvokeGuarded(onLoaded, Ref<engine::Object>{}, true);
                 return;
             }
             auto copy = engine::Instantiate(templ, parentRef.Get(), false);
             delivered = copy;
-            QXUtility::DoCallback(onLoaded, copy, false);
+            InvokeGuarded(onLoaded, copy, false);
         });
         return {};
     }
@@ -277,8 +277,8 @@ TEST(QXLoaderTest, TheFrontForwardsWithItsDefaultsAndFailsWithoutALoader) {
             worldSpace = world;
             parent = par;
             position = p;
-            QXUtility::DoCallback(
-                onLoaded, engine::Ref<engine::Object>(engine::GameObject::Create("x")), false);
+            InvokeGuarded(onLoaded, engine::Ref<engine::Object>(engine::GameObject::Create("x")),
+                          false);
             return {};
         }
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "framework/QXSettingHelper.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
+#include "framework/tests/LogCapture.h"
 #include "rx/Disposable.h"
 
 namespace qx {
@@ -73,6 +75,25 @@ TEST_F(BehaviourTest, DestructionRunsOnceAndDisposesBoundHandles) {
     Kill(*probe);
     EXPECT_EQ(disposed, 2);
     EXPECT_EQ(journal(), (std::vector<std::string>{"awake", "destroy"}));
+}
+
+struct FailingDestroy : QXBehaviour {
+    void _OnDestroy() override {
+        journal().push_back("destroy");
+        throw std::runtime_error("destroy failed");
+    }
+};
+
+TEST_F(BehaviourTest, FailuresDuringDestructionAreLoggedAndEndIt) {
+    qx::testing::LogCapture logs;
+    auto probe = Make<Probe>();
+    probe->AddDisposableOnDestroy(
+        rx::Disposable::Create([] { throw std::runtime_error("handle failed"); }));
+    Kill(*probe);  // the throwing handle skips the hook
+    auto failing = Make<FailingDestroy>();
+    Kill(*failing);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"awake", "destroy"}));
+    EXPECT_EQ(logs.Exceptions(), (std::vector<std::string>{"handle failed", "destroy failed"}));
 }
 
 rx::DisposablePtr& keptHandle() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Callback.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "framework/PoolUnit.h"
@@ -53,11 +54,11 @@ struct DeferredLoader : IQXL {
         Ref<Transform> p(parent);
         pending.push_back([this, p, onLoaded] {
             if (!templ) {  // the resource cannot be had
-                QXUtility::DoCallback(onLoaded, Ref<engine::Object>{}, true);
+                InvokeGuarded(onLoaded, Ref<engine::Object>{}, true);
                 return;
             }
-            QXUtility::DoCallback(
-                onLoaded, engine::Instantiate(Ref<engine::Object>(templ), p.Get(), false), false);
+            InvokeGuarded(onLoaded, engine::Instantiate(Ref<engine::Object>(templ), p.Get(), false),
+                          false);
         });
         return {};
     }

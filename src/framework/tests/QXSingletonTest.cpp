@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
 #include "framework/tests/ConsoleCapture.h"
+#include "framework/tests/LogCapture.h"
 
 namespace qx {
 namespace {
@@ -202,6 +204,22 @@ TEST_F(SingletonTest, ADuplicateHelperRemovesItselfWithoutReleasingAnything) {
 }
 
 struct Keeper : QXSingletonBehaviour<Keeper> {};
+
+struct FailingKeeper : QXSingletonBehaviour<FailingKeeper> {
+    void _OnDestroy() override {
+        QXSingletonBehaviour<FailingKeeper>::_OnDestroy();
+        throw std::runtime_error("keeper destroy failed");
+    }
+};
+
+TEST_F(SingletonTest, ABehaviourSingletonsFailingDestructionIsLogged) {
+    testing::LogCapture logs;
+    auto keeper = FailingKeeper::Instance();
+    ASSERT_TRUE(keeper);
+    engine::DestroyImmediate(engine::Ref<engine::Object>(&keeper->gameObject()));
+    EXPECT_TRUE(FailingKeeper::IsDestroyed());
+    EXPECT_EQ(logs.Exceptions(), (std::vector<std::string>{"keeper destroy failed"}));
+}
 
 TEST_F(SingletonTest, QuitReleasesEverySingletonInRegistrationOrder) {
     testing::ConsoleCapture console;

@@ -11,6 +11,7 @@
 #include "framework/XDispatcher.h"
 #include "framework/XTask.h"
 #include "framework/XThreadPool.h"
+#include "framework/tests/LogCapture.h"
 #include "testing/Waits.h"
 
 namespace qx {
@@ -84,6 +85,7 @@ TEST(XThreadPoolTest, RunsAtMostMaxThreadsAndTheRestInQueueOrder) {
 }
 
 TEST(XThreadPoolTest, AFailingActionDoesNotStopTheQueueAndAbortedQueuedActionsAreDropped) {
+    qx::testing::LogCapture logs;
     auto pool = XThreadPool::Create(1);
     Gate gate;
     std::atomic<int> ran{0};
@@ -91,13 +93,16 @@ TEST(XThreadPoolTest, AFailingActionDoesNotStopTheQueueAndAbortedQueuedActionsAr
         gate.Wait();
         throw std::runtime_error("boom");
     });
-    auto dropped = pool->QueueAction([&] { ran += 100; });
+    auto dropped =
+        pool->QueueAction([&] { ran += 100; }, [] { throw std::runtime_error("notice failed"); });
     pool->QueueAction([&] { ++ran; });
     EXPECT_TRUE(dropped->isEnqueued());
     dropped->Abort();
     gate.Open();
     ASSERT_TRUE(WaitUntil([&] { return pool->threadsInUse() == 0; }));
     EXPECT_EQ(ran.load(), 1);
+    // Neither failure stops the queue, and neither goes unreported.
+    EXPECT_EQ(logs.Exceptions(), (std::vector<std::string>{"boom", "notice failed"}));
 }
 
 TEST(XTaskTest, RunCompletesSuccessfullyOrFaultedWithTheException) {
@@ -169,8 +174,9 @@ TEST(XTaskTest, ARunAbortedWhileQueuedEndsAbortedWithoutRunning) {
     gate.Open();
     ASSERT_TRUE(completes(queued));
     EXPECT_EQ(queued->State(), State::Aborted);
+    // Callers abort members they no longer need: the combination still succeeds.
     ASSERT_TRUE(completes(all));
-    EXPECT_EQ(all->State(), State::Aborted);
+    EXPECT_EQ(all->State(), State::Successful);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(WaitUntil([&] { return pool->threadsInUse() == 0; }));
 }
@@ -265,9 +271,13 @@ TEST(XTaskCombinationTest, SettledMembersGiveTheCombinedState) {
          State::Successful,
          State::Successful},
         {"success+fault", {State::Successful, State::Faulted}, State::Faulted, State::Faulted},
-        {"success+abort", {State::Successful, State::Aborted}, State::Successful, State::Aborted},
+        {"success+abort",
+         {State::Successful, State::Aborted},
+         State::Successful,
+         State::Successful},
+        {"fault+abort", {State::Faulted, State::Aborted}, State::Faulted, State::Faulted},
         {"fault+fault", {State::Faulted, State::Faulted}, State::Faulted, State::Faulted},
-        {"abort only", {State::Aborted}, State::Successful, State::Aborted},
+        {"abort only", {State::Aborted}, State::Successful, State::Successful},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,7 +347,7 @@ TEST(XTaskCombinationTest, AbortingAPromiseAbortsItsRunningMembers) {
     EXPECT_EQ(running->State(), State::Aborted);
     EXPECT_EQ(pending.Task()->State(), State::Created);  // not running: untouched
     pending.TrySetResult(1);
-    EXPECT_EQ(all->State(), State::Aborted);
+    EXPECT_EQ(all->State(), State::Successful);
 }
 
 TEST(XDispatcherTest, MainThreadFormsFailUntilInitialisedThenRunOneActionPerUpdate) {

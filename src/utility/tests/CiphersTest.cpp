@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <regex>
+#include <sstream>
 
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "base/Exception.h"
 #include "base/Utf16.h"
@@ -12,6 +14,7 @@
 namespace qx::utility {
 namespace {
 
+using test::LogCapture;
 using test::TempDir;
 
 std::string Hex(const std::string& bytes) {
@@ -62,6 +65,48 @@ TEST(Ciphers, SingleDesFailuresAreNotResults) {
     EXPECT_EQ(Ciphers::DesEncrypt("x", "ké12345678"), "");                        // not ASCII
     EXPECT_EQ(Ciphers::DesDecryptX2("zz", "keytext1"), std::nullopt);
     EXPECT_EQ(Ciphers::DesDecrypt("not base64!", "keytext1"), std::nullopt);
+}
+
+// A text whose DES hex form holds `pair` as one byte, with that hex form and the byte's offset.
+struct CipherWithByte {
+    std::string text, hex;
+    size_t at = 0;
+};
+CipherWithByte FindCipherWithByte(const std::string& pair) {
+    for (int i = 0; i < 100000; ++i) {
+        CipherWithByte c{"t" + std::to_string(i), {}, 0};
+        c.hex = Ciphers::DesEncryptX2(c.text, "keytext1");
+        for (c.at = 0; c.at + 1 < c.hex.size(); c.at += 2)
+            if (c.hex.compare(c.at, 2, pair) == 0) return c;
+    }
+    ADD_FAILURE() << "no cipher holds " << pair;
+    return {};
+}
+
+TEST(Ciphers, DesHexFormTakesExactlyTwoHexDigitsPerByte) {
+    struct Case {
+        const char* byte;      // the pair as written by the cipher
+        const char* spelling;  // how the input spells it instead
+        bool accepted;
+    } cases[] = {
+        {"06", " 6", false}, {"06", "\t6", false}, {"06", "+6", false}, {"06", "6 ", false},
+        {"ff", "-1", false}, {"06", "0x", false},  {"ff", "FF", true},  {"ff", "fF", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.byte) + " as '" + c.spelling + "'");
+        const CipherWithByte found = FindCipherWithByte(c.byte);
+        ASSERT_FALSE(found.hex.empty());
+        std::string input = found.hex;
+        input.replace(found.at, 2, c.spelling);
+        const auto plain = Ciphers::DesDecryptX2(input, "keytext1");
+        if (c.accepted)
+            EXPECT_EQ(plain, found.text);
+        else
+            EXPECT_EQ(plain, std::nullopt);
+    }
+    // An odd last character is not part of any byte.
+    const CipherWithByte any = FindCipherWithByte("06");
+    EXPECT_EQ(Ciphers::DesDecryptX2(any.hex + "x", "keytext1"), any.text);
 }
 
 TEST(Ciphers, DesFilesRoundTripAndReportFailure) {
@@ -136,6 +181,16 @@ TEST(Ciphers, AesFailuresAreToldApart) {
     EXPECT_FALSE(ecb.error.empty());
     EXPECT_TRUE(ecb.text.empty());
     EXPECT_FALSE(Ciphers::AESDecryptECB(Ciphers::AESEncryptECB("x", "key-one").text, "key-two").ok);
+}
+
+TEST(Ciphers, AnUnclosedWriteStreamThatCannotFinishLogsTheFailure) {
+    std::ostringstream target;
+    auto stream = Ciphers::AES_EncryptStrream(target, "key");
+    stream->Stream() << "some text";
+    target.setstate(std::ios::badbit);  // the final block has nowhere to go
+    LogCapture logs;
+    stream.reset();
+    EXPECT_TRUE(logs.Contains("Could not write the cipher stream's target."));
 }
 
 TEST(Ciphers, AesFilesRoundTripAtBlockBoundaries) {

@@ -1,3 +1,5 @@
+#include <curl/curl.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -7,10 +9,22 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "base/Exception.h"
 #include "testing/Waits.h"
 #include "utility/QXHttpHelperV2.h"
+
+// libcurl's transfer set-up, made to fail on demand (as it does when memory runs out): the
+// library's own calls reach this definition first.
+namespace {
+std::atomic<bool> failTransferSetUp{false};
+}
+extern "C" CURL* curl_easy_init() {
+    using Real = CURL* (*)();
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "curl_easy_init"));
+    return failTransferSetUp ? nullptr : real();
+}
 
 namespace qx::utility {
 namespace {
@@ -418,6 +432,29 @@ TEST_F(HttpTest, FailingBeforeSendIsReportedOnceNotRaised) {
     EXPECT_TRUE(get.ok);  // the failed hook moved on to the next address
     EXPECT_EQ(get.request->CurrentUri, urls[1]);
     EXPECT_EQ(hookCalls, 2);
+}
+
+TEST_F(HttpTest, ATransferTheLibraryCannotSetUpFailsOverAndIsReportedOnce) {
+    HttpClient::Instance();  // made first: the library's own set-up needs a transfer too
+    struct Failing {
+        Failing() { failTransferSetUp = true; }
+        ~Failing() { failTransferSetUp = false; }
+    } failing;
+    test::LogCapture logs;
+    Reports r;
+    EXPECT_NO_THROW(
+        QXHttpHelperV2::DoGet({server_.Url("/ok"), server_.Url("/ok")},
+                              [&](bool ok, const HttpRequestPtr& req, const HttpResponsePtr&) {
+                                  ++r.count;
+                                  r.ok = ok;
+                                  r.request = req;
+                              }));
+    ASSERT_TRUE(PumpUntil([&] { return r.count > 0; }));
+    EXPECT_EQ(r.count, 1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.request->State, HttpState::Error);
+    EXPECT_FALSE(HttpClient::Instance().HasPending());
+    EXPECT_TRUE(logs.Contains("could not start a transfer"));
 }
 
 TEST_F(HttpTest, BadAddressesAreTold) {

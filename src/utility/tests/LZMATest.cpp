@@ -142,17 +142,20 @@ std::string FolderArchive(const std::vector<std::pair<std::string, std::string>>
 }
 
 TEST(LZMAFolderArchive, EntriesThatLeaveTheFolderAreRefused) {
-    const char* names[] = {"../escape.txt", "/../escape.txt", "//escape.txt", "a/../../escape.txt",
-                           "link/escape.txt"};
+    const char* names[] = {"../escape.txt",      "/../escape.txt",  "//escape.txt",
+                           "a/../../escape.txt", "link/escape.txt", "victim.txt"};
     for (const char* name : names) {
         TempDir dir;
         std::filesystem::create_directories(dir / "dest");
-        std::filesystem::create_directories(dir / "outside");
+        WriteText(dir / "outside/victim.txt", "victim");
         std::filesystem::create_symlink(dir / "outside", dir / "dest/link");
+        std::filesystem::create_symlink(dir / "outside/victim.txt", dir / "dest/victim.txt");
         WriteText(dir / "pack.bin", FolderArchive({{name, "evil"}}));
         EXPECT_THROW(LZMA::SimpleUnzip(dir / "pack.bin", dir / "dest"), FormatException) << name;
         EXPECT_FALSE(std::filesystem::exists(dir / "escape.txt")) << name;
         EXPECT_FALSE(std::filesystem::exists(dir / "outside/escape.txt")) << name;
+        EXPECT_EQ(ReadText(dir / "outside/victim.txt"), "victim") << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "dest/victim.txt")) << name;
     }
 }
 

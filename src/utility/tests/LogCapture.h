@@ -14,8 +14,13 @@ class LogCapture {
     LogCapture() : sink_(std::make_shared<Sink>()) { XLogger::Regist(sink_); }
     ~LogCapture() { XLogger::Unregist(sink_); }
     std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : Messages()) texts.push_back(m.text);
+        return texts;
+    }
+    std::vector<XLogger::Message> Messages() const {
         std::lock_guard lock(sink_->m);
-        return sink_->texts;
+        return sink_->messages;
     }
     bool Contains(const std::string& part) const {
         for (const auto& t : Texts())
@@ -26,10 +31,10 @@ class LogCapture {
   private:
     struct Sink : IXLogger {
         mutable std::mutex m;
-        std::vector<std::string> texts;
+        std::vector<XLogger::Message> messages;
         bool HandleMessage(XLogger::Message message) override {
             std::lock_guard lock(m);
-            texts.push_back(message.text);
+            messages.push_back(std::move(message));
             return true;
         }
     };

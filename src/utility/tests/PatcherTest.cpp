@@ -1,7 +1,9 @@
 #include <bzlib.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -87,6 +89,79 @@ TEST(Patcher, InteroperatesWithTheCommandLineTools) {
         EXPECT_EQ(progress.back(), 1.0f);
         EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << p.what;
     }
+}
+
+// The names in a folder.
+std::set<std::string> Listing(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+TEST(Patcher, AFailedPatchLeavesTheOutputAsItWas) {
+    TempDir dir;
+    const auto oldData = test::RandomBytes(64 * 1024, 11);
+    WriteBytes(dir / "old", oldData);
+    WriteBytes(dir / "new", Edited(oldData, 12));
+    ASSERT_EQ(test::Run("bsdiff " + dir / "old" + " " + dir / "new" + " " + dir / "good.patch"), 0);
+    const auto good = ReadBytes(dir / "good.patch");
+    ASSERT_GT(good.size(), 32u);
+    const auto control = static_cast<size_t>(Patcher::Patcher_ReadInt64(good.data() + 8));
+    const auto diff = static_cast<size_t>(Patcher::Patcher_ReadInt64(good.data() + 16));
+    const size_t diffAt = 32 + control, extraAt = 32 + control + diff;
+    ASSERT_LT(extraAt, good.size());
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+    auto flipped = [&](size_t at) {
+        auto v = good;
+        v[at] ^= 0xFF;
+        return v;
+    };
+    auto longer = [&] {  // a header that promises more new bytes than the blocks hold
+        auto v = good;
+        Patcher::Patcher_WriteInt64(Patcher::Patcher_ReadInt64(good.data() + 24) + 1000,
+                                    v.data() + 24);
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> patch;
+    } cases[] = {
+        {"cut in the header", cut(20)},
+        {"cut in the control block", cut(32 + control / 2)},
+        {"cut in the diff block", cut(diffAt + diff / 2)},
+        {"cut in the extra block", cut(good.size() - 4)},
+        {"signature", flipped(0)},
+        {"control block", flipped(32 + control / 2)},
+        {"diff block", flipped(diffAt + diff / 2)},
+        {"extra block", flipped(extraAt + (good.size() - extraAt) / 2)},
+        {"stream checksum of the extra block", flipped(good.size() - 3)},
+        {"new size beyond the blocks", longer()},
+    };
+    for (const auto& c : cases) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (existing ? ", output exists" : ", no output"));
+            WriteBytes(dir / "bad.patch", c.patch);
+            std::error_code ec;
+            std::filesystem::remove(dir / "out", ec);
+            if (existing) test::WriteText(dir / "out", "previous");
+            const auto before = Listing(dir.Path());
+            EXPECT_ANY_THROW(Patcher::Patch(dir / "old", dir / "bad.patch", dir / "out"));
+            EXPECT_EQ(Listing(dir.Path()), before);  // no new file, none left aside
+            if (existing) {
+                EXPECT_EQ(test::ReadText(dir / "out"), "previous");
+            }
+        }
+    }
+    // The good patch replaces the output, in place of the old file too, and leaves nothing aside.
+    test::WriteText(dir / "out", "previous");
+    const auto before = Listing(dir.Path());
+    Patcher::Patch(dir / "old", dir / "good.patch", dir / "out");
+    EXPECT_EQ(ReadBytes(dir / "out"), ReadBytes(dir / "new"));
+    EXPECT_EQ(Listing(dir.Path()), before);
+    Patcher::Patch(dir / "old", dir / "good.patch", dir / "old");
+    EXPECT_EQ(ReadBytes(dir / "old"), ReadBytes(dir / "new"));
+    EXPECT_EQ(Listing(dir.Path()), before);
 }
 
 TEST(Patcher, Int64IsSignMagnitude) {

@@ -27,6 +27,19 @@ void from_json(const ordered_json& j, Settings& s) {
     j.at("name").get_to(s.name);
 }
 
+// Fails every read with a chained exception that names the attempt.
+struct Chained {
+    static inline int attempts = 0;
+};
+void from_json(const ordered_json&, Chained&) {
+    const int attempt = ++Chained::attempts;
+    try {
+        throw std::runtime_error("inner cause");
+    } catch (...) {
+        std::throw_with_nested(std::runtime_error("attempt " + std::to_string(attempt)));
+    }
+}
+
 TEST(SerializeJSON, WritesOneCompactLine) {
     EXPECT_EQ(Serialize::JSON::ToJson(Settings{3, "a b"}), R"({"volume":3,"name":"a b"})");
 }
@@ -73,6 +86,33 @@ TEST(SerializeJSON, ParseChainStepsAndTheirLogs) {
         for (const auto& unwanted : c.notLogged)
             EXPECT_FALSE(logs.Contains(unwanted)) << c.what << ": " << unwanted;
     }
+}
+
+TEST(SerializeJSON, GivingUpLogsTheFirstStepsExceptionWithItsChain) {
+    // No comment line to remove, so the chain gives up after the two readers.
+    const std::string text = R"({"volume":1})";
+    Chained::attempts = 0;
+    LogCapture logs;
+    EXPECT_FALSE(Serialize::JSON::ToObject<Chained>(text).has_value());
+    const auto messages = logs.Messages();
+    size_t at = 0;
+    while (at < messages.size() &&
+           messages[at].text.find("Parse Json Error " + text) == std::string::npos)
+        ++at;
+    ASSERT_LT(at + 1, messages.size());
+    const auto& logged = messages[at + 1];
+    EXPECT_EQ(logged.type, LogLevel::Exception);
+    ASSERT_TRUE(logged.exception);
+    try {
+        std::rethrow_exception(logged.exception);
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "attempt 1");
+        const auto* nested = dynamic_cast<const std::nested_exception*>(&e);
+        ASSERT_NE(nested, nullptr);
+        EXPECT_TRUE(nested->nested_ptr());
+    }
+    EXPECT_NE(logged.text.find("#1: attempt 1"), std::string::npos) << logged.text;
+    EXPECT_NE(logged.text.find("#2: inner cause"), std::string::npos) << logged.text;
 }
 
 TEST(SerializeJSON, MinifyDropsCommentLinesAndJoins) {
