@@ -1,4 +1,5 @@
-// Extraction of a folder archive and application of a binary patch, a few MiB each.
+// Extraction of a folder archive of a few MiB, and application of binary patches from 4 KiB to
+// 4 MiB.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -51,12 +52,14 @@ void BM_FolderArchiveExtraction(benchmark::State& state) {
 }
 BENCHMARK(BM_FolderArchiveExtraction)->Unit(benchmark::kMillisecond);
 
+// Argument: size of the old data; the new data has a change every 2 KiB and 5000 inserted bytes.
+// The small sizes show the fixed cost of one application (small patches are the common case).
 void BM_PatchApplication(benchmark::State& state) {
-    const auto oldData = Random(4 << 20, 1);
+    const auto oldData = Random(static_cast<size_t>(state.range(0)), 1);
     auto newData = oldData;
     std::mt19937 gen(2);
-    for (int i = 0; i < 2000; ++i) newData[gen() % newData.size()] ^= 0x11;
-    newData.insert(newData.begin() + 1000, 5000, 7);
+    for (size_t i = 0; i < oldData.size() / 2048; ++i) newData[gen() % newData.size()] ^= 0x11;
+    newData.insert(newData.begin() + static_cast<long>(newData.size() / 4), 5000, 7);
     std::stringstream patch;
     qx::utility::Patcher::Patcher_Create(oldData, newData, patch);
     const std::string patchBytes = patch.str();
@@ -71,7 +74,11 @@ void BM_PatchApplication(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(newData.size()));
 }
-BENCHMARK(BM_PatchApplication)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatchApplication)
+    ->Arg(4 << 10)
+    ->Arg(64 << 10)
+    ->Arg(4 << 20)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,12 +17,13 @@ class Ticker final : public qx::ISingleton, public qx::ISingletonUpdate {
     void OnSingletonReset() override {}
     void OnSingletonRelease() override {}
     void OnSingletonDispose() override {}
-    void OnSingletonUpdate(float deltaTime) override { total += deltaTime; }
-    engine::Ref<engine::GameObject> sceneObject() const override { return object; }
-    void set_sceneObject(engine::Ref<engine::GameObject> value) override { object = value; }
+    void OnSingletonUpdate(float deltaTime) override { total_ += deltaTime; }
+    engine::Ref<engine::GameObject> sceneObject() const override { return object_; }
+    void set_sceneObject(engine::Ref<engine::GameObject> value) override { object_ = value; }
 
-    float total = 0;
-    engine::Ref<engine::GameObject> object;
+  private:
+    float total_ = 0;
+    engine::Ref<engine::GameObject> object_;
 };
 
 // Plain singletons without the update hook stand between the updatable ones, as in the client.
@@ -34,6 +35,7 @@ class Plain final : public qx::ISingleton {
     void OnSingletonDispose() override {}
 };
 
+// Argument: singletons registered, half of them updatable. Items are singletons walked.
 void BM_SingletonWalk(benchmark::State& state) {
     qx::ResetAllStatics();
     auto& list = qx::QXSingletonHelper::List();
@@ -51,6 +53,8 @@ void BM_SingletonWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_SingletonWalk)->Arg(16)->Arg(64)->Arg(256);
 
+// Argument: the walk's singleton count; the loop makes the calls of its updatable half. Items are
+// calls made, so the walk's time per iteration at the same argument is the one to compare.
 void BM_BareVirtualLoop(benchmark::State& state) {
     std::vector<std::shared_ptr<qx::ISingletonUpdate>> tickers;
     for (int64_t i = 0; i < state.range(0) / 2; ++i) tickers.push_back(std::make_shared<Ticker>());
@@ -59,7 +63,7 @@ void BM_BareVirtualLoop(benchmark::State& state) {
             (*it)->OnSingletonUpdate(0.016f);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(tickers.size()));
 }
 BENCHMARK(BM_BareVirtualLoop)->Arg(16)->Arg(64)->Arg(256);
 

@@ -306,7 +306,8 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
     const int64_t inputLength = static_cast<int64_t>(input.tellg());
     if (inputLength < 0) throw ArgumentException("Input stream must be seekable.", "input");
 
-    std::vector<uint8_t> newBuf(kChunk), oldBuf(kChunk);
+    // Grown to the largest piece the patch asks for (at most a chunk), so small patches stay cheap.
+    std::vector<uint8_t> newBuf, oldBuf;
     auto openAt = [&](int64_t offset) {
         auto s = openPatchStream();
         if (!s) throw ArgumentException("Value cannot be null.", "openPatchStream");
@@ -333,9 +334,11 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
         }
         for (int64_t left = x; left > 0;) {
             const auto chunk = static_cast<size_t>(std::min<int64_t>(left, kChunk));
+            if (newBuf.size() < chunk) newBuf.resize(chunk);
             diff->ReadExactly(newBuf.data(), chunk);
             const auto oldAvail = static_cast<size_t>(
                 std::clamp<int64_t>(inputLength - oldPosition, 0, static_cast<int64_t>(chunk)));
+            if (oldBuf.size() < oldAvail) oldBuf.resize(oldAvail);
             if (oldAvail > 0) ReadExactly(input, oldBuf.data(), oldAvail);
             for (size_t i = 0; i < oldAvail; ++i)
                 newBuf[i] = static_cast<uint8_t>(newBuf[i] + oldBuf[i]);
@@ -348,6 +351,7 @@ void Patcher::Apply(std::istream& input, const PatchOpener& openPatchStream, std
         if (newPosition + y > newSize) Corrupt();
         for (int64_t left = y; left > 0;) {
             const auto chunk = static_cast<size_t>(std::min<int64_t>(left, kChunk));
+            if (newBuf.size() < chunk) newBuf.resize(chunk);
             extra->ReadExactly(newBuf.data(), chunk);
             output.write(reinterpret_cast<const char*>(newBuf.data()),
                          static_cast<std::streamsize>(chunk));
