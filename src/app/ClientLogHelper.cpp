@@ -43,7 +43,7 @@ State& S() {
 }
 StaticResetRegistration resetState([] { S() = State{}; });
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
     std::string out;
     out.reserve(text.size());
     std::size_t at = 0;
@@ -151,8 +151,8 @@ std::string ClientLogHelper::Format(const Fields& fields) {
         text += '=';
         text += value;
     }
-    text = ReplaceAll(std::move(text), "\\+", "%20");
-    return ReplaceAll(std::move(text), "\\*", "%2A");
+    text = ReplaceAll(text, "\\+", "%20");
+    return ReplaceAll(text, "\\*", "%2A");
 }
 
 ClientLogHelper::Fields ClientLogHelper::BuildReport(const std::string& opType, int32_t publisher,

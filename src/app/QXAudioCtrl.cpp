@@ -23,7 +23,7 @@ void QXAudioCtrl::loadPrefs() {
 
 void QXAudioCtrl::LoadAudioClip(int32_t audioId, OnClip callback, IDisposableOnDestroy*,
                                 Ref<engine::Object> user) {
-    auto deliver = [callback](Ref<QXAudioClipAsset> asset, bool error) {
+    auto deliver = [callback](const Ref<QXAudioClipAsset>& asset, bool error) {
         if (error || !asset) return;
         auto clip = asset->Clip();
         if (clip) InvokeGuarded(callback, clip);

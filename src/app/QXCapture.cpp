@@ -47,7 +47,7 @@ std::string QXCapture::CaptureScreenShot() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string path = GetPath(CaptureFileName(local));
+    std::string path = GetPath(CaptureFileName(local));
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     return path;
 }

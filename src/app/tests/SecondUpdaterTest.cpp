@@ -24,7 +24,7 @@ class SecondUpdaterTest : public ::testing::Test {
     std::shared_ptr<int> owner = std::make_shared<int>(0);
     std::vector<std::string> ran;
 
-    Action Named(const std::string& name, std::function<void()> also = nullptr) {
+    Action Named(const std::string& name, const std::function<void()>& also = nullptr) {
         return Action(
             std::weak_ptr<const void>(owner),
             [this, name, also] {

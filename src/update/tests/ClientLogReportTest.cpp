@@ -144,6 +144,7 @@ TEST_F(ClientLogReportTest, ExceptionReportsGoOutForNoServer) {
         EXPECT_EQ(r.fields.at("optype"), "82");
     }
     std::vector<std::string> texts;
+    texts.reserve(reports.size());
     for (const auto& r : reports) texts.push_back(r.fields.at("opsystem").value_or(""));
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts[1], "Login cancel");
