@@ -1,0 +1,83 @@
+#include "app/CDTimeManager.h"
+
+#include <vector>
+
+#include "app/SecondUpdater.h"
+#include "base/StaticReset.h"
+#include "framework/XLogger.h"
+
+namespace qx {
+namespace {
+
+bool missingSenderLogged = false;
+StaticResetRegistration resetMissingSender([] { missingSenderLogged = false; });
+
+SecondUpdater::Action TickAction(CDTimeManager& manager) {
+    // The ticker holds the action by the store's identity, so a released store is skipped.
+    auto& self = data::DefaultInstance<CDTimeManager>::state().instance;
+    if (self.get() == &manager) return SecondUpdater::Action::Bind<&CDTimeManager::OnUpdate>(self);
+    return SecondUpdater::Action([&manager] { manager.OnUpdate(); })
+        .WithKey(MemberKey<&CDTimeManager::OnUpdate>());
+}
+
+}  // namespace
+
+int32_t CDTimeManager::LocalKey(int32_t id) {
+    return static_cast<int32_t>(static_cast<uint32_t>(id) + static_cast<uint32_t>(IdOffset));
+}
+
+void CDTimeManager::AddCDTime(int32_t id, int32_t cdTime, bool callback) {
+    auto item = std::make_shared<com::tolvo::messages::CDTimeResponse>();
+    item->set_CdTime(cdTime);
+    item->set_Id(LocalKey(id));
+    item->set_State(LocalState);
+    Add(item, callback);
+}
+
+void CDTimeManager::RemoveCDTime(int32_t id) { Remove(LocalKey(id)); }
+
+int32_t CDTimeManager::GetCDTime(int32_t id) {
+    auto item = Get(LocalKey(id));
+    return item ? item->get_CdTime() : 0;
+}
+
+void CDTimeManager::OnUpdate() {
+    // By key: a listener told of one timer may add or remove others.
+    const std::vector<int32_t> keys = Keys();
+    for (int32_t key : keys) {
+        auto it = Dict().find(key);
+        if (it == Dict().end()) continue;
+        CDTimeResponsePtr item = it->second;
+        if (!item || item->get_CdTime() < 1) continue;
+        const int32_t before = item->get_CdTime();
+        item->set_CdTime(before - 1);
+        if (before == 1 && item->get_State() != LocalState) SendRefresh(item->get_Id());
+        CallUpdate(item, item->get_Id(), EUpdateType::Update);
+    }
+}
+
+void CDTimeManager::SendRefresh(int32_t id) {
+    auto sender = QXServices::Instance().GetService<ICDTimeRequestSender>();
+    if (!sender) {
+        if (!missingSenderLogged) {
+            missingSenderLogged = true;
+            XLogger::LogWarning(
+                "CDTimeManager: no request sender, run-out cooldowns are not asked for");
+        }
+        return;
+    }
+    sender->SendCDTimeRequest(ReqType_Refresh, id);
+}
+
+void CDTimeManager::OnSingletonInit() {
+    BaseUpdateManger::OnSingletonInit();
+    onGetKey = [](const CDTimeResponsePtr& item) { return item->get_Id(); };
+    SecondUpdater::Regist(TickAction(*this));
+}
+
+void CDTimeManager::OnSingletonRelease() {
+    BaseUpdateManger::OnSingletonRelease();
+    SecondUpdater::Unregist(TickAction(*this));
+}
+
+}  // namespace qx
