@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "framework/QXSingleton.h"
@@ -16,6 +17,7 @@ namespace qx {
 
 class FrameCutter;
 class RequestDigest;
+class ResponseFrameDecoder;
 struct ResponseMessage;
 using FrameBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
@@ -67,8 +69,11 @@ class NetMgr : public QXSingleton<NetMgr> {
     static constexpr const char* S_E_Compression = "Corrupted data ReadInternal";
 
   private:
-    void decode(const std::vector<uint8_t>& frame);
-    void HandleMessage(const ResponseMessage& message);
+    struct FrameReport;
+    void decode(const uint8_t* frame, size_t size);
+    void HandleMessage(const ResponseMessage& message, FrameReport& report);
+    // The empty record the type table names for `type`, or null with the reason.
+    static TBasePtr RecordFor(int16_t type, std::string& why);
     std::shared_ptr<const std::vector<std::shared_ptr<IMonitor>>> MonitorSnapshot() const;
 
     std::atomic<int32_t> sessionId_{0};
@@ -81,8 +86,13 @@ class NetMgr : public QXSingleton<NetMgr> {
     std::deque<ResponseWrapperPtr> responseQueue_;
     mutable std::recursive_mutex inLock_;
     std::unique_ptr<FrameCutter> mIn_;
+    std::unique_ptr<ResponseFrameDecoder> decoder_;
+    // Bytes handed in (or a clear asked for) from inside a decode wait until the frame is done:
+    // the frame is read in place from the buffer they would change.
+    bool decoding_ = false;
+    bool clearAfterDecode_ = false;
+    std::vector<uint8_t> deferredIn_;
     std::unique_ptr<RequestDigest> md5_;
-    std::vector<uint8_t> frameBuffer_;
 
     mutable std::mutex monitorLock_;
     std::shared_ptr<const std::vector<std::shared_ptr<IMonitor>>> monitors_;
