@@ -102,28 +102,55 @@ std::vector<uint8_t> RequestFrameWriter::Finish() {
     return std::move(out_);
 }
 
+namespace {
+constexpr size_t kKeptCutterBuffer = size_t(4) << 20;
+}
+
 void FrameCutter::Append(const uint8_t* data, size_t size) {
     if (size == 0) return;
-    if (head_ == bytes_.size()) {
-        bytes_.clear();
-        head_ = 0;
-    } else if (head_ >= bytes_.size() - head_) {
+    if (head_ == size_) {
+        size_ = head_ = 0;
+        // A buffer grown for one large frame is let go once that frame is out.
+        if (capacity_ > kKeptCutterBuffer && size < capacity_ / 4) {
+            bytes_.reset();
+            capacity_ = 0;
+        }
+    } else if (head_ >= size_ - head_) {
         // The consumed front outweighs the rest: one move of the rest keeps the cost linear.
-        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(head_));
+        std::memmove(bytes_.get(), bytes_.get() + head_, size_ - head_);
+        size_ -= head_;
         head_ = 0;
     }
-    bytes_.insert(bytes_.end(), data, data + size);
+    if (capacity_ - size_ < size) Reserve(size_ + size);
+    if (size == 1)
+        bytes_[size_] = *data;
+    else
+        std::memcpy(bytes_.get() + size_, data, size);
+    size_ += size;
+}
+
+void FrameCutter::Reserve(size_t wanted) {
+    const size_t capacity = std::max({wanted, capacity_ * 2, size_t(4096)});
+    auto next = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+    if (size_ > head_) std::memcpy(next.get(), bytes_.get() + head_, size_ - head_);
+    size_ -= head_;
+    head_ = 0;
+    bytes_ = std::move(next);
+    capacity_ = capacity;
 }
 
 void FrameCutter::Clear() {
-    bytes_.clear();
-    head_ = 0;
+    if (capacity_ > kKeptCutterBuffer) {
+        bytes_.reset();
+        capacity_ = 0;
+    }
+    size_ = head_ = 0;
 }
 
 FrameCutter::Result FrameCutter::Next(const uint8_t*& frame, size_t& size, size_t maxFrame) {
-    const size_t buffered = bytes_.size() - head_;
+    const size_t buffered = size_ - head_;
     if (buffered < 5) return Result::NeedMore;
-    const uint8_t* head = bytes_.data() + head_;
+    const uint8_t* head = bytes_.get() + head_;
     const uint64_t length = (static_cast<uint64_t>(head[0]) << 24) |
                             (static_cast<uint64_t>(head[1]) << 16) |
                             (static_cast<uint64_t>(head[2]) << 8) | head[3];
@@ -223,9 +250,11 @@ GzipInflater::Result GzipInflater::Inflate(const uint8_t* data, size_t size, siz
         const size_t room = std::min<size_t>(s.capacity - produced, UINT32_MAX);
         s.zs.next_out = s.out.get() + produced;
         s.zs.avail_out = static_cast<uInt>(room);
-        const int rc = inflate(&s.zs, Z_NO_FLUSH);
+        // All the input is there: Z_FINISH spares the window copy when the output fits.
+        const int rc = inflate(&s.zs, Z_FINISH);
         produced += room - s.zs.avail_out;
         if (rc == Z_STREAM_END) break;
+        if (rc == Z_BUF_ERROR && s.zs.avail_out == 0) continue;  // more room needed
         if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {
             result.error = "Corrupted data ReadInternal";
             result.corrupted = true;

@@ -57,10 +57,13 @@ class FrameCutter {
     // frame (below 6 bytes or above `maxFrame`); the caller drops the buffer and the connection.
     Result Next(const uint8_t*& frame, size_t& size, size_t maxFrame);
     void Clear();
-    size_t Buffered() const { return bytes_.size() - head_; }
+    size_t Buffered() const { return size_ - head_; }
 
   private:
-    std::vector<uint8_t> bytes_;
+    void Reserve(size_t wanted);
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t capacity_ = 0;
+    size_t size_ = 0;
     size_t head_ = 0;
 };
 

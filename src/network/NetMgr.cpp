@@ -238,15 +238,56 @@ void NetMgr::decode(const uint8_t* frame, size_t size) {
 }
 
 TBasePtr NetMgr::RecordFor(int16_t type, std::string& why) {
-    auto item = ResponseProtocolManager::Instance().GetItem(type);
+    auto& types = ResponseProtocolManager::Instance();
+    auto table = types.Data();
+    if (table != classTable_) {
+        classes_.clear();
+        classTable_ = table;
+    }
+    if (auto it = classes_.find(type); it != classes_.end()) return it->second->create();
+    auto item = types.GetItem(type);
     if (!item) {
         why = "Response Protocol Error Id [" + std::to_string(type) + "]";
         return nullptr;
     }
-    const std::string name = item->get_ClsName().value_or(std::string());
-    auto record = RecordClasses::Create(name);
-    if (!record) why = "Could not load type '" + name + "'.";
-    return record;
+    const auto& name = item->get_ClsName();
+    const auto* info = name ? RecordClasses::Find(*name) : nullptr;
+    if (!info) {
+        why = "Could not load type '" + name.value_or(std::string()) + "'.";
+        return nullptr;
+    }
+    classes_.emplace(type, info);
+    return info->create();
+}
+
+// A memory transport that is pointed at each body in turn. Making a transport and a protocol per
+// message cost three allocations; the library's own re-pointing makes a transport too and keeps
+// counting the bytes read against its message size limit, so a long-lived reader would stop
+// after that many bytes.
+class NetMgr::BodyBuffer final : public thrift::TMemoryBuffer {
+  public:
+    BodyBuffer() : TMemoryBuffer(&empty_, 0, OBSERVE) {}
+    void Observe(const uint8_t* data, size_t size) {
+        // Only read through, never written.
+        buffer_ = size ? const_cast<uint8_t*>(data) : &empty_;
+        bufferSize_ = static_cast<uint32_t>(size);
+        rBase_ = buffer_;
+        rBound_ = wBase_ = wBound_ = buffer_ + bufferSize_;
+        resetConsumedMessageSize();
+    }
+
+  private:
+    uint8_t empty_ = 0;
+};
+
+void NetMgr::ReadRecord(TBase& record, const uint8_t* body, size_t size) {
+    if (size > UINT32_MAX) throw thrift::TProtocolException(thrift::TProtocolException::SIZE_LIMIT);
+    if (!reader_) {
+        body_ = std::make_shared<BodyBuffer>();
+        reader_ = std::make_unique<thrift::BinaryProtocol>(body_);
+    }
+    body_->Observe(body, size);
+    record.read(reader_.get());
 }
 
 void NetMgr::HandleMessage(const ResponseMessage& m, FrameReport& report) {
@@ -260,7 +301,7 @@ void NetMgr::HandleMessage(const ResponseMessage& m, FrameReport& report) {
             report.Drop(std::move(why));
             return;
         }
-        thrift::Deserialize(*record, m.body, m.size);
+        ReadRecord(*record, m.body, m.size);
         enqueueResponse(NetPoolHelper::CreateResponse(m.type, std::move(record)));
     } catch (const std::exception& e) {
         report.Drop(e.what());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/QXSingleton.h"
@@ -15,6 +16,10 @@
 
 namespace qx {
 
+namespace thrift {
+struct RecordInfo;
+class BinaryProtocol;
+}  // namespace thrift
 class FrameCutter;
 class RequestDigest;
 class ResponseFrameDecoder;
@@ -73,7 +78,9 @@ class NetMgr : public QXSingleton<NetMgr> {
     void decode(const uint8_t* frame, size_t size);
     void HandleMessage(const ResponseMessage& message, FrameReport& report);
     // The empty record the type table names for `type`, or null with the reason.
-    static TBasePtr RecordFor(int16_t type, std::string& why);
+    TBasePtr RecordFor(int16_t type, std::string& why);
+    // Reads a received body with the in side's one reader.
+    void ReadRecord(TBase& record, const uint8_t* body, size_t size);
     std::shared_ptr<const std::vector<std::shared_ptr<IMonitor>>> MonitorSnapshot() const;
 
     std::atomic<int32_t> sessionId_{0};
@@ -92,6 +99,13 @@ class NetMgr : public QXSingleton<NetMgr> {
     bool decoding_ = false;
     bool clearAfterDecode_ = false;
     std::vector<uint8_t> deferredIn_;
+    // Record classes found for the type table in use (under the in lock): a message does not look
+    // its class up by name.
+    std::shared_ptr<const void> classTable_;
+    std::unordered_map<int16_t, const thrift::RecordInfo*> classes_;
+    class BodyBuffer;
+    std::shared_ptr<BodyBuffer> body_;
+    std::unique_ptr<thrift::BinaryProtocol> reader_;
     std::unique_ptr<RequestDigest> md5_;
 
     mutable std::mutex monitorLock_;

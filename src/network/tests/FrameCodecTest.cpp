@@ -343,5 +343,20 @@ TEST_F(FrameCodecTest, HittingTheInflationCapIsLoggedEvenWhenTheMessagesFit) {
     EXPECT_EQ(log->Lines().size(), 1u);
 }
 
+TEST_F(FrameCodecTest, OneManagerKeepsDecodingPastTheProtocolsMessageSizeLimit) {
+    // The in side reads every body with one reader: what it has read must not add up against the
+    // protocol library's limit of 100 MiB per message.
+    msg::LoginResponse big(1, 5);
+    big.set_Server_name(std::string(size_t(4) << 20, 's'));
+    const auto frame = ResponseFrameBuilder::Build({{5, thrift::Serialize(big)}});
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(NetMgr::Instance().AddInData(frame.data(), 0, frame.size()));
+        auto rw = NetMgr::Instance().Dequeue();
+        ASSERT_TRUE(rw && rw->As<msg::LoginResponse>()) << "frame " << i;
+        EXPECT_EQ(rw->As<msg::LoginResponse>()->get_Server_name()->size(), size_t(4) << 20);
+    }
+    EXPECT_TRUE(log->Lines().empty());
+}
+
 }  // namespace
 }  // namespace qx
