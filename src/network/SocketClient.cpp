@@ -331,7 +331,7 @@ struct SocketClient::Impl {
     void StartConnect(uint64_t gen, const tcp::endpoint& endpoint) {
         auto s = std::make_shared<tcp::socket>(strand);
         s->open(endpoint.protocol());
-        // Reads are made only when the poll finds the socket readable, and must never block.
+        // Reads and writes are made right after the poll finds the socket ready: never blocking.
         s->non_blocking(true);
         s->set_option(tcp::no_delay(true));
         s->set_option(asio::socket_base::keep_alive(true));
