@@ -4,7 +4,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "network/QXIOUtils.h"
@@ -100,51 +102,64 @@ std::vector<uint8_t> RequestFrameWriter::Finish() {
     return std::move(out_);
 }
 
+namespace {
+constexpr size_t kKeptCutterBuffer = size_t(4) << 20;
+}
+
 void FrameCutter::Append(const uint8_t* data, size_t size) {
     if (size == 0) return;
-    chunks_.emplace_back(data, data + size);
-    total_ += size;
+    if (head_ == size_) {
+        size_ = head_ = 0;
+        // A buffer grown for one large frame is let go once that frame is out.
+        if (capacity_ > kKeptCutterBuffer && size < capacity_ / 4) {
+            bytes_.reset();
+            capacity_ = 0;
+        }
+    } else if (head_ >= size_ - head_) {
+        // The consumed front outweighs the rest: one move of the rest keeps the cost linear.
+        std::memmove(bytes_.get(), bytes_.get() + head_, size_ - head_);
+        size_ -= head_;
+        head_ = 0;
+    }
+    if (capacity_ - size_ < size) Reserve(size_ + size);
+    if (size == 1)
+        bytes_[size_] = *data;
+    else
+        std::memcpy(bytes_.get() + size_, data, size);
+    size_ += size;
+}
+
+void FrameCutter::Reserve(size_t wanted) {
+    const size_t capacity = std::max({wanted, capacity_ * 2, size_t(4096)});
+    auto next = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+    if (size_ > head_) std::memcpy(next.get(), bytes_.get() + head_, size_ - head_);
+    size_ -= head_;
+    head_ = 0;
+    bytes_ = std::move(next);
+    capacity_ = capacity;
 }
 
 void FrameCutter::Clear() {
-    chunks_.clear();
-    headOffset_ = 0;
-    total_ = 0;
+    if (capacity_ > kKeptCutterBuffer) {
+        bytes_.reset();
+        capacity_ = 0;
+    }
+    size_ = head_ = 0;
 }
 
-void FrameCutter::CopyOut(uint8_t* out, size_t size) {
-    while (size > 0) {
-        auto& front = chunks_.front();
-        const size_t take = std::min(size, front.size() - headOffset_);
-        std::memcpy(out, front.data() + headOffset_, take);
-        out += take;
-        size -= take;
-        headOffset_ += take;
-        total_ -= take;
-        if (headOffset_ == front.size()) {
-            chunks_.pop_front();
-            headOffset_ = 0;
-        }
-    }
-}
-
-FrameCutter::Result FrameCutter::Next(std::vector<uint8_t>& frame, size_t maxFrame) {
-    if (total_ < 5) return Result::NeedMore;
-    // Peek the length across chunk borders.
-    uint8_t head[4];
-    size_t got = 0;
-    size_t offset = headOffset_;
-    for (auto it = chunks_.begin(); got < 4; ++it, offset = 0) {
-        for (size_t i = offset; i < it->size() && got < 4; ++i) head[got++] = (*it)[i];
-    }
+FrameCutter::Result FrameCutter::Next(const uint8_t*& frame, size_t& size, size_t maxFrame) {
+    const size_t buffered = size_ - head_;
+    if (buffered < 5) return Result::NeedMore;
+    const uint8_t* head = bytes_.get() + head_;
     const uint64_t length = (static_cast<uint64_t>(head[0]) << 24) |
                             (static_cast<uint64_t>(head[1]) << 16) |
                             (static_cast<uint64_t>(head[2]) << 8) | head[3];
     const uint64_t frameSize = length + 4;
     if (frameSize < 6 || frameSize > maxFrame) return Result::Invalid;
-    if (total_ < frameSize) return Result::NeedMore;
-    frame.resize(static_cast<size_t>(frameSize));
-    CopyOut(frame.data(), frame.size());
+    if (buffered < frameSize) return Result::NeedMore;
+    frame = head;
+    size = static_cast<size_t>(frameSize);
+    head_ += size;
     return Result::Frame;
 }
 
@@ -177,53 +192,94 @@ bool ReadMessages(const uint8_t* data, size_t size, unsigned count,
     return true;
 }
 
-// Inflates as far as the data allows; `error` is set on corrupt data or past the cap.
-std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, size_t maxSize, std::string& error,
-                             bool& corrupted) {
-    std::vector<uint8_t> out;
-    z_stream zs{};
-    if (inflateInit2(&zs, 15 + 16) != Z_OK) {
-        error = "gzip stream could not be opened";
-        return out;
-    }
-    zs.next_in = const_cast<Bytef*>(data);
-    zs.avail_in = static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
-    uint8_t buffer[16384];
-    int rc = Z_OK;
-    while (true) {
-        zs.next_out = buffer;
-        zs.avail_out = sizeof buffer;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        const size_t produced = sizeof buffer - zs.avail_out;
-        if (out.size() + produced > maxSize) {
-            error = "inflated data exceeds the frame bound";
-            break;
-        }
-        out.insert(out.end(), buffer, buffer + produced);
-        if (rc == Z_STREAM_END) break;
-        if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {
-            error = "Corrupted data ReadInternal";
-            corrupted = true;
-            break;
-        }
-        if (rc == Z_MEM_ERROR) {
-            error = "out of memory while inflating";
-            break;
-        }
-        if (rc == Z_BUF_ERROR || (produced == 0 && zs.avail_in == 0)) {
-            // Input ended before the stream did: what was inflated still counts.
-            break;
-        }
-    }
-    inflateEnd(&zs);
-    return out;
-}
+// Output kept between streams; a buffer grown past this is let go before the next stream.
+constexpr size_t kKeptInflateBuffer = size_t(4) << 20;
 
 }  // namespace
 
-void DecodeResponseFrame(const uint8_t* frame, size_t size, size_t maxInflated,
-                         const std::function<void(const ResponseMessage&)>& onMessage,
-                         const std::function<void(const FrameDecodeError&)>& onError) {
+struct GzipInflater::Impl {
+    z_stream zs{};
+    bool ready = false;
+    std::unique_ptr<uint8_t[]> out;
+    size_t capacity = 0;
+
+    ~Impl() {
+        if (ready) inflateEnd(&zs);
+    }
+
+    void Grow(size_t wanted, size_t used) {
+        auto next = std::make_unique_for_overwrite<uint8_t[]>(wanted);
+        if (used) std::memcpy(next.get(), out.get(), used);
+        out = std::move(next);
+        capacity = wanted;
+    }
+};
+
+GzipInflater::GzipInflater() : impl_(std::make_unique<Impl>()) {}
+GzipInflater::~GzipInflater() = default;
+
+GzipInflater::Result GzipInflater::Inflate(const uint8_t* data, size_t size, size_t maxSize) {
+    Result result;
+    auto& s = *impl_;
+    if (!s.ready) {
+        if (inflateInit2(&s.zs, 15 + 16) != Z_OK) {
+            result.error = "gzip stream could not be opened";
+            return result;
+        }
+        s.ready = true;
+    } else if (inflateReset(&s.zs) != Z_OK) {
+        result.error = "gzip stream could not be opened";
+        return result;
+    }
+    if (s.capacity > kKeptInflateBuffer) {
+        s.out.reset();
+        s.capacity = 0;
+    }
+    // One byte past the cap tells a stream that reaches it from one that goes beyond.
+    const size_t limit = maxSize < SIZE_MAX ? maxSize + 1 : maxSize;
+    const size_t first = std::min(limit, std::max<size_t>(256, size * 4));
+    if (s.capacity < first) s.Grow(first, 0);
+    s.zs.next_in = const_cast<Bytef*>(data);
+    s.zs.avail_in = static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
+    size_t produced = 0;
+    while (true) {
+        if (produced == s.capacity) {
+            if (s.capacity >= limit) break;
+            s.Grow(std::min(limit, s.capacity * 2), produced);
+        }
+        const size_t room = std::min<size_t>(s.capacity - produced, UINT32_MAX);
+        s.zs.next_out = s.out.get() + produced;
+        s.zs.avail_out = static_cast<uInt>(room);
+        // All the input is there: Z_FINISH spares the window copy when the output fits.
+        const int rc = inflate(&s.zs, Z_FINISH);
+        produced += room - s.zs.avail_out;
+        if (rc == Z_STREAM_END) break;
+        if (rc == Z_BUF_ERROR && s.zs.avail_out == 0) continue;  // more room needed
+        if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {
+            result.error = "Corrupted data ReadInternal";
+            result.corrupted = true;
+            break;
+        }
+        if (rc == Z_MEM_ERROR) {
+            result.error = "out of memory while inflating";
+            break;
+        }
+        // Input ended before the stream did: what was inflated still counts.
+        if (rc == Z_BUF_ERROR || (s.zs.avail_in == 0 && s.zs.avail_out > 0)) break;
+    }
+    if (produced > maxSize) {
+        produced = maxSize;
+        result.capped = true;
+        if (result.error.empty()) result.error = "inflated data exceeds the frame bound";
+    }
+    result.data = s.out.get();
+    result.size = produced;
+    return result;
+}
+
+void ResponseFrameDecoder::Decode(const uint8_t* frame, size_t size, size_t maxInflated,
+                                  const std::function<void(const ResponseMessage&)>& onMessage,
+                                  const std::function<void(const FrameDecodeError&)>& onError) {
     if (size < 6) return;
     const uint8_t flag = frame[4];
     const unsigned count = frame[5];
@@ -234,26 +290,23 @@ void DecodeResponseFrame(const uint8_t* frame, size_t size, size_t maxInflated,
         if (!ReadMessages(data, dataSize, count, onMessage, error)) onError({error, false, false});
         return;
     }
-    bool corrupted = false;
-    std::string inflateError;
-    const auto inflated = Inflate(data, dataSize, maxInflated, inflateError, corrupted);
-    if (!ReadMessages(inflated.data(), inflated.size(), count, onMessage, error)) {
+    const auto inflated = inflater_.Inflate(data, dataSize, maxInflated);
+    if (!ReadMessages(inflated.data, inflated.size, count, onMessage, error)) {
         // A message cut short by a failed stream reports the stream's failure.
-        if (!inflateError.empty())
-            onError({inflateError, corrupted, false});
+        if (!inflated.error.empty())
+            onError({inflated.error, inflated.corrupted, false});
         else
             onError({error, false, false});
         return;
     }
-    if (!inflateError.empty() && corrupted) onError({inflateError, true, true});
+    if (!inflated.error.empty()) onError({inflated.error, inflated.corrupted, true});
 }
 
 std::vector<uint8_t> GunzipAll(const uint8_t* data, size_t size, size_t maxSize) {
-    std::string error;
-    bool corrupted = false;
-    auto out = Inflate(data, size, maxSize, error, corrupted);
-    if (!error.empty()) throw std::runtime_error(error);
-    return out;
+    GzipInflater inflater;
+    const auto r = inflater.Inflate(data, size, maxSize);
+    if (!r.error.empty()) throw std::runtime_error(r.error);
+    return std::vector<uint8_t>(r.data, r.data + r.size);
 }
 
 std::vector<uint8_t> GzipBytes(const uint8_t* data, size_t size) {

@@ -3,7 +3,6 @@
 // and the cutter that turns received chunks into whole frames without re-scanning them.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,24 +45,26 @@ class RequestFrameWriter {
     size_t count_ = 0;
 };
 
-// Received chunks, oldest first, cut into frames. Each read is copied once; a frame is copied
-// out once when complete; a partly used chunk keeps an offset instead of being copied.
+// Received bytes, cut into frames. Every read is appended to one buffer; a whole frame is handed
+// out in place, and the consumed front is dropped only once it outweighs what is left, so the
+// cost per read is one append whatever the read size.
 class FrameCutter {
   public:
     enum class Result { NeedMore, Frame, Invalid };
     void Append(const uint8_t* data, size_t size);
-    // Frame: the next whole frame (length field included) is moved into `frame`. Invalid: the
-    // length field cannot describe a frame (below 6 bytes or above `maxFrame`); the caller drops
-    // the buffer and the connection.
-    Result Next(std::vector<uint8_t>& frame, size_t maxFrame);
+    // Frame: `frame` and `size` point at the next whole frame (length field included) inside the
+    // buffer, valid until the next Append or Clear. Invalid: the length field cannot describe a
+    // frame (below 6 bytes or above `maxFrame`); the caller drops the buffer and the connection.
+    Result Next(const uint8_t*& frame, size_t& size, size_t maxFrame);
     void Clear();
-    size_t Buffered() const { return total_; }
+    size_t Buffered() const { return size_ - head_; }
 
   private:
-    void CopyOut(uint8_t* out, size_t size);
-    std::deque<std::vector<uint8_t>> chunks_;
-    size_t headOffset_ = 0;
-    size_t total_ = 0;
+    void Reserve(size_t wanted);
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t capacity_ = 0;
+    size_t size_ = 0;
+    size_t head_ = 0;
 };
 
 // One message of a response frame.
@@ -81,12 +82,45 @@ struct FrameDecodeError {
     bool stream = false;
 };
 
-// Decodes one cut frame and calls `onMessage` for each message in frame order (heartbeat answers
+// A gzip inflater that keeps its zlib state and its output buffer from one stream to the next,
+// so a small frame costs a reset instead of a set-up.
+class GzipInflater {
+  public:
+    GzipInflater();
+    ~GzipInflater();
+    GzipInflater(const GzipInflater&) = delete;
+    GzipInflater& operator=(const GzipInflater&) = delete;
+
+    struct Result {
+        const uint8_t* data = nullptr;  // valid until the next Inflate
+        size_t size = 0;
+        std::string error;       // empty when the stream inflated cleanly (or ended early)
+        bool corrupted = false;  // corrupt data, as opposed to the size cap or memory
+        bool capped = false;     // output stopped at maxSize
+    };
+    // Inflates one gzip stream, at most maxSize bytes of output. Input that ends before the
+    // stream does is no failure: what was inflated counts.
+    Result Inflate(const uint8_t* data, size_t size, size_t maxSize);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Decodes cut frames and calls `onMessage` for each message in frame order (heartbeat answers
 // included; the caller drops them). A compressed frame is inflated up to `maxInflated` bytes.
-// Stops at the first truncated message; returns the failure, if any, through `onError`.
-void DecodeResponseFrame(const uint8_t* frame, size_t size, size_t maxInflated,
-                         const std::function<void(const ResponseMessage&)>& onMessage,
-                         const std::function<void(const FrameDecodeError&)>& onError);
+// Stops at the first truncated message. A failure of the frame (a truncated message, a corrupt
+// stream, the inflation cap) is reported once through `onError`, even when every message that
+// was inflated still read.
+class ResponseFrameDecoder {
+  public:
+    void Decode(const uint8_t* frame, size_t size, size_t maxInflated,
+                const std::function<void(const ResponseMessage&)>& onMessage,
+                const std::function<void(const FrameDecodeError&)>& onError);
+
+  private:
+    GzipInflater inflater_;
+};
 
 // Inflates one gzip stream; throws std::runtime_error on corrupt data or past maxSize.
 std::vector<uint8_t> GunzipAll(const uint8_t* data, size_t size, size_t maxSize);

@@ -6,6 +6,7 @@
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "netframework/HeartBeatRequest.h"
+#include "netrecords/ResponseItem.h"
 #include "network/FrameCodec.h"
 #include "network/NetHost.h"
 #include "network/NetSetting.h"
@@ -17,6 +18,7 @@ namespace qx {
 
 NetMgr::NetMgr()
     : mIn_(std::make_unique<FrameCutter>()),
+      decoder_(std::make_unique<ResponseFrameDecoder>()),
       md5_(std::make_unique<RequestDigest>()),
       monitors_(std::make_shared<const std::vector<std::shared_ptr<IMonitor>>>()) {}
 
@@ -122,32 +124,60 @@ FrameBytes NetMgr::encode() {
 
 bool NetMgr::AddInData(const uint8_t* data, size_t offset, size_t length) {
     std::lock_guard lock(inLock_);
+    if (decoding_) {
+        deferredIn_.insert(deferredIn_.end(), data + offset, data + offset + length);
+        return true;
+    }
     mIn_->Append(data + offset, length);
     const size_t maxFrame =
         static_cast<size_t>(std::max<int32_t>(NetSetting::maxPackageLength.load(), 6));
     while (true) {
-        switch (mIn_->Next(frameBuffer_, maxFrame)) {
-            case FrameCutter::Result::NeedMore:
-                return true;
+        const uint8_t* frame = nullptr;
+        size_t size = 0;
+        switch (mIn_->Next(frame, size, maxFrame)) {
+            case FrameCutter::Result::NeedMore: {
+                if (deferredIn_.empty()) return true;
+                std::vector<uint8_t> more;
+                more.swap(deferredIn_);
+                mIn_->Append(more.data(), more.size());
+                break;
+            }
             case FrameCutter::Result::Invalid:
                 XLogger::LogError("Decode Error [frame length out of range]");
                 mIn_->Clear();
+                deferredIn_.clear();
                 return false;
-            case FrameCutter::Result::Frame:
-                decode(frameBuffer_);
+            case FrameCutter::Result::Frame: {
+                decoding_ = true;
+                struct Done {
+                    NetMgr& net;
+                    ~Done() {
+                        net.decoding_ = false;
+                        if (net.clearAfterDecode_) {
+                            net.clearAfterDecode_ = false;
+                            net.mIn_->Clear();
+                        }
+                    }
+                } done{*this};
+                decode(frame, size);
                 break;
+            }
         }
     }
 }
 
 void NetMgr::ClearInData() {
     std::lock_guard lock(inLock_);
-    mIn_->Clear();
+    deferredIn_.clear();
+    if (decoding_)
+        clearAfterDecode_ = true;
+    else
+        mIn_->Clear();
 }
 
 size_t NetMgr::BufferedInData() const {
     std::lock_guard lock(inLock_);
-    return mIn_->Buffered();
+    return mIn_->Buffered() + deferredIn_.size();
 }
 
 namespace {
@@ -166,30 +196,115 @@ bool AskResend(const FrameDecodeError& error) {
 
 }  // namespace
 
-void NetMgr::decode(const std::vector<uint8_t>& frame) {
+// What went wrong in one frame. A hostile frame can carry 255 bad messages: they make one line.
+struct NetMgr::FrameReport {
+    unsigned count = 0;
+    unsigned dropped = 0;
+    std::string firstDrop;
+    bool failed = false;
+    FrameDecodeError failure;
+
+    void Drop(std::string why) {
+        if (dropped++ == 0) firstDrop = std::move(why);
+    }
+    void Log() const {
+        if (!failed && dropped == 0) return;
+        std::string text =
+            failed && failure.stream && dropped == 0 ? "Decode Error [" : "2 Decode Error [";
+        if (failed) text += failure.message;
+        if (dropped > 0) {
+            if (failed) text += "; ";
+            text += std::to_string(dropped) + " of " + std::to_string(count) +
+                    " messages dropped, first: " + firstDrop;
+        }
+        text += "]";
+        XLogger::LogError(text);
+    }
+};
+
+void NetMgr::decode(const uint8_t* frame, size_t size) {
     const size_t maxInflated =
         static_cast<size_t>(std::max<int32_t>(NetSetting::maxPackageLength.load(), 0));
-    DecodeResponseFrame(
-        frame.data(), frame.size(), maxInflated,
-        [this](const ResponseMessage& m) { HandleMessage(m); },
-        [](const FrameDecodeError& error) {
-            XLogger::LogError((error.stream ? "Decode Error [" : "2 Decode Error [") +
-                              error.message + "]");
+    FrameReport report;
+    report.count = size >= 6 ? frame[5] : 0;
+    decoder_->Decode(
+        frame, size, maxInflated, [&](const ResponseMessage& m) { HandleMessage(m, report); },
+        [&](const FrameDecodeError& error) {
+            report.failed = true;
+            report.failure = error;
             AskResend(error);
         });
+    report.Log();
 }
 
-void NetMgr::HandleMessage(const ResponseMessage& m) {
+TBasePtr NetMgr::RecordFor(int16_t type, std::string& why) {
+    auto& types = ResponseProtocolManager::Instance();
+    auto table = types.Data();
+    if (table != classTable_) {
+        classes_.clear();
+        classTable_ = table;
+    }
+    if (auto it = classes_.find(type); it != classes_.end()) return it->second->create();
+    auto item = types.GetItem(type);
+    if (!item) {
+        why = "Response Protocol Error Id [" + std::to_string(type) + "]";
+        return nullptr;
+    }
+    const auto& name = item->get_ClsName();
+    const auto* info = name ? RecordClasses::Find(*name) : nullptr;
+    if (!info) {
+        why = "Could not load type '" + name.value_or(std::string()) + "'.";
+        return nullptr;
+    }
+    classes_.emplace(type, info);
+    return info->create();
+}
+
+// A memory transport that is pointed at each body in turn. Making a transport and a protocol per
+// message cost three allocations; the library's own re-pointing makes a transport too and keeps
+// counting the bytes read against its message size limit, so a long-lived reader would stop
+// after that many bytes.
+class NetMgr::BodyBuffer final : public thrift::TMemoryBuffer {
+  public:
+    BodyBuffer() : TMemoryBuffer(&empty_, 0, OBSERVE) {}
+    void Observe(const uint8_t* data, size_t size) {
+        // Only read through, never written.
+        buffer_ = size ? const_cast<uint8_t*>(data) : &empty_;
+        bufferSize_ = static_cast<uint32_t>(size);
+        rBase_ = buffer_;
+        rBound_ = wBase_ = wBound_ = buffer_ + bufferSize_;
+        resetConsumedMessageSize();
+    }
+
+  private:
+    uint8_t empty_ = 0;
+};
+
+void NetMgr::ReadRecord(TBase& record, const uint8_t* body, size_t size) {
+    if (size > UINT32_MAX) throw thrift::TProtocolException(thrift::TProtocolException::SIZE_LIMIT);
+    if (!reader_) {
+        body_ = std::make_shared<BodyBuffer>();
+        reader_ = std::make_unique<thrift::BinaryProtocol>(body_);
+    }
+    body_->Observe(body, size);
+    record.read(reader_.get());
+}
+
+void NetMgr::HandleMessage(const ResponseMessage& m, FrameReport& report) {
     if (m.type == 1) return;
     // Scripted tutorial exchanges ignore the server's messages, whole messages at a time.
     if (IgnoreReqResp()) return;
     try {
-        auto record = deserialize(m.body, m.size, m.type);
-        if (!record) return;
+        std::string why;
+        auto record = RecordFor(m.type, why);
+        if (!record) {
+            report.Drop(std::move(why));
+            return;
+        }
+        ReadRecord(*record, m.body, m.size);
         enqueueResponse(NetPoolHelper::CreateResponse(m.type, std::move(record)));
     } catch (const std::exception& e) {
-        XLogger::LogException(e);
-        XLogger::LogError(std::string("2 Decode Error [") + e.what() + "]");
+        report.Drop(e.what());
     }
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/QXSingleton.h"
@@ -14,8 +16,13 @@
 
 namespace qx {
 
+namespace thrift {
+struct RecordInfo;
+class BinaryProtocol;
+}  // namespace thrift
 class FrameCutter;
 class RequestDigest;
+class ResponseFrameDecoder;
 struct ResponseMessage;
 using FrameBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
@@ -67,8 +74,13 @@ class NetMgr : public QXSingleton<NetMgr> {
     static constexpr const char* S_E_Compression = "Corrupted data ReadInternal";
 
   private:
-    void decode(const std::vector<uint8_t>& frame);
-    void HandleMessage(const ResponseMessage& message);
+    struct FrameReport;
+    void decode(const uint8_t* frame, size_t size);
+    void HandleMessage(const ResponseMessage& message, FrameReport& report);
+    // The empty record the type table names for `type`, or null with the reason.
+    TBasePtr RecordFor(int16_t type, std::string& why);
+    // Reads a received body with the in side's one reader.
+    void ReadRecord(TBase& record, const uint8_t* body, size_t size);
     std::shared_ptr<const std::vector<std::shared_ptr<IMonitor>>> MonitorSnapshot() const;
 
     std::atomic<int32_t> sessionId_{0};
@@ -81,8 +93,20 @@ class NetMgr : public QXSingleton<NetMgr> {
     std::deque<ResponseWrapperPtr> responseQueue_;
     mutable std::recursive_mutex inLock_;
     std::unique_ptr<FrameCutter> mIn_;
+    std::unique_ptr<ResponseFrameDecoder> decoder_;
+    // Bytes handed in (or a clear asked for) from inside a decode wait until the frame is done:
+    // the frame is read in place from the buffer they would change.
+    bool decoding_ = false;
+    bool clearAfterDecode_ = false;
+    std::vector<uint8_t> deferredIn_;
+    // Record classes found for the type table in use (under the in lock): a message does not look
+    // its class up by name.
+    std::shared_ptr<const void> classTable_;
+    std::unordered_map<int16_t, const thrift::RecordInfo*> classes_;
+    class BodyBuffer;
+    std::shared_ptr<BodyBuffer> body_;
+    std::unique_ptr<thrift::BinaryProtocol> reader_;
     std::unique_ptr<RequestDigest> md5_;
-    std::vector<uint8_t> frameBuffer_;
 
     mutable std::mutex monitorLock_;
     std::shared_ptr<const std::vector<std::shared_ptr<IMonitor>>> monitors_;

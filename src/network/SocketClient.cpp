@@ -60,6 +60,8 @@ struct SocketClient::Impl {
             retry_count_error = 0;
     int32_t addressIndex = 0, nullPackageCount = 0;
     int32_t errorRetryConnectDelayTime = NetSetting::delay_reconnect_base;
+    // When a frame that stopped arriving was last given up on.
+    int64_t lastStallTime = kLongAgo;
 
     // Flags read from other threads as whole values.
     std::atomic<bool> mIsConnected{false}, mIsSending{false}, mIsReceiving{false},
@@ -74,8 +76,14 @@ struct SocketClient::Impl {
     std::shared_ptr<std::atomic<bool>> workerAlive;
     std::vector<std::shared_ptr<std::jthread>> retired;
 
+    std::atomic<uint64_t> passes{0};
+
+    // The observer and the calls of it in progress: replacing it waits for them to end.
     std::mutex observerLock;
-    Observer observer;
+    std::condition_variable observerIdle;
+    std::shared_ptr<const Observer> observer;
+    int observerCalls = 0;
+    std::thread::id observerThread;
 
     Impl() {
         ioThread = std::thread([this] { io.run(); });
@@ -122,12 +130,36 @@ struct SocketClient::Impl {
     }
 
     void Notify(const std::string& event, const uint8_t* data, size_t size) {
-        Observer copy;
+        std::shared_ptr<const Observer> fn;
         {
             std::lock_guard lock(observerLock);
-            copy = observer;
+            if (!observer) return;
+            fn = observer;
+            ++observerCalls;
+            observerThread = std::this_thread::get_id();
         }
-        if (copy) copy(event, data, size);
+        auto finish = [&] {
+            fn.reset();
+            std::lock_guard lock(observerLock);
+            --observerCalls;
+            observerIdle.notify_all();
+        };
+        try {
+            (*fn)(event, data, size);
+        } catch (...) {
+            finish();
+            throw;
+        }
+        finish();
+    }
+
+    void ReplaceObserver(Observer next) {
+        auto fn = next ? std::make_shared<const Observer>(std::move(next)) : nullptr;
+        std::unique_lock lock(observerLock);
+        observer = std::move(fn);
+        // From inside a call the caller is that call: it cannot wait for itself.
+        if (observerCalls > 0 && observerThread == std::this_thread::get_id()) return;
+        observerIdle.wait(lock, [&] { return observerCalls == 0; });
     }
 
     // ----- worker -----
@@ -190,6 +222,7 @@ struct SocketClient::Impl {
             } catch (const std::exception& e) {
                 LogFailure(e);
             }
+            ++passes;
             std::unique_lock lock(sleepLock);
             sleeper.wait_for(
                 lock, stop,
@@ -217,6 +250,8 @@ struct SocketClient::Impl {
                 BeginReceiveData();
             else if (mIsReceiving && now - lastestReceiveTime >= NetSetting::timeout_receive)
                 RetryReceive();
+            if (!mIsConnected) return;
+            CheckStalledFrame(now);
             if (!mIsConnected) return;
             auto host = NetHost::Get();
             if (now - lastestSRTime >= NetSetting::timeout_reset) {
@@ -260,7 +295,12 @@ struct SocketClient::Impl {
             const auto& address = (*list)[static_cast<size_t>(addressIndex)];
             if (!address) throw std::invalid_argument("address is null");
             const std::string ip = address->get_Ip().value_or(std::string());
-            const auto port = static_cast<uint16_t>(address->get_Port());
+            // A port outside 16 bits would wrap round to some other port.
+            const int32_t portNumber = address->get_Port();
+            if (portNumber < 1 || portNumber > 65535)
+                throw std::out_of_range("Port " + std::to_string(portNumber) + " of address " + ip +
+                                        " is outside 1..65535");
+            const auto port = static_cast<uint16_t>(portNumber);
             if (utility::Regex::IsIPv4(ip) || utility::Regex::IsIPv6(ip)) {
                 StartConnect(gen, tcp::endpoint(asio::ip::make_address(ip), port));
                 return;
@@ -291,6 +331,8 @@ struct SocketClient::Impl {
     void StartConnect(uint64_t gen, const tcp::endpoint& endpoint) {
         auto s = std::make_shared<tcp::socket>(strand);
         s->open(endpoint.protocol());
+        // Reads and writes are made right after the poll finds the socket ready: never blocking.
+        s->non_blocking(true);
         s->set_option(tcp::no_delay(true));
         s->set_option(asio::socket_base::keep_alive(true));
         s->set_option(asio::socket_base::linger(false, 0));
@@ -358,18 +400,37 @@ struct SocketClient::Impl {
             sendInFlight = true;
             const uint64_t gen = generation;
             auto frame = lastSendData;
-            // The composed write goes on writing through the socket after a partial write, so
-            // the socket lives until the write's completion even when a disconnect drops it.
             auto s = socket;
-            asio::async_write(*s, asio::buffer(*frame),
-                              asio::bind_executor(strand, [this, gen, frame, s](
-                                                              const asio::error_code& ec, size_t) {
-                                  EndSendData(gen, frame, ec);
-                              }));
+            asio::post(strand, [this, gen, frame, s] { WriteNow(gen, frame, s); });
         } catch (const std::exception& e) {
             LogFailure(e);
             RetryError();
         }
+    }
+
+    // The poll found the socket writable: as much as fits is written at once, so a broken
+    // connection fails this very send. Only the rest of a frame larger than the socket's buffer
+    // waits for the reactor, which then sees the buffer drain or the connection break. (An
+    // asynchronous write started after a failure has been reported would wait for ever.)
+    void WriteNow(uint64_t gen, const FrameBytes& frame, const std::shared_ptr<tcp::socket>& s) {
+        if (gen != generation) return;
+        asio::error_code ec;
+        size_t written = s->write_some(asio::buffer(*frame), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            written = 0;
+            ec.clear();
+        }
+        if (ec || written == frame->size()) {
+            EndSendData(gen, frame, ec);
+            return;
+        }
+        // The composed write goes on writing through the socket after a partial write, so the
+        // socket lives until the write's completion even when a disconnect drops it.
+        asio::async_write(
+            *s, asio::buffer(frame->data() + written, frame->size() - written),
+            asio::bind_executor(strand, [this, gen, frame, s](const asio::error_code& e, size_t) {
+                EndSendData(gen, frame, e);
+            }));
     }
 
     void EndSendData(uint64_t gen, const FrameBytes& frame, const asio::error_code& ec) {
@@ -407,20 +468,49 @@ struct SocketClient::Impl {
     void BeginReceiveData() {
         try {
             if (!socket || !Ready(*socket, POLLIN)) return;
-            lastestReceiveTime = NetClock::NowMs();
-            mIsReceiving = true;
-            receiveInFlight = true;
-            const uint64_t gen = generation;
-            auto s = socket;
-            s->async_read_some(
-                asio::buffer(receiveBuffer),
-                asio::bind_executor(strand, [this, gen, s](const asio::error_code& ec, size_t n) {
-                    EndReceiveData(gen, ec, n);
-                }));
+            StartReceive();
         } catch (const std::exception& e) {
             LogFailure(e);
             RetryError();
         }
+    }
+
+    // The poll found bytes (or the peer's close) waiting, so the read cannot block: it runs on the
+    // strand behind what is queued there. An asynchronous read would wait for the reactor's next
+    // edge, and a close that has been read once gives none: a read after it would never end.
+    void StartReceive() {
+        lastestReceiveTime = NetClock::NowMs();
+        mIsReceiving = true;
+        receiveInFlight = true;
+        const uint64_t gen = generation;
+        asio::post(strand, [this, gen] {
+            if (gen != generation || !socket) return;
+            asio::error_code ec;
+            const size_t n = socket->read_some(asio::buffer(receiveBuffer), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                // The bytes were gone after all: nothing read, a later pass polls again.
+                receiveInFlight = false;
+                mIsReceiving = false;
+                return;
+            }
+            EndReceiveData(gen, ec, n);
+        });
+    }
+
+    // Part of a frame has come and the rest stops coming: a receive that makes no progress for the
+    // receive time-out fails like one that does not complete. A receive in flight has its own
+    // time-out.
+    void CheckStalledFrame(int64_t now) {
+        if (mIsReceiving) return;
+        const int64_t since = std::max(lastestSRTime, lastStallTime);
+        if (now - since < NetSetting::timeout_receive) return;
+        const size_t buffered = net->BufferedInData();
+        if (buffered == 0) return;
+        lastStallTime = now;
+        XLogger::LogError("Receive Error [no progress for " + std::to_string(now - since) +
+                          " ms with " + std::to_string(buffered) +
+                          " bytes of an unfinished frame]");
+        RetryReceive();
     }
 
     void EndReceiveData(uint64_t gen, const asio::error_code& ec, size_t n) {
@@ -429,6 +519,14 @@ struct SocketClient::Impl {
         try {
             if (ec == asio::error::eof || (!ec && n == 0)) {
                 const int32_t before = nullPackageCount++;
+                if (before == 0) {
+                    const size_t buffered = net->BufferedInData();
+                    XLogger::LogWarning("Receive Error [the server closed the connection" +
+                                        (buffered ? " with " + std::to_string(buffered) +
+                                                        " bytes of an unfinished frame"
+                                                  : std::string()) +
+                                        "]");
+                }
                 if (before >= NetSetting::maxNullPackageCount) RetryConnect();
                 return;
             }
@@ -444,6 +542,8 @@ struct SocketClient::Impl {
             mIsReceiving = false;
             retry_count_receive = 0;
             retry_count_error = 0;
+            // Bytes already waiting are read at once: the socket bounds the rate, not the pass.
+            if (socket && mIsConnected && Ready(*socket, POLLIN)) StartReceive();
         } catch (const std::exception& e) {
             LogFailure(e);
             RetryError();
@@ -581,6 +681,7 @@ void SocketClient::StopALL() { impl_->StopWorker(); }
 void SocketClient::Quit() {
     impl_->isQuit = true;
     StopALL();
+    impl_->ReplaceObserver(nullptr);
 }
 
 SocketClient::State SocketClient::Snapshot() {
@@ -601,14 +702,12 @@ SocketClient::State SocketClient::Snapshot() {
     });
     s.isRunning = impl_->isRunning;
     s.isQuit = impl_->isQuit;
+    s.passes = impl_->passes;
     std::lock_guard lock(impl_->workerLock);
     s.workerAlive = impl_->worker && impl_->workerAlive && *impl_->workerAlive;
     return s;
 }
 
-void SocketClient::SetObserver(Observer observer) {
-    std::lock_guard lock(impl_->observerLock);
-    impl_->observer = std::move(observer);
-}
+void SocketClient::SetObserver(Observer observer) { impl_->ReplaceObserver(std::move(observer)); }
 
 }  // namespace qx

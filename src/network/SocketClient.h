@@ -33,6 +33,7 @@ class SocketClient {
     void Reset();
     void Release();
     void StopALL();
+    // Stops the client for good and drops the observer, waiting for a call of it in progress.
     void Quit();
 
     // What the client is doing, for diagnostics and tests.
@@ -43,11 +44,15 @@ class SocketClient {
         bool hasUrl = false, isRunning = false, isQuit = false, mIsConnected = false,
              mIsReseting = false;
         bool workerAlive = false, hasPendingFrame = false;
+        // Worker passes completed since the client was made.
+        uint64_t passes = 0;
     };
     State Snapshot();
 
-    // Called on the I/O thread: "connect" (the endpoint text), "sent" (a whole frame), "received"
-    // (one read). For the run's printout and for tests.
+    // Called on the I/O thread: "connect" (the endpoint text), "connected", "sent" (a whole
+    // frame), "received" (one read). For the run's printout and for tests. SetObserver returns
+    // once a call of the previous observer that is in progress has ended (unless it is called from
+    // inside that call); no call of the previous observer starts afterwards.
     using Observer =
         std::function<void(const std::string& event, const uint8_t* data, size_t size)>;
     void SetObserver(Observer observer);

@@ -82,6 +82,17 @@ class SessionImpl final : public Session {
         });
     }
 
+    void Abort() override {
+        auto self = std::static_pointer_cast<SessionImpl>(shared_from_this());
+        asio::post(socket_.get_executor(), [self] {
+            asio::error_code ignored;
+            self->socket_.set_option(asio::socket_base::linger(true, 0), ignored);
+            self->socket_.close(ignored);
+            self->timer_.cancel();
+            self->queue_.clear();
+        });
+    }
+
     void StopReading() override {
         auto self = std::static_pointer_cast<SessionImpl>(shared_from_this());
         asio::post(socket_.get_executor(), [self] { self->reading_ = false; });

@@ -28,6 +28,8 @@ class Session : public std::enable_shared_from_this<Session> {
                       std::chrono::milliseconds pause = std::chrono::milliseconds(0)) = 0;
     // Closes once everything queued before has been written.
     virtual void Close() = 0;
+    // Resets the connection at once (an abortive close): the peer's next operation fails.
+    virtual void Abort() = 0;
     // Stops reading requests (the peer's writes then back up).
     virtual void StopReading() = 0;
     // The session id this connection's frames must carry; -1 accepts any.

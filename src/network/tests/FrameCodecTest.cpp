@@ -6,6 +6,7 @@
 #include "network/FrameCodec.h"
 #include "network/NetMgr.h"
 #include "network/NetSetting.h"
+#include "network/QXIOUtils.h"
 #include "network/tests/NetTestSupport.h"
 #include "protocol/AccountResponse.h"
 #include "protocol/LoginRequest.h"
@@ -280,6 +281,81 @@ TEST_F(FrameCodecTest, ExtendDataIsInflatedAndQueuedLikeASocketResponse) {
     EXPECT_EQ(rw->response, handled);
     Bytes broken = {1, 2, 3};
     EXPECT_ANY_THROW(NetMgr::Instance().UnzipExtendData(5, broken, nullptr));
+}
+
+TEST_F(FrameCodecTest, AFrameOfBadMessagesLogsOneLineWithTheCount) {
+    using Messages = std::vector<std::pair<int16_t, std::string>>;
+    const std::string unreadable("\x08\x00", 2);
+    Messages mixed;
+    for (int i = 0; i < 8; ++i)
+        mixed.push_back(i % 3 == 1 ? std::pair<int16_t, std::string>{5, unreadable}
+                                   : std::pair<int16_t, std::string>{5, Login(i)});
+    struct Case {
+        const char* name;
+        Messages messages;
+        uint8_t flag;
+        size_t queued;
+        std::vector<std::string> logged;
+    };
+    const std::vector<Case> cases = {
+        {"unknown types",
+         Messages(255, {77, Login(1)}),
+         0,
+         0,
+         {"255 of 255 messages dropped", "Response Protocol Error Id [77]"}},
+        {"unreadable bodies, compressed",
+         Messages(255, {5, unreadable}),
+         1,
+         0,
+         {"255 of 255 messages dropped"}},
+        {"some bad among good", mixed, 0, 5, {"3 of 8 messages dropped"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->Clear();
+        const auto frame = ResponseFrameBuilder::Build(c.messages, c.flag);
+        ASSERT_TRUE(NetMgr::Instance().AddInData(frame.data(), 0, frame.size()));
+        EXPECT_EQ(DrainSessions().size(), c.queued);
+        const auto lines = log->Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("2 Decode Error ["), std::string::npos) << lines[0];
+        for (const auto& part : c.logged)
+            EXPECT_NE(lines[0].find(part), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(FrameCodecTest, HittingTheInflationCapIsLoggedEvenWhenTheMessagesFit) {
+    NetSetting::maxPackageLength = 4096;
+    // One message, then more inflated bytes than the cap allows behind it.
+    const auto message = ResponseFrameBuilder::Build({{5, Login(41)}});
+    Bytes inflated(message.begin() + 6, message.end());
+    inflated.resize(inflated.size() + 10000, 0);
+    const auto gz = GzipBytes(inflated.data(), inflated.size());
+    Bytes frame;
+    const auto length = QXIOUtils::int2ByteArray(static_cast<int32_t>(gz.size() + 2));
+    frame.insert(frame.end(), length.begin(), length.end());
+    frame.push_back(1);
+    frame.push_back(1);
+    frame.insert(frame.end(), gz.begin(), gz.end());
+    ASSERT_TRUE(NetMgr::Instance().AddInData(frame.data(), 0, frame.size()));
+    EXPECT_EQ(DrainSessions(), (std::vector<int32_t>{41}));
+    EXPECT_EQ(log->Count("inflated data exceeds the frame bound"), 1u);
+    EXPECT_EQ(log->Lines().size(), 1u);
+}
+
+TEST_F(FrameCodecTest, OneManagerKeepsDecodingPastTheProtocolsMessageSizeLimit) {
+    // The in side reads every body with one reader: what it has read must not add up against the
+    // protocol library's limit of 100 MiB per message.
+    msg::LoginResponse big(1, 5);
+    big.set_Server_name(std::string(size_t(4) << 20, 's'));
+    const auto frame = ResponseFrameBuilder::Build({{5, thrift::Serialize(big)}});
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(NetMgr::Instance().AddInData(frame.data(), 0, frame.size()));
+        auto rw = NetMgr::Instance().Dequeue();
+        ASSERT_TRUE(rw && rw->As<msg::LoginResponse>()) << "frame " << i;
+        EXPECT_EQ(rw->As<msg::LoginResponse>()->get_Server_name()->size(), size_t(4) << 20);
+    }
+    EXPECT_TRUE(log->Lines().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "netrecords/ResponseItem.h"
 #include "netrecords/ResponseItemList.h"
 #include "network/NetHost.h"
+#include "network/NetSetting.h"
 #include "network/TypeTables.h"
 
 namespace qx::nettest {
@@ -28,10 +29,15 @@ class RecordingHost final : public INetHost {
   public:
     std::atomic<bool> logined{false}, connectedToGame{false}, entering{false};
     std::atomic<int> relogins{0}, resends{0};
+    // The transport clock's reading at the last relogin prompt.
+    std::atomic<int64_t> reloginAtMs{0};
     bool IsLogined() const override { return logined; }
     bool IsConnectedToGameServer() const override { return connectedToGame; }
     bool IsEnteringGameServer() const override { return entering; }
-    void Relogin() override { ++relogins; }
+    void Relogin() override {
+        reloginAtMs = NetClock::NowMs();
+        ++relogins;
+    }
     void ResendLoginRequest() override { ++resends; }
     void Translate(ResponseWrapper&) override {}
 };
@@ -43,11 +49,21 @@ class LogCapture final : public IXLogger {
         lines.push_back(message.text);
         return true;
     }
-    bool Contains(const std::string& part) {
+    bool Contains(const std::string& part) { return Count(part) > 0; }
+    // Lines that hold `part`.
+    size_t Count(const std::string& part) {
         std::lock_guard lock(mutex);
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
+        size_t n = 0;
+        for (const auto& l : lines) n += l.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+    void Clear() {
+        std::lock_guard lock(mutex);
+        lines.clear();
     }
     std::mutex mutex;
     std::vector<std::string> lines;

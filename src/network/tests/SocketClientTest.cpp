@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/QXSingletonHelper.h"
@@ -19,6 +22,7 @@
 #include "protocol/LoginResponse.h"
 #include "protocol/QX8_EnterGameResponse.h"
 #include "protocol/QX8_PlayerResponse.h"
+#include "testing/Waits.h"
 #include "testing/devserver/DevServer.h"
 #include "thrift/Protocol.h"
 
@@ -31,7 +35,7 @@ using std::chrono::milliseconds;
 
 constexpr const char* kSalt = "LoopSalt-01";
 
-std::shared_ptr<msg::QXURL> Url(const std::vector<std::pair<std::string, uint16_t>>& addresses) {
+std::shared_ptr<msg::QXURL> Url(const std::vector<std::pair<std::string, int32_t>>& addresses) {
     auto url = std::make_shared<msg::QXURL>("{0}");
     auto list = std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>();
     for (const auto& [ip, port] : addresses) {
@@ -49,6 +53,35 @@ uint16_t ClosedPort() {
     asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     return a.local_endpoint().port();
 }
+
+// A transport clock that the test moves by hand; the worker's passes still come on real time.
+class FakeClock {
+  public:
+    FakeClock() : now_(std::make_shared<std::atomic<int64_t>>(kStart)) {
+        NetClock::Set([now = now_] { return now->load(); });
+    }
+    ~FakeClock() { NetClock::Set(nullptr); }
+    FakeClock(const FakeClock&) = delete;
+    FakeClock& operator=(const FakeClock&) = delete;
+    // Milliseconds since the clock was made.
+    int64_t Elapsed() const { return *now_ - kStart; }
+    static int64_t Elapsed(int64_t reading) { return reading - kStart; }
+
+    // Moves to `ms` after the start and waits until a whole pass of the client's worker has run
+    // at that time (a pass in progress may have read the clock before), or the worker has ended.
+    void At(SocketClient& client, int64_t ms) {
+        *now_ = kStart + ms;
+        const uint64_t start = client.Snapshot().passes;
+        ASSERT_TRUE(DevServer::WaitFor([&] {
+            const auto s = client.Snapshot();
+            return s.passes >= start + 2 || !s.workerAlive;
+        }));
+    }
+
+  private:
+    static constexpr int64_t kStart = 1'000'000;
+    std::shared_ptr<std::atomic<int64_t>> now_;
+};
 
 class SocketClientTest : public ::testing::Test {
   protected:
@@ -71,7 +104,21 @@ class SocketClientTest : public ::testing::Test {
                     connects.emplace_back(reinterpret_cast<const char*>(data), size);
             });
     }
-    void TearDown() override { SocketClient::instance().Quit(); }
+    void TearDown() override {
+        SocketClient::instance().Quit();
+        if (log) XLogger::Unregist(log);
+    }
+
+    void CaptureLog() {
+        log = std::make_shared<nettest::LogCapture>();
+        XLogger::Regist(log);
+    }
+    // Counts the client's connect attempts.
+    static void CountConnects(SocketClient& client, std::atomic<int>& connects) {
+        client.SetObserver([&connects](const std::string& event, const uint8_t*, size_t) {
+            if (event == "connect") ++connects;
+        });
+    }
 
     static void Send(int16_t type, TBasePtr record) {
         NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(type, std::move(record)));
@@ -87,6 +134,7 @@ class SocketClientTest : public ::testing::Test {
     }
 
     std::shared_ptr<nettest::RecordingHost> host;
+    std::shared_ptr<nettest::LogCapture> log;
     std::mutex eventLock;
     std::vector<std::string> connects;
 };
@@ -352,6 +400,317 @@ TEST_F(SocketClientTest, AfterQuitTheWorkerStaysDown) {
     client.CheckState();
     std::this_thread::sleep_for(milliseconds(30));
     EXPECT_FALSE(client.Snapshot().workerAlive);
+}
+
+TEST_F(SocketClientTest, WithTheDefaultsAttemptsStartAt0And4And9sAndThePromptComesAt15s) {
+    NetSetting::Restore();
+    NetSetting::duration_sleep = 2;
+    FakeClock clock;
+    std::mutex lock;
+    std::vector<int64_t> attempts;
+    SocketClient client;
+    client.SetObserver([&](const std::string& event, const uint8_t*, size_t) {
+        std::lock_guard g(lock);
+        if (event == "connect") attempts.push_back(clock.Elapsed());
+    });
+    client.Connect(Url({{"127.0.0.1", ClosedPort()}}));
+    for (int64_t t = 0; t <= 16000 && host->relogins == 0; t += 100) clock.At(client, t);
+    std::lock_guard g(lock);
+    EXPECT_EQ(attempts, (std::vector<int64_t>{0, 4000, 9000}));
+    EXPECT_EQ(host->relogins.load(), 1);
+    EXPECT_EQ(FakeClock::Elapsed(host->reloginAtMs), 15000);
+}
+
+TEST_F(SocketClientTest, EmptyReadsAreCountedAndReconnectAtTheTimeOutOrTheSixthInARow) {
+    struct Case {
+        int32_t retryMaxReceive;
+        int timeOuts;  // receive time-outs after the close until the reconnect
+        int32_t emptyReads;
+    };
+    // The peer closes: the receive stays flagged and times out. Below retry_max_receive a time-out
+    // reads again (another empty read); the sixth empty read in a row reconnects on its own.
+    for (const Case& c : {Case{1, 1, 1}, Case{3, 3, 3}, Case{10, 5, 6}}) {
+        SCOPED_TRACE("retry_max_receive " + std::to_string(c.retryMaxReceive));
+        NetSetting::timeout_receive = 5000;
+        NetSetting::retry_max_receive = c.retryMaxReceive;
+        DevServer server(kSalt);
+        const uint16_t port = server.Listen();
+        server.SetOnAccept([](const devserver::SessionPtr& s) {
+            if (s->Index() == 0) s->Close();
+        });
+        FakeClock clock;
+        std::atomic<int> connects{0};
+        SocketClient client;
+        CountConnects(client, connects);
+        client.Connect(Url({{"127.0.0.1", port}}));
+        ASSERT_TRUE(DevServer::WaitFor([&] { return client.Snapshot().nullPackageCount == 1; }));
+        for (int i = 1; i <= c.timeOuts; ++i) {
+            clock.At(client, i * 5000 - 1);
+            EXPECT_EQ(connects.load(), 1) << "before time-out " << i;
+            EXPECT_EQ(client.Snapshot().nullPackageCount, i);
+            clock.At(client, i * 5000);
+            if (i < c.timeOuts) {
+                ASSERT_TRUE(DevServer::WaitFor(
+                    [&] { return client.Snapshot().nullPackageCount == i + 1; }));
+                EXPECT_EQ(connects.load(), 1) << "after time-out " << i;
+            }
+        }
+        ASSERT_TRUE(DevServer::WaitFor([&] { return connects.load() == 2; }));
+        EXPECT_EQ(client.Snapshot().nullPackageCount, c.emptyReads);
+    }
+}
+
+TEST_F(SocketClientTest, FailedSocketOperationsReconnectWhenTheyReachRetryMaxError) {
+    // The server resets the connection: the read fails once, then every send fails, and a failed
+    // send is tried again at each send time-out. The read's failure is the first counted.
+    for (const int32_t retryMaxError : {2, 3, 4}) {
+        SCOPED_TRACE("retry_max_error " + std::to_string(retryMaxError));
+        NetSetting::retry_max_error = retryMaxError;
+        NetSetting::retry_max_send = 100;
+        NetSetting::timeout_send = 5000;
+        NetSetting::timeout_receive = 1'000'000'000;
+        DevServer server(kSalt);
+        const uint16_t port = server.Listen();
+        std::mutex firstLock;
+        devserver::SessionPtr first;
+        server.SetOnAccept([&](const devserver::SessionPtr& s) {
+            std::lock_guard g(firstLock);
+            if (s->Index() == 0) first = s;
+        });
+        FakeClock clock;
+        std::atomic<int> connects{0};
+        SocketClient client;
+        CountConnects(client, connects);
+        client.Connect(Url({{"127.0.0.1", port}}));
+        // Reset only once connected: a reset that reaches the connect's own completion fails the
+        // connect instead.
+        ASSERT_TRUE(DevServer::WaitFor([&] {
+            std::lock_guard g(firstLock);
+            return client.IsConnected() && first;
+        }));
+        {
+            std::lock_guard g(firstLock);
+            first->Abort();
+        }
+        ASSERT_TRUE(DevServer::WaitFor([&] { return client.Snapshot().retry_count_error == 1; }));
+        EXPECT_EQ(connects.load(), 1);
+        Send(5, std::make_shared<msg::LoginRequest>(1));
+        // Failure 2 is the first send, failure 2 + k the send retried at the k-th time-out.
+        const int last = retryMaxError - 2;
+        for (int k = 0; k <= last; ++k) {
+            if (k > 0) {
+                clock.At(client, k * 5000 - 1);
+                EXPECT_EQ(connects.load(), 1) << "before time-out " << k;
+            }
+            clock.At(client, k * 5000);
+            if (k < last) {
+                ASSERT_TRUE(DevServer::WaitFor(
+                    [&] { return client.Snapshot().retry_count_error == 2 + k; }));
+                EXPECT_EQ(connects.load(), 1) << "after failure " << 2 + k;
+            }
+        }
+        ASSERT_TRUE(DevServer::WaitFor([&] { return connects.load() == 2; }));
+        // The pending frame goes out whole on the new connection.
+        ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
+        clock.At(client, last * 5000 + 1000);
+        ASSERT_TRUE(DevServer::WaitFor([&] { return server.Frames().size() == 1; }));
+        EXPECT_EQ(server.Frames().front().connection, 1);
+    }
+}
+
+TEST_F(SocketClientTest, WhileLoggedInAHeartbeatGoesEveryTenSecondsThroughOtherTraffic) {
+    NetSetting::duration_send = 0;
+    NetSetting::duration_receive = 0;
+    DevServer server(kSalt);
+    const uint16_t port = server.Listen();
+    server.SetHandler([](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
+        if (r.type == 5)
+            s->Send(
+                devserver::ResponseFrame({{5, devserver::RecordBytes(msg::LoginResponse(1, 8))}}));
+    });
+    host->logined = true;
+    FakeClock clock;
+    std::mutex lock;
+    std::vector<int64_t> heartbeatsAt;
+    SocketClient client;
+    client.SetObserver([&](const std::string& event, const uint8_t* data, size_t size) {
+        if (event != "sent") return;
+        ParsedRequestFrame frame;
+        ASSERT_TRUE(ParseRequestFrame(data, size, frame, nullptr));
+        std::lock_guard g(lock);
+        for (const auto& m : frame.messages)
+            if (m.type == 1) heartbeatsAt.push_back(clock.Elapsed());
+    });
+    client.Connect(Url({{"127.0.0.1", port}}));
+    ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
+    // A request and its answer every second: traffic never pauses for the heartbeat period.
+    for (int64_t t = 0; t <= 60000; t += 1000) {
+        clock.At(client, t);
+        Send(5, std::make_shared<msg::LoginRequest>(1));
+        ASSERT_TRUE(Next()) << "at " << t;
+        clock.At(client, t);
+        ASSERT_TRUE(DevServer::WaitFor(
+            [&] { return !NetMgr::Instance().NeedSend() && !client.Snapshot().hasPendingFrame; }));
+    }
+    std::lock_guard g(lock);
+    EXPECT_EQ(heartbeatsAt, (std::vector<int64_t>{10000, 20000, 30000, 40000, 50000, 60000}));
+    EXPECT_TRUE(server.Errors().empty());
+}
+
+TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
+    struct Case {
+        const char* name;
+        bool close;
+        const char* logged;
+    };
+    // A length of 1,000,000 and the first 100 bytes, then the server falls silent or closes.
+    for (const Case& c :
+         {Case{"silent", false, "ms with 104 bytes of an unfinished frame]"},
+          Case{"closed", true,
+               "the server closed the connection with 104 bytes of an unfinished frame"}}) {
+        SCOPED_TRACE(c.name);
+        CaptureLog();
+        NetSetting::timeout_receive = 100;
+        DevServer server(kSalt);
+        const uint16_t port = server.Listen();
+        server.SetHandler([&](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
+            if (r.type != 5) return;
+            if (s->Index() == 0) {
+                std::vector<uint8_t> part = {0x00, 0x0F, 0x42, 0x40};
+                part.resize(104, 0x01);
+                s->Send(std::move(part));
+                if (c.close) s->Close();
+                return;
+            }
+            s->Send(
+                devserver::ResponseFrame({{5, devserver::RecordBytes(msg::LoginResponse(1, 77))}}));
+        });
+        auto& client = SocketClient::instance();
+        client.Connect(Url({{"127.0.0.1", port}}));
+        Send(5, std::make_shared<msg::LoginRequest>(1));
+        ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() >= 2; }));
+        EXPECT_EQ(log->Count(c.logged), 1u);
+        // The new connection starts clean.
+        Send(5, std::make_shared<msg::LoginRequest>(1));
+        auto rw = Next();
+        ASSERT_TRUE(rw);
+        EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 77);
+        client.Reset();
+        XLogger::Unregist(log);
+    }
+}
+
+TEST_F(SocketClientTest, ALargeFrameIsReadWithoutWaitingForWorkerPasses) {
+    // The worker's own pace: a pass every 10 ms, a receive started at most every 20 ms.
+    NetSetting::duration_sleep = 10;
+    NetSetting::duration_receive = 20;
+    DevServer server(kSalt);
+    const uint16_t port = server.Listen();
+    msg::LoginResponse answer(1, 9);
+    answer.set_Server_name(std::string(24 << 20, 'n'));
+    const auto frame = devserver::ResponseFrame({{5, devserver::RecordBytes(answer)}});
+    server.SetHandler([&](const devserver::SessionPtr& s, const ParsedRequest& r, int32_t) {
+        if (r.type == 5) s->Send(frame);
+    });
+    std::atomic<size_t> reads{0};
+    auto& client = SocketClient::instance();
+    client.SetObserver([&](const std::string& event, const uint8_t*, size_t) {
+        if (event == "received") ++reads;
+    });
+    client.Connect(Url({{"127.0.0.1", port}}));
+    ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
+    const uint64_t passesBefore = client.Snapshot().passes;
+    Send(5, std::make_shared<msg::LoginRequest>(1));
+    // Paced by the worker, the 1,536 or more reads of 16 KiB would take 30 s at the least.
+    auto rw = Next(milliseconds(30000));
+    ASSERT_TRUE(rw);
+    const uint64_t passes = client.Snapshot().passes - passesBefore;
+    ASSERT_TRUE(rw->As<msg::LoginResponse>());
+    EXPECT_EQ(rw->As<msg::LoginResponse>()->get_Server_name()->size(), size_t(24) << 20);
+    EXPECT_GE(reads.load(), frame.size() / 16384);
+    EXPECT_LT(passes * 8, reads.load()) << passes << " passes for " << reads.load() << " reads";
+    client.SetObserver(nullptr);
+}
+
+TEST_F(SocketClientTest, QuitAndClearingTheObserverWaitForACallInProgress) {
+    struct Case {
+        const char* name;
+        std::function<void(SocketClient&)> stop;
+    };
+    const std::vector<Case> cases = {
+        {"Quit", [](SocketClient& c) { c.Quit(); }},
+        {"SetObserver(nullptr)", [](SocketClient& c) { c.SetObserver(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DevServer server(kSalt);
+        const uint16_t port = server.Listen();
+        // Heartbeats and their answers keep the observer busy.
+        NetSetting::duration_heartbeat = 5;
+        host->logined = true;
+        std::atomic<int> calls{0}, inside{0};
+        std::atomic<bool> block{false}, returned{false};
+        qx::testing::Gate gate;
+        SocketClient client;
+        client.SetObserver([&](const std::string& event, const uint8_t*, size_t) {
+            ++calls;
+            if (event == "received" && block.exchange(false)) {
+                ++inside;
+                gate.Wait();
+                --inside;
+            }
+        });
+        client.Connect(Url({{"127.0.0.1", port}}));
+        ASSERT_TRUE(DevServer::WaitFor([&] { return server.Frames().size() >= 2; }));
+        block = true;
+        ASSERT_TRUE(DevServer::WaitFor([&] { return inside.load() == 1; }));
+        // The gate opens once the call has had every chance to return while the observer is
+        // still inside.
+        std::thread opener([&] {
+            DevServer::WaitFor([&] { return returned.load(); }, milliseconds(200));
+            gate.Open();
+        });
+        c.stop(client);
+        const int insideAtReturn = inside.load();
+        const int callsAtReturn = calls.load();
+        returned = true;
+        opener.join();
+        EXPECT_EQ(insideAtReturn, 0);
+        // Traffic (or what is left of it after a quit) runs on; the observer is not called.
+        const size_t frames = server.Frames().size();
+        DevServer::WaitFor([&] { return server.Frames().size() >= frames + 3; }, milliseconds(300));
+        EXPECT_EQ(calls.load(), callsAtReturn);
+    }
+}
+
+TEST_F(SocketClientTest, PortsOutsideSixteenBitsAreRefusedNotWrapped) {
+    CaptureLog();
+    DevServer server(kSalt);
+    const uint16_t live = server.Listen();
+    struct Case {
+        int32_t port;
+        bool connects;
+    };
+    const std::vector<Case> cases = {{live, true}, {live + 65536, false}, {live - 65536, false},
+                                     {0, false},   {-1, false},           {65536, false}};
+    auto& client = SocketClient::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("port " + std::to_string(c.port));
+        host->relogins = 0;
+        const int before = server.Connections();
+        client.Connect(Url({{"127.0.0.1", c.port}}));
+        if (c.connects) {
+            ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
+        } else {
+            // Every attempt fails at once and counts: the prompt comes after the last.
+            ASSERT_TRUE(DevServer::WaitFor([&] { return host->relogins.load() == 1; }));
+            EXPECT_EQ(log->Count("Port " + std::to_string(c.port) +
+                                 " of address 127.0.0.1 is outside 1..65535"),
+                      static_cast<size_t>(NetSetting::retry_max_connect - 1));
+            EXPECT_EQ(server.Connections(), before);
+        }
+        client.Reset();
+    }
 }
 
 }  // namespace
