@@ -50,17 +50,24 @@ def cpp_string(text):
 
 
 class Names:
-    def __init__(self, namespace, include_dir, registry):
+    def __init__(self, namespace, include_dir, registry, program=None):
         self.namespace = namespace
         self.cpp_ns = namespace.replace(".", "::")
         self.include_dir = include_dir.strip("/")
         self.registry = registry
+        # Imported declarations keep the headers their own library generated.
+        self.imported = {}
+        if program is not None:
+            for name, decl in program.types.items():
+                if decl.unit.imported_from is not None:
+                    self.imported[name] = decl.unit.imported_from
 
     def q(self, name):
         return f"::{self.cpp_ns}::{name}"
 
     def header(self, name):
-        return f"{self.include_dir}/{name}.h" if self.include_dir else f"{name}.h"
+        include_dir = self.imported.get(name, self.include_dir)
+        return f"{include_dir}/{name}.h" if include_dir else f"{name}.h"
 
     def enum_values(self, name):
         return f"::{self.cpp_ns}::recordgen_enums::{name}"

@@ -104,6 +104,8 @@ class Unit:
     options: Dict[str, str]
     structs: List[Struct] = field(default_factory=list)
     enums: List[Enum] = field(default_factory=list)
+    # For a file read only for its declarations: the include folder of its generated headers.
+    imported_from: Optional[str] = None
 
 
 TOKEN_RE = re.compile(
@@ -352,7 +354,9 @@ class Program:
         return [e for u in self.units for e in u.enums]
 
 
-def load(paths, root=None):
+def load(paths, root=None, imports=()):
+    """imports: (include folder, path) pairs of IDL files whose records another library generates;
+    their names resolve here, and nothing is generated for them."""
     import os
 
     units = []
@@ -361,24 +365,32 @@ def load(paths, root=None):
             text = fh.read()
         rel = os.path.relpath(path, root) if root else os.path.basename(path)
         units.append(Parser(path, rel, text).parse())
-    return check(units)
+    imported = []
+    for include_dir, path in imports:
+        with open(path, encoding="utf-8") as fh:
+            text = fh.read()
+        unit = Parser(path, os.path.basename(path), text).parse()
+        unit.imported_from = include_dir.strip("/")
+        imported.append(unit)
+    return check(units, imported)
 
 
-def check(units):
+def check(units, imported=()):
     types = {}
     rels = {}
-    for unit in units:
-        key = file_ident(unit.rel)
-        if key in rels:
-            raise IdlError(unit.path, 1, f"file name clashes with {rels[key]} in generated sources")
-        rels[key] = unit.path
+    for unit in list(units) + list(imported):
+        if unit.imported_from is None:
+            key = file_ident(unit.rel)
+            if key in rels:
+                raise IdlError(unit.path, 1, f"file name clashes with {rels[key]} in generated sources")
+            rels[key] = unit.path
         for decl in sorted(unit.structs + unit.enums, key=lambda d: d.line):
             if decl.name in types:
                 first = types[decl.name]
                 raise IdlError(decl.path, decl.line, f"duplicate type name '{decl.name}' "
                                f"(first declared at {first.path}:{first.line})")
             types[decl.name] = decl
-    for unit in units:
+    for unit in list(units) + list(imported):
         for en in unit.enums:
             seen = {}
             for item in en.items:

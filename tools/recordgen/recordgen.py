@@ -2,7 +2,10 @@
 """Turns record IDL files (read together as one program) into C++ records.
 
   recordgen.py --out DIR --namespace com.tolvo.messages --include-dir protocol --registry NAME
-               [--root DIR] [--list | --stamp FILE] IDL...
+               [--root DIR] [--import INCLUDE_DIR=IDL]... [--list | --stamp FILE] IDL...
+
+--import names an IDL file of another records library (same namespace) whose records these refer
+to; its headers are included from INCLUDE_DIR and nothing is generated for it.
 
 --list prints the files that generation writes, one a line, and writes nothing.
 Files are only rewritten when their text changes, so an unchanged record recompiles nothing.
@@ -27,10 +30,18 @@ def main(argv):
     ap.add_argument("--root")
     ap.add_argument("--list", action="store_true")
     ap.add_argument("--stamp")
+    ap.add_argument("--import", dest="imports", action="append", default=[])
     ap.add_argument("idl", nargs="*")
     args = ap.parse_args(argv)
+    imports = []
+    for spec in args.imports:
+        include_dir, sep, path = spec.partition("=")
+        if not sep or not path:
+            print(f"recordgen: error: --import takes INCLUDE_DIR=IDL, not '{spec}'", file=sys.stderr)
+            return 1
+        imports.append((include_dir, path))
     try:
-        program = idl.load(sorted(args.idl), args.root)
+        program = idl.load(sorted(args.idl), args.root, imports)
         cppgen.check_names(program, args.registry)
     except idl.IdlError as e:
         print(f"recordgen: {e}", file=sys.stderr)
@@ -38,7 +49,7 @@ def main(argv):
     except OSError as e:
         print(f"recordgen: error: {e}", file=sys.stderr)
         return 1
-    names = cppgen.Names(args.namespace, args.include_dir, args.registry)
+    names = cppgen.Names(args.namespace, args.include_dir, args.registry, program)
     files = cppgen.outputs(names, program, args.out)
     if args.list:
         for path, _ in files:

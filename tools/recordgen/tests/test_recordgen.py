@@ -100,6 +100,27 @@ class Checks(unittest.TestCase):
         outputs = [os.path.basename(p) for p, _ in cppgen.outputs(names, program, "out")]
         self.assertEqual(outputs, ["A.h", "a.cpp", "B.h", "b.cpp", "Registry.h", "Registry.cpp"])
 
+    def test_imported_records_resolve_from_their_own_headers(self):
+        with tempfile.TemporaryDirectory() as root:
+            own = os.path.join(root, "own.thrift")
+            other = os.path.join(root, "other.thrift")
+            with open(own, "w") as fh:
+                fh.write("struct Info {\n  1: optional Endpoint e;\n  2: optional list<Endpoint> all;\n}\n")
+            with open(other, "w") as fh:
+                fh.write("struct Endpoint {\n  1: required string url;\n}\n")
+            program = idl.load([own], root, [("netrecords", other)])
+            names = cppgen.Names("com.tolvo.messages", "apprecords", "AppRegistry", program)
+            outputs = [os.path.basename(p) for p, _ in cppgen.outputs(names, program, "out")]
+            self.assertEqual(outputs, ["Info.h", "own.cpp", "AppRegistry.h", "AppRegistry.cpp"])
+            source = cppgen.emit_unit_source(names, program, program.units[0])
+            self.assertIn('#include "netrecords/Endpoint.h"', source)
+            self.assertIn('#include "apprecords/Info.h"', source)
+            self.assertNotIn("&::com::tolvo::messages::Endpoint::Info(),", source)
+            # Without the import the name is unknown, as before.
+            with self.assertRaises(idl.IdlError) as caught:
+                idl.load([own], root)
+            self.assertIn("unknown type 'Endpoint'", str(caught.exception))
+
     def test_keyword_wire_names_are_mangled_only_where_cpp_needs_it(self):
         program, _ = self.load({"a.thrift": "struct K {\n  1: optional i32 class;\n  2: optional i32 Isset;\n}\n"})
         names = cppgen.Names("n", "", "R")

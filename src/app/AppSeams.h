@@ -1,0 +1,71 @@
+#pragma once
+// What the start-up and the game information ask of parts of the client that stand above or
+// beside them: the asset-bundle manager, the UI framework and toolkit, and the platform SDK's
+// bridge and information. Each is a service registered in QXServices by its owner; while none is
+// registered the caller logs once and carries on without it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/TypeName.h"
+#include "framework/QXLoader.h"
+#include "framework/QXServices.h"
+
+namespace qx {
+
+// The asset-bundle manager as the start-up uses it.
+class IBundleManager : public IService {
+  public:
+    // Reads the bundle manifest (QXLConst::GetAssetBundleManifestPath) and calls onReady once the
+    // manager can serve loads; a manifest that cannot be read still ends in onReady.
+    virtual void Init(std::function<void()> onReady) = 0;
+    // The loader that serves QXLoader from the bundles (pool, loaded table, bundle).
+    virtual std::shared_ptr<IQXL> CreateLoader() = 0;
+};
+
+// The UI framework and toolkit as the start-up uses them.
+class IAppUI : public IService {
+  public:
+    // Makes the widget toolkit lay out inside the screen's safe area.
+    virtual void InitWidgetSafeArea() = 0;
+    // Drops the cached general-icon atlases.
+    virtual void ReleaseGeneralIcons() = 0;
+    // The language the player chose (a SystemLanguage id); none when no choice is known.
+    virtual std::optional<int32_t> CurrentUseLanguageCode() = 0;
+};
+
+// The platform SDK's bridge and start-up information as the game information uses them.
+class IAppSdk : public IService {
+  public:
+    // The build is the one the store is reviewing.
+    virtual bool IsVerifingSoftware() = 0;
+    virtual std::string ClientVersion() = 0;
+    // The SDK's publisher id.
+    virtual int32_t Publisher() = 0;
+    // Takes the SDK settings the publisher information carries.
+    virtual void InitWithNet(const std::string& sdkInfo) = 0;
+    virtual void SetDisableChannelSDK(bool disable) = 0;
+    // Sets up the SDK monitor once the first scene template stands.
+    virtual void SetupMonitor() = 0;
+};
+
+namespace app {
+// The service, or null after one log line per interface and process that it is missing.
+template <class I>
+std::shared_ptr<I> Seam(std::string_view what);
+
+// Logs "<what> skipped: no <interface> is registered" once per interface name.
+void LogMissingSeam(std::string_view interfaceName, std::string_view what);
+
+template <class I>
+std::shared_ptr<I> Seam(std::string_view what) {
+    auto service = QXServices::Instance().GetService<I>();
+    if (!service) LogMissingSeam(data::SimpleTypeName<I>(), what);
+    return service;
+}
+}  // namespace app
+
+}  // namespace qx

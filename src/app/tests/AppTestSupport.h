@@ -1,0 +1,139 @@
+#pragma once
+// Shared pieces of the start-up tests: the built content as the package's assets, a private
+// download root, recording stand-ins for the seams, and a log capture.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppSeams.h"
+#include "app/QXLConst.h"
+#include "device/CredentialStore.h"
+#include "engine/Application.h"
+#include "framework/QXServices.h"
+#include "framework/XLogger.h"
+#include "testing/TempDir.h"
+
+namespace qx::apptest {
+
+namespace fs = std::filesystem;
+
+// The folder the content builder writes: the client's built-in assets.
+inline fs::path ContentDir() { return fs::path(QX_CONTENT_DIR); }
+inline fs::path BuiltTable(const std::string& name) {
+    return ContentDir() / "Configure" / "thrift" / (name + ".bytes");
+}
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class LogCapture final : public IXLogger {
+  public:
+    bool HandleMessage(XLogger::Message message) override {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(message.text);
+        levels_.push_back(message.type);
+        return true;
+    }
+    int CountLevel(LogLevel level) {
+        std::lock_guard lock(mutex_);
+        int n = 0;
+        for (auto l : levels_) n += l == level;
+        return n;
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    int Count(const std::string& part) {
+        int n = 0;
+        for (const auto& line : Lines()) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    bool Contains(const std::string& part) { return Count(part) > 0; }
+    std::string All() {
+        std::string all;
+        for (const auto& line : Lines()) all += line + "\n";
+        return all;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::vector<LogLevel> levels_;
+};
+
+inline std::shared_ptr<LogCapture> CaptureLog() {
+    auto capture = std::make_shared<LogCapture>();
+    XLogger::Regist(capture);
+    return capture;
+}
+
+// The package's assets are the built content; the download root a fresh folder; the platform a
+// desktop one unless a test chooses Android.
+class AppFixture {
+  public:
+    AppFixture() : root_("qx-app-root"), package_("qx-app-package") { Apply(); }
+    // Again after a statics reset.
+    void Apply() const {
+        engine::Application::SetAssetsPath(ContentDir().string());
+        engine::Application::SetStreamingAssetsPath(package_.str());
+        QXLConst::SetDownloadRootPath(root_.str());
+        QXLConst::SetPlatform(RuntimePlatform::LinuxPlayer);
+        device::CredentialStore::Clear();
+    }
+    const testing::TempDir& Root() const { return root_; }
+    const testing::TempDir& Package() const { return package_; }
+
+  private:
+    testing::TempDir root_;
+    testing::TempDir package_;
+};
+
+class RecordingUI final : public IAppUI {
+  public:
+    std::vector<std::string> calls;
+    std::optional<int32_t> language;
+    void InitWidgetSafeArea() override { calls.push_back("safe area"); }
+    void ReleaseGeneralIcons() override { calls.push_back("release icons"); }
+    std::optional<int32_t> CurrentUseLanguageCode() override {
+        calls.push_back("language");
+        return language;
+    }
+};
+
+class FakeSdk final : public IAppSdk {
+  public:
+    bool verifying = false;
+    std::string clientVersion = "1.0.0";
+    int32_t publisher = 1;
+    std::vector<std::string> calls;
+    bool IsVerifingSoftware() override { return verifying; }
+    std::string ClientVersion() override { return clientVersion; }
+    int32_t Publisher() override { return publisher; }
+    void InitWithNet(const std::string& sdkInfo) override { calls.push_back("init " + sdkInfo); }
+    void SetDisableChannelSDK(bool disable) override {
+        calls.push_back(std::string("disable channel ") + (disable ? "true" : "false"));
+    }
+    void SetupMonitor() override { calls.push_back("monitor"); }
+};
+
+template <class I, class T>
+std::shared_ptr<T> Install(std::shared_ptr<T> service) {
+    QXServices::Instance().Regist<I>(service);
+    return service;
+}
+
+}  // namespace qx::apptest
