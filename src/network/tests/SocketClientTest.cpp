@@ -701,6 +701,8 @@ TEST_F(SocketClientTest, PortsOutsideSixteenBitsAreRefusedNotWrapped) {
         client.Connect(Url({{"127.0.0.1", c.port}}));
         if (c.connects) {
             ASSERT_TRUE(DevServer::WaitFor([&] { return client.IsConnected(); }));
+            // The server may count the accept after the client saw its connect complete.
+            ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() == before + 1; }));
         } else {
             // Every attempt fails at once and counts: the prompt comes after the last.
             ASSERT_TRUE(DevServer::WaitFor([&] { return host->relogins.load() == 1; }));
