@@ -90,6 +90,8 @@ TEST_F(ABSMgr4Test, ARequestIsAnsweredFromALaterCheckWithItsDependenciesLoadedFi
     EXPECT_EQ(mgr.FindLoader("top.bytes")->State(), ABSLoadState4::None);  // nothing before a check
     engine::Loop::Step(delta);
     EXPECT_EQ(mgr.FindLoader("top.bytes")->State(), ABSLoadState4::Loading);
+    EXPECT_EQ(mgr.TaskSize(), 1);  // now among the direct loads in flight
+    EXPECT_TRUE(mgr.IsCurrentLoading());
     ASSERT_TRUE(StepUntil([&] { return !got.records.empty(); }));
     auto top = got.records[0];
     ASSERT_TRUE(top);
