@@ -12,7 +12,6 @@ namespace {
 constexpr std::size_t kMinEntryBytes = 1 + 2 + 1 + 4;
 // Smallest manifest bundle: name length, one name byte, dependency count.
 constexpr std::size_t kMinManifestBundleBytes = 2 + 1 + 4;
-constexpr std::size_t kManifestHeaderSize = 12;
 
 uint32_t Crc(std::string_view bytes) {
     return static_cast<uint32_t>(

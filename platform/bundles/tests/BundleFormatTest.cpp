@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -252,6 +256,31 @@ TEST(BundleFormat, BundleFileNames) {
                  {std::string(256, 'x'), false},
                  {"\xFF", false}};
     for (const auto& c : cases) EXPECT_EQ(IsValidBundleFileName(c.name), c.valid) << c.name;
+}
+
+// The fuzz seeds are written by hand from the layout in docs/bundles.md: the codec must agree.
+TEST(BundleFormat, TheFuzzSeedsReadAndWriteBackUnchanged) {
+    const char* source = std::getenv("QX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const auto dir = std::filesystem::path(source) / "fuzz" / "seeds" / "bundles";
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string ui = read(dir / "ui.bytes");
+    auto index = ReadBundleIndex(ui);
+    ASSERT_EQ(index.size(), 3u);
+    std::vector<BundleAsset> assets;
+    for (const auto& e : index) assets.push_back({e.kind, e.name, ui.substr(e.offset, e.size)});
+    EXPECT_EQ(EncodeBundle(assets), ui);
+
+    const std::string manifestBundle = read(dir / "Windows");
+    auto m = ReadBundleIndex(manifestBundle);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].name, kManifestAssetName);
+    const std::string manifest = manifestBundle.substr(m[0].offset, m[0].size);
+    EXPECT_EQ(manifest, read(dir / "manifest.bin"));
+    EXPECT_EQ(EncodeManifest(ReadManifest(manifest)), manifest);
 }
 
 }  // namespace
