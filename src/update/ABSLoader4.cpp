@@ -116,7 +116,7 @@ void ABSLoader4::LoadDepends() {
             dep->AddCompleteHandler(Handler(std::weak_ptr<const void>(weak_from_this()),
                                             [weak](std::shared_ptr<ABSTaskItem4> record) {
                                                 if (auto self = weak.lock())
-                                                    self->OnDepComplete(std::move(record));
+                                                    self->OnDepComplete(record);
                                             }));
             dep->Start();
         }
@@ -129,7 +129,7 @@ void ABSLoader4::CheckDepComplete() {
     if (auto owner = mgr.lock()) owner->Enqueue(shared_from_this());
 }
 
-void ABSLoader4::OnDepComplete(std::shared_ptr<ABSTaskItem4>) {
+void ABSLoader4::OnDepComplete(const std::shared_ptr<ABSTaskItem4>&) {
     --_depLoadCount;
     CheckDepComplete();
 }

@@ -72,7 +72,7 @@ class ABSLoader4 : public std::enable_shared_from_this<ABSLoader4> {
   private:
     void LoadDepends();
     void CheckDepComplete();
-    void OnDepComplete(std::shared_ptr<ABSTaskItem4> record);
+    void OnDepComplete(const std::shared_ptr<ABSTaskItem4>& record);
     void FireEvent();
 
     std::vector<Handler> onComplete;

@@ -39,7 +39,7 @@ constexpr const char* kDebugHeader = "---------ABSMgr4---------\n";
 
 }  // namespace
 
-void ABSMgr4::Init(std::function<void()> callback) {
+void ABSMgr4::Init(const std::function<void()>& callback) {
     auto self = shared_from_this();
     const std::string path = ABSPaths::GetAssetBundleManifestPath();
     auto request = std::make_shared<std::shared_ptr<bundles::AssetBundleCreateRequest>>();
@@ -118,7 +118,7 @@ std::string ABSMgr4::GetAssetName(const std::string& sid) {
     std::string stem = name;
     if (stem.size() >= ext.size() && stem.compare(stem.size() - ext.size(), ext.size(), ext) == 0)
         stem.resize(stem.size() - ext.size());
-    const std::string variant = stem + "_" + Lower(ABSPaths::CurrentLanguage()) + ext;
+    std::string variant = stem + "_" + Lower(ABSPaths::CurrentLanguage()) + ext;
     if (Instance().mainiestAssetLangExts.contains(variant)) return variant;
     return name;
 }

@@ -28,7 +28,7 @@ class ABSMgr4 : public QXSingletonUpdate<ABSMgr4>, public std::enable_shared_fro
     static constexpr const char* ABS_Extension = ".bytes";
 
     // Reads the manifest; the callback runs when that ends, opened or not.
-    void Init(std::function<void()> callback);
+    void Init(const std::function<void()>& callback);
 
     std::shared_ptr<ABSLoader4> Load(int64_t rid, Handler handler);
     std::shared_ptr<ABSLoader4> Load(int64_t rid, int32_t prority, Handler handler);

@@ -134,14 +134,14 @@ void ABSTaskItem4::AddDependency(const std::shared_ptr<ABSTaskItem4>& target) {
 }
 
 void ABSTaskItem4::Instantiate(engine::Vector3 position, engine::Quaternion rotation,
-                               engine::Transform* parent, OnInstantiated onComplete,
+                               engine::Transform* parent, const OnInstantiated& onComplete,
                                int32_t prority, bool isWorldSpace) {
     auto templ = mainObject().As<engine::GameObject>();
     if (!templ) return;
     if (!QXUtility::IsValid(onComplete)) return;
     auto self = shared_from_this();
     ObjectInstantiateHelper::OnComplete made(
-        [self, templ, onComplete](engine::Ref<engine::Object> object, bool error) {
+        [self, templ, onComplete](const engine::Ref<engine::Object>& object, bool error) {
             auto go = object.As<engine::GameObject>();
             if (!error && go) {
                 go->set_name(templ ? templ->name() : go->name());

@@ -85,8 +85,8 @@ class ABSTaskItem4 : public std::enable_shared_from_this<ABSTaskItem4> {
     // instance lets the bundle file go; the template stays for later instances. Nothing happens
     // when the main object is no template or onComplete is not a live callback.
     virtual void Instantiate(engine::Vector3 position, engine::Quaternion rotation,
-                             engine::Transform* parent, OnInstantiated onComplete, int32_t prority,
-                             bool isWorldSpace);
+                             engine::Transform* parent, const OnInstantiated& onComplete,
+                             int32_t prority, bool isWorldSpace);
     // Lets everything go: the bundle (with its objects when asked), the main object and the
     // loaded assets unless they are templates, the references on its dependencies; then
     // onUnloaded. A second call does nothing.

@@ -68,7 +68,7 @@ void CacheMgr::Unregist() {
     if (auto sources = Sources()) sources->Unlisten(*this);
 }
 
-void CacheMgr::Cache(const std::shared_ptr<ResSet>& set, std::function<void()> onFinish,
+void CacheMgr::Cache(const std::shared_ptr<ResSet>& set, const std::function<void()>& onFinish,
                      int32_t prority) {
     if (!set || set->empty()) return;
     auto countdown = std::make_shared<std::size_t>(set->size());
@@ -78,7 +78,7 @@ void CacheMgr::Cache(const std::shared_ptr<ResSet>& set, std::function<void()> o
         ABSMgr4::Instance().Load(
             rid, prority,
             ABSMgr4::Handler(
-                [weak, countdown, onFinish, rid](std::shared_ptr<ABSTaskItem4> record) {
+                [weak, countdown, onFinish, rid](const std::shared_ptr<ABSTaskItem4>& record) {
                     auto self = weak.lock();
                     if (!self) return;
                     if (record) {
@@ -95,7 +95,7 @@ void CacheMgr::Cache(const std::shared_ptr<ResSet>& set, std::function<void()> o
 }
 
 void CacheMgr::Cache(const std::shared_ptr<com::tolvo::messages::RpgFightResponse>& response,
-                     std::function<void()> onFinish) {
+                     const std::function<void()>& onFinish) {
     auto sources = Sources();
     if (sources && sources->IsLimitMemory()) {
         if (onFinish) onFinish();
@@ -208,7 +208,8 @@ void CacheMgr::cache(ResMap& map, int32_t prority, const std::function<void()>& 
         for (int64_t rid : *sounds) {
             if (staticObjs.contains(rid)) continue;
             ABSMgr4::Instance().Load(
-                rid, prority, ABSMgr4::Handler([weak, rid](std::shared_ptr<ABSTaskItem4> record) {
+                rid, prority,
+                ABSMgr4::Handler([weak, rid](const std::shared_ptr<ABSTaskItem4>& record) {
                     auto self = weak.lock();
                     if (!self || !record) return;
                     record->Require(engine::Ref<engine::Object>(self->CacheUser()));

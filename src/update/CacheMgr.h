@@ -66,10 +66,11 @@ class CacheMgr : public QXSingleton<CacheMgr>, public std::enable_shared_from_th
     void Regist();
     void Unregist();
     // Pins the bundles of the set for the application's life; onFinish once each has answered.
-    void Cache(const std::shared_ptr<ResSet>& set, std::function<void()> onFinish, int32_t prority);
+    void Cache(const std::shared_ptr<ResSet>& set, const std::function<void()>& onFinish,
+               int32_t prority);
     // The resources of every participant of the fight, pooled and held like a formation's.
     void Cache(const std::shared_ptr<com::tolvo::messages::RpgFightResponse>& response,
-               std::function<void()> onFinish);
+               const std::function<void()>& onFinish);
 
     // The store listeners' calls (the stores' other calls do nothing here).
     void UpdateEmbattle(const com::tolvo::messages::NewPlayerEmbattleSequenceResponse& formation,

@@ -47,7 +47,7 @@ engine::Ref<engine::Object> QXLABSLoader::Load(const std::type_info& type, int32
                 std::move(onLoaded), isWorldSpace});
     if (firstPool) {
         if (auto pool = PoolMgr::GetPool(rid)) {
-            QXPool::OnClone onClone([request](engine::Ref<IPoolUnit> unit, bool error) {
+            QXPool::OnClone onClone([request](const engine::Ref<IPoolUnit>& unit, bool error) {
                 engine::Ref<engine::GameObject> go = !error && unit ? unit->PoolObj() : nullptr;
                 Deliver(request, error ? nullptr : FromSceneObject(*request->type, go), go, error);
             });
@@ -56,7 +56,7 @@ engine::Ref<engine::Object> QXLABSLoader::Load(const std::type_info& type, int32
         }
     }
     ABSMgr4::Handler handler(
-        [request](std::shared_ptr<ABSTaskItem4> record) { OnRecord(request, record); });
+        [request](const std::shared_ptr<ABSTaskItem4>& record) { OnRecord(request, record); });
     auto& mgr = ABSMgr4::Instance();
     if (mgr.TryGetCache(rid, prority, handler)) return {};
     mgr.Load(rid, prority, handler);
