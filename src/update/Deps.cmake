@@ -1,0 +1,8 @@
+# Included by src/app/CMakeLists.txt: what the update half adds to qx_app.
+# The asset-bundle facility of the engine stand-in (platform/bundles).
+list(APPEND QX_APP_DEPS qx_bundles)
+# The preload-pool table's records.
+qx_add_records(qx_update_preloadpool_records
+               IDL ${CMAKE_SOURCE_DIR}/src/update/records/PreloadPool.thrift
+               OUTPUT_DIR updaterecords REGISTRY PreloadPoolRegistry)
+list(APPEND QX_APP_DEPS qx_update_preloadpool_records)

@@ -1,0 +1,117 @@
+#include "update/QXLABSLoader.h"
+
+#include "framework/PoolMgr.h"
+#include "framework/XLogger.h"
+#include "update/ABSMgr4.h"
+#include "utility/QXUtility.h"
+
+namespace qx {
+
+// What one Load call keeps for its callbacks.
+struct QXLABSLoader::Request {
+    const std::type_info* type = nullptr;
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+    engine::Ref<engine::Transform> parent;
+    engine::Ref<engine::Object> user;
+    OnLoaded onLoaded;
+    bool isWorldSpace = false;
+};
+
+namespace {
+// The scene object itself, its transform, or its component of exactly the asked type.
+engine::Ref<engine::Object> FromSceneObject(const std::type_info& type,
+                                            const engine::Ref<engine::GameObject>& go) {
+    if (!go) return {};
+    if (type == typeid(engine::GameObject) || type == typeid(engine::Object))
+        return engine::Ref<engine::Object>(go);
+    if (type == typeid(engine::Transform)) return engine::Ref<engine::Object>(&go->transform());
+    for (const auto& c : go->Components()) {
+        if (!c) continue;
+        const engine::Component& component = *c;
+        if (typeid(component) == type) return engine::Ref<engine::Object>(c);
+    }
+    return {};
+}
+}  // namespace
+
+engine::Ref<engine::Object> QXLABSLoader::Load(const std::type_info& type, int32_t id,
+                                               QXLResType resType, engine::Vector3 position,
+                                               engine::Quaternion rotation,
+                                               engine::Transform* parent,
+                                               engine::Ref<engine::Object> user, OnLoaded onLoaded,
+                                               int32_t prority, bool firstPool, bool isWorldSpace) {
+    const int64_t rid = QXLOp::GetResId(id, resType);
+    auto request = std::make_shared<Request>(
+        Request{&type, position, rotation, engine::Ref<engine::Transform>(parent), std::move(user),
+                std::move(onLoaded), isWorldSpace});
+    if (firstPool) {
+        if (auto pool = PoolMgr::GetPool(rid)) {
+            QXPool::OnClone onClone([request](const engine::Ref<IPoolUnit>& unit, bool error) {
+                engine::Ref<engine::GameObject> go = !error && unit ? unit->PoolObj() : nullptr;
+                Deliver(request, error ? nullptr : FromSceneObject(*request->type, go), go, error);
+            });
+            pool->Instantiate(onClone, position, rotation, parent, isWorldSpace);
+            return {};
+        }
+    }
+    ABSMgr4::Handler handler(
+        [request](const std::shared_ptr<ABSTaskItem4>& record) { OnRecord(request, record); });
+    auto& mgr = ABSMgr4::Instance();
+    if (mgr.TryGetCache(rid, prority, handler)) return {};
+    mgr.Load(rid, prority, handler);
+    return {};
+}
+
+void QXLABSLoader::OnRecord(const std::shared_ptr<Request>& request,
+                            const std::shared_ptr<ABSTaskItem4>& record) {
+    // No record, or a scene object asked of a bundle that holds no template: the caller hears of
+    // the failure rather than waiting for ever.
+    if (!record) {
+        QXUtility::DoCallback(request->onLoaded, engine::Ref<engine::Object>(), true);
+        return;
+    }
+    if (*request->type == typeid(engine::GameObject)) {
+        if (!record->mainObject().As<engine::GameObject>()) {
+            QXUtility::DoCallback(request->onLoaded, engine::Ref<engine::Object>(), true);
+            return;
+        }
+        ABSTaskItem4::OnInstantiated made([request](engine::Ref<engine::GameObject> go,
+                                                    bool error) {
+            Deliver(request, !error && go ? engine::Ref<engine::Object>(go) : nullptr, go, error);
+        });
+        record->Instantiate(request->position, request->rotation, request->parent.Get(), made, 0,
+                            request->isWorldSpace);
+        return;
+    }
+    auto result = record->Require(request->user, *request->type);
+    QXUtility::DoCallback(request->onLoaded, result, false);
+}
+
+void QXLABSLoader::Deliver(const std::shared_ptr<Request>& request,
+                           engine::Ref<engine::Object> result, engine::Ref<engine::GameObject> made,
+                           bool error) {
+    if (!QXUtility::IsValid(request->onLoaded)) return;
+    // A receiver destroyed meanwhile: the object just handed over has nobody and goes at once.
+    try {
+        request->onLoaded(std::move(result), error);
+    } catch (const engine::MissingObjectError&) {
+        if (!error) engine::DestroyImmediate(engine::Ref<engine::Object>(made));
+    } catch (const NullReferenceException&) {
+        if (!error) engine::DestroyImmediate(engine::Ref<engine::Object>(made));
+    }
+}
+
+template <>
+std::shared_ptr<const engine::Template> QXResourceLoader::LoadResource(std::string_view path) {
+    auto text = engine::Resources::LoadTextAsset(path);
+    if (!text) return nullptr;
+    try {
+        return engine::Template::Parse(text->text(), std::string(path));
+    } catch (const engine::TemplateError& e) {
+        XLogger::LogException(e, "QXResourceLoader");
+        return nullptr;
+    }
+}
+
+}  // namespace qx
