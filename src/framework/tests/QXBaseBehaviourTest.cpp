@@ -13,8 +13,8 @@
 #include "framework/QXSettingHelper.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
-#include "framework/tests/LogCapture.h"
 #include "rx/Disposable.h"
+#include "testing/LogCapture.h"
 
 namespace qx {
 namespace {

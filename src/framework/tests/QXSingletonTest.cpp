@@ -12,7 +12,7 @@
 #include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
 #include "framework/tests/ConsoleCapture.h"
-#include "framework/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 namespace qx {
 namespace {

@@ -11,7 +11,7 @@
 #include "framework/XDispatcher.h"
 #include "framework/XTask.h"
 #include "framework/XThreadPool.h"
-#include "framework/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "testing/Waits.h"
 
 namespace qx {

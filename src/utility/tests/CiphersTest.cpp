@@ -4,17 +4,17 @@
 #include <regex>
 #include <sstream>
 
-#include "LogCapture.h"
 #include "TestSupport.h"
 #include "base/Exception.h"
 #include "base/Utf16.h"
+#include "testing/LogCapture.h"
 #include "utility/Base64.h"
 #include "utility/QXCiphers.h"
 
 namespace qx::utility {
 namespace {
 
-using test::LogCapture;
+using qx::testing::LogCapture;
 using test::TempDir;
 
 std::string Hex(const std::string& bytes) {

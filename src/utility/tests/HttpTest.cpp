@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "LogCapture.h"
 #include "TestSupport.h"
 #include "base/Exception.h"
+#include "testing/LogCapture.h"
 #include "testing/Waits.h"
 #include "utility/QXHttpHelperV2.h"
 
@@ -440,7 +440,7 @@ TEST_F(HttpTest, ATransferTheLibraryCannotSetUpFailsOverAndIsReportedOnce) {
         Failing() { failTransferSetUp = true; }
         ~Failing() { failTransferSetUp = false; }
     } failing;
-    test::LogCapture logs;
+    qx::testing::LogCapture logs;
     Reports r;
     EXPECT_NO_THROW(
         QXHttpHelperV2::DoGet({server_.Url("/ok"), server_.Url("/ok")},

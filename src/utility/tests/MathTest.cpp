@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "LogCapture.h"
+#include "testing/LogCapture.h"
 #include "utility/QXMath.h"
 #include "utility/QXStopWatcher.h"
 
@@ -59,7 +59,7 @@ TEST(BezierCurve, RotationFormsUseForwardTangents) {
 }
 
 TEST(StopWatcher, OffByDefaultAndLogsWhenOn) {
-    test::LogCapture logs;
+    qx::testing::LogCapture logs;
     StopWatcher::Start("load");
     EXPECT_EQ(StopWatcher::Stop("load", "loading"), 0);
     StopWatcher::Watch([] {}, "watched");

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "LogCapture.h"
 #include "TestSupport.h"
+#include "testing/LogCapture.h"
 #include "utility/QXSerialize.h"
 #include "utilitytest/SerialBag.h"
 #include "utilitytest/SerialItem.h"
@@ -12,7 +12,7 @@ namespace qx::utility {
 namespace {
 
 using nlohmann::ordered_json;
-using test::LogCapture;
+using qx::testing::LogCapture;
 using test::TempDir;
 
 struct Settings {

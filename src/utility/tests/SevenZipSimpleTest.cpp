@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "LogCapture.h"
 #include "TestSupport.h"
+#include "testing/LogCapture.h"
 #include "utility/QXSevenZipSimple.h"
 
 namespace qx::utility {
 namespace {
 
-using test::LogCapture;
+using qx::testing::LogCapture;
 using test::ReadText;
 using test::TempDir;
 using test::WriteText;

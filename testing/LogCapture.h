@@ -1,5 +1,6 @@
 #pragma once
-// Collects what reaches the logger while it lives; any thread may log meanwhile.
+// Collects what reaches the framework logger while it lives; any thread may log meanwhile.
+// Header-only, for the tests of modules that link the framework.
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,16 @@ class LogCapture {
     std::vector<XLogger::Message> Messages() const {
         std::lock_guard lock(sink_->m);
         return sink_->messages;
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : Messages()) texts.push_back(m.text);
+        return texts;
+    }
+    bool Contains(const std::string& part) const {
+        for (const auto& t : Texts())
+            if (t.find(part) != std::string::npos) return true;
+        return false;
     }
     // The texts of the logged exceptions' own messages, in order.
     std::vector<std::string> Exceptions() const {
