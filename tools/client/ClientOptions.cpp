@@ -122,6 +122,9 @@ Options ParseCommandLine(int argc, const char* const* argv) {
         } else if (auto settings = value("--settings")) {
             if (settings->empty()) throw UsageError("--settings needs a file name");
             options.settingsFile = *settings;
+        } else if (auto content = value("--content")) {
+            if (content->empty()) throw UsageError("--content needs a folder");
+            options.contentDir = *content;
         } else {
             throw UsageError("unknown argument '" + arg + "'");
         }
@@ -180,9 +183,16 @@ std::string DefaultSettingsPath() {
         .string();
 }
 
+std::string DefaultDownloadRoot() {
+    return (std::filesystem::path(engine::Application::persistentDataPath()) / "downloads")
+        .string();
+}
+
+std::string DefaultContentDir() { return QX_CLIENT_CONTENT_DIR; }
+
 std::string Usage() {
     const std::string port = std::to_string(kDefaultLoginPort);
-    return "usage: qx_client [--login HOST:PORT]... [--settings FILE]\n"
+    return "usage: qx_client [--login HOST:PORT]... [--settings FILE] [--content DIR]\n"
            "\n"
            "Logs in to the login server, moves to the game server its answer names and enters\n"
            "the game there.\n"
@@ -198,17 +208,25 @@ std::string Usage() {
            ",\n"
            "                     read when it exists; the folder is $QX_USER_DATA_DIR, else\n"
            "                     $HOME/.local/share/qx-client).\n"
+           "  --content DIR      the built-in content: the table files and their index\n"
+           "                     Configure/thrift/VersionItemList (default: " +
+           DefaultContentDir() +
+           ").\n"
            "  --help             this text.\n"
            "\n"
            "The settings file holds lines of key = value; # starts a comment. Its one key:\n"
            "  login = HOST:PORT[, HOST:PORT...]\n"
            "\n"
+           "The tables are read through the table index: a table downloaded under " +
+           DefaultDownloadRoot() +
+           "\n"
+           "wins over the built-in one; each table read is printed with where it came from.\n"
            "The login addresses come from --login, else from the settings file, else from the\n"
-           "embedded URL table (" +
+           "URL table (built in: " +
            std::string(kDefaultLoginHost) + ":" + port +
            ", where qx_devserver listens by default).\n"
            "Exit status: 0 when the game is entered, 1 when the login does not complete, 2 on\n"
-           "bad arguments or settings.\n";
+           "bad arguments or settings, or a content folder without the table index.\n";
 }
 
 }  // namespace qx::client

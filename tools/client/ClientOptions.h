@@ -1,5 +1,6 @@
 #pragma once
-// The client's command line and its settings file: where the login server is.
+// The client's command line and its settings file: where the login server is, where the built-in
+// content lies.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,7 @@ struct Options {
     bool help = false;
     std::vector<Endpoint> login;              // every --login, in order
     std::optional<std::string> settingsFile;  // --settings
+    std::optional<std::string> contentDir;    // --content
 };
 
 // Throws UsageError.
@@ -46,6 +48,10 @@ Settings ReadSettingsFile(const std::string& path, bool mustExist);
 
 // <user data folder>/client.conf.
 std::string DefaultSettingsPath();
+// <user data folder>/downloads: the root of every downloaded table.
+std::string DefaultDownloadRoot();
+// The content folder of the build tree this client was built in.
+std::string DefaultContentDir();
 
 std::string Usage();
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where the client's embedded URL table sends the login when nothing else is given: the dev login
-// server on loopback. qx_devserver listens there by default.
+// Where the client's built-in URL table (content/tables/QXURLItemList.json) sends the login when
+// nothing else is given: the dev login server on loopback. qx_devserver listens there by default.
 #include <cstdint>
 
 namespace qx::client {

@@ -1,24 +1,31 @@
-// The client's main job until the start-up entry lands: takes the login server from the URL table
-// in use (or from --login, or the settings file), runs the real transport through the login road
-// (login server, then the game server the login answer names), prints the exchange and exits.
+// The client's main job until the start-up entry lands: reads its tables through the version
+// manager (the built-in content folder, a downloaded table first), takes the login server from the
+// URL table in use (or from --login, or the settings file), runs the real transport through the
+// login road (login server, then the game server the login answer names), prints the exchange and
+// exits.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "app/PlaySetting.h"
+#include "app/QXLConst.h"
 #include "base/StaticReset.h"
+#include "data/DownloadPaths.h"
 #include "data/IThriftDataLoad.h"
+#include "data/QXLocalizationMgr.h"
+#include "engine/Application.h"
+#include "engine/Resources.h"
 #include "framework/QXServices.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
-#include "netrecords/QXURLItemList.h"
-#include "netrecords/ResponseItem.h"
-#include "netrecords/ResponseItemList.h"
 #include "network/FrameCodec.h"
 #include "network/NetHost.h"
 #include "network/NetMgr.h"
@@ -32,7 +39,7 @@
 #include "protocol/QX8_EnterGameResponse.h"
 #include "thrift/RecordInfo.h"
 #include "tools/client/ClientOptions.h"
-#include "tools/client/DefaultLogin.h"
+#include "update/VersionManager.h"
 
 namespace {
 
@@ -68,34 +75,81 @@ std::shared_ptr<msg::QXURL> SocketURL(AddressList addresses) {
     return url;
 }
 
-// The URL table the client ships with: one endpoint set, the dev servers on loopback.
-std::shared_ptr<msg::QXURLItemList> EmbeddedURLTable() {
-    constexpr int32_t kSetId = 200;
-    const Endpoint login{qx::client::kDefaultLoginHost, qx::client::kDefaultLoginPort};
-    auto appInfo = std::make_shared<msg::QXURL>("http://{0}/app-info");
-    appInfo->set_Address(std::make_shared<AddressList>(
-        AddressList{std::make_shared<msg::QXAddress>(qx::client::kDefaultLoginHost)}));
-    auto set = std::make_shared<msg::QXURLItem>(kSetId, appInfo, SocketURL({Address(login)}));
-    auto items = std::make_shared<qx::OrderedMap<int32_t, std::shared_ptr<msg::QXURLItem>>>();
-    items->insert_or_assign(kSetId, set);
-    auto table = std::make_shared<msg::QXURLItemList>(items);
-    table->set_DefaultId(kSetId);
-    return table;
+namespace fs = std::filesystem;
+
+// Whether the path, its links followed, lies inside the root.
+bool Contained(const std::string& root, const fs::path& path) {
+    std::error_code ec;
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) return false;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto p = real.begin();
+    for (auto r = realRoot.begin(); r != realRoot.end(); ++r, ++p)
+        if (p == real.end() || *p != *r) return false;
+    return true;
 }
 
-// The table-loading service of this run: the embedded URL table, and no other table.
-class EmbeddedTables final : public qx::IThriftDataLoad {
+// The downloaded file the version manager takes for a listed table: the language's copy, else the
+// plain one, under the download root; none when downloads are not read or there is none.
+std::optional<fs::path> DownloadedFile(const std::string& localPath) {
+    if (localPath.empty() ||
+        !(qx::PlaySetting::IsRuntimeMode() || qx::PlaySetting::IsPublisherTestMode()))
+        return std::nullopt;
+    const std::string& root = qx::QXLConst::DownloadRootPath();
+    for (const std::string& relative :
+         {qx::QXLocalizationMgr::Localization() + "/" + localPath, localPath}) {
+        auto joined = qx::data::JoinInsideRoot(root, relative);
+        std::error_code ec;
+        if (joined && fs::is_regular_file(*joined, ec) && Contained(root, *joined))
+            return fs::path(*joined);
+    }
+    return std::nullopt;
+}
+
+// Where a table came from, as printed: the downloaded file, or the built-in content folder.
+std::string Origin(const std::optional<fs::path>& downloaded) {
+    return downloaded ? "downloaded (" + downloaded->string() + ")"
+                      : "built-in (" + engine::Application::assetsPath() + ")";
+}
+
+// The table-loading service of this run: the version manager's, printing each table the first
+// time it is read and where it came from.
+class TableTrail final : public qx::IThriftDataLoad {
   public:
-    std::shared_ptr<qx::thrift::Record> OnLoadThrfitData(const std::string& name,
-                                                         const qx::thrift::RecordInfo&) override {
-        if (name == std::string(msg::QXURLItemList::Info().name)) return EmbeddedURLTable();
-        return nullptr;
+    explicit TableTrail(std::shared_ptr<qx::VersionManager> tables) : tables_(std::move(tables)) {}
+
+    std::shared_ptr<qx::thrift::Record> OnLoadThrfitData(
+        const std::string& name, const qx::thrift::RecordInfo& type) override {
+        auto root = tables_->OnLoadThrfitData(name, type);
+        Report(name, root != nullptr);
+        return root;
     }
     void OnLoadThrfitDataAsync(const std::string& name, const qx::thrift::RecordInfo& type,
                                Completion completion) override {
         auto root = OnLoadThrfitData(name, type);
         if (completion) completion(std::move(root));
     }
+
+    // Prints the table once: its name and where it came from, or that it was not found.
+    void Report(const std::string& name, bool loaded) {
+        std::lock_guard lock(mutex_);
+        if (!reported_.insert(name).second) return;
+        std::optional<fs::path> downloaded;
+        // A table the index does not list is only ever built in.
+        if (auto item = tables_->GetItem(name))
+            downloaded = DownloadedFile(item->get_LocalPath().value_or(std::string()));
+        if (loaded)
+            std::printf("table %s: %s\n", name.c_str(), Origin(downloaded).c_str());
+        else
+            std::printf("table %s: not found\n", name.c_str());
+        std::fflush(stdout);
+    }
+
+  private:
+    std::shared_ptr<qx::VersionManager> tables_;
+    std::mutex mutex_;
+    std::set<std::string> reported_;
 };
 
 std::string AddressText(const msg::QXAddress& address) {
@@ -103,18 +157,6 @@ std::string AddressText(const msg::QXAddress& address) {
     const int port = address.get_Port();
     const std::string host = ip.find(':') != std::string::npos ? "[" + ip + "]" : ip;
     return port != 0 ? host + ":" + std::to_string(port) : host;
-}
-
-// The response types this run decodes, each from its record class.
-void UseResponseTypes() {
-    auto items = std::make_shared<qx::OrderedMap<int16_t, std::shared_ptr<msg::ResponseItem>>>();
-    for (const qx::thrift::RecordInfo* info :
-         {&msg::AccountResponse::Info(), &msg::LoginResponse::Info(),
-          &msg::QX8_EnterGameResponse::Info()}) {
-        const auto id = static_cast<int16_t>(info->typeId);
-        items->insert_or_assign(id, std::make_shared<msg::ResponseItem>(id, info->fullName));
-    }
-    qx::ResponseProtocolManager::Instance().SetData(std::make_shared<msg::ResponseItemList>(items));
 }
 
 void PrintSent(const uint8_t* data, size_t size) {
@@ -135,7 +177,6 @@ int16_t TypeOf(const qx::thrift::RecordInfo& info) { return static_cast<int16_t>
 
 // Runs the login road against the login URL; answers whether the game was entered.
 bool RunLoginRoad(const std::shared_ptr<const msg::QXURL>& loginURL) {
-    UseResponseTypes();
     auto host = std::make_shared<RunHost>();
     qx::NetHost::Set(host);
     auto& net = qx::NetMgr::Instance();
@@ -203,6 +244,38 @@ bool RunLoginRoad(const std::shared_ptr<const msg::QXURL>& loginURL) {
     return entered;
 }
 
+// Points the built-in assets at the content folder and the download root under the user's data
+// folder, and makes the version manager the table-loading service. Throws UsageError when the
+// folder holds no table index.
+std::shared_ptr<TableTrail> UseContent(const std::string& contentDir) {
+    std::error_code ec;
+    engine::Application::SetAssetsPath(contentDir);
+    if (!fs::is_directory(contentDir, ec) ||
+        !engine::Resources::Exists(qx::VersionManager::Inner_Index_Path))
+        throw qx::client::UsageError(
+            "the content folder '" + contentDir + "' holds no table index " +
+            qx::VersionManager::Inner_Index_Path +
+            ".bytes; build the target qx_content or name a built content folder with --content");
+    qx::QXLConst::SetDownloadRootPath(qx::client::DefaultDownloadRoot());
+    qx::VersionManager::Install();
+    auto trail = std::make_shared<TableTrail>(qx::VersionManager::InstancePtr());
+    qx::QXServices::Instance().Regist<qx::IThriftDataLoad>(trail);
+
+    auto& tables = qx::VersionManager::Instance();
+    std::optional<std::string> version;
+    try {
+        version = tables.Version();
+    } catch (const std::exception& e) {
+        throw qx::client::UsageError("the table index in '" + contentDir +
+                                     "' does not read: " + e.what());
+    }
+    std::printf("table index VersionItemList %s, %zu table(s): %s\n",
+                version.value_or("(no version)").c_str(), tables._List()->size(),
+                Origin(DownloadedFile(qx::VersionManager::Local_Index_Path)).c_str());
+    std::fflush(stdout);
+    return trail;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +283,7 @@ int main(int argc, char** argv) {
     client::Options options;
     std::optional<std::vector<Endpoint>> fromSettings;
     std::string settingsPath;
+    std::shared_ptr<TableTrail> trail;
     try {
         options = client::ParseCommandLine(argc, argv);
         if (options.help) {
@@ -219,13 +293,13 @@ int main(int argc, char** argv) {
         settingsPath = options.settingsFile.value_or(client::DefaultSettingsPath());
         fromSettings =
             client::ReadSettingsFile(settingsPath, options.settingsFile.has_value()).login;
+        trail = UseContent(options.contentDir.value_or(client::DefaultContentDir()));
     } catch (const client::UsageError& e) {
         std::fprintf(stderr, "qx_client: %s\nTry 'qx_client --help'.\n", e.what());
+        qx::ResetAllStatics();
         return 2;
     }
 
-    // Until the start-up brings its table files, the URL table is the client's embedded one.
-    qx::QXServices::Instance().Regist<qx::IThriftDataLoad>(std::make_shared<EmbeddedTables>());
     // The command line wins over the settings file, which wins over the table.
     const std::vector<Endpoint>* chosen = nullptr;
     std::string source;
@@ -244,9 +318,11 @@ int main(int argc, char** argv) {
     std::shared_ptr<msg::QXURL> login;
     try {
         auto& urls = qx::URLMgr::Instance();
+        // The URL table is read even when an override names the login server.
+        const auto current = urls.Current();
         login = urls.LoginURL();
-        if (!chosen && urls.Current())
-            source = "the URL table's endpoint set " + std::to_string(urls.Current()->get_Id());
+        if (!chosen && current)
+            source = "the URL table's endpoint set " + std::to_string(current->get_Id());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qx_client: the URL table does not load: %s\n", e.what());
     }
@@ -262,7 +338,18 @@ int main(int argc, char** argv) {
     std::printf("login server: %s (from %s)\n", list.c_str(), source.c_str());
     std::fflush(stdout);
 
+    // The response types come from their table, read through the version manager.
+    auto& responses = qx::ResponseProtocolManager::Instance();
+    responses.Load();
+    trail->Report("ResponseItemList", responses.Data() != nullptr);
+    if (!responses.Data()) {
+        std::fprintf(stderr, "qx_client: the response-type table does not load\n");
+        qx::ResetAllStatics();
+        return 1;
+    }
+
     const bool entered = RunLoginRoad(login);
+    trail.reset();
     // Ends the transport's threads and frees every singleton before exit.
     qx::ResetAllStatics();
     if (!entered) {

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The client and the dev server as separate processes: the login road completes over loopback
-# with the login addresses from --login or from the settings file, the command line winning; bad
-# addresses, options and settings are refused with status 2.
-# Usage: login_road.sh QX_CLIENT QX_DEVSERVER
+# with the login addresses from --login, from the settings file or from the URL table, the command
+# line winning; tables are read built in, or downloaded where a downloaded one exists; bad
+# addresses, options, settings and content folders are refused with status 2.
+# Usage: login_road.sh QX_CLIENT QX_DEVSERVER QX_CONTENTBUILD CONTENT_SOURCE
 set -uo pipefail
 client="$1"
 devserver="$2"
+contentbuild="$3"
+content_source="$4"
 work="$(mktemp -d)"
 server=""
 cleanup() {
@@ -73,6 +76,31 @@ grep -q "login server: 127.0.0.1:$port (from --login)" "$work/client.out" ||
     fail "--login: the address in use is not the one given"
 grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
     fail "--login: the client did not move to the game server the login answer names"
+# Without downloads every table is the built-in one.
+for table in "index VersionItemList .*" QXURLItemList ResponseItemList; do
+    grep -q "^table $table: built-in (" "$work/client.out" ||
+        fail "--login: no line saying the table $table was read built in"
+done
+
+# A downloaded URL table naming the dev server's port wins over the built-in one; the response
+# types, which the downloaded index does not list, stay built in.
+mkdir -p "$work/downloaded/tables"
+cp "$content_source/content.json" "$work/downloaded/"
+sed "s/\"port\": 41700/\"port\": $port/" "$content_source/tables/QXURLItemList.json" \
+    >"$work/downloaded/tables/QXURLItemList.json"
+"$contentbuild" --content "$work/downloaded" --out "$QX_USER_DATA_DIR/downloads" >/dev/null ||
+    fail "the downloaded tables could not be built"
+expect_road "a downloaded URL table"
+grep -q "login server: 127.0.0.1:$port (from the URL table's endpoint set 200)" "$work/client.out" ||
+    fail "downloaded URL table: the login address is not the downloaded table's"
+downloaded="$QX_USER_DATA_DIR/downloads/Configure/thrift"
+grep -q "^table index VersionItemList .*: downloaded ($downloaded/VersionItemList.bytes)" \
+    "$work/client.out" || fail "downloaded URL table: the index was not read from the downloads"
+grep -q "^table QXURLItemList: downloaded ($downloaded/QXURLItemList.bytes)" "$work/client.out" ||
+    fail "downloaded URL table: no line saying the URL table was downloaded"
+grep -q "^table ResponseItemList: built-in (" "$work/client.out" ||
+    fail "downloaded URL table: the response types were not read built in"
+rm -rf "$QX_USER_DATA_DIR/downloads"
 
 # Port 1 on loopback has no listener. A list in the settings file of the user's data folder:
 # kept in order, and the transport reaches the login server through it.
@@ -122,6 +150,7 @@ printf 'server = 127.0.0.1:%s\n' "$port" >"$work/unknown-key.conf"
 printf 'login = 127.0.0.1:%s,,127.0.0.1:1\n' "$port" >"$work/empty-entry.conf"
 printf 'login = 127.0.0.1:1\nlogin = 127.0.0.1:2\n' >"$work/twice.conf"
 printf 'login 127.0.0.1:1\n' >"$work/no-equals.conf"
+mkdir -p "$work/empty"
 # Each row: arguments that must be refused (fields split by spaces), and a word of the message.
 while IFS='|' read -r args word; do
     read -ra argv <<<"$args"
@@ -139,6 +168,9 @@ done <<EOF
 --settings $work/empty-entry.conf|empty entry
 --settings $work/twice.conf|twice
 --settings $work/no-equals.conf|key = value
+--content|needs a value
+--content $work/empty|holds no table index
+--content $work/no-such-folder|holds no table index
 EOF
 
 # A bad settings file in the user's data folder is refused too, not skipped.
