@@ -5,35 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSingletons.h"
 #include "base/StaticReset.h"
 #include "framework/ISingleton.h"
 #include "framework/QXSingletonHelper.h"
 
 namespace {
 
-class Ticker final : public qx::ISingleton, public qx::ISingletonUpdate {
-  public:
-    void OnSingletonInit() override {}
-    void OnSingletonReset() override {}
-    void OnSingletonRelease() override {}
-    void OnSingletonDispose() override {}
-    void OnSingletonUpdate(float deltaTime) override { total_ += deltaTime; }
-    engine::Ref<engine::GameObject> sceneObject() const override { return object_; }
-    void set_sceneObject(engine::Ref<engine::GameObject> value) override { object_ = value; }
-
-  private:
-    float total_ = 0;
-    engine::Ref<engine::GameObject> object_;
-};
-
-// Plain singletons without the update hook stand between the updatable ones, as in the client.
-class Plain final : public qx::ISingleton {
-  public:
-    void OnSingletonInit() override {}
-    void OnSingletonReset() override {}
-    void OnSingletonRelease() override {}
-    void OnSingletonDispose() override {}
-};
+using qx::bench::Plain;
+using qx::bench::Ticker;
 
 // Argument: singletons registered, half of them updatable. Items are singletons walked.
 void BM_SingletonWalk(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSingletons.h"
 #include "base/StaticReset.h"
 #include "engine/Loop.h"
 #include "framework/ISingleton.h"
@@ -24,32 +25,12 @@ namespace {
 constexpr float kDelta = 1.0f / 30;
 constexpr int16_t kResponseType = 4;
 
-class Ticker final : public qx::ISingleton, public qx::ISingletonUpdate {
-  public:
-    void OnSingletonInit() override {}
-    void OnSingletonReset() override {}
-    void OnSingletonRelease() override {}
-    void OnSingletonDispose() override {}
-    void OnSingletonUpdate(float deltaTime) override { total_ += deltaTime; }
-    engine::Ref<engine::GameObject> sceneObject() const override { return object_; }
-    void set_sceneObject(engine::Ref<engine::GameObject> value) override { object_ = value; }
-
-  private:
-    float total_ = 0;
-    engine::Ref<engine::GameObject> object_;
-};
-
-class Plain final : public qx::ISingleton {
-  public:
-    void OnSingletonInit() override {}
-    void OnSingletonReset() override {}
-    void OnSingletonRelease() override {}
-    void OnSingletonDispose() override {}
-};
+using qx::bench::Plain;
+using qx::bench::Ticker;
 
 class CountingParser final : public qx::IResponseParser {
   public:
-    void OnParseResponse(qx::ResponseWrapper& rw) override { count += rw.response != nullptr; }
+    void OnParseResponse(const qx::ResponseWrapper& rw) override { count += rw.response != nullptr; }
     int64_t count = 0;
 };
 
