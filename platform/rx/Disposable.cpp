@@ -13,9 +13,9 @@ DisposablePtr Disposable::Empty() { return std::make_shared<Disposable>(nullptr)
 void Disposable::Dispose() {
     std::function<void()> action;
     {
-        std::lock_guard lock(m_sync);
-        if (m_disposed.exchange(true)) return;
-        action.swap(m_onDispose);
+        std::lock_guard lock(sync_);
+        if (disposed_.exchange(true)) return;
+        action.swap(onDispose_);
     }
     if (action) action();
 }
@@ -23,9 +23,9 @@ void Disposable::Dispose() {
 void CompositeDisposable::Add(DisposablePtr item) {
     if (!item) return;
     {
-        std::lock_guard lock(m_sync);
-        if (!m_disposed) {
-            m_items.push_back(std::move(item));
+        std::lock_guard lock(sync_);
+        if (!disposed_) {
+            items_.push_back(std::move(item));
             return;
         }
     }
@@ -33,43 +33,43 @@ void CompositeDisposable::Add(DisposablePtr item) {
 }
 
 bool CompositeDisposable::Remove(const DisposablePtr& item) {
-    std::lock_guard lock(m_sync);
-    auto it = std::find(m_items.begin(), m_items.end(), item);
-    if (it == m_items.end()) return false;
-    m_items.erase(it);
+    std::lock_guard lock(sync_);
+    auto it = std::find(items_.begin(), items_.end(), item);
+    if (it == items_.end()) return false;
+    items_.erase(it);
     return true;
 }
 
 void CompositeDisposable::Dispose() {
     std::vector<DisposablePtr> items;
     {
-        std::lock_guard lock(m_sync);
-        if (m_disposed.exchange(true)) return;
-        items.swap(m_items);
+        std::lock_guard lock(sync_);
+        if (disposed_.exchange(true)) return;
+        items.swap(items_);
     }
     for (auto& item : items) item->Dispose();
 }
 
 std::size_t CompositeDisposable::Count() const {
-    std::lock_guard lock(m_sync);
-    return m_items.size();
+    std::lock_guard lock(sync_);
+    return items_.size();
 }
 
 DisposablePtr SerialDisposable::Get() const {
-    std::lock_guard lock(m_sync);
-    return m_current;
+    std::lock_guard lock(sync_);
+    return current_;
 }
 
 void SerialDisposable::Set(DisposablePtr item) {
     DisposablePtr previous;
     bool disposeNew = false;
     {
-        std::lock_guard lock(m_sync);
-        if (m_disposed) {
+        std::lock_guard lock(sync_);
+        if (disposed_) {
             disposeNew = true;
         } else {
-            previous = std::move(m_current);
-            m_current = item;
+            previous = std::move(current_);
+            current_ = item;
         }
     }
     if (previous) previous->Dispose();
@@ -79,9 +79,9 @@ void SerialDisposable::Set(DisposablePtr item) {
 void SerialDisposable::Dispose() {
     DisposablePtr current;
     {
-        std::lock_guard lock(m_sync);
-        if (m_disposed.exchange(true)) return;
-        current = std::move(m_current);
+        std::lock_guard lock(sync_);
+        if (disposed_.exchange(true)) return;
+        current = std::move(current_);
     }
     if (current) current->Dispose();
 }

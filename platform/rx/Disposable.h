@@ -25,14 +25,14 @@ class Disposable : public IDisposable {
     // A handle with nothing behind it, already usable as "no subscription".
     static DisposablePtr Empty();
 
-    explicit Disposable(std::function<void()> onDispose) : m_onDispose(std::move(onDispose)) {}
+    explicit Disposable(std::function<void()> onDispose) : onDispose_(std::move(onDispose)) {}
     void Dispose() override;
-    bool IsDisposed() const override { return m_disposed; }
+    bool IsDisposed() const override { return disposed_; }
 
   private:
-    std::atomic<bool> m_disposed{false};
-    std::function<void()> m_onDispose;
-    std::mutex m_sync;
+    std::atomic<bool> disposed_{false};
+    std::function<void()> onDispose_;
+    std::mutex sync_;
 };
 
 // A group disposed together, in the order added. A handle added after disposal is disposed at once.
@@ -41,13 +41,13 @@ class CompositeDisposable : public IDisposable {
     void Add(DisposablePtr item);
     bool Remove(const DisposablePtr& item);
     void Dispose() override;
-    bool IsDisposed() const override { return m_disposed; }
+    bool IsDisposed() const override { return disposed_; }
     std::size_t Count() const;
 
   private:
-    mutable std::mutex m_sync;
-    std::atomic<bool> m_disposed{false};
-    std::vector<DisposablePtr> m_items;
+    mutable std::mutex sync_;
+    std::atomic<bool> disposed_{false};
+    std::vector<DisposablePtr> items_;
 };
 
 // Holds at most one handle: putting a handle in disposes the one held before; after disposal a
@@ -57,12 +57,12 @@ class SerialDisposable : public IDisposable {
     DisposablePtr Get() const;
     void Set(DisposablePtr item);
     void Dispose() override;
-    bool IsDisposed() const override { return m_disposed; }
+    bool IsDisposed() const override { return disposed_; }
 
   private:
-    mutable std::mutex m_sync;
-    std::atomic<bool> m_disposed{false};
-    DisposablePtr m_current;
+    mutable std::mutex sync_;
+    std::atomic<bool> disposed_{false};
+    DisposablePtr current_;
 };
 
 }  // namespace rx

@@ -62,14 +62,14 @@ class DoubleKeyUpdateManager : public IDoubleKeyUpdateManager<TVal, K1, K2> {
     virtual void Regist(Listener* listener, bool getValueNow = true) {
         if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) return;
         listeners.push_back(listener);
-        ++version;
+        ++version_;
         if (getValueNow) CallUpdateAll(listener);
     }
     virtual void Unregist(Listener* listener) {
         auto it = std::find(listeners.begin(), listeners.end(), listener);
         if (it == listeners.end()) return;
         listeners.erase(it);
-        ++version;
+        ++version_;
     }
     TVal GetByK1(const K1& key) const {
         auto it = k1Map.find(key);
@@ -203,19 +203,19 @@ class DoubleKeyUpdateManager : public IDoubleKeyUpdateManager<TVal, K1, K2> {
     // First registered first; a change of the list during the pass fails the next step.
     template <class F>
     void Pass(F&& call) {
-        const uint64_t start = version;
+        const uint64_t start = version_;
         for (std::size_t i = 0; i < listeners.size(); ++i) {
             Listener* l = listeners[i];
             if (!l)
                 throw NullReferenceException(
                     "Object reference not set to an instance of an object.");
             call(*l);
-            if (version != start)
+            if (version_ != start)
                 throw InvalidOperationException(
                     "Collection was modified; enumeration operation may not execute.");
         }
     }
-    uint64_t version = 0;
+    uint64_t version_ = 0;
 };
 
 // The singleton form; M derives from it and has a public parameterless constructor.

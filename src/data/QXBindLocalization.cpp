@@ -7,13 +7,13 @@ namespace qx {
 void QXBindLocalization::Awake() {
     if (id == 0 || !bindComp) return;
     QXLocalizationMgr::Instance().Regist(this, true);
-    registered = true;
+    registered_ = true;
 }
 
 void QXBindLocalization::OnDestroy() {
-    if (registered && QXLocalizationMgr::HasInstance())
+    if (registered_ && QXLocalizationMgr::HasInstance())
         QXLocalizationMgr::Instance().Unregist(this);
-    registered = false;
+    registered_ = false;
 }
 
 void QXBindLocalization::SetLocalization(const std::string& nativeName) {

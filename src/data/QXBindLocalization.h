@@ -39,7 +39,7 @@ class QXBindLocalization : public engine::Behaviour, public ILocalization {
     void OnDestroy() override;
 
   private:
-    bool registered = false;
+    bool registered_ = false;
 };
 
 }  // namespace qx

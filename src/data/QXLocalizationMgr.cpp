@@ -265,7 +265,7 @@ bool QXLocalizationMgr::TryGetText(int32_t bindId, std::string& text) const {
 }
 
 void QXLocalizationMgr::buildSqlliteQueue() {
-    std::lock_guard guard(dbLock);
+    std::lock_guard guard(dbLock_);
     if (sqlQueue) {
         sqlQueue->Close();
         sqlQueue.reset();
@@ -336,7 +336,7 @@ void QXLocalizationMgr::TryGetDBTextTransaction(std::vector<TransactionAction>& 
     // 2. One look-up per key; a failed one leaves its markers as they came.
     std::unordered_map<std::string, std::string> texts;
     {
-        std::lock_guard guard(dbLock);
+        std::lock_guard guard(dbLock_);
         for (const auto& key : keys) {
             std::string text;
             if (LookupKey(key, text) == Lookup::Failed) {
@@ -412,7 +412,7 @@ void QXLocalizationMgr::RunKeyed(const std::vector<std::pair<std::string, TextCa
         }
         targets.push_back(std::move(t));
     }
-    std::lock_guard guard(dbLock);
+    std::lock_guard guard(dbLock_);
     if (!sqlQueue) throw InvalidOperationException("No language database is open.");
     sqlQueue->Execute([&](SqliteConnection* connection) {
         SqliteConnectionExtensionBase::Transaction(

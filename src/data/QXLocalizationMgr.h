@@ -152,7 +152,7 @@ class QXLocalizationMgr : public QXSingleton<QXLocalizationMgr> {
     int32_t mLang = static_cast<int32_t>(SystemLanguage::Unknown);
     std::vector<ILocalization*> items;
     // Keeps a rebuild of the database and the look-ups of a batch apart.
-    std::mutex dbLock;
+    std::mutex dbLock_;
 };
 
 }  // namespace qx

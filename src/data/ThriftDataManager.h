@@ -121,13 +121,13 @@ class ThriftDataManager : public ISingleton {
         auto& loader = data::RequireTableLoader();
         const std::string name = _VersionName();
         _Data = loader.template OnLoadThrfitData<T>(name);
-        isLoaded = true;
+        isLoaded_ = true;
     }
     virtual void Unload() {
         _Data.reset();
-        isLoaded = false;
+        isLoaded_ = false;
     }
-    bool IsLoaded() const { return isLoaded; }
+    bool IsLoaded() const { return isLoaded_; }
 
     std::shared_ptr<T> _Data;
 
@@ -135,7 +135,7 @@ class ThriftDataManager : public ISingleton {
     std::string _versionName;
 
   private:
-    bool isLoaded = false;
+    bool isLoaded_ = false;
 };
 
 template <class T, class K, class N>
@@ -146,8 +146,8 @@ class ThriftListDataManager : public ThriftDataManager<T> {
 
     // Loads first when the list is missing.
     std::shared_ptr<List> _List() {
-        if (!list) this->Load();
-        return list;
+        if (!list_) this->Load();
+        return list_;
     }
     void Load() override {
         ThriftDataManager<T>::Load();
@@ -155,7 +155,7 @@ class ThriftListDataManager : public ThriftDataManager<T> {
     }
     // Empties the root's own list in place, so holders of it see it empty.
     void Unload() override {
-        data::ClearHeld(list);
+        data::ClearHeld(list_);
         ThriftDataManager<T>::Unload();
     }
     virtual bool IsMatch(const ItemPtr& item, const N& key) = 0;
@@ -169,7 +169,7 @@ class ThriftListDataManager : public ThriftDataManager<T> {
     virtual void DebugSelf() { data::DebugList(_List()); }
 
   protected:
-    std::shared_ptr<List> list;
+    std::shared_ptr<List> list_;
 };
 
 template <class T, class K, class P>
@@ -180,15 +180,15 @@ class ThrifDictDataManager : public ThriftDataManager<T> {
     static constexpr const char* S_DebugFormat_Dict = data::kDebugFormatDict;
 
     std::shared_ptr<Dict> _Dict() {
-        if (!dict) this->Load();
-        return dict;
+        if (!dict_) this->Load();
+        return dict_;
     }
     void Load() override {
         ThriftDataManager<T>::Load();
         LoadDict();
     }
     void Unload() override {
-        data::ClearHeld(dict);
+        data::ClearHeld(dict_);
         ThriftDataManager<T>::Unload();
     }
     virtual void LoadDict() {}
@@ -199,7 +199,7 @@ class ThrifDictDataManager : public ThriftDataManager<T> {
     virtual void DebugSelf() { data::DebugDict(_Dict(), typeid(*this)); }
 
   protected:
-    std::shared_ptr<Dict> dict;
+    std::shared_ptr<Dict> dict_;
 };
 
 // The singleton list form: items under the root's "Items", keyed by their "Id".
@@ -214,8 +214,8 @@ class DefaultThriftListDataManager : public ThriftListDataManager<T, K, N>,
     }
     // The root is required; an unset "Items" leaves the list missing.
     void LoadList() override {
-        this->list = data::ListProperty<K>(data::RequireRoot(this->_Data, this->_VersionName()),
-                                           data::kItemsField);
+        this->list_ = data::ListProperty<K>(data::RequireRoot(this->_Data, this->_VersionName()),
+                                            data::kItemsField);
     }
 };
 
@@ -224,8 +224,8 @@ class DefaultThriftDictDataManager : public ThrifDictDataManager<T, K, P>,
                                      public data::DefaultTable<M> {
   public:
     void LoadDict() override {
-        this->dict = data::MapProperty<P, K>(data::RequireRoot(this->_Data, this->_VersionName()),
-                                             data::kItemsField);
+        this->dict_ = data::MapProperty<P, K>(data::RequireRoot(this->_Data, this->_VersionName()),
+                                              data::kItemsField);
     }
 };
 

@@ -26,25 +26,25 @@ class DictionaryCache {
 
     DictionaryCache() = default;
     DictionaryCache(int capacity, int maxCapacity)
-        : m_capacity(capacity), m_maxCapacity(maxCapacity) {}
-    explicit DictionaryCache(Find findMethod) : m_find(std::move(findMethod)) {}
+        : capacity_(capacity), maxCapacity_(maxCapacity) {}
+    explicit DictionaryCache(Find findMethod) : find_(std::move(findMethod)) {}
 
-    int MaxCapacity() const { return m_maxCapacity; }
-    void SetMaxCapacity(int v) { m_maxCapacity = v; }
-    int Capacity() const { return m_capacity; }
-    void SetCapacity(int v) { m_capacity = v; }
+    int MaxCapacity() const { return maxCapacity_; }
+    void SetMaxCapacity(int v) { maxCapacity_ = v; }
+    int Capacity() const { return capacity_; }
+    void SetCapacity(int v) { capacity_ = v; }
     void SetFindMethod(Find f) {
-        std::lock_guard lock(m_findSync);
-        m_find = std::move(f);
+        std::lock_guard lock(findSync_);
+        find_ = std::move(f);
     }
-    int Count() const { return m_count; }
+    int Count() const { return count_; }
 
     // Every entry as (key, value); each one yielded counts as a visit.
     std::vector<std::pair<TKey, TValue>> Entries() {
-        std::shared_lock lock(m_sync);
+        std::shared_lock lock(sync_);
         std::vector<std::pair<TKey, TValue>> out;
-        out.reserve(m_cache.size());
-        for (auto& [k, item] : m_cache) out.emplace_back(k, item->Visit());
+        out.reserve(cache_.size());
+        for (auto& [k, item] : cache_) out.emplace_back(k, item->Visit());
         return out;
     }
 
@@ -53,8 +53,8 @@ class DictionaryCache {
         if (TryGetValue(key, value)) return value;
         Find find;
         {
-            std::lock_guard lock(m_findSync);
-            find = m_find;
+            std::lock_guard lock(findSync_);
+            find = find_;
         }
         if (!find) return TValue{};
         auto produced = find(key);
@@ -71,9 +71,9 @@ class DictionaryCache {
     }
 
     bool TryGetValue(const TKey& key, TValue& value) {
-        std::shared_lock lock(m_sync);
-        auto it = m_cache.find(key);
-        if (it == m_cache.end()) {
+        std::shared_lock lock(sync_);
+        auto it = cache_.find(key);
+        if (it == cache_.end()) {
             value = TValue{};
             return false;
         }
@@ -89,16 +89,16 @@ class DictionaryCache {
 
     bool TryAdd(const TKey& key, TValue value, bool updateIfExists, TValue& resultingValue) {
         {
-            std::unique_lock lock(m_sync);
-            auto it = m_cache.find(key);
-            if (it != m_cache.end()) {
+            std::unique_lock lock(sync_);
+            auto it = cache_.find(key);
+            if (it != cache_.end()) {
                 resultingValue = it->second->value;
                 if (updateIfExists) it->second->Set(std::move(value));
                 return false;
             }
-            m_cache.emplace(key, std::make_shared<CacheItem>(std::move(value)));
+            cache_.emplace(key, std::make_shared<CacheItem>(std::move(value)));
         }
-        ++m_count;
+        ++count_;
         TrimIfDue();
         resultingValue = TValue{};
         return true;
@@ -108,36 +108,36 @@ class DictionaryCache {
     TValue GetItem(const TKey& key, const Find& func) {
         TValue value{};
         if (TryGetValue(key, value)) return value;
-        std::lock_guard slow(m_itemSync);
+        std::lock_guard slow(itemSync_);
         if (TryGetValue(key, value)) return value;
         if (!func) return TValue{};
         auto produced = func(key);
         if (!produced) return TValue{};
         {
-            std::unique_lock lock(m_sync);
-            auto [it, added] = m_cache.emplace(key, std::make_shared<CacheItem>(*produced));
+            std::unique_lock lock(sync_);
+            auto [it, added] = cache_.emplace(key, std::make_shared<CacheItem>(*produced));
             if (!added) return it->second->Visit();  // an addition without this lock won the race
         }
-        ++m_count;
+        ++count_;
         return std::move(*produced);
     }
 
     bool Remove(const TKey& key) {
-        std::unique_lock lock(m_sync);
-        if (m_cache.erase(key) == 0) return false;
-        --m_count;
+        std::unique_lock lock(sync_);
+        if (cache_.erase(key) == 0) return false;
+        --count_;
         return true;
     }
 
     void Clear() {
-        std::unique_lock lock(m_sync);
-        m_cache.clear();
-        m_count = 0;
+        std::unique_lock lock(sync_);
+        cache_.clear();
+        count_ = 0;
     }
 
     bool ContainsKey(const TKey& key) const {
-        std::shared_lock lock(m_sync);
-        return m_cache.find(key) != m_cache.end();
+        std::shared_lock lock(sync_);
+        return cache_.find(key) != cache_.end();
     }
 
     void CopyTo(DictionaryCache& target) {
@@ -180,40 +180,40 @@ class DictionaryCache {
     };
 
     void TrimIfDue() {
-        const int maxCapacity = m_maxCapacity;
-        const int capacity = m_capacity;
-        if (!(maxCapacity >= 1 && m_count > maxCapacity && capacity >= 1 &&
+        const int maxCapacity = maxCapacity_;
+        const int capacity = capacity_;
+        if (!(maxCapacity >= 1 && count_ > maxCapacity && capacity >= 1 &&
               capacity < maxCapacity)) {
             return;
         }
-        std::lock_guard trim(m_trimSync);
-        if (m_count <= maxCapacity) return;  // another thread trimmed meanwhile
+        std::lock_guard trim(trimSync_);
+        if (count_ <= maxCapacity) return;  // another thread trimmed meanwhile
         std::vector<SortItem> sort;
         sort.reserve(static_cast<std::size_t>(maxCapacity) + 1);
         {
-            std::shared_lock lock(m_sync);
-            for (auto& [k, item] : m_cache) sort.push_back(SortItem{k, item->visitTime.load()});
+            std::shared_lock lock(sync_);
+            for (auto& [k, item] : cache_) sort.push_back(SortItem{k, item->visitTime.load()});
         }
         std::sort(sort.begin(), sort.end(),
                   [](const SortItem& a, const SortItem& b) { return a.visitTime < b.visitTime; });
         {
-            std::unique_lock lock(m_sync);
+            std::unique_lock lock(sync_);
             const std::size_t n = sort.size();
             const std::size_t keep = static_cast<std::size_t>(capacity);
-            for (std::size_t i = 0; n > keep && i < n - keep; ++i) m_cache.erase(sort[i].key);
-            m_count = static_cast<int>(m_cache.size());
+            for (std::size_t i = 0; n > keep && i < n - keep; ++i) cache_.erase(sort[i].key);
+            count_ = static_cast<int>(cache_.size());
         }
     }
 
-    std::atomic<int> m_capacity{2000};
-    std::atomic<int> m_maxCapacity{4000};
-    Find m_find;
-    mutable std::shared_mutex m_sync;
-    std::unordered_map<TKey, std::shared_ptr<CacheItem>, Hash, Eq> m_cache;
-    std::atomic<int> m_count{0};
-    std::mutex m_itemSync;
-    std::mutex m_findSync;
-    std::mutex m_trimSync;
+    std::atomic<int> capacity_{2000};
+    std::atomic<int> maxCapacity_{4000};
+    Find find_;
+    mutable std::shared_mutex sync_;
+    std::unordered_map<TKey, std::shared_ptr<CacheItem>, Hash, Eq> cache_;
+    std::atomic<int> count_{0};
+    std::mutex itemSync_;
+    std::mutex findSync_;
+    std::mutex trimSync_;
 };
 
 }  // namespace qx

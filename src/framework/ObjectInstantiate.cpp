@@ -28,14 +28,14 @@ void ObjectInstantiateAsyncHelper::Instantiate(const engine::Ref<engine::Object>
                                                engine::Quaternion rotation,
                                                engine::Transform* parent, int priority,
                                                bool isWorldSpace) {
-    std::lock_guard lock(tasksSync);
+    std::lock_guard lock(tasksSync_);
     tasks.push_back(InstantiateTask{templ, std::move(onComplete), position, rotation,
                                     engine::Ref<engine::Transform>(parent), priority,
                                     isWorldSpace});
 }
 
 std::size_t ObjectInstantiateAsyncHelper::Pending() const {
-    std::lock_guard lock(tasksSync);
+    std::lock_guard lock(tasksSync_);
     return tasks.size();
 }
 
@@ -45,7 +45,7 @@ void ObjectInstantiateAsyncHelper::OnSingletonUpdate(float deltaTime) {
     if (_delayTime >= 0) return;
     _delayTime = Delay;
     // The batch runs under the lock: a callback that queues again re-enters it on this thread.
-    std::lock_guard lock(tasksSync);
+    std::lock_guard lock(tasksSync_);
     for (int i = 0; i < Max && !tasks.empty(); ++i) {
         InstantiateTask task = std::move(tasks.front());
         tasks.pop_front();
@@ -58,7 +58,7 @@ void ObjectInstantiateAsyncHelper::OnSingletonUpdate(float deltaTime) {
 
 void ObjectInstantiateAsyncHelper::OnSingletonRelease() {
     {
-        std::lock_guard lock(tasksSync);
+        std::lock_guard lock(tasksSync_);
         tasks.clear();
     }
     QXSingletonUpdate<ObjectInstantiateAsyncHelper>::OnSingletonRelease();

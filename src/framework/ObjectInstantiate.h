@@ -64,7 +64,7 @@ class ObjectInstantiateAsyncHelper : public QXSingletonUpdate<ObjectInstantiateA
     void OnSingletonRelease() override;
 
   private:
-    mutable std::recursive_mutex tasksSync;
+    mutable std::recursive_mutex tasksSync_;
     std::deque<InstantiateTask> tasks;
     float _delayTime = 0;
 };

@@ -26,11 +26,11 @@ class ObjectPool {
         : m_ActionOnGet(std::move(actionOnGet)), m_ActionOnRelease(std::move(actionOnRelease)) {}
 
     std::shared_ptr<T> Get() {
-        std::lock_guard lock(m_Sync);
+        std::lock_guard lock(sync_);
         std::shared_ptr<T> element;
         if (m_Stack.empty()) {
             element = std::make_shared<T>();
-            ++m_CountAll;
+            ++countAll_;
         } else {
             element = std::move(m_Stack.back());
             m_Stack.pop_back();
@@ -41,7 +41,7 @@ class ObjectPool {
 
     void Release(std::shared_ptr<T> element) {
         if (!element) return;
-        std::lock_guard lock(m_Sync);
+        std::lock_guard lock(sync_);
         // Catches the commonest double release: the object given back last, given back again.
         if (!m_Stack.empty() && m_Stack.back() == element) {
             detail::LogPoolReleaseError(typeid(T).name());
@@ -52,24 +52,24 @@ class ObjectPool {
     }
 
     int countAll() const {
-        std::lock_guard lock(m_Sync);
-        return m_CountAll;
+        std::lock_guard lock(sync_);
+        return countAll_;
     }
     int countInactive() const {
-        std::lock_guard lock(m_Sync);
+        std::lock_guard lock(sync_);
         return static_cast<int>(m_Stack.size());
     }
     int countActive() const {
-        std::lock_guard lock(m_Sync);
-        return m_CountAll - static_cast<int>(m_Stack.size());
+        std::lock_guard lock(sync_);
+        return countAll_ - static_cast<int>(m_Stack.size());
     }
 
   private:
     std::vector<std::shared_ptr<T>> m_Stack;
     Action m_ActionOnGet;
     Action m_ActionOnRelease;
-    int m_CountAll = 0;
-    mutable std::recursive_mutex m_Sync;
+    int countAll_ = 0;
+    mutable std::recursive_mutex sync_;
 };
 
 }  // namespace core
@@ -89,7 +89,7 @@ class BasePool {
         std::shared_ptr<T> element;
         if (mStack.empty()) {
             element = std::make_shared<T>();
-            ++mCount;
+            ++count_;
         } else {
             element = std::move(mStack.back());
             mStack.pop_back();
@@ -104,13 +104,13 @@ class BasePool {
         mStack.push_back(std::move(element));
     }
 
-    int Count() const { return mCount; }
+    int Count() const { return count_; }
 
   private:
     std::vector<std::shared_ptr<T>> mStack;
     Action onGet;
     Action onRelease;
-    int mCount = 0;
+    int count_ = 0;
 };
 
 }  // namespace utility

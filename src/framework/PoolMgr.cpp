@@ -24,7 +24,7 @@ using engine::Vector3;
 QXPool::QXPool(int64_t id, int32_t rid, QXLResType resType, Ref<Transform> root, bool preload,
                int32_t preloadCount, int32_t capacity, int32_t maxCapacity, int32_t priority,
                float lifeTime)
-    : m_id(id),
+    : id_(id),
       _id(rid),
       _resType(resType),
       _priority(priority),
@@ -39,12 +39,12 @@ QXPool::QXPool(int64_t id, int32_t rid, QXLResType resType, Ref<Transform> root,
 }
 
 int32_t QXPool::BaseID() {
-    if (_id == 0) _id = QXLOp::GetBaseId(m_id);
+    if (_id == 0) _id = QXLOp::GetBaseId(id_);
     return _id;
 }
 
 QXLResType QXPool::ResType() {
-    if (_resType == QXLResType::None) _resType = QXLOp::GetResType(m_id);
+    if (_resType == QXLResType::None) _resType = QXLOp::GetResType(id_);
     return _resType;
 }
 
@@ -92,8 +92,8 @@ void QXPool::UpdateDeltaTime(float dt) {
         }
     }
     if (!_source) {
-        if (_retryTime > 0) _retryTime -= dt;
-        if (_retryTime <= 0) LoadSource(nullptr);
+        if (retryTime_ > 0) retryTime_ -= dt;
+        if (retryTime_ <= 0) LoadSource(nullptr);
         return;
     }
     if (cached_internal + link_sum + add_sum < _capacity) {
@@ -109,8 +109,8 @@ void QXPool::LoadSource(std::function<void(bool)> continuation) {
     if (continuation) onloadSource.push_back(std::move(continuation));
     // A template that arrived and was destroyed since is asked for again; otherwise callers
     // would wait for a load that never comes.
-    if (sourceDelivered && !_source) {
-        sourceDelivered = false;
+    if (sourceDelivered_ && !_source) {
+        sourceDelivered_ = false;
         isLoadingSource = false;
     }
     if (isLoadingSource) return;
@@ -128,13 +128,13 @@ void QXPool::LoadSource(std::function<void(bool)> continuation) {
                 // after a pause, so nothing waits for ever and nothing is made from a missing
                 // template.
                 self->isLoadingSource = false;
-                self->_retryTime = AddDelayTime;
-                XLogger::LogErrorFormat("Pool Error: Load Source Fail [{0}]", self->m_id);
+                self->retryTime_ = AddDelayTime;
+                XLogger::LogErrorFormat("Pool Error: Load Source Fail [{0}]", self->id_);
                 for (auto& c : waiting) c(false);
                 return;
             }
             self->_source = loaded;
-            self->sourceDelivered = true;
+            self->sourceDelivered_ = true;
             for (auto& c : waiting) c(true);
         });
     QXLoader::Load<GameObject>(BaseID(), ResType(), Vector3::zero(), Quaternion::identity(),
@@ -153,7 +153,7 @@ void QXPool::PreloadOne() {
             SceneObjectExtension::Show(go);
             TransformExtension::Default(Ref<Transform>(&go->transform()), self->_root, true);
             auto unit = UnitOf(go);
-            unit->SetPoolID(self->m_id);
+            unit->SetPoolID(self->id_);
             self->add_sum = std::max(0, self->add_sum - 1);
             self->Destroy(unit);
         }),
@@ -162,7 +162,7 @@ void QXPool::PreloadOne() {
 
 void QXPool::CreateClone(Vector3 position, Quaternion rotation, Ref<Transform> parent,
                          OnClone onComplete, bool isWorldSpace) {
-    const int64_t id = m_id;
+    const int64_t id = id_;
     ObjectInstantiateHelper::Instantiate(
         Ref<engine::Object>(_source),
         ObjectInstantiateHelper::OnComplete([=](Ref<engine::Object> made, bool error) {
@@ -192,7 +192,7 @@ bool QXPool::Instantiate(OnClone onClone, Vector3 position, Quaternion rotation,
                          bool isWorldSpace) {
     RefillLifeTime();
     _unload = false;
-    m_removeTag = false;
+    removeTag_ = false;
     while (!cache.empty()) {
         auto unit = cache.back();
         cache.pop_back();
@@ -254,7 +254,7 @@ void QXPool::Destroy(const Ref<IPoolUnit>& unit) {
     }
     RefillLifeTime();
     _unload = false;
-    m_removeTag = false;
+    removeTag_ = false;
     if (!unit) return;
     if (_maxCapacity >= 1 && static_cast<int>(cache.size()) >= _maxCapacity) {
         unit->PoolUnload();
@@ -290,7 +290,7 @@ void QXPool::ClearCache() {
     cached_internal = 0;
     link_sum = 0;
     add_sum = 0;
-    m_removeTag = true;
+    removeTag_ = true;
 }
 
 // ---- PoolMgr

@@ -27,16 +27,16 @@ class QXPool : public std::enable_shared_from_this<QXPool> {
            bool preload = true, int32_t preloadCount = 0, int32_t capacity = 0,
            int32_t maxCapacity = 0, int32_t priority = 0, float lifeTime = 0);
 
-    int64_t ID() const { return m_id; }
-    void SetID(int64_t id) { m_id = id; }
+    int64_t ID() const { return id_; }
+    void SetID(int64_t id) { id_ = id; }
     int32_t BaseID();
     QXLResType ResType();
     int32_t Capacity() const { return _capacity; }
     void SetCapacity(int32_t value);
     int32_t MaxCapacity() const { return _maxCapacity; }
     void SetUnloadTag(bool value);
-    bool RemoveTag() const { return m_removeTag; }
-    void SetRemoveTag(bool value) { m_removeTag = value; }
+    bool RemoveTag() const { return removeTag_; }
+    void SetRemoveTag(bool value) { removeTag_ = value; }
     int Cached() const { return static_cast<int>(cache.size()); }
     int PreloadCount() const { return _preloadCount; }
     int LinkSum() const { return link_sum; }
@@ -64,7 +64,7 @@ class QXPool : public std::enable_shared_from_this<QXPool> {
     void RefillLifeTime();
     static engine::Ref<IPoolUnit> UnitOf(const engine::Ref<engine::GameObject>& object);
 
-    int64_t m_id = 0;
+    int64_t id_ = 0;
     engine::Ref<engine::GameObject> _source;
     int32_t _id = 0;
     QXLResType _resType = QXLResType::None;
@@ -77,7 +77,7 @@ class QXPool : public std::enable_shared_from_this<QXPool> {
     bool _unload = false;
     float _unloadTime = 0;
     float _addTime = 0;
-    bool m_removeTag = false;
+    bool removeTag_ = false;
     bool _preload = true;
     int32_t _preloadCount = 0;
     int cached_internal = 0;
@@ -86,8 +86,8 @@ class QXPool : public std::enable_shared_from_this<QXPool> {
     std::vector<engine::Ref<IPoolUnit>> cache;  // a stack: last in, first out
     engine::Ref<engine::Transform> _root;
     bool isLoadingSource = false;
-    bool sourceDelivered = false;  // a template arrived once (it may have been destroyed since)
-    float _retryTime = 0;          // after a failed template load, before the next request
+    bool sourceDelivered_ = false;  // a template arrived once (it may have been destroyed since)
+    float retryTime_ = 0;           // after a failed template load, before the next request
     std::vector<std::function<void(bool)>> onloadSource;
 };
 

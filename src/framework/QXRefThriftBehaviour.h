@@ -42,29 +42,29 @@ class RecordView : public Base, public IResponseParser {
     virtual void _OnRegistResponseHandler(int16_t responseType) {
         if (auto* table = ResponseTable()) {
             table->Regist(responseType, this);
-            if (std::find(___registered.begin(), ___registered.end(), responseType) ==
-                ___registered.end())
-                ___registered.push_back(responseType);
+            if (std::find(registered_.begin(), registered_.end(), responseType) ==
+                registered_.end())
+                registered_.push_back(responseType);
         }
     }
     virtual void _OnUnregistResponseHandler(int16_t responseType) {
         if (auto* table = ResponseTable()) table->Unregist(responseType, this);
-        ___registered.erase(std::remove(___registered.begin(), ___registered.end(), responseType),
-                            ___registered.end());
+        registered_.erase(std::remove(registered_.begin(), registered_.end(), responseType),
+                          registered_.end());
     }
 
     // The table holds the view by address: a view that goes while still registered takes itself
     // out, so the table never calls into freed memory.
     ~RecordView() override {
-        if (___registered.empty()) return;
+        if (registered_.empty()) return;
         if (auto table = QXServices::Instance().GetService<IResponseParseHelper>())
-            for (int16_t type : ___registered) table->Unregist(type, this);
+            for (int16_t type : registered_) table->Unregist(type, this);
     }
 
     std::shared_ptr<T1> ___thriftData;
 
   private:
-    std::vector<int16_t> ___registered;
+    std::vector<int16_t> registered_;
 };
 }  // namespace detail
 

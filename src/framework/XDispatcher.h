@@ -44,8 +44,8 @@ class XDispatcher {
     }
 
   private:
-    mutable std::mutex m_sync;
-    bool m_initialized = false;
+    mutable std::mutex sync_;
+    bool initialized_ = false;
     std::deque<std::function<void()>> m_q;
 };
 

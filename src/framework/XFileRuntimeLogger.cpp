@@ -28,34 +28,34 @@ void XFileRuntimeLogger::OnSingletonRelease() {
 }
 
 bool XFileRuntimeLogger::HandleMessage(XLogger::Message message) {
-    std::lock_guard lock(m_sync);
-    m_list.push_back(std::move(message));
+    std::lock_guard lock(sync_);
+    list_.push_back(std::move(message));
     return false;
 }
 
 const std::string& XFileRuntimeLogger::Root() {
-    if (m_root.empty()) {
-        m_root = QXUtility::CombinePath(QXPath::DownloadRootPath(), "log");
-        console::Write(LogLevel::Log, "LogRootPath=[" + m_root + "]");
+    if (root_.empty()) {
+        root_ = QXUtility::CombinePath(QXPath::DownloadRootPath(), "log");
+        console::Write(LogLevel::Log, "LogRootPath=[" + root_ + "]");
     }
-    return m_root;
+    return root_;
 }
 
 std::string XFileRuntimeLogger::GetFilePath(const std::string& subject) {
-    auto it = m_cachePaths.find(subject);
-    if (it != m_cachePaths.end()) return it->second;
+    auto it = cachePaths_.find(subject);
+    if (it != cachePaths_.end()) return it->second;
     const std::string name = subject.empty() ? "Log.txt" : "Log_" + subject + ".txt";
     std::string path = QXUtility::CombinePath(Root(), name);
-    m_cachePaths.insert_or_assign(subject, path);
+    cachePaths_.insert_or_assign(subject, path);
     return path;
 }
 
 void XFileRuntimeLogger::OnUpdate() {
     std::vector<XLogger::Message> taken;
     {
-        std::lock_guard lock(m_sync);
-        if (m_list.empty()) return;
-        taken.swap(m_list);
+        std::lock_guard lock(sync_);
+        if (list_.empty()) return;
+        taken.swap(list_);
     }
     // Subjects in order of first appearance, arrival order within each.
     OrderedMap<std::string, std::vector<std::size_t>> groups;
@@ -83,10 +83,10 @@ void XFileRuntimeLogger::OnUpdate() {
         for (std::size_t i = 0; i < taken.size(); ++i) {
             if (!written[i]) kept.push_back(std::move(taken[i]));
         }
-        std::lock_guard lock(m_sync);
-        kept.insert(kept.end(), std::make_move_iterator(m_list.begin()),
-                    std::make_move_iterator(m_list.end()));
-        m_list.swap(kept);
+        std::lock_guard lock(sync_);
+        kept.insert(kept.end(), std::make_move_iterator(list_.begin()),
+                    std::make_move_iterator(list_.end()));
+        list_.swap(kept);
         throw;
     }
 }

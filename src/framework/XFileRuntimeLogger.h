@@ -24,17 +24,17 @@ class XFileRuntimeLogger : public QXSingleton<XFileRuntimeLogger>, public IXLogg
 
     // The log folder; the download root's "log" folder until set.
     const std::string& Root();
-    void SetRoot(std::string root) { m_root = std::move(root); }
+    void SetRoot(std::string root) { root_ = std::move(root); }
     std::string GetFilePath(const std::string& subject);
     // A released logger writes what it holds and leaves the logger's subscribers: otherwise it
     // would buffer every later message for ever, since the next Instance() is a new object.
     void OnSingletonRelease() override;
 
   private:
-    std::mutex m_sync;
-    std::vector<XLogger::Message> m_list;
-    std::string m_root;
-    OrderedMap<std::string, std::string> m_cachePaths;
+    std::mutex sync_;
+    std::vector<XLogger::Message> list_;
+    std::string root_;
+    OrderedMap<std::string, std::string> cachePaths_;
 };
 
 }  // namespace qx

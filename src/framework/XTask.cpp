@@ -155,12 +155,12 @@ bool XTask::IsCompleted() const { return isCompletedState(State()); }
 
 std::shared_ptr<AggregateException> XTask::Exception() const {
     std::lock_guard lock(_lockObject);
-    return m_exception;
+    return exception_;
 }
 
 void XTask::setException(std::shared_ptr<AggregateException> e) {
     std::lock_guard lock(_lockObject);
-    m_exception = std::move(e);
+    exception_ = std::move(e);
 }
 
 std::vector<XTask::TaskAction> XTask::moveTo(XTState state) {
@@ -254,7 +254,7 @@ XTask::Ptr XTask::RunAsync(std::shared_ptr<XThreadPool> pool) {
         invalidOperation(std::string("Invalid state transition; ") + StateName(m_state) + " -> " +
                          StateName(XTState::Running));
     }
-    m_exception.reset();
+    exception_.reset();
     setState(XTState::Running);
     // A run aborted while still queued is dropped by the pool; the task then ends Aborted rather
     // than staying Running for good.
@@ -387,11 +387,11 @@ class CombinationPromise : public XTask {
 
     void keepFailures(const std::shared_ptr<AggregateException>& failures) {
         std::lock_guard lock(_lockObject);
-        if (!IsCompleted()) m_exception = failures;
+        if (!IsCompleted()) exception_ = failures;
     }
 
     void complete(XTState state, const std::shared_ptr<AggregateException>& failures) {
-        tryComplete(state, [&] { m_exception = failures; });
+        tryComplete(state, [&] { exception_ = failures; });
     }
 
     std::vector<Ptr> m_tasks;
@@ -497,22 +497,22 @@ XDispatcher& XDispatcher::Instance() {
 
 void XDispatcher::Initialize(IMainThreadHandler* handler) {
     {
-        std::lock_guard lock(m_sync);
-        if (m_initialized) return;
-        m_initialized = true;
+        std::lock_guard lock(sync_);
+        if (initialized_) return;
+        initialized_ = true;
     }
     if (handler) handler->AttachMainThread([this] { OnMainThreadUpdate(); });
 }
 
 bool XDispatcher::IsInitialized() const {
-    std::lock_guard lock(m_sync);
-    return m_initialized;
+    std::lock_guard lock(sync_);
+    return initialized_;
 }
 
 void XDispatcher::OnMainThreadUpdate() {
     std::function<void()> next;
     {
-        std::lock_guard lock(m_sync);
+        std::lock_guard lock(sync_);
         if (m_q.empty()) return;
         next = std::move(m_q.front());
         m_q.pop_front();
@@ -521,8 +521,8 @@ void XDispatcher::OnMainThreadUpdate() {
 }
 
 void XDispatcher::ToMainThread(std::function<void()> action) {
-    std::lock_guard lock(m_sync);
-    if (!m_initialized) invalidOperation(kNotInitialized);
+    std::lock_guard lock(sync_);
+    if (!initialized_) invalidOperation(kNotInitialized);
     m_q.push_back(std::move(action));
 }
 

@@ -108,7 +108,7 @@ class XTask : public std::enable_shared_from_this<XTask> {
     std::atomic<XTState> m_state{XTState::Created};
     std::vector<TaskAction> m_continuationActions;
     Action m_action;
-    std::shared_ptr<AggregateException> m_exception;
+    std::shared_ptr<AggregateException> exception_;
     std::shared_ptr<XPooledThread> m_runThread;
     std::mutex m_whenDoneSync;
     std::deque<TaskAction> m_whenDone;
@@ -133,11 +133,11 @@ class XTaskT : public XTask {
     // Written by the task itself before it completes; read it once the task is completed.
     T Result() const {
         std::lock_guard lock(_lockObject);
-        return m_result;
+        return result_;
     }
 
     bool TrySetResult(T result) {
-        return tryComplete(XTState::Successful, [&] { m_result = std::move(result); });
+        return tryComplete(XTState::Successful, [&] { result_ = std::move(result); });
     }
     bool TrySetError(std::exception_ptr e) {
         return tryComplete(XTState::Faulted, [&] {
@@ -169,12 +169,12 @@ class XTaskT : public XTask {
         m_action = [this, f = std::move(f)] {
             T value = f();
             std::lock_guard lock(_lockObject);
-            m_result = std::move(value);
+            result_ = std::move(value);
         };
     }
 
   private:
-    T m_result{};
+    T result_{};
 };
 
 // Completes a task from outside.

@@ -8,13 +8,13 @@ namespace qx {
 
 std::shared_ptr<XThreadPool> XThreadPool::Create(int maxThreads) {
     std::shared_ptr<XThreadPool> pool(new XThreadPool());
-    pool->m_maxThreads = maxThreads;
+    pool->maxThreads_ = maxThreads;
     return pool;
 }
 
 int XThreadPool::availableThreads() const {
     std::lock_guard lock(m_sync);
-    return m_maxThreads - static_cast<int>(m_currentThreads.size());
+    return maxThreads_ - static_cast<int>(m_currentThreads.size());
 }
 
 int XThreadPool::threadsInUse() const {
@@ -25,20 +25,20 @@ int XThreadPool::threadsInUse() const {
 std::shared_ptr<XPooledThread> XThreadPool::QueueAction(std::function<void()> action,
                                                         std::function<void()> onDropped) {
     auto handle = std::make_shared<XPooledThread>();
-    handle->m_action = std::move(action);
-    handle->m_onDropped = std::move(onDropped);
+    handle->action_ = std::move(action);
+    handle->onDropped_ = std::move(onDropped);
     std::lock_guard lock(m_sync);
-    if (m_maxThreads - static_cast<int>(m_currentThreads.size()) < 1) {
+    if (maxThreads_ - static_cast<int>(m_currentThreads.size()) < 1) {
         m_queuedActions.push_back(handle);
         return handle;
     }
     auto thread = std::make_shared<XThread>();
-    handle->m_enqueued = false;
+    handle->enqueued_ = false;
     m_currentThreads.push_back(thread);
     // The thread holds the pool, so a pool dropped by its owner still finishes its queue.
     std::thread worker(
         [self = shared_from_this(), thread, handle] { self->workerLoop(thread, handle); });
-    thread->m_id = worker.get_id();
+    thread->id_ = worker.get_id();
     worker.detach();
     return handle;
 }
@@ -47,13 +47,13 @@ void XThreadPool::workerLoop(std::shared_ptr<XThread> self, std::shared_ptr<XPoo
     for (;;) {
         if (next) {
             try {
-                if (next->m_action) next->m_action();
+                if (next->action_) next->action_();
             } catch (...) {
                 // A failing action ends only itself; the thread goes on serving the queue.
                 XLogger::LogException(std::current_exception(), "XThreadPool");
             }
-            next->m_action = nullptr;
-            next->m_onDropped = nullptr;
+            next->action_ = nullptr;
+            next->onDropped_ = nullptr;
             next.reset();
         }
         std::vector<std::function<void()>> dropped;
@@ -62,13 +62,12 @@ void XThreadPool::workerLoop(std::shared_ptr<XThread> self, std::shared_ptr<XPoo
             while (!m_queuedActions.empty()) {
                 auto candidate = std::move(m_queuedActions.front());
                 m_queuedActions.pop_front();
-                if (candidate->m_aborted) {
-                    if (candidate->m_onDropped)
-                        dropped.push_back(std::move(candidate->m_onDropped));
-                    candidate->m_action = nullptr;
+                if (candidate->aborted_) {
+                    if (candidate->onDropped_) dropped.push_back(std::move(candidate->onDropped_));
+                    candidate->action_ = nullptr;
                     continue;
                 }
-                candidate->m_enqueued = false;
+                candidate->enqueued_ = false;
                 next = std::move(candidate);
                 break;
             }

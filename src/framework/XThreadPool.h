@@ -15,27 +15,27 @@ class XThreadPool;
 // One platform thread of a pool.
 class XThread {
   public:
-    std::thread::id id() const { return m_id; }
+    std::thread::id id() const { return id_; }
 
   private:
     friend class XThreadPool;
-    std::thread::id m_id;
+    std::thread::id id_;
 };
 
 // The pool's handle of one queued or running action.
 class XPooledThread {
   public:
-    void Abort() { m_aborted = true; }
-    bool aborted() const { return m_aborted; }
+    void Abort() { aborted_ = true; }
+    bool aborted() const { return aborted_; }
     // True while the action waits in the queue for a thread.
-    bool isEnqueued() const { return m_enqueued; }
+    bool isEnqueued() const { return enqueued_; }
 
   private:
     friend class XThreadPool;
-    std::function<void()> m_action;
-    std::function<void()> m_onDropped;
-    std::atomic<bool> m_aborted{false};
-    std::atomic<bool> m_enqueued{true};
+    std::function<void()> action_;
+    std::function<void()> onDropped_;
+    std::atomic<bool> aborted_{false};
+    std::atomic<bool> enqueued_{true};
 };
 
 // Runs actions on at most maxThreads threads and queues the rest, first in first out. Threads are
@@ -49,9 +49,9 @@ class XThreadPool : public std::enable_shared_from_this<XThreadPool> {
     std::shared_ptr<XPooledThread> QueueAction(std::function<void()> action,
                                                std::function<void()> onDropped = nullptr);
 
-    int maxThreads() const { return m_maxThreads; }
+    int maxThreads() const { return maxThreads_; }
     // Read at each QueueAction, so lowering it only affects later queueing.
-    void setMaxThreads(int value) { m_maxThreads = value; }
+    void setMaxThreads(int value) { maxThreads_ = value; }
     int availableThreads() const;
     int threadsInUse() const;
 
@@ -59,7 +59,7 @@ class XThreadPool : public std::enable_shared_from_this<XThreadPool> {
     XThreadPool() = default;
     void workerLoop(std::shared_ptr<XThread> self, std::shared_ptr<XPooledThread> first);
 
-    std::atomic<int> m_maxThreads{1};
+    std::atomic<int> maxThreads_{1};
     mutable std::mutex m_sync;
     std::vector<std::shared_ptr<XThread>> m_currentThreads;
     std::deque<std::shared_ptr<XPooledThread>> m_queuedActions;

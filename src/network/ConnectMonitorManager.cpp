@@ -118,8 +118,8 @@ bool ConnectMonitorManager::IsEqualResponse(const Item& item, const ResponseWrap
 }
 
 bool ConnectMonitorManager::OnMonitorRequest(const RequestWrapper& rw) {
-    if (!list) return false;
-    for (const auto& item : *list) {
+    if (!list_) return false;
+    for (const auto& item : *list_) {
         if (!item || IsActive(item->get_Id())) continue;
         if (IsEqualRequest(*item, rw)) {
             AddMonitor(item);

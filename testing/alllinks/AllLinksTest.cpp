@@ -65,14 +65,14 @@ struct LoginView : QXRefThriftBehaviour<msg::LoginResponse> {
 class AllLinksTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("qx_alllinks_" + std::to_string(::getpid()));
-        QXPath::DownloadRootPath() = (root / "dl").string();
-        QXPath::StreamingAssetsPath() = (root / "pkg").string();
+        root_ = fs::temp_directory_path() / ("qx_alllinks_" + std::to_string(::getpid()));
+        QXPath::DownloadRootPath() = (root_ / "dl").string();
+        QXPath::StreamingAssetsPath() = (root_ / "pkg").string();
         IQXGameSdkPlugin::SetCurrent(std::make_shared<DiskPlugin>());
         IQXGameInfo::SetCurrent(std::make_shared<MultiLang>());
         IVersionManager::SetProvider([] { return std::make_shared<NoTables>(); });
         // The packaged English database, with one text.
-        const fs::path db = root / "pkg/db/SD_English.db";
+        const fs::path db = root_ / "pkg/db/SD_English.db";
         fs::create_directories(db.parent_path());
         {
             SqliteHelper helper(db.string());
@@ -95,9 +95,9 @@ class AllLinksTest : public ::testing::Test {
     }
     void TearDown() override {
         std::error_code ec;
-        fs::remove_all(root, ec);
+        fs::remove_all(root_, ec);
     }
-    fs::path root;
+    fs::path root_;
 };
 
 TEST_F(AllLinksTest, AResponseFromTheWireReachesAViewTranslated) {

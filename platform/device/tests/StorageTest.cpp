@@ -46,13 +46,13 @@ mode_t ModeOf(const fs::path& p) {
 class UserFolder : public ::testing::Test {
   protected:
     void SetUp() override { Use(); }
-    void Use() { engine::Application::SetPersistentDataPath(dir.str()); }
+    void Use() { engine::Application::SetPersistentDataPath(dir_.str()); }
     // A new process on the same user data folder.
     void Restart() {
         qx::ResetAllStatics();
         Use();
     }
-    TempDir dir{"qx-device-user"};
+    TempDir dir_{"qx-device-user"};
 };
 
 std::string ReadAll(const fs::path& p) {
@@ -68,7 +68,7 @@ TEST_F(Credentials, KeptInAFileOnlyTheUserCanReadAcrossRestarts) {
     CredentialStore::Set("YSDK_Token", "tk-SECRET");
     ::umask(old);
     const fs::path file = CredentialStore::FilePath();
-    EXPECT_EQ(file, dir / "credentials.json");
+    EXPECT_EQ(file, dir_ / "credentials.json");
     EXPECT_EQ(ModeOf(file), 0600u);
 
     Restart();
@@ -86,7 +86,7 @@ TEST_F(Credentials, KeptInAFileOnlyTheUserCanReadAcrossRestarts) {
 }
 
 TEST_F(Credentials, AWideOpenFileIsNarrowedAndADamagedOneSetAside) {
-    const fs::path file = dir / "credentials.json";
+    const fs::path file = dir_ / "credentials.json";
     std::ofstream(file) << R"({"PP_Password":"pw"})";
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::others_read);
@@ -100,7 +100,7 @@ TEST_F(Credentials, AWideOpenFileIsNarrowedAndADamagedOneSetAside) {
     EXPECT_EQ(CredentialStore::Get("k"), "v");
 
     // A link in the file's place is not followed; writing replaces the link, not its target.
-    const fs::path target = dir / "elsewhere.json";
+    const fs::path target = dir_ / "elsewhere.json";
     std::ofstream(target) << R"({"k":"from the link"})";
     fs::remove(file);
     fs::create_symlink(target, file);
@@ -119,8 +119,8 @@ TEST_F(Startup, TheScriptFolderIsUsedFromTheNextStartOn) {
     ASSERT_TRUE(useDataDir);
     EXPECT_EQ(NativeStartup::ScriptFolder(), "");
 
-    fs::create_directories(dir / "src/1.0.7");
-    const std::string folder = (dir / "src/1.0.7").string();
+    fs::create_directories(dir_ / "src/1.0.7");
+    const std::string folder = (dir_ / "src/1.0.7").string();
     char* answer = useDataDir(folder.c_str(), "");
     ASSERT_TRUE(answer);
     EXPECT_EQ(std::string(answer), fs::canonical(folder).string());
@@ -135,13 +135,13 @@ TEST_F(Startup, TheScriptFolderIsUsedFromTheNextStartOn) {
     EXPECT_EQ(NativeStartup::ScriptFolder(), fs::canonical(folder).string()) << "and every later";
 
     // A folder removed since (the downloads reverted) falls back to the built-in scripts.
-    fs::remove_all(dir / "src");
+    fs::remove_all(dir_ / "src");
     Restart();
     EXPECT_EQ(NativeStartup::ScriptFolder(), "");
 
     // An empty folder drops the record.
-    fs::create_directories(dir / "src/2");
-    std::free(useDataDir((dir / "src/2").c_str(), ""));
+    fs::create_directories(dir_ / "src/2");
+    std::free(useDataDir((dir_ / "src/2").c_str(), ""));
     answer = useDataDir("", "");
     ASSERT_TRUE(answer);
     EXPECT_EQ(std::string(answer), "");
@@ -152,24 +152,24 @@ TEST_F(Startup, TheScriptFolderIsUsedFromTheNextStartOn) {
 
 TEST_F(Startup, OnlyFoldersInsideTheUserDataFolderAreRecorded) {
     TempDir outside("qx-device-outside");
-    fs::create_directories(dir / "src/ok");
-    std::ofstream(dir / "src/file.txt") << "x";
-    fs::create_directory_symlink(outside.path(), dir / "src/link");
+    fs::create_directories(dir_ / "src/ok");
+    std::ofstream(dir_ / "src/file.txt") << "x";
+    fs::create_directory_symlink(outside.path(), dir_ / "src/link");
     const std::vector<std::string> refused = {
-        "src/ok",                         // relative
-        (dir / "src/ok/../ok").string(),  // climbs
-        (dir / "src/missing").string(),   // not there
-        (dir / "src/file.txt").string(),  // not a folder
-        outside.str(),                    // outside
-        (dir / "src/link").string(),      // a link leading outside
-        dir.str(),                        // the user data folder itself
+        "src/ok",                          // relative
+        (dir_ / "src/ok/../ok").string(),  // climbs
+        (dir_ / "src/missing").string(),   // not there
+        (dir_ / "src/file.txt").string(),  // not a folder
+        outside.str(),                     // outside
+        (dir_ / "src/link").string(),      // a link leading outside
+        dir_.str(),                        // the user data folder itself
     };
     auto useDataDir = reinterpret_cast<NativeStartup::UseDataDirFn>(
         NativeLibrary::Load("bootstrap")->Symbol("use_data_dir"));
-    std::free(useDataDir((dir / "src/ok").c_str(), ""));
+    std::free(useDataDir((dir_ / "src/ok").c_str(), ""));
     for (const auto& f : refused) {
         EXPECT_EQ(useDataDir(f.c_str(), ""), nullptr) << f;
-        EXPECT_EQ(NativeStartup::RecordedFolder(), fs::canonical(dir / "src/ok").string()) << f;
+        EXPECT_EQ(NativeStartup::RecordedFolder(), fs::canonical(dir_ / "src/ok").string()) << f;
     }
     EXPECT_EQ(useDataDir(nullptr, nullptr), nullptr);
 }

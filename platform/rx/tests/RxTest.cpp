@@ -33,9 +33,9 @@ struct ManualClock : IFrameClock {
 
 class SchedulerTest : public ::testing::Test {
   protected:
-    void SetUp() override { MainThreadScheduler::SetClock(&clock); }
-    ManualClock clock;
-    std::vector<std::string> log;
+    void SetUp() override { MainThreadScheduler::SetClock(&clock_); }
+    ManualClock clock_;
+    std::vector<std::string> log_;
 };
 
 TEST(DisposableTest, CompositeAndSerialSlots) {
@@ -64,13 +64,13 @@ TEST(DisposableTest, CompositeAndSerialSlots) {
 }
 
 TEST_F(SchedulerTest, AZeroDueTimeFiresOnALaterFrameNeverInsideTheCall) {
-    clock.Frame();
+    clock_.Frame();
     int fired = 0;
     MainThreadScheduler::Timer(0, [&] { ++fired; });
     EXPECT_EQ(fired, 0);
-    clock.Frame();
+    clock_.Frame();
     EXPECT_EQ(fired, 1);
-    clock.Frame();
+    clock_.Frame();
     EXPECT_EQ(fired, 1);
 }
 
@@ -79,12 +79,12 @@ TEST_F(SchedulerTest, GameClockStopsAtTimeScaleZeroRealClockGoesOn) {
     MainThreadScheduler::Timer(0.25, [&] { ++game; });
     MainThreadScheduler::Timer(
         0.25, [&] { ++real; }, Clock::Real);
-    clock.timeScale = 0;
-    for (int i = 0; i < 5; ++i) clock.Frame();
+    clock_.timeScale = 0;
+    for (int i = 0; i < 5; ++i) clock_.Frame();
     EXPECT_EQ(game, 0);
     EXPECT_EQ(real, 1);
-    clock.timeScale = 1;
-    for (int i = 0; i < 3; ++i) clock.Frame();
+    clock_.timeScale = 1;
+    for (int i = 0; i < 3; ++i) clock_.Frame();
     EXPECT_EQ(game, 1);
 }
 
@@ -93,27 +93,27 @@ TEST_F(SchedulerTest, PeriodicTicksAfterTheDueTimeThenEachPeriodUntilDisposed) {
     auto handle = MainThreadScheduler::Periodic(0.3, 0.2, [&] { ++ticks; });
     std::vector<int> seen;
     for (int i = 0; i < 8; ++i) {
-        clock.Frame();
+        clock_.Frame();
         seen.push_back(ticks);
     }
     // Frames at 0.1 .. 0.8 seconds: ticks at 0.3, 0.5, 0.7.
     EXPECT_EQ(seen, (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3}));
     handle->Dispose();
-    clock.Frame();
-    clock.Frame();
+    clock_.Frame();
+    clock_.Frame();
     EXPECT_EQ(ticks, 3);
 }
 
 TEST_F(SchedulerTest, FrameSourcesCountAtTheirPoint) {
     MainThreadScheduler::IntervalFrames(2, FramePoint::EndOfFrame, [&] {
-        log.push_back("interval@" + std::to_string(clock.frames));
+        log_.push_back("interval@" + std::to_string(clock_.frames));
     });
-    MainThreadScheduler::EveryFrame(FramePoint::LateUpdate,
-                                    [&] { log.push_back("late@" + std::to_string(clock.frames)); });
     MainThreadScheduler::EveryFrame(
-        FramePoint::FixedStep, [&] { log.push_back("fixed@" + std::to_string(clock.frames)); });
-    for (int i = 0; i < 4; ++i) clock.Frame();
-    EXPECT_EQ(log,
+        FramePoint::LateUpdate, [&] { log_.push_back("late@" + std::to_string(clock_.frames)); });
+    MainThreadScheduler::EveryFrame(
+        FramePoint::FixedStep, [&] { log_.push_back("fixed@" + std::to_string(clock_.frames)); });
+    for (int i = 0; i < 4; ++i) clock_.Frame();
+    EXPECT_EQ(log_,
               (std::vector<std::string>{"fixed@1", "late@1", "fixed@2", "late@2", "interval@2",
                                         "fixed@3", "late@3", "fixed@4", "late@4", "interval@4"}));
 }
@@ -131,8 +131,8 @@ TEST_F(SchedulerTest, AFailingCallbackIsReportedAndStopsItsSourceOnly) {
     MainThreadScheduler::EveryFrame(FramePoint::UpdatePass,
                                     [] { throw std::runtime_error("bad"); });
     MainThreadScheduler::EveryFrame(FramePoint::UpdatePass, [&] { ++good; });
-    clock.Frame();
-    clock.Frame();
+    clock_.Frame();
+    clock_.Frame();
     EXPECT_EQ(errors, (std::vector<std::string>{"bad"}));
     EXPECT_EQ(good, 2);
 }
@@ -149,16 +149,16 @@ TEST_F(SchedulerTest, PostFromAnyThreadRunsAtTheNextUpdatePass) {
     EXPECT_EQ(ran.load(), 0);
     // Work posted while the queue drains waits for the next pass.
     MainThreadScheduler::Post([&] { MainThreadScheduler::Post([&] { ran += 1000; }); });
-    clock.Frame();
+    clock_.Frame();
     EXPECT_EQ(ran.load(), 400);
-    clock.Frame();
+    clock_.Frame();
     EXPECT_EQ(ran.load(), 1400);
 }
 
 TEST_F(SchedulerTest, MicroRoutineStepsOncePerFrameUntilItEnds) {
     int steps = 0;
     MainThreadScheduler::MicroRoutine([&] { return ++steps < 3; });
-    for (int i = 0; i < 5; ++i) clock.Frame();
+    for (int i = 0; i < 5; ++i) clock_.Frame();
     EXPECT_EQ(steps, 3);
 }
 

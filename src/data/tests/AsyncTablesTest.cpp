@@ -33,13 +33,13 @@ class AsyncTablesTest : public ::testing::Test {
         list.set_Items(std::make_shared<std::vector<std::shared_ptr<Sample>>>(
             std::vector<std::shared_ptr<Sample>>{Item(1, "one"), Item(2, "two"),
                                                  Item(2, "again")}));
-        tables->Write("SampleList", list);
+        tables_->Write("SampleList", list);
         SampleDict dict;
         dict.set_Items(std::make_shared<OrderedMap<int32_t, std::shared_ptr<Sample>>>());
         dict.get_Items()->insert({5, Item(5, "five")});
-        tables->Write("SampleDict", dict);
+        tables_->Write("SampleDict", dict);
     }
-    std::shared_ptr<data::test::FixtureTables> tables = data::test::InstallFixtureTables();
+    std::shared_ptr<data::test::FixtureTables> tables_ = data::test::InstallFixtureTables();
 };
 
 TEST_F(AsyncTablesTest, OneRequestServesEveryWaitingCallback) {
@@ -50,15 +50,15 @@ TEST_F(AsyncTablesTest, OneRequestServesEveryWaitingCallback) {
         journal.push_back(root ? "cb1" : "cb1 null");
     });
     list.Load([&](const std::shared_ptr<SampleList>&) { journal.push_back("cb2"); });
-    EXPECT_EQ(tables->asyncLoads.size(), 1u);
+    EXPECT_EQ(tables_->asyncLoads.size(), 1u);
     EXPECT_EQ(list.GetItem(1), nullptr);  // nothing yet, and nothing requested
-    EXPECT_EQ(tables->asyncLoads.size(), 1u);
+    EXPECT_EQ(tables_->asyncLoads.size(), 1u);
 
     // Still loading: the look-up answers once, with the first match.
     list.GetItemAsync(2, [&](const std::shared_ptr<Sample>& s) {
         journal.push_back("pending " + *s->get_Name());
     });
-    tables->CompleteAsync();
+    tables_->CompleteAsync();
     EXPECT_EQ(journal, (std::vector<std::string>{"cb1", "cb2", "pending two"}));
     int logged = 0;
     for (const auto& m : engine::Debug::Messages(engine::LogType::Log))
@@ -76,8 +76,8 @@ TEST_F(AsyncTablesTest, OneRequestServesEveryWaitingCallback) {
     // A reset requests again; the first load's callbacks are not called twice.
     journal.clear();
     QXSingletonHelper::SingletonReset();
-    EXPECT_EQ(tables->asyncLoads.size(), 2u);
-    tables->CompleteAsync();
+    EXPECT_EQ(tables_->asyncLoads.size(), 2u);
+    tables_->CompleteAsync();
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(*list.GetItem(1)->get_Name(), "one");
 }
@@ -87,7 +87,7 @@ TEST_F(AsyncTablesTest, MapFormAndMissingKeys) {
     std::vector<std::string> journal;
     dict.GetItemAsync(
         6, [&](const std::shared_ptr<Sample>& s) { journal.push_back(s ? "found" : "null"); });
-    tables->CompleteAsync();
+    tables_->CompleteAsync();
     EXPECT_EQ(journal, (std::vector<std::string>{"null"}));
     dict.GetItemAsync(6, [&](const std::shared_ptr<Sample>&) { journal.push_back("late"); });
     dict.GetItemAsync(5,

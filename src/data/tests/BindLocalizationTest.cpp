@@ -35,7 +35,7 @@ class BindLocalizationTest : public ::testing::Test {
              std::make_shared<Texts>(std::initializer_list<std::pair<const int32_t, std::string>>{
                  {kEnglish, "Hello"}, {0, "Hallo"}})});
         table.set_Languages(std::make_shared<OrderedMap<std::string, int32_t>>());
-        tables->Write("LocalizationData", table);
+        tables_->Write("LocalizationData", table);
     }
     // A bound widget woken with the given bind id, driving the component.
     template <class W>
@@ -49,7 +49,7 @@ class BindLocalizationTest : public ::testing::Test {
         go->SetActive(true);
         return {bind, widget};
     }
-    std::shared_ptr<data::test::FixtureTables> tables = data::test::InstallFixtureTables();
+    std::shared_ptr<data::test::FixtureTables> tables_ = data::test::InstallFixtureTables();
 };
 
 TEST_F(BindLocalizationTest, WidgetsFollowTheLanguage) {

@@ -37,8 +37,8 @@ ConstStringDict Sample() {
 
 class ConstDictTest : public ::testing::Test {
   protected:
-    void SetUp() override { tables->Write("ConstStringDict", Sample()); }
-    std::shared_ptr<data::test::FixtureTables> tables = data::test::InstallFixtureTables();
+    void SetUp() override { tables_->Write("ConstStringDict", Sample()); }
+    std::shared_ptr<data::test::FixtureTables> tables_ = data::test::InstallFixtureTables();
 };
 
 TEST_F(ConstDictTest, AnswersForPresentAndAbsentIds) {
@@ -83,13 +83,13 @@ TEST_F(ConstDictTest, ResetReadsTheChangedFile) {
     EXPECT_EQ(ConstDict::Instance().Get(1), "hello");
     auto changed = Sample();
     changed.get_StrDicts()->insert_or_assign(1, "changed");
-    tables->Write("ConstStringDict", changed);
+    tables_->Write("ConstStringDict", changed);
     QXSingletonHelper::SingletonReset();
     EXPECT_EQ(ConstDict::Instance().Get(1), "changed");
 }
 
 TEST_F(ConstDictTest, MissingTableAnswersAsAbsent) {
-    std::filesystem::remove(tables->PathOf("ConstStringDict"));
+    std::filesystem::remove(tables_->PathOf("ConstStringDict"));
     auto& d = ConstDict::Instance();
     EXPECT_EQ(d.Get(1), "");
     EXPECT_EQ(d.GetI32(1, 3), 3);
@@ -129,13 +129,13 @@ std::string Wire(bool withVersion, bool extraField, bool wrongType) {
 }
 
 TEST_F(ConstDictTest, FileFormat) {
-    tables->WriteBytes("ConstStringDict", Wire(true, true, true));
+    tables_->WriteBytes("ConstStringDict", Wire(true, true, true));
     auto& d = ConstDict::Instance();
     EXPECT_EQ(d.GetI32(2, 0), 20);
     EXPECT_EQ(d.Get(5), "");  // the mistyped map was skipped
     EXPECT_EQ(d.data->ToString(), "ConstStringDict(, Version: v, I32Dicts: map<i32,i32>)");
 
-    tables->WriteBytes("ConstStringDict", Wire(false, false, false));
+    tables_->WriteBytes("ConstStringDict", Wire(false, false, false));
     try {
         ConstDict::Instance().Load();
         FAIL() << "read a root without its version";

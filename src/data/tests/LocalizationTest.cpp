@@ -71,26 +71,26 @@ class LocalizationTest : public ::testing::Test {
   protected:
     void SetUp() override {
         static int counter = 0;
-        root = fs::temp_directory_path() /
-               ("qx_data_lang_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        QXPath::DownloadRootPath() = (root / "dl").string();
-        QXPath::StreamingAssetsPath() = (root / "pkg").string();
+        root_ = fs::temp_directory_path() /
+                ("qx_data_lang_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        QXPath::DownloadRootPath() = (root_ / "dl").string();
+        QXPath::StreamingAssetsPath() = (root_ / "pkg").string();
         IQXGameSdkPlugin::SetCurrent(std::make_shared<DiskPlugin>());
-        MakeLanguageDb(root / "pkg/db/SD_English.db", "English",
+        MakeLanguageDb(root_ / "pkg/db/SD_English.db", "English",
                        {{"k1", std::string("gold")},
                         {"k2", std::string("{0} of {1}")},
                         {"k3", std::string("{1}")},
                         {"a", std::string("A")},
                         {"b", std::string("B")},
                         {"num", int64_t{5}}});
-        XLogger::Regist(lines);
+        XLogger::Regist(lines_);
     }
     void TearDown() override {
-        XLogger::Unregist(lines);
-        fs::remove_all(root);
+        XLogger::Unregist(lines_);
+        fs::remove_all(root_);
     }
     fs::path Installed(const std::string& language) const {
-        return root / "dl/Configure/db" / ("SD_" + language + ".bytes");
+        return root_ / "dl/Configure/db" / ("SD_" + language + ".bytes");
     }
     // Translates the texts as one batch and answers what the callbacks received.
     std::vector<std::string> Batch(const std::vector<std::string>& texts) {
@@ -103,9 +103,9 @@ class LocalizationTest : public ::testing::Test {
         return got;
     }
 
-    std::shared_ptr<data::test::FixtureTables> tables = data::test::InstallFixtureTables();
-    std::shared_ptr<Lines> lines = std::make_shared<Lines>();
-    fs::path root;
+    std::shared_ptr<data::test::FixtureTables> tables_ = data::test::InstallFixtureTables();
+    std::shared_ptr<Lines> lines_ = std::make_shared<Lines>();
+    fs::path root_;
 };
 
 TEST(MarkerTest, BodiesLeftToRight) {
@@ -171,13 +171,13 @@ TEST_F(LocalizationTest, FailedLookupsKeepTheTextAndAreLogged) {
     // No language set yet: no database open. Every text still comes back, unchanged.
     EXPECT_EQ(Batch({"Win @@@<GetStr###k1>@@@!", "plain"}),
               (std::vector<std::string>{"Win @@@<GetStr###k1>@@@!", "plain"}));
-    EXPECT_TRUE(lines->Contains("[k1]"));
+    EXPECT_TRUE(lines_->Contains("[k1]"));
 
     // A language database without its table: the error is logged, the text kept.
     MakeLanguageDb(Installed("German"), "Other", {});
     QXLocalizationMgr::Instance().SetCurrentLanguage(kGerman);
     EXPECT_EQ(Batch({"@@@<GetStr###k1>@@@"}), (std::vector<std::string>{"@@@<GetStr###k1>@@@"}));
-    EXPECT_TRUE(lines->Contains("no such table"));
+    EXPECT_TRUE(lines_->Contains("no such table"));
 }
 
 TEST_F(LocalizationTest, LanguageChangeInstallsAndOpensTheDatabase) {
@@ -216,7 +216,7 @@ TEST_F(LocalizationTest, LanguageChangeInstallsAndOpensTheDatabase) {
     EXPECT_EQ(Batch({"@@@<GetStr###k1>@@@"}), (std::vector<std::string>{"silver"}));
 
     // Traditional Chinese: the native name differs from the file and table names.
-    MakeLanguageDb(root / "pkg/db/SD_ChineseTraditional.db", "ChineseTraditional", {});
+    MakeLanguageDb(root_ / "pkg/db/SD_ChineseTraditional.db", "ChineseTraditional", {});
     mgr.SetCurrentLanguage(static_cast<int32_t>(SystemLanguage::ChineseTraditional));
     EXPECT_EQ(QXLocalizationMgr::Localization(), "zh-TW");
     EXPECT_EQ(mgr.TableName(), "language_ChineseTraditional");
@@ -245,7 +245,7 @@ TEST_F(LocalizationTest, ResetReloadsTheTableAndReopensTheDatabase) {
                                       std::initializer_list<std::pair<const int32_t, std::string>>{
                                           {kEnglish, "Hello"}})});
     table.set_Languages(std::make_shared<OrderedMap<std::string, int32_t>>());
-    tables->Write("LocalizationData", table);
+    tables_->Write("LocalizationData", table);
 
     QXSingletonHelper::SingletonReset();
     EXPECT_EQ(mgr.CurrentLanguage(), kEnglish);
@@ -263,7 +263,7 @@ TEST_F(LocalizationTest, BoundTextsAndKeyAddressedForms) {
                                       std::initializer_list<std::pair<const int32_t, std::string>>{
                                           {kEnglish, "Hello"}})});
     table.set_Languages(std::make_shared<OrderedMap<std::string, int32_t>>());
-    tables->Write("LocalizationData", table);
+    tables_->Write("LocalizationData", table);
     auto& mgr = QXLocalizationMgr::Instance();
     std::string text;
     EXPECT_FALSE(mgr.TryGetText(3, text));  // language still unknown
@@ -353,7 +353,7 @@ TEST_F(LocalizationTest, IncomingRecordsAreTranslatedInPlace) {
     EXPECT_EQ(m->get_ByName()->at("A"), 5);
     EXPECT_EQ(m->get_ByName()->at("other"), 6);
     EXPECT_EQ(m->get_ByFlag()->at(true), "@@@<GetStr###a>@@@");  // unsupported pair: left alone
-    EXPECT_TRUE(lines->Contains("Miss type [map<bool,string>]"));
+    EXPECT_TRUE(lines_->Contains("Miss type [map<bool,string>]"));
     EXPECT_EQ(m->get_Tags()->at(0), "@@@<GetStr###a>@@@");  // sets are not changed
     EXPECT_EQ(m->get_Nested()->at(1)->get_Lines()->at(0), "B");
     EXPECT_EQ(m->get_Both()->size(), 1u);

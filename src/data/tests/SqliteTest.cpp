@@ -43,47 +43,47 @@ struct Lines : IXLogger {
 class SqliteTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path = TempDb("t.db");
-        helper = std::make_unique<SqliteHelper>(path.string());
-        command = std::make_unique<SqliteCommand>(*helper->Connection());
-        SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command,
+        path_ = TempDb("t.db");
+        helper_ = std::make_unique<SqliteHelper>(path_.string());
+        command_ = std::make_unique<SqliteCommand>(*helper_->Connection());
+        SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command_,
                                                        "CREATE TABLE t (a INTEGER, b TEXT)");
     }
     void TearDown() override {
-        command.reset();
-        helper.reset();
-        fs::remove_all(path.parent_path());
+        command_.reset();
+        helper_.reset();
+        fs::remove_all(path_.parent_path());
     }
     std::vector<SqliteRow> All() {
-        return SqliteCommandExtensionCommon::SelectDictionaries(*command, "t", nullptr, "");
+        return SqliteCommandExtensionCommon::SelectDictionaries(*command_, "t", nullptr, "");
     }
 
-    fs::path path;
-    std::unique_ptr<SqliteHelper> helper;
-    std::unique_ptr<SqliteCommand> command;
+    fs::path path_;
+    std::unique_ptr<SqliteHelper> helper_;
+    std::unique_ptr<SqliteCommand> command_;
 };
 
 TEST_F(SqliteTest, StatementHelpers) {
     using C = SqliteCommandExtensionCommon;
-    EXPECT_TRUE(C::TableExists(*command, "t"));
-    EXPECT_FALSE(C::TableExists(*command, "t' OR '1'='1"));  // the name is a bound value
+    EXPECT_TRUE(C::TableExists(*command_, "t"));
+    EXPECT_FALSE(C::TableExists(*command_, "t' OR '1'='1"));  // the name is a bound value
 
     // Values travel as parameters, so quotes in them are plain text.
-    EXPECT_TRUE(C::Insert(*command, "t", {{"a", int64_t{1}}, {"b", std::string("it's")}}));
-    EXPECT_TRUE(C::Insert(*command, "t", {{"a", int64_t{2}}, {"b", std::string("two")}}));
-    EXPECT_EQ(C::RowsOfTable(*command, "t"), 2);
+    EXPECT_TRUE(C::Insert(*command_, "t", {{"a", int64_t{1}}, {"b", std::string("it's")}}));
+    EXPECT_TRUE(C::Insert(*command_, "t", {{"a", int64_t{2}}, {"b", std::string("two")}}));
+    EXPECT_EQ(C::RowsOfTable(*command_, "t"), 2);
     auto rows = All();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(std::get<std::string>(rows[0].at("b")), "it's");
     EXPECT_EQ(std::get<int64_t>(rows[1].at("a")), 2);
-    EXPECT_THROW(C::Insert(*command, "t", {{"a); DROP TABLE t; --", int64_t{1}}}),
+    EXPECT_THROW(C::Insert(*command_, "t", {{"a); DROP TABLE t; --", int64_t{1}}}),
                  ArgumentException);
 
-    EXPECT_EQ(C::Update(*command, "t", {{"b", std::string("TWO")}}, "a = 2"), 1);
-    EXPECT_THROW(C::Update(*command, "t", {{"b", std::string("x")}}, ""),
+    EXPECT_EQ(C::Update(*command_, "t", {{"b", std::string("TWO")}}, "a = 2"), 1);
+    EXPECT_THROW(C::Update(*command_, "t", {{"b", std::string("x")}}, ""),
                  SqliteException);  // ends in " WHERE "
-    EXPECT_EQ(C::Delete(*command, "t", "a = 1"), 1);
-    EXPECT_EQ(C::RowsOfTable(*command, "t"), 1);
+    EXPECT_EQ(C::Delete(*command_, "t", "a = 1"), 1);
+    EXPECT_EQ(C::RowsOfTable(*command_, "t"), 1);
 
     struct SelectCase {
         std::vector<std::string> columns;
@@ -98,39 +98,39 @@ TEST_F(SqliteTest, StatementHelpers) {
     EXPECT_EQ(C::SelectText("we\"ird", nullptr, "a = 1"),
               "SELECT * FROM \"we\"\"ird\" WHERE a = 1");
 
-    C::DropTable(*command, "t");
-    EXPECT_FALSE(C::TableExists(*command, "t"));
+    C::DropTable(*command_, "t");
+    EXPECT_FALSE(C::TableExists(*command_, "t"));
 }
 
 TEST_F(SqliteTest, CommandsAndTransactions) {
-    command->Parameters["@x"] = int64_t{5};
-    EXPECT_EQ(SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command, ""), 0);
-    EXPECT_EQ(command->Parameters.size(), 1u);  // untouched by an empty text
-    EXPECT_EQ(SqliteCommandExtensionBase::ExecuteSql(*command, ""), nullptr);
-    EXPECT_TRUE(SqliteCommandExtensionBase::ExecuteSqlWithBool(*command, "SELECT 1"));
-    EXPECT_FALSE(SqliteCommandExtensionBase::ExecuteSqlWithBool(*command, "SELEKT"));
+    command_->Parameters["@x"] = int64_t{5};
+    EXPECT_EQ(SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command_, ""), 0);
+    EXPECT_EQ(command_->Parameters.size(), 1u);  // untouched by an empty text
+    EXPECT_EQ(SqliteCommandExtensionBase::ExecuteSql(*command_, ""), nullptr);
+    EXPECT_TRUE(SqliteCommandExtensionBase::ExecuteSqlWithBool(*command_, "SELECT 1"));
+    EXPECT_FALSE(SqliteCommandExtensionBase::ExecuteSqlWithBool(*command_, "SELEKT"));
 
     auto insert = [](SqliteCommand& c, SqliteTransaction&) {
         SqliteCommandExtensionCommon::Insert(c, "t", {{"a", int64_t{9}}});
         return true;  // roll back
     };
-    SqliteCommandExtensionCommon::Transaction(*command, SqliteCommandTransactionWork(insert));
-    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 0);
+    SqliteCommandExtensionCommon::Transaction(*command_, SqliteCommandTransactionWork(insert));
+    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command_, "t"), 0);
     SqliteConnectionExtensionBase::Transaction(
-        *helper->Connection(), [&](SqliteConnection&, SqliteTransaction&) {
-            SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{9}}});
+        *helper_->Connection(), [&](SqliteConnection&, SqliteTransaction&) {
+            SqliteCommandExtensionCommon::Insert(*command_, "t", {{"a", int64_t{9}}});
             return false;  // commit
         });
-    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 1);
+    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command_, "t"), 1);
     // A failing work is undone by the transaction's disposal, and the error passes on.
     EXPECT_THROW(SqliteConnectionExtensionBase::Transaction(
-                     *helper->Connection(),
+                     *helper_->Connection(),
                      [&](SqliteConnection&, SqliteTransaction&) -> bool {
-                         SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{10}}});
+                         SqliteCommandExtensionCommon::Insert(*command_, "t", {{"a", int64_t{10}}});
                          throw InvalidOperationException("boom");
                      }),
                  InvalidOperationException);
-    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 1);
+    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command_, "t"), 1);
 }
 
 TEST_F(SqliteTest, ValuesAreStoredWithTheirOwnTypeAndLength) {
@@ -145,12 +145,12 @@ TEST_F(SqliteTest, ValuesAreStoredWithTheirOwnTypeAndLength) {
         {"empty text", std::string(), "text", int64_t{0}},
         {"null", nullptr, "null", nullptr},
     };
-    SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command, "CREATE TABLE v (k TEXT, c)");
+    SqliteCommandExtensionBase::ExecuteSqlNonQuery(*command_, "CREATE TABLE v (k TEXT, c)");
     for (const auto& c : cases)
-        SqliteCommandExtensionCommon::Insert(*command, "v",
+        SqliteCommandExtensionCommon::Insert(*command_, "v",
                                              {{"k", std::string(c.what)}, {"c", c.value}});
     // Read back through a second connection, so the file itself is what is checked.
-    SqliteHelper reopened(path.string());
+    SqliteHelper reopened(path_.string());
     SqliteCommand check(*reopened.Connection());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,22 +165,22 @@ TEST_F(SqliteTest, ValuesAreStoredWithTheirOwnTypeAndLength) {
 }
 
 TEST_F(SqliteTest, ACommitRefusedAsBusyIsRolledBack) {
-    SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{1}}});
+    SqliteCommandExtensionCommon::Insert(*command_, "t", {{"a", int64_t{1}}});
     // Another connection keeps reading the file, so this one cannot commit.
-    SqliteHelper other(path.string());
+    SqliteHelper other(path_.string());
     SqliteCommand otherCommand(*other.Connection());
     auto reading = SqliteCommandExtensionBase::ExecuteSql(otherCommand, "SELECT a FROM t");
     ASSERT_TRUE(reading && reading->Read());
     auto insert = [&](SqliteConnection&, SqliteTransaction&) {
-        SqliteCommandExtensionCommon::Insert(*command, "t", {{"a", int64_t{2}}});
+        SqliteCommandExtensionCommon::Insert(*command_, "t", {{"a", int64_t{2}}});
         return false;  // commit
     };
-    EXPECT_THROW(SqliteConnectionExtensionBase::Transaction(*helper->Connection(), insert),
+    EXPECT_THROW(SqliteConnectionExtensionBase::Transaction(*helper_->Connection(), insert),
                  SqliteException);
     reading.reset();
     // The refused transaction did not stay open: the next one starts and commits.
-    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command, "t"), 1);
-    SqliteConnectionExtensionBase::Transaction(*helper->Connection(), insert);
+    EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(*command_, "t"), 1);
+    SqliteConnectionExtensionBase::Transaction(*helper_->Connection(), insert);
     SqliteCommand fresh(*other.Connection());
     EXPECT_EQ(SqliteCommandExtensionCommon::RowsOfTable(fresh, "t"), 2);
 }

@@ -47,111 +47,111 @@ struct Recorder : IUpdateListener<SamplePtr, int32_t> {
 
 class KeyedStoreTest : public ::testing::Test {
   protected:
-    Store& store = Store::Instance();
-    std::vector<std::string> journal;
-    Recorder a{"A", &journal}, b{"B", &journal}, c{"C", &journal};
+    Store& store_ = Store::Instance();
+    std::vector<std::string> journal_;
+    Recorder a_{"A", &journal_}, b_{"B", &journal_}, c_{"C", &journal_};
 };
 
 TEST_F(KeyedStoreTest, NotifiesLastRegisteredFirst) {
-    store.Regist(&a);
-    store.Regist(&b);
-    EXPECT_EQ(journal, (std::vector<std::string>{"A list 0", "B list 0"}));
-    journal.clear();
-    store.Regist(&a);  // already there: nothing at all
-    EXPECT_TRUE(journal.empty());
+    store_.Regist(&a_);
+    store_.Regist(&b_);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A list 0", "B list 0"}));
+    journal_.clear();
+    store_.Regist(&a_);  // already there: nothing at all
+    EXPECT_TRUE(journal_.empty());
 
-    EXPECT_TRUE(store.Add(Make(1)));
-    store.CallUpdateAll();
-    store.Update(2, Make(2));  // missing key: an addition
-    store.Update(Make(1, 5));
-    EXPECT_EQ(journal,
+    EXPECT_TRUE(store_.Add(Make(1)));
+    store_.CallUpdateAll();
+    store_.Update(2, Make(2));  // missing key: an addition
+    store_.Update(Make(1, 5));
+    EXPECT_EQ(journal_,
               (std::vector<std::string>{"B item 1 1", "A item 1 1", "B list 1", "A list 1",
                                         "B item 2 1", "A item 2 1", "B item 1 3", "A item 1 3"}));
-    EXPECT_EQ(store.Get(1)->get_Count(), 5);
+    EXPECT_EQ(store_.Get(1)->get_Count(), 5);
 }
 
 TEST_F(KeyedStoreTest, AddRemoveAndGet) {
     auto first = Make(1, 3);
-    ASSERT_TRUE(store.Add(first));
-    store.Regist(&a, false);
-    EXPECT_FALSE(store.Add(1, Make(1, 9)));  // present: kept, nobody told
-    EXPECT_TRUE(store.Add(2, Make(2), false));
-    EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(store.Get(1), first);
-    EXPECT_EQ(store.Get(42), nullptr);
+    ASSERT_TRUE(store_.Add(first));
+    store_.Regist(&a_, false);
+    EXPECT_FALSE(store_.Add(1, Make(1, 9)));  // present: kept, nobody told
+    EXPECT_TRUE(store_.Add(2, Make(2), false));
+    EXPECT_TRUE(journal_.empty());
+    EXPECT_EQ(store_.Get(1), first);
+    EXPECT_EQ(store_.Get(42), nullptr);
 
     // Told before the record leaves, with the caller's object.
     SamplePtr seen;
-    a.onItem = [&] { seen = store.Get(1); };
+    a_.onItem = [&] { seen = store_.Get(1); };
     auto fresh = Make(1);
-    EXPECT_TRUE(store.Remove(fresh));
+    EXPECT_TRUE(store_.Remove(fresh));
     EXPECT_EQ(seen, first);
-    EXPECT_EQ(store.Get(1), nullptr);
-    EXPECT_FALSE(store.Remove(fresh));
-    EXPECT_TRUE(store.Remove(2));
-    EXPECT_FALSE(store.Remove(2));
-    EXPECT_EQ(store.Size(), 0);
+    EXPECT_EQ(store_.Get(1), nullptr);
+    EXPECT_FALSE(store_.Remove(fresh));
+    EXPECT_TRUE(store_.Remove(2));
+    EXPECT_FALSE(store_.Remove(2));
+    EXPECT_EQ(store_.Size(), 0);
 }
 
 TEST_F(KeyedStoreTest, ListenersChangingDuringAPass) {
-    store.Regist(&a, false);
-    store.Regist(&b, false);
-    store.Regist(&c, false);
+    store_.Regist(&a_, false);
+    store_.Regist(&b_, false);
+    store_.Regist(&c_, false);
     // B leaves during its own call and registers D: the rest are told once, D not at all.
-    Recorder d{"D", &journal};
-    b.onItem = [&] {
-        store.Unregist(&b);
-        store.Regist(&d, false);
-        b.onItem = nullptr;
+    Recorder d{"D", &journal_};
+    b_.onItem = [&] {
+        store_.Unregist(&b_);
+        store_.Regist(&d, false);
+        b_.onItem = nullptr;
     };
-    store.Add(Make(1));
-    EXPECT_EQ(journal, (std::vector<std::string>{"C item 1 1", "B item 1 1", "A item 1 1"}));
+    store_.Add(Make(1));
+    EXPECT_EQ(journal_, (std::vector<std::string>{"C item 1 1", "B item 1 1", "A item 1 1"}));
 
     // Dropping two listeners below the next index ends the pass with an error.
-    journal.clear();
+    journal_.clear();
     d.onItem = [&] {
-        store.Unregist(&a);
-        store.Unregist(&c);
+        store_.Unregist(&a_);
+        store_.Unregist(&c_);
     };
-    EXPECT_THROW(store.Add(Make(2)), IndexOutOfRangeException);
-    EXPECT_NE(store.Get(2), nullptr);  // the change made before the pass stays
+    EXPECT_THROW(store_.Add(Make(2)), IndexOutOfRangeException);
+    EXPECT_NE(store_.Get(2), nullptr);  // the change made before the pass stays
 }
 
 TEST_F(KeyedStoreTest, InitFromListAndMap) {
-    store.Regist(&a, false);
-    store.Init({Make(1), Make(2)}, false);
-    EXPECT_EQ(journal, (std::vector<std::string>{"A list 2"}));
-    journal.clear();
-    store.Init(std::vector<SamplePtr>{}, false);  // still one list call
-    EXPECT_EQ(journal, (std::vector<std::string>{"A list 2"}));
+    store_.Regist(&a_, false);
+    store_.Init({Make(1), Make(2)}, false);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A list 2"}));
+    journal_.clear();
+    store_.Init(std::vector<SamplePtr>{}, false);  // still one list call
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A list 2"}));
 
     // The default clear drops the listeners too.
-    journal.clear();
-    store.Init({Make(3)});
-    EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(store.Size(), 1);
-    EXPECT_EQ(store.Get(1), nullptr);
+    journal_.clear();
+    store_.Init({Make(3)});
+    EXPECT_TRUE(journal_.empty());
+    EXPECT_EQ(store_.Size(), 1);
+    EXPECT_EQ(store_.Get(1), nullptr);
 
-    EXPECT_THROW(store.Init({Make(5), Make(5), Make(6)}), ArgumentException);
-    EXPECT_NE(store.Get(5), nullptr);
-    EXPECT_EQ(store.Get(6), nullptr);
+    EXPECT_THROW(store_.Init({Make(5), Make(5), Make(6)}), ArgumentException);
+    EXPECT_NE(store_.Get(5), nullptr);
+    EXPECT_EQ(store_.Get(6), nullptr);
 
     auto mine = std::make_shared<Store::Map>();
-    store.Init(mine);
-    store.Add(Make(7));
+    store_.Init(mine);
+    store_.Add(Make(7));
     EXPECT_TRUE(mine->contains(7));
-    EXPECT_THROW(store.Init(std::shared_ptr<Store::Map>{}), ArgumentNullException);
+    EXPECT_THROW(store_.Init(std::shared_ptr<Store::Map>{}), ArgumentNullException);
 }
 
 TEST_F(KeyedStoreTest, ResetDropsRecordsAndListenersAndTagIsStable) {
-    store.Add(Make(1));
-    store.Regist(&a, false);
+    store_.Add(Make(1));
+    store_.Regist(&a_, false);
     QXSingletonHelper::SingletonReset();
-    EXPECT_EQ(store.Size(), 0);
-    store.Add(Make(2));
-    EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(store.GetGUID(), "Sample_BaseUpdateManager");
-    EXPECT_EQ(store.GetGUID(), store.GetGUID());
+    EXPECT_EQ(store_.Size(), 0);
+    store_.Add(Make(2));
+    EXPECT_TRUE(journal_.empty());
+    EXPECT_EQ(store_.GetGUID(), "Sample_BaseUpdateManager");
+    EXPECT_EQ(store_.GetGUID(), store_.GetGUID());
 }
 
 TEST(KeyedStoreKeyTest, NoKeyFunctionIsAnError) {
@@ -197,87 +197,87 @@ SamplePtr Item(int32_t id, int32_t k2, int32_t n) { return Make(id, n, std::to_s
 
 class DoubleKeyStoreTest : public ::testing::Test {
   protected:
-    Bag bag;
-    std::vector<std::string> journal;
-    BagRecorder a{"A", &journal}, b{"B", &journal};
+    Bag bag_;
+    std::vector<std::string> journal_;
+    BagRecorder a_{"A", &journal_}, b_{"B", &journal_};
 };
 
 TEST_F(DoubleKeyStoreTest, TotalsPerSecondKey) {
     auto r1 = Item(1, 7, 3), r2 = Item(2, 7, 4);
-    bag.Add(r1);
-    bag.Add(r2);
-    EXPECT_EQ(bag.GetItemNumByK2(7), 7);
-    EXPECT_EQ(bag.GetByK2(7), r1);
-    bag.Remove(r1);
-    EXPECT_EQ(bag.GetItemNumByK2(7), 4);
-    bag.Remove(r2);
-    EXPECT_EQ(bag.GetItemNumByK2(7), 0);
-    EXPECT_FALSE(bag.Contains(7));
+    bag_.Add(r1);
+    bag_.Add(r2);
+    EXPECT_EQ(bag_.GetItemNumByK2(7), 7);
+    EXPECT_EQ(bag_.GetByK2(7), r1);
+    bag_.Remove(r1);
+    EXPECT_EQ(bag_.GetItemNumByK2(7), 4);
+    bag_.Remove(r2);
+    EXPECT_EQ(bag_.GetItemNumByK2(7), 0);
+    EXPECT_FALSE(bag_.Contains(7));
 
-    bag.Init({r1, r2});
-    EXPECT_EQ(bag.GetItemNumByK2(7), 7);
-    EXPECT_EQ(bag.GetByK2(7), r2);
+    bag_.Init({r1, r2});
+    EXPECT_EQ(bag_.GetItemNumByK2(7), 7);
+    EXPECT_EQ(bag_.GetByK2(7), r2);
 
     // Present first key: nothing stored changes, yet the addition is announced.
-    bag.Regist(&a, false);
-    EXPECT_TRUE(bag.Add(Item(1, 7, 100), false));
-    EXPECT_EQ(bag.GetItemNumByK2(7), 7);
-    EXPECT_EQ(journal, (std::vector<std::string>{"A item 1/7 1"}));
+    bag_.Regist(&a_, false);
+    EXPECT_TRUE(bag_.Add(Item(1, 7, 100), false));
+    EXPECT_EQ(bag_.GetItemNumByK2(7), 7);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A item 1/7 1"}));
 
-    journal.clear();
-    EXPECT_TRUE(bag.Remove(Item(9, 7, 1)));  // absent: true, nobody told
-    EXPECT_TRUE(journal.empty());
+    journal_.clear();
+    EXPECT_TRUE(bag_.Remove(Item(9, 7, 1)));  // absent: true, nobody told
+    EXPECT_TRUE(journal_.empty());
 }
 
 TEST_F(DoubleKeyStoreTest, UpdateMovesTheTotal) {
     auto r1 = Item(1, 7, 3);
-    bag.Add(r1);
-    bag.Add(Item(2, 7, 4));
-    bag.Update(r1, 10);
+    bag_.Add(r1);
+    bag_.Add(Item(2, 7, 4));
+    bag_.Update(r1, 10);
     EXPECT_EQ(r1->get_Count(), 10);
-    EXPECT_EQ(bag.GetItemNumByK2(7), 14);
+    EXPECT_EQ(bag_.GetItemNumByK2(7), 14);
 
     auto fresh = Item(1, 7, 0);
-    bag.Update(fresh, 20);  // the fresh object takes the number, the stored one keeps its own
+    bag_.Update(fresh, 20);  // the fresh object takes the number, the stored one keeps its own
     EXPECT_EQ(fresh->get_Count(), 20);
-    EXPECT_EQ(bag.GetByK1(1), r1);
+    EXPECT_EQ(bag_.GetByK1(1), r1);
     EXPECT_EQ(r1->get_Count(), 10);
-    EXPECT_EQ(bag.GetItemNumByK2(7), 24);
+    EXPECT_EQ(bag_.GetItemNumByK2(7), 24);
 
-    bag.Regist(&a, false);
+    bag_.Regist(&a_, false);
     auto stranger = Item(5, 8, 2);
-    bag.Update(stranger, 6);  // unknown first key: not stored, not counted, still announced
-    EXPECT_EQ(bag.GetByK1(5), nullptr);
-    EXPECT_EQ(bag.GetItemNumByK2(8), 0);
-    EXPECT_EQ(bag.GetByK2(8), stranger);
-    EXPECT_EQ(journal, (std::vector<std::string>{"A item 5/8 3"}));
+    bag_.Update(stranger, 6);  // unknown first key: not stored, not counted, still announced
+    EXPECT_EQ(bag_.GetByK1(5), nullptr);
+    EXPECT_EQ(bag_.GetItemNumByK2(8), 0);
+    EXPECT_EQ(bag_.GetByK2(8), stranger);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A item 5/8 3"}));
 }
 
 TEST_F(DoubleKeyStoreTest, NotifiesFirstRegisteredFirstAndKeepsListeners) {
-    bag.Regist(&a);
-    bag.Regist(&b);
-    bag.Regist(&a);
-    bag.Add(Item(1, 7, 3));
-    bag.Init({Item(2, 8, 1)});
-    EXPECT_EQ(journal, (std::vector<std::string>{"A k1 0", "A k2 0", "B k1 0", "B k2 0",
-                                                 "A item 1/7 1", "B item 1/7 1", "A k1 0", "A k2 0",
-                                                 "B k1 0", "B k2 0",  // the clear
-                                                 "A k1 1", "A k2 1", "B k1 1", "B k2 1"}));
-    journal.clear();
-    bag.Clear(false);
-    EXPECT_EQ(journal.size(), 4u);
+    bag_.Regist(&a_);
+    bag_.Regist(&b_);
+    bag_.Regist(&a_);
+    bag_.Add(Item(1, 7, 3));
+    bag_.Init({Item(2, 8, 1)});
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A k1 0", "A k2 0", "B k1 0", "B k2 0",
+                                                  "A item 1/7 1", "B item 1/7 1", "A k1 0",
+                                                  "A k2 0", "B k1 0", "B k2 0",  // the clear
+                                                  "A k1 1", "A k2 1", "B k1 1", "B k2 1"}));
+    journal_.clear();
+    bag_.Clear(false);
+    EXPECT_EQ(journal_.size(), 4u);
 
     // During the Remove notification the record is already gone.
     auto r = Item(3, 9, 1);
-    bag.Add(r);
+    bag_.Add(r);
     SamplePtr seen = r;
-    a.onItem = [&] { seen = bag.GetByK1(3); };
-    bag.Remove(r);
+    a_.onItem = [&] { seen = bag_.GetByK1(3); };
+    bag_.Remove(r);
     EXPECT_EQ(seen, nullptr);
 
     // The stored entry itself may be handed to Remove; listeners still get that record.
-    a.onItem = nullptr;
-    bag.Add(Item(4, 9, 1));
+    a_.onItem = nullptr;
+    bag_.Add(Item(4, 9, 1));
     struct Keep : BagRecorder {
         using BagRecorder::BagRecorder;
         SamplePtr item;
@@ -286,31 +286,31 @@ TEST_F(DoubleKeyStoreTest, NotifiesFirstRegisteredFirstAndKeepsListeners) {
             item = i;
             BagRecorder::UpdateItem(i, k1, k2, type);
         }
-    } keep{"K", &journal};
-    bag.Regist(&keep, false);
-    bag.Remove(bag.ValueCollection().at(4));
+    } keep{"K", &journal_};
+    bag_.Regist(&keep, false);
+    bag_.Remove(bag_.ValueCollection().at(4));
     ASSERT_NE(keep.item, nullptr);
     EXPECT_EQ(keep.item->get_Id(), 4);
-    EXPECT_EQ(bag.GetByK1(4), nullptr);
+    EXPECT_EQ(bag_.GetByK1(4), nullptr);
 }
 
 TEST_F(DoubleKeyStoreTest, ChangingTheListDuringAPassFails) {
-    BagRecorder c{"C", &journal};
-    bag.Regist(&a, false);
-    bag.Regist(&b, false);
-    bag.Regist(&c, false);
-    b.onItem = [&] { bag.Unregist(&b); };
-    EXPECT_THROW(bag.Add(Item(1, 7, 1)), InvalidOperationException);
-    EXPECT_EQ(journal, (std::vector<std::string>{"A item 1/7 1", "B item 1/7 1"}));
-    EXPECT_EQ(bag.GetByK1(1) != nullptr, true);
+    BagRecorder c{"C", &journal_};
+    bag_.Regist(&a_, false);
+    bag_.Regist(&b_, false);
+    bag_.Regist(&c, false);
+    b_.onItem = [&] { bag_.Unregist(&b_); };
+    EXPECT_THROW(bag_.Add(Item(1, 7, 1)), InvalidOperationException);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A item 1/7 1", "B item 1/7 1"}));
+    EXPECT_EQ(bag_.GetByK1(1) != nullptr, true);
 
     // A second key that was never counted fails after the record left the first map.
     auto odd = Item(2, 7, 1);
-    bag.Add(odd);
+    bag_.Add(odd);
     odd->set_Name("99");
-    EXPECT_THROW(bag.Remove(odd), KeyNotFoundException);
-    EXPECT_EQ(bag.GetByK1(2), nullptr);
-    EXPECT_EQ(bag.GetItemNumByK2(7), 2);
+    EXPECT_THROW(bag_.Remove(odd), KeyNotFoundException);
+    EXPECT_EQ(bag_.GetByK1(2), nullptr);
+    EXPECT_EQ(bag_.GetItemNumByK2(7), 2);
 }
 
 TEST(DoubleKeySingletonTest, ResetKeepsListenersAndTagNamesTheRecord) {

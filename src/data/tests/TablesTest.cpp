@@ -63,37 +63,37 @@ struct Lines : IXLogger {
 
 class TablesTest : public ::testing::Test {
   protected:
-    std::shared_ptr<data::test::FixtureTables> tables = data::test::InstallFixtureTables();
+    std::shared_ptr<data::test::FixtureTables> tables_ = data::test::InstallFixtureTables();
 };
 
 TEST_F(TablesTest, ListTableLoadsOnFirstUseAndAnswersTheFirstMatch) {
-    tables->Write("SampleList", ListOf({Item(1, "one"), Item(2, "two"), Item(2, "second two")}));
+    tables_->Write("SampleList", ListOf({Item(1, "one"), Item(2, "two"), Item(2, "second two")}));
     auto& table = SampleTable::Instance();
-    EXPECT_EQ(tables->loads, (std::vector<std::string>{"SampleList"}));
+    EXPECT_EQ(tables_->loads, (std::vector<std::string>{"SampleList"}));
     EXPECT_TRUE(table.IsLoaded());
     EXPECT_EQ(table.seenInside, &table);  // Instance inside the load is the same object
     EXPECT_EQ(*table.GetItem(2)->get_Name(), "two");
     EXPECT_EQ(table.GetItem(3), nullptr);
 
     // A key of another numeric type never matches.
-    tables->Write("SampleList", ListOf({Item(1, "one")}));
+    tables_->Write("SampleList", ListOf({Item(1, "one")}));
     EXPECT_EQ(WideKeyTable::Instance().GetItem(int64_t{1}), nullptr);
 }
 
 TEST_F(TablesTest, ResetReadsTheNewFileAndUnloadEmptiesTheRootsList) {
-    tables->Write("SampleList", ListOf({Item(1, "old")}));
+    tables_->Write("SampleList", ListOf({Item(1, "old")}));
     auto& table = SampleTable::Instance();
     auto kept = table._List();
     ASSERT_EQ(kept->size(), 1u);
 
-    tables->Write("SampleList", ListOf({Item(1, "new")}));
+    tables_->Write("SampleList", ListOf({Item(1, "new")}));
     QXSingletonHelper::SingletonReset();
     EXPECT_TRUE(kept->empty());  // the old root's own list was emptied
     EXPECT_EQ(*table.GetItem(1)->get_Name(), "new");
 
     table.Unload();
     EXPECT_FALSE(table.IsLoaded());
-    tables->Write("SampleList", ListOf({Item(1, "lazy")}));
+    tables_->Write("SampleList", ListOf({Item(1, "lazy")}));
     EXPECT_EQ(*table.GetItem(1)->get_Name(), "lazy");  // the look-up loads again
 }
 
@@ -101,12 +101,12 @@ TEST_F(TablesTest, MapTableAndTextKeys) {
     SampleDict dict;
     dict.set_Items(std::make_shared<OrderedMap<int32_t, std::shared_ptr<Sample>>>());
     dict.get_Items()->insert({7, Item(7, "seven")});
-    tables->Write("SampleDict", dict);
+    tables_->Write("SampleDict", dict);
     auto& map = SampleMap::Instance();
     EXPECT_EQ(*map.GetItem(7)->get_Name(), "seven");
-    const auto loads = tables->loads.size();
+    const auto loads = tables_->loads.size();
     EXPECT_EQ(map.GetItem(8), nullptr);
-    EXPECT_EQ(tables->loads.size(), loads);  // a missing key does not reload
+    EXPECT_EQ(tables_->loads.size(), loads);  // a missing key does not reload
 
     TextList texts;
     auto item = std::make_shared<KeyedByText>("gold");
@@ -114,34 +114,34 @@ TEST_F(TablesTest, MapTableAndTextKeys) {
     auto nameless = std::make_shared<KeyedByText>("silver");
     texts.set_Items(std::make_shared<std::vector<std::shared_ptr<KeyedByText>>>(
         std::vector<std::shared_ptr<KeyedByText>>{nameless, item}));
-    tables->Write("TextList", texts);
+    tables_->Write("TextList", texts);
     EXPECT_EQ(TextKeyTable::Instance().GetItem("gold"), TextKeyTable::Instance()._List()->at(1));
 }
 
 TEST_F(TablesTest, FailuresOfTheLoad) {
     // No file: loaded without a root, and the Default form refuses it; the next read tries again.
     EXPECT_THROW(SampleTable::Instance(), NullReferenceException);
-    tables->Write("SampleList", ListOf({Item(4, "four")}));
+    tables_->Write("SampleList", ListOf({Item(4, "four")}));
     EXPECT_EQ(*SampleTable::Instance().GetItem(4)->get_Name(), "four");
 
     WrongItems wrong;
     wrong.set_Items(std::make_shared<OrderedMap<int32_t, std::shared_ptr<Sample>>>());
-    tables->Write("WrongItems", wrong);
+    tables_->Write("WrongItems", wrong);
     EXPECT_THROW(WrongTable::Instance(), InvalidOperationException);
-    tables->Write("NoItems", NoItems());
+    tables_->Write("NoItems", NoItems());
     EXPECT_THROW(NoItemsTable::Instance(), InvalidOperationException);
 }
 
 TEST_F(TablesTest, UnsetItemsAndTheTableName) {
-    tables->Write("SampleList_Verifing", SampleList());
+    tables_->Write("SampleList_Verifing", SampleList());
     Lines lines;
     auto sink = std::shared_ptr<Lines>(&lines, [](Lines*) {});
     XLogger::Regist(sink);
     auto& table = RenamedTable::Instance();
-    tables->loads.clear();
+    tables_->loads.clear();
     table.DebugSelf();
     XLogger::Unregist(sink);
-    EXPECT_EQ(tables->loads, (std::vector<std::string>{"SampleList_Verifing"}));  // loads once
+    EXPECT_EQ(tables_->loads, (std::vector<std::string>{"SampleList_Verifing"}));  // loads once
     ASSERT_EQ(lines.texts.size(), 1u);
     EXPECT_NE(lines.texts[0].find("ThriftListDataManager:::Debug::_List is Null"),
               std::string::npos);

@@ -60,14 +60,14 @@ struct Errors : IXLogger {
 class PoolTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        loader = std::make_shared<TemplateLoader>();
-        QXLoader::Loader() = loader;
-        loader->templ = GameObject::Create("unit template");
-        XLogger::Regist(errors);
-        owner = std::make_shared<int>(0);
+        loader_ = std::make_shared<TemplateLoader>();
+        QXLoader::Loader() = loader_;
+        loader_->templ = GameObject::Create("unit template");
+        XLogger::Regist(errors_);
+        owner_ = std::make_shared<int>(0);
     }
     QXPool::OnClone collect(std::vector<Ref<IPoolUnit>>& into) {
-        return QXPool::OnClone(std::weak_ptr<const void>(owner),
+        return QXPool::OnClone(std::weak_ptr<const void>(owner_),
                                [&into](Ref<IPoolUnit> u, bool) { into.push_back(u); });
     }
     // Frames until the next one whose counter is a multiple of 5 has run.
@@ -78,9 +78,9 @@ class PoolTest : public ::testing::Test {
             } while (engine::Time::frameCount() % 5 != 0);
         }
     }
-    std::shared_ptr<TemplateLoader> loader;
-    std::shared_ptr<Errors> errors = std::make_shared<Errors>();
-    std::shared_ptr<int> owner;
+    std::shared_ptr<TemplateLoader> loader_;
+    std::shared_ptr<Errors> errors_ = std::make_shared<Errors>();
+    std::shared_ptr<int> owner_;
 };
 
 TEST_F(PoolTest, AnEmptyPoolLoadsItsTemplateOnceAndServesEveryWaitingCallerInOrder) {
@@ -88,9 +88,9 @@ TEST_F(PoolTest, AnEmptyPoolLoadsItsTemplateOnceAndServesEveryWaitingCallerInOrd
     std::vector<Ref<IPoolUnit>> got;
     EXPECT_FALSE(pool->Instantiate(collect(got)));
     EXPECT_FALSE(pool->Instantiate(collect(got)));
-    EXPECT_EQ(loader->requests, 1);
+    EXPECT_EQ(loader_->requests, 1);
     EXPECT_TRUE(got.empty());
-    loader->Deliver();
+    loader_->Deliver();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[0] && got[1]);
     EXPECT_NE(got[0], got[1]);
@@ -100,8 +100,8 @@ TEST_F(PoolTest, AnEmptyPoolLoadsItsTemplateOnceAndServesEveryWaitingCallerInOrd
     pool->Destroy(got[0]);
     EXPECT_EQ(pool->Cached(), 1);
     pool->Destroy(got[0]);
-    ASSERT_EQ(errors->texts.size(), 1u);
-    EXPECT_EQ(errors->texts[0].rfind("Push same obj ", 0), 0u);
+    ASSERT_EQ(errors_->texts.size(), 1u);
+    EXPECT_EQ(errors_->texts[0].rfind("Push same obj ", 0), 0u);
     std::vector<Ref<IPoolUnit>> again;
     EXPECT_TRUE(pool->Instantiate(collect(again)));
     ASSERT_EQ(again.size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(PoolTest, AnEmptyPoolLoadsItsTemplateOnceAndServesEveryWaitingCallerInOrd
 TEST_F(PoolTest, TopUpsFillTowardsCapacityOnePerPoolSecond) {
     auto pool = PoolMgr::CreatePool(8, QXLResType::TemplateRole, 3);
     PoolSteps(1, 0.2f);  // first step asks for the template
-    loader->Deliver();
+    loader_->Deliver();
     int most = 0;
     for (int i = 0; i < 400 && pool->Cached() < 3; ++i) {
         engine::Loop::Step(0.2f);
@@ -146,7 +146,7 @@ TEST_F(PoolTest, IdlePoolsShedOneSurplusUnitPerLifeTime) {
     auto pool = PoolMgr::CreatePool(11, QXLResType::TemplateRole, 2, 4, true, 0, 0, 10.0f);
     std::vector<Ref<IPoolUnit>> got;
     for (int i = 0; i < 4; ++i) pool->Instantiate(collect(got));
-    loader->Deliver();
+    loader_->Deliver();
     ASSERT_EQ(got.size(), 4u);
     for (auto& u : got) pool->Destroy(u);
     EXPECT_EQ(pool->Cached(), 4);
@@ -159,30 +159,30 @@ TEST_F(PoolTest, IdlePoolsShedOneSurplusUnitPerLifeTime) {
 }
 
 TEST_F(PoolTest, ATemplateThatCannotBeHadFailsTheWaitingCallersAndIsAskedForAgainLater) {
-    loader->templ = {};
+    loader_->templ = {};
     auto pool = PoolMgr::CreatePool(12, QXLResType::TemplateRole, 0);
     std::vector<std::pair<bool, bool>> answers;  // (unit present, error)
     pool->Instantiate(QXPool::OnClone(
-        std::weak_ptr<const void>(owner),
+        std::weak_ptr<const void>(owner_),
         [&](Ref<IPoolUnit> u, bool e) { answers.emplace_back(static_cast<bool>(u), e); }));
-    loader->Deliver();
+    loader_->Deliver();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], std::make_pair(false, true));
     PoolSteps(6, 0.5f);
-    EXPECT_GE(loader->requests, 2);
+    EXPECT_GE(loader_->requests, 2);
 }
 
 TEST_F(PoolTest, ATemplateDestroyedAfterItArrivedIsAskedForAgain) {
     auto pool = PoolMgr::CreatePool(14, QXLResType::TemplateRole, 0);
     std::vector<Ref<IPoolUnit>> got;
     pool->Instantiate(collect(got));
-    loader->Deliver();
+    loader_->Deliver();
     ASSERT_EQ(got.size(), 1u);
-    engine::DestroyImmediate(loader->delivered);
+    engine::DestroyImmediate(loader_->delivered);
 
     EXPECT_FALSE(pool->Instantiate(collect(got)));
-    EXPECT_EQ(loader->requests, 2);
-    loader->Deliver();
+    EXPECT_EQ(loader_->requests, 2);
+    loader_->Deliver();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[1]);
 }
@@ -191,7 +191,7 @@ TEST_F(PoolTest, UnitsGoBackToTheirPoolOrUnloadThemselves) {
     auto pool = PoolMgr::CreatePool(13, QXLResType::TemplateRole, 0);
     std::vector<Ref<IPoolUnit>> got;
     pool->Instantiate(collect(got));
-    loader->Deliver();
+    loader_->Deliver();
     ASSERT_EQ(got.size(), 1u);
     got[0]->PoolPush();
     EXPECT_EQ(pool->Cached(), 1);
@@ -214,7 +214,7 @@ TEST_F(PoolTest, UnitsGoBackToTheirPoolOrUnloadThemselves) {
     std::vector<Ref<IPoolUnit>> two;
     full->Instantiate(collect(two));
     full->Instantiate(collect(two));
-    loader->Deliver();
+    loader_->Deliver();
     ASSERT_EQ(two.size(), 2u);
     auto second = two[1]->PoolObj();
     full->Destroy(two[0]);
@@ -229,7 +229,7 @@ TEST_F(PoolTest, ACachedUnitWhoseObjectIsGoneIsDroppedAndTheNextOneServes) {
     std::vector<Ref<IPoolUnit>> got;
     pool->Instantiate(collect(got));
     pool->Instantiate(collect(got));
-    loader->Deliver();
+    loader_->Deliver();
     ASSERT_EQ(got.size(), 2u);
     pool->Destroy(got[0]);
     pool->Destroy(got[1]);
@@ -240,7 +240,7 @@ TEST_F(PoolTest, ACachedUnitWhoseObjectIsGoneIsDroppedAndTheNextOneServes) {
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0], got[0]);
     EXPECT_EQ(pool->Cached(), 0);
-    EXPECT_EQ(errors->texts, (std::vector<std::string>{"Pool Error: Miss Obj"}));
+    EXPECT_EQ(errors_->texts, (std::vector<std::string>{"Pool Error: Miss Obj"}));
 }
 
 TEST_F(PoolTest, CreationSettings) {

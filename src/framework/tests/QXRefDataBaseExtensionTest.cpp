@@ -72,40 +72,40 @@ struct DeferredLoader : IQXL {
 class RefDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = GameObject::Create("view");
-        owner = root->AddComponent<Owner>();
-        table = root->AddComponent<Table>();
-        list = GameObject::Create("list");
-        list->transform().SetParent(&root->transform(), false);
-        row = GameObject::Create("row");
-        row->transform().SetParent(&root->transform(), false);
-        row->SetActive(false);
-        table->elements = {{1, list}, {2, row}};
-        XLogger::Regist(messages);
-        loader = std::make_shared<DeferredLoader>();
-        loader->templ = GameObject::Create("resource");
-        QXLoader::Loader() = loader;
-        alive = std::make_shared<int>(0);
+        root_ = GameObject::Create("view");
+        owner_ = root_->AddComponent<Owner>();
+        table_ = root_->AddComponent<Table>();
+        list_ = GameObject::Create("list");
+        list_->transform().SetParent(&root_->transform(), false);
+        row_ = GameObject::Create("row");
+        row_->transform().SetParent(&root_->transform(), false);
+        row_->SetActive(false);
+        table_->elements = {{1, list_}, {2, row_}};
+        XLogger::Regist(messages_);
+        loader_ = std::make_shared<DeferredLoader>();
+        loader_->templ = GameObject::Create("resource");
+        QXLoader::Loader() = loader_;
+        alive_ = std::make_shared<int>(0);
     }
-    Ref<GameObject> root, list, row;
-    Ref<Owner> owner;
-    Ref<Table> table;
-    std::shared_ptr<Messages> messages = std::make_shared<Messages>();
-    std::shared_ptr<DeferredLoader> loader;
-    std::shared_ptr<int> alive;
+    Ref<GameObject> root_, list_, row_;
+    Ref<Owner> owner_;
+    Ref<Table> table_;
+    std::shared_ptr<Messages> messages_ = std::make_shared<Messages>();
+    std::shared_ptr<DeferredLoader> loader_;
+    std::shared_ptr<int> alive_;
 };
 
 TEST_F(RefDataTest, MissingElementsAreLoggedWithTheirTexts) {
     auto none =
-        QXRefDataBaseExtension::Instantiate<Cell>(*table, Ref<Transform>(&list->transform()), 99);
+        QXRefDataBaseExtension::Instantiate<Cell>(*table_, Ref<Transform>(&list_->transform()), 99);
     EXPECT_FALSE(none);
-    EXPECT_EQ(messages->texts, (std::vector<std::string>{
-                                   "Warning:RefData:::Instantiate:::[99] is null ",
-                                   "Error:QXRefData:::Instantiate:::Error child is null [99]"}));
+    EXPECT_EQ(messages_->texts, (std::vector<std::string>{
+                                    "Warning:RefData:::Instantiate:::[99] is null ",
+                                    "Error:QXRefData:::Instantiate:::Error child is null [99]"}));
     int calls = 0;
     bool sawNone = false;
     QXRefDataBaseExtension::InstantiateRef<Cell, int>(
-        *owner, 1, 99, 7, Callback<void(Ref<Cell>, int)>([&](Ref<Cell> c, int k) {
+        *owner_, 1, 99, 7, Callback<void(Ref<Cell>, int)>([&](Ref<Cell> c, int k) {
             ++calls;
             sawNone = !c;
             EXPECT_EQ(k, 7);
@@ -115,51 +115,51 @@ TEST_F(RefDataTest, MissingElementsAreLoggedWithTheirTexts) {
 }
 
 TEST_F(RefDataTest, RowsAreClonedUnderTheirListShownAndPlaced) {
-    auto cell = QXRefDataBaseExtension::Instantiate<Cell>(*table, 1, 2);
+    auto cell = QXRefDataBaseExtension::Instantiate<Cell>(*table_, 1, 2);
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->gameObject().activeSelf());
-    EXPECT_EQ(cell->transform().parent().Get(), &list->transform());
+    EXPECT_EQ(cell->transform().parent().Get(), &list_->transform());
 
     Ref<Cell> async;
     QXRefDataBaseExtension::InstantiateAsync<Cell>(
-        *table, 1, 2, Callback<void(Ref<Cell>)>([&](Ref<Cell> c) { async = c; }));
+        *table_, 1, 2, Callback<void(Ref<Cell>)>([&](Ref<Cell> c) { async = c; }));
     ASSERT_TRUE(async);  // ran before the call returned
-    EXPECT_EQ(list->transform().childCount(), 2);
+    EXPECT_EQ(list_->transform().childCount(), 2);
 
-    QXRefDataBaseExtension::SetChildVisiableNum(*table, 1, 1);
-    EXPECT_TRUE(list->transform().GetChild(0)->gameObject().activeSelf());
-    EXPECT_FALSE(list->transform().GetChild(1)->gameObject().activeSelf());
-    QXRefDataBaseExtension::SetChildVisiableNum(*table, 1, 0);
-    EXPECT_FALSE(list->transform().GetChild(0)->gameObject().activeSelf());
-    QXRefDataBaseExtension::DestroyChild(*table, 1);
-    EXPECT_EQ(list->transform().childCount(), 0);
+    QXRefDataBaseExtension::SetChildVisiableNum(*table_, 1, 1);
+    EXPECT_TRUE(list_->transform().GetChild(0)->gameObject().activeSelf());
+    EXPECT_FALSE(list_->transform().GetChild(1)->gameObject().activeSelf());
+    QXRefDataBaseExtension::SetChildVisiableNum(*table_, 1, 0);
+    EXPECT_FALSE(list_->transform().GetChild(0)->gameObject().activeSelf());
+    QXRefDataBaseExtension::DestroyChild(*table_, 1);
+    EXPECT_EQ(list_->transform().childCount(), 0);
 
-    EXPECT_EQ(QXRefDataBaseExtension::GetPosition(*table, 42), engine::Vector3::zero());
-    EXPECT_EQ(QXRefDataBaseExtension::GetScale(*table, 42), engine::Vector3::zero());
-    EXPECT_FALSE(QXRefDataBaseExtension::GetVisiable(*table, 2));
-    QXRefDataBaseExtension::SetVisiableX(*table, 2, true);
-    EXPECT_TRUE(QXRefDataBaseExtension::GetVisiable(*table, 2));
+    EXPECT_EQ(QXRefDataBaseExtension::GetPosition(*table_, 42), engine::Vector3::zero());
+    EXPECT_EQ(QXRefDataBaseExtension::GetScale(*table_, 42), engine::Vector3::zero());
+    EXPECT_FALSE(QXRefDataBaseExtension::GetVisiable(*table_, 2));
+    QXRefDataBaseExtension::SetVisiableX(*table_, 2, true);
+    EXPECT_TRUE(QXRefDataBaseExtension::GetVisiable(*table_, 2));
 }
 
 TEST_F(RefDataTest, PooledResourcesArriveAtOnceFromACacheOrLaterFromTheLoader) {
     std::vector<Ref<Cell>> got;
-    Callback<void(Ref<Cell>)> onInst(std::weak_ptr<const void>(alive),
+    Callback<void(Ref<Cell>)> onInst(std::weak_ptr<const void>(alive_),
                                      [&](Ref<Cell> c) { got.push_back(c); });
     // No pool: through the loader, when it delivers.
-    QXRefDataBaseExtension::InstantiatePoolUnit<Cell>(*table, 1, 5, QXLResType::TemplateUIComponent,
-                                                      onInst);
+    QXRefDataBaseExtension::InstantiatePoolUnit<Cell>(*table_, 1, 5,
+                                                      QXLResType::TemplateUIComponent, onInst);
     EXPECT_TRUE(got.empty());
-    loader->Deliver();
+    loader_->Deliver();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0]->transform().parent().Get(), &list->transform());
+    EXPECT_EQ(got[0]->transform().parent().Get(), &list_->transform());
 
     // A pool with a cached unit serves before the call returns.
     auto pool = PoolMgr::CreatePool(5, QXLResType::TemplateUIComponent, 0);
     auto unitObject = GameObject::Create("cached");
     auto unit = unitObject->AddComponent<PoolUnit>();
     pool->Destroy(Ref<IPoolUnit>(unit.Get()));
-    QXRefDataBaseExtension::InstantiatePoolUnit<Cell>(*table, 1, 5, QXLResType::TemplateUIComponent,
-                                                      onInst);
+    QXRefDataBaseExtension::InstantiatePoolUnit<Cell>(*table_, 1, 5,
+                                                      QXLResType::TemplateUIComponent, onInst);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(&got[1]->gameObject(), unitObject.Get());
 }
@@ -168,17 +168,17 @@ TEST_F(RefDataTest, AUnitArrivingAfterItsParentIsGoneGoesBackToItsPool) {
     auto pool = PoolMgr::CreatePool(6, QXLResType::TemplateUIComponent, 0);
     int calls = 0;
     QXRefDataBaseExtension::InstantiatePoolUnitRef<Cell, int>(
-        *owner, 1, 6, QXLResType::TemplateUIComponent, 0,
-        Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive),
+        *owner_, 1, 6, QXLResType::TemplateUIComponent, 0,
+        Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive_),
                                        [&](Ref<Cell>, int) { ++calls; }));
-    engine::DestroyImmediate(Ref<engine::Object>(list));
-    loader->Deliver();  // the template arrives; the clone finds its parent gone
+    engine::DestroyImmediate(Ref<engine::Object>(list_));
+    loader_->Deliver();  // the template arrives; the clone finds its parent gone
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(pool->Cached(), 1);
 }
 
 TEST_F(RefDataTest, ResourcesThatCannotBeHadAreReportedWithTheirTexts) {
-    loader->templ = {};
+    loader_->templ = {};
     struct Case {
         bool withPool;
         bool ref;              // InstantiatePoolUnitRef, else InstantiatePoolUnitArgs
@@ -195,32 +195,32 @@ TEST_F(RefDataTest, ResourcesThatCannotBeHadAreReportedWithTheirTexts) {
         const int64_t rid = QXLOp::GetResId(6, QXLResType::TemplateUIComponent);
         PoolMgr::Instance().GetPools().erase(rid);
         if (c.withPool) PoolMgr::CreatePool(rid, 0);
-        messages->texts.clear();
+        messages_->texts.clear();
         int calls = 0;
         if (c.ref) {
             QXRefDataBaseExtension::InstantiatePoolUnitRef<Cell, int>(
-                *owner, 1, 6, QXLResType::TemplateUIComponent, 0,
-                Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive),
+                *owner_, 1, 6, QXLResType::TemplateUIComponent, 0,
+                Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive_),
                                                [&](Ref<Cell>, int) { ++calls; }));
         } else {
             QXRefDataBaseExtension::InstantiatePoolUnitArgs<Cell, int>(
-                *table, 1, 6, QXLResType::TemplateUIComponent, 0,
-                Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive),
+                *table_, 1, 6, QXLResType::TemplateUIComponent, 0,
+                Callback<void(Ref<Cell>, int)>(std::weak_ptr<const void>(alive_),
                                                [&](Ref<Cell>, int) { ++calls; }));
         }
-        loader->Deliver();
+        loader_->Deliver();
         EXPECT_EQ(calls, 0);
         const auto hit = [&](const std::string& prefix) {
-            return std::count_if(messages->texts.begin(), messages->texts.end(),
+            return std::count_if(messages_->texts.begin(), messages_->texts.end(),
                                  [&](const std::string& t) {
                                      return t.rfind(prefix, 0) == 0 &&
                                             t.find("InstantiatePoolUnit") != std::string::npos;
                                  });
         };
         if (c.expected) {
-            EXPECT_EQ(
-                std::count(messages->texts.begin(), messages->texts.end(), std::string(c.expected)),
-                1);
+            EXPECT_EQ(std::count(messages_->texts.begin(), messages_->texts.end(),
+                                 std::string(c.expected)),
+                      1);
         } else {
             EXPECT_EQ(hit("Warning:") + hit("Error:"), 0);
         }

@@ -29,16 +29,16 @@ struct Owner : IDisposableOnDestroy {
 
 class TickHelperTest : public ::testing::Test {
   protected:
-    testing::ManualFrames frames;
+    testing::ManualFrames frames_;
 };
 
 TEST_F(TickHelperTest, WaitforByZeroSecondsRunsOnALaterFrame) {
     int runs = 0;
     QXTickHelper::Waitfor([&] { ++runs; }, 0.0f);
     EXPECT_EQ(runs, 0);
-    frames.Frame();
+    frames_.Frame();
     EXPECT_EQ(runs, 1);
-    frames.Frames(3);
+    frames_.Frames(3);
     EXPECT_EQ(runs, 1);
 }
 
@@ -46,7 +46,7 @@ TEST_F(TickHelperTest, WaitforByFramesWithDefaultsRunsOnceAtALaterEndOfFrame) {
     std::vector<std::string> order;
     QXTickHelper::Waitfor([&] { order.push_back("wait"); });
     QXTickHelper::LateUpdate([&](float) { order.push_back("late"); }, nullptr);
-    frames.Frames(3);
+    frames_.Frames(3);
     EXPECT_EQ(order, (std::vector<std::string>{"late", "wait", "late", "late"}));
 }
 
@@ -54,20 +54,20 @@ TEST_F(TickHelperTest, RepeatWithATrueConditionRunsOnceThenFinishesOnce) {
     int actions = 0, finishes = 0;
     QXTickHelper::Repeat([&] { ++actions; }, 0.0f, 0.1f, [] { return true; }, nullptr,
                          [&] { ++finishes; });
-    frames.Frames(5);
+    frames_.Frames(5);
     EXPECT_EQ(actions, 1);
     EXPECT_EQ(finishes, 1);
 }
 
 TEST_F(TickHelperTest, RepeatWithoutConditionNeverFinishesEvenWhenDisposed) {
     int actions = 0, finishes = 0;
-    frames.delta = 0.25f;
+    frames_.delta = 0.25f;
     auto handle =
         QXTickHelper::Repeat([&] { ++actions; }, 0.0f, 0.5f, nullptr, nullptr, [&] { ++finishes; });
-    frames.Frames(8);  // two seconds: the first frame, then every half second
+    frames_.Frames(8);  // two seconds: the first frame, then every half second
     EXPECT_EQ(actions, 5);
     handle->Dispose();
-    frames.Frames(5);
+    frames_.Frames(5);
     EXPECT_EQ(actions, 5);
     EXPECT_EQ(finishes, 0);
 }
@@ -76,7 +76,7 @@ TEST_F(TickHelperTest, RepeatByFramesStopsWhenTheConditionHolds) {
     int actions = 0, finishes = 0;
     QXTickHelper::Repeat([&] { ++actions; }, 2, FramePoint::UpdatePass,
                          [&] { return actions == 3; }, nullptr, [&] { ++finishes; });
-    frames.Frames(10);
+    frames_.Frames(10);
     EXPECT_EQ(actions, 3);
     EXPECT_EQ(finishes, 1);
 }
@@ -85,27 +85,27 @@ TEST_F(TickHelperTest, OwnersCancelTheirTimers) {
     Owner owner;
     int runs = 0;
     auto handle = QXTickHelper::SecondUpdate([&] { ++runs; }, &owner);
-    frames.Frame();
+    frames_.Frame();
     EXPECT_EQ(runs, 1);
     owner.Destroy();
     EXPECT_TRUE(handle->IsDisposed());
-    frames.Frames(20);
+    frames_.Frames(20);
     EXPECT_EQ(runs, 1);
 
     // Bound to an owner whose destruction already ran: disposed at once, never runs.
     auto late = QXTickHelper::Waitfor([&] { runs += 100; }, 0.0f, &owner);
     EXPECT_TRUE(late->IsDisposed());
-    frames.Frames(2);
+    frames_.Frames(2);
     EXPECT_EQ(runs, 1);
 }
 
 TEST_F(TickHelperTest, TimeScaleZeroHaltsGameClockTimersOnly) {
     int game = 0, real = 0, seconds = 0;
-    frames.timeScale = 0;
+    frames_.timeScale = 0;
     QXTickHelper::Waitfor([&] { ++game; }, 0.5f);
     QXTickHelper::Waitfor([&] { ++real; }, 0.5f, nullptr, true);
     QXTickHelper::SecondUpdate([&] { ++seconds; });
-    frames.Frames(30);
+    frames_.Frames(30);
     EXPECT_EQ(game, 0);
     EXPECT_EQ(real, 1);
     EXPECT_EQ(seconds, 1);  // the first tick is due at once, then game time stands still
@@ -122,7 +122,7 @@ TEST_F(TickHelperTest, TheSlotFormOfUpdateKeepsOnlyTheLastStream) {
             seen = dt;
         },
         &slot);
-    frames.Frames(3);
+    frames_.Frames(3);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 3);
     EXPECT_FLOAT_EQ(seen, 0.1f);
@@ -142,13 +142,13 @@ TEST_F(TickHelperTest, ShotAndUnboundWaitsSkipCallbacksWhoseOwnerIsGone) {
     QXTickHelper::WaitforNoBind(gone, 0.0f);
     QXTickHelper::WaitforNoBind(gone, 1);
     EXPECT_EQ(runs, 0);
-    frames.Frames(2);
+    frames_.Frames(2);
     EXPECT_EQ(runs, 1);
     QXTickHelper::Shot(QXTickHelper::StateAction([](std::shared_ptr<void> state) {
                            ++*std::static_pointer_cast<int>(state);
                        }),
                        owner);
-    frames.Frame();
+    frames_.Frame();
     EXPECT_EQ(*owner, 1);
 }
 
@@ -166,7 +166,7 @@ TEST_F(TickHelperTest, AFailingTimerIsLoggedAndStopsWhileOthersGoOn) {
     QXTickHelper::Update([](float) { throw std::runtime_error("tick"); },
                          static_cast<IDisposableOnDestroy*>(nullptr));
     QXTickHelper::Update([&](float) { ++good; }, static_cast<IDisposableOnDestroy*>(nullptr));
-    frames.Frames(3);
+    frames_.Frames(3);
     EXPECT_EQ(capture->exceptions, 1);
     EXPECT_EQ(good, 3);
 }
@@ -176,9 +176,9 @@ TEST_F(TickHelperTest, MicroRoutineBoundToAnOwnerStopsWithIt) {
     int steps = 0;
     QXTickHelper::StartMicroRoutine(
         [&] { return std::function<bool()>([&] { return ++steps < 100; }); }, &owner);
-    frames.Frames(3);
+    frames_.Frames(3);
     owner.Destroy();
-    frames.Frames(3);
+    frames_.Frames(3);
     EXPECT_EQ(steps, 3);
 }
 

@@ -148,14 +148,14 @@ TEST(XLoggerTest, SubscribersMayChangeWhileOtherThreadsLog) {
 class FileLoggerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("qx_log_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        QXPath::DownloadRootPath() = root.string();
+        root_ = fs::temp_directory_path() /
+                ("qx_log_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        QXPath::DownloadRootPath() = root_.string();
         XFileRuntimeLogger::Regist();
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { fs::remove_all(root_); }
     static std::string read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -168,7 +168,7 @@ class FileLoggerTest : public ::testing::Test {
         for (std::string line; std::getline(in, line);) out.push_back(body(line));
         return out;
     }
-    fs::path root;
+    fs::path root_;
 };
 
 TEST_F(FileLoggerTest, GroupsBySubjectInArrivalOrder) {
@@ -176,40 +176,40 @@ TEST_F(FileLoggerTest, GroupsBySubjectInArrivalOrder) {
     XLogger::LogWarning("careful");
     XLogger::Log("two", "net");
     XFileRuntimeLogger::Instance().OnUpdate();
-    EXPECT_EQ(lines(root / "log" / "Log_net.txt"), (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(lines(root / "log" / "Log_Warning.txt"), (std::vector<std::string>{"careful"}));
-    EXPECT_EQ(read(root / "log" / "Log_net.txt").substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(lines(root_ / "log" / "Log_net.txt"), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(lines(root_ / "log" / "Log_Warning.txt"), (std::vector<std::string>{"careful"}));
+    EXPECT_EQ(read(root_ / "log" / "Log_net.txt").substr(0, 3), "\xEF\xBB\xBF");
     // A later write appends without a second byte-order mark.
     XLogger::Log("three", "net");
     XFileRuntimeLogger::Instance().OnUpdate();
-    EXPECT_EQ(lines(root / "log" / "Log_net.txt"),
+    EXPECT_EQ(lines(root_ / "log" / "Log_net.txt"),
               (std::vector<std::string>{"one", "two", "three"}));
-    EXPECT_EQ(read(root / "log" / "Log_net.txt").find("\xEF\xBB\xBF", 1), std::string::npos);
+    EXPECT_EQ(read(root_ / "log" / "Log_net.txt").find("\xEF\xBB\xBF", 1), std::string::npos);
 }
 
 TEST_F(FileLoggerTest, AFailedWriteKeepsTheMessagesForTheNextWrite) {
-    fs::create_directories(root);
+    fs::create_directories(root_);
     {
-        std::ofstream blocker(root / "log");  // a file where the folder should be
+        std::ofstream blocker(root_ / "log");  // a file where the folder should be
     }
     XLogger::Log("kept", "net");
     EXPECT_ANY_THROW(XFileRuntimeLogger::Instance().OnUpdate());
     XLogger::Log("later", "net");
-    fs::remove(root / "log");
+    fs::remove(root_ / "log");
     XFileRuntimeLogger::Instance().OnUpdate();
-    EXPECT_EQ(lines(root / "log" / "Log_net.txt"), (std::vector<std::string>{"kept", "later"}));
+    EXPECT_EQ(lines(root_ / "log" / "Log_net.txt"), (std::vector<std::string>{"kept", "later"}));
 }
 
 TEST_F(FileLoggerTest, AReleasedLoggerWritesWhatItHoldsAndStopsListening) {
     XLogger::Log("before", "net");
     QXSingletonHelper::Release();
     EXPECT_TRUE(XLogger::IsDisable());
-    EXPECT_EQ(lines(root / "log" / "Log_net.txt"), (std::vector<std::string>{"before"}));
+    EXPECT_EQ(lines(root_ / "log" / "Log_net.txt"), (std::vector<std::string>{"before"}));
     // A soft restart subscribes the next instance; lines reach the file once each.
     XFileRuntimeLogger::Regist();
     XLogger::Log("after", "net");
     XFileRuntimeLogger::Instance().OnUpdate();
-    EXPECT_EQ(lines(root / "log" / "Log_net.txt"), (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(lines(root_ / "log" / "Log_net.txt"), (std::vector<std::string>{"before", "after"}));
 }
 
 }  // namespace

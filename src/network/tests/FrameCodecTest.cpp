@@ -37,10 +37,10 @@ class FrameCodecTest : public ::testing::Test {
         nettest::UseResponseTypes({{3, "com.tolvo.messages.ServerListResponse"},
                                    {4, "com.tolvo.messages.AccountResponse"},
                                    {5, "com.tolvo.messages.LoginResponse"}});
-        log = std::make_shared<nettest::LogCapture>();
-        XLogger::Regist(log);
+        log_ = std::make_shared<nettest::LogCapture>();
+        XLogger::Regist(log_);
     }
-    void TearDown() override { XLogger::Unregist(log); }
+    void TearDown() override { XLogger::Unregist(log_); }
 
     static std::string Login(int32_t session) {
         return thrift::Serialize(msg::LoginResponse(1, session));
@@ -67,7 +67,7 @@ class FrameCodecTest : public ::testing::Test {
                 NetMgr::Instance().AddInData(bytes.data(), at, std::min(piece, bytes.size() - at)));
     }
 
-    std::shared_ptr<nettest::LogCapture> log;
+    std::shared_ptr<nettest::LogCapture> log_;
 };
 
 TEST_F(FrameCodecTest, HeartbeatFrameMatchesTheWireLayout) {
@@ -134,7 +134,7 @@ TEST_F(FrameCodecTest, ARequestThatCannotBeWrittenIsDroppedAlone) {
     ParsedRequestFrame parsed;
     ASSERT_TRUE(ParseRequestFrame(frame->data(), frame->size(), parsed, nullptr));
     ASSERT_EQ(parsed.messages.size(), 2u);
-    EXPECT_TRUE(log->Contains("required field UserName not set"));
+    EXPECT_TRUE(log_->Contains("required field UserName not set"));
     EXPECT_EQ(net.QueuedRequests(), 0u);
 }
 
@@ -204,12 +204,12 @@ TEST_F(FrameCodecTest, BadMessagesAreDroppedAndTheRestOfTheFrameStillCounts) {
         {"unreadable body", {{5, std::string("\x08\x00", 2)}, {5, Login(3)}}, {3}, nullptr},
     };
     for (const auto& c : cases) {
-        log->lines.clear();
+        log_->lines.clear();
         auto frame = ResponseFrameBuilder::Build(c.messages);
         ASSERT_TRUE(NetMgr::Instance().AddInData(frame.data(), 0, frame.size()));
         EXPECT_EQ(DrainSessions(), c.sessions) << c.name;
         if (c.logged) {
-            EXPECT_TRUE(log->Contains(c.logged)) << c.name;
+            EXPECT_TRUE(log_->Contains(c.logged)) << c.name;
         }
     }
 }
@@ -232,7 +232,7 @@ TEST_F(FrameCodecTest, ImpossibleLengthsAreRejectedAndTheBufferDropped) {
     auto frame = ResponseFrameBuilder::Build(big, 1);
     ASSERT_LT(frame.size(), size_t(1) << 20);
     EXPECT_TRUE(NetMgr::Instance().AddInData(frame.data(), 0, frame.size()));
-    EXPECT_TRUE(log->Contains("inflated data exceeds the frame bound"));
+    EXPECT_TRUE(log_->Contains("inflated data exceeds the frame bound"));
 }
 
 TEST_F(FrameCodecTest, CorruptGzipWhileEnteringAsksForTheLoginAgain) {
@@ -246,7 +246,7 @@ TEST_F(FrameCodecTest, CorruptGzipWhileEnteringAsksForTheLoginAgain) {
         rx::MainThreadScheduler::Pump(rx::FramePoint::UpdatePass);
     }
     EXPECT_EQ(host->resends.load(), 1);
-    EXPECT_TRUE(log->Contains("Decode Error ["));
+    EXPECT_TRUE(log_->Contains("Decode Error ["));
     EXPECT_EQ(NetMgr::Instance().QueuedResponses(), 0u);
 }
 
@@ -312,11 +312,11 @@ TEST_F(FrameCodecTest, AFrameOfBadMessagesLogsOneLineWithTheCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        log->Clear();
+        log_->Clear();
         const auto frame = ResponseFrameBuilder::Build(c.messages, c.flag);
         ASSERT_TRUE(NetMgr::Instance().AddInData(frame.data(), 0, frame.size()));
         EXPECT_EQ(DrainSessions().size(), c.queued);
-        const auto lines = log->Lines();
+        const auto lines = log_->Lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("2 Decode Error ["), std::string::npos) << lines[0];
         for (const auto& part : c.logged)
@@ -339,8 +339,8 @@ TEST_F(FrameCodecTest, HittingTheInflationCapIsLoggedEvenWhenTheMessagesFit) {
     frame.insert(frame.end(), gz.begin(), gz.end());
     ASSERT_TRUE(NetMgr::Instance().AddInData(frame.data(), 0, frame.size()));
     EXPECT_EQ(DrainSessions(), (std::vector<int32_t>{41}));
-    EXPECT_EQ(log->Count("inflated data exceeds the frame bound"), 1u);
-    EXPECT_EQ(log->Lines().size(), 1u);
+    EXPECT_EQ(log_->Count("inflated data exceeds the frame bound"), 1u);
+    EXPECT_EQ(log_->Lines().size(), 1u);
 }
 
 TEST_F(FrameCodecTest, OneManagerKeepsDecodingPastTheProtocolsMessageSizeLimit) {
@@ -355,7 +355,7 @@ TEST_F(FrameCodecTest, OneManagerKeepsDecodingPastTheProtocolsMessageSizeLimit) 
         ASSERT_TRUE(rw && rw->As<msg::LoginResponse>()) << "frame " << i;
         EXPECT_EQ(rw->As<msg::LoginResponse>()->get_Server_name()->size(), size_t(4) << 20);
     }
-    EXPECT_TRUE(log->Lines().empty());
+    EXPECT_TRUE(log_->Lines().empty());
 }
 
 }  // namespace

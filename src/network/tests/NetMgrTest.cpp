@@ -109,11 +109,11 @@ class TypeTablesTest : public ::testing::Test {
             13, std::make_shared<msg::RequestItem>(13, "com.tolvo.messages.NoSuchRecord"));
         RequestProtocolManager::Instance().SetData(std::make_shared<msg::RequestItemList>(items));
         nettest::UseResponseTypes({{5, "com.tolvo.messages.LoginResponse"}});
-        log = std::make_shared<nettest::LogCapture>();
-        XLogger::Regist(log);
+        log_ = std::make_shared<nettest::LogCapture>();
+        XLogger::Regist(log_);
     }
-    void TearDown() override { XLogger::Unregist(log); }
-    std::shared_ptr<nettest::LogCapture> log;
+    void TearDown() override { XLogger::Unregist(log_); }
+    std::shared_ptr<nettest::LogCapture> log_;
 };
 
 TEST_F(TypeTablesTest, JsonWrappersBecomeRecordsOfTheNamedClass) {
@@ -182,15 +182,15 @@ TEST_F(TypeTablesTest, JsonContainersAreReadIntoTheirMembers) {
 TEST_F(TypeTablesTest, UnknownTypesAndBadTextGiveNull) {
     EXPECT_EQ(RequestProtocolManager::Json2Request(R"({"requestType":99,"request":"{}"})"),
               nullptr);
-    EXPECT_FALSE(log->Contains("Error"));
+    EXPECT_FALSE(log_->Contains("Error"));
     // A table entry whose class does not exist is a logged failure.
     EXPECT_EQ(RequestProtocolManager::Json2Request(R"({"requestType":13,"request":"{}"})"),
               nullptr);
-    EXPECT_TRUE(log->Contains("com.tolvo.messages.NoSuchRecord"));
+    EXPECT_TRUE(log_->Contains("com.tolvo.messages.NoSuchRecord"));
     EXPECT_EQ(RequestProtocolManager::Json2Request("not json"), nullptr);
     EXPECT_EQ(RequestProtocolManager::Instance().InstanceProtocol(13), nullptr);
     EXPECT_EQ(ResponseProtocolManager::Instance().InstanceProtocol(6), nullptr);
-    EXPECT_TRUE(log->Contains("Response Protocol Error Id [6]"));
+    EXPECT_TRUE(log_->Contains("Response Protocol Error Id [6]"));
 }
 
 TEST_F(TypeTablesTest, TheTransportRecordsAreFoundWithAndWithoutTheirNamespace) {
@@ -229,7 +229,7 @@ TEST_F(TypeTablesTest, TablesLoadThroughTheTableSourceAndCheckRequiredFields) {
     NetTables::SetLoader([&](const std::string&) -> std::optional<std::string> { return bad; });
     ResponseProtocolManager::Instance().Load();
     EXPECT_EQ(ResponseProtocolManager::Instance().Data(), nullptr);
-    EXPECT_TRUE(log->Contains("required field ClsName not set"));
+    EXPECT_TRUE(log_->Contains("required field ClsName not set"));
 }
 
 }  // namespace

@@ -95,23 +95,23 @@ class SocketClientTest : public ::testing::Test {
         NetSetting::timeout_send = 300;
         NetSetting::timeout_receive = 300;
         nettest::UseResponseTypes(devserver::LoginRoadResponseTypes());
-        host = std::make_shared<nettest::RecordingHost>();
-        NetHost::Set(host);
+        host_ = std::make_shared<nettest::RecordingHost>();
+        NetHost::Set(host_);
         SocketClient::instance().SetObserver(
             [this](const std::string& event, const uint8_t* data, size_t size) {
-                std::lock_guard lock(eventLock);
+                std::lock_guard lock(eventLock_);
                 if (event == "connect")
-                    connects.emplace_back(reinterpret_cast<const char*>(data), size);
+                    connects_.emplace_back(reinterpret_cast<const char*>(data), size);
             });
     }
     void TearDown() override {
         SocketClient::instance().Quit();
-        if (log) XLogger::Unregist(log);
+        if (log_) XLogger::Unregist(log_);
     }
 
     void CaptureLog() {
-        log = std::make_shared<nettest::LogCapture>();
-        XLogger::Regist(log);
+        log_ = std::make_shared<nettest::LogCapture>();
+        XLogger::Regist(log_);
     }
     // Counts the client's connect attempts.
     static void CountConnects(SocketClient& client, std::atomic<int>& connects) {
@@ -129,14 +129,14 @@ class SocketClientTest : public ::testing::Test {
         return rw;
     }
     std::vector<std::string> Connects() {
-        std::lock_guard lock(eventLock);
-        return connects;
+        std::lock_guard lock(eventLock_);
+        return connects_;
     }
 
-    std::shared_ptr<nettest::RecordingHost> host;
-    std::shared_ptr<nettest::LogCapture> log;
-    std::mutex eventLock;
-    std::vector<std::string> connects;
+    std::shared_ptr<nettest::RecordingHost> host_;
+    std::shared_ptr<nettest::LogCapture> log_;
+    std::mutex eventLock_;
+    std::vector<std::string> connects_;
 };
 
 TEST_F(SocketClientTest, TheLoginRoadRunsOverTwoServers) {
@@ -199,11 +199,11 @@ TEST_F(SocketClientTest, GivingUpShowsTheReloginPromptOnce) {
     };
     for (const Case& c :
          {Case{"refused", "127.0.0.1"}, Case{"unresolvable", "qx-no-such-host.invalid"}}) {
-        host->relogins = 0;
+        host_->relogins = 0;
         const auto started = std::chrono::steady_clock::now();
         SocketClient::instance().Connect(Url({{c.host, ClosedPort()}}));
         ASSERT_TRUE(
-            DevServer::WaitFor([&] { return host->relogins.load() > 0; }, milliseconds(10000)))
+            DevServer::WaitFor([&] { return host_->relogins.load() > 0; }, milliseconds(10000)))
             << c.name;
         const auto state = SocketClient::instance().Snapshot();
         EXPECT_TRUE(state.mIsReseting) << c.name;
@@ -216,7 +216,7 @@ TEST_F(SocketClientTest, GivingUpShowsTheReloginPromptOnce) {
         std::this_thread::sleep_for(milliseconds(100));
         SocketClient::instance().CheckState();
         std::this_thread::sleep_for(milliseconds(50));
-        EXPECT_EQ(host->relogins.load(), 1) << c.name;
+        EXPECT_EQ(host_->relogins.load(), 1) << c.name;
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(SocketClientTest, HeartbeatsWhileLoggedInAndSilenceOnTheGameServerGivesUp
     const uint16_t port = server.Listen();
     NetSetting::duration_heartbeat = 30;
     NetSetting::timeout_reset = 400;
-    host->logined = true;
+    host_->logined = true;
     // The first attempt goes to the second address.
     SocketClient::instance().Connect(Url({{"127.0.0.1", port}, {"::1", port}}));
     ASSERT_TRUE(DevServer::WaitFor([&] { return server.Frames().size() >= 3; }));
@@ -298,11 +298,11 @@ TEST_F(SocketClientTest, HeartbeatsWhileLoggedInAndSilenceOnTheGameServerGivesUp
     // The server stops answering: on the login server nothing happens, on the game server the
     // client gives up.
     server.SetAnswerHeartbeats(false);
-    host->logined = false;
+    host_->logined = false;
     std::this_thread::sleep_for(milliseconds(600));
-    EXPECT_EQ(host->relogins.load(), 0);
-    host->connectedToGame = true;
-    ASSERT_TRUE(DevServer::WaitFor([&] { return host->relogins.load() == 1; }));
+    EXPECT_EQ(host_->relogins.load(), 0);
+    host_->connectedToGame = true;
+    ASSERT_TRUE(DevServer::WaitFor([&] { return host_->relogins.load() == 1; }));
     EXPECT_FALSE(SocketClient::instance().Snapshot().hasUrl);
 }
 
@@ -312,7 +312,7 @@ TEST_F(SocketClientTest, OnTheLoginServerHeartbeatsStopOnceTheSilenceIsReached) 
     server.SetAnswerHeartbeats(false);
     NetSetting::duration_heartbeat = 50;
     NetSetting::timeout_reset = 1000;
-    host->logined = true;
+    host_->logined = true;
     SocketClient::instance().Connect(Url({{"127.0.0.1", port}}));
     ASSERT_TRUE(DevServer::WaitFor([&] { return !server.Frames().empty(); }));
     // Heartbeats are queued only while less than 1000 ms have passed since the connect, at least
@@ -323,7 +323,7 @@ TEST_F(SocketClientTest, OnTheLoginServerHeartbeatsStopOnceTheSilenceIsReached) 
         for (const auto& m : f.frame.messages) heartbeats += m.type == 1 ? 1 : 0;
     EXPECT_GE(heartbeats, 1u);
     EXPECT_LE(heartbeats, 20u);
-    EXPECT_EQ(host->relogins.load(), 0);
+    EXPECT_EQ(host_->relogins.load(), 0);
     EXPECT_TRUE(SocketClient::instance().IsConnected());
 }
 
@@ -414,11 +414,11 @@ TEST_F(SocketClientTest, WithTheDefaultsAttemptsStartAt0And4And9sAndThePromptCom
         if (event == "connect") attempts.push_back(clock.Elapsed());
     });
     client.Connect(Url({{"127.0.0.1", ClosedPort()}}));
-    for (int64_t t = 0; t <= 16000 && host->relogins == 0; t += 100) clock.At(client, t);
+    for (int64_t t = 0; t <= 16000 && host_->relogins == 0; t += 100) clock.At(client, t);
     std::lock_guard g(lock);
     EXPECT_EQ(attempts, (std::vector<int64_t>{0, 4000, 9000}));
-    EXPECT_EQ(host->relogins.load(), 1);
-    EXPECT_EQ(FakeClock::Elapsed(host->reloginAtMs), 15000);
+    EXPECT_EQ(host_->relogins.load(), 1);
+    EXPECT_EQ(FakeClock::Elapsed(host_->reloginAtMs), 15000);
 }
 
 TEST_F(SocketClientTest, EmptyReadsAreCountedAndReconnectAtTheTimeOutOrTheSixthInARow) {
@@ -528,7 +528,7 @@ TEST_F(SocketClientTest, WhileLoggedInAHeartbeatGoesEveryTenSecondsThroughOtherT
             s->Send(
                 devserver::ResponseFrame({{5, devserver::RecordBytes(msg::LoginResponse(1, 8))}}));
     });
-    host->logined = true;
+    host_->logined = true;
     FakeClock clock;
     std::mutex lock;
     std::vector<int64_t> heartbeatsAt;
@@ -589,14 +589,14 @@ TEST_F(SocketClientTest, AFrameThatStopsArrivingIsAFailedReceive) {
         client.Connect(Url({{"127.0.0.1", port}}));
         Send(5, std::make_shared<msg::LoginRequest>(1));
         ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() >= 2; }));
-        EXPECT_EQ(log->Count(c.logged), 1u);
+        EXPECT_EQ(log_->Count(c.logged), 1u);
         // The new connection starts clean.
         Send(5, std::make_shared<msg::LoginRequest>(1));
         auto rw = Next();
         ASSERT_TRUE(rw);
         EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 77);
         client.Reset();
-        XLogger::Unregist(log);
+        XLogger::Unregist(log_);
     }
 }
 
@@ -647,7 +647,7 @@ TEST_F(SocketClientTest, QuitAndClearingTheObserverWaitForACallInProgress) {
         const uint16_t port = server.Listen();
         // Heartbeats and their answers keep the observer busy.
         NetSetting::duration_heartbeat = 5;
-        host->logined = true;
+        host_->logined = true;
         std::atomic<int> calls{0}, inside{0};
         std::atomic<bool> block{false}, returned{false};
         qx::testing::Gate gate;
@@ -696,7 +696,7 @@ TEST_F(SocketClientTest, PortsOutsideSixteenBitsAreRefusedNotWrapped) {
     auto& client = SocketClient::instance();
     for (const auto& c : cases) {
         SCOPED_TRACE("port " + std::to_string(c.port));
-        host->relogins = 0;
+        host_->relogins = 0;
         const int before = server.Connections();
         client.Connect(Url({{"127.0.0.1", c.port}}));
         if (c.connects) {
@@ -705,9 +705,9 @@ TEST_F(SocketClientTest, PortsOutsideSixteenBitsAreRefusedNotWrapped) {
             ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() == before + 1; }));
         } else {
             // Every attempt fails at once and counts: the prompt comes after the last.
-            ASSERT_TRUE(DevServer::WaitFor([&] { return host->relogins.load() == 1; }));
-            EXPECT_EQ(log->Count("Port " + std::to_string(c.port) +
-                                 " of address 127.0.0.1 is outside 1..65535"),
+            ASSERT_TRUE(DevServer::WaitFor([&] { return host_->relogins.load() == 1; }));
+            EXPECT_EQ(log_->Count("Port " + std::to_string(c.port) +
+                                  " of address 127.0.0.1 is outside 1..65535"),
                       static_cast<size_t>(NetSetting::retry_max_connect - 1));
             EXPECT_EQ(server.Connections(), before);
         }

@@ -90,19 +90,19 @@ class ConnectMonitorTest : public ::testing::Test {
                                         23, "com.tolvo.messages.PlayerFightRerunRequest"));
         RequestProtocolManager::Instance().SetData(std::make_shared<msg::RequestItemList>(items));
         nettest::UseResponseTypes({{5, "com.tolvo.messages.LoginResponse"}});
-        overlay = std::make_shared<RecordingOverlay>();
-        ConnectMonitorManager::SetOverlay(overlay);
-        tables->Write(kTable,
-                      *MonitorTable({
-                          // 1: login with ReqType 2 (8-bit), ended by a login answer with session
-                          // id 9.
-                          Item(1, Pattern(5, "ReqType", 8, 2), {Pattern(5, "SessionId", 32, 9)}),
-                          // 2: any other login, ended by any login answer.
-                          Item(2, Pattern(5), {Pattern(5)}),
-                          // 3: a server request whose condition has the wrong width: it counts on
-                          // its type alone.
-                          Item(3, Pattern(4, "ReqType", 32, 77), {Pattern(5)}),
-                      }));
+        overlay_ = std::make_shared<RecordingOverlay>();
+        ConnectMonitorManager::SetOverlay(overlay_);
+        tables_->Write(kTable,
+                       *MonitorTable({
+                           // 1: login with ReqType 2 (8-bit), ended by a login answer with session
+                           // id 9.
+                           Item(1, Pattern(5, "ReqType", 8, 2), {Pattern(5, "SessionId", 32, 9)}),
+                           // 2: any other login, ended by any login answer.
+                           Item(2, Pattern(5), {Pattern(5)}),
+                           // 3: a server request whose condition has the wrong width: it counts on
+                           // its type alone.
+                           Item(3, Pattern(4, "ReqType", 32, 77), {Pattern(5)}),
+                       }));
         ConnectMonitorManager::Create();
     }
     static void Request(int16_t type, TBasePtr record) {
@@ -113,8 +113,8 @@ class ConnectMonitorTest : public ::testing::Test {
             NetPoolHelper::CreateResponse(5, std::make_shared<msg::LoginResponse>(1, session)));
     }
     static constexpr const char* kTable = "ConnectMonitorItemList";
-    std::shared_ptr<nettest::TableFiles> tables = nettest::InstallTableFiles();
-    std::shared_ptr<RecordingOverlay> overlay;
+    std::shared_ptr<nettest::TableFiles> tables_ = nettest::InstallTableFiles();
+    std::shared_ptr<RecordingOverlay> overlay_;
 };
 
 TEST_F(ConnectMonitorTest, RequestsStartTheFirstMatchingItemOnce) {
@@ -123,47 +123,47 @@ TEST_F(ConnectMonitorTest, RequestsStartTheFirstMatchingItemOnce) {
     Request(5, std::make_shared<msg::LoginRequest>(2));  // item 1 is active: item 2 is next in line
     Request(5, std::make_shared<msg::LoginRequest>(5));  // both active: nothing more
     Request(4, std::make_shared<msg::ServerRequest>(1));
-    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"lock 1", "lock 2", "lock 3"}));
+    EXPECT_EQ(overlay_->calls, (std::vector<std::string>{"lock 1", "lock 2", "lock 3"}));
     m.Timeout();
-    overlay->calls.clear();
+    overlay_->calls.clear();
     Request(5, std::make_shared<msg::LoginRequest>(5));
-    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"lock 2"}));
+    EXPECT_EQ(overlay_->calls, (std::vector<std::string>{"lock 2"}));
 }
 
 TEST_F(ConnectMonitorTest, ResponsesEndOneMonitorWhenTheirConditionsHold) {
     auto& m = ConnectMonitorManager::Instance();
     Request(5, std::make_shared<msg::LoginRequest>(2));
-    overlay->calls.clear();
+    overlay_->calls.clear();
     Response(8);  // the type matches, the condition does not
     EXPECT_TRUE(m.IsActive(1));
     Response(9);
     EXPECT_FALSE(m.IsActive(1));
     Response(9);
-    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"unlock 1"}));
+    EXPECT_EQ(overlay_->calls, (std::vector<std::string>{"unlock 1"}));
 }
 
 TEST_F(ConnectMonitorTest, AResponseEndsTheEarliestStartedMonitorItMatches) {
     // Items 3 and 2 both end on any login answer; 3 starts first.
     Request(4, std::make_shared<msg::ServerRequest>(1));
     Request(5, std::make_shared<msg::LoginRequest>(5));
-    overlay->calls.clear();
+    overlay_->calls.clear();
     Response(0);
-    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"unlock 3"}));
+    EXPECT_EQ(overlay_->calls, (std::vector<std::string>{"unlock 3"}));
     Response(0);
-    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"unlock 3", "unlock 2"}));
+    EXPECT_EQ(overlay_->calls, (std::vector<std::string>{"unlock 3", "unlock 2"}));
 }
 
 TEST_F(ConnectMonitorTest, ARepeatedRequestLocksOnceAndItsAnswersEndItOnce) {
-    tables->Write(kTable, *MonitorTable({Item(4, Pattern(4), {Pattern(5)})}));
+    tables_->Write(kTable, *MonitorTable({Item(4, Pattern(4), {Pattern(5)})}));
     ConnectMonitorManager::Instance().OnSingletonReset();
-    overlay->calls.clear();
+    overlay_->calls.clear();
     Request(4, std::make_shared<msg::ServerRequest>(1));
     Request(4, std::make_shared<msg::ServerRequest>(1));
     Response(0);
     Response(0);
     Request(4, std::make_shared<msg::ServerRequest>(1));
     Response(0);
-    EXPECT_EQ(overlay->calls,
+    EXPECT_EQ(overlay_->calls,
               (std::vector<std::string>{"lock 4", "unlock 4", "lock 4", "unlock 4"}));
 }
 
@@ -188,43 +188,43 @@ TEST_F(ConnectMonitorTest, OnlyValuesOfTheirOwnWidthCount) {
         {"8-bit, unset equals 0", "Rerun_type", 8, 0, std::nullopt, true},
     };
     for (const auto& c : cases) {
-        tables->Write(
+        tables_->Write(
             kTable,
             *MonitorTable({Item(9, Pattern(23, c.property, c.width, c.value), {Pattern(5)})}));
         ConnectMonitorManager::Instance().OnSingletonReset();
-        overlay->calls.clear();
+        overlay_->calls.clear();
         auto request = std::make_shared<msg::PlayerFightRerunRequest>(int64_t{9});
         if (c.rerunType) request->set_Rerun_type(*c.rerunType);
         Request(23, request);
         EXPECT_EQ(ConnectMonitorManager::Instance().IsActive(9), c.locks) << c.name;
-        EXPECT_EQ(overlay->calls.size(), c.locks ? 1u : 0u) << c.name;
+        EXPECT_EQ(overlay_->calls.size(), c.locks ? 1u : 0u) << c.name;
     }
 }
 
 TEST_F(ConnectMonitorTest, AResetReadsTheTableAgainAndForgetsActiveMonitors) {
     auto& m = ConnectMonitorManager::Instance();
-    EXPECT_EQ(tables->loads, (std::vector<std::string>{kTable}));  // loaded when created
+    EXPECT_EQ(tables_->loads, (std::vector<std::string>{kTable}));  // loaded when created
     Request(5, std::make_shared<msg::LoginRequest>(5));
     ASSERT_TRUE(m.IsActive(2));
-    tables->Write(kTable, *MonitorTable({Item(7, Pattern(5), {Pattern(5)})}));
+    tables_->Write(kTable, *MonitorTable({Item(7, Pattern(5), {Pattern(5)})}));
     QXSingletonHelper::SingletonReset();
     EXPECT_FALSE(m.IsActive(2));
     EXPECT_EQ(m.GetItem(2), nullptr);
-    overlay->calls.clear();
+    overlay_->calls.clear();
     Request(5, std::make_shared<msg::LoginRequest>(5));
-    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"lock 7"}));
+    EXPECT_EQ(overlay_->calls, (std::vector<std::string>{"lock 7"}));
 }
 
 TEST_F(ConnectMonitorTest, AMissingTableIsAnErrorAndIsTriedAgain) {
     auto& m = ConnectMonitorManager::Instance();
-    tables->Remove(kTable);
+    tables_->Remove(kTable);
     EXPECT_ANY_THROW(QXSingletonHelper::SingletonReset());
     Request(5, std::make_shared<msg::LoginRequest>(5));  // not watching without a table
-    EXPECT_TRUE(overlay->calls.empty());
-    tables->Write(kTable, *MonitorTable({Item(7, Pattern(5), {Pattern(5)})}));
+    EXPECT_TRUE(overlay_->calls.empty());
+    tables_->Write(kTable, *MonitorTable({Item(7, Pattern(5), {Pattern(5)})}));
     EXPECT_TRUE(m.GetItem(7));  // the look-up loads again, and the traffic is watched again
     Request(5, std::make_shared<msg::LoginRequest>(5));
-    EXPECT_EQ(overlay->calls, (std::vector<std::string>{"lock 7"}));
+    EXPECT_EQ(overlay_->calls, (std::vector<std::string>{"lock 7"}));
 }
 
 TEST_F(ConnectMonitorTest, AnUnknownPropertyIsAConfigurationError) {
@@ -271,15 +271,15 @@ msg::QXURLItemList URLTable(std::vector<int32_t> ids, int32_t defaultId) {
 
 class URLMgrTest : public ::testing::Test {
   protected:
-    void SetUp() override { XLogger::Regist(log); }
-    void TearDown() override { XLogger::Unregist(log); }
+    void SetUp() override { XLogger::Regist(log_); }
+    void TearDown() override { XLogger::Unregist(log_); }
     static constexpr const char* kTable = "QXURLItemList";
-    std::shared_ptr<nettest::TableFiles> tables = nettest::InstallTableFiles();
-    std::shared_ptr<nettest::LogCapture> log = std::make_shared<nettest::LogCapture>();
+    std::shared_ptr<nettest::TableFiles> tables_ = nettest::InstallTableFiles();
+    std::shared_ptr<nettest::LogCapture> log_ = std::make_shared<nettest::LogCapture>();
 };
 
 TEST_F(URLMgrTest, TheSetInUseFollowsPublisherDictionaryAndDefault) {
-    tables->Write(kTable, URLTable({3, 200}, 3));
+    tables_->Write(kTable, URLTable({3, 200}, 3));
     auto context = std::make_shared<FakeContext>();
     URLMgr::SetContext(context);
     struct Case {
@@ -309,24 +309,24 @@ TEST_F(URLMgrTest, TheSetInUseFollowsPublisherDictionaryAndDefault) {
 }
 
 TEST_F(URLMgrTest, CreatedLoadedAndReadAgainOnEveryReset) {
-    tables->Write(kTable, URLTable({3, 200}, 3));
+    tables_->Write(kTable, URLTable({3, 200}, 3));
     auto& mgr = URLMgr::Instance();
     EXPECT_TRUE(mgr.IsLoaded());
     EXPECT_EQ(mgr.ID(), 3);
-    EXPECT_TRUE(log->Contains("URL ID =[3] / [3]"));
+    EXPECT_TRUE(log_->Contains("URL ID =[3] / [3]"));
     // An update brings a new table; the return to login reads it.
-    tables->Write(kTable, URLTable({5}, 5));
+    tables_->Write(kTable, URLTable({5}, 5));
     QXSingletonHelper::SingletonReset();
     EXPECT_EQ(mgr.ID(), 5);
     ASSERT_TRUE(mgr.Current());
     EXPECT_EQ(mgr.Current()->get_Id(), 5);
-    EXPECT_EQ(tables->loads, (std::vector<std::string>{kTable, kTable}));
+    EXPECT_EQ(tables_->loads, (std::vector<std::string>{kTable, kTable}));
 }
 
 TEST_F(URLMgrTest, AMissingTableIsAnErrorUntilItArrives) {
     EXPECT_ANY_THROW(URLMgr::Instance());
     EXPECT_ANY_THROW(URLMgr::Instance().Current());
-    tables->Write(kTable, URLTable({3}, 3));
+    tables_->Write(kTable, URLTable({3}, 3));
     auto current = URLMgr::Instance().Current();
     ASSERT_TRUE(current);
     EXPECT_EQ(current->get_Id(), 3);
@@ -398,7 +398,7 @@ TEST_F(URLMgrTest, EndpointsWithoutTheirRequiredPartsFailTheLoad) {
                           Case{Leave::AppInfo, "required field AppInfo not set"},
                           Case{Leave::Url, "required field Url not set"},
                           Case{Leave::Ip, "required field Ip not set"}}) {
-        tables->WriteBytes(kTable, HandWrittenURLTable(c.leave));
+        tables_->WriteBytes(kTable, HandWrittenURLTable(c.leave));
         try {
             URLMgr::Instance().Load();
             ADD_FAILURE() << c.error << ": loaded";
@@ -408,14 +408,14 @@ TEST_F(URLMgrTest, EndpointsWithoutTheirRequiredPartsFailTheLoad) {
         EXPECT_FALSE(URLMgr::Instance().IsLoaded()) << c.error;
         EXPECT_EQ(URLMgr::Instance()._Data, nullptr) << c.error;
     }
-    tables->WriteBytes(kTable, HandWrittenURLTable(Leave::Nothing));
+    tables_->WriteBytes(kTable, HandWrittenURLTable(Leave::Nothing));
     auto login = URLMgr::Instance().LoginURL();
     ASSERT_TRUE(login);
     EXPECT_EQ(login->get_Address()->at(0)->get_Port(), 9000);
 }
 
 TEST_F(URLMgrTest, AnOverrideOfTheLoginAddressesComesFirst) {
-    tables->Write(kTable, URLTable({3}, 3));
+    tables_->Write(kTable, URLTable({3}, 3));
     auto& mgr = URLMgr::Instance();
     ASSERT_TRUE(mgr.LoginURL());
     EXPECT_EQ(mgr.LoginURL()->get_Address()->at(0)->get_Ip(), "10.0.0.3");

@@ -54,34 +54,34 @@ TEST(QXUtilityTest, PathTexts) {
 class PathOnDiskTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = (fs::temp_directory_path() / ("qx_util_" + std::to_string(::getpid()))).string();
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root_ = (fs::temp_directory_path() / ("qx_util_" + std::to_string(::getpid()))).string();
+        fs::remove_all(root_);
+        fs::create_directories(root_);
     }
-    void TearDown() override { fs::remove_all(root); }
-    std::string root;
+    void TearDown() override { fs::remove_all(root_); }
+    std::string root_;
 };
 
 TEST_F(PathOnDiskTest, FileAndDirectoryTestsLookAtTheDiskFirst) {
-    std::ofstream(root + "/f").put('x');
-    fs::create_directories(root + "/d");
-    EXPECT_TRUE(QXUtility::IsFile(root + "/f"));
-    EXPECT_FALSE(QXUtility::IsDirectory(root + "/f"));
-    EXPECT_FALSE(QXUtility::IsFile(root + "/d"));
-    EXPECT_TRUE(QXUtility::IsDirectory(root + "/d"));
-    EXPECT_TRUE(QXUtility::IsFile(root + "/missing"));
-    EXPECT_TRUE(QXUtility::IsDirectory(root + "/missing/"));
+    std::ofstream(root_ + "/f").put('x');
+    fs::create_directories(root_ + "/d");
+    EXPECT_TRUE(QXUtility::IsFile(root_ + "/f"));
+    EXPECT_FALSE(QXUtility::IsDirectory(root_ + "/f"));
+    EXPECT_FALSE(QXUtility::IsFile(root_ + "/d"));
+    EXPECT_TRUE(QXUtility::IsDirectory(root_ + "/d"));
+    EXPECT_TRUE(QXUtility::IsFile(root_ + "/missing"));
+    EXPECT_TRUE(QXUtility::IsDirectory(root_ + "/missing/"));
     EXPECT_FALSE(QXUtility::IsFile(" "));
-    EXPECT_EQ(QXUtility::GetFileName(root + "/d"), root);
-    EXPECT_EQ(QXUtility::GetFileName(root + "/d/"), root + "/d");
+    EXPECT_EQ(QXUtility::GetFileName(root_ + "/d"), root_);
+    EXPECT_EQ(QXUtility::GetFileName(root_ + "/d/"), root_ + "/d");
 }
 
 TEST_F(PathOnDiskTest, EnsureDirectoryCreatesTheParentOfAFilePath) {
-    EXPECT_EQ(QXUtility::EnsureDirectory(root + "//p/q"), root + "/p/q");
-    EXPECT_TRUE(fs::is_directory(root + "/p"));
-    EXPECT_FALSE(fs::exists(root + "/p/q"));
-    QXUtility::EnsureDirectory(root + "/p/q/");
-    EXPECT_TRUE(fs::is_directory(root + "/p/q"));
+    EXPECT_EQ(QXUtility::EnsureDirectory(root_ + "//p/q"), root_ + "/p/q");
+    EXPECT_TRUE(fs::is_directory(root_ + "/p"));
+    EXPECT_FALSE(fs::exists(root_ + "/p/q"));
+    QXUtility::EnsureDirectory(root_ + "/p/q/");
+    EXPECT_TRUE(fs::is_directory(root_ + "/p/q"));
 }
 
 TEST(QXUtilityTest, RandomDraws) {
