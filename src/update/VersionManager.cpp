@@ -102,9 +102,9 @@ void VersionManager::Load() {
             index = Thriftxtension::ToThrift<VersionItemList>(*bytes);
     _Data = index;
     if (_Data) LoadList();
-    if (!list) {
+    if (!list_) {
         XLogger::LogError("No table index: every table is looked for under its own name");
-        list = std::make_shared<List>();
+        list_ = std::make_shared<List>();
     }
 }
 
