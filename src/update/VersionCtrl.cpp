@@ -400,12 +400,17 @@ void VersionCtrl::DownloadFile(
     auto state = std::make_shared<Download>();
     utility::QXHttpHelperV2::DoDownload(
         urls, path,
-        [onDone](bool ok, const std::string&, const utility::HttpRequestPtr& req,
-                 const utility::HttpResponsePtr&) {
-            if (ok)
+        [onDone, path](bool ok, const std::string&, const utility::HttpRequestPtr& req,
+                       const utility::HttpResponsePtr&) {
+            if (ok) {
                 XLogger::LogWarning("download finished [" + (req ? req->CurrentUri : "") + "]");
-            else
+            } else {
                 XLogger::LogError("Http error [" + (req ? req->CurrentUri : "") + "]");
+                // What an interrupted attempt wrote stays for the next one to resume.
+                std::error_code e;
+                if (fs::is_regular_file(path, e) && fs::file_size(path, e) == 0)
+                    fs::remove(path, e);
+            }
             onDone(ok);
         },
         [state, onDownloading](int64_t done, int64_t total) {

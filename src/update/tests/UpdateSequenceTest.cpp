@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ClientLogHelper.h"
+#include "app/PlaySetting.h"
+#include "app/QXGameInfo.h"
+#include "app/tests/AppTestSupport.h"
+#include "apprecords/VersionItem.h"
+#include "apprecords/VersionItemList.h"
+#include "base/StaticReset.h"
+#include "data/Thriftxtension.h"
+#include "engine/Loop.h"
+#include "netrecords/QXAddress.h"
+#include "netrecords/QXURLItem.h"
+#include "netrecords/QXURLItemList.h"
+#include "network/URLMgr.h"
+#include "tables/ConstStringDict.h"
+#include "testing/TempDir.h"
+#include "testing/Waits.h"
+#include "testing/updateserver/ConfigPack.h"
+#include "testing/updateserver/Files.h"
+#include "testing/updateserver/ReleaseBuilder.h"
+#include "testing/updateserver/UpdateServer.h"
+#include "update/AppInfoCtrl.h"
+#include "update/VersionCtrl.h"
+#include "update/VersionManager.h"
+#include "utility/HttpClient.h"
+
+namespace qx {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace apptest;
+namespace msg = com::tolvo::messages;
+using updateserver::Fault;
+using updateserver::PackFile;
+using updateserver::ReleaseBuilder;
+using updateserver::UpdateServer;
+using updateserver::UpdateServerOptions;
+
+constexpr const char* kTable = "ConstStringDict";
+constexpr const char* kTablePath = "Configure/thrift/ConstStringDict.bytes";
+constexpr const char* kIndexPath = "Configure/thrift/VersionItemList.bytes";
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// A configuration of `version`: its table index and one table that names the version.
+std::vector<PackFile> Configuration(const std::string& version) {
+    auto items = std::make_shared<std::vector<std::shared_ptr<msg::VersionItem>>>();
+    auto item = std::make_shared<msg::VersionItem>(kTable);
+    item->set_LocalPath(kTablePath);
+    item->set_AssetPath("Configure/thrift/ConstStringDict");
+    items->push_back(item);
+    msg::VersionItemList index(items);
+    index.set_Version(version);
+    // Padding makes the pack big enough to be cut mid-body.
+    msg::ConstStringDict table(version + std::string(20000, '.'));
+    return {{kIndexPath, Bytes(Thriftxtension::Write(index))},
+            {kTablePath, Bytes(Thriftxtension::Write(table))}};
+}
+
+// The endpoint set the client uses: the loopback server's application information.
+class TestURLs final : public IURLContext {
+  public:
+    explicit TestURLs(uint16_t port) {
+        auto appInfo = std::make_shared<msg::QXURL>("http://{0}/appInfo");
+        auto address = std::make_shared<msg::QXAddress>("127.0.0.1");
+        address->set_Port(port);
+        appInfo->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
+            std::vector<std::shared_ptr<msg::QXAddress>>{address}));
+        set_ = std::make_shared<msg::QXURLItem>(7, appInfo, std::make_shared<msg::QXURL>("{0}"));
+    }
+    bool IsVerifingSoftware() const override { return false; }
+    std::shared_ptr<msg::QXURLItem> PublisherURL() const override { return set_; }
+    std::shared_ptr<msg::QXURLItem> PublisherVerifingURL() const override { return nullptr; }
+    std::optional<int32_t> PublisherURLID(bool) const override { return 7; }
+    int32_t DictionaryURLID(bool) const override { return 0; }
+
+  private:
+    std::shared_ptr<msg::QXURLItem> set_;
+};
+
+// The synchronisation screen as the sequence sees it.
+struct Listener {
+    struct Report {
+        float progress;
+        std::string message;
+        int32_t step;
+    };
+    std::vector<Report> reports;
+    std::vector<int32_t> appUpdates;
+    bool preloaded = false;
+    std::vector<int32_t> Steps() const {
+        std::vector<int32_t> steps;
+        for (const auto& r : reports)
+            if (steps.empty() || steps.back() != r.step) steps.push_back(r.step);
+        return steps;
+    }
+    bool Saw(int32_t step) const {
+        return std::any_of(reports.begin(), reports.end(),
+                           [&](const Report& r) { return r.step == step; });
+    }
+};
+
+class UpdateSequenceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UpdateServerOptions options;
+        options.contentRoot = release.path();
+        options.keepAlive = std::chrono::seconds(0);
+        server = std::make_unique<UpdateServer>(options);
+        server->Start();
+        builder.AddConfig("1.0.1", Configuration("1.0.1"));
+        builder.Write();
+        Fresh();
+    }
+    void TearDown() override {
+        utility::HttpClient::Instance().OnSingletonDispose();
+        server->Stop();
+        URLMgr::SetContext(nullptr);
+    }
+    // A new process over the download root as it is now.
+    void Fresh() {
+        ResetAllStatics();
+        app.Apply();
+        PlaySetting::SetIsRuntimeMode(true);
+        sdk = Install<IAppSdk>(std::make_shared<FakeSdk>());
+        ClientLogHelper::Settings().serverUrl = server->BaseUrl() + ClientLogHelper::ReportPath;
+        URLMgr::SetContext(std::make_shared<TestURLs>(server->Port()));
+        log = CaptureLog();
+        VersionManager::Install();
+    }
+    // One normal run of the sequence, frames driven until preload.
+    Listener Run() {
+        Listener l;
+        auto& ctrl = VersionCtrl::Instance();
+        ctrl.onProgress = [&l](float p, const std::string& m, int32_t s,
+                               const std::optional<std::string>&) {
+            l.reports.push_back({p, m, s});
+        };
+        ctrl.onAppUpdate = [&l](int32_t state, auto) { l.appUpdates.push_back(state); };
+        ctrl.onPreload = [&l] { l.preloaded = true; };
+        const auto requestsBefore = server->Requests().size();
+        ctrl.OnStart(false);
+        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
+        while (!l.preloaded && l.appUpdates.empty() && std::chrono::steady_clock::now() < end) {
+            engine::Loop::Step(1.0f / 30);
+            std::this_thread::sleep_for(2ms);
+        }
+        ctrl.onProgress = nullptr;
+        ctrl.onAppUpdate = nullptr;
+        ctrl.onPreload = nullptr;
+        const auto all = server->Requests();
+        served.assign(all.begin() + static_cast<std::ptrdiff_t>(requestsBefore), all.end());
+        return l;
+    }
+    std::string TableVersion() {
+        auto table =
+            VersionManager::Instance().GetResVersionData<msg::ConstStringDict>(kTable, false);
+        if (!table || !table->get_Version()) return "<none>";
+        auto v = *table->get_Version();
+        return v.substr(0, v.find('.', v.find('.', v.find('.') + 1) + 1));
+    }
+    std::vector<std::string> Paths(const std::string& part) const {
+        std::vector<std::string> out;
+        for (const auto& r : served)
+            if (r.path.find(part) != std::string::npos) out.push_back(r.path + " " + r.range);
+        return out;
+    }
+    std::vector<std::string> BakFiles() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(app.Root().path() / "Bak", ec))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void ExpectOldTablesServe(const std::string& what) {
+        EXPECT_EQ(VersionManager::Instance().Version(), "1.0.0") << what;
+        auto urls = VersionManager::Instance().GetResVersionData<msg::QXURLItemList>(
+            "QXURLItemList", false);
+        EXPECT_TRUE(urls) << what;
+    }
+
+    testing::TempDir release{"qx-release"};
+    ReleaseBuilder builder{release.path()};
+    std::unique_ptr<UpdateServer> server;
+    AppFixture app;
+    std::shared_ptr<FakeSdk> sdk;
+    std::shared_ptr<LogCapture> log;
+    std::vector<updateserver::ServedRequest> served;
+};
+
+TEST_F(UpdateSequenceTest, InstallsThenFindsCurrentThenPatches) {
+    EXPECT_EQ(VersionManager::Instance().Version(), "1.0.0");
+    auto first = Run();
+    ASSERT_TRUE(first.preloaded) << log->All();
+    EXPECT_EQ(VersionManager::Instance().Version(), "1.0.1");
+    EXPECT_EQ(TableVersion(), "1.0.1");
+    EXPECT_EQ(Paths("/conf/"), (std::vector<std::string>{"/conf/conf_1.0.1.zip "}));
+    EXPECT_EQ(first.Steps(), (std::vector<int32_t>{1, 2, 22, 100})) << log->All();
+    EXPECT_EQ(BakFiles(), (std::vector<std::string>{"conf_1.0.1.zip"}));
+    for (const auto& r : first.reports) {
+        EXPECT_GE(r.progress, 0.f);
+        EXPECT_LE(r.progress, 1.f);
+        if (r.step == 2 || r.step == 22) {
+            EXPECT_GE(r.progress, VersionCtrl::F_ProgressStart);
+        }
+    }
+
+    Fresh();
+    auto second = Run();
+    ASSERT_TRUE(second.preloaded);
+    EXPECT_TRUE(Paths("/conf/").empty());
+    EXPECT_EQ(second.Steps(), (std::vector<int32_t>{1, 100}));
+    EXPECT_EQ(TableVersion(), "1.0.1");
+
+    builder.AddConfig("1.0.2", Configuration("1.0.2"));
+    builder.Write();
+    Fresh();
+    auto third = Run();
+    ASSERT_TRUE(third.preloaded) << log->All();
+    EXPECT_EQ(Paths("/conf/"), (std::vector<std::string>{"/conf/conf_1.0.1@1.0.2.zip "}));
+    EXPECT_TRUE(third.Saw(21));
+    EXPECT_EQ(TableVersion(), "1.0.2");
+    EXPECT_EQ(VersionManager::Instance().Version(), "1.0.2");
+    EXPECT_EQ(BakFiles(), (std::vector<std::string>{"conf_1.0.2.zip"}));
+}
+
+TEST_F(UpdateSequenceTest, AFaultyPackLeavesTheOldTablesServing) {
+    const auto path = "/" + ReleaseBuilder::ConfigPackPath("1.0.1");
+    auto hostile = updateserver::ConfigPack::Encode(
+        {Configuration("6.6.6")[0], {"../escaped.bytes", Bytes("out")}});
+    const std::string hostileText(hostile.begin(), hostile.end());
+    struct Case {
+        const char* name;
+        Fault fault;
+        nlohmann::json patch;  // of the document
+    };
+    const Case cases[] = {
+        {"not found", Fault::NotFound(), nullptr},
+        {"wrong digest", Fault::WrongMD5(), nullptr},
+        {"an entry out of the root",
+         Fault::HostilePack(hostileText),
+         {{"confHash", updateserver::Md5Hex(hostile.data(), hostile.size())}}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(app.Root().path());
+        server->ClearFaults();
+        server->SetDocumentPatch(c.patch.is_null() ? nlohmann::json::object() : c.patch);
+        server->SetFault(path, c.fault);
+        Fresh();
+        auto l = Run();
+        ASSERT_TRUE(l.preloaded) << c.name << log->All();
+        EXPECT_EQ(Paths("/conf/").size(), 1u) << c.name;
+        ExpectOldTablesServe(c.name);
+        EXPECT_EQ(TableVersion(), "1.0.0") << c.name;
+        EXPECT_FALSE(fs::exists(app.Root().path().parent_path() / "escaped.bytes")) << c.name;
+        EXPECT_TRUE(BakFiles().empty()) << c.name;
+        // The next start, with the server mended, installs.
+        server->ClearFaults();
+        server->SetDocumentPatch(nlohmann::json::object());
+        Fresh();
+        ASSERT_TRUE(Run().preloaded) << c.name;
+        EXPECT_EQ(TableVersion(), "1.0.1") << c.name;
+    }
+}
+
+TEST_F(UpdateSequenceTest, MirrorsAreTriedInOrder) {
+    nlohmann::json v2 = {{"url", "http://{0}/conf/conf_{1}.zip"},
+                         {"address",
+                          {{{"ip", "127.0.0.1"}, {"port", server->Port()}},
+                           {{"ip", "127.0.0.1"}, {"port", server->Port()}}}}};
+    server->SetDocumentPatch({{"configUrlV2", v2}});
+    server->SetFault("/" + ReleaseBuilder::ConfigPackPath("1.0.1"), Fault::NotFound().Times(1));
+    auto l = Run();
+    ASSERT_TRUE(l.preloaded) << log->All();
+    EXPECT_EQ(Paths("/conf/").size(), 2u);
+    EXPECT_EQ(TableVersion(), "1.0.1") << log->All();
+}
+
+TEST_F(UpdateSequenceTest, AnInterruptedDownloadResumesOnTheNextStart) {
+    const auto path = "/" + ReleaseBuilder::ConfigPackPath("1.0.1");
+    struct Case {
+        const char* name;
+        std::optional<Fault> onResume;
+        std::string range;  // what the resumed request asks
+    };
+    const Case cases[] = {
+        {"the range is served", std::nullopt, "bytes="},
+        {"the range is ignored", Fault::IgnoreRange(), "bytes="},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(app.Root().path());
+        server->ClearFaults();
+        server->SetFault(path, Fault::DropMidBody(-1));
+        Fresh();
+        ASSERT_TRUE(Run().preloaded) << c.name;
+        ExpectOldTablesServe(c.name);
+        const auto partial = app.Root().path() / "Bak" / "conf_1.0.1.zip";
+        ASSERT_TRUE(fs::exists(partial)) << c.name;
+        EXPECT_GT(fs::file_size(partial), 0u) << c.name;
+
+        server->ClearFaults();
+        if (c.onResume) server->SetFault(path, *c.onResume);
+        Fresh();
+        ASSERT_TRUE(Run().preloaded) << c.name << log->All();
+        const auto conf = Paths("/conf/");
+        ASSERT_EQ(conf.size(), 1u) << c.name;
+        EXPECT_NE(conf[0].find(c.range), std::string::npos) << c.name << ": " << conf[0];
+        EXPECT_EQ(TableVersion(), "1.0.1") << c.name << log->All();
+    }
+}
+
+TEST_F(UpdateSequenceTest, WithoutRuntimeModeNothingIsAsked) {
+    PlaySetting::SetIsRuntimeMode(false);
+    auto l = Run();
+    ASSERT_TRUE(l.preloaded);
+    EXPECT_TRUE(served.empty() || std::all_of(served.begin(), served.end(), [](const auto& r) {
+                    return r.path.find("/appInfo") == std::string::npos;
+                }));
+    ASSERT_EQ(l.reports.size(), 1u);
+    EXPECT_EQ(l.reports[0].step, 100);
+    EXPECT_EQ(l.reports[0].progress, 0.f);
+}
+
+TEST_F(UpdateSequenceTest, AnOlderClientIsOfferedTheApplication) {
+    struct Case {
+        const char* name;
+        nlohmann::json patch;
+        std::vector<int32_t> states;
+    };
+    const Case cases[] = {
+        {"below the minimum", {{"min", "1.1"}, {"lastest", "1.2"}}, {2}},
+        {"below the latest", {{"min", "1.0"}, {"lastest", "1.0.1"}}, {1}},
+        {"current", {{"min", "1.0"}, {"lastest", "1.0.0"}}, {}},
+        {"a malformed latest", {{"min", "1.0"}, {"lastest", "1.x"}}, {}},
+    };
+    for (const auto& c : cases) {
+        server->SetDocumentPatch(c.patch);
+        Fresh();
+        auto l = Run();
+        EXPECT_EQ(l.appUpdates, c.states) << c.name;
+        EXPECT_EQ(l.preloaded, c.states.empty()) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace qx
