@@ -24,6 +24,7 @@
 #include "netrecords/QXURLItemList.h"
 #include "network/URLMgr.h"
 #include "tables/ConstStringDict.h"
+#include "testing/EngineSteps.h"
 #include "testing/TempDir.h"
 #include "testing/Waits.h"
 #include "testing/updateserver/ConfigPack.h"
@@ -71,13 +72,23 @@ std::vector<PackFile> Configuration(const std::string& version) {
 // The endpoint set the client uses: the loopback server's application information.
 class TestURLs final : public IURLContext {
   public:
-    explicit TestURLs(uint16_t port) {
-        auto appInfo = std::make_shared<msg::QXURL>("http://{0}/appInfo");
-        auto address = std::make_shared<msg::QXAddress>("127.0.0.1");
-        address->set_Port(port);
-        appInfo->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
-            std::vector<std::shared_ptr<msg::QXAddress>>{address}));
-        set_ = std::make_shared<msg::QXURLItem>(7, appInfo, std::make_shared<msg::QXURL>("{0}"));
+    // `kinds` of the application information endpoint: "appInfo" always, "appInfoV2",
+    // "appInfoV3" when listed.
+    explicit TestURLs(uint16_t port, std::vector<std::string> kinds = {}) {
+        auto endpoint = [port](const std::string& path) {
+            auto url = std::make_shared<msg::QXURL>("http://{0}/" + path);
+            auto address = std::make_shared<msg::QXAddress>("127.0.0.1");
+            address->set_Port(port);
+            url->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
+                std::vector<std::shared_ptr<msg::QXAddress>>{address}));
+            return url;
+        };
+        set_ = std::make_shared<msg::QXURLItem>(7, endpoint("appInfo"),
+                                                std::make_shared<msg::QXURL>("{0}"));
+        for (const auto& k : kinds) {
+            if (k == "appInfoV2") set_->set_AppInfoV2(endpoint("appInfoV2"));
+            if (k == "appInfoV3") set_->set_AppInfoV3(endpoint("appInfoV3"));
+        }
     }
     bool IsVerifingSoftware() const override { return false; }
     std::shared_ptr<msg::QXURLItem> PublisherURL() const override { return set_; }
@@ -352,6 +363,81 @@ TEST_F(UpdateSequenceTest, AnOlderClientIsOfferedTheApplication) {
         EXPECT_EQ(l.appUpdates, c.states) << c.name;
         EXPECT_EQ(l.preloaded, c.states.empty()) << c.name;
     }
+}
+
+// The confirmation dialogs, answered from a list.
+class AnsweringDialogs final : public IUpdateDialogs {
+  public:
+    std::vector<bool> answers;
+    std::vector<std::string> asked;
+    void Confirm(const std::string& message, std::function<void(bool)> answer) override {
+        asked.push_back(message);
+        const bool yes = asked.size() <= answers.size() && answers[asked.size() - 1];
+        answer(yes);
+    }
+};
+
+TEST_F(UpdateSequenceTest, AFailedInformationFetchAsksWhetherToTryAgain) {
+    server->SetFault("/appInfo", Fault::NotFound());
+    auto dialogs = Install<IUpdateDialogs>(std::make_shared<AnsweringDialogs>());
+    dialogs->answers = {true, false};
+    auto l = Run();
+    ASSERT_TRUE(l.preloaded);
+    EXPECT_EQ(dialogs->asked.size(), 2u);
+    EXPECT_EQ(Paths("/appInfo").size(), 2u);
+    EXPECT_TRUE(Paths("/conf/").empty());
+    ExpectOldTablesServe("declined");
+    // With no dialog host the sequence goes on to preload.
+    QXServices::Instance().Regist<IUpdateDialogs>(nullptr);
+    Fresh();
+    ASSERT_TRUE(Run().preloaded);
+    EXPECT_EQ(Paths("/appInfo").size(), 1u);
+}
+
+TEST_F(UpdateSequenceTest, TheInformationIsFetchedOnceAndShared) {
+    struct Case {
+        std::vector<std::string> kinds;
+        std::string path;
+    };
+    const Case cases[] = {
+        {{}, "/appInfo"},
+        {{"appInfoV2"}, "/appInfoV2"},
+        {{"appInfoV2", "appInfoV3"}, "/appInfoV3"},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        URLMgr::SetContext(std::make_shared<TestURLs>(server->Port(), c.kinds));
+        const auto before = server->Requests().size();
+        std::vector<std::string> answers;
+        auto& ctrl = AppInfoCtrl::Instance();
+        for (const char* who : {"first", "second"})
+            ctrl.OnGetAppInfo(
+                [&answers, who](bool ok, std::shared_ptr<QXGameInfo::QXAPPInfo> info) {
+                    answers.push_back(
+                        std::string(who) +
+                        (ok && info ? " " + info->get_ConfVer().value_or("") : " failed"));
+                });
+        EXPECT_TRUE(ctrl.SentReq());
+        ASSERT_TRUE(qx::testing::StepUntil([&] { return answers.size() == 2; }, 100000)) << c.path;
+        EXPECT_EQ(answers, (std::vector<std::string>{"first 1.0.1", "second 1.0.1"})) << c.path;
+        // Held now: answered at once, nothing sent.
+        ctrl.OnGetAppInfo([&answers](bool ok, auto) { answers.push_back(ok ? "held" : "failed"); });
+        EXPECT_EQ(answers.back(), "held");
+        const auto all = server->Requests();
+        ASSERT_EQ(all.size() - before, 1u) << c.path;
+        EXPECT_EQ(all.back().path, c.path);
+    }
+    // A failed fetch answers everyone with failure, and the next request fetches again.
+    Fresh();
+    server->SetFault("/appInfo", Fault::StatusCode(500).Times(1));
+    std::vector<bool> outcomes;
+    AppInfoCtrl::Instance().OnGetAppInfo(
+        [&](bool ok, auto info) { outcomes.push_back(ok && info); });
+    ASSERT_TRUE(qx::testing::StepUntil([&] { return outcomes.size() == 1; }, 100000));
+    AppInfoCtrl::Instance().OnGetAppInfo(
+        [&](bool ok, auto info) { outcomes.push_back(ok && info); });
+    ASSERT_TRUE(qx::testing::StepUntil([&] { return outcomes.size() == 2; }, 100000));
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
 }
 
 }  // namespace
