@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "app/AppSeams.h"
@@ -15,13 +16,16 @@
 #include "app/OrvRuntimeUtils.h"
 #include "app/PlaySetting.h"
 #include "app/QXLConst.h"
+#include "app/QXMain.h"
 #include "app/QXUserInfo.h"
 #include "base/Format.h"
+#include "base/StaticReset.h"
 #include "data/ConstDict.h"
 #include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
 #include "network/NetMgr.h"
 #include "update/AppInfoCtrl.h"
+#include "update/BundlePackInstaller.h"
 #include "update/ConfigPackReader.h"
 #include "update/VersionManager.h"
 #include "utility/QXBaseConfigure.h"
@@ -136,7 +140,9 @@ void VersionCtrl::OnStart(bool silent) {
     ++run_;
     running_ = true;
     isSilent_ = silent;
-    checkAppInfo = updateAppInfo = checkConfRes = checkEndConfig = startPreload = false;
+    checkAppInfo = updateAppInfo = checkConfRes = checkEndConfig = false;
+    checkBundleRes = startDownloadBundle = checkEndBundle = startPreload = false;
+    reloadGame = false;
     CheckClientVersion();
     LoadTexts();
     if (isSilent_ || PlaySetting::IsRuntimeMode())
@@ -445,6 +451,157 @@ void VersionCtrl::OnEndCheckConfig() {
     checkEndConfig = true;
     QXGameInfo::AnnouncementState();
     SendClientLog(52);
+    CheckBundleRes();
+}
+
+std::function<void()>& VersionCtrl::ReloadGame() {
+    static std::function<void()> reload = [] { QXMain::ReloadGame(); };
+    static StaticResetRegistration reset([] { reload = [] { QXMain::ReloadGame(); }; });
+    return reload;
+}
+
+void VersionCtrl::CheckBundleRes() {
+    if (checkBundleRes) return;
+    checkBundleRes = true;
+    Report(F_ProgressStart, S_T_S31, 31);
+    auto info = Info();
+    std::string current;
+    try {
+        current = QXLConst::GetAssetBundleVersion();
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    const std::string resVer = info ? info->get_ResVer().value_or("") : "";
+    XLogger::Log("CurrentVersion=[" + current + "] NewestVersion=[" + resVer + "] PartVersion=[" +
+                 (info ? info->get_ResVerPart1().value_or("") : "") + "]");
+    if (current.empty()) {
+        XLogger::LogError("CheckBundleRes error can't get current version");
+        OnEndCheckBundle();
+        return;
+    }
+    auto cmp = CompareOrLog(current, resVer, "The bundle version");
+    if (!cmp || *cmp >= 0) {
+        OnEndCheckBundle();
+        return;
+    }
+    downloadBundleImpl(current);
+}
+
+void VersionCtrl::downloadBundleImpl(const std::string& current) {
+    if (startDownloadBundle) return;
+    startDownloadBundle = true;
+    auto info = Info();
+    const std::string resVer = info->get_ResVer().value_or("");
+    const std::string name = Format(PatchNameTemplete, current, resVer);
+    auto urls = PackUrls(info->get_ResUrlV2(), info->get_ResUrl(), name);
+    std::string target;
+    try {
+        target = Format(Path_ResZipFile, QXLConst::DownloadRootPath(), name);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        OnEndCheckBundle();
+        return;
+    }
+    Report(F_ProgressEnd, S_T_S31, 31);
+    std::string md5;
+    if (auto hashes = info->get_ResHash(); hashes && !hashes->empty()) {
+        try {
+            auto json = nlohmann::json::parse(*hashes);
+            if (auto it = json.find(name); it != json.end() && it->is_string())
+                md5 = it->get<std::string>();
+        } catch (const std::exception& e) {
+            XLogger::LogError(std::string("The bundle digests do not read: ") + e.what());
+        }
+    }
+    XLogger::Log("Download Bundle [" + (urls.size() == 1 ? urls[0] : "") + "] [" + md5 + "]");
+    DownloadBundlePack(std::move(urls), std::move(target), std::move(md5));
+}
+
+void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string target,
+                                     std::string md5) {
+    const int run = run_;
+    DownloadFile(
+        urls, target,
+        [this, run, urls, target, md5](bool ok) {
+            if (run != run_) return;
+            auto again = [this, urls, target, md5] {
+                RemoveFile(target);
+                DownloadBundlePack(urls, target, md5);
+            };
+            if (!ok) {
+                SendClientLog(-61);
+                AskAgain(S_Interrupted, again);
+                return;
+            }
+            if (!md5.empty()) {
+                std::string actual;
+                try {
+                    actual = utility::Digests::Security::MD5::GetFileHash(target);
+                } catch (const std::exception& e) {
+                    XLogger::LogException(e);
+                }
+                if (actual != md5) {
+                    XLogger::LogError("The bundle pack's MD5 " + actual + " differs from " + md5);
+                    SendClientLog(-62);
+                    // A faulty file must not be resumed.
+                    RemoveFile(target);
+                    AskAgain(S_Faulty, again);
+                    return;
+                }
+            }
+            InstallBundles(target);
+        },
+        [this](int64_t done, int64_t total, const std::string& speed) {
+            const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
+            Report(F_ProgressStart + (1 - F_ProgressStart) * f,
+                   Format(S_T_S3, GetFileSize(done), GetFileSize(total)), 3, speed);
+        });
+}
+
+void VersionCtrl::AskAgain(const char* message, std::function<void()> again) {
+    const int run = run_;
+    Confirm(
+        message,
+        [this, run, again](bool confirmed) {
+            if (run != run_) return;
+            if (confirmed)
+                again();
+            else
+                ReloadGame()();
+        },
+        // Without a dialog host the run goes on with the bundles it has.
+        [this] { OnEndCheckBundle(); });
+}
+
+void VersionCtrl::InstallBundles(const std::string& pack) {
+    Report(F_ProgressStart, S_T_S32, 32);
+    reloadGame = false;
+    try {
+        auto result =
+            BundlePackInstaller::Install(pack, [this](float f) { Report(f, S_T_S32, 32); });
+        reloadGame = result.manifestReplaced;
+        auto sdk = QXServices::Instance().GetService<IAppSdk>();
+        ClientLogHelper::SendLog(59, sdk ? sdk->Publisher() : 0, QXUserInfo::GameServerId(), "",
+                                 Format("Unzip[{0}/{1}]", result.entries, result.entries));
+        XLogger::LogWarning(Format("Unzip Done [{0}]", reloadGame));
+    } catch (const std::exception& e) {
+        // The bundle folder is as it was; the next start fetches the pack again.
+        XLogger::LogException(e);
+    }
+    RemoveFile(pack);
+    OnEndCheckBundle();
+}
+
+void VersionCtrl::OnEndCheckBundle() {
+    if (checkEndBundle) return;
+    checkEndBundle = true;
+    XLogger::LogWarning(Format("OnEndCheckBundle {0}", reloadGame));
+    if (reloadGame) {
+        running_ = false;
+        ReloadGame()();
+        return;
+    }
+    XLogger::LogWarning("CheckMD5Info");
     StartPreload();
 }
 

@@ -36,7 +36,10 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     static constexpr int32_t TextDictId = 10101;
     static constexpr const char* PP_AssetSVNVersion = "PP_AssetSVNVersion";
     static constexpr const char* Path_ConfZipFile = "{0}/Bak/conf_{1}.zip";
+    static constexpr const char* Path_ResZipFile = "{0}/Bak/abs_{1}.zip";
     static constexpr const char* PatchNameTemplete = "{0}@{1}";
+    static constexpr const char* S_Interrupted = "下载资源中断了，是否重新下载?";
+    static constexpr const char* S_Faulty = "下载的资源异常，是否重新下载?";
     static constexpr const char* S_T_P_MB = "{0}MB/S";
 
     // Listeners, set and cleared by the synchronisation screen; each may be empty.
@@ -61,6 +64,8 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     void checkAppInfoVersion();
     void CheckConfResource();
     void OnEndCheckConfig();
+    void CheckBundleRes();
+    void OnEndCheckBundle();
     void StartPreload();
 
     // "{0}KB" below 1 MiB, "{0}MB" below 1 GiB, else "{0}GB", two decimals.
@@ -75,7 +80,13 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     bool IsRunning() const { return running_; }
 
     bool checkAppInfo = false, updateAppInfo = false, downloadApp = false, checkConfRes = false,
-         checkEndConfig = false, startPreload = false;
+         checkEndConfig = false, checkBundleRes = false, startDownloadBundle = false,
+         checkEndBundle = false, startPreload = false;
+    // The bundle pack replaced the bundle manifest: the game reloads instead of preloading.
+    bool reloadGame = false;
+
+    // The soft restart (QXMain::ReloadGame unless replaced).
+    static std::function<void()>& ReloadGame();
 
     void OnSingletonReset() override {}
 
@@ -91,6 +102,11 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     void DownloadConfig(const std::string& root, const std::string& current,
                         const std::string& confVer, bool patch);
     void tryDownloadSingleConfig();
+    void downloadBundleImpl(const std::string& current);
+    void DownloadBundlePack(std::vector<std::string> urls, std::string target, std::string md5);
+    void InstallBundles(const std::string& pack);
+    // The retry question of a failed bundle download: again, or reload the game.
+    void AskAgain(const char* message, std::function<void()> again);
     // Checks, unpacks and loads a whole pack; answers whether the tables were replaced.
     bool InstallConfig(const std::string& pack);
     void Confirm(const std::string& message, std::function<void(bool)> answer,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "app/ClientLogHelper.h"
 #include "app/PlaySetting.h"
 #include "app/QXGameInfo.h"
+#include "app/QXLConst.h"
 #include "app/tests/AppTestSupport.h"
 #include "apprecords/VersionItem.h"
 #include "apprecords/VersionItemList.h"
@@ -27,11 +29,13 @@
 #include "testing/EngineSteps.h"
 #include "testing/TempDir.h"
 #include "testing/Waits.h"
+#include "testing/updateserver/BundlePack.h"
 #include "testing/updateserver/ConfigPack.h"
 #include "testing/updateserver/Files.h"
 #include "testing/updateserver/ReleaseBuilder.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "update/AppInfoCtrl.h"
+#include "update/BundlePackInstaller.h"
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
 #include "utility/HttpClient.h"
@@ -151,7 +155,7 @@ class UpdateSequenceTest : public ::testing::Test {
         VersionManager::Install();
     }
     // One normal run of the sequence, frames driven until preload.
-    Listener Run() {
+    Listener Run(std::function<bool()> ended = nullptr) {
         Listener l;
         auto& ctrl = VersionCtrl::Instance();
         ctrl.onProgress = [&l](float p, const std::string& m, int32_t s,
@@ -163,7 +167,8 @@ class UpdateSequenceTest : public ::testing::Test {
         const auto requestsBefore = server->Requests().size();
         ctrl.OnStart(false);
         const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-        while (!l.preloaded && l.appUpdates.empty() && std::chrono::steady_clock::now() < end) {
+        while (!l.preloaded && l.appUpdates.empty() && !(ended && ended()) &&
+               std::chrono::steady_clock::now() < end) {
             engine::Loop::Step(1.0f / 30);
             std::this_thread::sleep_for(2ms);
         }
@@ -218,7 +223,7 @@ TEST_F(UpdateSequenceTest, InstallsThenFindsCurrentThenPatches) {
     EXPECT_EQ(VersionManager::Instance().Version(), "1.0.1");
     EXPECT_EQ(TableVersion(), "1.0.1");
     EXPECT_EQ(Paths("/conf/"), (std::vector<std::string>{"/conf/conf_1.0.1.zip "}));
-    EXPECT_EQ(first.Steps(), (std::vector<int32_t>{1, 2, 22, 100})) << log->All();
+    EXPECT_EQ(first.Steps(), (std::vector<int32_t>{1, 2, 22, 31, 100})) << log->All();
     EXPECT_EQ(BakFiles(), (std::vector<std::string>{"conf_1.0.1.zip"}));
     for (const auto& r : first.reports) {
         EXPECT_GE(r.progress, 0.f);
@@ -232,7 +237,7 @@ TEST_F(UpdateSequenceTest, InstallsThenFindsCurrentThenPatches) {
     auto second = Run();
     ASSERT_TRUE(second.preloaded);
     EXPECT_TRUE(Paths("/conf/").empty());
-    EXPECT_EQ(second.Steps(), (std::vector<int32_t>{1, 100}));
+    EXPECT_EQ(second.Steps(), (std::vector<int32_t>{1, 31, 100}));
     EXPECT_EQ(TableVersion(), "1.0.1");
 
     builder.AddConfig("1.0.2", Configuration("1.0.2"));
@@ -438,6 +443,149 @@ TEST_F(UpdateSequenceTest, TheInformationIsFetchedOnceAndShared) {
         [&](bool ok, auto info) { outcomes.push_back(ok && info); });
     ASSERT_TRUE(qx::testing::StepUntil([&] { return outcomes.size() == 2; }, 100000));
     EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
+}
+
+// Bundles as the package holds them (version 1.0) and as the release has them (1.1): one patched,
+// one new, one unchanged.
+struct Bundles {
+    std::vector<PackFile> v10, v11;
+    Bundles() {
+        auto a = Patterned(40000, 1), b = Patterned(3000, 2);
+        auto a2 = a;
+        for (size_t i = 100; i < 140; ++i) a2[i] ^= 0x5A;
+        v10 = {{"ui/a.bytes", a}, {"b.bytes", b}};
+        v11 = {{"ui/a.bytes", a2}, {"b.bytes", b}, {"c.bytes", Bytes("new bundle")}};
+    }
+    static std::vector<uint8_t> Patterned(size_t n, uint32_t seed) {
+        std::vector<uint8_t> out(n);
+        for (auto& x : out) {
+            seed = seed * 1103515245u + 12345u;
+            x = static_cast<uint8_t>(seed >> 24);
+        }
+        return out;
+    }
+};
+
+class BundleUpdateTest : public UpdateSequenceTest {
+  protected:
+    void SetUp() override {
+        UpdateSequenceTest::SetUp();
+        // The package's bundles and version.
+        for (const auto& f : bundles.v10)
+            WriteFile(app.Package().path() / "abs" / f.path,
+                      std::string(f.data.begin(), f.data.end()));
+        WriteFile(app.Package().path() / "abs/abVer.txt", "1.0");
+        builder.AddBundles("1.0", bundles.v10);
+        builder.AddBundles("1.1", bundles.v11);
+        builder.Write();
+        VersionCtrl::ReloadGame() = [this] { ++reloads; };
+    }
+    void Fresh2() {
+        Fresh();
+        VersionCtrl::ReloadGame() = [this] { ++reloads; };
+    }
+    std::string Downloaded(const std::string& name) const {
+        return ReadFile(app.Root().path() / "abs" / name);
+    }
+    void ExpectOldBundles(const std::string& what) {
+        EXPECT_EQ(QXLConst::GetAssetBundleVersion(), "1.0") << what;
+        EXPECT_FALSE(fs::exists(app.Root().path() / "abs/ui/a.bytes")) << what;
+        EXPECT_FALSE(fs::exists(app.Root().path() / "abs/c.bytes")) << what;
+    }
+    void ExpectNewBundles(const std::string& what) {
+        EXPECT_EQ(QXLConst::GetAssetBundleVersion(), "1.1") << what;
+        for (const auto& f : bundles.v11)
+            EXPECT_EQ(QXLConst::GetAssetBundleBytes(f.path), f.data) << what << ": " << f.path;
+    }
+    Bundles bundles;
+    int reloads = 0;
+    const std::string packPath = "/" + ReleaseBuilder::BundlePackPath("1.0@1.1");
+};
+
+TEST_F(BundleUpdateTest, PatchesAndAddsBundlesThenFindsThemCurrent) {
+    auto l = Run();
+    ASSERT_TRUE(l.preloaded) << log->All();
+    EXPECT_EQ(Paths("/abs/"), (std::vector<std::string>{packPath + " "}));
+    ExpectNewBundles("first");
+    EXPECT_TRUE(l.Saw(3));
+    EXPECT_TRUE(l.Saw(32));
+    EXPECT_FALSE(fs::exists(app.Root().path() / "Bak/abs_1.0@1.1.zip"));
+    EXPECT_FALSE(fs::exists(app.Root().path() / BundlePackInstaller::Staging_Folder));
+    EXPECT_EQ(reloads, 0);
+    Fresh2();
+    ASSERT_TRUE(Run().preloaded);
+    EXPECT_TRUE(Paths("/abs/").empty());
+}
+
+TEST_F(BundleUpdateTest, AFaultyBundlePackChangesNothing) {
+    const auto hostile = [](std::vector<updateserver::BundleEntry> entries) {
+        auto bytes = updateserver::BundlePack::Encode(entries);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const auto version = updateserver::BundleEntry{"abVer.txt", false, Bytes("1.1")};
+    const auto fresh = updateserver::BundleEntry{"c.bytes", false, Bytes("c")};
+    struct Case {
+        const char* name;
+        std::string pack;
+    };
+    const Case cases[] = {
+        {"a name out of the folder",
+         hostile({fresh, {"../../escaped.bytes", false, Bytes("x")}, version})},
+        {"a patch without an old bundle",
+         hostile({fresh, {"none.bytes", true, Bytes("BSDIFF40 not really")}, version})},
+        {"a patch that does not apply",
+         hostile({fresh, {"b.bytes", true, Bytes("BSDIFF40 corrupt patch bytes")}, version})},
+        {"a truncated pack", hostile({fresh, version}).substr(0, 30)},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(app.Root().path());
+        server->ClearFaults();
+        server->SetFault(packPath, Fault::HostilePack(c.pack));
+        server->SetDocumentPatch(
+            {{"resHash",
+              nlohmann::json(
+                  {{"1.0@1.1", updateserver::Md5Hex(reinterpret_cast<const uint8_t*>(c.pack.data()),
+                                                    c.pack.size())}})
+                  .dump()}});
+        Fresh2();
+        ASSERT_TRUE(Run().preloaded) << c.name;
+        ExpectOldBundles(c.name);
+        EXPECT_FALSE(fs::exists(app.Root().path() / BundlePackInstaller::Staging_Folder)) << c.name;
+        EXPECT_FALSE(fs::exists(app.Root().path().parent_path() / "escaped.bytes")) << c.name;
+    }
+}
+
+TEST_F(BundleUpdateTest, AFailedDownloadIsAskedAbout) {
+    struct Case {
+        const char* name;
+        Fault fault;
+        std::vector<bool> answers;
+        bool installed;
+        int reloads;
+    };
+    const Case cases[] = {
+        {"wrong digest, again", Fault::WrongMD5().Times(1), {true}, true, 0},
+        {"wrong digest, reload", Fault::WrongMD5().Times(1), {false}, false, 1},
+        {"cut off, again", Fault::DropMidBody(-1).Times(1), {true}, true, 0},
+        {"not found, reload", Fault::NotFound(), {false}, false, 1},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(app.Root().path());
+        server->ClearFaults();
+        server->SetFault(packPath, c.fault);
+        Fresh2();
+        reloads = 0;
+        auto dialogs = Install<IUpdateDialogs>(std::make_shared<AnsweringDialogs>());
+        dialogs->answers = c.answers;
+        auto l = Run([this] { return reloads > 0; });
+        EXPECT_EQ(dialogs->asked.size(), 1u) << c.name;
+        EXPECT_EQ(l.preloaded, c.installed) << c.name;
+        EXPECT_EQ(reloads, c.reloads) << c.name;
+        if (c.installed)
+            ExpectNewBundles(c.name);
+        else
+            ExpectOldBundles(c.name);
+    }
 }
 
 }  // namespace
