@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,8 @@
 #include "base/Format.h"
 #include "base/StaticReset.h"
 #include "data/ConstDict.h"
+#include "device/NativeStartup.h"
+#include "device/ProcessControl.h"
 #include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
 #include "network/NetMgr.h"
@@ -33,6 +36,7 @@
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXPatcher.h"
 #include "utility/QXPrefs.h"
+#include "utility/QXSevenZipSimple.h"
 
 namespace qx {
 
@@ -141,8 +145,9 @@ void VersionCtrl::OnStart(bool silent) {
     running_ = true;
     isSilent_ = silent;
     checkAppInfo = updateAppInfo = checkConfRes = checkEndConfig = false;
+    checkScriptVer = startDownloadScript = checkEndScript = false;
     checkBundleRes = startDownloadBundle = checkEndBundle = startPreload = false;
-    reloadGame = false;
+    rebootGame = reloadGame = false;
     CheckClientVersion();
     LoadTexts();
     if (isSilent_ || PlaySetting::IsRuntimeMode())
@@ -451,7 +456,141 @@ void VersionCtrl::OnEndCheckConfig() {
     checkEndConfig = true;
     QXGameInfo::AnnouncementState();
     SendClientLog(52);
-    CheckBundleRes();
+    CheckScriptVersion();
+}
+
+void VersionCtrl::CheckScriptVersion() {
+    if (checkScriptVer) return;
+    checkScriptVer = true;
+    Report(F_ProgressStart, S_T_S41, 41);
+    auto info = Info();
+    const std::string current = utility::BaseConfigure::SvnVersionCode().value_or("");
+    const std::string scriptVer = info ? info->get_ScriptVer().value_or("") : "";
+    XLogger::Log("CurrentVersion=[" + current + "] NewestVersion=[" + scriptVer + "]");
+    if (current.empty()) {
+        XLogger::LogError("CheckScriptVersion error can't get current version");
+        OnEndCheckScript();
+        return;
+    }
+    auto cmp = CompareOrLog(current, scriptVer, "The script version");
+    if (!cmp || *cmp >= 0) {
+        OnEndCheckScript();
+        return;
+    }
+    downloadScriptImpl(scriptVer);
+}
+
+void VersionCtrl::downloadScriptImpl(const std::string& version) {
+    if (startDownloadScript) return;
+    startDownloadScript = true;
+    auto info = Info();
+    const std::string md5 = info->get_ScriptHash().value_or("");
+    // A script pack is used only when the document gives its digest.
+    if (md5.empty()) {
+        OnEndCheckScript();
+        return;
+    }
+    std::string root;
+    try {
+        root = QXLConst::DownloadRootPath();
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        OnEndCheckScript();
+        return;
+    }
+    auto urls = PackUrls(info->get_ScriptUrlV2(), info->get_ScriptUrl(), version);
+    for (const auto& url : urls) XLogger::Log("download script url=[" + url + "]");
+    rebootGame = false;
+    Report(F_ProgressEnd, S_T_S41, 41);
+    const std::string target = Format(Path_ScriptZipFile, root, version);
+    const std::string folder = Format(Path_ScriptUnzipFolder, root, version);
+    const int run = run_;
+    DownloadFile(
+        urls, target,
+        [this, run, target, folder, md5](bool ok) {
+            if (run != run_) return;
+            if (ok) {
+                std::string actual;
+                try {
+                    actual = utility::Digests::Security::MD5::GetFileHash(target);
+                } catch (const std::exception& e) {
+                    XLogger::LogException(e);
+                }
+                if (actual != md5) {
+                    XLogger::LogError("The script pack's MD5 " + actual + " differs from " + md5);
+                    SendClientLog(-62);
+                    RemoveFile(target);
+                } else {
+                    Report(F_ProgressStart, S_T_S42, 42);
+                    rebootGame = InstallScripts(target, folder);
+                }
+            } else {
+                SendClientLog(-61);
+            }
+            OnEndCheckScript();
+        },
+        [this](int64_t done, int64_t total, const std::string& speed) {
+            const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
+            Report(F_ProgressStart + (1 - F_ProgressStart) * f,
+                   Format(S_T_S4, GetFileSize(done), GetFileSize(total)), 4, speed);
+        });
+}
+
+bool VersionCtrl::InstallScripts(const std::string& pack, const std::string& folder) {
+    const std::string staging = folder + ".unpack";
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    fs::create_directories(staging, ec);
+    // A half-unpacked folder is never used: the old one stays.
+    if (!utility::SevenZipSimple::SimpleUnzip(pack, staging, "", true)) {
+        XLogger::LogError("The script pack does not unpack: " + pack);
+        fs::remove_all(staging, ec);
+        return false;
+    }
+    fs::remove_all(folder, ec);
+    fs::rename(staging, folder, ec);
+    if (ec) {
+        XLogger::LogError("The script folder cannot be moved into place: " + ec.message());
+        fs::remove_all(staging, ec);
+        return false;
+    }
+    const auto* library = device::NativeLibrary::Load("bootstrap");
+    auto useDataDir =
+        library
+            ? reinterpret_cast<device::NativeStartup::UseDataDirFn>(library->Symbol("use_data_dir"))
+            : nullptr;
+    if (!useDataDir) {
+        XLogger::LogError("The native start-up library has no use_data_dir.");
+        return false;
+    }
+    char* recorded = useDataDir(folder.c_str(), "");
+    if (!recorded) {
+        XLogger::LogError("The native start-up library refused the script folder " + folder);
+        return false;
+    }
+    std::free(recorded);
+    return true;
+}
+
+void VersionCtrl::OnEndCheckScript() {
+    if (checkEndScript) return;
+    checkEndScript = true;
+    SendClientLog(53);
+    if (!rebootGame) {
+        CheckBundleRes();
+        return;
+    }
+    const int run = run_;
+    Confirm(
+        S_T_S8,
+        [this, run](bool confirmed) {
+            if (run != run_) return;
+            if (confirmed)
+                device::ProcessControl::Restart();
+            else
+                StartPreload();
+        },
+        [this] { StartPreload(); });
 }
 
 std::function<void()>& VersionCtrl::ReloadGame() {

@@ -37,6 +37,8 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     static constexpr const char* PP_AssetSVNVersion = "PP_AssetSVNVersion";
     static constexpr const char* Path_ConfZipFile = "{0}/Bak/conf_{1}.zip";
     static constexpr const char* Path_ResZipFile = "{0}/Bak/abs_{1}.zip";
+    static constexpr const char* Path_ScriptZipFile = "{0}/Bak/src_{1}.zip";
+    static constexpr const char* Path_ScriptUnzipFolder = "{0}/src/{1}";
     static constexpr const char* PatchNameTemplete = "{0}@{1}";
     static constexpr const char* S_Interrupted = "下载资源中断了，是否重新下载?";
     static constexpr const char* S_Faulty = "下载的资源异常，是否重新下载?";
@@ -64,6 +66,8 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     void checkAppInfoVersion();
     void CheckConfResource();
     void OnEndCheckConfig();
+    void CheckScriptVersion();
+    void OnEndCheckScript();
     void CheckBundleRes();
     void OnEndCheckBundle();
     void StartPreload();
@@ -80,8 +84,11 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     bool IsRunning() const { return running_; }
 
     bool checkAppInfo = false, updateAppInfo = false, downloadApp = false, checkConfRes = false,
-         checkEndConfig = false, checkBundleRes = false, startDownloadBundle = false,
+         checkEndConfig = false, checkScriptVer = false, startDownloadScript = false,
+         checkEndScript = false, checkBundleRes = false, startDownloadBundle = false,
          checkEndBundle = false, startPreload = false;
+    // A new script pack was unpacked: the application restarts to use it.
+    bool rebootGame = false;
     // The bundle pack replaced the bundle manifest: the game reloads instead of preloading.
     bool reloadGame = false;
 
@@ -102,6 +109,9 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     void DownloadConfig(const std::string& root, const std::string& current,
                         const std::string& confVer, bool patch);
     void tryDownloadSingleConfig();
+    void downloadScriptImpl(const std::string& version);
+    // Unpacks beside the live folder and moves in; answers whether the folder was replaced.
+    bool InstallScripts(const std::string& pack, const std::string& folder);
     void downloadBundleImpl(const std::string& current);
     void DownloadBundlePack(std::vector<std::string> urls, std::string target, std::string md5);
     void InstallBundles(const std::string& pack);

@@ -20,6 +20,9 @@
 #include "apprecords/VersionItemList.h"
 #include "base/StaticReset.h"
 #include "data/Thriftxtension.h"
+#include "device/NativeStartup.h"
+#include "device/ProcessControl.h"
+#include "engine/Application.h"
 #include "engine/Loop.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURLItem.h"
@@ -39,6 +42,7 @@
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
 #include "utility/HttpClient.h"
+#include "utility/QXBaseConfigure.h"
 
 namespace qx {
 namespace {
@@ -223,7 +227,7 @@ TEST_F(UpdateSequenceTest, InstallsThenFindsCurrentThenPatches) {
     EXPECT_EQ(VersionManager::Instance().Version(), "1.0.1");
     EXPECT_EQ(TableVersion(), "1.0.1");
     EXPECT_EQ(Paths("/conf/"), (std::vector<std::string>{"/conf/conf_1.0.1.zip "}));
-    EXPECT_EQ(first.Steps(), (std::vector<int32_t>{1, 2, 22, 31, 100})) << log->All();
+    EXPECT_EQ(first.Steps(), (std::vector<int32_t>{1, 2, 22, 41, 31, 100})) << log->All();
     EXPECT_EQ(BakFiles(), (std::vector<std::string>{"conf_1.0.1.zip"}));
     for (const auto& r : first.reports) {
         EXPECT_GE(r.progress, 0.f);
@@ -237,7 +241,7 @@ TEST_F(UpdateSequenceTest, InstallsThenFindsCurrentThenPatches) {
     auto second = Run();
     ASSERT_TRUE(second.preloaded);
     EXPECT_TRUE(Paths("/conf/").empty());
-    EXPECT_EQ(second.Steps(), (std::vector<int32_t>{1, 31, 100}));
+    EXPECT_EQ(second.Steps(), (std::vector<int32_t>{1, 41, 31, 100}));
     EXPECT_EQ(TableVersion(), "1.0.1");
 
     builder.AddConfig("1.0.2", Configuration("1.0.2"));
@@ -585,6 +589,87 @@ TEST_F(BundleUpdateTest, AFailedDownloadIsAskedAbout) {
             ExpectNewBundles(c.name);
         else
             ExpectOldBundles(c.name);
+    }
+}
+
+// A client whose base configuration names script version 5, under a user data folder that holds
+// the download root (the native start-up library only takes folders inside it).
+class ScriptUpdateTest : public UpdateSequenceTest {
+  protected:
+    void SetUp() override {
+        UpdateSequenceTest::SetUp();
+        fs::copy(ContentDir(), assets.path(), fs::copy_options::recursive);
+        WriteFile(assets.path() / "BaseConfigure.txt",
+                  utility::BaseConfigure::CreateBaseConfigure(false, "key", "zh", "1.0.0", "5"));
+        builder.AddScripts("6", {{"main.lua", Bytes("print(6)")}});
+        builder.Write();
+        FreshScripts();
+    }
+    void FreshScripts() {
+        Fresh();
+        engine::Application::SetAssetsPath(assets.str());
+        engine::Application::SetPersistentDataPath(data.str());
+        QXLConst::SetDownloadRootPath(root().string());
+        utility::BaseConfigure::Reset();
+        VersionCtrl::ReloadGame() = [] {};
+    }
+    fs::path root() const { return data.path() / "root"; }
+    fs::path folder() const { return root() / "src" / "6"; }
+    testing::TempDir assets{"qx-assets"};
+    testing::TempDir data{"qx-userdata"};
+};
+
+TEST_F(ScriptUpdateTest, ANewScriptPackIsUnpackedAndRestartsWhenAgreed) {
+    struct Case {
+        const char* name;
+        std::optional<Fault> fault;
+        bool hostileDigest;  // the document names the broken pack's digest
+        std::vector<bool> answers;
+        bool unpacked;
+        int restarts;
+    };
+    const std::string broken = "PK\x03\x04 not a zip at all";
+    const Case cases[] = {
+        {"agreed", std::nullopt, false, {true}, true, 1},
+        {"declined", std::nullopt, false, {false}, true, 0},
+        {"wrong digest", Fault::WrongMD5(), false, {true}, false, 0},
+        {"a pack that does not unpack", Fault::HostilePack(broken), true, {true}, false, 0},
+    };
+    const auto path = "/" + ReleaseBuilder::ScriptPackPath("6");
+    for (const auto& c : cases) {
+        fs::remove_all(data.path());
+        WriteFile(folder() / "old.lua", "old");
+        server->ClearFaults();
+        server->SetDocumentPatch(nlohmann::json::object());
+        if (c.fault) server->SetFault(path, *c.fault);
+        if (c.hostileDigest)
+            server->SetDocumentPatch(
+                {{"scriptHash",
+                  updateserver::Md5Hex(reinterpret_cast<const uint8_t*>(broken.data()),
+                                       broken.size())}});
+        FreshScripts();
+        auto dialogs = Install<IUpdateDialogs>(std::make_shared<AnsweringDialogs>());
+        dialogs->answers = c.answers;
+        const int restartsBefore = device::ProcessControl::RestartRequests();
+        auto l = Run([&] { return device::ProcessControl::RestartRequests() > restartsBefore; });
+        EXPECT_EQ(Paths("/src/").size(), 1u) << c.name;
+        EXPECT_EQ(device::ProcessControl::RestartRequests() - restartsBefore, c.restarts) << c.name;
+        EXPECT_EQ(dialogs->asked.size(), c.unpacked ? 1u : 0u) << c.name;
+        if (c.unpacked) {
+            EXPECT_EQ(ReadFile(folder() / "main.lua"), "print(6)") << c.name;
+            EXPECT_FALSE(fs::exists(folder() / "old.lua")) << c.name;
+            EXPECT_EQ(fs::path(device::NativeStartup::RecordedFolder()), folder()) << c.name;
+            // Declining the restart preloads at once, without the bundle check.
+            EXPECT_EQ(l.preloaded, c.restarts == 0) << c.name;
+            EXPECT_FALSE(l.Saw(31)) << c.name;
+        } else {
+            EXPECT_EQ(ReadFile(folder() / "old.lua"), "old") << c.name << log->All();
+            EXPECT_FALSE(fs::exists(folder() / "main.lua")) << c.name;
+            EXPECT_NE(fs::path(device::NativeStartup::RecordedFolder()), folder()) << c.name;
+            EXPECT_TRUE(l.preloaded) << c.name;
+            EXPECT_TRUE(l.Saw(31)) << c.name;
+            EXPECT_EQ(log->Contains("does not unpack"), c.hostileDigest) << c.name;
+        }
     }
 }
 
