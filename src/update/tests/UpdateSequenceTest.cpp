@@ -62,6 +62,14 @@ constexpr const char* kIndexPath = "Configure/thrift/VersionItemList.bytes";
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
+// When the file was last written, none when it is absent: a run must leave it as it found it.
+std::optional<fs::file_time_type> Stamp(const fs::path& file) {
+    std::error_code ec;
+    auto t = fs::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    return t;
+}
+
 // A configuration of `version`: its table index and one table that names the version.
 std::vector<PackFile> Configuration(const std::string& version) {
     auto items = std::make_shared<std::vector<std::shared_ptr<msg::VersionItem>>>();
@@ -278,13 +286,15 @@ TEST_F(UpdateSequenceTest, AFaultyPackLeavesTheOldTablesServing) {
         server->ClearFaults();
         server->SetDocumentPatch(c.patch.is_null() ? nlohmann::json::object() : c.patch);
         server->SetFault(path, c.fault);
+        const auto outside = app.Root().path().parent_path() / "escaped.bytes";
+        const auto outsideBefore = Stamp(outside);
         Fresh();
         auto l = Run();
         ASSERT_TRUE(l.preloaded) << c.name << log->All();
         EXPECT_EQ(Paths("/conf/").size(), 1u) << c.name;
         ExpectOldTablesServe(c.name);
         EXPECT_EQ(TableVersion(), "1.0.0") << c.name;
-        EXPECT_FALSE(fs::exists(app.Root().path().parent_path() / "escaped.bytes")) << c.name;
+        EXPECT_TRUE(Stamp(outside) == outsideBefore) << c.name;
         EXPECT_TRUE(BakFiles().empty()) << c.name;
         // The next start, with the server mended, installs.
         server->ClearFaults();
@@ -551,11 +561,13 @@ TEST_F(BundleUpdateTest, AFaultyBundlePackChangesNothing) {
                   {{"1.0@1.1", updateserver::Md5Hex(reinterpret_cast<const uint8_t*>(c.pack.data()),
                                                     c.pack.size())}})
                   .dump()}});
+        const auto outside = app.Root().path().parent_path() / "escaped.bytes";
+        const auto outsideBefore = Stamp(outside);
         Fresh2();
         ASSERT_TRUE(Run().preloaded) << c.name;
         ExpectOldBundles(c.name);
         EXPECT_FALSE(fs::exists(app.Root().path() / BundlePackInstaller::Staging_Folder)) << c.name;
-        EXPECT_FALSE(fs::exists(app.Root().path().parent_path() / "escaped.bytes")) << c.name;
+        EXPECT_TRUE(Stamp(outside) == outsideBefore) << c.name;
     }
 }
 
