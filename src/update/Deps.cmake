@@ -6,3 +6,6 @@ qx_add_records(qx_update_preloadpool_records
                IDL ${CMAKE_SOURCE_DIR}/src/update/records/PreloadPool.thrift
                OUTPUT_DIR updaterecords REGISTRY PreloadPoolRegistry)
 list(APPEND QX_APP_DEPS qx_update_preloadpool_records)
+# The configuration pack's LZMA streams.
+find_package(LibLZMA REQUIRED)
+list(APPEND QX_APP_DEPS LibLZMA::LibLZMA)

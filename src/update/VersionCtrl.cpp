@@ -1,0 +1,767 @@
+#include "update/VersionCtrl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "app/AppSeams.h"
+#include "app/AppURLs.h"
+#include "app/AppVersion.h"
+#include "app/ClientLogHelper.h"
+#include "app/OrvRuntimeUtils.h"
+#include "app/PlaySetting.h"
+#include "app/QXLConst.h"
+#include "app/QXMain.h"
+#include "app/QXUserInfo.h"
+#include "base/Format.h"
+#include "base/StaticReset.h"
+#include "data/ConstDict.h"
+#include "device/NativeStartup.h"
+#include "device/ProcessControl.h"
+#include "framework/QXSingletonHelper.h"
+#include "framework/XLogger.h"
+#include "network/NetMgr.h"
+#include "update/AppInfoCtrl.h"
+#include "update/BundlePackInstaller.h"
+#include "update/ConfigPackReader.h"
+#include "update/VersionManager.h"
+#include "utility/QXBaseConfigure.h"
+#include "utility/QXDigests.h"
+#include "utility/QXHttpHelperV2.h"
+#include "utility/QXPatcher.h"
+#include "utility/QXPrefs.h"
+#include "utility/QXSevenZipSimple.h"
+
+namespace qx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameHex(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void RemoveFile(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+// A comparison whose malformed side is logged and treated as "nothing to do".
+std::optional<int> CompareOrLog(const std::string& a, const std::string& b, const char* what) {
+    try {
+        return AppVersion::Compare(a, b);
+    } catch (const std::exception& e) {
+        XLogger::LogError(std::string(what) + ": " + e.what());
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+VersionCtrl::VersionCtrl() {
+    S_T_S1 = "正在检测程序更新...";
+    S_T_S2 = "正在下载配置...{0}/{1}";
+    S_T_S21 = "正在校验配置(不消耗流量)...";
+    S_T_S22 = "正在解压配置(不消耗流量)...";
+    S_T_S3 = "正在下载更新资源...{0}/{1}";
+    S_T_S31 = "正在检测资源更新...";
+    S_T_S32 = "正在解压资源(不消耗流量)...";
+    S_T_S4 = "正在下载脚本...{0}/{1}";
+    S_T_S41 = "正在检测脚本更新...";
+    S_T_S42 = "正在解压资源(不消耗流量)...";
+    S_T_S5 = "正在校验文件...";
+    S_T_S6 = "应用文件校验失败,请联系客服";
+    S_T_S9 = "正在下载安装包...{0}/{1}";
+    S_T_S91 = "正在校验安装包(不消耗流量)...";
+    S_T_S100 = "正在努力加载,请稍候...";
+    S_T_S200 = "检测更新失败,请检查网络并继续";
+    S_T_S8 = "游戏已更新到最新版本,是否现在重启游戏";
+}
+
+std::string VersionCtrl::GetFileSize(int64_t bytes) {
+    char buffer[64];
+    const double b = static_cast<double>(bytes);
+    if (bytes < (1LL << 20))
+        std::snprintf(buffer, sizeof buffer, "%.2fKB", b / 1024.0);
+    else if (bytes < (1LL << 30))
+        std::snprintf(buffer, sizeof buffer, "%.2fMB", b / 1024.0 / 1024.0);
+    else
+        std::snprintf(buffer, sizeof buffer, "%.2fGB", b / 1024.0 / 1024.0 / 1024.0);
+    return buffer;
+}
+
+std::vector<std::string> VersionCtrl::PackUrls(
+    const std::shared_ptr<com::tolvo::messages::QXURL>& v2,
+    const std::optional<std::string>& templateUrl, const std::string& name) {
+    std::vector<std::string> urls;
+    if (v2 && v2->get_Address() && !v2->get_Address()->empty()) {
+        for (auto url : app::ExpandURL(*v2)) {
+            for (auto at = url.find("{1}"); at != std::string::npos; at = url.find("{1}", at))
+                url.replace(at, 3, name);
+            urls.push_back(std::move(url));
+        }
+    } else if (v2) {
+        urls.push_back(Format(v2->get_Url().value_or(""), name));
+    } else if (templateUrl && !templateUrl->empty()) {
+        urls.push_back(Format(*templateUrl, name));
+    }
+    return urls;
+}
+
+std::shared_ptr<VersionCtrl::QXAPPInfo> VersionCtrl::Info() const { return QXGameInfo::AppInfo(); }
+
+void VersionCtrl::Report(float progress, const std::string& message, int32_t step,
+                         const std::optional<std::string>& speed) {
+    if (onProgress) onProgress(progress, message, step, speed);
+}
+
+void VersionCtrl::SendClientLog(int32_t op) {
+    auto sdk = QXServices::Instance().GetService<IAppSdk>();
+    ClientLogHelper::SendLog(op, sdk ? sdk->Publisher() : 0, QXUserInfo::GameServerId(), "",
+                             std::nullopt);
+}
+
+void VersionCtrl::Confirm(const std::string& message, std::function<void(bool)> answer,
+                          std::function<void()> withoutDialogs) {
+    if (auto dialogs = app::Seam<IUpdateDialogs>("The update's dialog")) {
+        dialogs->Confirm(message, std::move(answer));
+        return;
+    }
+    withoutDialogs();
+}
+
+void VersionCtrl::OnStart(bool silent) {
+    ++run_;
+    running_ = true;
+    isSilent_ = silent;
+    checkAppInfo = updateAppInfo = checkConfRes = checkEndConfig = false;
+    checkScriptVer = startDownloadScript = checkEndScript = false;
+    checkBundleRes = startDownloadBundle = checkEndBundle = startPreload = false;
+    rebootGame = reloadGame = false;
+    CheckClientVersion();
+    LoadTexts();
+    if (isSilent_ || PlaySetting::IsRuntimeMode())
+        CheckAppInfo();
+    else
+        StartPreload();
+}
+
+void VersionCtrl::CheckClientVersion() {
+    const std::string stored = utility::Prefs::GetString(PP_AssetSVNVersion, "0");
+    const std::string code = utility::BaseConfigure::SvnVersionCode().value_or("");
+    XLogger::Log("VersinCtrl::CheckClientVersion [" + stored + "][" + (code.empty() ? "0" : code) +
+                 "]");
+    auto cmp = CompareOrLog(stored, code, "CheckClientVersion");
+    if (!cmp || *cmp >= 0) return;
+    try {
+        OrvRuntimeUtils::ClearDirectory(QXLConst::GetABSDownloadFolder());
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    utility::Prefs::SetString(PP_AssetSVNVersion, code);
+}
+
+void VersionCtrl::LoadTexts() {
+    auto constData = QXServices::Instance().GetService<IConstData>();
+    std::shared_ptr<IConstData::StringDict> map;
+    try {
+        if (constData) map = constData->GetStringDict(TextDictId);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    if (!map) return;
+    struct Field {
+        int32_t key;
+        std::string* text;
+        bool required;
+    };
+    const Field fields[] = {
+        {1, &S_T_S1, true},      {2, &S_T_S2, true},   {21, &S_T_S21, true},
+        {22, &S_T_S22, true},    {3, &S_T_S3, true},   {31, &S_T_S31, true},
+        {32, &S_T_S32, true},    {4, &S_T_S4, false},  {41, &S_T_S41, false},
+        {42, &S_T_S42, false},   {5, &S_T_S5, false},  {6, &S_T_S6, false},
+        {9, &S_T_S9, true},      {91, &S_T_S91, true}, {100, &S_T_S100, true},
+        {200, &S_T_S200, false}, {8, &S_T_S8, false},
+    };
+    for (const auto& f : fields) {
+        auto it = map->find(f.key);
+        if (it != map->end())
+            *f.text = it->second;
+        else if (f.required)
+            XLogger::LogError(
+                Format("The update texts lack key {0}; the built-in text is used.", f.key));
+    }
+}
+
+void VersionCtrl::CheckAppInfo() {
+    if (checkAppInfo) return;
+    checkAppInfo = true;
+    Report(F_ProgressStart, S_T_S1, 1);
+    const int run = run_;
+    AppInfoCtrl::Instance().OnGetAppInfo([this, run](bool success, std::shared_ptr<QXAPPInfo>) {
+        if (run != run_) return;
+        if (success) {
+            if (!isSilent_) {
+                SendClientLog(51);
+                Report(F_ProgressEnd, S_T_S1, 1);
+            }
+            checkAppInfoVersion();
+            return;
+        }
+        if (isSilent_) {
+            running_ = false;
+            return;
+        }
+        Confirm(
+            S_T_S200,
+            [this, run](bool confirmed) {
+                if (run != run_) return;
+                if (confirmed) {
+                    checkAppInfo = false;
+                    CheckAppInfo();
+                } else {
+                    StartPreload();
+                }
+            },
+            [this] { StartPreload(); });
+    });
+}
+
+void VersionCtrl::checkAppInfoVersion() {
+    if (updateAppInfo) return;
+    updateAppInfo = true;
+    auto info = Info();
+    auto sdk = app::Seam<IAppSdk>("The client version");
+    const std::string client = sdk ? sdk->ClientVersion() : "";
+    int32_t state = 0;
+    if (auto c = CompareOrLog(client, info->get_Min().value_or(""), "The minimum version");
+        c && *c < 0)
+        state = static_cast<int32_t>(AppUpdateType::Must);
+    else if (auto l = CompareOrLog(client, info->get_Lastest().value_or(""), "The latest version");
+             l && *l < 0)
+        state = static_cast<int32_t>(AppUpdateType::Need);
+    if (state == 0) {
+        try {
+            std::error_code ec;
+            fs::remove_all(QXLConst::GetApplicationDownloadFolder(), ec);
+        } catch (const std::exception& e) {
+            XLogger::LogException(e);
+        }
+        CheckConfResource();
+        return;
+    }
+    if (onAppUpdate)
+        onAppUpdate(state, info);
+    else
+        running_ = false;
+}
+
+void VersionCtrl::OnContinue() { CheckConfResource(); }
+
+void VersionCtrl::CheckConfResource() {
+    if (checkConfRes) return;
+    checkConfRes = true;
+    Report(F_ProgressEnd, S_T_S1, 1);
+    auto info = Info();
+    const std::string current = VersionManager::Instance().Version().value_or("");
+    const std::string confVer = info ? info->get_ConfVer().value_or("") : "";
+    auto cmp = CompareOrLog(current, confVer, "The configuration version");
+    if (!cmp || *cmp >= 0) {
+        OnEndCheckConfig();
+        return;
+    }
+    std::string root;
+    try {
+        root = QXLConst::DownloadRootPath();
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    if (root.empty() || fs::path(root) == fs::path("/")) {
+        XLogger::LogError("The configuration update needs a download root.");
+        OnEndCheckConfig();
+        return;
+    }
+    const bool patch =
+        !current.empty() && fs::is_regular_file(Format(Path_ConfZipFile, root, current));
+    DownloadConfig(root, current, confVer, patch);
+}
+
+void VersionCtrl::DownloadConfig(const std::string& root, const std::string& current,
+                                 const std::string& confVer, bool patch) {
+    auto info = Info();
+    const std::string name = patch ? Format(PatchNameTemplete, current, confVer) : confVer;
+    const std::string target = Format(Path_ConfZipFile, root, name);
+    const std::string whole = Format(Path_ConfZipFile, root, confVer);
+    const std::string old = Format(Path_ConfZipFile, root, current);
+    auto urls = PackUrls(info->get_ConfigUrlV2(), info->get_ConfUrl(), name);
+    const int run = run_;
+    DownloadFile(
+        urls, target,
+        [this, run, patch, target, whole, old](bool ok) {
+            if (run != run_) return;
+            if (!ok) {
+                if (patch)
+                    tryDownloadSingleConfig();
+                else
+                    OnEndCheckConfig();
+                return;
+            }
+            if (patch) {
+                Report(F_ProgressStart, S_T_S21, 21);
+                try {
+                    utility::Patcher::Patch(old, target, whole, [this](float f) {
+                        Report(F_ProgressStart + (1 - F_ProgressStart) * f, S_T_S21, 21);
+                    });
+                } catch (const std::exception& e) {
+                    XLogger::LogException(e);
+                    RemoveFile(target);
+                    tryDownloadSingleConfig();
+                    return;
+                }
+                RemoveFile(target);
+                if (!InstallConfig(whole)) {
+                    tryDownloadSingleConfig();
+                    return;
+                }
+                RemoveFile(old);
+            } else {
+                InstallConfig(target);
+            }
+            OnEndCheckConfig();
+        },
+        [this](int64_t done, int64_t total, const std::string& speed) {
+            const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
+            Report(F_ProgressStart + (1 - F_ProgressStart) * f,
+                   Format(S_T_S2, GetFileSize(done), GetFileSize(total)), 2, speed);
+        });
+}
+
+void VersionCtrl::tryDownloadSingleConfig() {
+    auto info = Info();
+    const std::string confVer = info->get_ConfVer().value_or("");
+    std::string root = QXLConst::DownloadRootPath();
+    const std::string target = Format(Path_ConfZipFile, root, confVer);
+    RemoveFile(target);
+    const int run = run_;
+    DownloadFile(
+        PackUrls(info->get_ConfigUrlV2(), info->get_ConfUrl(), confVer), target,
+        [this, run, target](bool ok) {
+            if (run != run_) return;
+            if (ok) InstallConfig(target);
+            OnEndCheckConfig();
+        },
+        [this](int64_t done, int64_t total, const std::string& speed) {
+            const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
+            Report(F_ProgressStart + (1 - F_ProgressStart) * f,
+                   Format(S_T_S2, GetFileSize(done), GetFileSize(total)), 2, speed);
+        });
+}
+
+bool VersionCtrl::InstallConfig(const std::string& pack) {
+    auto info = Info();
+    const std::string hash = info->get_ConfHash().value_or("");
+    try {
+        if (!hash.empty()) {
+            const auto actual = utility::Digests::Security::MD5::GetFileHash(pack);
+            if (!SameHex(actual, hash))
+                throw FormatException("The configuration pack's MD5 " + actual +
+                                      " differs from the document's " + hash + ".");
+        }
+        Report(F_ProgressStart, S_T_S22, 22);
+        ConfigPackReader::Unpack(pack, QXLConst::DownloadRootPath(), [this](float f) {
+            Report(F_ProgressStart + (1 - F_ProgressStart) * f, S_T_S22, 22);
+        });
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        // A pack that does not install must not become the base of the next patch.
+        RemoveFile(pack);
+        return false;
+    }
+    VersionManager::Instance().Load();
+    return true;
+}
+
+struct VersionCtrl::Download {
+    std::chrono::steady_clock::time_point frameTime;
+    int64_t downloaded = 0;
+    std::string strSpeed;
+};
+
+void VersionCtrl::DownloadFile(
+    std::vector<std::string> urls, std::string path, std::function<void(bool ok)> onDone,
+    std::function<void(int64_t, int64_t, const std::string&)> onDownloading) {
+    XLogger::Log("downloadFilePath=" + path);
+    if (urls.empty()) {
+        XLogger::LogError("No URL for " + path);
+        onDone(false);
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    auto state = std::make_shared<Download>();
+    utility::QXHttpHelperV2::DoDownload(
+        urls, path,
+        [onDone, path](bool ok, const std::string&, const utility::HttpRequestPtr& req,
+                       const utility::HttpResponsePtr&) {
+            if (ok) {
+                XLogger::LogWarning("download finished [" + (req ? req->CurrentUri : "") + "]");
+            } else {
+                XLogger::LogError("Http error [" + (req ? req->CurrentUri : "") + "]");
+                // What an interrupted attempt wrote stays for the next one to resume.
+                std::error_code e;
+                if (fs::is_regular_file(path, e) && fs::file_size(path, e) == 0)
+                    fs::remove(path, e);
+            }
+            onDone(ok);
+        },
+        [state, onDownloading](int64_t done, int64_t total) {
+            const auto now = std::chrono::steady_clock::now();
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - state->frameTime)
+                    .count();
+            if (ms > 1000) {
+                const double mb = static_cast<double>(done - state->downloaded) * 1000.0 /
+                                  static_cast<double>(ms) / 1024.0 / 1024.0;
+                char buffer[32];
+                std::snprintf(buffer, sizeof buffer, "%.2f", mb);
+                state->strSpeed = Format(S_T_P_MB, std::string(buffer));
+                state->frameTime = now;
+                state->downloaded = done;
+            }
+            if (onDownloading) onDownloading(done, total, state->strSpeed);
+        },
+        5, true, true, true,
+        [state, path](const utility::HttpRequestPtr& req) {
+            state->frameTime = std::chrono::steady_clock::now();
+            std::error_code e;
+            state->downloaded =
+                fs::is_regular_file(path, e) ? static_cast<int64_t>(fs::file_size(path, e)) : 0;
+            req->Timeout = std::chrono::milliseconds(3000);
+        },
+        nullptr);
+}
+
+void VersionCtrl::OnEndCheckConfig() {
+    if (checkEndConfig) return;
+    checkEndConfig = true;
+    QXGameInfo::AnnouncementState();
+    SendClientLog(52);
+    CheckScriptVersion();
+}
+
+void VersionCtrl::CheckScriptVersion() {
+    if (checkScriptVer) return;
+    checkScriptVer = true;
+    Report(F_ProgressStart, S_T_S41, 41);
+    auto info = Info();
+    const std::string current = utility::BaseConfigure::SvnVersionCode().value_or("");
+    const std::string scriptVer = info ? info->get_ScriptVer().value_or("") : "";
+    XLogger::Log("CurrentVersion=[" + current + "] NewestVersion=[" + scriptVer + "]");
+    if (current.empty()) {
+        XLogger::LogError("CheckScriptVersion error can't get current version");
+        OnEndCheckScript();
+        return;
+    }
+    auto cmp = CompareOrLog(current, scriptVer, "The script version");
+    if (!cmp || *cmp >= 0) {
+        OnEndCheckScript();
+        return;
+    }
+    downloadScriptImpl(scriptVer);
+}
+
+void VersionCtrl::downloadScriptImpl(const std::string& version) {
+    if (startDownloadScript) return;
+    startDownloadScript = true;
+    auto info = Info();
+    const std::string md5 = info->get_ScriptHash().value_or("");
+    // A script pack is used only when the document gives its digest.
+    if (md5.empty()) {
+        OnEndCheckScript();
+        return;
+    }
+    std::string root;
+    try {
+        root = QXLConst::DownloadRootPath();
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        OnEndCheckScript();
+        return;
+    }
+    auto urls = PackUrls(info->get_ScriptUrlV2(), info->get_ScriptUrl(), version);
+    for (const auto& url : urls) XLogger::Log("download script url=[" + url + "]");
+    rebootGame = false;
+    Report(F_ProgressEnd, S_T_S41, 41);
+    const std::string target = Format(Path_ScriptZipFile, root, version);
+    const std::string folder = Format(Path_ScriptUnzipFolder, root, version);
+    const int run = run_;
+    DownloadFile(
+        urls, target,
+        [this, run, target, folder, md5](bool ok) {
+            if (run != run_) return;
+            if (ok) {
+                std::string actual;
+                try {
+                    actual = utility::Digests::Security::MD5::GetFileHash(target);
+                } catch (const std::exception& e) {
+                    XLogger::LogException(e);
+                }
+                if (actual != md5) {
+                    XLogger::LogError("The script pack's MD5 " + actual + " differs from " + md5);
+                    SendClientLog(-62);
+                    RemoveFile(target);
+                } else {
+                    Report(F_ProgressStart, S_T_S42, 42);
+                    rebootGame = InstallScripts(target, folder);
+                }
+            } else {
+                SendClientLog(-61);
+            }
+            OnEndCheckScript();
+        },
+        [this](int64_t done, int64_t total, const std::string& speed) {
+            const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
+            Report(F_ProgressStart + (1 - F_ProgressStart) * f,
+                   Format(S_T_S4, GetFileSize(done), GetFileSize(total)), 4, speed);
+        });
+}
+
+bool VersionCtrl::InstallScripts(const std::string& pack, const std::string& folder) {
+    const std::string staging = folder + ".unpack";
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    fs::create_directories(staging, ec);
+    // A half-unpacked folder is never used: the old one stays.
+    if (!utility::SevenZipSimple::SimpleUnzip(pack, staging, "", true)) {
+        XLogger::LogError("The script pack does not unpack: " + pack);
+        fs::remove_all(staging, ec);
+        return false;
+    }
+    fs::remove_all(folder, ec);
+    fs::rename(staging, folder, ec);
+    if (ec) {
+        XLogger::LogError("The script folder cannot be moved into place: " + ec.message());
+        fs::remove_all(staging, ec);
+        return false;
+    }
+    const auto* library = device::NativeLibrary::Load("bootstrap");
+    auto useDataDir =
+        library
+            ? reinterpret_cast<device::NativeStartup::UseDataDirFn>(library->Symbol("use_data_dir"))
+            : nullptr;
+    if (!useDataDir) {
+        XLogger::LogError("The native start-up library has no use_data_dir.");
+        return false;
+    }
+    char* recorded = useDataDir(folder.c_str(), "");
+    if (!recorded) {
+        XLogger::LogError("The native start-up library refused the script folder " + folder);
+        return false;
+    }
+    std::free(recorded);
+    return true;
+}
+
+void VersionCtrl::OnEndCheckScript() {
+    if (checkEndScript) return;
+    checkEndScript = true;
+    SendClientLog(53);
+    if (!rebootGame) {
+        CheckBundleRes();
+        return;
+    }
+    const int run = run_;
+    Confirm(
+        S_T_S8,
+        [this, run](bool confirmed) {
+            if (run != run_) return;
+            if (confirmed)
+                device::ProcessControl::Restart();
+            else
+                StartPreload();
+        },
+        [this] { StartPreload(); });
+}
+
+std::function<void()>& VersionCtrl::ReloadGame() {
+    static std::function<void()> reload = [] { QXMain::ReloadGame(); };
+    static StaticResetRegistration reset([] { reload = [] { QXMain::ReloadGame(); }; });
+    return reload;
+}
+
+void VersionCtrl::CheckBundleRes() {
+    if (checkBundleRes) return;
+    checkBundleRes = true;
+    Report(F_ProgressStart, S_T_S31, 31);
+    auto info = Info();
+    std::string current;
+    try {
+        current = QXLConst::GetAssetBundleVersion();
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    const std::string resVer = info ? info->get_ResVer().value_or("") : "";
+    XLogger::Log("CurrentVersion=[" + current + "] NewestVersion=[" + resVer + "] PartVersion=[" +
+                 (info ? info->get_ResVerPart1().value_or("") : "") + "]");
+    if (current.empty()) {
+        XLogger::LogError("CheckBundleRes error can't get current version");
+        OnEndCheckBundle();
+        return;
+    }
+    auto cmp = CompareOrLog(current, resVer, "The bundle version");
+    if (!cmp || *cmp >= 0) {
+        OnEndCheckBundle();
+        return;
+    }
+    downloadBundleImpl(current);
+}
+
+void VersionCtrl::downloadBundleImpl(const std::string& current) {
+    if (startDownloadBundle) return;
+    startDownloadBundle = true;
+    auto info = Info();
+    const std::string resVer = info->get_ResVer().value_or("");
+    const std::string name = Format(PatchNameTemplete, current, resVer);
+    auto urls = PackUrls(info->get_ResUrlV2(), info->get_ResUrl(), name);
+    std::string target;
+    try {
+        target = Format(Path_ResZipFile, QXLConst::DownloadRootPath(), name);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        OnEndCheckBundle();
+        return;
+    }
+    Report(F_ProgressEnd, S_T_S31, 31);
+    std::string md5;
+    if (auto hashes = info->get_ResHash(); hashes && !hashes->empty()) {
+        try {
+            auto json = nlohmann::json::parse(*hashes);
+            if (auto it = json.find(name); it != json.end() && it->is_string())
+                md5 = it->get<std::string>();
+        } catch (const std::exception& e) {
+            XLogger::LogError(std::string("The bundle digests do not read: ") + e.what());
+        }
+    }
+    XLogger::Log("Download Bundle [" + (urls.size() == 1 ? urls[0] : "") + "] [" + md5 + "]");
+    DownloadBundlePack(std::move(urls), std::move(target), std::move(md5));
+}
+
+void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string target,
+                                     std::string md5) {
+    const int run = run_;
+    DownloadFile(
+        urls, target,
+        [this, run, urls, target, md5](bool ok) {
+            if (run != run_) return;
+            auto again = [this, urls, target, md5] {
+                RemoveFile(target);
+                DownloadBundlePack(urls, target, md5);
+            };
+            if (!ok) {
+                SendClientLog(-61);
+                AskAgain(S_Interrupted, again);
+                return;
+            }
+            if (!md5.empty()) {
+                std::string actual;
+                try {
+                    actual = utility::Digests::Security::MD5::GetFileHash(target);
+                } catch (const std::exception& e) {
+                    XLogger::LogException(e);
+                }
+                if (actual != md5) {
+                    XLogger::LogError("The bundle pack's MD5 " + actual + " differs from " + md5);
+                    SendClientLog(-62);
+                    // A faulty file must not be resumed.
+                    RemoveFile(target);
+                    AskAgain(S_Faulty, again);
+                    return;
+                }
+            }
+            InstallBundles(target);
+        },
+        [this](int64_t done, int64_t total, const std::string& speed) {
+            const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
+            Report(F_ProgressStart + (1 - F_ProgressStart) * f,
+                   Format(S_T_S3, GetFileSize(done), GetFileSize(total)), 3, speed);
+        });
+}
+
+void VersionCtrl::AskAgain(const char* message, std::function<void()> again) {
+    const int run = run_;
+    Confirm(
+        message,
+        [this, run, again](bool confirmed) {
+            if (run != run_) return;
+            if (confirmed)
+                again();
+            else
+                ReloadGame()();
+        },
+        // Without a dialog host the run goes on with the bundles it has.
+        [this] { OnEndCheckBundle(); });
+}
+
+void VersionCtrl::InstallBundles(const std::string& pack) {
+    Report(F_ProgressStart, S_T_S32, 32);
+    reloadGame = false;
+    try {
+        auto result =
+            BundlePackInstaller::Install(pack, [this](float f) { Report(f, S_T_S32, 32); });
+        reloadGame = result.manifestReplaced;
+        auto sdk = QXServices::Instance().GetService<IAppSdk>();
+        ClientLogHelper::SendLog(59, sdk ? sdk->Publisher() : 0, QXUserInfo::GameServerId(), "",
+                                 Format("Unzip[{0}/{1}]", result.entries, result.entries));
+        XLogger::LogWarning(Format("Unzip Done [{0}]", reloadGame));
+    } catch (const std::exception& e) {
+        // The bundle folder is as it was; the next start fetches the pack again.
+        XLogger::LogException(e);
+    }
+    RemoveFile(pack);
+    OnEndCheckBundle();
+}
+
+void VersionCtrl::OnEndCheckBundle() {
+    if (checkEndBundle) return;
+    checkEndBundle = true;
+    XLogger::LogWarning(Format("OnEndCheckBundle {0}", reloadGame));
+    if (reloadGame) {
+        running_ = false;
+        ReloadGame()();
+        return;
+    }
+    XLogger::LogWarning("CheckMD5Info");
+    StartPreload();
+}
+
+void VersionCtrl::StartPreload() {
+    if (startPreload) return;
+    startPreload = true;
+    auto& list = QXSingletonHelper::List();
+    std::shared_ptr<ISingleton> net;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (std::dynamic_pointer_cast<NetMgr>(*it)) {
+            net = *it;
+            list.erase(it);
+            break;
+        }
+    }
+    QXSingletonHelper::SingletonReset();
+    if (net) QXSingletonHelper::List().push_back(net);
+    SendClientLog(60);
+    Report(0.0f, S_T_S100, 100);
+    running_ = false;
+    if (onPreload) onPreload();
+}
+
+}  // namespace qx
