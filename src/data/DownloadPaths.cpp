@@ -18,4 +18,17 @@ std::optional<std::string> JoinInsideRoot(std::string_view root, std::string_vie
     return joined + normal.generic_string();
 }
 
+bool IsInsideRoot(const std::string& root, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) return false;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto p = real.begin();
+    for (auto r = realRoot.begin(); r != realRoot.end(); ++r, ++p)
+        if (p == real.end() || *p != *r) return false;
+    return true;
+}
+
 }  // namespace qx::data

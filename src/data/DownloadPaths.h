@@ -11,4 +11,8 @@ namespace qx::data {
 // places outside the root.
 std::optional<std::string> JoinInsideRoot(std::string_view root, std::string_view relative);
 
+// Whether the path, its links followed, lies inside the root (links followed too); false when
+// either cannot be resolved.
+bool IsInsideRoot(const std::string& root, const std::string& path);
+
 }  // namespace qx::data

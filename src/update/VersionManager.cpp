@@ -30,23 +30,10 @@ std::optional<std::string> DownloadRoot() {
     }
 }
 
-// Whether the path, its links followed, still lies inside the root.
-bool Contained(const std::string& root, const fs::path& path) {
-    std::error_code ec;
-    const fs::path realRoot = fs::weakly_canonical(root, ec);
-    if (ec) return false;
-    const fs::path real = fs::weakly_canonical(path, ec);
-    if (ec) return false;
-    auto p = real.begin();
-    for (auto r = realRoot.begin(); r != realRoot.end(); ++r, ++p)
-        if (p == real.end() || *p != *r) return false;
-    return true;
-}
-
 // root/relative for a relative path that stays inside the root, also through links.
 std::optional<fs::path> InsideRoot(const std::string& root, const std::string& relative) {
     auto joined = data::JoinInsideRoot(root, relative);
-    if (!joined || !Contained(root, *joined)) return std::nullopt;
+    if (!joined || !data::IsInsideRoot(root, *joined)) return std::nullopt;
     return fs::path(*joined);
 }
 
@@ -177,11 +164,11 @@ std::unique_ptr<std::istream> VersionManager::readLocal(const VersionItem& item)
     const fs::path pending = path.string() + Pending_Suffix;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(pending, ec)) && IsFile(pending) &&
-        Contained(*root, pending)) {
+        data::IsInsideRoot(*root, pending)) {
         if (fs::exists(fs::symlink_status(path, ec))) fs::remove(path, ec);
         fs::rename(pending, path, ec);
     }
-    if (!Contained(*root, path) || !IsFile(path)) return nullptr;
+    if (!data::IsInsideRoot(*root, path) || !IsFile(path)) return nullptr;
     auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
     if (!*in) return nullptr;
     return in;

@@ -77,19 +77,6 @@ std::shared_ptr<msg::QXURL> SocketURL(AddressList addresses) {
 
 namespace fs = std::filesystem;
 
-// Whether the path, its links followed, lies inside the root.
-bool Contained(const std::string& root, const fs::path& path) {
-    std::error_code ec;
-    const fs::path realRoot = fs::weakly_canonical(root, ec);
-    if (ec) return false;
-    const fs::path real = fs::weakly_canonical(path, ec);
-    if (ec) return false;
-    auto p = real.begin();
-    for (auto r = realRoot.begin(); r != realRoot.end(); ++r, ++p)
-        if (p == real.end() || *p != *r) return false;
-    return true;
-}
-
 // The downloaded file the version manager takes for a listed table: the language's copy, else the
 // plain one, under the download root; none when downloads are not read or there is none.
 std::optional<fs::path> DownloadedFile(const std::string& localPath) {
@@ -101,7 +88,7 @@ std::optional<fs::path> DownloadedFile(const std::string& localPath) {
          {qx::QXLocalizationMgr::Localization() + "/" + localPath, localPath}) {
         auto joined = qx::data::JoinInsideRoot(root, relative);
         std::error_code ec;
-        if (joined && fs::is_regular_file(*joined, ec) && Contained(root, *joined))
+        if (joined && fs::is_regular_file(*joined, ec) && qx::data::IsInsideRoot(root, *joined))
             return fs::path(*joined);
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "datatest/WrongItems.h"
 #include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
+#include "testing/TempDir.h"
 
 namespace qx {
 namespace {
@@ -168,6 +170,30 @@ TEST(DownloadPathsTest, StaysInsideTheRoot) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(data::JoinInsideRoot("/dl", c.relative), c.joined) << c.relative;
+}
+
+TEST(DownloadPathsTest, LinksAreFollowedBeforeTheRootIsChecked) {
+    namespace fs = std::filesystem;
+    testing::TempDir scratch{"qx-inside-root"};
+    const fs::path root = scratch.path() / "root";
+    fs::create_directories(root / "sub");
+    fs::create_directories(scratch.path() / "outside");
+    fs::create_symlink(scratch.path() / "outside", root / "out");
+    fs::create_symlink(root / "sub", root / "in");
+    fs::create_symlink(root, scratch.path() / "alias");
+    struct Case {
+        fs::path path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {root / "sub/a.bytes", true},         {root / "in/a.bytes", true},
+        {root / "out/a.bytes", false},        {scratch.path() / "outside/a.bytes", false},
+        {scratch.path() / "rootless", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(data::IsInsideRoot(root.string(), c.path.string()), c.inside) << c.path;
+    // The root itself may be reached through a link.
+    EXPECT_TRUE(data::IsInsideRoot((scratch.path() / "alias").string(), (root / "a").string()));
 }
 
 }  // namespace
