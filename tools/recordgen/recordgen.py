@@ -34,10 +34,10 @@ def main(argv):
     ap.add_argument("idl", nargs="*")
     args = ap.parse_args(argv)
     imports = []
-    for spec in args.imports:
-        include_dir, sep, path = spec.partition("=")
+    for entry in args.imports:
+        include_dir, sep, path = entry.partition("=")
         if not sep or not path:
-            print(f"recordgen: error: --import takes INCLUDE_DIR=IDL, not '{spec}'", file=sys.stderr)
+            print(f"recordgen: error: --import takes INCLUDE_DIR=IDL, not '{entry}'", file=sys.stderr)
             return 1
         imports.append((include_dir, path))
     try:
