@@ -30,7 +30,9 @@ using qx::bench::Ticker;
 
 class CountingParser final : public qx::IResponseParser {
   public:
-    void OnParseResponse(const qx::ResponseWrapper& rw) override { count += rw.response != nullptr; }
+    void OnParseResponse(const qx::ResponseWrapper& rw) override {
+        count += rw.response != nullptr;
+    }
     int64_t count = 0;
 };
 
