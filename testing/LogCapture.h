@@ -27,11 +27,13 @@ class LogCapture {
         for (const auto& m : Messages()) texts.push_back(m.text);
         return texts;
     }
-    bool Contains(const std::string& part) const {
-        for (const auto& t : Texts())
-            if (t.find(part) != std::string::npos) return true;
-        return false;
+    // Lines holding the part.
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const auto& t : Texts()) n += t.find(part) != std::string::npos;
+        return n;
     }
+    bool Contains(const std::string& part) const { return Count(part) > 0; }
     // The texts of the logged exceptions' own messages, in order.
     std::vector<std::string> Exceptions() const {
         std::vector<std::string> out;

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "ServiceLog.h"
 #include "app/CDTimeManager.h"
 #include "app/SecondUpdater.h"
 #include "engine/Loop.h"
 #include "framework/QXServices.h"
+#include "testing/LogCapture.h"
 
 namespace qx {
 namespace {
@@ -131,7 +131,7 @@ TEST_F(CDTimeManagerTest, AReleasedStoreLeavesTheTicker) {
 }
 
 TEST(CDTimeManagerWithoutSender, ARunOutTimerIsLoggedOnce) {
-    test::ServiceLog log;
+    testing::LogCapture log;
     CDTimeManager::Instance().Add(Server(1, 1));
     CDTimeManager::Instance().Add(Server(2, 1));
     engine::Loop::Step(1.0f);

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "ServiceLog.h"
 #include "app/PoolLifeCycleCtrl.h"
 #include "framework/PoolMgr.h"
 #include "framework/QXGameLifeCycle.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
+#include "testing/LogCapture.h"
 
 namespace qx {
 namespace {
@@ -103,7 +103,7 @@ TEST_F(PoolLifeCycleCtrlTest, RowsAskForPreloadAndLifeTimeInSeconds) {
 }
 
 TEST_F(PoolLifeCycleCtrlTest, ABrokenRowLeavesThePhasesOtherPoolsAlone) {
-    test::ServiceLog log;
+    testing::LogCapture log;
     PreloadPoolRow broken = Row(5, QXLResType::TemplateRole, GameLifeCycle::Game);
     broken.ResType = 500;  // outside the combined id's range
     table->rows = {broken, Row(6, QXLResType::TemplateRole, GameLifeCycle::Game)};
@@ -122,7 +122,7 @@ TEST_F(PoolLifeCycleCtrlTest, AReleasedControllerHearsNoMorePhases) {
 }
 
 TEST(PoolLifeCycleCtrlWithoutTable, LogsOnceAndMakesNothing) {
-    test::ServiceLog log;
+    testing::LogCapture log;
     PoolLifeCycleCtrl::Instance();
     QXGameLifeCycle::Instance().SetLifeCycle(GameLifeCycle::Sync);
     QXGameLifeCycle::Instance().SetLifeCycle(GameLifeCycle::Game);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ServiceLog.h"
 #include "app/QXAudioClient.h"
 #include "app/QXAudioCtrl.h"
 #include "base/Callback.h"
@@ -16,6 +15,7 @@
 #include "framework/QXServices.h"
 #include "framework/QXSingletonHelper.h"
 #include "testing/EngineSteps.h"
+#include "testing/LogCapture.h"
 #include "utility/QXPrefs.h"
 
 namespace qx {
@@ -239,7 +239,7 @@ TEST_F(QXAudioCtrlTest, AFailedLoadPlaysNothing) {
     EXPECT_FALSE(ctrl().GetClient(QXAudioType::Music)->Clip());
     EXPECT_FALSE(ctrl().IsPlaying(9, QXAudioType::Music));
 
-    test::ServiceLog log;
+    testing::LogCapture log;
     QXLoader::Loader().reset();
     EXPECT_NO_THROW(ctrl().Play(10, QXAudioType::Music, false, false));
     EXPECT_TRUE(log.Contains("LoadAudioClip Error [10]"));
@@ -258,7 +258,7 @@ TEST_F(QXAudioCtrlTest, ClientsComeAndGoAndTheReleaseTakesTheSharedOnes) {
 }
 
 TEST(QXAudioClientWithoutService, LogsOnceAndStaysSilent) {
-    test::ServiceLog log;
+    testing::LogCapture log;
     auto go = GameObject::Create("orphan");
     auto client = go->AddComponent<QXAudioClient>();
     client->Play(1, false, false, QXAudioType::Sound);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ServiceLog.h"
 #include "app/SecondUpdater.h"
 #include "base/Exception.h"
 #include "engine/Application.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
 #include "framework/QXSingletonHelper.h"
+#include "testing/LogCapture.h"
 
 namespace qx {
 namespace {
@@ -90,7 +90,7 @@ TEST_F(SecondUpdaterTest, UnregisteringDuringTheWalkLeavesTheOthersRunning) {
 }
 
 TEST_F(SecondUpdaterTest, AFailingActionIsLoggedAndTheWalkGoesOn) {
-    test::ServiceLog log;
+    testing::LogCapture log;
     SecondUpdater::Regist(Named("a"));
     SecondUpdater::Regist(Named("boom", [] { throw std::runtime_error("kaputt"); }));
     SecondUpdater::Regist(Named("c"));

@@ -22,15 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using qx::testing::TempDir;
+using test::AsMap;
 using test::Bytes;
 using test::Noise;
 using test::Table;
-
-std::map<std::string, std::vector<uint8_t>> AsMap(const std::vector<PackFile>& files) {
-    std::map<std::string, std::vector<uint8_t>> map;
-    for (const auto& f : files) map[f.path] = f.data;
-    return map;
-}
 
 std::vector<uint8_t> ApplyPatch(const std::vector<uint8_t>& old,
                                 const std::vector<uint8_t>& patch) {

@@ -21,16 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using qx::testing::TempDir;
+using test::AsMap;
 using test::Bytes;
 using test::Noise;
 using test::Table;
 using test::Text;
-
-std::map<std::string, std::vector<uint8_t>> AsMap(const std::vector<PackFile>& files) {
-    std::map<std::string, std::vector<uint8_t>> map;
-    for (const auto& f : files) map[f.path] = f.data;
-    return map;
-}
 
 std::string Expand(std::string templ, const std::string& arg) {
     templ.replace(templ.find("{0}"), 3, arg);

@@ -3,9 +3,12 @@
 #include <httplib.h>
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "testing/updateserver/Files.h"
 
 namespace qx::updateserver::test {
 
@@ -41,6 +44,13 @@ inline httplib::Client Client(uint16_t port) {
     cli.set_connection_timeout(std::chrono::seconds(5));
     cli.set_read_timeout(std::chrono::seconds(10));
     return cli;
+}
+
+// A pack's files by path.
+inline std::map<std::string, std::vector<uint8_t>> AsMap(const std::vector<PackFile>& files) {
+    std::map<std::string, std::vector<uint8_t>> map;
+    for (const auto& f : files) map[f.path] = f.data;
+    return map;
 }
 
 }  // namespace qx::updateserver::test
