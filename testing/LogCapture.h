@@ -27,6 +27,19 @@ class LogCapture {
         for (const auto& m : Messages()) texts.push_back(m.text);
         return texts;
     }
+    // The same texts as Texts, under the name some tests read better.
+    std::vector<std::string> Lines() const { return Texts(); }
+    // Every text, one a line.
+    std::string All() const {
+        std::string all;
+        for (const auto& t : Texts()) all += t + "\n";
+        return all;
+    }
+    int CountLevel(LogLevel level) const {
+        int n = 0;
+        for (const auto& m : Messages()) n += m.type == level;
+        return n;
+    }
     // Lines holding the part.
     int Count(const std::string& part) const {
         int n = 0;

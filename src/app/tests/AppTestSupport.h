@@ -16,6 +16,7 @@
 #include "engine/Application.h"
 #include "framework/QXServices.h"
 #include "framework/XLogger.h"
+#include "testing/LogCapture.h"
 #include "testing/TempDir.h"
 
 namespace qx::apptest {
@@ -39,47 +40,10 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-class LogCapture final : public IXLogger {
-  public:
-    bool HandleMessage(XLogger::Message message) override {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(message.text);
-        levels_.push_back(message.type);
-        return true;
-    }
-    int CountLevel(LogLevel level) {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (auto l : levels_) n += l == level;
-        return n;
-    }
-    std::vector<std::string> Lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    int Count(const std::string& part) {
-        int n = 0;
-        for (const auto& line : Lines()) n += line.find(part) != std::string::npos;
-        return n;
-    }
-    bool Contains(const std::string& part) { return Count(part) > 0; }
-    std::string All() {
-        std::string all;
-        for (const auto& line : Lines()) all += line + "\n";
-        return all;
-    }
+using LogCapture = testing::LogCapture;
 
-  private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    std::vector<LogLevel> levels_;
-};
-
-inline std::shared_ptr<LogCapture> CaptureLog() {
-    auto capture = std::make_shared<LogCapture>();
-    XLogger::Regist(capture);
-    return capture;
-}
+// Captures until the last holder lets go.
+inline std::shared_ptr<LogCapture> CaptureLog() { return std::make_shared<LogCapture>(); }
 
 // The package's assets are the built content; the download root a fresh folder; the platform a
 // desktop one unless a test chooses Android.

@@ -189,7 +189,6 @@ TEST_F(QXGameInfoTest, APublisherEndpointSetReplacesTheTablesOnlyWhenItCanServe)
         auto login = URLMgr::Instance().LoginURL();
         ASSERT_TRUE(login);
         EXPECT_EQ(login->get_Address()->at(0)->get_Port(), 41700);
-        XLogger::Unregist(log);
     }
 
     auto log = CaptureLog();
