@@ -72,17 +72,20 @@ bool VersionManager::ReadsDownloads() {
 
 void VersionManager::Load() {
     std::shared_ptr<VersionItemList> index;
+    std::optional<std::string> from;
     if (ReadsDownloads())
         if (auto root = DownloadRoot())
             if (auto path = InsideRoot(*root, Local_Index_Path); path && IsFile(*path)) {
                 try {
                     std::ifstream in(*path, std::ios::binary);
                     index = Thriftxtension::ToThrift<VersionItemList>(in);
+                    if (index) from = path->string();
                 } catch (const std::exception& e) {
                     XLogger::LogException(e);
                     index.reset();
                 }
             }
+    NoteSource(data::SimpleTypeName<VersionItemList>(), from);
     // The built-in index is the application's own: a failure to read it goes to the caller.
     if (!index)
         if (auto bytes = loadAssetData(Inner_Index_Path))
@@ -110,16 +113,19 @@ std::shared_ptr<thrift::Record> VersionManager::GetResVersionData(const std::str
                                                                   const thrift::RecordInfo& type) {
     auto item = GetItem(versionName);
     if (item) {
+        std::string opened;
         if (ReadsDownloads())
-            if (auto stream = readLocal(*item)) {
+            if (auto stream = readLocal(*item, opened)) {
                 try {
                     auto record = type.create();
                     Thriftxtension::Read(*record, *stream);
+                    NoteSource(versionName, opened);
                     return record;
                 } catch (const std::exception& e) {
                     XLogger::LogException(e);
                 }
             }
+        NoteSource(versionName, std::nullopt);
         auto bytes = getAssetData(*item, passLang);
         if (!bytes) return nullptr;
         auto record = type.create();
@@ -127,6 +133,7 @@ std::shared_ptr<thrift::Record> VersionManager::GetResVersionData(const std::str
         return record;
     }
     // A table the index does not list is built in or nowhere: downloads are never consulted.
+    NoteSource(versionName, std::nullopt);
     auto bytes = getAssetData(Inner_Table_Path + versionName, false);
     if (!bytes) return nullptr;
     auto record = type.create();
@@ -145,7 +152,24 @@ void VersionManager::OnLoadThrfitDataAsync(const std::string& name, const thrift
     if (completion) completion(std::move(root));
 }
 
-std::unique_ptr<std::istream> VersionManager::readLocal(const VersionItem& item) {
+std::optional<std::string> VersionManager::DownloadedFrom(const std::string& versionName) const {
+    std::lock_guard lock(sourcesSync_);
+    auto it = downloadedFrom_.find(versionName);
+    if (it == downloadedFrom_.end()) return std::nullopt;
+    return it->second;
+}
+
+void VersionManager::NoteSource(const std::string& versionName,
+                                std::optional<std::string> downloaded) {
+    std::lock_guard lock(sourcesSync_);
+    if (downloaded)
+        downloadedFrom_[versionName] = std::move(*downloaded);
+    else
+        downloadedFrom_.erase(versionName);
+}
+
+std::unique_ptr<std::istream> VersionManager::readLocal(const VersionItem& item,
+                                                        std::string& opened) {
     const std::string local = item.get_LocalPath().value_or(std::string());
     if (local.empty()) return nullptr;
     auto root = DownloadRoot();
@@ -171,6 +195,7 @@ std::unique_ptr<std::istream> VersionManager::readLocal(const VersionItem& item)
     if (!data::IsInsideRoot(*root, path) || !IsFile(path)) return nullptr;
     auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
     if (!*in) return nullptr;
+    opened = path.string();
     return in;
 }
 

@@ -4,7 +4,9 @@
 // built-in text asset; a downloaded file is taken first, the built-in asset second.
 #include <cstdint>
 #include <istream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -51,6 +53,9 @@ class VersionManager final
     bool IsMatch(const std::shared_ptr<VersionItem>& item, const std::string& key) override;
     // The index's configuration version; none without one.
     std::optional<std::string> Version();
+    // The downloaded file that the last read of the table (or of the index, under its name
+    // "VersionItemList") came from; none when it came built in or has not been read.
+    std::optional<std::string> DownloadedFrom(const std::string& versionName) const;
 
     std::shared_ptr<thrift::Record> GetResVersionData(const std::string& versionName, bool passLang,
                                                       const thrift::RecordInfo& type) override;
@@ -61,12 +66,17 @@ class VersionManager final
                                Completion completion) override;
 
   private:
-    // The downloaded file of an entry, opened; none when there is none or its path is refused.
-    std::unique_ptr<std::istream> readLocal(const VersionItem& item);
+    // The downloaded file of an entry, opened (its path in `opened`); none when there is none or
+    // its path is refused.
+    std::unique_ptr<std::istream> readLocal(const VersionItem& item, std::string& opened);
+    void NoteSource(const std::string& versionName, std::optional<std::string> downloaded);
     std::optional<std::string> getAssetData(const VersionItem& item, bool passLang);
     std::optional<std::string> getAssetData(const std::string& path, bool passLang);
     std::optional<std::string> loadAssetData(const std::string& path);
     bool ReadsDownloads();
+
+    mutable std::mutex sourcesSync_;
+    std::map<std::string, std::string> downloadedFrom_;
 };
 
 }  // namespace qx

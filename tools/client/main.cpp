@@ -14,12 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "app/PlaySetting.h"
 #include "app/QXLConst.h"
 #include "base/StaticReset.h"
-#include "data/DownloadPaths.h"
 #include "data/IThriftDataLoad.h"
-#include "data/QXLocalizationMgr.h"
 #include "engine/Application.h"
 #include "engine/Resources.h"
 #include "framework/QXServices.h"
@@ -77,26 +74,9 @@ std::shared_ptr<msg::QXURL> SocketURL(AddressList addresses) {
 
 namespace fs = std::filesystem;
 
-// The downloaded file the version manager takes for a listed table: the language's copy, else the
-// plain one, under the download root; none when downloads are not read or there is none.
-std::optional<fs::path> DownloadedFile(const std::string& localPath) {
-    if (localPath.empty() ||
-        !(qx::PlaySetting::IsRuntimeMode() || qx::PlaySetting::IsPublisherTestMode()))
-        return std::nullopt;
-    const std::string& root = qx::QXLConst::DownloadRootPath();
-    for (const std::string& relative :
-         {qx::QXLocalizationMgr::Localization() + "/" + localPath, localPath}) {
-        auto joined = qx::data::JoinInsideRoot(root, relative);
-        std::error_code ec;
-        if (joined && fs::is_regular_file(*joined, ec) && qx::data::IsInsideRoot(root, *joined))
-            return fs::path(*joined);
-    }
-    return std::nullopt;
-}
-
 // Where a table came from, as printed: the downloaded file, or the built-in content folder.
-std::string Origin(const std::optional<fs::path>& downloaded) {
-    return downloaded ? "downloaded (" + downloaded->string() + ")"
+std::string Origin(const std::optional<std::string>& downloaded) {
+    return downloaded ? "downloaded (" + *downloaded + ")"
                       : "built-in (" + engine::Application::assetsPath() + ")";
 }
 
@@ -122,12 +102,9 @@ class TableTrail final : public qx::IThriftDataLoad {
     void Report(const std::string& name, bool loaded) {
         std::lock_guard lock(mutex_);
         if (!reported_.insert(name).second) return;
-        std::optional<fs::path> downloaded;
-        // A table the index does not list is only ever built in.
-        if (auto item = tables_->GetItem(name))
-            downloaded = DownloadedFile(item->get_LocalPath().value_or(std::string()));
         if (loaded)
-            std::printf("table %s: %s\n", name.c_str(), Origin(downloaded).c_str());
+            std::printf("table %s: %s\n", name.c_str(),
+                        Origin(tables_->DownloadedFrom(name)).c_str());
         else
             std::printf("table %s: not found\n", name.c_str());
         std::fflush(stdout);
@@ -258,7 +235,7 @@ std::shared_ptr<TableTrail> UseContent(const std::string& contentDir) {
     }
     std::printf("table index VersionItemList %s, %zu table(s): %s\n",
                 version.value_or("(no version)").c_str(), tables._List()->size(),
-                Origin(DownloadedFile(qx::VersionManager::Local_Index_Path)).c_str());
+                Origin(tables.DownloadedFrom("VersionItemList")).c_str());
     std::fflush(stdout);
     return trail;
 }

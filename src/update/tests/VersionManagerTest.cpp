@@ -127,11 +127,23 @@ TEST_F(VersionManagerTest, WhereADownloadedTableIsFound) {
          "root",
          {{lang + "/" + local + ".1", "pending"}}},
     };
-    for (const auto& c : cases) {
+    // The file each case reads, none when it comes built in.
+    const std::optional<std::string> sources[] = {
+        std::nullopt,
+        (root / local).string(),
+        (root / lang / local).string(),
+        (root / local).string(),
+        (root / local).string(),
+        (root / local).string(),
+    };
+    static_assert(std::size(sources) == std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         fs::remove_all(root);
         for (const auto& [path, marker] : c.files) Download(path, Marked(marker));
         Fresh();
         EXPECT_EQ(Read(), c.expected) << c.name;
+        EXPECT_EQ(VersionManager::Instance().DownloadedFrom(kTable), sources[i]) << c.name;
         for (const auto& [path, marker] : c.after) {
             EXPECT_EQ(ReadFile(root / path), Marked(marker)) << c.name << ": " << path;
         }
@@ -146,6 +158,7 @@ TEST_F(VersionManagerTest, ACorruptDownloadFallsBackToThePackageWithOneLoggedErr
     Fresh();
     EXPECT_EQ(Read(), "1.0.0");
     EXPECT_EQ(log->CountLevel(LogLevel::Exception), 1) << log->All();
+    EXPECT_EQ(VersionManager::Instance().DownloadedFrom(kTable), std::nullopt);
 }
 
 TEST_F(VersionManagerTest, TheDownloadedIndexDecidesWhatIsListed) {
