@@ -1,12 +1,14 @@
 #pragma once
 // Recording stand-ins for the services the probes and the social and quest mirrors call.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppProbeSeams.h"
 #include "app/AppScreens.h"
+#include "data/ConstDict.h"
 #include "protocol/DataCollectionRequest.h"
 
 namespace qx::apptest {
@@ -58,6 +60,39 @@ class OpenScreensOnly final : public IAppScreens {
     std::optional<int8_t> TopBackKeyState() override { return std::nullopt; }
     void TopOnBack() override {}
     void TopProcessBackKey() override {}
+};
+
+// A constant dictionary with the texts, integers and int64 maps a test puts in.
+class FakeConstData final : public IConstData {
+  public:
+    std::map<int32_t, std::string> texts;
+    std::map<int32_t, int32_t> ints;
+    std::map<int32_t, std::shared_ptr<I64Dict>> i64Dicts;
+
+    const std::string& Get(int32_t id) override {
+        auto it = texts.find(id);
+        return it == texts.end() ? empty_ : it->second;
+    }
+    std::shared_ptr<StringList> GetStringList(int32_t) override { return nullptr; }
+    const std::string* GetStringListValue(int32_t, int32_t) override { return nullptr; }
+    std::shared_ptr<StringDict> GetStringDict(int32_t) override { return nullptr; }
+    const std::string* GetStringDictValue(int32_t, int32_t) override { return nullptr; }
+    std::shared_ptr<I32List> GetI32List(int32_t) override { return nullptr; }
+    int32_t GetI32ListValue(int32_t, int32_t, int32_t d) override { return d; }
+    std::shared_ptr<I32Dict> GetI32Dict(int32_t) override { return nullptr; }
+    int32_t GetI32DictValue(int32_t, int32_t, int32_t d) override { return d; }
+    std::shared_ptr<I64Dict> GetI64Dict(int32_t id) override {
+        auto it = i64Dicts.find(id);
+        return it == i64Dicts.end() ? nullptr : it->second;
+    }
+    int64_t GetI64DictValue(int32_t, int32_t, int64_t d) override { return d; }
+    int32_t GetI32(int32_t id, int32_t d) override {
+        auto it = ints.find(id);
+        return it == ints.end() ? d : it->second;
+    }
+
+  private:
+    std::string empty_;
 };
 
 }  // namespace qx::apptest
