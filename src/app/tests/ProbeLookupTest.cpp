@@ -126,6 +126,17 @@ TEST_F(LookupTest, AReplyWithoutAnAddressLeavesItUnknownAndTheNextQueryAsksAgain
     EXPECT_EQ(peer.Hits(), 2);
 }
 
+TEST_F(LookupTest, ALookUpThatCannotStartIsNotTriedAgainInTheProcess) {
+    peer.Reply("/ip", "203.0.113.7");
+    // "http://" names no host: the request cannot be made, and the failure stays inside.
+    WANIpv4Checker::Settings().urls = {"http://", peer.Url("/ip")};
+    EXPECT_FALSE(WANIpv4Checker::WANIpv4());
+    EXPECT_TRUE(WANIpv4Checker::isChecking());
+    for (int i = 0; i < 10; ++i) engine::Loop::Step(1.0f / 30);
+    EXPECT_FALSE(WANIpv4Checker::WANIpv4());
+    EXPECT_EQ(peer.Hits(), 0);
+}
+
 TEST(WANIpv4CheckerSettingsTest, WithoutAServiceNoLookUpStarts) {
     struct Case {
         std::vector<std::string> urls;
