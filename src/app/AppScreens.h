@@ -55,6 +55,16 @@ class IAppDialogs : public IService {
     virtual void SetTopScenePriority(int32_t priority) = 0;
     // Shows the next queued dialog.
     virtual void Pop() = 0;
+    // The permission dialog and the user-agreement dialog, queued at priority 60; answer gets
+    // true once the player confirmed. Without a dialog queue that has them nothing opens.
+    virtual void MobilePermissionDialog(int32_t componentId, std::function<void(bool)> answer) {
+        (void)componentId;
+        (void)answer;
+    }
+    virtual void ApplicationAgreementDialog(int32_t componentId, std::function<void(bool)> answer) {
+        (void)componentId;
+        (void)answer;
+    }
 };
 
 // The loading overlay.
