@@ -164,6 +164,10 @@ void PayManager::PayOrder(int32_t amount, int32_t goodsId, int32_t shopId) {
             XLogger::Log("PayOrder answer [" + LogText(shown) + "]");
             for (const auto& [key, value] : fields)
                 if (!answer.contains(key)) answer.insert_or_assign(key, value);
+            Fields handed;
+            for (const auto& [key, value] : answer)
+                handed.insert_or_assign(key, value.value_or(""));
+            XLogger::Log("PayOrder hands the order to the SDK [" + LogText(handed) + "]");
             QXGameSdkPlugin::pay(answer);
         },
         [](const utility::HttpRequestPtr& request) {
