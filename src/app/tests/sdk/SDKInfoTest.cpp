@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppURLContext.h"
 #include "app/ClientLogHelper.h"
 #include "app/QXGameInfo.h"
 #include "app/QXUserInfo.h"
@@ -26,7 +27,7 @@ json Endpoint(const std::string& url) {
 }
 
 // An endpoint set that may replace the client's own, with the extra endpoints given.
-json Set(int id, json extra = json::object()) {
+json Set(int id, const json& extra = json::object()) {
     json set = {
         {"id", id}, {"login", Endpoint("{0}")}, {"appInfo", Endpoint("http://{0}/appInfo")}};
     set.update(extra);
@@ -227,6 +228,20 @@ TEST_F(SDKInfoTest, TheAgreementAddressHasNoDictionaryFallback) {
     auto url = SDKInfo::GetAgreementURL();
     ASSERT_TRUE(url);
     EXPECT_EQ(url->rfind("http://10.0.0.9:8080/agree?v=1&", 0), 0u) << *url;
+}
+
+TEST_F(SDKInfoTest, TheURLTablesContextAsksTheSdkInformation) {
+    auto dict = InstallDict();
+    info.InitWithNet(R"({"Publisher":1015})");
+    dict->Number(AppURLContext::URLMapId, 1015, 7);
+    dict->Number(AppURLContext::URLMapId, 1, 9);
+    dict->Number(AppURLContext::VerifyingURLMapId, 1015, 8);
+    const AppURLContext context;
+    EXPECT_EQ(context.DictionaryURLID(false), 7);
+    EXPECT_EQ(context.DictionaryURLID(true), 8);
+    EXPECT_FALSE(context.IsVerifingSoftware());
+    dict->Text(SDKInfo::ReviewVersionMapId, 1015, "1.0.0");
+    EXPECT_TRUE(context.IsVerifingSoftware());
 }
 
 }  // namespace

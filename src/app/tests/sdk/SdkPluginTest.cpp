@@ -65,11 +65,12 @@ TEST_F(SdkPluginTest, TheEnterUIOperationsSendTheirTypesAndPairs) {
     Plugin::GoPlayStoreReview();
     Plugin::ShareSocialPlatform("T", std::nullopt, "", std::nullopt, "https://u");
     Plugin::enterUI("{\"raw\":1}");
+    const std::string share =
+        R"({"uiType":"2002","shareTitle":"T","shareText":"","shareImagePath":"",)"
+        R"("shareImageUrl":"","shareUrl":"https://u"})";
     EXPECT_EQ(Sent("enterUI"),
               (Names{R"({"uiType":"2000","Push":"True"})", R"({"uiType":"2000","Push":"False"})",
-                     R"({"uiType":"2000","DisableSdk":"True"})", R"({"uiType":"2001"})",
-                     R"({"uiType":"2002","shareTitle":"T","shareText":"","shareImagePath":"",)"
-                     R"("shareImageUrl":"","shareUrl":"https://u"})",
+                     R"({"uiType":"2000","DisableSdk":"True"})", R"({"uiType":"2001"})", share,
                      R"({"raw":1})"}));
 }
 
