@@ -80,6 +80,8 @@ class IAppLoadingOverlay : public IService {
     virtual void FadeOut(std::function<void()> onFinish, bool immediately) = 0;
     // The relogin prompt; safe from any thread.
     virtual void Relogin() = 0;
+    // Releases the input lock a purchase set, when the overlay exists.
+    virtual void UnLockByPurchase() = 0;
 };
 
 // The toolkit pieces the start-up warms and the return to login resets.
