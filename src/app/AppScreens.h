@@ -68,6 +68,10 @@ class IAppDialogs : public IService {
     virtual void SetTopScenePriority(int32_t priority) = 0;
     // Shows the next queued dialog.
     virtual void Pop() = 0;
+    // A message of text `textId` in dialog template `componentId`; `autoClose`: it closes by
+    // itself.
+    virtual void OpenMessage(int32_t textId, bool autoClose, int32_t componentId,
+                             int32_t priority) = 0;
 };
 
 // The loading overlay.
@@ -80,7 +84,9 @@ class IAppLoadingOverlay : public IService {
     virtual void FadeOut(std::function<void()> onFinish, bool immediately) = 0;
     // The relogin prompt; safe from any thread.
     virtual void Relogin() = 0;
-    // Releases the input lock a purchase set, when the overlay exists.
+    // Covers the screens while a purchase is on its way; the lock lets go by itself after 3 s
+    // unless UnLockByPurchase comes first.
+    virtual void LockByPurchase() = 0;
     virtual void UnLockByPurchase() = 0;
 };
 
