@@ -121,6 +121,7 @@ class GameMgr : public Singleton<GameMgr>, public ISceneGuideController {
     rx::DisposablePtr _disposable;
     float _guideTimeTick = 0;
     bool _isTicking = false;
+    bool updatePending_ = false;
     rx::DisposablePtr guideTick_;
     rx::DisposablePtr tweenCheck_;
 };
