@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/Format.h"
+#include "base/StaticReset.h"
 #include "data/ConstDict.h"
 #include "engine/Time.h"
 #include "framework/XLogger.h"
@@ -68,6 +69,12 @@ int64_t DeviceAvailableMaxMemory() {
     return ParseMemTotal(text.str());
 }
 
+std::function<void(bool)>& QXMemoryMonitor::UnloadHook() {
+    static std::function<void(bool)> hook;
+    static StaticResetRegistration reset([] { hook = nullptr; });
+    return hook;
+}
+
 void QXMemoryMonitor::OnSingletonInit() {
     if (subscribed_) return;
     QXSimpleEvent::Instance().Add(this, QXSimpleEvent::DeviceMemoryReport);
@@ -119,8 +126,12 @@ void QXMemoryMonitor::reduceMemory(QXGCMemLevel level) {
     if (level == QXGCMemLevel::GC_Low && now - reduceTime_ < kLowLevelPause) return;
     reduceTime_ = now;
     QXSimpleSignals::Instance().SendValue(level);
-    if (ABSMgr4::HasInstance())
-        ABSMgr4::Instance().UnloadUnusedBundle(level != QXGCMemLevel::GC_Low);
+    const bool force = level != QXGCMemLevel::GC_Low;
+    if (auto& hook = UnloadHook()) {
+        hook(force);
+    } else if (ABSMgr4::HasInstance()) {
+        ABSMgr4::Instance().UnloadUnusedBundle(force);
+    }
 }
 
 }  // namespace qx

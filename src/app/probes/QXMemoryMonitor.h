@@ -3,6 +3,7 @@
 // listen, and unloading of the bundles nothing holds any more.
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,10 @@ class QXMemoryMonitor : public QXSingleton<QXMemoryMonitor>, public ISignalRecie
     // Margins of dictionary 329 per level, the time between two level-1 reductions.
     static constexpr int32_t kMarginDict = 329;
     static constexpr float kLowLevelPause = 5.0f;
+
+    // What a reduction unloads; by default the asset-bundle manager's unused bundles (forced at
+    // levels 2 and 3), when a manager exists.
+    static std::function<void(bool force)>& UnloadHook();
 
     void OnSingletonInit() override;
     void OnSingletonRelease() override;
