@@ -322,9 +322,8 @@ void VersionCtrl::OnDownloadApp() {
     try {
         package = QXLConst::GetApplicationDownloadFilePath(latest);
         if (patch) {
-            auto sdk = app::Seam<IAppSdk>("The client version");
-            target = QXLConst::GetApplicationDownloadPatchFilePath(sdk ? sdk->ClientVersion() : "",
-                                                                   latest);
+            target = QXLConst::GetApplicationDownloadPatchFilePath(
+                SDKInfo::Instance().ClientVersion(), latest);
         } else {
             target = package;
         }

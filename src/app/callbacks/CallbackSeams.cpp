@@ -1,10 +1,7 @@
 #include "app/callbacks/CallbackSeams.h"
 
 #include "app/GameMgr.h"
-#if __has_include("app/sdk/QXGameSdkMonitor.h")
 #include "app/sdk/QXGameSdkMonitor.h"
-#define QX_HAS_SDK_MONITOR 1
-#endif
 #include "framework/XLogger.h"
 
 namespace qx::app {
@@ -45,7 +42,6 @@ class GameMgrControl final : public IGameControl {
     }
 };
 
-#ifdef QX_HAS_SDK_MONITOR
 class MonitorReports final : public ISdkReports {
   public:
     void OnChargeRequest(int32_t amount, const Text& orderId, const Text& productName,
@@ -67,26 +63,6 @@ class MonitorReports final : public ISdkReports {
         QXGameSdkMonitor::Instance().OnLogMsg(eventName, message);
     }
 };
-#else
-// Until the SDK monitor is linked in: the reports are logged.
-class MonitorReports final : public ISdkReports {
-  public:
-    void OnChargeRequest(int32_t amount, const Text&, const Text&, const Text&,
-                         const Text&) override {
-        XLogger::Log("SDK monitor: charge request " + std::to_string(amount));
-    }
-    void OnChargeResult(int32_t amount, int32_t goodsId, const Text&, bool success, const Text&,
-                        const Text&, const Text&) override {
-        XLogger::Log("SDK monitor: charge result " + std::to_string(amount) + " " +
-                     std::to_string(goodsId) + (success ? " paid" : " failed"));
-    }
-    void OnChargeCancel(int32_t amount, int32_t goodsId, const Text&, const Text&) override {
-        XLogger::Log("SDK monitor: charge cancel " + std::to_string(amount) + " " +
-                     std::to_string(goodsId));
-    }
-    void OnLogMsg(const std::string&, const std::string&) override {}
-};
-#endif
 
 }  // namespace
 

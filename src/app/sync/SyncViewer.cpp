@@ -147,7 +147,7 @@ void SyncViewer::OnAppUpdate(int32_t state, std::shared_ptr<QXAPPInfo> info) {
                         info ? info->get_Lastest().value_or("") : std::string("null")));
     QXGameInfo::UpdateType() = static_cast<AppUpdateType>(state);
     auto app = QXGameInfo::AppInfo();
-    if (InfoUpdateType(app) != UpdateType_Web && /*TODO-merge*/ false) {
+    if (InfoUpdateType(app) != UpdateType_Web && VersionCtrl::IsReadyInstallApplication()) {
         app::GameControl().InstallNewVerApp(
             QXLConst::GetApplicationDownloadFilePath(app ? app->get_Lastest().value_or("") : ""));
         return;
@@ -167,7 +167,7 @@ void SyncViewer::OnAppUpdate(int32_t state, std::shared_ptr<QXAPPInfo> info) {
                     if (auto screens = app::Seam<IAppScreens>("update goto command"))
                         screens->Goto(url, nullptr);
                 } else {
-                    /*TODO-merge VersionCtrl::Instance().OnDownloadApp();*/
+                    VersionCtrl::Instance().OnDownloadApp();
                 }
             } else if (state == static_cast<int32_t>(AppUpdateType::Need)) {
                 VersionCtrl::Instance().OnContinue();

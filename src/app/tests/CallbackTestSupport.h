@@ -47,6 +47,7 @@ class RecordingDialogs final : public IAppDialogs {
     }
     void SetTopScenePriority(int32_t) override {}
     void Pop() override {}
+    void OpenMessage(int32_t, bool, int32_t, int32_t) override {}
 };
 
 class RecordingScreens final : public IAppScreens {
@@ -75,11 +76,13 @@ class RecordingScreens final : public IAppScreens {
 
 class RecordingOverlay final : public IAppLoadingOverlay {
   public:
+    int locks = 0;
     int unlocks = 0;
     void Load(std::function<void()>, LoadingStyle, float) override {}
     void Progress(float) override {}
     void FadeOut(std::function<void()>, bool) override {}
     void Relogin() override {}
+    void LockByPurchase() override { ++locks; }
     void UnLockByPurchase() override { ++unlocks; }
 };
 
