@@ -129,27 +129,16 @@ TEST_F(CallbackHandlerTest, LoginDataSendsTheSdkLoginAndKeepsExtraKeys) {
 }
 
 TEST_F(CallbackHandlerTest, LoginReportCarriesTheUserButNeitherTokenNorExtraData) {
-    fs::path content = app.Root().path() / "release";
-    fs::create_directories(content);
-    updateserver::UpdateServer server{updateserver::UpdateServerOptions{content}};
-    server.Start();
-    ClientLogHelper::Settings().serverUrl = server.BaseUrl() + ClientLogHelper::ReportPath;
+    callbacktest::ReportCatcher reports;
     sdk().SetOpenUserId("open-9");
     QXUserInfo::GameServerId() = 17;
 
     Send("Login", 100,
          json{{"userName", "u-42"}, {"password", "tok-SECRET-1"}, {"extraData", "ext-SECRET-2"}}
              .dump());
-    // The report is posted from the frames, as the client runs them.
-    const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-    while (server.Reports().empty() && std::chrono::steady_clock::now() < end) {
-        engine::Loop::Step(1.0f / 30);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    utility::HttpClient::Instance().OnSingletonDispose();
-    server.Stop();
-    ASSERT_FALSE(server.Reports().empty());
-    auto report = server.Reports().at(0);
+    auto all = reports.Wait(1);
+    ASSERT_EQ(all.size(), 1u);
+    auto report = all[0];
     EXPECT_TRUE(report.accepted) << report.reason;
     EXPECT_EQ(report.fields.at("optype"), "75");
     EXPECT_EQ(report.fields.at("publisher"), "101");

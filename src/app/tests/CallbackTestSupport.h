@@ -2,17 +2,26 @@
 // Recording stand-ins for what the SDK callbacks and the synchronisation screen reach: the
 // screens, dialogs and loading overlay, the request builders, the game manager and the SDK
 // monitor's reports, and the audio service.
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppRequests.h"
 #include "app/AppScreens.h"
+#include "app/ClientLogHelper.h"
 #include "app/IAudioCtrl.h"
 #include "app/callbacks/CallbackSeams.h"
+#include "engine/Loop.h"
 #include "framework/QXServices.h"
+#include "testing/TempDir.h"
+#include "testing/Waits.h"
+#include "testing/updateserver/UpdateServer.h"
+#include "utility/HttpClient.h"
 
 namespace qx::callbacktest {
 
@@ -203,6 +212,32 @@ class RecordingAudio final : public IAudioCtrl {
     void Pause(bool, QXAudioType) override {}
     void Replay(QXAudioType) override {}
     void Stop(QXAudioType) override {}
+};
+
+// The log service on loopback: the client's reports go there while it lives.
+class ReportCatcher {
+  public:
+    ReportCatcher() : content_("qx-report-content"), server_({content_.path()}) {
+        server_.Start();
+        ClientLogHelper::Settings().serverUrl = server_.BaseUrl() + ClientLogHelper::ReportPath;
+    }
+    ~ReportCatcher() {
+        utility::HttpClient::Instance().OnSingletonDispose();
+        server_.Stop();
+    }
+    // Runs frames, as the client does, until `n` reports arrived; answers them.
+    std::vector<updateserver::ClientLogReport> Wait(size_t n) {
+        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
+        while (server_.Reports().size() < n && std::chrono::steady_clock::now() < end) {
+            engine::Loop::Step(1.0f / 30);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return server_.Reports();
+    }
+
+  private:
+    qx::testing::TempDir content_;
+    updateserver::UpdateServer server_;
 };
 
 // Every stand-in above, registered.
