@@ -26,6 +26,10 @@ class SDKInfo : public QXSingleton<SDKInfo> {
     // The extra keys of the SDK's login data; payment copies them into its order.
     std::map<std::string, std::string> SdkExtraDict;
 
+    // The SDK answers its start-up once per process, so what it told outlives the release of
+    // the singletons on a game reload; a statics reset still forgets it.
+    void OnSingletonDispose() override {}
+
     // The SDK's start-up answer: applied, then client-log report 50.
     void Init(const std::optional<std::string>& info);
     // The publisher information's SDK settings: applied, no report.
