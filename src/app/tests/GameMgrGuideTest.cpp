@@ -18,6 +18,7 @@ namespace qx {
 namespace {
 
 using namespace apptest;
+using namespace gametest;
 namespace msg = com::tolvo::messages;
 
 constexpr float kFrame = 1.0f / 30;

@@ -38,6 +38,7 @@ namespace qx {
 namespace {
 
 using namespace apptest;
+using namespace gametest;
 namespace msg = com::tolvo::messages;
 
 constexpr float kFrame = 1.0f / 30;
@@ -213,6 +214,10 @@ TEST_F(GameMgrLifeTest, TheBackKeyFollowsTheTopScreensState) {
         dialogs->dialogs.clear();
         device::SdkPeer::ClearCalls();
         screens->backKeyState = c.state;
+        // The SDK's own switch and what it reports agree, as on a phone.
+        auto defaults = device::SdkPeer::Defaults();
+        defaults.useSdkExitUI = c.sdkExitUI;
+        device::SdkPeer::SetDefaults(defaults);
         SDKInfo::Instance().SetUseSdkExitUI(c.sdkExitUI);
         mgr->ProcessBackKey();
         testing::StepSeconds(0.1, kFrame);

@@ -11,7 +11,9 @@
 #include "app/GameMgr.h"
 #include "app/IAudioCtrl.h"
 #include "app/QXGameInfo.h"
+#include "app/callbacks/QXGameSdkCallbackHandler.h"
 #include "app/game/ScreenPolicy.h"
+#include "app/probes/QXMemoryMonitor.h"
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
 #include "app/tests/AppTestSupport.h"
@@ -38,6 +40,7 @@ namespace qx {
 namespace {
 
 using namespace apptest;
+using namespace gametest;
 namespace msg = com::tolvo::messages;
 
 std::string BundleFile(int32_t id) {
@@ -65,6 +68,9 @@ class GameMgrStartupTest : public GameMgrFixture {
         TestNoticeView::Register();
         // The application information is held, so the first screen does not wait for a fetch.
         QXGameInfo::SetAppInfo(std::make_shared<msg::QXAPPInfo>());
+        auto defaults = device::SdkPeer::Defaults();
+        defaults.publisher = 7;
+        device::SdkPeer::SetDefaults(defaults);
         SetText(304, "https://logs.example/upload");
     }
     void WriteBundles(bool withNotice = true) {
@@ -87,8 +93,8 @@ class GameMgrStartupTest : public GameMgrFixture {
         ASSERT_TRUE(testing::StepUntil(
             [] { return static_cast<bool>(engine::FindObjectOfType<GameMgr>()); }, 100, 1.0f / 30));
         EXPECT_EQ(device::SdkPeer::CallsTo("init").size(), 1u);
-        // The SDK callback handler hands the answer over like this.
-        QXGameSdkPlugin::OnInited(R"({"Publisher": 7})");
+        // The SDK's start-up answer comes back through the callback object on a later frame.
+        ASSERT_TRUE(testing::StepUntil([this] { return !screens->calls.empty(); }, 100, 1.0f / 30));
     }
     static engine::Ref<engine::GameObject> Root(const std::string& name) {
         for (auto& go : engine::FindObjectsOfType<engine::Transform>(false))
@@ -109,6 +115,9 @@ TEST_F(GameMgrStartupTest, TheWakingWalksTheChainToTheSplash) {
     EXPECT_EQ(ScreenPolicy::Current().sleepTimeout, ScreenPolicy::NeverSleep);
     EXPECT_FALSE(QXSettingHelper::GetBool(QXSettingHelper::Code::AutoMode, true));
     EXPECT_TRUE(QXServices::Instance().GetService<IAudioCtrl>());
+    EXPECT_EQ(QXServices::Instance().GetService<ISDKCallback>(),
+              std::static_pointer_cast<ISDKCallback>(QXGameSdkCallbackHandler::InstancePtr()));
+    EXPECT_TRUE(QXMemoryMonitor::HasInstance());
     EXPECT_EQ(SDKInfo::Instance().Publisher(), 7);
     auto upload = device::SdkPeer::CallsTo("SetLogUploadURL");
     ASSERT_EQ(upload.size(), 1u);

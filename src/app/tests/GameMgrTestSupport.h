@@ -18,8 +18,11 @@
 #include "engine/Behaviour.h"
 #include "engine/ComponentTypes.h"
 #include "tables/ConstStringDict.h"
+#include "testing/EngineSteps.h"
 
-namespace qx::apptest {
+namespace qx::gametest {
+
+using namespace qx::apptest;
 
 class RecordingScreens final : public IAppScreens {
   public:
@@ -96,6 +99,9 @@ class RecordingDialogs final : public IAppDialogs {
         calls.push_back("priority " + std::to_string(priority));
     }
     void Pop() override { calls.push_back("pop"); }
+    void OpenMessage(int32_t textId, bool, int32_t, int32_t) override {
+        calls.push_back("message " + std::to_string(textId));
+    }
 };
 
 class RecordingOverlay final : public IAppLoadingOverlay {
@@ -114,6 +120,8 @@ class RecordingOverlay final : public IAppLoadingOverlay {
         onFaded = std::move(onFinish);
     }
     void Relogin() override { calls.push_back("relogin"); }
+    void LockByPurchase() override { calls.push_back("lock"); }
+    void UnLockByPurchase() override { calls.push_back("unlock"); }
     void Show() {
         auto f = std::move(onShown);
         if (f) f();
@@ -215,6 +223,18 @@ class GameMgrFixture : public ::testing::Test {
         QXMain::Init();
         UseConstants();
     }
+    // The game manager woken, its SDK start answered and the start-up's own calls forgotten.
+    engine::Ref<GameMgr> Settled() {
+        auto mgr = GameMgr::Instance();
+        testing::StepSeconds(0.3, 1.0f / 30);
+        screens->calls.clear();
+        screens->pending.clear();
+        dialogs->calls.clear();
+        overlay->calls.clear();
+        guide->calls.clear();
+        widgets->calls.clear();
+        return mgr;
+    }
     // The dictionary the client reads: `constants` (again after a reset reloaded the table).
     void UseConstants() { ConstDict::Instance().data = constants; }
     template <class Map>
@@ -243,7 +263,10 @@ class GameMgrFixture : public ::testing::Test {
         map->insert_or_assign(id, inner);
         constants->set_I32DDicts(map);
     }
-    engine::Ref<GameMgr> Mgr() { return GameMgr::Instance(); }
+    engine::Ref<GameMgr> Mgr() {
+        if (!engine::FindObjectOfType<GameMgr>()) return Settled();
+        return GameMgr::Instance();
+    }
 };
 
-}  // namespace qx::apptest
+}  // namespace qx::gametest
