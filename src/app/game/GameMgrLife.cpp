@@ -70,14 +70,20 @@ void GameMgr::Relogin(bool) {
     auto overlay = app::Seam<IAppLoadingOverlay>("The return to login");
     if (!overlay) return;
     engine::Ref<GameMgr> self(this);
+    // The overlay keeps its callbacks; they hold it weakly.
+    std::weak_ptr<IAppLoadingOverlay> weak = overlay;
     overlay->Load(
-        [self, overlay] {
+        [self, weak] {
             if (!self) return;
             self->releaseToLogin();
             auto screens = app::Seam<IAppScreens>("The login screen");
             if (!screens) return;
             screens->LoadAsync(
-                LoginScreen, [overlay] { overlay->FadeOut(nullptr, true); }, false);
+                LoginScreen,
+                [weak] {
+                    if (auto shown = weak.lock()) shown->FadeOut(nullptr, true);
+                },
+                false);
         },
         IAppLoadingOverlay::LoadingStyle::None, 0.0f);
 }
