@@ -253,8 +253,8 @@ void GameMgr::Preload(std::function<void()> onFinish) {
 void GameMgr::ConnectToLoginServer(const std::string& url, int32_t port) {
     std::shared_ptr<const msg::QXURL> endpoint;
     if (url.empty()) {
-        auto set = URLMgr::Instance().Current();
-        if (set) endpoint = set->get_Login();
+        // The login endpoint in use: a run's own login address wins over the set's.
+        endpoint = URLMgr::Instance().LoginURL();
     } else {
         auto made = std::make_shared<msg::QXURL>(std::string());
         auto address = std::make_shared<msg::QXAddress>(url);

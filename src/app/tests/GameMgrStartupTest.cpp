@@ -279,27 +279,31 @@ class LoginURLs final : public IURLContext {
     std::shared_ptr<msg::QXURLItem> PublisherVerifingURL() const override { return nullptr; }
     std::optional<int32_t> PublisherURLID(bool) const override { return 9; }
     int32_t DictionaryURLID(bool) const override { return 0; }
+    std::shared_ptr<msg::QXURL> Login() const { return set_->get_Login(); }
 
   private:
     std::shared_ptr<msg::QXURLItem> set_;
 };
 
-TEST_F(GameMgrFixture, TheLoginConnectionGoesToTheGivenAddressOrTheCurrentSetsLogin) {
+TEST_F(GameMgrFixture, TheLoginConnectionGoesToTheGivenAddressOrTheLoginInUse) {
     // The second connection need not wait out the reconnect pause.
     NetSetting::delay_reconnect_base = 0;
     NetSetting::delay_reconnect_addition = 0;
-    for (bool given : {true, false}) {
-        Listener listener;
-        if (given) {
+    for (const std::string way : {"given address", "current set", "run's own address"}) {
+        Listener listener, unused;
+        if (way == "given address") {
             GameMgr::ConnectToLoginServer("127.0.0.1", listener.Port());
         } else {
-            URLMgr::SetContext(std::make_shared<LoginURLs>(listener.Port()));
+            const bool own = way == "run's own address";
+            URLMgr::SetContext(std::make_shared<LoginURLs>(own ? unused.Port() : listener.Port()));
             URLMgr::Instance().Load();
+            if (own) URLMgr::SetLoginOverride(LoginURLs(listener.Port()).Login());
             GameMgr::ConnectToLoginServer("", 0);
         }
-        EXPECT_TRUE(listener.Accepts()) << (given ? "given address" : "current set");
+        EXPECT_TRUE(listener.Accepts()) << way;
         SocketClient::instance().Disconnect();
     }
+    URLMgr::SetLoginOverride(nullptr);
     URLMgr::SetContext(nullptr);
     NetSetting::Restore();
 }
