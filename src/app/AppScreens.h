@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "framework/QXServices.h"
 
 namespace com::tolvo::messages {
@@ -17,6 +18,8 @@ class QXAPPInfo;
 }
 
 namespace qx {
+
+struct GuideItem;
 
 // The screen manager.
 class IAppScreens : public IService {
@@ -38,6 +41,16 @@ class IAppScreens : public IService {
     // (_OnProcessBackKey).
     virtual void TopOnBack() = 0;
     virtual void TopProcessBackKey() = 0;
+    // Closes and drops every screen.
+    virtual void ClearAll() = 0;
+    // Opens screen `id` as a guide screen; once loaded the screen holds `item` and runs onFinish
+    // when its step is done.
+    virtual void LoadGuideScene(int32_t id, const GuideItem& item,
+                                std::function<void()> onFinish) = 0;
+    virtual bool TopIsGuideScene() = 0;
+    // The top screen's UI camera takes the culling mask of the top screen's camera as its event
+    // mask, when the top screen has a scene object and both cameras exist.
+    virtual void ReviseTopEventMask() = 0;
 };
 
 // The dialog queue.
@@ -80,6 +93,25 @@ class IAppLoadingOverlay : public IService {
     // unless UnLockByPurchase comes first.
     virtual void LockByPurchase() = 0;
     virtual void UnLockByPurchase() = 0;
+};
+
+// The toolkit pieces the start-up warms and the return to login resets.
+class IAppWidgets : public IService {
+  public:
+    // The emoji provider; onDone once it can serve.
+    virtual void InitEmoji(std::function<void()> onDone) = 0;
+    // Adds the atlases to the general-icon loader and starts its caching for the owner.
+    virtual void CacheGeneralIcons(const std::vector<int32_t>& atlasIds,
+                                   engine::Ref<engine::GameObject> owner) = 0;
+    // The chat view's default channel selection.
+    virtual void ResetChatSelectDefault() = 0;
+};
+
+// The notice overlay's component on the second start-up template; other features reach it
+// through the game manager.
+class IAppNoticeView {
+  public:
+    virtual ~IAppNoticeView() = default;
 };
 
 }  // namespace qx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +24,14 @@
 #include "base/Format.h"
 #include "base/StaticReset.h"
 #include "data/ConstDict.h"
+#include "data/DownloadPaths.h"
 #include "device/NativeStartup.h"
 #include "device/ProcessControl.h"
+#include "device/Reachability.h"
+#include "device/SdkRoot.h"
+#include "engine/Application.h"
 #include "framework/QXSingletonHelper.h"
+#include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "network/NetMgr.h"
 #include "update/AppInfoCtrl.h"
@@ -213,6 +219,7 @@ void VersionCtrl::CheckAppInfo() {
         if (success) {
             if (!isSilent_) {
                 SendClientLog(51);
+                if (auto& monitor = OnUpdateAppInfo()) monitor();
                 Report(F_ProgressEnd, S_T_S1, 1);
             }
             checkAppInfoVersion();
@@ -266,6 +273,170 @@ void VersionCtrl::checkAppInfoVersion() {
 }
 
 void VersionCtrl::OnContinue() { CheckConfResource(); }
+
+bool VersionCtrl::IsReadyInstallApplication() {
+    auto info = QXGameInfo::AppInfo();
+    if (!info) return false;
+    std::string path;
+    try {
+        path = QXLConst::GetApplicationDownloadFilePath(info->get_Lastest().value_or(""));
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        return false;
+    }
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec)) return false;
+    const std::string size = info->get_AppFileSize().value_or("");
+    const std::string hash = info->get_AppHash().value_or("");
+    // A package the document neither sizes nor hashes could be anything.
+    if (size.empty() && hash.empty()) {
+        XLogger::LogError("The application package has neither a size nor an MD5 to check.");
+        return false;
+    }
+    if (!size.empty()) {
+        int64_t expected = -1;
+        const auto [end, err] = std::from_chars(size.data(), size.data() + size.size(), expected);
+        if (err != std::errc() || end != size.data() + size.size() || expected < 0) {
+            XLogger::LogError("The application package size does not read: " + size);
+            return false;
+        }
+        if (static_cast<int64_t>(fs::file_size(path, ec)) != expected || ec) return false;
+    }
+    if (hash.empty()) return true;
+    try {
+        return SameHex(utility::Digests::Security::MD5::GetFileHash(path), hash);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        return false;
+    }
+}
+
+void VersionCtrl::OnDownloadApp() {
+    if (downloadApp) return;
+    downloadApp = true;
+    auto info = Info();
+    Report(F_ProgressStart, Format(S_T_S9, 0, GetFileSize(QXGameInfo::DownloadFileSize())), 9);
+    const std::string latest = info ? info->get_Lastest().value_or("") : "";
+    const bool patch = QXGameInfo::IsPatchApp();
+    std::string target, package;
+    try {
+        package = QXLConst::GetApplicationDownloadFilePath(latest);
+        if (patch) {
+            target = QXLConst::GetApplicationDownloadPatchFilePath(
+                SDKInfo::Instance().ClientVersion(), latest);
+        } else {
+            target = package;
+        }
+    } catch (const std::exception& e) {
+        AppFailed(e.what());
+        return;
+    }
+    if (!patch && IsReadyInstallApplication()) {
+        InstallApp(package);
+        return;
+    }
+    // Only a shorter leftover is a resumable start; anything else is begun again.
+    std::error_code ec;
+    if (fs::is_regular_file(target, ec)) {
+        int64_t expected = -1;
+        const std::string size = info->get_AppFileSize().value_or("");
+        std::from_chars(size.data(), size.data() + size.size(), expected);
+        if (patch || static_cast<int64_t>(fs::file_size(target, ec)) >= expected)
+            RemoveFile(target);
+    }
+    const std::string url = QXGameInfo::DownloadAppUrl();
+    const int run = run_;
+    DownloadFile(
+        url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url}, target,
+        [this, run, patch, target, package](bool ok) {
+            if (run != run_) return;
+            if (!ok) {
+                AppFailed("the download failed");
+                return;
+            }
+            if (!patch) {
+                InstallApp(package);
+                return;
+            }
+            const auto installed = QXLConst::GetApplicationInstallPath();
+            if (!installed || installed->empty()) {
+                RemoveFile(target);
+                AppFailed("no installed package to patch");
+                return;
+            }
+            Report(F_ProgressStart, S_T_S91, 91);
+            try {
+                utility::Patcher::Patch(*installed, target, package, [this](float f) {
+                    Report(F_ProgressStart + (1 - F_ProgressStart) * f, S_T_S91, 91);
+                });
+            } catch (const std::exception& e) {
+                RemoveFile(target);
+                AppFailed(e.what());
+                return;
+            }
+            RemoveFile(target);
+            InstallApp(package);
+        },
+        [this](int64_t done, int64_t total, const std::string&) {
+            const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
+            Report(F_ProgressStart + (1 - F_ProgressStart) * f,
+                   Format(S_T_S9, GetFileSize(done), GetFileSize(total)), 9);
+        });
+}
+
+void VersionCtrl::InstallApp(const std::string& package) {
+    if (!IsReadyInstallApplication()) {
+        // A package that fails its check is never offered again.
+        RemoveFile(package);
+        AppFailed("the package does not match the document's size and MD5");
+        return;
+    }
+    InstallNewVerApp()(package);
+}
+
+void VersionCtrl::AppFailed(const std::string& why) {
+    XLogger::LogError("The application package: " + why);
+    auto constData = QXServices::Instance().GetService<IConstData>();
+    const std::string message = constData ? constData->Get(50043) : std::string();
+    Confirm(
+        message, [](bool) {}, [] {});
+}
+
+void VersionCtrl::checkMd5(const OrderedMap<std::string, std::string>& dict) {
+    const int run = run_;
+    QXTickHelper::Shot([this, run, dict] {
+        if (run != run_) return;
+        const auto base = fs::absolute(engine::Application::assetsPath()).parent_path().string();
+        bool passed = true;
+        for (const auto& [name, digest] : dict) {
+            const auto path = data::JoinInsideRoot(base, name);
+            if (!path) {
+                XLogger::LogError("The MD5 list names a file outside the application: " + name);
+                passed = false;
+                break;
+            }
+            std::error_code ec;
+            if (!fs::is_regular_file(*path, ec)) continue;
+            std::string actual;
+            try {
+                actual = utility::Digests::Security::MD5::GetFileHash(*path);
+            } catch (const std::exception& e) {
+                XLogger::LogException(e);
+            }
+            if (actual != digest) {
+                XLogger::LogError("The installed file " + name + " fails its MD5 check.");
+                passed = false;
+                break;
+            }
+        }
+        if (passed) {
+            StartPreload();
+            return;
+        }
+        Confirm(
+            S_T_S6, [](bool) { ExitGame()(); }, [] { ExitGame()(); });
+    });
+}
 
 void VersionCtrl::CheckConfResource() {
     if (checkConfRes) return;
@@ -476,7 +647,40 @@ void VersionCtrl::CheckScriptVersion() {
         OnEndCheckScript();
         return;
     }
-    downloadScriptImpl(scriptVer);
+    downloadScript(scriptVer);
+}
+
+void VersionCtrl::downloadScript(const std::string& version) {
+    AskCarrier([this, version] { downloadScriptImpl(version); }, [this] { OnEndCheckScript(); });
+}
+
+void VersionCtrl::AskCarrier(std::function<void()> download, std::function<void()> skip) {
+    auto info = Info();
+    const std::string message = info ? info->get_UpdateResMsg().value_or("") : "";
+    if (!device::Reachability::IsCarrier() || message.empty()) {
+        download();
+        return;
+    }
+    const bool force = info->get_ForceUpdateRes();
+    const int run = run_;
+    Confirm(
+        message,
+        [this, run, download, skip, force](bool confirmed) {
+            if (run != run_) return;
+            if (confirmed) {
+                download();
+            } else if (force) {
+                running_ = false;
+                ExitGame()();
+            } else {
+                skip();
+            }
+        },
+        // Nobody can agree to the cost: the download waits for a start that can ask.
+        [skip] {
+            XLogger::LogWarning("No dialog host to ask about the carrier network; skipped.");
+            skip();
+        });
 }
 
 void VersionCtrl::downloadScriptImpl(const std::string& version) {
@@ -598,6 +802,31 @@ std::function<void()>& VersionCtrl::ReloadGame() {
     return reload;
 }
 
+std::function<void(const std::string&)>& VersionCtrl::InstallNewVerApp() {
+    static const auto bridge = [](const std::string& apkPath) {
+        device::SdkRoot::installApp(apkPath);
+    };
+    static std::function<void(const std::string&)> install = bridge;
+    static StaticResetRegistration reset([] { install = bridge; });
+    return install;
+}
+
+std::function<void()>& VersionCtrl::ExitGame() {
+    static const auto quit = [] {
+        QXMain::ExitGame() = true;
+        engine::Application::Quit();
+    };
+    static std::function<void()> exit = quit;
+    static StaticResetRegistration reset([] { exit = quit; });
+    return exit;
+}
+
+std::function<void()>& VersionCtrl::OnUpdateAppInfo() {
+    static std::function<void()> monitor;
+    static StaticResetRegistration reset([] { monitor = nullptr; });
+    return monitor;
+}
+
 void VersionCtrl::CheckBundleRes() {
     if (checkBundleRes) return;
     checkBundleRes = true;
@@ -622,7 +851,11 @@ void VersionCtrl::CheckBundleRes() {
         OnEndCheckBundle();
         return;
     }
-    downloadBundleImpl(current);
+    downloadBundle(current);
+}
+
+void VersionCtrl::downloadBundle(const std::string& current) {
+    AskCarrier([this, current] { downloadBundleImpl(current); }, [this] { OnEndCheckBundle(); });
 }
 
 void VersionCtrl::downloadBundleImpl(const std::string& current) {

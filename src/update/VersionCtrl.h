@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/QXGameInfo.h"
+#include "base/OrderedMap.h"
 #include "framework/QXServices.h"
 #include "framework/QXSingleton.h"
 
@@ -58,6 +59,15 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     void OnStart(bool silent);
     // After an application update that was declined or not installed: the configuration check.
     void OnContinue();
+    // Downloads the application package of the latest version (or its patch against the
+    // installed one), checks it and hands it to the installer; once per process.
+    void OnDownloadApp();
+    // The package of the latest version lies downloaded, with the document's size and MD5.
+    static bool IsReadyInstallApplication();
+    // Compares installed files (names relative to the folder holding the application's data)
+    // with their MD5 texts; preload when all present ones match, else the player is told and the
+    // game exits. Runs on the next frame.
+    void checkMd5(const OrderedMap<std::string, std::string>& dict);
 
     // The steps, in order; each runs at most once per run.
     void CheckClientVersion();
@@ -94,6 +104,12 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
 
     // The soft restart (QXMain::ReloadGame unless replaced).
     static std::function<void()>& ReloadGame();
+    // Hands a checked package to the installer (the SDK bridge's installApp unless replaced).
+    static std::function<void(const std::string& apkPath)>& InstallNewVerApp();
+    // Leaves the game (marks the exit and quits the engine unless replaced).
+    static std::function<void()>& ExitGame();
+    // Tells the SDK monitor that the application information arrived (nothing unless set).
+    static std::function<void()>& OnUpdateAppInfo();
 
     void OnSingletonReset() override {}
 
@@ -112,6 +128,11 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     void downloadScriptImpl(const std::string& version);
     // Unpacks beside the live folder and moves in; answers whether the folder was replaced.
     bool InstallScripts(const std::string& pack, const std::string& folder);
+    // The question before a large download on the carrier network: go, skip, or exit the game
+    // when the document forces the update.
+    void AskCarrier(std::function<void()> download, std::function<void()> skip);
+    void downloadScript(const std::string& version);
+    void downloadBundle(const std::string& current);
     void downloadBundleImpl(const std::string& current);
     void DownloadBundlePack(std::vector<std::string> urls, std::string target, std::string md5);
     void InstallBundles(const std::string& pack);
@@ -122,6 +143,9 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     void Confirm(const std::string& message, std::function<void(bool)> answer,
                  std::function<void()> withoutDialogs);
     std::shared_ptr<QXAPPInfo> Info() const;
+    // Checks the downloaded or patched package and installs it, else tells the player.
+    void InstallApp(const std::string& package);
+    void AppFailed(const std::string& why);
 
     bool isSilent_ = false;
     bool running_ = false;

@@ -48,6 +48,14 @@ void ReleaseBuilder::SetPackage(const std::string& version, std::vector<uint8_t>
     hasPackage_ = true;
 }
 
+void ReleaseBuilder::AddPackagePatch(const std::string& fromVersion,
+                                     std::vector<uint8_t> installed) {
+    CheckVersion(fromVersion);
+    installed_.emplace_back(fromVersion, std::move(installed));
+}
+
+void ReleaseBuilder::SetMD5List(std::string text) { md5List_ = std::move(text); }
+
 void ReleaseBuilder::SetMember(const std::string& key, nlohmann::json value) {
     members_[key] = std::move(value);
 }
@@ -66,6 +74,9 @@ std::string ReleaseBuilder::BundlePackPath(const std::string& name) {
 }
 std::string ReleaseBuilder::PackagePath(const std::string& version) {
     return "app/" + version + ".apk";
+}
+std::string ReleaseBuilder::PackagePatchPath(const std::string& from, const std::string& to) {
+    return "app/" + from + "_" + to + ".patch";
 }
 
 nlohmann::json ReleaseBuilder::Write() const {
@@ -116,7 +127,14 @@ nlohmann::json ReleaseBuilder::Write() const {
         doc["url"] = Url(PackagePath(packageVersion_));
         doc["appHash"] = Md5Hex(package_);
         doc["appFileSize"] = std::to_string(package_.size());
+        for (const auto& [from, installed] : installed_) {
+            const auto patch = PackagePatchPath(from, packageVersion_);
+            WriteFileBytes(root_ / patch, BinaryDiff::Make(installed, package_));
+            doc["patchAppUrl"] = Url(patch);
+            doc["patchAppHash"] = Md5OfFile(root_ / patch);
+        }
     }
+    if (md5List_) WriteFileText(root_ / kMD5ListFile, *md5List_);
 
     doc.update(members_);
     WriteFileText(root_ / kDocumentFile, doc.dump(2) + "\n");

@@ -11,9 +11,12 @@
 //   abs/abs_<old>@<new>.zip     bundle pack old -> new (whole bundles and per-bundle patches)
 //   abs/abVer.txt               the current bundle version
 //   app/<v>.apk                 application package
+//   app/<old>_<new>.patch       bsdiff patch of an installed package old -> the package
+//   md5info.txt                 the MD5 list of installed files ("name=digest" lines)
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +42,11 @@ class ReleaseBuilder {
     // The bundle folder's files; the bundle version file is added with the version's text.
     void AddBundles(const std::string& version, std::vector<PackFile> files);
     void SetPackage(const std::string& version, std::vector<uint8_t> bytes);
+    // A patch from the installed package of `fromVersion` (these bytes) to the package; the
+    // document names it as "patchAppUrl" and "patchAppHash".
+    void AddPackagePatch(const std::string& fromVersion, std::vector<uint8_t> installed);
+    // The MD5 list served at the MD5 list endpoint, written as given.
+    void SetMD5List(std::string text);
     // A document member as given (min, msg, extraInfo, updateType...); it wins over one that
     // Write computes.
     void SetMember(const std::string& key, nlohmann::json value);
@@ -51,6 +59,8 @@ class ReleaseBuilder {
     static std::string ScriptPackPath(const std::string& version);
     static std::string BundlePackPath(const std::string& name);
     static std::string PackagePath(const std::string& version);
+    static std::string PackagePatchPath(const std::string& from, const std::string& to);
+    static constexpr const char* kMD5ListFile = "md5info.txt";
 
   private:
     using Versions = std::vector<std::pair<std::string, std::vector<PackFile>>>;
@@ -59,6 +69,8 @@ class ReleaseBuilder {
     std::string packageVersion_;
     std::vector<uint8_t> package_;
     bool hasPackage_ = false;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> installed_;
+    std::optional<std::string> md5List_;
     nlohmann::json members_ = nlohmann::json::object();
 };
 

@@ -60,6 +60,10 @@ class OpenScreensOnly final : public IAppScreens {
     std::optional<int8_t> TopBackKeyState() override { return std::nullopt; }
     void TopOnBack() override {}
     void TopProcessBackKey() override {}
+    void ClearAll() override {}
+    void LoadGuideScene(int32_t, const GuideItem&, std::function<void()>) override {}
+    bool TopIsGuideScene() override { return false; }
+    void ReviseTopEventMask() override {}
 };
 
 // A constant dictionary with the texts, integers and int64 maps a test puts in.

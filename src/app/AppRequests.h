@@ -1,0 +1,25 @@
+#pragma once
+// What the SDK side asks of the request builders (the network's RequestFactory, built with the
+// request families): each operation builds its record and queues it on the network manager. The
+// builders register this service in QXServices; until they do, callers reach it through app::Seam
+// (AppSeams.h), which logs once and lets the caller carry on.
+#include <cstdint>
+#include <string>
+
+#include "framework/QXServices.h"
+
+namespace qx {
+
+class IAppRequests : public IService {
+  public:
+    // Login kinds (the request's ReqType).
+    static constexpr int8_t LoginKind_Sdk = 0;
+    static constexpr int8_t LoginKind_Guest = 3;
+
+    // The login request (type 5) of `requestType` with the three texts; the builder fills the
+    // rest, resets the session id and sends it.
+    virtual void GetLoginRequest(int8_t requestType, const std::string& userName,
+                                 const std::string& password, const std::string& newPassword) = 0;
+};
+
+}  // namespace qx

@@ -1,0 +1,263 @@
+#pragma once
+// Recording stand-ins for what the SDK callbacks and the synchronisation screen reach: the
+// screens, dialogs and loading overlay, the request builders, the game manager and the SDK
+// monitor's reports, and the audio service.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppRequests.h"
+#include "app/AppScreens.h"
+#include "app/ClientLogHelper.h"
+#include "app/IAudioCtrl.h"
+#include "app/callbacks/CallbackSeams.h"
+#include "engine/Loop.h"
+#include "framework/QXServices.h"
+#include "testing/TempDir.h"
+#include "testing/Waits.h"
+#include "testing/updateserver/UpdateServer.h"
+#include "utility/HttpClient.h"
+
+namespace qx::callbacktest {
+
+struct DialogCall {
+    std::string message;
+    std::function<void(bool)> answer;
+    bool isNoCancel = false;
+    int32_t componentId = 0;
+    int32_t priority = 0;
+};
+
+struct UpdateDialogCall {
+    int32_t state = 0;
+    std::shared_ptr<com::tolvo::messages::QXAPPInfo> info;
+    std::function<void(bool)> answer;
+    int32_t componentId = 0;
+    int32_t priority = 0;
+};
+
+class RecordingDialogs final : public IAppDialogs {
+  public:
+    std::vector<DialogCall> dialogs;
+    std::vector<UpdateDialogCall> updateDialogs;
+    void OpenDialog(const std::string& message, std::function<void(bool)> answer, bool isNoCancel,
+                    int32_t componentId, int32_t priority) override {
+        dialogs.push_back({message, std::move(answer), isNoCancel, componentId, priority});
+    }
+    void OpenAppUpdateDialog(int32_t state, std::shared_ptr<com::tolvo::messages::QXAPPInfo> info,
+                             std::function<void(bool)> answer, int32_t componentId,
+                             int32_t priority) override {
+        updateDialogs.push_back({state, std::move(info), std::move(answer), componentId, priority});
+    }
+    void SetTopScenePriority(int32_t) override {}
+    void Pop() override {}
+    void OpenMessage(int32_t, bool, int32_t, int32_t) override {}
+    void MobilePermissionDialog(int32_t, std::function<void(bool)>) override {}
+    void ApplicationAgreementDialog(int32_t, std::function<void(bool)>) override {}
+};
+
+class RecordingScreens final : public IAppScreens {
+  public:
+    std::vector<std::string> gotos;
+    std::vector<int32_t> loads;
+    std::vector<std::function<void()>> onLoaded;
+    void Init(std::shared_ptr<void>, std::shared_ptr<void>) override {}
+    void LoadAsync(int32_t id, std::function<void()> loaded, bool) override {
+        loads.push_back(id);
+        onLoaded.push_back(std::move(loaded));
+    }
+    void Goto(const std::string& commands, std::function<void()>) override {
+        gotos.push_back(commands);
+    }
+    void ClearAllScene(int32_t, bool) override {}
+    std::vector<int32_t> OpenScreens() override { return {}; }
+    std::optional<int8_t> TopBackKeyState() override { return std::nullopt; }
+    void TopOnBack() override {}
+    void TopProcessBackKey() override {}
+    void ClearAll() override {}
+    void LoadGuideScene(int32_t, const GuideItem&, std::function<void()>) override {}
+    bool TopIsGuideScene() override { return false; }
+    void ReviseTopEventMask() override {}
+};
+
+class RecordingOverlay final : public IAppLoadingOverlay {
+  public:
+    int locks = 0;
+    int unlocks = 0;
+    void Load(std::function<void()>, LoadingStyle, float) override {}
+    void Progress(float) override {}
+    void FadeOut(std::function<void()>, bool) override {}
+    void Relogin() override {}
+    void LockByPurchase() override { ++locks; }
+    void UnLockByPurchase() override { ++unlocks; }
+};
+
+struct LoginCall {
+    int8_t kind = -1;
+    std::string userName, password, newPassword;
+    bool operator==(const LoginCall&) const = default;
+};
+
+class RecordingRequests final : public IAppRequests {
+  public:
+    std::vector<LoginCall> logins;
+    void GetLoginRequest(int8_t requestType, const std::string& userName,
+                         const std::string& password, const std::string& newPassword) override {
+        logins.push_back({requestType, userName, password, newPassword});
+    }
+};
+
+// The game manager's calls as texts ("Relogin true", "ExitGame", ...).
+class RecordingGame final : public IGameControl {
+  public:
+    std::vector<std::string> calls;
+    std::function<void()> preloadFinish;
+    void Relogin(bool isLogined) override {
+        calls.push_back(std::string("Relogin ") + (isLogined ? "true" : "false"));
+    }
+    void ExitGame() override { calls.push_back("ExitGame"); }
+    void LoadExitView() override { calls.push_back("LoadExitView"); }
+    void ProcessBackKey() override { calls.push_back("ProcessBackKey"); }
+    void InstallNewVerApp(const std::string& apkPath) override {
+        calls.push_back("InstallNewVerApp " + apkPath);
+    }
+    void RevertGame() override { calls.push_back("RevertGame"); }
+    void OnPreload(std::function<void()> onFinish) override {
+        calls.push_back("OnPreload");
+        preloadFinish = std::move(onFinish);
+    }
+};
+
+struct ChargeCall {
+    std::string kind;  // "request", "result", "cancel"
+    int32_t amount = 0;
+    int32_t goodsId = 0;
+    std::optional<std::string> orderId;
+    bool success = false;
+    std::optional<std::string> reason, productId, productName, currencyType, paymentType;
+};
+
+class RecordingReports final : public ISdkReports {
+  public:
+    std::vector<ChargeCall> charges;
+    std::vector<std::pair<std::string, std::string>> logs;
+    void OnChargeRequest(int32_t amount, const Text& orderId, const Text& productName,
+                         const Text& currencyType, const Text& paymentType) override {
+        ChargeCall c;
+        c.kind = "request";
+        c.amount = amount;
+        c.orderId = orderId;
+        c.productName = productName;
+        c.currencyType = currencyType;
+        c.paymentType = paymentType;
+        charges.push_back(c);
+    }
+    void OnChargeResult(int32_t amount, int32_t goodsId, const Text& orderId, bool success,
+                        const Text& reason, const Text& productId,
+                        const Text& productName) override {
+        ChargeCall c;
+        c.kind = "result";
+        c.amount = amount;
+        c.goodsId = goodsId;
+        c.orderId = orderId;
+        c.success = success;
+        c.reason = reason;
+        c.productId = productId;
+        c.productName = productName;
+        charges.push_back(c);
+    }
+    void OnChargeCancel(int32_t amount, int32_t goodsId, const Text& orderId,
+                        const Text& reason) override {
+        ChargeCall c;
+        c.kind = "cancel";
+        c.amount = amount;
+        c.goodsId = goodsId;
+        c.orderId = orderId;
+        c.reason = reason;
+        charges.push_back(c);
+    }
+    void OnLogMsg(const std::string& eventName, const std::string& message) override {
+        logs.emplace_back(eventName, message);
+    }
+};
+
+// Only what the screens play is recorded.
+class RecordingAudio final : public IAudioCtrl {
+  public:
+    struct PlayCall {
+        int32_t audioId;
+        QXAudioType type;
+        bool loop, smooth;
+    };
+    std::vector<PlayCall> plays;
+    void LoadAudioClip(int32_t, OnClip, IDisposableOnDestroy*,
+                       engine::Ref<engine::Object>) override {}
+    void Regist(QXAudioClient*) override {}
+    void Unregist(QXAudioClient*) override {}
+    void SetVolume(float) override {}
+    float GetVolume() override { return 1; }
+    void SetState(QXAudioType, bool) override {}
+    bool GetState(QXAudioType) override { return true; }
+    bool IsPlaying(int32_t, QXAudioType) override { return false; }
+    void Play(int32_t audioId, QXAudioType type, bool loop, bool smooth) override {
+        plays.push_back({audioId, type, loop, smooth});
+    }
+    void Play(int32_t audioId, engine::Transform*, QXAudioType type, bool loop,
+              bool smooth) override {
+        plays.push_back({audioId, type, loop, smooth});
+    }
+    void Pause(bool, QXAudioType) override {}
+    void Replay(QXAudioType) override {}
+    void Stop(QXAudioType) override {}
+};
+
+// The log service on loopback: the client's reports go there while it lives.
+class ReportCatcher {
+  public:
+    ReportCatcher() : content_("qx-report-content"), server_({content_.path()}) {
+        server_.Start();
+        ClientLogHelper::Settings().serverUrl = server_.BaseUrl() + ClientLogHelper::ReportPath;
+    }
+    ~ReportCatcher() {
+        utility::HttpClient::Instance().OnSingletonDispose();
+        server_.Stop();
+    }
+    // Runs frames, as the client does, until `n` reports arrived; answers them.
+    std::vector<updateserver::ClientLogReport> Wait(size_t n) {
+        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
+        while (server_.Reports().size() < n && std::chrono::steady_clock::now() < end) {
+            engine::Loop::Step(1.0f / 30);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return server_.Reports();
+    }
+
+  private:
+    qx::testing::TempDir content_;
+    updateserver::UpdateServer server_;
+};
+
+// Every stand-in above, registered.
+struct Seams {
+    std::shared_ptr<RecordingDialogs> dialogs = Make<IAppDialogs, RecordingDialogs>();
+    std::shared_ptr<RecordingScreens> screens = Make<IAppScreens, RecordingScreens>();
+    std::shared_ptr<RecordingOverlay> overlay = Make<IAppLoadingOverlay, RecordingOverlay>();
+    std::shared_ptr<RecordingRequests> requests = Make<IAppRequests, RecordingRequests>();
+    std::shared_ptr<RecordingGame> game = Make<IGameControl, RecordingGame>();
+    std::shared_ptr<RecordingReports> reports = Make<ISdkReports, RecordingReports>();
+    std::shared_ptr<RecordingAudio> audio = Make<IAudioCtrl, RecordingAudio>();
+
+    template <class I, class T>
+    static std::shared_ptr<T> Make() {
+        auto service = std::make_shared<T>();
+        QXServices::Instance().Regist<I>(service);
+        return service;
+    }
+};
+
+}  // namespace qx::callbacktest

@@ -1,0 +1,184 @@
+#pragma once
+// A client against the loopback update server: its endpoint set, the synchronisation screen as a
+// recording listener, dialogs answered from a list, and one normal run driven frame by frame.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ClientLogHelper.h"
+#include "app/PlaySetting.h"
+#include "app/tests/AppTestSupport.h"
+#include "base/StaticReset.h"
+#include "engine/Loop.h"
+#include "netrecords/QXAddress.h"
+#include "netrecords/QXURLItem.h"
+#include "network/URLMgr.h"
+#include "testing/TempDir.h"
+#include "testing/Waits.h"
+#include "testing/updateserver/ReleaseBuilder.h"
+#include "testing/updateserver/UpdateServer.h"
+#include "update/AppInfoCtrl.h"
+#include "update/VersionCtrl.h"
+#include "update/VersionManager.h"
+#include "utility/HttpClient.h"
+
+namespace qx::updatetest {
+
+using namespace std::chrono_literals;
+using namespace apptest;
+namespace msg = com::tolvo::messages;
+
+inline std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// The endpoint set: the application information and the MD5 list of the loopback server.
+class ServerURLs final : public IURLContext {
+  public:
+    explicit ServerURLs(uint16_t port, bool md5List = true) {
+        auto endpoint = [port](const std::string& path) {
+            auto url = std::make_shared<msg::QXURL>("http://{0}/" + path);
+            auto address = std::make_shared<msg::QXAddress>("127.0.0.1");
+            address->set_Port(port);
+            url->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
+                std::vector<std::shared_ptr<msg::QXAddress>>{address}));
+            return url;
+        };
+        set_ = std::make_shared<msg::QXURLItem>(7, endpoint("appInfo"),
+                                                std::make_shared<msg::QXURL>("{0}"));
+        if (md5List) set_->set_Md5Info(endpoint("md5Info"));
+    }
+    bool IsVerifingSoftware() const override { return false; }
+    std::shared_ptr<msg::QXURLItem> PublisherURL() const override { return set_; }
+    std::shared_ptr<msg::QXURLItem> PublisherVerifingURL() const override { return nullptr; }
+    std::optional<int32_t> PublisherURLID(bool) const override { return 7; }
+    int32_t DictionaryURLID(bool) const override { return 0; }
+
+  private:
+    std::shared_ptr<msg::QXURLItem> set_;
+};
+
+// The synchronisation screen as the sequence sees it.
+struct RecordingListener {
+    std::vector<std::pair<float, int32_t>> reports;  // progress, step
+    std::vector<std::string> messages;
+    std::vector<int32_t> appUpdates;
+    bool preloaded = false;
+    bool Saw(int32_t step) const {
+        for (const auto& r : reports)
+            if (r.second == step) return true;
+        return false;
+    }
+    void Attach(VersionCtrl& ctrl) {
+        ctrl.onProgress = [this](float p, const std::string& m, int32_t s,
+                                 const std::optional<std::string>&) {
+            reports.emplace_back(p, s);
+            messages.push_back(m);
+        };
+        ctrl.onAppUpdate = [this](int32_t state, auto) { appUpdates.push_back(state); };
+        ctrl.onPreload = [this] { preloaded = true; };
+    }
+    static void Detach(VersionCtrl& ctrl) {
+        ctrl.onProgress = nullptr;
+        ctrl.onAppUpdate = nullptr;
+        ctrl.onPreload = nullptr;
+    }
+};
+
+// The confirmation dialogs, answered from a list (no answer left: cancel).
+class ListedAnswers final : public IUpdateDialogs {
+  public:
+    std::vector<bool> answers;
+    std::vector<std::string> asked;
+    void Confirm(const std::string& message, std::function<void(bool)> answer) override {
+        asked.push_back(message);
+        const bool yes = asked.size() <= answers.size() && answers[asked.size() - 1];
+        answer(yes);
+    }
+};
+
+class ServerFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        updateserver::UpdateServerOptions options;
+        options.contentRoot = release.path();
+        options.keepAlive = std::chrono::seconds(0);
+        server = std::make_unique<updateserver::UpdateServer>(options);
+        server->Start();
+    }
+    void TearDown() override {
+        utility::HttpClient::Instance().OnSingletonDispose();
+        server->Stop();
+        URLMgr::SetContext(nullptr);
+    }
+    // A new process over the download root as it is now.
+    void Fresh() {
+        ResetAllStatics();
+        app.Apply();
+        PlaySetting::SetIsRuntimeMode(true);
+        // The installed application's version, which a package patch starts from.
+        engine::Application::SetVersion("1.0.0");
+        ClientLogHelper::Settings().serverUrl = server->BaseUrl() + ClientLogHelper::ReportPath;
+        URLMgr::SetContext(std::make_shared<ServerURLs>(server->Port()));
+        log = CaptureLog();
+        VersionManager::Install();
+        VersionCtrl::ReloadGame() = [this] { ++reloads; };
+        VersionCtrl::ExitGame() = [this] { ++exits; };
+        if (recordInstalls)
+            VersionCtrl::InstallNewVerApp() = [this](const std::string& path) {
+                installed.push_back(path);
+            };
+        dialogs = Install<IUpdateDialogs>(std::make_shared<ListedAnswers>());
+        reloads = exits = 0;
+        installed.clear();
+    }
+    // Frames until `done` or the wait limit.
+    static bool Frames(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            engine::Loop::Step(1.0f / 30);
+            std::this_thread::sleep_for(2ms);
+        }
+        return done();
+    }
+    // One normal run, until preload, an application-update offer, a reload or an exit.
+    RecordingListener Run() {
+        RecordingListener l;
+        auto& ctrl = VersionCtrl::Instance();
+        l.Attach(ctrl);
+        const auto before = server->Requests().size();
+        ctrl.OnStart(false);
+        Frames([&] { return l.preloaded || !l.appUpdates.empty() || reloads > 0 || exits > 0; });
+        RecordingListener::Detach(ctrl);
+        Served(before);
+        return l;
+    }
+    // The requests since `before` whose path holds `part`.
+    void Served(size_t before) {
+        const auto all = server->Requests();
+        served.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    }
+    std::vector<std::string> Paths(const std::string& part) const {
+        std::vector<std::string> out;
+        for (const auto& r : served)
+            if (r.path.find(part) != std::string::npos) out.push_back(r.path + " " + r.range);
+        return out;
+    }
+
+    qx::testing::TempDir release{"qx-release"};
+    updateserver::ReleaseBuilder builder{release.path()};
+    std::unique_ptr<updateserver::UpdateServer> server;
+    AppFixture app;
+    std::shared_ptr<LogCapture> log;
+    std::shared_ptr<ListedAnswers> dialogs;
+    std::vector<updateserver::ServedRequest> served;
+    std::vector<std::string> installed;
+    int reloads = 0, exits = 0;
+    bool recordInstalls = true;  // false: the installer stays the SDK bridge
+};
+
+}  // namespace qx::updatetest
