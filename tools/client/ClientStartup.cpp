@@ -27,6 +27,7 @@
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
 #include "utility/QXBaseConfigure.h"
+#include "utility/QXPrefs.h"
 
 namespace qx::client {
 namespace {
@@ -95,6 +96,10 @@ std::optional<std::string> TakeUpScriptRevision() {
     if (!AllDigits(revision) || (AllDigits(package) && std::stol(revision) <= std::stol(package)))
         return std::nullopt;
     using utility::BaseConfigure;
+    // Bundles held for the package's revision stay good for its newer scripts: only a newer
+    // package (a stored revision below the package's) empties them.
+    if (utility::Prefs::GetString(VersionCtrl::PP_AssetSVNVersion, "0") == package)
+        utility::Prefs::SetString(VersionCtrl::PP_AssetSVNVersion, revision);
     BaseConfigure::ReadText(BaseConfigure::CreateBaseConfigure(
         BaseConfigure::IsObfuscate(), BaseConfigure::EncryKey().value_or(""),
         BaseConfigure::BaseLanguage().value_or(""), BaseConfigure::ClientRealVersion().value_or(""),
@@ -135,13 +140,10 @@ void ClientStartup::Prepare() {
             ".bytes; build the target qx_content or name a built content folder with --content");
     QXLConst::SetPlatform(RuntimePlatform::LinuxPlayer);
     QXLConst::SetDownloadRootPath(config_.downloadRoot);
-    PlaySetting::SetIsRuntimeMode(true);
     prepared_ = true;
     RegisterStandIns();
     ABSBundleService::Install();
     VersionCtrl::ReloadGame() = [this] { reloadRequested_ = true; };
-    if (auto revision = TakeUpScriptRevision())
-        Print("scripts: revision " + *revision + " from " + device::NativeStartup::ScriptFolder());
     if (config_.update)
         ClientLogHelper::Settings().serverUrl =
             "http://" + config_.update->ToString() + ClientLogHelper::ReportPath;
@@ -159,6 +161,10 @@ void ClientStartup::Init() {
     rootsBefore_.clear();
     for (auto& root : engine::Scene::GetRootGameObjects()) rootsBefore_.insert(root->name());
     QXMain::Init();
+    // After the entry fixed the product tag the preferences are stored under.
+    PlaySetting::SetIsRuntimeMode(true);
+    if (auto revision = TakeUpScriptRevision())
+        Print("scripts: revision " + *revision + " from " + device::NativeStartup::ScriptFolder());
 }
 
 std::optional<std::string> ClientStartup::FirstScene() const {

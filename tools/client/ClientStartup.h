@@ -39,11 +39,11 @@ class ClientStartup {
     ClientStartup& operator=(const ClientStartup&) = delete;
 
     // Points the engine at the content (its StreamingAssets folder is the package's), fixes the
-    // download root, registers the stand-ins and the bundle service and takes up the script
-    // revision of a downloaded script folder in use. Throws UsageError for a folder without the
-    // table index.
+    // download root, registers the stand-ins and the bundle service. Throws UsageError for a
+    // folder without the table index.
     void Prepare();
-    // QXMain::Init: the services, the bundle manifest, then the first scene template.
+    // QXMain::Init: the services, the bundle manifest, then the first scene template; then the
+    // script revision of a downloaded script folder in use is taken up.
     void Init();
     // The first scene template stands: answers its line ("first scene: ...") once it does.
     std::optional<std::string> FirstScene() const;
@@ -82,8 +82,9 @@ class ClientStartup {
 };
 
 // The script revision of the downloaded script folder in use (its name, src/<revision>), when it
-// is above the package's: the scripts the client runs are that folder's. Answers the revision
-// taken up, none when the package's stays.
+// is above the package's: the scripts the client runs are that folder's. The bundles held for the
+// package's revision are marked as held for this one. Answers the revision taken up, none when
+// the package's stays.
 std::optional<std::string> TakeUpScriptRevision();
 
 }  // namespace qx::client
