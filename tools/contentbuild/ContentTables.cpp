@@ -429,9 +429,9 @@ Manifest ReadManifest(const std::string& file, const std::string& text) {
     Manifest manifest{doc["version"].get<std::string>(), std::nullopt};
     if (doc.contains("scriptRevision")) {
         const json& revision = doc["scriptRevision"];
-        if (!revision.is_number_integer() || revision.get<int64_t>() < 1 ||
+        if (!revision.is_number_integer() || revision.get<int64_t>() < 0 ||
             revision.get<int64_t>() > std::numeric_limits<int32_t>::max())
-            Fail(whole, "scriptRevision", "the scripts' revision is a whole number from 1");
+            Fail(whole, "scriptRevision", "the scripts' revision is a whole number from 0");
         manifest.scriptRevision = static_cast<int32_t>(revision.get<int64_t>());
     }
     static const std::regex version("[0-9]+(\\.[0-9]+)*");

@@ -46,7 +46,7 @@ std::shared_ptr<thrift::Record> ReadTable(const std::string& file, const std::st
 nlohmann::ordered_json ParseStrictJson(const std::string& file, const std::string& text);
 
 // The content folder's manifest, content.json:
-//   {"version": "<configuration version>", "scriptRevision": <scripts' revision, 1 or more>}
+//   {"version": "<configuration version>", "scriptRevision": <scripts' revision, 0 or more>}
 // and a release's release.json, where the revision is given only when its scripts change.
 struct Manifest {
     std::string version;

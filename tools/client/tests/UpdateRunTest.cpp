@@ -195,7 +195,7 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
     auto first = Run();
     ASSERT_EQ(first.state, State::Restarting) << first.All();
     EXPECT_TRUE(first.Printed("installed configuration 1.0.1 (was 1.0.0)")) << first.All();
-    EXPECT_TRUE(first.Printed("installed scripts 101 (was 100)")) << first.All();
+    EXPECT_TRUE(first.Printed("installed scripts 101 (was 0)")) << first.All();
     EXPECT_TRUE(first.Printed("update question: ")) << first.All();
     EXPECT_TRUE(first.Printed("update step 2: 100% ")) << first.All();
     ASSERT_TRUE(first.firstScene);

@@ -128,7 +128,7 @@ grep -q "login server: 127.0.0.1:$port (from --login)" "$work/client.out" ||
 printf 'update = 127.0.0.1:%s\n' "$update" >"$work/update.conf"
 run_client "an update from the settings file" --settings "$work/update.conf" --login "127.0.0.1:$port"
 for text in "update: application information from http://127.0.0.1:$update/appInfoV3 (from $work/update.conf)" \
-    "installed configuration 1.0.1 (was 1.0.0)" "installed scripts 101 (was 100)" \
+    "installed configuration 1.0.1 (was 1.0.0)" "installed scripts 101 (was 0)" \
     "scripts: revision 101 from $QX_USER_DATA_DIR/downloads/src/101" \
     "installed bundles 1.0.1 (was 1.0.0)" "first scene: GameStart (template 101)" \
     "entered the game server: login road complete"; do

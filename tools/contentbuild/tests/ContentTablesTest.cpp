@@ -137,7 +137,7 @@ TEST(ContentTablesTest, TheManifestNamesADottedVersion) {
     EXPECT_EQ(ReadManifest("c.json", R"({"version": "1", "scriptRevision": 7})").scriptRevision, 7);
     for (const char* bad :
          {R"({"version": "1..0"})", R"({"version": "v1"})", R"({"version": 1})",
-          R"({"version": "1", "other": 2})", R"({})", R"({"version": "1", "scriptRevision": 0})",
+          R"({"version": "1", "other": 2})", R"({})", R"({"version": "1", "scriptRevision": -1})",
           R"({"version": "1", "scriptRevision": "7"})"})
         EXPECT_THROW(ReadManifest("c.json", bad), ContentError) << bad;
 }
