@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -215,7 +216,7 @@ void ClientStartup::StartUpdate() {
                              const std::optional<std::string>& speed) {
         OnProgress(p, m, s, speed);
     };
-    ctrl.onAppUpdate = [this](int32_t state, std::shared_ptr<VersionCtrl::QXAPPInfo> info) {
+    ctrl.onAppUpdate = [this](int32_t state, const std::shared_ptr<VersionCtrl::QXAPPInfo>& info) {
         Print(std::string("update: a newer application is ") +
               (state == 2 ? "required" : "offered") + " (" +
               (info ? info->get_Lastest().value_or("?") : "?") +
@@ -267,7 +268,7 @@ void ClientStartup::OnProgress(float progress, const std::string& message, int32
     lastStep_ = step;
     lastQuarter_ = quarter;
     std::string line = "update step " + std::to_string(step) + ": " +
-                       std::to_string(static_cast<int>(clamped * 100 + 0.5f)) + "% " + message;
+                       std::to_string(std::lround(clamped * 100)) + "% " + message;
     if (speed && !speed->empty()) line += " (" + *speed + ")";
     Print(line);
 }

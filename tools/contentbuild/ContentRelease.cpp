@@ -116,8 +116,11 @@ void ReadTexts(ContentVersion& version, const fs::path& folder) {
         static const std::regex name("[A-Za-z]+");
         if (!std::regex_match(language, name))
             Fail(file, "the language is a name of letters (\"English\")");
-        if (language != file.stem().string())
-            Fail(file, "the file of language " + language + " is " + language + ".json");
+        if (language != file.stem().string()) {
+            std::string expected = "the file of language " + language;
+            expected += " is " + language + ".json";
+            Fail(file, expected);
+        }
         if (!doc.contains("texts") || !doc["texts"].is_object())
             Fail(file, "texts is an object from key to text");
         auto& texts = version.texts[language];
