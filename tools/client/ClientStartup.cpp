@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "app/PlaySetting.h"
 #include "app/QXLConst.h"
 #include "app/QXMain.h"
+#include "data/GameServices.h"
+#include "data/QXLocalizationMgr.h"
 #include "device/NativeStartup.h"
 #include "device/ProcessControl.h"
 #include "engine/Application.h"
@@ -19,6 +23,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "framework/QXServices.h"
+#include "framework/XLogger.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
@@ -48,6 +53,39 @@ class HeadlessSdk final : public IAppSdk {
     void InitWithNet(const std::string&) override {}
     void SetDisableChannelSDK(bool) override {}
     void SetupMonitor() override {}
+};
+
+// The screens' side without screens: nothing to lay out, no icons to drop, the language the
+// built-in texts are written in.
+class HeadlessUI final : public IAppUI {
+  public:
+    void InitWidgetSafeArea() override {}
+    void ReleaseGeneralIcons() override {}
+    std::optional<int32_t> CurrentUseLanguageCode() override {
+        return static_cast<int32_t>(SystemLanguage::English);
+    }
+};
+
+// The SDK bridge's reads of the application package on a desktop: the package's streaming folder
+// is a plain folder. Nothing outside it is read.
+class PackageFiles final : public IQXGameSdkPlugin {
+  public:
+    explicit PackageFiles(fs::path root) : root_(fs::weakly_canonical(root)) {}
+    std::optional<std::vector<uint8_t>> getAssetBytes(const std::string& path) override {
+        std::error_code ec;
+        const fs::path file = fs::weakly_canonical(path, ec);
+        if (ec || !fs::is_regular_file(file, ec)) return std::nullopt;
+        const auto rel = file.lexically_relative(root_);
+        if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+        if (!in.eof() && in.fail()) return std::nullopt;
+        return bytes;
+    }
+
+  private:
+    fs::path root_;
 };
 
 std::size_t FilesUnder(const fs::path& folder) {
@@ -140,6 +178,7 @@ void ClientStartup::Prepare() {
             VersionManager::Inner_Index_Path +
             ".bytes; build the target qx_content or name a built content folder with --content");
     QXLConst::SetPlatform(RuntimePlatform::LinuxPlayer);
+    IQXGameSdkPlugin::SetCurrent(std::make_shared<PackageFiles>(content / "StreamingAssets"));
     QXLConst::SetDownloadRootPath(config_.downloadRoot);
     prepared_ = true;
     RegisterStandIns();
@@ -153,6 +192,7 @@ void ClientStartup::Prepare() {
 void ClientStartup::RegisterStandIns() {
     auto& services = QXServices::Instance();
     if (!services.GetService<IAppSdk>()) services.Regist<IAppSdk>(std::make_shared<HeadlessSdk>());
+    if (!services.GetService<IAppUI>()) services.Regist<IAppUI>(std::make_shared<HeadlessUI>());
     if (dialogs_) dialogs_->Detach();
     dialogs_ = std::make_shared<Dialogs>(this);
     services.Regist<IUpdateDialogs>(dialogs_);
@@ -181,6 +221,18 @@ std::optional<std::string> ClientStartup::FirstScene() const {
         return line;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ClientStartup::Text(const std::string& key) const {
+    std::optional<std::string> text;
+    try {
+        auto& texts = QXLocalizationMgr::Instance();
+        texts.TryGetDBText("text#language_" + LanguageName(texts.CurrentLanguage()) + "#" + key,
+                           [&text](const std::string& t) { text = t; });
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    return text;
 }
 
 void ClientStartup::RedirectUpdateEndpoints() {

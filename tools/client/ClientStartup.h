@@ -1,6 +1,7 @@
 #pragma once
 // The client's start from its entry: the package's folders over the built content, the headless
-// stand-ins of the phone SDK and of the update's dialogs, QXMain::Init, and the update sequence
+// stand-ins of the phone SDK, the screens' language and the update's dialogs, QXMain::Init, and
+// the update sequence
 // with receivers that print each step, its progress and what was installed. Frames are driven by
 // the caller (the real clock in the client, a simulated one in tests); OnFrame runs between them.
 #include <cstdint>
@@ -47,6 +48,10 @@ class ClientStartup {
     void Init();
     // The first scene template stands: answers its line ("first scene: ...") once it does.
     std::optional<std::string> FirstScene() const;
+
+    // A text of the language database in use (the built-in one, or the downloaded one when the
+    // configuration brought it); none when the key has no text.
+    std::optional<std::string> Text(const std::string& key) const;
 
     // Starts the update sequence with the printing receivers.
     void StartUpdate();

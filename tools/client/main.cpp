@@ -305,6 +305,8 @@ int main(int argc, char** argv) {
         PrintLine("first scene: not standing after 10 s");
     const bool updated = RunUpdate(*startup);
     if (!updated) PrintLine("update: going on with the content the client has");
+    if (auto welcome = startup->Text("startup.welcome"))
+        PrintLine("text startup.welcome: " + *welcome);
 
     // The command line wins over the settings file, which wins over the table.
     const std::vector<Endpoint>* chosen = nullptr;

@@ -47,6 +47,7 @@ struct Start {
     State state = State::NotStarted;
     std::vector<std::string> lines;
     std::optional<std::string> firstScene;
+    std::optional<std::string> welcome;  // the language database's text after the update
     std::vector<updateserver::ServedRequest> requests;
 
     bool Printed(const std::string& text) const {
@@ -126,6 +127,7 @@ class UpdateRunTest : public ::testing::Test {
                 std::this_thread::sleep_for(1ms);
             }
             start.state = startup.State();
+            if (start.state == State::Preloaded) start.welcome = startup.Text("startup.welcome");
         }
         utility::HttpClient::Instance().OnSingletonDispose();
         const auto all = server->Requests();
@@ -140,6 +142,7 @@ class UpdateRunTest : public ::testing::Test {
         for (int i = 0; i < starts; ++i) {
             auto start = Run();
             all.state = start.state;
+            all.welcome = start.welcome;
             all.lines.insert(all.lines.end(), start.lines.begin(), start.lines.end());
             all.requests.insert(all.requests.end(), start.requests.begin(), start.requests.end());
             if (start.state != State::Restarting) break;
@@ -208,6 +211,7 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
     EXPECT_TRUE(restarted.Printed("installed bundles 1.0.1 (was 1.0.0)")) << restarted.All();
     EXPECT_TRUE(restarted.Paths("/conf/").empty());
     EXPECT_TRUE(restarted.Paths("/src/").empty());
+    EXPECT_EQ(restarted.welcome, "Welcome, commander.");
     ExpectVersion("1.0.1", "after the install");
 
     // Up to date: nothing is fetched but the document, and the new bundle stands up.
@@ -229,6 +233,8 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
     EXPECT_TRUE(patched.Printed("update step 21: ")) << patched.All();
     EXPECT_TRUE(patched.Printed("installed configuration 1.0.2 (was 1.0.1)")) << patched.All();
     EXPECT_TRUE(patched.Printed("installed bundles 1.0.2 (was 1.0.1)")) << patched.All();
+    // The release's language database is the one read from now on.
+    EXPECT_EQ(patched.welcome, "Welcome back, commander.");
     ExpectVersion("1.0.2", "after the patch");
 }
 
@@ -256,6 +262,7 @@ TEST_F(UpdateRunTest, AnUpdateInterruptedAtAnyStepResumesOnTheNextStartWithNothi
         auto broken = RunUntilPreloaded();
         ASSERT_EQ(broken.state, State::Preloaded) << c.step << "\n" << broken.All();
         EXPECT_FALSE(broken.Paths(c.path).empty()) << c.step;
+        EXPECT_EQ(broken.welcome, "Welcome, commander.") << c.step;
         // What the broken step brings stays the old version's, whole; the rest is the new one.
         const std::string after = std::string(c.step) + " broken";
         if (c.old & Configuration) ExpectConfiguration("1.0.0", after);
