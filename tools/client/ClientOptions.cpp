@@ -119,6 +119,9 @@ Options ParseCommandLine(int argc, const char* const* argv) {
             options.help = true;
         } else if (auto login = value("--login")) {
             options.login.push_back(ParseEndpoint(*login));
+        } else if (auto update = value("--update")) {
+            if (options.update) throw UsageError("--update is given twice");
+            options.update = ParseEndpoint(*update);
         } else if (auto settings = value("--settings")) {
             if (settings->empty()) throw UsageError("--settings needs a file name");
             options.settingsFile = *settings;
@@ -144,6 +147,15 @@ Settings ParseSettings(const std::string& text, const std::string& fileName) {
         if (equals == std::string::npos) throw UsageError(where + "expected key = value");
         const std::string key = Trim(line.substr(0, equals));
         const std::string value = Trim(line.substr(equals + 1));
+        if (key == "update") {
+            if (settings.update) throw UsageError(where + "update is set twice");
+            try {
+                settings.update = ParseEndpoint(value);
+            } catch (const UsageError& e) {
+                throw UsageError(where + "update needs HOST:PORT: " + e.what());
+            }
+            continue;
+        }
         if (key != "login") throw UsageError(where + "unknown setting '" + key + "'");
         if (settings.login) throw UsageError(where + "login is set twice");
         std::vector<Endpoint> list;
@@ -192,10 +204,12 @@ std::string DefaultContentDir() { return QX_CLIENT_CONTENT_DIR; }
 
 std::string Usage() {
     const std::string port = std::to_string(kDefaultLoginPort);
-    return "usage: qx_client [--login HOST:PORT]... [--settings FILE] [--content DIR]\n"
+    return "usage: qx_client [--login HOST:PORT]... [--update HOST:PORT] [--settings FILE]\n"
+           "                 [--content DIR]\n"
            "\n"
-           "Logs in to the login server, moves to the game server its answer names and enters\n"
-           "the game there.\n"
+           "Starts the client from its entry, brings its content up to date from the update\n"
+           "server, then logs in to the login server, moves to the game server its answer names\n"
+           "and enters the game there.\n"
            "\n"
            "  --login HOST:PORT  a login server address; repeat it for a list, which the\n"
            "                     transport tries in turn.\n"
@@ -203,6 +217,8 @@ std::string Usage() {
            "                     brackets ([::1]:" +
            port +
            "); PORT is 1 to 65535.\n"
+           "  --update HOST:PORT the update server (default: the URL table's application\n"
+           "                     information endpoints, 127.0.0.1:41702 built in).\n"
            "  --settings FILE    the settings file (default: " +
            DefaultSettingsPath() +
            ",\n"
@@ -214,8 +230,9 @@ std::string Usage() {
            ").\n"
            "  --help             this text.\n"
            "\n"
-           "The settings file holds lines of key = value; # starts a comment. Its one key:\n"
+           "The settings file holds lines of key = value; # starts a comment. Its keys:\n"
            "  login = HOST:PORT[, HOST:PORT...]\n"
+           "  update = HOST:PORT\n"
            "\n"
            "The tables are read through the table index: a table downloaded under " +
            DefaultDownloadRoot() +
@@ -225,6 +242,8 @@ std::string Usage() {
            "URL table (built in: " +
            std::string(kDefaultLoginHost) + ":" + port +
            ", where qx_devserver listens by default).\n"
+           "The command line wins over the settings file. Update dialogs are answered yes\n"
+           "(each question at most three times in one run) and printed.\n"
            "Exit status: 0 when the game is entered, 1 when the login does not complete, 2 on\n"
            "bad arguments or settings, or a content folder without the table index.\n";
 }

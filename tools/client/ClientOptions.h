@@ -29,6 +29,7 @@ Endpoint ParseEndpoint(const std::string& text);
 struct Options {
     bool help = false;
     std::vector<Endpoint> login;              // every --login, in order
+    std::optional<Endpoint> update;           // --update
     std::optional<std::string> settingsFile;  // --settings
     std::optional<std::string> contentDir;    // --content
 };
@@ -38,10 +39,11 @@ Options ParseCommandLine(int argc, const char* const* argv);
 
 struct Settings {
     std::optional<std::vector<Endpoint>> login;
+    std::optional<Endpoint> update;
 };
 
-// Lines of "key = value"; "#" starts a comment. The one key is "login", a comma-separated list of
-// HOST:PORT. Throws UsageError naming the file and line.
+// Lines of "key = value"; "#" starts a comment. The keys are "login", a comma-separated list of
+// HOST:PORT, and "update", one HOST:PORT. Throws UsageError naming the file and line.
 Settings ParseSettings(const std::string& text, const std::string& fileName);
 // Reads and parses the file; a missing file is an error only when `mustExist`.
 Settings ReadSettingsFile(const std::string& path, bool mustExist);

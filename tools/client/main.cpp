@@ -1,24 +1,26 @@
-// The client's main job until the start-up entry lands: reads its tables through the version
-// manager (the built-in content folder, a downloaded table first), takes the login server from the
-// URL table in use (or from --login, or the settings file), runs the real transport through the
-// login road (login server, then the game server the login answer names), prints the exchange and
-// exits.
+// The client's main job: starts from the entry (QXMain::Init) over the built content and runs the
+// engine's frames on the real clock; brings the content up to date from the update server (the
+// update sequence, each step printed), then reads its tables through the version manager (a
+// downloaded table first), takes the login server from the URL table in use (or from --login, or
+// the settings file), runs the real transport through the login road (login server, then the game
+// server the login answer names), prints the exchange and exits.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
-#include "app/QXLConst.h"
 #include "base/StaticReset.h"
 #include "data/IThriftDataLoad.h"
+#include "device/ProcessControl.h"
 #include "engine/Application.h"
-#include "engine/Resources.h"
+#include "engine/Loop.h"
 #include "framework/QXServices.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
@@ -36,6 +38,7 @@
 #include "protocol/QX8_EnterGameResponse.h"
 #include "thrift/RecordInfo.h"
 #include "tools/client/ClientOptions.h"
+#include "tools/client/ClientStartup.h"
 #include "update/VersionManager.h"
 
 namespace {
@@ -208,23 +211,10 @@ bool RunLoginRoad(const std::shared_ptr<const msg::QXURL>& loginURL) {
     return entered;
 }
 
-// Points the built-in assets at the content folder and the download root under the user's data
-// folder, and makes the version manager the table-loading service. Throws UsageError when the
-// folder holds no table index.
-std::shared_ptr<TableTrail> UseContent(const std::string& contentDir) {
-    std::error_code ec;
-    engine::Application::SetAssetsPath(contentDir);
-    if (!fs::is_directory(contentDir, ec) ||
-        !engine::Resources::Exists(qx::VersionManager::Inner_Index_Path))
-        throw qx::client::UsageError(
-            "the content folder '" + contentDir + "' holds no table index " +
-            qx::VersionManager::Inner_Index_Path +
-            ".bytes; build the target qx_content or name a built content folder with --content");
-    qx::QXLConst::SetDownloadRootPath(qx::client::DefaultDownloadRoot());
-    qx::VersionManager::Install();
+// Makes the version manager's tables printed as they are read, and prints the index.
+std::shared_ptr<TableTrail> TraceTables(const std::string& contentDir) {
     auto trail = std::make_shared<TableTrail>(qx::VersionManager::InstancePtr());
     qx::QXServices::Instance().Regist<qx::IThriftDataLoad>(trail);
-
     auto& tables = qx::VersionManager::Instance();
     std::optional<std::string> version;
     try {
@@ -240,6 +230,37 @@ std::shared_ptr<TableTrail> UseContent(const std::string& contentDir) {
     return trail;
 }
 
+void PrintLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The update as the synchronisation screen will start it: once the first scene stands, the
+// sequence runs on the real clock until it preloads. Answers false when it did not.
+bool RunUpdate(qx::client::ClientStartup& startup) {
+    using State = qx::client::ClientStartup::UpdateState;
+    startup.StartUpdate();
+    // Long enough for every download's retries; a stalled server ends in its time-outs.
+    const auto deadline = std::chrono::steady_clock::now() + 600s;
+    while (startup.State() == State::Running && std::chrono::steady_clock::now() < deadline) {
+        engine::Loop::RunFrames(1);
+        startup.OnFrame();
+    }
+    switch (startup.State()) {
+        case State::Preloaded:
+            return true;
+        case State::Restarting:
+            PrintLine("update: the restart did not happen");
+            return false;
+        case State::Running:
+            PrintLine("update: no end in time");
+            return false;
+        default:
+            PrintLine("update: the sequence ended before the preload");
+            return false;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,6 +269,7 @@ int main(int argc, char** argv) {
     std::optional<std::vector<Endpoint>> fromSettings;
     std::string settingsPath;
     std::shared_ptr<TableTrail> trail;
+    std::unique_ptr<client::ClientStartup> startup;
     try {
         options = client::ParseCommandLine(argc, argv);
         if (options.help) {
@@ -255,14 +277,36 @@ int main(int argc, char** argv) {
             return 0;
         }
         settingsPath = options.settingsFile.value_or(client::DefaultSettingsPath());
-        fromSettings =
-            client::ReadSettingsFile(settingsPath, options.settingsFile.has_value()).login;
-        trail = UseContent(options.contentDir.value_or(client::DefaultContentDir()));
+        const auto settings =
+            client::ReadSettingsFile(settingsPath, options.settingsFile.has_value());
+        fromSettings = settings.login;
+        client::StartupConfig config;
+        config.contentDir = options.contentDir.value_or(client::DefaultContentDir());
+        config.downloadRoot = client::DefaultDownloadRoot();
+        config.update = options.update ? options.update : settings.update;
+        config.updateSource = options.update ? "--update" : settingsPath;
+        config.print = PrintLine;
+        startup = std::make_unique<client::ClientStartup>(std::move(config));
+        startup->Prepare();
+        // A restart after a script install runs this program again with the same arguments.
+        device::ProcessControl::SetRealRun(true);
+        startup->Init();
+        trail = TraceTables(startup->Config().contentDir);
     } catch (const client::UsageError& e) {
         std::fprintf(stderr, "qx_client: %s\nTry 'qx_client --help'.\n", e.what());
+        startup.reset();
         qx::ResetAllStatics();
         return 2;
     }
+
+    if (engine::Loop::RunUntil([&] { return startup->FirstScene().has_value(); }, 10.0))
+        PrintLine(*startup->FirstScene());
+    else
+        PrintLine("first scene: not standing after 10 s");
+    const bool updated = RunUpdate(*startup);
+    if (!updated) PrintLine("update: going on with the content the client has");
+    if (auto welcome = startup->Text("startup.welcome"))
+        PrintLine("text startup.welcome: " + *welcome);
 
     // The command line wins over the settings file, which wins over the table.
     const std::vector<Endpoint>* chosen = nullptr;
@@ -292,6 +336,7 @@ int main(int argc, char** argv) {
     }
     if (!login) {
         std::fprintf(stderr, "qx_client: the URL table has no login endpoint\n");
+        startup.reset();
         qx::ResetAllStatics();
         return 1;
     }
@@ -308,12 +353,14 @@ int main(int argc, char** argv) {
     trail->Report("ResponseItemList", responses.Data() != nullptr);
     if (!responses.Data()) {
         std::fprintf(stderr, "qx_client: the response-type table does not load\n");
+        startup.reset();
         qx::ResetAllStatics();
         return 1;
     }
 
     const bool entered = RunLoginRoad(login);
     trail.reset();
+    startup.reset();
     // Ends the transport's threads and frees every singleton before exit.
     qx::ResetAllStatics();
     if (!entered) {

@@ -342,6 +342,10 @@ bool IsPlainName(const std::string& name) {
 
 }  // namespace
 
+json ParseStrictJson(const std::string& file, const std::string& text) {
+    return ParseStrict(file, text);
+}
+
 void RecordClasses::Add(const thrift::RecordRegistry& registry) {
     if (std::find(registries_.begin(), registries_.end(), &registry) == registries_.end())
         registries_.push_back(&registry);
@@ -417,10 +421,19 @@ Manifest ReadManifest(const std::string& file, const std::string& text) {
     const json doc = ParseStrict(file, text);
     if (!doc.is_object()) Fail(whole, "", "the manifest is a JSON object");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "version") Fail(whole, "", "unknown member '" + it.key() + "'");
+        if (it.key() != "version" && it.key() != "scriptRevision")
+            Fail(whole, "",
+                 "unknown member '" + it.key() + "' (a manifest has version, scriptRevision)");
     if (!doc.contains("version") || !doc["version"].is_string())
         Fail(whole, "version", "the configuration version is a text");
-    Manifest manifest{doc["version"].get<std::string>()};
+    Manifest manifest{doc["version"].get<std::string>(), std::nullopt};
+    if (doc.contains("scriptRevision")) {
+        const json& revision = doc["scriptRevision"];
+        if (!revision.is_number_integer() || revision.get<int64_t>() < 0 ||
+            revision.get<int64_t>() > std::numeric_limits<int32_t>::max())
+            Fail(whole, "scriptRevision", "the scripts' revision is a whole number from 0");
+        manifest.scriptRevision = static_cast<int32_t>(revision.get<int64_t>());
+    }
     static const std::regex version("[0-9]+(\\.[0-9]+)*");
     if (!std::regex_match(manifest.version, version))
         Fail(whole, "version", "'" + manifest.version + "' is not a dotted version of numbers");

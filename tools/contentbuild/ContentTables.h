@@ -3,6 +3,8 @@
 // strictly against the records' member tables, and the table index that lists them.
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,9 +42,15 @@ class RecordClasses {
 std::shared_ptr<thrift::Record> ReadTable(const std::string& file, const std::string& text,
                                           const RecordClasses& classes);
 
-// The content folder's manifest, content.json: {"version": "<configuration version>"}.
+// JSON with every object's member names checked for repeats; ContentError naming the file.
+nlohmann::ordered_json ParseStrictJson(const std::string& file, const std::string& text);
+
+// The content folder's manifest, content.json:
+//   {"version": "<configuration version>", "scriptRevision": <scripts' revision, 0 or more>}
+// and a release's release.json, where the revision is given only when its scripts change.
 struct Manifest {
     std::string version;
+    std::optional<int32_t> scriptRevision;
 };
 Manifest ReadManifest(const std::string& file, const std::string& text);
 

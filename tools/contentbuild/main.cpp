@@ -1,16 +1,13 @@
-// Builds the client's content: every table of <content>/tables/<Name>.json into
-// <out>/Configure/thrift/<Name>.bytes (one root record in the Thrift binary protocol) and the index
-// <out>/Configure/thrift/VersionItemList.bytes. With --type-table, prints the source of a request
-// or response type table made from the record classes' declared type ids.
-#include <algorithm>
+// Builds the client's content from its readable source: the built-in version (content/) into
+// <out>/Configure/thrift, <out>/BaseConfigure.txt and <out>/StreamingAssets, and each newer version
+// (content/releases/<version>/) into <out>/releases/<version>, the update server's folder. With
+// --type-table, prints the source of a request or response type table made from the record
+// classes' declared type ids.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "apprecords/AppRegistry.h"
@@ -18,35 +15,16 @@
 #include "netrecords/NetworkRegistry.h"
 #include "protocol/ProtocolRegistry.h"
 #include "tables/TableRegistry.h"
-#include "thrift/Protocol.h"
+#include "tools/contentbuild/ContentRelease.h"
 #include "tools/contentbuild/ContentTables.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using qx::contentbuild::ContentError;
 
 constexpr const char* kUsage =
     "usage: qx_contentbuild --content DIR --out DIR\n"
     "       qx_contentbuild --type-table request|response\n";
-constexpr const char* kIndexName = "VersionItemList";
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path.string() + ": cannot be read");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Beside the target first, then moved over it, so a reader never sees half a table.
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    const fs::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) throw ContentError(temp.string() + ": cannot be written");
-    }
-    fs::rename(temp, path);
-}
 
 qx::contentbuild::RecordClasses Classes() {
     qx::contentbuild::RecordClasses classes;
@@ -59,36 +37,30 @@ qx::contentbuild::RecordClasses Classes() {
 }
 
 int Build(const fs::path& content, const fs::path& out) {
+    namespace cb = qx::contentbuild;
     const auto classes = Classes();
-    const auto manifest = qx::contentbuild::ReadManifest((content / "content.json").string(),
-                                                         ReadText(content / "content.json"));
-    std::vector<fs::path> sources;
-    for (const auto& entry : fs::directory_iterator(content / "tables"))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            sources.push_back(entry.path());
-    std::sort(sources.begin(), sources.end());
-
-    const fs::path folder = out / "Configure" / "thrift";
-    fs::create_directories(folder);
-    std::vector<std::string> names;
-    std::set<std::string> written;
-    for (const auto& source : sources) {
-        const std::string name = source.stem().string();
-        if (name == kIndexName)
-            throw ContentError(source.string() + ": the index is built, not written by hand");
-        auto root = qx::contentbuild::ReadTable(source.string(), ReadText(source), classes);
-        WriteFile(folder / (name + ".bytes"), qx::thrift::Serialize(*root));
-        names.push_back(name);
-        written.insert(name + ".bytes");
+    // Everything is read and checked before anything is written.
+    const auto versions = cb::ReadContent(content, classes);
+    const auto& builtIn = versions.front();
+    const std::size_t tables = cb::WriteBuiltIn(builtIn, out, classes);
+    std::printf("content %s: %zu tables into %s\n", builtIn.version.c_str(), tables,
+                (out / "Configure" / "thrift").string().c_str());
+    std::set<std::string> released;
+    for (std::size_t i = 1; i < versions.size(); ++i) {
+        const auto doc = cb::WriteRelease(versions, i, out, classes);
+        released.insert(versions[i].version);
+        std::printf("content %s: release into %s (configuration %s, scripts %s, bundles %s)\n",
+                    versions[i].version.c_str(),
+                    (out / "releases" / versions[i].version).string().c_str(),
+                    doc.value("confVer", std::string("-")).c_str(),
+                    doc.value("scriptVer", std::string("-")).c_str(),
+                    doc.value("resVer", std::string("-")).c_str());
     }
-    auto index = qx::contentbuild::MakeIndex(names, manifest, classes);
-    WriteFile(folder / (std::string(kIndexName) + ".bytes"), qx::thrift::Serialize(*index));
-    written.insert(std::string(kIndexName) + ".bytes");
-    // A table whose source is gone must not linger: the loader would still find it by name.
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (!written.count(entry.path().filename().string())) fs::remove_all(entry.path());
-    std::printf("content %s: %zu tables into %s\n", manifest.version.c_str(), names.size(),
-                folder.string().c_str());
+    // A release whose source is gone must not be served.
+    std::error_code ec;
+    if (fs::is_directory(out / "releases", ec))
+        for (const auto& entry : fs::directory_iterator(out / "releases"))
+            if (!released.count(entry.path().filename().string())) fs::remove_all(entry.path());
     return 0;
 }
 

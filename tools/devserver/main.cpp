@@ -1,5 +1,6 @@
-// The loopback login and game servers of the login road as their own process, until SIGINT or
-// SIGTERM or, with --seconds, for that long. Prints the ports it bound in one line for scripts.
+// The loopback login and game servers of the login road and the update server of the client's
+// releases as their own process, until SIGINT or SIGTERM or, with --seconds, for that long. Prints
+// the ports it bound in one line for scripts.
 #include <pthread.h>
 #include <signal.h>
 
@@ -9,36 +10,48 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "network/NetSetting.h"
 #include "testing/devserver/DevServer.h"
+#include "testing/updateserver/UpdateServer.h"
 #include "tools/client/DefaultLogin.h"
 
 namespace {
 
-// The game server sits beside the login server the client's URL table names.
+namespace fs = std::filesystem;
+
+// The game server sits beside the login server the client's URL table names, the update server
+// beside it.
 constexpr uint16_t kDefaultGamePort = qx::client::kDefaultLoginPort + 1;
+constexpr uint16_t kDefaultUpdatePort = qx::client::kDefaultLoginPort + 2;
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
 const char* const kUsage =
-    "usage: qx_devserver [--login-port PORT] [--game-port PORT] [--seconds N]\n"
+    "usage: qx_devserver [--login-port PORT] [--game-port PORT] [--update-port PORT]\n"
+    "                    [--release VERSION] [--seconds N]\n"
     "\n"
     "Serves the login road on 127.0.0.1: a login server that answers the login with the account\n"
-    "and the game server's address, and a game server that answers the enter-game request.\n"
+    "and the game server's address, and a game server that answers the enter-game request; and\n"
+    "the update server of one release of the client's content, built under %s.\n"
     "\n"
     "  --login-port PORT  the login server's port (default %u; 0 = any free port)\n"
     "  --game-port PORT   the game server's port (default %u; 0 = any free port)\n"
+    "  --update-port PORT the update server's port (default %u; 0 = any free port)\n"
+    "  --release VERSION  the release it serves (default: the newest built)\n"
     "  --seconds N        stop after N seconds (default: run until SIGINT or SIGTERM)\n"
     "  --help             this text\n"
     "\n"
-    "Once listening it prints one line: listening login=PORT game=PORT session=ID\n"
+    "Once listening it prints one line:\n"
+    "  listening login=PORT game=PORT session=ID update=PORT release=VERSION\n"
     "Exit status: 0 after a clean stop, 1 when a port cannot be had or a request failed the\n"
     "server's checks (printed on stop), 2 on bad arguments.\n";
 
@@ -55,6 +68,8 @@ struct Options {
     bool help = false;
     uint16_t loginPort = qx::client::kDefaultLoginPort;
     uint16_t gamePort = kDefaultGamePort;
+    uint16_t updatePort = kDefaultUpdatePort;
+    std::optional<std::string> release;
     long seconds = 0;
 };
 
@@ -76,28 +91,87 @@ Options Parse(int argc, char** argv) {
             options.loginPort = static_cast<uint16_t>(Number("--login-port", *v, 65535));
         else if (auto v = value("--game-port"))
             options.gamePort = static_cast<uint16_t>(Number("--game-port", *v, 65535));
-        else if (auto v = value("--seconds"))
+        else if (auto v = value("--update-port"))
+            options.updatePort = static_cast<uint16_t>(Number("--update-port", *v, 65535));
+        else if (auto v = value("--release")) {
+            if (v->empty()) throw UsageError("--release needs a version");
+            options.release = *v;
+        } else if (auto v = value("--seconds"))
             options.seconds = Number("--seconds", *v, 86400L * 365);
         else
             throw UsageError("unknown argument '" + arg + "'");
     }
-    if (options.loginPort != 0 && options.loginPort == options.gamePort)
-        throw UsageError("the login and game servers need different ports");
+    const uint16_t ports[] = {options.loginPort, options.gamePort, options.updatePort};
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            if (ports[i] != 0 && ports[i] == ports[j])
+                throw UsageError("the login, game and update servers need different ports");
     return options;
+}
+
+// Dotted numbers, missing pieces as 0; none for a name that is not such a version.
+std::optional<std::vector<long>> VersionPieces(const std::string& text) {
+    std::vector<long> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const auto dot = text.find('.', start);
+        const std::string piece = text.substr(start, dot - start);
+        if (piece.empty() || piece.size() > 9 ||
+            !std::all_of(piece.begin(), piece.end(),
+                         [](unsigned char c) { return std::isdigit(c); }))
+            return std::nullopt;
+        pieces.push_back(std::stol(piece));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    while (pieces.size() > 1 && pieces.back() == 0) pieces.pop_back();
+    return pieces;
+}
+
+// The folder of the release asked for, or of the newest one built. Throws UsageError.
+fs::path ReleaseFolder(const std::optional<std::string>& asked) {
+    const fs::path releases = fs::path(QX_DEVSERVER_CONTENT_DIR) / "releases";
+    std::optional<std::pair<std::vector<long>, fs::path>> newest;
+    std::vector<std::string> built;
+    std::error_code ec;
+    if (fs::is_directory(releases, ec))
+        for (const auto& entry : fs::directory_iterator(releases)) {
+            const std::string name = entry.path().filename().string();
+            auto pieces = VersionPieces(name);
+            if (!entry.is_directory() || !pieces ||
+                !fs::is_regular_file(entry.path() / "appinfo.json", ec))
+                continue;
+            built.push_back(name);
+            if (asked && *asked == name) return entry.path();
+            if (!newest || *pieces > newest->first) newest.emplace(*pieces, entry.path());
+        }
+    if (asked || !newest) {
+        std::sort(built.begin(), built.end());
+        std::string list;
+        for (const auto& b : built) list += (list.empty() ? "" : ", ") + b;
+        throw UsageError(
+            (asked ? "no release " + *asked : std::string("no release")) + " is built under " +
+            releases.string() +
+            (list.empty() ? " (build the target qx_content)" : " (built: " + list + ")"));
+    }
+    return newest->second;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
+    fs::path release;
     try {
         options = Parse(argc, argv);
+        if (!options.help) release = ReleaseFolder(options.release);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "qx_devserver: %s\nTry 'qx_devserver --help'.\n", e.what());
         return 2;
     }
     if (options.help) {
-        std::printf(kUsage, qx::client::kDefaultLoginPort, kDefaultGamePort);
+        std::printf(kUsage, (fs::path(QX_DEVSERVER_CONTENT_DIR) / "releases").c_str(),
+                    qx::client::kDefaultLoginPort, kDefaultGamePort, kDefaultUpdatePort);
         return 0;
     }
 
@@ -116,8 +190,21 @@ int main(int argc, char** argv) {
                      options.loginPort, options.gamePort, e.what());
         return 1;
     }
-    std::printf("listening login=%u game=%u session=%d\n", road->LoginPort(), road->GamePort(),
-                road->SessionId());
+    qx::updateserver::UpdateServerOptions updateOptions;
+    updateOptions.contentRoot = release;
+    updateOptions.port = options.updatePort;
+    qx::updateserver::UpdateServer update(updateOptions);
+    try {
+        update.Start();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qx_devserver: cannot listen on update port %u: %s\n",
+                     options.updatePort, e.what());
+        road->Stop();
+        return 1;
+    }
+    std::printf("listening login=%u game=%u session=%d update=%u release=%s\n", road->LoginPort(),
+                road->GamePort(), road->SessionId(), update.Port(),
+                release.filename().string().c_str());
     std::fflush(stdout);
 
     if (options.seconds > 0) {
@@ -136,6 +223,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "qx_devserver: %s server check failed: %s\n", name, e.c_str());
             ++failures;
         }
+    update.Stop();
     road->Stop();
     return failures ? 1 : 0;
 }

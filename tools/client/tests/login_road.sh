@@ -38,7 +38,8 @@ port_line() {
     return 1
 }
 
-"$devserver" --login-port 0 --game-port 0 >"$work/server.out" 2>"$work/server.err" &
+"$devserver" --login-port 0 --game-port 0 --update-port 0 --release 1.0.1 \
+    >"$work/server.out" 2>"$work/server.err" &
 server=$!
 line="$(port_line "$work/server.out")" || {
     cat "$work/server.out" "$work/server.err"
@@ -47,7 +48,11 @@ line="$(port_line "$work/server.out")" || {
 }
 port="$(sed -n 's/^listening login=\([0-9]*\) game=\([0-9]*\) .*/\1/p' <<<"$line")"
 game="$(sed -n 's/^listening login=\([0-9]*\) game=\([0-9]*\) .*/\2/p' <<<"$line")"
-[[ -n "$port" && -n "$game" ]] || fail "unreadable port line: $line"
+update="$(sed -n 's/^listening .* update=\([0-9]*\) release=1\.0\.1$/\1/p' <<<"$line")"
+[[ -n "$port" && -n "$game" && -n "$update" ]] || fail "unreadable port line: $line"
+# The road's cases keep the built-in tables: their update goes where nothing listens (port 1 on
+# loopback), and the client goes on with what it has.
+no_update=(--update 127.0.0.1:1)
 
 # Runs the client (bounded); $1 names the case, the rest are its arguments. Leaves the status in
 # $status and the output in $work/client.out and $work/client.err.
@@ -62,7 +67,7 @@ run_client() {
 expect_road() {
     local name="$1"
     shift
-    run_client "$name" "$@"
+    run_client "$name" "${no_update[@]}" "$@"
     if [[ $status -ne 0 ]] || ! grep -q 'entered the game server: login road complete' "$work/client.out"; then
         cat "$work/client.out" "$work/client.err"
         fail "$name: the login road did not complete"
@@ -116,6 +121,27 @@ expect_road "--login wins over --settings" --settings "$work/unreachable.conf" -
 grep -q "login server: 127.0.0.1:$port (from --login)" "$work/client.out" ||
     fail "--login wins over --settings: the addresses in use are not the command line's"
 
+# ----- the update -----
+
+# From the settings file, against the dev server's release: the content is installed (the scripts
+# restart the client, which runs again with the same arguments), then found up to date.
+printf 'update = 127.0.0.1:%s\n' "$update" >"$work/update.conf"
+run_client "an update from the settings file" --settings "$work/update.conf" --login "127.0.0.1:$port"
+for text in "update: application information from http://127.0.0.1:$update/appInfoV3 (from $work/update.conf)" \
+    "installed configuration 1.0.1 (was 1.0.0)" "installed scripts 101 (was 0)" \
+    "scripts: revision 101 from $QX_USER_DATA_DIR/downloads/src/101" \
+    "installed bundles 1.0.1 (was 1.0.0)" "first scene: GameStart (template 101)" \
+    "entered the game server: login road complete"; do
+    grep -qF "$text" "$work/client.out" || fail "update from the settings file: no line '$text'"
+done
+[[ $status -eq 0 ]] || fail "update from the settings file: status $status"
+run_client "--update wins over the settings file" --settings "$work/unreachable.conf" \
+    --update "127.0.0.1:$update" --login "127.0.0.1:$port"
+grep -qF "up to date: configuration 1.0.1, scripts 101, bundles 1.0.1" "$work/client.out" ||
+    fail "--update: the second run was not up to date"
+grep -qF "(from --update)" "$work/client.out" || fail "--update: not the endpoint in use"
+rm -rf "$QX_USER_DATA_DIR/downloads" "$QX_USER_DATA_DIR/bootstrap" "$QX_USER_DATA_DIR/playerprefs.json"
+
 # ----- bad input is refused -----
 
 # Each row: a --login value that must be refused, and a word the message must hold.
@@ -150,6 +176,7 @@ printf 'server = 127.0.0.1:%s\n' "$port" >"$work/unknown-key.conf"
 printf 'login = 127.0.0.1:%s,,127.0.0.1:1\n' "$port" >"$work/empty-entry.conf"
 printf 'login = 127.0.0.1:1\nlogin = 127.0.0.1:2\n' >"$work/twice.conf"
 printf 'login 127.0.0.1:1\n' >"$work/no-equals.conf"
+printf 'update = 127.0.0.1:1, 127.0.0.1:2\n' >"$work/bad-update.conf"
 mkdir -p "$work/empty"
 # Each row: arguments that must be refused (fields split by spaces), and a word of the message.
 while IFS='|' read -r args word; do
@@ -168,6 +195,9 @@ done <<EOF
 --settings $work/empty-entry.conf|empty entry
 --settings $work/twice.conf|twice
 --settings $work/no-equals.conf|key = value
+--update 127.0.0.1|HOST:PORT
+--update 127.0.0.1:1 --update 127.0.0.1:2|twice
+--settings $work/bad-update.conf|update needs HOST:PORT
 --content|needs a value
 --content $work/empty|holds no table index
 --content $work/no-such-folder|holds no table index
@@ -187,9 +217,18 @@ run_client "--help" --help
 
 "$devserver" --login-port 70000 >/dev/null 2>"$work/err"
 [[ $? -eq 2 ]] && grep -q "65535" "$work/err" || fail "the dev server took --login-port 70000"
-"$devserver" --login-port "$port" --game-port 0 >/dev/null 2>"$work/err"
+"$devserver" --login-port "$port" --game-port 0 --update-port 0 >/dev/null 2>"$work/err"
 [[ $? -eq 1 ]] && grep -q "cannot listen" "$work/err" ||
     fail "a second dev server on a port in use did not fail with status 1"
+"$devserver" --login-port 0 --game-port 0 --update-port "$update" >/dev/null 2>"$work/err"
+[[ $? -eq 1 ]] && grep -q "cannot listen on update port" "$work/err" ||
+    fail "a second dev server on an update port in use did not fail with status 1"
+"$devserver" --login-port 0 --game-port 0 --update-port 0 --release 9.9.9 >/dev/null 2>"$work/err"
+[[ $? -eq 2 ]] && grep -q "no release 9.9.9 is built" "$work/err" && grep -q "1.0.1" "$work/err" ||
+    fail "the dev server took a release that is not built"
+"$devserver" --login-port 0 --game-port 0 --update-port 0 --seconds 1 >"$work/newest" 2>"$work/err"
+grep -q "^listening login=[0-9]* game=[0-9]* session=[0-9]* update=[0-9]* release=1.0.2$" \
+    "$work/newest" || fail "without --release the dev server does not serve the newest release"
 
 # A clean stop after every exchange above: no request failed the servers' checks.
 kill -TERM "$server"

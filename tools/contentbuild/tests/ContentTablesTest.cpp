@@ -119,7 +119,7 @@ TEST(ContentTablesTest, FaultsStopWithTheFileTheRowAndWhat) {
 }
 
 TEST(ContentTablesTest, TheIndexListsEveryTableUnderItsPaths) {
-    auto root = MakeIndex({"ZTable", "ATable"}, Manifest{"1.2.3"}, Classes());
+    auto root = MakeIndex({"ZTable", "ATable"}, Manifest{"1.2.3", {}}, Classes());
     auto index = std::dynamic_pointer_cast<msg::VersionItemList>(root);
     ASSERT_TRUE(index);
     EXPECT_EQ(index->get_Version(), "1.2.3");
@@ -128,14 +128,17 @@ TEST(ContentTablesTest, TheIndexListsEveryTableUnderItsPaths) {
     EXPECT_EQ(first.get_VersionName(), "ATable");
     EXPECT_EQ(first.get_AssetPath(), "Configure/thrift/ATable");
     EXPECT_EQ(first.get_LocalPath(), "Configure/thrift/ATable.bytes");
-    EXPECT_THROW(MakeIndex({"../x"}, Manifest{"1"}, Classes()), ContentError);
-    EXPECT_THROW(MakeIndex({"A", "A"}, Manifest{"1"}, Classes()), ContentError);
+    EXPECT_THROW(MakeIndex({"../x"}, Manifest{"1", {}}, Classes()), ContentError);
+    EXPECT_THROW(MakeIndex({"A", "A"}, Manifest{"1", {}}, Classes()), ContentError);
 }
 
 TEST(ContentTablesTest, TheManifestNamesADottedVersion) {
     EXPECT_EQ(ReadManifest("c.json", R"({"version": "1.0.12"})").version, "1.0.12");
-    for (const char* bad : {R"({"version": "1..0"})", R"({"version": "v1"})", R"({"version": 1})",
-                            R"({"version": "1", "other": 2})", R"({})"})
+    EXPECT_EQ(ReadManifest("c.json", R"({"version": "1", "scriptRevision": 7})").scriptRevision, 7);
+    for (const char* bad :
+         {R"({"version": "1..0"})", R"({"version": "v1"})", R"({"version": 1})",
+          R"({"version": "1", "other": 2})", R"({})", R"({"version": "1", "scriptRevision": -1})",
+          R"({"version": "1", "scriptRevision": "7"})"})
         EXPECT_THROW(ReadManifest("c.json", bad), ContentError) << bad;
 }
 

@@ -1,0 +1,5 @@
+-- The login screen's layout hints.
+return {
+  button = "StartButton",
+  prompt = "login.prompt",
+}

@@ -1,0 +1,368 @@
+#include "tools/client/ClientStartup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "app/AppSeams.h"
+#include "app/ClientLogHelper.h"
+#include "app/PlaySetting.h"
+#include "app/QXLConst.h"
+#include "app/QXMain.h"
+#include "data/GameServices.h"
+#include "data/QXLocalizationMgr.h"
+#include "device/NativeStartup.h"
+#include "device/ProcessControl.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "framework/QXServices.h"
+#include "framework/XLogger.h"
+#include "netrecords/QXAddress.h"
+#include "netrecords/QXURL.h"
+#include "netrecords/QXURLItem.h"
+#include "network/URLMgr.h"
+#include "update/ABSBundleService.h"
+#include "update/AppInfoCtrl.h"
+#include "update/VersionCtrl.h"
+#include "update/VersionManager.h"
+#include "utility/QXBaseConfigure.h"
+#include "utility/QXPrefs.h"
+
+namespace qx::client {
+namespace {
+
+namespace fs = std::filesystem;
+namespace msg = com::tolvo::messages;
+
+// The phone SDK's answers on a desktop: no store review, the package's own version, the
+// publisher whose endpoint set the built-in tables name.
+class HeadlessSdk final : public IAppSdk {
+  public:
+    bool IsVerifingSoftware() override { return false; }
+    std::string ClientVersion() override {
+        return utility::BaseConfigure::ClientRealVersion().value_or("");
+    }
+    int32_t Publisher() override { return 1; }
+    void InitWithNet(const std::string&) override {}
+    void SetDisableChannelSDK(bool) override {}
+    void SetupMonitor() override {}
+};
+
+// The screens' side without screens: nothing to lay out, no icons to drop, the language the
+// built-in texts are written in.
+class HeadlessUI final : public IAppUI {
+  public:
+    void InitWidgetSafeArea() override {}
+    void ReleaseGeneralIcons() override {}
+    std::optional<int32_t> CurrentUseLanguageCode() override {
+        return static_cast<int32_t>(SystemLanguage::English);
+    }
+};
+
+// The SDK bridge's reads of the application package on a desktop: the package's streaming folder
+// is a plain folder. Nothing outside it is read.
+class PackageFiles final : public IQXGameSdkPlugin {
+  public:
+    explicit PackageFiles(fs::path root) : root_(fs::weakly_canonical(root)) {}
+    std::optional<std::vector<uint8_t>> getAssetBytes(const std::string& path) override {
+        std::error_code ec;
+        const fs::path file = fs::weakly_canonical(path, ec);
+        if (ec || !fs::is_regular_file(file, ec)) return std::nullopt;
+        const auto rel = file.lexically_relative(root_);
+        if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+        if (!in.eof() && in.fail()) return std::nullopt;
+        return bytes;
+    }
+
+  private:
+    fs::path root_;
+};
+
+std::size_t FilesUnder(const fs::path& folder) {
+    std::error_code ec;
+    std::size_t n = 0;
+    if (!fs::is_directory(folder, ec)) return 0;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) ++n;
+    return n;
+}
+
+bool AllDigits(const std::string& s) {
+    return !s.empty() && s.size() <= 9 &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string OrNone(const std::string& s) { return s.empty() ? "(none)" : s; }
+
+}  // namespace
+
+// The update's questions without a screen: printed and answered yes a few times, then no.
+class ClientStartup::Dialogs final : public IUpdateDialogs {
+  public:
+    explicit Dialogs(ClientStartup* owner) : owner_(owner) {}
+    void Confirm(const std::string& message, std::function<void(bool)> answer) override {
+        const bool yes = owner_ && ++asked_[message] <= owner_->config_.confirmations;
+        if (owner_) {
+            owner_->Print("update question: " + message + " -> " + (yes ? "yes" : "no"));
+            // The restart question follows a script install; a restart does not come back.
+            if (yes && message == VersionCtrl::Instance().S_T_S8) owner_->PrintInstalled();
+        }
+        if (answer) answer(yes);
+    }
+    void Detach() { owner_ = nullptr; }
+
+  private:
+    ClientStartup* owner_;
+    std::map<std::string, int> asked_;
+};
+
+std::optional<std::string> TakeUpScriptRevision() {
+    const std::string folder = device::NativeStartup::ScriptFolder();
+    if (folder.empty()) return std::nullopt;
+    const std::string revision = fs::path(folder).filename().string();
+    const std::string package = utility::BaseConfigure::SvnVersionCode().value_or("");
+    if (!AllDigits(revision) || (AllDigits(package) && std::stol(revision) <= std::stol(package)))
+        return std::nullopt;
+    using utility::BaseConfigure;
+    // Bundles held for the package's revision stay good for its newer scripts: only a newer
+    // package (a stored revision below the package's) empties them.
+    if (utility::Prefs::GetString(VersionCtrl::PP_AssetSVNVersion, "0") == package)
+        utility::Prefs::SetString(VersionCtrl::PP_AssetSVNVersion, revision);
+    BaseConfigure::ReadText(BaseConfigure::CreateBaseConfigure(
+        BaseConfigure::IsObfuscate(), BaseConfigure::EncryKey().value_or(""),
+        BaseConfigure::BaseLanguage().value_or(""), BaseConfigure::ClientRealVersion().value_or(""),
+        revision));
+    return revision;
+}
+
+ClientStartup::ClientStartup(StartupConfig config) : config_(std::move(config)) {}
+
+ClientStartup::~ClientStartup() {
+    if (dialogs_) dialogs_->Detach();
+    if (started_) {
+        auto& ctrl = VersionCtrl::Instance();
+        ctrl.onProgress = nullptr;
+        ctrl.onAppUpdate = nullptr;
+        ctrl.onPreload = nullptr;
+    }
+    VersionCtrl::ReloadGame() = [] { QXMain::ReloadGame(); };
+    // The end of the start-up is the application's: its quit saves the preferences, where the
+    // sequence keeps the revision whose bundles it holds.
+    if (prepared_) engine::Application::Quit();
+}
+
+void ClientStartup::Print(const std::string& line) const {
+    if (config_.print) config_.print(line);
+}
+
+void ClientStartup::Prepare() {
+    const fs::path content(config_.contentDir);
+    engine::Application::SetAssetsPath(config_.contentDir);
+    engine::Application::SetStreamingAssetsPath((content / "StreamingAssets").string());
+    std::error_code ec;
+    if (!fs::is_directory(content, ec) ||
+        !engine::Resources::Exists(VersionManager::Inner_Index_Path))
+        throw UsageError(
+            "the content folder '" + config_.contentDir + "' holds no table index " +
+            VersionManager::Inner_Index_Path +
+            ".bytes; build the target qx_content or name a built content folder with --content");
+    QXLConst::SetPlatform(RuntimePlatform::LinuxPlayer);
+    IQXGameSdkPlugin::SetCurrent(std::make_shared<PackageFiles>(content / "StreamingAssets"));
+    QXLConst::SetDownloadRootPath(config_.downloadRoot);
+    prepared_ = true;
+    RegisterStandIns();
+    ABSBundleService::Install();
+    VersionCtrl::ReloadGame() = [this] { reloadRequested_ = true; };
+    if (config_.update)
+        ClientLogHelper::Settings().serverUrl =
+            "http://" + config_.update->ToString() + ClientLogHelper::ReportPath;
+}
+
+void ClientStartup::RegisterStandIns() {
+    auto& services = QXServices::Instance();
+    if (!services.GetService<IAppSdk>()) services.Regist<IAppSdk>(std::make_shared<HeadlessSdk>());
+    if (!services.GetService<IAppUI>()) services.Regist<IAppUI>(std::make_shared<HeadlessUI>());
+    if (dialogs_) dialogs_->Detach();
+    dialogs_ = std::make_shared<Dialogs>(this);
+    services.Regist<IUpdateDialogs>(dialogs_);
+}
+
+void ClientStartup::Init() {
+    rootsBefore_.clear();
+    for (auto& root : engine::Scene::GetRootGameObjects()) rootsBefore_.insert(root->name());
+    QXMain::Init();
+    // After the entry fixed the product tag the preferences are stored under.
+    PlaySetting::SetIsRuntimeMode(true);
+    if (auto revision = TakeUpScriptRevision())
+        Print("scripts: revision " + *revision + " from " + device::NativeStartup::ScriptFolder());
+}
+
+std::optional<std::string> ClientStartup::FirstScene() const {
+    for (auto& root : engine::Scene::GetRootGameObjects()) {
+        // The bundles' hidden holders of templates are inactive; the scene's objects are not.
+        if (rootsBefore_.count(root->name()) || !root->activeInHierarchy() ||
+            root->transform().childCount() == 0)
+            continue;
+        std::string line = "first scene: " + root->name() + " (template " +
+                           std::to_string(QXMain::FirstSceneTemplate) + "):";
+        for (int i = 0; i < root->transform().childCount(); ++i)
+            line += (i ? ", " : " ") + root->transform().GetChild(i)->gameObject().name();
+        return line;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ClientStartup::Text(const std::string& key) const {
+    std::optional<std::string> text;
+    try {
+        auto& texts = QXLocalizationMgr::Instance();
+        texts.TryGetDBText("text#language_" + LanguageName(texts.CurrentLanguage()) + "#" + key,
+                           [&text](const std::string& t) { text = t; });
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    return text;
+}
+
+void ClientStartup::RedirectUpdateEndpoints() {
+    if (!config_.update) return;
+    auto set = URLMgr::Instance().Current();
+    if (!set) return;
+    auto redirect = [this](const std::shared_ptr<msg::QXURL>& url) -> std::shared_ptr<msg::QXURL> {
+        if (!url) return nullptr;
+        auto moved = std::make_shared<msg::QXURL>(url->get_Url());
+        auto address = std::make_shared<msg::QXAddress>(config_.update->host);
+        address->set_Port(config_.update->port);
+        moved->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
+            std::vector<std::shared_ptr<msg::QXAddress>>{address}));
+        return moved;
+    };
+    if (set->get_AppInfo()) set->set_AppInfo(redirect(set->get_AppInfo()));
+    if (set->get_AppInfoV2()) set->set_AppInfoV2(redirect(set->get_AppInfoV2()));
+    if (set->get_AppInfoV3()) set->set_AppInfoV3(redirect(set->get_AppInfoV3()));
+    if (set->get_Md5Info()) set->set_Md5Info(redirect(set->get_Md5Info()));
+    if (set->get_Announcement()) set->set_Announcement(redirect(set->get_Announcement()));
+}
+
+void ClientStartup::StartUpdate() {
+    RedirectUpdateEndpoints();
+    auto& ctrl = VersionCtrl::Instance();
+    before_ = {VersionManager::Instance().Version().value_or(""), QXLConst::GetAssetBundleVersion(),
+               utility::BaseConfigure::SvnVersionCode().value_or("")};
+    restartsBefore_ = device::ProcessControl::RestartRequests();
+    started_ = true;
+    preloaded_ = printed_ = false;
+    lastStep_ = lastQuarter_ = -1;
+    ctrl.onProgress = [this](float p, const std::string& m, int32_t s,
+                             const std::optional<std::string>& speed) {
+        OnProgress(p, m, s, speed);
+    };
+    ctrl.onAppUpdate = [this](int32_t state, const std::shared_ptr<VersionCtrl::QXAPPInfo>& info) {
+        Print(std::string("update: a newer application is ") +
+              (state == 2 ? "required" : "offered") + " (" +
+              (info ? info->get_Lastest().value_or("?") : "?") +
+              "); this client does not install applications and goes on");
+        VersionCtrl::Instance().OnContinue();
+    };
+    ctrl.onPreload = [this] {
+        preloaded_ = true;
+        PrintInstalled();
+    };
+    std::string urls;
+    for (const auto& url : AppInfoCtrl::EndpointUrls()) urls += (urls.empty() ? "" : ", ") + url;
+    Print("update: application information from " + (urls.empty() ? "(no endpoint)" : urls) +
+          " (from " + (config_.update ? config_.updateSource : "the URL table") + ")");
+    Print("update: configuration " + OrNone(before_.configuration) + ", scripts " +
+          OrNone(before_.scripts) + ", bundles " + OrNone(before_.bundles));
+    if (reloads_ > 3) {
+        Print("update: the game reloaded " + std::to_string(reloads_ - 1) +
+              " times; going on with what it has");
+        ctrl.StartPreload();
+        return;
+    }
+    ctrl.OnStart(false);
+}
+
+ClientStartup::UpdateState ClientStartup::State() const {
+    if (!started_) return UpdateState::NotStarted;
+    if (device::ProcessControl::RestartRequests() > restartsBefore_) return UpdateState::Restarting;
+    if (preloaded_) return UpdateState::Preloaded;
+    if (reloadRequested_ || VersionCtrl::Instance().IsRunning()) return UpdateState::Running;
+    return UpdateState::Ended;
+}
+
+void ClientStartup::OnFrame() {
+    if (!reloadRequested_) return;
+    reloadRequested_ = false;
+    ++reloads_;
+    Print("update: reloading the game");
+    QXMain::ReloadGame();
+    RegisterStandIns();
+    StartUpdate();
+}
+
+void ClientStartup::OnProgress(float progress, const std::string& message, int32_t step,
+                               const std::optional<std::string>& speed) {
+    const float clamped = std::clamp(progress, 0.0f, 1.0f);
+    const int quarter = static_cast<int>(clamped * 4);
+    if (step == lastStep_ && quarter <= lastQuarter_) return;
+    lastStep_ = step;
+    lastQuarter_ = quarter;
+    std::string line = "update step " + std::to_string(step) + ": " +
+                       std::to_string(std::lround(clamped * 100)) + "% " + message;
+    if (speed && !speed->empty()) line += " (" + *speed + ")";
+    Print(line);
+}
+
+void ClientStartup::PrintInstalled() {
+    if (printed_) return;
+    printed_ = true;
+    auto& ctrl = VersionCtrl::Instance();
+    const fs::path root(QXLConst::DownloadRootPath());
+    const std::string configuration = VersionManager::Instance().Version().value_or("");
+    const std::string bundles = QXLConst::GetAssetBundleVersion();
+    auto info = QXGameInfo::AppInfo();
+    bool any = false;
+    if (configuration != before_.configuration) {
+        Print("installed configuration " + configuration + " (was " +
+              OrNone(before_.configuration) +
+              "): " + std::to_string(FilesUnder(root / "Configure")) + " files under " +
+              (root / "Configure").string());
+        any = true;
+    }
+    if (ctrl.rebootGame) {
+        const std::string revision = info ? info->get_ScriptVer().value_or("") : "";
+        const fs::path folder = root / "src" / revision;
+        Print("installed scripts " + revision + " (was " + OrNone(before_.scripts) +
+              "): " + std::to_string(FilesUnder(folder)) + " files in " + folder.string() +
+              ", used from the next start");
+        any = true;
+    }
+    // A bundle set emptied by a newer package is installed again under the same version.
+    const bool bundlesInstalled =
+        bundles != before_.bundles ||
+        (ctrl.startDownloadBundle && info &&
+         QXLConst::GetAssetBundleDownloadVersion() == info->get_ResVer().value_or(""));
+    if (bundlesInstalled) {
+        Print("installed bundles " + bundles + " (was " + OrNone(before_.bundles) + "): " +
+              std::to_string(FilesUnder(root / "abs")) + " files in " + (root / "abs").string());
+        any = true;
+    }
+    if (!any)
+        Print("up to date: configuration " + OrNone(configuration) + ", scripts " +
+              OrNone(utility::BaseConfigure::SvnVersionCode().value_or("")) + ", bundles " +
+              OrNone(bundles));
+}
+
+}  // namespace qx::client

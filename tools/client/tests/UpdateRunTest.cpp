@@ -1,0 +1,299 @@
+// The client's start-up and update from its entry, on a simulated clock (frames driven), against
+// the loopback update server serving the releases built from content/. Each start is a new
+// process over the same user data folder; a restart the update asks for is the next start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/QXLConst.h"
+#include "apprecords/AppRegistry.h"
+#include "base/StaticReset.h"
+#include "engine/Application.h"
+#include "engine/Loop.h"
+#include "netframework/NetFrameworkRegistry.h"
+#include "netrecords/NetworkRegistry.h"
+#include "protocol/ProtocolRegistry.h"
+#include "tables/TableRegistry.h"
+#include "testing/TempDir.h"
+#include "testing/Waits.h"
+#include "testing/updateserver/ConfigPack.h"
+#include "testing/updateserver/Files.h"
+#include "testing/updateserver/UpdateServer.h"
+#include "tools/client/ClientStartup.h"
+#include "tools/contentbuild/ContentRelease.h"
+#include "update/VersionManager.h"
+#include "utility/HttpClient.h"
+
+namespace qx::client {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using updateserver::Fault;
+using updateserver::UpdateServer;
+using State = ClientStartup::UpdateState;
+
+const fs::path kContent = QX_CONTENT_DIR;
+const fs::path kSource = QX_CONTENT_SOURCE_DIR;
+
+struct Start {
+    State state = State::NotStarted;
+    std::vector<std::string> lines;
+    std::optional<std::string> firstScene;
+    std::optional<std::string> welcome;  // the language database's text after the update
+    std::vector<updateserver::ServedRequest> requests;
+
+    bool Printed(const std::string& text) const {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    std::vector<std::string> Paths(const std::string& part) const {
+        std::vector<std::string> out;
+        for (const auto& r : requests)
+            if (r.path.find(part) != std::string::npos) out.push_back(r.path);
+        return out;
+    }
+    std::string All() const {
+        std::string all;
+        for (const auto& l : lines) all += l + "\n";
+        return all;
+    }
+};
+
+// What each version of the content holds, read from its source.
+const std::vector<contentbuild::ContentVersion>& Versions() {
+    static const auto versions = [] {
+        contentbuild::RecordClasses classes;
+        classes.Add(com::tolvo::messages::NetworkRegistry());
+        classes.Add(com::tolvo::messages::TableRegistry());
+        classes.Add(com::tolvo::messages::AppRegistry());
+        classes.Add(com::tolvo::messages::ProtocolRegistry());
+        classes.Add(com::vantrel::framework::messages::NetFrameworkRegistry());
+        return contentbuild::ReadContent(kSource, classes);
+    }();
+    return versions;
+}
+
+const contentbuild::ContentVersion& Version(const std::string& v) {
+    for (const auto& version : Versions())
+        if (version.version == v) return version;
+    throw std::runtime_error("no content version " + v);
+}
+
+class UpdateRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        updateserver::UpdateServerOptions options;
+        options.contentRoot = Release("1.0.1");
+        options.keepAlive = 0s;
+        server = std::make_unique<UpdateServer>(options);
+        server->Start();
+    }
+    void TearDown() override { server->Stop(); }
+
+    static fs::path Release(const std::string& v) { return kContent / "releases" / v; }
+    fs::path Root() const { return data->path() / "downloads"; }
+
+    // One process of the client: the entry, the first scene, the update until it ends.
+    Start Run() {
+        ResetAllStatics();
+        engine::Application::SetPersistentDataPath(data->str());
+        Start start;
+        const auto before = server->Requests().size();
+        {
+            StartupConfig config;
+            config.contentDir = kContent.string();
+            config.downloadRoot = Root().string();
+            config.update = Endpoint{"127.0.0.1", server->Port()};
+            config.updateSource = "the test";
+            config.print = [&start](const std::string& line) { start.lines.push_back(line); };
+            ClientStartup startup(std::move(config));
+            startup.Prepare();
+            startup.Init();
+            for (int i = 0; i < 300 && !startup.FirstScene(); ++i) engine::Loop::Step(1.0f / 30);
+            start.firstScene = startup.FirstScene();
+            startup.StartUpdate();
+            const auto end = std::chrono::steady_clock::now() + 2 * qx::testing::kWaitLimit;
+            while (startup.State() == State::Running && std::chrono::steady_clock::now() < end) {
+                engine::Loop::Step(1.0f / 30);
+                startup.OnFrame();
+                std::this_thread::sleep_for(1ms);
+            }
+            start.state = startup.State();
+            if (start.state == State::Preloaded) start.welcome = startup.Text("startup.welcome");
+        }
+        utility::HttpClient::Instance().OnSingletonDispose();
+        const auto all = server->Requests();
+        start.requests.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        return start;
+    }
+
+    // Starts again as the platform would after a restart, until a start preloads; the lines and
+    // requests are those of every start.
+    Start RunUntilPreloaded(int starts = 4) {
+        Start all;
+        for (int i = 0; i < starts; ++i) {
+            auto start = Run();
+            all.state = start.state;
+            all.welcome = start.welcome;
+            all.lines.insert(all.lines.end(), start.lines.begin(), start.lines.end());
+            all.requests.insert(all.requests.end(), start.requests.begin(), start.requests.end());
+            if (start.state != State::Restarting) break;
+        }
+        return all;
+    }
+
+    // Every file of the version is what the client reads: the configuration under the download
+    // root (built in for the built-in version), each bundle where the loader finds it, and the
+    // scripts of its revision in their folder.
+    void ExpectConfiguration(const std::string& v, const std::string& what) {
+        EXPECT_EQ(VersionManager::Instance().Version(), v) << what;
+        if (v == Versions().front().version) {
+            EXPECT_FALSE(fs::exists(Root() / "Configure" / "thrift" / "VersionItemList.bytes"))
+                << what;
+            return;
+        }
+        for (const auto& f :
+             updateserver::ConfigPack::Read(Release(v) / "conf" / ("conf_" + v + ".zip")))
+            EXPECT_EQ(updateserver::ReadFileBytes(Root() / f.path), f.data) << what << f.path;
+    }
+    void ExpectBundles(const std::string& v, const std::string& what) {
+        QXLConst::SetDownloadRootPath(Root().string());
+        engine::Application::SetStreamingAssetsPath((kContent / "StreamingAssets").string());
+        EXPECT_EQ(QXLConst::GetAssetBundleVersion(), v) << what;
+        for (const auto& f : contentbuild::BundleFiles(Version(v)))
+            EXPECT_EQ(updateserver::ReadFileBytes(QXLConst::GetABSPath4(f.path)), f.data)
+                << what << ": bundle " << f.path;
+    }
+    void ExpectScripts(const std::string& v, const std::string& what) {
+        const auto& version = Version(v);
+        const fs::path folder = Root() / "src" / std::to_string(version.scriptRevision);
+        const auto files = contentbuild::ScriptFiles(version);
+        if (files.empty()) {
+            EXPECT_FALSE(fs::exists(folder)) << what;
+        }
+        for (const auto& f : files)
+            EXPECT_EQ(updateserver::ReadFileBytes(folder / f.path), f.data)
+                << what << ": script " << f.path;
+    }
+    void ExpectVersion(const std::string& v, const std::string& what) {
+        ExpectConfiguration(v, what);
+        ExpectBundles(v, what);
+        ExpectScripts(v, what);
+    }
+
+    std::unique_ptr<qx::testing::TempDir> data = std::make_unique<qx::testing::TempDir>("qx-user");
+    std::unique_ptr<UpdateServer> server;
+};
+
+TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
+    // The first start takes the configuration and the scripts, then restarts for the scripts.
+    auto first = Run();
+    ASSERT_EQ(first.state, State::Restarting) << first.All();
+    EXPECT_TRUE(first.Printed("installed configuration 1.0.1 (was 1.0.0)")) << first.All();
+    EXPECT_TRUE(first.Printed("installed scripts 101 (was 0)")) << first.All();
+    EXPECT_TRUE(first.Printed("update question: ")) << first.All();
+    EXPECT_TRUE(first.Printed("update step 2: 100% ")) << first.All();
+    ASSERT_TRUE(first.firstScene);
+    EXPECT_EQ(first.firstScene->find("Announcements"), std::string::npos) << *first.firstScene;
+
+    // Started again, it runs the new scripts and takes the bundles.
+    auto restarted = Run();
+    ASSERT_EQ(restarted.state, State::Preloaded) << restarted.All();
+    EXPECT_TRUE(restarted.Printed("scripts: revision 101 from ")) << restarted.All();
+    EXPECT_TRUE(restarted.Printed("installed bundles 1.0.1 (was 1.0.0)")) << restarted.All();
+    EXPECT_TRUE(restarted.Paths("/conf/").empty());
+    EXPECT_TRUE(restarted.Paths("/src/").empty());
+    EXPECT_EQ(restarted.welcome, "Welcome, commander.");
+    ExpectVersion("1.0.1", "after the install");
+
+    // Up to date: nothing is fetched but the document, and the new bundle stands up.
+    auto again = Run();
+    ASSERT_EQ(again.state, State::Preloaded) << again.All();
+    EXPECT_TRUE(again.Printed("up to date: configuration 1.0.1, scripts 101, bundles 1.0.1"))
+        << again.All();
+    for (const auto& r : again.requests) EXPECT_EQ(r.path.rfind("/appInfo", 0), 0u) << r.path;
+    ASSERT_TRUE(again.firstScene);
+    EXPECT_NE(again.firstScene->find("Announcements"), std::string::npos) << *again.firstScene;
+    ExpectVersion("1.0.1", "up to date");
+
+    // The next release comes as patches from the version held.
+    server->SetContentRoot(Release("1.0.2"));
+    auto patched = Run();
+    ASSERT_EQ(patched.state, State::Preloaded) << patched.All();
+    EXPECT_EQ(patched.Paths("/conf/"), (std::vector<std::string>{"/conf/conf_1.0.1@1.0.2.zip"}));
+    EXPECT_EQ(patched.Paths("/abs/"), (std::vector<std::string>{"/abs/abs_1.0.1@1.0.2.zip"}));
+    EXPECT_TRUE(patched.Printed("update step 21: ")) << patched.All();
+    EXPECT_TRUE(patched.Printed("installed configuration 1.0.2 (was 1.0.1)")) << patched.All();
+    EXPECT_TRUE(patched.Printed("installed bundles 1.0.2 (was 1.0.1)")) << patched.All();
+    // The release's language database is the one read from now on.
+    EXPECT_EQ(patched.welcome, "Welcome back, commander.");
+    ExpectVersion("1.0.2", "after the patch");
+}
+
+TEST_F(UpdateRunTest, AnUpdateInterruptedAtAnyStepResumesOnTheNextStartWithNothingLost) {
+    enum Part { Configuration = 1, Scripts = 2, Bundles = 4 };
+    struct Case {
+        const char* step;
+        std::string path;
+        Fault fault;
+        int old;       // the parts the broken start leaves at the built-in version; the mended
+                       // starts fetch these packs only, nothing that was installed already
+        bool resumes;  // the next start asks for the rest of what the broken one got
+    };
+    const Case cases[] = {
+        {"application information", "/appInfoV3", Fault::NotFound(),
+         Configuration | Scripts | Bundles, false},
+        {"configuration pack", "/conf/conf_1.0.1.zip", Fault::DropMidBody(-1), Configuration, true},
+        {"script pack", "/src/src_101.zip", Fault::Stall(200ms), Scripts, false},
+        {"bundle pack", "/abs/abs_1.0.0@1.0.1.zip", Fault::DropMidBody(-1), Bundles, false},
+    };
+    for (const auto& c : cases) {
+        data = std::make_unique<qx::testing::TempDir>("qx-user");
+        server->ClearFaults();
+        server->SetFault(c.path, c.fault);
+        auto broken = RunUntilPreloaded();
+        ASSERT_EQ(broken.state, State::Preloaded) << c.step << "\n" << broken.All();
+        EXPECT_FALSE(broken.Paths(c.path).empty()) << c.step;
+        EXPECT_EQ(broken.welcome, "Welcome, commander.") << c.step;
+        // What the broken step brings stays the old version's, whole; the rest is the new one.
+        const std::string after = std::string(c.step) + " broken";
+        if (c.old & Configuration) ExpectConfiguration("1.0.0", after);
+        if (c.old & Scripts) ExpectScripts("1.0.0", after);
+        if (c.old & Bundles) ExpectBundles("1.0.0", after);
+        if (!(c.old & Bundles)) ExpectBundles("1.0.1", after);
+
+        server->ClearFaults();
+        auto mended = RunUntilPreloaded();
+        ASSERT_EQ(mended.state, State::Preloaded) << c.step << "\n" << mended.All();
+        const std::pair<Part, const char*> packs[] = {
+            {Configuration, "/conf/"}, {Scripts, "/src/"}, {Bundles, "/abs/"}};
+        for (const auto& [part, folder] : packs)
+            EXPECT_EQ(mended.Paths(folder).empty(), !(c.old & part))
+                << c.step << ": " << folder << "\n"
+                << mended.All();
+        if (c.resumes) {
+            ASSERT_FALSE(mended.requests.empty());
+            bool ranged = false;
+            for (const auto& r : mended.requests)
+                ranged |=
+                    r.path == c.path && r.range.rfind("bytes=", 0) == 0 && r.range != "bytes=0-";
+            EXPECT_TRUE(ranged) << c.step << ": the download did not resume";
+        }
+        auto current = Run();
+        EXPECT_TRUE(current.Printed("up to date: configuration 1.0.1, scripts 101, bundles 1.0.1"))
+            << c.step << "\n"
+            << current.All();
+        ExpectVersion("1.0.1", c.step);
+    }
+}
+
+}  // namespace
+}  // namespace qx::client
