@@ -14,6 +14,7 @@
 #include "app/PlaySetting.h"
 #include "app/QXLConst.h"
 #include "app/QXMain.h"
+#include "app/sdk/SDKInfo.h"
 #include "data/GameServices.h"
 #include "data/QXLocalizationMgr.h"
 #include "device/NativeStartup.h"
@@ -40,20 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace msg = com::tolvo::messages;
-
-// The phone SDK's answers on a desktop: no store review, the package's own version, the
-// publisher whose endpoint set the built-in tables name.
-class HeadlessSdk final : public IAppSdk {
-  public:
-    bool IsVerifingSoftware() override { return false; }
-    std::string ClientVersion() override {
-        return utility::BaseConfigure::ClientRealVersion().value_or("");
-    }
-    int32_t Publisher() override { return 1; }
-    void InitWithNet(const std::string&) override {}
-    void SetDisableChannelSDK(bool) override {}
-    void SetupMonitor() override {}
-};
 
 // The screens' side without screens: nothing to lay out, no icons to drop, the language the
 // built-in texts are written in.
@@ -191,7 +178,10 @@ void ClientStartup::Prepare() {
 
 void ClientStartup::RegisterStandIns() {
     auto& services = QXServices::Instance();
-    if (!services.GetService<IAppSdk>()) services.Regist<IAppSdk>(std::make_shared<HeadlessSdk>());
+    // Until the SDK answers its start-up: the publisher whose endpoint set the built-in tables
+    // name.
+    auto& sdk = SDKInfo::Instance();
+    if (sdk.Publisher() == 0) sdk.SetPublisher(1);
     if (!services.GetService<IAppUI>()) services.Regist<IAppUI>(std::make_shared<HeadlessUI>());
     if (dialogs_) dialogs_->Detach();
     dialogs_ = std::make_shared<Dialogs>(this);

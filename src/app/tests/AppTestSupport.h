@@ -18,6 +18,7 @@
 #include "framework/XLogger.h"
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
+#include "utility/QXBaseConfigure.h"
 
 namespace qx::apptest {
 
@@ -41,6 +42,14 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 using LogCapture = testing::LogCapture;
+
+// The client version the SDK information reads: the base configuration's real version (the built
+// package names one) and the application's.
+inline void UseClientVersion(const std::string& version) {
+    using utility::BaseConfigure;
+    BaseConfigure::ReadText(BaseConfigure::CreateBaseConfigure(false, "", "", version, "0"));
+    engine::Application::SetVersion(version);
+}
 
 // Captures until the last holder lets go.
 inline std::shared_ptr<LogCapture> CaptureLog() { return std::make_shared<LogCapture>(); }

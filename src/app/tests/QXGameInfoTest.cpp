@@ -134,13 +134,13 @@ TEST_F(QXGameInfoTest, ThePublisherInformationIsDecipheredAndItsSwitchesRead) {
     const std::pair<const char*, bool> versions[] = {
         {"1.1.9", true}, {"1.2", false}, {"1.2.0", false}, {"1.1", true}, {"1.10", false}};
     for (const auto& [client, below] : versions) {
-        engine::Application::SetVersion(client);
+        UseClientVersion(client);
         EXPECT_EQ(QXGameInfo::IsTestVersion(), below) << client;
     }
 
     // In a review build: no quick login, the deletion offered, the login component kept since
     // the review one is 0.
-    engine::Application::SetVersion(ReviewVersion);
+    UseClientVersion(ReviewVersion);
     ASSERT_TRUE(SDKInfo::IsVerifingSoftware());
     EXPECT_FALSE(QXGameInfo::EnableQuickLogin());
     EXPECT_TRUE(QXGameInfo::EnableDeleteAccount());
@@ -222,7 +222,7 @@ TEST_F(QXGameInfoTest, APublisherEndpointSetReplacesTheTablesOnlyWhenItCanServe)
         << log->All();
     EXPECT_TRUE(log->Contains("review endpoint set 8 replaces")) << log->All();
     EXPECT_EQ(URLMgr::Instance().Current()->get_Id(), 7);
-    engine::Application::SetVersion(ReviewVersion);
+    UseClientVersion(ReviewVersion);
     EXPECT_EQ(URLMgr::Instance().Current()->get_Id(), 8);
 }
 

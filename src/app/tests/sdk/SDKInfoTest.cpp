@@ -140,7 +140,7 @@ TEST_F(SDKInfoTest, TheFullClientVersionNamesItsFourParts) {
 
 TEST_F(SDKInfoTest, AReviewBuildIsTheVersionUnderReviewInAnyLetterCase) {
     auto dict = InstallDict();
-    engine::Application::SetVersion("1.2.0-RC");
+    apptest::UseClientVersion("1.2.0-RC");
     info.InitWithNet(R"({"Publisher":2005,"UseSdkLogin":true,"LoginType":3,"LoginReqType":2})");
     EXPECT_FALSE(SDKInfo::IsVerifingSoftware());
     // Without publisher information the dictionary names the review version.
