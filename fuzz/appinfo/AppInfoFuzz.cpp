@@ -1,6 +1,7 @@
-// Arbitrary text read as the application information document, then every field the update
-// sequence acts on taken as it takes it: versions compared, pack URLs expanded, the bundle
-// digests read. Each either works or fails with the errors the sequence catches.
+// Arbitrary text read as the application information document (a record that writes and reads
+// back to itself, or none), then every field the update sequence acts on taken as it takes it:
+// versions compared, pack URLs expanded, the bundle digests read. Each either works or fails with
+// the errors the sequence catches.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,11 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/AppJson.h"
-#include "base/Exception.h"
 #include "app/AppVersion.h"
 #include "app/QXGameInfo.h"
+#include "base/Exception.h"
 #include "thrift/Protocol.h"
+#include "update/AppInfoCtrl.h"
 #include "update/VersionCtrl.h"
 
 namespace {
@@ -45,7 +46,7 @@ void Urls(const std::shared_ptr<com::tolvo::messages::QXURL>& v2,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    auto info = qx::app::ReadJsonRecord<Info>(text, false);
+    auto info = qx::AppInfoCtrl::ReadAppInfo(text);
     if (!info) return 0;
     // What was read writes and reads back to the same record.
     const std::string bytes = qx::thrift::Serialize(*info);
