@@ -660,7 +660,8 @@ void VersionCtrl::downloadScript(const std::string& version) {
     AskCarrier([this, version] { downloadScriptImpl(version); }, [this] { OnEndCheckScript(); });
 }
 
-void VersionCtrl::AskCarrier(std::function<void()> download, std::function<void()> skip) {
+void VersionCtrl::AskCarrier(const std::function<void()>& download,
+                             const std::function<void()>& skip) {
     auto info = Info();
     const std::string message = info ? info->get_UpdateResMsg().value_or("") : "";
     if (!device::Reachability::IsCarrier() || message.empty()) {

@@ -130,7 +130,7 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     bool InstallScripts(const std::string& pack, const std::string& folder);
     // The question before a large download on the carrier network: go, skip, or exit the game
     // when the document forces the update.
-    void AskCarrier(std::function<void()> download, std::function<void()> skip);
+    void AskCarrier(const std::function<void()>& download, const std::function<void()>& skip);
     void downloadScript(const std::string& version);
     void downloadBundle(const std::string& current);
     void downloadBundleImpl(const std::string& current);
