@@ -99,19 +99,20 @@ class ServerURLs final : public qx::IURLContext {
 // client's folders.
 struct Release {
     fs::path base;
-    std::vector<PackFile> conf10, bundles10, bundles11;
+    std::vector<PackFile> conf10, conf11, bundles10, bundles11;
     std::unique_ptr<qx::updateserver::UpdateServer> server;
     Release() {
         std::string tmpl = (fs::temp_directory_path() / "qxbench-update-XXXXXX").string();
         base = ::mkdtemp(tmpl.data());
         conf10 = Configuration("1.0");
+        conf11 = Configuration("1.1");
         for (size_t i = 0; i < kBundles; ++i)
             bundles11.push_back({"b" + std::to_string(i) + ".bytes",
                                  Random(kBundleSize, static_cast<uint32_t>(100 + i))});
         bundles10 = {bundles11[0]};
         ReleaseBuilder builder(base / "release");
         builder.AddConfig("1.0", conf10);
-        builder.AddConfig("1.1", Configuration("1.1"));
+        builder.AddConfig("1.1", conf11);
         builder.AddBundles("1.0", bundles10);
         builder.AddBundles("1.1", bundles11);
         builder.Write();
@@ -134,12 +135,14 @@ Release& TheRelease() {
     return release;
 }
 
-// A new process: the download root holds the tables of 1.0, the package the bundles of 1.0.
+// A new process. For the configuration: the download root holds the tables of 1.0. For the
+// bundles: it holds the current tables, and the package the bundles of 1.0.
 void FreshClient(Release& r, bool withBundles) {
     std::error_code ec;
     fs::remove_all(r.Root(), ec);
     fs::remove_all(r.Package(), ec);
-    for (const auto& f : r.conf10) qx::updateserver::WriteFileBytes(r.Root() / f.path, f.data);
+    for (const auto& f : withBundles ? r.conf11 : r.conf10)
+        qx::updateserver::WriteFileBytes(r.Root() / f.path, f.data);
     if (withBundles) {
         for (const auto& f : r.bundles10)
             qx::updateserver::WriteFileBytes(r.Package() / "abs" / f.path, f.data);
