@@ -55,6 +55,10 @@ class IAppDialogs : public IService {
     virtual void SetTopScenePriority(int32_t priority) = 0;
     // Shows the next queued dialog.
     virtual void Pop() = 0;
+    // A message of text `textId` in dialog template `componentId`; `autoClose`: it closes by
+    // itself.
+    virtual void OpenMessage(int32_t textId, bool autoClose, int32_t componentId,
+                             int32_t priority) = 0;
 };
 
 // The loading overlay.
@@ -67,6 +71,10 @@ class IAppLoadingOverlay : public IService {
     virtual void FadeOut(std::function<void()> onFinish, bool immediately) = 0;
     // The relogin prompt; safe from any thread.
     virtual void Relogin() = 0;
+    // Covers the screens while a purchase is on its way; the lock lets go by itself after 3 s
+    // unless UnLockByPurchase comes first.
+    virtual void LockByPurchase() = 0;
+    virtual void UnLockByPurchase() = 0;
 };
 
 }  // namespace qx

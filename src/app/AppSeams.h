@@ -1,8 +1,8 @@
 #pragma once
 // What the start-up and the game information ask of parts of the client that stand above or
-// beside them: the asset-bundle manager, the UI framework and toolkit, and the platform SDK's
-// bridge and information. Each is a service registered in QXServices by its owner; while none is
-// registered the caller logs once and carries on without it.
+// beside them: the asset-bundle manager and the UI framework and toolkit. Each is a service
+// registered in QXServices by its owner; while none is registered the caller logs once and carries
+// on without it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,21 +35,6 @@ class IAppUI : public IService {
     virtual void ReleaseGeneralIcons() = 0;
     // The language the player chose (a SystemLanguage id); none when no choice is known.
     virtual std::optional<int32_t> CurrentUseLanguageCode() = 0;
-};
-
-// The platform SDK's bridge and start-up information as the game information uses them.
-class IAppSdk : public IService {
-  public:
-    // The build is the one the store is reviewing.
-    virtual bool IsVerifingSoftware() = 0;
-    virtual std::string ClientVersion() = 0;
-    // The SDK's publisher id.
-    virtual int32_t Publisher() = 0;
-    // Takes the SDK settings the publisher information carries.
-    virtual void InitWithNet(const std::string& sdkInfo) = 0;
-    virtual void SetDisableChannelSDK(bool disable) = 0;
-    // Sets up the SDK monitor once the first scene template stands.
-    virtual void SetupMonitor() = 0;
 };
 
 namespace app {

@@ -1,15 +1,12 @@
 #include "app/AppURLContext.h"
 
-#include "app/AppSeams.h"
 #include "app/QXGameInfo.h"
+#include "app/sdk/SDKInfo.h"
 #include "data/ConstDict.h"
 
 namespace qx {
 
-bool AppURLContext::IsVerifingSoftware() const {
-    auto sdk = app::Seam<IAppSdk>("The store-review test");
-    return sdk && sdk->IsVerifingSoftware();
-}
+bool AppURLContext::IsVerifingSoftware() const { return SDKInfo::IsVerifingSoftware(); }
 
 std::shared_ptr<com::tolvo::messages::QXURLItem> AppURLContext::PublisherURL() const {
     return QXGameInfo::URL();
@@ -27,9 +24,9 @@ std::optional<int32_t> AppURLContext::PublisherURLID(bool verifying) const {
 
 int32_t AppURLContext::DictionaryURLID(bool verifying) const {
     auto dict = QXServices::Instance().GetService<IConstData>();
-    auto sdk = app::Seam<IAppSdk>("The publisher's endpoint set id");
-    if (!dict || !sdk) return 0;
-    return dict->GetI32DictValue(verifying ? VerifyingURLMapId : URLMapId, sdk->Publisher(), 0);
+    if (!dict) return 0;
+    return dict->GetI32DictValue(verifying ? VerifyingURLMapId : URLMapId,
+                                 SDKInfo::Instance().Publisher(), 0);
 }
 
 }  // namespace qx

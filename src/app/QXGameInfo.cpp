@@ -10,6 +10,8 @@
 #include "app/AppURLs.h"
 #include "app/AppVersion.h"
 #include "app/QXLConst.h"
+#include "app/sdk/QXGameSdkPlugin.h"
+#include "app/sdk/SDKInfo.h"
 #include "base/StaticReset.h"
 #include "framework/QXConfigure.h"
 #include "framework/XEngineLogger.h"
@@ -68,10 +70,7 @@ State& state() {
 
 const QXGameInfo::QXPublisherInfo* Publisher() { return state().publisher.get(); }
 
-bool Verifying() {
-    auto sdk = app::Seam<IAppSdk>("The store-review test");
-    return sdk && sdk->IsVerifingSoftware();
-}
+bool Verifying() { return SDKInfo::IsVerifingSoftware(); }
 
 std::string TextOrEmpty(const std::optional<std::string>& text) {
     return text.value_or(std::string());
@@ -115,11 +114,9 @@ void ReadPublisherInfo(const std::string& extraInfo) {
     s.url = CheckedEndpointSet(info.get_URL(), "normal");
     s.verifingUrl = CheckedEndpointSet(info.get_VerifingURL(), "review");
     if (const auto& sdkInfo = info.get_SdkInfo(); sdkInfo && !sdkInfo->empty())
-        if (auto sdk = app::Seam<IAppSdk>("The SDK settings of the publisher information"))
-            sdk->InitWithNet(*sdkInfo);
+        SDKInfo::Instance().InitWithNet(*sdkInfo);
     if (info.__isset.disableChannelSDK)
-        if (auto sdk = app::Seam<IAppSdk>("The channel SDK switch"))
-            sdk->SetDisableChannelSDK(info.get_DisableChannelSDK());
+        QXGameSdkPlugin::SetDisableChannelSDK(info.get_DisableChannelSDK());
     if (QXGameInfo::EnableLog()) XEngineLogger::Regist();
 }
 
@@ -255,10 +252,8 @@ bool QXGameInfo::DisableGuid() { return Publisher() && Publisher()->get_DisableG
 bool QXGameInfo::IsTestVersion() {
     const std::string test = Publisher() ? TextOrEmpty(Publisher()->get_TestVersion()) : "";
     if (test.empty()) return false;
-    auto sdk = app::Seam<IAppSdk>("The test-version check");
-    if (!sdk) return false;
     try {
-        return AppVersion::Compare(sdk->ClientVersion(), test) < 0;
+        return AppVersion::Compare(SDKInfo::Instance().ClientVersion(), test) < 0;
     } catch (const std::exception& e) {
         XLogger::LogException(e);
         return false;

@@ -4,6 +4,7 @@
 #include "app/AppURLContext.h"
 #include "app/QXGameInfo.h"
 #include "app/QXLConst.h"
+#include "app/sdk/QXGameSdkMonitor.h"
 #include "base/StaticReset.h"
 #include "data/ConstDict.h"
 #include "data/GameServices.h"
@@ -130,7 +131,7 @@ void QXMain::GamePostProcess(const std::shared_ptr<void>&) {
         }
         auto onLoaded = [](const engine::Ref<engine::GameObject>& go, bool error) {
             if (error || !go) return;
-            if (auto sdk = app::Seam<IAppSdk>("The SDK monitor")) sdk->SetupMonitor();
+            QXGameSdkMonitor::Instance().OnSetup();
             TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()), {},
                                         false);
         };
@@ -158,7 +159,6 @@ void QXMain::ReloadGame() {
     auto& services = QXServices::Instance();
     auto bundles = services.GetService<IBundleManager>();
     auto ui = services.GetService<IAppUI>();
-    auto sdk = services.GetService<IAppSdk>();
     QXSingletonHelper::Release();
     if (ui)
         ui->ReleaseGeneralIcons();
@@ -169,7 +169,6 @@ void QXMain::ReloadGame() {
     auto& fresh = QXServices::Instance();
     if (bundles) fresh.Regist<IBundleManager>(bundles);
     if (ui) fresh.Regist<IAppUI>(ui);
-    if (sdk) fresh.Regist<IAppSdk>(sdk);
     Init();
 }
 

@@ -20,6 +20,7 @@
 #include "app/QXLConst.h"
 #include "app/QXMain.h"
 #include "app/QXUserInfo.h"
+#include "app/sdk/SDKInfo.h"
 #include "base/Format.h"
 #include "base/StaticReset.h"
 #include "data/ConstDict.h"
@@ -132,8 +133,7 @@ void VersionCtrl::Report(float progress, const std::string& message, int32_t ste
 }
 
 void VersionCtrl::SendClientLog(int32_t op) {
-    auto sdk = QXServices::Instance().GetService<IAppSdk>();
-    ClientLogHelper::SendLog(op, sdk ? sdk->Publisher() : 0, QXUserInfo::GameServerId(), "",
+    ClientLogHelper::SendLog(op, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(), "",
                              std::nullopt);
 }
 
@@ -248,8 +248,7 @@ void VersionCtrl::checkAppInfoVersion() {
     if (updateAppInfo) return;
     updateAppInfo = true;
     auto info = Info();
-    auto sdk = app::Seam<IAppSdk>("The client version");
-    const std::string client = sdk ? sdk->ClientVersion() : "";
+    const std::string client = SDKInfo::Instance().ClientVersion();
     int32_t state = 0;
     if (auto c = CompareOrLog(client, info->get_Min().value_or(""), "The minimum version");
         c && *c < 0)
@@ -958,9 +957,8 @@ void VersionCtrl::InstallBundles(const std::string& pack) {
         auto result =
             BundlePackInstaller::Install(pack, [this](float f) { Report(f, S_T_S32, 32); });
         reloadGame = result.manifestReplaced;
-        auto sdk = QXServices::Instance().GetService<IAppSdk>();
-        ClientLogHelper::SendLog(59, sdk ? sdk->Publisher() : 0, QXUserInfo::GameServerId(), "",
-                                 Format("Unzip[{0}/{1}]", result.entries, result.entries));
+        ClientLogHelper::SendLog(59, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(),
+                                 "", Format("Unzip[{0}/{1}]", result.entries, result.entries));
         XLogger::LogWarning(Format("Unzip Done [{0}]", reloadGame));
     } catch (const std::exception& e) {
         // The bundle folder is as it was; the next start fetches the pack again.

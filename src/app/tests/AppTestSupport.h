@@ -78,22 +78,6 @@ class RecordingUI final : public IAppUI {
     }
 };
 
-class FakeSdk final : public IAppSdk {
-  public:
-    bool verifying = false;
-    std::string clientVersion = "1.0.0";
-    int32_t publisher = 1;
-    std::vector<std::string> calls;
-    bool IsVerifingSoftware() override { return verifying; }
-    std::string ClientVersion() override { return clientVersion; }
-    int32_t Publisher() override { return publisher; }
-    void InitWithNet(const std::string& sdkInfo) override { calls.push_back("init " + sdkInfo); }
-    void SetDisableChannelSDK(bool disable) override {
-        calls.push_back(std::string("disable channel ") + (disable ? "true" : "false"));
-    }
-    void SetupMonitor() override { calls.push_back("monitor"); }
-};
-
 template <class I, class T>
 std::shared_ptr<T> Install(std::shared_ptr<T> service) {
     QXServices::Instance().Regist<I>(service);

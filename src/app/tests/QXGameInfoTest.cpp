@@ -7,7 +7,10 @@
 
 #include "app/AppURLContext.h"
 #include "app/QXGameInfo.h"
+#include "app/sdk/SDKInfo.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/sdk/SdkTestSupport.h"
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "framework/QXConfigure.h"
 #include "netrecords/QXAddress.h"
@@ -49,13 +52,21 @@ class QXGameInfoTest : public ::testing::Test {
         return info;
     }
 
+    // The version the publisher information names as the one under review: a client of that
+    // version is a store-review build.
+    static constexpr const char* ReviewVersion = "9.9.9";
+
     AppFixture app;
-    std::shared_ptr<FakeSdk> sdk = Install<IAppSdk>(std::make_shared<FakeSdk>());
 };
 
 TEST_F(QXGameInfoTest, WithoutPublisherInformationEverySwitchTakesItsDefault) {
+    auto dict = sdktest::InstallDict();
     for (bool verifying : {false, true}) {
-        sdk->verifying = verifying;
+        // Without publisher information the dictionary names the version under review.
+        if (verifying)
+            dict->Text(SDKInfo::ReviewVersionMapId, SDKInfo::Instance().Publisher(),
+                       engine::Application::version());
+        ASSERT_EQ(SDKInfo::IsVerifingSoftware(), verifying);
         EXPECT_EQ(QXGameInfo::AnnouncementTemplateId(), 60221);
         EXPECT_EQ(QXGameInfo::DefaultLang(), "zh-CN");
         EXPECT_EQ(QXGameInfo::ForceLang(), "");
@@ -88,7 +99,8 @@ TEST_F(QXGameInfoTest, ThePublisherInformationIsDecipheredAndItsSwitchesRead) {
         {"defaultLang", "en"},
         {"testVersion", "1.2"},
         {"enablePoco", true},
-        {"sdkInfo", "{\"a\":1}"},
+        {"sdkInfo", "{\"Publisher\":2005}"},
+        {"verifingVersion", ReviewVersion},
         {"disableChannelSDK", false},
         {"extPermissions", {"android.permission.CAMERA"}},
         {"unknownMember", 3},
@@ -107,7 +119,10 @@ TEST_F(QXGameInfoTest, ThePublisherInformationIsDecipheredAndItsSwitchesRead) {
     EXPECT_EQ(QXGameInfo::LoginSceneVersion(), 1);
     ASSERT_TRUE(QXGameInfo::ExtPermissions());
     EXPECT_EQ(QXGameInfo::ExtPermissions()->size(), 1u);
-    EXPECT_EQ(sdk->calls, (std::vector<std::string>{"init {\"a\":1}", "disable channel false"}));
+    // The SDK settings are taken over and the bridge is told the channel switch.
+    EXPECT_EQ(SDKInfo::Instance().Publisher(), 2005);
+    EXPECT_EQ(sdktest::Sent("enterUI"),
+              (std::vector<std::string>{R"({"uiType":"2000","DisableSdk":"False"})"}));
     // The engine console now receives the log lines.
     XLogger::Log("after the publisher information");
     bool echoed = false;
@@ -119,13 +134,14 @@ TEST_F(QXGameInfoTest, ThePublisherInformationIsDecipheredAndItsSwitchesRead) {
     const std::pair<const char*, bool> versions[] = {
         {"1.1.9", true}, {"1.2", false}, {"1.2.0", false}, {"1.1", true}, {"1.10", false}};
     for (const auto& [client, below] : versions) {
-        sdk->clientVersion = client;
+        engine::Application::SetVersion(client);
         EXPECT_EQ(QXGameInfo::IsTestVersion(), below) << client;
     }
 
     // In a review build: no quick login, the deletion offered, the login component kept since
     // the review one is 0.
-    sdk->verifying = true;
+    engine::Application::SetVersion(ReviewVersion);
+    ASSERT_TRUE(SDKInfo::IsVerifingSoftware());
     EXPECT_FALSE(QXGameInfo::EnableQuickLogin());
     EXPECT_TRUE(QXGameInfo::EnableDeleteAccount());
     EXPECT_EQ(QXGameInfo::LoginComponentId(), 1029);
@@ -194,8 +210,10 @@ TEST_F(QXGameInfoTest, APublisherEndpointSetReplacesTheTablesOnlyWhenItCanServe)
     auto log = CaptureLog();
     json normal = PublisherSet(7, "10.0.0.5", 5000);
     normal["payOrder"] = {{"url", "https://pay.example/order"}};
-    QXGameInfo::SetAppInfo(WithPublisher(
-        json{{"URL", normal}, {"verifingURL", PublisherSet(8, "10.0.0.6", 5001)}}.dump()));
+    QXGameInfo::SetAppInfo(WithPublisher(json{
+        {"URL", normal},
+        {"verifingURL", PublisherSet(8, "10.0.0.6", 5001)},
+        {"verifingVersion", ReviewVersion}}.dump()));
     ASSERT_TRUE(QXGameInfo::URL());
     EXPECT_TRUE(
         log->Contains("normal endpoint set 7 replaces the URL table's: login {0} "
@@ -204,7 +222,7 @@ TEST_F(QXGameInfoTest, APublisherEndpointSetReplacesTheTablesOnlyWhenItCanServe)
         << log->All();
     EXPECT_TRUE(log->Contains("review endpoint set 8 replaces")) << log->All();
     EXPECT_EQ(URLMgr::Instance().Current()->get_Id(), 7);
-    sdk->verifying = true;
+    engine::Application::SetVersion(ReviewVersion);
     EXPECT_EQ(URLMgr::Instance().Current()->get_Id(), 8);
 }
 

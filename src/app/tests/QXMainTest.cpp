@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "app/QXMain.h"
+#include "app/QXUserInfo.h"
+#include "app/sdk/SDKInfo.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/sdk/SdkTestSupport.h"
 #include "apprecords/VersionItem.h"
 #include "apprecords/VersionItemList.h"
 #include "data/ConstDict.h"
@@ -89,7 +92,6 @@ class QXMainTest : public ::testing::Test {
   protected:
     AppFixture app;
     std::shared_ptr<RecordingUI> ui = Install<IAppUI>(std::make_shared<RecordingUI>());
-    std::shared_ptr<FakeSdk> sdk = Install<IAppSdk>(std::make_shared<FakeSdk>());
     std::shared_ptr<RecordingBundles> bundles =
         Install<IBundleManager>(std::make_shared<RecordingBundles>());
 };
@@ -120,9 +122,11 @@ TEST_F(QXMainTest, InitFixesTheFoldersRegistersTheServicesAndWaitsForTheBundles)
     EXPECT_TRUE(asked.firstPool);
     EXPECT_FALSE(asked.worldSpace);
     EXPECT_FALSE(asked.owned);
-    EXPECT_TRUE(sdk->calls.empty());
+    EXPECT_TRUE(sdktest::MonitorEvents().empty());
     bundles->loader->Deliver();
-    EXPECT_EQ(sdk->calls, (std::vector<std::string>{"monitor"}));
+    // The SDK monitor's set-up event, with the device id.
+    EXPECT_EQ(sdktest::MonitorEvents(),
+              (std::vector<std::string>{"101 P1=" + QXDeviceInfo::DeviceUniqueIdentifier64()}));
     engine::Ref<engine::GameObject> first;
     for (auto& root : engine::Scene::GetRootGameObjects())
         if (root->name() == "Template101") first = root;
@@ -188,7 +192,7 @@ TEST_F(QXMainTest, AFirstTemplateThatFailsLeavesTheClientReady) {
     bundles->ready();
     bundles->loader->Deliver();
     EXPECT_EQ(QXGameLifeCycle::Instance().LifeCycle(), GameLifeCycle::Ready);
-    EXPECT_TRUE(sdk->calls.empty());
+    EXPECT_TRUE(sdktest::MonitorEvents().empty());
     EXPECT_TRUE(engine::Scene::GetRootGameObjects().size() <= 1);  // the singleton helper only
 }
 
@@ -212,16 +216,20 @@ TEST_F(QXMainTest, ReloadGameTearsDownAndStartsAgainWithTheIndexStillReset) {
     bundles->loader->Deliver();
     auto kept = engine::GameObject::Create("kept across loads");
     engine::DontDestroyOnLoad(engine::Ref<engine::Object>(kept));
+    // The SDK answers its start-up once per process: what it told outlives the restart.
+    SDKInfo::Instance().Init(R"({"Publisher":2005,"UseSdkLogin":true})");
 
     QXMain::ReloadGame();
     EXPECT_FALSE(kept);
+    EXPECT_EQ(SDKInfo::Instance().Publisher(), 2005);
+    EXPECT_TRUE(SDKInfo::Instance().UseSdkLogin());
     EXPECT_EQ(ui->calls, (std::vector<std::string>{"language", "safe area", "release icons",
                                                    "language", "safe area"}));
     EXPECT_EQ(bundles->manifests.size(), 2u);
     EXPECT_EQ(QXGameLifeCycle::Instance().LifeCycle(), GameLifeCycle::Ready);
     bundles->ready();
     bundles->loader->Deliver();
-    EXPECT_EQ(sdk->calls, (std::vector<std::string>{"monitor", "monitor"}));
+    EXPECT_EQ(sdktest::MonitorEvents().size(), 2u);
 
     // After the restart the update's reset still reaches the version manager: a configuration
     // pack unpacked now is what the index reads.

@@ -160,7 +160,6 @@ class UpdateSequenceTest : public ::testing::Test {
         ResetAllStatics();
         app.Apply();
         PlaySetting::SetIsRuntimeMode(true);
-        sdk = Install<IAppSdk>(std::make_shared<FakeSdk>());
         ClientLogHelper::Settings().serverUrl = server->BaseUrl() + ClientLogHelper::ReportPath;
         URLMgr::SetContext(std::make_shared<TestURLs>(server->Port()));
         log = CaptureLog();
@@ -223,7 +222,6 @@ class UpdateSequenceTest : public ::testing::Test {
     ReleaseBuilder builder{release.path()};
     std::unique_ptr<UpdateServer> server;
     AppFixture app;
-    std::shared_ptr<FakeSdk> sdk;
     std::shared_ptr<LogCapture> log;
     std::vector<updateserver::ServedRequest> served;
 };
