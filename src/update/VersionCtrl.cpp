@@ -20,6 +20,8 @@
 #include "app/QXLConst.h"
 #include "app/QXMain.h"
 #include "app/QXUserInfo.h"
+#include "app/sdk/QXGameSdkMonitor.h"
+#include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
 #include "base/Format.h"
 #include "base/StaticReset.h"
@@ -28,7 +30,6 @@
 #include "device/NativeStartup.h"
 #include "device/ProcessControl.h"
 #include "device/Reachability.h"
-#include "device/SdkRoot.h"
 #include "engine/Application.h"
 #include "framework/QXSingletonHelper.h"
 #include "framework/QXTickHelper.h"
@@ -219,7 +220,7 @@ void VersionCtrl::CheckAppInfo() {
         if (success) {
             if (!isSilent_) {
                 SendClientLog(51);
-                if (auto& monitor = OnUpdateAppInfo()) monitor();
+                QXGameSdkMonitor::Instance().OnUpdateAppInfo();
                 Report(F_ProgressEnd, S_T_S1, 1);
             }
             checkAppInfoVersion();
@@ -326,9 +327,8 @@ void VersionCtrl::OnDownloadApp() {
     try {
         package = QXLConst::GetApplicationDownloadFilePath(latest);
         if (patch) {
-            auto sdk = app::Seam<IAppSdk>("The client version");
-            target = QXLConst::GetApplicationDownloadPatchFilePath(sdk ? sdk->ClientVersion() : "",
-                                                                   latest);
+            target = QXLConst::GetApplicationDownloadPatchFilePath(
+                SDKInfo::Instance().ClientVersion(), latest);
         } else {
             target = package;
         }
@@ -810,7 +810,7 @@ std::function<void()>& VersionCtrl::ReloadGame() {
 
 std::function<void(const std::string&)>& VersionCtrl::InstallNewVerApp() {
     static const auto bridge = [](const std::string& apkPath) {
-        device::SdkRoot::installApp(apkPath);
+        QXGameSdkPlugin::CallInstallApp(apkPath);
     };
     static std::function<void(const std::string&)> install = bridge;
     static StaticResetRegistration reset([] { install = bridge; });
@@ -825,12 +825,6 @@ std::function<void()>& VersionCtrl::ExitGame() {
     static std::function<void()> exit = quit;
     static StaticResetRegistration reset([] { exit = quit; });
     return exit;
-}
-
-std::function<void()>& VersionCtrl::OnUpdateAppInfo() {
-    static std::function<void()> monitor;
-    static StaticResetRegistration reset([] { monitor = nullptr; });
-    return monitor;
 }
 
 void VersionCtrl::CheckBundleRes() {

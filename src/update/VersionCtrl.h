@@ -104,12 +104,11 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
 
     // The soft restart (QXMain::ReloadGame unless replaced).
     static std::function<void()>& ReloadGame();
-    // Hands a checked package to the installer (the SDK bridge's installApp unless replaced).
+    // Hands a checked package to the installer (the SDK plug-in's CallInstallApp unless replaced;
+    // the game manager puts its installation question in front).
     static std::function<void(const std::string& apkPath)>& InstallNewVerApp();
     // Leaves the game (marks the exit and quits the engine unless replaced).
     static std::function<void()>& ExitGame();
-    // Tells the SDK monitor that the application information arrived (nothing unless set).
-    static std::function<void()>& OnUpdateAppInfo();
 
     void OnSingletonReset() override {}
 

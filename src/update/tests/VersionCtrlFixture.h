@@ -120,7 +120,6 @@ class ServerFixture : public ::testing::Test {
         ResetAllStatics();
         app.Apply();
         PlaySetting::SetIsRuntimeMode(true);
-        sdk = Install<IAppSdk>(std::make_shared<FakeSdk>());
         ClientLogHelper::Settings().serverUrl = server->BaseUrl() + ClientLogHelper::ReportPath;
         URLMgr::SetContext(std::make_shared<ServerURLs>(server->Port()));
         log = CaptureLog();
@@ -172,7 +171,6 @@ class ServerFixture : public ::testing::Test {
     updateserver::ReleaseBuilder builder{release.path()};
     std::unique_ptr<updateserver::UpdateServer> server;
     AppFixture app;
-    std::shared_ptr<FakeSdk> sdk;
     std::shared_ptr<LogCapture> log;
     std::shared_ptr<ListedAnswers> dialogs;
     std::vector<updateserver::ServedRequest> served;

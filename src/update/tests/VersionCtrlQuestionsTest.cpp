@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/QXLConst.h"
+#include "app/tests/sdk/SdkTestSupport.h"
 #include "device/NativeStartup.h"
 #include "device/Reachability.h"
 #include "framework/QXServices.h"
@@ -153,15 +155,14 @@ TEST_F(CarrierQuestionTest, TheSdkMonitorHearsOfTheInformationInANormalRunOnly) 
     builder.Write();
     for (const bool silent : {false, true}) {
         Fresh();
-        int told = 0;
-        VersionCtrl::OnUpdateAppInfo() = [&told] { ++told; };
         RecordingListener l;
         auto& ctrl = VersionCtrl::Instance();
         l.Attach(ctrl);
         ctrl.OnStart(silent);
         ASSERT_TRUE(Frames([&] { return l.preloaded; })) << silent << log->All();
         RecordingListener::Detach(ctrl);
-        EXPECT_EQ(told, silent ? 0 : 1) << silent;
+        const auto events = sdktest::MonitorEvents();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "102"), silent ? 0 : 1) << silent;
     }
 }
 
