@@ -134,8 +134,8 @@ void VersionCtrl::Report(float progress, const std::string& message, int32_t ste
 }
 
 void VersionCtrl::SendClientLog(int32_t op) {
-    ClientLogHelper::SendLog(op, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(), "",
-                             std::nullopt);
+    ClientLogHelper::SendLog(op, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(),
+                             SDKInfo::Instance().OpenUserId(), std::nullopt);
 }
 
 void VersionCtrl::Confirm(const std::string& message, std::function<void(bool)> answer,
@@ -952,7 +952,8 @@ void VersionCtrl::InstallBundles(const std::string& pack) {
             BundlePackInstaller::Install(pack, [this](float f) { Report(f, S_T_S32, 32); });
         reloadGame = result.manifestReplaced;
         ClientLogHelper::SendLog(59, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(),
-                                 "", Format("Unzip[{0}/{1}]", result.entries, result.entries));
+                                 SDKInfo::Instance().OpenUserId(),
+                                 Format("Unzip[{0}/{1}]", result.entries, result.entries));
         XLogger::LogWarning(Format("Unzip Done [{0}]", reloadGame));
     } catch (const std::exception& e) {
         // The bundle folder is as it was; the next start fetches the pack again.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/QXLConst.h"
+#include "app/sdk/SDKInfo.h"
 #include "app/tests/sdk/SdkTestSupport.h"
 #include "device/NativeStartup.h"
 #include "device/Reachability.h"
@@ -164,6 +165,23 @@ TEST_F(CarrierQuestionTest, TheSdkMonitorHearsOfTheInformationInANormalRunOnly) 
         const auto events = sdktest::MonitorEvents();
         EXPECT_EQ(std::count(events.begin(), events.end(), "102"), silent ? 0 : 1) << silent;
     }
+}
+
+TEST_F(CarrierQuestionTest, TheSequencesReportsCarryTheOpenUserId) {
+    builder.Write();
+    Fresh();
+    SDKInfo::Instance().SetOpenUserId("oid-9");
+    ASSERT_TRUE(Run().preloaded);
+    ASSERT_TRUE(Frames([&] { return server->Reports().size() >= 4; }))
+        << server->Reports().size() << log->All();
+    std::vector<std::string> ops;
+    for (const auto& r : server->Reports()) {
+        EXPECT_TRUE(r.accepted) << r.reason;
+        EXPECT_EQ(r.fields.at("openid"), "oid-9") << r.fields.at("optype").value_or("");
+        ops.push_back(r.fields.at("optype").value_or(""));
+    }
+    std::sort(ops.begin(), ops.end());
+    EXPECT_EQ(ops, (std::vector<std::string>{"51", "52", "53", "60"}));
 }
 
 }  // namespace
