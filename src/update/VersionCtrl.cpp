@@ -20,6 +20,8 @@
 #include "app/QXLConst.h"
 #include "app/QXMain.h"
 #include "app/QXUserInfo.h"
+#include "app/sdk/QXGameSdkMonitor.h"
+#include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
 #include "base/Format.h"
 #include "base/StaticReset.h"
@@ -28,7 +30,6 @@
 #include "device/NativeStartup.h"
 #include "device/ProcessControl.h"
 #include "device/Reachability.h"
-#include "device/SdkRoot.h"
 #include "engine/Application.h"
 #include "framework/QXSingletonHelper.h"
 #include "framework/QXTickHelper.h"
@@ -133,8 +134,8 @@ void VersionCtrl::Report(float progress, const std::string& message, int32_t ste
 }
 
 void VersionCtrl::SendClientLog(int32_t op) {
-    ClientLogHelper::SendLog(op, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(), "",
-                             std::nullopt);
+    ClientLogHelper::SendLog(op, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(),
+                             SDKInfo::Instance().OpenUserId(), std::nullopt);
 }
 
 void VersionCtrl::Confirm(const std::string& message, std::function<void(bool)> answer,
@@ -219,7 +220,7 @@ void VersionCtrl::CheckAppInfo() {
         if (success) {
             if (!isSilent_) {
                 SendClientLog(51);
-                if (auto& monitor = OnUpdateAppInfo()) monitor();
+                QXGameSdkMonitor::Instance().OnUpdateAppInfo();
                 Report(F_ProgressEnd, S_T_S1, 1);
             }
             checkAppInfoVersion();
@@ -315,8 +316,12 @@ void VersionCtrl::OnDownloadApp() {
     if (downloadApp) return;
     downloadApp = true;
     auto info = Info();
+    if (!info) {
+        AppFailed("no application information is held");
+        return;
+    }
     Report(F_ProgressStart, Format(S_T_S9, 0, GetFileSize(QXGameInfo::DownloadFileSize())), 9);
-    const std::string latest = info ? info->get_Lastest().value_or("") : "";
+    const std::string latest = info->get_Lastest().value_or("");
     const bool patch = QXGameInfo::IsPatchApp();
     std::string target, package;
     try {
@@ -654,7 +659,8 @@ void VersionCtrl::downloadScript(const std::string& version) {
     AskCarrier([this, version] { downloadScriptImpl(version); }, [this] { OnEndCheckScript(); });
 }
 
-void VersionCtrl::AskCarrier(std::function<void()> download, std::function<void()> skip) {
+void VersionCtrl::AskCarrier(const std::function<void()>& download,
+                             const std::function<void()>& skip) {
     auto info = Info();
     const std::string message = info ? info->get_UpdateResMsg().value_or("") : "";
     if (!device::Reachability::IsCarrier() || message.empty()) {
@@ -804,7 +810,7 @@ std::function<void()>& VersionCtrl::ReloadGame() {
 
 std::function<void(const std::string&)>& VersionCtrl::InstallNewVerApp() {
     static const auto bridge = [](const std::string& apkPath) {
-        device::SdkRoot::installApp(apkPath);
+        QXGameSdkPlugin::CallInstallApp(apkPath);
     };
     static std::function<void(const std::string&)> install = bridge;
     static StaticResetRegistration reset([] { install = bridge; });
@@ -819,12 +825,6 @@ std::function<void()>& VersionCtrl::ExitGame() {
     static std::function<void()> exit = quit;
     static StaticResetRegistration reset([] { exit = quit; });
     return exit;
-}
-
-std::function<void()>& VersionCtrl::OnUpdateAppInfo() {
-    static std::function<void()> monitor;
-    static StaticResetRegistration reset([] { monitor = nullptr; });
-    return monitor;
 }
 
 void VersionCtrl::CheckBundleRes() {
@@ -952,7 +952,8 @@ void VersionCtrl::InstallBundles(const std::string& pack) {
             BundlePackInstaller::Install(pack, [this](float f) { Report(f, S_T_S32, 32); });
         reloadGame = result.manifestReplaced;
         ClientLogHelper::SendLog(59, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(),
-                                 "", Format("Unzip[{0}/{1}]", result.entries, result.entries));
+                                 SDKInfo::Instance().OpenUserId(),
+                                 Format("Unzip[{0}/{1}]", result.entries, result.entries));
         XLogger::LogWarning(Format("Unzip Done [{0}]", reloadGame));
     } catch (const std::exception& e) {
         // The bundle folder is as it was; the next start fetches the pack again.

@@ -1,7 +1,7 @@
 #pragma once
 // The update sequence that runs before the login screen: application check, application
-// information, configuration pack, then preload. It reports to a listener (the synchronisation
-// screen) and asks its questions through IUpdateDialogs.
+// information and package, configuration, script and bundle packs, then preload. It reports to a
+// listener (the synchronisation screen) and asks its questions through IUpdateDialogs.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,12 +104,11 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
 
     // The soft restart (QXMain::ReloadGame unless replaced).
     static std::function<void()>& ReloadGame();
-    // Hands a checked package to the installer (the SDK bridge's installApp unless replaced).
+    // Hands a checked package to the installer (the SDK plug-in's CallInstallApp unless replaced;
+    // the game manager puts its installation question in front).
     static std::function<void(const std::string& apkPath)>& InstallNewVerApp();
     // Leaves the game (marks the exit and quits the engine unless replaced).
     static std::function<void()>& ExitGame();
-    // Tells the SDK monitor that the application information arrived (nothing unless set).
-    static std::function<void()>& OnUpdateAppInfo();
 
     void OnSingletonReset() override {}
 
@@ -130,7 +129,7 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     bool InstallScripts(const std::string& pack, const std::string& folder);
     // The question before a large download on the carrier network: go, skip, or exit the game
     // when the document forces the update.
-    void AskCarrier(std::function<void()> download, std::function<void()> skip);
+    void AskCarrier(const std::function<void()>& download, const std::function<void()>& skip);
     void downloadScript(const std::string& version);
     void downloadBundle(const std::string& current);
     void downloadBundleImpl(const std::string& current);

@@ -9,6 +9,7 @@
 
 #include "app/QXGameInfo.h"
 #include "app/QXLConst.h"
+#include "app/sdk/SDKInfo.h"
 #include "device/SdkPeer.h"
 #include "testing/updateserver/Files.h"
 #include "update/VersionCtrl.h"
@@ -38,7 +39,6 @@ class AppPackageTest : public ServerFixture {
         for (size_t i = 1000; i < 1400; ++i) package[i] ^= 0x33;
         package.insert(package.end(), 5000, 7);
         builder.SetPackage("1.1.0", package);
-        builder.AddPackagePatch("1.0.0", oldPackage);
         doc = builder.Write();
         Fresh();
     }
@@ -49,10 +49,11 @@ class AppPackageTest : public ServerFixture {
         ASSERT_TRUE(Frames([&] { return done; }));
         ASSERT_TRUE(QXGameInfo::AppInfo());
     }
+    static std::string Client() { return SDKInfo::Instance().ClientVersion(); }
     std::string PackageFile() const { return QXLConst::GetApplicationDownloadFilePath("1.1.0"); }
     // OnDownloadApp, frames until it installs or tells the player.
     RecordingListener Download(bool patch) {
-        const std::string url = patch ? ReleaseBuilder::PackagePatchPath("1.0.0", "1.1.0")
+        const std::string url = patch ? ReleaseBuilder::PackagePatchPath(Client(), "1.1.0")
                                       : ReleaseBuilder::PackagePath("1.1.0");
         QXGameInfo::DownloadAppUrl() = server->BaseUrl() + "/" + url;
         QXGameInfo::IsPatchApp() = patch;
@@ -193,6 +194,8 @@ TEST_F(AppPackageTest, APatchIsAppliedToTheInstalledPackage) {
         bool installs;
     };
     const Case cases[] = {{"patched", true, true}, {"nothing installed to patch", false, false}};
+    builder.AddPackagePatch(Client(), oldPackage);
+    builder.Write();
     for (const auto& c : cases) {
         fs::remove_all(app.Root().path());
         Fresh();
@@ -207,7 +210,7 @@ TEST_F(AppPackageTest, APatchIsAppliedToTheInstalledPackage) {
         auto l = Download(true);
         EXPECT_EQ(Paths("/app/").size(), 1u) << c.name;
         // The patch itself never stays behind.
-        EXPECT_FALSE(fs::exists(QXLConst::GetApplicationDownloadPatchFilePath("1.0.0", "1.1.0")))
+        EXPECT_FALSE(fs::exists(QXLConst::GetApplicationDownloadPatchFilePath(Client(), "1.1.0")))
             << c.name;
         if (c.installs) {
             EXPECT_TRUE(l.Saw(91)) << c.name;

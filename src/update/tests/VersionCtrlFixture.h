@@ -120,8 +120,6 @@ class ServerFixture : public ::testing::Test {
         ResetAllStatics();
         app.Apply();
         PlaySetting::SetIsRuntimeMode(true);
-        // The installed application's version, which a package patch starts from.
-        engine::Application::SetVersion("1.0.0");
         ClientLogHelper::Settings().serverUrl = server->BaseUrl() + ClientLogHelper::ReportPath;
         URLMgr::SetContext(std::make_shared<ServerURLs>(server->Port()));
         log = CaptureLog();
