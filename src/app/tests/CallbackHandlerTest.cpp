@@ -186,11 +186,13 @@ TEST_F(CallbackHandlerTest, LoginDataThatCannotBeReadSendsNothingAndQuotesNothin
     for (const auto& data :
          {std::string("{\"userName\":\"u\",\"password\":\"tok-SECRET\""),  // cut short
           json{{"userName", "u"}, {"password", "tok-SECRET"}}.dump(),      // no extraData
-          std::string("tok-SECRET")}) {
+          std::string("tok-SECRET"),
+          // A bad escape: a parser's own message quotes the token it stopped in.
+          std::string("{\"userName\":\"u\",\"password\":\"tok-SECRET\\q\",\"extraData\":\"\"}")}) {
         Send("Login", 100, data);
         EXPECT_TRUE(seams.requests->logins.empty()) << data;
     }
-    EXPECT_EQ(log->Exceptions().size(), 3u);
+    EXPECT_EQ(log->Exceptions().size(), 4u);
     EXPECT_FALSE(log->Contains("SECRET")) << log->All();
     for (const auto& e : log->Exceptions()) EXPECT_EQ(e.find("SECRET"), std::string::npos);
 }
