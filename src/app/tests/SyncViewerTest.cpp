@@ -241,7 +241,7 @@ TEST_F(SyncViewerTest, BusyBundleLoadingHoldsTheLoginScreenAndCreepsBelowNineTen
     for (int i = 0; i < 12; ++i)
         ABSMgr4::Instance().Load(
             "b" + std::to_string(i) + ".bytes", 0,
-            ABSMgr4::Handler([&](std::shared_ptr<ABSTaskItem4>) { ++answered; }));
+            ABSMgr4::Handler([&](const std::shared_ptr<ABSTaskItem4>&) { ++answered; }));
     ASSERT_GE(ABSMgr4::Instance().TaskSize(), 10);
     seams.game->preloadFinish();
     EXPECT_TRUE(seams.screens->loads.empty());
