@@ -519,3 +519,38 @@ TEST_F(CallbackHandlerTest, LogLineMasksSecretsOutsideLogin) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// Without a registered stand-in the answers reach the game manager itself.
+TEST(CallbackDefaultTargetsTest, TheExitAnswerReachesTheGameManagersExitQuestion) {
+    apptest::AppFixture app;
+    auto dialogs = callbacktest::Seams::Make<IAppDialogs, callbacktest::RecordingDialogs>();
+    QXGameSdkCallbackHandler::Instance().OnGameSdkCallback(Message("ExitSdk", 13, ""));
+    ASSERT_TRUE(testing::StepUntil([&] { return !dialogs->dialogs.empty(); }, 5));
+    EXPECT_FALSE(dialogs->dialogs[0].isNoCancel);
+    EXPECT_EQ(dialogs->dialogs[0].componentId, 50002001);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST(CallbackDefaultTargetsTest, PaymentResultsReachTheSdkMonitor) {
+    apptest::AppFixture app;
+    QXGameSdkCallbackHandler::Instance().OnGameSdkCallback(Message(
+        "Pay", 10,
+        json{{"tradeNo", "QXO7"}, {"amount", "6"}, {"goodsId", 3}, {"productId", "p3"}}.dump()));
+    auto calls = device::SdkPeer::CallsTo("monitor");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Field("eventId"), "213");
+    EXPECT_EQ(calls[0].Field("P1"), "3");
+    EXPECT_EQ(calls[0].Field("P2"), "6");
+    EXPECT_EQ(calls[0].Field("P3"), "QXO7");
+}
+
+}  // namespace
+}  // namespace qx
