@@ -78,7 +78,7 @@ std::string PayManager::format(const Fields& fields) {
     std::sort(sorted.begin(), sorted.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string text;
-    for (const auto& [key, value] : sorted) text += key + "=" + value + "&";
+    for (const auto& [key, value] : sorted) text.append(key).append("=").append(value).append("&");
     if (!text.empty()) text.pop_back();
     text = ReplaceAll(text, "\\+", "%20");
     return ReplaceAll(text, "\\*", "%2A");
@@ -87,7 +87,7 @@ std::string PayManager::format(const Fields& fields) {
 std::string PayManager::LogText(const Fields& fields) {
     std::string text;
     for (const auto& [key, value] : Masked(fields))
-        text += (text.empty() ? "" : "&") + key + "=" + value;
+        text.append(text.empty() ? "" : "&").append(key).append("=").append(value);
     return text;
 }
 
@@ -164,6 +164,10 @@ void PayManager::PayOrder(int32_t amount, int32_t goodsId, int32_t shopId) {
             XLogger::Log("PayOrder answer [" + LogText(shown) + "]");
             for (const auto& [key, value] : fields)
                 if (!answer.contains(key)) answer.insert_or_assign(key, value);
+            Fields handed;
+            for (const auto& [key, value] : answer)
+                handed.insert_or_assign(key, value.value_or(""));
+            XLogger::Log("PayOrder hands the order to the SDK [" + LogText(handed) + "]");
             QXGameSdkPlugin::pay(answer);
         },
         [](const utility::HttpRequestPtr& request) {
