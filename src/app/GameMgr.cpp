@@ -11,9 +11,11 @@
 #include "app/QXAudioCtrl.h"
 #include "app/QXGameInfo.h"
 #include "app/QXUserInfo.h"
+#include "app/callbacks/QXGameSdkCallbackHandler.h"
 #include "app/game/GameSdk.h"
 #include "app/game/GameSeams.h"
 #include "app/game/ScreenPolicy.h"
+#include "app/probes/QXMemoryMonitor.h"
 #include "base/Format.h"
 #include "base/StaticReset.h"
 #include "data/ConstDict.h"
@@ -114,6 +116,7 @@ void GameMgr::Setup() {
 
 void GameMgr::InitServices() {
     auto& services = QXServices::Instance();
+    services.Regist<ISDKCallback>(QXGameSdkCallbackHandler::InstancePtr());
     services.Regist<IAudioCtrl>(QXAudioCtrl::InstancePtr());
 
     engine::Ref<GameMgr> self(this);
@@ -121,6 +124,7 @@ void GameMgr::InitServices() {
         if (self) self->OnSDKInited(info);
     });
 
+    QXMemoryMonitor::Instance();
     ConnectMonitorManager::Instance();
     QXFPS::Instance();
     PoolLifeCycleCtrl::Instance();
@@ -249,8 +253,8 @@ void GameMgr::Preload(std::function<void()> onFinish) {
 void GameMgr::ConnectToLoginServer(const std::string& url, int32_t port) {
     std::shared_ptr<const msg::QXURL> endpoint;
     if (url.empty()) {
-        auto set = URLMgr::Instance().Current();
-        if (set) endpoint = set->get_Login();
+        // The login endpoint in use: a run's own login address wins over the set's.
+        endpoint = URLMgr::Instance().LoginURL();
     } else {
         auto made = std::make_shared<msg::QXURL>(std::string());
         auto address = std::make_shared<msg::QXAddress>(url);

@@ -40,7 +40,7 @@ constexpr int32_t SkipStepConst = 888888;
 }  // namespace
 
 std::string GuideRectifyRow::ToString() const {
-    return Format("{id={0}, correctGuideId={1}, gotoCmd={2}}", id, correctGuideId, gotoCmd);
+    return Format("id={0} correctGuideId={1} gotoCmd={2}", id, correctGuideId, gotoCmd);
 }
 
 void GameMgr::HandOver(const GuideItem& item) {

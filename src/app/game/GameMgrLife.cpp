@@ -1,9 +1,6 @@
 // The game manager's return to login, exit, forced relogin, silent update, installation question,
 // revert, back key and background warning.
 #include <exception>
-#include <filesystem>
-#include <system_error>
-#include <vector>
 
 #include "app/AppGuide.h"
 #include "app/AppScreens.h"
@@ -13,6 +10,7 @@
 #include "app/QXLConst.h"
 #include "app/QXMain.h"
 #include "app/QXUserInfo.h"
+#include "app/game/DownloadRootCleaner.h"
 #include "app/game/GameSdk.h"
 #include "bundles/AssetBundle.h"
 #include "data/ConstDict.h"
@@ -34,7 +32,6 @@
 
 namespace qx {
 
-namespace fs = std::filesystem;
 namespace msg = com::tolvo::messages;
 
 namespace {
@@ -57,38 +54,14 @@ void FinishExit() {
     gamesdk::ExitGame();
 }
 
-// Deletes every file under the root, then the root; failures are skipped. A root that is empty
-// or the file-system root is refused: the walk would reach everything under "/".
-bool DeleteDownloads() {
-    std::string root;
+// The download root of this process; none when it cannot be had.
+std::string DownloadRoot() {
     try {
-        root = QXLConst::DownloadRootPath();
+        return QXLConst::DownloadRootPath();
     } catch (const std::exception& e) {
-        XLogger::LogError(std::string("RevertGame: no download root, nothing is deleted: ") +
-                          e.what());
-        return false;
+        XLogger::LogError(std::string("RevertGame: no download root: ") + e.what());
+        return {};
     }
-    const fs::path folder = fs::path(root).lexically_normal();
-    if (root.empty() || folder == folder.root_path() || folder.relative_path().empty()) {
-        XLogger::LogError("RevertGame: refusing to delete under \"" + root + "\"");
-        return false;
-    }
-    std::error_code ec;
-    std::vector<fs::path> files;
-    // Links to folders are not followed: nothing outside the root is touched.
-    for (auto it = fs::recursive_directory_iterator(
-             folder, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::error_code kind;
-        if (!it->is_directory(kind) || it->is_symlink(kind)) files.push_back(it->path());
-    }
-    for (const auto& file : files) {
-        std::error_code skip;
-        fs::remove(file, skip);
-    }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    return true;
 }
 
 }  // namespace
@@ -97,14 +70,20 @@ void GameMgr::Relogin(bool) {
     auto overlay = app::Seam<IAppLoadingOverlay>("The return to login");
     if (!overlay) return;
     engine::Ref<GameMgr> self(this);
+    // The overlay keeps its callbacks; they hold it weakly.
+    std::weak_ptr<IAppLoadingOverlay> weak = overlay;
     overlay->Load(
-        [self, overlay] {
+        [self, weak] {
             if (!self) return;
             self->releaseToLogin();
             auto screens = app::Seam<IAppScreens>("The login screen");
             if (!screens) return;
             screens->LoadAsync(
-                LoginScreen, [overlay] { overlay->FadeOut(nullptr, true); }, false);
+                LoginScreen,
+                [weak] {
+                    if (auto shown = weak.lock()) shown->FadeOut(nullptr, true);
+                },
+                false);
         },
         IAppLoadingOverlay::LoadingStyle::None, 0.0f);
 }
@@ -247,7 +226,9 @@ void GameMgr::InstallNewVerApp(const std::string& apkPath) {
 }
 
 void GameMgr::RevertGame() {
-    DeleteDownloads();
+    const std::string root = DownloadRoot();
+    if (!DeleteDownloadRoot(root))
+        XLogger::LogError("RevertGame: refusing to delete under \"" + root + "\"");
     const std::string userName = QXUserInfo::UserName();
     const std::string password = QXUserInfo::Password();
     const int32_t maxGuide = QXUserInfo::MaxGuideId();

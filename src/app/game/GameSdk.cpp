@@ -1,20 +1,23 @@
 #include "app/game/GameSdk.h"
 
-#include "device/SdkRoot.h"
+#include "app/sdk/QXGameSdkPlugin.h"
+#include "app/sdk/SDKInfo.h"
 
 namespace qx::gamesdk {
 
-void Init(std::function<void(const std::string&)>) { device::SdkRoot::init("{}"); }
-void TakeInitInfo(const std::string&) {}
-void SetLogUploadURL(const std::string& url) { device::SdkRoot::SetLogUploadURL(url); }
-void OnLoaded() { device::SdkRoot::onLoaded(); }
-void PayQuery() { device::SdkRoot::payQuery("{}"); }
-void ExitGame() { device::SdkRoot::exitGame(); }
-void ExitSdk() { device::SdkRoot::exitSdk(); }
-void ShowToast(const std::string& text) { device::SdkRoot::ShowToast(text); }
-void InstallApp(const std::string& apkPath) { device::SdkRoot::installApp(apkPath); }
-int32_t Publisher() { return 0; }
-std::string OpenUserId() { return {}; }
-bool UseSdkExitUI() { return false; }
+void Init(std::function<void(const std::string&)> onInited) {
+    QXGameSdkPlugin::Init(std::move(onInited));
+}
+void TakeInitInfo(const std::string& info) { SDKInfo::Instance().Init(info); }
+void SetLogUploadURL(const std::string& url) { QXGameSdkPlugin::SetLogUploadURL(url); }
+void OnLoaded() { QXGameSdkPlugin::OnLoaded(); }
+void PayQuery() { QXGameSdkPlugin::payQuery(std::nullopt); }
+void ExitGame() { QXGameSdkPlugin::exitGame(); }
+void ExitSdk() { QXGameSdkPlugin::exitSdk(); }
+void ShowToast(const std::string& text) { QXGameSdkPlugin::ShowToast(text); }
+void InstallApp(const std::string& apkPath) { QXGameSdkPlugin::CallInstallApp(apkPath); }
+int32_t Publisher() { return SDKInfo::Instance().Publisher(); }
+std::string OpenUserId() { return SDKInfo::Instance().OpenUserId(); }
+bool UseSdkExitUI() { return SDKInfo::Instance().UseSdkExitUI(); }
 
 }  // namespace qx::gamesdk
