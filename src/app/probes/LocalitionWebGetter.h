@@ -52,6 +52,8 @@ class LocalitionWebGetter : public QXSingleton<LocalitionWebGetter> {
 
     const std::string& Localition() const { return localition_; }
     const std::string& url() const { return url_; }
+    // The look-up has had its reply.
+    bool finished() const { return phase_ == Phase::Done; }
 
   private:
     bool Step();
