@@ -6,6 +6,7 @@
 #include "app/AppURLs.h"
 #include "framework/XLogger.h"
 #include "network/URLMgr.h"
+#include "thrift/Protocol.h"
 #include "utility/QXHttpHelperV2.h"
 
 namespace qx {
@@ -13,11 +14,25 @@ namespace qx {
 namespace {
 
 std::shared_ptr<QXGameInfo::QXAPPInfo> ReadInfo(const std::string& text) {
-    if (text.empty()) return nullptr;
-    return app::ReadJsonRecord<QXGameInfo::QXAPPInfo>(text, false);
+    return AppInfoCtrl::ReadAppInfo(text);
 }
 
 }  // namespace
+
+std::shared_ptr<AppInfoCtrl::QXAPPInfo> AppInfoCtrl::ReadAppInfo(const std::string& text) {
+    if (text.empty()) return nullptr;
+    auto info = app::ReadJsonRecord<QXAPPInfo>(text, false);
+    if (!info) return nullptr;
+    // The JSON reader leaves a required member of a nested record unset when the document lacks
+    // it; such a record is not the document's record.
+    try {
+        (void)thrift::Serialize(*info);
+    } catch (const thrift::TProtocolException& e) {
+        XLogger::LogError(std::string("The application information is incomplete: ") + e.what());
+        return nullptr;
+    }
+    return info;
+}
 
 void AppInfoCtrl::OnGetAppInfo(Callback onGet) {
     if (auto held = QXGameInfo::AppInfo()) {

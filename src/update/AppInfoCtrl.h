@@ -22,6 +22,9 @@ class AppInfoCtrl : public QXSingleton<AppInfoCtrl> {
     void TryGetAppInfo();
     // Ends a fetch: every queued callback, first added first, gets the outcome.
     void OnGotAppInfo(bool isSucc, std::shared_ptr<QXAPPInfo> info);
+    // The document's text as the record: none for an empty text, one that does not read, or one
+    // that leaves a required member of the record unset.
+    static std::shared_ptr<QXAPPInfo> ReadAppInfo(const std::string& text);
     // A success with a text that reads as the record.
     static bool OnCheckResponseAppInfo(const utility::HttpResponse& resp);
     // The URLs of the endpoint the fetch uses (appInfoV3, else appInfoV2 for a configuration main

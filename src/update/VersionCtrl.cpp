@@ -315,8 +315,12 @@ void VersionCtrl::OnDownloadApp() {
     if (downloadApp) return;
     downloadApp = true;
     auto info = Info();
+    if (!info) {
+        AppFailed("no application information is held");
+        return;
+    }
     Report(F_ProgressStart, Format(S_T_S9, 0, GetFileSize(QXGameInfo::DownloadFileSize())), 9);
-    const std::string latest = info ? info->get_Lastest().value_or("") : "";
+    const std::string latest = info->get_Lastest().value_or("");
     const bool patch = QXGameInfo::IsPatchApp();
     std::string target, package;
     try {

@@ -1,7 +1,7 @@
 #pragma once
 // The update sequence that runs before the login screen: application check, application
-// information, configuration pack, then preload. It reports to a listener (the synchronisation
-// screen) and asks its questions through IUpdateDialogs.
+// information and package, configuration, script and bundle packs, then preload. It reports to a
+// listener (the synchronisation screen) and asks its questions through IUpdateDialogs.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -49,7 +49,9 @@ ClientLogVerdict CheckClientLog(const ClientLogFields& fields, const std::string
         verdict.reason = "missing field sign";
         return verdict;
     }
-    for (const auto& [k, v] : fields) {
+    for (const auto& field : fields) {
+        // clang 14 cannot capture a structured binding.
+        const std::string& k = field.first;
         const bool known =
             k == kClientLogSign ||
             std::find_if(kClientLogSignedKeys.begin(), kClientLogSignedKeys.end(),

@@ -1,0 +1,265 @@
+// The update sequence against the loopback update server: a configuration pack of a few MiB
+// (check, download, digest, unpack, tables read again) and a bundle pack of a few MiB (check,
+// download, digest, install), each beside the bare transfer of the same pack and its bare unpack
+// in the same run. The counter "overhead" is the client's time over the bare work's.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ClientLogHelper.h"
+#include "app/PlaySetting.h"
+#include "app/QXLConst.h"
+#include "apprecords/VersionItem.h"
+#include "apprecords/VersionItemList.h"
+#include "base/StaticReset.h"
+#include "data/Thriftxtension.h"
+#include "engine/Application.h"
+#include "engine/Loop.h"
+#include "netrecords/QXAddress.h"
+#include "netrecords/QXURLItem.h"
+#include "network/URLMgr.h"
+#include "testing/updateserver/ConfigPack.h"
+#include "testing/updateserver/Files.h"
+#include "testing/updateserver/ReleaseBuilder.h"
+#include "testing/updateserver/UpdateServer.h"
+#include "update/VersionCtrl.h"
+#include "update/VersionManager.h"
+#include "utility/ArchiveCodec.h"
+#include "utility/HttpClient.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace msg = com::tolvo::messages;
+using Clock = std::chrono::steady_clock;
+using qx::updateserver::PackFile;
+using qx::updateserver::ReleaseBuilder;
+
+constexpr size_t kConfigFiles = 24, kConfigFileSize = 128 << 10;  // 3 MiB of tables
+constexpr size_t kBundles = 16, kBundleSize = 256 << 10;          // 4 MiB of bundles
+
+std::vector<uint8_t> Random(size_t n, uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::vector<uint8_t> v(n);
+    for (auto& b : v) b = static_cast<uint8_t>(gen() % 64);  // compressible, like real data
+    return v;
+}
+
+std::vector<PackFile> Configuration(const std::string& version) {
+    auto items = std::make_shared<std::vector<std::shared_ptr<msg::VersionItem>>>();
+    std::vector<PackFile> files;
+    for (size_t i = 0; i < kConfigFiles; ++i) {
+        const std::string name = "Table" + std::to_string(i);
+        auto item = std::make_shared<msg::VersionItem>(name);
+        item->set_LocalPath("Configure/thrift/" + name + ".bytes");
+        items->push_back(item);
+        files.push_back({"Configure/thrift/" + name + ".bytes",
+                         Random(kConfigFileSize, static_cast<uint32_t>(i + 31 * version.size()))});
+    }
+    msg::VersionItemList index(items);
+    index.set_Version(version);
+    const std::string bytes = qx::Thriftxtension::Write(index);
+    files.push_back({qx::VersionManager::Local_Index_Path, {bytes.begin(), bytes.end()}});
+    return files;
+}
+
+class ServerURLs final : public qx::IURLContext {
+  public:
+    explicit ServerURLs(uint16_t port) {
+        auto url = std::make_shared<msg::QXURL>("http://{0}/appInfo");
+        auto address = std::make_shared<msg::QXAddress>("127.0.0.1");
+        address->set_Port(port);
+        url->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
+            std::vector<std::shared_ptr<msg::QXAddress>>{address}));
+        set_ = std::make_shared<msg::QXURLItem>(7, url, std::make_shared<msg::QXURL>("{0}"));
+    }
+    bool IsVerifingSoftware() const override { return false; }
+    std::shared_ptr<msg::QXURLItem> PublisherURL() const override { return set_; }
+    std::shared_ptr<msg::QXURLItem> PublisherVerifingURL() const override { return nullptr; }
+    std::optional<int32_t> PublisherURLID(bool) const override { return 7; }
+    int32_t DictionaryURLID(bool) const override { return 0; }
+
+  private:
+    std::shared_ptr<msg::QXURLItem> set_;
+};
+
+// One release (configuration 1.0 -> 1.1, bundles 1.0 -> 1.1) served for the whole run, and the
+// client's folders.
+struct Release {
+    fs::path base;
+    std::vector<PackFile> conf10, bundles10, bundles11;
+    std::unique_ptr<qx::updateserver::UpdateServer> server;
+    Release() {
+        std::string tmpl = (fs::temp_directory_path() / "qxbench-update-XXXXXX").string();
+        base = ::mkdtemp(tmpl.data());
+        conf10 = Configuration("1.0");
+        for (size_t i = 0; i < kBundles; ++i)
+            bundles11.push_back({"b" + std::to_string(i) + ".bytes",
+                                 Random(kBundleSize, static_cast<uint32_t>(100 + i))});
+        bundles10 = {bundles11[0]};
+        ReleaseBuilder builder(base / "release");
+        builder.AddConfig("1.0", conf10);
+        builder.AddConfig("1.1", Configuration("1.1"));
+        builder.AddBundles("1.0", bundles10);
+        builder.AddBundles("1.1", bundles11);
+        builder.Write();
+        qx::updateserver::UpdateServerOptions options;
+        options.contentRoot = base / "release";
+        server = std::make_unique<qx::updateserver::UpdateServer>(options);
+        server->Start();
+    }
+    ~Release() {
+        server->Stop();
+        std::error_code ec;
+        fs::remove_all(base, ec);
+    }
+    fs::path Root() const { return base / "root"; }
+    fs::path Package() const { return base / "package"; }
+};
+
+Release& TheRelease() {
+    static Release release;
+    return release;
+}
+
+// A new process: the download root holds the tables of 1.0, the package the bundles of 1.0.
+void FreshClient(Release& r, bool withBundles) {
+    std::error_code ec;
+    fs::remove_all(r.Root(), ec);
+    fs::remove_all(r.Package(), ec);
+    for (const auto& f : r.conf10) qx::updateserver::WriteFileBytes(r.Root() / f.path, f.data);
+    if (withBundles) {
+        for (const auto& f : r.bundles10)
+            qx::updateserver::WriteFileBytes(r.Package() / "abs" / f.path, f.data);
+        qx::updateserver::WriteFileText(r.Package() / "abs/abVer.txt", "1.0");
+    }
+    qx::ResetAllStatics();
+    engine::Application::SetAssetsPath(QX_CONTENT_DIR);
+    engine::Application::SetStreamingAssetsPath(r.Package().string());
+    qx::QXLConst::SetDownloadRootPath(r.Root().string());
+    qx::PlaySetting::SetIsRuntimeMode(true);
+    qx::URLMgr::SetContext(std::make_shared<ServerURLs>(r.server->Port()));
+    qx::ClientLogHelper::Settings().serverUrl =
+        r.server->BaseUrl() + qx::ClientLogHelper::ReportPath;
+    qx::VersionManager::Install();
+    qx::VersionCtrl::ReloadGame() = [] {};
+}
+
+// One normal run of the sequence, frames driven until preload.
+void RunSequence() {
+    bool preloaded = false;
+    auto& ctrl = qx::VersionCtrl::Instance();
+    ctrl.onPreload = [&preloaded] { preloaded = true; };
+    ctrl.OnStart(false);
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (!preloaded && Clock::now() < end) {
+        engine::Loop::Step(1.0f / 60);
+        std::this_thread::yield();
+    }
+    ctrl.onPreload = nullptr;
+    if (!preloaded) throw std::runtime_error("the update did not reach preload");
+}
+
+std::string Get(Release& r, const std::string& path) {
+    httplib::Client cli("127.0.0.1", r.server->Port());
+    auto res = cli.Get(path.c_str());
+    if (!res || res->status != 200) throw std::runtime_error("GET " + path);
+    return res->body;
+}
+
+void WriteAll(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& data) {
+    const auto path = folder / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
+}
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Times the client's run and, in the same iteration with the timer paused, the bare transfer and
+// the bare unpack of the same pack.
+template <class Installed, class Bare>
+void Compare(benchmark::State& state, bool withBundles, Installed installed,
+             const std::string& packPath, Bare bare) {
+    auto& r = TheRelease();
+    double client = 0, transfer = 0, unpack = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshClient(r, withBundles);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        RunSequence();
+        client += Seconds(start);
+        state.PauseTiming();
+        // A run that did not install measures nothing.
+        if (!installed()) {
+            state.SkipWithError("the update did not install the new version");
+            break;
+        }
+        auto t = Clock::now();
+        const std::string bytes = Get(r, packPath);
+        transfer += Seconds(t);
+        fs::remove_all(r.base / "bare");
+        t = Clock::now();
+        bare(bytes, r.base / "bare");
+        unpack += Seconds(t);
+        qx::utility::HttpClient::Instance().OnSingletonDispose();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["client_ms"] = client / n * 1000;
+    state.counters["transfer_ms"] = transfer / n * 1000;
+    state.counters["unpack_ms"] = unpack / n * 1000;
+    state.counters["overhead"] = transfer + unpack > 0 ? client / (transfer + unpack) : 0;
+}
+
+void BM_ConfigurationPack(benchmark::State& state) {
+    Compare(
+        state, false, [] { return qx::VersionManager::Instance().Version() == "1.1"; },
+        "/" + ReleaseBuilder::ConfigPackPath("1.1"),
+        [](const std::string& bytes, const fs::path& out) {
+            for (const auto& f : qx::updateserver::ConfigPack::Decode(
+                     std::vector<uint8_t>(bytes.begin(), bytes.end())))
+                WriteAll(out, f.path, f.data);
+        });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(kConfigFiles * kConfigFileSize));
+}
+BENCHMARK(BM_ConfigurationPack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BundlePack(benchmark::State& state) {
+    Compare(
+        state, true, [] { return qx::QXLConst::GetAssetBundleVersion() == "1.1"; },
+        "/" + ReleaseBuilder::BundlePackPath("1.0@1.1"),
+        [](const std::string& bytes, const fs::path& out) {
+            std::istringstream in(bytes);
+            qx::utility::ArchiveReader reader(in);
+            const int32_t count = qx::utility::ReadUpdateArchiveHead(reader);
+            for (int32_t i = 0; i < count; ++i) {
+                auto entry = qx::utility::ReadUpdateArchiveEntry(reader);
+                WriteAll(out, entry.name, entry.data);
+            }
+        });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(kBundles * kBundleSize));
+}
+BENCHMARK(BM_BundlePack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
