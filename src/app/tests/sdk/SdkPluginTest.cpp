@@ -10,6 +10,7 @@
 
 #include "app/ClientLogHelper.h"
 #include "app/QXUserInfo.h"
+#include "app/callbacks/QXGameSdkCallback.h"
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
 #include "app/sdk/SdkConstant.h"
@@ -246,8 +247,9 @@ TEST_F(SdkPluginTest, InitMakesTheCallbackObjectAndTheStartUpCallbackStaysSet) {
     // Kept across scene loads.
     engine::Scene::Unload();
     EXPECT_TRUE(engine::GameObject::Find("SDKCallback"));
-    // This library alone has no receiver type: said once, the call still goes out.
-    EXPECT_TRUE(log->Contains("QXGameSdkCallback is not known")) << log->All();
+    // The receiver is added by its registered name.
+    EXPECT_TRUE(go->GetComponent<QXGameSdkCallback>());
+    EXPECT_FALSE(log->Contains("QXGameSdkCallback is not known")) << log->All();
     const auto calls = device::SdkPeer::CallsTo("init");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].Text(), R"({"deviceId":"device-7"})");
