@@ -72,16 +72,11 @@ class IAppDialogs : public IService {
     // itself.
     virtual void OpenMessage(int32_t textId, bool autoClose, int32_t componentId,
                              int32_t priority) = 0;
-    // The permission dialog and the user-agreement dialog, queued at priority 60; answer gets
-    // true once the player confirmed. Without a dialog queue that has them nothing opens.
-    virtual void MobilePermissionDialog(int32_t componentId, std::function<void(bool)> answer) {
-        (void)componentId;
-        (void)answer;
-    }
-    virtual void ApplicationAgreementDialog(int32_t componentId, std::function<void(bool)> answer) {
-        (void)componentId;
-        (void)answer;
-    }
+    // The permission dialog and the user-agreement dialog of template componentId, queued at
+    // priority 60; answer gets true once the player confirmed.
+    virtual void MobilePermissionDialog(int32_t componentId, std::function<void(bool)> answer) = 0;
+    virtual void ApplicationAgreementDialog(int32_t componentId,
+                                            std::function<void(bool)> answer) = 0;
 };
 
 // The loading overlay.

@@ -11,15 +11,20 @@ template <class M>
 struct DefaultInstance {
     static M& Get() {
         auto& s = state();
-        if (!s.instance) {
+        // An instance from before a soft restart was released and is no longer listed, so no
+        // reset would reach it again: the next use builds a fresh one.
+        const uint64_t releases = ::qx::detail::SingletonReleaseCount();
+        if (!s.instance || s.madeAt != releases) {
             auto created = std::make_shared<M>();
             s.instance = created;  // stored first: a load that reads Instance sees this object
+            s.madeAt = releases;
             ::qx::detail::RegistSingleton(created);
         }
         return *s.instance;
     }
     struct State {
         std::shared_ptr<M> instance;
+        uint64_t madeAt = 0;
         State() {
             RegisterStaticReset([this] { instance.reset(); });
         }

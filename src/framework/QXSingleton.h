@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "base/StaticReset.h"
@@ -11,6 +12,9 @@ namespace detail {
 // Registers a freshly stored singleton with QXSingletonHelper (kept out of this header so that
 // every manager header stays light).
 void RegistSingleton(const std::shared_ptr<ISingleton>& singleton);
+// Counts the helper's releases of all singletons (soft restarts); an instance made before the
+// last one was released and is no longer listed.
+uint64_t SingletonReleaseCount();
 }  // namespace detail
 
 // A lazily created plain-object singleton, registered with QXSingletonHelper on first use.

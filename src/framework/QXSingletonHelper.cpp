@@ -15,8 +15,12 @@ namespace {
 
 struct ListState {
     QXSingletonHelper::SingletonList singletons;
+    uint64_t releases = 0;
     ListState() {
-        RegisterStaticReset([this] { singletons.clear(); });
+        RegisterStaticReset([this] {
+            singletons.clear();
+            releases = 0;
+        });
     }
 };
 
@@ -31,6 +35,7 @@ namespace detail {
 void RegistSingleton(const std::shared_ptr<ISingleton>& singleton) {
     QXSingletonHelper::Regist(singleton);
 }
+uint64_t SingletonReleaseCount() { return listState().releases; }
 }  // namespace detail
 
 QXSingletonHelper::SingletonList& QXSingletonHelper::List() { return listState().singletons; }
@@ -95,6 +100,8 @@ void QXSingletonHelper::ReleaseAll() {
         if (it != list.end()) list.erase(it);
         first->OnSingletonDispose();
     }
+    // Counted after the walk: an instance made by a release hook was released by it too.
+    ++listState().releases;
 }
 
 void QXSingletonHelper::Release(const std::shared_ptr<ISingleton>& singleton) {

@@ -51,8 +51,7 @@ std::shared_ptr<VersionManager> VersionManager::InstancePtr() {
 
 void VersionManager::Install() {
     auto self = InstancePtr();
-    // A soft restart releases every singleton but keeps this instance: listed again, later resets
-    // reach it again.
+    // Listed here too: a caller may have made the instance before the helper could list it.
     QXSingletonHelper::Regist(self);
     QXServices::Instance().Regist<IThriftDataLoad>(self);
     IVersionManager::SetProvider(

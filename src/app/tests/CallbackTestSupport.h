@@ -57,6 +57,8 @@ class RecordingDialogs final : public IAppDialogs {
     void SetTopScenePriority(int32_t) override {}
     void Pop() override {}
     void OpenMessage(int32_t, bool, int32_t, int32_t) override {}
+    void MobilePermissionDialog(int32_t, std::function<void(bool)>) override {}
+    void ApplicationAgreementDialog(int32_t, std::function<void(bool)>) override {}
 };
 
 class RecordingScreens final : public IAppScreens {

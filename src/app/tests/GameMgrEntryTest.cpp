@@ -16,6 +16,7 @@
 #include "protocol/RpgFightResponse.h"
 #include "testing/EngineSteps.h"
 #include "update/VersionManager.h"
+#include "utility/QXCiphers.h"
 
 namespace qx {
 namespace {
@@ -201,8 +202,21 @@ TEST_F(GameMgrEntryTest, TheTutorialSetUpRaisesTheDialogsReportsAndHonoursTheSwi
     overlay->Faded();
     EXPECT_EQ(screens->calls.back(), "load 68020");
 
+    // Switched on, but the publisher information turns the tutorial off.
     PlaySetting::SetIsOpenGuide(true);
+    auto publisher = [](const char* text) {
+        auto info = std::make_shared<msg::QXAPPInfo>();
+        info->set_ExtraInfo(utility::Ciphers::DesEncrypt(text, QXGameInfo::EncryKey()));
+        QXGameInfo::SetAppInfo(info);
+    };
+    publisher(R"({"disableGuid": true})");
     mgr->InitGuide();
+    EXPECT_EQ(guide->controller, nullptr);
+    EXPECT_EQ(guide->latest, 0);
+
+    publisher(R"({"disableGuid": false})");
+    mgr->InitGuide();
+    EXPECT_EQ(guide->controller, static_cast<ISceneGuideController*>(mgr.Get()));
     EXPECT_EQ(guide->latest, 90);
     EXPECT_TRUE(log->Contains("-----> Guide Goto 90 / ")) << log->All();
 }

@@ -102,6 +102,8 @@ class RecordingDialogs final : public IAppDialogs {
     void OpenMessage(int32_t textId, bool, int32_t, int32_t) override {
         calls.push_back("message " + std::to_string(textId));
     }
+    void MobilePermissionDialog(int32_t, std::function<void(bool)>) override {}
+    void ApplicationAgreementDialog(int32_t, std::function<void(bool)>) override {}
 };
 
 class RecordingOverlay final : public IAppLoadingOverlay {

@@ -154,6 +154,19 @@ TEST_F(KeyedStoreTest, ResetDropsRecordsAndListenersAndTagIsStable) {
     EXPECT_EQ(store_.GetGUID(), store_.GetGUID());
 }
 
+TEST_F(KeyedStoreTest, SoftRestartBuildsAFreshListedInstance) {
+    store_.Add(Make(1));
+    QXSingletonHelper::Release();
+    Store& fresh = Store::Instance();
+    EXPECT_NE(&fresh, &store_);
+    EXPECT_EQ(&Store::Instance(), &fresh);
+    EXPECT_EQ(fresh.Size(), 0);
+    fresh.Add(Make(2));
+    // Listed again, so a later reset reaches it.
+    QXSingletonHelper::SingletonReset();
+    EXPECT_EQ(fresh.Size(), 0);
+}
+
 TEST(KeyedStoreKeyTest, NoKeyFunctionIsAnError) {
     struct Bare : BaseUpdateManger<SamplePtr, int32_t, Bare> {};
     auto& bare = Bare::Instance();

@@ -156,6 +156,7 @@ TEST_F(ClientLogReportTest, TheSdkLoginReportCarriesNoTokenOfTheLogin) {
     ClientLogHelper::SendLog(75, 3, -1, "10000001",
                              ClientLogHelper::LoginDataText("10000001", extraData));
     ASSERT_TRUE(Sent(1));
+    ASSERT_EQ(sends->lines, std::vector<std::string>{"Send Log [True]"});
     const ClientLogReport r = Only();
     EXPECT_TRUE(r.accepted) << r.reason;
     for (const auto& [key, value] : r.fields) {

@@ -47,6 +47,8 @@ class RecordingDialogs final : public IAppDialogs {
         calls.push_back("message " + std::to_string(textId) + (autoClose ? " auto " : " ") +
                         std::to_string(componentId) + " " + std::to_string(priority));
     }
+    void MobilePermissionDialog(int32_t, std::function<void(bool)>) override {}
+    void ApplicationAgreementDialog(int32_t, std::function<void(bool)>) override {}
 };
 
 class RecordingOverlay final : public IAppLoadingOverlay {

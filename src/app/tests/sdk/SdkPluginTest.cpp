@@ -247,9 +247,9 @@ TEST_F(SdkPluginTest, InitMakesTheCallbackObjectAndTheStartUpCallbackStaysSet) {
     // Kept across scene loads.
     engine::Scene::Unload();
     EXPECT_TRUE(engine::GameObject::Find("SDKCallback"));
-    // The receiver is added by its registered name.
+    // The SDK's messages reach the receiver on it.
     EXPECT_TRUE(go->GetComponent<QXGameSdkCallback>());
-    EXPECT_FALSE(log->Contains("QXGameSdkCallback is not known")) << log->All();
+    EXPECT_FALSE(log->Contains("is not known")) << log->All();
     const auto calls = device::SdkPeer::CallsTo("init");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].Text(), R"({"deviceId":"device-7"})");
