@@ -52,8 +52,8 @@ void QXFirebaseSupport::FastLogin() {
         requests->GetLoginRequest(IAppRequests::LoginKind_Guest, "0", "0", "0");
 }
 
-void QXFirebaseSupport::TryLogin(std::function<void(int32_t)> loadComp,
-                                 std::function<void()> selfLoginMethod) {
+void QXFirebaseSupport::TryLogin(const std::function<void(int32_t)>& loadComp,
+                                 const std::function<void()>& selfLoginMethod) {
     IsInGame() = false;
     switch (Method()) {
         case ELoginMethod::Firebase:

@@ -26,8 +26,8 @@ class QXFirebaseSupport {
 
     // Guest start: the SDK's login, or on the own account a guest login request.
     static void FastLogin();
-    static void TryLogin(std::function<void(int32_t)> loadComp,
-                         std::function<void()> selfLoginMethod);
+    static void TryLogin(const std::function<void(int32_t)>& loadComp,
+                         const std::function<void()>& selfLoginMethod);
     // Only on the own account: the account the server named.
     static void SetUserNamePassword(const std::string& userName, const std::string& password);
     static int32_t GetLoginReqType();

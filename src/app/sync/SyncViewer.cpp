@@ -30,7 +30,8 @@ constexpr int8_t UpdateType_Web = 1;
 constexpr int8_t UpdateType_Goto = 3;
 
 int8_t InfoUpdateType(const std::shared_ptr<QXGameInfo::QXAPPInfo>& info) {
-    return info && info->__isset.updateType ? info->get_UpdateType() : 0;
+    return info && info->__isset.updateType ? static_cast<int8_t>(info->get_UpdateType())
+                                            : int8_t{0};
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ void SyncViewer::_OnAwake() {
     if (QXGameInfo::LoginSceneVersion() != 1) return;
     auto self = engine::Ref<SyncViewer>(this);
     QXLoader::OnLoaded<engine::GameObject> onLoaded(
-        gameObject().Token(), [self](engine::Ref<engine::GameObject> component, bool error) {
+        gameObject().Token(), [self](const engine::Ref<engine::GameObject>& component, bool error) {
             if (self) self->OnLoginComponent(component, error);
         });
     try {
@@ -103,8 +104,8 @@ void SyncViewer::StartSync() {
     _currentProgress = 0;
     auto& ctrl = VersionCtrl::Instance();
     auto self = engine::Ref<SyncViewer>(this);
-    ctrl.onAppUpdate = [self](int32_t state, std::shared_ptr<QXAPPInfo> info) {
-        if (self) self->OnAppUpdate(state, std::move(info));
+    ctrl.onAppUpdate = [self](int32_t state, const std::shared_ptr<QXAPPInfo>& info) {
+        if (self) self->OnAppUpdate(state, info);
     };
     ctrl.onProgress = [self](float progress, const std::string& message, int32_t step,
                              const std::optional<std::string>& speed) {
@@ -142,7 +143,7 @@ void SyncViewer::Refresh() {
             _speed.empty() ? _message : Format(S_T_M, _message, _speed));
 }
 
-void SyncViewer::OnAppUpdate(int32_t state, std::shared_ptr<QXAPPInfo> info) {
+void SyncViewer::OnAppUpdate(int32_t state, const std::shared_ptr<QXAPPInfo>& info) {
     XLogger::Log(Format("OnAppUpdate:::State={0} info={1}", state,
                         info ? info->get_Lastest().value_or("") : std::string("null")));
     QXGameInfo::UpdateType() = static_cast<AppUpdateType>(state);

@@ -62,7 +62,7 @@ class SyncViewer : public QXBaseBehaviour {
     std::function<void(int32_t element)> onElementChanged;
 
     // The receivers handed to VersionCtrl.
-    void OnAppUpdate(int32_t state, std::shared_ptr<QXAPPInfo> info);
+    void OnAppUpdate(int32_t state, const std::shared_ptr<QXAPPInfo>& info);
     void OnProgress(float progress, const std::string& message, int32_t step,
                     const std::optional<std::string>& speed);
     void OnPreload();

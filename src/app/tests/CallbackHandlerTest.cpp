@@ -186,11 +186,13 @@ TEST_F(CallbackHandlerTest, LoginDataThatCannotBeReadSendsNothingAndQuotesNothin
     for (const auto& data :
          {std::string("{\"userName\":\"u\",\"password\":\"tok-SECRET\""),  // cut short
           json{{"userName", "u"}, {"password", "tok-SECRET"}}.dump(),      // no extraData
-          std::string("tok-SECRET")}) {
+          std::string("tok-SECRET"),
+          // A bad escape: a parser's own message quotes the token it stopped in.
+          std::string("{\"userName\":\"u\",\"password\":\"tok-SECRET\\q\",\"extraData\":\"\"}")}) {
         Send("Login", 100, data);
         EXPECT_TRUE(seams.requests->logins.empty()) << data;
     }
-    EXPECT_EQ(log->Exceptions().size(), 3u);
+    EXPECT_EQ(log->Exceptions().size(), 4u);
     EXPECT_FALSE(log->Contains("SECRET")) << log->All();
     for (const auto& e : log->Exceptions()) EXPECT_EQ(e.find("SECRET"), std::string::npos);
 }
@@ -513,6 +515,41 @@ TEST_F(CallbackHandlerTest, LogLineMasksSecretsOutsideLogin) {
     EXPECT_FALSE(log->Contains("SECRET")) << log->All();
     EXPECT_TRUE(log->Contains(std::string(QXGameSdkCallbackHandler::LogPrefix))) << log->All();
     EXPECT_TRUE(log->Contains("QXO1")) << "other values are kept: " << log->All();
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+// Without a registered stand-in the answers reach the game manager itself.
+TEST(CallbackDefaultTargetsTest, TheExitAnswerReachesTheGameManagersExitQuestion) {
+    apptest::AppFixture app;
+    auto dialogs = callbacktest::Seams::Make<IAppDialogs, callbacktest::RecordingDialogs>();
+    QXGameSdkCallbackHandler::Instance().OnGameSdkCallback(Message("ExitSdk", 13, ""));
+    ASSERT_TRUE(testing::StepUntil([&] { return !dialogs->dialogs.empty(); }, 5));
+    EXPECT_FALSE(dialogs->dialogs[0].isNoCancel);
+    EXPECT_EQ(dialogs->dialogs[0].componentId, 50002001);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST(CallbackDefaultTargetsTest, PaymentResultsReachTheSdkMonitor) {
+    apptest::AppFixture app;
+    QXGameSdkCallbackHandler::Instance().OnGameSdkCallback(Message(
+        "Pay", 10,
+        json{{"tradeNo", "QXO7"}, {"amount", "6"}, {"goodsId", 3}, {"productId", "p3"}}.dump()));
+    auto calls = device::SdkPeer::CallsTo("monitor");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Field("eventId"), "213");
+    EXPECT_EQ(calls[0].Field("P1"), "3");
+    EXPECT_EQ(calls[0].Field("P2"), "6");
+    EXPECT_EQ(calls[0].Field("P3"), "QXO7");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/Time.h"
 #include "framework/QXConfigure.h"
 #include "framework/QXGameLifeCycle.h"
+#include "framework/QXLoader.h"
 #include "testing/EngineSteps.h"
 #include "testing/TempDir.h"
 #include "update/ABSMgr4.h"
@@ -87,6 +88,64 @@ TEST_F(SyncViewerTest, StartShowsTheVersionAndStartsTheSequenceOneFrameLater) {
     EXPECT_EQ(QXGameLifeCycle::Instance().LifeCycle(), GameLifeCycle::SyncLoad);
     EXPECT_EQ(viewer->step(), 100);
     EXPECT_EQ(viewer->elements().slider, 0.0f);
+}
+
+// The resource loader as far as one load goes: it answers on a later call of Deliver.
+class OneLoad final : public IQXL {
+  public:
+    int32_t id = 0;
+    QXLResType type = QXLResType::None;
+    int32_t priority = -1;
+    bool firstPool = true;
+    engine::Ref<engine::Object> user;
+    OnLoaded onLoaded;
+    engine::Ref<engine::Object> Load(const std::type_info&, int32_t resId, QXLResType resType,
+                                     engine::Vector3, engine::Quaternion, engine::Transform*,
+                                     engine::Ref<engine::Object> owner, OnLoaded loaded,
+                                     int32_t prority, bool pool, bool) override {
+        id = resId;
+        type = resType;
+        priority = prority;
+        firstPool = pool;
+        user = owner;
+        onLoaded = std::move(loaded);
+        return {};
+    }
+};
+
+TEST_F(SyncViewerTest, TheLoginSceneVersionOneBringsTheLoginComponentOverlay) {
+    auto loader = std::make_shared<OneLoad>();
+    QXLoader::Loader() = loader;
+    auto info = std::make_shared<QXGameInfo::QXAPPInfo>();
+    info->set_LoginSceneVersion(1);
+    QXGameInfo::SetAppInfo(info);
+    auto viewer = Open();
+    viewer->gameObject().set_layer(5);
+    EXPECT_EQ(loader->id, 5010102);
+    EXPECT_EQ(loader->type, QXLResType::TemplateUIComponent);
+    EXPECT_EQ(loader->priority, 100);
+    EXPECT_FALSE(loader->firstPool);
+    EXPECT_EQ(loader->user.Get(), &viewer->gameObject());
+    EXPECT_TRUE(viewer->elements().loginOverlayElementVisible);
+
+    auto component = engine::GameObject::Create("login component");
+    component->transform().set_localScale(engine::Vector3(2, 2, 2));
+    component->transform().set_localPosition(engine::Vector3(3, 4, 5));
+    InvokeGuarded(loader->onLoaded, engine::Ref<engine::Object>(component.Get()), false);
+    EXPECT_FALSE(viewer->elements().loginOverlayElementVisible);
+    EXPECT_EQ(viewer->loginComponent().Get(), component.Get());
+    EXPECT_EQ(component->transform().parent().Get(), &viewer->transform());
+    EXPECT_EQ(component->transform().localScale(), engine::Vector3::one());
+    EXPECT_EQ(component->transform().localPosition(), engine::Vector3::zero());
+    EXPECT_EQ(component->layer(), 5);
+}
+
+TEST_F(SyncViewerTest, OtherLoginSceneVersionsLoadNothing) {
+    auto loader = std::make_shared<OneLoad>();
+    QXLoader::Loader() = loader;
+    auto viewer = Open();
+    EXPECT_EQ(loader->id, 0);
+    EXPECT_TRUE(viewer->elements().loginOverlayElementVisible);
 }
 
 TEST_F(SyncViewerTest, ReviewBuildsHideTheirElement) {
@@ -182,7 +241,7 @@ TEST_F(SyncViewerTest, BusyBundleLoadingHoldsTheLoginScreenAndCreepsBelowNineTen
     for (int i = 0; i < 12; ++i)
         ABSMgr4::Instance().Load(
             "b" + std::to_string(i) + ".bytes", 0,
-            ABSMgr4::Handler([&](std::shared_ptr<ABSTaskItem4>) { ++answered; }));
+            ABSMgr4::Handler([&](const std::shared_ptr<ABSTaskItem4>&) { ++answered; }));
     ASSERT_GE(ABSMgr4::Instance().TaskSize(), 10);
     seams.game->preloadFinish();
     EXPECT_TRUE(seams.screens->loads.empty());
