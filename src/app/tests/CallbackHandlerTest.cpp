@@ -326,25 +326,25 @@ TEST_F(CallbackHandlerTest, PaymentResults) {
     seams.reports->charges.clear();
     Send("Pay", 13, full.dump());
     EXPECT_TRUE(seams.reports->charges.empty());
-    EXPECT_EQ(seams.overlay->unlocks, 0) << "no lock-in purchasing: nothing to release";
+    EXPECT_EQ(seams.overlay->Count("unlock"), 0) << "no lock-in purchasing: nothing to release";
 }
 
 TEST_F(CallbackHandlerTest, PurchaseLockIsReleasedByPayAndFailedOrdersOnly) {
     SetPublisherInfo({{"enableLockInPurchasing", true}});
     Send("PayOrder", 10, json{{"amount", "6"}}.dump());
-    EXPECT_EQ(seams.overlay->unlocks, 0) << "a placed order keeps the lock";
+    EXPECT_EQ(seams.overlay->Count("unlock"), 0) << "a placed order keeps the lock";
     Send("Pay", 10, json{{"tradeNo", "QXO1"}, {"amount", "6"}, {"goodsId", 3}}.dump());
-    EXPECT_EQ(seams.overlay->unlocks, 1);
+    EXPECT_EQ(seams.overlay->Count("unlock"), 1);
     Send("Pay", 99, "");
-    EXPECT_EQ(seams.overlay->unlocks, 2) << "whatever the code";
+    EXPECT_EQ(seams.overlay->Count("unlock"), 2) << "whatever the code";
     Send("PayOrder", 12, "no money");
-    EXPECT_EQ(seams.overlay->unlocks, 3);
+    EXPECT_EQ(seams.overlay->Count("unlock"), 3);
     ASSERT_EQ(seams.dialogs->dialogs.size(), 1u);
     EXPECT_EQ(seams.dialogs->dialogs[0].message, "no money");
     EXPECT_FALSE(seams.dialogs->dialogs[0].isNoCancel);
     EXPECT_EQ(seams.dialogs->dialogs[0].priority, 60);
     Send("PayOrder", 11, "");
-    EXPECT_EQ(seams.overlay->unlocks, 4);
+    EXPECT_EQ(seams.overlay->Count("unlock"), 4);
     EXPECT_EQ(seams.dialogs->dialogs.size(), 1u);
 }
 

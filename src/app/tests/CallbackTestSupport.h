@@ -16,6 +16,7 @@
 #include "app/ClientLogHelper.h"
 #include "app/IAudioCtrl.h"
 #include "app/callbacks/CallbackSeams.h"
+#include "app/tests/ScreenFakes.h"
 #include "engine/Loop.h"
 #include "framework/QXServices.h"
 #include "testing/TempDir.h"
@@ -25,77 +26,9 @@
 
 namespace qx::callbacktest {
 
-struct DialogCall {
-    std::string message;
-    std::function<void(bool)> answer;
-    bool isNoCancel = false;
-    int32_t componentId = 0;
-    int32_t priority = 0;
-};
-
-struct UpdateDialogCall {
-    int32_t state = 0;
-    std::shared_ptr<com::tolvo::messages::QXAPPInfo> info;
-    std::function<void(bool)> answer;
-    int32_t componentId = 0;
-    int32_t priority = 0;
-};
-
-class RecordingDialogs final : public IAppDialogs {
-  public:
-    std::vector<DialogCall> dialogs;
-    std::vector<UpdateDialogCall> updateDialogs;
-    void OpenDialog(const std::string& message, std::function<void(bool)> answer, bool isNoCancel,
-                    int32_t componentId, int32_t priority) override {
-        dialogs.push_back({message, std::move(answer), isNoCancel, componentId, priority});
-    }
-    void OpenAppUpdateDialog(int32_t state, std::shared_ptr<com::tolvo::messages::QXAPPInfo> info,
-                             std::function<void(bool)> answer, int32_t componentId,
-                             int32_t priority) override {
-        updateDialogs.push_back({state, std::move(info), std::move(answer), componentId, priority});
-    }
-    void SetTopScenePriority(int32_t) override {}
-    void Pop() override {}
-    void OpenMessage(int32_t, bool, int32_t, int32_t) override {}
-    void MobilePermissionDialog(int32_t, std::function<void(bool)>) override {}
-    void ApplicationAgreementDialog(int32_t, std::function<void(bool)>) override {}
-};
-
-class RecordingScreens final : public IAppScreens {
-  public:
-    std::vector<std::string> gotos;
-    std::vector<int32_t> loads;
-    std::vector<std::function<void()>> onLoaded;
-    void Init(std::shared_ptr<void>, std::shared_ptr<void>) override {}
-    void LoadAsync(int32_t id, std::function<void()> loaded, bool) override {
-        loads.push_back(id);
-        onLoaded.push_back(std::move(loaded));
-    }
-    void Goto(const std::string& commands, std::function<void()>) override {
-        gotos.push_back(commands);
-    }
-    void ClearAllScene(int32_t, bool) override {}
-    std::vector<int32_t> OpenScreens() override { return {}; }
-    std::optional<int8_t> TopBackKeyState() override { return std::nullopt; }
-    void TopOnBack() override {}
-    void TopProcessBackKey() override {}
-    void ClearAll() override {}
-    void LoadGuideScene(int32_t, const GuideItem&, std::function<void()>) override {}
-    bool TopIsGuideScene() override { return false; }
-    void ReviseTopEventMask() override {}
-};
-
-class RecordingOverlay final : public IAppLoadingOverlay {
-  public:
-    int locks = 0;
-    int unlocks = 0;
-    void Load(std::function<void()>, LoadingStyle, float) override {}
-    void Progress(float) override {}
-    void FadeOut(std::function<void()>, bool) override {}
-    void Relogin() override {}
-    void LockByPurchase() override { ++locks; }
-    void UnLockByPurchase() override { ++unlocks; }
-};
+using apptest::RecordingDialogs;
+using apptest::RecordingOverlay;
+using apptest::RecordingScreens;
 
 struct LoginCall {
     int8_t kind = -1;

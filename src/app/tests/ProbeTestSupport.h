@@ -8,6 +8,7 @@
 
 #include "app/AppProbeSeams.h"
 #include "app/AppScreens.h"
+#include "app/tests/ScreenFakes.h"
 #include "data/ConstDict.h"
 #include "protocol/DataCollectionRequest.h"
 
@@ -49,23 +50,6 @@ class RecordingTags final : public INewTags {
 };
 
 // The screen manager as far as the open screens go.
-class OpenScreensOnly final : public IAppScreens {
-  public:
-    std::vector<int32_t> open;
-    void Init(std::shared_ptr<void>, std::shared_ptr<void>) override {}
-    void LoadAsync(int32_t, std::function<void()>, bool) override {}
-    void Goto(const std::string&, std::function<void()>) override {}
-    void ClearAllScene(int32_t, bool) override {}
-    std::vector<int32_t> OpenScreens() override { return open; }
-    std::optional<int8_t> TopBackKeyState() override { return std::nullopt; }
-    void TopOnBack() override {}
-    void TopProcessBackKey() override {}
-    void ClearAll() override {}
-    void LoadGuideScene(int32_t, const GuideItem&, std::function<void()>) override {}
-    bool TopIsGuideScene() override { return false; }
-    void ReviseTopEventMask() override {}
-};
-
 // A constant dictionary with the texts, integers and int64 maps a test puts in.
 class FakeConstData final : public IConstData {
   public:

@@ -117,8 +117,8 @@ class TaskManagerTest : public ::testing::Test {
         std::make_shared<apptest::RecordingRequests>();
     std::shared_ptr<apptest::RecordingGuide> guide = std::make_shared<apptest::RecordingGuide>();
     std::shared_ptr<apptest::RecordingTags> tags = std::make_shared<apptest::RecordingTags>();
-    std::shared_ptr<apptest::OpenScreensOnly> screens =
-        std::make_shared<apptest::OpenScreensOnly>();
+    std::shared_ptr<apptest::RecordingScreens> screens =
+        std::make_shared<apptest::RecordingScreens>();
 };
 
 TEST_F(TaskManagerTest, OnlyMainQuestsAreKeptFromSingleResponsesButListsKeepEveryQuest) {

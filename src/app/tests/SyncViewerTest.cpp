@@ -217,7 +217,7 @@ TEST_F(SyncViewerTest, ShortPreloadOpensTheLoginScreenAtOnceAndCloses) {
     EXPECT_EQ(viewer->progress(), 1.0f);
     ASSERT_EQ(seams.screens->loads, std::vector<int32_t>{50101});
     EXPECT_TRUE(viewer);
-    seams.screens->onLoaded[0]();
+    seams.screens->Complete("load 50101");
     Frames(1);
     EXPECT_FALSE(viewer) << "the screen closes once the login screen is shown";
 }

@@ -14,6 +14,7 @@
 #include "app/sdk/PayManager.h"
 #include "app/sdk/SDKInfo.h"
 #include "app/tests/AppTestSupport.h"
+#include "app/tests/ScreenFakes.h"
 #include "app/tests/sdk/SdkTestSupport.h"
 #include "engine/Debug.h"
 #include "engine/Loop.h"
@@ -30,37 +31,6 @@ using namespace apptest;
 using namespace sdktest;
 using json = nlohmann::json;
 using namespace std::chrono_literals;
-
-class RecordingDialogs final : public IAppDialogs {
-  public:
-    std::vector<std::string> calls;
-    void OpenDialog(const std::string& message, std::function<void(bool)>, bool, int32_t,
-                    int32_t) override {
-        calls.push_back("dialog " + message);
-    }
-    void OpenAppUpdateDialog(int32_t, std::shared_ptr<com::tolvo::messages::QXAPPInfo>,
-                             std::function<void(bool)>, int32_t, int32_t) override {}
-    void SetTopScenePriority(int32_t) override {}
-    void Pop() override {}
-    void OpenMessage(int32_t textId, bool autoClose, int32_t componentId,
-                     int32_t priority) override {
-        calls.push_back("message " + std::to_string(textId) + (autoClose ? " auto " : " ") +
-                        std::to_string(componentId) + " " + std::to_string(priority));
-    }
-    void MobilePermissionDialog(int32_t, std::function<void(bool)>) override {}
-    void ApplicationAgreementDialog(int32_t, std::function<void(bool)>) override {}
-};
-
-class RecordingOverlay final : public IAppLoadingOverlay {
-  public:
-    std::vector<std::string> calls;
-    void Load(std::function<void()>, LoadingStyle, float) override {}
-    void Progress(float) override {}
-    void FadeOut(std::function<void()>, bool) override {}
-    void Relogin() override {}
-    void LockByPurchase() override { calls.push_back("lock"); }
-    void UnLockByPurchase() override { calls.push_back("unlock"); }
-};
 
 // The publisher's order service on the loopback: keeps what is posted, answers as told.
 class OrderService {
