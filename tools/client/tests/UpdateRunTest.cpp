@@ -62,6 +62,18 @@ struct Start {
             if (r.path.find(part) != std::string::npos) out.push_back(r.path);
         return out;
     }
+    // The lines holding these texts come in this order (others between them).
+    bool PrintedInOrder(const std::vector<std::string>& texts) const {
+        auto at = lines.begin();
+        for (const auto& text : texts) {
+            at = std::find_if(at, lines.end(), [&](const std::string& l) {
+                return l.find(text) != std::string::npos;
+            });
+            if (at == lines.end()) return false;
+            ++at;
+        }
+        return true;
+    }
     std::string All() const {
         std::string all;
         for (const auto& l : lines) all += l + "\n";
@@ -213,6 +225,12 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
     ASSERT_EQ(restarted.state, State::AtLogin) << restarted.All();
     EXPECT_TRUE(restarted.Printed("scripts: revision 101 from ")) << restarted.All();
     EXPECT_TRUE(restarted.Printed("installed bundles 1.0.1 (was 1.0.0)")) << restarted.All();
+    // The game manager of the first scene walks the phases to the synchronisation screen, whose
+    // preload opens the login screen.
+    EXPECT_TRUE(restarted.PrintedInOrder({"phase Ready", "screen 50006 opens", "phase Sync",
+                                          "update step 1: ", "phase SyncLoad", "installed bundles",
+                                          "phase Preload", "screen 50101 opens"}))
+        << restarted.All();
     EXPECT_TRUE(restarted.Paths("/conf/").empty());
     EXPECT_TRUE(restarted.Paths("/src/").empty());
     EXPECT_EQ(restarted.welcome, "Welcome, commander.");
