@@ -221,6 +221,10 @@ void ClientStartup::RegisterStandIns() {
     services.Regist<IUpdateDialogs>(updateDialogs_);
     HeadlessScreens::Hooks hooks;
     hooks.print = print;
+    hooks.onFirstScreen = [this] {
+        firstScreenAsked_ = std::chrono::steady_clock::now();
+        TryOpenSyncScreen();
+    };
     hooks.onSyncScreen = [this](HeadlessSyncScreen& screen) { OnSyncScreen(screen); };
     hooks.onLoginScreen = [this] { atLogin_ = true; };
     screens_ = std::make_shared<HeadlessScreens>(std::move(hooks));
@@ -248,7 +252,8 @@ void ClientStartup::TakeBefore() {
     RedirectUpdateEndpoints();
     before_ = {VersionManager::Instance().Version().value_or(""), QXLConst::GetAssetBundleVersion(),
                utility::BaseConfigure::SvnVersionCode().value_or("")};
-    syncStarted_ = preloaded_ = atLogin_ = printed_ = false;
+    syncStarted_ = preloaded_ = atLogin_ = printed_ = splashStands_ = false;
+    firstScreenAsked_.reset();
     lastStep_ = lastQuarter_ = -1;
     std::string urls;
     for (const auto& url : AppInfoCtrl::EndpointUrls()) urls += (urls.empty() ? "" : ", ") + url;
@@ -262,11 +267,26 @@ void ClientStartup::OnPhase(int32_t phase) {
     const auto value = static_cast<GameLifeCycle>(phase);
     if (value == GameLifeCycle::None) return;
     Print("phase " + GameLifeCycleName(value));
+    if (value == GameLifeCycle::Splash) {
+        splashStands_ = true;
+        TryOpenSyncScreen();
+    }
     if (value == GameLifeCycle::Sync) syncStarted_ = true;
     if (value == GameLifeCycle::SyncLoad) {
         preloaded_ = true;
         PrintInstalled();
     }
+}
+
+void ClientStartup::TryOpenSyncScreen() {
+    if (!firstScreenAsked_ || !screens_) return;
+    if (!splashStands_) {
+        if (std::chrono::steady_clock::now() - *firstScreenAsked_ < SplashWait) return;
+        Print("splash: not standing after " + std::to_string(SplashWait.count()) +
+              " s; the synchronisation screen opens without it");
+    }
+    firstScreenAsked_.reset();
+    screens_->OpenSyncScreen();
 }
 
 void ClientStartup::OnSyncScreen(HeadlessSyncScreen& screen) {
@@ -332,6 +352,7 @@ ClientStartup::UpdateState ClientStartup::State() const {
 }
 
 void ClientStartup::OnFrame() {
+    TryOpenSyncScreen();
     if (!reloadRequested_) return;
     reloadRequested_ = false;
     if (++reloads_ > 3) {

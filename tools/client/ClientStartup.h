@@ -4,6 +4,7 @@
 // walks the start-up phases to the synchronisation screen; that screen runs the update sequence,
 // whose steps, progress and installs are printed, and opens the login screen. Frames are driven by
 // the caller (the real clock in the client, a simulated one in tests); OnFrame runs between them.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -86,6 +87,9 @@ class ClientStartup {
     void TakeBefore();
     void OnPhase(int32_t phase);
     void OnSyncScreen(HeadlessSyncScreen& screen);
+    // Opens the synchronisation screen the first start-up screen stands for once the splash
+    // stands, or after SplashWait without it.
+    void TryOpenSyncScreen();
     void PrintInstalled();
     void OnProgress(float progress, const std::string& message, int32_t step,
                     const std::optional<std::string>& speed);
@@ -98,6 +102,9 @@ class ClientStartup {
     std::shared_ptr<HeadlessLoadingOverlay> overlay_;
     std::unique_ptr<Phases> phases_;
     Before before_;
+    static constexpr std::chrono::seconds SplashWait{10};
+    std::optional<std::chrono::steady_clock::time_point> firstScreenAsked_;
+    bool splashStands_ = false;
     bool prepared_ = false, syncStarted_ = false, preloaded_ = false, atLogin_ = false,
          reloadRequested_ = false, printed_ = false;
     int reloads_ = 0;

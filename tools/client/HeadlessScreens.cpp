@@ -34,15 +34,22 @@ void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool
     open_.push_back(id);
     if (id == GameMgr::FirstScreen) {
         // The start-up screens before synchronisation have no view here: the chain goes straight
-        // to the synchronisation screen.
-        auto go = engine::GameObject::Create(SyncScreenName);
-        if (uiRoot_) go->transform().SetParent(uiRoot_.Get(), false);
-        auto screen = go->AddComponent<HeadlessSyncScreen>();
-        if (hooks_.onSyncScreen) hooks_.onSyncScreen(*screen);
+        // to the synchronisation screen, when the start-up says so.
+        if (hooks_.onFirstScreen)
+            hooks_.onFirstScreen();
+        else
+            OpenSyncScreen();
     } else if (id == GameMgr::LoginScreen) {
         if (hooks_.onLoginScreen) hooks_.onLoginScreen();
     }
     NextFrame(std::move(onLoaded));
+}
+
+void HeadlessScreens::OpenSyncScreen() {
+    auto go = engine::GameObject::Create(SyncScreenName);
+    if (uiRoot_) go->transform().SetParent(uiRoot_.Get(), false);
+    auto screen = go->AddComponent<HeadlessSyncScreen>();
+    if (hooks_.onSyncScreen) hooks_.onSyncScreen(*screen);
 }
 
 void HeadlessScreens::Goto(const std::string& commands, std::function<void()> onDone) {

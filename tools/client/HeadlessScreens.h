@@ -56,6 +56,8 @@ class HeadlessScreens final : public IAppScreens {
   public:
     struct Hooks {
         Print print;
+        // The first start-up screen was asked for; OpenSyncScreen opens what it stands for.
+        std::function<void()> onFirstScreen;
         // The synchronisation screen was made (before it starts the sequence).
         std::function<void(HeadlessSyncScreen&)> onSyncScreen;
         // The login screen was asked for: the start-up is over.
@@ -65,6 +67,8 @@ class HeadlessScreens final : public IAppScreens {
 
     explicit HeadlessScreens(Hooks hooks) : hooks_(std::move(hooks)) {}
     void Detach() { hooks_ = {}; }
+    // Puts the synchronisation screen's logic on a scene object under the screen root.
+    void OpenSyncScreen();
 
     void Init(std::shared_ptr<void> uiRoot, std::shared_ptr<void> uiCacheRoot) override;
     void LoadAsync(int32_t id, std::function<void()> onLoaded, bool silent) override;

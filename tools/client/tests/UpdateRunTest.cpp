@@ -231,6 +231,9 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
                                           "update step 1: ", "phase SyncLoad", "installed bundles",
                                           "phase Preload", "screen 50101 opens"}))
         << restarted.All();
+    // The synchronisation screen waits for the splash.
+    EXPECT_TRUE(restarted.PrintedInOrder({"phase Ready", "phase Splash", "phase Sync"}))
+        << restarted.All();
     EXPECT_TRUE(restarted.Paths("/conf/").empty());
     EXPECT_TRUE(restarted.Paths("/src/").empty());
     EXPECT_EQ(restarted.welcome, "Welcome, commander.");
