@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@
 #include "testing/updateserver/UpdateServer.h"
 #include "tools/client/ClientStartup.h"
 #include "tools/contentbuild/ContentRelease.h"
+#include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
 #include "utility/HttpClient.h"
 
@@ -119,7 +121,8 @@ class UpdateRunTest : public ::testing::Test {
 
     // One process of the client: the entry, the first scene, the start-up phases and the update
     // until the login screen is asked for (or the sequence ends).
-    Start Run() {
+    // `onFrame` runs between frames with the lines printed so far.
+    Start Run(const std::function<void(const Start&)>& onFrame = nullptr) {
         ResetAllStatics();
         engine::Application::SetPersistentDataPath(data->str());
         Start start;
@@ -139,6 +142,7 @@ class UpdateRunTest : public ::testing::Test {
             const auto end = std::chrono::steady_clock::now() + 2 * qx::testing::kWaitLimit;
             while (startup.State() == State::Running && std::chrono::steady_clock::now() < end) {
                 engine::Loop::Step(1.0f / 30);
+                if (onFrame) onFrame(start);
                 startup.OnFrame();
                 std::this_thread::sleep_for(1ms);
             }
@@ -266,6 +270,24 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
     // The release's language database is the one read from now on.
     EXPECT_EQ(patched.welcome, "Welcome back, commander.");
     ExpectVersion("1.0.2", "after the patch");
+}
+
+// A reload the sequence asks for (as after a new bundle manifest) tears the game down between
+// frames; the new first scene's game manager walks the start-up again to the login screen.
+TEST_F(UpdateRunTest, AReloadWalksTheStartUpAgainToTheLoginScreen) {
+    RunUntilPreloaded();
+    bool asked = false;
+    auto reloaded = Run([&asked](const Start& start) {
+        if (!asked && start.Printed("phase Sync")) {
+            asked = true;
+            VersionCtrl::ReloadGame()();
+        }
+    });
+    ASSERT_EQ(reloaded.state, State::AtLogin) << reloaded.All();
+    EXPECT_TRUE(reloaded.PrintedInOrder({"phase Sync", "update: reloading the game", "phase Ready",
+                                         "screen 50006 opens", "phase Sync", "phase SyncLoad",
+                                         "up to date: ", "screen 50101 opens"}))
+        << reloaded.All();
 }
 
 TEST_F(UpdateRunTest, AnUpdateInterruptedAtAnyStepResumesOnTheNextStartWithNothingLost) {
