@@ -163,6 +163,8 @@ ClientStartup::ClientStartup(StartupConfig config) : config_(std::move(config)) 
 
 ClientStartup::~ClientStartup() {
     DetachStandIns();
+    // The screen may outlive the start-up (a restart leaves the scene as it is).
+    if (syncScreen_) syncScreen_->onReport = nullptr;
     phases_.reset();
     VersionCtrl::ReloadGame() = [] { QXMain::ReloadGame(); };
     // The end of the start-up is the application's: its quit saves the preferences, where the
@@ -290,6 +292,7 @@ void ClientStartup::TryOpenSyncScreen() {
 }
 
 void ClientStartup::OnSyncScreen(HeadlessSyncScreen& screen) {
+    syncScreen_ = engine::Ref<HeadlessSyncScreen>(&screen);
     screen.onReport = [this](float p, const std::string& m, int32_t s,
                              const std::optional<std::string>& speed) {
         OnProgress(p, m, s, speed);

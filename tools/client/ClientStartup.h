@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "engine/Object.h"
 #include "tools/client/ClientOptions.h"
 
 namespace qx::client {
@@ -101,6 +102,7 @@ class ClientStartup {
     std::shared_ptr<HeadlessScreens> screens_;
     std::shared_ptr<HeadlessLoadingOverlay> overlay_;
     std::unique_ptr<Phases> phases_;
+    engine::Ref<HeadlessSyncScreen> syncScreen_;
     Before before_;
     static constexpr std::chrono::seconds SplashWait{10};
     std::optional<std::chrono::steady_clock::time_point> firstScreenAsked_;
