@@ -45,6 +45,7 @@
 #include "update/ABSMgr4.h"
 #include "update/AppInfoCtrl.h"
 #include "update/CacheMgr.h"
+#include "update/VersionCtrl.h"
 
 namespace qx {
 
@@ -123,6 +124,21 @@ void GameMgr::InitServices() {
     gamesdk::Init([self](const std::string& info) {
         if (self) self->OnSDKInited(info);
     });
+    // The update's package installation and exit ask the player through the game manager while it
+    // stands; once it is gone, what was wired before takes over again.
+    VersionCtrl::InstallNewVerApp() =
+        [self, before = VersionCtrl::InstallNewVerApp()](const std::string& apkPath) {
+            if (self)
+                self->InstallNewVerApp(apkPath);
+            else if (before)
+                before(apkPath);
+        };
+    VersionCtrl::ExitGame() = [self, before = VersionCtrl::ExitGame()] {
+        if (self)
+            self->ExitGame();
+        else if (before)
+            before();
+    };
 
     QXMemoryMonitor::Instance();
     ConnectMonitorManager::Instance();

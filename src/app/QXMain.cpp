@@ -2,6 +2,7 @@
 
 #include "app/AppSeams.h"
 #include "app/AppURLContext.h"
+#include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
 #include "app/QXLConst.h"
 #include "app/sdk/QXGameSdkMonitor.h"
@@ -91,6 +92,8 @@ void QXMain::Ready(std::function<void()> onFinish) {
 
 void QXMain::InitServices() {
     auto& services = QXServices::Instance();
+    // The first scene template carries the game manager by its name.
+    GameMgr::RegisterComponentType();
     // The version manager first: the constant dictionary reads its table through it.
     VersionManager::Install();
     services.Regist<IConstData>(ConstDict::InstancePtr());

@@ -19,16 +19,19 @@
 #include "data/QXLocalizationMgr.h"
 #include "device/NativeStartup.h"
 #include "device/ProcessControl.h"
+#include "device/SdkPeer.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "framework/QXGameLifeCycle.h"
 #include "framework/QXServices.h"
 #include "framework/XLogger.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
 #include "network/URLMgr.h"
+#include "tools/client/HeadlessScreens.h"
 #include "update/ABSBundleService.h"
 #include "update/AppInfoCtrl.h"
 #include "update/VersionCtrl.h"
@@ -94,24 +97,47 @@ std::string OrNone(const std::string& s) { return s.empty() ? "(none)" : s; }
 
 }  // namespace
 
-// The update's questions without a screen: printed and answered yes a few times, then no.
-class ClientStartup::Dialogs final : public IUpdateDialogs {
+// The update's questions without a screen: the headless answers; the restart question follows a
+// script install, and a restart does not come back, so what was installed is printed first.
+class UpdateDialogs final : public IUpdateDialogs {
   public:
-    explicit Dialogs(ClientStartup* owner) : owner_(owner) {}
+    UpdateDialogs(std::shared_ptr<HeadlessAnswers> answers, std::function<void()> beforeRestart)
+        : answers_(std::move(answers)), beforeRestart_(std::move(beforeRestart)) {}
     void Confirm(const std::string& message, std::function<void(bool)> answer) override {
-        const bool yes = owner_ && ++asked_[message] <= owner_->config_.confirmations;
-        if (owner_) {
-            owner_->Print("update question: " + message + " -> " + (yes ? "yes" : "no"));
-            // The restart question follows a script install; a restart does not come back.
-            if (yes && message == VersionCtrl::Instance().S_T_S8) owner_->PrintInstalled();
-        }
+        const bool yes = answers_->Answer("update question", message);
+        if (yes && beforeRestart_ && message == VersionCtrl::Instance().S_T_S8) beforeRestart_();
         if (answer) answer(yes);
     }
-    void Detach() { owner_ = nullptr; }
+    void Detach() { beforeRestart_ = nullptr; }
+
+  private:
+    std::shared_ptr<HeadlessAnswers> answers_;
+    std::function<void()> beforeRestart_;
+};
+
+// Prints each life-cycle phase as it changes and tells the start-up.
+class ClientStartup::Phases final : public IGameLifeCycle {
+  public:
+    explicit Phases(ClientStartup* owner) : owner_(owner) {}
+    ~Phases() override { Leave(); }
+    void Join() {
+        Leave();
+        lifeCycle_ = &QXGameLifeCycle::Instance();
+        lifeCycle_->Regist(this, true);
+    }
+    void Leave() {
+        if (lifeCycle_ && QXGameLifeCycle::HasInstance() &&
+            &QXGameLifeCycle::Instance() == lifeCycle_)
+            lifeCycle_->UnRegist(this);
+        lifeCycle_ = nullptr;
+    }
+    void UpdateGameLifeCycle(GameLifeCycle value) override {
+        if (owner_) owner_->OnPhase(static_cast<int32_t>(value));
+    }
 
   private:
     ClientStartup* owner_;
-    std::map<std::string, int> asked_;
+    QXGameLifeCycle* lifeCycle_ = nullptr;
 };
 
 std::optional<std::string> TakeUpScriptRevision() {
@@ -136,13 +162,10 @@ std::optional<std::string> TakeUpScriptRevision() {
 ClientStartup::ClientStartup(StartupConfig config) : config_(std::move(config)) {}
 
 ClientStartup::~ClientStartup() {
-    if (dialogs_) dialogs_->Detach();
-    if (started_) {
-        auto& ctrl = VersionCtrl::Instance();
-        ctrl.onProgress = nullptr;
-        ctrl.onAppUpdate = nullptr;
-        ctrl.onPreload = nullptr;
-    }
+    DetachStandIns();
+    // The screen may outlive the start-up (a restart leaves the scene as it is).
+    if (syncScreen_) syncScreen_->onReport = nullptr;
+    phases_.reset();
     VersionCtrl::ReloadGame() = [] { QXMain::ReloadGame(); };
     // The end of the start-up is the application's: its quit saves the preferences, where the
     // sequence keeps the revision whose bundles it holds.
@@ -167,7 +190,14 @@ void ClientStartup::Prepare() {
     QXLConst::SetPlatform(RuntimePlatform::LinuxPlayer);
     IQXGameSdkPlugin::SetCurrent(std::make_shared<PackageFiles>(content / "StreamingAssets"));
     QXLConst::SetDownloadRootPath(config_.downloadRoot);
+    // The SDK answers its start-up with its defaults (the publisher whose endpoint set the
+    // built-in tables name) and the package's client version; its exit ends the application.
+    auto sdk = device::SdkPeer::Defaults();
+    sdk.clientVersion = utility::BaseConfigure::ClientRealVersion().value_or("");
+    sdk.quitOnExitGame = true;
+    device::SdkPeer::SetDefaults(sdk);
     prepared_ = true;
+    phases_ = std::make_unique<Phases>(this);
     RegisterStandIns();
     ABSBundleService::Install();
     VersionCtrl::ReloadGame() = [this] { reloadRequested_ = true; };
@@ -176,26 +206,97 @@ void ClientStartup::Prepare() {
             "http://" + config_.update->ToString() + ClientLogHelper::ReportPath;
 }
 
+void ClientStartup::DetachStandIns() {
+    if (answers_) answers_->Detach();
+    if (updateDialogs_) updateDialogs_->Detach();
+    if (screens_) screens_->Detach();
+    if (overlay_) overlay_->Detach();
+}
+
 void ClientStartup::RegisterStandIns() {
     auto& services = QXServices::Instance();
-    // Until the SDK answers its start-up: the publisher whose endpoint set the built-in tables
-    // name.
-    auto& sdk = SDKInfo::Instance();
-    if (sdk.Publisher() == 0) sdk.SetPublisher(1);
     if (!services.GetService<IAppUI>()) services.Regist<IAppUI>(std::make_shared<HeadlessUI>());
-    if (dialogs_) dialogs_->Detach();
-    dialogs_ = std::make_shared<Dialogs>(this);
-    services.Regist<IUpdateDialogs>(dialogs_);
+    DetachStandIns();
+    const qx::client::Print print = [this](const std::string& line) { Print(line); };
+    answers_ = std::make_shared<HeadlessAnswers>(print, config_.confirmations);
+    updateDialogs_ = std::make_shared<UpdateDialogs>(answers_, [this] { PrintInstalled(); });
+    services.Regist<IUpdateDialogs>(updateDialogs_);
+    HeadlessScreens::Hooks hooks;
+    hooks.print = print;
+    hooks.onFirstScreen = [this] {
+        firstScreenAsked_ = std::chrono::steady_clock::now();
+        TryOpenSyncScreen();
+    };
+    hooks.onSyncScreen = [this](HeadlessSyncScreen& screen) { OnSyncScreen(screen); };
+    hooks.onLoginScreen = [this] { atLogin_ = true; };
+    screens_ = std::make_shared<HeadlessScreens>(std::move(hooks));
+    services.Regist<IAppScreens>(screens_);
+    services.Regist<IAppDialogs>(std::make_shared<HeadlessDialogs>(answers_));
+    overlay_ = std::make_shared<HeadlessLoadingOverlay>(print);
+    services.Regist<IAppLoadingOverlay>(overlay_);
 }
 
 void ClientStartup::Init() {
     rootsBefore_.clear();
     for (auto& root : engine::Scene::GetRootGameObjects()) rootsBefore_.insert(root->name());
+    phases_->Join();
+    restartsBefore_ = device::ProcessControl::RestartRequests();
     QXMain::Init();
     // After the entry fixed the product tag the preferences are stored under.
     PlaySetting::SetIsRuntimeMode(true);
     if (auto revision = TakeUpScriptRevision())
         Print("scripts: revision " + *revision + " from " + device::NativeStartup::ScriptFolder());
+    TakeBefore();
+}
+
+void ClientStartup::TakeBefore() {
+    // Before the game manager asks for the application information.
+    RedirectUpdateEndpoints();
+    before_ = {VersionManager::Instance().Version().value_or(""), QXLConst::GetAssetBundleVersion(),
+               utility::BaseConfigure::SvnVersionCode().value_or("")};
+    syncStarted_ = preloaded_ = atLogin_ = printed_ = splashStands_ = false;
+    firstScreenAsked_.reset();
+    lastStep_ = lastQuarter_ = -1;
+    std::string urls;
+    for (const auto& url : AppInfoCtrl::EndpointUrls()) urls += (urls.empty() ? "" : ", ") + url;
+    Print("update: application information from " + (urls.empty() ? "(no endpoint)" : urls) +
+          " (from " + (config_.update ? config_.updateSource : "the URL table") + ")");
+    Print("update: configuration " + OrNone(before_.configuration) + ", scripts " +
+          OrNone(before_.scripts) + ", bundles " + OrNone(before_.bundles));
+}
+
+void ClientStartup::OnPhase(int32_t phase) {
+    const auto value = static_cast<GameLifeCycle>(phase);
+    if (value == GameLifeCycle::None) return;
+    Print("phase " + GameLifeCycleName(value));
+    if (value == GameLifeCycle::Splash) {
+        splashStands_ = true;
+        TryOpenSyncScreen();
+    }
+    if (value == GameLifeCycle::Sync) syncStarted_ = true;
+    if (value == GameLifeCycle::SyncLoad) {
+        preloaded_ = true;
+        PrintInstalled();
+    }
+}
+
+void ClientStartup::TryOpenSyncScreen() {
+    if (!firstScreenAsked_ || !screens_) return;
+    if (!splashStands_) {
+        if (std::chrono::steady_clock::now() - *firstScreenAsked_ < SplashWait) return;
+        Print("splash: not standing after " + std::to_string(SplashWait.count()) +
+              " s; the synchronisation screen opens without it");
+    }
+    firstScreenAsked_.reset();
+    screens_->OpenSyncScreen();
+}
+
+void ClientStartup::OnSyncScreen(HeadlessSyncScreen& screen) {
+    syncScreen_ = engine::Ref<HeadlessSyncScreen>(&screen);
+    screen.onReport = [this](float p, const std::string& m, int32_t s,
+                             const std::optional<std::string>& speed) {
+        OnProgress(p, m, s, speed);
+    };
 }
 
 std::optional<std::string> ClientStartup::FirstScene() const {
@@ -245,61 +346,31 @@ void ClientStartup::RedirectUpdateEndpoints() {
     if (set->get_Announcement()) set->set_Announcement(redirect(set->get_Announcement()));
 }
 
-void ClientStartup::StartUpdate() {
-    RedirectUpdateEndpoints();
-    auto& ctrl = VersionCtrl::Instance();
-    before_ = {VersionManager::Instance().Version().value_or(""), QXLConst::GetAssetBundleVersion(),
-               utility::BaseConfigure::SvnVersionCode().value_or("")};
-    restartsBefore_ = device::ProcessControl::RestartRequests();
-    started_ = true;
-    preloaded_ = printed_ = false;
-    lastStep_ = lastQuarter_ = -1;
-    ctrl.onProgress = [this](float p, const std::string& m, int32_t s,
-                             const std::optional<std::string>& speed) {
-        OnProgress(p, m, s, speed);
-    };
-    ctrl.onAppUpdate = [this](int32_t state, const std::shared_ptr<VersionCtrl::QXAPPInfo>& info) {
-        Print(std::string("update: a newer application is ") +
-              (state == 2 ? "required" : "offered") + " (" +
-              (info ? info->get_Lastest().value_or("?") : "?") +
-              "); this client does not install applications and goes on");
-        VersionCtrl::Instance().OnContinue();
-    };
-    ctrl.onPreload = [this] {
-        preloaded_ = true;
-        PrintInstalled();
-    };
-    std::string urls;
-    for (const auto& url : AppInfoCtrl::EndpointUrls()) urls += (urls.empty() ? "" : ", ") + url;
-    Print("update: application information from " + (urls.empty() ? "(no endpoint)" : urls) +
-          " (from " + (config_.update ? config_.updateSource : "the URL table") + ")");
-    Print("update: configuration " + OrNone(before_.configuration) + ", scripts " +
-          OrNone(before_.scripts) + ", bundles " + OrNone(before_.bundles));
-    if (reloads_ > 3) {
-        Print("update: the game reloaded " + std::to_string(reloads_ - 1) +
-              " times; going on with what it has");
-        ctrl.StartPreload();
-        return;
-    }
-    ctrl.OnStart(false);
-}
-
 ClientStartup::UpdateState ClientStartup::State() const {
-    if (!started_) return UpdateState::NotStarted;
     if (device::ProcessControl::RestartRequests() > restartsBefore_) return UpdateState::Restarting;
-    if (preloaded_) return UpdateState::Preloaded;
-    if (reloadRequested_ || VersionCtrl::Instance().IsRunning()) return UpdateState::Running;
-    return UpdateState::Ended;
+    if (atLogin_) return UpdateState::AtLogin;
+    if (device::SdkPeer::ExitGameRequested() || QXMain::ExitGame()) return UpdateState::Ended;
+    if (reloadRequested_ || !syncStarted_ || preloaded_) return UpdateState::Running;
+    return VersionCtrl::Instance().IsRunning() ? UpdateState::Running : UpdateState::Ended;
 }
 
 void ClientStartup::OnFrame() {
+    TryOpenSyncScreen();
     if (!reloadRequested_) return;
     reloadRequested_ = false;
-    ++reloads_;
+    if (++reloads_ > 3) {
+        Print("update: the game reloaded " + std::to_string(reloads_ - 1) +
+              " times; going on with what it has");
+        VersionCtrl::Instance().StartPreload();
+        return;
+    }
     Print("update: reloading the game");
     QXMain::ReloadGame();
+    // The reload released the services and the phases; the new game manager walks the start-up
+    // again.
     RegisterStandIns();
-    StartUpdate();
+    phases_->Join();
+    TakeBefore();
 }
 
 void ClientStartup::OnProgress(float progress, const std::string& message, int32_t step,

@@ -1,9 +1,10 @@
 #pragma once
-// The client's start from its entry: the package's folders over the built content, the headless
-// stand-ins of the phone SDK, the screens' language and the update's dialogs, QXMain::Init, and
-// the update sequence
-// with receivers that print each step, its progress and what was installed. Frames are driven by
+// The client's start from its entry: the package's folders over the built content, the SDK peer's
+// start-up data, headless screens, dialogs and overlay, then QXMain::Init, whose game manager
+// walks the start-up phases to the synchronisation screen; that screen runs the update sequence,
+// whose steps, progress and installs are printed, and opens the login screen. Frames are driven by
 // the caller (the real clock in the client, a simulated one in tests); OnFrame runs between them.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,11 +13,18 @@
 #include <set>
 #include <string>
 
+#include "engine/Object.h"
 #include "tools/client/ClientOptions.h"
 
 namespace qx::client {
 
 using Print = std::function<void(const std::string& line)>;
+
+class HeadlessAnswers;
+class HeadlessLoadingOverlay;
+class HeadlessScreens;
+class HeadlessSyncScreen;
+class UpdateDialogs;
 
 struct StartupConfig {
     std::string contentDir;
@@ -25,13 +33,16 @@ struct StartupConfig {
     std::string updateSource;        // where the update endpoint came from, as printed
     Print print;
     // Answers of the headless dialogs: yes for the first `confirmations` times a question is asked
-    // in one run, then no, so a server that keeps failing cannot hold the client for good.
+    // in one start, then no, so a server that keeps failing cannot hold the client for good.
     int confirmations = 3;
 };
 
 class ClientStartup {
   public:
-    enum class UpdateState { NotStarted, Running, Preloaded, Restarting, Ended };
+    // Running: the start-up chain or the update goes on; AtLogin: the update preloaded and the
+    // login screen was asked for; Restarting: the process is to start again; Ended: the sequence
+    // stopped before its preload, or the game asked to exit.
+    enum class UpdateState { Running, AtLogin, Restarting, Ended };
 
     explicit ClientStartup(StartupConfig config);
     // Quits the application once prepared (the preferences are saved then).
@@ -40,21 +51,23 @@ class ClientStartup {
     ClientStartup& operator=(const ClientStartup&) = delete;
 
     // Points the engine at the content (its StreamingAssets folder is the package's), fixes the
-    // download root, registers the stand-ins and the bundle service. Throws UsageError for a
-    // folder without the table index.
+    // download root, the SDK peer's start-up data, registers the stand-ins (screens, dialogs,
+    // overlay) and the bundle service. Throws UsageError for a folder without the table index.
     void Prepare();
-    // QXMain::Init: the services, the bundle manifest, then the first scene template; then the
-    // script revision of a downloaded script folder in use is taken up.
+    // QXMain::Init: the services, the bundle manifest, then the first scene template, whose game
+    // manager walks the start-up phases to the synchronisation screen over the coming frames;
+    // the script revision of a downloaded script folder in use is taken up, the update endpoints
+    // redirected and what the client holds printed.
     void Init();
     // The first scene template stands: answers its line ("first scene: ...") once it does.
     std::optional<std::string> FirstScene() const;
+    // The synchronisation screen started the update sequence.
+    bool SyncStarted() const { return syncStarted_; }
 
     // A text of the language database in use (the built-in one, or the downloaded one when the
     // configuration brought it); none when the key has no text.
     std::optional<std::string> Text(const std::string& key) const;
 
-    // Starts the update sequence with the printing receivers.
-    void StartUpdate();
     UpdateState State() const;
     // Between frames: a reload the sequence asked for is carried out here, never inside its
     // handlers.
@@ -63,23 +76,39 @@ class ClientStartup {
     const StartupConfig& Config() const { return config_; }
 
   private:
-    class Dialogs;
+    class Phases;
     struct Before {
         std::string configuration, bundles, scripts;
     };
     void Print(const std::string& line) const;
     void RedirectUpdateEndpoints();
     void RegisterStandIns();
+    void DetachStandIns();
+    // What the client holds before the sequence runs, printed.
+    void TakeBefore();
+    void OnPhase(int32_t phase);
+    void OnSyncScreen(HeadlessSyncScreen& screen);
+    // Opens the synchronisation screen the first start-up screen stands for once the splash
+    // stands, or after SplashWait without it.
+    void TryOpenSyncScreen();
     void PrintInstalled();
     void OnProgress(float progress, const std::string& message, int32_t step,
                     const std::optional<std::string>& speed);
 
     StartupConfig config_;
     std::set<std::string> rootsBefore_;
-    std::shared_ptr<Dialogs> dialogs_;
+    std::shared_ptr<HeadlessAnswers> answers_;
+    std::shared_ptr<UpdateDialogs> updateDialogs_;
+    std::shared_ptr<HeadlessScreens> screens_;
+    std::shared_ptr<HeadlessLoadingOverlay> overlay_;
+    std::unique_ptr<Phases> phases_;
+    engine::Ref<HeadlessSyncScreen> syncScreen_;
     Before before_;
-    bool prepared_ = false, started_ = false, preloaded_ = false, reloadRequested_ = false,
-         printed_ = false;
+    static constexpr std::chrono::seconds SplashWait{10};
+    std::optional<std::chrono::steady_clock::time_point> firstScreenAsked_;
+    bool splashStands_ = false;
+    bool prepared_ = false, syncStarted_ = false, preloaded_ = false, atLogin_ = false,
+         reloadRequested_ = false, printed_ = false;
     int reloads_ = 0;
     int restartsBefore_ = 0;
     int32_t lastStep_ = -1;

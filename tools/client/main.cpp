@@ -1,9 +1,10 @@
 // The client's main job: starts from the entry (QXMain::Init) over the built content and runs the
-// engine's frames on the real clock; brings the content up to date from the update server (the
-// update sequence, each step printed), then reads its tables through the version manager (a
-// downloaded table first), takes the login server from the URL table in use (or from --login, or
-// the settings file), runs the real transport through the login road (login server, then the game
-// server the login answer names), prints the exchange and exits.
+// engine's frames on the real clock; the game manager walks the start-up phases (each printed) to
+// the synchronisation screen, which brings the content up to date from the update server (each
+// step printed) and opens the login screen; the client reads its tables through the version
+// manager (a downloaded table first), takes the login server from the URL table in use (or from
+// --login, or the settings file), runs the real transport through the login road (login server,
+// then the game server the login answer names), prints the exchange and exits.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "app/GameMgr.h"
 #include "base/StaticReset.h"
 #include "data/IThriftDataLoad.h"
 #include "device/ProcessControl.h"
@@ -143,7 +145,7 @@ void PrintSent(const uint8_t* data, size_t size) {
 int16_t TypeOf(const qx::thrift::RecordInfo& info) { return static_cast<int16_t>(info.typeId); }
 
 // Runs the login road against the login URL; answers whether the game was entered.
-bool RunLoginRoad(const std::shared_ptr<const msg::QXURL>& loginURL) {
+bool RunLoginRoad() {
     auto host = std::make_shared<RunHost>();
     qx::NetHost::Set(host);
     auto& net = qx::NetMgr::Instance();
@@ -163,7 +165,8 @@ bool RunLoginRoad(const std::shared_ptr<const msg::QXURL>& loginURL) {
         std::fflush(stdout);
     });
 
-    client.Connect(loginURL);
+    // The login screen's connection: the login endpoint in use.
+    qx::GameMgr::ConnectToLoginServer("", 0);
     msg::LoginRequest login(1);
     login.set_UserName("player");
     login.set_Client_version("1.0.0");
@@ -235,19 +238,26 @@ void PrintLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-// The update as the synchronisation screen will start it: once the first scene stands, the
-// sequence runs on the real clock until it preloads. Answers false when it did not.
-bool RunUpdate(qx::client::ClientStartup& startup) {
+// The start-up on the real clock: the game manager's phases to the synchronisation screen, whose
+// update sequence runs until it preloads and the login screen is asked for. Answers false when it
+// did not get there.
+bool RunStartup(qx::client::ClientStartup& startup) {
     using State = qx::client::ClientStartup::UpdateState;
-    startup.StartUpdate();
+    const auto begin = std::chrono::steady_clock::now();
     // Long enough for every download's retries; a stalled server ends in its time-outs.
-    const auto deadline = std::chrono::steady_clock::now() + 600s;
+    const auto deadline = begin + 600s;
+    // The phases before the synchronisation screen wait for nothing but frames and the SDK.
+    const auto syncDeadline = begin + 60s;
     while (startup.State() == State::Running && std::chrono::steady_clock::now() < deadline) {
+        if (!startup.SyncStarted() && std::chrono::steady_clock::now() > syncDeadline) {
+            PrintLine("start-up: the synchronisation screen did not start in time");
+            return false;
+        }
         engine::Loop::RunFrames(1);
         startup.OnFrame();
     }
     switch (startup.State()) {
-        case State::Preloaded:
+        case State::AtLogin:
             return true;
         case State::Restarting:
             PrintLine("update: the restart did not happen");
@@ -303,7 +313,7 @@ int main(int argc, char** argv) {
         PrintLine(*startup->FirstScene());
     else
         PrintLine("first scene: not standing after 10 s");
-    const bool updated = RunUpdate(*startup);
+    const bool updated = RunStartup(*startup);
     if (!updated) PrintLine("update: going on with the content the client has");
     if (auto welcome = startup->Text("startup.welcome"))
         PrintLine("text startup.welcome: " + *welcome);
@@ -358,7 +368,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const bool entered = RunLoginRoad(login);
+    const bool entered = RunLoginRoad();
     trail.reset();
     startup.reset();
     // Ends the transport's threads and frees every singleton before exit.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameMgr.h"
 #include "apprecords/AppRegistry.h"
 #include "netframework/NetFrameworkRegistry.h"
 #include "netrecords/NetworkRegistry.h"
@@ -39,6 +40,8 @@ qx::contentbuild::RecordClasses Classes() {
 int Build(const fs::path& content, const fs::path& out) {
     namespace cb = qx::contentbuild;
     const auto classes = Classes();
+    // The templates are checked against the client's own component types.
+    qx::GameMgr::RegisterComponentType();
     // Everything is read and checked before anything is written.
     const auto versions = cb::ReadContent(content, classes);
     const auto& builtIn = versions.front();

@@ -61,11 +61,11 @@ class SyncViewer : public QXBaseBehaviour {
     // Runs after each element change with the element's id.
     std::function<void(int32_t element)> onElementChanged;
 
-    // The receivers handed to VersionCtrl.
-    void OnAppUpdate(int32_t state, const std::shared_ptr<QXAPPInfo>& info);
-    void OnProgress(float progress, const std::string& message, int32_t step,
-                    const std::optional<std::string>& speed);
-    void OnPreload();
+    // The receivers handed to VersionCtrl; a view that shows more of the sequence extends them.
+    virtual void OnAppUpdate(int32_t state, const std::shared_ptr<QXAPPInfo>& info);
+    virtual void OnProgress(float progress, const std::string& message, int32_t step,
+                            const std::optional<std::string>& speed);
+    virtual void OnPreload();
 
     void StartSync();
     // The revert question (bound to a control of the screen).

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/ClientLogHelper.h"
+#include "app/GameMgr.h"
 #include "app/QXLConst.h"
 #include "apprecords/AppRegistry.h"
 #include "base/StaticReset.h"
@@ -28,6 +31,7 @@
 #include "testing/updateserver/UpdateServer.h"
 #include "tools/client/ClientStartup.h"
 #include "tools/contentbuild/ContentRelease.h"
+#include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
 #include "utility/HttpClient.h"
 
@@ -44,7 +48,7 @@ const fs::path kContent = QX_CONTENT_DIR;
 const fs::path kSource = QX_CONTENT_SOURCE_DIR;
 
 struct Start {
-    State state = State::NotStarted;
+    State state = State::Running;
     std::vector<std::string> lines;
     std::optional<std::string> firstScene;
     std::optional<std::string> welcome;  // the language database's text after the update
@@ -60,6 +64,18 @@ struct Start {
             if (r.path.find(part) != std::string::npos) out.push_back(r.path);
         return out;
     }
+    // The lines holding these texts come in this order (others between them).
+    bool PrintedInOrder(const std::vector<std::string>& texts) const {
+        auto at = lines.begin();
+        for (const auto& text : texts) {
+            at = std::find_if(at, lines.end(), [&](const std::string& l) {
+                return l.find(text) != std::string::npos;
+            });
+            if (at == lines.end()) return false;
+            ++at;
+        }
+        return true;
+    }
     std::string All() const {
         std::string all;
         for (const auto& l : lines) all += l + "\n";
@@ -70,6 +86,8 @@ struct Start {
 // What each version of the content holds, read from its source.
 const std::vector<contentbuild::ContentVersion>& Versions() {
     static const auto versions = [] {
+        // The templates carry the client's components.
+        GameMgr::RegisterComponentType();
         contentbuild::RecordClasses classes;
         classes.Add(com::tolvo::messages::NetworkRegistry());
         classes.Add(com::tolvo::messages::TableRegistry());
@@ -101,8 +119,10 @@ class UpdateRunTest : public ::testing::Test {
     static fs::path Release(const std::string& v) { return kContent / "releases" / v; }
     fs::path Root() const { return data->path() / "downloads"; }
 
-    // One process of the client: the entry, the first scene, the update until it ends.
-    Start Run() {
+    // One process of the client: the entry, the first scene, the start-up phases and the update
+    // until the login screen is asked for (or the sequence ends).
+    // `onFrame` runs between frames with the lines printed so far.
+    Start Run(const std::function<void(const Start&)>& onFrame = nullptr) {
         ResetAllStatics();
         engine::Application::SetPersistentDataPath(data->str());
         Start start;
@@ -119,15 +139,15 @@ class UpdateRunTest : public ::testing::Test {
             startup.Init();
             for (int i = 0; i < 300 && !startup.FirstScene(); ++i) engine::Loop::Step(1.0f / 30);
             start.firstScene = startup.FirstScene();
-            startup.StartUpdate();
             const auto end = std::chrono::steady_clock::now() + 2 * qx::testing::kWaitLimit;
             while (startup.State() == State::Running && std::chrono::steady_clock::now() < end) {
                 engine::Loop::Step(1.0f / 30);
+                if (onFrame) onFrame(start);
                 startup.OnFrame();
                 std::this_thread::sleep_for(1ms);
             }
             start.state = startup.State();
-            if (start.state == State::Preloaded) start.welcome = startup.Text("startup.welcome");
+            if (start.state == State::AtLogin) start.welcome = startup.Text("startup.welcome");
         }
         utility::HttpClient::Instance().OnSingletonDispose();
         const auto all = server->Requests();
@@ -206,9 +226,18 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
 
     // Started again, it runs the new scripts and takes the bundles.
     auto restarted = Run();
-    ASSERT_EQ(restarted.state, State::Preloaded) << restarted.All();
+    ASSERT_EQ(restarted.state, State::AtLogin) << restarted.All();
     EXPECT_TRUE(restarted.Printed("scripts: revision 101 from ")) << restarted.All();
     EXPECT_TRUE(restarted.Printed("installed bundles 1.0.1 (was 1.0.0)")) << restarted.All();
+    // The game manager of the first scene walks the phases to the synchronisation screen, whose
+    // preload opens the login screen.
+    EXPECT_TRUE(restarted.PrintedInOrder({"phase Ready", "screen 50006 opens", "phase Sync",
+                                          "update step 1: ", "phase SyncLoad", "installed bundles",
+                                          "phase Preload", "screen 50101 opens"}))
+        << restarted.All();
+    // The synchronisation screen waits for the splash.
+    EXPECT_TRUE(restarted.PrintedInOrder({"phase Ready", "phase Splash", "phase Sync"}))
+        << restarted.All();
     EXPECT_TRUE(restarted.Paths("/conf/").empty());
     EXPECT_TRUE(restarted.Paths("/src/").empty());
     EXPECT_EQ(restarted.welcome, "Welcome, commander.");
@@ -216,10 +245,15 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
 
     // Up to date: nothing is fetched but the document, and the new bundle stands up.
     auto again = Run();
-    ASSERT_EQ(again.state, State::Preloaded) << again.All();
+    ASSERT_EQ(again.state, State::AtLogin) << again.All();
     EXPECT_TRUE(again.Printed("up to date: configuration 1.0.1, scripts 101, bundles 1.0.1"))
         << again.All();
-    for (const auto& r : again.requests) EXPECT_EQ(r.path.rfind("/appInfo", 0), 0u) << r.path;
+    // (The client's log reports go to the same server.)
+    for (const auto& r : again.requests) {
+        if (r.path != ClientLogHelper::ReportPath) {
+            EXPECT_EQ(r.path.rfind("/appInfo", 0), 0u) << r.path;
+        }
+    }
     ASSERT_TRUE(again.firstScene);
     EXPECT_NE(again.firstScene->find("Announcements"), std::string::npos) << *again.firstScene;
     ExpectVersion("1.0.1", "up to date");
@@ -227,7 +261,7 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
     // The next release comes as patches from the version held.
     server->SetContentRoot(Release("1.0.2"));
     auto patched = Run();
-    ASSERT_EQ(patched.state, State::Preloaded) << patched.All();
+    ASSERT_EQ(patched.state, State::AtLogin) << patched.All();
     EXPECT_EQ(patched.Paths("/conf/"), (std::vector<std::string>{"/conf/conf_1.0.1@1.0.2.zip"}));
     EXPECT_EQ(patched.Paths("/abs/"), (std::vector<std::string>{"/abs/abs_1.0.1@1.0.2.zip"}));
     EXPECT_TRUE(patched.Printed("update step 21: ")) << patched.All();
@@ -236,6 +270,24 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
     // The release's language database is the one read from now on.
     EXPECT_EQ(patched.welcome, "Welcome back, commander.");
     ExpectVersion("1.0.2", "after the patch");
+}
+
+// A reload the sequence asks for (as after a new bundle manifest) tears the game down between
+// frames; the new first scene's game manager walks the start-up again to the login screen.
+TEST_F(UpdateRunTest, AReloadWalksTheStartUpAgainToTheLoginScreen) {
+    RunUntilPreloaded();
+    bool asked = false;
+    auto reloaded = Run([&asked](const Start& start) {
+        if (!asked && start.Printed("phase Sync")) {
+            asked = true;
+            VersionCtrl::ReloadGame()();
+        }
+    });
+    ASSERT_EQ(reloaded.state, State::AtLogin) << reloaded.All();
+    EXPECT_TRUE(reloaded.PrintedInOrder({"phase Sync", "update: reloading the game", "phase Ready",
+                                         "screen 50006 opens", "phase Sync", "phase SyncLoad",
+                                         "up to date: ", "screen 50101 opens"}))
+        << reloaded.All();
 }
 
 TEST_F(UpdateRunTest, AnUpdateInterruptedAtAnyStepResumesOnTheNextStartWithNothingLost) {
@@ -260,7 +312,7 @@ TEST_F(UpdateRunTest, AnUpdateInterruptedAtAnyStepResumesOnTheNextStartWithNothi
         server->ClearFaults();
         server->SetFault(c.path, c.fault);
         auto broken = RunUntilPreloaded();
-        ASSERT_EQ(broken.state, State::Preloaded) << c.step << "\n" << broken.All();
+        ASSERT_EQ(broken.state, State::AtLogin) << c.step << "\n" << broken.All();
         EXPECT_FALSE(broken.Paths(c.path).empty()) << c.step;
         EXPECT_EQ(broken.welcome, "Welcome, commander.") << c.step;
         // What the broken step brings stays the old version's, whole; the rest is the new one.
@@ -272,7 +324,7 @@ TEST_F(UpdateRunTest, AnUpdateInterruptedAtAnyStepResumesOnTheNextStartWithNothi
 
         server->ClearFaults();
         auto mended = RunUntilPreloaded();
-        ASSERT_EQ(mended.state, State::Preloaded) << c.step << "\n" << mended.All();
+        ASSERT_EQ(mended.state, State::AtLogin) << c.step << "\n" << mended.All();
         const std::pair<Part, const char*> packs[] = {
             {Configuration, "/conf/"}, {Scripts, "/src/"}, {Bundles, "/abs/"}};
         for (const auto& [part, folder] : packs)

@@ -79,6 +79,10 @@ expect_road() {
 expect_road "--login" --login "127.0.0.1:$port"
 grep -q "login server: 127.0.0.1:$port (from --login)" "$work/client.out" ||
     fail "--login: the address in use is not the one given"
+# The start-up walks its phases and screens in order, from the entry to the login screen.
+grep -E '^(phase |screen )' "$work/client.out" | tr '\n' '|' |
+    grep -qE "phase Ready\|(screen 50006 opens\|phase Splash|phase Splash\|screen 50006 opens)\|phase Sync\|phase SyncLoad\|phase Preload\|screen 50101 opens\|" ||
+    fail "--login: the start-up's phases and screens are not in order"
 grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
     fail "--login: the client did not move to the game server the login answer names"
 # Without downloads every table is the built-in one.

@@ -1,0 +1,125 @@
+#include "tools/client/HeadlessScreens.h"
+
+#include "app/GameMgr.h"
+#include "app/QXGameInfo.h"
+#include "engine/GameObject.h"
+#include "framework/QXTickHelper.h"
+
+namespace qx::client {
+
+bool HeadlessAnswers::Answer(const std::string& kind, const std::string& question) {
+    const bool yes = print_ && ++asked_[kind + "\n" + question] <= confirmations_;
+    if (print_) print_(kind + ": " + question + " -> " + (yes ? "yes" : "no"));
+    return yes;
+}
+
+void HeadlessSyncScreen::OnProgress(float progress, const std::string& message, int32_t step,
+                                    const std::optional<std::string>& speed) {
+    if (onReport) onReport(progress, message, step, speed);
+    SyncViewer::OnProgress(progress, message, step, speed);
+}
+
+void NextFrame(std::function<void()> action) {
+    if (!action) return;
+    QXTickHelper::Waitfor(QXTickHelper::Action(std::move(action)), 1, FramePoint::EndOfFrame);
+}
+
+void HeadlessScreens::Init(std::shared_ptr<void> uiRoot, std::shared_ptr<void>) {
+    uiRoot_ = uiRoot ? *std::static_pointer_cast<engine::Ref<engine::Transform>>(uiRoot)
+                     : engine::Ref<engine::Transform>();
+}
+
+void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool) {
+    Say("screen " + std::to_string(id) + " opens");
+    open_.push_back(id);
+    if (id == GameMgr::FirstScreen) {
+        // The start-up screens before synchronisation have no view here: the chain goes straight
+        // to the synchronisation screen, when the start-up says so.
+        if (hooks_.onFirstScreen)
+            hooks_.onFirstScreen();
+        else
+            OpenSyncScreen();
+    } else if (id == GameMgr::LoginScreen) {
+        if (hooks_.onLoginScreen) hooks_.onLoginScreen();
+    }
+    NextFrame(std::move(onLoaded));
+}
+
+void HeadlessScreens::OpenSyncScreen() {
+    auto go = engine::GameObject::Create(SyncScreenName);
+    if (uiRoot_) go->transform().SetParent(uiRoot_.Get(), false);
+    auto screen = go->AddComponent<HeadlessSyncScreen>();
+    if (hooks_.onSyncScreen) hooks_.onSyncScreen(*screen);
+}
+
+void HeadlessScreens::Goto(const std::string& commands, std::function<void()> onDone) {
+    Say("screen commands " + commands);
+    NextFrame(std::move(onDone));
+}
+
+void HeadlessScreens::ClearAllScene(int32_t exceptId, bool) {
+    std::vector<int32_t> kept;
+    for (int32_t id : open_)
+        if (id == exceptId) kept.push_back(id);
+    open_ = std::move(kept);
+}
+
+void HeadlessScreens::LoadGuideScene(int32_t id, const GuideItem&, std::function<void()>) {
+    // A guide screen's step ends by the player's hand, which never comes here.
+    Say("guide screen " + std::to_string(id) + " opens");
+    open_.push_back(id);
+}
+
+void HeadlessDialogs::OpenDialog(const std::string& message, std::function<void(bool)> answer, bool,
+                                 int32_t, int32_t) {
+    const bool yes = answers_->Answer("dialog", message);
+    NextFrame([answer = std::move(answer), yes] {
+        if (answer) answer(yes);
+    });
+}
+
+void HeadlessDialogs::OpenAppUpdateDialog(int32_t state,
+                                          std::shared_ptr<com::tolvo::messages::QXAPPInfo> info,
+                                          std::function<void(bool)> answer, int32_t, int32_t) {
+    const std::string version = info ? info->get_Lastest().value_or("?") : "?";
+    const bool yes = answers_->Answer(
+        "update question",
+        std::string("a newer application is ") +
+            (state == static_cast<int32_t>(AppUpdateType::Must) ? "required" : "offered") + " (" +
+            version + ")");
+    NextFrame([answer = std::move(answer), yes] {
+        if (answer) answer(yes);
+    });
+}
+
+void HeadlessDialogs::OpenMessage(int32_t textId, bool, int32_t, int32_t) {
+    answers_->Say("message: text " + std::to_string(textId));
+}
+
+void HeadlessDialogs::MobilePermissionDialog(int32_t, std::function<void(bool)> answer) {
+    const bool yes = answers_->Answer("dialog", "permissions");
+    NextFrame([answer = std::move(answer), yes] {
+        if (answer) answer(yes);
+    });
+}
+
+void HeadlessDialogs::ApplicationAgreementDialog(int32_t, std::function<void(bool)> answer) {
+    const bool yes = answers_->Answer("dialog", "user agreement");
+    NextFrame([answer = std::move(answer), yes] {
+        if (answer) answer(yes);
+    });
+}
+
+void HeadlessLoadingOverlay::Load(std::function<void()> onStart, LoadingStyle style, float) {
+    Say(std::string("loading overlay shows") + (style == LoadingStyle::CG ? " (CG)" : ""));
+    NextFrame(std::move(onStart));
+}
+
+void HeadlessLoadingOverlay::FadeOut(std::function<void()> onFinish, bool) {
+    Say("loading overlay fades out");
+    NextFrame(std::move(onFinish));
+}
+
+void HeadlessLoadingOverlay::Relogin() { Say("loading overlay: log in again"); }
+
+}  // namespace qx::client

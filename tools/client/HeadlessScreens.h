@@ -1,0 +1,139 @@
+#pragma once
+// The screens, dialogs and loading overlay of the client without a UI: each screen it is asked to
+// open is printed; the first start-up screen stands for the chain up to the synchronisation screen
+// and puts that screen's logic on a scene object; the login screen ends the start-up. Questions
+// are printed and answered, callbacks complete on the next frame.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppScreens.h"
+#include "app/sync/SyncViewer.h"
+#include "engine/Transform.h"
+
+namespace qx::client {
+
+using Print = std::function<void(const std::string& line)>;
+
+// The player's answers: every question printed with its answer, yes for its first
+// `confirmations` times in one start, then no, so a server that keeps failing cannot hold the
+// client for good.
+class HeadlessAnswers {
+  public:
+    HeadlessAnswers(Print print, int confirmations)
+        : print_(std::move(print)), confirmations_(confirmations) {}
+    // Prints "<kind>: <question> -> yes|no" and answers it.
+    bool Answer(const std::string& kind, const std::string& question);
+    void Say(const std::string& line) const {
+        if (print_) print_(line);
+    }
+    // Nothing more is printed; every later question is declined.
+    void Detach() { print_ = nullptr; }
+    bool Attached() const { return static_cast<bool>(print_); }
+
+  private:
+    Print print_;
+    int confirmations_;
+    std::map<std::string, int> asked_;
+};
+
+// The synchronisation screen's logic with the sequence's reports passed on as they come.
+class HeadlessSyncScreen final : public SyncViewer {
+  public:
+    using Report = std::function<void(float progress, const std::string& message, int32_t step,
+                                      const std::optional<std::string>& speed)>;
+    Report onReport;
+
+    void OnProgress(float progress, const std::string& message, int32_t step,
+                    const std::optional<std::string>& speed) override;
+};
+
+class HeadlessScreens final : public IAppScreens {
+  public:
+    struct Hooks {
+        Print print;
+        // The first start-up screen was asked for; OpenSyncScreen opens what it stands for.
+        std::function<void()> onFirstScreen;
+        // The synchronisation screen was made (before it starts the sequence).
+        std::function<void(HeadlessSyncScreen&)> onSyncScreen;
+        // The login screen was asked for: the start-up is over.
+        std::function<void()> onLoginScreen;
+    };
+    static constexpr const char* SyncScreenName = "SyncScreen";
+
+    explicit HeadlessScreens(Hooks hooks) : hooks_(std::move(hooks)) {}
+    void Detach() { hooks_ = {}; }
+    // Puts the synchronisation screen's logic on a scene object under the screen root.
+    void OpenSyncScreen();
+
+    void Init(std::shared_ptr<void> uiRoot, std::shared_ptr<void> uiCacheRoot) override;
+    void LoadAsync(int32_t id, std::function<void()> onLoaded, bool silent) override;
+    void Goto(const std::string& commands, std::function<void()> onDone) override;
+    void ClearAllScene(int32_t exceptId, bool callUpdate) override;
+    std::vector<int32_t> OpenScreens() override { return open_; }
+    std::optional<int8_t> TopBackKeyState() override { return std::nullopt; }
+    void TopOnBack() override {}
+    void TopProcessBackKey() override {}
+    void ClearAll() override { open_.clear(); }
+    void LoadGuideScene(int32_t id, const GuideItem& item, std::function<void()> onFinish) override;
+    bool TopIsGuideScene() override { return false; }
+    void ReviseTopEventMask() override {}
+
+  private:
+    void Say(const std::string& line) const {
+        if (hooks_.print) hooks_.print(line);
+    }
+
+    Hooks hooks_;
+    engine::Ref<engine::Transform> uiRoot_;
+    std::vector<int32_t> open_;
+};
+
+class HeadlessDialogs final : public IAppDialogs {
+  public:
+    explicit HeadlessDialogs(std::shared_ptr<HeadlessAnswers> answers)
+        : answers_(std::move(answers)) {}
+
+    void OpenDialog(const std::string& message, std::function<void(bool)> answer, bool isNoCancel,
+                    int32_t componentId, int32_t priority) override;
+    void OpenAppUpdateDialog(int32_t state, std::shared_ptr<com::tolvo::messages::QXAPPInfo> info,
+                             std::function<void(bool)> answer, int32_t componentId,
+                             int32_t priority) override;
+    void SetTopScenePriority(int32_t) override {}
+    void Pop() override {}
+    void OpenMessage(int32_t textId, bool autoClose, int32_t componentId,
+                     int32_t priority) override;
+    void MobilePermissionDialog(int32_t componentId, std::function<void(bool)> answer) override;
+    void ApplicationAgreementDialog(int32_t componentId, std::function<void(bool)> answer) override;
+
+  private:
+    std::shared_ptr<HeadlessAnswers> answers_;
+};
+
+class HeadlessLoadingOverlay final : public IAppLoadingOverlay {
+  public:
+    explicit HeadlessLoadingOverlay(Print print) : print_(std::move(print)) {}
+    void Detach() { print_ = nullptr; }
+
+    void Load(std::function<void()> onStart, LoadingStyle style, float progress) override;
+    void Progress(float) override {}
+    void FadeOut(std::function<void()> onFinish, bool immediately) override;
+    void Relogin() override;
+    void LockByPurchase() override {}
+    void UnLockByPurchase() override {}
+
+  private:
+    void Say(const std::string& line) const {
+        if (print_) print_(line);
+    }
+    Print print_;
+};
+
+// Runs `action` on the next frame (at its end), as a shown screen or overlay answers.
+void NextFrame(std::function<void()> action);
+
+}  // namespace qx::client
