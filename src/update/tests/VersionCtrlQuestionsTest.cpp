@@ -156,12 +156,9 @@ TEST_F(CarrierQuestionTest, TheSdkMonitorHearsOfTheInformationInANormalRunOnly) 
     builder.Write();
     for (const bool silent : {false, true}) {
         Fresh();
-        RecordingListener l;
-        auto& ctrl = VersionCtrl::Instance();
-        l.Attach(ctrl);
-        ctrl.OnStart(silent);
-        ASSERT_TRUE(Frames([&] { return l.preloaded; })) << silent << log->All();
-        RecordingListener::Detach(ctrl);
+        auto l = Drive([&](VersionCtrl& ctrl) { ctrl.OnStart(silent); },
+                       [](const RecordingListener& r) { return r.preloaded; });
+        ASSERT_TRUE(l.preloaded) << silent << log->All();
         const auto events = sdktest::MonitorEvents();
         EXPECT_EQ(std::count(events.begin(), events.end(), "102"), silent ? 0 : 1) << silent;
     }
