@@ -1,11 +1,14 @@
 #pragma once
 // Recording stand-ins for what the SDK callbacks and the synchronisation screen reach: the
 // screens, dialogs and loading overlay, the request builders, the game manager and the SDK
-// monitor's reports, and the audio service.
+// monitor's reports, and the audio service; the publisher information the callbacks read.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +18,7 @@
 #include "app/AppScreens.h"
 #include "app/ClientLogHelper.h"
 #include "app/IAudioCtrl.h"
+#include "app/QXGameInfo.h"
 #include "app/callbacks/CallbackSeams.h"
 #include "app/tests/ScreenFakes.h"
 #include "engine/Loop.h"
@@ -23,6 +27,7 @@
 #include "testing/Waits.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "utility/HttpClient.h"
+#include "utility/QXCiphers.h"
 
 namespace qx::callbacktest {
 
@@ -174,6 +179,15 @@ class ReportCatcher {
     qx::testing::TempDir content_;
     updateserver::UpdateServer server_;
 };
+
+// Publisher information as the update service enciphers it into the application information.
+inline void SetPublisherInfo(const nlohmann::json& publisher) {
+    auto info = std::make_shared<QXGameInfo::QXAPPInfo>();
+    info->set_Lastest("1.0.1");
+    info->set_ExtraInfo(utility::Ciphers::DesEncrypt(publisher.dump(), QXGameInfo::EncryKey()));
+    QXGameInfo::SetAppInfo(info);
+    ASSERT_TRUE(QXGameInfo::PublisherExtraInfo());
+}
 
 // Every stand-in above, registered.
 struct Seams {
