@@ -4,14 +4,12 @@
 // monitor's reports, and the audio service; the publisher information the callbacks read.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/AppRequests.h"
@@ -21,10 +19,9 @@
 #include "app/QXGameInfo.h"
 #include "app/callbacks/CallbackSeams.h"
 #include "app/tests/ScreenFakes.h"
-#include "engine/Loop.h"
 #include "framework/QXServices.h"
+#include "testing/EngineSteps.h"
 #include "testing/TempDir.h"
-#include "testing/Waits.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "utility/HttpClient.h"
 #include "utility/QXCiphers.h"
@@ -167,11 +164,7 @@ class ReportCatcher {
     }
     // Runs frames, as the client does, until `n` reports arrived; answers them.
     std::vector<updateserver::ClientLogReport> Wait(size_t n) {
-        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-        while (server_.Reports().size() < n && std::chrono::steady_clock::now() < end) {
-            engine::Loop::Step(1.0f / 30);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        qx::testing::FramesUntil([&] { return server_.Reports().size() >= n; });
         return server_.Reports();
     }
 

@@ -13,6 +13,7 @@
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/ProbeTestSupport.h"
 #include "engine/Loop.h"
+#include "testing/EngineSteps.h"
 #include "testing/Waits.h"
 #include "utility/HttpClient.h"
 
@@ -66,17 +67,6 @@ class LoopbackPeer {
     int hits_ = 0;
 };
 
-// Frames, as the client runs them, until `done` holds.
-bool FramesUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        engine::Loop::Step(1.0f / 30);
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 class LookupTest : public ::testing::Test {
   protected:
     void TearDown() override { utility::HttpClient::Instance().OnSingletonDispose(); }
@@ -105,7 +95,7 @@ TEST_F(LookupTest, ThePublicAddressIsLookedUpOnceFoundThroughTheServicesInOrder)
     WANIpv4Checker::Settings().urls = {peer.Url("/missing"), peer.Url("/ip")};
     EXPECT_FALSE(WANIpv4Checker::WANIpv4());
     EXPECT_TRUE(WANIpv4Checker::isChecking());
-    ASSERT_TRUE(FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
+    ASSERT_TRUE(testing::FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
     EXPECT_EQ(WANIpv4Checker::WANIpv4(), "203.0.113.7");
     EXPECT_EQ(peer.Hits(), 2);
     // Known: no further look-up.
@@ -117,11 +107,11 @@ TEST_F(LookupTest, AReplyWithoutAnAddressLeavesItUnknownAndTheNextQueryAsksAgain
     peer.Reply("/ip", "nothing to see");
     WANIpv4Checker::Settings().urls = {peer.Url("/ip")};
     WANIpv4Checker::WANIpv4();
-    ASSERT_TRUE(FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
+    ASSERT_TRUE(testing::FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
     EXPECT_FALSE(WANIpv4Checker::ip());
     peer.Reply("/ip", "198.51.100.4");
     WANIpv4Checker::WANIpv4();
-    ASSERT_TRUE(FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
+    ASSERT_TRUE(testing::FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
     EXPECT_EQ(WANIpv4Checker::ip(), "198.51.100.4");
     EXPECT_EQ(peer.Hits(), 2);
 }
@@ -176,7 +166,7 @@ TEST_F(LocationTest, TheLocationIsTheCityAndPointOfTheReply) {
     for (int i = 0; i < 60; ++i) engine::Loop::Step(1.0f / 30);
     EXPECT_EQ(peer.Hits(), 0);  // waits for the network
     reachable = true;
-    ASSERT_TRUE(FramesUntil([&] { return getter.finished(); }));
+    ASSERT_TRUE(testing::FramesUntil([&] { return getter.finished(); }));
     EXPECT_EQ(getter.Localition(), "Shenzhen (114.02,22.54)");
 }
 
@@ -198,7 +188,7 @@ TEST_F(LocationTest, ABadReplyLeavesTheLocationUnknown) {
         LocalitionWebGetter::Instance().OnSingletonRelease();
         LocalitionWebGetter::Instance().OnSingletonDispose();
         auto& getter = Create("/loc");
-        ASSERT_TRUE(FramesUntil([&] { return getter.finished(); })) << c.what;
+        ASSERT_TRUE(testing::FramesUntil([&] { return getter.finished(); })) << c.what;
         EXPECT_EQ(getter.Localition(), "unknown") << c.what;
     }
 }

@@ -61,7 +61,7 @@ class MD5InfoTest : public ServerFixture {
         std::optional<Answer> answer;
         const auto before = server->Requests().size();
         MD5InfoCtrl::Instance().OnGetMD5([&](bool ok, auto map) { answer = Answer{ok, map}; });
-        Frames([&] { return answer.has_value(); });
+        qx::testing::FramesUntil([&] { return answer.has_value(); });
         Served(before);
         return answer;
     }

@@ -37,7 +37,7 @@ class AppPackageTest : public ServerFixture {
     void FetchInfo() {
         bool done = false;
         AppInfoCtrl::Instance().OnGetAppInfo([&](bool, auto) { done = true; });
-        ASSERT_TRUE(Frames([&] { return done; }));
+        ASSERT_TRUE(qx::testing::FramesUntil([&] { return done; }));
         ASSERT_TRUE(QXGameInfo::AppInfo());
     }
     static std::string Client() { return SDKInfo::Instance().ClientVersion(); }
@@ -142,8 +142,9 @@ TEST_F(AppPackageTest, TheInstallerIsTheSdkBridgeUnlessReplaced) {
     FetchInfo();
     QXGameInfo::DownloadAppUrl() = server->BaseUrl() + "/" + ReleaseBuilder::PackagePath("1.1.0");
     VersionCtrl::Instance().OnDownloadApp();
-    ASSERT_TRUE(Frames([] { return !device::SdkPeer::CallsTo("installApp").empty(); }))
-        << log->All();
+    ASSERT_TRUE(qx::testing::FramesUntil([] {
+        return !device::SdkPeer::CallsTo("installApp").empty();
+    })) << log->All();
     EXPECT_EQ(device::SdkPeer::CallsTo("installApp")[0].Text(), PackageFile());
 }
 

@@ -8,17 +8,15 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/ClientLogHelper.h"
 #include "app/PlaySetting.h"
 #include "app/tests/AppTestSupport.h"
 #include "base/StaticReset.h"
-#include "engine/Loop.h"
 #include "network/URLMgr.h"
+#include "testing/EngineSteps.h"
 #include "testing/TempDir.h"
-#include "testing/Waits.h"
 #include "testing/updateserver/ReleaseBuilder.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "update/AppInfoCtrl.h"
@@ -127,15 +125,6 @@ class ServerFixture : public ::testing::Test {
         reloads = exits = 0;
         installed.clear();
     }
-    // Frames until `done` or the wait limit.
-    static bool Frames(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            engine::Loop::Step(1.0f / 30);
-            std::this_thread::sleep_for(2ms);
-        }
-        return done();
-    }
     // One normal run, until preload, an application-update offer, a reload, an exit or `ended`.
     RecordingListener Run(const std::function<bool()>& ended = nullptr) {
         return Drive([](VersionCtrl& ctrl) { ctrl.OnStart(false); },
@@ -152,7 +141,7 @@ class ServerFixture : public ::testing::Test {
         l.Attach(ctrl);
         const auto before = server->Requests().size();
         start(ctrl);
-        Frames([&] { return done(l); });
+        qx::testing::FramesUntil([&] { return done(l); });
         RecordingListener::Detach(ctrl);
         Served(before);
         return l;

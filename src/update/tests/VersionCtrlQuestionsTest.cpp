@@ -169,7 +169,7 @@ TEST_F(CarrierQuestionTest, TheSequencesReportsCarryTheOpenUserId) {
     Fresh();
     SDKInfo::Instance().SetOpenUserId("oid-9");
     ASSERT_TRUE(Run().preloaded);
-    ASSERT_TRUE(Frames([&] { return server->Reports().size() >= 4; }))
+    ASSERT_TRUE(qx::testing::FramesUntil([&] { return server->Reports().size() >= 4; }))
         << server->Reports().size() << log->All();
     std::vector<std::string> ops;
     for (const auto& r : server->Reports()) {

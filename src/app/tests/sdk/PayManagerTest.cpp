@@ -19,6 +19,7 @@
 #include "engine/Debug.h"
 #include "engine/Loop.h"
 #include "framework/QXConfigure.h"
+#include "testing/EngineSteps.h"
 #include "testing/Waits.h"
 #include "utility/HttpClient.h"
 #include "utility/QXCiphers.h"
@@ -177,13 +178,7 @@ class PayOrderTest : public PayManagerTest {
     }
     // Frames, as the client runs them, until the log holds `line`.
     bool Until(const std::shared_ptr<LogCapture>& log, const std::string& line) {
-        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-        while (!log->Contains(line)) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine::Loop::Step(1.0f / 30);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return qx::testing::FramesUntil([&] { return log->Contains(line); });
     }
     static constexpr const char* Token = "tok-5ecret-9";
     // The signed fields of an order of 600 for goods 1001 in shop 3, in key order.
