@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "app/tests/ProbeTestSupport.h"
 #include "engine/Loop.h"
 #include "testing/EngineSteps.h"
+#include "testing/LoopbackHttp.h"
 #include "testing/Waits.h"
 #include "utility/HttpClient.h"
 
@@ -38,17 +40,9 @@ class LoopbackPeer {
         });
         // One request per connection, so that stopping never waits on an idle client.
         server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        listener_.emplace(server_);
     }
-    ~LoopbackPeer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string Url(const std::string& path) const { return listener_->Url(path); }
     void Reply(const std::string& path, std::string text) {
         std::lock_guard lock(m_);
         replies_[path] = std::move(text);
@@ -60,11 +54,10 @@ class LoopbackPeer {
 
   private:
     httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::mutex m_;
     std::map<std::string, std::string> replies_;
     int hits_ = 0;
+    std::optional<qx::testing::LoopbackListener<>> listener_;  // last: stops before the rest go
 };
 
 class LookupTest : public ::testing::Test {

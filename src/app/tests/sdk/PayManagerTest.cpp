@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/Loop.h"
 #include "framework/QXConfigure.h"
 #include "testing/EngineSteps.h"
+#include "testing/LoopbackHttp.h"
 #include "testing/Waits.h"
 #include "utility/HttpClient.h"
 #include "utility/QXCiphers.h"
@@ -45,15 +47,9 @@ class OrderService {
         });
         // One request per connection, so that stopping never waits for an idle one.
         server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        qx::testing::WaitUntil([this] { return server_.is_running(); });
+        listener_.emplace(server_);
     }
-    ~OrderService() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/order"; }
+    std::string Url() const { return listener_->Url("/order"); }
     void Answer(int status, std::string body) {
         std::lock_guard lock(m_);
         status_ = status;
@@ -66,12 +62,11 @@ class OrderService {
 
   private:
     httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex m_;
     std::vector<std::string> bodies_;
     int status_ = 200;
     std::string answer_ = "{}";
+    std::optional<qx::testing::LoopbackListener<>> listener_;  // last: stops before the rest go
 };
 
 void Publisher(const json& publisher, int8_t appPay = 0) {
