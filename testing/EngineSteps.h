@@ -2,10 +2,13 @@
 
 // Frame driving for tests of modules built on the engine (link qx_engine).
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "engine/Loop.h"
 #include "engine/Time.h"
+#include "testing/Waits.h"
 
 namespace qx::testing {
 
@@ -18,6 +21,19 @@ inline bool StepUntil(const std::function<bool()>& done, int maxFrames = 1000,
         engine::Loop::Step(delta);
     }
     return done();
+}
+
+// Steps frames of `delta` seconds, each followed by a short pause of real time as between the
+// client's frames, until `done` holds or the wait limit passes; returns whether it held. For
+// work that other threads answer (a loopback server, the HTTP client's workers).
+inline bool FramesUntil(const std::function<bool()>& done, float delta = 1.0f / 30) {
+    const auto end = std::chrono::steady_clock::now() + kWaitLimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return done();
+        engine::Loop::Step(delta);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 // Steps frames of `delta` until at least `seconds` of unscaled time have passed.

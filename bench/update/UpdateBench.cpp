@@ -4,14 +4,11 @@
 // in the same run. The counter "overhead" is the client's time over the bare work's.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -27,8 +24,6 @@
 #include "data/Thriftxtension.h"
 #include "engine/Application.h"
 #include "engine/Loop.h"
-#include "netrecords/QXAddress.h"
-#include "netrecords/QXURLItem.h"
 #include "network/URLMgr.h"
 #include "testing/updateserver/ConfigPack.h"
 #include "testing/updateserver/Files.h"
@@ -36,6 +31,7 @@
 #include "testing/updateserver/UpdateServer.h"
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
+#include "update/tests/ServerURLs.h"
 #include "utility/ArchiveCodec.h"
 #include "utility/HttpClient.h"
 
@@ -75,35 +71,14 @@ std::vector<PackFile> Configuration(const std::string& version) {
     return files;
 }
 
-class ServerURLs final : public qx::IURLContext {
-  public:
-    explicit ServerURLs(uint16_t port) {
-        auto url = std::make_shared<msg::QXURL>("http://{0}/appInfo");
-        auto address = std::make_shared<msg::QXAddress>("127.0.0.1");
-        address->set_Port(port);
-        url->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
-            std::vector<std::shared_ptr<msg::QXAddress>>{address}));
-        set_ = std::make_shared<msg::QXURLItem>(7, url, std::make_shared<msg::QXURL>("{0}"));
-    }
-    bool IsVerifingSoftware() const override { return false; }
-    std::shared_ptr<msg::QXURLItem> PublisherURL() const override { return set_; }
-    std::shared_ptr<msg::QXURLItem> PublisherVerifingURL() const override { return nullptr; }
-    std::optional<int32_t> PublisherURLID(bool) const override { return 7; }
-    int32_t DictionaryURLID(bool) const override { return 0; }
-
-  private:
-    std::shared_ptr<msg::QXURLItem> set_;
-};
-
 // One release (configuration 1.0 -> 1.1, bundles 1.0 -> 1.1) served for the whole run, and the
 // client's folders.
 struct Release {
-    fs::path base;
+    qx::updateserver::ScratchDir scratch;
+    fs::path base = scratch.path();
     std::vector<PackFile> conf10, conf11, bundles10, bundles11;
     std::unique_ptr<qx::updateserver::UpdateServer> server;
     Release() {
-        std::string tmpl = (fs::temp_directory_path() / "qxbench-update-XXXXXX").string();
-        base = ::mkdtemp(tmpl.data());
         conf10 = Configuration("1.0");
         conf11 = Configuration("1.1");
         for (size_t i = 0; i < kBundles; ++i)
@@ -121,11 +96,7 @@ struct Release {
         server = std::make_unique<qx::updateserver::UpdateServer>(options);
         server->Start();
     }
-    ~Release() {
-        server->Stop();
-        std::error_code ec;
-        fs::remove_all(base, ec);
-    }
+    ~Release() { server->Stop(); }
     fs::path Root() const { return base / "root"; }
     fs::path Package() const { return base / "package"; }
 };
@@ -153,7 +124,7 @@ void FreshClient(Release& r, bool withBundles) {
     engine::Application::SetStreamingAssetsPath(r.Package().string());
     qx::QXLConst::SetDownloadRootPath(r.Root().string());
     qx::PlaySetting::SetIsRuntimeMode(true);
-    qx::URLMgr::SetContext(std::make_shared<ServerURLs>(r.server->Port()));
+    qx::URLMgr::SetContext(std::make_shared<qx::updatetest::ServerURLs>(r.server->Port()));
     qx::ClientLogHelper::Settings().serverUrl =
         r.server->BaseUrl() + qx::ClientLogHelper::ReportPath;
     qx::VersionManager::Install();
@@ -180,14 +151,6 @@ std::string Get(Release& r, const std::string& path) {
     auto res = cli.Get(path.c_str());
     if (!res || res->status != 200) throw std::runtime_error("GET " + path);
     return res->body;
-}
-
-void WriteAll(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& data) {
-    const auto path = folder / name;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()),
-               static_cast<std::streamsize>(data.size()));
 }
 
 double Seconds(Clock::time_point from) {
@@ -238,7 +201,7 @@ void BM_ConfigurationPack(benchmark::State& state) {
         [](const std::string& bytes, const fs::path& out) {
             for (const auto& f : qx::updateserver::ConfigPack::Decode(
                      std::vector<uint8_t>(bytes.begin(), bytes.end())))
-                WriteAll(out, f.path, f.data);
+                qx::updateserver::WriteFileBytes(out / f.path, f.data);
         });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(kConfigFiles * kConfigFileSize));
@@ -255,7 +218,7 @@ void BM_BundlePack(benchmark::State& state) {
             const int32_t count = qx::utility::ReadUpdateArchiveHead(reader);
             for (int32_t i = 0; i < count; ++i) {
                 auto entry = qx::utility::ReadUpdateArchiveEntry(reader);
-                WriteAll(out, entry.name, entry.data);
+                qx::updateserver::WriteFileBytes(out / entry.name, entry.data);
             }
         });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

@@ -22,18 +22,12 @@ namespace qx {
 namespace {
 
 using json = nlohmann::json;
+using callbacktest::SetPublisherInfo;
 using Method = QXFirebaseSupport::ELoginMethod;
 
 class CallbackFirebaseTest : public ::testing::Test {
   protected:
     void SetUp() override { QXConfigure::ProjectNickName() = "QX-9"; }
-    static void SetPublisherInfo(const json& publisher) {
-        auto info = std::make_shared<QXGameInfo::QXAPPInfo>();
-        info->set_Lastest("1.0.1");
-        info->set_ExtraInfo(utility::Ciphers::DesEncrypt(publisher.dump(), QXGameInfo::EncryKey()));
-        QXGameInfo::SetAppInfo(info);
-        ASSERT_TRUE(QXGameInfo::PublisherExtraInfo());
-    }
     static std::vector<std::string> LoginTypes() {
         std::vector<std::string> types;
         for (const auto& call : device::SdkPeer::CallsTo("login"))

@@ -33,6 +33,7 @@ namespace {
 using json = nlohmann::json;
 using callbacktest::ChargeCall;
 using callbacktest::LoginCall;
+using callbacktest::SetPublisherInfo;
 namespace fs = std::filesystem;
 using Text = std::optional<std::string>;
 
@@ -78,14 +79,6 @@ class CallbackHandlerTest : public ::testing::Test {
     static SDKInfo& sdk() { return SDKInfo::Instance(); }
     static void Send(const std::string& type, int code, const std::string& data = "") {
         QXGameSdkCallbackHandler::Instance().OnGameSdkCallback(Message(type, code, data));
-    }
-    // Publisher information as the update service enciphers it into the application information.
-    static void SetPublisherInfo(const json& publisher) {
-        auto info = std::make_shared<QXGameInfo::QXAPPInfo>();
-        info->set_Lastest("1.0.1");
-        info->set_ExtraInfo(utility::Ciphers::DesEncrypt(publisher.dump(), QXGameInfo::EncryKey()));
-        QXGameInfo::SetAppInfo(info);
-        ASSERT_TRUE(QXGameInfo::PublisherExtraInfo());
     }
 
     apptest::AppFixture app;

@@ -1,28 +1,30 @@
 #pragma once
 // Recording stand-ins for what the SDK callbacks and the synchronisation screen reach: the
 // screens, dialogs and loading overlay, the request builders, the game manager and the SDK
-// monitor's reports, and the audio service.
-#include <chrono>
+// monitor's reports, and the audio service; the publisher information the callbacks read.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/AppRequests.h"
 #include "app/AppScreens.h"
 #include "app/ClientLogHelper.h"
 #include "app/IAudioCtrl.h"
+#include "app/QXGameInfo.h"
 #include "app/callbacks/CallbackSeams.h"
 #include "app/tests/ScreenFakes.h"
-#include "engine/Loop.h"
 #include "framework/QXServices.h"
+#include "testing/EngineSteps.h"
 #include "testing/TempDir.h"
-#include "testing/Waits.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "utility/HttpClient.h"
+#include "utility/QXCiphers.h"
 
 namespace qx::callbacktest {
 
@@ -162,11 +164,7 @@ class ReportCatcher {
     }
     // Runs frames, as the client does, until `n` reports arrived; answers them.
     std::vector<updateserver::ClientLogReport> Wait(size_t n) {
-        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-        while (server_.Reports().size() < n && std::chrono::steady_clock::now() < end) {
-            engine::Loop::Step(1.0f / 30);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        qx::testing::FramesUntil([&] { return server_.Reports().size() >= n; });
         return server_.Reports();
     }
 
@@ -174,6 +172,15 @@ class ReportCatcher {
     qx::testing::TempDir content_;
     updateserver::UpdateServer server_;
 };
+
+// Publisher information as the update service enciphers it into the application information.
+inline void SetPublisherInfo(const nlohmann::json& publisher) {
+    auto info = std::make_shared<QXGameInfo::QXAPPInfo>();
+    info->set_Lastest("1.0.1");
+    info->set_ExtraInfo(utility::Ciphers::DesEncrypt(publisher.dump(), QXGameInfo::EncryKey()));
+    QXGameInfo::SetAppInfo(info);
+    ASSERT_TRUE(QXGameInfo::PublisherExtraInfo());
+}
 
 // Every stand-in above, registered.
 struct Seams {

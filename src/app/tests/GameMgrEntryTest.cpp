@@ -21,11 +21,7 @@
 namespace qx {
 namespace {
 
-using namespace apptest;
 using namespace gametest;
-namespace msg = com::tolvo::messages;
-
-constexpr float kFrame = 1.0f / 30;
 
 // The version manager as the first-fight preload asks it: the names asked, and a first fight
 // when the test gives one.

@@ -17,11 +17,8 @@
 namespace qx {
 namespace {
 
-using namespace apptest;
 using namespace gametest;
-namespace msg = com::tolvo::messages;
 
-constexpr float kFrame = 1.0f / 30;
 // An answer the server could send: the account answer with its session id.
 constexpr const char* kInjected = R"({"requestType":5,"request":"{\"sessionId\":9}"})";
 

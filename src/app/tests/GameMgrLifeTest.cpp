@@ -37,11 +37,7 @@
 namespace qx {
 namespace {
 
-using namespace apptest;
 using namespace gametest;
-namespace msg = com::tolvo::messages;
-
-constexpr float kFrame = 1.0f / 30;
 
 // A registered singleton that tells when it was reset, and whether a walk was under way.
 class ResetProbe final : public QXSingleton<ResetProbe> {

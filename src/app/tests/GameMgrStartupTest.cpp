@@ -39,9 +39,7 @@
 namespace qx {
 namespace {
 
-using namespace apptest;
 using namespace gametest;
-namespace msg = com::tolvo::messages;
 
 std::string BundleFile(int32_t id) {
     return std::to_string(QXLOp::GetResId(id, QXLResType::TemplateScene)) + ".bytes";
@@ -91,10 +89,10 @@ class GameMgrStartupTest : public GameMgrFixture {
         QXMain::Init();
         UseConstants();
         ASSERT_TRUE(testing::StepUntil(
-            [] { return static_cast<bool>(engine::FindObjectOfType<GameMgr>()); }, 100, 1.0f / 30));
+            [] { return static_cast<bool>(engine::FindObjectOfType<GameMgr>()); }, 100, kFrame));
         EXPECT_EQ(device::SdkPeer::CallsTo("init").size(), 1u);
         // The SDK's start-up answer comes back through the callback object on a later frame.
-        ASSERT_TRUE(testing::StepUntil([this] { return !screens->calls.empty(); }, 100, 1.0f / 30));
+        ASSERT_TRUE(testing::StepUntil([this] { return !screens->calls.empty(); }, 100, kFrame));
     }
     static engine::Ref<engine::GameObject> Root(const std::string& name) {
         for (auto& go : engine::FindObjectsOfType<engine::Transform>(false))
@@ -127,7 +125,7 @@ TEST_F(GameMgrStartupTest, TheWakingWalksTheChainToTheSplash) {
     EXPECT_EQ(std::static_pointer_cast<engine::Ref<engine::Transform>>(screens->uiRoot)->Get(),
               &Root("UIRoot")->transform());
 
-    ASSERT_TRUE(testing::StepUntil([&] { return Stands("Splash"); }, 200, 1.0f / 30));
+    ASSERT_TRUE(testing::StepUntil([&] { return Stands("Splash"); }, 200, kFrame));
     auto notice = Root("NoticeScene");
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->transform().parent(), &Root("UIRoot")->transform());

@@ -24,6 +24,10 @@
 namespace qx::gametest {
 
 using namespace qx::apptest;
+namespace msg = com::tolvo::messages;
+
+// The frame the tests step the client by.
+inline constexpr float kFrame = 1.0f / 30;
 
 class RecordingGuide final : public IAppGuide {
   public:
@@ -107,8 +111,8 @@ class GameMgrFixture : public ::testing::Test {
         Install<IAppBattleToolkit>(std::make_shared<RecordingToolkit>());
     std::shared_ptr<RecordingWidgets> widgets =
         Install<IAppWidgets>(std::make_shared<RecordingWidgets>());
-    std::shared_ptr<com::tolvo::messages::ConstStringDict> constants =
-        std::make_shared<com::tolvo::messages::ConstStringDict>(std::string("1.0.0"));
+    std::shared_ptr<msg::ConstStringDict> constants =
+        std::make_shared<msg::ConstStringDict>(std::string("1.0.0"));
 
     void SetUp() override {
         GameMgr::RegisterComponentType();
@@ -119,7 +123,7 @@ class GameMgrFixture : public ::testing::Test {
     // The game manager woken, its SDK start answered and the start-up's own calls forgotten.
     engine::Ref<GameMgr> Settled() {
         auto mgr = GameMgr::Instance();
-        testing::StepSeconds(0.3, 1.0f / 30);
+        testing::StepSeconds(0.3, kFrame);
         screens->calls.clear();
         screens->pending.clear();
         dialogs->calls.clear();

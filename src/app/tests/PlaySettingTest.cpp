@@ -7,6 +7,7 @@
 
 #include "app/PlaySetting.h"
 #include "data/ConstDict.h"
+#include "data/tests/EmptyConstData.h"
 #include "engine/PlayerPrefs.h"
 #include "framework/QXConfigure.h"
 #include "framework/QXServices.h"
@@ -15,25 +16,13 @@ namespace qx {
 namespace {
 
 // A constant dictionary holding map 320 alone.
-class Dict320 final : public IConstData {
+class Dict320 final : public data::test::EmptyConstData {
   public:
     explicit Dict320(std::shared_ptr<I32Dict> map) : map_(std::move(map)) {}
-    const std::string& Get(int32_t) override { return empty_; }
-    std::shared_ptr<StringList> GetStringList(int32_t) override { return nullptr; }
-    const std::string* GetStringListValue(int32_t, int32_t) override { return nullptr; }
-    std::shared_ptr<StringDict> GetStringDict(int32_t) override { return nullptr; }
-    const std::string* GetStringDictValue(int32_t, int32_t) override { return nullptr; }
-    std::shared_ptr<I32List> GetI32List(int32_t) override { return nullptr; }
-    int32_t GetI32ListValue(int32_t, int32_t, int32_t d) override { return d; }
     std::shared_ptr<I32Dict> GetI32Dict(int32_t id) override { return id == 320 ? map_ : nullptr; }
-    int32_t GetI32DictValue(int32_t, int32_t, int32_t d) override { return d; }
-    std::shared_ptr<I64Dict> GetI64Dict(int32_t) override { return nullptr; }
-    int64_t GetI64DictValue(int32_t, int32_t, int64_t d) override { return d; }
-    int32_t GetI32(int32_t, int32_t d) override { return d; }
 
   private:
     std::shared_ptr<I32Dict> map_;
-    std::string empty_;
 };
 
 void Store(const std::string& key, int value) {

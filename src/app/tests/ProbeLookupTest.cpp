@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -13,6 +14,8 @@
 #include "app/tests/AppTestSupport.h"
 #include "app/tests/ProbeTestSupport.h"
 #include "engine/Loop.h"
+#include "testing/EngineSteps.h"
+#include "testing/LoopbackHttp.h"
 #include "testing/Waits.h"
 #include "utility/HttpClient.h"
 
@@ -37,17 +40,9 @@ class LoopbackPeer {
         });
         // One request per connection, so that stopping never waits on an idle client.
         server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        listener_.emplace(server_);
     }
-    ~LoopbackPeer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string Url(const std::string& path) const { return listener_->Url(path); }
     void Reply(const std::string& path, std::string text) {
         std::lock_guard lock(m_);
         replies_[path] = std::move(text);
@@ -59,23 +54,11 @@ class LoopbackPeer {
 
   private:
     httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::mutex m_;
     std::map<std::string, std::string> replies_;
     int hits_ = 0;
+    std::optional<qx::testing::LoopbackListener<>> listener_;  // last: stops before the rest go
 };
-
-// Frames, as the client runs them, until `done` holds.
-bool FramesUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        engine::Loop::Step(1.0f / 30);
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 class LookupTest : public ::testing::Test {
   protected:
@@ -105,7 +88,7 @@ TEST_F(LookupTest, ThePublicAddressIsLookedUpOnceFoundThroughTheServicesInOrder)
     WANIpv4Checker::Settings().urls = {peer.Url("/missing"), peer.Url("/ip")};
     EXPECT_FALSE(WANIpv4Checker::WANIpv4());
     EXPECT_TRUE(WANIpv4Checker::isChecking());
-    ASSERT_TRUE(FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
+    ASSERT_TRUE(testing::FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
     EXPECT_EQ(WANIpv4Checker::WANIpv4(), "203.0.113.7");
     EXPECT_EQ(peer.Hits(), 2);
     // Known: no further look-up.
@@ -117,11 +100,11 @@ TEST_F(LookupTest, AReplyWithoutAnAddressLeavesItUnknownAndTheNextQueryAsksAgain
     peer.Reply("/ip", "nothing to see");
     WANIpv4Checker::Settings().urls = {peer.Url("/ip")};
     WANIpv4Checker::WANIpv4();
-    ASSERT_TRUE(FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
+    ASSERT_TRUE(testing::FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
     EXPECT_FALSE(WANIpv4Checker::ip());
     peer.Reply("/ip", "198.51.100.4");
     WANIpv4Checker::WANIpv4();
-    ASSERT_TRUE(FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
+    ASSERT_TRUE(testing::FramesUntil([] { return !WANIpv4Checker::isChecking(); }));
     EXPECT_EQ(WANIpv4Checker::ip(), "198.51.100.4");
     EXPECT_EQ(peer.Hits(), 2);
 }
@@ -176,7 +159,7 @@ TEST_F(LocationTest, TheLocationIsTheCityAndPointOfTheReply) {
     for (int i = 0; i < 60; ++i) engine::Loop::Step(1.0f / 30);
     EXPECT_EQ(peer.Hits(), 0);  // waits for the network
     reachable = true;
-    ASSERT_TRUE(FramesUntil([&] { return getter.finished(); }));
+    ASSERT_TRUE(testing::FramesUntil([&] { return getter.finished(); }));
     EXPECT_EQ(getter.Localition(), "Shenzhen (114.02,22.54)");
 }
 
@@ -198,7 +181,7 @@ TEST_F(LocationTest, ABadReplyLeavesTheLocationUnknown) {
         LocalitionWebGetter::Instance().OnSingletonRelease();
         LocalitionWebGetter::Instance().OnSingletonDispose();
         auto& getter = Create("/loc");
-        ASSERT_TRUE(FramesUntil([&] { return getter.finished(); })) << c.what;
+        ASSERT_TRUE(testing::FramesUntil([&] { return getter.finished(); })) << c.what;
         EXPECT_EQ(getter.Localition(), "unknown") << c.what;
     }
 }

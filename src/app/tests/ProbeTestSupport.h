@@ -10,6 +10,7 @@
 #include "app/AppScreens.h"
 #include "app/tests/ScreenFakes.h"
 #include "data/ConstDict.h"
+#include "data/tests/EmptyConstData.h"
 #include "protocol/DataCollectionRequest.h"
 
 namespace qx::apptest {
@@ -51,7 +52,7 @@ class RecordingTags final : public INewTags {
 
 // The screen manager as far as the open screens go.
 // A constant dictionary with the texts, integers and int64 maps a test puts in.
-class FakeConstData final : public IConstData {
+class FakeConstData final : public data::test::EmptyConstData {
   public:
     std::map<int32_t, std::string> texts;
     std::map<int32_t, int32_t> ints;
@@ -61,26 +62,14 @@ class FakeConstData final : public IConstData {
         auto it = texts.find(id);
         return it == texts.end() ? empty_ : it->second;
     }
-    std::shared_ptr<StringList> GetStringList(int32_t) override { return nullptr; }
-    const std::string* GetStringListValue(int32_t, int32_t) override { return nullptr; }
-    std::shared_ptr<StringDict> GetStringDict(int32_t) override { return nullptr; }
-    const std::string* GetStringDictValue(int32_t, int32_t) override { return nullptr; }
-    std::shared_ptr<I32List> GetI32List(int32_t) override { return nullptr; }
-    int32_t GetI32ListValue(int32_t, int32_t, int32_t d) override { return d; }
-    std::shared_ptr<I32Dict> GetI32Dict(int32_t) override { return nullptr; }
-    int32_t GetI32DictValue(int32_t, int32_t, int32_t d) override { return d; }
     std::shared_ptr<I64Dict> GetI64Dict(int32_t id) override {
         auto it = i64Dicts.find(id);
         return it == i64Dicts.end() ? nullptr : it->second;
     }
-    int64_t GetI64DictValue(int32_t, int32_t, int64_t d) override { return d; }
     int32_t GetI32(int32_t id, int32_t d) override {
         auto it = ints.find(id);
         return it == ints.end() ? d : it->second;
     }
-
-  private:
-    std::string empty_;
 };
 
 }  // namespace qx::apptest

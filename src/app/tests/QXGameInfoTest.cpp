@@ -265,7 +265,12 @@ class AnnouncementTest : public QXGameInfoTest {
     // The state once the HEAD has been answered.
     int32_t Settled() {
         EXPECT_EQ(QXGameInfo::AnnouncementState(), 0);
-        const auto asked = server.Requests().size();
+        Answered(server.Requests().size());
+        return QXGameInfo::AnnouncementState();
+    }
+    // Pumps the HTTP client until the server has had more than `asked` requests, then a while
+    // longer for the answer to land.
+    void Answered(std::size_t asked) {
         const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
         while (server.Requests().size() == asked && std::chrono::steady_clock::now() < end) {
             utility::HttpClient::Instance().Pump();
@@ -275,7 +280,6 @@ class AnnouncementTest : public QXGameInfoTest {
             utility::HttpClient::Instance().Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return QXGameInfo::AnnouncementState();
     }
 
     testing::TempDir release{"qx-app-release"};
@@ -300,15 +304,7 @@ TEST_F(AnnouncementTest, AFailedQueryLeavesItUnknownAndTheNextOneAsksAgain) {
     server.SetFault("/page.html", updateserver::Fault::StatusCode(500).Times(1));
     // While one question is open, queries do not ask again.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(QXGameInfo::AnnouncementState(), 0);
-    const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-    while (server.Requests().empty() && std::chrono::steady_clock::now() < end) {
-        utility::HttpClient::Instance().Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    for (int i = 0; i < 50; ++i) {
-        utility::HttpClient::Instance().Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    Answered(0);
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(QXGameInfo::mAnnouncement(), 0);
     EXPECT_EQ(Settled(), 1);

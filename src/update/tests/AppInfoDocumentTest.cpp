@@ -45,7 +45,7 @@ TEST_F(AppInfoFetchTest, AnIncompleteDocumentIsAFailedFetch) {
     std::vector<bool> outcomes;
     AppInfoCtrl::Instance().OnGetAppInfo(
         [&](bool ok, auto info) { outcomes.push_back(ok && info); });
-    ASSERT_TRUE(Frames([&] { return !outcomes.empty(); }));
+    ASSERT_TRUE(qx::testing::FramesUntil([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<bool>{false});
     EXPECT_FALSE(QXGameInfo::AppInfo());
 }

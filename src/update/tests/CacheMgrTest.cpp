@@ -5,6 +5,7 @@
 
 #include "BundleFixture.h"
 #include "data/ConstDict.h"
+#include "data/tests/EmptyConstData.h"
 #include "framework/PoolMgr.h"
 #include "protocol/FightFriendDataResponse.h"
 #include "protocol/FightRoleData.h"
@@ -58,26 +59,14 @@ struct FakeSources : ICacheSources {
 };
 
 // Integer maps of the constant dictionary; nothing else is asked.
-struct FakeConstants : IConstData {
+struct FakeConstants : data::test::EmptyConstData {
     std::map<int32_t, std::shared_ptr<I32Dict>> maps;
     int reads = 0;
-    const std::string& Get(int32_t) override { return empty; }
-    std::shared_ptr<StringList> GetStringList(int32_t) override { return nullptr; }
-    const std::string* GetStringListValue(int32_t, int32_t) override { return nullptr; }
-    std::shared_ptr<StringDict> GetStringDict(int32_t) override { return nullptr; }
-    const std::string* GetStringDictValue(int32_t, int32_t) override { return nullptr; }
-    std::shared_ptr<I32List> GetI32List(int32_t) override { return nullptr; }
-    int32_t GetI32ListValue(int32_t, int32_t, int32_t d) override { return d; }
     std::shared_ptr<I32Dict> GetI32Dict(int32_t id) override {
         ++reads;
         auto it = maps.find(id);
         return it == maps.end() ? nullptr : it->second;
     }
-    int32_t GetI32DictValue(int32_t, int32_t, int32_t d) override { return d; }
-    std::shared_ptr<I64Dict> GetI64Dict(int32_t) override { return nullptr; }
-    int64_t GetI64DictValue(int32_t, int32_t, int64_t d) override { return d; }
-    int32_t GetI32(int32_t, int32_t d) override { return d; }
-    std::string empty;
 };
 
 int64_t Effect(int32_t id) { return QXLOp::GetResId(id, QXLResType::TemplateParticle); }

@@ -12,6 +12,7 @@
 #include "app/ClientLogHelper.h"
 #include "engine/Loop.h"
 #include "framework/XLogger.h"
+#include "testing/EngineSteps.h"
 #include "testing/TempDir.h"
 #include "testing/Waits.h"
 #include "testing/updateserver/ClientLog.h"
@@ -68,13 +69,7 @@ class ClientLogReportTest : public ::testing::Test {
     }
     // Frames, as the client runs them, until `n` reports have ended.
     bool Sent(std::size_t n) {
-        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-        while (sends->lines.size() < n) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine::Loop::Step(1.0f / 30);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return qx::testing::FramesUntil([&] { return sends->lines.size() >= n; });
     }
     ClientLogReport Only() {
         auto reports = server->Reports();

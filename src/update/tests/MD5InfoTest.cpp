@@ -61,19 +61,14 @@ class MD5InfoTest : public ServerFixture {
         std::optional<Answer> answer;
         const auto before = server->Requests().size();
         MD5InfoCtrl::Instance().OnGetMD5([&](bool ok, auto map) { answer = Answer{ok, map}; });
-        Frames([&] { return answer.has_value(); });
+        qx::testing::FramesUntil([&] { return answer.has_value(); });
         Served(before);
         return answer;
     }
     // checkMd5, frames until it preloads or exits.
     RecordingListener Check(const MD5InfoCtrl::MD5Map& dict) {
-        RecordingListener l;
-        auto& ctrl = VersionCtrl::Instance();
-        l.Attach(ctrl);
-        ctrl.checkMd5(dict);
-        Frames([&] { return l.preloaded || exits > 0; });
-        RecordingListener::Detach(ctrl);
-        return l;
+        return Drive([&](VersionCtrl& ctrl) { ctrl.checkMd5(dict); },
+                     [&](const RecordingListener& l) { return l.preloaded || exits > 0; });
     }
     qx::testing::TempDir base{"qx-installed"};
 };
@@ -105,7 +100,9 @@ TEST_F(MD5InfoTest, TheListIsFetchedUntilItHoldsEntries) {
         Fresh();
         server->ClearFaults();
         if (c.fault) server->SetFault("/md5Info", *c.fault);
-        URLMgr::SetContext(std::make_shared<ServerURLs>(server->Port(), c.md5Url));
+        URLMgr::SetContext(std::make_shared<ServerURLs>(
+            server->Port(),
+            c.md5Url ? std::vector<std::string>{"md5Info"} : std::vector<std::string>{}));
         auto answer = Get();
         ASSERT_TRUE(answer) << c.name;
         EXPECT_EQ(answer->success, c.success) << c.name;

@@ -3,48 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "data/IThriftDataLoad.h"
-#include "framework/QXServices.h"
 #include "thrift/Protocol.h"
 #include "update/PreloadPoolManager.h"
+#include "update/tests/RecordTestSupport.h"
 
-namespace qx {
+namespace qx::updatetest {
 namespace {
 
 using com::tolvo::messages::PreloadPoolItem;
 using com::tolvo::messages::PreloadPoolItemList;
-
-std::string I32Field(int16_t id, int32_t v) {
-    std::string s{'\x08', static_cast<char>(id >> 8), static_cast<char>(id & 0xFF)};
-    for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return s;
-}
-
-std::string ErrorOf(const std::string& bytes, thrift::Record& into) {
-    try {
-        thrift::Deserialize(into, bytes.data(), bytes.size());
-    } catch (const apache::thrift::protocol::TProtocolException& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
-
-// The table service over one root record kept in memory, written and read in the binary protocol.
-struct OneTable : IThriftDataLoad {
-    std::string name;
-    std::string bytes;
-    std::shared_ptr<thrift::Record> OnLoadThrfitData(const std::string& table,
-                                                     const thrift::RecordInfo& type) override {
-        if (table != name) return nullptr;
-        auto root = type.create();
-        thrift::Deserialize(*root, bytes.data(), bytes.size());
-        return root;
-    }
-    void OnLoadThrfitDataAsync(const std::string& table, const thrift::RecordInfo& type,
-                               Completion done) override {
-        done(OnLoadThrfitData(table, type));
-    }
-};
 
 TEST(PreloadPoolItemTest, OnlyTheRequiredFieldsAreWrittenUntilOthersAreSet) {
     PreloadPoolItem item(7, 16);
@@ -94,16 +61,13 @@ TEST(PreloadPoolItemTest, ReadingChecksRequiredFieldsAndSkipsMistypedOnes) {
 }
 
 TEST(PreloadPoolManagerTest, TheTableIsFoundByItsRootNameAndItsItemsById) {
-    auto table = std::make_shared<OneTable>();
-    table->name = "PreloadPoolItemList";
     auto items = std::make_shared<std::vector<std::shared_ptr<PreloadPoolItem>>>();
     for (int id : {101, 102}) {
         auto item = std::make_shared<PreloadPoolItem>(id, 12);
         item->set_Capacity(id - 100);
         items->push_back(item);
     }
-    table->bytes = thrift::Serialize(PreloadPoolItemList(items));
-    QXServices::Instance().Regist<IThriftDataLoad>(table);
+    ServeOneTable("PreloadPoolItemList", PreloadPoolItemList(items));
 
     auto& mgr = PreloadPoolManager::Instance();
     ASSERT_TRUE(mgr._List());
@@ -115,4 +79,4 @@ TEST(PreloadPoolManagerTest, TheTableIsFoundByItsRootNameAndItsItemsById) {
 }
 
 }  // namespace
-}  // namespace qx
+}  // namespace qx::updatetest

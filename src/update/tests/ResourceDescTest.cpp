@@ -4,43 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "data/IThriftDataLoad.h"
-#include "framework/QXServices.h"
 #include "thrift/Protocol.h"
 #include "update/ResourceDescManager.h"
+#include "update/tests/RecordTestSupport.h"
 #include "updaterecords/QXResItem.h"
 #include "updaterecords/QXResItemList.h"
 
-namespace qx {
+namespace qx::updatetest {
 namespace {
 
 using com::tolvo::messages::QXResItem;
 using com::tolvo::messages::QXResItemList;
 using com::tolvo::messages::ResourseDes;
 using com::tolvo::messages::ResourseDesList;
-
-// Binary-protocol pieces, written by hand so that the reader meets what the wire may carry.
-std::string Header(char type, int16_t id) {
-    return {type, static_cast<char>(id >> 8), static_cast<char>(id & 0xFF)};
-}
-std::string Be32(int32_t v) {
-    std::string s;
-    for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return s;
-}
-std::string I32Field(int16_t id, int32_t v) { return Header('\x08', id) + Be32(v); }
-std::string Str(const std::string& text) { return Be32(static_cast<int32_t>(text.size())) + text; }
-std::string StrField(int16_t id, const std::string& text) { return Header('\x0b', id) + Str(text); }
-const std::string kStop(1, '\0');
-
-std::string ErrorOf(const std::string& bytes, thrift::Record& into) {
-    try {
-        thrift::Deserialize(into, bytes.data(), bytes.size());
-    } catch (const apache::thrift::protocol::TProtocolException& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
 
 TEST(ResourceDescRecordTest, ReadingChecksRequiredFieldsAndSkipsMistypedOnes) {
     struct Case {
@@ -120,34 +96,14 @@ TEST(ResourceDescRecordTest, TextForms) {
               0u);
 }
 
-// The table service over one root record kept in memory, written and read in the binary protocol.
-struct OneTable : IThriftDataLoad {
-    std::string name;
-    std::string bytes;
-    std::shared_ptr<thrift::Record> OnLoadThrfitData(const std::string& table,
-                                                     const thrift::RecordInfo& type) override {
-        if (table != name) return nullptr;
-        auto root = type.create();
-        thrift::Deserialize(*root, bytes.data(), bytes.size());
-        return root;
-    }
-    void OnLoadThrfitDataAsync(const std::string& table, const thrift::RecordInfo& type,
-                               Completion done) override {
-        done(OnLoadThrfitData(table, type));
-    }
-};
-
 TEST(ResourseDesManagerTest, RowsAreFoundByTheirResourceId) {
-    auto table = std::make_shared<OneTable>();
-    table->name = "ResourseDesList";
     auto items = std::make_shared<std::vector<std::shared_ptr<ResourseDes>>>();
     for (int id : {501, 502}) {
         auto row = std::make_shared<ResourseDes>(id);
         row->set_Description("row " + std::to_string(id));
         items->push_back(row);
     }
-    table->bytes = thrift::Serialize(ResourseDesList(items));
-    QXServices::Instance().Regist<IThriftDataLoad>(table);
+    ServeOneTable("ResourseDesList", ResourseDesList(items));
 
     auto& mgr = ResourseDesManager::Instance();
     auto second = mgr.GetItemByIconId(502);
@@ -157,4 +113,4 @@ TEST(ResourseDesManagerTest, RowsAreFoundByTheirResourceId) {
 }
 
 }  // namespace
-}  // namespace qx
+}  // namespace qx::updatetest

@@ -1,37 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/ClientLogHelper.h"
 #include "app/PlaySetting.h"
 #include "app/QXGameInfo.h"
 #include "app/QXLConst.h"
 #include "app/tests/AppTestSupport.h"
 #include "apprecords/VersionItem.h"
 #include "apprecords/VersionItemList.h"
-#include "base/StaticReset.h"
 #include "data/Thriftxtension.h"
 #include "device/NativeStartup.h"
 #include "device/ProcessControl.h"
 #include "engine/Application.h"
-#include "engine/Loop.h"
-#include "netrecords/QXAddress.h"
-#include "netrecords/QXURLItem.h"
 #include "netrecords/QXURLItemList.h"
 #include "network/URLMgr.h"
 #include "tables/ConstStringDict.h"
 #include "testing/EngineSteps.h"
 #include "testing/TempDir.h"
-#include "testing/Waits.h"
 #include "testing/updateserver/BundlePack.h"
 #include "testing/updateserver/ConfigPack.h"
 #include "testing/updateserver/Files.h"
@@ -41,26 +32,19 @@
 #include "update/BundlePackInstaller.h"
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
-#include "utility/HttpClient.h"
+#include "update/tests/VersionCtrlFixture.h"
 #include "utility/QXBaseConfigure.h"
 
-namespace qx {
+namespace qx::updatetest {
 namespace {
 
-using namespace std::chrono_literals;
-using namespace apptest;
-namespace msg = com::tolvo::messages;
 using updateserver::Fault;
 using updateserver::PackFile;
 using updateserver::ReleaseBuilder;
-using updateserver::UpdateServer;
-using updateserver::UpdateServerOptions;
 
 constexpr const char* kTable = "ConstStringDict";
 constexpr const char* kTablePath = "Configure/thrift/ConstStringDict.bytes";
 constexpr const char* kIndexPath = "Configure/thrift/VersionItemList.bytes";
-
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 // When the file was last written, none when it is absent: a run must leave it as it found it.
 std::optional<fs::file_time_type> Stamp(const fs::path& file) {
@@ -85,110 +69,15 @@ std::vector<PackFile> Configuration(const std::string& version) {
             {kTablePath, Bytes(Thriftxtension::Write(table))}};
 }
 
-// The endpoint set the client uses: the loopback server's application information.
-class TestURLs final : public IURLContext {
-  public:
-    // `kinds` of the application information endpoint: "appInfo" always, "appInfoV2",
-    // "appInfoV3" when listed.
-    explicit TestURLs(uint16_t port, std::vector<std::string> kinds = {}) {
-        auto endpoint = [port](const std::string& path) {
-            auto url = std::make_shared<msg::QXURL>("http://{0}/" + path);
-            auto address = std::make_shared<msg::QXAddress>("127.0.0.1");
-            address->set_Port(port);
-            url->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
-                std::vector<std::shared_ptr<msg::QXAddress>>{address}));
-            return url;
-        };
-        set_ = std::make_shared<msg::QXURLItem>(7, endpoint("appInfo"),
-                                                std::make_shared<msg::QXURL>("{0}"));
-        for (const auto& k : kinds) {
-            if (k == "appInfoV2") set_->set_AppInfoV2(endpoint("appInfoV2"));
-            if (k == "appInfoV3") set_->set_AppInfoV3(endpoint("appInfoV3"));
-        }
-    }
-    bool IsVerifingSoftware() const override { return false; }
-    std::shared_ptr<msg::QXURLItem> PublisherURL() const override { return set_; }
-    std::shared_ptr<msg::QXURLItem> PublisherVerifingURL() const override { return nullptr; }
-    std::optional<int32_t> PublisherURLID(bool) const override { return 7; }
-    int32_t DictionaryURLID(bool) const override { return 0; }
-
-  private:
-    std::shared_ptr<msg::QXURLItem> set_;
-};
-
-// The synchronisation screen as the sequence sees it.
-struct Listener {
-    struct Report {
-        float progress;
-        std::string message;
-        int32_t step;
-    };
-    std::vector<Report> reports;
-    std::vector<int32_t> appUpdates;
-    bool preloaded = false;
-    std::vector<int32_t> Steps() const {
-        std::vector<int32_t> steps;
-        for (const auto& r : reports)
-            if (steps.empty() || steps.back() != r.step) steps.push_back(r.step);
-        return steps;
-    }
-    bool Saw(int32_t step) const {
-        return std::any_of(reports.begin(), reports.end(),
-                           [&](const Report& r) { return r.step == step; });
-    }
-};
-
-class UpdateSequenceTest : public ::testing::Test {
+class UpdateSequenceTest : public ServerFixture {
   protected:
     void SetUp() override {
-        UpdateServerOptions options;
-        options.contentRoot = release.path();
-        options.keepAlive = std::chrono::seconds(0);
-        server = std::make_unique<UpdateServer>(options);
-        server->Start();
+        ServerFixture::SetUp();
+        // No MD5 list: the runs here end in preload without checking the installed files.
+        endpoints.clear();
         builder.AddConfig("1.0.1", Configuration("1.0.1"));
         builder.Write();
         Fresh();
-    }
-    void TearDown() override {
-        utility::HttpClient::Instance().OnSingletonDispose();
-        server->Stop();
-        URLMgr::SetContext(nullptr);
-    }
-    // A new process over the download root as it is now.
-    void Fresh() {
-        ResetAllStatics();
-        app.Apply();
-        PlaySetting::SetIsRuntimeMode(true);
-        ClientLogHelper::Settings().serverUrl = server->BaseUrl() + ClientLogHelper::ReportPath;
-        URLMgr::SetContext(std::make_shared<TestURLs>(server->Port()));
-        log = CaptureLog();
-        VersionManager::Install();
-    }
-    // One normal run of the sequence, frames driven until preload.
-    Listener Run(std::function<bool()> ended = nullptr) {
-        Listener l;
-        auto& ctrl = VersionCtrl::Instance();
-        ctrl.onProgress = [&l](float p, const std::string& m, int32_t s,
-                               const std::optional<std::string>&) {
-            l.reports.push_back({p, m, s});
-        };
-        ctrl.onAppUpdate = [&l](int32_t state, auto) { l.appUpdates.push_back(state); };
-        ctrl.onPreload = [&l] { l.preloaded = true; };
-        const auto requestsBefore = server->Requests().size();
-        ctrl.OnStart(false);
-        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-        while (!l.preloaded && l.appUpdates.empty() && !(ended && ended()) &&
-               std::chrono::steady_clock::now() < end) {
-            engine::Loop::Step(1.0f / 30);
-            std::this_thread::sleep_for(2ms);
-        }
-        ctrl.onProgress = nullptr;
-        ctrl.onAppUpdate = nullptr;
-        ctrl.onPreload = nullptr;
-        const auto all = server->Requests();
-        served.assign(all.begin() + static_cast<std::ptrdiff_t>(requestsBefore), all.end());
-        return l;
     }
     std::string TableVersion() {
         auto table =
@@ -196,12 +85,6 @@ class UpdateSequenceTest : public ::testing::Test {
         if (!table || !table->get_Version()) return "<none>";
         auto v = *table->get_Version();
         return v.substr(0, v.find('.', v.find('.', v.find('.') + 1) + 1));
-    }
-    std::vector<std::string> Paths(const std::string& part) const {
-        std::vector<std::string> out;
-        for (const auto& r : served)
-            if (r.path.find(part) != std::string::npos) out.push_back(r.path + " " + r.range);
-        return out;
     }
     std::vector<std::string> BakFiles() const {
         std::vector<std::string> names;
@@ -217,13 +100,6 @@ class UpdateSequenceTest : public ::testing::Test {
             "QXURLItemList", false);
         EXPECT_TRUE(urls) << what;
     }
-
-    testing::TempDir release{"qx-release"};
-    ReleaseBuilder builder{release.path()};
-    std::unique_ptr<UpdateServer> server;
-    AppFixture app;
-    std::shared_ptr<LogCapture> log;
-    std::vector<updateserver::ServedRequest> served;
 };
 
 TEST_F(UpdateSequenceTest, InstallsThenFindsCurrentThenPatches) {
@@ -382,21 +258,8 @@ TEST_F(UpdateSequenceTest, AnOlderClientIsOfferedTheApplication) {
     }
 }
 
-// The confirmation dialogs, answered from a list.
-class AnsweringDialogs final : public IUpdateDialogs {
-  public:
-    std::vector<bool> answers;
-    std::vector<std::string> asked;
-    void Confirm(const std::string& message, std::function<void(bool)> answer) override {
-        asked.push_back(message);
-        const bool yes = asked.size() <= answers.size() && answers[asked.size() - 1];
-        answer(yes);
-    }
-};
-
 TEST_F(UpdateSequenceTest, AFailedInformationFetchAsksWhetherToTryAgain) {
     server->SetFault("/appInfo", Fault::NotFound());
-    auto dialogs = Install<IUpdateDialogs>(std::make_shared<AnsweringDialogs>());
     dialogs->answers = {true, false};
     auto l = Run();
     ASSERT_TRUE(l.preloaded);
@@ -405,8 +268,8 @@ TEST_F(UpdateSequenceTest, AFailedInformationFetchAsksWhetherToTryAgain) {
     EXPECT_TRUE(Paths("/conf/").empty());
     ExpectOldTablesServe("declined");
     // With no dialog host the sequence goes on to preload.
-    QXServices::Instance().Regist<IUpdateDialogs>(nullptr);
     Fresh();
+    QXServices::Instance().Regist<IUpdateDialogs>(nullptr);
     ASSERT_TRUE(Run().preloaded);
     EXPECT_EQ(Paths("/appInfo").size(), 1u);
 }
@@ -423,7 +286,7 @@ TEST_F(UpdateSequenceTest, TheInformationIsFetchedOnceAndShared) {
     };
     for (const auto& c : cases) {
         Fresh();
-        URLMgr::SetContext(std::make_shared<TestURLs>(server->Port(), c.kinds));
+        URLMgr::SetContext(std::make_shared<ServerURLs>(server->Port(), c.kinds));
         const auto before = server->Requests().size();
         std::vector<std::string> answers;
         auto& ctrl = AppInfoCtrl::Instance();
@@ -462,19 +325,11 @@ TEST_F(UpdateSequenceTest, TheInformationIsFetchedOnceAndShared) {
 struct Bundles {
     std::vector<PackFile> v10, v11;
     Bundles() {
-        auto a = Patterned(40000, 1), b = Patterned(3000, 2);
+        auto a = Noise(40000, 1), b = Noise(3000, 2);
         auto a2 = a;
         for (size_t i = 100; i < 140; ++i) a2[i] ^= 0x5A;
         v10 = {{"ui/a.bytes", a}, {"b.bytes", b}};
         v11 = {{"ui/a.bytes", a2}, {"b.bytes", b}, {"c.bytes", Bytes("new bundle")}};
-    }
-    static std::vector<uint8_t> Patterned(size_t n, uint32_t seed) {
-        std::vector<uint8_t> out(n);
-        for (auto& x : out) {
-            seed = seed * 1103515245u + 12345u;
-            x = static_cast<uint8_t>(seed >> 24);
-        }
-        return out;
     }
 };
 
@@ -490,11 +345,6 @@ class BundleUpdateTest : public UpdateSequenceTest {
         builder.AddBundles("1.0", bundles.v10);
         builder.AddBundles("1.1", bundles.v11);
         builder.Write();
-        VersionCtrl::ReloadGame() = [this] { ++reloads; };
-    }
-    void Fresh2() {
-        Fresh();
-        VersionCtrl::ReloadGame() = [this] { ++reloads; };
     }
     std::string Downloaded(const std::string& name) const {
         return ReadFile(app.Root().path() / "abs" / name);
@@ -510,7 +360,6 @@ class BundleUpdateTest : public UpdateSequenceTest {
             EXPECT_EQ(QXLConst::GetAssetBundleBytes(f.path), f.data) << what << ": " << f.path;
     }
     Bundles bundles;
-    int reloads = 0;
     const std::string packPath = "/" + ReleaseBuilder::BundlePackPath("1.0@1.1");
 };
 
@@ -524,7 +373,7 @@ TEST_F(BundleUpdateTest, PatchesAndAddsBundlesThenFindsThemCurrent) {
     EXPECT_FALSE(fs::exists(app.Root().path() / "Bak/abs_1.0@1.1.zip"));
     EXPECT_FALSE(fs::exists(app.Root().path() / BundlePackInstaller::Staging_Folder));
     EXPECT_EQ(reloads, 0);
-    Fresh2();
+    Fresh();
     ASSERT_TRUE(Run().preloaded);
     EXPECT_TRUE(Paths("/abs/").empty());
 }
@@ -561,7 +410,7 @@ TEST_F(BundleUpdateTest, AFaultyBundlePackChangesNothing) {
                   .dump()}});
         const auto outside = app.Root().path().parent_path() / "escaped.bytes";
         const auto outsideBefore = Stamp(outside);
-        Fresh2();
+        Fresh();
         ASSERT_TRUE(Run().preloaded) << c.name;
         ExpectOldBundles(c.name);
         EXPECT_FALSE(fs::exists(app.Root().path() / BundlePackInstaller::Staging_Folder)) << c.name;
@@ -587,11 +436,9 @@ TEST_F(BundleUpdateTest, AFailedDownloadIsAskedAbout) {
         fs::remove_all(app.Root().path());
         server->ClearFaults();
         server->SetFault(packPath, c.fault);
-        Fresh2();
-        reloads = 0;
-        auto dialogs = Install<IUpdateDialogs>(std::make_shared<AnsweringDialogs>());
+        Fresh();
         dialogs->answers = c.answers;
-        auto l = Run([this] { return reloads > 0; });
+        auto l = Run();
         EXPECT_EQ(dialogs->asked.size(), 1u) << c.name;
         EXPECT_EQ(l.preloaded, c.installed) << c.name;
         EXPECT_EQ(reloads, c.reloads) << c.name;
@@ -621,7 +468,6 @@ class ScriptUpdateTest : public UpdateSequenceTest {
         engine::Application::SetPersistentDataPath(data.str());
         QXLConst::SetDownloadRootPath(root().string());
         utility::BaseConfigure::Reset();
-        VersionCtrl::ReloadGame() = [] {};
     }
     fs::path root() const { return data.path() / "root"; }
     fs::path folder() const { return root() / "src" / "6"; }
@@ -658,7 +504,6 @@ TEST_F(ScriptUpdateTest, ANewScriptPackIsUnpackedAndRestartsWhenAgreed) {
                   updateserver::Md5Hex(reinterpret_cast<const uint8_t*>(broken.data()),
                                        broken.size())}});
         FreshScripts();
-        auto dialogs = Install<IUpdateDialogs>(std::make_shared<AnsweringDialogs>());
         dialogs->answers = c.answers;
         const int restartsBefore = device::ProcessControl::RestartRequests();
         auto l = Run([&] { return device::ProcessControl::RestartRequests() > restartsBefore; });
@@ -684,4 +529,4 @@ TEST_F(ScriptUpdateTest, ANewScriptPackIsUnpackedAndRestartsWhenAgreed) {
 }
 
 }  // namespace
-}  // namespace qx
+}  // namespace qx::updatetest

@@ -21,15 +21,6 @@ namespace {
 using updateserver::Fault;
 using updateserver::ReleaseBuilder;
 
-std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
-    std::vector<uint8_t> out(n);
-    for (auto& x : out) {
-        seed = seed * 1103515245u + 12345u;
-        x = static_cast<uint8_t>(seed >> 24);
-    }
-    return out;
-}
-
 class AppPackageTest : public ServerFixture {
   protected:
     void SetUp() override {
@@ -46,7 +37,7 @@ class AppPackageTest : public ServerFixture {
     void FetchInfo() {
         bool done = false;
         AppInfoCtrl::Instance().OnGetAppInfo([&](bool, auto) { done = true; });
-        ASSERT_TRUE(Frames([&] { return done; }));
+        ASSERT_TRUE(qx::testing::FramesUntil([&] { return done; }));
         ASSERT_TRUE(QXGameInfo::AppInfo());
     }
     static std::string Client() { return SDKInfo::Instance().ClientVersion(); }
@@ -58,15 +49,10 @@ class AppPackageTest : public ServerFixture {
         QXGameInfo::DownloadAppUrl() = server->BaseUrl() + "/" + url;
         QXGameInfo::IsPatchApp() = patch;
         QXGameInfo::DownloadFileSize() = static_cast<int64_t>(package.size());
-        RecordingListener l;
-        auto& ctrl = VersionCtrl::Instance();
-        l.Attach(ctrl);
-        const auto before = server->Requests().size();
-        ctrl.OnDownloadApp();
-        Frames([&] { return !installed.empty() || !dialogs->asked.empty(); });
-        RecordingListener::Detach(ctrl);
-        Served(before);
-        return l;
+        return Drive([](VersionCtrl& ctrl) { ctrl.OnDownloadApp(); },
+                     [&](const RecordingListener&) {
+                         return !installed.empty() || !dialogs->asked.empty();
+                     });
     }
 
     std::vector<uint8_t> oldPackage, package;
@@ -133,7 +119,9 @@ TEST_F(AppPackageTest, TheDownloadedPackageIsCheckedThenInstalled) {
             EXPECT_TRUE(dialogs->asked.empty()) << c.name;
             EXPECT_EQ(updateserver::ReadFileBytes(PackageFile()), package) << c.name;
             EXPECT_TRUE(l.Saw(9)) << c.name;
-            EXPECT_EQ(l.reports.front(), std::make_pair(VersionCtrl::F_ProgressStart, 9)) << c.name;
+            EXPECT_EQ(std::make_pair(l.reports.front().progress, l.reports.front().step),
+                      std::make_pair(VersionCtrl::F_ProgressStart, 9))
+                << c.name;
         } else {
             EXPECT_TRUE(installed.empty()) << c.name;
             EXPECT_EQ(dialogs->asked.size(), 1u) << c.name;
@@ -154,8 +142,9 @@ TEST_F(AppPackageTest, TheInstallerIsTheSdkBridgeUnlessReplaced) {
     FetchInfo();
     QXGameInfo::DownloadAppUrl() = server->BaseUrl() + "/" + ReleaseBuilder::PackagePath("1.1.0");
     VersionCtrl::Instance().OnDownloadApp();
-    ASSERT_TRUE(Frames([] { return !device::SdkPeer::CallsTo("installApp").empty(); }))
-        << log->All();
+    ASSERT_TRUE(qx::testing::FramesUntil([] {
+        return !device::SdkPeer::CallsTo("installApp").empty();
+    })) << log->All();
     EXPECT_EQ(device::SdkPeer::CallsTo("installApp")[0].Text(), PackageFile());
 }
 

@@ -8,24 +8,21 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/ClientLogHelper.h"
 #include "app/PlaySetting.h"
 #include "app/tests/AppTestSupport.h"
 #include "base/StaticReset.h"
-#include "engine/Loop.h"
-#include "netrecords/QXAddress.h"
-#include "netrecords/QXURLItem.h"
 #include "network/URLMgr.h"
+#include "testing/EngineSteps.h"
 #include "testing/TempDir.h"
-#include "testing/Waits.h"
 #include "testing/updateserver/ReleaseBuilder.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "update/AppInfoCtrl.h"
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
+#include "update/tests/ServerURLs.h"
 #include "utility/HttpClient.h"
 
 namespace qx::updatetest {
@@ -36,48 +33,42 @@ namespace msg = com::tolvo::messages;
 
 inline std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-// The endpoint set: the application information and the MD5 list of the loopback server.
-class ServerURLs final : public IURLContext {
-  public:
-    explicit ServerURLs(uint16_t port, bool md5List = true) {
-        auto endpoint = [port](const std::string& path) {
-            auto url = std::make_shared<msg::QXURL>("http://{0}/" + path);
-            auto address = std::make_shared<msg::QXAddress>("127.0.0.1");
-            address->set_Port(port);
-            url->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
-                std::vector<std::shared_ptr<msg::QXAddress>>{address}));
-            return url;
-        };
-        set_ = std::make_shared<msg::QXURLItem>(7, endpoint("appInfo"),
-                                                std::make_shared<msg::QXURL>("{0}"));
-        if (md5List) set_->set_Md5Info(endpoint("md5Info"));
+// `n` bytes that neither repeat nor compress, the same for the same seed.
+inline std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
+    std::vector<uint8_t> out(n);
+    for (auto& x : out) {
+        seed = seed * 1103515245u + 12345u;
+        x = static_cast<uint8_t>(seed >> 24);
     }
-    bool IsVerifingSoftware() const override { return false; }
-    std::shared_ptr<msg::QXURLItem> PublisherURL() const override { return set_; }
-    std::shared_ptr<msg::QXURLItem> PublisherVerifingURL() const override { return nullptr; }
-    std::optional<int32_t> PublisherURLID(bool) const override { return 7; }
-    int32_t DictionaryURLID(bool) const override { return 0; }
-
-  private:
-    std::shared_ptr<msg::QXURLItem> set_;
-};
+    return out;
+}
 
 // The synchronisation screen as the sequence sees it.
 struct RecordingListener {
-    std::vector<std::pair<float, int32_t>> reports;  // progress, step
-    std::vector<std::string> messages;
+    struct Report {
+        float progress;
+        std::string message;
+        int32_t step;
+    };
+    std::vector<Report> reports;
     std::vector<int32_t> appUpdates;
     bool preloaded = false;
+    // The steps in the order reported, each run of one step once.
+    std::vector<int32_t> Steps() const {
+        std::vector<int32_t> steps;
+        for (const auto& r : reports)
+            if (steps.empty() || steps.back() != r.step) steps.push_back(r.step);
+        return steps;
+    }
     bool Saw(int32_t step) const {
         for (const auto& r : reports)
-            if (r.second == step) return true;
+            if (r.step == step) return true;
         return false;
     }
     void Attach(VersionCtrl& ctrl) {
         ctrl.onProgress = [this](float p, const std::string& m, int32_t s,
                                  const std::optional<std::string>&) {
-            reports.emplace_back(p, s);
-            messages.push_back(m);
+            reports.push_back({p, m, s});
         };
         ctrl.onAppUpdate = [this](int32_t state, auto) { appUpdates.push_back(state); };
         ctrl.onPreload = [this] { preloaded = true; };
@@ -121,7 +112,7 @@ class ServerFixture : public ::testing::Test {
         app.Apply();
         PlaySetting::SetIsRuntimeMode(true);
         ClientLogHelper::Settings().serverUrl = server->BaseUrl() + ClientLogHelper::ReportPath;
-        URLMgr::SetContext(std::make_shared<ServerURLs>(server->Port()));
+        URLMgr::SetContext(std::make_shared<ServerURLs>(server->Port(), endpoints));
         log = CaptureLog();
         VersionManager::Install();
         VersionCtrl::ReloadGame() = [this] { ++reloads; };
@@ -134,23 +125,23 @@ class ServerFixture : public ::testing::Test {
         reloads = exits = 0;
         installed.clear();
     }
-    // Frames until `done` or the wait limit.
-    static bool Frames(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            engine::Loop::Step(1.0f / 30);
-            std::this_thread::sleep_for(2ms);
-        }
-        return done();
+    // One normal run, until preload, an application-update offer, a reload, an exit or `ended`.
+    RecordingListener Run(const std::function<bool()>& ended = nullptr) {
+        return Drive([](VersionCtrl& ctrl) { ctrl.OnStart(false); },
+                     [&](const RecordingListener& l) {
+                         return l.preloaded || !l.appUpdates.empty() || reloads > 0 || exits > 0 ||
+                                (ended && ended());
+                     });
     }
-    // One normal run, until preload, an application-update offer, a reload or an exit.
-    RecordingListener Run() {
+    // `start` with the listener attached, then frames until `done` holds or the wait limit.
+    RecordingListener Drive(const std::function<void(VersionCtrl&)>& start,
+                            const std::function<bool(const RecordingListener&)>& done) {
         RecordingListener l;
         auto& ctrl = VersionCtrl::Instance();
         l.Attach(ctrl);
         const auto before = server->Requests().size();
-        ctrl.OnStart(false);
-        Frames([&] { return l.preloaded || !l.appUpdates.empty() || reloads > 0 || exits > 0; });
+        start(ctrl);
+        qx::testing::FramesUntil([&] { return done(l); });
         RecordingListener::Detach(ctrl);
         Served(before);
         return l;
@@ -176,7 +167,8 @@ class ServerFixture : public ::testing::Test {
     std::vector<updateserver::ServedRequest> served;
     std::vector<std::string> installed;
     int reloads = 0, exits = 0;
-    bool recordInstalls = true;  // false: the installer stays the SDK bridge
+    bool recordInstalls = true;                     // false: the installer stays the SDK bridge
+    std::vector<std::string> endpoints{"md5Info"};  // the optional ones the client is given
 };
 
 }  // namespace qx::updatetest

@@ -156,12 +156,9 @@ TEST_F(CarrierQuestionTest, TheSdkMonitorHearsOfTheInformationInANormalRunOnly) 
     builder.Write();
     for (const bool silent : {false, true}) {
         Fresh();
-        RecordingListener l;
-        auto& ctrl = VersionCtrl::Instance();
-        l.Attach(ctrl);
-        ctrl.OnStart(silent);
-        ASSERT_TRUE(Frames([&] { return l.preloaded; })) << silent << log->All();
-        RecordingListener::Detach(ctrl);
+        auto l = Drive([&](VersionCtrl& ctrl) { ctrl.OnStart(silent); },
+                       [](const RecordingListener& r) { return r.preloaded; });
+        ASSERT_TRUE(l.preloaded) << silent << log->All();
         const auto events = sdktest::MonitorEvents();
         EXPECT_EQ(std::count(events.begin(), events.end(), "102"), silent ? 0 : 1) << silent;
     }
@@ -172,7 +169,7 @@ TEST_F(CarrierQuestionTest, TheSequencesReportsCarryTheOpenUserId) {
     Fresh();
     SDKInfo::Instance().SetOpenUserId("oid-9");
     ASSERT_TRUE(Run().preloaded);
-    ASSERT_TRUE(Frames([&] { return server->Reports().size() >= 4; }))
+    ASSERT_TRUE(qx::testing::FramesUntil([&] { return server->Reports().size() >= 4; }))
         << server->Reports().size() << log->All();
     std::vector<std::string> ops;
     for (const auto& r : server->Reports()) {

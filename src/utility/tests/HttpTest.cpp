@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "TestSupport.h"
 #include "base/Exception.h"
 #include "testing/LogCapture.h"
+#include "testing/LoopbackHttp.h"
 #include "testing/Waits.h"
 #include "utility/QXHttpHelperV2.h"
 
@@ -116,17 +118,9 @@ class LoopbackServer {
             res.set_content(req.get_header_value("Content-Type") + "\n" + req.body, "text/plain");
         });
         server_.set_keep_alive_timeout(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        listener_.emplace(server_);
     }
-    ~LoopbackServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string Url(const std::string& path) const { return listener_->Url(path); }
     const std::string& Body() const { return body_; }
     void SetStalls(int n) { stalls_ = n; }
     std::vector<std::string> Ranges() {
@@ -141,12 +135,11 @@ class LoopbackServer {
         return static_cast<int>(ranges_.size());
     }
     httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::string body_;
     std::atomic<int> stalls_{0};
     std::mutex m_;
     std::vector<std::string> ranges_;
+    std::optional<qx::testing::LoopbackListener<>> listener_;  // last: stops before the rest go
 };
 
 // An address where nothing listens: connections are refused.
@@ -504,9 +497,9 @@ TEST(HttpTls, CertificatesAreVerified) {
     server.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("secret", "text/plain");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+    std::optional<qx::testing::LoopbackListener<httplib::SSLServer>> listener(std::in_place,
+                                                                              server);
+    const int port = listener->Port();
 
     QXHttpHelperV2::SetDefaultOptions();
     int count = 0;
@@ -523,8 +516,7 @@ TEST(HttpTls, CertificatesAreVerified) {
         std::this_thread::sleep_for(2ms);
     }
     HttpClient::Instance().OnSingletonDispose();
-    server.stop();
-    thread.join();
+    listener.reset();
     ASSERT_EQ(count, 1);
     EXPECT_FALSE(ok);
     EXPECT_EQ(request->State, HttpState::Error);

@@ -3,10 +3,12 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "TestSupport.h"
 #include "framework/QXPath.h"
+#include "testing/LoopbackHttp.h"
 #include "testing/Waits.h"
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXWebImage.h"
@@ -81,18 +83,13 @@ class WebImageTest : public ::testing::Test {
                 });
         });
         server_.set_keep_alive_timeout(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        listener_.emplace(server_);
     }
     void TearDown() override {
         HttpClient::Instance().OnSingletonDispose();
-        server_.stop();
-        thread_.join();
+        listener_.reset();
     }
-    std::string Url(const std::string& p) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + p;
-    }
+    std::string Url(const std::string& p) const { return listener_->Url(p); }
     static bool Pump(const std::function<bool()>& done) {
         return qx::testing::WaitUntil([&] {
             HttpClient::Instance().Pump();
@@ -102,10 +99,9 @@ class WebImageTest : public ::testing::Test {
 
     test::TempDir dir_;
     httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::string png_;
     std::atomic<int> hits_{0};
+    std::optional<qx::testing::LoopbackListener<>> listener_;  // last: stops before the rest go
 };
 
 TEST_F(WebImageTest, WaitersShareOneDownloadAndLaterCallsHitTheCache) {

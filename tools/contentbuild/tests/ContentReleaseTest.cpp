@@ -3,46 +3,31 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "apprecords/AppRegistry.h"
 #include "bundles/BundleFormat.h"
 #include "netrecords/ConnectMonitorItem.h"
 #include "netrecords/ConnectMonitorItemList.h"
-#include "netrecords/NetworkRegistry.h"
-#include "tables/TableRegistry.h"
 #include "testing/TempDir.h"
 #include "testing/updateserver/BundlePack.h"
 #include "testing/updateserver/ConfigPack.h"
 #include "testing/updateserver/Files.h"
 #include "thrift/Protocol.h"
 #include "tools/contentbuild/ContentRelease.h"
+#include "tools/contentbuild/tests/ContentTestSupport.h"
 
 namespace qx::contentbuild {
 namespace {
 
 namespace fs = std::filesystem;
 namespace msg = com::tolvo::messages;
-
-RecordClasses Classes() {
-    RecordClasses classes;
-    classes.Add(msg::NetworkRegistry());
-    classes.Add(msg::TableRegistry());
-    classes.Add(msg::AppRegistry());
-    return classes;
-}
+using updateserver::WriteFileText;
 
 std::string ReadText(const fs::path& file) {
     const auto bytes = updateserver::ReadFileBytes(file);
     return {bytes.begin(), bytes.end()};
-}
-
-void Write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
 }
 
 const char* kMonitors = R"({"root": "ConnectMonitorItemList", "rows": [
@@ -54,23 +39,25 @@ const char* kMonitors = R"({"root": "ConnectMonitorItemList", "rows": [
 class ContentReleaseTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Write(root / "content.json", R"({"version": "1.0.0", "scriptRevision": 100})");
-        Write(root / "tables/ConnectMonitorItemList.json", kMonitors);
-        Write(root / "texts/English.json",
-              R"({"language": "English", "texts": {"hello": "Hello", "quote": "it's"}})");
-        Write(root / "templates/101.json", R"({"name": "Start"})");
-        Write(root / "bundles/start.json", R"({"resource": {"type": "TemplateScene", "id": 101},
+        WriteFileText(root / "content.json", R"({"version": "1.0.0", "scriptRevision": 100})");
+        WriteFileText(root / "tables/ConnectMonitorItemList.json", kMonitors);
+        WriteFileText(root / "texts/English.json",
+                      R"({"language": "English", "texts": {"hello": "Hello", "quote": "it's"}})");
+        WriteFileText(root / "templates/101.json", R"({"name": "Start"})");
+        WriteFileText(root / "bundles/start.json",
+                      R"({"resource": {"type": "TemplateScene", "id": 101},
             "assets": [{"kind": "template", "name": "main", "file": "templates/101.json"},
                        {"kind": "text", "name": "notes", "text": ")" +
-                                               std::string(4000, 'n') + R"("}]})");
-        Write(root / "releases/1.0.1/release.json",
-              R"({"version": "1.0.1", "scriptRevision": 101})");
-        Write(root / "releases/1.0.1/tables/ConnectMonitorItemList.json",
-              R"({"root": "ConnectMonitorItemList", "rows": [
+                          std::string(4000, 'n') + R"("}]})");
+        WriteFileText(root / "releases/1.0.1/release.json",
+                      R"({"version": "1.0.1", "scriptRevision": 101})");
+        WriteFileText(root / "releases/1.0.1/tables/ConnectMonitorItemList.json",
+                      R"({"root": "ConnectMonitorItemList", "rows": [
               {"id": 2, "request": {"protocolType": 6}, "responses": [], "handleType": 1, "handleDelay": 300},
               {"id": 3, "request": {"protocolType": 7}, "responses": [], "handleType": 1}]})");
-        Write(root / "releases/1.0.1/templates/101.json", R"({"name": "Start", "children": [{}]})");
-        Write(root / "releases/1.0.1/scripts/main.lua", "return 101");
+        WriteFileText(root / "releases/1.0.1/templates/101.json",
+                      R"({"name": "Start", "children": [{}]})");
+        WriteFileText(root / "releases/1.0.1/scripts/main.lua", "return 101");
     }
     std::vector<ContentVersion> Read() { return ReadContent(root.path(), Classes()); }
     // The error text of a content tree that must be refused.
@@ -208,12 +195,12 @@ TEST_F(ContentReleaseTest, FaultsInTheContentAreRefusedNamingTheirPlace) {
         // The outermost folder the case makes, removed with it afterwards.
         fs::path made = file;
         while (!fs::exists(made.parent_path())) made = made.parent_path();
-        Write(file, c.text);
+        WriteFileText(file, c.text);
         const std::string message = Refusal();
         EXPECT_NE(message.find(c.expected), std::string::npos)
             << c.name << "\n  got: " << message << "\n  expected: " << c.expected;
         if (existed)
-            Write(file, before);
+            WriteFileText(file, before);
         else
             fs::remove_all(made);
         ASSERT_EQ(Refusal(), "(accepted)") << c.name << ": the fixture was not restored";

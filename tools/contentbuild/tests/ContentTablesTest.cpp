@@ -2,32 +2,22 @@
 
 #include <string>
 
-#include "apprecords/AppRegistry.h"
 #include "apprecords/VersionItem.h"
 #include "apprecords/VersionItemList.h"
 #include "netrecords/ConnectMonitorItem.h"
 #include "netrecords/ConnectMonitorItemList.h"
-#include "netrecords/NetworkRegistry.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
 #include "netrecords/QXURLItemList.h"
 #include "tables/ConstStringDict.h"
-#include "tables/TableRegistry.h"
 #include "tools/contentbuild/ContentTables.h"
+#include "tools/contentbuild/tests/ContentTestSupport.h"
 
 namespace qx::contentbuild {
 namespace {
 
 namespace msg = com::tolvo::messages;
-
-RecordClasses Classes() {
-    RecordClasses classes;
-    classes.Add(msg::NetworkRegistry());
-    classes.Add(msg::TableRegistry());
-    classes.Add(msg::AppRegistry());
-    return classes;
-}
 
 // A URL table row, with `extra` spliced into its members.
 std::string URLTable(const std::string& extra = "", const std::string& rows2 = "") {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "engine/Debug.h"
 #include "engine/Loop.h"
 #include "framework/QXConfigure.h"
+#include "testing/EngineSteps.h"
+#include "testing/LoopbackHttp.h"
 #include "testing/Waits.h"
 #include "utility/HttpClient.h"
 #include "utility/QXCiphers.h"
@@ -44,15 +47,9 @@ class OrderService {
         });
         // One request per connection, so that stopping never waits for an idle one.
         server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        qx::testing::WaitUntil([this] { return server_.is_running(); });
+        listener_.emplace(server_);
     }
-    ~OrderService() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/order"; }
+    std::string Url() const { return listener_->Url("/order"); }
     void Answer(int status, std::string body) {
         std::lock_guard lock(m_);
         status_ = status;
@@ -65,12 +62,11 @@ class OrderService {
 
   private:
     httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex m_;
     std::vector<std::string> bodies_;
     int status_ = 200;
     std::string answer_ = "{}";
+    std::optional<qx::testing::LoopbackListener<>> listener_;  // last: stops before the rest go
 };
 
 void Publisher(const json& publisher, int8_t appPay = 0) {
@@ -177,13 +173,7 @@ class PayOrderTest : public PayManagerTest {
     }
     // Frames, as the client runs them, until the log holds `line`.
     bool Until(const std::shared_ptr<LogCapture>& log, const std::string& line) {
-        const auto end = std::chrono::steady_clock::now() + qx::testing::kWaitLimit;
-        while (!log->Contains(line)) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            engine::Loop::Step(1.0f / 30);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return qx::testing::FramesUntil([&] { return log->Contains(line); });
     }
     static constexpr const char* Token = "tok-5ecret-9";
     // The signed fields of an order of 600 for goods 1001 in shop 3, in key order.

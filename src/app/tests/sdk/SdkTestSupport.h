@@ -9,13 +9,14 @@
 
 #include "app/AppPlayer.h"
 #include "data/ConstDict.h"
+#include "data/tests/EmptyConstData.h"
 #include "device/SdkPeer.h"
 #include "framework/QXServices.h"
 
 namespace qx::sdktest {
 
 // A constant dictionary of text and integer maps by id.
-class SdkDict final : public IConstData {
+class SdkDict final : public data::test::EmptyConstData {
   public:
     std::map<int32_t, std::shared_ptr<StringDict>> texts;
     std::map<int32_t, std::shared_ptr<I32Dict>> numbers;
@@ -31,9 +32,6 @@ class SdkDict final : public IConstData {
         map->insert_or_assign(key, value);
     }
 
-    const std::string& Get(int32_t) override { return empty_; }
-    std::shared_ptr<StringList> GetStringList(int32_t) override { return nullptr; }
-    const std::string* GetStringListValue(int32_t, int32_t) override { return nullptr; }
     std::shared_ptr<StringDict> GetStringDict(int32_t id) override {
         auto at = texts.find(id);
         return at == texts.end() ? nullptr : at->second;
@@ -44,8 +42,6 @@ class SdkDict final : public IConstData {
         auto at = map->find(key);
         return at == map->end() ? nullptr : &at->second;
     }
-    std::shared_ptr<I32List> GetI32List(int32_t) override { return nullptr; }
-    int32_t GetI32ListValue(int32_t, int32_t, int32_t d) override { return d; }
     std::shared_ptr<I32Dict> GetI32Dict(int32_t id) override {
         auto at = numbers.find(id);
         return at == numbers.end() ? nullptr : at->second;
@@ -56,12 +52,6 @@ class SdkDict final : public IConstData {
         auto at = map->find(key);
         return at == map->end() ? d : at->second;
     }
-    std::shared_ptr<I64Dict> GetI64Dict(int32_t) override { return nullptr; }
-    int64_t GetI64DictValue(int32_t, int32_t, int64_t d) override { return d; }
-    int32_t GetI32(int32_t, int32_t d) override { return d; }
-
-  private:
-    std::string empty_;
 };
 
 inline std::shared_ptr<SdkDict> InstallDict() {
