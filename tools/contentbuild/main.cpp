@@ -18,6 +18,7 @@
 #include "tables/TableRegistry.h"
 #include "tools/contentbuild/ContentRelease.h"
 #include "tools/contentbuild/ContentTables.h"
+#include "uirecords/UIFrameworkRegistry.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ qx::contentbuild::RecordClasses Classes() {
     classes.Add(com::tolvo::messages::TableRegistry());
     classes.Add(com::tolvo::messages::AppRegistry());
     classes.Add(com::tolvo::messages::ProtocolRegistry());
+    classes.Add(com::tolvo::messages::UIFrameworkRegistry());
     classes.Add(com::vantrel::framework::messages::NetFrameworkRegistry());
     return classes;
 }
