@@ -11,14 +11,9 @@
 #include <vector>
 
 #include "app/GameMgr.h"
-#include "apprecords/AppRegistry.h"
-#include "netframework/NetFrameworkRegistry.h"
-#include "netrecords/NetworkRegistry.h"
-#include "protocol/ProtocolRegistry.h"
-#include "tables/TableRegistry.h"
+#include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
 #include "tools/contentbuild/ContentTables.h"
-#include "uirecords/UIFrameworkRegistry.h"
 
 namespace {
 
@@ -28,16 +23,7 @@ constexpr const char* kUsage =
     "usage: qx_contentbuild --content DIR --out DIR\n"
     "       qx_contentbuild --type-table request|response\n";
 
-qx::contentbuild::RecordClasses Classes() {
-    qx::contentbuild::RecordClasses classes;
-    classes.Add(com::tolvo::messages::NetworkRegistry());
-    classes.Add(com::tolvo::messages::TableRegistry());
-    classes.Add(com::tolvo::messages::AppRegistry());
-    classes.Add(com::tolvo::messages::ProtocolRegistry());
-    classes.Add(com::tolvo::messages::UIFrameworkRegistry());
-    classes.Add(com::vantrel::framework::messages::NetFrameworkRegistry());
-    return classes;
-}
+qx::contentbuild::RecordClasses Classes() { return qx::contentbuild::ClientRecordClasses(); }
 
 int Build(const fs::path& content, const fs::path& out) {
     namespace cb = qx::contentbuild;

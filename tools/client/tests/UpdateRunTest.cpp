@@ -16,20 +16,16 @@
 #include "app/ClientLogHelper.h"
 #include "app/GameMgr.h"
 #include "app/QXLConst.h"
-#include "apprecords/AppRegistry.h"
 #include "base/StaticReset.h"
 #include "engine/Application.h"
 #include "engine/Loop.h"
-#include "netframework/NetFrameworkRegistry.h"
-#include "netrecords/NetworkRegistry.h"
-#include "protocol/ProtocolRegistry.h"
-#include "tables/TableRegistry.h"
 #include "testing/TempDir.h"
 #include "testing/Waits.h"
 #include "testing/updateserver/ConfigPack.h"
 #include "testing/updateserver/Files.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "tools/client/ClientStartup.h"
+#include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
@@ -88,13 +84,7 @@ const std::vector<contentbuild::ContentVersion>& Versions() {
     static const auto versions = [] {
         // The templates carry the client's components.
         GameMgr::RegisterComponentType();
-        contentbuild::RecordClasses classes;
-        classes.Add(com::tolvo::messages::NetworkRegistry());
-        classes.Add(com::tolvo::messages::TableRegistry());
-        classes.Add(com::tolvo::messages::AppRegistry());
-        classes.Add(com::tolvo::messages::ProtocolRegistry());
-        classes.Add(com::vantrel::framework::messages::NetFrameworkRegistry());
-        return contentbuild::ReadContent(kSource, classes);
+        return contentbuild::ReadContent(kSource, contentbuild::ClientRecordClasses());
     }();
     return versions;
 }

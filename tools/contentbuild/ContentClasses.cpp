@@ -1,0 +1,23 @@
+#include "tools/contentbuild/ContentClasses.h"
+
+#include "apprecords/AppRegistry.h"
+#include "netframework/NetFrameworkRegistry.h"
+#include "netrecords/NetworkRegistry.h"
+#include "protocol/ProtocolRegistry.h"
+#include "tables/TableRegistry.h"
+#include "uirecords/UIFrameworkRegistry.h"
+
+namespace qx::contentbuild {
+
+RecordClasses ClientRecordClasses() {
+    RecordClasses classes;
+    classes.Add(com::tolvo::messages::NetworkRegistry());
+    classes.Add(com::tolvo::messages::TableRegistry());
+    classes.Add(com::tolvo::messages::AppRegistry());
+    classes.Add(com::tolvo::messages::ProtocolRegistry());
+    classes.Add(com::tolvo::messages::UIFrameworkRegistry());
+    classes.Add(com::vantrel::framework::messages::NetFrameworkRegistry());
+    return classes;
+}
+
+}  // namespace qx::contentbuild
