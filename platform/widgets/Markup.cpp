@@ -13,7 +13,7 @@ std::optional<engine::Color> ParseHexColor(std::string_view hex) {
     for (int i = 0; i < 3; ++i) {
         int v = 0;
         for (int k = 0; k < 2; ++k) {
-            char c = hex[static_cast<size_t>(i * 2 + k)];
+            char c = hex[static_cast<size_t>(i) * 2 + static_cast<size_t>(k)];
             if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
             int d = std::isdigit(static_cast<unsigned char>(c))
                         ? c - '0'

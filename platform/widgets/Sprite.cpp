@@ -1,6 +1,7 @@
 #include "widgets/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Fields.h"
 
@@ -60,7 +61,7 @@ std::string Sprite::DumpState() {
     std::string out = "sprite=\"" + spriteName_ + "\"";
     if (!isValid()) out += " missing";
     if (type_ == SpriteType::Filled) {
-        out += " fill=" + std::to_string(static_cast<int>(fillAmount_ * 100 + 0.5f)) + "%";
+        out += " fill=" + std::to_string(std::lround(fillAmount_ * 100)) + "%";
     }
     return out;
 }

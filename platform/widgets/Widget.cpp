@@ -60,7 +60,9 @@ void Widget::set_pivot(Pivot p) {
 
 engine::Vector2 Widget::pivotOffset() const {
     int i = static_cast<int>(pivot_);
-    return {(i % 3) * 0.5f, 1.0f - (i / 3) * 0.5f};
+    int column = i % 3;
+    int row = i / 3;
+    return {static_cast<float>(column) * 0.5f, 1.0f - static_cast<float>(row) * 0.5f};
 }
 
 bool Widget::isAnchored() const {
