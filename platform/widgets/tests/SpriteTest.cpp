@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/ScreenDump.h"
 #include "widgets/Sprite.h"
 
 namespace {
@@ -49,6 +53,39 @@ TEST(Texture, TakesTheTextureSize) {
     EXPECT_EQ(widget->height(), 48);
     EXPECT_EQ(widget->changeCount() - before, 3u);
     EXPECT_EQ(widget->DumpState(), "texture=\"avatar\"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenDump, ShowsSpritesWrappedTextAndTransparency) {
+    auto root = engine::GameObject::Create("Root");
+    auto panel = root->AddComponent<widgets::Panel>();
+    auto atlas = root->AddComponent<widgets::Atlas>();
+    atlas->sprites = {{"bar", 10, 10}};
+    auto bar = engine::GameObject::Create("Bar");
+    bar->transform().SetParent(&root->transform());
+    auto sprite = bar->AddComponent<widgets::Sprite>();
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName("bar");
+    sprite->set_type(widgets::SpriteType::Filled);
+    sprite->set_fillAmount(0.5f);
+    auto note = engine::GameObject::Create("Note");
+    note->transform().SetParent(&root->transform());
+    auto label = note->AddComponent<widgets::Label>();
+    label->set_overflowMethod(widgets::Overflow::ResizeHeight);
+    label->set_width(30);
+    label->set_text("ab cd");
+    EXPECT_EQ(widgets::DumpTree(*root),
+              "Panel \"Root\"\n"
+              "  Sprite \"Bar\" sprite=\"bar\" fill=50%\n"
+              "  Label \"Note\" text=\"ab|cd\"\n");
+    panel->alpha = 0;
+    EXPECT_EQ(widgets::DumpTree(*root),
+              "Panel \"Root\"\n"
+              "  Sprite \"Bar\" sprite=\"bar\" fill=50% transparent\n"
+              "  Label \"Note\" text=\"ab|cd\" transparent\n");
 }
 
 }  // namespace
