@@ -1,0 +1,233 @@
+#include "widgets/Events.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/StaticReset.h"
+#include "engine/Debug.h"
+#include "engine/Fields.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "widgets/Panel.h"
+#include "widgets/Widget.h"
+
+namespace widgets {
+
+namespace {
+
+struct InputState {
+    bool locked = false;
+    engine::Ref<engine::GameObject> lastClicked;
+    float lastClickTime = -1000;
+};
+InputState& Input() {
+    static InputState s;
+    return s;
+}
+qx::StaticResetRegistration resetInput([] { Input() = InputState(); });
+
+engine::Ref<Panel> PanelOf(engine::GameObject& go) { return go.GetComponentInParent<Panel>(); }
+
+// Higher draws on top: the panel's depth first, then the widget's.
+std::pair<int, int> DepthOf(engine::GameObject& go) {
+    auto panel = PanelOf(go);
+    auto widget = go.GetComponent<Widget>();
+    return {panel ? panel->depth : 0, widget ? widget->depth() : 0};
+}
+
+bool Contains(const BoxCollider& c, engine::Vector2 p) {
+    auto [lo, hi] = c.WorldRect();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+}
+
+bool ClippedAway(engine::GameObject& go, engine::Vector2 p) {
+    for (engine::Transform* t = &go.transform(); t; t = t->parent().Get()) {
+        auto panel = t->gameObject().GetComponent<Panel>();
+        if (!panel || !panel->enabled()) continue;
+        engine::Vector3 local = t->InverseTransformPoint({p.x, p.y, 0});
+        if (!panel->IsVisible({local.x, local.y})) return true;
+    }
+    return false;
+}
+
+TouchResult Aim(std::string_view target) {
+    TouchResult r;
+    if (UICamera::inputLocked()) {
+        r.blockedBy = "input locked";
+        return r;
+    }
+    auto go = SimulatedInput::Find(target);
+    if (!go) {
+        r.blockedBy = "inactive";
+        return r;
+    }
+    auto collider = go->GetComponent<BoxCollider>();
+    if (!collider || !collider->enabled()) {
+        r.blockedBy = "no collider";
+        return r;
+    }
+    auto [lo, hi] = collider->WorldRect();
+    engine::Vector2 point = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+    engine::Ref<BoxCollider> best;
+    std::pair<int, int> bestDepth;
+    for (auto& c : engine::FindObjectsOfType<BoxCollider>()) {
+        if (!c->enabled() || !Contains(*c, point)) continue;
+        if (!UICamera::ForLayer(c->gameObject().layer())) continue;
+        if (ClippedAway(c->gameObject(), point)) continue;
+        auto d = DepthOf(c->gameObject());
+        if (!best || d >= bestDepth) {
+            best = c;
+            bestDepth = d;
+        }
+    }
+    if (!best) {
+        r.blockedBy = UICamera::ForLayer(go->layer()) ? "clipped" : "no camera";
+        return r;
+    }
+    if (&best->gameObject() != go.Get()) r.blockedBy = "covered by " + best->gameObject().name();
+    r.receiver = engine::Ref<engine::GameObject>(&best->gameObject());
+    return r;
+}
+
+// Calls fn on every enabled listener of the receiver; what a listener throws is logged.
+template <class F>
+void Notify(const TouchResult& r, F fn) {
+    if (!r) return;
+    for (auto& l : r.receiver->GetComponents<EventListener>()) {
+        if (!l || !l->isActiveAndEnabled()) continue;
+        try {
+            fn(*l);
+        } catch (const std::exception& e) {
+            engine::Debug::LogException(e, l.Get());
+        }
+    }
+}
+
+}  // namespace
+
+std::pair<engine::Vector2, engine::Vector2> BoxCollider::WorldRect() const {
+    engine::Vector3 a =
+        transform().TransformPoint({center.x - size.x / 2, center.y - size.y / 2, 0});
+    engine::Vector3 b =
+        transform().TransformPoint({center.x + size.x / 2, center.y + size.y / 2, 0});
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+void BoxCollider::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("center", center);
+    v.Field("size", size);
+}
+
+void EventListener::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    EventDelegate::VisitList(v, "onClick", onClick);
+}
+
+bool UICamera::inputLocked() { return Input().locked; }
+void UICamera::SetInputLocked(bool locked) { Input().locked = locked; }
+
+engine::Ref<UICamera> UICamera::ForLayer(int layer) {
+    for (auto& c : engine::FindObjectsOfType<UICamera>()) {
+        if (c->enabled() && (c->eventMask & (1 << layer)) != 0) return c;
+    }
+    return {};
+}
+
+void UICamera::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("eventMask", eventMask);
+}
+
+engine::Ref<engine::GameObject> SimulatedInput::Find(std::string_view pathOrId) {
+    if (pathOrId.starts_with("#")) {
+        for (auto& w : engine::FindObjectsOfType<Widget>()) {
+            if (w->elementId() == pathOrId.substr(1))
+                return engine::Ref<engine::GameObject>(&w->gameObject());
+        }
+        return {};
+    }
+    return engine::GameObject::Find(pathOrId);
+}
+
+TouchResult SimulatedInput::Press(std::string_view target) {
+    TouchResult r = Aim(target);
+    Notify(r, [](EventListener& l) {
+        if (l.onPress) l.onPress(true);
+    });
+    return r;
+}
+
+TouchResult SimulatedInput::Release(std::string_view target) {
+    TouchResult r = Aim(target);
+    Notify(r, [](EventListener& l) {
+        if (l.onPress) l.onPress(false);
+    });
+    return r;
+}
+
+TouchResult SimulatedInput::Click(std::string_view target) {
+    TouchResult r = Aim(target);
+    if (!r) return r;
+    auto receiver = r.receiver;
+    Notify(r, [](EventListener& l) {
+        if (l.onPress) l.onPress(true);
+    });
+    Notify(r, [](EventListener& l) {
+        if (l.onPress) l.onPress(false);
+    });
+    float now = engine::Time::realtimeSinceStartup();
+    bool twice = Input().lastClicked == receiver && now - Input().lastClickTime <= kDoubleClickTime;
+    Notify(r, [](EventListener& l) {
+        if (l.onClickFn) l.onClickFn();
+        EventDelegate::Execute(l.onClick);
+    });
+    if (twice) {
+        Notify(r, [](EventListener& l) {
+            if (l.onDoubleClick) l.onDoubleClick();
+        });
+        Input().lastClicked = {};
+    } else {
+        Input().lastClicked = receiver;
+        Input().lastClickTime = now;
+    }
+    return r;
+}
+
+TouchResult SimulatedInput::Drag(std::string_view target, engine::Vector2 delta) {
+    TouchResult r = Aim(target);
+    Notify(r, [](EventListener& l) {
+        if (l.onPress) l.onPress(true);
+    });
+    Notify(r, [delta](EventListener& l) {
+        if (l.onDrag) l.onDrag(delta);
+    });
+    Notify(r, [](EventListener& l) {
+        if (l.onPress) l.onPress(false);
+    });
+    return r;
+}
+
+TouchResult SimulatedInput::Hover(std::string_view target, bool over) {
+    TouchResult r = Aim(target);
+    Notify(r, [over](EventListener& l) {
+        if (l.onHover) l.onHover(over);
+    });
+    return r;
+}
+
+TouchResult SimulatedInput::LongPress(std::string_view target) {
+    TouchResult r = Aim(target);
+    Notify(r, [](EventListener& l) {
+        if (l.onPress) l.onPress(true);
+    });
+    Notify(r, [](EventListener& l) {
+        if (l.onLongPress) l.onLongPress();
+    });
+    Notify(r, [](EventListener& l) {
+        if (l.onPress) l.onPress(false);
+    });
+    return r;
+}
+
+}  // namespace widgets

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "widgets/EventDelegate.h"
+
+namespace widgets {
+
+// The touchable area of an object, a rectangle around its position (local units).
+class BoxCollider : public engine::Behaviour {
+  public:
+    engine::Vector2 center;
+    engine::Vector2 size = {100, 100};
+    // The rectangle in world units: min and max corners.
+    std::pair<engine::Vector2, engine::Vector2> WorldRect() const;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// Receives the touch events of its object. Functions are set in code; the delegate lists come
+// from templates as well.
+class EventListener : public engine::Behaviour {
+  public:
+    std::function<void(bool pressed)> onPress;
+    std::function<void()> onClickFn;
+    std::function<void()> onDoubleClick;
+    std::function<void(engine::Vector2 delta)> onDrag;
+    std::function<void(bool over)> onHover;
+    std::function<void()> onLongPress;
+    std::vector<EventDelegate> onClick;
+
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// Sends touches to the objects of the layers in its event mask. The system input lock (held
+// while the client is busy, e.g. during a scene change) stops every touch at every camera.
+class UICamera : public engine::Behaviour {
+  public:
+    int eventMask = -1;
+
+    static bool inputLocked();
+    static void SetInputLocked(bool locked);
+    // The first enabled, active camera whose mask holds the layer.
+    static engine::Ref<UICamera> ForLayer(int layer);
+
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// Why a simulated touch reached nobody, or who got it.
+struct TouchResult {
+    engine::Ref<engine::GameObject> receiver;  // empty when nobody got it
+    std::string
+        blockedBy;  // "input locked", "no camera", "no collider", "inactive", "covered by X"
+    explicit operator bool() const { return static_cast<bool>(receiver); }
+};
+
+// Touches as a finger would make them, aimed at the centre of an object's collider: the touch
+// lands on the topmost collider under that point that a camera sends events to, unless input is
+// locked, and goes to that object's listeners.
+class SimulatedInput {
+  public:
+    // "#id" finds an active widget by element id; anything else is a path of names from a root.
+    static engine::Ref<engine::GameObject> Find(std::string_view pathOrId);
+
+    static TouchResult Press(std::string_view target);
+    static TouchResult Release(std::string_view target);
+    // Press, release and click; a second click on the same object within the double-click time
+    // (real time) is a double click too.
+    static TouchResult Click(std::string_view target);
+    static TouchResult Drag(std::string_view target, engine::Vector2 delta);
+    static TouchResult Hover(std::string_view target, bool over);
+    static TouchResult LongPress(std::string_view target);
+
+    static constexpr float kDoubleClickTime = 0.25f;
+};
+
+}  // namespace widgets

@@ -1,0 +1,231 @@
+#include "widgets/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Utf16.h"
+#include "engine/Fields.h"
+#include "widgets/TextMetrics.h"
+
+namespace widgets {
+
+void Label::set_text(std::string t) {
+    if (t == text_) return;
+    text_ = std::move(t);
+    MarkAsChanged();
+}
+
+void Label::set_fontSize(int s) {
+    s = std::max(s, 1);
+    if (s == fontSize_) return;
+    fontSize_ = s;
+    MarkAsChanged();
+}
+
+void Label::set_overflowMethod(Overflow o) {
+    if (o == overflow_) return;
+    overflow_ = o;
+    MarkAsChanged();
+}
+
+void Label::set_supportEncoding(bool on) {
+    if (on == supportEncoding_) return;
+    supportEncoding_ = on;
+    MarkAsChanged();
+}
+
+void Label::set_spacingY(int s) {
+    if (s == spacingY_) return;
+    spacingY_ = s;
+    MarkAsChanged();
+}
+
+void Label::set_maxLineCount(int n) {
+    n = std::max(n, 0);
+    if (n == maxLineCount_) return;
+    maxLineCount_ = n;
+    MarkAsChanged();
+}
+
+Label::Lines Label::Break(int size, bool wrap) const {
+    Lines out;
+    out.lines.emplace_back();
+    float x = 0;
+    auto lineWidth = [&](const std::vector<size_t>& line) {
+        float w = 0;
+        for (size_t g : line) w += TextMetrics::Advance(glyphs_[g], size);
+        return w;
+    };
+    for (size_t g = 0; g < glyphs_.size(); ++g) {
+        char16_t c = glyphs_[g];
+        if (c == u'\n') {
+            out.lines.emplace_back();
+            x = 0;
+            continue;
+        }
+        float adv = TextMetrics::Advance(c, size);
+        auto& line = out.lines.back();
+        if (wrap && x + adv > static_cast<float>(width()) && !line.empty()) {
+            if (c == u' ') {  // the break eats the space
+                out.lines.emplace_back();
+                x = 0;
+                continue;
+            }
+            auto space = std::find_if(line.rbegin(), line.rend(),
+                                      [&](size_t i) { return glyphs_[i] == u' '; });
+            std::vector<size_t> carried;
+            if (space != line.rend()) {
+                auto at = space.base();  // just after the space
+                carried.assign(at, line.end());
+                line.erase(at - 1, line.end());
+            }
+            out.lines.push_back(std::move(carried));
+            x = lineWidth(out.lines.back());
+        }
+        out.lines.back().push_back(g);
+        x += adv;
+    }
+    for (const auto& line : out.lines) out.widest = std::max(out.widest, lineWidth(line));
+    return out;
+}
+
+int Label::LinesAllowed(int size) const {
+    int byHeight = std::max(1, (height() + spacingY_) / (size + spacingY_));
+    return maxLineCount_ > 0 ? std::min(byHeight, maxLineCount_) : byHeight;
+}
+
+void Label::Take(const Lines& l, int size, size_t keepLines) {
+    processed_.clear();
+    shown_.clear();
+    runOf_.clear();
+    positions_.clear();
+    finalSize_ = size;
+    std::u16string text;
+    size_t n = std::min(keepLines, l.lines.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) text += u'\n';
+        float x = 0;
+        float y = static_cast<float>(i) * static_cast<float>(size + spacingY_);
+        for (size_t g : l.lines[i]) {
+            text += glyphs_[g];
+            shown_ += glyphs_[g];
+            runOf_.push_back(glyphRun_[g]);
+            positions_.push_back({x, y});
+            x += TextMetrics::Advance(glyphs_[g], size);
+        }
+    }
+    processed_ = qx::utf16::FromUtf16(text);
+}
+
+void Label::Layout() {
+    if (laidAt_ == changeCount() && metricsAt_ == TextMetrics::version()) return;
+    if (supportEncoding_) {
+        runs_ = ParseMarkup(text_, color());
+    } else {
+        TextRun plain;
+        plain.text = text_;
+        plain.color = color();
+        runs_ = {plain};
+    }
+    glyphs_.clear();
+    glyphRun_.clear();
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        std::u16string u = qx::utf16::ToUtf16(runs_[r].text);
+        glyphs_ += u;
+        glyphRun_.insert(glyphRun_.end(), u.size(), r);
+    }
+    switch (overflow_) {
+        case Overflow::ShrinkContent: {
+            int size = fontSize_;
+            Lines l = Break(size, true);
+            while (size > 1 && (static_cast<int>(l.lines.size()) > LinesAllowed(size) ||
+                                l.widest > static_cast<float>(width()))) {
+                l = Break(--size, true);
+            }
+            Take(l, size, static_cast<size_t>(LinesAllowed(size)));
+            break;
+        }
+        case Overflow::ClampContent:
+            Take(Break(fontSize_, true), fontSize_, static_cast<size_t>(LinesAllowed(fontSize_)));
+            break;
+        case Overflow::ResizeFreely: {
+            Lines l = Break(fontSize_, false);
+            size_t keep = maxLineCount_ > 0 ? static_cast<size_t>(maxLineCount_) : l.lines.size();
+            Take(l, fontSize_, keep);
+            int lines = static_cast<int>(std::min(keep, l.lines.size()));
+            set_width(static_cast<int>(std::ceil(l.widest)));
+            set_height(lines * (fontSize_ + spacingY_) - spacingY_);
+            break;
+        }
+        case Overflow::ResizeHeight: {
+            Lines l = Break(fontSize_, true);
+            size_t keep = maxLineCount_ > 0 ? static_cast<size_t>(maxLineCount_) : l.lines.size();
+            Take(l, fontSize_, keep);
+            int lines = static_cast<int>(std::min(keep, l.lines.size()));
+            set_height(lines * (fontSize_ + spacingY_) - spacingY_);
+            break;
+        }
+    }
+    laidAt_ = changeCount();
+    metricsAt_ = TextMetrics::version();
+}
+
+const std::string& Label::processedText() {
+    Layout();
+    return processed_;
+}
+
+const std::vector<TextRun>& Label::runs() {
+    Layout();
+    return runs_;
+}
+
+int Label::finalFontSize() {
+    Layout();
+    return finalSize_;
+}
+
+const std::vector<engine::Vector2>& Label::characterPositions() {
+    Layout();
+    return positions_;
+}
+
+int Label::CharacterAt(engine::Vector2 point) {
+    Layout();
+    float lineHeight = static_cast<float>(finalSize_ + spacingY_);
+    for (size_t i = 0; i < positions_.size(); ++i) {
+        float adv = TextMetrics::Advance(shown_[i], finalSize_);
+        const auto& p = positions_[i];
+        if (point.x >= p.x && point.x < p.x + adv && point.y >= p.y && point.y < p.y + lineHeight) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::string Label::UrlAt(engine::Vector2 point) {
+    int i = CharacterAt(point);
+    return i < 0 ? std::string() : runs_[runOf_[static_cast<size_t>(i)]].url;
+}
+
+std::string Label::DumpState() {
+    std::string shown = processedText();
+    std::replace(shown.begin(), shown.end(), '\n', '|');
+    return "text=\"" + shown + "\"";
+}
+
+void Label::VisitFields(engine::FieldVisitor& v) {
+    Widget::VisitFields(v);
+    v.Field("text", text_);
+    v.Field("fontSize", fontSize_);
+    v.Field("overflowMethod", overflow_);
+    v.Field("supportEncoding", supportEncoding_);
+    v.Field("spacingY", spacingY_);
+    v.Field("maxLineCount", maxLineCount_);
+    v.Field("effectStyle", effectStyle);
+    v.Field("effectColor", effectColor);
+    v.Field("effectDistance", effectDistance);
+    laidAt_ = ~uint64_t{0};
+}
+
+}  // namespace widgets

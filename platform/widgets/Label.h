@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "widgets/Markup.h"
+#include "widgets/Widget.h"
+
+namespace widgets {
+
+enum class Overflow { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
+enum class Effect { None, Shadow, Outline };
+
+// Text with markup, laid out with TextMetrics: wrapped to the width, and then shrunk, clamped or
+// resized as the overflow mode says. Layout runs when something it depends on has changed.
+class Label : public Widget {
+  public:
+    const std::string& text() const { return text_; }
+    void set_text(std::string t);
+    int fontSize() const { return fontSize_; }
+    void set_fontSize(int s);
+    Overflow overflowMethod() const { return overflow_; }
+    void set_overflowMethod(Overflow o);
+    // Markup on (the default) reads tags; off shows the text as typed.
+    bool supportEncoding() const { return supportEncoding_; }
+    void set_supportEncoding(bool on);
+    int spacingY() const { return spacingY_; }
+    void set_spacingY(int s);
+    // 0: no limit.
+    int maxLineCount() const { return maxLineCount_; }
+    void set_maxLineCount(int n);
+
+    Effect effectStyle = Effect::None;
+    engine::Color effectColor = engine::Color::black();
+    engine::Vector2 effectDistance = {1, 1};
+
+    // The text as it shows: tags removed, lines broken with '\n', cut where clamped.
+    const std::string& processedText();
+    // The styled runs of the shown text.
+    const std::vector<TextRun>& runs();
+    // The size the text was laid out at (below fontSize when shrunk to fit).
+    int finalFontSize();
+    // The top-left corner of each shown character (UTF-16 units of processedText without the
+    // line breaks), from the label's top-left corner, y growing downwards.
+    const std::vector<engine::Vector2>& characterPositions();
+    // The index of the shown character under a point given like characterPositions, -1 when none.
+    int CharacterAt(engine::Vector2 point);
+    // The url of the run under the point, "" when none.
+    std::string UrlAt(engine::Vector2 point);
+
+    const char* Kind() const override { return "Label"; }
+    std::string DumpState() override;
+
+    void VisitFields(engine::FieldVisitor& v) override;
+
+  private:
+    struct Lines {
+        std::vector<std::vector<size_t>> lines;  // glyph indexes per line
+        float widest = 0;
+    };
+    void Layout();
+    Lines Break(int size, bool wrap) const;
+    int LinesAllowed(int size) const;
+    void Take(const Lines& l, int size, size_t keepLines);
+
+    std::u16string glyphs_;
+    std::vector<size_t> glyphRun_;
+    std::string text_;
+    int fontSize_ = 20;
+    Overflow overflow_ = Overflow::ShrinkContent;
+    bool supportEncoding_ = true;
+    int spacingY_ = 0;
+    int maxLineCount_ = 0;
+
+    uint64_t laidAt_ = ~uint64_t{0};
+    uint64_t metricsAt_ = ~uint64_t{0};
+    std::string processed_;
+    std::vector<TextRun> runs_;
+    std::vector<size_t> runOf_;
+    std::vector<engine::Vector2> positions_;
+    std::u16string shown_;
+    int finalSize_ = 20;
+};
+
+}  // namespace widgets

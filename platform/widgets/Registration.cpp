@@ -1,0 +1,22 @@
+#include "engine/ComponentTypes.h"
+#include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
+
+namespace widgets {
+
+void RegisterComponents() {
+    engine::ComponentTypes::Register<Widget>("Widget");
+    engine::ComponentTypes::Register<Label>("Label");
+    engine::ComponentTypes::Register<Sprite>("Sprite");
+    engine::ComponentTypes::Register<Texture>("Texture");
+    engine::ComponentTypes::Register<Atlas>("Atlas");
+    engine::ComponentTypes::Register<Panel>("Panel");
+    engine::ComponentTypes::Register<BoxCollider>("BoxCollider");
+    engine::ComponentTypes::Register<EventListener>("EventListener");
+    engine::ComponentTypes::Register<UICamera>("UICamera");
+}
+
+}  // namespace widgets

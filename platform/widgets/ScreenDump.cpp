@@ -1,0 +1,54 @@
+#include "widgets/ScreenDump.h"
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+#include "widgets/Events.h"
+#include "widgets/Panel.h"
+#include "widgets/Widget.h"
+
+namespace widgets {
+
+namespace {
+
+void Dump(engine::GameObject& go, int indent, std::string& out) {
+    if (!go.activeInHierarchy()) return;
+    if (!go.GetComponentInChildren<Widget>() && !go.GetComponentInChildren<Panel>()) return;
+    auto widget = go.GetComponent<Widget>();
+    std::string line(static_cast<size_t>(indent) * 2, ' ');
+    if (widget && widget->enabled()) {
+        line += widget->Kind();
+    } else if (go.GetComponent<Panel>()) {
+        line += "Panel";
+    } else {
+        line += "Object";
+    }
+    line += " \"" + go.name() + "\"";
+    if (widget && !widget->elementId().empty()) line += " #" + widget->elementId();
+    if (widget && widget->enabled()) {
+        std::string state = widget->DumpState();
+        if (!state.empty()) line += " " + state;
+        if (widget->finalAlpha() <= 0) line += " transparent";
+    }
+    if (auto c = go.GetComponent<BoxCollider>()) line += c->enabled() ? " input" : " input off";
+    out += line + "\n";
+    for (engine::Transform* child : go.transform().ChildrenRaw()) {
+        Dump(child->gameObject(), indent + 1, out);
+    }
+}
+
+}  // namespace
+
+std::string DumpTree(const engine::GameObject& root) {
+    std::string out;
+    Dump(const_cast<engine::GameObject&>(root), 0, out);
+    return out;
+}
+
+std::string DumpScreen() {
+    std::string out;
+    for (auto& root : engine::Scene::GetRootGameObjects()) Dump(*root, 0, out);
+    return out;
+}
+
+}  // namespace widgets

@@ -1,0 +1,101 @@
+#include "widgets/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Fields.h"
+
+namespace widgets {
+
+const SpriteData* Atlas::GetSprite(std::string_view name) const {
+    auto it = std::find_if(sprites.begin(), sprites.end(),
+                           [&](const SpriteData& s) { return s.name == name; });
+    return it == sprites.end() ? nullptr : &*it;
+}
+
+void Atlas::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.StructList("sprites", sprites, [](engine::FieldVisitor& e, SpriteData& s) {
+        e.Field("name", s.name);
+        e.Field("width", s.width);
+        e.Field("height", s.height);
+    });
+    v.Field("texture", texture);
+}
+
+void Sprite::set_atlas(engine::Ref<Atlas> a) {
+    if (a == atlas_) return;
+    atlas_ = std::move(a);
+    MarkAsChanged();
+}
+
+void Sprite::set_spriteName(std::string name) {
+    if (name == spriteName_) return;
+    spriteName_ = std::move(name);
+    MarkAsChanged();
+}
+
+void Sprite::set_type(SpriteType t) {
+    if (t == type_) return;
+    type_ = t;
+    MarkAsChanged();
+}
+
+void Sprite::set_fillAmount(float f) {
+    f = std::clamp(f, 0.0f, 1.0f);
+    if (f == fillAmount_) return;
+    fillAmount_ = f;
+    MarkAsChanged();
+}
+
+bool Sprite::isValid() const { return atlas_ && atlas_->GetSprite(spriteName_) != nullptr; }
+
+void Sprite::MakePixelPerfect() {
+    if (!isValid()) return;
+    const SpriteData* s = atlas_->GetSprite(spriteName_);
+    set_width(s->width);
+    set_height(s->height);
+}
+
+std::string Sprite::DumpState() {
+    std::string out = "sprite=\"" + spriteName_ + "\"";
+    if (!isValid()) out += " missing";
+    if (type_ == SpriteType::Filled) {
+        out += " fill=" + std::to_string(std::lround(fillAmount_ * 100)) + "%";
+    }
+    return out;
+}
+
+void Sprite::VisitFields(engine::FieldVisitor& v) {
+    Widget::VisitFields(v);
+    v.Field("atlas", atlas_);
+    v.Field("spriteName", spriteName_);
+    v.Field("type", type_);
+    v.Field("fillAmount", fillAmount_);
+    v.Field("fillDirection", fillDirection);
+    v.Field("invert", invert);
+    fillAmount_ = std::clamp(fillAmount_, 0.0f, 1.0f);
+}
+
+void Texture::set_mainTexture(engine::Ref<engine::Texture2D> t) {
+    if (t == texture_) return;
+    texture_ = std::move(t);
+    MarkAsChanged();
+}
+
+void Texture::MakePixelPerfect() {
+    if (!texture_) return;
+    set_width(texture_->width());
+    set_height(texture_->height());
+}
+
+std::string Texture::DumpState() {
+    return texture_ ? "texture=\"" + texture_->name() + "\"" : "texture=none";
+}
+
+void Texture::VisitFields(engine::FieldVisitor& v) {
+    Widget::VisitFields(v);
+    v.Field("mainTexture", texture_);
+}
+
+}  // namespace widgets

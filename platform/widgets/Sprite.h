@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "widgets/Widget.h"
+
+namespace widgets {
+
+// A named image of an atlas and its size in pixels.
+struct SpriteData {
+    std::string name;
+    int width = 0;
+    int height = 0;
+};
+
+// A set of named sprites on one texture.
+class Atlas : public engine::Behaviour {
+  public:
+    std::vector<SpriteData> sprites;
+    engine::Ref<engine::Texture2D> texture;
+
+    const SpriteData* GetSprite(std::string_view name) const;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+enum class SpriteType { Simple, Sliced, Tiled, Filled };
+enum class FillDirection { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+
+// A sprite of an atlas, drawn whole or filled part way.
+class Sprite : public Widget {
+  public:
+    engine::Ref<Atlas> atlas() const { return atlas_; }
+    void set_atlas(engine::Ref<Atlas> a);
+    const std::string& spriteName() const { return spriteName_; }
+    void set_spriteName(std::string name);
+    SpriteType type() const { return type_; }
+    void set_type(SpriteType t);
+    float fillAmount() const { return fillAmount_; }
+    // Clamped to 0..1.
+    void set_fillAmount(float f);
+    FillDirection fillDirection = FillDirection::Horizontal;
+    bool invert = false;
+
+    // Whether the atlas holds the sprite named.
+    bool isValid() const;
+    // Takes the sprite's own size.
+    void MakePixelPerfect();
+
+    const char* Kind() const override { return "Sprite"; }
+    std::string DumpState() override;
+    void VisitFields(engine::FieldVisitor& v) override;
+
+  private:
+    engine::Ref<Atlas> atlas_;
+    std::string spriteName_;
+    SpriteType type_ = SpriteType::Simple;
+    float fillAmount_ = 1;
+};
+
+// A whole texture, outside any atlas (photos, downloaded pictures).
+class Texture : public Widget {
+  public:
+    engine::Ref<engine::Texture2D> mainTexture() const { return texture_; }
+    void set_mainTexture(engine::Ref<engine::Texture2D> t);
+    void MakePixelPerfect();
+
+    const char* Kind() const override { return "Texture"; }
+    std::string DumpState() override;
+    void VisitFields(engine::FieldVisitor& v) override;
+
+  private:
+    engine::Ref<engine::Texture2D> texture_;
+};
+
+}  // namespace widgets

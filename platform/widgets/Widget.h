@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Math.h"
+
+namespace widgets {
+
+enum class Pivot { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+// One side of an anchored widget: a target object, a relative point on it (0..1) and an offset.
+struct AnchorPoint {
+    engine::Ref<engine::Transform> target;
+    float relative = 0;
+    int absolute = 0;
+};
+
+// The shared state of every 2D element. Anything that changes how it would look bumps the change
+// count and tells the listeners, so panels and dumps know what to refresh.
+class Widget : public engine::Behaviour {
+  public:
+    using ChangeListener = std::function<void(Widget&)>;
+
+    const engine::Color& color() const { return color_; }
+    void set_color(engine::Color c);
+    float alpha() const { return color_.a; }
+    void set_alpha(float a);
+    // The alpha multiplied up the chain of parent widgets and panels.
+    float finalAlpha() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Sizes below 2 are raised to 2, as a zero-size widget could never be hit.
+    void set_width(int w);
+    void set_height(int h);
+    int depth() const { return depth_; }
+    void set_depth(int d);
+    Pivot pivot() const { return pivot_; }
+    void set_pivot(Pivot p);
+    // The pivot as a point of the rectangle, (0,0) bottom left to (1,1) top right.
+    engine::Vector2 pivotOffset() const;
+
+    AnchorPoint leftAnchor, rightAnchor, bottomAnchor, topAnchor;
+    bool isAnchored() const;
+
+    // Element id for look-ups by tests and scripts; empty when none.
+    const std::string& elementId() const { return elementId_; }
+    void set_elementId(std::string id) { elementId_ = std::move(id); }
+
+    uint64_t changeCount() const { return changeCount_; }
+    int AddChangeListener(ChangeListener l);
+    void RemoveChangeListener(int id);
+    void MarkAsChanged();
+
+    // The widget's kind for dumps ("Widget", "Label", "Sprite" ...).
+    virtual const char* Kind() const { return "Widget"; }
+    // One line of state for dumps: text, sprite ... ("" for a bare widget).
+    virtual std::string DumpState() { return {}; }
+
+    void VisitFields(engine::FieldVisitor& v) override;
+
+  protected:
+    void OnEnable() override { MarkAsChanged(); }
+
+  private:
+    engine::Color color_ = engine::Color::white();
+    int width_ = 100;
+    int height_ = 100;
+    int depth_ = 0;
+    Pivot pivot_ = Pivot::Center;
+    std::string elementId_;
+    uint64_t changeCount_ = 0;
+    int nextListener_ = 0;
+    std::vector<std::pair<int, ChangeListener>> listeners_;
+};
+
+// Makes the widget component types known by name for templates. Safe to call again.
+void RegisterComponents();
+
+}  // namespace widgets

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "engine/Debug.h"
+#include "engine/GameObject.h"
+#include "engine/Loop.h"
+#include "engine/Transform.h"
+#include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/ScreenDump.h"
+
+using engine::GameObject;
+using engine::Ref;
+using widgets::SimulatedInput;
+
+namespace {
+
+constexpr int kUI = 5;
+
+// A UI root with a camera for the UI layer and buttons under a panel.
+class Screen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = GameObject::Create("UIRoot");
+        root->set_layer(kUI);
+        camera = root->AddComponent<widgets::UICamera>();
+        camera->eventMask = 1 << kUI;
+        panel = Add("Panel", root);
+        panel->AddComponent<widgets::Panel>();
+    }
+    Ref<GameObject> Add(std::string name, const Ref<GameObject>& parent) {
+        auto go = GameObject::Create(std::move(name));
+        go->set_layer(kUI);
+        go->transform().SetParent(&parent->transform());
+        return go;
+    }
+    // A button: a label, a collider and a listener that writes what it hears to `heard`.
+    Ref<GameObject> Button(const std::string& name, engine::Vector3 at, int depth = 0) {
+        auto go = Add(name, panel);
+        go->transform().set_localPosition(at);
+        auto label = go->AddComponent<widgets::Label>();
+        label->set_text(name);
+        label->set_depth(depth);
+        label->set_elementId("btn-" + name);
+        go->AddComponent<widgets::BoxCollider>()->size = {100, 40};
+        auto l = go->AddComponent<widgets::EventListener>();
+        l->onPress = [this, name](bool down) { heard += name + (down ? ":press " : ":release "); };
+        l->onClickFn = [this, name] { heard += name + ":click "; };
+        l->onDoubleClick = [this, name] { heard += name + ":double "; };
+        l->onDrag = [this, name](engine::Vector2 d) {
+            heard += name + ":drag" + std::to_string(static_cast<int>(d.x)) + " ";
+        };
+        l->onHover = [this, name](bool over) { heard += name + (over ? ":over " : ":out "); };
+        l->onLongPress = [this, name] { heard += name + ":long "; };
+        return go;
+    }
+    Ref<GameObject> root, panel;
+    Ref<widgets::UICamera> camera;
+    std::string heard;
+};
+
+TEST_F(Screen, GesturesReachTheListenersInOrder) {
+    Button("Ok", {0, 0, 0});
+    struct Case {
+        std::function<widgets::TouchResult()> touch;
+        std::string heard;
+    };
+    const Case cases[] = {
+        {[] { return SimulatedInput::Press("UIRoot/Panel/Ok"); }, "Ok:press "},
+        {[] { return SimulatedInput::Release("#btn-Ok"); }, "Ok:release "},
+        {[] {
+             return SimulatedInput::Drag("#btn-Ok", {7, 0});
+         },
+         "Ok:press Ok:drag7 Ok:release "},
+        {[] { return SimulatedInput::Hover("#btn-Ok", true); }, "Ok:over "},
+        {[] { return SimulatedInput::LongPress("#btn-Ok"); }, "Ok:press Ok:long Ok:release "},
+        {[] { return SimulatedInput::Click("#btn-Ok"); }, "Ok:press Ok:release Ok:click "},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        auto r = c.touch();
+        EXPECT_TRUE(r) << r.blockedBy;
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+TEST_F(Screen, SecondQuickClickIsADoubleClick) {
+    Button("Ok", {0, 0, 0});
+    SimulatedInput::Click("#btn-Ok");
+    engine::Loop::Step(0.1f);
+    heard.clear();
+    SimulatedInput::Click("#btn-Ok");
+    EXPECT_EQ(heard, "Ok:press Ok:release Ok:click Ok:double ");
+    heard.clear();
+    engine::Loop::Step(0.5f);
+    SimulatedInput::Click("#btn-Ok");
+    EXPECT_EQ(heard, "Ok:press Ok:release Ok:click ");
+}
+
+TEST_F(Screen, TouchesStopWhereARealTouchWould) {
+    auto ok = Button("Ok", {0, 0, 0});
+    auto far = Button("Far", {500, 0, 0});
+    struct Case {
+        std::string name;
+        std::function<void()> arrange;
+        std::string blockedBy;
+    };
+    const Case cases[] = {
+        {"input lock", [] { widgets::UICamera::SetInputLocked(true); }, "input locked"},
+        {"layer outside the mask", [&] { camera->eventMask = 1 << 8; }, "no camera"},
+        {"camera disabled", [&] { camera->set_enabled(false); }, "no camera"},
+        {"collider disabled", [&] { ok->GetComponent<widgets::BoxCollider>()->set_enabled(false); },
+         "no collider"},
+        {"hidden", [&] { ok->SetActive(false); }, "inactive"},
+        {"clipped by the panel",
+         [&] {
+             auto p = panel->GetComponent<widgets::Panel>();
+             p->clipping = widgets::Clipping::SoftClip;
+             p->clipSize = {200, 200};
+             p->clipOffset = {400, 0};
+         },
+         "clipped"},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        heard.clear();
+        auto r = SimulatedInput::Click("UIRoot/Panel/Ok");
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_EQ(r.blockedBy, c.blockedBy) << c.name;
+        EXPECT_EQ(heard, "") << c.name;
+        // Put things back for the next case.
+        widgets::UICamera::SetInputLocked(false);
+        camera->eventMask = 1 << kUI;
+        camera->set_enabled(true);
+        ok->GetComponent<widgets::BoxCollider>()->set_enabled(true);
+        ok->SetActive(true);
+        panel->GetComponent<widgets::Panel>()->clipping = widgets::Clipping::None;
+    }
+    EXPECT_TRUE(SimulatedInput::Click("#btn-Far"));
+    (void)far;
+}
+
+TEST_F(Screen, ACoveringWidgetTakesTheTouch) {
+    Button("Ok", {0, 0, 0}, 1);
+    Button("Popup", {10, 0, 0}, 5);
+    auto r = SimulatedInput::Click("#btn-Ok");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.receiver->name(), "Popup");
+    EXPECT_EQ(r.blockedBy, "covered by Popup");
+    EXPECT_EQ(heard, "Popup:press Popup:release Popup:click ");
+}
+
+TEST_F(Screen, AListenerThatThrowsIsLoggedAndOthersStillHear) {
+    auto ok = Button("Ok", {0, 0, 0});
+    auto first = ok->GetComponent<widgets::EventListener>();
+    first->onClickFn = [] { throw std::runtime_error("boom"); };
+    auto second = ok->AddComponent<widgets::EventListener>();
+    int clicks = 0;
+    second->onClickFn = [&] { ++clicks; };
+    engine::Debug::ClearEntries();
+    SimulatedInput::Click("#btn-Ok");
+    EXPECT_EQ(clicks, 1);
+    auto errors = engine::Debug::Messages(engine::LogType::Exception);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("boom"), std::string::npos);
+}
+
+TEST_F(Screen, DumpShowsTheVisibleTree) {
+    Button("Ok", {0, 0, 0});
+    auto cancel = Button("Cancel", {200, 0, 0});
+    auto hidden = Button("Hidden", {400, 0, 0});
+    hidden->SetActive(false);
+    cancel->GetComponent<widgets::BoxCollider>()->set_enabled(false);
+    auto plain = GameObject::Create("NoWidgets");  // holds no widget: left out
+    EXPECT_EQ(widgets::DumpScreen(),
+              "Object \"UIRoot\"\n"
+              "  Panel \"Panel\"\n"
+              "    Label \"Ok\" #btn-Ok text=\"Ok\" input\n"
+              "    Label \"Cancel\" #btn-Cancel text=\"Cancel\" input off\n");
+    (void)plain;
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "widgets/Label.h"
+#include "widgets/Markup.h"
+#include "widgets/TextMetrics.h"
+
+using engine::Color;
+using widgets::TextRun;
+
+namespace {
+
+const Color kWhite = Color::white();
+const Color kRed = {1, 0, 0, 1};
+const Color kGreen = {0, 1, 0, 1};
+
+TextRun Plain(std::string text, Color c = kWhite) {
+    TextRun r;
+    r.text = std::move(text);
+    r.color = c;
+    return r;
+}
+
+TEST(Markup, ParsesTagsIntoRuns) {
+    TextRun bold = Plain("b");
+    bold.bold = true;
+    TextRun link = Plain("here", kGreen);
+    link.underline = true;
+    link.url = "mail:7";
+    TextRun struck = Plain("x");
+    struck.strike = true;
+    struck.italic = true;
+    struct Case {
+        std::string text;
+        std::vector<TextRun> runs;
+    };
+    const Case cases[] = {
+        {"plain", {Plain("plain")}},
+        {"[ff0000]red[-] back", {Plain("red", kRed), Plain(" back")}},
+        {"[ff0000]r[00ff00]g[-]r[-]w",
+         {Plain("r", kRed), Plain("g", kGreen), Plain("r", kRed), Plain("w")}},
+        {"[-]pop too far", {Plain("pop too far")}},
+        {"a[b]b[/b]", {Plain("a"), bold}},
+        {"[00ff00][u][url=mail:7]here[/url][/u][-]", {link}},
+        {"[i][s]x[/s][/i]", {struck}},
+        {"[[b]", {Plain("[b]")}},
+        {"[zz0000]no colour", {Plain("[zz0000]no colour")}},
+        {"[hello] a[", {Plain("[hello] a[")}},
+        {"[b][/b]", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(widgets::ParseMarkup(c.text, kWhite), c.runs) << c.text;
+    }
+}
+
+TEST(Markup, ColourKeepsTheBaseAlpha) {
+    auto runs = widgets::ParseMarkup("[ff0000]x", {1, 1, 1, 0.5f});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].color, Color(1, 0, 0, 0.5f));
+}
+
+// Text players typed must show exactly as typed, whatever brackets it holds.
+TEST(Markup, EscapedPlayerTextShowsLiterally) {
+    const std::string typed[] = {
+        "[ff0000]ADMIN[-]",
+        "[url=http://x]free gold[/url]",
+        "[b]loud",
+        "[[",
+        "a]b[c",
+        "[-][-]",
+        "[",
+    };
+    for (const std::string& t : typed) {
+        auto runs = widgets::ParseMarkup(widgets::EscapeMarkup(t), kWhite);
+        ASSERT_EQ(runs.size(), 1u) << t;
+        EXPECT_EQ(runs[0], Plain(t)) << t;
+        EXPECT_EQ(widgets::StripMarkup("[ff0000]" + widgets::EscapeMarkup(t) + "[-]"), t);
+    }
+    auto label = engine::GameObject::Create("Chat")->AddComponent<widgets::Label>();
+    label->set_overflowMethod(widgets::Overflow::ResizeFreely);
+    label->set_text("[00ff00]Ann:[-] " + widgets::EscapeMarkup("[ff0000]I am staff"));
+    EXPECT_EQ(label->processedText(), "Ann: [ff0000]I am staff");
+}
+
+class LabelLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        widgets::TextMetrics::SetDefaultAdvance(10);  // 10 px per glyph at size 20
+        label = engine::GameObject::Create("L")->AddComponent<widgets::Label>();
+        label->set_width(50);
+        label->set_height(40);
+    }
+    engine::Ref<widgets::Label> label;
+};
+
+TEST_F(LabelLayout, OverflowModes) {
+    struct Case {
+        widgets::Overflow mode;
+        std::string text;
+        std::string shown;
+        int size, width, height;
+    };
+    const Case cases[] = {
+        // Two 20 px lines fit 40 px.
+        {widgets::Overflow::ClampContent, "aaa bbb", "aaa|bbb", 20, 50, 40},
+        {widgets::Overflow::ClampContent, "aa bb cc dd ee", "aa bb|cc dd", 20, 50, 40},
+        {widgets::Overflow::ClampContent, "abcdefgh", "abcde|fgh", 20, 50, 40},
+        {widgets::Overflow::ClampContent, "a\n\nb", "a|", 20, 50, 40},
+        // Shrinks until the lines fit: at size 14 a glyph is 7 px, and 40 px hold two lines.
+        {widgets::Overflow::ShrinkContent, "aaa bbb ccc", "aaa bbb|ccc", 14, 50, 40},
+        {widgets::Overflow::ShrinkContent, "ab", "ab", 20, 50, 40},
+        {widgets::Overflow::ResizeFreely, "aaa bbb\nc", "aaa bbb|c", 20, 70, 40},
+        {widgets::Overflow::ResizeHeight, "aaa bbb ccc", "aaa|bbb|ccc", 20, 50, 60},
+    };
+    for (const Case& c : cases) {
+        label->set_width(50);
+        label->set_height(40);
+        label->set_overflowMethod(c.mode);
+        label->set_text(c.text);
+        std::string shown = label->processedText();
+        std::replace(shown.begin(), shown.end(), '\n', '|');
+        EXPECT_EQ(shown, c.shown) << c.text;
+        EXPECT_EQ(label->finalFontSize(), c.size) << c.text;
+        EXPECT_EQ(label->width(), c.width) << c.text;
+        EXPECT_EQ(label->height(), c.height) << c.text;
+    }
+}
+
+TEST_F(LabelLayout, MarkupTakesNoRoomAndCanBeTurnedOff) {
+    label->set_overflowMethod(widgets::Overflow::ResizeFreely);
+    label->set_text("[ff0000]ab[-]");
+    EXPECT_EQ(label->processedText(), "ab");
+    EXPECT_EQ(label->width(), 20);
+    label->set_supportEncoding(false);
+    EXPECT_EQ(label->processedText(), "[ff0000]ab[-]");
+    EXPECT_EQ(label->width(), 130);
+}
+
+TEST_F(LabelLayout, CharacterPositionsAndUrls) {
+    widgets::TextMetrics::SetAdvance(u'i', 4);
+    label->set_overflowMethod(widgets::Overflow::ClampContent);
+    label->set_width(30);
+    label->set_text("ai [url=p:1]bb[/url]");
+    const std::vector<engine::Vector2> expected = {{0, 0}, {10, 0}, {0, 20}, {10, 20}};
+    EXPECT_EQ(label->characterPositions(), expected);
+    EXPECT_EQ(label->CharacterAt({12, 5}), 1);
+    EXPECT_EQ(label->CharacterAt({15, 5}), -1);  // past the narrow i
+    EXPECT_EQ(label->UrlAt({15, 25}), "p:1");
+    EXPECT_EQ(label->UrlAt({5, 5}), "");
+}
+
+TEST_F(LabelLayout, LaysOutAgainWhenMetricsOrColourChange) {
+    label->set_overflowMethod(widgets::Overflow::ResizeFreely);
+    label->set_text("abc");
+    label->processedText();
+    EXPECT_EQ(label->width(), 30);
+    widgets::TextMetrics::SetDefaultAdvance(5);
+    label->processedText();
+    EXPECT_EQ(label->width(), 15);
+    label->set_color(kRed);
+    EXPECT_EQ(label->runs().at(0).color, kRed);
+}
+
+TEST_F(LabelLayout, MaxLineCount) {
+    label->set_overflowMethod(widgets::Overflow::ResizeHeight);
+    label->set_maxLineCount(2);
+    label->set_text("aaa bbb ccc");
+    EXPECT_EQ(label->processedText(), "aaa\nbbb");
+    EXPECT_EQ(label->height(), 40);
+}
+
+}  // namespace
