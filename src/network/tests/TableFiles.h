@@ -1,6 +1,6 @@
 #pragma once
 // The table-loading service over real files: "<folder>/<name>.bytes", each one root record in the
-// binary protocol, in a fresh folder per test.
+// binary protocol, in a fresh folder per test or in a given folder (the built content).
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/IThriftDataLoad.h"
@@ -20,15 +21,17 @@ namespace qx::nettest {
 
 class TableFiles final : public IThriftDataLoad {
   public:
-    TableFiles() {
+    // A fresh folder, removed again with the service.
+    TableFiles() : owned_(true) {
         static std::atomic<int> counter{0};
         folder_ = std::filesystem::temp_directory_path() /
                   ("qx_net_tables_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::create_directories(folder_);
     }
+    explicit TableFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
     ~TableFiles() override {
         std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        if (owned_) std::filesystem::remove_all(folder_, ec);
     }
     void Write(const std::string& name, const thrift::Record& root) const {
         WriteBytes(name, thrift::Serialize(root));
@@ -50,7 +53,7 @@ class TableFiles final : public IThriftDataLoad {
         return root;
     }
     void OnLoadThrfitDataAsync(const std::string&, const thrift::RecordInfo&, Completion) override {
-        throw std::logic_error("the network tables load synchronously");
+        throw std::logic_error("these tables load synchronously");
     }
 
     std::vector<std::string> loads;
@@ -60,10 +63,12 @@ class TableFiles final : public IThriftDataLoad {
         return folder_ / (name + ".bytes");
     }
     std::filesystem::path folder_;
+    bool owned_ = false;
 };
 
-inline std::shared_ptr<TableFiles> InstallTableFiles() {
-    auto tables = std::make_shared<TableFiles>();
+template <class... Args>
+std::shared_ptr<TableFiles> InstallTableFiles(Args&&... args) {
+    auto tables = std::make_shared<TableFiles>(std::forward<Args>(args)...);
     QXServices::Instance().Regist<IThriftDataLoad>(tables);
     return tables;
 }

@@ -10,9 +10,9 @@
 
 #include "engine/GameObject.h"
 #include "framework/QXLoader.h"
+#include "network/tests/TableFiles.h"
 #include "thrift/Protocol.h"
 #include "ui/framework/SceneTemplateManager.h"
-#include "ui/framework/tests/TableFolder.h"
 #include "uirecords/QXUIBackgroundData.h"
 
 namespace qx {
@@ -43,7 +43,7 @@ std::string ProtocolError(const std::function<void()>& f) {
 
 TEST(SceneTableContentTest, TheBuiltTableHasTheStartUpScreens) {
     auto tables =
-        uitest::InstallTables(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift");
+        nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift");
     auto& mgr = SceneTemplateManager::Instance();
     EXPECT_EQ(tables->loads, std::vector<std::string>{kTable});
     for (int32_t id : {50006, 50101, 50002}) {
@@ -63,7 +63,7 @@ TEST(SceneTableContentTest, TheBuiltTableHasTheStartUpScreens) {
 
 class SceneTableTest : public ::testing::Test {
   protected:
-    std::shared_ptr<uitest::TableFolder> tables_ = uitest::InstallTables();
+    std::shared_ptr<nettest::TableFiles> tables_ = nettest::InstallTableFiles();
 };
 
 TEST_F(SceneTableTest, AnIdWithoutARowGetsAFreshDefaultRowTheTableDoesNotKeep) {
