@@ -74,6 +74,19 @@ std::optional<int> CompareOrLog(const std::string& a, const std::string& b, cons
     }
 }
 
+// Whether a pack step must download: the held version is known and older than the newest. An
+// unknown held version is logged under the step's name.
+bool Behind(const std::string& current, const std::string& newest, const char* step,
+            const char* what, const std::string& logTail = "") {
+    XLogger::Log("CurrentVersion=[" + current + "] NewestVersion=[" + newest + "]" + logTail);
+    if (current.empty()) {
+        XLogger::LogError(std::string(step) + " error can't get current version");
+        return false;
+    }
+    auto cmp = CompareOrLog(current, newest, what);
+    return cmp && *cmp < 0;
+}
+
 }  // namespace
 
 VersionCtrl::VersionCtrl() {
@@ -641,14 +654,7 @@ void VersionCtrl::CheckScriptVersion() {
     auto info = Info();
     const std::string current = utility::BaseConfigure::SvnVersionCode().value_or("");
     const std::string scriptVer = info ? info->get_ScriptVer().value_or("") : "";
-    XLogger::Log("CurrentVersion=[" + current + "] NewestVersion=[" + scriptVer + "]");
-    if (current.empty()) {
-        XLogger::LogError("CheckScriptVersion error can't get current version");
-        OnEndCheckScript();
-        return;
-    }
-    auto cmp = CompareOrLog(current, scriptVer, "The script version");
-    if (!cmp || *cmp >= 0) {
+    if (!Behind(current, scriptVer, "CheckScriptVersion", "The script version")) {
         OnEndCheckScript();
         return;
     }
@@ -839,15 +845,9 @@ void VersionCtrl::CheckBundleRes() {
         XLogger::LogException(e);
     }
     const std::string resVer = info ? info->get_ResVer().value_or("") : "";
-    XLogger::Log("CurrentVersion=[" + current + "] NewestVersion=[" + resVer + "] PartVersion=[" +
-                 (info ? info->get_ResVerPart1().value_or("") : "") + "]");
-    if (current.empty()) {
-        XLogger::LogError("CheckBundleRes error can't get current version");
-        OnEndCheckBundle();
-        return;
-    }
-    auto cmp = CompareOrLog(current, resVer, "The bundle version");
-    if (!cmp || *cmp >= 0) {
+    const std::string part = info ? info->get_ResVerPart1().value_or("") : "";
+    if (!Behind(current, resVer, "CheckBundleRes", "The bundle version",
+                " PartVersion=[" + part + "]")) {
         OnEndCheckBundle();
         return;
     }
