@@ -74,6 +74,16 @@ std::optional<int> CompareOrLog(const std::string& a, const std::string& b, cons
     }
 }
 
+// The file's MD5 in lower-case hex, or "" (logged) when it cannot be read.
+std::string FileMD5(const std::string& path) {
+    try {
+        return utility::Digests::Security::MD5::GetFileHash(path);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        return "";
+    }
+}
+
 // Whether a pack step must download: the held version is known and older than the newest. An
 // unknown held version is logged under the step's name.
 bool Behind(const std::string& current, const std::string& newest, const char* step,
@@ -435,12 +445,7 @@ void VersionCtrl::checkMd5(const OrderedMap<std::string, std::string>& dict) {
             }
             std::error_code ec;
             if (!fs::is_regular_file(*path, ec)) continue;
-            std::string actual;
-            try {
-                actual = utility::Digests::Security::MD5::GetFileHash(*path);
-            } catch (const std::exception& e) {
-                XLogger::LogException(e);
-            }
+            const std::string actual = FileMD5(*path);
             if (actual != digest) {
                 XLogger::LogError("The installed file " + name + " fails its MD5 check.");
                 passed = false;
@@ -725,12 +730,7 @@ void VersionCtrl::downloadScriptImpl(const std::string& version) {
         [this, run, target, folder, md5](bool ok) {
             if (run != run_) return;
             if (ok) {
-                std::string actual;
-                try {
-                    actual = utility::Digests::Security::MD5::GetFileHash(target);
-                } catch (const std::exception& e) {
-                    XLogger::LogException(e);
-                }
+                const std::string actual = FileMD5(target);
                 if (actual != md5) {
                     XLogger::LogError("The script pack's MD5 " + actual + " differs from " + md5);
                     SendClientLog(-62);
@@ -905,12 +905,7 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
                 return;
             }
             if (!md5.empty()) {
-                std::string actual;
-                try {
-                    actual = utility::Digests::Security::MD5::GetFileHash(target);
-                } catch (const std::exception& e) {
-                    XLogger::LogException(e);
-                }
+                const std::string actual = FileMD5(target);
                 if (actual != md5) {
                     XLogger::LogError("The bundle pack's MD5 " + actual + " differs from " + md5);
                     SendClientLog(-62);
