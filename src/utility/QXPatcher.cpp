@@ -43,16 +43,19 @@ class Bz2Reader {
     Bz2Reader(const Bz2Reader&) = delete;
     Bz2Reader& operator=(const Bz2Reader&) = delete;
 
+    // More compressed bytes; the patch ending here is a truncated patch.
+    void Refill() {
+        in_->read(inBuf_, sizeof inBuf_);
+        const auto got = in_->gcount();
+        if (got <= 0) throw EndOfStreamException();
+        bz_.next_in = inBuf_;
+        bz_.avail_in = static_cast<unsigned>(got);
+    }
+
     void ReadExactly(uint8_t* out, size_t n) {
         while (n > 0) {
             if (ended_) throw EndOfStreamException();
-            if (bz_.avail_in == 0) {
-                in_->read(inBuf_, sizeof inBuf_);
-                const auto got = in_->gcount();
-                if (got <= 0) throw EndOfStreamException();
-                bz_.next_in = inBuf_;
-                bz_.avail_in = static_cast<unsigned>(got);
-            }
+            if (bz_.avail_in == 0) Refill();
             const unsigned step = static_cast<unsigned>(std::min<size_t>(n, 1u << 30));
             bz_.next_out = reinterpret_cast<char*>(out);
             bz_.avail_out = step;
@@ -71,13 +74,7 @@ class Bz2Reader {
     // and of the whole stream, which the data alone does not reach. More data is a corrupt patch.
     void ExpectEnd() {
         while (!ended_) {
-            if (bz_.avail_in == 0) {
-                in_->read(inBuf_, sizeof inBuf_);
-                const auto got = in_->gcount();
-                if (got <= 0) throw EndOfStreamException();
-                bz_.next_in = inBuf_;
-                bz_.avail_in = static_cast<unsigned>(got);
-            }
+            if (bz_.avail_in == 0) Refill();
             char probe;
             bz_.next_out = &probe;
             bz_.avail_out = 1;
