@@ -1,8 +1,7 @@
-# Link dependencies of qx_ui_framework.
+# Included by src/ui/framework/CMakeLists.txt: what the framework half adds to qx_ui.
 # The records of the window frame, the hint and the scene table.
 file(GLOB _ui_framework_idl CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/ui/framework/records/*.thrift)
 list(SORT _ui_framework_idl)
 qx_add_records(qx_ui_framework_records IDL ${_ui_framework_idl} OUTPUT_DIR uirecords
                REGISTRY UIFrameworkRegistry ROOT ${CMAKE_SOURCE_DIR}/src/ui/framework)
-list(APPEND QX_UI_FRAMEWORK_DEPS qx_ui_framework_records)
-list(APPEND QX_UI_FRAMEWORK_DEPS qx_app)
+list(APPEND QX_UI_DEPS qx_ui_framework_records)
