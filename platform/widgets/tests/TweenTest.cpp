@@ -138,7 +138,7 @@ struct TweenerRun : ::testing::Test {
     Ref<GameObject> go = GameObject::Create("Tweened");
     Ref<widgets::TweenPosition> t = go->AddComponent<widgets::TweenPosition>();
     std::vector<std::string> log;
-    Fixture() {
+    TweenerRun() {
         t->to = {4, 0, 0};
         t->duration = 1;
     }
