@@ -2,7 +2,9 @@
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
@@ -23,6 +25,11 @@ void RegisterComponents() {
     engine::ComponentTypes::Register<Slider>("Slider");
     engine::ComponentTypes::Register<Input>("Input");
     engine::ComponentTypes::Register<PopupList>("PopupList");
+    engine::ComponentTypes::Register<Grid>("Grid");
+    engine::ComponentTypes::Register<Table>("Table");
+    engine::ComponentTypes::Register<ScrollView>("ScrollView");
+    engine::ComponentTypes::Register<SpringPanel>("SpringPanel");
+    engine::ComponentTypes::Register<DragScrollView>("DragScrollView");
 }
 
 }  // namespace widgets
