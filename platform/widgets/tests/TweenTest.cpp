@@ -185,6 +185,7 @@ TEST_F(TweenerRun, ReverseRunsFromTheEndAndCurveShapesTheValue) {
     t->ResetToBeginning();
     t->PlayReverse();
     t->ResetToBeginning();
+    EXPECT_FLOAT_EQ(x(), 4);  // the reset shows the start of the run at once
     Steps(1);
     EXPECT_FLOAT_EQ(x(), 3);
     Steps(3);
