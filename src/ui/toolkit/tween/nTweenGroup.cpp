@@ -18,6 +18,7 @@
 #include "ui/toolkit/tween/GameTweeners.h"
 #include "ui/toolkit/tween/TweenScreenSeam.h"
 #include "ui/toolkit/tween/nTweenSequence.h"
+#include "widgets/Controls.h"
 #include "widgets/Panel.h"
 #include "widgets/Sprite.h"
 #include "widgets/TweenKinds.h"
@@ -647,6 +648,12 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             comp = t;
             break;
         }
+        case S::Slider: {
+            auto t = GetOrAdd<widgets::TweenSlider>(*step.target);
+            SetRange(*t, fromNow, F.x, T.x, isRevert);
+            comp = t;
+            break;
+        }
         case S::Fill: {
             auto t = GetOrAdd<widgets::TweenFill>(*step.target);
             SetRange(*t, fromNow, F.x, T.x, isRevert);
@@ -666,7 +673,7 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             break;
         }
         default:
-            // Slider, volume, blur, label, grey and UV-scroll tweeners are not in the toolkit
+            // Volume, blur, label, grey and UV-scroll tweeners are not in the toolkit
             // yet: such a step does nothing and claims nothing.
             return false;
     }
@@ -837,6 +844,9 @@ void nTweenGroup::startTweenImmediate(nTweener& step, bool isRevert) {
             break;
         case S::Fill:
             if (auto s = go.GetComponent<widgets::Sprite>()) s->set_fillAmount(V.x);
+            break;
+        case S::Slider:
+            if (auto p = go.GetComponent<widgets::ProgressBar>()) p->set_value(V.x);
             break;
         case S::AnimCtrl:
             if (auto nested = go.GetComponent<nTweenGroup>()) {
