@@ -1,0 +1,27 @@
+#include "ui/framework/RegisterTriggers.h"
+
+#include "engine/ComponentTypes.h"
+#include "ui/framework/QXUITrigger.h"
+#include "widgets/EventDelegate.h"
+
+namespace qx {
+
+void RegisterTriggers() {
+    using T = QXUIEventTrigger;
+    engine::ComponentTypes::Register<T>("QXUIEventTrigger");
+    // The names templates bind the toolkit's events to.
+    widgets::EventDelegate::Register<T>("_onPress", &T::_onPress);
+    widgets::EventDelegate::Register<T>("_onRelease", &T::_onRelease);
+    widgets::EventDelegate::Register<T>("_onClick", &T::_onClick);
+    widgets::EventDelegate::Register<T>("_onDoubleClick", &T::_onDoubleClick);
+    widgets::EventDelegate::Register<T>("_onDragStart", &T::_onDragStart);
+    widgets::EventDelegate::Register<T>("_onDragEnd", &T::_onDragEnd);
+    widgets::EventDelegate::Register<T>("_onDrag", &T::_onDrag);
+    widgets::EventDelegate::Register<T>("_onHoverOver", &T::_onHoverOver);
+    widgets::EventDelegate::Register<T>("_onHoverOut", &T::_onHoverOut);
+    widgets::EventDelegate::Register<T>("_onLongPress", &T::_onLongPress);
+    widgets::EventDelegate::Register<T>("OnAnimPress", &T::OnAnimPress);
+    widgets::EventDelegate::Register<T>("OnAnimRelease", &T::OnAnimRelease);
+}
+
+}  // namespace qx
