@@ -6,6 +6,8 @@
 #include "engine/ComponentTypes.h"
 #include "engine/Debug.h"
 #include "engine/Fields.h"
+#include "framework/QXServices.h"
+#include "ui/framework/QXTriggerSeams.h"
 #include "utility/QXWidgetUtils.h"
 
 namespace qx {
@@ -183,6 +185,21 @@ void MaterialGray::SpriteGray() {
         it = dict.insert_or_assign(key, copy).first;
     }
     QXWidgetLooks::SetSpriteMaterial(*sprite, it->second);
+}
+
+namespace {
+
+class WidgetLooksService final : public IWidgetLooks {
+  public:
+    void SetSpriteGray(widgets::Sprite& sprite, bool gray, bool recursion) override {
+        QXWidgetLooks::SetSpriteGray(Ref<widgets::Sprite>(&sprite), gray, recursion);
+    }
+};
+
+}  // namespace
+
+void RegisterWidgetLooksService() {
+    QXServices::Instance().Regist<IWidgetLooks>(std::make_shared<WidgetLooksService>());
 }
 
 void RegisterToolkitMaterialComponents() {

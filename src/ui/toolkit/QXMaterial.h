@@ -63,6 +63,9 @@ class MaterialGray : public engine::Behaviour {
     void Start() override { SpriteGray(); }
 };
 
+// Serves the click trigger's grey look (IWidgetLooks) from the helpers above.
+void RegisterWidgetLooksService();
+
 // Makes the components of this file known to templates by name. Safe to call again.
 void RegisterToolkitMaterialComponents();
 

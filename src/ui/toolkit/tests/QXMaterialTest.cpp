@@ -6,6 +6,8 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "framework/QXServices.h"
+#include "ui/framework/QXTriggerSeams.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
@@ -165,6 +167,17 @@ TEST_F(LooksFixture, MaterialGraySharesOneCopyPerMaterialName) {
     EXPECT_EQ(Of(first)->GetFloat(kGray), 1);
     EXPECT_EQ(Of(second), Of(first));
     EXPECT_EQ(atlasMaterial->GetFloat(kGray), 0);
+}
+
+TEST_F(LooksFixture, ServesTheTriggersGreyLook) {
+    RegisterWidgetLooksService();
+    auto looks = QXServices::Instance().GetService<IWidgetLooks>();
+    ASSERT_TRUE(looks);
+    auto sprite = MakeSprite("Icon");
+    auto child = MakeSprite("Badge", Ref<GameObject>(&sprite->gameObject()));
+    looks->SetSpriteGray(*sprite, true, false);
+    EXPECT_EQ(Of(sprite)->GetFloat(kGray), 1);
+    EXPECT_EQ(Of(child), atlasMaterial);
 }
 
 }  // namespace
