@@ -1,4 +1,5 @@
 #include "engine/ComponentTypes.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
@@ -17,6 +18,11 @@ void RegisterComponents() {
     engine::ComponentTypes::Register<BoxCollider>("BoxCollider");
     engine::ComponentTypes::Register<EventListener>("EventListener");
     engine::ComponentTypes::Register<UICamera>("UICamera");
+    engine::ComponentTypes::Register<Toggle>("Toggle");
+    engine::ComponentTypes::Register<ProgressBar>("ProgressBar");
+    engine::ComponentTypes::Register<Slider>("Slider");
+    engine::ComponentTypes::Register<Input>("Input");
+    engine::ComponentTypes::Register<PopupList>("PopupList");
 }
 
 }  // namespace widgets
