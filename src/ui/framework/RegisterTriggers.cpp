@@ -24,6 +24,9 @@ void RegisterTriggers() {
     widgets::EventDelegate::Register<T>("_onHoverOver", &T::_onHoverOver);
     widgets::EventDelegate::Register<T>("_onHoverOut", &T::_onHoverOut);
     widgets::EventDelegate::Register<T>("_onLongPress", &T::_onLongPress);
+    widgets::EventDelegate::Register<T>("_onToggleActive", &T::_onToggleActive);
+    widgets::EventDelegate::Register<T>("_onToggleUnactive", &T::_onToggleUnactive);
+    widgets::EventDelegate::Register<T>("_onToggleChange", &T::_onToggleChange);
     widgets::EventDelegate::Register<T>("OnAnimPress", &T::OnAnimPress);
     widgets::EventDelegate::Register<T>("OnAnimRelease", &T::OnAnimRelease);
 
