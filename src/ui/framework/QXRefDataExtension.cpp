@@ -6,10 +6,12 @@
 #include "engine/GameObject.h"
 #include "framework/QXServices.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/tween/GameTweeners.h"
 #include "utility/QXWebImage.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Panel.h"
+#include "widgets/TweenKinds.h"
 
 namespace qx {
 
@@ -46,6 +48,99 @@ float TweenSliderValue::value() const {
 
 void TweenSliderValue::set_value(float v) {
     if (auto s = gameObject().GetComponent<widgets::Slider>()) s->set_value(v);
+}
+
+// ---- tween group
+
+Table& QXRefDataExtension::StartAnimation(Table& data, int id, bool ignoreTimeScale, bool reset,
+                                          OnFinish callback, float speed) {
+    auto group = At<nTweenGroup>(data, id);
+    if (!group) return data;
+    if (callback) group->SetFinish([callback] { InvokeGuarded(callback); });
+    if (reset) group->ResetToBegin();
+    group->OnSafeStart(ignoreTimeScale, speed);
+    return data;
+}
+
+bool QXRefDataExtension::IsPlayingAnimation(Table& data, int id) {
+    auto group = At<nTweenGroup>(data, id);
+    return group && group->mStarted && !group->mFinished;
+}
+
+Table& QXRefDataExtension::StopAnimation(Table& data, int id, bool reset, bool clear) {
+    auto group = At<nTweenGroup>(data, id);
+    if (!group) return data;
+    group->StopImmediate();
+    if (reset) group->ResetToBegin();
+    if (clear) group->Clear();
+    return data;
+}
+
+Table& QXRefDataExtension::ClearAnimation(Table& data, int id) {
+    if (auto group = At<nTweenGroup>(data, id)) group->Clear();
+    return data;
+}
+
+Table& QXRefDataExtension::ResetAnimation(Table& data, int id, bool clear) {
+    auto group = At<nTweenGroup>(data, id);
+    if (!group) return data;
+    group->ResetToBegin();
+    if (clear) group->Clear();
+    return data;
+}
+
+Table& QXRefDataExtension::TweenChildren(Table& data, int id, nTweenStyle style, float duration,
+                                         float delayAddition,
+                                         std::optional<engine::Vector3> offset) {
+    if (!data.Exist(id)) return data;
+    auto t = data.GetEngineElementTransform(id);
+    if (!t) return data;
+    const int n = t->childCount();
+    for (int i = 0; i < n; ++i) {
+        engine::Transform& child = *t->GetChild(i);
+        engine::GameObject& go = child.gameObject();
+        const float delay = static_cast<float>(i) * delayAddition;
+        switch (style) {
+            case nTweenStyle::Position: {
+                auto tween = go.GetOrAddComponent<widgets::TweenPosition>();
+                const engine::Vector3 p = child.localPosition();
+                const engine::Vector3 start = p + offset.value_or(engine::Vector3(0, -2000, 0));
+                child.set_localPosition(start);
+                tween->from = start;
+                tween->to = p;
+                tween->delay = delay;
+                tween->duration = duration;
+                tween->ResetToBeginning();
+                tween->PlayForward();
+                break;
+            }
+            case nTweenStyle::Alpha: {
+                auto tween = go.GetOrAddComponent<widgets::TweenAlpha>();
+                tween->set_value(0);
+                tween->from = 0;
+                tween->to = 1;
+                tween->delay = delay;
+                tween->duration = duration;
+                tween->ResetToBeginning();
+                tween->PlayForward();
+                break;
+            }
+            case nTweenStyle::Visiable: {
+                auto tween = go.GetOrAddComponent<TweenVisiable>();
+                go.SetActive(false);
+                // Shown at the end; this also lets it run on the hidden child.
+                tween->set_value(true);
+                tween->delay = duration + delay;
+                tween->duration = duration;
+                tween->updateTable = true;
+                tween->PlayForward();
+                break;
+            }
+            default:
+                return data;
+        }
+    }
+    return data;
 }
 
 // ---- click trigger

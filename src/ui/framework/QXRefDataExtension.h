@@ -6,6 +6,7 @@
 // defaults. Main thread only.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "base/Callback.h"
@@ -16,6 +17,7 @@
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "ui/framework/QXTriggerSeams.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 #include "widgets/Tween.h"
@@ -41,6 +43,21 @@ class TweenSliderValue : public widgets::ValueTweener<float> {
 struct QXRefDataExtension : QXRefDataBaseExtension {
     using Table = IQXRefData;
     using OnFinish = Callback<void()>;
+
+    // ---- tween group
+    // A given callback replaces the group's finish callbacks; reset starts it from its beginning.
+    static Table& StartAnimation(Table& data, int id, bool ignoreTimeScale = false,
+                                 bool reset = false, OnFinish callback = nullptr, float speed = 1);
+    static bool IsPlayingAnimation(Table& data, int id);
+    static Table& StopAnimation(Table& data, int id, bool reset = false, bool clear = false);
+    static Table& ClearAnimation(Table& data, int id);
+    static Table& ResetAnimation(Table& data, int id, bool clear = false);
+    // Staggered entry of every direct child of the element: Position slides each in from an
+    // offset (0, -2000, 0 unless `offset` is given), Alpha fades each in, Visiable shows each
+    // after its delay; other styles do nothing.
+    static Table& TweenChildren(Table& data, int id, nTweenStyle style = nTweenStyle::Alpha,
+                                float duration = 0.2f, float delayAddition = 0.1f,
+                                std::optional<engine::Vector3> offset = std::nullopt);
 
     // ---- click trigger (its own table's label, icon and function id)
     static Table& SetEventTrigger(Table& data, int id, QXUITriggerState state,

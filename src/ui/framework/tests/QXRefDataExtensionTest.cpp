@@ -15,6 +15,8 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/tween/GameTweeners.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -294,6 +296,73 @@ TEST_F(SettersTest, TriggerStateTextSpriteAndFunction) {
     EXPECT_EQ(X::GetFunctionId(*table_, 1), 17);
     X::SetButtonState(*table_, 1, QXUITriggerState::Hide);
     EXPECT_FALSE(go->activeSelf());
+}
+
+TEST_F(SettersTest, TweenGroupsStartStopAndReportPlaying) {
+    auto go = Child(1, "group");
+    auto group = go->AddComponent<nTweenGroup>();
+    nTweener step;
+    step.groupId = 1;
+    step.target = go;
+    step.nStyle = nTweenStyle::Delay;
+    step.tweener.duration = 0.1f;
+    group->tweens.push_back(step);
+    int old = 0, now = 0;
+    group->SetFinish([&] { ++old; });
+
+    EXPECT_FALSE(X::IsPlayingAnimation(*table_, 1));
+    X::StartAnimation(*table_, 1, true, true, [&] { ++now; });
+    EXPECT_TRUE(X::IsPlayingAnimation(*table_, 1));
+    for (int i = 0; i < 10; ++i) engine::Loop::Step(0.05f);
+    EXPECT_FALSE(X::IsPlayingAnimation(*table_, 1));
+    EXPECT_EQ(old, 0) << "the given callback replaces the group's";
+    EXPECT_EQ(now, 1);
+
+    X::StartAnimation(*table_, 1, true, true);
+    EXPECT_TRUE(X::IsPlayingAnimation(*table_, 1));
+    X::StopAnimation(*table_, 1, true);
+    EXPECT_FALSE(X::IsPlayingAnimation(*table_, 1));
+    X::ResetAnimation(X::ClearAnimation(*table_, 1), 1, true);
+    EXPECT_FALSE(X::IsPlayingAnimation(*table_, 99));
+}
+
+TEST_F(SettersTest, ChildrenEnterOneAfterAnother) {
+    auto list = Child(1, "list");
+    std::vector<Ref<GameObject>> rows;
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back(GameObject::Create("row" + std::to_string(i)));
+        rows.back()->transform().SetParent(&list->transform(), false);
+        rows.back()->transform().set_localPosition({0, -50.0f * static_cast<float>(i), 0});
+    }
+    X::TweenChildren(*table_, 1, nTweenStyle::Position);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto tween = rows[i]->GetComponent<widgets::TweenPosition>();
+        ASSERT_TRUE(tween);
+        const float y = -50.0f * static_cast<float>(i);
+        EXPECT_EQ(rows[i]->transform().localPosition(), engine::Vector3(0, y - 2000, 0));
+        EXPECT_EQ(tween->to, engine::Vector3(0, y, 0));
+        EXPECT_FLOAT_EQ(tween->delay, 0.1f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(tween->duration, 0.2f);
+    }
+    for (int i = 0; i < 20; ++i) engine::Loop::Step(0.05f);
+    EXPECT_EQ(rows[2]->transform().localPosition(), engine::Vector3(0, -100, 0));
+
+    auto fade = Child(2, "fade");
+    auto cell = GameObject::Create("cell");
+    cell->transform().SetParent(&fade->transform(), false);
+    auto w = cell->AddComponent<widgets::Widget>();
+    X::TweenChildren(*table_, 2, nTweenStyle::Alpha, 0.5f);
+    EXPECT_EQ(w->alpha(), 0);
+    X::TweenChildren(*table_, 2, nTweenStyle::Visiable, 0.5f);
+    EXPECT_FALSE(cell->activeSelf());
+    EXPECT_FLOAT_EQ(cell->GetComponent<TweenVisiable>()->delay, 0.5f);
+    for (int i = 0; i < 30; ++i) engine::Loop::Step(0.05f);
+    EXPECT_TRUE(cell->activeSelf());
+    EXPECT_FLOAT_EQ(w->alpha(), 1);
+
+    X::TweenChildren(*table_, 2, nTweenStyle::Scale);  // a style it does not act on
+    EXPECT_FALSE(cell->GetComponent<widgets::TweenScale>());
 }
 
 }  // namespace
