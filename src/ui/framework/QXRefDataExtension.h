@@ -16,6 +16,7 @@
 #include "framework/IQXRefData.h"
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerSeams.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Label.h"
@@ -40,7 +41,7 @@ class TweenSliderValue : public widgets::ValueTweener<float> {
     void set_value(float v) override;
 };
 
-struct QXRefDataExtension : QXRefDataBaseExtension {
+struct QXRefDataExtension : QXRefDataBaseExtension, QXRefLayout {
     using Table = IQXRefData;
     using OnFinish = Callback<void()>;
 
