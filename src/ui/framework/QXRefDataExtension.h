@@ -17,6 +17,7 @@
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "ui/framework/QXRefLayout.h"
+#include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerSeams.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Label.h"
@@ -41,9 +42,10 @@ class TweenSliderValue : public widgets::ValueTweener<float> {
     void set_value(float v) override;
 };
 
-struct QXRefDataExtension : QXRefDataBaseExtension, QXRefLayout {
+struct QXRefDataExtension : QXRefDataBaseExtension, QXRefList {
     using Table = IQXRefData;
     using OnFinish = Callback<void()>;
+    using QXRefList::StartTween;
 
     // ---- tween group
     // A given callback replaces the group's finish callbacks; reset starts it from its beginning.
