@@ -10,8 +10,8 @@
 #include "data/tests/EmptyConstData.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "framework/IQXRefData.h"
 #include "framework/QXServices.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXTriggerSeams.h"
 #include "widgets/Events.h"
@@ -45,11 +45,8 @@ class TriggerConsts : public data::test::EmptyConstData {
     OrderedMap<int32_t, std::shared_ptr<I32List>> i32Lists;
 };
 
-// The trigger's own element table, filled with objects by id.
-class TestElements : public QXRefData {
-  public:
-    void Put(int id, const engine::Ref<engine::GameObject>& object) { SetElement(id, object); }
-};
+// The trigger's own elements live in a real element table.
+using TestElements = QXRefData;
 
 // Writes what is played, in order, as "type:id".
 class RecordingAudio : public IAudioCtrl {
