@@ -17,7 +17,12 @@ struct AnchorPoint {
     engine::Ref<engine::Transform> target;
     float relative = 0;
     int absolute = 0;
+    friend bool operator==(const AnchorPoint&, const AnchorPoint&) = default;
 };
+
+// When anchored sides follow their targets: once at start, at each enable, or every frame. In
+// every mode a change of the anchors themselves is applied at the next frame.
+enum class AnchorUpdate { OnEnable, OnUpdate, OnStart };
 
 // The shared state of every 2D element. Anything that changes how it would look bumps the change
 // count and tells the listeners, so panels and dumps know what to refresh.
@@ -43,8 +48,19 @@ class Widget : public engine::Behaviour {
     // The pivot as a point of the rectangle, (0,0) bottom left to (1,1) top right.
     engine::Vector2 pivotOffset() const;
 
+    // A side anchored to a target sits at `relative` of the way across the target's rectangle
+    // (0 left or bottom, 1 right or top) plus `absolute` units. The rectangle of a target is its
+    // widget's; a clipping panel's clip region; an unclipped panel's the whole screen (UI space:
+    // one unit per pixel, origin at the screen centre); else the point of its position.
     AnchorPoint leftAnchor, rightAnchor, bottomAnchor, topAnchor;
+    AnchorUpdate updateAnchors = AnchorUpdate::OnUpdate;
     bool isAnchored() const;
+    // Moves and sizes the widget to its anchored sides now; unanchored sides stay where they are.
+    void UpdateAnchors();
+    // Keeps the object's box collider on the widget's rectangle.
+    bool autoResizeBoxCollider = false;
+    // The widget's rectangle in its own space: bottom-left and top-right corners.
+    std::pair<engine::Vector2, engine::Vector2> LocalRect() const;
 
     // Element id for look-ups by tests and scripts; empty when none.
     const std::string& elementId() const { return elementId_; }
@@ -63,7 +79,9 @@ class Widget : public engine::Behaviour {
     void VisitFields(engine::FieldVisitor& v) override;
 
   protected:
-    void OnEnable() override { MarkAsChanged(); }
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
 
   private:
     engine::Color color_ = engine::Color::white();
@@ -75,6 +93,8 @@ class Widget : public engine::Behaviour {
     uint64_t changeCount_ = 0;
     int nextListener_ = 0;
     std::vector<std::pair<int, ChangeListener>> listeners_;
+    void ResizeCollider();
+    AnchorPoint applied_[4];
 };
 
 // Makes the widget component types known by name for templates. Safe to call again.
