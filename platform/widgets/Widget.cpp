@@ -20,6 +20,24 @@ void Widget::set_color(engine::Color c) {
     MarkAsChanged();
 }
 
+void Widget::set_applyGradient(bool on) {
+    if (on == applyGradient_) return;
+    applyGradient_ = on;
+    MarkAsChanged();
+}
+
+void Widget::set_gradientTop(engine::Color c) {
+    if (c == gradientTop_) return;
+    gradientTop_ = c;
+    MarkAsChanged();
+}
+
+void Widget::set_gradientBottom(engine::Color c) {
+    if (c == gradientBottom_) return;
+    gradientBottom_ = c;
+    MarkAsChanged();
+}
+
 void Widget::set_alpha(float a) {
     engine::Color c = color_;
     c.a = std::clamp(a, 0.0f, 1.0f);
@@ -202,6 +220,9 @@ void Widget::VisitFields(engine::FieldVisitor& v) {
     VisitAnchor(v, "rightAnchor", rightAnchor);
     VisitAnchor(v, "bottomAnchor", bottomAnchor);
     VisitAnchor(v, "topAnchor", topAnchor);
+    v.Field("applyGradient", applyGradient_);
+    v.Field("gradientTop", gradientTop_);
+    v.Field("gradientBottom", gradientBottom_);
     v.Field("updateAnchors", updateAnchors);
     v.Field("autoResizeBoxCollider", autoResizeBoxCollider);
     width_ = std::max(width_, 2);

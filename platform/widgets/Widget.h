@@ -34,6 +34,15 @@ class Widget : public engine::Behaviour {
     void set_color(engine::Color c);
     float alpha() const { return color_.a; }
     void set_alpha(float a);
+    // The colour it had when it woke: its template colour.
+    const engine::Color& defaultColor() const { return defaultColor_; }
+    // A vertical colour gradient over labels and sprites (state only: nothing is drawn).
+    bool applyGradient() const { return applyGradient_; }
+    void set_applyGradient(bool on);
+    const engine::Color& gradientTop() const { return gradientTop_; }
+    void set_gradientTop(engine::Color c);
+    const engine::Color& gradientBottom() const { return gradientBottom_; }
+    void set_gradientBottom(engine::Color c);
     // The alpha multiplied up the chain of parent widgets and panels.
     float finalAlpha() const;
     int width() const { return width_; }
@@ -79,12 +88,17 @@ class Widget : public engine::Behaviour {
     void VisitFields(engine::FieldVisitor& v) override;
 
   protected:
+    void Awake() override { defaultColor_ = color_; }
     void OnEnable() override;
     void Start() override;
     void Update() override;
 
   private:
     engine::Color color_ = engine::Color::white();
+    engine::Color defaultColor_ = engine::Color::white();
+    bool applyGradient_ = false;
+    engine::Color gradientTop_ = engine::Color::white();
+    engine::Color gradientBottom_ = {0.7f, 0.7f, 0.7f, 1};
     int width_ = 100;
     int height_ = 100;
     int depth_ = 0;
