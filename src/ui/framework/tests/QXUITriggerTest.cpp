@@ -64,8 +64,8 @@ class TriggerTest : public ::testing::Test {
         icon->AddComponent<widgets::Sprite>();
         auto label = scene.Add("Label", go);
         label->AddComponent<widgets::Label>()->set_color({1, 0.5f, 0, 1});
-        elements->objects.insert_or_assign(QXUIEventTrigger::kIcon, icon);
-        elements->objects.insert_or_assign(QXUIEventTrigger::kLabel, label);
+        elements->Put(QXUIEventTrigger::kIcon, icon);
+        elements->Put(QXUIEventTrigger::kLabel, label);
         auto trigger = go->AddComponent<QXUIEventTrigger>();
         trigger->bindEvents = std::move(bind);
         trigger->triggers = std::move(entries);
@@ -366,8 +366,8 @@ TEST_F(TriggerTest, FunctionIdRegistration) {
 TEST_F(TriggerTest, ChangingTheIdHidesABadgeLaidOutAtElementThree) {
     auto trigger = Make("Ok", {}, {});
     auto badge = scene.Add("Badge", Ref<engine::GameObject>(&trigger->gameObject()));
-    trigger->gameObject().GetComponent<test::TestElements>()->objects.insert_or_assign(
-        QXUIEventTrigger::kSubLabel, badge);
+    trigger->gameObject().GetComponent<test::TestElements>()->Put(QXUIEventTrigger::kSubLabel,
+                                                                  badge);
     trigger->SetGuid(5);
     EXPECT_TRUE(badge->activeSelf()) << "no old id: the badge stays";
     trigger->SetGuid(6);
