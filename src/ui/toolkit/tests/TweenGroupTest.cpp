@@ -7,10 +7,12 @@
 #include "app/IAudioCtrl.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "engine/Template.h"
 #include "engine/Transform.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "ui/toolkit/tween/GameTweeners.h"
+#include "ui/toolkit/tween/RegisterTweens.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
@@ -478,6 +480,29 @@ TEST_F(TweenGroupTest, ClearChildAnimCtrlAndDestroySteps) {
     Add(2, nTweenStyle::Destroy, parent);
     group->Clear();
     EXPECT_FALSE(root);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TweenGroupTemplate, LoadsItsStepsAndStartsByItself) {
+    widgets::RegisterComponents();
+    qx::RegisterTweens();
+    auto tpl = engine::Template::Parse(R"({"name": "Root", "components": [
+        {"type": "nTweenGroup", "fields": {"sequenceId": 12, "isAuto": true, "mMode": 0,
+         "tweens": [{"groupId": 1, "nStyle": 0, "target": {"$ref": "icon"},
+                     "tweener": {"from": {"x": 0, "y": 0, "z": 0, "w": 0},
+                                 "to": {"x": 8, "y": 0, "z": 0, "w": 0}, "duration": 0.5}}]}}],
+        "children": [{"name": "Icon", "id": "icon", "components": [{"type": "Widget"}]}]})",
+                                       "group");
+    auto root = tpl->Instantiate(nullptr);
+    auto group = nTweenGroup::Get(12);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->tweens.size(), 1u);
+    engine::Loop::StepFrames(2, 0.25f);
+    EXPECT_FLOAT_EQ(root->transform().GetChild(0)->localPosition().x, 8);
+    EXPECT_TRUE(group->mFinished);
 }
 
 }  // namespace
