@@ -458,6 +458,14 @@ TEST_F(TweenGroupTest, TemplateLoadsHandOverAtOnceAndResetDropsWhatArrived) {
     qx::QXLoader::Loader() = nullptr;
 }
 
+TEST_F(TweenGroupTest, AGroupThatControlsItsOwnObjectDoesNotStartItself) {
+    Add(1, nTweenStyle::AnimCtrl, root, {}, {1, 0, 0, 0});
+    group->OnStart(false, 1);
+    EXPECT_EQ(finished, 1);
+    group->StopImmediate();
+    EXPECT_FALSE(group->IsPlaying());
+}
+
 TEST_F(TweenGroupTest, ClearChildAnimCtrlAndDestroySteps) {
     auto parent = Target("Parent");
     auto child = GameObject::Create("Child");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "base/StaticReset.h"
 #include "engine/Debug.h"
@@ -31,9 +32,16 @@ void TweenVisiable::set_value(bool visible) {
     visible_ = visible;
     if (hook_ != 0) return;
     engine::Ref<TweenVisiable> self(this);
-    hook_ = engine::Loop::AddHook(engine::FramePoint::Update, [self] {
-        if (self && self->enabled()) self->Tick();
+    auto id = std::make_shared<uint64_t>(0);
+    hook_ = engine::Loop::AddHook(engine::FramePoint::Update, [self, id] {
+        // An object destroyed before it ever woke gets no OnDestroy: the hook ends itself.
+        if (!self) {
+            engine::Loop::RemoveHook(*id);
+        } else if (self->enabled()) {
+            self->Tick();
+        }
     });
+    *id = hook_;
 }
 
 void TweenVisiable::OnFinishedRun() {

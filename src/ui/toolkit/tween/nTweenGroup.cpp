@@ -769,7 +769,8 @@ bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert)
             if (auto w = step.target->GetComponent<widgets::Widget>()) w->set_depth(Id(F.x));
             break;
         case S::AnimCtrl:
-            if (auto nested = step.target->GetComponent<nTweenGroup>()) {
+            // A group that controls itself would start itself without end.
+            if (auto nested = step.target->GetComponent<nTweenGroup>(); nested) {
                 bool start = isRevert ? T.x == 0 : Flag(T.x);
                 if (start) {
                     nested->OnSafeStart(false, 1);
@@ -849,7 +850,7 @@ void nTweenGroup::startTweenImmediate(nTweener& step, bool isRevert) {
             if (auto p = go.GetComponent<widgets::ProgressBar>()) p->set_value(V.x);
             break;
         case S::AnimCtrl:
-            if (auto nested = go.GetComponent<nTweenGroup>()) {
+            if (auto nested = go.GetComponent<nTweenGroup>(); nested && nested.Get() != this) {
                 bool start = isRevert ? step.tweener.to.x == 0 : Flag(step.tweener.to.x);
                 if (start) {
                     nested->OnSafeStart(false, 1);
