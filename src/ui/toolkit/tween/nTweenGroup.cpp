@@ -770,7 +770,8 @@ bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert)
             break;
         case S::AnimCtrl:
             // A group that controls itself would start itself without end.
-            if (auto nested = step.target->GetComponent<nTweenGroup>(); nested) {
+            if (auto nested = step.target->GetComponent<nTweenGroup>();
+                nested && nested.Get() != this) {
                 bool start = isRevert ? T.x == 0 : Flag(T.x);
                 if (start) {
                     nested->OnSafeStart(false, 1);
