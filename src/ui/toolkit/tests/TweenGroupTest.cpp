@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/IAudioCtrl.h"
+#include "device/Audio.h"
+#include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Template.h"
@@ -195,6 +197,29 @@ TEST_F(TweenGroupTest, TimeScaleCompoundsAndSpeedDividesTheTweenerTimes) {
     EXPECT_FLOAT_EQ(tw->duration, 2);
     EXPECT_FLOAT_EQ(tw->delay, 1);
     EXPECT_TRUE(tw->ignoreTimeScale);
+}
+
+TEST_F(TweenGroupTest, MaterialAlphaKeepsItsDurationAndNeverHandsOver) {
+    auto t = Target("Glow");
+    auto shader = engine::Shader::Register("Glow", {});
+    auto mat = engine::Material::Create(shader);
+    mat->SetColor("_TintColor", engine::Color(0.5f, 0.5f, 0.5f, 1));
+    t->AddComponent<engine::Renderer>()->set_sharedMaterials({mat});
+    auto v = Target("Sound");
+    auto source = v->AddComponent<device::AudioSource>();
+    Add(1, nTweenStyle::MateralAlpha, t, {1, 0, 0, 0}, {0, 0, 0, 0}, 1);
+    Add(1, nTweenStyle::Volume, v, {1, 0, 0, 0}, {0, 0, 0, 0}, 1, false);
+    group->OnStart(false, 2);
+    EXPECT_FLOAT_EQ(t->GetComponent<qx::TweenMaterialAlpha>()->duration, 1);
+    EXPECT_FLOAT_EQ(v->GetComponent<qx::TweenVolume>()->duration, 0.5f);
+    Frames(2);
+    EXPECT_FLOAT_EQ(source->volume(), 0);
+    auto tint = t->GetComponent<engine::Renderer>()->materials()[0]->GetColor("_TintColor");
+    EXPECT_FLOAT_EQ(tint.a, 0.5f);
+    EXPECT_FLOAT_EQ(tint.r, 0.5f);
+    Frames(4);
+    EXPECT_TRUE(group->IsPlaying());  // neither step hands over
+    EXPECT_EQ(finished, 0);
 }
 
 TEST_F(TweenGroupTest, FinishListenersPersistOrRunOnce) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/StaticReset.h"
+#include "device/Audio.h"
 #include "engine/Debug.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
@@ -130,6 +131,47 @@ void TweenTimeScale::VisitFields(engine::FieldVisitor& v) {
     Tweener::VisitFields(v);
     v.Field("from", from);
     v.Field("to", to);
+}
+
+float TweenVolume::value() const {
+    if (auto a = GetComponent<device::AudioSource>()) return a->volume();
+    return 1;
+}
+void TweenVolume::set_value(float v) {
+    if (auto a = GetComponent<device::AudioSource>()) a->set_volume(v);
+}
+void TweenVolume::VisitFields(engine::FieldVisitor& v) {
+    Tweener::VisitFields(v);
+    v.Field("from", from);
+    v.Field("to", to);
+}
+
+engine::Ref<engine::Material> TweenMaterialAlpha::Material() {
+    auto r = GetComponent<engine::Renderer>();
+    if (!r) return {};
+    const auto& own = r->materials();
+    return own.empty() ? engine::Ref<engine::Material>() : own.front();
+}
+
+void TweenMaterialAlpha::SetAlphaData(float from, float to) {
+    from_ = from;
+    to_ = to;
+    if (auto m = Material()) {
+        if (stored_) {
+            m->SetColor("_TintColor", *stored_);
+        } else {
+            stored_ = m->GetColor("_TintColor");
+        }
+    }
+    ResetToBeginning();
+}
+
+void TweenMaterialAlpha::OnUpdate(float f, bool) {
+    auto m = Material();
+    if (!m) return;
+    engine::Color c = stored_ ? *stored_ : m->GetColor("_TintColor");
+    c.a = from_ + (to_ - from_) * f;
+    m->SetColor("_TintColor", c);
 }
 
 }  // namespace qx

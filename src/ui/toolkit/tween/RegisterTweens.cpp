@@ -24,6 +24,8 @@ void RegisterTweens() {
     ComponentTypes::Register<TweenSendSignal>("TweenSendSignal");
     ComponentTypes::Register<TweenSendMessage>("TweenSendMessage");
     ComponentTypes::Register<TweenTimeScale>("TweenTimeScale");
+    ComponentTypes::Register<TweenVolume>("TweenVolume");
+    ComponentTypes::Register<TweenMaterialAlpha>("TweenMaterialAlpha");
     ComponentTypes::Register<LabelAnimation>("LabelAnimation");
     ComponentTypes::Register<LabelScrollView>("LabelScrollView");
     engine::Messages::Register<nTweenHelper>("OnEndPlay", &nTweenHelper::OnEndPlay);
