@@ -12,6 +12,7 @@
 #include "engine/Transform.h"
 #include "framework/IQXRefData.h"
 #include "framework/QXServices.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXTriggerSeams.h"
 #include "widgets/Events.h"
 #include "widgets/Sprite.h"
@@ -44,19 +45,10 @@ class TriggerConsts : public data::test::EmptyConstData {
     OrderedMap<int32_t, std::shared_ptr<I32List>> i32Lists;
 };
 
-// An element table of objects by id, for the trigger's own elements.
-class TestElements : public engine::Behaviour, public IQXRefData {
+// The trigger's own element table, filled with objects by id.
+class TestElements : public QXRefData {
   public:
-    OrderedMap<int, engine::Ref<engine::GameObject>> objects;
-    bool Exist(int id) override { return objects.contains(id); }
-    engine::Ref<engine::Transform> GetEngineElementTransform(int id) override {
-        auto go = GetEngineElementSceneObject(id);
-        return go ? engine::Ref<engine::Transform>(&go->transform()) : nullptr;
-    }
-    engine::Ref<engine::GameObject> GetEngineElementSceneObject(int id) override {
-        auto it = objects.find(id);
-        return it == objects.end() ? nullptr : it->second;
-    }
+    void Put(int id, const engine::Ref<engine::GameObject>& object) { SetElement(id, object); }
 };
 
 // Writes what is played, in order, as "type:id".
