@@ -126,6 +126,18 @@ class QXUIEventTrigger : public QXGuideNotify {
     // "x&y"; mode 2 keeps y, 1 keeps x, -1 sets both, any other does nothing.
     void SetItemOffset(const std::string& itemOffset, int igonrePoint = -1);
     void SpriteReverseByY(float yAngle);
+    // Skins a menu button from configuration texts: "&" joins two numbers or colours, "#"
+    // separates items, ":" separates an element id from its value.
+    void SetButtonBackground(int32_t spriteId, bool makePixelPerfect = false, int32_t iconType = 0,
+                             const std::string& iconSize = {}, int32_t bgImg = 0,
+                             const std::string& bgImgSize = {}, int32_t textImg = 0,
+                             const std::string& itemOffset = {},
+                             const std::string& item_childOffset = {},
+                             const std::string& funcNameColor = {},
+                             const std::string& funcName = {}, const std::string& webIconUrl = {});
+    static constexpr const char* S_T_S1 = "<size=";
+    static constexpr const char* S_T_S2 = "</size>";
+    static constexpr const char* S_T_S3 = ">";
     virtual void LinkGuide() {}
     virtual void HandleGuide() {}
 

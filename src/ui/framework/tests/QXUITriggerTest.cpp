@@ -428,6 +428,72 @@ TEST_F(TriggerTest, ATemplateBindsTheListenerToTheHandlerByName) {
     EXPECT_EQ(audio->played, (std::vector<std::string>{"2:5002"}));
 }
 
+// A menu button with every element a skin touches.
+class SkinTest : public TriggerTest {
+  protected:
+    void SetUp() override {
+        TriggerTest::SetUp();
+        trigger = Make("Menu", {}, {});
+        auto elements = trigger->gameObject().GetComponent<test::TestElements>();
+        auto self = Ref<engine::GameObject>(&trigger->gameObject());
+        for (auto [id, name] : {std::pair{100, "Bg"}, std::pair{101, "TextImg"}}) {
+            auto go = scene.Add(name, self);
+            go->AddComponent<widgets::Sprite>();
+            elements->objects.insert_or_assign(id, go);
+        }
+        auto sub = scene.Add("Sub", self);
+        sub->AddComponent<widgets::Label>()->set_text("old");
+        elements->objects.insert_or_assign(3, sub);
+        auto label = trigger->transform().Find("Label");
+        badge = scene.Add("Dot", Ref<engine::GameObject>(&label->gameObject()));
+        badge->AddComponent<widgets::Sprite>();
+    }
+    template <class T>
+    Ref<T> At(const char* name) {
+        return trigger->transform().Find(name)->gameObject().GetComponent<T>();
+    }
+    Ref<QXUIEventTrigger> trigger;
+    Ref<engine::GameObject> badge;
+};
+
+TEST_F(SkinTest, NamesWithASizeTagSplitIntoLabelAndSubLabel) {
+    struct Case {
+        std::string funcName;
+        std::string label, sub;
+        float childAlpha;
+    };
+    const Case cases[] = {
+        {"Arena <size=18>Season 3</size>", "Arena", "Season 3", 1},
+        {"Arena", "Arena", "", 1},
+        {"", "Label", "old", 0},  // nothing set: the label keeps its text, its children hide
+    };
+    for (const auto& c : cases) {
+        At<widgets::Label>("Label")->set_text("Label");
+        At<widgets::Label>("Sub")->set_text("old");
+        trigger->SetButtonBackground(7, false, 0, "", 0, "", 0, "", "", "", c.funcName);
+        EXPECT_EQ(At<widgets::Label>("Label")->text(), c.label) << c.funcName;
+        EXPECT_EQ(At<widgets::Label>("Sub")->text(), c.sub) << c.funcName;
+        EXPECT_EQ(badge->GetComponent<widgets::Sprite>()->alpha(), c.childAlpha) << c.funcName;
+    }
+}
+
+TEST_F(SkinTest, BackgroundTextImageOffsetsColourAndIcon) {
+    trigger->transform().set_localPosition({1, 2, 3});
+    trigger->SetButtonBackground(1203, false, 0, "", 55, "120&x", 66, "10&20",
+                                 "100:5&6#101:7#3:1&2#9:1&1", "00FF00", "Shop");
+    EXPECT_EQ(At<widgets::Sprite>("Bg")->spriteName(), "55");
+    EXPECT_EQ(At<widgets::Sprite>("Bg")->width(), 120);
+    EXPECT_EQ(At<widgets::Sprite>("Bg")->height(), 100) << "a height that is no number is skipped";
+    EXPECT_EQ(At<widgets::Sprite>("TextImg")->spriteName(), "66");
+    EXPECT_EQ(trigger->transform().localPosition().y, 20);
+    EXPECT_EQ(trigger->transform().Find("Bg")->localPosition().x, 5);
+    EXPECT_EQ(trigger->transform().Find("TextImg")->localPosition().x, 0)
+        << "an item without y is skipped";
+    EXPECT_EQ(trigger->transform().Find("Sub")->localPosition().y, 2);
+    EXPECT_EQ(At<widgets::Label>("Label")->color(), engine::Color(0, 1, 0, 1));
+    EXPECT_EQ(At<widgets::Sprite>("Icon")->spriteName(), "1203");
+}
+
 // A tab: a toggle of group 1 with a trigger answering its three kinds.
 class ToggleTriggerTest : public TriggerTest {
   protected:
