@@ -59,13 +59,12 @@ class TriggerTest : public ::testing::Test {
                                std::vector<QXUIEventTrigger::EventTrigger> entries) {
         auto go = scene.Button(name);
         go->SetActive(false);
-        auto elements = go->AddComponent<test::TestElements>();
         auto icon = scene.Add("Icon", go);
         icon->AddComponent<widgets::Sprite>();
         auto label = scene.Add("Label", go);
         label->AddComponent<widgets::Label>()->set_color({1, 0.5f, 0, 1});
-        elements->objects.insert_or_assign(QXUIEventTrigger::kIcon, icon);
-        elements->objects.insert_or_assign(QXUIEventTrigger::kLabel, label);
+        test::AddElement(go, QXUIEventTrigger::kIcon, icon);
+        test::AddElement(go, QXUIEventTrigger::kLabel, label);
         auto trigger = go->AddComponent<QXUIEventTrigger>();
         trigger->bindEvents = std::move(bind);
         trigger->triggers = std::move(entries);
@@ -366,8 +365,8 @@ TEST_F(TriggerTest, FunctionIdRegistration) {
 TEST_F(TriggerTest, ChangingTheIdHidesABadgeLaidOutAtElementThree) {
     auto trigger = Make("Ok", {}, {});
     auto badge = scene.Add("Badge", Ref<engine::GameObject>(&trigger->gameObject()));
-    trigger->gameObject().GetComponent<test::TestElements>()->objects.insert_or_assign(
-        QXUIEventTrigger::kSubLabel, badge);
+    test::AddElement(Ref<engine::GameObject>(&trigger->gameObject()), QXUIEventTrigger::kSubLabel,
+                     badge);
     trigger->SetGuid(5);
     EXPECT_TRUE(badge->activeSelf()) << "no old id: the badge stays";
     trigger->SetGuid(6);
@@ -434,16 +433,15 @@ class SkinTest : public TriggerTest {
     void SetUp() override {
         TriggerTest::SetUp();
         trigger = Make("Menu", {}, {});
-        auto elements = trigger->gameObject().GetComponent<test::TestElements>();
         auto self = Ref<engine::GameObject>(&trigger->gameObject());
         for (auto [id, name] : {std::pair{100, "Bg"}, std::pair{101, "TextImg"}}) {
             auto go = scene.Add(name, self);
             go->AddComponent<widgets::Sprite>();
-            elements->objects.insert_or_assign(id, go);
+            test::AddElement(self, id, go);
         }
         auto sub = scene.Add("Sub", self);
         sub->AddComponent<widgets::Label>()->set_text("old");
-        elements->objects.insert_or_assign(3, sub);
+        test::AddElement(self, 3, sub);
         auto label = trigger->transform().Find("Label");
         badge = scene.Add("Dot", Ref<engine::GameObject>(&label->gameObject()));
         badge->AddComponent<widgets::Sprite>();
