@@ -6,11 +6,14 @@
 #include "app/IAudioCtrl.h"
 #include "app/sdk/SDKInfo.h"
 #include "data/ConstDict.h"
+#include "engine/Camera.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
+#include "framework/XLogger.h"
+#include "ui/framework/IQXSceneViewer.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "utility/QXWebImage.h"
@@ -87,6 +90,26 @@ void QXGuideNotify::SetGuid(int32_t value) {
     }
     guid = value;
     registToGuide();
+}
+
+void QXGuideNotify::CreateFunctionId() {
+    if (guid != 0) return;
+    auto* scene = gameObject().GetComponentInParent<IQXSceneViewer>().Get();
+    if (!scene) return;
+    std::vector<int32_t> taken;
+    for (auto& t : scene->FindTriggers()) {
+        if (t && t->Guid() != 0) taken.push_back(t->Guid());
+    }
+    int32_t sceneId = 0;
+    if (auto root = scene->GetSceneObject()) {
+        const auto name = root->name();
+        char* end = nullptr;
+        long id = std::strtol(name.c_str(), &end, 10);
+        if (!name.empty() && end == name.c_str() + name.size()) sceneId = static_cast<int32_t>(id);
+    }
+    int32_t candidate = sceneId * 1000 + 1;
+    while (std::find(taken.begin(), taken.end(), candidate) != taken.end()) ++candidate;
+    guid = candidate;
 }
 
 void QXGuideNotify::registToGuide() {
@@ -460,6 +483,39 @@ void QXUIEventTrigger::SetButtonBackground(
                 },
                 5);
         }
+    }
+}
+
+IQXSceneViewer* QXUIEventTrigger::GetParentScene() {
+    return gameObject().GetComponentInParent<IQXSceneViewer>().Get();
+}
+
+engine::Ref<engine::Camera> QXUIEventTrigger::GetCamera() {
+    if (mCamera) return mCamera;
+    if (auto* scene = GetParentScene()) {
+        if (auto ui = scene->GetUICam()) mCamera = ui->gameObject().GetComponent<engine::Camera>();
+    }
+    if (!mCamera) {
+        if (auto ui = widgets::UICamera::ForLayer(gameObject().layer()))
+            mCamera = ui->gameObject().GetComponent<engine::Camera>();
+    }
+    return mCamera;
+}
+
+engine::Vector3 QXUIEventTrigger::GetScreenPoint() {
+    auto camera = GetCamera();
+    if (!camera) {
+        XLogger::LogError("Find Camera Error");
+        return engine::Vector3::zero();
+    }
+    return camera->WorldToScreenPoint(transform().position());
+}
+
+void QXUIEventTrigger::Focus(std::function<void()> callback) {
+    if (auto* scene = GetParentScene()) {
+        scene->OnFocus(engine::Ref<engine::GameObject>(&gameObject()), std::move(callback), 0);
+    } else if (callback) {
+        callback();
     }
 }
 

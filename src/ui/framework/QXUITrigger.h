@@ -14,20 +14,30 @@
 #include "rx/Disposable.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXTriggerSeams.h"
+#include "ui/framework/SceneMgrSeams.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace qx {
 
 // Registers a button under its function id for as long as it lives.
-class QXGuideNotify : public QXRefBehaviour, public IGuide {
+class IQXSceneViewer;
+
+class QXGuideNotify : public QXRefBehaviour, public IGuide, public IQXGuideNotify {
   public:
     // Function ids of this constant list are hidden in the store-review build.
     static constexpr int32_t HiddenInReviewListId = 500009;
 
-    int32_t Guid() const { return guid; }
+    int32_t Guid() const override { return guid; }
     // A change unregisters the old id (hiding a badge laid out at element 3), then registers.
-    void SetGuid(int32_t value);
+    void SetGuid(int32_t value) override;
+    // A template editing aid: with no id yet, takes the first id above the screen id x 1000 that
+    // no trigger of the screen has (the screen object's name is the screen id). Not registered.
+    void CreateFunctionId();
     QXUITriggerState State() const { return mState; }
 
     int32_t GetFunctionId() override { return guid; }
@@ -138,6 +148,15 @@ class QXUIEventTrigger : public QXGuideNotify {
     static constexpr const char* S_T_S1 = "<size=";
     static constexpr const char* S_T_S2 = "</size>";
     static constexpr const char* S_T_S3 = ">";
+    // The nearest screen among the button's ancestors.
+    IQXSceneViewer* GetParentScene();
+    // The screen's UI camera's engine camera, else the camera of the button's layer; kept once
+    // found.
+    engine::Ref<engine::Camera> GetCamera();
+    // The button's position on screen; zero (and "Find Camera Error") without a camera.
+    engine::Vector3 GetScreenPoint();
+    // Asks the owning screen to focus on the button; without one, calls back at once.
+    void Focus(std::function<void()> callback);
     virtual void LinkGuide() {}
     virtual void HandleGuide() {}
 
@@ -183,6 +202,7 @@ class QXUIEventTrigger : public QXGuideNotify {
     widgets::Effect cacheEffectStyle = widgets::Effect::None;
     engine::Color cacheEffectColor = engine::Color::black();
     rx::DisposablePtr lock_;
+    engine::Ref<engine::Camera> mCamera;
 };
 
 }  // namespace qx

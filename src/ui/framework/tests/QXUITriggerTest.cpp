@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "app/sdk/SDKInfo.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Debug.h"
 #include "engine/Loop.h"
 #include "engine/Template.h"
 #include "testing/EngineSteps.h"
+#include "testing/LogCapture.h"
+#include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/tests/QXTriggerTestSupport.h"
@@ -425,6 +430,62 @@ TEST_F(TriggerTest, ATemplateBindsTheListenerToTheHandlerByName) {
     ASSERT_TRUE(SimulatedInput::Click("UIRoot/" + row->name())) << row->name();
     EXPECT_EQ(row->GetComponent<PressView>()->heard, (std::vector<std::string>{"code 11"}));
     EXPECT_EQ(audio->played, (std::vector<std::string>{"2:5002"}));
+}
+
+TEST_F(TriggerTest, TheStoreReviewBuildHidesListedFunctions) {
+    auto consts = test::TriggerConsts::Install();
+    consts->i32Lists.insert_or_assign(
+        QXGuideNotify::HiddenInReviewListId,
+        std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{61001}));
+    engine::Application::SetVersion("3.4.0");
+    auto show = [&](int32_t guid) {
+        auto trigger = Make("F" + std::to_string(guid), {}, {});
+        trigger->SetGuid(guid);
+        trigger->gameObject().SetActive(false);
+        trigger->gameObject().SetActive(true);
+        return trigger->gameObject().activeSelf();
+    };
+    EXPECT_TRUE(show(61001)) << "not the version under review";
+    consts->Dict(SDKInfo::ReviewVersionMapId)
+        ->insert_or_assign(SDKInfo::Instance().Publisher(), "3.4.0");
+    ASSERT_TRUE(SDKInfo::IsVerifingSoftware());
+    EXPECT_FALSE(show(61001));
+    EXPECT_TRUE(show(61002));
+}
+
+TEST_F(TriggerTest, ANewButtonTakesTheFirstFreeIdOfItsScreen) {
+    auto screen = scene.Add("601", scene.root);
+    screen->AddComponent<QXSceneViewerNoneResponse>();
+    auto add = [&](const std::string& name, int32_t id) {
+        auto go = scene.Add(name, screen);
+        auto trigger = go->AddComponent<QXUIEventTrigger>();
+        trigger->SetGuid(id);
+        return trigger;
+    };
+    add("A", 601001);
+    add("B", 601003);
+    auto fresh = add("C", 0);
+    fresh->CreateFunctionId();
+    EXPECT_EQ(fresh->Guid(), 601002);
+    auto named = add("D", 77);
+    named->CreateFunctionId();
+    EXPECT_EQ(named->Guid(), 77) << "an id once given stays";
+    EXPECT_EQ(fresh->GetParentScene(), screen->GetComponent<IQXSceneViewer>().Get());
+}
+
+TEST_F(TriggerTest, WithoutAScreenOrCamera) {
+    auto trigger = Make("Ok", {}, {});
+    EXPECT_EQ(trigger->GetParentScene(), nullptr);
+    bool called = false;
+    trigger->Focus([&] { called = true; });
+    EXPECT_TRUE(called);
+    trigger->CreateFunctionId();
+    EXPECT_EQ(trigger->Guid(), 0);
+    testing::LogCapture log;
+    EXPECT_EQ(trigger->GetScreenPoint(), engine::Vector3::zero());
+    EXPECT_EQ(log.Count("Find Camera Error"), 1);
+    auto camera = scene.root->AddComponent<engine::Camera>();
+    EXPECT_EQ(trigger->GetCamera(), camera) << "the camera of the UI camera drawing its layer";
 }
 
 // A menu button with every element a skin touches.
