@@ -8,6 +8,7 @@
 #include "engine/Loop.h"
 #include "engine/Transform.h"
 #include "framework/IQXRefData.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/toolkit/tween/GameTweeners.h"
 #include "ui/toolkit/tween/LabelAnimation.h"
 #include "ui/toolkit/tween/TweenRefSeam.h"
@@ -23,24 +24,14 @@ using qx::LabelAnimation;
 using Style = LabelAnimation::Style;
 
 // An element table holding what a test puts in it.
-class Elements : public engine::Behaviour, public qx::IQXRefData, public qx::ITweenRefElements {
+class Elements : public qx::QXRefData, public qx::ITweenRefElements {
   public:
-    std::map<int, Ref<GameObject>> objects;
-    std::map<int, bool> flags;
     Ref<widgets::Label> firstLabel;
     Ref<qx::nTweenGroup> firstGroup;
-    bool Exist(int id) override { return objects.count(id) || flags.count(id); }
-    Ref<engine::Transform> GetEngineElementTransform(int id) override {
-        auto go = GetEngineElementSceneObject(id);
-        return go ? Ref<engine::Transform>(&go->transform()) : Ref<engine::Transform>();
-    }
-    Ref<GameObject> GetEngineElementSceneObject(int id) override {
-        auto it = objects.find(id);
-        return it == objects.end() ? Ref<GameObject>() : it->second;
-    }
+    void Put(int id, const Ref<GameObject>& object) { SetElement(id, object); }
     std::optional<bool> GetBoolElement(int id) override {
-        auto it = flags.find(id);
-        return it == flags.end() ? std::nullopt : std::optional<bool>(it->second);
+        if (!IsThat<bool>(id)) return std::nullopt;
+        return GetElement<bool>(id);
     }
     Ref<widgets::Label> FirstLabelElement() override { return firstLabel; }
     Ref<qx::nTweenGroup> FirstTweenGroupElement() override { return firstGroup; }
@@ -180,7 +171,7 @@ TEST_F(LabelAnimationTest, MixCountsOnTheGroupsSignalAndTheGroupWaitsForTheCount
 }
 
 TEST_F(LabelAnimationTest, EnablingChecksStyleLabelAndListenFlag) {
-    Build(Style::NumStep, 50, [this] { table->flags[10] = false; });
+    Build(Style::NumStep, 50, [this] { table->SetElement(10, false); });
     EXPECT_FALSE(anim->IsListening());
     auto other = GameObject::Create("None");
     auto none = other->AddComponent<LabelAnimation>();  // style None removes itself
@@ -202,7 +193,8 @@ struct ScrollTest : ::testing::Test {
         text->transform().SetParent(&clip->transform(), false);
         label = text->AddComponent<widgets::Label>();
         label->set_width(300);
-        table->objects = {{1, text}, {2, clip}};
+        table->Put(1, text);
+        table->Put(2, clip);
         view = go->AddComponent<qx::LabelScrollView>();
     }
     float X() const { return label->transform().localPosition().x; }
