@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "widgets/Callbacks.h"
 #include "widgets/EventDelegate.h"
 #include "widgets/Events.h"
 
@@ -13,20 +14,6 @@ namespace widgets {
 
 class Label;
 class Widget;
-
-// Functions to call on a change, removable by the id Add returns. One removed by another while
-// the list runs is skipped; what one throws is logged and the rest still run.
-class CallbackList {
-  public:
-    int Add(std::function<void()> fn);
-    void Remove(int id);
-    void Call(engine::Object* context);
-    bool empty() const { return fns_.empty(); }
-
-  private:
-    int next_ = 0;
-    std::vector<std::pair<int, std::function<void()>>> fns_;
-};
 
 // A behaviour that holds a value the player sets by touch; the screen dump shows its state.
 class Control : public engine::Behaviour, public TouchReceiver {

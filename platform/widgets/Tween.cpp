@@ -46,6 +46,8 @@ void Tweener::Play(bool forward) {
 void Tweener::ResetToBeginning() {
     factor_ = forward_ ? 0.f : 1.f;
     delayLeft_ = delay;
+    Sample(factor_, false);
+    OnReset();
 }
 
 void Tweener::Sample(float factor, bool isFinished) {
@@ -70,7 +72,7 @@ float Tweener::Eased(float f) const {
     return animationCurve.Evaluate(f);
 }
 
-void Tweener::Update() {
+void Tweener::Tick() {
     float dt = ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
     if (delayLeft_ > 0) {
         delayLeft_ -= dt;
@@ -85,7 +87,11 @@ void Tweener::Update() {
             if (forward_ ? factor_ >= 1 : factor_ <= 0) {
                 factor_ = forward_ ? 1.f : 0.f;
                 Sample(factor_, true);
-                Finish();
+                // Disabled before the listeners run, so a listener that plays the tweener again
+                // keeps it on.
+                set_enabled(false);
+                OnFinishedRun();
+                NotifyFinished();
                 return;
             }
             break;
@@ -106,10 +112,7 @@ void Tweener::Update() {
     Sample(factor_, false);
 }
 
-void Tweener::Finish() {
-    // Disabled before the listeners run, so a listener that plays the tweener again keeps it on.
-    set_enabled(false);
-    OnFinishedRun();
+void Tweener::NotifyFinished() {
     uint64_t gen = ++listenersGen_;
     std::vector<EventDelegate> running = std::move(onFinished);
     onFinished.clear();

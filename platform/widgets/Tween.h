@@ -51,8 +51,7 @@ class Tweener : public engine::Behaviour {
     void PlayReverse() { Play(false); }
     // Enables the tweener and sets its direction; the delay counts from here.
     void Play(bool forward);
-    // Back to the start of the current direction (the value is not applied until the next frame
-    // or Sample).
+    // Back to the start of the current direction; the start value is applied at once.
     void ResetToBeginning();
     // Applies the value at `factor` (0 start, 1 end).
     void Sample(float factor, bool isFinished);
@@ -68,12 +67,18 @@ class Tweener : public engine::Behaviour {
   protected:
     // The tweened value at an eased factor.
     virtual void OnUpdate(float factor, bool isFinished) = 0;
-    // The tweener reached the end of a Once run, after the listeners' list was taken.
+    // The tweener reached the end of a Once run, before its finish listeners run.
     virtual void OnFinishedRun() {}
-    void Update() override;
+    // After ResetToBeginning.
+    virtual void OnReset() {}
+    void Update() override { Tick(); }
+    // One frame of the run: the behaviour's own Update, or a frame hook for tweeners that run on
+    // inactive objects.
+    void Tick();
+    // Runs the finish listeners without ending the run.
+    void NotifyFinished();
 
   private:
-    void Finish();
     float Eased(float factor) const;
 
     float factor_ = 0;

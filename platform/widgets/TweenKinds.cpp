@@ -4,6 +4,7 @@
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "widgets/Controls.h"
 #include "widgets/Panel.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
@@ -109,6 +110,18 @@ void TweenFill::set_value(float v) {
     if (auto s = GetComponent<Sprite>()) s->set_fillAmount(v);
 }
 void TweenFill::VisitFields(engine::FieldVisitor& v) {
+    Tweener::VisitFields(v);
+    VisitRange(v, *this);
+}
+
+float TweenSlider::value() const {
+    if (auto p = GetComponent<ProgressBar>()) return p->value();
+    return 1;
+}
+void TweenSlider::set_value(float v) {
+    if (auto p = GetComponent<ProgressBar>()) p->set_value(v);
+}
+void TweenSlider::VisitFields(engine::FieldVisitor& v) {
     Tweener::VisitFields(v);
     VisitRange(v, *this);
 }

@@ -74,6 +74,15 @@ class TweenFill : public ValueTweener<float> {
     void VisitFields(engine::FieldVisitor& v) override;
 };
 
+// The value of a progress bar or slider.
+class TweenSlider : public ValueTweener<float> {
+  public:
+    TweenSlider() { from = to = 1; }
+    float value() const override;
+    void set_value(float v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
 // The orthographic size of the object's camera.
 class TweenOrthoSize : public ValueTweener<float> {
   public:

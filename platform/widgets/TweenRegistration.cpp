@@ -12,6 +12,7 @@ void RegisterTweenComponents() {
     engine::ComponentTypes::Register<TweenWidth>("TweenWidth");
     engine::ComponentTypes::Register<TweenHeight>("TweenHeight");
     engine::ComponentTypes::Register<TweenFill>("TweenFill");
+    engine::ComponentTypes::Register<TweenSlider>("TweenSlider");
     engine::ComponentTypes::Register<TweenOrthoSize>("TweenOrthoSize");
     engine::ComponentTypes::Register<TweenClipSize>("TweenClipSize");
 }

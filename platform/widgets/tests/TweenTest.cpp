@@ -10,6 +10,7 @@
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "widgets/Controls.h"
 #include "widgets/Panel.h"
 #include "widgets/Sprite.h"
 #include "widgets/TweenKinds.h"
@@ -102,6 +103,13 @@ TEST(Tweener, EachKindMovesItsPropertyAndStopsAtTheEnd) {
          },
          [](auto go) { return go->template GetComponent<widgets::Sprite>()->fillAmount(); }, 0.5f,
          1},
+        {"slider",
+         [](auto go) {
+             go->template AddComponent<widgets::Slider>();
+             return Start<widgets::TweenSlider>(go, 0.f, 0.5f);
+         },
+         [](auto go) { return go->template GetComponent<widgets::Slider>()->value(); }, 0.25f,
+         0.5f},
         {"orthographic size",
          [](auto go) {
              go->template AddComponent<engine::Camera>();
@@ -185,6 +193,7 @@ TEST_F(TweenerRun, ReverseRunsFromTheEndAndCurveShapesTheValue) {
     t->ResetToBeginning();
     t->PlayReverse();
     t->ResetToBeginning();
+    EXPECT_FLOAT_EQ(x(), 4);  // the reset shows the start of the run at once
     Steps(1);
     EXPECT_FLOAT_EQ(x(), 3);
     Steps(3);

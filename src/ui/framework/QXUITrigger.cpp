@@ -111,16 +111,59 @@ engine::Ref<T> QXUIEventTrigger::Element(int id) {
 }
 
 void QXUIEventTrigger::EventTrigger::HandleTrigger(bool changeToggleValue, bool sendToggleEvent) {
-    // Toggle entries switch their toggle first; the toolkit stand-in has no toggles yet, so there
-    // is nothing to switch.
-    (void)changeToggleValue;
-    (void)sendToggleEvent;
+    if (changeToggleValue &&
+        (type == EventType::OnToggleActive || type == EventType::OnToggleChange)) {
+        if (auto toggle = Toggle()) {
+            // With the event, the toggle's own change report runs the entries (a toggle already
+            // on reports nothing).
+            if (sendToggleEvent) {
+                toggle->Set(true, true);
+                return;
+            }
+            toggle->Set(true, false);
+        }
+    }
     if (methodName.empty()) {
         QXTriggerDelegate::Execute(
             delegates, arg == 0 ? TriggerCallArgs::Bound() : TriggerCallArgs::Code(arg));
     } else {
         QXTriggerDelegate::Execute(delegates, TriggerCallArgs::NameCode(methodName, arg));
     }
+}
+
+engine::Ref<widgets::Toggle> QXUIEventTrigger::EventTrigger::Toggle() {
+    if (!toggleLooked_ && parent) {
+        _toggle = parent->gameObject().GetComponent<widgets::Toggle>();
+        toggleLooked_ = true;
+    }
+    return _toggle;
+}
+
+bool QXUIEventTrigger::ToggleValue() {
+    for (auto& entry : triggers) {
+        if (!IsToggleKind(entry.type)) continue;
+        auto toggle = entry.Toggle();
+        return toggle && toggle->value();
+    }
+    return false;
+}
+
+void QXUIEventTrigger::SetToggleValue(bool value) {
+    for (auto& entry : triggers) {
+        if (!IsToggleKind(entry.type)) continue;
+        if (auto toggle = entry.Toggle()) toggle->Set(value, true);
+        return;
+    }
+}
+
+void QXUIEventTrigger::_onToggleActive() {
+    auto current = widgets::Toggle::current();
+    if (current && current->value()) HandleTriggers(EventType::OnToggleActive);
+}
+
+void QXUIEventTrigger::_onToggleUnactive() {
+    auto current = widgets::Toggle::current();
+    if (current && !current->value()) HandleTriggers(EventType::OnToggleUnactive);
 }
 
 void QXUIEventTrigger::HandleTriggers(EventType type) {
@@ -293,12 +336,26 @@ void QXUIEventTrigger::_OnAwake() {
 
 void QXUIEventTrigger::BindListener() {
     if (bindEvents.empty()) return;
-    auto listener = gameObject().GetComponent<widgets::EventListener>();
-    if (!listener) return;
     auto self = engine::Ref<QXUIEventTrigger>(this);
     auto has = [this](EventType t) {
         return std::find(bindEvents.begin(), bindEvents.end(), t) != bindEvents.end();
     };
+    if (auto toggle = gameObject().GetComponent<widgets::Toggle>()) {
+        if (has(EventType::OnToggleActive))
+            toggle->listeners.Add([self] {
+                if (self) self->_onToggleActive();
+            });
+        if (has(EventType::OnToggleUnactive))
+            toggle->listeners.Add([self] {
+                if (self) self->_onToggleUnactive();
+            });
+        if (has(EventType::OnToggleChange))
+            toggle->listeners.Add([self] {
+                if (self) self->_onToggleChange();
+            });
+    }
+    auto listener = gameObject().GetComponent<widgets::EventListener>();
+    if (!listener) return;
     // Chained after what the listener already does, and silent once the trigger is gone.
     if (has(EventType::OnPress)) {
         listener->onPress = [self, prev = listener->onPress](bool down) {

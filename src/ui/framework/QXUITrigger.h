@@ -14,6 +14,7 @@
 #include "rx/Disposable.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXTriggerSeams.h"
+#include "widgets/Controls.h"
 #include "widgets/Label.h"
 
 namespace qx {
@@ -85,6 +86,12 @@ class QXUIEventTrigger : public QXGuideNotify {
         int32_t arg = 0;
 
         void HandleTrigger(bool changeToggleValue, bool sendToggleEvent);
+        // The toggle on the owning trigger's object, looked up once.
+        engine::Ref<widgets::Toggle> Toggle();
+
+      private:
+        engine::Ref<widgets::Toggle> _toggle;
+        bool toggleLooked_ = false;
     };
 
     int32_t audioId = DefaultAudioId;
@@ -94,7 +101,8 @@ class QXUIEventTrigger : public QXGuideNotify {
     std::optional<engine::Color> grayColor;
     std::optional<engine::Color> effectGrayColor;
     // The events of the widget's listener on this object that reach the handlers: OnPress (with
-    // OnRelease), OnClick, OnDoubleClick, OnDrag, HoverOver (with HoverOut), OnLongPress.
+    // OnRelease), OnClick, OnDoubleClick, OnDrag, HoverOver (with HoverOut), OnLongPress, and the
+    // toggle kinds from the toggle on this object.
     // Templates may also name the handlers ("_onClick" ...) in the listener's delegate lists.
     std::vector<EventType> bindEvents;
 
@@ -106,6 +114,9 @@ class QXUIEventTrigger : public QXGuideNotify {
     void Preprocess();
     void SetEventArg(int32_t arg, int index = 0);
     int32_t GetEventArg(int index = 0) const;
+    // The toggle of the first toggle-kind entry; false without one.
+    bool ToggleValue();
+    void SetToggleValue(bool value);
 
     void SetState(QXUITriggerState state) override;
     void SetGray(bool gray);
@@ -129,6 +140,10 @@ class QXUIEventTrigger : public QXGuideNotify {
     void _onHoverOver() { HandleTriggers(EventType::HoverOver); }
     void _onHoverOut() { HandleTriggers(EventType::HoverOut); }
     void _onLongPress() { HandleTriggers(EventType::OnLongPress); }
+    // Only while the toggle whose change is reported is on (off).
+    void _onToggleActive();
+    void _onToggleUnactive();
+    void _onToggleChange() { HandleTriggers(EventType::OnToggleChange); }
     void OnAnimPress() {}
     void OnAnimRelease() {}
 

@@ -12,6 +12,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/tests/QXTriggerTestSupport.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
@@ -425,6 +426,81 @@ TEST_F(TriggerTest, ATemplateBindsTheListenerToTheHandlerByName) {
     ASSERT_TRUE(SimulatedInput::Click("UIRoot/" + row->name())) << row->name();
     EXPECT_EQ(row->GetComponent<PressView>()->heard, (std::vector<std::string>{"code 11"}));
     EXPECT_EQ(audio->played, (std::vector<std::string>{"2:5002"}));
+}
+
+// A tab: a toggle of group 1 with a trigger answering its three kinds.
+class ToggleTriggerTest : public TriggerTest {
+  protected:
+    Ref<QXUIEventTrigger> Tab(const std::string& name, bool lockSelf = false) {
+        auto go = scene.Button(name);
+        go->SetActive(false);
+        auto toggle = go->AddComponent<widgets::Toggle>();
+        toggle->group = 1;
+        toggle->optionCanBeNone = true;
+        auto trigger = go->AddComponent<QXUIEventTrigger>();
+        trigger->lockSelf = lockSelf;
+        trigger->bindEvents = {EventType::OnToggleActive, EventType::OnToggleUnactive,
+                               EventType::OnToggleChange};
+        trigger->triggers = {Entry(EventType::OnToggleActive, 20),
+                             Entry(EventType::OnToggleUnactive, 21),
+                             Entry(EventType::OnToggleChange, 22)};
+        go->SetActive(true);
+        return trigger;
+    }
+};
+
+TEST_F(ToggleTriggerTest, ClickingATabRunsTheKindsOfItsNewValue) {
+    auto a = Tab("A");
+    auto b = Tab("B");
+    b->transform().set_localPosition({300, 0, 0});
+    Frames(1);
+    ASSERT_TRUE(SimulatedInput::Click("UIRoot/A"));
+    EXPECT_EQ(view->heard, (std::vector<std::string>{"code 20", "code 22"}));
+    view->heard.clear();
+    ASSERT_TRUE(SimulatedInput::Click("UIRoot/B"));
+    // A goes off before B reports.
+    EXPECT_EQ(view->heard, (std::vector<std::string>{"code 21", "code 22", "code 20", "code 22"}));
+    EXPECT_FALSE(a->ToggleValue());
+    EXPECT_TRUE(b->ToggleValue());
+}
+
+TEST_F(ToggleTriggerTest, AProgrammaticPressWithTheEventOnlySwitchesTheToggle) {
+    auto tab = Tab("A");
+    Frames(1);
+    tab->HandleTriggers(true, true);
+    // The on and change entries run from the toggle's own report, not from the press; the off
+    // entry is no switching kind and runs from the press itself.
+    EXPECT_EQ(view->heard, (std::vector<std::string>{"code 20", "code 22", "code 21"}));
+    view->heard.clear();
+    tab->HandleTriggers(true, true);
+    EXPECT_EQ(view->heard, (std::vector<std::string>{"code 21"}))
+        << "an on toggle reports no change";
+}
+
+TEST_F(ToggleTriggerTest, AProgrammaticPressWithoutTheEventSwitchesSilentlyAndRuns) {
+    auto tab = Tab("A");
+    Frames(1);
+    tab->HandleTriggers(true, false, std::vector<EventType>{EventType::OnToggleActive});
+    EXPECT_EQ(view->heard, (std::vector<std::string>{"code 20"}));
+    EXPECT_TRUE(tab->ToggleValue());
+}
+
+TEST_F(ToggleTriggerTest, TheToggleValueIsThatOfTheFirstToggleEntry) {
+    auto tab = Tab("A");
+    Frames(1);
+    tab->SetToggleValue(true);
+    EXPECT_TRUE(tab->gameObject().GetComponent<widgets::Toggle>()->value());
+    EXPECT_TRUE(tab->ToggleValue());
+    auto plain = Make("Plain", {}, {Entry(EventType::OnClick, 1)});
+    plain->SetToggleValue(true);
+    EXPECT_FALSE(plain->ToggleValue()) << "no toggle entry";
+}
+
+TEST_F(ToggleTriggerTest, TheLockKeepsTheSecondReportOfOneChangeOut) {
+    Tab("A", true);
+    Frames(1);
+    SimulatedInput::Click("UIRoot/A");
+    EXPECT_EQ(view->heard, (std::vector<std::string>{"code 20"}));
 }
 
 }  // namespace
