@@ -8,6 +8,7 @@
 #include "framework/IQXRefData.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/TipPortraits.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
@@ -178,10 +179,10 @@ void TipsCtrl::FillHint(const Ref<GameObject>& tip, const UIHintItem& hint) {
                 {}, QXLoader::DefaultPrority);
         }
     } else if (icon >= 1) {
-        auto portraits = QXServices::Instance().GetService<ITipPortraits>();
-        if (portraits && portraits->IsGeneral(icon)) {
+        auto generals = QXServices::Instance().GetService<ITipGenerals>();
+        if (generals && generals->IsGeneral(icon)) {
             if (auto portrait = ElementOf<widgets::Sprite>(table, kHintPortrait)) {
-                portraits->LoadGeneralIcon(*portrait, icon);
+                QXGeneralIconLoader::Load(portrait, icon, 0, false);
                 portrait->set_alpha(1);
             }
         } else if (auto sprite = ElementOf<widgets::Sprite>(table, kHintIcon)) {

@@ -12,6 +12,8 @@
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "testing/EngineSteps.h"
+#include "ui/framework/QXGeneralIcon.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/TipPortraits.h"
 #include "ui/framework/TipsCtrl.h"
 #include "widgets/Label.h"
@@ -26,44 +28,11 @@ using engine::Ref;
 using engine::Vector3;
 using UIHintItem = com::tolvo::messages::UIHintItem;
 
-// An element table whose references are fields, so a copy of a tip finds its own elements.
-class CopiedTable : public engine::Behaviour, public IQXRefData {
-  public:
-    struct Entry {
-        int32_t id = 0;
-        Ref<GameObject> object;
-    };
-    std::vector<Entry> entries;
-    void Set(int id, const Ref<GameObject>& o) { entries.push_back({id, o}); }
-    bool Exist(int id) override { return static_cast<bool>(GetEngineElementSceneObject(id)); }
-    Ref<engine::Transform> GetEngineElementTransform(int id) override {
-        auto o = GetEngineElementSceneObject(id);
-        return o ? Ref<engine::Transform>(&o->transform()) : nullptr;
-    }
-    Ref<GameObject> GetEngineElementSceneObject(int id) override {
-        for (const auto& e : entries)
-            if (e.id == id) return e.object;
-        return {};
-    }
-    void VisitFields(engine::FieldVisitor& v) override {
-        Behaviour::VisitFields(v);
-        v.StructList("entries", entries, [](engine::FieldVisitor& f, Entry& e) {
-            f.Field("id", e.id);
-            f.Field("object", e.object);
-        });
-    }
-};
-
-class Portraits final : public ITipPortraits {
+class Generals final : public ITipGenerals {
   public:
     std::vector<int32_t> owned;
-    std::vector<int32_t> loaded;
     bool IsGeneral(int32_t id) override {
         return std::find(owned.begin(), owned.end(), id) != owned.end();
-    }
-    void LoadGeneralIcon(widgets::Sprite& sprite, int32_t id) override {
-        loaded.push_back(id);
-        sprite.set_spriteName("general_" + std::to_string(id));
     }
 };
 
@@ -110,16 +79,18 @@ struct TipsFixture : ::testing::Test {
         portrait->AddComponent<widgets::Sprite>();
         auto image = Child(templ, "Image");
         image->AddComponent<widgets::Texture>();
-        auto own = templ->AddComponent<CopiedTable>();
-        own->Set(1, label);
-        own->Set(2, icon);
-        own->Set(3, portrait);
-        own->Set(4, image);
+        auto own = templ->AddComponent<QXRefData>();
+        own->AddItem<GameObject>(1, Ref<engine::Transform>(&label->transform()));
+        own->AddItem<GameObject>(2, Ref<engine::Transform>(&icon->transform()));
+        own->AddItem<GameObject>(3, Ref<engine::Transform>(&portrait->transform()));
+        own->AddItem<GameObject>(4, Ref<engine::Transform>(&image->transform()));
         column = Child(root, "Column");
         column->transform().set_localPosition({0, -200, 0});
-        auto table = root->AddComponent<CopiedTable>();
-        table->Set(TipsCtrl::kTipTemplate, templ);
-        table->Set(TipsCtrl::kTipParent, column);
+        auto table = root->AddComponent<QXRefData>();
+        table->AddItem<GameObject>(TipsCtrl::kTipTemplate,
+                                   Ref<engine::Transform>(&templ->transform()));
+        table->AddItem<GameObject>(TipsCtrl::kTipParent,
+                                   Ref<engine::Transform>(&column->transform()));
         tips = root->AddComponent<TipsCtrl>();
     }
     void Wake() { root->SetActive(true); }
@@ -135,7 +106,7 @@ struct TipsFixture : ::testing::Test {
     }
     template <class W>
     static Ref<W> Element(const Ref<GameObject>& tip, int id) {
-        return tip->GetComponent<CopiedTable>()->GetEngineElementSceneObject(id)->GetComponent<W>();
+        return tip->GetComponent<QXRefData>()->GetEngineElementSceneObject(id)->GetComponent<W>();
     }
 };
 
@@ -220,9 +191,12 @@ TEST_F(TipsFixture, ASixthTipRecyclesTheOldestAtOnce) {
 }
 
 TEST_F(TipsFixture, HintTipsShowTextIconPortraitOrImage) {
-    auto portraits = std::make_shared<Portraits>();
-    portraits->owned = {1201};
-    QXServices::Instance().Regist<ITipPortraits>(portraits);
+    auto generals = std::make_shared<Generals>();
+    generals->owned = {1201};
+    QXServices::Instance().Regist<ITipGenerals>(generals);
+    // The general's icon atlas of type 0, as the icon loader caches it.
+    auto iconAtlas = GameObject::Create("Icons1201")->AddComponent<widgets::Atlas>();
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), 1201, iconAtlas);
     auto loader = std::make_shared<ImageLoader>();
     QXLoader::Loader() = loader;
     Wake();
@@ -231,12 +205,13 @@ TEST_F(TipsFixture, HintTipsShowTextIconPortraitOrImage) {
         int32_t icon;
         float iconAlpha, portraitAlpha, imageAlpha;
         std::string sprite, portrait, image;
+        bool portraitAtlas;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, "", "", ""},                 // text only
-        {0, 7, 1, 0, 0, "7", "", ""},                // an atlas sprite
-        {0, 1201, 0, 1, 0, "", "general_1201", ""},  // an owned general's portrait
-        {-1, 33001, 0, 0, 1, "", "", "image33001"},  // an image
+        {0, 0, 0, 0, 0, "", "", "", false},                 // text only
+        {0, 7, 1, 0, 0, "7", "", "", false},                // an atlas sprite
+        {0, 1201, 0, 1, 0, "", "1001", "", true},           // an owned general's portrait
+        {-1, 33001, 0, 0, 1, "", "", "image33001", false},  // an image
     };
     for (const auto& c : cases) {
         UIHintItem hint;
@@ -251,11 +226,11 @@ TEST_F(TipsFixture, HintTipsShowTextIconPortraitOrImage) {
         EXPECT_EQ(Element<widgets::Sprite>(tip, 2)->spriteName(), c.sprite);
         EXPECT_EQ(Element<widgets::Sprite>(tip, 3)->alpha(), c.portraitAlpha);
         EXPECT_EQ(Element<widgets::Sprite>(tip, 3)->spriteName(), c.portrait);
+        EXPECT_EQ(Element<widgets::Sprite>(tip, 3)->atlas() == iconAtlas, c.portraitAtlas);
         EXPECT_EQ(Element<widgets::Texture>(tip, 4)->alpha(), c.imageAlpha);
         auto texture = Element<widgets::Texture>(tip, 4)->mainTexture();
         EXPECT_EQ(texture ? texture->name() : "", c.image);
     }
-    EXPECT_EQ(portraits->loaded, std::vector<int32_t>{1201});
     ASSERT_EQ(loader->requests.size(), 1u);
     EXPECT_EQ(loader->requests[0].type, QXLResType::TextureUIImage);
     EXPECT_EQ(loader->requests[0].priority, 50);
