@@ -12,7 +12,6 @@
 #include "engine/Transform.h"
 #include "framework/QXServices.h"
 #include "ui/framework/QXRefData.h"
-#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXTriggerSeams.h"
 #include "widgets/Events.h"
 #include "widgets/Sprite.h"
@@ -36,6 +35,12 @@ class TriggerConsts : public data::test::EmptyConstData {
         auto it = stringDicts.find(id);
         return it == stringDicts.end() ? nullptr : it->second;
     }
+    const std::string* GetStringDictValue(int32_t id, int32_t key) override {
+        auto map = GetStringDict(id);
+        if (!map) return nullptr;
+        auto it = map->find(key);
+        return it == map->end() ? nullptr : &it->second;
+    }
     std::shared_ptr<I32List> GetI32List(int32_t id) override {
         auto it = i32Lists.find(id);
         return it == i32Lists.end() ? nullptr : it->second;
@@ -45,8 +50,13 @@ class TriggerConsts : public data::test::EmptyConstData {
     OrderedMap<int32_t, std::shared_ptr<I32List>> i32Lists;
 };
 
-// The trigger's own elements live in a real element table.
-using TestElements = QXRefData;
+// Adds a scene object to an element table under an id.
+inline void AddElement(const engine::Ref<engine::GameObject>& owner, int id,
+                       const engine::Ref<engine::GameObject>& element) {
+    auto table = owner->GetComponent<QXRefData>();
+    if (!table) table = owner->AddComponent<QXRefData>();
+    table->AddItem<engine::GameObject>(id, engine::Ref<engine::Transform>(&element->transform()));
+}
 
 // Writes what is played, in order, as "type:id".
 class RecordingAudio : public IAudioCtrl {
