@@ -261,6 +261,7 @@ TEST_F(TweenGroupTest, LookUpsAndEdits) {
     EXPECT_EQ(group->GetTweener(1, nTweenStyle::Position), &group->tweens[0]);
     EXPECT_EQ(group->GetTweener(7), &group->tweens[1]);
     EXPECT_EQ(group->GetTweener(2, nTweenStyle::Position), nullptr);
+    EXPECT_EQ(group->GetTweener(-1, nTweenStyle::Position), nullptr);  // stages may be negative
     EXPECT_EQ(group->GetTweeners(1, nTweenStyle::Position).size(), 2u);
     group->SetRoleModelId(1234);
     EXPECT_FLOAT_EQ(group->tweens[2].tweener.from.x, 1234);

@@ -466,13 +466,17 @@ void nTweenGroup::set_TimeScale(float scale) {
 }
 
 void nTweenGroup::SetRoleModelId(int32_t modelId) {
-    if (auto* t = GetTweener(-1, S::RoleLoad)) t->tweener.from.x = static_cast<float>(modelId);
+    for (auto& t : tweens) {
+        if (t.nStyle == S::RoleLoad) {
+            t.tweener.from.x = static_cast<float>(modelId);
+            return;
+        }
+    }
 }
 
 nTweener* nTweenGroup::GetTweener(int32_t stage, nTweenStyle kind) {
     for (auto& t : tweens) {
-        // -1 asks for the first of the kind in any stage (the role model look-up).
-        if ((stage == -1 || t.groupId == stage) && t.nStyle == kind) return &t;
+        if (t.groupId == stage && t.nStyle == kind) return &t;
     }
     return nullptr;
 }
