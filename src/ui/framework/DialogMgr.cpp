@@ -4,14 +4,23 @@
 
 #include "app/AppScreens.h"
 #include "app/AppSeams.h"
+#include "app/sdk/QXGameSdkMonitor.h"
 #include "apprecords/QXAPPInfo.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
 #include "protocol/ConfirmmationResponse.h"
+#include "protocol/PlayerUpgradeHintListResponse.h"
+#include "protocol/QX8_AwardResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_WuQiResonateResponse.h"
 #include "protocol/WarningResponse.h"
 #include "ui/framework/GotoRunner.h"
+#include "uirecords/UIHintItem.h"
 
 namespace qx {
 
@@ -179,7 +188,87 @@ void DialogMgr::Response(const std::shared_ptr<thrift::Record>& record) {
             item->data = warning;
             Append(item);
         }
+    } else if (std::dynamic_pointer_cast<msg::QX8_AwardResponse>(record)) {
+        AwardPath(record);
+    } else if (std::dynamic_pointer_cast<msg::QX8_GeneralResponse>(record)) {
+        SetData(record, RecruitLowComponentId, std::string(), 0);
+    } else if (auto resonate = std::dynamic_pointer_cast<msg::QX8_WuQiResonateResponse>(record)) {
+        OpenTip(resonate->get_Resonate_type() > 1 ? ResonateComponentId : ResonateFirstComponentId,
+                record, {}, TipPriority);
+    } else if (auto levelUp =
+                   std::dynamic_pointer_cast<msg::PlayerUpgradeHintListResponse>(record)) {
+        OpenTip(LevelUpComponentId, record, {}, LevelUpPriority);
+        if (levelUp->__isset.awardResourceList) {
+            auto award = std::make_shared<msg::QX8_AwardResponse>();
+            award->set_ListResponse(levelUp->get_AwardResourceList());
+            AwardPath(award);
+        }
+        if (!levelUp->get_Ui_id().value_or(std::string()).empty())
+            OpenTip(LevelUpFollowComponentId, record, {}, LevelUpFollowPriority);
     }
+}
+
+void DialogMgr::AwardPath(const std::shared_ptr<thrift::Record>& record) {
+    auto award = std::static_pointer_cast<msg::QX8_AwardResponse>(record);
+    static const std::vector<std::shared_ptr<msg::QX8_ResourceResponse>> kNone;
+    const auto& resources = award->get_ListResponse() ? *award->get_ListResponse() : kNone;
+    for (const auto& resource : resources)
+        if (resource && resource->get_Type() == 2)
+            QXGameSdkMonitor::Instance().OnReward(resource->get_Num(), award->get_Award_msg());
+    if (award->get_RespType() == 1 || award->get_RespType() == 2) {
+        for (const auto& resource : resources) {
+            if (!resource) continue;
+            auto hint = std::make_shared<msg::UIHintItem>(int8_t{2}, 0);
+            hint->set_Message(resource->get_Resource().value_or(std::string()) + " x" +
+                              std::to_string(resource->get_Num()));
+            hint->set_Index(1);
+            hint->set_Waitfor(true);
+            hint->set_Icon(resource->get_Icon());
+            hint->set_TemplateId(award->get_Templateid());
+            AddHint(hint);
+        }
+        return;
+    }
+    OpenTip(award->get_RespType() == 3 ? award->get_Templateid() : DialogComponentId_Award, record,
+            {}, Priority_Award);
+}
+
+void DialogMgr::SetData(std::shared_ptr<thrift::Record> general, int32_t componentId,
+                        const std::string& extraMsg, int32_t visitNumber) {
+    if (componentId == RecruitLowComponentId) {
+        auto typed = std::dynamic_pointer_cast<msg::QX8_GeneralResponse>(general);
+        const int32_t potential = typed ? typed->get_Potential() : 0;
+        componentId = potential < 10    ? RecruitLowComponentId
+                      : potential == 10 ? RecruitTenComponentId
+                                        : RecruitHighComponentId;
+    }
+    OpenTip(componentId, std::move(general),
+            {extraMsg, static_cast<int8_t>(static_cast<uint8_t>(visitNumber))}, TipPriority);
+}
+
+void DialogMgr::SetItemData(std::shared_ptr<thrift::Record> response, int32_t componentId,
+                            std::any extraMsg) {
+    OpenTip(componentId, std::move(response), {std::move(extraMsg)}, ItemPriority);
+}
+
+void DialogMgr::OpenTip(int32_t componentId, std::shared_ptr<thrift::Record> data,
+                        std::vector<std::any> extra, int32_t priority,
+                        Callback<void(bool)> callback) {
+    auto item = MakeItem(componentId, priority);
+    item->data = std::move(data);
+    item->extra = std::move(extra);
+    item->callback = std::move(callback);
+    Append(item);
+}
+
+void DialogMgr::OpenAnimationTip(const std::string& content) {
+    OpenTip(AnimationTipComponentId, nullptr, {content}, TipPriority);
+}
+
+void DialogMgr::AddHint(std::shared_ptr<msg::UIHintItem> hint) {
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::ADD_HINT,
+        std::make_shared<InputEventParam>(std::vector<std::any>{std::move(hint)}));
 }
 
 void DialogMgr::OpenConfirmmationDialog(std::shared_ptr<thrift::Record> response,

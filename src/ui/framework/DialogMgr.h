@@ -3,6 +3,7 @@
 // while its priority is above the threshold the top screen sets. An item with a template shows in
 // the dialog host screen; one without runs its goto list or just answers true. Beside it, the
 // notices that the notice overlay shows one after another. Main thread only.
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,10 @@
 #include "framework/QXServices.h"
 #include "framework/QXSingleton.h"
 #include "ui/framework/QXDialogItem.h"
+
+namespace com::tolvo::messages {
+class UIHintItem;
+}
 
 namespace qx {
 
@@ -86,11 +91,39 @@ class DialogMgr : public QXSingleton<DialogMgr> {
     // The constant dictionary's text; nothing when it is empty.
     void OpenMessage(int32_t textId, bool autoClose, int32_t componentId, int32_t priority);
     void ShowNotOpenTip(int32_t textId);
+    // A recruited general: template 79997 becomes 79997, 79999 or 80000 by its potential (below
+    // 10, 10, above 10); priority 84; extra = [extraMsg, visitNumber as a signed byte].
+    void SetData(std::shared_ptr<thrift::Record> general, int32_t componentId,
+                 const std::string& extraMsg, int32_t visitNumber);
+    void SetItemData(std::shared_ptr<thrift::Record> response, int32_t componentId,
+                     std::any extraMsg);
+    // Template, data and extra as given; callback and priority as given or the defaults.
+    void OpenTip(int32_t componentId, std::shared_ptr<thrift::Record> data,
+                 std::vector<std::any> extra = {}, int32_t priority = QXDialogItem::DefaultPriority,
+                 Callback<void(bool)> callback = nullptr);
+    void OpenAnimationTip(const std::string& content);
+    // A hint row for the hint overlay (game event ADD_HINT with the one hint).
+    void AddHint(std::shared_ptr<com::tolvo::messages::UIHintItem> hint);
     void MobilePermissionDialog(int32_t componentId, Callback<void(bool)> onAction);
     void ApplicationAgreementDialog(int32_t componentId, Callback<void(bool)> onAction);
 
+    // Templates and priorities of the tips the records ask for.
+    static constexpr int32_t RecruitLowComponentId = 79997;
+    static constexpr int32_t RecruitTenComponentId = 79999;
+    static constexpr int32_t RecruitHighComponentId = 80000;
+    static constexpr int32_t ResonateComponentId = 79998;
+    static constexpr int32_t ResonateFirstComponentId = 799981;
+    static constexpr int32_t LevelUpComponentId = 7120;
+    static constexpr int32_t LevelUpFollowComponentId = 68043;
+    static constexpr int32_t AnimationTipComponentId = 16000209;
+    static constexpr int32_t TipPriority = 84;
+    static constexpr int32_t LevelUpPriority = 65;
+    static constexpr int32_t LevelUpFollowPriority = 55;
+    static constexpr int32_t ItemPriority = 100;
+
   private:
     void PopImpl();
+    void AwardPath(const std::shared_ptr<thrift::Record>& award);
     // The host did not come or did not mount the item.
     void OnOpenFailed(const QXDialogItemPtr& item, int32_t thresholdBefore, const char* why);
 

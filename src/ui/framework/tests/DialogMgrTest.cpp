@@ -7,11 +7,19 @@
 #include <vector>
 
 #include "engine/Loop.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
+#include "protocol/PlayerUpgradeHintListResponse.h"
+#include "protocol/QX8_AwardResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_WuQiResonateResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/EngineSteps.h"
 #include "testing/LogCapture.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/tests/GotoFakes.h"
+#include "uirecords/UIHintItem.h"
 
 namespace qx {
 namespace {
@@ -174,6 +182,103 @@ TEST_F(DialogMgrTest, ServerRecordsBecomeDialogsOrNotices) {
                                                DialogMgr::MessageComponentId}));
     EXPECT_EQ(mgr().Items()[0]->gotoCmd, R"({"Items":[{"Guid":1}]})");
     EXPECT_EQ(mgr().Notices().size(), 2u) << "no overlay yet: the notices wait";
+}
+
+std::vector<std::pair<int32_t, int32_t>> Queued(const DialogMgr& mgr) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const auto& item : mgr.Items()) out.emplace_back(item->componentId, item->priority);
+    return out;
+}
+
+TEST_F(DialogMgrTest, TipRecordsPickTheirTemplatesAndPriorities) {
+    using Queue = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<thrift::Record>()> record;
+        Queue queued;
+    };
+    auto general = [](int32_t potential) {
+        return [potential] {
+            auto g = std::make_shared<msg::QX8_GeneralResponse>();
+            g->set_Potential(potential);
+            return std::static_pointer_cast<thrift::Record>(g);
+        };
+    };
+    auto resonate = [](int8_t type) {
+        return [type] {
+            auto r = std::make_shared<msg::QX8_WuQiResonateResponse>();
+            r->set_Resonate_type(type);
+            return std::static_pointer_cast<thrift::Record>(r);
+        };
+    };
+    auto award = [](int8_t respType) {
+        return [respType] {
+            auto a = std::make_shared<msg::QX8_AwardResponse>(respType);
+            a->set_Templateid(4242);
+            return std::static_pointer_cast<thrift::Record>(a);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"Potential9", general(9), {{79997, 84}}},
+        {"Potential10", general(10), {{79999, 84}}},
+        {"Potential11", general(11), {{80000, 84}}},
+        {"ResonateType1", resonate(1), {{799981, 84}}},
+        {"ResonateType2", resonate(2), {{79998, 84}}},
+        {"AwardOwnTemplate", award(3), {{4242, 60}}},
+        {"AwardWindow", award(0), {{78010, 60}}},
+        {"LevelUpWithAwardAndFollowUp",
+         [] {
+             auto up = std::make_shared<msg::PlayerUpgradeHintListResponse>();
+             up->set_AwardResourceList(
+                 std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>());
+             up->set_Ui_id(R"({"Items":[{"Sid":1}]})");
+             return std::static_pointer_cast<thrift::Record>(up);
+         },
+         {{7120, 65}, {78010, 60}, {68043, 55}}},
+        {"LevelUpAlone",
+         [] {
+             return std::static_pointer_cast<thrift::Record>(
+                 std::make_shared<msg::PlayerUpgradeHintListResponse>());
+         },
+         {{7120, 65}}},
+    };
+    for (const auto& c : cases) {
+        mgr().OnSingletonReset();
+        mgr().Response(c.record());
+        EXPECT_EQ(Queued(mgr()), c.queued) << c.name;
+    }
+    mgr().OnSingletonReset();
+    mgr().SetData(general(10)(), 79997, "from", 200);
+    ASSERT_EQ(mgr().Items().size(), 1u);
+    EXPECT_EQ(std::any_cast<int8_t>(mgr().Items()[0]->extra.at(1)), int8_t(-56));
+}
+
+TEST_F(DialogMgrTest, AnAwardOfRowKindSendsHintRowsAndQueuesNothing) {
+    std::vector<std::shared_ptr<msg::UIHintItem>> hints;
+    GameEventManager::Instance().Register(GameEventConst::ADD_HINT, [&](const InputPtr& in) {
+        hints.push_back(in->GetParam<std::shared_ptr<msg::UIHintItem>>(0));
+        return OutPtr();
+    });
+    auto award = std::make_shared<msg::QX8_AwardResponse>(int8_t{2});
+    award->set_Templateid(77);
+    auto list = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+    for (int i = 1; i <= 3; ++i) {
+        auto r = std::make_shared<msg::QX8_ResourceResponse>(int8_t{1});
+        r->set_Resource("Gold");
+        r->set_Num(i * 10);
+        r->set_Icon(500 + i);
+        list->push_back(r);
+    }
+    award->set_ListResponse(list);
+    mgr().Response(award);
+    EXPECT_FALSE(mgr().HasNextDialog());
+    ASSERT_EQ(hints.size(), 3u);
+    EXPECT_EQ(hints[2]->get_Message(), "Gold x30");
+    EXPECT_EQ(hints[2]->get_ShowType(), 2);
+    EXPECT_EQ(hints[2]->get_Index(), 1);
+    EXPECT_TRUE(hints[2]->get_Waitfor());
+    EXPECT_EQ(hints[2]->get_Icon(), 503);
+    EXPECT_EQ(hints[2]->get_TemplateId(), 77);
 }
 
 struct Overlay : IDialogNoticeOverlay {

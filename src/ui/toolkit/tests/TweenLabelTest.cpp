@@ -23,19 +23,9 @@ using engine::Ref;
 using qx::LabelAnimation;
 using Style = LabelAnimation::Style;
 
-// An element table holding what a test puts in it.
-class Elements : public qx::QXRefData, public qx::ITweenRefElements {
-  public:
-    Ref<widgets::Label> firstLabel;
-    Ref<qx::nTweenGroup> firstGroup;
-    void Put(int id, const Ref<GameObject>& object) { SetElement(id, object); }
-    std::optional<bool> GetBoolElement(int id) override {
-        if (!IsThat<bool>(id)) return std::nullopt;
-        return GetElement<bool>(id);
-    }
-    Ref<widgets::Label> FirstLabelElement() override { return firstLabel; }
-    Ref<qx::nTweenGroup> FirstTweenGroupElement() override { return firstGroup; }
-};
+// The label animations read a real element table.
+using Elements = qx::QXRefData;
+constexpr int kDeltaLabel = 50, kGroup = 51;
 
 struct LabelAnimationTest : ::testing::Test {
     Ref<GameObject> go = GameObject::Create("Count");
@@ -66,7 +56,7 @@ struct LabelAnimationTest : ::testing::Test {
         auto d = GameObject::Create("Delta");
         d->transform().SetParent(&go->transform(), false);
         auto l = d->AddComponent<widgets::Label>();
-        table->firstLabel = l;
+        table->SetElement(kDeltaLabel, l);
         d->SetActive(false);
         return l;
     }
@@ -90,7 +80,7 @@ struct LabelAnimationTest : ::testing::Test {
             b.tweener.duration = 100;
             group->tweens.push_back(b);
         }
-        table->firstGroup = group;
+        table->SetElement(kGroup, group);
         return group;
     }
 };
@@ -142,7 +132,7 @@ TEST_F(LabelAnimationTest, DeltaWithAGroupShowsTheNewValueWhenTheGroupEnds) {
     anim->OnChangeValue("15", "12");
     EXPECT_EQ(delta->text(), "[ff0000]-3[-]");
     // Without a group the value shows at once and the delta stays.
-    table->firstGroup = {};
+    table->SetElement(kGroup, Ref<qx::nTweenGroup>());
     anim->OnChangeValue("12", "20");
     EXPECT_EQ(Text(), "20");
     EXPECT_TRUE(delta->gameObject().activeSelf());
@@ -193,8 +183,8 @@ struct ScrollTest : ::testing::Test {
         text->transform().SetParent(&clip->transform(), false);
         label = text->AddComponent<widgets::Label>();
         label->set_width(300);
-        table->Put(1, text);
-        table->Put(2, clip);
+        table->SetElement(1, text);
+        table->SetElement(2, clip);
         view = go->AddComponent<qx::LabelScrollView>();
     }
     float X() const { return label->transform().localPosition().x; }
