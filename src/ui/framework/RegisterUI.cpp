@@ -3,29 +3,20 @@
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
-#include "ui/toolkit/QXBounds.h"
-#include "ui/toolkit/QXClip.h"
-#include "ui/toolkit/QXLayout.h"
 #include "ui/toolkit/QXMaterial.h"
-#include "ui/toolkit/QXUtils.h"
-#include "ui/toolkit/tween/nTweenSequence.h"
-#include "widgets/TweenKinds.h"
+#include "ui/toolkit/QXUtilsRegistration.h"
+#include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
 
 namespace qx {
 
 void RegisterUIComponents() {
     widgets::RegisterComponents();
-    widgets::RegisterTweenComponents();
     RegisterElementTable();
     RegisterTriggers();
     RegisterSceneViewerComponents();
-    RegisterTweenSequenceComponents();
-    RegisterToolkitUtilityComponents();
-    RegisterToolkitLayoutComponents();
-    RegisterToolkitClipComponents();
-    RegisterToolkitMaterialComponents();
-    RegisterToolkitBoundsComponents();
+    RegisterTweens();
+    RegisterToolkitUtilities();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
