@@ -8,6 +8,7 @@
 #include "engine/Fields.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "widgets/Controls.h"
 #include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
@@ -20,11 +21,11 @@ struct InputState {
     engine::Ref<engine::GameObject> lastClicked;
     float lastClickTime = -1000;
 };
-InputState& Input() {
+InputState& Touches() {
     static InputState s;
     return s;
 }
-qx::StaticResetRegistration resetInput([] { Input() = InputState(); });
+qx::StaticResetRegistration resetInput([] { Touches() = InputState(); });
 
 engine::Ref<Panel> PanelOf(engine::GameObject& go) { return go.GetComponentInParent<Panel>(); }
 
@@ -89,16 +90,18 @@ TouchResult Aim(std::string_view target) {
     return r;
 }
 
-// Calls fn on every enabled listener of the receiver; what a listener throws is logged.
+// Calls fn on every enabled receiving component of the receiver; what one throws is logged.
 template <class F>
 void Notify(const TouchResult& r, F fn) {
     if (!r) return;
-    for (auto& l : r.receiver->GetComponents<EventListener>()) {
-        if (!l || !l->isActiveAndEnabled()) continue;
+    for (auto& b : r.receiver->GetComponents<engine::Behaviour>()) {
+        if (!b || !b->isActiveAndEnabled()) continue;
+        auto* l = dynamic_cast<TouchReceiver*>(b.Get());
+        if (!l) continue;
         try {
             fn(*l);
         } catch (const std::exception& e) {
-            engine::Debug::LogException(e, l.Get());
+            engine::Debug::LogException(e, b.Get());
         }
     }
 }
@@ -124,8 +127,28 @@ void EventListener::VisitFields(engine::FieldVisitor& v) {
     EventDelegate::VisitList(v, "onClick", onClick);
 }
 
-bool UICamera::inputLocked() { return Input().locked; }
-void UICamera::SetInputLocked(bool locked) { Input().locked = locked; }
+void EventListener::OnTouchPress(bool pressed) {
+    if (onPress) onPress(pressed);
+}
+void EventListener::OnTouchClick() {
+    if (onClickFn) onClickFn();
+    EventDelegate::Execute(onClick);
+}
+void EventListener::OnTouchDoubleClick() {
+    if (onDoubleClick) onDoubleClick();
+}
+void EventListener::OnTouchDrag(engine::Vector2 delta) {
+    if (onDrag) onDrag(delta);
+}
+void EventListener::OnTouchHover(bool over) {
+    if (onHover) onHover(over);
+}
+void EventListener::OnTouchLongPress() {
+    if (onLongPress) onLongPress();
+}
+
+bool UICamera::inputLocked() { return Touches().locked; }
+void UICamera::SetInputLocked(bool locked) { Touches().locked = locked; }
 
 engine::Ref<UICamera> UICamera::ForLayer(int layer) {
     for (auto& c : engine::FindObjectsOfType<UICamera>()) {
@@ -152,17 +175,13 @@ engine::Ref<engine::GameObject> SimulatedInput::Find(std::string_view pathOrId) 
 
 TouchResult SimulatedInput::Press(std::string_view target) {
     TouchResult r = Aim(target);
-    Notify(r, [](EventListener& l) {
-        if (l.onPress) l.onPress(true);
-    });
+    Notify(r, [](TouchReceiver& l) { l.OnTouchPress(true); });
     return r;
 }
 
 TouchResult SimulatedInput::Release(std::string_view target) {
     TouchResult r = Aim(target);
-    Notify(r, [](EventListener& l) {
-        if (l.onPress) l.onPress(false);
-    });
+    Notify(r, [](TouchReceiver& l) { l.OnTouchPress(false); });
     return r;
 }
 
@@ -170,63 +189,76 @@ TouchResult SimulatedInput::Click(std::string_view target) {
     TouchResult r = Aim(target);
     if (!r) return r;
     auto receiver = r.receiver;
-    Notify(r, [](EventListener& l) {
-        if (l.onPress) l.onPress(true);
-    });
-    Notify(r, [](EventListener& l) {
-        if (l.onPress) l.onPress(false);
-    });
+    Notify(r, [](TouchReceiver& l) { l.OnTouchPress(true); });
+    Notify(r, [](TouchReceiver& l) { l.OnTouchPress(false); });
     float now = engine::Time::realtimeSinceStartup();
-    bool twice = Input().lastClicked == receiver && now - Input().lastClickTime <= kDoubleClickTime;
-    Notify(r, [](EventListener& l) {
-        if (l.onClickFn) l.onClickFn();
-        EventDelegate::Execute(l.onClick);
-    });
+    bool twice =
+        Touches().lastClicked == receiver && now - Touches().lastClickTime <= kDoubleClickTime;
+    Notify(r, [](TouchReceiver& l) { l.OnTouchClick(); });
     if (twice) {
-        Notify(r, [](EventListener& l) {
-            if (l.onDoubleClick) l.onDoubleClick();
-        });
-        Input().lastClicked = {};
+        Notify(r, [](TouchReceiver& l) { l.OnTouchDoubleClick(); });
+        Touches().lastClicked = {};
     } else {
-        Input().lastClicked = receiver;
-        Input().lastClickTime = now;
+        Touches().lastClicked = receiver;
+        Touches().lastClickTime = now;
     }
     return r;
 }
 
 TouchResult SimulatedInput::Drag(std::string_view target, engine::Vector2 delta) {
     TouchResult r = Aim(target);
-    Notify(r, [](EventListener& l) {
-        if (l.onPress) l.onPress(true);
-    });
-    Notify(r, [delta](EventListener& l) {
-        if (l.onDrag) l.onDrag(delta);
-    });
-    Notify(r, [](EventListener& l) {
-        if (l.onPress) l.onPress(false);
-    });
+    Notify(r, [](TouchReceiver& l) { l.OnTouchPress(true); });
+    Notify(r, [delta](TouchReceiver& l) { l.OnTouchDrag(delta); });
+    Notify(r, [](TouchReceiver& l) { l.OnTouchPress(false); });
     return r;
 }
 
 TouchResult SimulatedInput::Hover(std::string_view target, bool over) {
     TouchResult r = Aim(target);
-    Notify(r, [over](EventListener& l) {
-        if (l.onHover) l.onHover(over);
-    });
+    Notify(r, [over](TouchReceiver& l) { l.OnTouchHover(over); });
     return r;
 }
 
 TouchResult SimulatedInput::LongPress(std::string_view target) {
     TouchResult r = Aim(target);
-    Notify(r, [](EventListener& l) {
-        if (l.onPress) l.onPress(true);
-    });
-    Notify(r, [](EventListener& l) {
-        if (l.onLongPress) l.onLongPress();
-    });
-    Notify(r, [](EventListener& l) {
-        if (l.onPress) l.onPress(false);
-    });
+    Notify(r, [](TouchReceiver& l) { l.OnTouchPress(true); });
+    Notify(r, [](TouchReceiver& l) { l.OnTouchLongPress(); });
+    Notify(r, [](TouchReceiver& l) { l.OnTouchPress(false); });
+    return r;
+}
+
+namespace {
+template <class T>
+engine::Ref<T> Enabled(const TouchResult& r) {
+    if (!r) return {};
+    auto c = r.receiver->GetComponent<T>();
+    return c && c->isActiveAndEnabled() ? c : engine::Ref<T>();
+}
+}  // namespace
+
+TouchResult SimulatedInput::Type(std::string_view target, std::string_view text) {
+    TouchResult r = Click(target);
+    if (!r) return r;
+    auto input = Input::selection();
+    if (!input || &input->gameObject() != r.receiver.Get()) {
+        r.blockedBy = "not an input";
+        return r;
+    }
+    input->Insert(text);
+    return r;
+}
+
+TouchResult SimulatedInput::Submit(std::string_view target) { return Type(target, "\n"); }
+
+TouchResult SimulatedInput::Choose(std::string_view target, std::string_view item) {
+    TouchResult r = Aim(target);
+    auto popup = Enabled<PopupList>(r);
+    if (!popup) {
+        if (r) r.blockedBy = "not a pop-up list";
+        return r;
+    }
+    if (!popup->isOpen()) r = Click(target);
+    if (!popup->Pick(item)) r.blockedBy = "no such item";
     return r;
 }
 

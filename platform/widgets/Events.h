@@ -22,9 +22,22 @@ class BoxCollider : public engine::Behaviour {
     void VisitFields(engine::FieldVisitor& v) override;
 };
 
+// What a component hears of the touches that land on its object. Every enabled component of the
+// receiving object that implements it hears them, in the order the components were added.
+class TouchReceiver {
+  public:
+    virtual ~TouchReceiver() = default;
+    virtual void OnTouchPress(bool pressed) { (void)pressed; }
+    virtual void OnTouchClick() {}
+    virtual void OnTouchDoubleClick() {}
+    virtual void OnTouchDrag(engine::Vector2 delta) { (void)delta; }
+    virtual void OnTouchHover(bool over) { (void)over; }
+    virtual void OnTouchLongPress() {}
+};
+
 // Receives the touch events of its object. Functions are set in code; the delegate lists come
 // from templates as well.
-class EventListener : public engine::Behaviour {
+class EventListener : public engine::Behaviour, public TouchReceiver {
   public:
     std::function<void(bool pressed)> onPress;
     std::function<void()> onClickFn;
@@ -35,6 +48,13 @@ class EventListener : public engine::Behaviour {
     std::vector<EventDelegate> onClick;
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+    void OnTouchPress(bool pressed) override;
+    void OnTouchClick() override;
+    void OnTouchDoubleClick() override;
+    void OnTouchDrag(engine::Vector2 delta) override;
+    void OnTouchHover(bool over) override;
+    void OnTouchLongPress() override;
 };
 
 // Sends touches to the objects of the layers in its event mask. The system input lock (held
@@ -75,6 +95,15 @@ class SimulatedInput {
     static TouchResult Drag(std::string_view target, engine::Vector2 delta);
     static TouchResult Hover(std::string_view target, bool over);
     static TouchResult LongPress(std::string_view target);
+    // Clicks the target (selecting an input field there) and types the text into the selected
+    // input field; a line break submits it. Blocked like a click; "not an input" when the click
+    // selected none.
+    static TouchResult Type(std::string_view target, std::string_view text);
+    // Clicks the target and submits the selected input field (the enter key).
+    static TouchResult Submit(std::string_view target);
+    // Clicks the pop-up list at the target open and picks the item; "no such item" when the list
+    // has none of that name (the list then stays open).
+    static TouchResult Choose(std::string_view target, std::string_view item);
 
     static constexpr float kDoubleClickTime = 0.25f;
 };

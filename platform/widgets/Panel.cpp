@@ -22,6 +22,35 @@ bool Panel::IsVisible(engine::Vector2 local) const {
     return std::fabs(local.x - cx) <= clipSize.x / 2 && std::fabs(local.y - cy) <= clipSize.y / 2;
 }
 
+engine::Vector2 ConstrainRect(engine::Vector2 minRect, engine::Vector2 maxRect,
+                              engine::Vector2 minArea, engine::Vector2 maxArea) {
+    auto axis = [](float lo, float hi, float areaLo, float areaHi) {
+        float excess = (hi - lo) - (areaHi - areaLo);
+        if (excess > 0) {
+            areaLo -= excess;
+            areaHi += excess;
+        }
+        float offset = 0;
+        if (lo < areaLo) offset += areaLo - lo;
+        if (hi > areaHi) offset -= hi - areaHi;
+        return offset;
+    };
+    return {axis(minRect.x, maxRect.x, minArea.x, maxArea.x),
+            axis(minRect.y, maxRect.y, minArea.y, maxArea.y)};
+}
+
+engine::Vector2 Panel::CalculateConstrainOffset(engine::Vector2 min, engine::Vector2 max) const {
+    engine::Vector2 c = finalClipCenter();
+    engine::Vector2 half = clipSize * 0.5f;
+    return ConstrainRect(min, max, c - half, c + half);
+}
+
+void Panel::MoveContent(engine::Vector3 delta) {
+    transform().set_localPosition(transform().localPosition() + delta);
+    clipOffset = clipOffset - engine::Vector2{delta.x, delta.y};
+    NotifyClipMoved();
+}
+
 void Panel::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("alpha", alpha);

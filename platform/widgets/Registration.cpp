@@ -1,9 +1,14 @@
 #include "engine/ComponentTypes.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
+#include "widgets/FollowTarget.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
+#include "widgets/WrapList.h"
 
 namespace widgets {
 
@@ -17,6 +22,18 @@ void RegisterComponents() {
     engine::ComponentTypes::Register<BoxCollider>("BoxCollider");
     engine::ComponentTypes::Register<EventListener>("EventListener");
     engine::ComponentTypes::Register<UICamera>("UICamera");
+    engine::ComponentTypes::Register<Toggle>("Toggle");
+    engine::ComponentTypes::Register<ProgressBar>("ProgressBar");
+    engine::ComponentTypes::Register<Slider>("Slider");
+    engine::ComponentTypes::Register<Input>("Input");
+    engine::ComponentTypes::Register<PopupList>("PopupList");
+    engine::ComponentTypes::Register<Grid>("Grid");
+    engine::ComponentTypes::Register<Table>("Table");
+    engine::ComponentTypes::Register<ScrollView>("ScrollView");
+    engine::ComponentTypes::Register<SpringPanel>("SpringPanel");
+    engine::ComponentTypes::Register<DragScrollView>("DragScrollView");
+    engine::ComponentTypes::Register<WrapList>("WrapList");
+    engine::ComponentTypes::Register<FollowTarget>("FollowTarget");
 }
 
 }  // namespace widgets

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Panel.h"
 #include "widgets/Widget.h"
@@ -13,7 +14,9 @@ namespace {
 
 void Dump(engine::GameObject& go, int indent, std::string& out) {
     if (!go.activeInHierarchy()) return;
-    if (!go.GetComponentInChildren<Widget>() && !go.GetComponentInChildren<Panel>()) return;
+    if (!go.GetComponentInChildren<Widget>() && !go.GetComponentInChildren<Panel>() &&
+        !go.GetComponentInChildren<Control>())
+        return;
     auto widget = go.GetComponent<Widget>();
     std::string line(static_cast<size_t>(indent) * 2, ' ');
     if (widget && widget->enabled()) {
@@ -29,6 +32,9 @@ void Dump(engine::GameObject& go, int indent, std::string& out) {
         std::string state = widget->DumpState();
         if (!state.empty()) line += " " + state;
         if (widget->finalAlpha() <= 0) line += " transparent";
+    }
+    for (auto& control : go.GetComponents<Control>()) {
+        if (control->enabled()) line += " " + control->DumpState();
     }
     if (auto c = go.GetComponent<BoxCollider>()) line += c->enabled() ? " input" : " input off";
     out += line + "\n";

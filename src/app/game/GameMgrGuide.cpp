@@ -53,7 +53,7 @@ void GameMgr::activeGuide(const GuideItem& item, std::function<void()> onFinish)
     auto handOver = [self, item] {
         if (self) self->HandOver(item);
     };
-    auto screenStep = [this, &item, &onFinish] {
+    auto screenStep = [&item, &onFinish] {
         const int32_t id = item.extraTemplateId != 0 ? item.extraTemplateId : item.TemplateId;
         if (auto screens = app::Seam<IAppScreens>("A tutorial screen"))
             screens->LoadGuideScene(id, item, std::move(onFinish));

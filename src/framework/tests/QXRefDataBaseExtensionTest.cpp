@@ -21,16 +21,20 @@ using engine::Transform;
 
 // An element table over a plain id map (the UI framework builds the real one from templates).
 struct Table : engine::Behaviour, IQXRefData {
-    std::map<int, Ref<GameObject>> elements;
-    bool Exist(int id) override { return elements.count(id) != 0; }
-    Ref<Transform> GetEngineElementTransform(int id) override {
-        auto o = GetEngineElementSceneObject(id);
-        return o ? Ref<Transform>(&o->transform()) : Ref<Transform>{};
-    }
-    Ref<GameObject> GetEngineElementSceneObject(int id) override {
+    std::map<int, QXRefValue> elements;
+    const QXRefValue* FindValue(int id) override {
         auto it = elements.find(id);
-        return it == elements.end() ? Ref<GameObject>{} : it->second;
+        return it == elements.end() ? nullptr : &it->second;
     }
+    const QXRefValue* FindValue(std::string_view) override { return nullptr; }
+    void SetValue(int id, QXRefValue value) override { elements[id] = std::move(value); }
+    void WalkValues(const std::function<bool(int, const QXRefValue&)>& visit) override {
+        for (const auto& [id, value] : elements) {
+            if (!visit(id, value)) return;
+        }
+    }
+    void RemoveElement(int) override {}
+    void RemoveElementWhere(const std::function<bool(const QXRefObject&)>&) override {}
 };
 
 struct Cell : engine::Behaviour {};
@@ -80,7 +84,7 @@ class RefDataTest : public ::testing::Test {
         row_ = GameObject::Create("row");
         row_->transform().SetParent(&root_->transform(), false);
         row_->SetActive(false);
-        table_->elements = {{1, list_}, {2, row_}};
+        table_->elements = {{1, QXRefValue(list_)}, {2, QXRefValue(row_)}};
         XLogger::Regist(messages_);
         loader_ = std::make_shared<DeferredLoader>();
         loader_->templ = GameObject::Create("resource");

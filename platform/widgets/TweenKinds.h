@@ -1,0 +1,107 @@
+#pragma once
+
+#include "engine/Math.h"
+#include "widgets/Tween.h"
+
+namespace widgets {
+
+// Tweeners of the common properties. Each reads and writes its object's property through
+// `value`; a missing widget, panel, sprite or camera reads as a default and ignores writes.
+
+class TweenPosition : public ValueTweener<engine::Vector3> {
+  public:
+    bool worldSpace = false;
+    engine::Vector3 value() const override;
+    void set_value(engine::Vector3 v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+class TweenScale : public ValueTweener<engine::Vector3> {
+  public:
+    TweenScale() { from = to = engine::Vector3::one(); }
+    engine::Vector3 value() const override;
+    void set_value(engine::Vector3 v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// Euler angles in degrees, interpolated per axis.
+class TweenRotation : public ValueTweener<engine::Vector3> {
+  public:
+    engine::Vector3 value() const override;
+    void set_value(engine::Vector3 v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// The alpha of the object's widget, else of its panel.
+class TweenAlpha : public ValueTweener<float> {
+  public:
+    TweenAlpha() { from = to = 1; }
+    float value() const override;
+    void set_value(float v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+class TweenColor : public ValueTweener<engine::Color> {
+  public:
+    TweenColor() { from = to = engine::Color::white(); }
+    engine::Color value() const override;
+    void set_value(engine::Color v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+class TweenWidth : public ValueTweener<int> {
+  public:
+    TweenWidth() { from = to = 100; }
+    int value() const override;
+    void set_value(int v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+class TweenHeight : public ValueTweener<int> {
+  public:
+    TweenHeight() { from = to = 100; }
+    int value() const override;
+    void set_value(int v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// A sprite's fill amount.
+class TweenFill : public ValueTweener<float> {
+  public:
+    TweenFill() { from = to = 1; }
+    float value() const override;
+    void set_value(float v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// The value of a progress bar or slider.
+class TweenSlider : public ValueTweener<float> {
+  public:
+    TweenSlider() { from = to = 1; }
+    float value() const override;
+    void set_value(float v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// The orthographic size of the object's camera.
+class TweenOrthoSize : public ValueTweener<float> {
+  public:
+    TweenOrthoSize() { from = to = 1; }
+    float value() const override;
+    void set_value(float v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// The size of a panel's clip region; its centre stays.
+class TweenClipSize : public ValueTweener<engine::Vector2> {
+  public:
+    TweenClipSize() { from = to = {100, 100}; }
+    engine::Vector2 value() const override;
+    void set_value(engine::Vector2 v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// Makes the tweeners known to templates by their names.
+void RegisterTweenComponents();
+
+}  // namespace widgets

@@ -1,0 +1,603 @@
+#include "ui/framework/QXUITrigger.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/IAudioCtrl.h"
+#include "app/sdk/SDKInfo.h"
+#include "data/ConstDict.h"
+#include "engine/Camera.h"
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+#include "framework/QXLoader.h"
+#include "framework/QXServices.h"
+#include "framework/QXTickHelper.h"
+#include "framework/XLogger.h"
+#include "ui/framework/IQXSceneViewer.h"
+#include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXGeneralIcon.h"
+#include "utility/QXWebImage.h"
+#include "widgets/Events.h"
+#include "widgets/Sprite.h"
+
+namespace qx {
+namespace {
+
+using EventType = QXUIEventTrigger::EventType;
+
+std::shared_ptr<IGuideButtons> GuideButtons() {
+    return QXServices::Instance().GetService<IGuideButtons>();
+}
+
+// Parses a whole decimal number; none for anything else.
+std::optional<float> ParseFloat(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t at = text.find(sep, start);
+        parts.push_back(text.substr(start, at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string Trim(const std::string& text) {
+    const char* space = " \t\r\n";
+    auto from = text.find_first_not_of(space);
+    if (from == std::string::npos) return {};
+    return text.substr(from, text.find_last_not_of(space) - from + 1);
+}
+
+// "width&height": each part that is an integer sets that side.
+void SizeFrom(widgets::Widget* widget, const std::string& size) {
+    if (!widget || size.empty()) return;
+    auto parts = Split(size, '&');
+    if (auto w = ParseInt(parts[0])) widget->set_width(*w);
+    if (parts.size() > 1) {
+        if (auto h = ParseInt(parts[1])) widget->set_height(*h);
+    }
+}
+
+}  // namespace
+
+// ---- QXGuideNotify ----
+
+void QXGuideNotify::SetGuid(int32_t value) {
+    if (value == guid) return;
+    if (guid != 0) {
+        unregistFromGuide();
+        if (auto table = RefData()) {
+            auto badge = table->GetEngineElementSceneObject(QXUIEventTrigger::kSubLabel);
+            // A badge laid out in the template answers to the old function only.
+            if (badge && !badge->GetComponent<widgets::Label>()) badge->SetActive(false);
+        }
+    }
+    guid = value;
+    registToGuide();
+}
+
+void QXGuideNotify::CreateFunctionId() {
+    if (guid != 0) return;
+    auto* scene = gameObject().GetComponentInParent<IQXSceneViewer>().Get();
+    if (!scene) return;
+    std::vector<int32_t> taken;
+    for (auto& t : scene->FindTriggers()) {
+        if (t && t->Guid() != 0) taken.push_back(t->Guid());
+    }
+    int32_t sceneId = 0;
+    if (auto root = scene->GetSceneObject()) {
+        const auto name = root->name();
+        char* end = nullptr;
+        long id = std::strtol(name.c_str(), &end, 10);
+        if (!name.empty() && end == name.c_str() + name.size()) sceneId = static_cast<int32_t>(id);
+    }
+    int32_t candidate = sceneId * 1000 + 1;
+    while (std::find(taken.begin(), taken.end(), candidate) != taken.end()) ++candidate;
+    guid = candidate;
+}
+
+void QXGuideNotify::registToGuide() {
+    if (guid == 0) return;
+    if (auto buttons = GuideButtons()) buttons->regist(this);
+}
+
+void QXGuideNotify::unregistFromGuide() {
+    if (guid == 0) return;
+    if (auto buttons = GuideButtons()) buttons->unregist(this);
+}
+
+void QXGuideNotify::SetState(QXUITriggerState state) {
+    mState = state;
+    gameObject().SetActive(state != QXUITriggerState::Hide);
+}
+
+void QXGuideNotify::_OnAwake() {
+    QXRefBehaviour::_OnAwake();
+    registToGuide();
+}
+
+void QXGuideNotify::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    if (guid <= 0 || !SDKInfo::IsVerifingSoftware()) return;
+    auto consts = QXServices::Instance().GetService<IConstData>();
+    auto hidden = consts ? consts->GetI32List(HiddenInReviewListId) : nullptr;
+    if (hidden && std::find(hidden->begin(), hidden->end(), guid) != hidden->end()) {
+        gameObject().SetActive(false);
+    }
+}
+
+void QXGuideNotify::_OnDestroy() {
+    unregistFromGuide();
+    QXRefBehaviour::_OnDestroy();
+}
+
+void QXGuideNotify::VisitFields(engine::FieldVisitor& v) {
+    QXRefBehaviour::VisitFields(v);
+    v.Field("guid", guid);
+}
+
+// ---- QXUIEventTrigger ----
+
+template <class T>
+engine::Ref<T> QXUIEventTrigger::Element(int id) {
+    auto table = RefData();
+    if (!table) return {};
+    auto go = table->GetEngineElementSceneObject(id);
+    return go ? go->GetComponent<T>() : engine::Ref<T>();
+}
+
+void QXUIEventTrigger::EventTrigger::HandleTrigger(bool changeToggleValue, bool sendToggleEvent) {
+    if (changeToggleValue &&
+        (type == EventType::OnToggleActive || type == EventType::OnToggleChange)) {
+        if (auto toggle = Toggle()) {
+            // With the event, the toggle's own change report runs the entries (a toggle already
+            // on reports nothing).
+            if (sendToggleEvent) {
+                toggle->Set(true, true);
+                return;
+            }
+            toggle->Set(true, false);
+        }
+    }
+    if (methodName.empty()) {
+        QXTriggerDelegate::Execute(
+            delegates, arg == 0 ? TriggerCallArgs::Bound() : TriggerCallArgs::Code(arg));
+    } else {
+        QXTriggerDelegate::Execute(delegates, TriggerCallArgs::NameCode(methodName, arg));
+    }
+}
+
+engine::Ref<widgets::Toggle> QXUIEventTrigger::EventTrigger::Toggle() {
+    if (!toggleLooked_ && parent) {
+        _toggle = parent->gameObject().GetComponent<widgets::Toggle>();
+        toggleLooked_ = true;
+    }
+    return _toggle;
+}
+
+bool QXUIEventTrigger::ToggleValue() {
+    for (auto& entry : triggers) {
+        if (!IsToggleKind(entry.type)) continue;
+        auto toggle = entry.Toggle();
+        return toggle && toggle->value();
+    }
+    return false;
+}
+
+void QXUIEventTrigger::SetToggleValue(bool value) {
+    for (auto& entry : triggers) {
+        if (!IsToggleKind(entry.type)) continue;
+        if (auto toggle = entry.Toggle()) toggle->Set(value, true);
+        return;
+    }
+}
+
+void QXUIEventTrigger::_onToggleActive() {
+    auto current = widgets::Toggle::current();
+    if (current && current->value()) HandleTriggers(EventType::OnToggleActive);
+}
+
+void QXUIEventTrigger::_onToggleUnactive() {
+    auto current = widgets::Toggle::current();
+    if (current && !current->value()) HandleTriggers(EventType::OnToggleUnactive);
+}
+
+void QXUIEventTrigger::HandleTriggers(EventType type) {
+    RunEntries(false, true, std::nullopt, type);
+}
+
+void QXUIEventTrigger::HandleTriggers(bool changeToggleValue, bool sendToggleEvent,
+                                      const std::optional<std::vector<EventType>>& eventTypes) {
+    RunEntries(changeToggleValue, sendToggleEvent, eventTypes, std::nullopt);
+}
+
+void QXUIEventTrigger::RunEntries(bool changeToggleValue, bool sendToggleEvent,
+                                  const std::optional<std::vector<EventType>>& eventTypes,
+                                  std::optional<EventType> inputType) {
+    if (!mEnable || triggers.empty()) return;
+    if (audioId >= 1) {
+        if (auto audio = QXServices::Instance().GetService<IAudioCtrl>())
+            audio->Play(audioId, QXAudioType::Sound, false, false);
+    }
+    // A handler may rebind the button's entries: each entry runs from a copy, and its delegate
+    // list (one-shot delegates gone) is written back only while the list kept its shape.
+    const size_t count = triggers.size();
+    for (size_t i = 0; i < count && i < triggers.size(); ++i) {
+        EventTrigger entry = triggers[i];
+        bool wanted;
+        if (inputType) {
+            wanted = entry.type == *inputType && *inputType != EventType::None &&
+                     *inputType != EventType::All;
+        } else {
+            wanted = !eventTypes || std::find(eventTypes->begin(), eventTypes->end(), entry.type) !=
+                                        eventTypes->end();
+        }
+        if (!wanted || !QXTriggerDelegate::HasValid(entry.delegates)) continue;
+        entry.HandleTrigger(changeToggleValue, sendToggleEvent);
+        if (triggers.size() == count) triggers[i].delegates = std::move(entry.delegates);
+    }
+    AfterHandling();
+}
+
+void QXUIEventTrigger::AfterHandling() {
+    if (lockSelf) {
+        mEnable = false;
+        auto token = Token();
+        lock_ = QXTickHelper::Waitfor(QXTickHelper::Action(token, [this] { mEnable = true; }),
+                                      kLockFrames, FramePoint::EndOfFrame, this);
+    }
+    if (guid != 0) {
+        if (auto buttons = GuideButtons()) buttons->OnHandle(guid);
+    }
+}
+
+void QXUIEventTrigger::Preprocess() {
+    for (auto& entry : triggers) entry.parent = this;
+}
+
+void QXUIEventTrigger::SetEventArg(int32_t arg, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= triggers.size()) return;
+    triggers[static_cast<size_t>(index)].arg = arg;
+}
+
+int32_t QXUIEventTrigger::GetEventArg(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= triggers.size()) return 0;
+    return triggers[static_cast<size_t>(index)].arg;
+}
+
+void QXUIEventTrigger::SetState(QXUITriggerState state) {
+    mState = state;
+    switch (state) {
+        case QXUITriggerState::Normal:
+        case QXUITriggerState::EnableAndHightLight:
+            gameObject().SetActive(true);
+            mEnable = true;
+            SetGray(false);
+            break;
+        case QXUITriggerState::GrayButEnable:
+            gameObject().SetActive(true);
+            mEnable = true;
+            SetGray(true);
+            break;
+        case QXUITriggerState::ShowButDisable:
+            gameObject().SetActive(true);
+            mEnable = false;
+            SetGray(true);
+            break;
+        case QXUITriggerState::Hide:
+            gameObject().SetActive(false);
+            mEnable = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void QXUIEventTrigger::SetGray(bool gray) {
+    if (auto icon = Element<widgets::Sprite>(kIcon)) {
+        if (auto looks = QXServices::Instance().GetService<IWidgetLooks>())
+            looks->SetSpriteGray(*icon, gray, false);
+    }
+    auto label = Element<widgets::Label>(kLabel);
+    if (!label) return;
+    if (!cachedColor) {
+        cacheColor = label->color();
+        cacheEffectStyle = label->effectStyle;
+        cacheEffectColor = label->effectColor;
+        cachedColor = true;
+    }
+    if (gray) {
+        label->effectStyle = widgets::Effect::Outline;
+        if (!effectGrayColor) effectGrayColor = engine::Color(0.1176f, 0.1176f, 0.1176f, 1);
+        label->effectColor = *effectGrayColor;
+        if (!grayColor) grayColor = engine::Color(0.6901f, 0.6901f, 0.6901f, 1);
+        label->set_color(*grayColor);
+    } else {
+        label->set_color(cacheColor);
+        label->effectStyle = cacheEffectStyle;
+        label->effectColor = cacheEffectColor;
+    }
+    label->MarkAsChanged();
+}
+
+void QXUIEventTrigger::SetButtonText(const std::string& text) {
+    if (auto label = Element<widgets::Label>(kLabel)) label->set_text(text);
+}
+
+void QXUIEventTrigger::SetButtonSprite(int32_t spriteId) {
+    if (auto icon = Element<widgets::Sprite>(kIcon)) icon->set_spriteName(std::to_string(spriteId));
+}
+
+void QXUIEventTrigger::SetItemOffset(const std::string& itemOffset, int igonrePoint) {
+    if (itemOffset.empty()) return;
+    auto parts = Split(itemOffset, '&');
+    if (parts.size() < 2) return;
+    auto x = ParseFloat(parts[0]);
+    auto y = ParseFloat(parts[1]);
+    auto current = transform().localPosition();
+    engine::Vector3 next;
+    switch (igonrePoint) {
+        case 2:
+            if (!x) return;
+            next = {*x, current.y, 0};
+            break;
+        case 1:
+            if (!y) return;
+            next = {current.x, *y, 0};
+            break;
+        case -1:
+            if (!x || !y) return;
+            next = {*x, *y, 0};
+            break;
+        default:
+            return;
+    }
+    transform().set_localPosition(next);
+}
+
+void QXUIEventTrigger::SpriteReverseByY(float yAngle) {
+    auto table = RefData();
+    auto icon = table ? table->GetEngineElementTransform(kIcon) : engine::Ref<engine::Transform>();
+    if (!icon) return;
+    auto euler = icon->localEulerAngles();
+    euler.y += yAngle;
+    icon->set_localEulerAngles(euler);
+}
+
+void QXUIEventTrigger::SetButtonBackground(
+    int32_t spriteId, bool makePixelPerfect, int32_t iconType, const std::string& iconSize,
+    int32_t bgImg, const std::string& bgImgSize, int32_t textImg, const std::string& itemOffset,
+    const std::string& item_childOffset, const std::string& funcNameColor,
+    const std::string& funcName, const std::string& webIconUrl) {
+    if (bgImg != 0) {
+        if (auto bg = Element<widgets::Sprite>(kBackground)) {
+            SizeFrom(bg.Get(), bgImgSize);
+            bg->set_spriteName(std::to_string(bgImg));
+        }
+    }
+    if (textImg != 0) {
+        if (auto textImage = Element<widgets::Sprite>(kTextImage))
+            textImage->set_spriteName(std::to_string(textImg));
+    }
+    SetItemOffset(itemOffset, -1);
+    if (!item_childOffset.empty()) {
+        auto table = RefData();
+        for (const auto& item : Split(item_childOffset, '#')) {
+            auto idAndValue = Split(item, ':');
+            if (idAndValue.size() < 2 || !table) continue;
+            auto id = ParseInt(idAndValue[0]);
+            auto xy = Split(idAndValue[1], '&');
+            if (!id || xy.size() < 2) continue;
+            auto x = ParseFloat(xy[0]);
+            auto y = ParseFloat(xy[1]);
+            auto element = table->GetEngineElementTransform(*id);
+            if (element && x && y) element->set_localPosition({*x, *y, 0});
+        }
+    }
+    auto label = Element<widgets::Label>(kLabel);
+    if (!funcNameColor.empty() && label) {
+        auto colours = Split(funcNameColor, '&');
+        // The toolkit's labels have no gradient: the top colour stands for both.
+        label->set_color(ColorDict::GetColor(colours[0]));
+    }
+    auto labelObject =
+        RefData() ? RefData()->GetEngineElementTransform(kLabel) : engine::Ref<engine::Transform>();
+    auto setChildAlpha = [&](float alpha) {
+        if (!labelObject) return;
+        for (int i = 0; i < labelObject->childCount(); ++i) {
+            if (auto w = labelObject->GetChild(i)->gameObject().GetComponent<widgets::Widget>())
+                w->set_alpha(alpha);
+        }
+    };
+    if (funcName.empty()) {
+        setChildAlpha(0);
+    } else {
+        auto subLabel = Element<widgets::Label>(kSubLabel);
+        auto sizeAt = funcName.find(S_T_S1);
+        if (sizeAt == std::string::npos) {
+            if (label) label->set_text(funcName);
+            if (subLabel) subLabel->set_text("");
+        } else {
+            if (label) label->set_text(Trim(funcName.substr(0, sizeAt)));
+            auto open = funcName.find(S_T_S3);
+            auto close = funcName.find(S_T_S2);
+            std::string sub;
+            if (open != std::string::npos && close != std::string::npos && close > open)
+                sub = funcName.substr(open + 1, close - open - 1);
+            if (subLabel) subLabel->set_text(sub);
+        }
+        setChildAlpha(1);
+    }
+    switch (iconType) {
+        case 2:
+            if (auto texture = Element<widgets::Texture>(kIcon)) {
+                QXLoader::Load<engine::Texture2D>(
+                    spriteId, QXLResType::TextureUIImage,
+                    QXLoader::OnLoaded<engine::Texture2D>(
+                        texture.Token(),
+                        [texture](engine::Ref<engine::Texture2D> image, bool error) {
+                            if (!error && image && texture) texture->set_mainTexture(image);
+                        }),
+                    {}, QXLoader::DefaultPrority);
+                texture->MakePixelPerfect();
+                texture->set_width(texture->height() / 2);
+                texture->set_height(texture->height() / 2);
+                SizeFrom(texture.Get(), iconSize);
+            }
+            break;
+        case 1:
+            if (auto texture = Element<widgets::Texture>(kIcon)) {
+                SizeFrom(texture.Get(), iconSize);
+                QXGeneralIconLoader::LoadTexture(texture, spriteId);
+            }
+            break;
+        default:
+            if (auto icon = Element<widgets::Sprite>(kIcon)) {
+                icon->set_spriteName(std::to_string(spriteId));
+                if (makePixelPerfect) icon->MakePixelPerfect();
+            }
+            break;
+    }
+    if (!webIconUrl.empty()) {
+        if (auto texture = Element<widgets::Texture>(kIcon)) {
+            utility::WebImage::LoadWebImage(
+                webIconUrl,
+                [texture](const engine::Ref<engine::Texture2D>& image) {
+                    if (image && texture) texture->set_mainTexture(image);
+                },
+                5);
+        }
+    }
+}
+
+IQXSceneViewer* QXUIEventTrigger::GetParentScene() {
+    return gameObject().GetComponentInParent<IQXSceneViewer>().Get();
+}
+
+engine::Ref<engine::Camera> QXUIEventTrigger::GetCamera() {
+    if (mCamera) return mCamera;
+    if (auto* scene = GetParentScene()) {
+        if (auto ui = scene->GetUICam()) mCamera = ui->gameObject().GetComponent<engine::Camera>();
+    }
+    if (!mCamera) {
+        if (auto ui = widgets::UICamera::ForLayer(gameObject().layer()))
+            mCamera = ui->gameObject().GetComponent<engine::Camera>();
+    }
+    return mCamera;
+}
+
+engine::Vector3 QXUIEventTrigger::GetScreenPoint() {
+    auto camera = GetCamera();
+    if (!camera) {
+        XLogger::LogError("Find Camera Error");
+        return engine::Vector3::zero();
+    }
+    return camera->WorldToScreenPoint(transform().position());
+}
+
+void QXUIEventTrigger::Focus(std::function<void()> callback) {
+    if (auto* scene = GetParentScene()) {
+        scene->OnFocus(engine::Ref<engine::GameObject>(&gameObject()), std::move(callback), 0);
+    } else if (callback) {
+        callback();
+    }
+}
+
+void QXUIEventTrigger::_OnAwake() {
+    QXGuideNotify::_OnAwake();
+    Preprocess();
+    BindListener();
+}
+
+void QXUIEventTrigger::BindListener() {
+    if (bindEvents.empty()) return;
+    auto self = engine::Ref<QXUIEventTrigger>(this);
+    auto has = [this](EventType t) {
+        return std::find(bindEvents.begin(), bindEvents.end(), t) != bindEvents.end();
+    };
+    if (auto toggle = gameObject().GetComponent<widgets::Toggle>()) {
+        if (has(EventType::OnToggleActive))
+            toggle->listeners.Add([self] {
+                if (self) self->_onToggleActive();
+            });
+        if (has(EventType::OnToggleUnactive))
+            toggle->listeners.Add([self] {
+                if (self) self->_onToggleUnactive();
+            });
+        if (has(EventType::OnToggleChange))
+            toggle->listeners.Add([self] {
+                if (self) self->_onToggleChange();
+            });
+    }
+    auto listener = gameObject().GetComponent<widgets::EventListener>();
+    if (!listener) return;
+    // Chained after what the listener already does, and silent once the trigger is gone.
+    if (has(EventType::OnPress)) {
+        listener->onPress = [self, prev = listener->onPress](bool down) {
+            if (prev) prev(down);
+            if (self) down ? self->_onPress() : self->_onRelease();
+        };
+    }
+    if (has(EventType::OnClick)) {
+        listener->onClickFn = [self, prev = listener->onClickFn] {
+            if (prev) prev();
+            if (self) self->_onClick();
+        };
+    }
+    if (has(EventType::OnDoubleClick)) {
+        listener->onDoubleClick = [self, prev = listener->onDoubleClick] {
+            if (prev) prev();
+            if (self) self->_onDoubleClick();
+        };
+    }
+    if (has(EventType::OnDrag)) {
+        listener->onDrag = [self, prev = listener->onDrag](engine::Vector2 delta) {
+            if (prev) prev(delta);
+            if (self) self->_onDrag();
+        };
+    }
+    if (has(EventType::HoverOver)) {
+        listener->onHover = [self, prev = listener->onHover](bool over) {
+            if (prev) prev(over);
+            if (self) over ? self->_onHoverOver() : self->_onHoverOut();
+        };
+    }
+    if (has(EventType::OnLongPress)) {
+        listener->onLongPress = [self, prev = listener->onLongPress] {
+            if (prev) prev();
+            if (self) self->_onLongPress();
+        };
+    }
+}
+
+void QXUIEventTrigger::VisitFields(engine::FieldVisitor& v) {
+    QXGuideNotify::VisitFields(v);
+    v.Field("audioId", audioId);
+    v.StructList("triggers", triggers, [](engine::FieldVisitor& e, EventTrigger& t) {
+        e.Field("type", t.type);
+        QXTriggerDelegate::VisitList(e, "delegates", t.delegates);
+        e.Field("methodName", t.methodName);
+        e.Field("arg", t.arg);
+    });
+    v.Field("mEnable", mEnable);
+    v.Field("lockSelf", lockSelf);
+    v.Field("bindEvents", bindEvents);
+}
+
+}  // namespace qx

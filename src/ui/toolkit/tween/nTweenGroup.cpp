@@ -1,0 +1,903 @@
+#include "ui/toolkit/tween/nTweenGroup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <sstream>
+
+#include "app/IAudioCtrl.h"
+#include "base/StaticReset.h"
+#include "device/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Debug.h"
+#include "engine/Fields.h"
+#include "engine/Random.h"
+#include "engine/Transform.h"
+#include "framework/QXLoader.h"
+#include "framework/QXServices.h"
+#include "ui/toolkit/tween/GameTweeners.h"
+#include "ui/toolkit/tween/TweenScreenSeam.h"
+#include "ui/toolkit/tween/nTweenSequence.h"
+#include "widgets/Controls.h"
+#include "widgets/Panel.h"
+#include "widgets/Sprite.h"
+#include "widgets/TweenKinds.h"
+#include "widgets/Widget.h"
+
+namespace qx {
+
+namespace {
+
+using S = nTweenStyle;
+using engine::Vector3;
+
+std::map<int32_t, engine::Ref<nTweenGroup>>& Registry() {
+    static std::map<int32_t, engine::Ref<nTweenGroup>> groups;
+    static StaticResetRegistration reset([] { groups.clear(); });
+    return groups;
+}
+
+int32_t Id(float v) { return static_cast<int32_t>(v); }
+bool Flag(float v) { return v == 1; }
+Vector3 Xyz(const TweenVector4& v) { return {v.x, v.y, v.z}; }
+
+float Wrap360(float a) {
+    a = std::fmod(a, 360.f);
+    return a < 0 ? a + 360 : a;
+}
+Vector3 CurrentEuler(engine::Transform& t) {
+    Vector3 e = t.localEulerAngles();
+    return {Wrap360(e.x), Wrap360(e.y), Wrap360(e.z)};
+}
+
+// Kinds whose step completes through a tweener on the target.
+bool IsTweenerKind(S k) {
+    switch (k) {
+        case S::Position:
+        case S::Scale:
+        case S::Rotation:
+        case S::Alpha:
+        case S::Color:
+        case S::Slider:
+        case S::CameraOrthoSize:
+        case S::Volume:
+        case S::Blur:
+        case S::Label:
+        case S::Visiable:
+        case S::Delay:
+        case S::TimeScale:
+        case S::Width:
+        case S::Height:
+        case S::WaitFor:
+        case S::PanelClipSize:
+        case S::Gray:
+        case S::Fill:
+        case S::UVScroll:
+        case S::SendSignal:
+        case S::SendMessage:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsInstantKind(S k) {
+    switch (k) {
+        case S::TemplateLoad:
+        case S::ClearChild:
+        case S::CameraDepth:
+        case S::LockCamera:
+        case S::GuideCondition:
+        case S::PlayAudio:
+        case S::StopAudio:
+        case S::PlayAudioEx:
+        case S::ReplayParticle:
+        case S::Shinny:
+        case S::WidgetDepth:
+        case S::AnimCtrl:
+            return true;
+        default:
+            return false;
+    }
+}
+
+template <class T>
+engine::Ref<T> GetOrAdd(engine::GameObject& go) {
+    if (auto c = go.GetComponent<T>()) return c;
+    return go.AddComponent<T>();
+}
+
+// Start and end of an animating step: forward from F (or the current value) to T, reverting
+// from T (or the current value) to F.
+template <class V>
+void SetRange(widgets::ValueTweener<V>& t, bool fromCurrent, V f, V to, bool isRevert) {
+    V current = t.value();
+    if (isRevert) {
+        t.from = fromCurrent ? current : to;
+        t.to = f;
+    } else {
+        t.from = fromCurrent ? current : f;
+        t.to = to;
+    }
+}
+
+std::shared_ptr<IAudioCtrl> Audio() { return QXServices::Instance().GetService<IAudioCtrl>(); }
+
+}  // namespace
+
+// ---- step data ----
+
+std::string nTweenData::ToString() const {
+    auto vec = [](const TweenVector4& v) {
+        std::ostringstream o;
+        o.setf(std::ios::fixed);
+        o.precision(1);
+        o << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")";
+        return o.str();
+    };
+    static const char* methods[] = {"Linear", "EaseIn", "EaseOut", "EaseInOut"};
+    static const char* styles[] = {"Once", "Loop", "PingPong"};
+    std::ostringstream o;
+    o << "<from=" << vec(from) << ",to=" << vec(to) << ",method=" << methods[int(method) & 3]
+      << ",style=" << styles[std::clamp(int(style), 0, 2)] << ",duration=" << duration << ">";
+    return o.str();
+}
+
+namespace {
+void VisitVector4(engine::FieldVisitor& v, std::string_view name, TweenVector4& x) {
+    v.Struct(name, [&x](engine::FieldVisitor& e) {
+        e.Field("x", x.x);
+        e.Field("y", x.y);
+        e.Field("z", x.z);
+        e.Field("w", x.w);
+    });
+}
+}  // namespace
+
+void nTweenData::VisitFields(engine::FieldVisitor& v) {
+    v.Field("method", method);
+    v.Field("style", style);
+    animationCurve.VisitFields(v, "animationCurve");
+    v.Field("ignoreTimeScale", ignoreTimeScale);
+    v.Field("delay", delay);
+    v.Field("duration", duration);
+    v.Field("steeperCurves", steeperCurves);
+    widgets::EventDelegate::VisitList(v, "onFinished", onFinished);
+    VisitVector4(v, "from", from);
+    VisitVector4(v, "to", to);
+    v.Field("text", text);
+    int32_t texture = textureIndex;
+    v.Field("textureIndex", texture);
+    textureIndex = static_cast<uint8_t>(texture);
+}
+
+void nTweener::VisitFields(engine::FieldVisitor& v) {
+    v.Field("groupId", groupId);
+    v.Field("selfId", selfId);
+    v.Field("target", target);
+    v.Field("nStyle", nStyle);
+    v.Field("callback", callback);
+    v.Struct("tweener", [this](engine::FieldVisitor& e) { tweener.VisitFields(e); });
+}
+
+// ---- registry and hooks ----
+
+engine::Ref<nTweenGroup> nTweenGroup::Get(int32_t id) {
+    auto it = Registry().find(id);
+    if (it == Registry().end()) return {};
+    return it->second;
+}
+
+bool nTweenGroup::StartAnimation(int32_t id, bool ignoreTimeScale, bool reset,
+                                 std::function<void()> callback) {
+    return StartAnimation(Get(id), ignoreTimeScale, reset, std::move(callback));
+}
+
+bool nTweenGroup::StartAnimation(engine::Ref<nTweenGroup> group, bool ignoreTimeScale, bool reset,
+                                 std::function<void()> callback) {
+    if (!group) return false;
+    if (callback) group->SetFinish(std::move(callback));
+    if (reset) group->ResetToBegin();
+    group->OnSafeStart(ignoreTimeScale, 1);
+    return true;
+}
+
+void nTweenGroup::Awake() {
+    if (sequenceId == 0) return;
+    auto& entry = Registry()[sequenceId];
+    if (!entry) entry = engine::Ref<nTweenGroup>(this);
+}
+
+void nTweenGroup::Start() {
+    if (isAuto) OnStart(false, 1);
+}
+
+void nTweenGroup::OnDestroy() {
+    if (sequenceId == 0) return;
+    auto it = Registry().find(sequenceId);
+    // Only the group the key names gives it up; a later group with the same id never held it.
+    if (it != Registry().end() && (!it->second || it->second.Get() == this)) Registry().erase(it);
+}
+
+void nTweenGroup::OnRegistToPoolCtrl() {
+    if (_registed) return;
+    if (auto screen = GetComponentInParent<ITweenScreen>()) {
+        _registed = true;
+        screen->RegistTweenPoolHost(this);
+    }
+}
+
+// ---- stage numbers ----
+
+int32_t nTweenGroup::firstGroupId() const {
+    int32_t id = std::numeric_limits<int32_t>::max();
+    for (const auto& t : tweens) id = std::min(id, t.groupId);
+    return id;
+}
+
+int32_t nTweenGroup::lastGroupId() const {
+    if (tweens.empty()) return 0;
+    int32_t id = std::numeric_limits<int32_t>::min();
+    for (const auto& t : tweens) id = std::max(id, t.groupId);
+    return id;
+}
+
+int32_t nTweenGroup::nextGroupId() const {
+    bool found = false;
+    int32_t best = groupId;
+    for (const auto& t : tweens) {
+        if (t.groupId > groupId && (!found || t.groupId < best)) {
+            best = t.groupId;
+            found = true;
+        }
+    }
+    return best;
+}
+
+int32_t nTweenGroup::prevGroupId() const {
+    bool found = false;
+    int32_t best = groupId;
+    for (const auto& t : tweens) {
+        if (t.groupId < groupId && (!found || t.groupId > best)) {
+            best = t.groupId;
+            found = true;
+        }
+    }
+    return best;
+}
+
+// ---- walks ----
+
+void nTweenGroup::OnStart(bool ignoreTimeScale, float speed) {
+    _IgnoreTimeScale = ignoreTimeScale;
+    _Speed = speed;
+    if (tweens.empty()) return;
+    groupId = firstGroupId();
+    mStarted = true;
+    mFinished = false;
+    StartStage(false);
+}
+
+void nTweenGroup::StartStage(bool isRevert) {
+    uint64_t pass = ++pass_;
+    int32_t stage = groupId;
+    bool claim = false;
+    for (size_t i = 0; i < tweens.size(); ++i) {
+        if (tweens[i].groupId != stage) continue;
+        startingPass_ = pass;
+        claim = startTween(static_cast<int>(i), claim, isRevert) || claim;
+    }
+}
+
+std::function<void()> nTweenGroup::Completion(bool isRevert) {
+    engine::Ref<nTweenGroup> self(this);
+    uint64_t pass = startingPass_;
+    return [self, pass, isRevert] {
+        if (self) self->Advance(pass, isRevert);
+    };
+}
+
+void nTweenGroup::Advance(uint64_t pass, bool isRevert) {
+    if (pass != pass_) return;  // that stage has handed over already
+    if (isRevert) {
+        onRevert();
+    } else {
+        onNext();
+    }
+}
+
+void nTweenGroup::onNext() {
+    int32_t next = nextGroupId();
+    if (next > groupId) {
+        groupId = next;
+        StartStage(false);
+        return;
+    }
+    switch (mMode) {
+        case PlayMode::Once:
+            ++pass_;
+            mStarted = false;
+            mFinished = true;
+            RunFinishListeners();
+            break;
+        case PlayMode::Loop:
+            ResetToBegin();
+            OnStart(false, 1);
+            break;
+        case PlayMode::PingPong:
+            ++pass_;
+            break;
+    }
+}
+
+void nTweenGroup::OnRevert() {
+    if (tweens.empty()) return;
+    groupId = lastGroupId();
+    mStarted = true;
+    mFinished = false;
+    StartStage(true);
+}
+
+void nTweenGroup::onRevert() {
+    int32_t prev = prevGroupId();
+    if (prev < groupId) {
+        groupId = prev;
+        StartStage(true);
+        return;
+    }
+    ++pass_;
+    mStarted = false;
+    mFinished = true;
+    RunFinishListeners();
+}
+
+void nTweenGroup::OnSafeStart(bool ignoreTimeScale, float speed) {
+    if (mMode == PlayMode::Loop && (isAuto || _isRunTime)) return;
+    _isRunTime = true;
+    OnStart(ignoreTimeScale, speed);
+}
+
+void nTweenGroup::StopImmediate() {
+    for (size_t i = 0; i < tweens.size(); ++i) {
+        if (tweens[i].target) startTweenImmediate(static_cast<int>(i), false);
+    }
+}
+
+void nTweenGroup::ResetToBegin() {
+    mStarted = mFinished = false;
+    // Completions of steps still running belong to the walk that was reset.
+    ++pass_;
+    if (!tweens.empty()) {
+        std::vector<nTweener*> order;
+        for (auto& t : tweens) order.push_back(&t);
+        std::stable_sort(order.begin(), order.end(),
+                         [](auto* a, auto* b) { return a->groupId > b->groupId; });
+        for (auto* t : order) startTweenImmediate(*t, true);
+    }
+    for (auto& o : _instObjs) {
+        if (o) engine::Destroy(o);
+    }
+    _instObjs.clear();
+}
+
+void nTweenGroup::RunFinishListeners() { RunTweenFinishListeners(onFinished); }
+
+void nTweenGroup::SetFinish(std::function<void()> callback) {
+    onFinished.clear();
+    if (callback) onFinished.emplace_back(std::move(callback));
+}
+
+// ---- housekeeping ----
+
+engine::Ref<widgets::Tweener> nTweenGroup::FindStepTweener(const nTweener& step) const {
+    if (!step.target) return {};
+    auto& go = *step.target;
+    if (step.nStyle == S::CameraOrthoSize) {
+        if (auto t = go.GetComponent<widgets::TweenOrthoSize>()) return t;
+        if (auto cam = FindCamera(step)) return cam->GetComponent<widgets::TweenOrthoSize>();
+        return {};
+    }
+    switch (step.nStyle) {
+        case S::Position:
+            return go.GetComponent<widgets::TweenPosition>();
+        case S::Scale:
+            return go.GetComponent<widgets::TweenScale>();
+        case S::Rotation:
+            return go.GetComponent<widgets::TweenRotation>();
+        case S::Alpha:
+            return go.GetComponent<widgets::TweenAlpha>();
+        case S::Color:
+            return go.GetComponent<widgets::TweenColor>();
+        case S::Visiable:
+            return go.GetComponent<TweenVisiable>();
+        case S::Delay:
+            return go.GetComponent<TweenDelay>();
+        case S::Width:
+            return go.GetComponent<widgets::TweenWidth>();
+        case S::Height:
+            return go.GetComponent<widgets::TweenHeight>();
+        default:
+            return {};
+    }
+}
+
+void nTweenGroup::Pause() {
+    for (auto& step : tweens) {
+        if (step.nStyle == S::Delay) continue;
+        if (auto t = FindStepTweener(step)) t->set_enabled(false);
+    }
+}
+
+void nTweenGroup::ResetNTweens() {
+    for (auto& step : tweens) {
+        if (step.nStyle == S::Delay || step.nStyle == S::Visiable) continue;
+        if (auto t = FindStepTweener(step)) {
+            t->ResetToBeginning();
+            t->set_enabled(false);
+        }
+    }
+}
+
+void nTweenGroup::Clear() {
+    for (auto& step : tweens) {
+        if (!step.target) continue;
+        if (step.nStyle == S::Destroy) {
+            engine::DestroyImmediate(engine::Ref<engine::GameObject>(&gameObject()));
+            continue;
+        }
+        if (auto t = FindStepTweener(step)) engine::DestroyImmediate(t);
+    }
+    for (auto& o : _instObjs) {
+        if (o) engine::DestroyImmediate(o);
+    }
+    _instObjs.clear();
+    onFinished.clear();
+}
+
+// ---- look-ups and edits ----
+
+void nTweenGroup::set_TimeScale(float scale) {
+    for (auto& t : tweens) {
+        t.tweener.delay *= scale;
+        t.tweener.duration *= scale;
+    }
+}
+
+void nTweenGroup::SetRoleModelId(int32_t modelId) {
+    if (auto* t = GetTweener(-1, S::RoleLoad)) t->tweener.from.x = static_cast<float>(modelId);
+}
+
+nTweener* nTweenGroup::GetTweener(int32_t stage, nTweenStyle kind) {
+    for (auto& t : tweens) {
+        // -1 asks for the first of the kind in any stage (the role model look-up).
+        if ((stage == -1 || t.groupId == stage) && t.nStyle == kind) return &t;
+    }
+    return nullptr;
+}
+
+nTweener* nTweenGroup::GetTweener(int32_t selfId) {
+    for (auto& t : tweens) {
+        if (t.selfId == selfId) return &t;
+    }
+    return nullptr;
+}
+
+std::vector<nTweener*> nTweenGroup::GetTweeners(int32_t stage, nTweenStyle kind) {
+    std::vector<nTweener*> out;
+    for (auto& t : tweens) {
+        if (t.groupId == stage && t.nStyle == kind) out.push_back(&t);
+    }
+    return out;
+}
+
+bool nTweenGroup::IsValid(const nTweener& step) const {
+    switch (step.nStyle) {
+        case S::CameraOrthoSize:
+        case S::Focus:
+        case S::LockCamera:
+        case S::GuideCondition:
+            return true;
+        default:
+            return static_cast<bool>(step.target);
+    }
+}
+
+engine::Ref<engine::Camera> nTweenGroup::FindCamera(const nTweener& step) const {
+    engine::GameObject& go = step.target ? *step.target : gameObject();
+    if (auto cam = go.GetComponent<engine::Camera>()) return cam;
+    if (auto screen = go.GetComponentInParent<ITweenScreen>()) return screen->GetUICam();
+    return {};
+}
+
+// ---- starting steps ----
+
+bool nTweenGroup::startTween(int index, bool isCalled, bool isRevert) {
+    if (index < 0 || static_cast<size_t>(index) >= tweens.size()) return false;
+    nTweener& step = tweens[static_cast<size_t>(index)];
+    if (!IsValid(step)) return false;
+    if (IsTweenerKind(step.nStyle)) return StartTweenerStep(step, isRevert);
+    if (IsInstantKind(step.nStyle)) return StartInstantStep(step, isCalled, isRevert);
+    switch (step.nStyle) {
+        case S::Destroy:
+            engine::Destroy(step.target);
+            return false;
+        case S::MateralAlpha:
+            StartMaterialAlpha(step);
+            return false;
+        case S::RoleMotion:
+            // No battle role to play a motion on: the step holds the advance and the stage
+            // waits for an earlier step or a tweener step to hand over.
+            return true;
+        case S::Focus: {
+            if (!step.target) return false;
+            auto screen = step.target->GetComponentInParent<ITweenScreen>();
+            if (!screen) return false;
+            std::function<void()> done = [] {};
+            if (!isCalled && step.callback) done = Completion(isRevert);
+            screen->OnFocus(step.target, std::move(done), step.tweener.duration);
+            return false;
+        }
+        case S::LineMove: {
+            auto helper = GetOrAdd<nTweenHelper>(*step.target);
+            if (!isCalled && step.callback) {
+                // A path always runs forward, and hands over forward too.
+                helper->Play(Completion(false));
+                return true;
+            }
+            helper->Play(nullptr);
+            return false;
+        }
+        default:
+            return false;  // role loads wait for the battle roles; other values are no kinds
+    }
+}
+
+bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
+    const TweenVector4& F = step.tweener.from;
+    const TweenVector4& T = step.tweener.to;
+    engine::Ref<widgets::Tweener> comp;
+    switch (step.nStyle) {
+        case S::Position: {
+            auto t = GetOrAdd<widgets::TweenPosition>(*step.target);
+            t->worldSpace = Flag(F.w);
+            SetRange(*t, Flag(T.w), Xyz(F), Xyz(T), isRevert);
+            comp = t;
+            break;
+        }
+        case S::Scale: {
+            auto t = GetOrAdd<widgets::TweenScale>(*step.target);
+            SetRange(*t, fromNow, Xyz(F), Xyz(T), isRevert);
+            comp = t;
+            break;
+        }
+        case S::Rotation: {
+            auto t = GetOrAdd<widgets::TweenRotation>(*step.target);
+            Vector3 current = CurrentEuler(step.target->transform());
+            t->from = isRevert ? (fromNow ? current : Xyz(T)) : (fromNow ? current : Xyz(F));
+            t->to = isRevert ? Xyz(F) : Xyz(T);
+            comp = t;
+            break;
+        }
+        case S::Alpha: {
+            auto t = GetOrAdd<widgets::TweenAlpha>(*step.target);
+            SetRange(*t, fromNow, F.x, T.x, isRevert);
+            comp = t;
+            break;
+        }
+        case S::Color: {
+            auto t = GetOrAdd<widgets::TweenColor>(*step.target);
+            SetRange(*t, fromNow, engine::Color(F.x, F.y, F.z, 1), engine::Color(T.x, T.y, T.z, 1),
+                     isRevert);
+            comp = t;
+            break;
+        }
+        case S::CameraOrthoSize: {
+            engine::GameObject& go = step.target ? *step.target : gameObject();
+            engine::Ref<widgets::TweenOrthoSize> t = go.GetComponent<widgets::TweenOrthoSize>();
+            if (!t) {
+                auto cam = FindCamera(step);
+                if (!cam) return false;
+                t = GetOrAdd<widgets::TweenOrthoSize>(cam->gameObject());
+            }
+            SetRange(*t, fromNow, F.x, T.x, isRevert);
+            comp = t;
+            break;
+        }
+        case S::Visiable: {
+            auto t = GetOrAdd<TweenVisiable>(*step.target);
+            t->from = 0;
+            t->to = 1;
+            t->updateTable = Flag(T.y);
+            t->set_value(isRevert ? T.x == 0 : Flag(T.x));
+            comp = t;
+            break;
+        }
+        case S::Delay: {
+            if (F.x > 0 && T.x > 0) {
+                step.tweener.duration =
+                    F.x == T.x ? F.x
+                               : engine::Random::Range(std::min(F.x, T.x), std::max(F.x, T.x));
+            }
+            comp = GetOrAdd<TweenDelay>(*step.target);
+            break;
+        }
+        case S::TimeScale: {
+            auto t = GetOrAdd<TweenTimeScale>(*step.target);
+            SetRange(*t, fromNow, F.x, T.x, isRevert);
+            comp = t;
+            break;
+        }
+        case S::Width:
+        case S::Height: {
+            engine::Ref<widgets::ValueTweener<int>> t;
+            if (step.nStyle == S::Width) {
+                t = GetOrAdd<widgets::TweenWidth>(*step.target);
+            } else {
+                t = GetOrAdd<widgets::TweenHeight>(*step.target);
+            }
+            SetRange(*t, fromNow, Id(F.x), Id(T.x), isRevert);
+            comp = t;
+            break;
+        }
+        case S::WaitFor: {
+            auto t = GetOrAdd<TweenWaitForSignal>(*step.target);
+            t->signal = Id(F.x);
+            comp = t;
+            break;
+        }
+        case S::PanelClipSize: {
+            auto t = GetOrAdd<widgets::TweenClipSize>(*step.target);
+            SetRange(*t, fromNow, engine::Vector2(F.x, F.y), engine::Vector2(T.x, T.y), isRevert);
+            comp = t;
+            break;
+        }
+        case S::Volume: {
+            auto t = GetOrAdd<TweenVolume>(*step.target);
+            SetRange(*t, fromNow, F.x, T.x, isRevert);
+            comp = t;
+            break;
+        }
+        case S::Slider: {
+            auto t = GetOrAdd<widgets::TweenSlider>(*step.target);
+            SetRange(*t, fromNow, F.x, T.x, isRevert);
+            comp = t;
+            break;
+        }
+        case S::Fill: {
+            auto t = GetOrAdd<widgets::TweenFill>(*step.target);
+            SetRange(*t, fromNow, F.x, T.x, isRevert);
+            comp = t;
+            break;
+        }
+        case S::SendSignal: {
+            auto t = GetOrAdd<TweenSendSignal>(*step.target);
+            t->signal = Id(F.x);
+            comp = t;
+            break;
+        }
+        case S::SendMessage: {
+            auto t = GetOrAdd<TweenSendMessage>(*step.target);
+            t->shots = step.tweener.onFinished;
+            comp = t;
+            break;
+        }
+        default:
+            // Blur, label, grey and UV-scroll tweeners are not in the toolkit
+            // yet: such a step does nothing and claims nothing.
+            return false;
+    }
+    if (!comp->gameObject().activeSelf() && step.nStyle != S::Visiable) {
+        comp->gameObject().SetActive(true);
+    }
+    comp->delay = step.tweener.delay / _Speed;
+    comp->duration = step.tweener.duration / _Speed;
+    comp->style = step.tweener.style;
+    comp->animationCurve = step.tweener.animationCurve;
+    comp->ignoreTimeScale = true;
+    comp->PlayForward();
+    comp->ResetToBeginning();
+    comp->RemoveAllOnFinished();
+    if (step.callback) {
+        comp->SetOnFinished(widgets::EventDelegate(Completion(isRevert)));
+        return true;
+    }
+    comp->SetOnFinished(widgets::EventDelegate([] {}));
+    return false;
+}
+
+void nTweenGroup::StartMaterialAlpha(nTweener& step) {
+    // Its own duration, whatever the group's speed; it never hands over.
+    auto t = GetOrAdd<TweenMaterialAlpha>(*step.target);
+    t->duration = step.tweener.duration;
+    t->set_enabled(true);
+    t->PlayForward();
+    t->SetAlphaData(step.tweener.from.x, step.tweener.to.x);
+}
+
+bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert) {
+    const TweenVector4& F = step.tweener.from;
+    const TweenVector4& T = step.tweener.to;
+    switch (step.nStyle) {
+        case S::TemplateLoad: {
+            engine::Ref<engine::GameObject> target = step.target;
+            engine::Ref<nTweenGroup> self(this);
+            int32_t renderQueue = Id(F.y);
+            (void)renderQueue;  // render-queue settings are not in the engine stand-in
+            auto onLoaded = [self, target](engine::Ref<engine::GameObject> obj, bool error) {
+                if (error || !obj) return;
+                if (!self || !target) {
+                    engine::Destroy(obj);
+                    return;
+                }
+                self->_instObjs.push_back(obj);
+                auto& t = obj->transform();
+                t.SetParent(&target->transform(), false);
+                t.set_localPosition(Vector3::zero());
+                t.set_localRotation(engine::Quaternion::identity());
+                t.set_localScale(Vector3::one());
+                std::vector<engine::Transform*> todo{&t};
+                while (!todo.empty()) {
+                    auto* x = todo.back();
+                    todo.pop_back();
+                    x->gameObject().set_layer(target->layer());
+                    for (int i = 0; i < x->childCount(); ++i) todo.push_back(x->GetChild(i).Get());
+                }
+            };
+            try {
+                QXLoader::Load<engine::GameObject>(
+                    Id(F.x), static_cast<QXLResType>(Id(F.z)),
+                    QXLoader::OnLoaded<engine::GameObject>(Token(), onLoaded), {}, 50, true, false);
+            } catch (const std::exception& e) {
+                engine::Debug::LogException(e);
+            }
+            break;
+        }
+        case S::ClearChild: {
+            auto& t = step.target->transform();
+            std::vector<engine::Ref<engine::GameObject>> children;
+            for (int i = 0; i < t.childCount(); ++i) {
+                children.emplace_back(&t.GetChild(i)->gameObject());
+            }
+            for (auto& c : children) {
+                c->SetActive(false);
+                engine::Destroy(c);
+            }
+            break;
+        }
+        case S::CameraDepth:
+            if (auto cam = step.target->GetComponent<engine::Camera>()) cam->depth = F.x;
+            break;
+        case S::PlayAudio:
+        case S::PlayAudioEx: {
+            int32_t id = Id(F.x);
+            auto audio = Audio();
+            if (id < 1 || !audio) break;
+            bool ex = step.nStyle == S::PlayAudioEx;
+            auto channel = QXAudioType::Extra;
+            if (ex && Id(F.y) != 0) channel = static_cast<QXAudioType>(Id(F.y));
+            if (!audio->IsPlaying(id, channel)) audio->Play(id, channel, ex && Id(F.z) == 1, false);
+            break;
+        }
+        case S::StopAudio:
+            if (Id(F.y) == 0) {
+                if (auto audio = Audio()) audio->Stop(QXAudioType::None);
+            }
+            break;
+        case S::WidgetDepth:
+            if (auto w = step.target->GetComponent<widgets::Widget>()) w->set_depth(Id(F.x));
+            break;
+        case S::AnimCtrl:
+            // A group that controls itself would start itself without end.
+            if (auto nested = step.target->GetComponent<nTweenGroup>();
+                nested && nested.Get() != this) {
+                bool start = isRevert ? T.x == 0 : Flag(T.x);
+                if (start) {
+                    nested->OnSafeStart(false, 1);
+                } else {
+                    nested->StopImmediate();
+                }
+            }
+            break;
+        default:
+            // Lock-camera has no action; guide conditions, particle replays and the shiny look
+            // wait for their services. They still hand over below.
+            break;
+    }
+    if (!isCalled && step.callback) {
+        Advance(startingPass_, isRevert);
+        return true;
+    }
+    return false;
+}
+
+void nTweenGroup::startTweenImmediate(int index, bool isRevert) {
+    if (index < 0 || static_cast<size_t>(index) >= tweens.size()) return;
+    nTweener& step = tweens[static_cast<size_t>(index)];
+    if (!step.target) return;
+    startTweenImmediate(step, isRevert);
+}
+
+void nTweenGroup::startTweenImmediate(nTweener& step, bool isRevert) {
+    const TweenVector4& V = isRevert ? step.tweener.from : step.tweener.to;
+    if (step.nStyle == S::CameraOrthoSize) {
+        if (auto cam = FindCamera(step)) cam->orthographicSize = V.x;
+        return;
+    }
+    if (!step.target) return;
+    auto& go = *step.target;
+    switch (step.nStyle) {
+        case S::Position:
+            go.transform().set_localPosition(Xyz(V));
+            break;
+        case S::Scale:
+            go.transform().set_localScale(Xyz(V));
+            break;
+        case S::Rotation:
+            go.transform().set_localEulerAngles(Xyz(V));
+            break;
+        case S::Alpha:
+            if (auto w = go.GetComponent<widgets::Widget>()) {
+                w->set_alpha(V.x);
+            } else if (auto p = go.GetComponent<widgets::Panel>()) {
+                p->alpha = V.x;
+            }
+            break;
+        case S::Color:
+            if (auto w = go.GetComponent<widgets::Widget>()) {
+                w->set_color(engine::Color(V.x, V.y, V.z, 1));
+            }
+            break;
+        case S::Visiable:
+            go.SetActive(Flag(step.tweener.to.x) != isRevert);
+            break;
+        case S::Width:
+            if (auto w = go.GetComponent<widgets::Widget>()) w->set_width(Id(V.x));
+            break;
+        case S::Height:
+            if (auto w = go.GetComponent<widgets::Widget>()) w->set_height(Id(V.x));
+            break;
+        case S::Destroy:
+            engine::Destroy(engine::Ref<engine::GameObject>(&gameObject()));
+            break;
+        case S::PanelClipSize:
+            if (auto p = go.GetComponent<widgets::Panel>()) p->clipSize = {V.x, V.y};
+            break;
+        case S::Fill:
+            if (auto s = go.GetComponent<widgets::Sprite>()) s->set_fillAmount(V.x);
+            break;
+        case S::Slider:
+            if (auto p = go.GetComponent<widgets::ProgressBar>()) p->set_value(V.x);
+            break;
+        case S::Volume:
+            if (auto a = go.GetComponent<device::AudioSource>()) a->set_volume(V.x);
+            break;
+        case S::MateralAlpha:
+            StartMaterialAlpha(step);
+            break;
+        case S::AnimCtrl:
+            if (auto nested = go.GetComponent<nTweenGroup>(); nested && nested.Get() != this) {
+                bool start = isRevert ? step.tweener.to.x == 0 : Flag(step.tweener.to.x);
+                if (start) {
+                    nested->OnSafeStart(false, 1);
+                } else {
+                    nested->StopImmediate();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void nTweenGroup::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.StructList("tweens", tweens, [](engine::FieldVisitor& e, nTweener& t) { t.VisitFields(e); });
+    v.Field("sequenceId", sequenceId);
+    v.Field("isAuto", isAuto);
+    v.Field("mMode", mMode);
+    v.Field("fromNow", fromNow);
+    widgets::EventDelegate::VisitList(v, "onFinished", onFinished);
+}
+
+}  // namespace qx
