@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +121,19 @@ TEST_F(DialogHostTest, ADialogOutsideTheHostInitialisesOnEveryAssignmentAndStays
     EXPECT_EQ(TestDialog::Calls(), (std::vector<std::string>{"init 1", "init 2"}));
     EXPECT_TRUE(closed);
     EXPECT_TRUE(go->activeSelf());
+}
+
+TEST_F(DialogHostTest, TheContentsHostTemplateMountsUnderItsMountPoint) {
+    const char* source = std::getenv("QX_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    std::ifstream in(std::string(source) + "/content/templates/50002.json");
+    const std::string json{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(json.empty());
+    auto go = engine::Template::Parse(json, "50002")->Instantiate(nullptr);
+    auto host = go->GetComponent<DialogManageView>();
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->root);
+    EXPECT_EQ(host->root->gameObject().name(), "Mount");
 }
 
 }  // namespace
