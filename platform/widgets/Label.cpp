@@ -11,6 +11,17 @@ namespace widgets {
 
 void Label::set_text(std::string t) {
     if (t == text_) return;
+    if (onTextChange) {
+        // A copy: the listener may replace itself.
+        auto listener = onTextChange;
+        listener(text_, t);
+        return;
+    }
+    SetTextPlain(std::move(t));
+}
+
+void Label::SetTextPlain(std::string t) {
+    if (t == text_) return;
     text_ = std::move(t);
     MarkAsChanged();
 }

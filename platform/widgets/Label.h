@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,13 @@ enum class Effect { None, Shadow, Outline };
 class Label : public Widget {
   public:
     const std::string& text() const { return text_; }
+    // A different text goes to onTextChange when one is set (which stores it, or something else,
+    // through SetTextPlain), else it is stored.
     void set_text(std::string t);
+    // Stores the text when it differs and lays out again, never asking onTextChange.
+    void SetTextPlain(std::string t);
+    // Takes over text changes: (old text, new text). For animated counters and the like.
+    std::function<void(const std::string& oldText, const std::string& newText)> onTextChange;
     int fontSize() const { return fontSize_; }
     void set_fontSize(int s);
     Overflow overflowMethod() const { return overflow_; }

@@ -17,7 +17,12 @@ struct AnchorPoint {
     engine::Ref<engine::Transform> target;
     float relative = 0;
     int absolute = 0;
+    friend bool operator==(const AnchorPoint&, const AnchorPoint&) = default;
 };
+
+// When anchored sides follow their targets: once at start, at each enable, or every frame. In
+// every mode a change of the anchors themselves is applied at the next frame.
+enum class AnchorUpdate { OnEnable, OnUpdate, OnStart };
 
 // The shared state of every 2D element. Anything that changes how it would look bumps the change
 // count and tells the listeners, so panels and dumps know what to refresh.
@@ -29,6 +34,15 @@ class Widget : public engine::Behaviour {
     void set_color(engine::Color c);
     float alpha() const { return color_.a; }
     void set_alpha(float a);
+    // The colour it had when it woke: its template colour.
+    const engine::Color& defaultColor() const { return defaultColor_; }
+    // A vertical colour gradient over labels and sprites (state only: nothing is drawn).
+    bool applyGradient() const { return applyGradient_; }
+    void set_applyGradient(bool on);
+    const engine::Color& gradientTop() const { return gradientTop_; }
+    void set_gradientTop(engine::Color c);
+    const engine::Color& gradientBottom() const { return gradientBottom_; }
+    void set_gradientBottom(engine::Color c);
     // The alpha multiplied up the chain of parent widgets and panels.
     float finalAlpha() const;
     int width() const { return width_; }
@@ -43,8 +57,19 @@ class Widget : public engine::Behaviour {
     // The pivot as a point of the rectangle, (0,0) bottom left to (1,1) top right.
     engine::Vector2 pivotOffset() const;
 
+    // A side anchored to a target sits at `relative` of the way across the target's rectangle
+    // (0 left or bottom, 1 right or top) plus `absolute` units. The rectangle of a target is its
+    // widget's; a clipping panel's clip region; an unclipped panel's the whole screen (UI space:
+    // one unit per pixel, origin at the screen centre); else the point of its position.
     AnchorPoint leftAnchor, rightAnchor, bottomAnchor, topAnchor;
+    AnchorUpdate updateAnchors = AnchorUpdate::OnUpdate;
     bool isAnchored() const;
+    // Moves and sizes the widget to its anchored sides now; unanchored sides stay where they are.
+    void UpdateAnchors();
+    // Keeps the object's box collider on the widget's rectangle.
+    bool autoResizeBoxCollider = false;
+    // The widget's rectangle in its own space: bottom-left and top-right corners.
+    std::pair<engine::Vector2, engine::Vector2> LocalRect() const;
 
     // Element id for look-ups by tests and scripts; empty when none.
     const std::string& elementId() const { return elementId_; }
@@ -63,10 +88,17 @@ class Widget : public engine::Behaviour {
     void VisitFields(engine::FieldVisitor& v) override;
 
   protected:
-    void OnEnable() override { MarkAsChanged(); }
+    void Awake() override { defaultColor_ = color_; }
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
 
   private:
     engine::Color color_ = engine::Color::white();
+    engine::Color defaultColor_ = engine::Color::white();
+    bool applyGradient_ = false;
+    engine::Color gradientTop_ = engine::Color::white();
+    engine::Color gradientBottom_ = {0.7f, 0.7f, 0.7f, 1};
     int width_ = 100;
     int height_ = 100;
     int depth_ = 0;
@@ -75,6 +107,8 @@ class Widget : public engine::Behaviour {
     uint64_t changeCount_ = 0;
     int nextListener_ = 0;
     std::vector<std::pair<int, ChangeListener>> listeners_;
+    void ResizeCollider();
+    AnchorPoint applied_[4];
 };
 
 // Makes the widget component types known by name for templates. Safe to call again.

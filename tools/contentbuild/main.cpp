@@ -14,8 +14,7 @@
 #include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
 #include "tools/contentbuild/ContentTables.h"
-#include "ui/framework/AbstractDialogView.h"
-#include "ui/framework/RegisterElementTable.h"
+#include "ui/framework/RegisterUI.h"
 
 namespace {
 
@@ -32,8 +31,7 @@ int Build(const fs::path& content, const fs::path& out) {
     const auto classes = Classes();
     // The templates are checked against the client's own component types.
     qx::GameMgr::RegisterComponentType();
-    qx::RegisterElementTable();
-    qx::RegisterDialogComponents();
+    qx::RegisterUIComponents();
     // Everything is read and checked before anything is written.
     const auto versions = cb::ReadContent(content, classes);
     const auto& builtIn = versions.front();

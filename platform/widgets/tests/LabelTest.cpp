@@ -170,3 +170,29 @@ TEST_F(LabelLayout, MaxLineCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LabelText, AChangeListenerTakesOverTextChanges) {
+    auto label = engine::GameObject::Create("L")->AddComponent<widgets::Label>();
+    label->set_text("10");
+    std::vector<std::pair<std::string, std::string>> heard;
+    label->onTextChange = [&](const std::string& oldText, const std::string& newText) {
+        heard.emplace_back(oldText, newText);
+        label->SetTextPlain("<" + newText + ">");
+    };
+    uint64_t before = label->changeCount();
+    label->set_text("12");
+    label->set_text("<12>");  // what it shows already: no change
+    EXPECT_EQ(label->text(), "<12>");
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, std::string>>{{"10", "12"}}));
+    EXPECT_EQ(label->changeCount() - before, 1u);
+    label->SetTextPlain("7");  // never asks the listener
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(label->processedText(), "7");
+    label->onTextChange = nullptr;
+    label->set_text("8");
+    EXPECT_EQ(label->text(), "8");
+}
+
+}  // namespace

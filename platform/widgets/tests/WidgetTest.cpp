@@ -30,6 +30,9 @@ TEST(Widget, SettersNotifyOnlyOnRealChange) {
         {[&] { w->set_depth(3); }, 1},
         {[&] { w->set_pivot(widgets::Pivot::TopLeft); }, 1},
         {[&] { w->set_color(w->color()); }, 0},
+        {[&] { w->set_applyGradient(true); }, 1},
+        {[&] { w->set_gradientTop(engine::Color::black()); }, 1},
+        {[&] { w->set_gradientBottom(w->gradientBottom()); }, 0},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         int at = calls;
@@ -37,10 +40,10 @@ TEST(Widget, SettersNotifyOnlyOnRealChange) {
         EXPECT_EQ(calls - at, steps[i].expectCalls) << "step " << i;
     }
     EXPECT_EQ(w->height(), 2);
-    EXPECT_EQ(w->changeCount() - before, 5u);
+    EXPECT_EQ(w->changeCount() - before, 7u);
     w->RemoveChangeListener(id);
     w->set_depth(4);
-    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(calls, 7);
 }
 
 TEST(Widget, ListenerRemovedByAnotherDuringNotifyIsNotCalled) {
@@ -118,6 +121,10 @@ TEST(Widget, ComponentsLoadFromTemplateJson) {
         copy->transform().Find("Icon")->gameObject().GetComponent<widgets::Sprite>();
     EXPECT_EQ(copiedSprite->atlas(), copy->GetComponent<widgets::Atlas>());
     EXPECT_EQ(copiedSprite->spriteName(), "btn");
+    // The template colour stays known after the colour changes.
+    label->set_color(engine::Color::black());
+    EXPECT_FLOAT_EQ(label->defaultColor().a, 0.5f);
+    EXPECT_FLOAT_EQ(label->defaultColor().r, 1);
 }
 
 }  // namespace

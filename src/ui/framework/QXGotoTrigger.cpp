@@ -1,14 +1,13 @@
 #include "ui/framework/QXGotoTrigger.h"
 
-#include "app/AppSeams.h"
 #include "engine/Fields.h"
+#include "ui/framework/GotoRunner.h"
 
 namespace qx {
 
 void QXGotoTrigger::OnFunction() {
     if (cmdText.empty()) return;
-    if (auto runner = app::Seam<IGotoTriggerRunner>("QXGotoTrigger::OnFunction"))
-        runner->Goto(cmdText);
+    GotoRunner::Goto(cmdText, GotoSource::Config, nullptr);
 }
 
 void QXGotoTrigger::VisitFields(engine::FieldVisitor& v) {

@@ -3,21 +3,14 @@
 #include <string>
 
 #include "framework/QXBaseBehaviour.h"
-#include "framework/QXServices.h"
 
 namespace qx {
-
-// Runs a goto command list from a template (the goto runner registers it).
-class IGotoTriggerRunner : public IService {
-  public:
-    virtual void Goto(const std::string& cmdText) = 0;
-};
 
 class QXGotoTrigger : public QXBehaviour {
   public:
     std::string cmdText;
 
-    // Runs cmdText when it is set; without a registered runner the press is logged and dropped.
+    // Runs cmdText, as client configuration, when it is set.
     void OnFunction();
 
     void VisitFields(engine::FieldVisitor& v) override;

@@ -6,10 +6,17 @@
 #include "app/IAudioCtrl.h"
 #include "app/sdk/SDKInfo.h"
 #include "data/ConstDict.h"
+#include "engine/Camera.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
+#include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
+#include "framework/XLogger.h"
+#include "ui/framework/IQXSceneViewer.h"
+#include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXGeneralIcon.h"
+#include "utility/QXWebImage.h"
 #include "widgets/Events.h"
 #include "widgets/Sprite.h"
 
@@ -42,6 +49,31 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     }
 }
 
+std::optional<int> ParseInt(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string Trim(const std::string& text) {
+    const char* space = " \t\r\n";
+    auto from = text.find_first_not_of(space);
+    if (from == std::string::npos) return {};
+    return text.substr(from, text.find_last_not_of(space) - from + 1);
+}
+
+// "width&height": each part that is an integer sets that side.
+void SizeFrom(widgets::Widget* widget, const std::string& size) {
+    if (!widget || size.empty()) return;
+    auto parts = Split(size, '&');
+    if (auto w = ParseInt(parts[0])) widget->set_width(*w);
+    if (parts.size() > 1) {
+        if (auto h = ParseInt(parts[1])) widget->set_height(*h);
+    }
+}
+
 }  // namespace
 
 // ---- QXGuideNotify ----
@@ -58,6 +90,26 @@ void QXGuideNotify::SetGuid(int32_t value) {
     }
     guid = value;
     registToGuide();
+}
+
+void QXGuideNotify::CreateFunctionId() {
+    if (guid != 0) return;
+    auto* scene = gameObject().GetComponentInParent<IQXSceneViewer>().Get();
+    if (!scene) return;
+    std::vector<int32_t> taken;
+    for (auto& t : scene->FindTriggers()) {
+        if (t && t->Guid() != 0) taken.push_back(t->Guid());
+    }
+    int32_t sceneId = 0;
+    if (auto root = scene->GetSceneObject()) {
+        const auto name = root->name();
+        char* end = nullptr;
+        long id = std::strtol(name.c_str(), &end, 10);
+        if (!name.empty() && end == name.c_str() + name.size()) sceneId = static_cast<int32_t>(id);
+    }
+    int32_t candidate = sceneId * 1000 + 1;
+    while (std::find(taken.begin(), taken.end(), candidate) != taken.end()) ++candidate;
+    guid = candidate;
 }
 
 void QXGuideNotify::registToGuide() {
@@ -326,6 +378,145 @@ void QXUIEventTrigger::SpriteReverseByY(float yAngle) {
     auto euler = icon->localEulerAngles();
     euler.y += yAngle;
     icon->set_localEulerAngles(euler);
+}
+
+void QXUIEventTrigger::SetButtonBackground(
+    int32_t spriteId, bool makePixelPerfect, int32_t iconType, const std::string& iconSize,
+    int32_t bgImg, const std::string& bgImgSize, int32_t textImg, const std::string& itemOffset,
+    const std::string& item_childOffset, const std::string& funcNameColor,
+    const std::string& funcName, const std::string& webIconUrl) {
+    if (bgImg != 0) {
+        if (auto bg = Element<widgets::Sprite>(kBackground)) {
+            SizeFrom(bg.Get(), bgImgSize);
+            bg->set_spriteName(std::to_string(bgImg));
+        }
+    }
+    if (textImg != 0) {
+        if (auto textImage = Element<widgets::Sprite>(kTextImage))
+            textImage->set_spriteName(std::to_string(textImg));
+    }
+    SetItemOffset(itemOffset, -1);
+    if (!item_childOffset.empty()) {
+        auto table = RefData();
+        for (const auto& item : Split(item_childOffset, '#')) {
+            auto idAndValue = Split(item, ':');
+            if (idAndValue.size() < 2 || !table) continue;
+            auto id = ParseInt(idAndValue[0]);
+            auto xy = Split(idAndValue[1], '&');
+            if (!id || xy.size() < 2) continue;
+            auto x = ParseFloat(xy[0]);
+            auto y = ParseFloat(xy[1]);
+            auto element = table->GetEngineElementTransform(*id);
+            if (element && x && y) element->set_localPosition({*x, *y, 0});
+        }
+    }
+    auto label = Element<widgets::Label>(kLabel);
+    if (!funcNameColor.empty() && label) {
+        auto colours = Split(funcNameColor, '&');
+        // The toolkit's labels have no gradient: the top colour stands for both.
+        label->set_color(ColorDict::GetColor(colours[0]));
+    }
+    auto labelObject =
+        RefData() ? RefData()->GetEngineElementTransform(kLabel) : engine::Ref<engine::Transform>();
+    auto setChildAlpha = [&](float alpha) {
+        if (!labelObject) return;
+        for (int i = 0; i < labelObject->childCount(); ++i) {
+            if (auto w = labelObject->GetChild(i)->gameObject().GetComponent<widgets::Widget>())
+                w->set_alpha(alpha);
+        }
+    };
+    if (funcName.empty()) {
+        setChildAlpha(0);
+    } else {
+        auto subLabel = Element<widgets::Label>(kSubLabel);
+        auto sizeAt = funcName.find(S_T_S1);
+        if (sizeAt == std::string::npos) {
+            if (label) label->set_text(funcName);
+            if (subLabel) subLabel->set_text("");
+        } else {
+            if (label) label->set_text(Trim(funcName.substr(0, sizeAt)));
+            auto open = funcName.find(S_T_S3);
+            auto close = funcName.find(S_T_S2);
+            std::string sub;
+            if (open != std::string::npos && close != std::string::npos && close > open)
+                sub = funcName.substr(open + 1, close - open - 1);
+            if (subLabel) subLabel->set_text(sub);
+        }
+        setChildAlpha(1);
+    }
+    switch (iconType) {
+        case 2:
+            if (auto texture = Element<widgets::Texture>(kIcon)) {
+                QXLoader::Load<engine::Texture2D>(
+                    spriteId, QXLResType::TextureUIImage,
+                    QXLoader::OnLoaded<engine::Texture2D>(
+                        texture.Token(),
+                        [texture](engine::Ref<engine::Texture2D> image, bool error) {
+                            if (!error && image && texture) texture->set_mainTexture(image);
+                        }),
+                    {}, QXLoader::DefaultPrority);
+                texture->MakePixelPerfect();
+                texture->set_width(texture->height() / 2);
+                texture->set_height(texture->height() / 2);
+                SizeFrom(texture.Get(), iconSize);
+            }
+            break;
+        case 1:
+            if (auto texture = Element<widgets::Texture>(kIcon)) {
+                SizeFrom(texture.Get(), iconSize);
+                QXGeneralIconLoader::LoadTexture(texture, spriteId);
+            }
+            break;
+        default:
+            if (auto icon = Element<widgets::Sprite>(kIcon)) {
+                icon->set_spriteName(std::to_string(spriteId));
+                if (makePixelPerfect) icon->MakePixelPerfect();
+            }
+            break;
+    }
+    if (!webIconUrl.empty()) {
+        if (auto texture = Element<widgets::Texture>(kIcon)) {
+            utility::WebImage::LoadWebImage(
+                webIconUrl,
+                [texture](const engine::Ref<engine::Texture2D>& image) {
+                    if (image && texture) texture->set_mainTexture(image);
+                },
+                5);
+        }
+    }
+}
+
+IQXSceneViewer* QXUIEventTrigger::GetParentScene() {
+    return gameObject().GetComponentInParent<IQXSceneViewer>().Get();
+}
+
+engine::Ref<engine::Camera> QXUIEventTrigger::GetCamera() {
+    if (mCamera) return mCamera;
+    if (auto* scene = GetParentScene()) {
+        if (auto ui = scene->GetUICam()) mCamera = ui->gameObject().GetComponent<engine::Camera>();
+    }
+    if (!mCamera) {
+        if (auto ui = widgets::UICamera::ForLayer(gameObject().layer()))
+            mCamera = ui->gameObject().GetComponent<engine::Camera>();
+    }
+    return mCamera;
+}
+
+engine::Vector3 QXUIEventTrigger::GetScreenPoint() {
+    auto camera = GetCamera();
+    if (!camera) {
+        XLogger::LogError("Find Camera Error");
+        return engine::Vector3::zero();
+    }
+    return camera->WorldToScreenPoint(transform().position());
+}
+
+void QXUIEventTrigger::Focus(std::function<void()> callback) {
+    if (auto* scene = GetParentScene()) {
+        scene->OnFocus(engine::Ref<engine::GameObject>(&gameObject()), std::move(callback), 0);
+    } else if (callback) {
+        callback();
+    }
 }
 
 void QXUIEventTrigger::_OnAwake() {

@@ -14,20 +14,30 @@
 #include "rx/Disposable.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXTriggerSeams.h"
+#include "ui/framework/SceneMgrSeams.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace qx {
 
 // Registers a button under its function id for as long as it lives.
-class QXGuideNotify : public QXRefBehaviour, public IGuide {
+class IQXSceneViewer;
+
+class QXGuideNotify : public QXRefBehaviour, public IGuide, public IQXGuideNotify {
   public:
     // Function ids of this constant list are hidden in the store-review build.
     static constexpr int32_t HiddenInReviewListId = 500009;
 
-    int32_t Guid() const { return guid; }
+    int32_t Guid() const override { return guid; }
     // A change unregisters the old id (hiding a badge laid out at element 3), then registers.
-    void SetGuid(int32_t value);
+    void SetGuid(int32_t value) override;
+    // A template editing aid: with no id yet, takes the first id above the screen id x 1000 that
+    // no trigger of the screen has (the screen object's name is the screen id). Not registered.
+    void CreateFunctionId();
     QXUITriggerState State() const { return mState; }
 
     int32_t GetFunctionId() override { return guid; }
@@ -126,6 +136,27 @@ class QXUIEventTrigger : public QXGuideNotify {
     // "x&y"; mode 2 keeps y, 1 keeps x, -1 sets both, any other does nothing.
     void SetItemOffset(const std::string& itemOffset, int igonrePoint = -1);
     void SpriteReverseByY(float yAngle);
+    // Skins a menu button from configuration texts: "&" joins two numbers or colours, "#"
+    // separates items, ":" separates an element id from its value.
+    void SetButtonBackground(int32_t spriteId, bool makePixelPerfect = false, int32_t iconType = 0,
+                             const std::string& iconSize = {}, int32_t bgImg = 0,
+                             const std::string& bgImgSize = {}, int32_t textImg = 0,
+                             const std::string& itemOffset = {},
+                             const std::string& item_childOffset = {},
+                             const std::string& funcNameColor = {},
+                             const std::string& funcName = {}, const std::string& webIconUrl = {});
+    static constexpr const char* S_T_S1 = "<size=";
+    static constexpr const char* S_T_S2 = "</size>";
+    static constexpr const char* S_T_S3 = ">";
+    // The nearest screen among the button's ancestors.
+    IQXSceneViewer* GetParentScene();
+    // The screen's UI camera's engine camera, else the camera of the button's layer; kept once
+    // found.
+    engine::Ref<engine::Camera> GetCamera();
+    // The button's position on screen; zero (and "Find Camera Error") without a camera.
+    engine::Vector3 GetScreenPoint();
+    // Asks the owning screen to focus on the button; without one, calls back at once.
+    void Focus(std::function<void()> callback);
     virtual void LinkGuide() {}
     virtual void HandleGuide() {}
 
@@ -171,6 +202,7 @@ class QXUIEventTrigger : public QXGuideNotify {
     widgets::Effect cacheEffectStyle = widgets::Effect::None;
     engine::Color cacheEffectColor = engine::Color::black();
     rx::DisposablePtr lock_;
+    engine::Ref<engine::Camera> mCamera;
 };
 
 }  // namespace qx

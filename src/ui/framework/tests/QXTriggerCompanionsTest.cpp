@@ -8,6 +8,7 @@
 #include "engine/Loop.h"
 #include "engine/Template.h"
 #include "testing/LogCapture.h"
+#include "ui/framework/GotoSeams.h"
 #include "ui/framework/QXGotoTrigger.h"
 #include "ui/framework/QXKeyBinding.h"
 #include "ui/framework/QXRenderQueue.h"
@@ -29,17 +30,18 @@ void Frames(int n) {
 
 // ---- goto trigger ----
 
-class RecordingGotoRunner : public IGotoTriggerRunner {
-  public:
-    std::vector<std::string> ran;
-    void Goto(const std::string& cmdText) override { ran.push_back(cmdText); }
+// The screen stack as goto lists reach it: the screens asked for.
+struct RecordingStack : IGotoSceneStack {
+    std::vector<int32_t> loads;
+    void LoadAsync(int32_t id, std::function<void(IGotoScreen*)>) override { loads.push_back(id); }
+    void LoadDialogHost(std::function<void(IDialogHost*)>) override {}
 };
 
 TEST(GotoTrigger, AButtonRunsItsTemplatesCommandList) {
     RegisterTriggers();
     widgets::RegisterComponents();
-    auto runner = std::make_shared<RecordingGotoRunner>();
-    QXServices::Instance().Regist<IGotoTriggerRunner>(runner);
+    auto stack = std::make_shared<RecordingStack>();
+    QXServices::Instance().Regist<IGotoSceneStack>(stack);
     test::RecordingAudio::Install();
     test::UIScene scene;
     auto tpl = engine::Template::Parse(R"({
@@ -47,30 +49,25 @@ TEST(GotoTrigger, AButtonRunsItsTemplatesCommandList) {
       "components": [
         {"type": "BoxCollider"},
         {"type": "EventListener", "fields": {"onClick": [{"target": {"$ref": "trigger"}, "method": "_onClick"}]}},
-        {"type": "QXGotoTrigger", "id": "goto", "fields": {"cmdText": "{\"Items\":[{\"uiID\":68045}]}"}},
+        {"type": "QXGotoTrigger", "id": "goto", "fields": {"cmdText": "{\"Items\":[{\"Sid\":68045}]}"}},
         {"type": "QXUIEventTrigger", "id": "trigger", "fields": {
           "triggers": [{"type": 3, "delegates": [{"target": {"$ref": "goto"}, "method": "OnFunction"}]}]}}
       ]})",
                                        "shop");
     tpl->Instantiate(&scene.root->transform());
     ASSERT_TRUE(SimulatedInput::Click("UIRoot/Shop"));
-    EXPECT_EQ(runner->ran, (std::vector<std::string>{R"({"Items":[{"uiID":68045}]})"}));
+    EXPECT_EQ(stack->loads, (std::vector<int32_t>{68045}));
 }
 
-TEST(GotoTrigger, AnEmptyListOrAMissingRunnerDoesNothing) {
+TEST(GotoTrigger, AnEmptyListDoesNothing) {
+    auto stack = std::make_shared<RecordingStack>();
+    QXServices::Instance().Regist<IGotoSceneStack>(stack);
     auto go = engine::GameObject::Create("Button");
     auto trigger = go->AddComponent<QXGotoTrigger>();
     testing::LogCapture log;
     trigger->OnFunction();
     EXPECT_TRUE(log.Texts().empty());
-    trigger->cmdText = "{\"Items\":[]}";
-    trigger->OnFunction();
-    EXPECT_EQ(log.Count("no IGotoTriggerRunner is registered"), 1);
-    auto runner = std::make_shared<RecordingGotoRunner>();
-    QXServices::Instance().Regist<IGotoTriggerRunner>(runner);
-    trigger->cmdText.clear();
-    trigger->OnFunction();
-    EXPECT_TRUE(runner->ran.empty());
+    EXPECT_TRUE(stack->loads.empty());
 }
 
 // ---- key binding ----

@@ -10,8 +10,8 @@
 #include "data/tests/EmptyConstData.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "framework/IQXRefData.h"
 #include "framework/QXServices.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXTriggerSeams.h"
 #include "widgets/Events.h"
 #include "widgets/Sprite.h"
@@ -35,6 +35,12 @@ class TriggerConsts : public data::test::EmptyConstData {
         auto it = stringDicts.find(id);
         return it == stringDicts.end() ? nullptr : it->second;
     }
+    const std::string* GetStringDictValue(int32_t id, int32_t key) override {
+        auto map = GetStringDict(id);
+        if (!map) return nullptr;
+        auto it = map->find(key);
+        return it == map->end() ? nullptr : &it->second;
+    }
     std::shared_ptr<I32List> GetI32List(int32_t id) override {
         auto it = i32Lists.find(id);
         return it == i32Lists.end() ? nullptr : it->second;
@@ -44,20 +50,13 @@ class TriggerConsts : public data::test::EmptyConstData {
     OrderedMap<int32_t, std::shared_ptr<I32List>> i32Lists;
 };
 
-// An element table of objects by id, for the trigger's own elements.
-class TestElements : public engine::Behaviour, public IQXRefData {
-  public:
-    OrderedMap<int, engine::Ref<engine::GameObject>> objects;
-    bool Exist(int id) override { return objects.contains(id); }
-    engine::Ref<engine::Transform> GetEngineElementTransform(int id) override {
-        auto go = GetEngineElementSceneObject(id);
-        return go ? engine::Ref<engine::Transform>(&go->transform()) : nullptr;
-    }
-    engine::Ref<engine::GameObject> GetEngineElementSceneObject(int id) override {
-        auto it = objects.find(id);
-        return it == objects.end() ? nullptr : it->second;
-    }
-};
+// Adds a scene object to an element table under an id.
+inline void AddElement(const engine::Ref<engine::GameObject>& owner, int id,
+                       const engine::Ref<engine::GameObject>& element) {
+    auto table = owner->GetComponent<QXRefData>();
+    if (!table) table = owner->AddComponent<QXRefData>();
+    table->AddItem<engine::GameObject>(id, engine::Ref<engine::Transform>(&element->transform()));
+}
 
 // Writes what is played, in order, as "type:id".
 class RecordingAudio : public IAudioCtrl {

@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "app/sdk/SDKInfo.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Debug.h"
 #include "engine/Loop.h"
 #include "engine/Template.h"
 #include "testing/EngineSteps.h"
+#include "testing/LogCapture.h"
+#include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/tests/QXTriggerTestSupport.h"
@@ -59,13 +64,12 @@ class TriggerTest : public ::testing::Test {
                                std::vector<QXUIEventTrigger::EventTrigger> entries) {
         auto go = scene.Button(name);
         go->SetActive(false);
-        auto elements = go->AddComponent<test::TestElements>();
         auto icon = scene.Add("Icon", go);
         icon->AddComponent<widgets::Sprite>();
         auto label = scene.Add("Label", go);
         label->AddComponent<widgets::Label>()->set_color({1, 0.5f, 0, 1});
-        elements->objects.insert_or_assign(QXUIEventTrigger::kIcon, icon);
-        elements->objects.insert_or_assign(QXUIEventTrigger::kLabel, label);
+        test::AddElement(go, QXUIEventTrigger::kIcon, icon);
+        test::AddElement(go, QXUIEventTrigger::kLabel, label);
         auto trigger = go->AddComponent<QXUIEventTrigger>();
         trigger->bindEvents = std::move(bind);
         trigger->triggers = std::move(entries);
@@ -366,8 +370,8 @@ TEST_F(TriggerTest, FunctionIdRegistration) {
 TEST_F(TriggerTest, ChangingTheIdHidesABadgeLaidOutAtElementThree) {
     auto trigger = Make("Ok", {}, {});
     auto badge = scene.Add("Badge", Ref<engine::GameObject>(&trigger->gameObject()));
-    trigger->gameObject().GetComponent<test::TestElements>()->objects.insert_or_assign(
-        QXUIEventTrigger::kSubLabel, badge);
+    test::AddElement(Ref<engine::GameObject>(&trigger->gameObject()), QXUIEventTrigger::kSubLabel,
+                     badge);
     trigger->SetGuid(5);
     EXPECT_TRUE(badge->activeSelf()) << "no old id: the badge stays";
     trigger->SetGuid(6);
@@ -426,6 +430,127 @@ TEST_F(TriggerTest, ATemplateBindsTheListenerToTheHandlerByName) {
     ASSERT_TRUE(SimulatedInput::Click("UIRoot/" + row->name())) << row->name();
     EXPECT_EQ(row->GetComponent<PressView>()->heard, (std::vector<std::string>{"code 11"}));
     EXPECT_EQ(audio->played, (std::vector<std::string>{"2:5002"}));
+}
+
+TEST_F(TriggerTest, TheStoreReviewBuildHidesListedFunctions) {
+    auto consts = test::TriggerConsts::Install();
+    consts->i32Lists.insert_or_assign(
+        QXGuideNotify::HiddenInReviewListId,
+        std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{61001}));
+    engine::Application::SetVersion("3.4.0");
+    auto show = [&](int32_t guid) {
+        auto trigger = Make("F" + std::to_string(guid), {}, {});
+        trigger->SetGuid(guid);
+        trigger->gameObject().SetActive(false);
+        trigger->gameObject().SetActive(true);
+        return trigger->gameObject().activeSelf();
+    };
+    EXPECT_TRUE(show(61001)) << "not the version under review";
+    consts->Dict(SDKInfo::ReviewVersionMapId)
+        ->insert_or_assign(SDKInfo::Instance().Publisher(), "3.4.0");
+    ASSERT_TRUE(SDKInfo::IsVerifingSoftware());
+    EXPECT_FALSE(show(61001));
+    EXPECT_TRUE(show(61002));
+}
+
+TEST_F(TriggerTest, ANewButtonTakesTheFirstFreeIdOfItsScreen) {
+    auto screen = scene.Add("601", scene.root);
+    screen->AddComponent<QXSceneViewerNoneResponse>();
+    auto add = [&](const std::string& name, int32_t id) {
+        auto go = scene.Add(name, screen);
+        auto trigger = go->AddComponent<QXUIEventTrigger>();
+        trigger->SetGuid(id);
+        return trigger;
+    };
+    add("A", 601001);
+    add("B", 601003);
+    auto fresh = add("C", 0);
+    fresh->CreateFunctionId();
+    EXPECT_EQ(fresh->Guid(), 601002);
+    auto named = add("D", 77);
+    named->CreateFunctionId();
+    EXPECT_EQ(named->Guid(), 77) << "an id once given stays";
+    EXPECT_EQ(fresh->GetParentScene(), screen->GetComponent<IQXSceneViewer>().Get());
+}
+
+TEST_F(TriggerTest, WithoutAScreenOrCamera) {
+    auto trigger = Make("Ok", {}, {});
+    EXPECT_EQ(trigger->GetParentScene(), nullptr);
+    bool called = false;
+    trigger->Focus([&] { called = true; });
+    EXPECT_TRUE(called);
+    trigger->CreateFunctionId();
+    EXPECT_EQ(trigger->Guid(), 0);
+    testing::LogCapture log;
+    EXPECT_EQ(trigger->GetScreenPoint(), engine::Vector3::zero());
+    EXPECT_EQ(log.Count("Find Camera Error"), 1);
+    auto camera = scene.root->AddComponent<engine::Camera>();
+    EXPECT_EQ(trigger->GetCamera(), camera) << "the camera of the UI camera drawing its layer";
+}
+
+// A menu button with every element a skin touches.
+class SkinTest : public TriggerTest {
+  protected:
+    void SetUp() override {
+        TriggerTest::SetUp();
+        trigger = Make("Menu", {}, {});
+        auto self = Ref<engine::GameObject>(&trigger->gameObject());
+        for (auto [id, name] : {std::pair{100, "Bg"}, std::pair{101, "TextImg"}}) {
+            auto go = scene.Add(name, self);
+            go->AddComponent<widgets::Sprite>();
+            test::AddElement(self, id, go);
+        }
+        auto sub = scene.Add("Sub", self);
+        sub->AddComponent<widgets::Label>()->set_text("old");
+        test::AddElement(self, 3, sub);
+        auto label = trigger->transform().Find("Label");
+        badge = scene.Add("Dot", Ref<engine::GameObject>(&label->gameObject()));
+        badge->AddComponent<widgets::Sprite>();
+    }
+    template <class T>
+    Ref<T> At(const char* name) {
+        return trigger->transform().Find(name)->gameObject().GetComponent<T>();
+    }
+    Ref<QXUIEventTrigger> trigger;
+    Ref<engine::GameObject> badge;
+};
+
+TEST_F(SkinTest, NamesWithASizeTagSplitIntoLabelAndSubLabel) {
+    struct Case {
+        std::string funcName;
+        std::string label, sub;
+        float childAlpha;
+    };
+    const Case cases[] = {
+        {"Arena <size=18>Season 3</size>", "Arena", "Season 3", 1},
+        {"Arena", "Arena", "", 1},
+        {"", "Label", "old", 0},  // nothing set: the label keeps its text, its children hide
+    };
+    for (const auto& c : cases) {
+        At<widgets::Label>("Label")->set_text("Label");
+        At<widgets::Label>("Sub")->set_text("old");
+        trigger->SetButtonBackground(7, false, 0, "", 0, "", 0, "", "", "", c.funcName);
+        EXPECT_EQ(At<widgets::Label>("Label")->text(), c.label) << c.funcName;
+        EXPECT_EQ(At<widgets::Label>("Sub")->text(), c.sub) << c.funcName;
+        EXPECT_EQ(badge->GetComponent<widgets::Sprite>()->alpha(), c.childAlpha) << c.funcName;
+    }
+}
+
+TEST_F(SkinTest, BackgroundTextImageOffsetsColourAndIcon) {
+    trigger->transform().set_localPosition({1, 2, 3});
+    trigger->SetButtonBackground(1203, false, 0, "", 55, "120&x", 66, "10&20",
+                                 "100:5&6#101:7#3:1&2#9:1&1", "00FF00", "Shop");
+    EXPECT_EQ(At<widgets::Sprite>("Bg")->spriteName(), "55");
+    EXPECT_EQ(At<widgets::Sprite>("Bg")->width(), 120);
+    EXPECT_EQ(At<widgets::Sprite>("Bg")->height(), 100) << "a height that is no number is skipped";
+    EXPECT_EQ(At<widgets::Sprite>("TextImg")->spriteName(), "66");
+    EXPECT_EQ(trigger->transform().localPosition().y, 20);
+    EXPECT_EQ(trigger->transform().Find("Bg")->localPosition().x, 5);
+    EXPECT_EQ(trigger->transform().Find("TextImg")->localPosition().x, 0)
+        << "an item without y is skipped";
+    EXPECT_EQ(trigger->transform().Find("Sub")->localPosition().y, 2);
+    EXPECT_EQ(At<widgets::Label>("Label")->color(), engine::Color(0, 1, 0, 1));
+    EXPECT_EQ(At<widgets::Sprite>("Icon")->spriteName(), "1203");
 }
 
 // A tab: a toggle of group 1 with a trigger answering its three kinds.

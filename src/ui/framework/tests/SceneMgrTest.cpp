@@ -14,8 +14,13 @@
 #include "data/ConstDict.h"
 #include "data/IVersionManager.h"
 #include "framework/QXBaseBehaviour.h"
+#include "network/FrameCodec.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
+#include "network/NetMgr.h"
+#include "network/TypeTables.h"
+#include "network/tests/NetTestSupport.h"
+#include "protocol/RpgFightResponse.h"
 #include "tables/ConstStringDict.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "widgets/Events.h"
@@ -251,16 +256,7 @@ TEST_F(SceneMgrTest, TheOnlyShownScreenInTheNotCoveringListBringsTheScreensBelow
     lists->insert_or_assign(SceneMgr::NotCoveringList,
                             std::make_shared<std::vector<int32_t>>(Ids({6})));
     constants->set_I32LDicts(lists);
-    struct Versions final : IVersionManager {
-        std::shared_ptr<thrift::Record> dict;
-        std::shared_ptr<thrift::Record> GetResVersionData(const std::string&, bool,
-                                                          const thrift::RecordInfo&) override {
-            return dict;
-        }
-    };
-    auto versions = std::make_shared<Versions>();
-    versions->dict = constants;
-    IVersionManager::SetProvider([versions] { return versions; });
+    FixedVersions::Install(constants);
     QXServices::Instance().Regist<IConstData>(ConstDict::InstancePtr());
     Screens({{.id = 1, .level = 10},
              {.id = 2, .level = 20, .fullScreen = true},
@@ -363,6 +359,45 @@ TEST_F(SceneMgrTest, OnceTheApplicationQuitsScreenOperationsDoNothing) {
     EXPECT_TRUE(screen);
     EXPECT_FALSE(screen->IsDestroying());
     QXBaseBehaviour::SetApplicationIsQuitting(false);
+}
+
+std::string Gzip(const std::string& bytes) {
+    auto gz = GzipBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return std::string(gz.begin(), gz.end());
+}
+
+TEST_F(SceneMgrTest, ARecordedFightIsQueuedOnlyFromAWholeBodyWithinTheCap) {
+    nettest::UseResponseTypes(
+        {{SceneMgr::FightRecordResponse, "com.tolvo.messages.RpgFightResponse"}});
+    msg::RpgFightResponse fight;
+    fight.set_RespType(0);
+    fight.set_AttackerName("north");
+    const std::string body = Gzip(NetMgr::serialize(fight));
+    struct Case {
+        const char* what;
+        std::string body;
+        bool queued;
+    };
+    const std::string oversized =
+        Gzip(NetMgr::serialize(fight) + std::string(SceneMgr::MaxFightRecordBytes, '\0'));
+    const Case cases[] = {
+        {"a whole body", body, true},
+        {"a body cut short", body.substr(0, body.size() - 6), false},
+        {"a body that inflates past the cap", oversized, false},
+        {"no gzip stream", "not a gzip stream", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Stack().HandleFightLogBody(c.body), c.queued);
+        auto rw = NetMgr::Instance().Dequeue();
+        ASSERT_EQ(static_cast<bool>(rw), c.queued);
+        if (!rw) continue;
+        EXPECT_EQ(rw->responseType, SceneMgr::FightRecordResponse);
+        auto got = std::dynamic_pointer_cast<msg::RpgFightResponse>(rw->response);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->get_RespType(), SceneMgr::FightRecordRespType);
+        EXPECT_EQ(got->get_AttackerName(), "north");
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/AppScreens.h"
 #include "app/IAudioCtrl.h"
 #include "base/StaticReset.h"
+#include "data/IVersionManager.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Layers.h"
 #include "engine/Loop.h"
@@ -27,6 +28,7 @@
 #include "testing/LogCapture.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/SceneTemplateManager.h"
 #include "uirecords/SceneTemplateItemList.h"
 #include "widgets/Widget.h"
 
@@ -253,6 +255,22 @@ class RecordingAudio final : public IAudioCtrl {
     void Stop(QXAudioType) override {}
 };
 
+// The version manager's table look-up: the one record given (the constant dictionary), or none.
+class FixedVersions final : public IVersionManager {
+  public:
+    std::shared_ptr<thrift::Record> record;
+    std::shared_ptr<thrift::Record> GetResVersionData(const std::string&, bool,
+                                                      const thrift::RecordInfo&) override {
+        return record;
+    }
+    static std::shared_ptr<FixedVersions> Install(std::shared_ptr<thrift::Record> record = {}) {
+        auto versions = std::make_shared<FixedVersions>();
+        versions->record = std::move(record);
+        IVersionManager::SetProvider([versions] { return versions; });
+        return versions;
+    }
+};
+
 struct RowSpec {
     int32_t id;
     int16_t level = 10;
@@ -325,6 +343,8 @@ class SceneFixture : public ::testing::Test {
             std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::SceneTemplateItem>>>();
         for (auto& row : rows) items->insert_or_assign(row->get_Id(), row);
         tables->Write("SceneTemplateItemList", msg::SceneTemplateItemList(items));
+        // Rows written after the table's first use are read again.
+        SceneTemplateManager::Instance().Unload();
     }
     static SceneMgr& Stack() { return SceneMgr::Instance(); }
     static void Frames(int n = 3) {

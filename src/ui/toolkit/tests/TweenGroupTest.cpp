@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "app/IAudioCtrl.h"
+#include "device/Audio.h"
+#include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "engine/Template.h"
 #include "engine/Transform.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "ui/toolkit/tween/GameTweeners.h"
+#include "ui/toolkit/tween/RegisterTweens.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
@@ -193,6 +197,29 @@ TEST_F(TweenGroupTest, TimeScaleCompoundsAndSpeedDividesTheTweenerTimes) {
     EXPECT_FLOAT_EQ(tw->duration, 2);
     EXPECT_FLOAT_EQ(tw->delay, 1);
     EXPECT_TRUE(tw->ignoreTimeScale);
+}
+
+TEST_F(TweenGroupTest, MaterialAlphaKeepsItsDurationAndNeverHandsOver) {
+    auto t = Target("Glow");
+    auto shader = engine::Shader::Register("Glow", {});
+    auto mat = engine::Material::Create(shader);
+    mat->SetColor("_TintColor", engine::Color(0.5f, 0.5f, 0.5f, 1));
+    t->AddComponent<engine::Renderer>()->set_sharedMaterials({mat});
+    auto v = Target("Sound");
+    auto source = v->AddComponent<device::AudioSource>();
+    Add(1, nTweenStyle::MateralAlpha, t, {1, 0, 0, 0}, {0, 0, 0, 0}, 1);
+    Add(1, nTweenStyle::Volume, v, {1, 0, 0, 0}, {0, 0, 0, 0}, 1, false);
+    group->OnStart(false, 2);
+    EXPECT_FLOAT_EQ(t->GetComponent<qx::TweenMaterialAlpha>()->duration, 1);
+    EXPECT_FLOAT_EQ(v->GetComponent<qx::TweenVolume>()->duration, 0.5f);
+    Frames(2);
+    EXPECT_FLOAT_EQ(source->volume(), 0);
+    auto tint = t->GetComponent<engine::Renderer>()->materials()[0]->GetColor("_TintColor");
+    EXPECT_FLOAT_EQ(tint.a, 0.5f);
+    EXPECT_FLOAT_EQ(tint.r, 0.5f);
+    Frames(4);
+    EXPECT_TRUE(group->IsPlaying());  // neither step hands over
+    EXPECT_EQ(finished, 0);
 }
 
 TEST_F(TweenGroupTest, FinishListenersPersistOrRunOnce) {
@@ -456,6 +483,14 @@ TEST_F(TweenGroupTest, TemplateLoadsHandOverAtOnceAndResetDropsWhatArrived) {
     qx::QXLoader::Loader() = nullptr;
 }
 
+TEST_F(TweenGroupTest, AGroupThatControlsItsOwnObjectDoesNotStartItself) {
+    Add(1, nTweenStyle::AnimCtrl, root, {}, {1, 0, 0, 0});
+    group->OnStart(false, 1);
+    EXPECT_EQ(finished, 1);
+    group->StopImmediate();
+    EXPECT_FALSE(group->IsPlaying());
+}
+
 TEST_F(TweenGroupTest, ClearChildAnimCtrlAndDestroySteps) {
     auto parent = Target("Parent");
     auto child = GameObject::Create("Child");
@@ -478,6 +513,29 @@ TEST_F(TweenGroupTest, ClearChildAnimCtrlAndDestroySteps) {
     Add(2, nTweenStyle::Destroy, parent);
     group->Clear();
     EXPECT_FALSE(root);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TweenGroupTemplate, LoadsItsStepsAndStartsByItself) {
+    widgets::RegisterComponents();
+    qx::RegisterTweens();
+    auto tpl = engine::Template::Parse(R"({"name": "Root", "components": [
+        {"type": "nTweenGroup", "fields": {"sequenceId": 12, "isAuto": true, "mMode": 0,
+         "tweens": [{"groupId": 1, "nStyle": 0, "target": {"$ref": "icon"},
+                     "tweener": {"from": {"x": 0, "y": 0, "z": 0, "w": 0},
+                                 "to": {"x": 8, "y": 0, "z": 0, "w": 0}, "duration": 0.5}}]}}],
+        "children": [{"name": "Icon", "id": "icon", "components": [{"type": "Widget"}]}]})",
+                                       "group");
+    auto root = tpl->Instantiate(nullptr);
+    auto group = nTweenGroup::Get(12);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->tweens.size(), 1u);
+    engine::Loop::StepFrames(2, 0.25f);
+    EXPECT_FLOAT_EQ(root->transform().GetChild(0)->localPosition().x, 8);
+    EXPECT_TRUE(group->mFinished);
 }
 
 }  // namespace

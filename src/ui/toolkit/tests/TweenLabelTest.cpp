@@ -8,6 +8,7 @@
 #include "engine/Loop.h"
 #include "engine/Transform.h"
 #include "framework/IQXRefData.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/toolkit/tween/GameTweeners.h"
 #include "ui/toolkit/tween/LabelAnimation.h"
 #include "ui/toolkit/tween/TweenRefSeam.h"
@@ -22,29 +23,9 @@ using engine::Ref;
 using qx::LabelAnimation;
 using Style = LabelAnimation::Style;
 
-// An element table holding what a test puts in it.
-class Elements : public engine::Behaviour, public qx::IQXRefData, public qx::ITweenRefElements {
-  public:
-    std::map<int, Ref<GameObject>> objects;
-    std::map<int, bool> flags;
-    Ref<widgets::Label> firstLabel;
-    Ref<qx::nTweenGroup> firstGroup;
-    bool Exist(int id) override { return objects.count(id) || flags.count(id); }
-    Ref<engine::Transform> GetEngineElementTransform(int id) override {
-        auto go = GetEngineElementSceneObject(id);
-        return go ? Ref<engine::Transform>(&go->transform()) : Ref<engine::Transform>();
-    }
-    Ref<GameObject> GetEngineElementSceneObject(int id) override {
-        auto it = objects.find(id);
-        return it == objects.end() ? Ref<GameObject>() : it->second;
-    }
-    std::optional<bool> GetBoolElement(int id) override {
-        auto it = flags.find(id);
-        return it == flags.end() ? std::nullopt : std::optional<bool>(it->second);
-    }
-    Ref<widgets::Label> FirstLabelElement() override { return firstLabel; }
-    Ref<qx::nTweenGroup> FirstTweenGroupElement() override { return firstGroup; }
-};
+// The label animations read a real element table.
+using Elements = qx::QXRefData;
+constexpr int kDeltaLabel = 50, kGroup = 51;
 
 struct LabelAnimationTest : ::testing::Test {
     Ref<GameObject> go = GameObject::Create("Count");
@@ -75,7 +56,7 @@ struct LabelAnimationTest : ::testing::Test {
         auto d = GameObject::Create("Delta");
         d->transform().SetParent(&go->transform(), false);
         auto l = d->AddComponent<widgets::Label>();
-        table->firstLabel = l;
+        table->SetElement(kDeltaLabel, l);
         d->SetActive(false);
         return l;
     }
@@ -99,7 +80,7 @@ struct LabelAnimationTest : ::testing::Test {
             b.tweener.duration = 100;
             group->tweens.push_back(b);
         }
-        table->firstGroup = group;
+        table->SetElement(kGroup, group);
         return group;
     }
 };
@@ -151,7 +132,7 @@ TEST_F(LabelAnimationTest, DeltaWithAGroupShowsTheNewValueWhenTheGroupEnds) {
     anim->OnChangeValue("15", "12");
     EXPECT_EQ(delta->text(), "[ff0000]-3[-]");
     // Without a group the value shows at once and the delta stays.
-    table->firstGroup = {};
+    table->SetElement(kGroup, Ref<qx::nTweenGroup>());
     anim->OnChangeValue("12", "20");
     EXPECT_EQ(Text(), "20");
     EXPECT_TRUE(delta->gameObject().activeSelf());
@@ -180,7 +161,7 @@ TEST_F(LabelAnimationTest, MixCountsOnTheGroupsSignalAndTheGroupWaitsForTheCount
 }
 
 TEST_F(LabelAnimationTest, EnablingChecksStyleLabelAndListenFlag) {
-    Build(Style::NumStep, 50, [this] { table->flags[10] = false; });
+    Build(Style::NumStep, 50, [this] { table->SetElement(10, false); });
     EXPECT_FALSE(anim->IsListening());
     auto other = GameObject::Create("None");
     auto none = other->AddComponent<LabelAnimation>();  // style None removes itself
@@ -202,7 +183,8 @@ struct ScrollTest : ::testing::Test {
         text->transform().SetParent(&clip->transform(), false);
         label = text->AddComponent<widgets::Label>();
         label->set_width(300);
-        table->objects = {{1, text}, {2, clip}};
+        table->SetElement(1, text);
+        table->SetElement(2, clip);
         view = go->AddComponent<qx::LabelScrollView>();
     }
     float X() const { return label->transform().localPosition().x; }

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Transform.h"
+#include "ui/toolkit/tween/RegisterTweens.h"
 #include "ui/toolkit/tween/nTweenSequence.h"
 
 namespace {
@@ -101,7 +102,7 @@ struct PathStep : ::testing::Test {
     Ref<qx::nTweenNodeList> nodes = mover->AddComponent<qx::nTweenNodeList>();
     Ref<qx::nTweenHelper> helper = mover->AddComponent<qx::nTweenHelper>();
     PathStep() {
-        qx::RegisterTweenSequenceComponents();
+        qx::RegisterTweens();
         nodes->positionList = {{0, 0, 0}, {1, 0, 0}};
         helper->path = nodes;
         helper->speed = 2;

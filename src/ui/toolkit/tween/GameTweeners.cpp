@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "base/StaticReset.h"
+#include "device/Audio.h"
 #include "engine/Debug.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
@@ -31,9 +33,16 @@ void TweenVisiable::set_value(bool visible) {
     visible_ = visible;
     if (hook_ != 0) return;
     engine::Ref<TweenVisiable> self(this);
-    hook_ = engine::Loop::AddHook(engine::FramePoint::Update, [self] {
-        if (self && self->enabled()) self->Tick();
+    auto id = std::make_shared<uint64_t>(0);
+    hook_ = engine::Loop::AddHook(engine::FramePoint::Update, [self, id] {
+        // An object destroyed before it ever woke gets no OnDestroy: the hook ends itself.
+        if (!self) {
+            engine::Loop::RemoveHook(*id);
+        } else if (self->enabled()) {
+            self->Tick();
+        }
     });
+    *id = hook_;
 }
 
 void TweenVisiable::OnFinishedRun() {
@@ -122,6 +131,47 @@ void TweenTimeScale::VisitFields(engine::FieldVisitor& v) {
     Tweener::VisitFields(v);
     v.Field("from", from);
     v.Field("to", to);
+}
+
+float TweenVolume::value() const {
+    if (auto a = GetComponent<device::AudioSource>()) return a->volume();
+    return 1;
+}
+void TweenVolume::set_value(float v) {
+    if (auto a = GetComponent<device::AudioSource>()) a->set_volume(v);
+}
+void TweenVolume::VisitFields(engine::FieldVisitor& v) {
+    Tweener::VisitFields(v);
+    v.Field("from", from);
+    v.Field("to", to);
+}
+
+engine::Ref<engine::Material> TweenMaterialAlpha::Material() {
+    auto r = GetComponent<engine::Renderer>();
+    if (!r) return {};
+    const auto& own = r->materials();
+    return own.empty() ? engine::Ref<engine::Material>() : own.front();
+}
+
+void TweenMaterialAlpha::SetAlphaData(float from, float to) {
+    from_ = from;
+    to_ = to;
+    if (auto m = Material()) {
+        if (stored_) {
+            m->SetColor("_TintColor", *stored_);
+        } else {
+            stored_ = m->GetColor("_TintColor");
+        }
+    }
+    ResetToBeginning();
+}
+
+void TweenMaterialAlpha::OnUpdate(float f, bool) {
+    auto m = Material();
+    if (!m) return;
+    engine::Color c = stored_ ? *stored_ : m->GetColor("_TintColor");
+    c.a = from_ + (to_ - from_) * f;
+    m->SetColor("_TintColor", c);
 }
 
 }  // namespace qx

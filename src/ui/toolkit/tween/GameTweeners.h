@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "engine/Assets.h"
 #include "widgets/Tween.h"
 
 namespace qx {
@@ -92,6 +94,32 @@ class TweenTimeScale : public widgets::ValueTweener<float> {
     float value() const override;
     void set_value(float v) override;
     void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// The volume of the object's audio source.
+class TweenVolume : public widgets::ValueTweener<float> {
+  public:
+    TweenVolume() { from = to = 1; }
+    float value() const override;
+    void set_value(float v) override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// The alpha of the tint colour ("_TintColor") of the object's renderer material; the colour
+// itself stays.
+class TweenMaterialAlpha : public widgets::Tweener {
+  public:
+    // Stores the range and goes back to the beginning, the tint back to its stored colour.
+    void SetAlphaData(float from, float to);
+
+  protected:
+    void OnUpdate(float f, bool) override;
+
+  private:
+    engine::Ref<engine::Material> Material();
+    float from_ = 1;
+    float to_ = 1;
+    std::optional<engine::Color> stored_;
 };
 
 }  // namespace qx

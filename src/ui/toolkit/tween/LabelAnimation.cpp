@@ -15,7 +15,9 @@ namespace qx {
 
 namespace {
 
-bool ParseInt(const std::string& s, int64_t& out) { return utility::Regex::TryParseInteger64(s, out); }
+bool ParseInt(const std::string& s, int64_t& out) {
+    return utility::Regex::TryParseInteger64(s, out);
+}
 
 std::string Fill(std::string pattern, const std::string& value) {
     auto at = pattern.find("{0}");

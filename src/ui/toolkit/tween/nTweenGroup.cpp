@@ -8,6 +8,7 @@
 
 #include "app/IAudioCtrl.h"
 #include "base/StaticReset.h"
+#include "device/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Fields.h"
@@ -521,6 +522,9 @@ bool nTweenGroup::startTween(int index, bool isCalled, bool isRevert) {
         case S::Destroy:
             engine::Destroy(step.target);
             return false;
+        case S::MateralAlpha:
+            StartMaterialAlpha(step);
+            return false;
         case S::RoleMotion:
             // No battle role to play a motion on: the step holds the advance and the stage
             // waits for an earlier step or a tweener step to hand over.
@@ -648,6 +652,12 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             comp = t;
             break;
         }
+        case S::Volume: {
+            auto t = GetOrAdd<TweenVolume>(*step.target);
+            SetRange(*t, fromNow, F.x, T.x, isRevert);
+            comp = t;
+            break;
+        }
         case S::Slider: {
             auto t = GetOrAdd<widgets::TweenSlider>(*step.target);
             SetRange(*t, fromNow, F.x, T.x, isRevert);
@@ -673,7 +683,7 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             break;
         }
         default:
-            // Volume, blur, label, grey and UV-scroll tweeners are not in the toolkit
+            // Blur, label, grey and UV-scroll tweeners are not in the toolkit
             // yet: such a step does nothing and claims nothing.
             return false;
     }
@@ -694,6 +704,15 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
     }
     comp->SetOnFinished(widgets::EventDelegate([] {}));
     return false;
+}
+
+void nTweenGroup::StartMaterialAlpha(nTweener& step) {
+    // Its own duration, whatever the group's speed; it never hands over.
+    auto t = GetOrAdd<TweenMaterialAlpha>(*step.target);
+    t->duration = step.tweener.duration;
+    t->set_enabled(true);
+    t->PlayForward();
+    t->SetAlphaData(step.tweener.from.x, step.tweener.to.x);
 }
 
 bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert) {
@@ -769,7 +788,9 @@ bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert)
             if (auto w = step.target->GetComponent<widgets::Widget>()) w->set_depth(Id(F.x));
             break;
         case S::AnimCtrl:
-            if (auto nested = step.target->GetComponent<nTweenGroup>()) {
+            // A group that controls itself would start itself without end.
+            if (auto nested = step.target->GetComponent<nTweenGroup>();
+                nested && nested.Get() != this) {
                 bool start = isRevert ? T.x == 0 : Flag(T.x);
                 if (start) {
                     nested->OnSafeStart(false, 1);
@@ -848,8 +869,14 @@ void nTweenGroup::startTweenImmediate(nTweener& step, bool isRevert) {
         case S::Slider:
             if (auto p = go.GetComponent<widgets::ProgressBar>()) p->set_value(V.x);
             break;
+        case S::Volume:
+            if (auto a = go.GetComponent<device::AudioSource>()) a->set_volume(V.x);
+            break;
+        case S::MateralAlpha:
+            StartMaterialAlpha(step);
+            break;
         case S::AnimCtrl:
-            if (auto nested = go.GetComponent<nTweenGroup>()) {
+            if (auto nested = go.GetComponent<nTweenGroup>(); nested && nested.Get() != this) {
                 bool start = isRevert ? step.tweener.to.x == 0 : Flag(step.tweener.to.x);
                 if (start) {
                     nested->OnSafeStart(false, 1);

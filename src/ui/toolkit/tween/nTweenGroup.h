@@ -179,6 +179,7 @@ class nTweenGroup : public engine::Behaviour {
     void Advance(uint64_t pass, bool isRevert);
     bool StartTweenerStep(nTweener& step, bool isRevert);
     bool StartInstantStep(nTweener& step, bool isCalled, bool isRevert);
+    void StartMaterialAlpha(nTweener& step);
     void RunFinishListeners();
     engine::Ref<widgets::Tweener> FindStepTweener(const nTweener& step) const;
     engine::Ref<engine::Camera> FindCamera(const nTweener& step) const;

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/ComponentTypes.h"
 #include "engine/Debug.h"
 #include "engine/Fields.h"
-#include "engine/Messages.h"
 #include "ui/toolkit/tween/GameTweeners.h"
 
 namespace qx {
@@ -190,29 +188,6 @@ void nTweenHelper::VisitFields(engine::FieldVisitor& v) {
     v.Field("lookAtF", lookAtF);
     v.Field("speed", speed);
     v.Field("isLocal", isLocal);
-}
-
-void RegisterTweenSequenceComponents() {
-    using engine::ComponentTypes;
-    ComponentTypes::Register<nTweenGroup>("nTweenGroup");
-    ComponentTypes::Register<nTweenSequence>("nTweenSequence");
-    ComponentTypes::Register<nTweenAnimation>("nTweenAnimation");
-    ComponentTypes::Register<nTweenNodeList>("nTweenNodeList");
-    ComponentTypes::Register<nTweenHelper>("nTweenHelper");
-    ComponentTypes::Register<nTween>("nTween");
-    ComponentTypes::Register<TweenVisiable>("TweenVisiable");
-    ComponentTypes::Register<TweenDelay>("TweenDelay");
-    ComponentTypes::Register<TweenWaitForSignal>("TweenWaitForSignal");
-    ComponentTypes::Register<TweenSendSignal>("TweenSendSignal");
-    ComponentTypes::Register<TweenSendMessage>("TweenSendMessage");
-    ComponentTypes::Register<TweenTimeScale>("TweenTimeScale");
-    engine::Messages::Register<nTweenHelper>("OnEndPlay", &nTweenHelper::OnEndPlay);
-    widgets::EventDelegate::Register<nTweenGroup>("OnActive", &nTweenGroup::OnActive);
-    widgets::EventDelegate::Register<nTweenGroup>("OnRevert", &nTweenGroup::OnRevert);
-    widgets::EventDelegate::Register<nTweenGroup>("StopImmediate", &nTweenGroup::StopImmediate);
-    widgets::EventDelegate::Register<nTweenGroup>("ResetToBegin", &nTweenGroup::ResetToBegin);
-    widgets::EventDelegate::Register<nTweenSequence>("OnStart", &nTweenSequence::OnStart);
-    widgets::EventDelegate::Register<nTweenAnimation>("OnStart", &nTweenAnimation::OnStart);
 }
 
 }  // namespace qx

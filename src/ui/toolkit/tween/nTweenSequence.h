@@ -97,6 +97,4 @@ class nTweenHelper : public engine::Behaviour {
     void VisitFields(engine::FieldVisitor& v) override;
 };
 
-void RegisterTweenSequenceComponents();
-
 }  // namespace qx

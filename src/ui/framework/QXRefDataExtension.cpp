@@ -1,0 +1,467 @@
+#include "ui/framework/QXRefDataExtension.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "framework/QXServices.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/tween/GameTweeners.h"
+#include "utility/QXWebImage.h"
+#include "widgets/Controls.h"
+#include "widgets/Events.h"
+#include "widgets/Panel.h"
+#include "widgets/TweenKinds.h"
+
+namespace qx {
+
+using Table = QXRefDataExtension::Table;
+using engine::Ref;
+
+namespace {
+
+template <class T>
+Ref<T> At(Table& data, int id) {
+    return data.GetEngineElement<T>(id, false);
+}
+
+// Rounds halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
+int RoundToEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+Ref<TweenSliderValue> TweenSliderValue::Begin(const Ref<widgets::Slider>& slider, float duration,
+                                              float value) {
+    if (!slider) return {};
+    auto tween = slider->gameObject().GetOrAddComponent<TweenSliderValue>();
+    tween->from = slider->value();
+    tween->to = std::clamp(value, 0.0f, 1.0f);
+    tween->duration = duration;
+    tween->PlayForward();
+    return tween;
+}
+
+float TweenSliderValue::value() const {
+    auto s = gameObject().GetComponent<widgets::Slider>();
+    return s ? s->value() : 0;
+}
+
+void TweenSliderValue::set_value(float v) {
+    if (auto s = gameObject().GetComponent<widgets::Slider>()) s->set_value(v);
+}
+
+// ---- tween group
+
+Table& QXRefDataExtension::StartAnimation(Table& data, int id, bool ignoreTimeScale, bool reset,
+                                          OnFinish callback, float speed) {
+    auto group = At<nTweenGroup>(data, id);
+    if (!group) return data;
+    if (callback) group->SetFinish([callback] { InvokeGuarded(callback); });
+    if (reset) group->ResetToBegin();
+    group->OnSafeStart(ignoreTimeScale, speed);
+    return data;
+}
+
+bool QXRefDataExtension::IsPlayingAnimation(Table& data, int id) {
+    auto group = At<nTweenGroup>(data, id);
+    return group && group->mStarted && !group->mFinished;
+}
+
+Table& QXRefDataExtension::StopAnimation(Table& data, int id, bool reset, bool clear) {
+    auto group = At<nTweenGroup>(data, id);
+    if (!group) return data;
+    group->StopImmediate();
+    if (reset) group->ResetToBegin();
+    if (clear) group->Clear();
+    return data;
+}
+
+Table& QXRefDataExtension::ClearAnimation(Table& data, int id) {
+    if (auto group = At<nTweenGroup>(data, id)) group->Clear();
+    return data;
+}
+
+Table& QXRefDataExtension::ResetAnimation(Table& data, int id, bool clear) {
+    auto group = At<nTweenGroup>(data, id);
+    if (!group) return data;
+    group->ResetToBegin();
+    if (clear) group->Clear();
+    return data;
+}
+
+Table& QXRefDataExtension::TweenChildren(Table& data, int id, nTweenStyle style, float duration,
+                                         float delayAddition,
+                                         std::optional<engine::Vector3> offset) {
+    if (!data.Exist(id)) return data;
+    auto t = data.GetEngineElementTransform(id);
+    if (!t) return data;
+    const int n = t->childCount();
+    for (int i = 0; i < n; ++i) {
+        engine::Transform& child = *t->GetChild(i);
+        engine::GameObject& go = child.gameObject();
+        const float delay = static_cast<float>(i) * delayAddition;
+        switch (style) {
+            case nTweenStyle::Position: {
+                auto tween = go.GetOrAddComponent<widgets::TweenPosition>();
+                const engine::Vector3 p = child.localPosition();
+                const engine::Vector3 start = p + offset.value_or(engine::Vector3(0, -2000, 0));
+                child.set_localPosition(start);
+                tween->from = start;
+                tween->to = p;
+                tween->delay = delay;
+                tween->duration = duration;
+                tween->ResetToBeginning();
+                tween->PlayForward();
+                break;
+            }
+            case nTweenStyle::Alpha: {
+                auto tween = go.GetOrAddComponent<widgets::TweenAlpha>();
+                tween->set_value(0);
+                tween->from = 0;
+                tween->to = 1;
+                tween->delay = delay;
+                tween->duration = duration;
+                tween->ResetToBeginning();
+                tween->PlayForward();
+                break;
+            }
+            case nTweenStyle::Visiable: {
+                auto tween = go.GetOrAddComponent<TweenVisiable>();
+                go.SetActive(false);
+                // Shown at the end; this also lets it run on the hidden child.
+                tween->set_value(true);
+                tween->delay = duration + delay;
+                tween->duration = duration;
+                tween->updateTable = true;
+                tween->PlayForward();
+                break;
+            }
+            default:
+                return data;
+        }
+    }
+    return data;
+}
+
+// ---- click trigger
+
+Table& QXRefDataExtension::SetEventTrigger(Table& data, int id, QXUITriggerState state,
+                                           const std::string& text, int32_t spriteId,
+                                           int32_t functionId) {
+    auto trigger = At<QXUIEventTrigger>(data, id);
+    if (!trigger) return data;
+    trigger->SetState(state);
+    if (!text.empty()) trigger->SetButtonText(text);
+    if (spriteId != 0) trigger->SetButtonSprite(spriteId);
+    if (functionId != 0) trigger->SetGuid(functionId);
+    return data;
+}
+
+Table& QXRefDataExtension::SetButtonState(Table& data, int id, QXUITriggerState state) {
+    if (auto trigger = At<QXUIEventTrigger>(data, id)) trigger->SetState(state);
+    return data;
+}
+
+Table& QXRefDataExtension::SetButtonText(Table& data, int id, const std::string& text) {
+    if (auto trigger = At<QXUIEventTrigger>(data, id)) trigger->SetButtonText(text);
+    return data;
+}
+
+Table& QXRefDataExtension::SetButtonSprite(Table& data, int id, int32_t spriteId) {
+    if (auto trigger = At<QXUIEventTrigger>(data, id)) trigger->SetButtonSprite(spriteId);
+    return data;
+}
+
+Table& QXRefDataExtension::SetButtonFunction(Table& data, int id, int32_t functionId) {
+    if (auto trigger = At<QXUIEventTrigger>(data, id)) trigger->SetGuid(functionId);
+    return data;
+}
+
+int32_t QXRefDataExtension::GetEventTriggerFunctionId(Table& data, int id) {
+    auto trigger = At<QXUIEventTrigger>(data, id);
+    return trigger ? trigger->Guid() : 0;
+}
+
+Table& QXRefDataExtension::SetEventTriggerArg(Table& data, int id, int32_t arg, int index) {
+    if (auto trigger = At<QXUIEventTrigger>(data, id)) trigger->SetEventArg(arg, index);
+    return data;
+}
+
+// ---- toggle
+
+Table& QXRefDataExtension::SetToggleValue(Table& data, int id, bool val, bool notify,
+                                          bool /*force*/) {
+    if (auto toggle = At<widgets::Toggle>(data, id)) toggle->Set(val, notify);
+    return data;
+}
+
+bool QXRefDataExtension::GetToggleValue(Table& data, int id) {
+    auto toggle = At<widgets::Toggle>(data, id);
+    return toggle && toggle->value();
+}
+
+// ---- the toolkit's tweeners
+
+Table& QXRefDataExtension::StartTween(Table& data, int id, bool forward, bool resetToBeginning,
+                                      OnFinish onFinish) {
+    auto tween = At<widgets::Tweener>(data, id);
+    if (!tween) return data;
+    if (resetToBeginning) tween->ResetToBeginning();
+    tween->RemoveAllOnFinished();
+    if (onFinish) {
+        tween->SetOnFinished(widgets::EventDelegate([onFinish] { InvokeGuarded(onFinish); }));
+    }
+    tween->Play(forward);
+    return data;
+}
+
+Table& QXRefDataExtension::StopTween(Table& data, int id) {
+    if (auto tween = At<widgets::Tweener>(data, id)) tween->set_enabled(false);
+    return data;
+}
+
+// ---- any drawn element
+
+Table& QXRefDataExtension::SetAlpha(Table& data, int id, float alpha) {
+    if (auto w = At<widgets::Widget>(data, id)) {
+        w->set_alpha(alpha);
+    } else if (auto p = At<widgets::Panel>(data, id)) {
+        p->alpha = alpha;
+    }
+    return data;
+}
+
+float QXRefDataExtension::GetAlpha(Table& data, int id) {
+    if (auto w = At<widgets::Widget>(data, id)) return w->alpha();
+    if (auto p = At<widgets::Panel>(data, id)) return p->alpha;
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+Table& QXRefDataExtension::SetPivot(Table& data, int id, widgets::Pivot pivot) {
+    if (auto w = At<widgets::Widget>(data, id)) w->set_pivot(pivot);
+    return data;
+}
+
+widgets::Pivot QXRefDataExtension::GetPivot(Table& data, int id) {
+    auto w = At<widgets::Widget>(data, id);
+    return w ? w->pivot() : widgets::Pivot::Center;
+}
+
+Table& QXRefDataExtension::SetWidth(Table& data, int id, int width) {
+    if (auto w = At<widgets::Widget>(data, id)) w->set_width(width);
+    return data;
+}
+
+Table& QXRefDataExtension::SetHeight(Table& data, int id, int height) {
+    if (auto w = At<widgets::Widget>(data, id)) w->set_height(height);
+    return data;
+}
+
+Table& QXRefDataExtension::SetSize(Table& data, int id, engine::Vector2 size) {
+    if (auto w = At<widgets::Widget>(data, id)) {
+        w->set_width(RoundToEven(size.x));
+        w->set_height(RoundToEven(size.y));
+    }
+    return data;
+}
+
+int QXRefDataExtension::GetWidth(Table& data, int id) {
+    auto w = At<widgets::Widget>(data, id);
+    return w ? w->width() : 0;
+}
+
+int QXRefDataExtension::GetHeight(Table& data, int id) {
+    auto w = At<widgets::Widget>(data, id);
+    return w ? w->height() : 0;
+}
+
+Table& QXRefDataExtension::SetDepth(Table& data, int id, int depth) {
+    auto w = At<widgets::Widget>(data, id);
+    if (w && w->depth() != depth) w->set_depth(depth);
+    return data;
+}
+
+int QXRefDataExtension::GetDepth(Table& data, int id) {
+    auto w = At<widgets::Widget>(data, id);
+    return w ? w->depth() : 0;
+}
+
+Table& QXRefDataExtension::SetColor(Table& data, int id, engine::Color c) {
+    auto w = At<widgets::Widget>(data, id);
+    if (!w) return data;
+    const engine::Color& now = w->color();
+    const float dr = now.r - c.r, dg = now.g - c.g, db = now.b - c.b, da = now.a - c.a;
+    if (dr * dr + dg * dg + db * db + da * da < 1e-10f) return data;
+    w->set_color(c);
+    return data;
+}
+
+engine::Color QXRefDataExtension::GetColor(Table& data, int id) {
+    auto w = At<widgets::Widget>(data, id);
+    return w ? w->color() : engine::Color::white();
+}
+
+// ---- label
+
+Table& QXRefDataExtension::SetText(Table& data, int id, const std::string& text,
+                                   bool /*onlySetVal*/) {
+    // The toolkit's label has one text path: it stores the text only when it differs.
+    if (auto label = At<widgets::Label>(data, id)) label->set_text(text);
+    return data;
+}
+
+std::string QXRefDataExtension::GetText(Table& data, int id) {
+    auto label = At<widgets::Label>(data, id);
+    return label ? label->text() : std::string();
+}
+
+Table& QXRefDataExtension::SetUILabelEffect(Table& data, int id, widgets::Effect effect) {
+    if (auto label = At<widgets::Label>(data, id)) {
+        if (label->effectStyle != effect) {
+            label->effectStyle = effect;
+            label->MarkAsChanged();
+        }
+    }
+    return data;
+}
+
+// ---- collider
+
+Table& QXRefDataExtension::SetBoxColliderEnable(Table& data, int id, bool isEnable) {
+    if (auto collider = At<widgets::BoxCollider>(data, id)) collider->set_enabled(isEnable);
+    return data;
+}
+
+// ---- sprite
+
+Table& QXRefDataExtension::SetAtlas(Table& data, int id, engine::Ref<widgets::Atlas> atlas) {
+    if (auto sprite = At<widgets::Sprite>(data, id)) sprite->set_atlas(std::move(atlas));
+    return data;
+}
+
+std::string QXRefDataExtension::GetSpriteName(Table& data, int id) {
+    auto sprite = At<widgets::Sprite>(data, id);
+    return sprite ? sprite->spriteName() : std::string();
+}
+
+Table& QXRefDataExtension::SetSpriteName(Table& data, int id, const std::string& spriteName,
+                                         bool makePixelPerfect) {
+    auto sprite = At<widgets::Sprite>(data, id);
+    if (!sprite) return data;
+    sprite->set_spriteName(spriteName);
+    if (makePixelPerfect) sprite->MakePixelPerfect();
+    return data;
+}
+
+Table& QXRefDataExtension::SetSpriteName(Table& data, int id, int32_t spriteId,
+                                         bool makePixelPerfect) {
+    return SetSpriteName(data, id, std::to_string(spriteId), makePixelPerfect);
+}
+
+Table& QXRefDataExtension::SetSpriteAngle(Table& data, int id, engine::Vector2 dir) {
+    if (auto t = data.GetEngineElementTransform(id)) t->set_localEulerAngles({dir.x, dir.y, 0});
+    return data;
+}
+
+Table& QXRefDataExtension::SetSpriteGray(Table& data, int id, bool gray, bool recursion) {
+    auto sprite = At<widgets::Sprite>(data, id);
+    if (!sprite) return data;
+    if (auto looks = QXServices::Instance().GetService<IWidgetLooks>()) {
+        looks->SetSpriteGray(*sprite, gray, recursion);
+    }
+    return data;
+}
+
+Table& QXRefDataExtension::SetBatchSpriteGray(Table& data, int id, bool gray, bool recursion) {
+    auto go = data.GetEngineElementSceneObject(id);
+    if (!go) return data;
+    auto looks = QXServices::Instance().GetService<IWidgetLooks>();
+    if (!looks) return data;
+    for (const auto& sprite : go->GetComponentsInChildren<widgets::Sprite>(true)) {
+        if (sprite) looks->SetSpriteGray(*sprite, gray, recursion);
+    }
+    return data;
+}
+
+// ---- texture widget
+
+Table& QXRefDataExtension::SetTexture(Table& data, int id, int32_t imageId, QXLResType resourceType,
+                                      OnFinish onFinish, int32_t prority) {
+    return SetTexture(data, At<widgets::Texture>(data, id), imageId, resourceType,
+                      std::move(onFinish), prority);
+}
+
+Table& QXRefDataExtension::SetTexture(Table& data, const Ref<widgets::Texture>& t, int32_t imageId,
+                                      QXLResType resourceType, OnFinish onFinish, int32_t prority) {
+    if (!t) return data;
+    Ref<widgets::Texture> widget = t;
+    QXLoader::Load<engine::Texture2D>(
+        imageId, resourceType,
+        QXLoader::OnLoaded<engine::Texture2D>(
+            [widget, onFinish](const Ref<engine::Texture2D>& texture, bool error) {
+                if (error || !texture) return;
+                if (!widget) return;
+                widget->set_mainTexture(texture);
+                if (onFinish) InvokeGuarded(onFinish);
+            }),
+        Ref<engine::Object>(widget), prority, false, false);
+    return data;
+}
+
+Table& QXRefDataExtension::SetTexture(Table& data, int id, const Ref<engine::Texture2D>& t) {
+    if (auto widget = At<widgets::Texture>(data, id)) widget->set_mainTexture(t);
+    return data;
+}
+
+Table& QXRefDataExtension::SetTextureFromWebImage(Table& data, int id, const std::string& imgUrl) {
+    auto widget = At<widgets::Texture>(data, id);
+    if (!widget) return data;
+    widget->set_mainTexture({});
+    utility::WebImage::LoadWebImage(
+        imgUrl,
+        [widget](const Ref<engine::Texture2D>& texture) {
+            if (widget && texture) widget->set_mainTexture(texture);
+        },
+        5);
+    return data;
+}
+
+// ---- slider and input field
+
+Table& QXRefDataExtension::SetSliderValue(Table& data, int id, float val, bool isSpring,
+                                          float duration, OnFinish callback) {
+    auto slider = At<widgets::Slider>(data, id);
+    if (!slider) return data;
+    if (isSpring) {
+        auto tween = TweenSliderValue::Begin(slider, duration, val);
+        if (tween) {
+            tween->RemoveAllOnFinished();
+            if (callback) {
+                tween->SetOnFinished(
+                    widgets::EventDelegate([callback] { InvokeGuarded(callback); }));
+            }
+            tween->ResetToBeginning();
+        }
+        return data;
+    }
+    slider->set_value(val);
+    if (callback) InvokeGuarded(callback);
+    return data;
+}
+
+float QXRefDataExtension::GetSliderValue(Table& data, int id) {
+    auto slider = At<widgets::Slider>(data, id);
+    return slider ? slider->value() : 0;
+}
+
+Table& QXRefDataExtension::SetInputValue(Table& data, int id, const std::string& text) {
+    if (auto input = At<widgets::Input>(data, id)) input->set_value(text);
+    return data;
+}
+
+std::string QXRefDataExtension::GetInputValue(Table& data, int id) {
+    auto input = At<widgets::Input>(data, id);
+    return input ? input->value() : std::string();
+}
+
+}  // namespace qx

@@ -1,0 +1,26 @@
+#include "ui/framework/RegisterUI.h"
+
+#include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/RegisterElementTable.h"
+#include "ui/framework/RegisterTriggers.h"
+#include "ui/toolkit/QXMaterial.h"
+#include "ui/toolkit/QXUtilsRegistration.h"
+#include "ui/toolkit/tween/RegisterTweens.h"
+#include "widgets/Widget.h"
+
+namespace qx {
+
+void RegisterUIComponents() {
+    widgets::RegisterComponents();
+    RegisterElementTable();
+    RegisterTriggers();
+    RegisterSceneViewerComponents();
+    RegisterDialogComponents();
+    RegisterTweens();
+    RegisterToolkitUtilities();
+}
+
+void RegisterUIServices() { RegisterWidgetLooksService(); }
+
+}  // namespace qx
