@@ -192,13 +192,18 @@ Table& QXRefDataExtension::SetEventTriggerArg(Table& data, int id, int32_t arg, 
 
 Table& QXRefDataExtension::SetToggleValue(Table& data, int id, bool val, bool notify,
                                           bool /*force*/) {
-    if (auto toggle = At<widgets::Toggle>(data, id)) toggle->Set(val, notify);
+    if (auto toggle = At<widgets::Toggle>(data, id)) {
+        toggle->Set(val, notify);
+    } else if (auto trigger = At<QXUIEventTrigger>(data, id)) {
+        trigger->SetToggleValue(val);
+    }
     return data;
 }
 
 bool QXRefDataExtension::GetToggleValue(Table& data, int id) {
-    auto toggle = At<widgets::Toggle>(data, id);
-    return toggle && toggle->value();
+    if (auto toggle = At<widgets::Toggle>(data, id)) return toggle->value();
+    auto trigger = At<QXUIEventTrigger>(data, id);
+    return trigger && trigger->ToggleValue();
 }
 
 // ---- the toolkit's tweeners
