@@ -12,7 +12,6 @@
 namespace qx {
 
 class nTweenGroup;
-class ITweenRefElements;
 
 class LabelAnimation : public QXRefBehaviour {
   public:
@@ -48,7 +47,6 @@ class LabelAnimation : public QXRefBehaviour {
     void StartCount(int64_t from, int64_t to, bool sendSignal);
     engine::Routine Count(int64_t from, int64_t to, bool sendSignal);
     void startNumStep();
-    ITweenRefElements* Elements();
     engine::Ref<widgets::Label> DeltaLabel();
     engine::Ref<nTweenGroup> Group();
 
