@@ -1,0 +1,140 @@
+// The dialog host over the real screen stack and its recording template loader: the queue opens
+// the host, the host mounts the item's dialog, the dialog closes the host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ComponentTypes.h"
+#include "testing/EngineSteps.h"
+#include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/GotoSceneStack.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
+
+namespace qx {
+namespace {
+
+using namespace scenetest;
+
+class TestDialog : public AbstractDialogView {
+  public:
+    static std::vector<std::string>& Calls() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+    void _OnInit() override {
+        Calls().push_back("init " + std::to_string(Data() ? Data()->componentId : 0));
+        AbstractDialogView::_OnInit();
+    }
+};
+
+constexpr int32_t kDialog = 600;
+constexpr int32_t kPlain = 601;
+
+class DialogHostTest : public SceneFixture {
+  protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        TestDialog::Calls().clear();
+        RegisterDialogComponents();
+        engine::ComponentTypes::Register<TestDialog>("TestDialog");
+        RegistGotoServices();
+        rows.push_back(MakeRow({.id = DialogMgr::HostSceneId, .level = 90}));
+        loader->Add(DialogMgr::HostSceneId, ScreenJson("DialogManageView"));
+        WriteRows();
+        loader->Add(kDialog, R"({"name": "Dialog", "components": [{"type": "TestDialog"}]})");
+        loader->Add(kPlain, R"({"name": "Plain"})");
+    }
+    static QXDialogItemPtr Item(int32_t componentId) {
+        auto item = std::make_shared<QXDialogItem>();
+        item->componentId = componentId;
+        item->priority = 70;
+        return item;
+    }
+    engine::Ref<DialogManageView> Host() {
+        return Stack().Get<DialogManageView>(DialogMgr::HostSceneId);
+    }
+    bool Played(const std::string& call) const {
+        return std::count(audio->calls.begin(), audio->calls.end(), call) > 0;
+    }
+};
+
+TEST_F(DialogHostTest, TheQueuedItemIsMountedInTheHostAndInitialisedOnce) {
+    auto item = Item(kDialog);
+    DialogMgr::Instance().Append(item);
+    ASSERT_TRUE(testing::StepUntil([] { return !TestDialog::Calls().empty(); }, 30, kFrame));
+    Frames(3);
+    EXPECT_EQ(TestDialog::Calls(), std::vector<std::string>{"init 600"});
+    auto host = Host();
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->dialogView);
+    EXPECT_EQ(host->dialogView->Data(), item);
+    EXPECT_EQ(host->dialogView->ParentViewer(), host);
+    EXPECT_FALSE(DialogMgr::Instance().IsPoping());
+    EXPECT_TRUE(Played("play 400 Sound")) << ::testing::PrintToString(audio->calls);
+}
+
+TEST_F(DialogHostTest, ADialogWithoutAnimationsClosesTheHostThenReports) {
+    DialogMgr::Instance().Append(Item(kDialog));
+    ASSERT_TRUE(testing::StepUntil([] { return !TestDialog::Calls().empty(); }, 30, kFrame));
+    auto host = Host();
+    ASSERT_TRUE(host && host->dialogView);
+    bool hostOpenAtReport = true;
+    host->dialogView->OnCloseWith(
+        [&] { hostOpenAtReport = Stack().Contain(DialogMgr::HostSceneId); });
+    ASSERT_TRUE(
+        testing::StepUntil([&] { return !Stack().Contain(DialogMgr::HostSceneId); }, 30, kFrame));
+    EXPECT_FALSE(hostOpenAtReport) << "the host's back comes first";
+}
+
+// A dialog that cannot be shown must release the queue and close the host.
+TEST_F(DialogHostTest, ATemplateThatDoesNotLoadOrHasNoDialogReleasesTheQueue) {
+    loader->failing.insert(kDialog);
+    auto& mgr = DialogMgr::Instance();
+    for (int32_t id : {kDialog, kPlain}) {
+        SCOPED_TRACE(id);
+        mgr.SetPriority(40);
+        mgr.Append(Item(id));
+        ASSERT_TRUE(testing::StepUntil([&] { return loader->Count(id) == 1; }, 30, kFrame));
+        ASSERT_TRUE(testing::StepUntil([&] { return !mgr.IsPoping(); }, 30, kFrame));
+        ASSERT_TRUE(testing::StepUntil([&] { return !Stack().Contain(DialogMgr::HostSceneId); }, 30,
+                                       kFrame));
+        EXPECT_NE(mgr.TopScenePriority(), DialogMgr::OpeningPriority);
+    }
+    EXPECT_TRUE(log->Contains("dialog 600 did not load")) << log->All();
+    EXPECT_TRUE(log->Contains("dialog 601 has no dialog view")) << log->All();
+    EXPECT_TRUE(TestDialog::Calls().empty());
+}
+
+TEST_F(DialogHostTest, ADialogOutsideTheHostInitialisesOnEveryAssignmentAndStaysOnClose) {
+    auto go = engine::GameObject::Create("Embedded");
+    auto view = go->AddComponent<TestDialog>();
+    view->SetData(Item(1));
+    view->SetData(Item(2));
+    bool closed = false;
+    view->OnCloseWith([&] { closed = true; });
+    EXPECT_EQ(TestDialog::Calls(), (std::vector<std::string>{"init 1", "init 2"}));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(go->activeSelf());
+}
+
+TEST_F(DialogHostTest, TheContentsHostTemplateMountsUnderItsMountPoint) {
+    const char* source = std::getenv("QX_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    std::ifstream in(std::string(source) + "/content/templates/50002.json");
+    const std::string json{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(json.empty());
+    auto go = engine::Template::Parse(json, "50002")->Instantiate(nullptr);
+    auto host = go->GetComponent<DialogManageView>();
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->root);
+    EXPECT_EQ(host->root->gameObject().name(), "Mount");
+}
+
+}  // namespace
+}  // namespace qx
