@@ -27,6 +27,7 @@
 #include "tools/client/ClientStartup.h"
 #include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
+#include "ui/framework/RegisterUI.h"
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
 #include "utility/HttpClient.h"
@@ -84,6 +85,7 @@ const std::vector<contentbuild::ContentVersion>& Versions() {
     static const auto versions = [] {
         // The templates carry the client's components.
         GameMgr::RegisterComponentType();
+        RegisterUIComponents();
         return contentbuild::ReadContent(kSource, contentbuild::ClientRecordClasses());
     }();
     return versions;
