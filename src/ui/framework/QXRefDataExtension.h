@@ -16,6 +16,8 @@
 #include "framework/IQXRefData.h"
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
+#include "ui/framework/QXRefLayout.h"
+#include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerSeams.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Label.h"
@@ -40,9 +42,10 @@ class TweenSliderValue : public widgets::ValueTweener<float> {
     void set_value(float v) override;
 };
 
-struct QXRefDataExtension : QXRefDataBaseExtension {
+struct QXRefDataExtension : QXRefDataBaseExtension, QXRefList {
     using Table = IQXRefData;
     using OnFinish = Callback<void()>;
+    using QXRefList::StartTween;
 
     // ---- tween group
     // A given callback replaces the group's finish callbacks; reset starts it from its beginning.

@@ -73,8 +73,9 @@ int32_t PickAudio(const std::shared_ptr<std::vector<int32_t>>& audioIds) {
 
 void FadeOutOverlay(const IQXSceneViewer::Row& row) {
     if (row.get_LoadStyle() == 0) return;
+    // Without the overlay's state the stack's own start of it for this row is what counts.
     auto state = QXServices::Instance().GetService<ISceneLoadingState>();
-    if (!state || !state->IsLoading()) return;
+    if (state && !state->IsLoading()) return;
     if (auto overlay = QXServices::Instance().GetService<IAppLoadingOverlay>())
         overlay->FadeOut(nullptr, true);
 }

@@ -19,6 +19,7 @@
 #include "utility/QXWebImage.h"
 #include "widgets/Events.h"
 #include "widgets/Sprite.h"
+#include "widgets/TweenKinds.h"
 
 namespace qx {
 namespace {
@@ -110,6 +111,51 @@ void QXGuideNotify::CreateFunctionId() {
     int32_t candidate = sceneId * 1000 + 1;
     while (std::find(taken.begin(), taken.end(), candidate) != taken.end()) ++candidate;
     guid = candidate;
+}
+
+engine::Ref<widgets::Grid> QXGuideNotify::ParentGrid() {
+    if (!gridLooked_) {
+        gridLooked_ = true;
+        if (auto* parent = transform().parent().Get())
+            mGrid = parent->gameObject().GetComponentInParent<widgets::Grid>();
+    }
+    return mGrid;
+}
+
+engine::Ref<widgets::Table> QXGuideNotify::ParentTable() {
+    if (!tableLooked_) {
+        tableLooked_ = true;
+        if (auto* parent = transform().parent().Get())
+            mTable = parent->gameObject().GetComponentInParent<widgets::Table>();
+    }
+    return mTable;
+}
+
+void QXGuideNotify::OnActive() {
+    auto table = ParentTable();
+    if (auto tween = gameObject().GetComponent<widgets::TweenScale>()) {
+        if (tableFollow_) std::exchange(tableFollow_, nullptr)->Dispose();
+        if (table) {
+            // The row grows with the tweener: the table follows it every frame until it ends.
+            tableFollow_ = QXTickHelper::Update(
+                QXTickHelper::DeltaAction(Token(),
+                                          [this, tween, table](float) {
+                                              if (table) table->Reposition();
+                                              if ((!tween || !tween->enabled()) && tableFollow_) {
+                                                  auto follow = std::move(tableFollow_);
+                                                  follow->Dispose();
+                                              }
+                                          }),
+                static_cast<IDisposableOnDestroy*>(this));
+        }
+        transform().set_localScale(tween->from);
+        tween->ResetToBeginning();
+        tween->PlayForward();
+    } else if (table) {
+        table->forceUpdate = true;
+        table->RepositionSoon();
+    }
+    if (auto grid = ParentGrid()) grid->RepositionSoon();
 }
 
 void QXGuideNotify::registToGuide() {
@@ -484,6 +530,38 @@ void QXUIEventTrigger::SetButtonBackground(
                 5);
         }
     }
+}
+
+widgets::Bounds QXUIEventTrigger::GetWidgetBounds(bool force) {
+    if (!force && !updateBounds) return widgetBounds;
+    auto table = RefData();
+    engine::Ref<engine::GameObject> element;
+    if (table) element = table->GetEngineElementSceneObject(-1);
+    if (!element && table) element = table->GetEngineElementSceneObject(kIcon);
+    widgets_.clear();
+    if (element) {
+        widgetBounds = {};
+        if (auto w = element->GetComponent<widgets::Widget>()) {
+            widgets_.push_back(w);
+            const engine::Vector3 size{static_cast<float>(w->width()),
+                                       static_cast<float>(w->height()), 0};
+            const auto pivot = w->pivotOffset();
+            widgetBounds.min = {-pivot.x * size.x, -pivot.y * size.y, 0};
+            widgetBounds.max = widgetBounds.min + size;
+        }
+    } else {
+        for (auto& w : gameObject().GetComponentsInChildren<widgets::Widget>()) {
+            if (w->enabled()) widgets_.push_back(w);
+        }
+        widgetBounds = widgets::CalculateRelativeWidgetBounds(transform(), transform());
+    }
+    updateBounds = false;
+    return widgetBounds;
+}
+
+engine::Vector2 QXUIEventTrigger::GetSize() {
+    auto bounds = widgets::CalculateRelativeWidgetBounds(transform(), transform());
+    return {bounds.size().x, bounds.size().y};
 }
 
 IQXSceneViewer* QXUIEventTrigger::GetParentScene() {

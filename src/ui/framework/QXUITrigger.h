@@ -17,6 +17,7 @@
 #include "ui/framework/SceneMgrSeams.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 
 namespace engine {
 class Camera;
@@ -46,7 +47,11 @@ class QXGuideNotify : public QXRefBehaviour, public IGuide, public IQXGuideNotif
     virtual void unregistFromGuide();
     // Stores the state; hides the object for Hide and shows it for every other value.
     void SetState(QXUITriggerState state) override;
-    void OnActive() override {}
+    // Plays the button's scale tweener from its start (keeping a parent table laid out while it
+    // runs), or has the parent table lay out; a parent grid lays out too.
+    void OnActive() override;
+    engine::Ref<widgets::Grid> ParentGrid();
+    engine::Ref<widgets::Table> ParentTable();
     void OnTagNew(int32_t num, const std::optional<NewTagInfo>& info) override {
         (void)num;
         (void)info;
@@ -61,6 +66,13 @@ class QXGuideNotify : public QXRefBehaviour, public IGuide, public IQXGuideNotif
 
     int32_t guid = 0;
     QXUITriggerState mState = QXUITriggerState::Null;
+    engine::Ref<widgets::Grid> mGrid;
+    engine::Ref<widgets::Table> mTable;
+
+  private:
+    bool gridLooked_ = false;
+    bool tableLooked_ = false;
+    rx::DisposablePtr tableFollow_;
 };
 
 class QXUIEventTrigger : public QXGuideNotify {
@@ -148,6 +160,12 @@ class QXUIEventTrigger : public QXGuideNotify {
     static constexpr const char* S_T_S1 = "<size=";
     static constexpr const char* S_T_S2 = "</size>";
     static constexpr const char* S_T_S3 = ">";
+    // The bounds of element -1 (or else 1) alone, relative to it, inactive or not; without either,
+    // of every active widget under the button relative to the button. Computed once unless
+    // forced.
+    widgets::Bounds GetWidgetBounds(bool force = false);
+    engine::Vector2 GetSize();
+    const std::vector<engine::Ref<widgets::Widget>>& Widgets() const { return widgets_; }
     // The nearest screen among the button's ancestors.
     IQXSceneViewer* GetParentScene();
     // The screen's UI camera's engine camera, else the camera of the button's layer; kept once
@@ -203,6 +221,9 @@ class QXUIEventTrigger : public QXGuideNotify {
     engine::Color cacheEffectColor = engine::Color::black();
     rx::DisposablePtr lock_;
     engine::Ref<engine::Camera> mCamera;
+    std::vector<engine::Ref<widgets::Widget>> widgets_;
+    widgets::Bounds widgetBounds;
+    bool updateBounds = true;
 };
 
 }  // namespace qx

@@ -44,8 +44,8 @@ struct Box {
 
 bool Shown(const widgets::Widget& w) { return w.gameObject().activeInHierarchy() && w.enabled(); }
 
-}  // namespace
-
+// The box around the rectangles of the widgets on content and below it, in relativeTo's space
+// (zero when there are none). Unlike the toolkit's own measure it can count inactive widgets.
 WidgetBounds CalculateRelativeWidgetBounds(const Transform& relativeTo, const Transform& content,
                                            bool considerInactive) {
     Box box;
@@ -61,6 +61,8 @@ WidgetBounds CalculateRelativeWidgetBounds(const Transform& relativeTo,
         if (w) box.Add(relativeTo, *w);
     return box.Result();
 }
+
+}  // namespace
 
 void QXBounds::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);

@@ -16,13 +16,6 @@ struct WidgetBounds {
     friend bool operator==(const WidgetBounds&, const WidgetBounds&) = default;
 };
 
-// The box around the rectangles of the widgets on content and below it, in relativeTo's space;
-// zero when there are none.
-WidgetBounds CalculateRelativeWidgetBounds(const engine::Transform& relativeTo,
-                                           const engine::Transform& content, bool considerInactive);
-WidgetBounds CalculateRelativeWidgetBounds(const engine::Transform& relativeTo,
-                                           const std::vector<engine::Ref<widgets::Widget>>& list);
-
 class QXBounds : public engine::Behaviour {
   public:
     engine::Ref<widgets::Widget> widget;

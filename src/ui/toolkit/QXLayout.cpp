@@ -7,6 +7,7 @@
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "widgets/Events.h"
+#include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/TextMetrics.h"
 
@@ -138,6 +139,34 @@ void AdaptationUIResolution::Start() {
 bool UIPanelExtend::GreaterThanOrEqualHalfByPivotLeft(const widgets::Panel& p,
                                                       const engine::Transform& item) {
     return item.localPosition().x >= p.clipSize.x / 2;
+}
+
+void UIScrollViewExtend::ItemSpringMove(widgets::ScrollView& sv, const engine::Transform& moveItem,
+                                        bool springRestrictWithinBounds, float strength,
+                                        std::function<void()> onFinished) {
+    auto panel = sv.gameObject().GetComponent<widgets::Panel>();
+    if (!panel || !panel->clips()) return;
+    const Vector3 p = panel->transform().InverseTransformPoint(moveItem.position());
+    const Vector3 current = panel->transform().localPosition();
+    const Vector3 target(sv.canMoveHorizontally() ? -p.x : current.x,
+                         sv.canMoveVertically() ? -p.y : current.y, -p.z);
+    auto spring = widgets::SpringPanel::Begin(panel->gameObject(), target, strength,
+                                              springRestrictWithinBounds);
+    if (spring) spring->onFinished = std::move(onFinished);
+}
+
+void UIScrollViewExtend::AdjustSpringVisiableArea(widgets::ScrollView& sv, bool horizontal,
+                                                  bool vertical) {
+    auto panel = sv.gameObject().GetComponent<widgets::Panel>();
+    if (!panel) return;
+    const auto b = widgets::CalculateRelativeWidgetBounds(sv.transform(), sv.transform());
+    const auto offset = panel->CalculateConstrainOffset({b.min.x, b.min.y}, {b.max.x, b.max.y});
+    const float dx = horizontal ? offset.x : 0, dy = vertical ? offset.y : 0;
+    if (dx * dx + dy * dy <= 0.1f) return;
+    const Vector3 at = sv.transform().localPosition();
+    // Halves go to the even neighbour, as the default rounding mode does.
+    const Vector3 target(std::nearbyint(at.x + dx), std::nearbyint(at.y + dy), at.z);
+    widgets::SpringPanel::Begin(panel->gameObject(), target, 8, false);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // or ring, Bezier sampling for flying rewards, a widget stretched over its root panel with
 // margins, the half-width test on a clipping panel, and per-character positions of labels.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/Transform.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 
 namespace qx {
 
@@ -70,6 +72,17 @@ struct UIPanelExtend {
     // The item's local x is at least half the width of the panel's clip region.
     static bool GreaterThanOrEqualHalfByPivotLeft(const widgets::Panel& p,
                                                   const engine::Transform& item);
+};
+
+struct UIScrollViewExtend {
+    // Springs the scroll view's clipping panel so that the item comes to the panel's origin, on
+    // the axes the view can move on.
+    static void ItemSpringMove(widgets::ScrollView& sv, const engine::Transform& moveItem,
+                               bool springRestrictWithinBounds = true, float strength = 6.0f,
+                               std::function<void()> onFinished = nullptr);
+    // Springs the content back into the clip region on the chosen axes (strength 8), when it is
+    // out by more than a tenth of a unit squared.
+    static void AdjustSpringVisiableArea(widgets::ScrollView& sv, bool horizontal, bool vertical);
 };
 
 struct UILabelTool {

@@ -55,7 +55,13 @@ inline void AddElement(const engine::Ref<engine::GameObject>& owner, int id,
                        const engine::Ref<engine::GameObject>& element) {
     auto table = owner->GetComponent<QXRefData>();
     if (!table) table = owner->AddComponent<QXRefData>();
-    table->AddItem<engine::GameObject>(id, engine::Ref<engine::Transform>(&element->transform()));
+    // Authored ids start at 1; the bounds element -1 is set on the built table.
+    if (id < 1) {
+        table->SetElement(id, QXRefObject(element));
+    } else {
+        table->AddItem<engine::GameObject>(id,
+                                           engine::Ref<engine::Transform>(&element->transform()));
+    }
 }
 
 // Writes what is played, in order, as "type:id".

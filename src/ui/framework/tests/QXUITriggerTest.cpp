@@ -11,6 +11,7 @@
 #include "engine/Debug.h"
 #include "engine/Loop.h"
 #include "engine/Template.h"
+#include "engine/Time.h"
 #include "testing/EngineSteps.h"
 #include "testing/LogCapture.h"
 #include "ui/framework/QXSceneViewer.h"
@@ -20,7 +21,9 @@
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Sprite.h"
+#include "widgets/TweenKinds.h"
 
 namespace qx {
 namespace {
@@ -486,6 +489,94 @@ TEST_F(TriggerTest, WithoutAScreenOrCamera) {
     EXPECT_EQ(log.Count("Find Camera Error"), 1);
     auto camera = scene.root->AddComponent<engine::Camera>();
     EXPECT_EQ(trigger->GetCamera(), camera) << "the camera of the UI camera drawing its layer";
+}
+
+TEST_F(TriggerTest, WidgetBoundsComeFromTheBoundsElementOrTheIcon) {
+    auto trigger = Make("Ok", {}, {});
+    auto self = Ref<engine::GameObject>(&trigger->gameObject());
+    // Without element -1: the icon alone (100 x 100 around its centre).
+    auto icon = trigger->GetWidgetBounds();
+    EXPECT_EQ(icon.min, engine::Vector3(-50, -50, 0));
+    EXPECT_EQ(icon.max, engine::Vector3(50, 50, 0));
+    ASSERT_EQ(trigger->Widgets().size(), 1u);
+    EXPECT_EQ(trigger->Widgets()[0]->gameObject().name(), "Icon");
+    // Computed once: a later bounds element counts only when forced.
+    auto box = scene.Add("Box", self);
+    auto w = box->AddComponent<widgets::Widget>();
+    w->set_width(60);
+    w->set_height(20);
+    w->set_pivot(widgets::Pivot::BottomLeft);
+    box->SetActive(false);  // inactive, and still the bounds
+    auto again = Make("Other", {}, {});
+    test::AddElement(Ref<engine::GameObject>(&again->gameObject()), -1, box);
+    auto b = again->GetWidgetBounds();
+    EXPECT_EQ(b.min, engine::Vector3(0, 0, 0));
+    EXPECT_EQ(b.max, engine::Vector3(60, 20, 0));
+    w->set_width(80);
+    EXPECT_EQ(again->GetWidgetBounds().max.x, 60);
+    EXPECT_EQ(again->GetWidgetBounds(true).max.x, 80);
+}
+
+TEST_F(TriggerTest, WidgetBoundsWithoutElementsCoverTheActiveWidgets) {
+    auto go = scene.Button("Plain");
+    auto trigger = go->AddComponent<QXUIEventTrigger>();
+    auto a = scene.Add("A", go);
+    a->AddComponent<widgets::Widget>()->set_width(40);
+    a->transform().set_localPosition({100, 0, 0});
+    auto hidden = scene.Add("Hidden", go);
+    hidden->AddComponent<widgets::Widget>()->set_width(1000);
+    hidden->SetActive(false);
+    auto bounds = trigger->GetWidgetBounds();
+    EXPECT_EQ(bounds.min.x, 80);
+    EXPECT_EQ(bounds.max.x, 120);
+    EXPECT_EQ(trigger->Widgets().size(), 1u);
+    EXPECT_EQ(trigger->GetSize(), engine::Vector2(40, 100));
+}
+
+class ActivationTest : public TriggerTest {
+  protected:
+    void SetUp() override {
+        TriggerTest::SetUp();
+        list = scene.Add("List", scene.root);
+        table = list->AddComponent<widgets::Table>();
+        table->onReposition.Add([this] { ++layouts; });
+        row = scene.Add("Row", list);
+        row->AddComponent<widgets::Widget>()->set_height(40);
+        trigger = row->AddComponent<QXUIEventTrigger>();
+        Frames(1);
+        layouts = 0;
+    }
+    Ref<engine::GameObject> list, row;
+    Ref<widgets::Table> table;
+    Ref<QXUIEventTrigger> trigger;
+    int layouts = 0;
+};
+
+TEST_F(ActivationTest, TheScaleTweenerPlaysFromItsStartWhileTheTableFollows) {
+    auto tween = row->AddComponent<widgets::TweenScale>();
+    tween->from = {0.5f, 0.5f, 1};
+    tween->duration = 0.2f;
+    tween->set_enabled(false);
+    trigger->OnActive();
+    EXPECT_EQ(row->transform().localScale(), engine::Vector3(0.5f, 0.5f, 1));
+    EXPECT_TRUE(tween->enabled());
+    Frames(10);
+    EXPECT_EQ(row->transform().localScale(), engine::Vector3::one());
+    EXPECT_FALSE(tween->enabled());
+    EXPECT_GE(layouts, 6) << "laid out every frame while the row grew";
+    const int after = layouts;
+    Frames(3);
+    EXPECT_EQ(layouts, after) << "and no longer once it ended";
+}
+
+TEST_F(ActivationTest, WithoutATweenerTheTableLaysOutSoonOrAtOnceInAPause) {
+    trigger->OnActive();
+    EXPECT_EQ(layouts, 0);
+    Frames(1);
+    EXPECT_EQ(layouts, 1);
+    engine::Time::set_timeScale(0);
+    trigger->OnActive();
+    EXPECT_EQ(layouts, 2);
 }
 
 // A menu button with every element a skin touches.

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "ui/toolkit/QXLayout.h"
 #include "widgets/Label.h"
+#include "widgets/Layout.h"
 #include "widgets/Panel.h"
+#include "widgets/Scroll.h"
 #include "widgets/Widget.h"
 
 namespace qx {
@@ -127,6 +131,69 @@ TEST(UIPanelExtendTest, HalfWidthOfTheClipRegion) {
                   c.want)
             << c.x;
     }
+}
+
+struct ScrollFixture : ::testing::Test {
+    Ref<GameObject> view = GameObject::Create("Scroll");
+    Ref<widgets::Panel> panel = view->AddComponent<widgets::Panel>();
+    Ref<widgets::ScrollView> sv;
+    std::vector<Ref<GameObject>> items;
+    void SetUp() override {
+        panel->clipping = widgets::Clipping::SoftClip;
+        panel->clipSize = {200, 100};
+        sv = view->AddComponent<widgets::ScrollView>();
+        sv->movement = widgets::ScrollMovement::Horizontal;
+        for (int i = 0; i < 4; ++i) {
+            auto item = GameObject::Create("Item" + std::to_string(i));
+            item->transform().SetParent(&view->transform(), false);
+            item->transform().set_localPosition({150.0f * static_cast<float>(i) - 50, 0, 0});
+            item->AddComponent<widgets::Widget>();  // 100 x 100: content spans -100 .. 450
+            items.push_back(item);
+        }
+    }
+    static void Settle() {
+        for (int i = 0; i < 300; ++i) engine::Loop::Step(0.02f);
+    }
+    engine::Vector2 OutOfView() const {
+        const auto b = widgets::CalculateRelativeWidgetBounds(view->transform(), view->transform());
+        return panel->CalculateConstrainOffset({b.min.x, b.min.y}, {b.max.x, b.max.y});
+    }
+};
+
+TEST_F(ScrollFixture, ItemSpringMoveBringsTheItemToTheOrigin) {
+    view->transform().set_localPosition({0, 7, 0});
+    int finished = 0;
+    UIScrollViewExtend::ItemSpringMove(*sv, items[2]->transform(), false, 6, [&] { ++finished; });
+    Settle();
+    EXPECT_NEAR(view->transform().localPosition().x, -250, 0.1f);
+    EXPECT_EQ(view->transform().localPosition().y, 7);  // the view cannot move vertically
+    EXPECT_EQ(finished, 1);
+
+    // Restricted: the last item cannot come all the way without uncovering the clip region.
+    UIScrollViewExtend::ItemSpringMove(*sv, items[3]->transform());
+    Settle();
+    EXPECT_NEAR(view->transform().localPosition().x, -350, 0.2f);
+
+    panel->clipping = widgets::Clipping::None;  // no clipping: nothing
+    UIScrollViewExtend::ItemSpringMove(*sv, items[0]->transform());
+    Settle();
+    EXPECT_NEAR(view->transform().localPosition().x, -350, 0.2f);
+}
+
+TEST_F(ScrollFixture, AdjustSpringVisiableAreaPullsContentBackIntoView) {
+    UIScrollViewExtend::AdjustSpringVisiableArea(*sv, true, true);  // already in view
+    EXPECT_FALSE(widgets::SpringPanel::Running(*view));
+
+    panel->MoveContent({300, 0, 0});
+    ASSERT_GT(std::abs(OutOfView().x), 1);
+    UIScrollViewExtend::AdjustSpringVisiableArea(*sv, false, true);  // only the other axis
+    EXPECT_FALSE(widgets::SpringPanel::Running(*view));
+    UIScrollViewExtend::AdjustSpringVisiableArea(*sv, true, false);
+    ASSERT_TRUE(widgets::SpringPanel::Running(*view));
+    Settle();
+    EXPECT_NEAR(OutOfView().x, 0, 0.2f);
+    const float x = view->transform().localPosition().x;
+    EXPECT_NEAR(x, std::round(x), 0.1f);  // the target is a whole unit
 }
 
 struct LabelFixture : ::testing::Test {

@@ -7,15 +7,18 @@
 #include "app/IAudioCtrl.h"
 #include "device/Audio.h"
 #include "engine/Assets.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
+#include "ui/framework/QXSceneViewer.h"
 #include "ui/toolkit/tween/GameTweeners.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "widgets/Events.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
 
@@ -258,6 +261,7 @@ TEST_F(TweenGroupTest, LookUpsAndEdits) {
     EXPECT_EQ(group->GetTweener(1, nTweenStyle::Position), &group->tweens[0]);
     EXPECT_EQ(group->GetTweener(7), &group->tweens[1]);
     EXPECT_EQ(group->GetTweener(2, nTweenStyle::Position), nullptr);
+    EXPECT_EQ(group->GetTweener(-1, nTweenStyle::Position), nullptr);  // stages may be negative
     EXPECT_EQ(group->GetTweeners(1, nTweenStyle::Position).size(), 2u);
     group->SetRoleModelId(1234);
     EXPECT_FLOAT_EQ(group->tweens[2].tweener.from.x, 1234);
@@ -536,6 +540,53 @@ TEST(TweenGroupTemplate, LoadsItsStepsAndStartsByItself) {
     engine::Loop::StepFrames(2, 0.25f);
     EXPECT_FLOAT_EQ(root->transform().GetChild(0)->localPosition().x, 8);
     EXPECT_TRUE(group->mFinished);
+}
+
+}  // namespace
+
+namespace {
+
+// A group inside a real screen: the screen's focus, UI camera and pool-host list.
+struct TweenGroupInScreen : ::testing::Test {
+    Ref<GameObject> screenObj = GameObject::Create("Screen");
+    Ref<qx::QXSceneViewerNoneResponse> screen =
+        screenObj->AddComponent<qx::QXSceneViewerNoneResponse>();
+    Ref<engine::Camera> camera;
+    Ref<nTweenGroup> group;
+    TweenGroupInScreen() {
+        auto cam = GameObject::Create("UICamera");
+        cam->transform().SetParent(&screenObj->transform(), false);
+        camera = cam->AddComponent<engine::Camera>();
+        camera->orthographicSize = 1;
+        cam->AddComponent<widgets::UICamera>();
+        auto g = GameObject::Create("Group");
+        g->transform().SetParent(&screenObj->transform(), false);
+        group = g->AddComponent<nTweenGroup>();
+    }
+};
+
+TEST_F(TweenGroupInScreen, FocusCameraAndPoolHost) {
+    qx::nTweener focus;
+    focus.groupId = 1;
+    focus.nStyle = nTweenStyle::Focus;
+    focus.target = Ref<GameObject>(&group->gameObject());
+    qx::nTweener zoom;
+    zoom.groupId = 2;
+    zoom.nStyle = nTweenStyle::CameraOrthoSize;  // no target: the screen's UI camera
+    zoom.tweener.from = {1, 0, 0, 0};
+    zoom.tweener.to = {3, 0, 0, 0};
+    zoom.tweener.duration = 0.5f;
+    group->tweens = {focus, zoom};
+    group->OnStart(false, 1);
+    EXPECT_EQ(group->groupId, 2);  // the screen's focus ends at once
+    engine::Loop::StepFrames(1, 0.25f);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 2);
+    group->StopImmediate();  // a step without target is skipped here
+    group->ResetToBegin();
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 1);
+    group->OnRegistToPoolCtrl();
+    group->OnRegistToPoolCtrl();
+    EXPECT_EQ(screen->PoolHostCount(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
-#include <optional>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -11,7 +9,6 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/toolkit/tween/GameTweeners.h"
 #include "ui/toolkit/tween/LabelAnimation.h"
-#include "ui/toolkit/tween/TweenRefSeam.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
@@ -23,20 +20,16 @@ using engine::Ref;
 using qx::LabelAnimation;
 using Style = LabelAnimation::Style;
 
-// The label animations read a real element table.
-using Elements = qx::QXRefData;
-constexpr int kDeltaLabel = 50, kGroup = 51;
-
 struct LabelAnimationTest : ::testing::Test {
     Ref<GameObject> go = GameObject::Create("Count");
-    Ref<Elements> table;
+    Ref<qx::QXRefData> table;
     Ref<widgets::Label> label;
     Ref<LabelAnimation> anim;
 
     // The object wakes after its fields are set, as a template builds it.
     void Build(Style style, int maxFrame = 50, std::function<void()> more = {}) {
         go->SetActive(false);
-        table = go->AddComponent<Elements>();
+        table = go->AddComponent<qx::QXRefData>();
         label = go->AddComponent<widgets::Label>();
         anim = go->AddComponent<LabelAnimation>();
         anim->mStyle = style;
@@ -56,7 +49,7 @@ struct LabelAnimationTest : ::testing::Test {
         auto d = GameObject::Create("Delta");
         d->transform().SetParent(&go->transform(), false);
         auto l = d->AddComponent<widgets::Label>();
-        table->SetElement(kDeltaLabel, l);
+        table->SetElement(3, l);
         d->SetActive(false);
         return l;
     }
@@ -80,7 +73,7 @@ struct LabelAnimationTest : ::testing::Test {
             b.tweener.duration = 100;
             group->tweens.push_back(b);
         }
-        table->SetElement(kGroup, group);
+        table->SetElement(4, group);
         return group;
     }
 };
@@ -120,7 +113,7 @@ TEST_F(LabelAnimationTest, CountsInStepsOfTheChangeOverMaxFrame) {
 TEST_F(LabelAnimationTest, DeltaWithAGroupShowsTheNewValueWhenTheGroupEnds) {
     Build(Style::TweenGroup);
     auto delta = AddDelta();
-    AddGroup(false);
+    auto group = AddGroup(false);
     label->set_text("10");
     anim->OnChangeValue("10", "15");
     EXPECT_TRUE(delta->gameObject().activeSelf());
@@ -132,7 +125,7 @@ TEST_F(LabelAnimationTest, DeltaWithAGroupShowsTheNewValueWhenTheGroupEnds) {
     anim->OnChangeValue("15", "12");
     EXPECT_EQ(delta->text(), "[ff0000]-3[-]");
     // Without a group the value shows at once and the delta stays.
-    table->SetElement(kGroup, Ref<qx::nTweenGroup>());
+    engine::DestroyImmediate(Ref<GameObject>(&group->gameObject()));
     anim->OnChangeValue("12", "20");
     EXPECT_EQ(Text(), "20");
     EXPECT_TRUE(delta->gameObject().activeSelf());
@@ -171,7 +164,7 @@ TEST_F(LabelAnimationTest, EnablingChecksStyleLabelAndListenFlag) {
 
 struct ScrollTest : ::testing::Test {
     Ref<GameObject> go = GameObject::Create("Scroll");
-    Ref<Elements> table = go->AddComponent<Elements>();
+    Ref<qx::QXRefData> table = go->AddComponent<qx::QXRefData>();
     Ref<widgets::Label> label;
     Ref<widgets::Panel> panel;
     Ref<qx::LabelScrollView> view;

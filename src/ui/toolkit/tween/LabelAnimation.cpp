@@ -6,7 +6,6 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "ui/toolkit/tween/GameTweeners.h"
-#include "ui/toolkit/tween/TweenRefSeam.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "utility/QXRegex.h"
 #include "widgets/Panel.h"
@@ -30,13 +29,13 @@ std::string Fill(std::string pattern, const std::string& value) {
 // ---- label animation ----
 
 engine::Ref<widgets::Label> LabelAnimation::DeltaLabel() {
-    auto* elements = dynamic_cast<ITweenRefElements*>(RefData().Get());
-    return elements ? elements->FirstLabelElement() : engine::Ref<widgets::Label>();
+    auto table = RefData();
+    return table ? table->GetElement<widgets::Label>() : engine::Ref<widgets::Label>();
 }
 
 engine::Ref<nTweenGroup> LabelAnimation::Group() {
-    auto* elements = dynamic_cast<ITweenRefElements*>(RefData().Get());
-    return elements ? elements->FirstTweenGroupElement() : engine::Ref<nTweenGroup>();
+    auto table = RefData();
+    return table ? table->GetElement<nTweenGroup>() : engine::Ref<nTweenGroup>();
 }
 
 void LabelAnimation::_OnEable() {
@@ -46,9 +45,8 @@ void LabelAnimation::_OnEable() {
         engine::Destroy(engine::Ref<LabelAnimation>(this));
         return;
     }
-    auto* elements = dynamic_cast<ITweenRefElements*>(RefData().Get());
-    auto listen = elements ? elements->GetBoolElement(10) : std::nullopt;
-    listening_ = !listen.has_value() || *listen;
+    auto table = RefData();
+    listening_ = !(table && table->IsThat<bool>(10) && !table->GetElement<bool>(10));
     if (auto group = Group()) group->StopImmediate();
     if (!_strNewVal.empty()) setValue(_strNewVal);
 }

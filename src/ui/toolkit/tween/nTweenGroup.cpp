@@ -16,8 +16,9 @@
 #include "engine/Transform.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
+#include "ui/framework/IQXSceneViewer.h"
+#include "ui/framework/QXRenderQueue.h"
 #include "ui/toolkit/tween/GameTweeners.h"
-#include "ui/toolkit/tween/TweenScreenSeam.h"
 #include "ui/toolkit/tween/nTweenSequence.h"
 #include "widgets/Controls.h"
 #include "widgets/Panel.h"
@@ -222,9 +223,9 @@ void nTweenGroup::OnDestroy() {
 
 void nTweenGroup::OnRegistToPoolCtrl() {
     if (_registed) return;
-    if (auto screen = GetComponentInParent<ITweenScreen>()) {
+    if (auto screen = GetComponentInParent<IQXSceneViewer>()) {
         _registed = true;
-        screen->RegistTweenPoolHost(this);
+        screen->RegistPoolHost(this);
     }
 }
 
@@ -465,13 +466,17 @@ void nTweenGroup::set_TimeScale(float scale) {
 }
 
 void nTweenGroup::SetRoleModelId(int32_t modelId) {
-    if (auto* t = GetTweener(-1, S::RoleLoad)) t->tweener.from.x = static_cast<float>(modelId);
+    for (auto& t : tweens) {
+        if (t.nStyle == S::RoleLoad) {
+            t.tweener.from.x = static_cast<float>(modelId);
+            return;
+        }
+    }
 }
 
 nTweener* nTweenGroup::GetTweener(int32_t stage, nTweenStyle kind) {
     for (auto& t : tweens) {
-        // -1 asks for the first of the kind in any stage (the role model look-up).
-        if ((stage == -1 || t.groupId == stage) && t.nStyle == kind) return &t;
+        if (t.groupId == stage && t.nStyle == kind) return &t;
     }
     return nullptr;
 }
@@ -506,7 +511,9 @@ bool nTweenGroup::IsValid(const nTweener& step) const {
 engine::Ref<engine::Camera> nTweenGroup::FindCamera(const nTweener& step) const {
     engine::GameObject& go = step.target ? *step.target : gameObject();
     if (auto cam = go.GetComponent<engine::Camera>()) return cam;
-    if (auto screen = go.GetComponentInParent<ITweenScreen>()) return screen->GetUICam();
+    if (auto screen = go.GetComponentInParent<IQXSceneViewer>()) {
+        if (auto ui = screen->GetUICam()) return ui->GetComponent<engine::Camera>();
+    }
     return {};
 }
 
@@ -531,7 +538,7 @@ bool nTweenGroup::startTween(int index, bool isCalled, bool isRevert) {
             return true;
         case S::Focus: {
             if (!step.target) return false;
-            auto screen = step.target->GetComponentInParent<ITweenScreen>();
+            auto screen = step.target->GetComponentInParent<IQXSceneViewer>();
             if (!screen) return false;
             std::function<void()> done = [] {};
             if (!isCalled && step.callback) done = Completion(isRevert);
@@ -723,8 +730,8 @@ bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert)
             engine::Ref<engine::GameObject> target = step.target;
             engine::Ref<nTweenGroup> self(this);
             int32_t renderQueue = Id(F.y);
-            (void)renderQueue;  // render-queue settings are not in the engine stand-in
-            auto onLoaded = [self, target](engine::Ref<engine::GameObject> obj, bool error) {
+            auto onLoaded = [self, target, renderQueue](engine::Ref<engine::GameObject> obj,
+                                                        bool error) {
                 if (error || !obj) return;
                 if (!self || !target) {
                     engine::Destroy(obj);
@@ -743,6 +750,7 @@ bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert)
                     x->gameObject().set_layer(target->layer());
                     for (int i = 0; i < x->childCount(); ++i) todo.push_back(x->GetChild(i).Get());
                 }
+                if (renderQueue != 0) GetOrAdd<RenderQueueSetting>(*obj)->rendQ = renderQueue;
             };
             try {
                 QXLoader::Load<engine::GameObject>(

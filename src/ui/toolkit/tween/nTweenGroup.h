@@ -11,6 +11,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "ui/framework/SceneMgrSeams.h"
 #include "widgets/EventDelegate.h"
 #include "widgets/Tween.h"
 
@@ -100,7 +101,7 @@ class nTweener {
     void VisitFields(engine::FieldVisitor& v);
 };
 
-class nTweenGroup : public engine::Behaviour {
+class nTweenGroup : public engine::Behaviour, public IPoolHost {
   public:
     enum class PlayMode { Once = 0, Loop = 1, PingPong = 2 };
 
@@ -128,7 +129,7 @@ class nTweenGroup : public engine::Behaviour {
 
     // Pool host: registers with the enclosing screen once; returns created roles to their pool.
     virtual void OnRegistToPoolCtrl();
-    virtual void PoolPush() {}
+    void PoolPush() override {}
     virtual void OnStart(bool ignoreTimeScale, float speed);
     // Starts step `index`; returns whether it took on the stage's advance.
     virtual bool startTween(int index, bool isCalled, bool isRevert);
