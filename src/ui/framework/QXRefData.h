@@ -16,7 +16,7 @@
 #include "engine/Transform.h"
 #include "framework/IQXRefData.h"
 #include "framework/QXRefElement.h"
-#include "ui/toolkit/tween/TweenRefSeam.h"
+#include "widgets/Label.h"
 
 namespace qx {
 
@@ -29,7 +29,9 @@ struct QXRefEnum;
 // The element table of a UI template, authored with the template as a list of elements (see
 // docs/ui.md for the JSON form). The list becomes two tables on the first look-up: by id (in
 // the order ids were first entered) and by alias. Main thread only.
-class QXRefData : public engine::Behaviour, public IQXRefData, public ITweenRefElements {
+class nTweenGroup;
+
+class QXRefData : public engine::Behaviour, public IQXRefData {
   public:
     using AliasTable = std::unordered_map<std::string, QXRefValue>;
 
@@ -45,9 +47,9 @@ class QXRefData : public engine::Behaviour, public IQXRefData, public ITweenRefE
     bool IsNotExist(int id) { return !Exist(id); }
 
     // ---- what the label animations read
-    std::optional<bool> GetBoolElement(int id) override;
-    engine::Ref<widgets::Label> FirstLabelElement() override;
-    engine::Ref<nTweenGroup> FirstTweenGroupElement() override;
+    std::optional<bool> GetBoolElement(int id);
+    engine::Ref<widgets::Label> FirstLabelElement();
+    engine::Ref<nTweenGroup> FirstTweenGroupElement();
 
     // A new list built from an array value (defaults for elements that are not a T); none when
     // the key is missing or the value is no array.
