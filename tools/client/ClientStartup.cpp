@@ -32,6 +32,8 @@
 #include "netrecords/QXURLItem.h"
 #include "network/URLMgr.h"
 #include "tools/client/HeadlessScreens.h"
+#include "ui/framework/AppScreensService.h"
+#include "ui/framework/RegisterUI.h"
 #include "update/ABSBundleService.h"
 #include "update/AppInfoCtrl.h"
 #include "update/VersionCtrl.h"
@@ -229,6 +231,8 @@ void ClientStartup::RegisterStandIns() {
     };
     hooks.onSyncScreen = [this](HeadlessSyncScreen& screen) { OnSyncScreen(screen); };
     hooks.onLoginScreen = [this] { atLogin_ = true; };
+    // The stack's own service is kept out of the locator: the headless screens stand in front.
+    hooks.stack = std::make_shared<AppScreensService>();
     screens_ = std::make_shared<HeadlessScreens>(std::move(hooks));
     services.Regist<IAppScreens>(screens_);
     services.Regist<IAppDialogs>(std::make_shared<HeadlessDialogs>(answers_));
@@ -241,6 +245,8 @@ void ClientStartup::Init() {
     for (auto& root : engine::Scene::GetRootGameObjects()) rootsBefore_.insert(root->name());
     phases_->Join();
     restartsBefore_ = device::ProcessControl::RestartRequests();
+    RegisterUIComponents();
+    RegisterUIServices();
     QXMain::Init();
     // After the entry fixed the product tag the preferences are stored under.
     PlaySetting::SetIsRuntimeMode(true);

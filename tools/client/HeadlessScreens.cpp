@@ -4,6 +4,8 @@
 #include "app/QXGameInfo.h"
 #include "engine/GameObject.h"
 #include "framework/QXTickHelper.h"
+#include "ui/framework/SceneMgr.h"
+#include "widgets/ScreenDump.h"
 
 namespace qx::client {
 
@@ -24,12 +26,29 @@ void NextFrame(std::function<void()> action) {
     QXTickHelper::Waitfor(QXTickHelper::Action(std::move(action)), 1, FramePoint::EndOfFrame);
 }
 
-void HeadlessScreens::Init(std::shared_ptr<void> uiRoot, std::shared_ptr<void>) {
+void HeadlessScreens::Init(std::shared_ptr<void> uiRoot, std::shared_ptr<void> uiCacheRoot) {
+    if (hooks_.stack) hooks_.stack->Init(uiRoot, uiCacheRoot);
     uiRoot_ = uiRoot ? *std::static_pointer_cast<engine::Ref<engine::Transform>>(uiRoot)
                      : engine::Ref<engine::Transform>();
 }
 
-void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool) {
+std::vector<std::string> HeadlessScreens::DumpLines(int32_t id) {
+    std::vector<std::string> lines;
+    auto screen = SceneMgr::Instance().Get(id);
+    auto root = screen ? screen->GetSceneObject() : engine::Ref<engine::GameObject>();
+    if (!root) return lines;
+    const std::string dump = widgets::DumpTree(*root);
+    size_t start = 0;
+    while (start < dump.size()) {
+        size_t end = dump.find('\n', start);
+        if (end == std::string::npos) end = dump.size();
+        if (end > start) lines.push_back("  " + dump.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool silent) {
     Say("screen " + std::to_string(id) + " opens");
     open_.push_back(id);
     if (id == GameMgr::FirstScreen) {
@@ -39,6 +58,17 @@ void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool
             hooks_.onFirstScreen();
         else
             OpenSyncScreen();
+    } else if (id == GameMgr::LoginScreen && hooks_.stack) {
+        hooks_.stack->LoadAsync(
+            id,
+            [this, id, onLoaded = std::move(onLoaded)] {
+                Say("screen " + std::to_string(id) + " shows:");
+                for (const auto& line : DumpLines(id)) Say(line);
+                if (hooks_.onLoginScreen) hooks_.onLoginScreen();
+                if (onLoaded) onLoaded();
+            },
+            silent);
+        return;
     } else if (id == GameMgr::LoginScreen) {
         if (hooks_.onLoginScreen) hooks_.onLoginScreen();
     }
@@ -57,11 +87,17 @@ void HeadlessScreens::Goto(const std::string& commands, std::function<void()> on
     NextFrame(std::move(onDone));
 }
 
-void HeadlessScreens::ClearAllScene(int32_t exceptId, bool) {
+void HeadlessScreens::ClearAllScene(int32_t exceptId, bool callUpdate) {
+    if (hooks_.stack) hooks_.stack->ClearAllScene(exceptId, callUpdate);
     std::vector<int32_t> kept;
     for (int32_t id : open_)
         if (id == exceptId) kept.push_back(id);
     open_ = std::move(kept);
+}
+
+void HeadlessScreens::ClearAll() {
+    if (hooks_.stack) hooks_.stack->ClearAll();
+    open_.clear();
 }
 
 void HeadlessScreens::LoadGuideScene(int32_t id, const GuideItem&, std::function<void()>) {

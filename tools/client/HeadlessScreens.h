@@ -1,7 +1,8 @@
 #pragma once
 // The screens, dialogs and loading overlay of the client without a UI: each screen it is asked to
 // open is printed; the first start-up screen stands for the chain up to the synchronisation screen
-// and puts that screen's logic on a scene object; the login screen ends the start-up. Questions
+// and puts that screen's logic on a scene object; the login screen opens on the real screen stack,
+// its screen dump is printed, and it ends the start-up. Questions
 // are printed and answered, callbacks complete on the next frame.
 #include <cstdint>
 #include <functional>
@@ -60,8 +61,11 @@ class HeadlessScreens final : public IAppScreens {
         std::function<void()> onFirstScreen;
         // The synchronisation screen was made (before it starts the sequence).
         std::function<void(HeadlessSyncScreen&)> onSyncScreen;
-        // The login screen was asked for: the start-up is over.
+        // The login screen is up: the start-up is over.
         std::function<void()> onLoginScreen;
+        // The real screen stack: the login screen opens there from its template, and what it
+        // shows is printed. Without it the login screen is only named.
+        std::shared_ptr<IAppScreens> stack;
     };
     static constexpr const char* SyncScreenName = "SyncScreen";
 
@@ -69,6 +73,8 @@ class HeadlessScreens final : public IAppScreens {
     void Detach() { hooks_ = {}; }
     // Puts the synchronisation screen's logic on a scene object under the screen root.
     void OpenSyncScreen();
+    // The lines of what a screen of the real stack shows, indented under its heading.
+    static std::vector<std::string> DumpLines(int32_t id);
 
     void Init(std::shared_ptr<void> uiRoot, std::shared_ptr<void> uiCacheRoot) override;
     void LoadAsync(int32_t id, std::function<void()> onLoaded, bool silent) override;
@@ -78,7 +84,7 @@ class HeadlessScreens final : public IAppScreens {
     std::optional<int8_t> TopBackKeyState() override { return std::nullopt; }
     void TopOnBack() override {}
     void TopProcessBackKey() override {}
-    void ClearAll() override { open_.clear(); }
+    void ClearAll() override;
     void LoadGuideScene(int32_t id, const GuideItem& item, std::function<void()> onFinish) override;
     bool TopIsGuideScene() override { return false; }
     void ReviseTopEventMask() override {}

@@ -7,8 +7,6 @@
 #include <memory>
 
 #include "engine/Fields.h"
-#include "ui/toolkit/tween/nTweenGroup.h"
-#include "widgets/Label.h"
 
 namespace qx {
 
@@ -150,16 +148,6 @@ void QXRefData::RemoveElementWhere(const std::function<bool(const QXRefObject&)>
                            [&](const QXRefElement& e) { return match(e.uObj); });
     if (it != list_->end()) list_->erase(it);
 }
-
-std::optional<bool> QXRefData::GetBoolElement(int id) {
-    const QXRefValue* v = FindValue(id);
-    if (!v || !v->Is<bool>()) return std::nullopt;
-    return v->As<bool>();
-}
-
-engine::Ref<widgets::Label> QXRefData::FirstLabelElement() { return GetElement<widgets::Label>(); }
-
-engine::Ref<nTweenGroup> QXRefData::FirstTweenGroupElement() { return GetElement<nTweenGroup>(); }
 
 int QXRefData::size() {
     init();

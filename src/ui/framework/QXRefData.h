@@ -16,7 +16,6 @@
 #include "engine/Transform.h"
 #include "framework/IQXRefData.h"
 #include "framework/QXRefElement.h"
-#include "widgets/Label.h"
 
 namespace qx {
 
@@ -29,8 +28,6 @@ struct QXRefEnum;
 // The element table of a UI template, authored with the template as a list of elements (see
 // docs/ui.md for the JSON form). The list becomes two tables on the first look-up: by id (in
 // the order ids were first entered) and by alias. Main thread only.
-class nTweenGroup;
-
 class QXRefData : public engine::Behaviour, public IQXRefData {
   public:
     using AliasTable = std::unordered_map<std::string, QXRefValue>;
@@ -45,11 +42,6 @@ class QXRefData : public engine::Behaviour, public IQXRefData {
     using IQXRefData::RemoveElement;
 
     bool IsNotExist(int id) { return !Exist(id); }
-
-    // ---- what the label animations read
-    std::optional<bool> GetBoolElement(int id);
-    engine::Ref<widgets::Label> FirstLabelElement();
-    engine::Ref<nTweenGroup> FirstTweenGroupElement();
 
     // A new list built from an array value (defaults for elements that are not a T); none when
     // the key is missing or the value is no array.

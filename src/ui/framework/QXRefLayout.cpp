@@ -127,14 +127,14 @@ void QXRefLayout::movePanel(widgets::Panel& panel, Vector3 target, bool isSpring
 }
 
 void QXRefLayout::MovePanelTo(Table& data, int id, const Ref<engine::Transform>& o, bool isSpring,
-                              OnFinish onFinish, bool restrictWithinBounds, float strength) {
-    MovePanelTo(data, At<widgets::Panel>(data, id), o, isSpring, std::move(onFinish),
-                restrictWithinBounds, strength);
+                              const OnFinish& onFinish, bool restrictWithinBounds, float strength) {
+    MovePanelTo(data, At<widgets::Panel>(data, id), o, isSpring, onFinish, restrictWithinBounds,
+                strength);
 }
 
 void QXRefLayout::MovePanelTo(Table& /*data*/, Ref<widgets::Panel> panel,
-                              const Ref<engine::Transform>& o, bool isSpring, OnFinish onFinish,
-                              bool restrictWithinBounds, float strength) {
+                              const Ref<engine::Transform>& o, bool isSpring,
+                              const OnFinish& onFinish, bool restrictWithinBounds, float strength) {
     if (!o) return;
     if (!panel) panel = o->GetComponentInParent<widgets::Panel>();
     if (!panel || !Clips(*panel)) return;
@@ -143,8 +143,8 @@ void QXRefLayout::MovePanelTo(Table& /*data*/, Ref<widgets::Panel> panel,
               strength);
 }
 
-void QXRefLayout::MovePanelTo(Table& data, int id, Vector3 offset, bool isSpring, OnFinish onFinish,
-                              bool restrictWithinBounds, float strength) {
+void QXRefLayout::MovePanelTo(Table& data, int id, Vector3 offset, bool isSpring,
+                              const OnFinish& onFinish, bool restrictWithinBounds, float strength) {
     auto panel = At<widgets::Panel>(data, id);
     if (!panel || !Clips(*panel)) return;
     movePanel(*panel, offset, isSpring, onFinish, restrictWithinBounds, strength);
@@ -221,16 +221,16 @@ void QXRefLayout::moveToHotArea(const Ref<widgets::Panel>& panel, const Ref<engi
 }
 
 void QXRefLayout::MovePanelToHotArea(Table& data, int id, const Ref<engine::Transform>& o,
-                                     bool isSpring, OnFinish onFinish, bool restrictWithinBounds,
-                                     float strength, float border) {
-    MovePanelToHotArea(data, At<widgets::Panel>(data, id), o, isSpring, std::move(onFinish),
+                                     bool isSpring, const OnFinish& onFinish,
+                                     bool restrictWithinBounds, float strength, float border) {
+    MovePanelToHotArea(data, At<widgets::Panel>(data, id), o, isSpring, onFinish,
                        restrictWithinBounds, strength, border);
 }
 
 void QXRefLayout::MovePanelToHotArea(Table& /*data*/, Ref<widgets::Panel> panel,
                                      const Ref<engine::Transform>& o, bool isSpring,
-                                     OnFinish onFinish, bool restrictWithinBounds, float strength,
-                                     float border) {
+                                     const OnFinish& onFinish, bool restrictWithinBounds,
+                                     float strength, float border) {
     if (!panel && o) panel = o->GetComponentInParent<widgets::Panel>();
     moveToHotArea(panel, o, isSpring, onFinish, restrictWithinBounds, strength, border);
 }

@@ -1,6 +1,7 @@
 #include "ui/framework/RegisterUI.h"
 
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/AbstractDialogView.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
@@ -16,6 +17,7 @@ void RegisterUIComponents() {
     RegisterElementTable();
     RegisterTriggers();
     RegisterSceneViewerComponents();
+    RegisterDialogComponents();
     RegisterDialogComponents();
     RegisterTweens();
     RegisterToolkitUtilities();

@@ -169,14 +169,13 @@ void TipsCtrl::FillHint(const Ref<GameObject>& tip, const UIHintItem& hint) {
     if (image) {
         auto texture = ElementOf<widgets::Texture>(table, kHintImage);
         if (texture && QXLoader::Loader()) {
-            QXLoader::Load<engine::Texture2D>(
-                icon, QXLResType::TextureUIImage,
-                QXLoader::OnLoaded<engine::Texture2D>(texture.Token(),
-                                                      [texture](Ref<engine::Texture2D> t, bool) {
-                                                          if (t && texture)
-                                                              texture->set_mainTexture(t);
-                                                      }),
-                {}, QXLoader::DefaultPrority);
+            QXLoader::Load<engine::Texture2D>(icon, QXLResType::TextureUIImage,
+                                              QXLoader::OnLoaded<engine::Texture2D>(
+                                                  texture.Token(),
+                                                  [texture](const Ref<engine::Texture2D>& t, bool) {
+                                                      if (t && texture) texture->set_mainTexture(t);
+                                                  }),
+                                              {}, QXLoader::DefaultPrority);
         }
     } else if (icon >= 1) {
         auto generals = QXServices::Instance().GetService<ITipGenerals>();

@@ -118,7 +118,8 @@ void TankCachePool::SetInstance(std::shared_ptr<TankCachePool> instance) {
     TankInstance() = std::move(instance);
 }
 
-void TankCachePool::GetTank(int id, const engine::Ref<engine::Transform>& parent, OnGet onGet) {
+void TankCachePool::GetTank(int id, const engine::Ref<engine::Transform>& parent,
+                            const OnGet& onGet) {
     auto it = _cache.find(id);
     if (it != _cache.end()) {
         // A parked model can be lost with the cache root (a scene unload); skip such entries.
@@ -133,7 +134,7 @@ void TankCachePool::GetTank(int id, const engine::Ref<engine::Transform>& parent
     }
     QXLoader::Load<engine::GameObject>(
         id, QXLResType::TemplateRole, engine::Vector3::zero(), engine::Quaternion::identity(),
-        parent.Get(), QXLoader::OnLoaded<engine::GameObject>([onGet](SceneObject o, bool) {
+        parent.Get(), QXLoader::OnLoaded<engine::GameObject>([onGet](const SceneObject& o, bool) {
             if (o) InvokeGuarded(onGet, o);
         }),
         {}, QXLoader::DefaultPrority, true, false);

@@ -69,7 +69,8 @@ class TankCachePool {
 
     // A parked model of that id (reset under parent), else a role template load at priority 50
     // under parent. onGet hears of a model only; a load that yields nothing calls nobody.
-    void GetTank(int id, const engine::Ref<engine::Transform>& parent = {}, OnGet onGet = nullptr);
+    void GetTank(int id, const engine::Ref<engine::Transform>& parent = {},
+                 const OnGet& onGet = nullptr);
     // Parks the model under the pool manager's cache root and sends the battle effects still on it
     // back to their pools.
     void PushTank(int tankId, const SceneObject& tank);

@@ -27,6 +27,7 @@
 #include "tools/client/ClientStartup.h"
 #include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
+#include "ui/framework/RegisterUI.h"
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
 #include "utility/HttpClient.h"
@@ -84,6 +85,7 @@ const std::vector<contentbuild::ContentVersion>& Versions() {
     static const auto versions = [] {
         // The templates carry the client's components.
         GameMgr::RegisterComponentType();
+        RegisterUIComponents();
         return contentbuild::ReadContent(kSource, contentbuild::ClientRecordClasses());
     }();
     return versions;
@@ -238,9 +240,10 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
     ASSERT_EQ(again.state, State::AtLogin) << again.All();
     EXPECT_TRUE(again.Printed("up to date: configuration 1.0.1, scripts 101, bundles 1.0.1"))
         << again.All();
-    // (The client's log reports go to the same server.)
+    // (The client's log reports and the announcement query, asked once the configuration is
+    // checked, go to the same server.)
     for (const auto& r : again.requests) {
-        if (r.path != ClientLogHelper::ReportPath) {
+        if (r.path != ClientLogHelper::ReportPath && r.path != "/announcement.html") {
             EXPECT_EQ(r.path.rfind("/appInfo", 0), 0u) << r.path;
         }
     }

@@ -12,7 +12,9 @@
 #include "engine/Application.h"
 #include "testing/EngineSteps.h"
 #include "ui/framework/AppScreensService.h"
+#include "ui/framework/RegisterUI.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/RegisterUI.h"
 #include "ui/framework/SceneMgr.h"
 #include "update/ABSBundleService.h"
 #include "widgets/Events.h"
@@ -30,7 +32,7 @@ class AppScreensServiceTest : public GameMgrFixture {
     void SetUp() override {
         GameMgr::RegisterComponentType();
         TestNoticeView::Register();
-        RegisterSceneViewerComponents();
+        RegisterUIComponents();
         // The application information is held, so the first screen does not wait for a fetch.
         QXGameInfo::SetAppInfo(std::make_shared<msg::QXAPPInfo>());
         // The package is the built content, bundles included.

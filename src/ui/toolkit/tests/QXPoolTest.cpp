@@ -177,7 +177,8 @@ struct TankFixture : ::testing::Test {
     std::shared_ptr<ModelLoader> loader = std::make_shared<ModelLoader>();
     Ref<GameObject> owner = GameObject::Create("view");
     std::vector<Ref<GameObject>> got;
-    TankCachePool::OnGet onGet{owner.Token(), [this](Ref<GameObject> o) { got.push_back(o); }};
+    TankCachePool::OnGet onGet{owner.Token(),
+                               [this](const Ref<GameObject>& o) { got.push_back(o); }};
     void SetUp() override { QXLoader::Loader() = loader; }
     void TearDown() override { QXLoader::Loader().reset(); }
 };

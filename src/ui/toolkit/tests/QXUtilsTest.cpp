@@ -49,7 +49,7 @@ TEST(QXUtilsCallbackTest, TwoArgumentsOnEngineOwner) {
     auto go = GameObject::Create("owner");
     std::vector<std::string> seen;
     Callback<void(int, std::string)> cb(
-        go.Token(), [&](int a, std::string b) { seen.push_back(std::to_string(a) + b); });
+        go.Token(), [&](int a, const std::string& b) { seen.push_back(std::to_string(a) + b); });
     QXUtils::DoCallback(cb, 7, std::string("x"));
     engine::DestroyImmediate(go);
     QXUtils::DoCallback(cb, 8, std::string("y"));
