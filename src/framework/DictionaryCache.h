@@ -97,8 +97,10 @@ class DictionaryCache {
                 return false;
             }
             cache_.emplace(key, std::make_shared<CacheItem>(std::move(value)));
+            // Counted under the lock: a trim recounts from the table, so a later increment
+            // would count this entry twice.
+            ++count_;
         }
-        ++count_;
         TrimIfDue();
         resultingValue = TValue{};
         return true;
@@ -117,8 +119,8 @@ class DictionaryCache {
             std::unique_lock lock(sync_);
             auto [it, added] = cache_.emplace(key, std::make_shared<CacheItem>(*produced));
             if (!added) return it->second->Visit();  // an addition without this lock won the race
+            ++count_;
         }
-        ++count_;
         return std::move(*produced);
     }
 

@@ -33,6 +33,7 @@
 #include "network/URLMgr.h"
 #include "tools/client/HeadlessScreens.h"
 #include "ui/framework/AppScreensService.h"
+#include "ui/framework/GotoSceneStack.h"
 #include "ui/framework/RegisterUI.h"
 #include "update/ABSBundleService.h"
 #include "update/AppInfoCtrl.h"
@@ -235,6 +236,9 @@ void ClientStartup::RegisterStandIns() {
     hooks.stack = std::make_shared<AppScreensService>();
     screens_ = std::make_shared<HeadlessScreens>(std::move(hooks));
     services.Regist<IAppScreens>(screens_);
+    // The goto runner over the real stack; its dialog queue gives way to the headless dialogs,
+    // which answer the start-up's questions here.
+    RegistGotoServices();
     services.Regist<IAppDialogs>(std::make_shared<HeadlessDialogs>(answers_));
     overlay_ = std::make_shared<HeadlessLoadingOverlay>(print);
     services.Regist<IAppLoadingOverlay>(overlay_);

@@ -30,7 +30,7 @@ struct KindCase {
 };
 
 template <class T, class V>
-Ref<Tweener> Start(Ref<GameObject> go, V from, V to) {
+Ref<Tweener> Start(const Ref<GameObject>& go, V from, V to) {
     auto t = go->AddComponent<T>();
     t->from = from;
     t->to = to;

@@ -348,8 +348,10 @@ class DialogService final : public IAppDialogs {
         item->callback = std::move(answer);
         DialogMgr::Instance().Append(item);
     }
+    // The top screen sets its threshold here when it comes to the top; the queue then looks for
+    // the next item, as after a dialog's host has closed.
     void SetTopScenePriority(int32_t priority) override {
-        DialogMgr::Instance().SetTopScenePriority(priority);
+        DialogMgr::Instance().SetPriority(priority);
     }
     void Pop() override { DialogMgr::Instance().Pop(); }
     void OpenMessage(int32_t textId, bool autoClose, int32_t componentId,

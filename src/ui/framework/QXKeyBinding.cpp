@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Controls.h"
 
 namespace qx {
 namespace {
@@ -71,7 +72,8 @@ void QXKeyInput::SetTextInputFocus(std::function<bool()> focused) {
 
 bool QXKeyInput::TextInputFocused() {
     const auto& focus = Keys().textFocus;
-    return focus && focus();
+    if (focus) return focus();
+    return static_cast<bool>(widgets::Input::selection());
 }
 
 void QXUIKeyBinding::_OnStart() {

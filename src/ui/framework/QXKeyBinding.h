@@ -26,7 +26,7 @@ class QXKeyInput {
     static bool GetKeyDown(int32_t keyCode);
     static bool GetKeyUp(int32_t keyCode);
 
-    // Whether a text input has the keyboard; no input by default.
+    // Whether a text input has the keyboard: the selected input field unless another test is set.
     static void SetTextInputFocus(std::function<bool()> focused);
     static bool TextInputFocused();
 };

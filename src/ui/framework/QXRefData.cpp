@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "engine/Fields.h"
-#include "widgets/Label.h"
 
 namespace qx {
 

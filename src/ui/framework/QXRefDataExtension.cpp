@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "framework/QXServices.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/tween/GameTweeners.h"
+#include "utility/QXShaderHandler.h"
 #include "utility/QXWebImage.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
@@ -191,13 +192,18 @@ Table& QXRefDataExtension::SetEventTriggerArg(Table& data, int id, int32_t arg, 
 
 Table& QXRefDataExtension::SetToggleValue(Table& data, int id, bool val, bool notify,
                                           bool /*force*/) {
-    if (auto toggle = At<widgets::Toggle>(data, id)) toggle->Set(val, notify);
+    if (auto toggle = At<widgets::Toggle>(data, id)) {
+        toggle->Set(val, notify);
+    } else if (auto trigger = At<QXUIEventTrigger>(data, id)) {
+        trigger->SetToggleValue(val);
+    }
     return data;
 }
 
 bool QXRefDataExtension::GetToggleValue(Table& data, int id) {
-    auto toggle = At<widgets::Toggle>(data, id);
-    return toggle && toggle->value();
+    if (auto toggle = At<widgets::Toggle>(data, id)) return toggle->value();
+    auto trigger = At<QXUIEventTrigger>(data, id);
+    return trigger && trigger->ToggleValue();
 }
 
 // ---- the toolkit's tweeners
@@ -301,6 +307,11 @@ engine::Color QXRefDataExtension::GetColor(Table& data, int id) {
     return w ? w->color() : engine::Color::white();
 }
 
+engine::Color QXRefDataExtension::GetDefultColor(Table& data, int id) {
+    auto w = At<widgets::Widget>(data, id);
+    return w ? w->defaultColor() : engine::Color::white();
+}
+
 // ---- label
 
 Table& QXRefDataExtension::SetText(Table& data, int id, const std::string& text,
@@ -321,6 +332,42 @@ Table& QXRefDataExtension::SetUILabelEffect(Table& data, int id, widgets::Effect
             label->effectStyle = effect;
             label->MarkAsChanged();
         }
+    }
+    return data;
+}
+
+Table& QXRefDataExtension::ApplyGradientColor(Table& data, int id, bool isApply,
+                                              engine::Color color) {
+    auto label = At<widgets::Label>(data, id);
+    if (!label) return data;
+    label->set_applyGradient(isApply);
+    label->set_color(isApply ? engine::Color::white() : color);
+    return data;
+}
+
+Table& QXRefDataExtension::SetGradientColor(Table& data, int id, engine::Color top,
+                                            engine::Color bottom, bool label) {
+    if (label) {
+        auto l = At<widgets::Label>(data, id);
+        if (!l) return data;
+        l->set_applyGradient(true);
+        l->set_color(engine::Color::white());
+        l->set_gradientTop(top);
+        l->set_gradientBottom(bottom);
+    } else if (auto sprite = At<widgets::Sprite>(data, id)) {
+        sprite->set_gradientTop(top);
+        sprite->set_gradientBottom(bottom);
+    }
+    return data;
+}
+
+Table& QXRefDataExtension::SetLabelGray(Table& data, int id, bool isGray) {
+    auto label = At<widgets::Label>(data, id);
+    if (!label) return data;
+    if (isGray) {
+        QXWidgetLooks::SetLabelGray(label);
+    } else {
+        QXWidgetLooks::SetLabelNomal(label);
     }
     return data;
 }
@@ -364,22 +411,52 @@ Table& QXRefDataExtension::SetSpriteAngle(Table& data, int id, engine::Vector2 d
 }
 
 Table& QXRefDataExtension::SetSpriteGray(Table& data, int id, bool gray, bool recursion) {
-    auto sprite = At<widgets::Sprite>(data, id);
-    if (!sprite) return data;
-    if (auto looks = QXServices::Instance().GetService<IWidgetLooks>()) {
-        looks->SetSpriteGray(*sprite, gray, recursion);
-    }
+    if (auto sprite = At<widgets::Sprite>(data, id))
+        QXWidgetLooks::SetSpriteGray(sprite, gray, recursion);
     return data;
 }
 
 Table& QXRefDataExtension::SetBatchSpriteGray(Table& data, int id, bool gray, bool recursion) {
     auto go = data.GetEngineElementSceneObject(id);
     if (!go) return data;
-    auto looks = QXServices::Instance().GetService<IWidgetLooks>();
-    if (!looks) return data;
     for (const auto& sprite : go->GetComponentsInChildren<widgets::Sprite>(true)) {
-        if (sprite) looks->SetSpriteGray(*sprite, gray, recursion);
+        QXWidgetLooks::SetSpriteGray(sprite, gray, recursion);
     }
+    return data;
+}
+
+Table& QXRefDataExtension::SetSpriteShinny(Table& data, int id, bool shinny) {
+    if (auto sprite = At<widgets::Sprite>(data, id)) QXWidgetLooks::SetSpriteShinny(sprite, shinny);
+    return data;
+}
+
+Table& QXRefDataExtension::SetTextureGray(Table& data, int id, bool gray, bool /*half*/,
+                                          bool /*etc*/, bool /*mask*/) {
+    if (auto widget = At<widgets::Texture>(data, id)) QXWidgetLooks::SetTextureGray(widget, gray);
+    return data;
+}
+
+Table& QXRefDataExtension::SetTextureShinny(Table& data, int id, bool shinny) {
+    if (auto widget = At<widgets::Texture>(data, id))
+        QXWidgetLooks::SetTextureShinny(widget, shinny);
+    return data;
+}
+
+Table& QXRefDataExtension::SetTextureShader(Table& data, int id, int shaderIndex) {
+    return SetTextureShader(
+        data, id,
+        std::string(utility::ShaderHandler::ShaderNames.at(static_cast<size_t>(shaderIndex))));
+}
+
+Table& QXRefDataExtension::SetTextureShader(Table& data, int id, const std::string& shaderName) {
+    auto widget = At<widgets::Texture>(data, id);
+    if (!widget) return data;
+    // The widget's material rides on its carrier; without a material the shader alone draws it.
+    auto shader = utility::ShaderHandler::FindShader(shaderName);
+    auto carrier = widget->gameObject().GetOrAddComponent<QXWidgetMaterial>();
+    carrier->shader = shader;
+    if (carrier->material) carrier->material->set_shader(shader);
+    widget->MarkAsChanged();
     return data;
 }
 

@@ -106,6 +106,8 @@ struct QXRefDataExtension : QXRefDataBaseExtension, QXRefList {
     // Left alone when the colour differs by less than 1e-10 in summed squares.
     static Table& SetColor(Table& data, int id, engine::Color c);
     static engine::Color GetColor(Table& data, int id);
+    // The colour the widget woke with (its template colour); white when there is none.
+    static engine::Color GetDefultColor(Table& data, int id);
 
     // ---- label
     static Table& SetText(Table& data, int id, const std::string& text, bool onlySetVal = false);
@@ -118,6 +120,13 @@ struct QXRefDataExtension : QXRefDataBaseExtension, QXRefList {
     // Empty when there is no label.
     static std::string GetText(Table& data, int id);
     static Table& SetUILabelEffect(Table& data, int id, widgets::Effect effect);
+    // Gradient on (colour white) or off (colour `color`).
+    static Table& ApplyGradientColor(Table& data, int id, bool isApply, engine::Color color);
+    // A label: gradient on, colour white, both gradient colours; a sprite (label false): the two
+    // gradient colours only.
+    static Table& SetGradientColor(Table& data, int id, engine::Color top, engine::Color bottom,
+                                   bool label = true);
+    static Table& SetLabelGray(Table& data, int id, bool isGray = true);
 
     // ---- collider
     static Table& SetBoxColliderEnable(Table& data, int id, bool isEnable);
@@ -137,6 +146,7 @@ struct QXRefDataExtension : QXRefDataBaseExtension, QXRefList {
     static Table& SetSpriteAngle(Table& data, int id, engine::Vector2 dir);
     static Table& SetSpriteGray(Table& data, int id, bool gray = true, bool recursion = false);
     static Table& SetBatchSpriteGray(Table& data, int id, bool gray = true, bool recursion = false);
+    static Table& SetSpriteShinny(Table& data, int id, bool shinny = true);
 
     // ---- texture widget
     // Loads the image through the resource loader with the widget as its holder; on success the
@@ -151,6 +161,14 @@ struct QXRefDataExtension : QXRefDataBaseExtension, QXRefList {
                              OnFinish onFinish = nullptr,
                              int32_t prority = QXLoader::DefaultPrority);
     static Table& SetTexture(Table& data, int id, const engine::Ref<engine::Texture2D>& t);
+    // half, etc and mask change nothing.
+    static Table& SetTextureGray(Table& data, int id, bool gray, bool half = true, bool etc = true,
+                                 bool mask = false);
+    static Table& SetTextureShinny(Table& data, int id, bool shinny);
+    // The shader of the shared UI shader list at shaderIndex (0 to 7; others are a caller error).
+    static Table& SetTextureShader(Table& data, int id, int shaderIndex);
+    // The shader of that name; none when the engine has no such shader.
+    static Table& SetTextureShader(Table& data, int id, const std::string& shaderName);
     // Clears the texture at once, then shows the image at imgUrl when it arrives.
     static Table& SetTextureFromWebImage(Table& data, int id, const std::string& imgUrl);
 

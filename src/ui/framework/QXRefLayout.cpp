@@ -127,14 +127,14 @@ void QXRefLayout::movePanel(widgets::Panel& panel, Vector3 target, bool isSpring
 }
 
 void QXRefLayout::MovePanelTo(Table& data, int id, const Ref<engine::Transform>& o, bool isSpring,
-                              OnFinish onFinish, bool restrictWithinBounds, float strength) {
-    MovePanelTo(data, At<widgets::Panel>(data, id), o, isSpring, std::move(onFinish),
-                restrictWithinBounds, strength);
+                              const OnFinish& onFinish, bool restrictWithinBounds, float strength) {
+    MovePanelTo(data, At<widgets::Panel>(data, id), o, isSpring, onFinish, restrictWithinBounds,
+                strength);
 }
 
 void QXRefLayout::MovePanelTo(Table& /*data*/, Ref<widgets::Panel> panel,
-                              const Ref<engine::Transform>& o, bool isSpring, OnFinish onFinish,
-                              bool restrictWithinBounds, float strength) {
+                              const Ref<engine::Transform>& o, bool isSpring,
+                              const OnFinish& onFinish, bool restrictWithinBounds, float strength) {
     if (!o) return;
     if (!panel) panel = o->GetComponentInParent<widgets::Panel>();
     if (!panel || !Clips(*panel)) return;
@@ -143,8 +143,8 @@ void QXRefLayout::MovePanelTo(Table& /*data*/, Ref<widgets::Panel> panel,
               strength);
 }
 
-void QXRefLayout::MovePanelTo(Table& data, int id, Vector3 offset, bool isSpring, OnFinish onFinish,
-                              bool restrictWithinBounds, float strength) {
+void QXRefLayout::MovePanelTo(Table& data, int id, Vector3 offset, bool isSpring,
+                              const OnFinish& onFinish, bool restrictWithinBounds, float strength) {
     auto panel = At<widgets::Panel>(data, id);
     if (!panel || !Clips(*panel)) return;
     movePanel(*panel, offset, isSpring, onFinish, restrictWithinBounds, strength);
@@ -152,19 +152,7 @@ void QXRefLayout::MovePanelTo(Table& data, int id, Vector3 offset, bool isSpring
 
 Vector2 QXRefLayout::ConstrainRect(Vector2 minRect, Vector2 maxRect, Vector2 minArea,
                                    Vector2 maxArea) {
-    auto axis = [](float rMin, float rMax, float aMin, float aMax) {
-        const float excess = (rMax - rMin) - (aMax - aMin);
-        if (excess > 0) {
-            aMin -= excess;
-            aMax += excess;
-        }
-        float offset = 0;
-        if (rMin < aMin) offset += aMin - rMin;
-        if (rMax > aMax) offset -= rMax - aMax;
-        return offset;
-    };
-    return {axis(minRect.x, maxRect.x, minArea.x, maxArea.x),
-            axis(minRect.y, maxRect.y, minArea.y, maxArea.y)};
+    return widgets::ConstrainRect(minRect, maxRect, minArea, maxArea);
 }
 
 Vector3 QXRefLayout::CalculateHotAreaOffset(const widgets::Panel& panel, Vector3 min, Vector3 max,
@@ -221,16 +209,16 @@ void QXRefLayout::moveToHotArea(const Ref<widgets::Panel>& panel, const Ref<engi
 }
 
 void QXRefLayout::MovePanelToHotArea(Table& data, int id, const Ref<engine::Transform>& o,
-                                     bool isSpring, OnFinish onFinish, bool restrictWithinBounds,
-                                     float strength, float border) {
-    MovePanelToHotArea(data, At<widgets::Panel>(data, id), o, isSpring, std::move(onFinish),
+                                     bool isSpring, const OnFinish& onFinish,
+                                     bool restrictWithinBounds, float strength, float border) {
+    MovePanelToHotArea(data, At<widgets::Panel>(data, id), o, isSpring, onFinish,
                        restrictWithinBounds, strength, border);
 }
 
 void QXRefLayout::MovePanelToHotArea(Table& /*data*/, Ref<widgets::Panel> panel,
                                      const Ref<engine::Transform>& o, bool isSpring,
-                                     OnFinish onFinish, bool restrictWithinBounds, float strength,
-                                     float border) {
+                                     const OnFinish& onFinish, bool restrictWithinBounds,
+                                     float strength, float border) {
     if (!panel && o) panel = o->GetComponentInParent<widgets::Panel>();
     moveToHotArea(panel, o, isSpring, onFinish, restrictWithinBounds, strength, border);
 }

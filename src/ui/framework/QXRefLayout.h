@@ -34,16 +34,16 @@ struct QXRefLayout {
     // axes its scroll view may move on. Nothing, and no onFinish, for a panel that is absent or
     // does not clip.
     static void MovePanelTo(Table& data, int id, const engine::Ref<engine::Transform>& o,
-                            bool isSpring = false, OnFinish onFinish = nullptr,
+                            bool isSpring = false, const OnFinish& onFinish = nullptr,
                             bool restrictWithinBounds = true, float strength = 6);
     // On the given panel; when it is absent, the nearest panel at or above o.
     static void MovePanelTo(Table& data, engine::Ref<widgets::Panel> panel,
                             const engine::Ref<engine::Transform>& o, bool isSpring = false,
-                            OnFinish onFinish = nullptr, bool restrictWithinBounds = true,
+                            const OnFinish& onFinish = nullptr, bool restrictWithinBounds = true,
                             float strength = 6);
     // With the panel's target local position given directly.
     static void MovePanelTo(Table& data, int id, engine::Vector3 offset, bool isSpring = false,
-                            OnFinish onFinish = nullptr, bool restrictWithinBounds = false,
+                            const OnFinish& onFinish = nullptr, bool restrictWithinBounds = false,
                             float strength = 6);
 
     // Whether the widgets of t lie within the hot area of the panel at id (false without one).
@@ -52,13 +52,14 @@ struct QXRefLayout {
     // Scrolls just far enough to bring o into the hot area. onFinish runs once the move is done
     // (at once when nothing moves, also when there is no clipping panel or scroll view).
     static void MovePanelToHotArea(Table& data, int id, const engine::Ref<engine::Transform>& o,
-                                   bool isSpring = true, OnFinish onFinish = nullptr,
+                                   bool isSpring = true, const OnFinish& onFinish = nullptr,
                                    bool restrictWithinBounds = true, float strength = 12,
                                    float border = 0.3f);
     static void MovePanelToHotArea(Table& data, engine::Ref<widgets::Panel> panel,
                                    const engine::Ref<engine::Transform>& o, bool isSpring = true,
-                                   OnFinish onFinish = nullptr, bool restrictWithinBounds = true,
-                                   float strength = 12, float border = 0.3f);
+                                   const OnFinish& onFinish = nullptr,
+                                   bool restrictWithinBounds = true, float strength = 12,
+                                   float border = 0.3f);
     // The offset that brings the rectangle min..max (panel space) into the hot area; z is 0.
     static engine::Vector3 CalculateHotAreaOffset(const widgets::Panel& panel, engine::Vector3 min,
                                                   engine::Vector3 max, float border = 0.3f);

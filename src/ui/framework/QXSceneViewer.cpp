@@ -11,6 +11,7 @@
 #include "framework/QXLoader.h"
 #include "framework/XLogger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "utility/QXUtility.h"
 
 namespace qx::sceneviewer {
@@ -191,6 +192,23 @@ void LoadWindowFrame(IQXRefDataBehaviour& screen, int32_t templateId,
 
 std::vector<engine::Ref<IQXGuideNotify>> FindGuideNotifies(engine::GameObject& root) {
     return root.GetComponentsInChildren<IQXGuideNotify>(true);
+}
+
+bool PlayTween(const engine::Ref<engine::Behaviour>& anim, std::function<void()> onFinish) {
+    if (!anim) return false;
+    if (auto* group = dynamic_cast<nTweenGroup*>(anim.Get())) {
+        group->ResetToBegin();
+        group->SetFinish(std::move(onFinish));
+        group->OnSafeStart(true, 1);
+        return true;
+    }
+    if (auto* tween = dynamic_cast<IQXScreenTween*>(anim.Get())) {
+        tween->ResetToBegin();
+        tween->SetFinish(std::move(onFinish));
+        tween->OnSafeStart(true, 1);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace qx::sceneviewer

@@ -68,6 +68,9 @@ void LoadWindowFrame(IQXRefDataBehaviour& screen, int32_t templateId,
                      std::weak_ptr<const void> owner,
                      std::function<void(engine::Ref<IQXUIBackground>)> onFrame);
 std::vector<engine::Ref<IQXGuideNotify>> FindGuideNotifies(engine::GameObject& root);
+// Starts the animation (a tween group or another IQXScreenTween) from its beginning on unscaled
+// time with onFinish as its finish listener; false when there is none.
+bool PlayTween(const engine::Ref<engine::Behaviour>& anim, std::function<void()> onFinish);
 }  // namespace sceneviewer
 
 template <class T>
@@ -368,22 +371,12 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
     virtual void ClearHint() { hints.clear(); }
 
     virtual void PlayAnimOn(std::function<void()> callback) {
-        if (auto* anim = Tween(openAnim)) {
-            anim->ResetToBegin();
-            anim->SetFinish(std::move(callback));
-            anim->OnSafeStart(true, 1);
-            return;
-        }
+        if (sceneviewer::PlayTween(openAnim, callback)) return;
         if (callback) callback();
     }
     virtual void PlayAnimOff(std::function<void()> callback) {
         if (backgroundComp) backgroundComp->PlayAnimOff(nullptr);
-        if (auto* anim = Tween(closeAnim)) {
-            anim->ResetToBegin();
-            anim->SetFinish(std::move(callback));
-            anim->OnSafeStart(true, 1);
-            return;
-        }
+        if (sceneviewer::PlayTween(closeAnim, callback)) return;
         if (callback) callback();
     }
     virtual void OnCallLoaded() {
@@ -409,9 +402,6 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
     std::vector<OnLoaded> ___onLoadedSceneEvent;
 
   private:
-    static IQXScreenTween* Tween(const engine::Ref<engine::Behaviour>& anim) {
-        return anim ? dynamic_cast<IQXScreenTween*>(anim.Get()) : nullptr;
-    }
     void OnFrame(engine::Ref<IQXUIBackground> bg,
                  std::shared_ptr<com::tolvo::messages::QXUIBackgroundData> data) {
         engine::Ref<QXSceneViewer> self(this);

@@ -24,6 +24,7 @@
 #include "network/NetMgr.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/RpgFightResponse.h"
+#include "ui/framework/GotoCommands.h"
 #include "ui/framework/SceneTemplateManager.h"
 #include "utility/QXHttpHelperV2.h"
 #include "widgets/Events.h"
@@ -102,15 +103,7 @@ std::optional<std::vector<uint8_t>> InflateWhole(const std::string& body, size_t
 
 }  // namespace
 
-std::string& SceneMgr::GotoEncryKey() {
-    static std::string key;
-    static bool registered = [] {
-        RegisterStaticReset([] { key.clear(); });
-        return true;
-    }();
-    (void)registered;
-    return key;
-}
+std::string SceneMgr::GotoEncryKey() { return GotoCodec::KeyText(); }
 
 void SceneMgr::OnSingletonInit() {
     QXSimpleSignals::Instance().Add(this, std::type_index(typeid(QXGCMemLevel)));

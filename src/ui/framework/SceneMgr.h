@@ -48,7 +48,8 @@ class SceneMgr : public QXSingleton<SceneMgr>, public ISignalReciever {
     static constexpr size_t MaxFightRecordBytes = 16u << 20;
     static constexpr int LayerCount = 8;
 
-    static std::string& GotoEncryKey();
+    // The key of enciphered goto lists: a setting of the constant dictionary.
+    static std::string GotoEncryKey();
 
     void OnSingletonInit() override;
     void OnSingletonRelease() override;

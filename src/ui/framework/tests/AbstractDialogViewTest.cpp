@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +89,24 @@ TEST_F(DialogHostTest, ADialogWithoutAnimationsClosesTheHostThenReports) {
     EXPECT_FALSE(hostOpenAtReport) << "the host's back comes first";
 }
 
+// The host closes, the screen below comes to the top with its threshold and the next item shows.
+TEST_F(DialogHostTest, TheNextDialogShowsWhenTheScreenBelowComesBack) {
+    rows.push_back(MakeRow({.id = 500, .priority = 50}));
+    loader->Add(500, ScreenJson());
+    WriteRows();
+    Open(500);
+    auto& mgr = DialogMgr::Instance();
+    mgr.Append(Item(kDialog));
+    auto second = Item(kDialog);
+    second->priority = 65;
+    mgr.Append(second);
+    ASSERT_TRUE(testing::StepUntil([] { return TestDialog::Calls().size() == 1; }, 30, kFrame));
+    Host()->dialogView->OnClose();
+    ASSERT_TRUE(testing::StepUntil([] { return TestDialog::Calls().size() == 2; }, 60, kFrame))
+        << "threshold " << mgr.TopScenePriority();
+    EXPECT_EQ(Host()->dialogView->Data(), second);
+}
+
 // A dialog that cannot be shown must release the queue and close the host.
 TEST_F(DialogHostTest, ATemplateThatDoesNotLoadOrHasNoDialogReleasesTheQueue) {
     loader->failing.insert(kDialog);
@@ -121,19 +136,6 @@ TEST_F(DialogHostTest, ADialogOutsideTheHostInitialisesOnEveryAssignmentAndStays
     EXPECT_EQ(TestDialog::Calls(), (std::vector<std::string>{"init 1", "init 2"}));
     EXPECT_TRUE(closed);
     EXPECT_TRUE(go->activeSelf());
-}
-
-TEST_F(DialogHostTest, TheContentsHostTemplateMountsUnderItsMountPoint) {
-    const char* source = std::getenv("QX_SOURCE_DIR");
-    ASSERT_TRUE(source);
-    std::ifstream in(std::string(source) + "/content/templates/50002.json");
-    const std::string json{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_FALSE(json.empty());
-    auto go = engine::Template::Parse(json, "50002")->Instantiate(nullptr);
-    auto host = go->GetComponent<DialogManageView>();
-    ASSERT_TRUE(host);
-    ASSERT_TRUE(host->root);
-    EXPECT_EQ(host->root->gameObject().name(), "Mount");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ui/framework/AppScreensService.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/RegisterUI.h"
 #include "ui/framework/SceneMgr.h"
 #include "update/ABSBundleService.h"
 #include "widgets/Events.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/tween/GameTweeners.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Controls.h"
@@ -176,6 +178,53 @@ TEST_F(SettersTest, LabelsAndFormats) {
     EXPECT_EQ(label->effectStyle, widgets::Effect::Outline);
     // The format is read before the label is looked for.
     EXPECT_THROW(X::SetTextFormat(*table_, 99, "{1}", 3), FormatException);
+}
+
+TEST_F(SettersTest, TemplateColourGradientsAndGreyLabels) {
+    auto go = Child(1, "label");
+    go->SetActive(false);
+    auto label = go->AddComponent<widgets::Label>();
+    label->set_color({1, 0, 0, 1});
+    go->SetActive(true);  // wakes with its template colour
+    X::SetColor(*table_, 1, {0, 1, 0, 1});
+    EXPECT_EQ(X::GetDefultColor(*table_, 1), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(X::GetDefultColor(*table_, 99), engine::Color::white());
+
+    const engine::Color top(1, 1, 0, 1), bottom(0, 0, 1, 1);
+    X::SetGradientColor(*table_, 1, top, bottom, false);  // no sprite there
+    EXPECT_FALSE(label->applyGradient());
+    X::SetGradientColor(*table_, 1, top, bottom);
+    EXPECT_TRUE(label->applyGradient());
+    EXPECT_EQ(label->color(), engine::Color::white());
+    EXPECT_EQ(label->gradientTop(), top);
+    EXPECT_EQ(label->gradientBottom(), bottom);
+
+    X::SetLabelGray(*table_, 1);
+    EXPECT_EQ(label->color(), engine::Color(0.5f, 0.5f, 0.5f, 1));
+    X::SetLabelGray(*table_, 1, false);
+    EXPECT_EQ(label->color(), engine::Color::white());
+
+    X::ApplyGradientColor(*table_, 1, false, bottom);
+    EXPECT_FALSE(label->applyGradient());
+    EXPECT_EQ(label->color(), bottom);
+
+    auto sprite = Widget<widgets::Sprite>(2);
+    X::SetGradientColor(*table_, 2, top, bottom, false);
+    EXPECT_EQ(sprite->gradientTop(), top);
+    EXPECT_FALSE(sprite->applyGradient()) << "a sprite only takes the colours";
+}
+
+TEST_F(SettersTest, TextureShadersByIndexOrName) {
+    auto texture = Widget<widgets::Texture>(1);
+    engine::Shader::Register("Unlit/Transparent Colored (Gray)", {{"_Gray_Amount", 0}});
+    X::SetTextureShader(*table_, 1, 1);
+    auto carrier = texture->gameObject().GetComponent<QXWidgetMaterial>();
+    ASSERT_TRUE(carrier);
+    ASSERT_TRUE(carrier->shader);
+    EXPECT_EQ(carrier->shader->name(), "Unlit/Transparent Colored (Gray)");
+    X::SetTextureShader(*table_, 1, std::string("No/Such Shader"));
+    EXPECT_FALSE(carrier->shader);
+    EXPECT_THROW(X::SetTextureShader(*table_, 1, 8), std::out_of_range);
 }
 
 TEST_F(SettersTest, SpritesCollidersAndAtlases) {

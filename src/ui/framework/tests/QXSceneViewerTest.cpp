@@ -15,7 +15,9 @@
 #include "engine/Camera.h"
 #include "framework/QXPath.h"
 #include "testing/TempDir.h"
+#include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace qx {
 namespace {
@@ -241,6 +243,23 @@ TEST_F(QXSceneViewerTest, BackClosesAfterTheCloseAnimationWhichALoopNeverEnds) {
     Frames();
     EXPECT_FALSE(Stack().Contain(1));
     EXPECT_FALSE(screen);
+}
+
+TEST_F(QXSceneViewerTest, ALoopingTweenGroupAsCloseAnimationNeverLetsTheScreenGo) {
+    RegisterUIComponents();
+    rows.push_back(MakeRow({.id = 21}));
+    WriteRows();
+    loader->Add(21, R"({"name": "Screen", "layer": 5,
+      "components": [{"type": "ProbeScreen", "fields": {"closeAnim": {"$ref": "close"}}}],
+      "children": [{"name": "Close", "components": [
+        {"type": "nTweenGroup", "id": "close", "fields": {"mMode": 1}}]}]})");
+    auto screen = Open(21);
+    ASSERT_TRUE(screen);
+    auto group = screen->transform().Find("Close")->gameObject().GetComponent<nTweenGroup>();
+    ASSERT_TRUE(group);
+    screen->OnBack();
+    Frames(10);
+    EXPECT_TRUE(Stack().Contain(21)) << "the group holds the close: without one it is at once";
 }
 
 TEST_F(QXSceneViewerTest, AScreenWithoutACloseAnimationClosesAtOnce) {

@@ -15,6 +15,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/tests/QXTriggerTestSupport.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
 
 namespace qx {
@@ -166,12 +167,20 @@ TEST_F(KeyBindingTest, Modifiers) {
 }
 
 TEST_F(KeyBindingTest, ATextInputTakesTheKeysExceptNumlock) {
-    QXKeyInput::SetTextInputFocus([] { return true; });
+    auto field = scene.Button("Name");
+    field->transform().set_localPosition({400, 0, 0});
+    auto input = field->AddComponent<widgets::Input>();
+    ASSERT_TRUE(SimulatedInput::Click("UIRoot/Name"));
+    ASSERT_TRUE(input->isSelected());
     Tap(13);
     EXPECT_TRUE(heard.empty());
     binding->keyCode = QXKeyInput::Numlock;
     Tap(QXKeyInput::Numlock);
     EXPECT_EQ(heard, (std::vector<std::string>{"click"}));
+    input->set_isSelected(false);
+    binding->keyCode = 13;
+    Tap(13);
+    EXPECT_EQ(heard, (std::vector<std::string>{"click", "click"}));
 }
 
 TEST(KeyBinding, WithoutATriggerTheBindingIsDead) {

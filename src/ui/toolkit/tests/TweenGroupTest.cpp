@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/IAudioCtrl.h"
@@ -51,7 +52,7 @@ struct TweenGroupTest : ::testing::Test {
         qx::nTweener t;
         t.groupId = stage;
         t.nStyle = kind;
-        t.target = target;
+        t.target = std::move(target);
         t.tweener.from = from;
         t.tweener.to = to;
         t.tweener.duration = duration;

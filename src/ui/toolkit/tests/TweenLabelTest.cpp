@@ -27,7 +27,7 @@ struct LabelAnimationTest : ::testing::Test {
     Ref<LabelAnimation> anim;
 
     // The object wakes after its fields are set, as a template builds it.
-    void Build(Style style, int maxFrame = 50, std::function<void()> more = {}) {
+    void Build(Style style, int maxFrame = 50, const std::function<void()>& more = {}) {
         go->SetActive(false);
         table = go->AddComponent<qx::QXRefData>();
         label = go->AddComponent<widgets::Label>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "engine/Fields.h"
@@ -298,7 +299,8 @@ void nTween::GenerateMoveToPathTargets() {
     size_t offset = leadIn ? 2 : 1;
     vector3s.assign(suppliedPath.size() + offset + 1, engine::Vector3{});
     if (leadIn) vector3s[1] = CurrentPosition();
-    std::copy(suppliedPath.begin(), suppliedPath.end(), vector3s.begin() + offset);
+    std::copy(suppliedPath.begin(), suppliedPath.end(),
+              vector3s.begin() + static_cast<std::ptrdiff_t>(offset));
     FillEnds(vector3s);
     path = CRSpline(vector3s);
     time = PathLength(pathTransform ? pathTransform.Get() : nullptr, vector3s, isLocal) / speed;

@@ -195,8 +195,8 @@ bool nTweenGroup::StartAnimation(int32_t id, bool ignoreTimeScale, bool reset,
     return StartAnimation(Get(id), ignoreTimeScale, reset, std::move(callback));
 }
 
-bool nTweenGroup::StartAnimation(engine::Ref<nTweenGroup> group, bool ignoreTimeScale, bool reset,
-                                 std::function<void()> callback) {
+bool nTweenGroup::StartAnimation(const engine::Ref<nTweenGroup>& group, bool ignoreTimeScale,
+                                 bool reset, std::function<void()> callback) {
     if (!group) return false;
     if (callback) group->SetFinish(std::move(callback));
     if (reset) group->ResetToBegin();
@@ -730,7 +730,7 @@ bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert)
             engine::Ref<engine::GameObject> target = step.target;
             engine::Ref<nTweenGroup> self(this);
             int32_t renderQueue = Id(F.y);
-            auto onLoaded = [self, target, renderQueue](engine::Ref<engine::GameObject> obj,
+            auto onLoaded = [self, target, renderQueue](const engine::Ref<engine::GameObject>& obj,
                                                         bool error) {
                 if (error || !obj) return;
                 if (!self || !target) {

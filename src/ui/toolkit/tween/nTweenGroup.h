@@ -124,8 +124,8 @@ class nTweenGroup : public engine::Behaviour, public IPoolHost {
     static bool Exist(int32_t sequenceId) { return static_cast<bool>(Get(sequenceId)); }
     static bool StartAnimation(int32_t sequenceId, bool ignoreTimeScale, bool reset,
                                std::function<void()> callback);
-    static bool StartAnimation(engine::Ref<nTweenGroup> group, bool ignoreTimeScale, bool reset,
-                               std::function<void()> callback);
+    static bool StartAnimation(const engine::Ref<nTweenGroup>& group, bool ignoreTimeScale,
+                               bool reset, std::function<void()> callback);
 
     // Pool host: registers with the enclosing screen once; returns created roles to their pool.
     virtual void OnRegistToPoolCtrl();
