@@ -1,7 +1,7 @@
 #include "ui/framework/RegisterUI.h"
 
 #include "ui/framework/AbstractDialogView.h"
-#include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
@@ -20,6 +20,7 @@ void RegisterUIComponents() {
     RegisterDialogComponents();
     RegisterDialogComponents();
     RegisterTweens();
+    RegisterNoticeComponents();
     RegisterToolkitUtilities();
 }
 
