@@ -18,7 +18,6 @@ void RegisterUIComponents() {
     RegisterTriggers();
     RegisterSceneViewerComponents();
     RegisterDialogComponents();
-    RegisterDialogComponents();
     RegisterTweens();
     RegisterNoticeComponents();
     RegisterToolkitUtilities();
