@@ -1,7 +1,7 @@
 #include "ui/framework/RegisterUI.h"
 
 #include "ui/framework/AbstractDialogView.h"
-#include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/CommonDialogs.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
@@ -18,7 +18,7 @@ void RegisterUIComponents() {
     RegisterTriggers();
     RegisterSceneViewerComponents();
     RegisterDialogComponents();
-    RegisterDialogComponents();
+    RegisterCommonDialogs();
     RegisterTweens();
     RegisterToolkitUtilities();
 }
