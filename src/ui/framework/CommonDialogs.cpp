@@ -202,10 +202,33 @@ void DialogVerifyView::_OnFunction(int keyEvent) {
     if (keyEvent == 2) Answer(item, false);
 }
 
+// ---- animation tip
+
+void AnimationTip::_OnInit() {
+    PlayAnimOn();
+    auto ref = RefData();
+    if (!ref) return;
+    if (Data() && !Data()->extra.empty()) {
+        if (const auto* text = std::any_cast<std::string>(&Data()->extra[0]))
+            Ext::SetText(*ref, kContent, *text);
+    }
+    engine::Ref<AnimationTip> self(this);
+    Ext::StartAnimation(*ref, kAnim, true, true, QXRefDataExtension::OnFinish([self] {
+        if (self) self->OnClose();
+    }),
+                        1);
+}
+
+void AnimationTip::OnClose() {
+    DispatchEvent(GameEventConst::CLOSE_ANIMATION_TIP);
+    AbstractDialogView::OnClose();
+}
+
 void RegisterCommonDialogs() {
     engine::ComponentTypes::Register<DialogViewScript>("DialogViewScript");
     engine::ComponentTypes::Register<MessageViewScript>("MessageViewScript");
     engine::ComponentTypes::Register<DialogVerifyView>("DialogVerifyView");
+    engine::ComponentTypes::Register<AnimationTip>("AnimationTip");
     QXTriggerDelegate::Register<DialogViewScript>("OnFunction", &DialogViewScript::OnFunction);
     QXTriggerDelegate::Register<DialogVerifyView>("OnFunction", &DialogVerifyView::OnFunction);
     widgets::EventDelegate::Register<DialogVerifyView>("OnSubmitText",

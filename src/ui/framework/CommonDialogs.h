@@ -1,7 +1,7 @@
 #pragma once
 // The general-purpose dialogs the dialog host shows: confirmation (template 50002001), message
-// (50002002) and type-to-confirm (50002004). Each fills its widgets through its element table,
-// answers through its item's callback and closes through OnClose.
+// (50002002), type-to-confirm (50002004) and the animation tip. Each fills its widgets through its
+// element table, answers through its item's callback and closes through OnClose.
 #include <cstdint>
 #include <string>
 
@@ -65,6 +65,18 @@ class DialogVerifyView : public AbstractDialogView {
     void OnSubmitText();
     void _OnFunction(int keyEvent) override;
     void OnFunction(int32_t keyEvent) { _OnFunction(keyEvent); }
+};
+
+// A short animated notice (template 16000209): label 1 the text (extra[0]); closes itself when
+// the tween group at element 500 finishes.
+class AnimationTip : public AbstractDialogView {
+  public:
+    static constexpr int32_t kContent = 1;
+    static constexpr int32_t kAnim = 500;
+
+    void _OnInit() override;
+    // Tells the game that the tip closes, then closes as every dialog does.
+    void OnClose() override;
 };
 
 // The part of `content` from its first "http://" on; empty when it has none.

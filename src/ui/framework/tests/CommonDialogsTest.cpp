@@ -23,6 +23,7 @@
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -84,6 +85,7 @@ class CommonDialogsTest : public SceneFixture {
         RegisterElementTable();
         RegisterTriggers();
         RegisterDialogComponents();
+        RegisterTweens();
         RegisterCommonDialogs();
         RegistGotoServices();
         QXServices::Instance().Regist<IConfirmDialogActions>(actions);
@@ -96,10 +98,11 @@ class CommonDialogsTest : public SceneFixture {
         loader->Add(DialogMgr::HostSceneId, ContentTemplate(DialogMgr::HostSceneId));
         loader->Add(kBelow, ScreenJson());
         for (int32_t id : {DialogMgr::ConfirmComponentId, DialogMgr::MessageComponentId,
-                           DialogMgr::VerifyComponentId})
+                           DialogMgr::VerifyComponentId, DialogMgr::AnimationTipComponentId})
             loader->Add(id, ContentTemplate(id));
         for (int32_t id :
-             {GameEventConst::OPEN_CONFIRMMATION_PANEL, GameEventConst::CONFIRM_CANCLE_CLOSE}) {
+             {GameEventConst::OPEN_CONFIRMMATION_PANEL, GameEventConst::CONFIRM_CANCLE_CLOSE,
+              GameEventConst::CLOSE_ANIMATION_TIP}) {
             GameEventManager::Instance().Register(
                 id, GameEventHandler([this, id](const InputPtr& in) -> OutPtr {
                     std::string e = std::to_string(id);
@@ -381,6 +384,23 @@ TEST_F(CommonDialogsTest, TypeToConfirmCancelAnswersFalseAndAnEmptyExpectationNe
     ASSERT_TRUE(SimulatedInput::Click("#11"));
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(answers, std::vector<std::string>{"false"});
+}
+
+TEST_F(CommonDialogsTest, TheAnimationTipShowsItsTextAndClosesWhenItsAnimationEnds) {
+    DialogMgr::Instance().OpenAnimationTip("Level up");
+    auto view = Shown<AnimationTip>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->transform()
+                  .Find("Panel/Content")
+                  ->gameObject()
+                  .GetComponent<widgets::Label>()
+                  ->text(),
+              "Level up");
+    Frames(static_cast<int>(1.0f / kFrame));
+    EXPECT_TRUE(Stack().Contain(DialogMgr::HostSceneId)) << "the animation still runs";
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(events, std::vector<std::string>{"6804801"});
 }
 
 }  // namespace
