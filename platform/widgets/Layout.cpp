@@ -23,32 +23,42 @@ void Grow(Bounds& b, bool& any, engine::Vector3 p) {
     b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
 }
 
-void AddWidgets(const engine::Transform& relativeTo, const engine::Transform& t, Bounds& b,
-                bool& any) {
-    if (!t.gameObject().activeSelf()) return;
-    for (auto& w : t.gameObject().GetComponents<Widget>()) {
-        if (!w->enabled()) continue;
-        engine::Vector2 pv = w->pivotOffset();
-        float wd = static_cast<float>(w->width());
-        float ht = static_cast<float>(w->height());
-        float x0 = -pv.x * wd, y0 = -pv.y * ht;
-        for (engine::Vector3 corner :
-             {engine::Vector3{x0, y0, 0}, engine::Vector3{x0 + wd, y0, 0},
-              engine::Vector3{x0, y0 + ht, 0}, engine::Vector3{x0 + wd, y0 + ht, 0}}) {
-            Grow(b, any, relativeTo.InverseTransformPoint(t.TransformPoint(corner)));
-        }
+void AddWidget(const engine::Transform& relativeTo, const Widget& w, Bounds& b, bool& any) {
+    engine::Vector2 pv = w.pivotOffset();
+    float wd = static_cast<float>(w.width());
+    float ht = static_cast<float>(w.height());
+    float x0 = -pv.x * wd, y0 = -pv.y * ht;
+    for (engine::Vector3 corner :
+         {engine::Vector3{x0, y0, 0}, engine::Vector3{x0 + wd, y0, 0},
+          engine::Vector3{x0, y0 + ht, 0}, engine::Vector3{x0 + wd, y0 + ht, 0}}) {
+        Grow(b, any, relativeTo.InverseTransformPoint(w.transform().TransformPoint(corner)));
     }
-    for (engine::Transform* child : t.ChildrenRaw()) AddWidgets(relativeTo, *child, b, any);
+}
+
+void AddWidgets(const engine::Transform& relativeTo, const engine::Transform& t,
+                bool considerInactive, Bounds& b, bool& any) {
+    if (!considerInactive && !t.gameObject().activeSelf()) return;
+    for (auto& w : t.gameObject().GetComponents<Widget>())
+        if (considerInactive || w->enabled()) AddWidget(relativeTo, *w, b, any);
+    for (engine::Transform* child : t.ChildrenRaw())
+        AddWidgets(relativeTo, *child, considerInactive, b, any);
 }
 
 }  // namespace
 
 Bounds CalculateRelativeWidgetBounds(const engine::Transform& relativeTo,
-                                     const engine::Transform& content) {
+                                     const engine::Transform& content, bool considerInactive) {
     Bounds b;
     bool any = false;
-    AddWidgets(relativeTo, content, b, any);
+    AddWidgets(relativeTo, content, considerInactive, b, any);
     if (!any) b.min = b.max = relativeTo.InverseTransformPoint(content.position());
+    return b;
+}
+
+Bounds CalculateRelativeWidgetBounds(const engine::Transform& relativeTo, const Widget& widget) {
+    Bounds b;
+    bool any = false;
+    AddWidget(relativeTo, widget, b, any);
     return b;
 }
 

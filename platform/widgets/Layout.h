@@ -23,9 +23,13 @@ struct Bounds {
 };
 
 // The box around the rectangles of the enabled widgets of `content` and its active children, in
-// the local space of `relativeTo`. With no widget, an empty box at content's position.
+// the local space of `relativeTo`; with considerInactive, of every widget below content. With no
+// widget, an empty box at content's position.
 Bounds CalculateRelativeWidgetBounds(const engine::Transform& relativeTo,
-                                     const engine::Transform& content);
+                                     const engine::Transform& content,
+                                     bool considerInactive = false);
+// The box around one widget's rectangle, in the local space of `relativeTo`.
+Bounds CalculateRelativeWidgetBounds(const engine::Transform& relativeTo, const Widget& widget);
 
 enum class LayoutSorting { None, Alphabetic, Horizontal, Vertical, Custom };
 

@@ -10,8 +10,12 @@
 
 namespace widgets {
 
+engine::Ref<ScrollView> WrapList::View() const {
+    return scroll_ ? scroll_ : gameObject().GetComponentInParent<ScrollView>();
+}
+
 bool WrapList::Horizontal() const {
-    auto sv = gameObject().GetComponentInParent<ScrollView>();
+    auto sv = View();
     return sv && sv->movement == ScrollMovement::Horizontal;
 }
 
@@ -22,12 +26,15 @@ void WrapList::Start() {
 
 void WrapList::OnEnable() {
     panel_ = gameObject().GetComponentInParent<Panel>();
+    // Kept with the panel: looking it up on every scroll step cost more than the wrapping.
+    scroll_ = gameObject().GetComponentInParent<ScrollView>();
     if (panel_) listener_ = panel_->onClipMove.Add([this] { WrapContent(); });
 }
 
 void WrapList::OnDisable() {
     if (panel_) panel_->onClipMove.Remove(listener_);
     panel_ = {};
+    scroll_ = {};
 }
 
 void WrapList::SortBasedOnScrollMovement() {
@@ -61,14 +68,15 @@ void WrapList::Place(std::vector<engine::Transform*> children) {
         children[i]->set_localPosition(horizontal ? engine::Vector3{at, 0, z}
                                                   : engine::Vector3{0, -at, z});
     }
-    for (size_t i = 0; i < children.size(); ++i) Report(*children[i], static_cast<int>(i));
-    UpdateRestriction();
+    for (size_t i = 0; i < children.size(); ++i)
+        Report(*children[i], static_cast<int>(i), horizontal);
+    UpdateRestriction(horizontal);
 }
 
-void WrapList::Report(engine::Transform& child, int wrapIndex) {
+void WrapList::Report(engine::Transform& child, int wrapIndex, bool horizontal) {
     if (!onInitializeItem || itemSize <= 0) return;
     engine::Vector3 p = child.localPosition();
-    float along = Horizontal() ? p.x : p.y;
+    float along = horizontal ? p.x : p.y;
     int real = static_cast<int>(std::lround(along / static_cast<float>(itemSize)));
     onInitializeItem(child.gameObject(), wrapIndex, real);
 }
@@ -96,19 +104,18 @@ void WrapList::WrapContent() {
         int real = static_cast<int>(std::lround((horizontal ? p.x : p.y) / size));
         if (ranged && (real < minIndex || real > maxIndex)) continue;
         t->set_localPosition(p);
-        Report(*t, static_cast<int>(i));
+        Report(*t, static_cast<int>(i), horizontal);
     }
-    UpdateRestriction();
+    UpdateRestriction(horizontal);
 }
 
-void WrapList::UpdateRestriction() {
-    auto sv = gameObject().GetComponentInParent<ScrollView>();
+void WrapList::UpdateRestriction(bool horizontal) {
+    auto sv = View();
     if (!sv || itemSize <= 0) return;
     // Between the ends the few children must not hold the drag back; once an end of the range is
     // among them, the list's real edge is theirs and holds it.
     bool atEnd = false;
     if (minIndex != maxIndex) {
-        bool horizontal = Horizontal();
         for (engine::Transform* t : transform().ChildrenRaw()) {
             engine::Vector3 p = t->localPosition();
             int real = static_cast<int>(

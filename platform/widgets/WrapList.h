@@ -42,11 +42,13 @@ class WrapList : public engine::Behaviour {
     void OnDisable() override;
 
   private:
+    engine::Ref<ScrollView> View() const;
     bool Horizontal() const;
     void Place(std::vector<engine::Transform*> children);
-    void Report(engine::Transform& child, int wrapIndex);
-    void UpdateRestriction();
+    void Report(engine::Transform& child, int wrapIndex, bool horizontal);
+    void UpdateRestriction(bool horizontal);
     engine::Ref<Panel> panel_;
+    engine::Ref<ScrollView> scroll_;
     int listener_ = 0;
 };
 

@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr size_t kChunk = 64 * 1024;
+// How long a connection of a server that keeps none alive waits for its request (the library's
+// read time-out).
+constexpr time_t kFirstRequestWaitSeconds = 5;
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -429,7 +432,16 @@ uint16_t UpdateServer::Start() {
     }
     auto server = std::make_unique<httplib::Server>();
     server->new_task_queue = [] { return new httplib::ThreadPool(8); };
-    server->set_keep_alive_timeout(d.options.keepAlive.count());
+    if (d.options.keepAlive.count() > 0) {
+        server->set_keep_alive_timeout(d.options.keepAlive.count());
+    } else {
+        // The library's keep-alive time-out also bounds the wait for a connection's first
+        // request: at 0 a client that connects in one frame and writes a frame later would find
+        // the connection closed unanswered. One request per connection, awaited as long as a
+        // read may take.
+        server->set_keep_alive_max_count(1);
+        server->set_keep_alive_timeout(kFirstRequestWaitSeconds);
+    }
     // The library's default also sets SO_REUSEPORT, with which a second server on a port in use
     // starts without error and takes a share of its connections.
     server->set_socket_options([](socket_t sock) {

@@ -30,6 +30,7 @@ struct UpdateServerOptions {
     std::string clientLogKey = kDefaultClientLogKey;
     std::string clientLogAppId = kClientLogAppId;  // empty: any
     // How long an idle kept-alive connection stays open; also bounds how long Stop waits for one.
+    // 0 keeps none: each connection carries one request (awaited as usual) and closes.
     std::chrono::seconds keepAlive{1};
 };
 

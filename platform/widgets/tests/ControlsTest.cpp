@@ -11,23 +11,21 @@
 #include "widgets/Panel.h"
 #include "widgets/ScreenDump.h"
 #include "widgets/Sprite.h"
+#include "widgets/tests/UITestSupport.h"
 
 using engine::GameObject;
 using engine::Ref;
 using widgets::SimulatedInput;
+using widgets::testsupport::kUI;
 
 namespace {
-
-constexpr int kUI = 5;
 
 // A UI root with a camera and a panel; controls are added side by side so touches do not
 // overlap.
 class Controls : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = GameObject::Create("UIRoot");
-        root->set_layer(kUI);
-        root->AddComponent<widgets::UICamera>()->eventMask = 1 << kUI;
+        root = widgets::testsupport::MakeUIRoot();
         panel = GameObject::Create("Panel");
         panel->set_layer(kUI);
         panel->transform().SetParent(&root->transform());

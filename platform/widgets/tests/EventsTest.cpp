@@ -8,23 +8,21 @@
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/ScreenDump.h"
+#include "widgets/tests/UITestSupport.h"
 
 using engine::GameObject;
 using engine::Ref;
 using widgets::SimulatedInput;
+using widgets::testsupport::kUI;
 
 namespace {
-
-constexpr int kUI = 5;
 
 // A UI root with a camera for the UI layer and buttons under a panel.
 class Screen : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = GameObject::Create("UIRoot");
-        root->set_layer(kUI);
-        camera = root->AddComponent<widgets::UICamera>();
-        camera->eventMask = 1 << kUI;
+        root = widgets::testsupport::MakeUIRoot();
+        camera = root->GetComponent<widgets::UICamera>();
         panel = Add("Panel", root);
         panel->AddComponent<widgets::Panel>();
     }

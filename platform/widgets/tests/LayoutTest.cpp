@@ -176,6 +176,13 @@ TEST_F(Layouts, RelativeBoundsCoverActiveWidgetsInAnotherSpace) {
         widgets::CalculateRelativeWidgetBounds(root->transform(), content->transform());
     EXPECT_EQ(b.min, (Vector3{-10, 0, 0}));
     EXPECT_EQ(b.max, (Vector3{120, 20, 0}));
+    b = widgets::CalculateRelativeWidgetBounds(root->transform(), content->transform(), true);
+    EXPECT_EQ(b.min, (Vector3{-1250, -250, 0}));  // the inactive one, at the world origin, too
+    EXPECT_EQ(b.max, (Vector3{120, 250, 0}));
+    b = widgets::CalculateRelativeWidgetBounds(root->transform(),
+                                               *far->GetComponent<widgets::Widget>());
+    EXPECT_EQ(b.min, (Vector3{110, 0, 0}));
+    EXPECT_EQ(b.max, (Vector3{120, 10, 0}));
     auto bare = GameObject::Create("Bare");
     bare->transform().SetParent(&root->transform(), false);
     bare->transform().set_localPosition({3, 4, 0});

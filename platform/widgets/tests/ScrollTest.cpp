@@ -7,32 +7,26 @@
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
+#include "widgets/tests/UITestSupport.h"
 
 using engine::GameObject;
 using engine::Ref;
 using engine::Vector3;
 using widgets::SimulatedInput;
+using widgets::testsupport::kUI;
 
 namespace {
-
-constexpr int kUI = 5;
 
 // A vertical list of five 200x40 rows (top row centred at y 0) in a 200x100 clipping panel:
 // the content spans y -180..20 and the panel shows -50..50.
 class ScrollList : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto root = GameObject::Create("UIRoot");
-        root->set_layer(kUI);
-        root->AddComponent<widgets::UICamera>()->eventMask = 1 << kUI;
-        list = GameObject::Create("List");
-        list->set_layer(kUI);
-        list->transform().SetParent(&root->transform());
-        panel = list->AddComponent<widgets::Panel>();
-        panel->clipping = widgets::Clipping::SoftClip;
-        panel->clipSize = {200, 100};
-        view = list->AddComponent<widgets::ScrollView>();
-        view->movement = widgets::ScrollMovement::Vertical;
+        auto s =
+            widgets::testsupport::MakeClippedScroll(widgets::ScrollMovement::Vertical, {200, 100});
+        list = s.list;
+        panel = s.panel;
+        view = s.view;
         for (int i = 0; i < 5; ++i) {
             auto row = GameObject::Create("Row" + std::to_string(i));
             row->set_layer(kUI);

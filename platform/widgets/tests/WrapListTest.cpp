@@ -12,31 +12,25 @@
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 #include "widgets/WrapList.h"
+#include "widgets/tests/UITestSupport.h"
 
 using engine::GameObject;
 using engine::Ref;
 using widgets::SimulatedInput;
+using widgets::testsupport::kUI;
 
 namespace {
-
-constexpr int kUI = 5;
 
 // Ten entries shown by four 200x50 items of a wrap list in a 200x100 clipping panel that the
 // player drags by a background beside it.
 class Wrap : public ::testing::Test {
   protected:
     void Build(widgets::ScrollMovement movement) {
-        auto root = GameObject::Create("UIRoot");
-        root->set_layer(kUI);
-        root->AddComponent<widgets::UICamera>()->eventMask = 1 << kUI;
-        list = GameObject::Create("List");
-        list->set_layer(kUI);
-        list->transform().SetParent(&root->transform());
-        panel = list->AddComponent<widgets::Panel>();
-        panel->clipping = widgets::Clipping::SoftClip;
-        panel->clipSize = {200, 100};
-        view = list->AddComponent<widgets::ScrollView>();
-        view->movement = movement;
+        auto s = widgets::testsupport::MakeClippedScroll(movement, {200, 100});
+        auto root = s.root;
+        list = s.list;
+        panel = s.panel;
+        view = s.view;
         view->dragEffect = widgets::DragEffect::None;
         auto back = GameObject::Create("Back");
         back->set_layer(kUI);

@@ -19,6 +19,7 @@
 #include "app/QXGameInfo.h"
 #include "app/callbacks/CallbackSeams.h"
 #include "app/tests/ScreenFakes.h"
+#include "app/tests/SilentAudio.h"
 #include "framework/QXServices.h"
 #include "testing/EngineSteps.h"
 #include "testing/TempDir.h"
@@ -122,7 +123,7 @@ class RecordingReports final : public ISdkReports {
 };
 
 // Only what the screens play is recorded.
-class RecordingAudio final : public IAudioCtrl {
+class RecordingAudio final : public apptest::SilentAudio {
   public:
     struct PlayCall {
         int32_t audioId;
@@ -130,25 +131,10 @@ class RecordingAudio final : public IAudioCtrl {
         bool loop, smooth;
     };
     std::vector<PlayCall> plays;
-    void LoadAudioClip(int32_t, OnClip, IDisposableOnDestroy*,
-                       engine::Ref<engine::Object>) override {}
-    void Regist(QXAudioClient*) override {}
-    void Unregist(QXAudioClient*) override {}
-    void SetVolume(float) override {}
-    float GetVolume() override { return 1; }
-    void SetState(QXAudioType, bool) override {}
-    bool GetState(QXAudioType) override { return true; }
-    bool IsPlaying(int32_t, QXAudioType) override { return false; }
+    using SilentAudio::Play;
     void Play(int32_t audioId, QXAudioType type, bool loop, bool smooth) override {
         plays.push_back({audioId, type, loop, smooth});
     }
-    void Play(int32_t audioId, engine::Transform*, QXAudioType type, bool loop,
-              bool smooth) override {
-        plays.push_back({audioId, type, loop, smooth});
-    }
-    void Pause(bool, QXAudioType) override {}
-    void Replay(QXAudioType) override {}
-    void Stop(QXAudioType) override {}
 };
 
 // The log service on loopback: the client's reports go there while it lives.

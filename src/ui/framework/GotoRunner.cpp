@@ -95,21 +95,14 @@ bool AskConsent(const QXGotoCmdListPtr& data, GotoSource source, const GotoPolic
 }  // namespace
 
 bool GotoRunner::Goto(const std::string& msg, GotoSource source, Finish onFinish) {
-    auto parsed = GotoCodec::Parse(msg);
-    if (!parsed) {
-        Refuse(source, parsed.error);
-        return false;
-    }
-    try {
-        return Goto(parsed.list, source, std::move(onFinish));
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-        return false;
-    }
+    return RunParsed(GotoCodec::Parse(msg), source, std::move(onFinish));
 }
 
 bool GotoRunner::GotoWithEncry(const std::string& msg, GotoSource source, Finish onFinish) {
-    auto parsed = GotoCodec::ParseEnciphered(msg);
+    return RunParsed(GotoCodec::ParseEnciphered(msg), source, std::move(onFinish));
+}
+
+bool GotoRunner::RunParsed(const GotoParse& parsed, GotoSource source, Finish onFinish) {
     if (!parsed) {
         Refuse(source, parsed.error);
         return false;

@@ -26,6 +26,10 @@ class GotoRunner {
     static bool GotoWithEncry(const std::string& msg, GotoSource source, Finish onFinish);
     // Runs command `index` of a list that has been checked.
     static void HandleGoto(const QXGotoCmdListPtr& data, int32_t index, Finish onFinish);
+
+  private:
+    // A read list runs; a refused one is logged with its reason.
+    static bool RunParsed(const GotoParse& parsed, GotoSource source, Finish onFinish);
 };
 
 // The platform's actions: payment, the SDK bridge, the game manager.

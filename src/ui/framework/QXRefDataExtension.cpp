@@ -210,15 +210,8 @@ bool QXRefDataExtension::GetToggleValue(Table& data, int id) {
 
 Table& QXRefDataExtension::StartTween(Table& data, int id, bool forward, bool resetToBeginning,
                                       OnFinish onFinish) {
-    auto tween = At<widgets::Tweener>(data, id);
-    if (!tween) return data;
-    if (resetToBeginning) tween->ResetToBeginning();
-    tween->RemoveAllOnFinished();
-    if (onFinish) {
-        tween->SetOnFinished(widgets::EventDelegate([onFinish] { InvokeGuarded(onFinish); }));
-    }
-    tween->Play(forward);
-    return data;
+    return QXRefList::StartTween<widgets::Tweener>(data, id, nullptr, forward, resetToBeginning,
+                                                   std::move(onFinish));
 }
 
 Table& QXRefDataExtension::StopTween(Table& data, int id) {

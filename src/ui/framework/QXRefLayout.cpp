@@ -152,19 +152,7 @@ void QXRefLayout::MovePanelTo(Table& data, int id, Vector3 offset, bool isSpring
 
 Vector2 QXRefLayout::ConstrainRect(Vector2 minRect, Vector2 maxRect, Vector2 minArea,
                                    Vector2 maxArea) {
-    auto axis = [](float rMin, float rMax, float aMin, float aMax) {
-        const float excess = (rMax - rMin) - (aMax - aMin);
-        if (excess > 0) {
-            aMin -= excess;
-            aMax += excess;
-        }
-        float offset = 0;
-        if (rMin < aMin) offset += aMin - rMin;
-        if (rMax > aMax) offset -= rMax - aMax;
-        return offset;
-    };
-    return {axis(minRect.x, maxRect.x, minArea.x, maxArea.x),
-            axis(minRect.y, maxRect.y, minArea.y, maxArea.y)};
+    return widgets::ConstrainRect(minRect, maxRect, minArea, maxArea);
 }
 
 Vector3 QXRefLayout::CalculateHotAreaOffset(const widgets::Panel& panel, Vector3 min, Vector3 max,

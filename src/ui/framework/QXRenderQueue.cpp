@@ -9,11 +9,6 @@
 namespace qx {
 namespace {
 
-engine::Routine ApplyLater(engine::Ref<RenderQueueSetting> setting, float delay) {
-    co_await engine::WaitForSeconds(delay);
-    if (setting) setting->setRenderQueue();
-}
-
 // Every renderer below, inactive ones too: while a template wakes, its children are not yet
 // active in the hierarchy.
 void SetQueue(engine::Transform& t, int queue) {
@@ -31,8 +26,13 @@ void RenderQueueSetting::Awake() {
     if (delay <= 0) {
         setRenderQueue();
     } else {
-        StartRoutine(ApplyLater(engine::Ref<RenderQueueSetting>(this), delay));
+        StartRoutine(ApplyLater(delay));
     }
+}
+
+engine::Routine RenderQueueSetting::ApplyLater(float delay) {
+    co_await engine::WaitForSeconds(delay);
+    setRenderQueue();
 }
 
 void RenderQueueSetting::setRenderQueue() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/Behaviour.h"
+#include "engine/Routine.h"
 
 namespace qx {
 
@@ -25,6 +26,9 @@ class RenderQueueSetting : public engine::Behaviour {
     void Update() override { setRenderQueue(); }
 
   private:
+    // A member, not a free function: clang 14's function-type check cannot emit a free
+    // coroutine. The routine dies with the behaviour.
+    engine::Routine ApplyLater(float delay);
     int32_t _rendQ = 0;
 };
 

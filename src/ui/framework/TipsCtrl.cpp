@@ -142,21 +142,24 @@ void TipsCtrl::ShowTip(const UIHintItem& data, ShowType showType) {
 }
 
 void TipsCtrl::GeneraterTips(float delayTime, const FormatArg& data, ShowType showType) {
-    if (!_pool) return;
-    auto tip = _pool->AcquireInstanceItem(TipParent());
+    auto tip = TakeTip();
     if (!tip) return;
-    DeleteTweens(tip);
     if (showType == ShowType::Text) FillText(tip, data);
     Animate(tip, delayTime);
 }
 
 void TipsCtrl::GeneraterTips(float delayTime, const UIHintItem& data, ShowType showType) {
-    if (!_pool) return;
-    auto tip = _pool->AcquireInstanceItem(TipParent());
+    auto tip = TakeTip();
     if (!tip) return;
-    DeleteTweens(tip);
     if (showType == ShowType::Hint) FillHint(tip, data);
     Animate(tip, delayTime);
+}
+
+Ref<GameObject> TipsCtrl::TakeTip() {
+    if (!_pool) return {};
+    auto tip = _pool->AcquireInstanceItem(TipParent());
+    if (tip) DeleteTweens(tip);
+    return tip;
 }
 
 void TipsCtrl::FillHint(const Ref<GameObject>& tip, const UIHintItem& hint) {

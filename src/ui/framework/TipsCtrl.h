@@ -60,6 +60,8 @@ class TipsCtrl : public QXRefBehaviour {
   private:
     // Makes room for a new tip and pushes those on show one slot up each.
     void Push();
+    // A tip from the pool under the tip parent, its old motions gone; none without a pool.
+    engine::Ref<engine::GameObject> TakeTip();
     void Recycle(const engine::Ref<engine::GameObject>& tip);
     void EndPop(const engine::Ref<engine::GameObject>& tip);
     void FillHint(const engine::Ref<engine::GameObject>& tip, const UIHintItem& hint);

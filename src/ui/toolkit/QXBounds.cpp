@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "framework/SceneExtensions.h"
+#include "widgets/Layout.h"
 
 namespace qx {
 
@@ -17,50 +17,9 @@ using engine::Vector3;
 
 namespace {
 
-struct Box {
-    Vector3 min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                std::numeric_limits<float>::max()};
-    Vector3 max{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
-                std::numeric_limits<float>::lowest()};
-    bool any = false;
-    void Add(Vector3 p) {
-        any = true;
-        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
-        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
-    }
-    void Add(const Transform& relativeTo, const widgets::Widget& w) {
-        const auto pivot = w.pivotOffset();
-        const float width = static_cast<float>(w.width()), height = static_cast<float>(w.height());
-        const float x0 = -pivot.x * width, y0 = -pivot.y * height;
-        for (const Vector3 corner : {Vector3(x0, y0), Vector3(x0 + width, y0),
-                                     Vector3(x0, y0 + height), Vector3(x0 + width, y0 + height)})
-            Add(relativeTo.InverseTransformPoint(w.transform().TransformPoint(corner)));
-    }
-    WidgetBounds Result() const {
-        if (!any) return {};
-        return {(min + max) * 0.5f, (max - min) * 0.5f};
-    }
-};
-
 bool Shown(const widgets::Widget& w) { return w.gameObject().activeInHierarchy() && w.enabled(); }
 
-// The box around the rectangles of the widgets on content and below it, in relativeTo's space
-// (zero when there are none). Unlike the toolkit's own measure it can count inactive widgets.
-WidgetBounds CalculateRelativeWidgetBounds(const Transform& relativeTo, const Transform& content,
-                                           bool considerInactive) {
-    Box box;
-    for (const auto& w : content.gameObject().GetComponentsInChildren<widgets::Widget>(true))
-        if (considerInactive || Shown(*w)) box.Add(relativeTo, *w);
-    return box.Result();
-}
-
-WidgetBounds CalculateRelativeWidgetBounds(const Transform& relativeTo,
-                                           const std::vector<Ref<widgets::Widget>>& list) {
-    Box box;
-    for (const auto& w : list)
-        if (w) box.Add(relativeTo, *w);
-    return box.Result();
-}
+WidgetBounds FromBox(const widgets::Bounds& b) { return {b.center(), b.size() * 0.5f}; }
 
 }  // namespace
 
@@ -111,9 +70,10 @@ void QXBounds::Update() {
 
 void QXBounds::Calculate() {
     if (widget)
-        _bounds = CalculateRelativeWidgetBounds(transform(), widget->transform(), true);
+        _bounds =
+            FromBox(widgets::CalculateRelativeWidgetBounds(transform(), widget->transform(), true));
     else
-        _bounds = CalculateRelativeWidgetBounds(transform(), transform(), false);
+        _bounds = FromBox(widgets::CalculateRelativeWidgetBounds(transform(), transform()));
     isDirty = false;
 }
 
@@ -124,7 +84,7 @@ void QXBounds::FindMaxWidget() {
         if (t == self) continue;  // the object's own widget is not among them
         for (const auto& w : t->gameObject().GetComponents<widgets::Widget>()) {
             if (!considerInactive && !Shown(*w)) continue;
-            const auto b = CalculateRelativeWidgetBounds(transform(), {w});
+            const auto b = FromBox(widgets::CalculateRelativeWidgetBounds(transform(), *w));
             bool raised = false;
             if (b.extents.x > halfWidth) {
                 halfWidth = b.extents.x;
@@ -141,7 +101,8 @@ void QXBounds::FindMaxWidget() {
 }
 
 void QXBounds::CreateMaxWidget() {
-    const auto b = CalculateRelativeWidgetBounds(transform(), transform(), considerInactive);
+    const auto b =
+        FromBox(widgets::CalculateRelativeWidgetBounds(transform(), transform(), considerInactive));
     auto go = engine::GameObject::Create("MaxWidget");
     go->transform().SetParent(&transform(), false);
     go->transform().set_localPosition({b.center.x, b.center.y, 0});

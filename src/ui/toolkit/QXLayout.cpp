@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "base/Utf16.h"
 #include "engine/ComponentTypes.h"
@@ -16,28 +17,31 @@ namespace qx {
 using engine::Vector2;
 using engine::Vector3;
 
-std::vector<Vector2> Circular2D::Get2DCircularPoints(float r, int pointCount, Vector2 orginPoint) {
+namespace {
+
+// pointCount angles from straight up, clockwise; at each, one point per radius in that order.
+std::vector<Vector2> CirclePoints(std::initializer_list<float> radii, int pointCount,
+                                  Vector2 origin) {
     std::vector<Vector2> out;
     if (pointCount < 1) return out;
     const float step = 360.0f / static_cast<float>(pointCount) * 0.017453292f;
     for (int i = 0; i < pointCount; ++i) {
         const float a = step * static_cast<float>(i);
-        out.push_back({orginPoint.x + GetX(r, a), orginPoint.y + GetY(r, a)});
+        for (const float r : radii)
+            out.push_back({origin.x + Circular2D::GetX(r, a), origin.y + Circular2D::GetY(r, a)});
     }
     return out;
 }
 
+}  // namespace
+
+std::vector<Vector2> Circular2D::Get2DCircularPoints(float r, int pointCount, Vector2 orginPoint) {
+    return CirclePoints({r}, pointCount, orginPoint);
+}
+
 std::vector<Vector2> Circular2D::Get2DHollowCircularPoints(float r, float r1, int pointCount,
                                                            Vector2 orginPoint) {
-    std::vector<Vector2> out;
-    if (pointCount < 1) return out;
-    const float step = 360.0f / static_cast<float>(pointCount) * 0.017453292f;
-    for (int i = 0; i < pointCount; ++i) {
-        const float a = step * static_cast<float>(i);
-        out.push_back({orginPoint.x + GetX(r1, a), orginPoint.y + GetY(r1, a)});
-        out.push_back({orginPoint.x + GetX(r, a), orginPoint.y + GetY(r, a)});
-    }
-    return out;
+    return CirclePoints({r1, r}, pointCount, orginPoint);
 }
 
 float Circular2D::GetX(float rad, float angle) { return std::sin(angle) * rad; }
@@ -127,7 +131,9 @@ void AdaptationUIResolution::Start() {
         }
     }
     uiRect = gameObject().GetComponent<widgets::Widget>();
+    if (uiRect && GetComponent<widgets::BoxCollider>()) uiRect->autoResizeBoxCollider = true;
     if (!uiRect || !anchorTarget) return;
+    uiRect->updateAnchors = anchorUpdate;
     engine::Ref<engine::Transform> target(&anchorTarget->transform());
     uiRect->leftAnchor = {target, 0, left};
     uiRect->bottomAnchor = {target, 0, bottom};

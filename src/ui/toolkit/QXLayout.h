@@ -51,15 +51,14 @@ class BezierCurvePointRenderer : public engine::Behaviour {
     void Sample(Point point, engine::Vector3 last);
 };
 
-enum class AnchorUpdate { OnEnable, OnUpdate, OnStart };
-
 // Stretches the widget on its object over its unclipped root panel (or a set target) with fixed
-// margins, once, when the object starts.
+// margins, set up once when the object starts; the widget then follows with anchorUpdate and
+// keeps its box collider on its rectangle.
 class AdaptationUIResolution : public engine::Behaviour {
   public:
     engine::Ref<engine::GameObject> anchorTarget;
     int32_t left = -10, bottom = -10, right = 10, top = 10;
-    AnchorUpdate anchorUpdate = AnchorUpdate::OnStart;
+    widgets::AnchorUpdate anchorUpdate = widgets::AnchorUpdate::OnStart;
     engine::Ref<widgets::Widget> uiRect;
 
     void VisitFields(engine::FieldVisitor& v) override;

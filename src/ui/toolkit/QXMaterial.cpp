@@ -20,7 +20,7 @@ void QXWidgetMaterial::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("material", material);
     v.Field("shader", shader);
-    v.Field("applyGradient", applyGradient);
+    v.Field("gradientOffByGray", gradientOffByGray);
 }
 
 namespace {
@@ -134,17 +134,15 @@ namespace {
 void ApplyLabel(widgets::Label& label, bool gray) {
     auto slot = SlotOf(label);
     QXWidgetUtils::LabelLook look;
-    if (slot) {
-        look.applyGradient = slot->applyGradient;
-        look.gradientOffByGray = slot->gradientOffByGray;
-    }
+    look.applyGradient = label.applyGradient();
+    if (slot) look.gradientOffByGray = slot->gradientOffByGray;
     if (gray)
         QXWidgetUtils::SetLabelGray(look);
     else
         QXWidgetUtils::SetLabelNomal(look);
-    if (slot || look.applyGradient || look.gradientOffByGray) {
+    label.set_applyGradient(look.applyGradient);
+    if (slot || look.gradientOffByGray) {
         auto s = slot ? slot : MakeSlot(label);
-        s->applyGradient = look.applyGradient;
         s->gradientOffByGray = look.gradientOffByGray;
     }
     label.set_color(look.color);

@@ -21,8 +21,7 @@ class QXWidgetMaterial : public engine::Behaviour {
     engine::Ref<engine::Material> material;
     // What a texture widget without a material is drawn with.
     engine::Ref<engine::Shader> shader;
-    // A label's colour gradient, and whether the grey look turned it off.
-    bool applyGradient = false;
+    // Whether the grey look turned the label's colour gradient off, to turn it back on after.
     bool gradientOffByGray = false;
 
     void VisitFields(engine::FieldVisitor& v) override;

@@ -1,8 +1,13 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "Support.h"
 #include "testing/TempDir.h"
@@ -347,6 +352,46 @@ TEST(UpdateServerSetup, EndpointPathsAndThePortAreSettings) {
 
     UpdateServer second(options);
     EXPECT_THROW(second.Start(), std::runtime_error);
+}
+
+// A server told to keep no connection alive still waits for the first request of a connection:
+// a client loop may connect in one frame and write its request a frame later. It answers that
+// one request, says it closes, and closes.
+TEST(UpdateServerConnections, WithoutKeepAliveTheFirstRequestIsAwaitedAndAnsweredAlone) {
+    TempDir dir("qx-updsrv");
+    WriteFileText(dir / "hello.txt", "hello");
+    UpdateServerOptions options;
+    options.contentRoot = dir.path();
+    options.keepAlive = 0s;
+    UpdateServer server(options);
+    const uint16_t port = server.Start();
+
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    // A slow client: the request follows the connection after a pause.
+    std::this_thread::sleep_for(200ms);
+    const std::string ask =
+        "GET /hello.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
+    ASSERT_EQ(::send(sock, ask.data(), ask.size(), MSG_NOSIGNAL), static_cast<ssize_t>(ask.size()));
+    timeval limit{10, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string answer;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::recv(sock, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, n);
+    const bool closed = n == 0;
+    ::close(sock);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+    EXPECT_TRUE(answer.ends_with("\r\n\r\nhello")) << answer;
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].path, "/hello.txt");
 }
 
 }  // namespace

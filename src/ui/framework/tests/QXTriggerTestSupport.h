@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/IAudioCtrl.h"
+#include "app/tests/SilentAudio.h"
 #include "base/OrderedMap.h"
 #include "data/tests/EmptyConstData.h"
 #include "engine/GameObject.h"
@@ -65,7 +66,7 @@ inline void AddElement(const engine::Ref<engine::GameObject>& owner, int id,
 }
 
 // Writes what is played, in order, as "type:id".
-class RecordingAudio : public IAudioCtrl {
+class RecordingAudio : public apptest::SilentAudio {
   public:
     static std::shared_ptr<RecordingAudio> Install() {
         auto audio = std::make_shared<RecordingAudio>();
@@ -74,26 +75,11 @@ class RecordingAudio : public IAudioCtrl {
     }
     std::vector<std::string> played;
 
-    void LoadAudioClip(int32_t, OnClip, IDisposableOnDestroy*,
-                       engine::Ref<engine::Object>) override {}
-    void Regist(QXAudioClient*) override {}
-    void Unregist(QXAudioClient*) override {}
-    void SetVolume(float) override {}
-    float GetVolume() override { return 1; }
-    void SetState(QXAudioType, bool) override {}
-    bool GetState(QXAudioType) override { return true; }
-    bool IsPlaying(int32_t, QXAudioType) override { return false; }
+    using SilentAudio::Play;
     void Play(int32_t audioId, QXAudioType type, bool loop, bool smooth) override {
         played.push_back(std::to_string(static_cast<int>(type)) + ":" + std::to_string(audioId) +
                          (loop ? " loop" : "") + (smooth ? " smooth" : ""));
     }
-    void Play(int32_t audioId, engine::Transform*, QXAudioType type, bool loop,
-              bool smooth) override {
-        Play(audioId, type, loop, smooth);
-    }
-    void Pause(bool, QXAudioType) override {}
-    void Replay(QXAudioType) override {}
-    void Stop(QXAudioType) override {}
 };
 
 // The guide manager's registry: writes each call as "regist:id", "unregist:id", "handle:id".

@@ -14,6 +14,7 @@
 
 #include "app/AppScreens.h"
 #include "app/IAudioCtrl.h"
+#include "app/tests/SilentAudio.h"
 #include "base/StaticReset.h"
 #include "data/IVersionManager.h"
 #include "engine/ComponentTypes.h"
@@ -229,18 +230,10 @@ class RecordingHelp final : public ISceneHelpViewer {
     }
 };
 
-class RecordingAudio final : public IAudioCtrl {
+class RecordingAudio final : public apptest::SilentAudio {
   public:
     std::vector<std::string> calls;
     int32_t playing = 0;
-    void LoadAudioClip(int32_t, OnClip, IDisposableOnDestroy*,
-                       engine::Ref<engine::Object>) override {}
-    void Regist(QXAudioClient*) override {}
-    void Unregist(QXAudioClient*) override {}
-    void SetVolume(float) override {}
-    float GetVolume() override { return 1; }
-    void SetState(QXAudioType, bool) override {}
-    bool GetState(QXAudioType) override { return true; }
     bool IsPlaying(int32_t id, QXAudioType type) override {
         return type == QXAudioType::Music && id == playing;
     }
@@ -249,10 +242,8 @@ class RecordingAudio final : public IAudioCtrl {
                         (loop ? " loop" : "") + (smooth ? " smooth" : ""));
         if (type == QXAudioType::Music) playing = id;
     }
+    // Sounds at a place are not what these tests look at.
     void Play(int32_t, engine::Transform*, QXAudioType, bool, bool) override {}
-    void Pause(bool, QXAudioType) override {}
-    void Replay(QXAudioType) override {}
-    void Stop(QXAudioType) override {}
 };
 
 // The version manager's table look-up: the one record given (the constant dictionary), or none.

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "ui/toolkit/QXLayout.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Panel.h"
@@ -112,6 +113,33 @@ TEST(AdaptationUIResolutionTest, StretchesOverTheNearestUnclippedPanel) {
     EXPECT_EQ(widget->rightAnchor.absolute, 30);
     EXPECT_EQ(widget->topAnchor.target, target);
     EXPECT_EQ(widget->topAnchor.absolute, 10);
+}
+
+TEST(AdaptationUIResolutionTest, HandsItsUpdateModeAndColliderSizingToTheWidget) {
+    struct Case {
+        widgets::AnchorUpdate mode;
+        bool collider;
+    };
+    for (const Case c :
+         {Case{widgets::AnchorUpdate::OnStart, true}, Case{widgets::AnchorUpdate::OnEnable, false},
+          Case{widgets::AnchorUpdate::OnUpdate, true}}) {
+        auto root = GameObject::Create("UIRoot");
+        root->AddComponent<widgets::Panel>();
+        auto item = GameObject::Create("Item");
+        item->transform().SetParent(&root->transform());
+        auto widget = item->AddComponent<widgets::Widget>();
+        if (c.collider) item->AddComponent<widgets::BoxCollider>();
+        item->AddComponent<AdaptationUIResolution>()->anchorUpdate = c.mode;
+        engine::Loop::Step(0.02f);
+        EXPECT_EQ(widget->updateAnchors, c.mode);
+        EXPECT_EQ(widget->autoResizeBoxCollider, c.collider);
+        if (c.collider) {
+            engine::Loop::Step(0.02f);
+            const auto [lo, hi] = widget->LocalRect();  // anchored over the whole root
+            EXPECT_EQ(item->GetComponent<widgets::BoxCollider>()->size, hi - lo);
+        }
+        engine::DestroyImmediate(root);
+    }
 }
 
 TEST(UIPanelExtendTest, HalfWidthOfTheClipRegion) {

@@ -136,14 +136,15 @@ TEST_F(LooksFixture, TextureLooks) {
 
 TEST_F(LooksFixture, LabelGreyTurnsTheGradientOffAndBack) {
     auto label = GameObject::Create("L")->AddComponent<widgets::Label>();
-    auto slot = label->gameObject().AddComponent<QXWidgetMaterial>();
-    slot->applyGradient = true;
+    label->set_applyGradient(true);
     QXWidgetLooks::SetLabelGray(label);
-    EXPECT_FALSE(slot->applyGradient);
+    EXPECT_FALSE(label->applyGradient());
+    auto slot = label->gameObject().GetComponent<QXWidgetMaterial>();
+    ASSERT_TRUE(slot);
     EXPECT_TRUE(slot->gradientOffByGray);
     EXPECT_EQ(label->color(), engine::Color(0.5f, 0.5f, 0.5f, 1));
     QXWidgetLooks::SetLabelNomal(label);
-    EXPECT_TRUE(slot->applyGradient);
+    EXPECT_TRUE(label->applyGradient());
     EXPECT_FALSE(slot->gradientOffByGray);
     EXPECT_EQ(label->color(), engine::Color::white());
 

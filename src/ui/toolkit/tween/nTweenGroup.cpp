@@ -123,6 +123,15 @@ void SetRange(widgets::ValueTweener<V>& t, bool fromCurrent, V f, V to, bool isR
     }
 }
 
+// The tweener Tw on the object, set to run between f and to: the steps whose data is one range.
+template <class Tw, class V>
+engine::Ref<widgets::Tweener> RangeStep(engine::GameObject& go, bool fromCurrent, V f, V to,
+                                        bool isRevert) {
+    auto t = GetOrAdd<Tw>(go);
+    SetRange(*t, fromCurrent, f, to, isRevert);
+    return t;
+}
+
 std::shared_ptr<IAudioCtrl> Audio() { return QXServices::Instance().GetService<IAudioCtrl>(); }
 
 }  // namespace
@@ -572,12 +581,9 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             comp = t;
             break;
         }
-        case S::Scale: {
-            auto t = GetOrAdd<widgets::TweenScale>(*step.target);
-            SetRange(*t, fromNow, Xyz(F), Xyz(T), isRevert);
-            comp = t;
+        case S::Scale:
+            comp = RangeStep<widgets::TweenScale>(*step.target, fromNow, Xyz(F), Xyz(T), isRevert);
             break;
-        }
         case S::Rotation: {
             auto t = GetOrAdd<widgets::TweenRotation>(*step.target);
             Vector3 current = CurrentEuler(step.target->transform());
@@ -586,12 +592,9 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             comp = t;
             break;
         }
-        case S::Alpha: {
-            auto t = GetOrAdd<widgets::TweenAlpha>(*step.target);
-            SetRange(*t, fromNow, F.x, T.x, isRevert);
-            comp = t;
+        case S::Alpha:
+            comp = RangeStep<widgets::TweenAlpha>(*step.target, fromNow, F.x, T.x, isRevert);
             break;
-        }
         case S::Color: {
             auto t = GetOrAdd<widgets::TweenColor>(*step.target);
             SetRange(*t, fromNow, engine::Color(F.x, F.y, F.z, 1), engine::Color(T.x, T.y, T.z, 1),
@@ -629,12 +632,9 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             comp = GetOrAdd<TweenDelay>(*step.target);
             break;
         }
-        case S::TimeScale: {
-            auto t = GetOrAdd<TweenTimeScale>(*step.target);
-            SetRange(*t, fromNow, F.x, T.x, isRevert);
-            comp = t;
+        case S::TimeScale:
+            comp = RangeStep<TweenTimeScale>(*step.target, fromNow, F.x, T.x, isRevert);
             break;
-        }
         case S::Width:
         case S::Height: {
             engine::Ref<widgets::ValueTweener<int>> t;
@@ -653,30 +653,20 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             comp = t;
             break;
         }
-        case S::PanelClipSize: {
-            auto t = GetOrAdd<widgets::TweenClipSize>(*step.target);
-            SetRange(*t, fromNow, engine::Vector2(F.x, F.y), engine::Vector2(T.x, T.y), isRevert);
-            comp = t;
+        case S::PanelClipSize:
+            comp =
+                RangeStep<widgets::TweenClipSize>(*step.target, fromNow, engine::Vector2(F.x, F.y),
+                                                  engine::Vector2(T.x, T.y), isRevert);
             break;
-        }
-        case S::Volume: {
-            auto t = GetOrAdd<TweenVolume>(*step.target);
-            SetRange(*t, fromNow, F.x, T.x, isRevert);
-            comp = t;
+        case S::Volume:
+            comp = RangeStep<TweenVolume>(*step.target, fromNow, F.x, T.x, isRevert);
             break;
-        }
-        case S::Slider: {
-            auto t = GetOrAdd<widgets::TweenSlider>(*step.target);
-            SetRange(*t, fromNow, F.x, T.x, isRevert);
-            comp = t;
+        case S::Slider:
+            comp = RangeStep<widgets::TweenSlider>(*step.target, fromNow, F.x, T.x, isRevert);
             break;
-        }
-        case S::Fill: {
-            auto t = GetOrAdd<widgets::TweenFill>(*step.target);
-            SetRange(*t, fromNow, F.x, T.x, isRevert);
-            comp = t;
+        case S::Fill:
+            comp = RangeStep<widgets::TweenFill>(*step.target, fromNow, F.x, T.x, isRevert);
             break;
-        }
         case S::SendSignal: {
             auto t = GetOrAdd<TweenSendSignal>(*step.target);
             t->signal = Id(F.x);
