@@ -1,6 +1,7 @@
 #include "ui/framework/RegisterUI.h"
 
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/CommonDialogs.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
@@ -18,6 +19,7 @@ void RegisterUIComponents() {
     RegisterTriggers();
     RegisterSceneViewerComponents();
     RegisterDialogComponents();
+    RegisterCommonDialogs();
     RegisterTweens();
     RegisterNoticeComponents();
     RegisterToolkitUtilities();

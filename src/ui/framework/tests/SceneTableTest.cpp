@@ -12,6 +12,7 @@
 #include "framework/QXLoader.h"
 #include "network/tests/TableFiles.h"
 #include "thrift/Protocol.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/SceneTemplateManager.h"
 #include "uirecords/QXUIBackgroundData.h"
 
@@ -54,6 +55,8 @@ TEST(SceneTableContentTest, TheBuiltTableHasTheStartUpScreens) {
     // The dialog host stands over the start-up's screens, which cover what lies below.
     EXPECT_GT(mgr.GetItem(50002)->get_Level(), mgr.GetItem(50101)->get_Level());
     EXPECT_FALSE(mgr.GetItem(50002)->get_FullScreen());
+    // On top, the host's row is the queue's threshold: it must keep the next dialog waiting.
+    EXPECT_GE(mgr.GetItem(50002)->get_Priority(), DialogMgr::OpeningPriority);
     EXPECT_TRUE(mgr.GetItem(50006)->get_FullScreen());
     const auto& frame = mgr.GetItem(50101)->get_Background();
     ASSERT_NE(frame, nullptr);
