@@ -22,6 +22,7 @@
 #include "rx/Disposable.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/IQXSceneViewer.h"
+#include "ui/framework/QXHintRows.h"
 #include "ui/framework/QXSceneGoto.h"
 #include "ui/framework/SceneMgrSeams.h"
 #include "uirecords/QXUIBackgroundData.h"
@@ -243,10 +244,27 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
         return table ? table->GetEngineElementTransform(id) : engine::Ref<engine::Transform>{};
     }
     void AddHitTipsNode(int index, engine::Ref<engine::Transform> uIHintPosition) final {
-        _hintNodes[index] = std::move(uIHintPosition);
+        HintRows().AddNode(index, std::move(uIHintPosition));
     }
     void AddHint(std::shared_ptr<com::tolvo::messages::UIHintResponse> response) final {
-        if (response) hints.push_back(std::move(response));
+        if (response) HintRows().Add(QXHintRows::Parse(*response));
+    }
+    void AddHint(const std::string& message, uint8_t index = 0, int32_t spriteIcon = 0,
+                 bool waitfor = true, int8_t showType = 2, int32_t templateId = 0) {
+        if (auto item =
+                QXHintRows::Parse(message, index, spriteIcon, waitfor, showType, templateId))
+            HintRows().Add(std::move(*item));
+    }
+    void ActiveHint() { HintRows().Active(); }
+    void OnEndHintAnim() { ActiveHint(); }
+    QXHintRows& HintRows() {
+        if (!hintRows_) {
+            engine::Ref<QXSceneViewer> self(this);
+            hintRows_ = std::make_unique<QXHintRows>(this->Token(), this, [self] {
+                if (self) self->OnFinishHint();
+            });
+        }
+        return *hintRows_;
     }
     void OnFocus(engine::Ref<engine::GameObject> uObj, std::function<void()> onFinish,
                  float duration) override {
@@ -296,7 +314,7 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
         gotoRoutines_.clear();
         for (auto& r : routines)
             if (r) r->Dispose();
-        OnFinishHint();
+        if (hintRows_ && hintRows_->Stop()) OnFinishHint();
     }
     void _OnDestroy() override {
         if (QXBaseBehaviour::ApplicationIsQuitting()) return;
@@ -440,7 +458,9 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
         if (routine) gotoRoutines_.push_back(std::move(routine));
     }
     virtual void OnFinishHint() {}
-    virtual void ClearHint() { hints.clear(); }
+    virtual void ClearHint() {
+        if (hintRows_) hintRows_->ClearQueued();
+    }
 
     virtual void PlayAnimOn(std::function<void()> callback) {
         if (sceneviewer::PlayTween(openAnim, callback)) return;
@@ -469,8 +489,7 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
     std::vector<IPoolHost*> poolHostList;
     bool updatedGuideCondition = false;
     bool cancelUpdateGuideCondition = false;
-    std::vector<std::shared_ptr<com::tolvo::messages::UIHintResponse>> hints;
-    std::map<int, engine::Ref<engine::Transform>> _hintNodes;
+    std::unique_ptr<QXHintRows> hintRows_;
     std::vector<OnLoaded> ___onLoadedSceneEvent;
     std::vector<rx::DisposablePtr> gotoRoutines_;
 
