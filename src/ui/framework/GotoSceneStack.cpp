@@ -5,6 +5,7 @@
 #include "framework/QXTickHelper.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXSceneGoto.h"
 #include "ui/framework/SceneMgr.h"
 
 namespace qx {
@@ -85,6 +86,7 @@ void RegistGotoServices() {
     auto& services = QXServices::Instance();
     services.Regist<IGotoSceneStack>(std::static_pointer_cast<IGotoSceneStack>(stack));
     services.Regist<ISceneGotoRunner>(std::static_pointer_cast<ISceneGotoRunner>(stack));
+    services.Regist<IGotoGuide>(std::make_shared<SceneGotoGuide>());
     RegistDialogService();
 }
 

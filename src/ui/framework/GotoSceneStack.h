@@ -19,8 +19,8 @@ class SceneMgrGotoStack final : public IGotoSceneStack, public ISceneGotoRunner 
     void Goto(const std::string& commands, std::function<void()> onDone) override;
 };
 
-// Registers the stack side of goto lists (IGotoSceneStack, ISceneGotoRunner) and the dialog
-// queue as the application's dialog service.
+// Registers the stack side of goto lists (IGotoSceneStack, ISceneGotoRunner), the function-button
+// presses by guide id (IGotoGuide) and the dialog queue as the application's dialog service.
 void RegistGotoServices();
 
 }  // namespace qx

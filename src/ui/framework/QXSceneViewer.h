@@ -20,7 +20,10 @@
 #include "framework/QXRefThriftBehaviour.h"
 #include "framework/QXTickHelper.h"
 #include "rx/Disposable.h"
+#include "ui/framework/GotoRunner.h"
 #include "ui/framework/IQXSceneViewer.h"
+#include "ui/framework/QXHintRows.h"
+#include "ui/framework/QXSceneGoto.h"
 #include "ui/framework/SceneMgrSeams.h"
 #include "uirecords/QXUIBackgroundData.h"
 #include "widgets/Events.h"
@@ -215,14 +218,22 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
     void _OnCallFadeOut() override {
         if (Configure && Configure->get_LoadStyle() != 0) sceneviewer::FadeOutOverlay(*Configure);
     }
-    // Runs one goto command; the screen-side command handling is not built here: the command
-    // finishes at once.
+    // Carries out command `index` of the list text here, or hands it to the screen it names.
     void Goto(const std::string& data, int index, bool immediately,
               std::function<void()> onFinish) override {
-        (void)data;
-        (void)index;
-        (void)immediately;
-        if (onFinish) onFinish();
+        if (auto list = scenegoto::ReadList(data))
+            Goto(list, index, immediately, std::move(onFinish));
+    }
+    void Goto(const QXGotoCmdListPtr& data, int32_t index, bool immediately = false,
+              std::function<void()> onFinish = nullptr) {
+        const auto* cmd = scenegoto::CommandAt(data, index);
+        if (!cmd) return;
+        if (cmd->__isset.sid && cmd->get_Sid() != SceneId()) {
+            // The stack opens the other screen (or takes a special action) and hands it on.
+            GotoRunner::HandleGoto(data, index, std::move(onFinish));
+            return;
+        }
+        HandleGotoCmdDelay(*cmd, data, index, immediately, std::move(onFinish));
     }
     engine::Ref<engine::GameObject> GetSceneObject() override {
         return engine::Ref<engine::GameObject>(&this->gameObject());
@@ -233,10 +244,27 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
         return table ? table->GetEngineElementTransform(id) : engine::Ref<engine::Transform>{};
     }
     void AddHitTipsNode(int index, engine::Ref<engine::Transform> uIHintPosition) final {
-        _hintNodes[index] = std::move(uIHintPosition);
+        HintRows().AddNode(index, std::move(uIHintPosition));
     }
     void AddHint(std::shared_ptr<com::tolvo::messages::UIHintResponse> response) final {
-        if (response) hints.push_back(std::move(response));
+        if (response) HintRows().Add(QXHintRows::Parse(*response));
+    }
+    void AddHint(const std::string& message, uint8_t index = 0, int32_t spriteIcon = 0,
+                 bool waitfor = true, int8_t showType = 2, int32_t templateId = 0) {
+        if (auto item =
+                QXHintRows::Parse(message, index, spriteIcon, waitfor, showType, templateId))
+            HintRows().Add(std::move(*item));
+    }
+    void ActiveHint() { HintRows().Active(); }
+    void OnEndHintAnim() { ActiveHint(); }
+    QXHintRows& HintRows() {
+        if (!hintRows_) {
+            engine::Ref<QXSceneViewer> self(this);
+            hintRows_ = std::make_unique<QXHintRows>(this->Token(), this, [self] {
+                if (self) self->OnFinishHint();
+            });
+        }
+        return *hintRows_;
     }
     void OnFocus(engine::Ref<engine::GameObject> uObj, std::function<void()> onFinish,
                  float duration) override {
@@ -282,7 +310,11 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
     }
     void _OnDisable() override {
         QXRefThriftBehaviour<T>::_OnDisable();
-        OnFinishHint();
+        auto routines = std::move(gotoRoutines_);
+        gotoRoutines_.clear();
+        for (auto& r : routines)
+            if (r) r->Dispose();
+        if (hintRows_ && hintRows_->Stop()) OnFinishHint();
     }
     void _OnDestroy() override {
         if (QXBaseBehaviour::ApplicationIsQuitting()) return;
@@ -367,8 +399,68 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
     virtual void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {
         (void)background;
     }
+    virtual void HandleGotoCmdDelay(const QXGotoCmd& cmd, const QXGotoCmdListPtr& data,
+                                    int32_t index, bool immediately = false,
+                                    std::function<void()> onFinish = nullptr) {
+        engine::Ref<QXSceneViewer> self(this);
+        auto run = [self, data, index, onFinish] {
+            if (!self) return;
+            if (const auto* at = scenegoto::CommandAt(data, index))
+                self->HandleGotoCmd(*at, data, index, onFinish);
+        };
+        if (cmd.__isset.delay && cmd.get_Delay() > 0) {
+            KeepGotoRoutine(QXTickHelper::Waitfor(QXTickHelper::Action(this->Token(), run),
+                                                  static_cast<float>(cmd.get_Delay()) / 1000.0f,
+                                                  this, false));
+        } else if (!immediately) {
+            KeepGotoRoutine(QXTickHelper::Waitfor(QXTickHelper::Action(this->Token(), run),
+                                                  scenegoto::CommandFrames, FramePoint::EndOfFrame,
+                                                  this));
+        } else {
+            HandleGotoCmd(cmd, data, index, std::move(onFinish));
+        }
+    }
+    // Message, extra id, function press and request, none waiting for another; then the next
+    // command, which may open another screen.
+    virtual void HandleGotoCmd(const QXGotoCmd& cmd, const QXGotoCmdListPtr& data, int32_t index,
+                               std::function<void()> onFinish = nullptr) {
+        if (cmd.__isset.msg && cmd.get_Msg()) HandleGotoMsg(*cmd.get_Msg());
+        if (cmd.__isset.extraId) HandleGotoExtraEvent(cmd.get_ExtraId());
+        if (cmd.__isset.functionId) HandleGotoFunction(cmd.get_FunctionId());
+        if (cmd.__isset.request && cmd.get_Request()) scenegoto::SendRequest(*cmd.get_Request());
+        if (scenegoto::HasNext(data, index)) {
+            Goto(data, index + 1, false, std::move(onFinish));
+        } else if (onFinish) {
+            onFinish();
+        }
+    }
+    virtual void HandleGotoMsg(const std::string& msg) { (void)msg; }
+    virtual void HandleGotoExtraEvent(int32_t extraId) { (void)extraId; }
+    // Presses the function button now, or every half second until it is registered (a list or
+    // sub-component registers its buttons once it has loaded).
+    virtual void HandleGotoFunction(int32_t functionId) {
+        if (scenegoto::PressFunction(functionId, scenegoto::EventTypes())) return;
+        auto pressed = std::make_shared<bool>(false);
+        KeepGotoRoutine(QXTickHelper::Repeat(
+            QXTickHelper::Action(this->Token(),
+                                 [functionId, pressed] {
+                                     if (!*pressed)
+                                         *pressed = scenegoto::PressFunction(
+                                             functionId, scenegoto::EventTypes());
+                                 }),
+            scenegoto::FunctionRetry, scenegoto::FunctionRetry, [pressed] { return *pressed; },
+            this, nullptr, false));
+    }
+    // Goto routines end with the screen object's deactivation as well as its destruction.
+    void KeepGotoRoutine(rx::DisposablePtr routine) {
+        std::erase_if(gotoRoutines_,
+                      [](const rx::DisposablePtr& r) { return !r || r->IsDisposed(); });
+        if (routine) gotoRoutines_.push_back(std::move(routine));
+    }
     virtual void OnFinishHint() {}
-    virtual void ClearHint() { hints.clear(); }
+    virtual void ClearHint() {
+        if (hintRows_) hintRows_->ClearQueued();
+    }
 
     virtual void PlayAnimOn(std::function<void()> callback) {
         if (sceneviewer::PlayTween(openAnim, callback)) return;
@@ -397,9 +489,9 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
     std::vector<IPoolHost*> poolHostList;
     bool updatedGuideCondition = false;
     bool cancelUpdateGuideCondition = false;
-    std::vector<std::shared_ptr<com::tolvo::messages::UIHintResponse>> hints;
-    std::map<int, engine::Ref<engine::Transform>> _hintNodes;
+    std::unique_ptr<QXHintRows> hintRows_;
     std::vector<OnLoaded> ___onLoadedSceneEvent;
+    std::vector<rx::DisposablePtr> gotoRoutines_;
 
   private:
     void OnFrame(engine::Ref<IQXUIBackground> bg,
