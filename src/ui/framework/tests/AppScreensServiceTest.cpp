@@ -12,7 +12,6 @@
 #include "engine/Application.h"
 #include "testing/EngineSteps.h"
 #include "ui/framework/AppScreensService.h"
-#include "ui/framework/RegisterUI.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/SceneMgr.h"
