@@ -42,33 +42,34 @@ engine::Ref<engine::GameObject> SceneObjectEditor::Deserialize(const SceneObject
     return best;
 }
 
+namespace {
+// The fields a tweener's data and its record hold alike.
+template <class From, class To>
+void CopyPlainTweenFields(const From& f, To& t) {
+    t.method = f.method;
+    t.style = f.style;
+    t.ignoreTimeScale = f.ignoreTimeScale;
+    t.delay = f.delay;
+    t.duration = f.duration;
+    t.animationCurve = f.animationCurve;
+    t.steeperCurves = f.steeperCurves;
+    t.text = f.text;
+}
+}  // namespace
+
 nTweenDataEditor nTweenDataEditor::Serialize(const nTweenData& d) {
     nTweenDataEditor r;
-    r.method = d.method;
-    r.style = d.style;
-    r.ignoreTimeScale = d.ignoreTimeScale;
-    r.delay = d.delay;
-    r.duration = d.duration;
-    r.animationCurve = d.animationCurve;
-    r.steeperCurves = d.steeperCurves;
+    CopyPlainTweenFields(d, r);
     r.from = Vector4Editor::Serialize(d.from);
     r.to = Vector4Editor::Serialize(d.to);
-    r.text = d.text;
     return r;
 }
 
 nTweenData nTweenDataEditor::Deserialize(const nTweenDataEditor& r) {
     nTweenData d;
-    d.method = r.method;
-    d.style = r.style;
-    d.ignoreTimeScale = r.ignoreTimeScale;
-    d.delay = r.delay;
-    d.duration = r.duration;
-    d.animationCurve = r.animationCurve;
-    d.steeperCurves = r.steeperCurves;
+    CopyPlainTweenFields(r, d);
     d.from = Vector4Editor::Deserialize(r.from);
     d.to = Vector4Editor::Deserialize(r.to);
-    d.text = r.text;
     return d;
 }
 
