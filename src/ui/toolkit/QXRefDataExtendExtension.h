@@ -1,0 +1,34 @@
+#pragma once
+// Element-table helpers that reach the constant dictionary: labels filled from constant texts.
+#include <cstdint>
+#include <string>
+
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "engine/GameObject.h"
+#include "framework/IQXRefData.h"
+#include "ui/framework/QXRefData.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Label.h"
+
+namespace qx {
+
+class QXRefDataExtendExtension {
+  public:
+    using Table = IQXRefData;
+
+    // The table as the element table component when it is one, otherwise none.
+    static engine::Ref<QXRefData> As(Table& data);
+
+    static Table& SetConstText(Table& data, int id, int32_t key);
+    // The constant text is the format; without a label nothing is formatted, so a malformed
+    // constant cannot throw for a view that lacks the element.
+    template <class... Args>
+    static Table& SetConstTextFormat(Table& data, int id, int32_t key, const Args&... values) {
+        if (!data.GetEngineElement<widgets::Label>(id, false)) return data;
+        return QXRefDataExtension::SetText(data, id,
+                                           qx::Format(ConstDict::Instance().Get(key), values...));
+    }
+};
+
+}  // namespace qx

@@ -1,0 +1,58 @@
+#include "ui/toolkit/QXSmallWidgets.h"
+
+#include "app/sdk/SDKInfo.h"
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "engine/GameObject.h"
+
+namespace qx {
+namespace {
+
+std::string NonEmpty(const std::string* s) { return s ? *s : std::string(); }
+
+}  // namespace
+
+void ConstStringGetter::_OnAwake() {
+    QXBehaviour::_OnAwake();
+    LoadLabel();
+}
+
+std::string ConstStringGetter::Lookup() const {
+    auto& dict = ConstDict::Instance();
+    if (secondId != 0) {
+        std::string text = NonEmpty(dict.GetStringListValue(mainId, secondId));
+        if (text.empty()) text = NonEmpty(dict.GetStringDictValue(mainId, secondId));
+        return text;
+    }
+    std::string text = dict.Get(mainId);
+    if (!text.empty() || !dict.GetStringDict(mainId)) return text;
+    // Texts that differ by publisher: the exact publisher, then its thousand, then the default.
+    const int32_t publisher = SDKInfo::Instance().Publisher();
+    int32_t thousand = publisher / 1000 * 1000;
+    if (publisher < 0 && thousand != publisher) thousand -= 1000;
+    for (int32_t key : {publisher, thousand, 0}) {
+        text = NonEmpty(dict.GetStringDictValue(mainId, key));
+        if (!text.empty()) return text;
+    }
+    return {};
+}
+
+void ConstStringGetter::LoadLabel() {
+    auto target = gameObject().GetComponent<widgets::Label>();
+    if (!target) return;
+    std::string text = Lookup();
+    if (!text.empty()) target->set_text(text);
+}
+
+void ConstStringGetter::VisitFields(engine::FieldVisitor& v) {
+    QXBehaviour::VisitFields(v);
+    v.Field("label", label);
+    v.Field("mainId", mainId);
+    v.Field("secondId", secondId);
+}
+
+void RegisterSmallWidgets() {
+    engine::ComponentTypes::Register<ConstStringGetter>("ConstStringGetter");
+}
+
+}  // namespace qx
