@@ -4,6 +4,8 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/QXUtils.h"
 
 namespace qx {
 namespace {
@@ -51,8 +53,56 @@ void ConstStringGetter::VisitFields(engine::FieldVisitor& v) {
     v.Field("secondId", secondId);
 }
 
+void TacticPartAttributeItem::InitPart(const std::string& text) {
+    if (auto data = RefData()) QXRefDataExtension::SetText(*data, 9, text);
+}
+
+void TacticsChildAttributeItem::InitChild(const std::string& text) {
+    if (auto data = RefData()) QXRefDataExtension::SetText(*data, 8, text);
+}
+
+void SpriteItem::Init(const std::string& spriteName) {
+    if (auto data = RefData()) QXRefDataExtension::SetSpriteName(*data, 1, spriteName);
+}
+
+void SpriteItem::Init(int32_t spriteId) { Init(std::to_string(spriteId)); }
+
+void SlotUIItem::SetState(SolotUIItemState state) {
+    _curState = state;
+    auto data = RefData();
+    if (!data) return;
+    bool add = false, item = false;
+    switch (state) {
+        case SolotUIItemState::None:
+            break;
+        case SolotUIItemState::Add:
+            add = true;
+            break;
+        case SolotUIItemState::Change:
+            item = true;
+            break;
+        default:
+            return;
+    }
+    QXRefDataExtension::SetVisiable(*data, 1, add);
+    QXRefDataExtension::SetVisiable(*data, 2, item);
+}
+
+void SlotUIItem::OnFunction() {
+    if (OnClickItem) OnClickItem(engine::Ref<SlotUIItem>(this));
+}
+
+void ComponentViewer::SetSceneId(int32_t id) {
+    sceneId_ = id;
+    _OnInit();
+}
+
 void RegisterSmallWidgets() {
     engine::ComponentTypes::Register<ConstStringGetter>("ConstStringGetter");
+    engine::ComponentTypes::Register<TacticPartAttributeItem>("TacticPartAttributeItem");
+    engine::ComponentTypes::Register<TacticsChildAttributeItem>("TacticsChildAttributeItem");
+    engine::ComponentTypes::Register<SpriteItem>("SpriteItem");
+    engine::ComponentTypes::Register<SlotUIItem>("SlotUIItem");
 }
 
 }  // namespace qx

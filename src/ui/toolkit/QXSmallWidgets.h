@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Callback.h"
 #include "engine/Fields.h"
+#include "engine/Math.h"
 #include "framework/QXBaseBehaviour.h"
+#include "ui/framework/IQXSceneViewer.h"
 #include "widgets/Label.h"
 
 namespace qx {
@@ -25,6 +28,70 @@ class ConstStringGetter : public QXBehaviour {
 
   protected:
     void _OnAwake() override;
+};
+
+// A row of a tactic's attribute list: the part name in text 9.
+class TacticPartAttributeItem : public QXRefBehaviour {
+  public:
+    void InitPart(const std::string& text);
+};
+
+// A child row of a tactic's attribute list: its text in text 8.
+class TacticsChildAttributeItem : public QXRefBehaviour {
+  public:
+    void InitChild(const std::string& text);
+};
+
+// A cell that shows one sprite (element 1), named directly or by number.
+class SpriteItem : public QXRefBehaviour {
+  public:
+    void Init(const std::string& spriteName);
+    void Init(int32_t spriteId);
+};
+
+enum class SolotUIItemState : int32_t { None = 0, Add = 1, Change = 2 };
+
+// An equipment slot: element 1 is the empty "add" look, element 2 holds the item.
+class SlotUIItem : public QXRefBehaviour {
+  public:
+    Callback<void(engine::Ref<SlotUIItem>)> OnClickItem;
+
+    // Unknown states are kept but leave both parts as they are.
+    void SetState(SolotUIItemState state);
+    SolotUIItemState CurrentState() const { return _curState; }
+    void OnFunction();
+    int32_t Index() const { return index_; }
+    void SetIndex(int32_t value) { index_ = value; }
+
+  private:
+    int32_t index_ = 0;
+    SolotUIItemState _curState = SolotUIItemState::None;
+};
+
+// A part of a screen that knows which screen owns it; subclasses set themselves up in _OnInit.
+class ComponentViewer : public QXRefBehaviour {
+  public:
+    void SetSceneId(int32_t id);
+    int32_t SceneId() const { return sceneId_; }
+    engine::Ref<IQXSceneViewer> ParentViewer() const { return parentViewer_; }
+    void SetParentViewer(engine::Ref<IQXSceneViewer> viewer) { parentViewer_ = std::move(viewer); }
+
+  protected:
+    virtual void _OnInit() {}
+
+  private:
+    int32_t sceneId_ = 0;
+    engine::Ref<IQXSceneViewer> parentViewer_;
+};
+
+// One point of a trail.
+struct TronTrailSection {
+    engine::Vector3 point;
+    engine::Vector3 upDir;
+    float time = 0;
+
+    TronTrailSection() = default;
+    TronTrailSection(engine::Vector3 p, float t) : point(p), time(t) {}
 };
 
 // Registers the components above under their template names.

@@ -10,9 +10,11 @@
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace qx {
 namespace {
@@ -117,6 +119,103 @@ TEST_F(ConstStringGetterTest, WithoutALabelItOnlyWakes) {
     Make(10, 0, false);
     EXPECT_FALSE(go_->GetComponent<widgets::Label>());
     EXPECT_EQ(go_->GetComponent<ConstStringGetter>()->Lookup(), "plain");
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+// A cell object with its element table: labels at 8 and 9, a sprite at 1, a plain part at 2.
+class CellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = GameObject::Create("cell");
+        table_ = root_->AddComponent<QXRefData>();
+        sprite_ = Child(1)->AddComponent<widgets::Sprite>();
+        part_ = Child(2);
+        label8_ = Child(8)->AddComponent<widgets::Label>();
+        label9_ = Child(9)->AddComponent<widgets::Label>();
+    }
+    Ref<GameObject> Child(int id) {
+        auto go = GameObject::Create("e" + std::to_string(id));
+        go->transform().SetParent(&root_->transform(), false);
+        table_->SetElement(id, go);
+        return go;
+    }
+
+    Ref<GameObject> root_;
+    Ref<QXRefData> table_;
+    Ref<widgets::Sprite> sprite_;
+    Ref<GameObject> part_;
+    Ref<widgets::Label> label8_, label9_;
+};
+
+TEST_F(CellTest, AttributeRowsWriteTheirOwnLabel) {
+    root_->AddComponent<TacticPartAttributeItem>()->InitPart("Flank");
+    EXPECT_EQ(label9_->text(), "Flank");
+    EXPECT_EQ(label8_->text(), "");
+    root_->AddComponent<TacticsChildAttributeItem>()->InitChild("Speed +3");
+    EXPECT_EQ(label8_->text(), "Speed +3");
+    EXPECT_EQ(label9_->text(), "Flank");
+}
+
+TEST_F(CellTest, SpriteItemNamesElementOne) {
+    auto item = root_->AddComponent<SpriteItem>();
+    item->Init(std::string("icon_gold"));
+    EXPECT_EQ(sprite_->spriteName(), "icon_gold");
+    item->Init(40017);
+    EXPECT_EQ(sprite_->spriteName(), "40017");
+}
+
+TEST_F(CellTest, SlotStateShowsItsParts) {
+    auto slot = root_->AddComponent<SlotUIItem>();
+    struct Case {
+        SolotUIItemState state;
+        bool add, item;
+    };
+    const Case cases[] = {
+        {SolotUIItemState::Add, true, false},
+        {SolotUIItemState::Change, false, true},
+        {SolotUIItemState::None, false, false},
+        {SolotUIItemState::Add, true, false},
+        // Stored, parts untouched.
+        {static_cast<SolotUIItemState>(7), true, false},
+    };
+    for (const Case& c : cases) {
+        slot->SetState(c.state);
+        EXPECT_EQ(slot->CurrentState(), c.state);
+        EXPECT_EQ(sprite_->gameObject().activeSelf(), c.add) << int(c.state);
+        EXPECT_EQ(part_->activeSelf(), c.item) << int(c.state);
+    }
+}
+
+TEST_F(CellTest, SlotClickReportsTheSlot) {
+    auto slot = root_->AddComponent<SlotUIItem>();
+    slot->OnFunction();  // no handler yet
+    std::vector<SlotUIItem*> clicked;
+    slot->SetIndex(3);
+    slot->OnClickItem = [&](Ref<SlotUIItem> s) { clicked.push_back(s.Get()); };
+    slot->OnFunction();
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0], slot.Get());
+    EXPECT_EQ(clicked[0]->Index(), 3);
+}
+
+struct CountingViewer : ComponentViewer {
+    std::vector<int32_t> inits;
+    void _OnInit() override { inits.push_back(SceneId()); }
+};
+
+TEST(ComponentViewer, SettingTheSceneIdInitialises) {
+    auto go = GameObject::Create("part");
+    auto viewer = go->AddComponent<CountingViewer>();
+    viewer->SetSceneId(12);
+    viewer->SetSceneId(12);
+    viewer->SetSceneId(30);
+    EXPECT_EQ(viewer->inits, (std::vector<int32_t>{12, 12, 30}));
+    EXPECT_FALSE(viewer->ParentViewer());
 }
 
 }  // namespace
