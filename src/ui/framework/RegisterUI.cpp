@@ -7,6 +7,7 @@
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/toolkit/QXMaterial.h"
+#include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
@@ -23,6 +24,7 @@ void RegisterUIComponents() {
     RegisterTweens();
     RegisterNoticeComponents();
     RegisterToolkitUtilities();
+    RegisterNavigationComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
