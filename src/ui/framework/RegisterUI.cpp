@@ -7,6 +7,7 @@
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/toolkit/QXMaterial.h"
+#include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
@@ -25,6 +26,7 @@ void RegisterUIComponents() {
     RegisterNoticeComponents();
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
+    RegisterNavigationComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
