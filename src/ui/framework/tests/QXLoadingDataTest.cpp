@@ -32,7 +32,7 @@ class Player final : public IAppPlayer {
     }
 };
 
-struct RowSpec {
+struct RowShape {
     int32_t id;
     int8_t type = 2;
     std::optional<int32_t> minLevel = {}, maxLevel = {}, minGuide = {}, maxGuide = {},
@@ -49,9 +49,9 @@ class LoadingDataTest : public ::testing::Test {
         QXServices::Instance().Regist<IAppPlayer>(player);
         QXServices::Instance().Regist<IAppGuide>(guide);
     }
-    void Rows(const std::vector<RowSpec>& specs) {
+    void Rows(const std::vector<RowShape>& shapes) {
         auto items = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::LoadingItem>>>();
-        for (const auto& s : specs) {
+        for (const auto& s : shapes) {
             auto row = std::make_shared<msg::LoadingItem>(s.id, s.type);
             if (s.minLevel) row->set_MinPlayerLevel(*s.minLevel);
             if (s.maxLevel) row->set_MaxPlayerLevel(*s.maxLevel);

@@ -81,14 +81,14 @@ class QXSceneViewerTest : public SceneFixture {
         TestGuideButton::Register();
     }
     // A screen of the full template with the row.
-    engine::Ref<ProbeScreen> OpenParts(const RowSpec& spec,
+    engine::Ref<ProbeScreen> OpenParts(const RowShape& shape,
                                        std::function<void(msg::SceneTemplateItem&)> edit = {}) {
-        auto row = MakeRow(spec);
+        auto row = MakeRow(shape);
         if (edit) edit(*row);
         rows.push_back(row);
         WriteRows();
-        loader->Add(spec.id, kScreenWithParts);
-        return Open(spec.id);
+        loader->Add(shape.id, kScreenWithParts);
+        return Open(shape.id);
     }
     static engine::Ref<TestTween> Anim(ProbeScreen& s, int index) {
         auto anims = s.transform().Find("Anims")->gameObject().GetComponents<TestTween>();

@@ -207,7 +207,7 @@ TEST_F(SceneMgrTest, RequestsInOnePassGiveOneUpdate) {
 
 TEST_F(SceneMgrTest, ScreensBelowAFullScreenScreenAreToldTheyAreCovered) {
     struct Case {
-        std::vector<RowSpec> screens;  // lowest first
+        std::vector<RowShape> screens;  // lowest first
         std::vector<std::string> covered;
     };
     const std::vector<Case> cases = {

@@ -262,7 +262,7 @@ class FixedVersions final : public IVersionManager {
     }
 };
 
-struct RowSpec {
+struct RowShape {
     int32_t id;
     int16_t level = 10;
     bool fullScreen = false;
@@ -273,7 +273,7 @@ struct RowSpec {
     int32_t priority = 50;
 };
 
-inline std::shared_ptr<msg::SceneTemplateItem> MakeRow(const RowSpec& s) {
+inline std::shared_ptr<msg::SceneTemplateItem> MakeRow(const RowShape& s) {
     auto row = std::make_shared<msg::SceneTemplateItem>(s.id);
     row->set_Level(s.level);
     row->set_FullScreen(s.fullScreen);
@@ -322,8 +322,8 @@ class SceneFixture : public ::testing::Test {
     void TearDown() override { QXLoader::Loader() = nullptr; }
 
     // Rows and a probe template for each.
-    void Screens(const std::vector<RowSpec>& specs) {
-        for (const auto& s : specs) {
+    void Screens(const std::vector<RowShape>& shapes) {
+        for (const auto& s : shapes) {
             rows.push_back(MakeRow(s));
             loader->Add(s.id, ScreenJson());
         }
