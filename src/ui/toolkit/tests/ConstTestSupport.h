@@ -6,6 +6,9 @@
 
 #include "data/ConstDict.h"
 #include "data/IVersionManager.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "ui/framework/QXRefData.h"
 
 namespace qx::toolkittest {
 
@@ -20,6 +23,15 @@ inline void UseConstants(std::shared_ptr<com::tolvo::messages::ConstStringDict> 
     auto versions = std::make_shared<NoTables>();
     IVersionManager::SetProvider([versions] { return versions; });
     ConstDict::Instance().data = std::move(dict);
+}
+
+// A child "e<id>" of root, entered in the table under id.
+inline engine::Ref<engine::GameObject> AddElement(QXRefData& table, engine::GameObject& root,
+                                                  int id) {
+    auto go = engine::GameObject::Create("e" + std::to_string(id));
+    go->transform().SetParent(&root.transform(), false);
+    table.SetElement(id, go);
+    return go;
 }
 
 }  // namespace qx::toolkittest

@@ -49,12 +49,7 @@ class ConstTextTest : public ::testing::Test {
         sprite_ = Child(2)->AddComponent<widgets::Sprite>();
     }
     void TearDown() override { ConstDict::Instance().data = nullptr; }
-    Ref<GameObject> Child(int id) {
-        auto go = GameObject::Create("e" + std::to_string(id));
-        go->transform().SetParent(&root_->transform(), false);
-        table_->SetElement(id, go);
-        return go;
-    }
+    Ref<GameObject> Child(int id) { return toolkittest::AddElement(*table_, *root_, id); }
 
     Ref<GameObject> root_;
     Ref<QXRefData> table_;

@@ -138,12 +138,7 @@ class CellTest : public ::testing::Test {
         label8_ = Child(8)->AddComponent<widgets::Label>();
         label9_ = Child(9)->AddComponent<widgets::Label>();
     }
-    Ref<GameObject> Child(int id) {
-        auto go = GameObject::Create("e" + std::to_string(id));
-        go->transform().SetParent(&root_->transform(), false);
-        table_->SetElement(id, go);
-        return go;
-    }
+    Ref<GameObject> Child(int id) { return toolkittest::AddElement(*table_, *root_, id); }
 
     Ref<GameObject> root_;
     Ref<QXRefData> table_;
