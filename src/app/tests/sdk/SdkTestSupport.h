@@ -36,21 +36,9 @@ class SdkDict final : public data::test::EmptyConstData {
         auto at = texts.find(id);
         return at == texts.end() ? nullptr : at->second;
     }
-    const std::string* GetStringDictValue(int32_t id, int32_t key) override {
-        auto map = GetStringDict(id);
-        if (!map) return nullptr;
-        auto at = map->find(key);
-        return at == map->end() ? nullptr : &at->second;
-    }
     std::shared_ptr<I32Dict> GetI32Dict(int32_t id) override {
         auto at = numbers.find(id);
         return at == numbers.end() ? nullptr : at->second;
-    }
-    int32_t GetI32DictValue(int32_t id, int32_t key, int32_t d) override {
-        auto map = GetI32Dict(id);
-        if (!map) return d;
-        auto at = map->find(key);
-        return at == map->end() ? d : at->second;
     }
 };
 

@@ -36,12 +36,6 @@ class TriggerConsts : public data::test::EmptyConstData {
         auto it = stringDicts.find(id);
         return it == stringDicts.end() ? nullptr : it->second;
     }
-    const std::string* GetStringDictValue(int32_t id, int32_t key) override {
-        auto map = GetStringDict(id);
-        if (!map) return nullptr;
-        auto it = map->find(key);
-        return it == map->end() ? nullptr : &it->second;
-    }
     std::shared_ptr<I32List> GetI32List(int32_t id) override {
         auto it = i32Lists.find(id);
         return it == i32Lists.end() ? nullptr : it->second;
