@@ -712,6 +712,17 @@ void nTweenGroup::StartMaterialAlpha(nTweener& step) {
     t->SetAlphaData(step.tweener.from.x, step.tweener.to.x);
 }
 
+void nTweenGroup::ControlGroupOn(engine::GameObject& go, float to, bool isRevert) {
+    auto nested = go.GetComponent<nTweenGroup>();
+    // A group that controls itself would start itself without end.
+    if (!nested || nested.Get() == this) return;
+    if (isRevert ? to == 0 : Flag(to)) {
+        nested->OnSafeStart(false, 1);
+    } else {
+        nested->StopImmediate();
+    }
+}
+
 bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert) {
     const TweenVector4& F = step.tweener.from;
     const TweenVector4& T = step.tweener.to;
@@ -786,16 +797,7 @@ bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert)
             if (auto w = step.target->GetComponent<widgets::Widget>()) w->set_depth(Id(F.x));
             break;
         case S::AnimCtrl:
-            // A group that controls itself would start itself without end.
-            if (auto nested = step.target->GetComponent<nTweenGroup>();
-                nested && nested.Get() != this) {
-                bool start = isRevert ? T.x == 0 : Flag(T.x);
-                if (start) {
-                    nested->OnSafeStart(false, 1);
-                } else {
-                    nested->StopImmediate();
-                }
-            }
+            ControlGroupOn(*step.target, T.x, isRevert);
             break;
         default:
             // Lock-camera has no action; guide conditions, particle replays and the shiny look
@@ -874,14 +876,7 @@ void nTweenGroup::startTweenImmediate(nTweener& step, bool isRevert) {
             StartMaterialAlpha(step);
             break;
         case S::AnimCtrl:
-            if (auto nested = go.GetComponent<nTweenGroup>(); nested && nested.Get() != this) {
-                bool start = isRevert ? step.tweener.to.x == 0 : Flag(step.tweener.to.x);
-                if (start) {
-                    nested->OnSafeStart(false, 1);
-                } else {
-                    nested->StopImmediate();
-                }
-            }
+            ControlGroupOn(go, step.tweener.to.x, isRevert);
             break;
         default:
             break;

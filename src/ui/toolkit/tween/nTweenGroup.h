@@ -179,6 +179,8 @@ class nTweenGroup : public engine::Behaviour, public IPoolHost {
     std::function<void()> Completion(bool isRevert);
     void Advance(uint64_t pass, bool isRevert);
     bool StartTweenerStep(nTweener& step, bool isRevert);
+    // The control step: starts or stops the tween group on go, never this group itself.
+    void ControlGroupOn(engine::GameObject& go, float to, bool isRevert);
     bool StartInstantStep(nTweener& step, bool isCalled, bool isRevert);
     void StartMaterialAlpha(nTweener& step);
     void RunFinishListeners();
