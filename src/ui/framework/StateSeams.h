@@ -1,0 +1,130 @@
+#pragma once
+// What the views read of the player, bag and general mirrors: cached values by id and listeners
+// per id. The mirrors register these services in QXServices; while one is missing, views show
+// zero values and listen to nothing.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "framework/QXServices.h"
+
+namespace qx {
+
+// The kind of a value handed to listeners.
+enum class AttributeValueType : uint8_t {
+    None = 0,
+    I32 = 1,
+    I64 = 2,
+    I16 = 3,
+    I8 = 4,
+    String = 10,
+    ListI32 = 20,
+    ListString = 21,
+    MapI32I32 = 30,
+    MapI32String = 31,
+    Object = 40,
+};
+
+// A value as a listener receives it; the alternative follows the value type.
+using AttributeValue =
+    std::variant<int32_t, int64_t, std::string, std::vector<int32_t>, std::map<int32_t, int32_t>>;
+
+// The value as a 64-bit number: numbers as they are, anything else 0.
+int64_t AttributeNumber(const AttributeValue& value);
+
+class IPlayerUpdateListener {
+  public:
+    virtual ~IPlayerUpdateListener() = default;
+    virtual void UpdatePlayerAttribute(const AttributeValue& value, int32_t type,
+                                       AttributeValueType valueType) = 0;
+};
+
+class IPackageUpdateListener {
+  public:
+    virtual ~IPackageUpdateListener() = default;
+    // The bag's count of itemId changed to itemNum.
+    virtual void UpdatePackageNum(int64_t itemNum, int32_t itemId) = 0;
+};
+
+class IGeneralUpdateListener {
+  public:
+    virtual ~IGeneralUpdateListener() = default;
+    virtual void UpdateGeneralAttribute(const AttributeValue& value, const AttributeValue& oldValue,
+                                        int32_t generalId, int32_t attribute,
+                                        AttributeValueType valueType) = 0;
+};
+
+// Player attribute ids the views read.
+namespace player_attribute {
+inline constexpr int32_t playerLevel = 3;
+inline constexpr int32_t vipLvl = 6;
+inline constexpr int32_t money = 8;
+inline constexpr int32_t gold = 9;
+inline constexpr int32_t token = 12;
+inline constexpr int32_t maxToken = 13;
+inline constexpr int32_t clan = 31;
+inline constexpr int32_t dungeon_id = 32;
+inline constexpr int32_t dungeon_general_id = 34;
+inline constexpr int32_t total_fighting = 105;
+inline constexpr int32_t player_image = 106;
+inline constexpr int32_t player_mounts_image = 107;
+inline constexpr int32_t player_signals = 108;
+inline constexpr int32_t icon = 154;
+inline constexpr int32_t userName = 156;
+inline constexpr int32_t account_id = 506;
+}  // namespace player_attribute
+
+class IUIPlayerState : public IService {
+  public:
+    virtual int32_t GetAttributeI32(int32_t type) = 0;
+    virtual int64_t GetAttributeI64(int32_t type) = 0;
+    // "" when the attribute is not cached.
+    virtual std::string GetAttributeString(int32_t type) = 0;
+    // No duplicates; with getValueNow and a cached value the listener is told at once.
+    virtual void Regist(IPlayerUpdateListener* listener, int32_t type, bool getValueNow) = 0;
+    virtual void Unregist(IPlayerUpdateListener* listener, int32_t type) = 0;
+};
+
+class IUIBagState : public IService {
+  public:
+    // The total count of the item id in the bag.
+    virtual int64_t GetItemNumByK2(int32_t itemId) = 0;
+    virtual void Regist(IPackageUpdateListener* listener, int32_t itemId, bool getValueNow) = 0;
+    virtual void Unregist(IPackageUpdateListener* listener, int32_t itemId) = 0;
+};
+
+// A row of the general-information table.
+struct GeneralInfoItem {
+    int32_t GeneralId = 0;
+    std::string generalName;
+    int32_t image = 0;
+    std::string desc;
+};
+
+class IUIGeneralState : public IService {
+  public:
+    // The player owns the general.
+    virtual bool IsGeneral(int32_t generalId) = 0;
+    // 0 for a general the store does not hold.
+    virtual int32_t GetAttributeI32(int32_t generalId, int32_t attribute) = 0;
+    virtual std::optional<GeneralInfoItem> GetGeneralInfo(int32_t generalId) = 0;
+    virtual void Regist(IGeneralUpdateListener* listener, bool getValueNow) = 0;
+    virtual void Unregist(IGeneralUpdateListener* listener) = 0;
+};
+
+// The registered mirrors, or null while none is registered.
+namespace ui::state {
+std::shared_ptr<IUIPlayerState> Player();
+std::shared_ptr<IUIBagState> Bag();
+std::shared_ptr<IUIGeneralState> Generals();
+// Zero values when the mirror is missing.
+int32_t PlayerI32(int32_t type);
+int64_t PlayerI64(int32_t type);
+int64_t BagCount(int32_t itemId);
+}  // namespace ui::state
+
+}  // namespace qx
