@@ -8,6 +8,7 @@
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx {
 
@@ -109,7 +110,10 @@ void QXPlayerAttributeItem::UpdatePlayerAttribute(const AttributeValue& value, i
                 if (maxAttribute != 0) {
                     UpdateSlider();
                 } else if (table) {
-                    Ext::SetText(*table, ValueLabel, std::to_string(curVal), first);
+                    Ext::SetText(*table, ValueLabel,
+                                 ShortNumbers() ? Utils::GetValString(curVal, ShortFrom)
+                                                : std::to_string(curVal),
+                                 first);
                 }
                 mInited = true;
             } else if (type == maxAttribute && maxAttribute != 0) {
@@ -138,9 +142,9 @@ void QXPlayerAttributeItem::UpdateSlider() {
     if (!table->Exist(ValueLabel)) return;
     if (ShortNumbers()) {
         const std::string colour = curVal > maxVal ? "[ff7843ff]" : "[E1D19BFF]";
-        Ext::SetText(
-            *table, ValueLabel,
-            colour + std::to_string(curVal) + "[-][E1D19BFF]/" + std::to_string(maxVal) + "[-]");
+        Ext::SetText(*table, ValueLabel,
+                     colour + Utils::GetValString(curVal, ShortFrom) + "[-][E1D19BFF]/" +
+                         Utils::GetValString(maxVal, ShortFrom) + "[-]");
     } else {
         Ext::SetText(*table, ValueLabel,
                      qx::Format(ConstDict::Instance().Get(ValueOfMaxText), curVal, maxVal));

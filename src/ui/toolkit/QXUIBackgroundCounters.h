@@ -30,6 +30,8 @@ class QXPlayerAttributeItem : public QXRefBehaviour, public IPlayerUpdateListene
     static constexpr int32_t ValueOfMaxText = 1005;
     // Constant integer map: attribute id to its icon sprite id.
     static constexpr int32_t IconMap = 100015;
+    // Values up to this show in full when short numbers are on.
+    static constexpr int64_t ShortFrom = 99999;
 
     int32_t attribute = 0;
     int32_t maxAttribute = 0;

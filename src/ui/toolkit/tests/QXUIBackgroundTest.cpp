@@ -280,6 +280,37 @@ TEST_F(FrameTest, LeftBarCountersTrackTheirAttributes) {
     EXPECT_EQ(table_->GetEngineElementTransform(QXUIBackground::LeftBar)->childCount(), 0);
 }
 
+TEST_F(FrameTest, ACounterWithAMaximumShowsBoth) {
+    constexpr int32_t MaxSilver = 13;
+    state_.player->Set(Silver, int64_t{120});
+    state_.player->Set(MaxSilver, int64_t{100});
+    auto record = Record();
+    auto list = std::make_shared<std::vector<std::shared_ptr<msg::QXPlayerAttribute>>>();
+    auto entry = Attribute(Silver);
+    entry->set_MaxAttributeId(MaxSilver);
+    list->push_back(entry);
+    record->set_LeftAttributes(list);
+    frame_->SetBackgroundData(record);
+    ASSERT_EQ(frame_->leftAttributes.size(), 1u);
+    auto& item = *frame_->leftAttributes[0];
+    int changes = 0;
+    item.OnChange = [&](QXPlayerAttributeItem&) { ++changes; };
+    auto* table = item.RefData().Get();
+    EXPECT_EQ(Text(1, table), "[ff7843ff]120[-][E1D19BFF]/100[-]");
+    state_.player->Set(MaxSilver, int64_t{150});
+    EXPECT_EQ(Text(1, table), "[E1D19BFF]120[-][E1D19BFF]/150[-]");
+    EXPECT_EQ(changes, 1);
+    state_.player->Set(MaxSilver, int64_t{150});
+    EXPECT_EQ(changes, 1);
+    // Short numbers off: the configured text.
+    auto texts = std::make_shared<OrderedMap<int32_t, std::string>>();
+    texts->insert_or_assign(QXPlayerAttributeItem::ValueOfMaxText, "{0} of {1}");
+    ConstDict::Instance().data->set_StrDicts(texts);
+    table->SetElement(QXPlayerAttributeItem::ShortNumbersFlag, false);
+    state_.player->Set(Silver, int64_t{140});
+    EXPECT_EQ(Text(1, table), "140 of 150");
+}
+
 TEST_F(FrameTest, RightBarIsBoundToTheRecordsList) {
     state_.player->Set(Gold, int64_t{5});
     auto record = Record();
