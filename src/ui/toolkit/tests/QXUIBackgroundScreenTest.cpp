@@ -2,7 +2,12 @@
 // bundles and tables: the row names frame template 3001 with a plain coloured background.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/GameMgr.h"
@@ -14,8 +19,10 @@
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "update/ABSBundleService.h"
+#include "widgets/Label.h"
 #include "widgets/Widget.h"
 
 namespace qx {
@@ -72,6 +79,74 @@ TEST_F(LoginFrameTest, TheLoginScreenStandsInItsFrame) {
     frame->OnBack();
     testing::StepUntil([] { return SceneMgr::Instance().TopSceneId() == 0; }, 30, kFrame);
     EXPECT_TRUE(service_->OpenScreens().empty());
+}
+
+// A screen whose element table names its frame mount, and the content's frame as any template id.
+class ScreenFrameTest : public scenetest::SceneFixture {
+  protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        RegisterUIComponents();
+        const char* src = std::getenv("QX_SOURCE_DIR");
+        std::ifstream in(std::filesystem::path(src ? src : ".") / "content" / "templates" /
+                         "3001.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        frameJson_ = text.str();
+        loader->Add(7, R"({"name": "Screen", "layer": 5, "components": [
+          {"type": "QXRefData", "fields": {"elements": [
+            {"id": 10000, "elementType": 200, "uObj": {"$ref": "mount"}}]}},
+          {"type": "ProbeScreen"}],
+          "children": [
+            {"name": "Camera", "layer": 5, "components": [{"type": "Camera"}, {"type": "UICamera"}]},
+            {"name": "Mount", "id": "mount"}]})");
+    }
+    void Row(std::optional<int32_t> templateId) {
+        auto row = scenetest::MakeRow({7});
+        auto background = std::make_shared<msg::QXUIBackgroundData>(7);
+        background->set_Title(std::string("Seven"));
+        if (templateId) background->set_TemplateId(*templateId);
+        row->set_Background(background);
+        rows = {row};
+        WriteRows();
+    }
+    engine::Ref<QXUIBackground> FrameOf(const engine::Ref<scenetest::ProbeScreen>& screen) {
+        auto mount = screen->GetTransform(10000);
+        return mount && mount->childCount() == 1
+                   ? mount->GetChild(0)->gameObject().GetComponent<QXUIBackground>()
+                   : engine::Ref<QXUIBackground>();
+    }
+    std::string frameJson_;
+};
+
+TEST_F(ScreenFrameTest, TheRowsTemplateIdChoosesTheFrameEvenWhenZero) {
+    struct Case {
+        std::optional<int32_t> templateId;
+        int32_t loaded;
+    };
+    const Case cases[] = {{std::nullopt, 3001}, {0, 0}, {3002, 3002}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        loader->requests.clear();
+        loader->Add(c.loaded, frameJson_);
+        Row(c.templateId);
+        auto screen = Open(7);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(loader->Count(c.loaded), 1);
+        auto frame = FrameOf(screen);
+        ASSERT_TRUE(frame) << log->All();
+        EXPECT_EQ(frame->QXThriftData(),
+                  SceneTemplateManager::Instance().GetItem(7)->get_Background())
+            << "the row's own record";
+        auto title = frame->RefData()->GetEngineElementSceneObject(QXUIBackground::TitleLabel);
+        EXPECT_EQ(title->GetComponent<widgets::Label>()->text(), "Seven");
+        // The frame's back button closes the screen.
+        frame->OnBack();
+        testing::StepUntil([] { return SceneMgr::Instance().TopSceneId() == 0; }, 30,
+                           scenetest::kFrame);
+        EXPECT_FALSE(Stack().Get(7));
+        Frames(2);
+    }
 }
 
 }  // namespace
