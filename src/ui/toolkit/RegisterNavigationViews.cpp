@@ -1,0 +1,13 @@
+#include "ui/toolkit/RegisterNavigationViews.h"
+
+#include "ui/toolkit/QXCountdown.h"
+#include "ui/toolkit/QXEmptyItem.h"
+
+namespace qx {
+
+void RegisterNavigationViewComponents() {
+    RegisterEmptyItemComponents();
+    RegisterCountdownComponents();
+}
+
+}  // namespace qx
