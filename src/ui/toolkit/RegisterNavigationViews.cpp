@@ -1,5 +1,6 @@
 #include "ui/toolkit/RegisterNavigationViews.h"
 
+#include "ui/toolkit/FeedbackInformationContrl.h"
 #include "ui/toolkit/QXCountdown.h"
 #include "ui/toolkit/QXEmptyItem.h"
 
@@ -8,6 +9,7 @@ namespace qx {
 void RegisterNavigationViewComponents() {
     RegisterEmptyItemComponents();
     RegisterCountdownComponents();
+    RegisterFeedbackComponents();
 }
 
 }  // namespace qx
