@@ -1,37 +1,25 @@
 #include "ui/toolkit/QXCountdown.h"
 
-#include <cctype>
-#include <cstdio>
-
-#include "base/Format.h"
-#include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXTickHelper.h"
-#include "framework/XLogger.h"
-#include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx {
 
 namespace {
 using X = QXRefDataExtension;
-constexpr int32_t kDay = 24 * 3600;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 }  // namespace
 
 std::string CountdownUICtrl::TimeText(int32_t seconds) {
-    if (seconds < 0) seconds = 0;
-    if (seconds >= kDay) {
-        try {
-            return Format(ConstDict::Instance().Get(DayTextId), seconds / kDay);
-        } catch (const std::exception& e) {
-            XLogger::LogException(e);
-            return {};
-        }
-    }
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    return buf;
+    return Utils::GetTimeHHMMSS(seconds < 0 ? 0 : seconds, true, 1, false);
 }
 
 void CountdownUICtrl::SetTickTime(int32_t countdown, int32_t max) {
@@ -76,10 +64,14 @@ void CountdownUICtrl::SetProgressColor(engine::Color color) {
 
 void CountdownUICtrl::SetProgressColor(const std::string& color) {
     if (color.size() < 6) return;
-    for (size_t i = 0; i < 6; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(color[i]))) return;
-    auto rgb = ColorDict::ParseHex(std::string_view(color).substr(0, 6));
-    if (rgb) SetProgressColor(ColorDict::GetColor(*rgb, 1.0f));
+    float channels[3];
+    for (int i = 0; i < 3; ++i) {
+        const int high = HexDigit(color[2 * i]);
+        const int low = HexDigit(color[2 * i + 1]);
+        if (high < 0 || low < 0) return;
+        channels[i] = static_cast<float>(high * 16 + low) / 255.0f;
+    }
+    SetProgressColor(engine::Color(channels[0], channels[1], channels[2], 1));
 }
 
 void CountdownUICtrl::SetIcon(int32_t iconID) {

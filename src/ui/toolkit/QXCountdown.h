@@ -13,8 +13,6 @@ namespace qx {
 class CountdownUICtrl : public QXRefBehaviour {
   public:
     static constexpr int kIcon = 1, kSlider = 2, kTime = 3, kProgressColor = 4, kTip = 5;
-    // The day-count format of times of a day or more.
-    static constexpr int32_t DayTextId = 7003;
 
     int32_t remainingTime = 0;
     float maxCountDown = 0;
@@ -34,7 +32,7 @@ class CountdownUICtrl : public QXRefBehaviour {
     void TickTime();
     bool IsTicking() const { return ticking_ && !ticking_->IsDisposed(); }
 
-    // "HH:MM:SS" below a day; the day-count text from a day on.
+    // "HH:MM:SS" below a day; the day-count text from a day on (negative times as 0).
     static std::string TimeText(int32_t seconds);
 
   protected:

@@ -12,6 +12,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/toolkit/QXCountdown.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
@@ -28,7 +29,7 @@ class CountdownTest : public ::testing::Test {
     void SetUp() override {
         auto dict = std::make_shared<msg::ConstStringDict>("1");
         auto texts = std::make_shared<OrderedMap<int32_t, std::string>>();
-        texts->insert_or_assign(CountdownUICtrl::DayTextId, "{0}d");
+        texts->insert_or_assign(Utils::DayText, "{0}d");
         dict->set_StrDicts(texts);
         toolkittest::UseConstants(dict);
 
