@@ -3,6 +3,7 @@
 #include "ui/toolkit/FeedbackInformationContrl.h"
 #include "ui/toolkit/QXCountdown.h"
 #include "ui/toolkit/QXEmptyItem.h"
+#include "ui/toolkit/QXItemDesc.h"
 
 namespace qx {
 
@@ -10,6 +11,7 @@ void RegisterNavigationViewComponents() {
     RegisterEmptyItemComponents();
     RegisterCountdownComponents();
     RegisterFeedbackComponents();
+    RegisterItemDescriptionComponents();
 }
 
 }  // namespace qx
