@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "network/GameEventManager.h"
@@ -14,6 +15,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/StateSeams.h"
+#include "ui/toolkit/item/ItemCellSeams.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "update/ResourceDescManager.h"
@@ -52,7 +54,7 @@ int64_t CurrencyCount(int8_t type) {
     const int32_t value =
         ConstDict::Instance().GetI32DictValue(ItemDescription::CurrencyAttributeMap, type, 0);
     int32_t attribute = ItemDescription::NoAttribute;
-    if (auto kinds = QXServices::Instance().GetService<IPlayerAttributeTypes>())
+    if (auto kinds = QXServices::Instance().GetService<IItemCellPlayer>())
         attribute = kinds->GetAttributeType(value);
     else if (value > 0)
         attribute = value;

@@ -8,7 +8,6 @@
 
 #include "base/Callback.h"
 #include "framework/QXBaseBehaviour.h"
-#include "framework/QXServices.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "thrift/Record.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -17,13 +16,6 @@
 namespace qx {
 
 class ItemData6;
-
-// The player mirror's mapping of a configured value to a player attribute id.
-class IPlayerAttributeTypes : public IService {
-  public:
-    // The attribute the value names; ItemDescription::NoAttribute when it names none.
-    virtual int32_t GetAttributeType(int32_t value) = 0;
-};
 
 class ItemDescription : public QXRefBehaviour {
   public:

@@ -2,6 +2,7 @@
 // the resource-description fallback, closing, and the strip of generals.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,16 +10,25 @@
 #include "data/ConstDict.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "engine/Template.h"
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
+#include "network/tests/TableFiles.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "ui/framework/QXRefData.h"
+#include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/QXItemDesc.h"
+#include "ui/toolkit/item/ItemCellSeams.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
+#include "ui/toolkit/tests/ItemCellTestSupport.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "updaterecords/ResourseDes.h"
+#include "updaterecords/ResourseDesList.h"
 #include "widgets/Label.h"
 #include "widgets/WrapList.h"
 
@@ -48,7 +58,7 @@ std::shared_ptr<msg::ConstStringDict> Constants() {
 }
 
 // The mirror's attribute kinds: 77 names no attribute.
-class AttributeTypes : public IPlayerAttributeTypes {
+class AttributeTypes : public IItemCellPlayer {
   public:
     int32_t GetAttributeType(int32_t value) override {
         return value == 77 || value == 0 ? ItemDescription::NoAttribute : value;
@@ -65,14 +75,14 @@ class ItemDescriptionTest : public ::testing::Test {
         widgets::RegisterComponents();
         RegisterTweens();
         toolkittest::UseConstants(Constants());
-        QXServices::Instance().Regist<IPlayerAttributeTypes>(std::make_shared<AttributeTypes>());
+        QXServices::Instance().Regist<IItemCellPlayer>(std::make_shared<AttributeTypes>());
         panel_ = GameObject::Create("panel");
         table_ = panel_->AddComponent<QXRefData>();
         count_ = toolkittest::AddElement(*table_, *panel_, ItemDescription::kCount)
                      ->AddComponent<widgets::Label>();
     }
     void TearDown() override {
-        QXServices::Instance().Regist<IPlayerAttributeTypes>(nullptr);
+        QXServices::Instance().Regist<IItemCellPlayer>(nullptr);
         ConstDict::Instance().data = nullptr;
     }
     template <class T = ItemDescription>
@@ -255,6 +265,126 @@ TEST_F(ItemDescriptionTest, NoListShowsNoCards) {
     auto view = View<ItemGeneralDescription>();
     view->ShowGenerals(nullptr);
     EXPECT_FALSE(table_->GetEngineElementSceneObject(ItemGeneralDescription::kFirstCard));
+}
+
+// The panel over the content's item cell, served by the recording loader.
+class ItemDescriptionCellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterUIComponents();
+        auto dict = itemtest::Constants();
+        dict->get_StrDicts()->insert_or_assign(ItemDescription::CountTextId, "own {0}");
+        toolkittest::UseConstants(dict);
+        tables_ = nettest::InstallTableFiles();
+        auto rows = std::make_shared<std::vector<std::shared_ptr<msg::ResourseDes>>>();
+        auto row = std::make_shared<msg::ResourseDes>(3002);
+        row->set_IdName("Gold coins");
+        row->set_Description("Spent in the market");
+        rows->push_back(row);
+        tables_->Write("ResourseDesList", msg::ResourseDesList(rows));
+        loader_->Add(ItemData6::TemplateId, itemtest::ContentTemplate(ItemData6::TemplateId));
+        QXLoader::Loader() = loader_;
+
+        panel_ = GameObject::Create("panel");
+        table_ = panel_->AddComponent<QXRefData>();
+        for (int id : {ItemDescription::kName, ItemDescription::kCount, ItemDescription::kDesc})
+            labels_[id] =
+                toolkittest::AddElement(*table_, *panel_, id)->AddComponent<widgets::Label>();
+        mount_ = toolkittest::AddElement(*table_, *panel_, ItemDescription::kCellParent);
+        view_ = panel_->AddComponent<ItemDescription>();
+    }
+    void TearDown() override {
+        QXLoader::Loader() = nullptr;
+        QXServices::Instance().Regist<IThriftDataLoad>(nullptr);
+        ConstDict::Instance().data = nullptr;
+    }
+    std::string Text(int id) { return labels_[id]->text(); }
+    Ref<ItemData6> Cell(int index = 0) {
+        if (mount_->transform().childCount() <= index) return {};
+        return mount_->transform().GetChild(index)->gameObject().GetComponent<ItemData6>();
+    }
+
+    testing::StateFakes state_;
+    std::shared_ptr<nettest::TableFiles> tables_;
+    std::shared_ptr<scenetest::TemplateLoader> loader_ =
+        std::make_shared<scenetest::TemplateLoader>();
+    Ref<GameObject> panel_, mount_;
+    Ref<QXRefData> table_;
+    std::map<int, Ref<widgets::Label>> labels_;
+    Ref<ItemDescription> view_;
+};
+
+ItemDescription::ResourcePtr ItemResource(int32_t id, const std::string& desc) {
+    auto r = std::make_shared<msg::QX8_ResourceResponse>();
+    r->set_Type(0);
+    r->set_Resource_id(id);
+    r->set_Num(1);
+    r->set_Icon(4000 + id);
+    auto d = std::make_shared<msg::QX8_ItemDetailResponse>(1, id, "Item " + std::to_string(id), 3,
+                                                           1, 4000 + id, 10, 12, desc);
+    r->set_ItemDetail(d);
+    return r;
+}
+
+ItemDescription::ResourcePtr GoldResource(int32_t icon) {
+    auto r = std::make_shared<msg::QX8_ResourceResponse>();
+    r->set_Type(2);
+    r->set_Resource("Gold");
+    r->set_Num(100);
+    r->set_Icon(icon);
+    return r;
+}
+
+TEST_F(ItemDescriptionCellTest, ARecordIsDescribedByTheCellItFillsWithTheOwnedCount) {
+    state_.bag->Set(601, 4);
+    view_->Init(std::shared_ptr<thrift::Record>(ItemResource(601, "A plain sword")));
+    Frames(3);
+    auto cell = Cell();
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->Scale(), 1.0f);
+    EXPECT_EQ(Text(ItemDescription::kName), cell->ItemName());
+    EXPECT_EQ(Text(ItemDescription::kName), "Item 601");
+    EXPECT_EQ(Text(ItemDescription::kDesc), "A plain sword");
+    EXPECT_EQ(Text(ItemDescription::kCount), "own 4");
+}
+
+TEST_F(ItemDescriptionCellTest, WithoutADescriptionTheTableOfTheIconSpeaks) {
+    struct Case {
+        int32_t icon;
+        std::string name, desc;
+    };
+    for (const Case& c : {Case{3002, "Gold coins", "Spent in the market"}, Case{3009, "", ""}}) {
+        SCOPED_TRACE(c.icon);
+        for (auto& [id, label] : labels_) label->set_text("");
+        view_->Init(std::shared_ptr<thrift::Record>(GoldResource(c.icon)));
+        Frames(3);
+        auto cell = Cell(mount_->transform().childCount() - 1);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(Text(ItemDescription::kName), c.name.empty() ? cell->ItemName() : c.name);
+        EXPECT_EQ(Text(ItemDescription::kDesc), c.desc.empty() ? cell->ItemDesc() : c.desc);
+    }
+    EXPECT_EQ(mount_->transform().childCount(), 2) << "every Init places one more cell";
+}
+
+TEST_F(ItemDescriptionCellTest, AnExistingCellIsDescribedAtOnceAndCopiedIntoTheNewOne) {
+    auto tpl = engine::Template::Parse(itemtest::ContentTemplate(ItemData6::TemplateId), "cell");
+    auto source = tpl->Instantiate()->GetComponent<ItemData6>();
+    source->SetResponse(ItemResource(602, "A shield"));
+    view_->Init(*source);
+    EXPECT_EQ(Text(ItemDescription::kName), "Item 602");
+    EXPECT_EQ(Text(ItemDescription::kDesc), "A shield");
+    Frames(3);
+    ASSERT_TRUE(Cell());
+    EXPECT_EQ(Cell()->Response(), source->Response());
+
+    auto bare = tpl->Instantiate()->GetComponent<ItemData6>();
+    bare->SetItemIcon(3002);
+    for (auto& [id, label] : labels_) label->set_text("");
+    view_->Init(*bare);
+    EXPECT_EQ(Text(ItemDescription::kName), "Gold coins") << "the table's entry for the icon";
+    Frames(3);
+    ASSERT_TRUE(Cell(1));
+    EXPECT_EQ(Cell(1)->ItemIcon(), 3002);
 }
 
 }  // namespace
