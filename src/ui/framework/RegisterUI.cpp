@@ -10,6 +10,7 @@
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUIBackground.h"
+#include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
@@ -31,6 +32,7 @@ void RegisterUIComponents() {
     RegisterNavigationComponents();
     RegisterItemCellComponents();
     RegisterWindowFrame();
+    RegisterNavigationViewComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
