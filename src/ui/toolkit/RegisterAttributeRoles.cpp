@@ -4,6 +4,8 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXActionItems.h"
 #include "ui/toolkit/QXAttributeItems.h"
+#include "ui/toolkit/QXPlayerCard.h"
+#include "ui/toolkit/QXRoleSurface.h"
 #include "widgets/EventDelegate.h"
 
 namespace qx {
@@ -26,8 +28,15 @@ void RegisterAttributeRoleComponents() {
     ComponentTypes::Register<AnimationGlueItem>("AnimationGlueItem");
     ComponentTypes::Register<ArticleSurface>("ArticleSurface");
     ComponentTypes::Register<BubbleUICtrl>("BubbleUICtrl");
+    ComponentTypes::Register<PlayerCharaterCard>("PlayerCharaterCard");
+    ComponentTypes::Register<PlayerPotoItem>("PlayerPotoItem");
+    ComponentTypes::Register<PlayerSurface>("PlayerSurface");
+    ComponentTypes::Register<RoleSurface>("RoleSurface");
+    ComponentTypes::Register<PlayerModellingItem>("PlayerModellingItem");
     RegisterClick<ActionItem>();
     RegisterClick<ActionGotoItem>();
+    RegisterClick<PlayerPotoItem>();
+    QXTriggerDelegate::Register<PlayerPotoItem>("OnFunctionEx", &PlayerPotoItem::OnFunctionEx);
 }
 
 }  // namespace qx

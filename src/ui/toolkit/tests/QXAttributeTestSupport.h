@@ -54,13 +54,16 @@ class Constants {
 template <class View>
 class ViewUnderTest {
   public:
-    ViewUnderTest() : root_(engine::GameObject::Create("view")) {
+    // An asleep view wakes (and its view with it) at Wake, once its elements are there.
+    explicit ViewUnderTest(bool asleep = false) : root_(engine::GameObject::Create("view")) {
+        if (asleep) root_->SetActive(false);
         table_ = root_->AddComponent<QXRefData>();
         view_ = root_->AddComponent<View>();
     }
     ~ViewUnderTest() {
         if (root_) engine::DestroyImmediate(engine::Ref<engine::Object>(root_));
     }
+    void Wake() { root_->SetActive(true); }
     View& view() { return *view_; }
     engine::Ref<View> ref() { return view_; }
     QXRefData& table() { return *table_; }

@@ -1,5 +1,7 @@
 #pragma once
 // A loader that holds each request until the test answers it.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -28,6 +30,62 @@ struct HeldLoader : IQXL {
     void Answer(size_t i, const engine::Ref<engine::Object>& made, bool error) {
         InvokeGuarded(requests.at(i).onLoaded, made, error);
     }
+};
+
+}  // namespace qx::toolkittest
+
+#include <memory>
+
+#include "engine/Behaviour.h"
+#include "ui/toolkit/QXRoleSeams.h"
+
+namespace qx::toolkittest {
+
+// A battle role that records what the displays ask of it.
+class FakeRole : public engine::Behaviour, public IQXFAIRole {
+  public:
+    struct Motion {
+        QXFMotionState state;
+        bool isIdle;
+        float animSpeed;
+        bool setEvent;
+        std::shared_ptr<QXFActionEvent> event;
+    };
+    std::vector<Motion> motions;
+    std::vector<std::vector<int32_t>> buffers;
+    std::vector<int32_t> sortingOrders;
+    int pushes = 0;
+    int bodyReleases = 0;
+
+    void PlayMotion(QXFMotionState state, std::shared_ptr<QXFActionEvent> event, bool isIdle,
+                    float animSpeed, bool setEvent) override {
+        motions.push_back({state, isIdle, animSpeed, setEvent, std::move(event)});
+    }
+    void HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType type) override {
+        EXPECT_EQ(type, QXFBufferType::Normal);
+        buffers.push_back(ids);
+    }
+    void PoolPush() override { ++pushes; }
+    void SetSortingOrder(int32_t order) override { sortingOrders.push_back(order); }
+    void ReleaseBody() override { ++bodyReleases; }
+    // The latest motion stops.
+    void StopMotion() {
+        ASSERT_FALSE(motions.empty());
+        if (motions.back().event) motions.back().event->OnStopMotion(engine::Ref<IQXFAIRole>(this));
+    }
+};
+
+// A war machine's animation component.
+class FakeTank : public engine::Behaviour, public ITankAction {
+  public:
+    int attacks = 0;
+    int deaths = 0;
+    float wheelSpeed = 0;
+    float trackSpeed = 0;
+    void Attack() override { ++attacks; }
+    void Die() override { ++deaths; }
+    void SetWheelSpeed(float speed) override { wheelSpeed = speed; }
+    void SetTrackSpeed(float speed) override { trackSpeed = speed; }
 };
 
 }  // namespace qx::toolkittest
