@@ -9,6 +9,7 @@
 #include "data/ConstDict.h"
 #include "framework/XLogger.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx {
 namespace {
@@ -56,46 +57,10 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 
 void DecimalLines(const AttributeMap& map, const std::string& flag, std::vector<std::string>& out) {
     for (const auto& [id, value] : map)
-        out.push_back(AttributeText::GetAttributeName(id) + flag + std::to_string(value));
+        out.push_back(Utils::GetAttributeName(id) + flag + std::to_string(value));
 }
 
 }  // namespace
-
-std::string AttributeText::GetAttributeName(int32_t key, const std::string& prefix) {
-    const std::string* name = ConstDict::Instance().GetStringDictValue(NamesId, key);
-    if (!name) return {};
-    return prefix + *name;
-}
-
-std::string AttributeText::GetValString(int64_t value, int64_t minVal) {
-    if (value <= minVal) return std::to_string(value);
-    auto& dict = ConstDict::Instance();
-    auto units = dict.GetStringDict(UnitsId);
-    if (!units) return std::to_string(value);
-    int32_t divisor = 0;
-    const std::string* unit = nullptr;
-    for (const auto& [key, text] : *units) {
-        if (key > 0 && key <= value && key > divisor) {
-            divisor = key;
-            unit = &text;
-        }
-    }
-    if (!unit) return std::to_string(value);
-    const int32_t places = std::clamp(dict.GetI32DictValue(UnitPlacesId, divisor, 0), 0, 9);
-    int64_t scale = 1;
-    for (int32_t i = 0; i < places; ++i) scale *= 10;
-    // Whole units and the cut fraction in integers, so large values keep every digit.
-    const int64_t whole = value / divisor;
-    int64_t fraction = (value % divisor) * scale / divisor;
-    std::string text = std::to_string(whole);
-    if (places > 0 && fraction > 0) {
-        std::string digits = std::to_string(fraction);
-        digits.insert(0, static_cast<size_t>(places) - digits.size(), '0');
-        while (!digits.empty() && digits.back() == '0') digits.pop_back();
-        text += "." + digits;
-    }
-    return text + *unit;
-}
 
 int AttributeEntity::CompareTo(const AttributeEntity& other) const {
     if (Index < other.Index) return -1;
@@ -111,8 +76,8 @@ AttributeCtrl::Lines AttributeCtrl::AttributeDictToList(const AttributeMap& attr
                                                         int32_t code) {
     Lines lines;
     for (const auto& [id, value] : attributeMap)
-        lines.push_back(FormatLine(code, AttributeText::GetAttributeName(id),
-                                   AttributeText::GetValString(value, 99999)));
+        lines.push_back(
+            FormatLine(code, Utils::GetAttributeName(id), Utils::GetValString(value, 99999)));
     return lines;
 }
 
@@ -121,13 +86,13 @@ AttributeCtrl::Lines AttributeCtrl::AttributeDictToListSupportFloat(
     Lines lines;
     if (!attributeMap) return lines;
     for (const auto& [id, value] : *attributeMap) {
-        const std::string name = AttributeText::GetAttributeName(id);
+        const std::string name = Utils::GetAttributeName(id);
         if (value < 0) {
             const auto percent =
                 static_cast<float>(std::abs(static_cast<double>(value)) / ratio * 100);
             lines.push_back(FormatLine(code, name, percent) + "%");
         } else {
-            lines.push_back(FormatLine(code, name, AttributeText::GetValString(value, 99999)));
+            lines.push_back(FormatLine(code, name, Utils::GetValString(value, 99999)));
         }
     }
     return lines;

@@ -13,21 +13,6 @@ namespace qx {
 // Attribute id to value, in insertion order. A negative value is a ratio (|v| / ratio).
 using AttributeMap = OrderedMap<int8_t, int32_t>;
 
-// Attribute names and short numbers from the constant dictionary.
-struct AttributeText {
-    // Constant text map of attribute display names, by attribute id.
-    static constexpr int32_t NamesId = 100011;
-    // Constant text map of number units and integer map of their decimal places, by divisor.
-    static constexpr int32_t UnitsId = 400;
-    static constexpr int32_t UnitPlacesId = 401;
-
-    // prefix + the attribute's display name; empty when the name is missing.
-    static std::string GetAttributeName(int32_t key, const std::string& prefix = {});
-    // Decimal text up to minVal; above, divided by the largest unit divisor it reaches, cut (not
-    // rounded) to that unit's decimal places, trailing zeros dropped, and the unit appended.
-    static std::string GetValString(int64_t value, int64_t minVal = 99999);
-};
-
 // One sortable display entry of an attribute.
 struct AttributeEntity {
     std::string AttributeName;

@@ -6,7 +6,7 @@
 #include "protocol/session/PlayerAttributes.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
-#include "ui/toolkit/QXAttributeItems.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 #include "widgets/Sprite.h"
 
@@ -181,8 +181,8 @@ void PlayerPotoItem::Init(int32_t iconId, const std::string& playerName, bool is
     if (info && info->__isset.attributeList && info->get_AttributeList()) {
         const auto& list = *info->get_AttributeList();
         if (auto card = data->GetEngineElement<PlayerCharaterCard>(200)) card->Init(list, false);
-        const std::string power = AttributeText::GetValString(
-            PlayerAttributeReader::Long(list, attr::total_fighting), 99999);
+        const std::string power =
+            Utils::GetValString(PlayerAttributeReader::Long(list, attr::total_fighting), 99999);
         X::SetText(*data, 13, power);
         X::SetText(*data, 19, power);
     }

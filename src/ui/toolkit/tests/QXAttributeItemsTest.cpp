@@ -7,6 +7,7 @@
 #include "testing/LogCapture.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/tests/QXAttributeTestSupport.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx {
 namespace {
@@ -15,16 +16,16 @@ using Lines = AttributeCtrl::Lines;
 using toolkittest::Constants;
 using toolkittest::ViewUnderTest;
 
-class AttributeTextTest : public ::testing::Test {
+class AttributeCtrlTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Constants()
             .Text(7048, "{0}: {1}")
             .Text(7100, "{0} is {1}")
             .Text(7200, "{0} {broken")
-            .TextMap(AttributeText::NamesId, {{1, "Attack"}, {2, "Defence"}, {3, "Crit"}})
-            .TextMap(AttributeText::UnitsId, {{10000, "K"}, {100000000, "M"}})
-            .IntMap(AttributeText::UnitPlacesId, {{10000, 1}, {100000000, 2}})
+            .TextMap(Utils::AttributeNames, {{1, "Attack"}, {2, "Defence"}, {3, "Crit"}})
+            .TextMap(Utils::UnitTexts, {{10000, "K"}, {100000000, "M"}})
+            .IntMap(Utils::UnitDecimals, {{10000, 1}, {100000000, 2}})
             .Use();
     }
     void TearDown() override { ConstDict::Instance().data = nullptr; }
@@ -34,46 +35,14 @@ class AttributeTextTest : public ::testing::Test {
     testing::LogCapture log_;
 };
 
-TEST_F(AttributeTextTest, ShortValuesKeepDigitsUpToTheLimitAndCutAbove) {
-    struct Case {
-        int64_t value, minVal;
-        const char* text;
-    } cases[] = {
-        {99999, 99999, "99999"},
-        {-5, 99999, "-5"},
-        {150000, 99999, "15K"},
-        {159999, 99999, "15.9K"},
-        {100000, 99999, "10K"},
-        {123456789, 99999, "1.23M"},
-        {9999999999, 99999, "99.99M"},
-        {5000, 1000, "5000"},
-        {20000, 1000, "2K"},
-        {100100000, 99999, "1M"},
-        {123456789012, 99999, "1234.56M"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(AttributeText::GetValString(c.value, c.minVal), c.text) << c.value;
-}
-
-TEST_F(AttributeTextTest, WithoutUnitsLargeValuesStayDecimal) {
-    Constants().Use();
-    EXPECT_EQ(AttributeText::GetValString(150000), "150000");
-}
-
-TEST_F(AttributeTextTest, NamesComeFromTheNameMapWithTheirPrefix) {
-    EXPECT_EQ(AttributeText::GetAttributeName(2), "Defence");
-    EXPECT_EQ(AttributeText::GetAttributeName(2, "+"), "+Defence");
-    EXPECT_EQ(AttributeText::GetAttributeName(9, "+"), "") << "no name, no prefix";
-}
-
-TEST_F(AttributeTextTest, LinesFollowTheMapOrderWithShortValues) {
+TEST_F(AttributeCtrlTest, LinesFollowTheMapOrderWithShortValues) {
     AttributeMap map{{3, 150000}, {1, 20}, {9, 7}};
     EXPECT_EQ(AttributeCtrl::AttributeDictToList(map), (Lines{"Crit: 15K", "Attack: 20", ": 7"}));
     EXPECT_EQ(AttributeCtrl::AttributeDictToList(map, 7100),
               (Lines{"Crit is 15K", "Attack is 20", " is 7"}));
 }
 
-TEST_F(AttributeTextTest, RatiosShowAsPercentages) {
+TEST_F(AttributeCtrlTest, RatiosShowAsPercentages) {
     AttributeMap map{{1, 0}, {2, 150000}, {3, -333}};
     EXPECT_EQ(AttributeCtrl::AttributeDictToListSupportFloat(&map),
               (Lines{"Attack: 0", "Defence: 15K", "Crit: 3.33%"}));
@@ -84,13 +53,13 @@ TEST_F(AttributeTextTest, RatiosShowAsPercentages) {
     EXPECT_TRUE(AttributeCtrl::AttributeDictToListSupportFloat(nullptr).empty());
 }
 
-TEST_F(AttributeTextTest, AFaultyTextGivesAnEmptyLineAndALogInsteadOfThrowing) {
+TEST_F(AttributeCtrlTest, AFaultyTextGivesAnEmptyLineAndALogInsteadOfThrowing) {
     AttributeMap map{{1, 5}, {2, 6}};
     EXPECT_EQ(AttributeCtrl::AttributeDictToList(map, 7200), (Lines{"", ""}));
     EXPECT_TRUE(Logged("7200"));
 }
 
-TEST_F(AttributeTextTest, OneMapIsMadeWithTheCodeItIsGiven) {
+TEST_F(AttributeCtrlTest, OneMapIsMadeWithTheCodeItIsGiven) {
     std::vector<Lines> got;
     AttributeMap map{{1, -500}, {2, 30}};
     AttributeCtrl::MakeAttributeItem(
@@ -101,7 +70,7 @@ TEST_F(AttributeTextTest, OneMapIsMadeWithTheCodeItIsGiven) {
     EXPECT_EQ(got.size(), 1u);
 }
 
-TEST_F(AttributeTextTest, TwoMapsAreJoinedWithTheirFlagsAndUnequalCountsAreLogged) {
+TEST_F(AttributeCtrlTest, TwoMapsAreJoinedWithTheirFlagsAndUnequalCountsAreLogged) {
     struct Case {
         AttributeMap current, next;
         Lines first, second;

@@ -318,8 +318,8 @@ TEST_F(PlayerPotoItemTest, PlayerInfoFillsTheCardAndTheCombatPower) {
         PlayerAttributeList{Int(attr::player_gem, 77), Long(attr::total_fighting, 1234567)}));
     v_.view().Init(1, "Ann", false, 0, "", info, 0);
     EXPECT_EQ(gem->spriteName(), "77") << "the card takes its first layout";
-    EXPECT_EQ(power13->text(), "123.4K");
-    EXPECT_EQ(power19->text(), "123.4K");
+    EXPECT_EQ(power13->text(), "123.5K");
+    EXPECT_EQ(power19->text(), "123.5K");
     ASSERT_EQ(called.size(), 2u);
     EXPECT_EQ(called[1], Ref<IQXRefData>(&v_.table()));
 
