@@ -11,6 +11,7 @@
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
 #include "ui/toolkit/RegisterAttributeRoles.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
 
@@ -29,6 +30,7 @@ void RegisterUIComponents() {
     RegisterSmallWidgets();
     RegisterNavigationComponents();
     RegisterAttributeRoleComponents();
+    RegisterItemCellComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
