@@ -125,7 +125,8 @@ void RoleSurface::LoadRole(int32_t roleId, OnLoaded onFinish,
     QXLoader::Load<engine::GameObject>(
         roleId, QXLResType::TemplateRole,
         QXLoader::OnLoaded<engine::GameObject>(
-            [self, onFinish, attach, scaleFactor](engine::Ref<engine::GameObject> obj, bool error) {
+            [self, onFinish, attach, scaleFactor](const engine::Ref<engine::GameObject>& obj,
+                                                  bool error) {
                 if (error || !obj) return;
                 if (!self) {
                     Discard(obj);
@@ -205,7 +206,7 @@ void RoleSurface::VisitFields(engine::FieldVisitor& v) {
 }
 
 void PlayerModellingItem::Init(int32_t, int32_t, int32_t, const engine::Ref<engine::Transform>&,
-                               Callback<void(engine::Ref<IQXFAIRole>)>) {}
+                               const Callback<void(engine::Ref<IQXFAIRole>)>&) {}
 
 void PlayerModellingItem::RemoveBoxCollider() {
     auto obj = RoleObject(_modelling);

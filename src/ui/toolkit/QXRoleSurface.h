@@ -106,7 +106,7 @@ class PlayerModellingItem : public QXBehaviour {
     // Builds nothing and never calls back: which model the values make is not settled.
     void Init(int32_t image, int32_t mountsImage, int32_t signals,
               const engine::Ref<engine::Transform>& parent,
-              Callback<void(engine::Ref<IQXFAIRole>)> onFinish);
+              const Callback<void(engine::Ref<IQXFAIRole>)>& onFinish);
     void RemoveBoxCollider();
     void MountBuff(const RoleBuffers& buffers);
     void Recycle();
