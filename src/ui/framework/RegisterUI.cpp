@@ -12,6 +12,7 @@
 #include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
+#include "ui/toolkit/RegisterAttributeRoles.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
@@ -30,6 +31,7 @@ void RegisterUIComponents() {
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
     RegisterNavigationComponents();
+    RegisterAttributeRoleComponents();
     RegisterItemCellComponents();
     RegisterWindowFrame();
     RegisterNavigationViewComponents();
