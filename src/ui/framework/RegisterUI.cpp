@@ -6,6 +6,7 @@
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
@@ -29,6 +30,7 @@ void RegisterUIComponents() {
     RegisterSmallWidgets();
     RegisterNavigationComponents();
     RegisterItemCellComponents();
+    RegisterAwardGridComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
