@@ -6,6 +6,7 @@
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/framework/RewardViewer.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
@@ -31,6 +32,7 @@ void RegisterUIComponents() {
     RegisterNavigationComponents();
     RegisterItemCellComponents();
     RegisterAwardGridComponents();
+    RegisterRewardViewerComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
