@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Template.h"
@@ -26,6 +27,7 @@
 #include "ui/toolkit/tests/ItemCellTestSupport.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 #include "widgets/Tween.h"
@@ -321,6 +323,23 @@ TEST_F(ItemData6Test, ClickScaleAndPoolReturn) {
     EXPECT_EQ(cell->Scale(), 1);
     cell->OnFunction();
     EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(ItemData6Test, ATapOnTheClickAreaReachesTheCallback) {
+    auto camera = GameObject::Create("Camera");
+    camera->set_layer(5);
+    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<widgets::UICamera>();
+    root->set_layer(5);
+    int taps = 0;
+    // Without a callback there is nothing to tap.
+    EXPECT_FALSE(widgets::SimulatedInput::Click("Root/ItemCell/Click"));
+    cell->SetClickEvent(ItemData6::OnClick(cell.Token(), [&](ItemData6* c) {
+        EXPECT_EQ(c, cell.Get());
+        ++taps;
+    }));
+    ASSERT_TRUE(widgets::SimulatedInput::Click("Root/ItemCell/Click"));
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(ItemData6Test, SoulAwardShowsRecruitmentProgress) {
