@@ -6,6 +6,8 @@
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/framework/RewardViewer.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
@@ -33,6 +35,8 @@ void RegisterUIComponents() {
     RegisterNavigationComponents();
     RegisterAttributeRoleComponents();
     RegisterItemCellComponents();
+    RegisterAwardGridComponents();
+    RegisterRewardViewerComponents();
     RegisterWindowFrame();
     RegisterNavigationViewComponents();
 }
