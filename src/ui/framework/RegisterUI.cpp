@@ -6,11 +6,15 @@
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/framework/RewardViewer.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUIBackground.h"
+#include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
+#include "ui/toolkit/RegisterAttributeRoles.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
@@ -29,8 +33,12 @@ void RegisterUIComponents() {
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
     RegisterNavigationComponents();
+    RegisterAttributeRoleComponents();
     RegisterItemCellComponents();
+    RegisterAwardGridComponents();
+    RegisterRewardViewerComponents();
     RegisterWindowFrame();
+    RegisterNavigationViewComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
