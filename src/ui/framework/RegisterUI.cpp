@@ -1,6 +1,7 @@
 #include "ui/framework/RegisterUI.h"
 
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/CommonDialogs.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXSceneViewer.h"
@@ -27,6 +28,7 @@ void RegisterUIComponents() {
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
     RegisterNavigationComponents();
+    RegisterBubbleNoticeComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
