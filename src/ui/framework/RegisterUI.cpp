@@ -3,6 +3,7 @@
 #include "ui/framework/AbstractDialogView.h"
 #include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/CommonDialogs.h"
+#include "ui/framework/NewFunctionTip.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
@@ -29,6 +30,7 @@ void RegisterUIComponents() {
     RegisterSmallWidgets();
     RegisterNavigationComponents();
     RegisterBubbleNoticeComponents();
+    RegisterNewFunctionTipComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
