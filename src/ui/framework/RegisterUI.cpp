@@ -5,6 +5,7 @@
 #include "ui/framework/CommonDialogs.h"
 #include "ui/framework/NewFunctionTip.h"
 #include "ui/framework/NoticeOverlay.h"
+#include "ui/framework/PlayerTip.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
@@ -31,6 +32,7 @@ void RegisterUIComponents() {
     RegisterNavigationComponents();
     RegisterBubbleNoticeComponents();
     RegisterNewFunctionTipComponents();
+    RegisterPlayerTipComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }

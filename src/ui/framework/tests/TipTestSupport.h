@@ -139,3 +139,40 @@ struct TipTemplate {
 inline void Seconds(double s) { testing::StepSeconds(s, 0.01f); }
 
 }  // namespace qx::tiptest
+
+#include "ui/toolkit/tests/ConstTestSupport.h"
+
+namespace qx::tiptest {
+
+// Constant texts, text maps and int maps for one test.
+struct Constants {
+    using Texts = OrderedMap<int32_t, std::string>;
+    using Ints = OrderedMap<int32_t, int32_t>;
+    std::shared_ptr<Texts> texts = std::make_shared<Texts>();
+    std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<Texts>>> textMaps =
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<Texts>>>();
+    std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<Ints>>> intMaps =
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<Ints>>>();
+
+    Constants& Text(int32_t id, std::string text) {
+        texts->insert_or_assign(id, std::move(text));
+        return *this;
+    }
+    Constants& TextMap(int32_t id, Texts map) {
+        textMaps->insert_or_assign(id, std::make_shared<Texts>(std::move(map)));
+        return *this;
+    }
+    Constants& IntMap(int32_t id, Ints map) {
+        intMaps->insert_or_assign(id, std::make_shared<Ints>(std::move(map)));
+        return *this;
+    }
+    void Use() {
+        auto dict = std::make_shared<com::tolvo::messages::ConstStringDict>("1");
+        dict->set_StrDicts(texts);
+        dict->set_StrDDicts(textMaps);
+        dict->set_I32DDicts(intMaps);
+        toolkittest::UseConstants(dict);
+    }
+};
+
+}  // namespace qx::tiptest

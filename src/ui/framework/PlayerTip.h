@@ -1,0 +1,106 @@
+#pragma once
+// Dialogs about the player's own progress: the level-up tip (new level, awards, clan lines), the
+// prestige tip (this level's attributes beside the next level's) and the character upgrade tip
+// (ways to grow stronger, each leading to where it is done).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/OrderedMap.h"
+#include "framework/QXBaseBehaviour.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_playerUpdateNotify.h"
+#include "ui/framework/AbstractDialogView.h"
+
+namespace qx {
+
+// What the tips need of the row and cell views they bind. The toolkit's item cell and attribute
+// rows take these parts on their templates.
+
+// An award cell of the level-up tip (template 100010000).
+class PlayerTipAwardCell : public QXRefBehaviour {
+  public:
+    static constexpr int32_t ModeNormal = 1;
+    virtual void ShowAward(const std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>& award,
+                           int32_t mode, float scale) = 0;
+};
+
+// A row of the prestige tip: column 2 this level's value, column 3 the next level's.
+class PlayerTipAttributeRow : public QXRefBehaviour {
+  public:
+    virtual void InitCurrent(const std::string& current) = 0;
+    virtual void InitNext(const std::string& next) = 0;
+};
+
+// A row of the character upgrade tip: a press runs the click callback, then the entry's goto.
+class PlayerTipGotoRow : public QXRefBehaviour {
+  public:
+    virtual void SetOnClickItem(std::function<void()> onClick) = 0;
+    virtual void Init(const std::shared_ptr<com::tolvo::messages::QX8_playerUpdateNotify>& d) = 0;
+};
+
+class PlayerLevelUpView : public AbstractDialogView {
+  public:
+    static constexpr int kLevel = 1;
+    static constexpr int kAwards = 2;
+    static constexpr int kFirstInfoRow = 10;
+    static constexpr int kInfoRowStep = 10;
+    static constexpr int kInfoRows = 3;
+    static constexpr int kOpenWithInfo = 100;
+    static constexpr int kCloseWithInfo = 101;
+    static constexpr int kOpenPlain = 102;
+    static constexpr int kClosePlain = 103;
+    static constexpr int32_t kAwardCellTemplate = 100010000;
+
+    bool isShowInfo = false;
+
+    void _OnInit() override;
+    void OnClose() override;
+
+  protected:
+    void _OnAwake() override;
+
+  private:
+    std::vector<engine::Ref<PlayerTipAwardCell>> cells_;
+};
+
+class PlayerPrestigeTip : public AbstractDialogView {
+  public:
+    using Attributes = OrderedMap<int8_t, int32_t>;
+    using PrestigeMap = std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<Attributes>>>;
+
+    static constexpr int kCurrentLevel = 1;
+    static constexpr int kRows = 2;
+    static constexpr int kNextLevel = 5;
+    static constexpr int kRowTemplate = 10;
+    static constexpr int32_t kLevelFormat = 21410;
+    static constexpr int32_t kAttributeNames = 100011;
+    static constexpr int8_t kLevelKey = 50;
+
+    std::vector<engine::Ref<PlayerTipAttributeRow>> attributeItems;
+
+    void _OnInit() override;
+    // One line per entry in map order: the attribute's name and its short value.
+    std::vector<std::string> GetAttributeList(const Attributes& attributes);
+
+  private:
+    std::string builder_;
+};
+
+class CharaterUpgradeTip : public AbstractDialogView {
+  public:
+    static constexpr int kTips = 1;
+    static constexpr int kRows = 2;
+    static constexpr int kRowTemplate = 10;
+
+    void _OnInit() override;
+
+  private:
+    std::vector<engine::Ref<PlayerTipGotoRow>> items_;
+};
+
+void RegisterPlayerTipComponents();
+
+}  // namespace qx
