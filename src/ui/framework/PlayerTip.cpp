@@ -1,12 +1,12 @@
 #include "ui/framework/PlayerTip.h"
 
-#include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "protocol/PlayerUpgradeHintListResponse.h"
 #include "protocol/QX8_playerUpdateNotifyResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/TipDialogSupport.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx {
 
@@ -70,11 +70,10 @@ void PlayerLevelUpView::OnClose() {
 
 std::vector<std::string> PlayerPrestigeTip::GetAttributeList(const Attributes& attributes) {
     std::vector<std::string> lines;
-    auto& dict = ConstDict::Instance();
     for (const auto& [key, value] : attributes) {
         builder_.clear();
-        if (const auto* name = dict.GetStringDictValue(kAttributeNames, key)) builder_ += *name;
-        builder_ += tips::ValString(value, 99999);
+        builder_ += Utils::GetAttributeName(key);
+        builder_ += Utils::GetValString(value, 99999);
         lines.push_back(builder_);
         builder_.clear();
     }

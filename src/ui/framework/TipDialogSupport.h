@@ -1,6 +1,6 @@
 #pragma once
 // What the tip and notice dialogs share: reading their item, playing a tween group of their table
-// by element id, the local position tween their texts move with, and short number texts.
+// by element id, and the local position tween their texts move with.
 #include <any>
 #include <cstddef>
 #include <cstdint>
@@ -50,11 +50,6 @@ void MoveLocal(engine::GameObject& go, engine::Vector3 to, float duration,
 
 // Two positions closer than 1e-10 squared count as the same.
 bool SamePosition(engine::Vector3 a, engine::Vector3 b);
-
-// The value in decimal up to minVal; above, divided by the largest divisor (a key of the constant
-// text map 400) that it reaches, cut to the decimals the int map 401 gives for that divisor and
-// followed by the divisor's unit. Without a divisor that fits, the plain decimal.
-std::string ValString(int64_t value, int64_t minVal = 99999);
 
 // The parts of `text` between the separators, empty parts kept.
 std::vector<std::string> Split(std::string_view text, char separator);

@@ -12,6 +12,7 @@
 #include "ui/framework/PlayerTip.h"
 #include "ui/framework/TipDialogSupport.h"
 #include "ui/framework/tests/TipTestSupport.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx {
 namespace {
@@ -63,7 +64,7 @@ struct PlayerTipTest : ::testing::Test {
         };
         Constants()
             .Text(PlayerPrestigeTip::kLevelFormat, "Prestige {0}")
-            .TextMap(PlayerPrestigeTip::kAttributeNames, {{1, "Attack "}, {2, "Defence "}})
+            .TextMap(Utils::AttributeNames, {{1, "Attack "}, {2, "Defence "}})
             .Use();
     }
     void TearDown() override { QXLoader::Loader().reset(); }
@@ -226,24 +227,6 @@ TEST_F(PlayerTipTest, PrestigeWithoutAMapFillsNothing) {
     view->SetData(Item(nullptr, {PlayerPrestigeTip::PrestigeMap()}));
     EXPECT_EQ(tip.Text(PlayerPrestigeTip::kCurrentLevel), "template");
     EXPECT_TRUE(view->attributeItems.empty());
-}
-
-TEST(TipValStringTest, LargeValuesAreShortenedWithTheUnitOfTheirDivisor) {
-    Constants()
-        .TextMap(400, {{10000, "W"}, {100000000, "Y"}})
-        .IntMap(401, {{10000, 1}, {100000000, 2}})
-        .Use();
-    struct Case {
-        int64_t value, minVal;
-        std::string text;
-    };
-    for (const auto& c : std::vector<Case>{{99999, 99999, "99999"},
-                                           {150000, 99999, "15.0W"},
-                                           {123456, 99999, "12.3W"},
-                                           {250000000, 99999, "2.50Y"},
-                                           {-150000, 99999, "-150000"},
-                                           {20000, 9999, "2.0W"}})
-        EXPECT_EQ(tips::ValString(c.value, c.minVal), c.text) << c.value;
 }
 
 // ---- character upgrade
