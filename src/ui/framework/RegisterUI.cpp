@@ -1,6 +1,7 @@
 #include "ui/framework/RegisterUI.h"
 
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/AcquisitionTip.h"
 #include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/CommonDialogs.h"
 #include "ui/framework/NewFunctionTip.h"
@@ -33,6 +34,7 @@ void RegisterUIComponents() {
     RegisterBubbleNoticeComponents();
     RegisterNewFunctionTipComponents();
     RegisterPlayerTipComponents();
+    RegisterAcquisitionTipComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
