@@ -1,19 +1,17 @@
 #include "ui/framework/RegisterUI.h"
 
 #include "ui/framework/AbstractDialogView.h"
-#include "ui/framework/AcquisitionTip.h"
-#include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/CommonDialogs.h"
-#include "ui/framework/NewFunctionTip.h"
 #include "ui/framework/NoticeOverlay.h"
-#include "ui/framework/PlayerTip.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
+#include "ui/framework/RegisterTips.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
 
@@ -31,10 +29,8 @@ void RegisterUIComponents() {
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
     RegisterNavigationComponents();
-    RegisterBubbleNoticeComponents();
-    RegisterNewFunctionTipComponents();
-    RegisterPlayerTipComponents();
-    RegisterAcquisitionTipComponents();
+    RegisterItemCellComponents();
+    RegisterTipComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace qx {
+
+// Component types and handler names of the tips and notices: the bubble ticker, the new-function,
+// player and acquisition tips.
+void RegisterTipComponents();
+
+}  // namespace qx
