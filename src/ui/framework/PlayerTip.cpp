@@ -47,11 +47,14 @@ void PlayerLevelUpView::_OnInit() {
     using Award = std::shared_ptr<msg::QX8_ResourceResponse>;
     const auto& list = record->get_AwardResourceList();
     const std::vector<Award> awards = list ? *list : std::vector<Award>();
-    Ext::UpdateListPoolUnitRef<PlayerTipAwardCell, Award>(
-        *this, kAwards, kAwardCellTemplate, QXLResType::TemplateUIComponent, cells_, awards,
-        [](Ref<PlayerTipAwardCell> cell, const Award& award) {
-            if (cell) cell->ShowAward(award, PlayerTipAwardCell::ModeNormal, 1.0f);
-        });
+    Ext::UpdateListPoolUnitRef<ItemData6, Award>(*this, kAwards, ItemData6::TemplateId,
+                                                 QXLResType::TemplateUIComponent, cells_, awards,
+                                                 [](Ref<ItemData6> cell, const Award& award) {
+                                                     if (!cell) return;
+                                                     cell->SetMode(ItemData6::Mode::Normal);
+                                                     cell->SetScale(1.0f);
+                                                     cell->SetResponse(award);
+                                                 });
 }
 
 void PlayerLevelUpView::OnClose() {

@@ -10,22 +10,14 @@
 
 #include "base/OrderedMap.h"
 #include "framework/QXBaseBehaviour.h"
-#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_playerUpdateNotify.h"
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/toolkit/item/ItemData6.h"
 
 namespace qx {
 
-// What the tips need of the row and cell views they bind. The toolkit's item cell and attribute
-// rows take these parts on their templates.
-
-// An award cell of the level-up tip (template 100010000).
-class PlayerTipAwardCell : public QXRefBehaviour {
-  public:
-    static constexpr int32_t ModeNormal = 1;
-    virtual void ShowAward(const std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>& award,
-                           int32_t mode, float scale) = 0;
-};
+// What the tips need of the rows they bind; the toolkit's attribute rows take these parts on
+// their templates.
 
 // A row of the prestige tip: column 2 this level's value, column 3 the next level's.
 class PlayerTipAttributeRow : public QXRefBehaviour {
@@ -52,7 +44,6 @@ class PlayerLevelUpView : public AbstractDialogView {
     static constexpr int kCloseWithInfo = 101;
     static constexpr int kOpenPlain = 102;
     static constexpr int kClosePlain = 103;
-    static constexpr int32_t kAwardCellTemplate = 100010000;
 
     bool isShowInfo = false;
 
@@ -63,7 +54,7 @@ class PlayerLevelUpView : public AbstractDialogView {
     void _OnAwake() override;
 
   private:
-    std::vector<engine::Ref<PlayerTipAwardCell>> cells_;
+    std::vector<engine::Ref<ItemData6>> cells_;
 };
 
 class PlayerPrestigeTip : public AbstractDialogView {

@@ -5,7 +5,7 @@
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
-#include "ui/framework/RegisterTips.h"
+#include "ui/framework/RegisterTipDialogs.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
@@ -30,7 +30,7 @@ void RegisterUIComponents() {
     RegisterSmallWidgets();
     RegisterNavigationComponents();
     RegisterItemCellComponents();
-    RegisterTipComponents();
+    RegisterTipDialogComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }

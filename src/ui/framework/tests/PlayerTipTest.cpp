@@ -20,19 +20,6 @@ namespace {
 using namespace tiptest;
 namespace msg = com::tolvo::messages;
 
-class RecordingCell final : public PlayerTipAwardCell {
-  public:
-    std::shared_ptr<msg::QX8_ResourceResponse> award;
-    int32_t mode = 0;
-    float scale = 0;
-    void ShowAward(const std::shared_ptr<msg::QX8_ResourceResponse>& a, int32_t m,
-                   float s) override {
-        award = a;
-        mode = m;
-        scale = s;
-    }
-};
-
 class RecordingAttributeRow final : public PlayerTipAttributeRow {
   public:
     std::string current, next;
@@ -53,13 +40,13 @@ struct PlayerTipTest : ::testing::Test {
     TipTemplate tip;
 
     void SetUp() override {
-        engine::ComponentTypes::Register<RecordingCell>("RecordingCell");
         engine::ComponentTypes::Register<RecordingAttributeRow>("RecordingAttributeRow");
         engine::ComponentTypes::Register<RecordingGotoRow>("RecordingGotoRow");
         QXLoader::Loader() = loader;
-        loader->templates[PlayerLevelUpView::kAwardCellTemplate] = [] {
+        loader->templates[ItemData6::TemplateId] = [] {
             auto go = GameObject::Create("Cell");
-            go->AddComponent<RecordingCell>();
+            go->AddComponent<QXRefData>();
+            go->AddComponent<ItemData6>();
             return go;
         };
         Constants()
@@ -140,7 +127,7 @@ TEST_F(PlayerTipTest, LevelUpPlaysTheGroupsOfItsKindAndShowsOnlyWholeClanLines) 
     }
 }
 
-TEST_F(PlayerTipTest, LevelUpAwardsBecomeNormalCellsInOrder) {
+TEST_F(PlayerTipTest, LevelUpAwardsBecomeCellsInOrder) {
     tip.Widget(PlayerLevelUpView::kAwards);
     auto view = tip.Wake<PlayerLevelUpView>();
     auto awards = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
@@ -148,15 +135,13 @@ TEST_F(PlayerTipTest, LevelUpAwardsBecomeNormalCellsInOrder) {
     auto record = std::make_shared<msg::PlayerUpgradeHintListResponse>();
     record->set_AwardResourceList(awards);
     view->SetData(Item(record));
-    auto cells = Rows<RecordingCell>(PlayerLevelUpView::kAwards);
+    auto cells = Rows<ItemData6>(PlayerLevelUpView::kAwards);
     ASSERT_EQ(cells.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(cells[i]->award, (*awards)[i]);
-        EXPECT_EQ(cells[i]->mode, PlayerTipAwardCell::ModeNormal);
-        EXPECT_EQ(cells[i]->scale, 1.0f);
+        EXPECT_EQ(cells[i]->Response(), (*awards)[i]);
+        EXPECT_EQ(cells[i]->Scale(), 1.0f);
     }
-    EXPECT_EQ(loader->Count(PlayerLevelUpView::kAwardCellTemplate, QXLResType::TemplateUIComponent),
-              2);
+    EXPECT_EQ(loader->Count(ItemData6::TemplateId, QXLResType::TemplateUIComponent), 2);
 }
 
 // ---- prestige

@@ -1,4 +1,4 @@
-#include "ui/framework/RegisterTips.h"
+#include "ui/framework/RegisterTipDialogs.h"
 
 #include "ui/framework/AcquisitionTip.h"
 #include "ui/framework/BubbleNoticeTip.h"
@@ -7,7 +7,7 @@
 
 namespace qx {
 
-void RegisterTipComponents() {
+void RegisterTipDialogComponents() {
     RegisterBubbleNoticeComponents();
     RegisterNewFunctionTipComponents();
     RegisterPlayerTipComponents();

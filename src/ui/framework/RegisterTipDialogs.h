@@ -4,6 +4,6 @@ namespace qx {
 
 // Component types and handler names of the tips and notices: the bubble ticker, the new-function,
 // player and acquisition tips.
-void RegisterTipComponents();
+void RegisterTipDialogComponents();
 
 }  // namespace qx
