@@ -2,6 +2,7 @@
 
 #include "ui/framework/AcquisitionTip.h"
 #include "ui/framework/BubbleNoticeTip.h"
+#include "ui/framework/GeneralTip.h"
 #include "ui/framework/NewFunctionTip.h"
 #include "ui/framework/PlayerTip.h"
 
@@ -12,6 +13,7 @@ void RegisterTipDialogComponents() {
     RegisterNewFunctionTipComponents();
     RegisterPlayerTipComponents();
     RegisterAcquisitionTipComponents();
+    RegisterGeneralTipComponents();
 }
 
 }  // namespace qx

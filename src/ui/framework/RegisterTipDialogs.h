@@ -3,7 +3,7 @@
 namespace qx {
 
 // Component types and handler names of the tips and notices: the bubble ticker, the new-function,
-// player and acquisition tips.
+// player, acquisition and general tips.
 void RegisterTipDialogComponents();
 
 }  // namespace qx

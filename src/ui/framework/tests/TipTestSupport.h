@@ -92,8 +92,8 @@ struct TipTemplate {
     Ref<widgets::Sprite> Sprite(int id) { return Child(id)->AddComponent<widgets::Sprite>(); }
     Ref<widgets::Texture> Texture(int id) { return Child(id)->AddComponent<widgets::Texture>(); }
     Ref<widgets::Widget> Widget(int id) { return Child(id)->AddComponent<widgets::Widget>(); }
-    // A one-stage group whose alpha step on its own target takes kGroupTime.
-    Ref<nTweenGroup> Group(int id) {
+    // A one-stage group whose alpha step on its own target takes `duration`.
+    Ref<nTweenGroup> Group(int id, float duration = kGroupTime) {
         auto go = Child(id);
         auto target = Child(0, "target" + std::to_string(id));
         target->AddComponent<widgets::Widget>();
@@ -104,7 +104,7 @@ struct TipTemplate {
         step.target = target;
         step.tweener.from = {1, 0, 0, 0};
         step.tweener.to = {1, 0, 0, 0};
-        step.tweener.duration = kGroupTime;
+        step.tweener.duration = duration;
         group->tweens.push_back(step);
         return group;
     }
