@@ -3,6 +3,8 @@
 #include <exception>
 #include <memory>
 
+#include "base/Format.h"
+#include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXLoader.h"
 #include "framework/XLogger.h"
@@ -12,10 +14,13 @@
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsSkinResponse.h"
+#include "protocol/QX8_WuQiResonateResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/TipDialogSupport.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx {
 
@@ -117,12 +122,86 @@ void ConcubineUpLVDialog::_OnInit() {
     Ext::SetTexture(*table, kBack, belle->get_Back_img(), QXLResType::TextureUIImage);
 }
 
+// ---- weapon resonance
+
+std::vector<std::string> ResonateUpgradeTip::Lines(const OrderedMap<int8_t, int32_t>& attributes) {
+    std::vector<std::string> lines;
+    const std::string& format = ConstDict::Instance().Get(kLineFormat);
+    for (const auto& [id, value] : attributes) {
+        const std::string name = Utils::GetAttributeName(id);
+        if (value < 0) {
+            // Hundredths of the ratio: at most two decimals, trailing zeros dropped.
+            const int64_t hundredths = -static_cast<int64_t>(value);
+            std::string percent = std::to_string(hundredths / 100);
+            if (const int64_t rest = hundredths % 100; rest != 0) {
+                percent += "." + std::to_string(rest / 10);
+                if (rest % 10 != 0) percent += std::to_string(rest % 10);
+            }
+            lines.push_back(Format(format, name, percent) + "%");
+        } else {
+            lines.push_back(Format(format, name, Utils::GetValString(value, 99999)));
+        }
+    }
+    return lines;
+}
+
+void ResonateUpgradeTip::ShowSide(int listId, const OrderedMap<int8_t, int32_t>& attributes,
+                                  int32_t level, const char* mark,
+                                  std::vector<Ref<QXRefData>>& rows) {
+    auto table = RefData();
+    if (!table) return;
+    std::vector<std::string> lines{Format(ConstDict::Instance().Get(kHeaderFormat), level)};
+    for (auto& line : Lines(attributes)) lines.push_back(std::move(line));
+    rows.clear();
+    const std::string prefix = mark;
+    Ext::UpdateListRef<QXRefData, std::string>(
+        *table, listId, kLineTemplate, rows, lines,
+        [prefix](Ref<QXRefData> row, const std::string& line) {
+            if (row) Ext::SetText(*row, 1, prefix + line);
+        });
+    Ext::Reposition(*table, listId, false, true);
+}
+
+void ResonateUpgradeTip::_OnInit() {
+    AbstractDialogView::_OnInit();
+    auto record = tips::DataAs<msg::QX8_WuQiResonateResponse>(Data());
+    auto table = RefData();
+    if (!record || !table) return;
+    auto& t = *table;
+    const int8_t type = record->get_Resonate_type();
+    if (type >= 0 && type < 4)
+        QXRefDataExtendExtension::SetConstText(t, kName, kTypeNames[type]);
+    else
+        Ext::SetText(t, kName, std::string());
+    using Map = OrderedMap<int8_t, int32_t>;
+    if (!record->get_AttributeMap() && record->get_NextAttributeMap()) {
+        auto zeros = std::make_shared<Map>();
+        for (const auto& [id, value] : *record->get_NextAttributeMap()) {
+            (void)value;
+            zeros->insert_or_assign(id, 0);
+        }
+        record->set_AttributeMap(zeros);
+    }
+    if (const auto& current = record->get_AttributeMap()) {
+        Ext::SetSpriteName(t, kCurrentImage, record->get_CurrentImg());
+        ShowSide(kCurrentLines, *current, record->get_Level(), kCurrentMark, currentRows_);
+    }
+    if (!record->get_NextAttributeMap() && record->get_AttributeMap())
+        record->set_NextAttributeMap(record->get_AttributeMap());
+    if (const auto& next = record->get_NextAttributeMap()) {
+        Ext::SetSpriteName(t, kNextImage, record->get_NextImg());
+        ShowSide(kNextLines, *next, record->get_NextLevel(), kNextMark, nextRows_);
+    }
+}
+
 void RegisterAcquisitionTipComponents() {
     engine::ComponentTypes::Register<GetNewMountTip>("GetNewMountTip");
     engine::ComponentTypes::Register<GetNewCannonTip>("GetNewCannonTip");
     engine::ComponentTypes::Register<GetNewConcubineDialog>("GetNewConcubineDialog");
     engine::ComponentTypes::Register<ConcubineUpLVDialog>("ConcubineUpLVDialog");
+    engine::ComponentTypes::Register<ResonateUpgradeTip>("ResonateUpgradeTip");
     QXTriggerDelegate::Register<GetNewMountTip>("OnFunction", &GetNewMountTip::OnFunction);
+    QXTriggerDelegate::Register<ResonateUpgradeTip>("OnBack", &ResonateUpgradeTip::OnBack);
 }
 
 }  // namespace qx

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/OrderedMap.h"
 #include "engine/Math.h"
 #include "framework/QXBaseBehaviour.h"
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/QXRefData.h"
 
 namespace qx {
 
@@ -70,6 +72,39 @@ class ConcubineUpLVDialog : public AbstractDialogView {
     static constexpr int32_t kConcubineScreen = 60902;
 
     void _OnInit() override;
+};
+
+// A weapon resonance upgrade: the current level's attribute lines beside the next level's. A top
+// level (no next map) shows its own lines on both sides; a first level (no current map) shows the
+// next level's attributes at 0.
+class ResonateUpgradeTip : public AbstractDialogView {
+  public:
+    static constexpr int kName = 1;
+    static constexpr int kLineTemplate = 2;
+    static constexpr int kCurrentImage = 3;
+    static constexpr int kNextImage = 4;
+    static constexpr int kCurrentLines = 10;
+    static constexpr int kNextLines = 11;
+    // Names of resonance types 0 to 3.
+    static constexpr int32_t kTypeNames[] = {6086, 6087, 6088, 6089};
+    static constexpr int32_t kLineFormat = 7048;
+    static constexpr int32_t kHeaderFormat = 7017;
+    // Negative values are ratios in ten-thousandths, shown as percentages.
+    static constexpr int32_t kRatio = 10000;
+    static constexpr const char* kCurrentMark = "[DBDBDBFF]";
+    static constexpr const char* kNextMark = "[6EFF6EFF]";
+
+    void _OnInit() override;
+    // The back trigger.
+    void OnBack() override { OnClose(); }
+
+    // One line per attribute in map order.
+    static std::vector<std::string> Lines(const OrderedMap<int8_t, int32_t>& attributes);
+
+  private:
+    void ShowSide(int listId, const OrderedMap<int8_t, int32_t>& attributes, int32_t level,
+                  const char* mark, std::vector<engine::Ref<QXRefData>>& rows);
+    std::vector<engine::Ref<QXRefData>> currentRows_, nextRows_;
 };
 
 void RegisterAcquisitionTipComponents();

@@ -13,6 +13,7 @@
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsSkinResponse.h"
+#include "protocol/QX8_WuQiResonateResponse.h"
 #include "ui/framework/AcquisitionTip.h"
 #include "ui/framework/tests/TipTestSupport.h"
 
@@ -178,6 +179,100 @@ TEST_F(AcquisitionTipTest, ARelationLevelWithoutTheConcubineScreenShowsNoAttribu
     EXPECT_EQ(tip.Text(ConcubineUpLVDialog::kRelation), "Beloved");
     EXPECT_EQ(tip.Text(ConcubineUpLVDialog::kAttribute), "");
     EXPECT_EQ(tip.Image(ConcubineUpLVDialog::kBack), "image654");
+}
+
+// ---- weapon resonance
+
+struct ResonanceTest : AcquisitionTipTest {
+    using Map = OrderedMap<int8_t, int32_t>;
+    void SetUp() override {
+        AcquisitionTipTest::SetUp();
+        Constants()
+            .Text(6086, "Edge")
+            .Text(6088, "Storm")
+            .Text(ResonateUpgradeTip::kLineFormat, "{0}+{1}")
+            .Text(ResonateUpgradeTip::kHeaderFormat, "Lv{0}")
+            .TextMap(100011, {{1, "Atk"}, {2, "Def"}})
+            .Use();
+    }
+    // A line template with its own element table, label 1 the line.
+    static void AddLineTemplate(TipTemplate& t) {
+        auto row = t.Child(ResonateUpgradeTip::kLineTemplate);
+        auto label = GameObject::Create("Text");
+        label->transform().SetParent(&row->transform(), false);
+        label->AddComponent<widgets::Label>();
+        // Authored, so that copies of the row carry it.
+        row->AddComponent<QXRefData>()->AddItem<GameObject>(
+            1, Ref<engine::Transform>(&label->transform()));
+        row->SetActive(false);
+    }
+    static std::vector<std::string> Lines(TipTemplate& t, int list) {
+        std::vector<std::string> lines;
+        auto parent = t.table->GetEngineElementTransform(list);
+        for (int i = 0; parent && i < parent->childCount(); ++i) {
+            auto& row = parent->GetChild(i)->gameObject();
+            if (!row.activeSelf()) continue;
+            lines.push_back(
+                row.GetComponent<QXRefData>()->GetEngineElement<widgets::Label>(1, false)->text());
+        }
+        return lines;
+    }
+};
+
+TEST_F(ResonanceTest, EachSideShowsItsLevelAndLines) {
+    struct Case {
+        std::string name;
+        std::shared_ptr<Map> current, next;
+        int8_t type;
+        std::string title;
+        std::vector<std::string> left, right;
+    };
+    const std::vector<Case> cases = {
+        {"both",
+         std::make_shared<Map>(Map{{1, 10}, {2, -1550}}),
+         std::make_shared<Map>(Map{{1, 20}, {2, -2000}}),
+         0,
+         "Edge",
+         {"[DBDBDBFF]Lv3", "[DBDBDBFF]Atk+10", "[DBDBDBFF]Def+15.5%"},
+         {"[6EFF6EFF]Lv4", "[6EFF6EFF]Atk+20", "[6EFF6EFF]Def+20%"}},
+        {"first level",
+         nullptr,
+         std::make_shared<Map>(Map{{1, 20}}),
+         2,
+         "Storm",
+         {"[DBDBDBFF]Lv3", "[DBDBDBFF]Atk+0"},
+         {"[6EFF6EFF]Lv4", "[6EFF6EFF]Atk+20"}},
+        {"top level",
+         std::make_shared<Map>(Map{{1, 10}}),
+         nullptr,
+         7,
+         "",
+         {"[DBDBDBFF]Lv3", "[DBDBDBFF]Atk+10"},
+         {"[6EFF6EFF]Lv4", "[6EFF6EFF]Atk+10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TipTemplate t;
+        t.Label(ResonateUpgradeTip::kName, "template");
+        t.Sprite(ResonateUpgradeTip::kCurrentImage);
+        t.Sprite(ResonateUpgradeTip::kNextImage);
+        t.Widget(ResonateUpgradeTip::kCurrentLines);
+        t.Widget(ResonateUpgradeTip::kNextLines);
+        AddLineTemplate(t);
+        auto view = t.Wake<ResonateUpgradeTip>();
+        auto record = std::make_shared<msg::QX8_WuQiResonateResponse>();
+        record->set_Resonate_type(c.type);
+        record->set_Level(3);
+        record->set_NextLevel(4);
+        record->set_CurrentImg(11);
+        record->set_NextImg(12);
+        if (c.current) record->set_AttributeMap(c.current);
+        if (c.next) record->set_NextAttributeMap(c.next);
+        view->SetData(Item(record));
+        EXPECT_EQ(t.Text(ResonateUpgradeTip::kName), c.title);
+        EXPECT_EQ(Lines(t, ResonateUpgradeTip::kCurrentLines), c.left);
+        EXPECT_EQ(Lines(t, ResonateUpgradeTip::kNextLines), c.right);
+    }
 }
 
 }  // namespace
