@@ -19,6 +19,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/TipDialogSupport.h"
+#include "ui/toolkit/FeedbackInformationContrl.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/utils/Utils.h"
 
@@ -95,14 +96,10 @@ void GetNewConcubineDialog::_OnInit() {
     Ext::SetTexture(*table, kPortrait, belle.get_Image(), QXLResType::TextureRoleHalfImage);
     auto at = table->GetEngineElementSceneObject(kGains);
     if (!at) return;
-    auto feedback = at->GetComponent<AcquisitionTipFeedback>();
-    if (!feedback) {
-        XLogger::LogError("GetNewConcubineDialog: element 3 has no feedback view");
-        return;
-    }
+    auto feedback = at->GetOrAddComponent<FeedbackInformationContrl>();
     const auto& gains = record->get_AttrUpdateList();
-    feedback->AddInfo(gains ? *gains : std::vector<std::string>(), at->transform(),
-                      engine::Color(1, 1, 1, 1));
+    feedback->AddInfo(gains ? *gains : std::vector<std::string>(),
+                      Ref<engine::Transform>(&at->transform()));
 }
 
 void ConcubineUpLVDialog::_OnInit() {

@@ -40,14 +40,6 @@ class GetNewCannonTip : public GetNewMountTip {
     void ShowSkin(int32_t image) override;
 };
 
-// The floating feedback texts a concubine's gains rise in; the toolkit's feedback view takes
-// this part.
-class AcquisitionTipFeedback : public QXRefBehaviour {
-  public:
-    virtual void AddInfo(const std::vector<std::string>& texts, engine::Transform& at,
-                         engine::Color color) = 0;
-};
-
 class GetNewConcubineDialog : public AbstractDialogView {
   public:
     static constexpr int kName = 1;

@@ -113,21 +113,21 @@ void PlayerPrestigeTip::_OnInit() {
         }
         filtered.insert_or_assign(key, std::move(copy));
     }
-    using Row = Ref<PlayerTipAttributeRow>;
+    using Row = Ref<AttributeItem>;
     for (const auto& [key, attributes] : filtered) {
         auto lines = GetAttributeList(attributes);
         if (key == level) {
-            Ext::UpdateListRef<PlayerTipAttributeRow, std::string>(
-                t, kRows, kRowTemplate, attributeItems, lines,
-                [](Row row, const std::string& line) {
-                    if (row) row->InitCurrent(line);
-                });
+            Ext::UpdateListRef<AttributeItem, std::string>(t, kRows, kRowTemplate, attributeItems,
+                                                           lines,
+                                                           [](Row row, const std::string& line) {
+                                                               if (row) row->InitCurrent(line);
+                                                           });
         } else if (!lines.empty()) {
-            Ext::UpdateListRef<PlayerTipAttributeRow, std::string>(
-                t, kRows, kRowTemplate, attributeItems, lines,
-                [](Row row, const std::string& line) {
-                    if (row) row->InitNext(line);
-                });
+            Ext::UpdateListRef<AttributeItem, std::string>(t, kRows, kRowTemplate, attributeItems,
+                                                           lines,
+                                                           [](Row row, const std::string& line) {
+                                                               if (row) row->InitNext(line);
+                                                           });
         }
     }
 }
@@ -144,13 +144,13 @@ void CharaterUpgradeTip::_OnInit() {
     if (!list) return;
     using Entry = std::shared_ptr<msg::QX8_playerUpdateNotify>;
     Ref<CharaterUpgradeTip> self(this);
-    Ext::UpdateListRef<PlayerTipGotoRow, Entry>(
+    Ext::UpdateListRef<ActionGotoItem, Entry>(
         *this, kRows, kRowTemplate, items_, *list,
-        [self](Ref<PlayerTipGotoRow> row, const Entry& entry) {
+        [self](Ref<ActionGotoItem> row, const Entry& entry) {
             if (!row) return;
-            row->SetOnClickItem([self] {
+            row->OnClickItem = [self](Ref<ActionGotoItem>) {
                 if (self) self->OnClose();
-            });
+            };
             row->Init(entry);
         },
         [self] {

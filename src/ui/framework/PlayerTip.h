@@ -9,29 +9,12 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
-#include "framework/QXBaseBehaviour.h"
-#include "protocol/QX8_playerUpdateNotify.h"
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/toolkit/QXActionItems.h"
+#include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/item/ItemData6.h"
 
 namespace qx {
-
-// What the tips need of the rows they bind; the toolkit's attribute rows take these parts on
-// their templates.
-
-// A row of the prestige tip: column 2 this level's value, column 3 the next level's.
-class PlayerTipAttributeRow : public QXRefBehaviour {
-  public:
-    virtual void InitCurrent(const std::string& current) = 0;
-    virtual void InitNext(const std::string& next) = 0;
-};
-
-// A row of the character upgrade tip: a press runs the click callback, then the entry's goto.
-class PlayerTipGotoRow : public QXRefBehaviour {
-  public:
-    virtual void SetOnClickItem(std::function<void()> onClick) = 0;
-    virtual void Init(const std::shared_ptr<com::tolvo::messages::QX8_playerUpdateNotify>& d) = 0;
-};
 
 class PlayerLevelUpView : public AbstractDialogView {
   public:
@@ -69,7 +52,7 @@ class PlayerPrestigeTip : public AbstractDialogView {
     static constexpr int32_t kLevelFormat = 21410;
     static constexpr int8_t kLevelKey = 50;
 
-    std::vector<engine::Ref<PlayerTipAttributeRow>> attributeItems;
+    std::vector<engine::Ref<AttributeItem>> attributeItems;
 
     void _OnInit() override;
     // One line per entry in map order: the attribute's name and its short value.
@@ -88,7 +71,7 @@ class CharaterUpgradeTip : public AbstractDialogView {
     void _OnInit() override;
 
   private:
-    std::vector<engine::Ref<PlayerTipGotoRow>> items_;
+    std::vector<engine::Ref<ActionGotoItem>> items_;
 };
 
 void RegisterPlayerTipComponents();

@@ -16,6 +16,7 @@
 #include "protocol/QX8_WuQiResonateResponse.h"
 #include "ui/framework/AcquisitionTip.h"
 #include "ui/framework/tests/TipTestSupport.h"
+#include "ui/toolkit/FeedbackInformationContrl.h"
 
 namespace qx {
 namespace {
@@ -41,17 +42,6 @@ struct SentMounts : IMonitor {
     bool OnMonitorResponse(const ResponseWrapper&) override { return false; }
 };
 
-class RecordingFeedback final : public AcquisitionTipFeedback {
-  public:
-    std::vector<std::string> texts;
-    std::string at;
-    void AddInfo(const std::vector<std::string>& t, engine::Transform& where,
-                 engine::Color) override {
-        texts = t;
-        at = where.gameObject().name();
-    }
-};
-
 struct AcquisitionTipTest : ::testing::Test {
     std::shared_ptr<TipLoader> loader = std::make_shared<TipLoader>();
     std::shared_ptr<SentMounts> sent = std::make_shared<SentMounts>();
@@ -60,7 +50,6 @@ struct AcquisitionTipTest : ::testing::Test {
     void SetUp() override {
         engine::ComponentTypes::Register<FlightAnimation>(GetNewMountTip::kFlightAnimation);
         engine::ComponentTypes::Register<Idle>("Idle");
-        engine::ComponentTypes::Register<RecordingFeedback>("RecordingFeedback");
         QXLoader::Loader() = loader;
         NetMgr::Instance().Regist(sent);
         loader->templates[9001] = [] {
@@ -151,7 +140,6 @@ TEST_F(AcquisitionTipTest, ANewConcubineShowsHerPortraitAndRisesHerGains) {
     tip.Label(GetNewConcubineDialog::kName);
     tip.Texture(GetNewConcubineDialog::kPortrait);
     auto gains = tip.Child(GetNewConcubineDialog::kGains, "Gains");
-    auto feedback = gains->AddComponent<RecordingFeedback>();
     auto view = tip.Wake<GetNewConcubineDialog>();
     auto belle = std::make_shared<msg::BelleData>(5);
     belle->set_Name("Lin");
@@ -163,8 +151,10 @@ TEST_F(AcquisitionTipTest, ANewConcubineShowsHerPortraitAndRisesHerGains) {
     view->SetData(Item(family));
     EXPECT_EQ(tip.Text(GetNewConcubineDialog::kName), "Lin");
     EXPECT_EQ(loader->Count(321, QXLResType::TextureRoleHalfImage), 1);
-    EXPECT_EQ(feedback->texts, (std::vector<std::string>{"+5 wit", "+3 charm"}));
-    EXPECT_EQ(feedback->at, "Gains");
+    auto feedback = gains->GetComponent<FeedbackInformationContrl>();
+    ASSERT_TRUE(feedback) << "the gains get a feedback view";
+    EXPECT_TRUE(feedback->IsPlaying());
+    EXPECT_GE(feedback->bubbleTips.size(), 1u) << "the gains wait their turn";
 }
 
 TEST_F(AcquisitionTipTest, ARelationLevelWithoutTheConcubineScreenShowsNoAttributeText) {

@@ -8,9 +8,11 @@
 
 #include "engine/ComponentTypes.h"
 #include "protocol/PlayerUpgradeHintListResponse.h"
+#include "protocol/QX8_playerUpdateNotify.h"
 #include "protocol/QX8_playerUpdateNotifyResponse.h"
 #include "ui/framework/PlayerTip.h"
 #include "ui/framework/TipDialogSupport.h"
+#include "ui/framework/tests/GotoFakes.h"
 #include "ui/framework/tests/TipTestSupport.h"
 #include "ui/toolkit/utils/Utils.h"
 
@@ -20,29 +22,34 @@ namespace {
 using namespace tiptest;
 namespace msg = com::tolvo::messages;
 
-class RecordingAttributeRow final : public PlayerTipAttributeRow {
-  public:
-    std::string current, next;
-    void InitCurrent(const std::string& c) override { current = c; }
-    void InitNext(const std::string& n) override { next = n; }
-};
-
-class RecordingGotoRow final : public PlayerTipGotoRow {
-  public:
-    std::function<void()> onClick;
-    std::shared_ptr<msg::QX8_playerUpdateNotify> entry;
-    void SetOnClickItem(std::function<void()> c) override { onClick = std::move(c); }
-    void Init(const std::shared_ptr<msg::QX8_playerUpdateNotify>& d) override { entry = d; }
-};
-
 struct PlayerTipTest : ::testing::Test {
     std::shared_ptr<TipLoader> loader = std::make_shared<TipLoader>();
+    std::shared_ptr<gototest::Stack> stack = std::make_shared<gototest::Stack>();
     TipTemplate tip;
 
+    // A row template under id whose own table holds labels at `labels` (authored, so copies
+    // carry them).
+    static GameObject& RowTemplate(TipTemplate& t, int id, std::vector<int> labels) {
+        auto row = t.Child(id);
+        auto own = row->AddComponent<QXRefData>();
+        for (int l : labels) {
+            auto label = GameObject::Create("l" + std::to_string(l));
+            label->transform().SetParent(&row->transform(), false);
+            label->AddComponent<widgets::Label>();
+            own->AddItem<GameObject>(l, Ref<engine::Transform>(&label->transform()));
+        }
+        row->SetActive(false);
+        return *row;
+    }
+    template <class R>
+    static std::string RowText(const Ref<R>& row, int id) {
+        auto l = row->RefData()->template GetEngineElement<widgets::Label>(id, false);
+        return l ? l->text() : "<none>";
+    }
+
     void SetUp() override {
-        engine::ComponentTypes::Register<RecordingAttributeRow>("RecordingAttributeRow");
-        engine::ComponentTypes::Register<RecordingGotoRow>("RecordingGotoRow");
         QXLoader::Loader() = loader;
+        QXServices::Instance().Regist<IGotoSceneStack>(stack);
         loader->templates[ItemData6::TemplateId] = [] {
             auto go = GameObject::Create("Cell");
             go->AddComponent<QXRefData>();
@@ -183,25 +190,18 @@ TEST_F(PlayerTipTest, PrestigeShowsThisLevelBesideTheNext) {
         t.Label(PlayerPrestigeTip::kCurrentLevel, "template");
         t.Label(PlayerPrestigeTip::kNextLevel, "template");
         t.Widget(PlayerPrestigeTip::kRows);
-        auto row = t.Child(PlayerPrestigeTip::kRowTemplate);
-        row->AddComponent<RecordingAttributeRow>();
-        row->SetActive(false);
+        RowTemplate(t, PlayerPrestigeTip::kRowTemplate, {2, 3}).AddComponent<AttributeItem>();
         auto view = t.Wake<PlayerPrestigeTip>();
         view->SetData(Item(nullptr, {std::string("other"), c.map}));
         EXPECT_EQ(t.Text(PlayerPrestigeTip::kCurrentLevel), c.label1);
         EXPECT_EQ(t.Text(PlayerPrestigeTip::kNextLevel), c.label5);
-        auto rows = [&] {
-            std::vector<Ref<RecordingAttributeRow>> shown;
-            for (const auto& r : view->attributeItems) {
-                auto* rec = dynamic_cast<RecordingAttributeRow*>(r.Get());
-                if (rec && r->gameObject().activeSelf()) shown.emplace_back(rec);
-            }
-            return shown;
-        }();
+        std::vector<Ref<AttributeItem>> rows;
+        for (const auto& r : view->attributeItems)
+            if (r && r->gameObject().activeSelf()) rows.push_back(r);
         ASSERT_EQ(rows.size(), c.rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i]->current, c.rows[i].current) << i;
-            EXPECT_EQ(rows[i]->next, c.rows[i].next) << i;
+            EXPECT_EQ(RowText(rows[i], 2), c.rows[i].current) << i;
+            EXPECT_EQ(RowText(rows[i], 3), c.rows[i].next) << i;
         }
     }
 }
@@ -219,9 +219,7 @@ TEST_F(PlayerTipTest, PrestigeWithoutAMapFillsNothing) {
 TEST_F(PlayerTipTest, UpgradeRowsCloseTheDialogWhenPressed) {
     tip.Label(CharaterUpgradeTip::kTips);
     tip.Widget(CharaterUpgradeTip::kRows);
-    auto row = tip.Child(CharaterUpgradeTip::kRowTemplate);
-    row->AddComponent<RecordingGotoRow>();
-    row->SetActive(false);
+    RowTemplate(tip, CharaterUpgradeTip::kRowTemplate, {2}).AddComponent<ActionGotoItem>();
     auto close = tip.Group(90);
     auto view = tip.Wake<CharaterUpgradeTip>();
     view->closeAnim = close;
@@ -231,18 +229,20 @@ TEST_F(PlayerTipTest, UpgradeRowsCloseTheDialogWhenPressed) {
     for (int i = 0; i < 2; ++i) {
         auto e = std::make_shared<msg::QX8_playerUpdateNotify>();
         e->set_Describe("way " + std::to_string(i));
+        e->set_QuestTarget(R"({"Items":[{"sid":61001}]})");
         entries->push_back(e);
     }
     record->set_PlayerUpdateNotifyList(entries);
     view->SetData(Item(record));
     EXPECT_EQ(tip.Text(CharaterUpgradeTip::kTips), "Grow stronger");
-    auto rows = Rows<RecordingGotoRow>(CharaterUpgradeTip::kRows);
+    auto rows = Rows<ActionGotoItem>(CharaterUpgradeTip::kRows);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]->entry, (*entries)[0]);
-    EXPECT_EQ(rows[1]->entry, (*entries)[1]);
-    ASSERT_TRUE(rows[1]->onClick);
-    rows[1]->onClick();
+    EXPECT_EQ(rows[0]->Response, (*entries)[0]);
+    EXPECT_EQ(rows[1]->Response, (*entries)[1]);
+    EXPECT_EQ(RowText(rows[1], 2), "way 1");
+    rows[1]->OnFunction();
     EXPECT_TRUE(close->IsPlaying());
+    EXPECT_EQ(stack->loads, std::vector<int32_t>{61001}) << "then the row leads on";
 }
 
 }  // namespace
