@@ -7,6 +7,8 @@
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTipDialogs.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/framework/RewardViewer.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
@@ -35,6 +37,8 @@ void RegisterUIComponents() {
     RegisterAttributeRoleComponents();
     RegisterItemCellComponents();
     RegisterTipDialogComponents();
+    RegisterAwardGridComponents();
+    RegisterRewardViewerComponents();
     RegisterWindowFrame();
     RegisterNavigationViewComponents();
 }
