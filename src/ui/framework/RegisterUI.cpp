@@ -5,6 +5,7 @@
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
+#include "ui/framework/RegisterTipDialogs.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/RewardViewer.h"
 #include "ui/toolkit/AwardGrid.h"
@@ -35,6 +36,7 @@ void RegisterUIComponents() {
     RegisterNavigationComponents();
     RegisterAttributeRoleComponents();
     RegisterItemCellComponents();
+    RegisterTipDialogComponents();
     RegisterAwardGridComponents();
     RegisterRewardViewerComponents();
     RegisterWindowFrame();
