@@ -6,6 +6,7 @@
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/toolkit/ConsumableRegistration.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
@@ -27,6 +28,7 @@ void RegisterUIComponents() {
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
     RegisterNavigationComponents();
+    RegisterConsumableComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
