@@ -1,9 +1,13 @@
 #include "ui/toolkit/ConsumableRegistration.h"
 
+#include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/ObtainGuide.h"
 
 namespace qx {
 
-void RegisterConsumableComponents() { RegisterObtainGuideComponents(); }
+void RegisterConsumableComponents() {
+    RegisterObtainGuideComponents();
+    RegisterConsumableBarComponents();
+}
 
 }  // namespace qx
