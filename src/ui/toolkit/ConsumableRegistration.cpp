@@ -1,5 +1,6 @@
 #include "ui/toolkit/ConsumableRegistration.h"
 
+#include "ui/toolkit/ConsumableItem.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/ObtainGuide.h"
 
@@ -8,6 +9,7 @@ namespace qx {
 void RegisterConsumableComponents() {
     RegisterObtainGuideComponents();
     RegisterConsumableBarComponents();
+    RegisterConsumableCellComponents();
 }
 
 }  // namespace qx
