@@ -285,6 +285,7 @@ void RegisterObtainGuideComponents() {
     engine::ComponentTypes::Register<FindItemListView>("FindItemListView");
     engine::ComponentTypes::Register<FindItemView>("FindItemView");
     QXTriggerDelegate::Register<FindItemView>("OnFunction", &FindItemView::OnFunction);
+    QXTriggerDelegate::Register<FindView>("OnBack", &FindView::OnBack);
 }
 
 }  // namespace qx

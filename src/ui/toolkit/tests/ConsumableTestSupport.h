@@ -3,10 +3,14 @@
 // the cell seam, a loader that serves engine templates by id on the next frame, and the
 // constants those views read.
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,17 @@ class FrameLoader final : public IQXL {
     }
 };
 
+// A template of the client's content, by id.
+inline std::string ContentTemplate(int32_t id) {
+    const char* src = std::getenv("QX_SOURCE_DIR");
+    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
+                (std::to_string(id) + ".json");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 inline void Frames(int n = 3) {
     for (int i = 0; i < n; ++i) engine::Loop::Step(1.0f / 30);
 }
@@ -122,7 +137,9 @@ struct Constants {
     std::map<int32_t, std::map<int32_t, int32_t>> intMaps;
     std::map<int32_t, std::vector<int32_t>> intLists;
 
-    void Install() const {
+    // Through a version manager without tables.
+    void Install() const { toolkittest::UseConstants(Dict()); }
+    std::shared_ptr<ConstStringDict> Dict() const {
         auto dict = std::make_shared<ConstStringDict>("1");
         auto t = std::make_shared<OrderedMap<int32_t, std::string>>();
         for (const auto& [k, v] : texts) t->insert_or_assign(k, v);
@@ -147,7 +164,7 @@ struct Constants {
         for (const auto& [k, v] : intLists)
             il->insert_or_assign(k, std::make_shared<std::vector<int32_t>>(v));
         dict->set_I32LDicts(il);
-        toolkittest::UseConstants(dict);
+        return dict;
     }
 };
 
