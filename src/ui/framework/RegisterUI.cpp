@@ -11,6 +11,7 @@
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
 
@@ -28,6 +29,7 @@ void RegisterUIComponents() {
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
     RegisterNavigationComponents();
+    RegisterItemCellComponents();
     RegisterConsumableComponents();
 }
 
