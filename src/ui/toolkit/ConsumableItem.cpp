@@ -42,8 +42,8 @@ void ConsumableItem::_OnInit() {
     // A record bound again releases what the earlier one followed.
     Release();
     auto table = RefData();
-    _item = table ? table->GetEngineElement<IConsumableCell>(CellElement, false)
-                  : engine::Ref<IConsumableCell>{};
+    _item =
+        table ? table->GetEngineElement<ItemData6>(CellElement, false) : engine::Ref<ItemData6>{};
     data->set_Extra_num(data->get_Num());
     if (_item) _item->SetResponse(data);
     isToken = isGeneralSoul = false;
@@ -98,8 +98,7 @@ void ConsumableItem::OnFunction(int32_t key) {
         consumable::AddVirtualMoney(attribute);
         return;
     }
-    FindView::OpenFindView(QXThriftData(),
-                           _item ? static_cast<int32_t>(_item->GetItemNumReq()) : 0);
+    FindView::OpenFindView(QXThriftData(), _item ? static_cast<int32_t>(_item->ItemNumReq()) : 0);
 }
 
 void ConsumableItem::_OnDestroy() {
@@ -112,7 +111,7 @@ void ConsumableItem::_OnDestroy() {
 void Consumables::SetData(const std::vector<std::shared_ptr<Resource>>& resources) {
     auto table = RefData();
     if (!table) return;
-    const auto cells = table->GetElementList<IConsumableCell>();
+    const auto cells = table->GetElementList<ItemData6>();
     for (size_t i = 0; i < resources.size() && i < cells.size(); ++i) {
         const auto& cell = cells[i];
         const auto& res = resources[i];

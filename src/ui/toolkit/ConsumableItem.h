@@ -14,6 +14,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/StateSeams.h"
 #include "ui/toolkit/ConsumableSeams.h"
+#include "ui/toolkit/item/ItemData6.h"
 
 namespace qx {
 
@@ -23,9 +24,9 @@ class ConsumableItem : public QXRefThriftBehaviour<com::tolvo::messages::QX8_Res
   public:
     static constexpr int CellElement = 1;
 
-    engine::Ref<IConsumableCell> _item;
+    engine::Ref<ItemData6> _item;
     int32_t attribute = 0;
-    Callback<void(engine::Ref<IConsumableCell>)> NumberChangeCallBack;
+    Callback<void(engine::Ref<ItemData6>)> NumberChangeCallBack;
     bool isToken = false;
     bool isGeneralSoul = false;
     int32_t generalTrait = 0;
@@ -52,7 +53,7 @@ class Consumables : public QXRefBehaviour,
                     public IPlayerUpdateListener {
   public:
     using Resource = com::tolvo::messages::QX8_ResourceResponse;
-    using Cells = OrderedMap<int32_t, engine::Ref<IConsumableCell>>;
+    using Cells = OrderedMap<int32_t, engine::Ref<ItemData6>>;
 
     Callback<void(bool)> onCallback;
     std::unique_ptr<Cells> items;

@@ -1,14 +1,11 @@
 #pragma once
-// What the counter bar, the cost cells and the obtain guide need of their neighbours: the item
-// cell they draw into, the function manager's currency shortcut and the buy-item screen. The
-// cell and the screen implement these on their own components; the shortcut is a service.
+// What the counter bar, the cost cells and the obtain guide need of their neighbours that are not
+// built yet: the function manager's currency shortcut, the buy-item screen (which implements its
+// interface on its own component) and the general store's item resource of a general.
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "engine/GameObject.h"
-#include "framework/IQXRefData.h"
 #include "framework/QXServices.h"
 
 namespace com::tolvo::messages {
@@ -17,38 +14,7 @@ class QX8_ResourceResponse;
 
 namespace qx {
 
-namespace thrift {
-class Record;
-}  // namespace thrift
-
-// One item cell as a cost or counter cell uses it.
-class IConsumableCell {
-  public:
-    using OnClick = std::function<void(engine::Ref<IConsumableCell>)>;
-    virtual ~IConsumableCell() = default;
-    // Binds the record and draws the cell; a resource's extra_num is the required amount.
-    virtual void SetResponse(std::shared_ptr<thrift::Record> record) = 0;
-    virtual std::shared_ptr<thrift::Record> GetResponseRecord() const = 0;
-    virtual void SetItemNum(int64_t owned) = 0;
-    virtual int64_t GetItemNum() const = 0;
-    virtual void SetItemNumReq(int64_t required) = 0;
-    virtual int64_t GetItemNumReq() const = 0;
-    // Owned below required; the question also tints the required-amount part.
-    virtual bool IsLess() = 0;
-    // Replaces the hidden-part list and redraws.
-    virtual void AddInvisiable(const std::vector<int32_t>& ids) = 0;
-    virtual void SetVisiable(int32_t partId, bool visible, bool force) = 0;
-    virtual void SetScale(float scale) = 0;
-    // None hides the click area.
-    virtual void SetClickEvent(OnClick onClick) = 0;
-    // False when the cell's icon may not be tapped.
-    virtual bool CanClickCostItem() = 0;
-    // The default hidden parts of a cost cell for the resource.
-    virtual std::vector<int32_t> GetItem6CostShowNodes(
-        const com::tolvo::messages::QX8_ResourceResponse& resource) = 0;
-    virtual engine::Ref<IQXRefData> CellRefData() = 0;
-    virtual engine::Ref<engine::GameObject> CellObject() = 0;
-};
+class ItemData6;
 
 // The function manager's way to obtain a currency, by player attribute.
 class IVirtualMoneyShortcut : public IService {
@@ -60,7 +26,7 @@ class IVirtualMoneyShortcut : public IService {
 class IBuyItemScreen {
   public:
     virtual ~IBuyItemScreen() = default;
-    virtual void InitData(engine::Ref<IConsumableCell> cell,
+    virtual void InitData(engine::Ref<ItemData6> cell,
                           std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse> resource) = 0;
 };
 

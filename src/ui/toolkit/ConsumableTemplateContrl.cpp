@@ -49,11 +49,6 @@ int32_t CurrencyAttribute(int32_t type) {
     return ConstDict::Instance().GetI32DictValue(CurrencyAttributes, type, 0);
 }
 
-engine::Ref<IConsumableCell> CellOf(const engine::Ref<QXBaseRefPoolBehaviour>& unit) {
-    auto* cell = unit ? dynamic_cast<IConsumableCell*>(unit.Get()) : nullptr;
-    return cell ? engine::Ref<IConsumableCell>(cell) : engine::Ref<IConsumableCell>{};
-}
-
 }  // namespace consumable
 
 // ---- one cell's follower
@@ -73,7 +68,7 @@ int64_t ConsumableTemplateContrl::ConsumableListenItem::SubstituteTotal() const 
     return total;
 }
 
-void ConsumableTemplateContrl::ConsumableListenItem::Bind(engine::Ref<IConsumableCell> data6,
+void ConsumableTemplateContrl::ConsumableListenItem::Bind(engine::Ref<ItemData6> data6,
                                                           std::shared_ptr<Resource> data) {
     useing_ = true;
     _uSource = data6;
@@ -149,11 +144,10 @@ void ConsumableTemplateContrl::ConsumableListenItem::UpdatePackageNum(int64_t it
     if (NumberChangeCallBack) NumberChangeCallBack(_uSource, true);
 }
 
-void ConsumableTemplateContrl::ConsumableListenItem::OnFunction(
-    engine::Ref<IConsumableCell> data6) {
-    if (!data6 || !data6->CanClickCostItem()) return;
+void ConsumableTemplateContrl::ConsumableListenItem::OnFunction(engine::Ref<ItemData6> data6) {
+    if (!data6 || !ItemData6::CanClickCostItem(*data6)) return;
     if (isGoods) {
-        FindView::OpenFindView(_source, static_cast<int32_t>(data6->GetItemNumReq()));
+        FindView::OpenFindView(_source, static_cast<int32_t>(data6->ItemNumReq()));
         return;
     }
     consumable::AddVirtualMoney(attribute);
@@ -186,27 +180,26 @@ ConsumableTemplateContrl::ConsumableListenItem& ConsumableTemplateContrl::FreeLi
     return *_listens.back();
 }
 
-void ConsumableTemplateContrl::SetUpCell(engine::Ref<QXBaseRefPoolBehaviour> unit,
+void ConsumableTemplateContrl::SetUpCell(engine::Ref<ItemData6> cell,
                                          const std::shared_ptr<Resource>& res,
                                          const std::vector<int32_t>& invisible) {
-    auto cell = consumable::CellOf(unit);
     if (!cell || !res) return;
-    cell->AddInvisiable(invisible.empty() ? cell->GetItem6CostShowNodes(*res) : invisible);
-    if (auto table = cell->CellRefData())
+    cell->AddInvisiable(invisible.empty() ? ItemData6::GetItem6CostShowNodes(*res) : invisible);
+    if (auto table = cell->RefData())
         X::SetVisiable(*table, CellDetailPart, res->get_ItemDetail() != nullptr);
     cell->SetScale(itemScale);
     auto& listener = FreeListener();
     engine::Ref<ConsumableTemplateContrl> self(this);
-    listener.NumberChangeCallBack = [self](engine::Ref<IConsumableCell> c, bool b) {
+    listener.NumberChangeCallBack = [self](engine::Ref<ItemData6> c, bool b) {
         if (self) self->OnNumberChange(c, b);
     };
     listener.Bind(cell, res);
     if (IsEnableClickEvent) {
         auto* l = &listener;
-        cell->SetClickEvent([self, l](engine::Ref<IConsumableCell> c) {
+        cell->SetClickEvent(ItemData6::OnClick(Token(), [self, l](ItemData6* c) {
             // A listener rebound to another cell no longer answers for this one.
-            if (self && c && l->_uSource.Get() == c.Get()) l->OnFunction(c);
-        });
+            if (self && c && l->_uSource.Get() == c) l->OnFunction(engine::Ref<ItemData6>(c));
+        }));
     } else {
         cell->SetClickEvent(nullptr);
     }
@@ -217,12 +210,12 @@ void ConsumableTemplateContrl::InstanceTemplate(const ResourceList& resourceResp
                                                 const std::vector<int32_t>& contrlVisible) {
     ClearListenItem();
     engine::Ref<ConsumableTemplateContrl> self(this);
-    X::UpdateListPoolUnitRef<QXBaseRefPoolBehaviour, std::shared_ptr<Resource>>(
+    X::UpdateListPoolUnitRef<ItemData6, std::shared_ptr<Resource>>(
         *this, TableElement, itemTemplateId, QXLResType::TemplateUIComponent, consumableTemplates,
         resourceResponses,
-        X::SetMethod<QXBaseRefPoolBehaviour, std::shared_ptr<Resource>>(
+        X::SetMethod<ItemData6, std::shared_ptr<Resource>>(
             Token(),
-            [self, contrlVisible](engine::Ref<QXBaseRefPoolBehaviour> unit,
+            [self, contrlVisible](engine::Ref<ItemData6> unit,
                                   const std::shared_ptr<Resource>& res) {
                 if (self) self->SetUpCell(unit, res, contrlVisible);
             }),
@@ -263,7 +256,7 @@ void ConsumableTemplateContrl::ClearListenItem() {
     for (auto& l : _listens) l->Clear();
 }
 
-void ConsumableTemplateContrl::OnNumberChange(engine::Ref<IConsumableCell> item6, bool b) {
+void ConsumableTemplateContrl::OnNumberChange(engine::Ref<ItemData6> item6, bool b) {
     if (onGetItem) InvokeGuarded(onGetItem, item6);
     ConsumableTemplateContrlExtend::ListenPostionChanger(item6);
     if (b && checkCallBack) InvokeGuarded(checkCallBack, IsSatisfied());
@@ -271,19 +264,12 @@ void ConsumableTemplateContrl::OnNumberChange(engine::Ref<IConsumableCell> item6
 
 bool ConsumableTemplateContrl::IsSatisfied() {
     bool satisfied = true;
-    for (auto& unit : consumableTemplates) {
-        auto cell = consumable::CellOf(unit);
+    for (auto& cell : consumableTemplates) {
         if (!cell) continue;
         // Every cell is asked: the question also tints its required amount.
-        if (cell->IsLess() && unit->gameObject().activeSelf()) satisfied = false;
+        if (cell->IsLess() && cell->gameObject().activeSelf()) satisfied = false;
     }
     return satisfied;
-}
-
-std::vector<engine::Ref<IConsumableCell>> ConsumableTemplateContrl::Cells() const {
-    std::vector<engine::Ref<IConsumableCell>> cells;
-    for (const auto& unit : consumableTemplates) cells.push_back(consumable::CellOf(unit));
-    return cells;
 }
 
 void ConsumableTemplateContrl::_OnDestroy() {
@@ -295,8 +281,8 @@ void ConsumableTemplateContrl::_OnDestroy() {
 
 namespace {
 struct ButtonEntry {
-    engine::Ref<IConsumableCell> cell;
-    const IConsumableCell* key = nullptr;
+    engine::Ref<ItemData6> cell;
+    const ItemData6* key = nullptr;
     engine::Ref<engine::GameObject> button;
 };
 std::vector<ButtonEntry>& Buttons() {
@@ -304,7 +290,7 @@ std::vector<ButtonEntry>& Buttons() {
     return buttons;
 }
 // Entries of cells that are gone are dropped, so a new cell at a reused address starts clean.
-ButtonEntry* Find(const engine::Ref<IConsumableCell>& cell) {
+ButtonEntry* Find(const engine::Ref<ItemData6>& cell) {
     auto& all = Buttons();
     all.erase(std::remove_if(all.begin(), all.end(), [](const ButtonEntry& e) { return !e.cell; }),
               all.end());
@@ -327,16 +313,16 @@ float ConsumableTemplateContrlExtend::PlaceX(float x, float s, float W, float w)
 }
 
 engine::Ref<engine::GameObject> ConsumableTemplateContrlExtend::ButtonOf(
-    const engine::Ref<IConsumableCell>& cell) {
+    const engine::Ref<ItemData6>& cell) {
     auto* e = Find(cell);
     return e ? e->button : engine::Ref<engine::GameObject>{};
 }
 
-bool ConsumableTemplateContrlExtend::HasEntry(const engine::Ref<IConsumableCell>& cell) {
+bool ConsumableTemplateContrlExtend::HasEntry(const engine::Ref<ItemData6>& cell) {
     return Find(cell) != nullptr;
 }
 
-void ConsumableTemplateContrlExtend::AddButton(engine::Ref<IConsumableCell> mountPoint,
+void ConsumableTemplateContrlExtend::AddButton(engine::Ref<ItemData6> mountPoint,
                                                std::shared_ptr<Resource> data,
                                                std::function<void()> callBack) {
     const int8_t kind = data ? consumable::GoodsTypeOf(*data) : 0;
@@ -348,20 +334,20 @@ void ConsumableTemplateContrlExtend::AddButton(engine::Ref<IConsumableCell> moun
         RemoveButton(std::move(mountPoint));
 }
 
-void ConsumableTemplateContrlExtend::CreateExchangeButton(engine::Ref<IConsumableCell> mountPoint,
+void ConsumableTemplateContrlExtend::CreateExchangeButton(engine::Ref<ItemData6> mountPoint,
                                                           std::shared_ptr<Resource> data,
                                                           std::function<void()> callBack) {
     Create(std::move(mountPoint), std::move(data), std::move(callBack), ExchangeTemplate,
            ExchangeHeight);
 }
 
-void ConsumableTemplateContrlExtend::CreatePlusButton(engine::Ref<IConsumableCell> mountPoint,
+void ConsumableTemplateContrlExtend::CreatePlusButton(engine::Ref<ItemData6> mountPoint,
                                                       std::shared_ptr<Resource> data,
                                                       std::function<void()> callBack) {
     Create(std::move(mountPoint), std::move(data), std::move(callBack), PlusTemplate, PlusHeight);
 }
 
-void ConsumableTemplateContrlExtend::Create(engine::Ref<IConsumableCell> mountPoint,
+void ConsumableTemplateContrlExtend::Create(engine::Ref<ItemData6> mountPoint,
                                             std::shared_ptr<Resource> data,
                                             std::function<void()> callBack, int32_t templateId,
                                             float height) {
@@ -379,7 +365,9 @@ void ConsumableTemplateContrlExtend::Create(engine::Ref<IConsumableCell> mountPo
                                                    engine::Ref<engine::GameObject> button,
                                                    bool error) {
             if (error || !button) return;
-            auto cellObject = mountPoint ? mountPoint->CellObject() : nullptr;
+            auto cellObject = mountPoint
+                                  ? engine::Ref<engine::GameObject>(&mountPoint->gameObject())
+                                  : engine::Ref<engine::GameObject>{};
             // The cell went, or another load placed a button first: one button per cell.
             if (!cellObject || Find(mountPoint)) {
                 engine::DestroyImmediate(engine::Ref<engine::Object>(button));
@@ -396,7 +384,7 @@ void ConsumableTemplateContrlExtend::Create(engine::Ref<IConsumableCell> mountPo
         {}, QXLoader::DefaultPrority, true, false);
 }
 
-void ConsumableTemplateContrlExtend::SetAction(const engine::Ref<IConsumableCell>& cell,
+void ConsumableTemplateContrlExtend::SetAction(const engine::Ref<ItemData6>& cell,
                                                const engine::Ref<engine::GameObject>& button,
                                                const std::shared_ptr<Resource>& data, bool exchange,
                                                bool replace) {
@@ -421,7 +409,7 @@ void ConsumableTemplateContrlExtend::SetAction(const engine::Ref<IConsumableCell
     } else {
         action = [cell](const TriggerCallArgs&) {
             if (!cell) return;
-            auto res = std::dynamic_pointer_cast<Resource>(cell->GetResponseRecord());
+            auto res = std::dynamic_pointer_cast<Resource>(cell->Response());
             if (res) FindView::OpenFindView(res, 0);
         };
     }
@@ -433,10 +421,10 @@ void ConsumableTemplateContrlExtend::SetAction(const engine::Ref<IConsumableCell
     trigger->triggers.push_back(std::move(entry));
 }
 
-void ConsumableTemplateContrlExtend::Place(const engine::Ref<IConsumableCell>& cell,
+void ConsumableTemplateContrlExtend::Place(const engine::Ref<ItemData6>& cell,
                                            const engine::Ref<engine::GameObject>& button,
                                            float height) {
-    auto cellTable = cell ? cell->CellRefData() : nullptr;
+    auto cellTable = cell ? cell->RefData() : nullptr;
     auto buttonTable = button ? button->GetComponent<IQXRefData>() : nullptr;
     if (!cellTable || !buttonTable) return;
     auto have = cellTable->GetEngineElement<widgets::Label>(CellHaveNeedText, false);
@@ -452,7 +440,7 @@ void ConsumableTemplateContrlExtend::Place(const engine::Ref<IConsumableCell>& c
     button->transform().set_localPosition(engine::Vector3(PlaceX(x, s, W, w), height, 0));
 }
 
-void ConsumableTemplateContrlExtend::RemoveButton(engine::Ref<IConsumableCell> mountPoint) {
+void ConsumableTemplateContrlExtend::RemoveButton(engine::Ref<ItemData6> mountPoint) {
     auto* e = Find(mountPoint);
     if (!e) return;
     auto button = e->button;
@@ -461,7 +449,7 @@ void ConsumableTemplateContrlExtend::RemoveButton(engine::Ref<IConsumableCell> m
     if (button) engine::DestroyImmediate(engine::Ref<engine::Object>(button));
 }
 
-void ConsumableTemplateContrlExtend::ListenPostionChanger(engine::Ref<IConsumableCell> mountPoint) {
+void ConsumableTemplateContrlExtend::ListenPostionChanger(engine::Ref<ItemData6> mountPoint) {
     auto button = ButtonOf(mountPoint);
     if (!button) return;
     Place(mountPoint, button, button->transform().localPosition().y);

@@ -16,6 +16,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/StateSeams.h"
 #include "ui/toolkit/ConsumableSeams.h"
+#include "ui/toolkit/item/ItemData6.h"
 
 namespace qx {
 
@@ -42,8 +43,6 @@ std::vector<int32_t> SoulSubstitutesFor(int32_t potential);
 int64_t BagSum(const std::vector<int32_t>& ids);
 // The player attribute of a currency type (constant map 100018), 0 when it follows none.
 int32_t CurrencyAttribute(int32_t type);
-// The cell seam of a pooled cell behaviour.
-engine::Ref<IConsumableCell> CellOf(const engine::Ref<QXBaseRefPoolBehaviour>& unit);
 }  // namespace consumable
 
 class ConsumableTemplateContrl : public QXRefBehaviour {
@@ -60,10 +59,10 @@ class ConsumableTemplateContrl : public QXRefBehaviour {
     class ConsumableListenItem : public IPlayerUpdateListener, public IPackageUpdateListener {
       public:
         std::shared_ptr<Resource> _source;
-        engine::Ref<IConsumableCell> _uSource;
+        engine::Ref<ItemData6> _uSource;
         int32_t attribute = 0;
         bool isGoods = false;
-        std::function<void(engine::Ref<IConsumableCell>, bool)> NumberChangeCallBack;
+        std::function<void(engine::Ref<ItemData6>, bool)> NumberChangeCallBack;
         bool isToken = false;
         bool isWomanToken = false;
         bool isGeneralSoul = false;
@@ -71,12 +70,12 @@ class ConsumableTemplateContrl : public QXRefBehaviour {
 
         ~ConsumableListenItem() override { Clear(); }
         bool Useing() const { return useing_; }
-        void Bind(engine::Ref<IConsumableCell> data6, std::shared_ptr<Resource> data);
+        void Bind(engine::Ref<ItemData6> data6, std::shared_ptr<Resource> data);
         void Clear();
         void UpdatePlayerAttribute(const AttributeValue& val, int32_t attributeType,
                                    AttributeValueType attributeValueType) override;
         void UpdatePackageNum(int64_t itemNum, int32_t itemId) override;
-        void OnFunction(engine::Ref<IConsumableCell> data6);
+        void OnFunction(engine::Ref<ItemData6> data6);
         // The ids this follower is registered for with the bag.
         const std::vector<int32_t>& BagIds() const { return bagIds_; }
 
@@ -90,10 +89,10 @@ class ConsumableTemplateContrl : public QXRefBehaviour {
     };
 
     std::vector<std::unique_ptr<ConsumableListenItem>> _listens;
-    std::vector<engine::Ref<QXBaseRefPoolBehaviour>> consumableTemplates;
+    std::vector<engine::Ref<ItemData6>> consumableTemplates;
     float itemScale = 1;
     Callback<void(bool)> checkCallBack;
-    Callback<void(engine::Ref<IConsumableCell>)> onGetItem;
+    Callback<void(engine::Ref<ItemData6>)> onGetItem;
     int32_t itemTemplateId = DefaultCellTemplate;
     bool IsEnableClickEvent = true;
 
@@ -110,20 +109,18 @@ class ConsumableTemplateContrl : public QXRefBehaviour {
     void StyleItemScale(float scale) { itemScale = scale; }
     void SetTemplateItemId(int32_t v) { itemTemplateId = v; }
     void AttchCheckCallBack(Callback<void(bool)> callback) { checkCallBack = std::move(callback); }
-    void GetConcretenessItem(Callback<void(engine::Ref<IConsumableCell>)> onGet) {
+    void GetConcretenessItem(Callback<void(engine::Ref<ItemData6>)> onGet) {
         onGetItem = std::move(onGet);
     }
     void ClearListenItem();
-    void OnNumberChange(engine::Ref<IConsumableCell> item6, bool b);
+    void OnNumberChange(engine::Ref<ItemData6> item6, bool b);
     bool IsSatisfied();
-    // The cells in display order, through the cell seam.
-    std::vector<engine::Ref<IConsumableCell>> Cells() const;
 
   protected:
     void _OnDestroy() override;
 
   private:
-    void SetUpCell(engine::Ref<QXBaseRefPoolBehaviour> unit, const std::shared_ptr<Resource>& res,
+    void SetUpCell(engine::Ref<ItemData6> cell, const std::shared_ptr<Resource>& res,
                    const std::vector<int32_t>& invisible);
     ConsumableListenItem& FreeListener();
 };
@@ -140,30 +137,29 @@ class ConsumableTemplateContrlExtend {
     static constexpr int CellHaveNeedText = 8;
     static constexpr int ButtonText = 3;
 
-    static void AddButton(engine::Ref<IConsumableCell> mountPoint, std::shared_ptr<Resource> data,
+    static void AddButton(engine::Ref<ItemData6> mountPoint, std::shared_ptr<Resource> data,
                           std::function<void()> callBack = nullptr);
-    static void CreateExchangeButton(engine::Ref<IConsumableCell> mountPoint,
+    static void CreateExchangeButton(engine::Ref<ItemData6> mountPoint,
                                      std::shared_ptr<Resource> data,
                                      std::function<void()> callBack = nullptr);
-    static void CreatePlusButton(engine::Ref<IConsumableCell> mountPoint,
-                                 std::shared_ptr<Resource> data,
+    static void CreatePlusButton(engine::Ref<ItemData6> mountPoint, std::shared_ptr<Resource> data,
                                  std::function<void()> callBack = nullptr);
-    static void RemoveButton(engine::Ref<IConsumableCell> mountPoint);
-    static void ListenPostionChanger(engine::Ref<IConsumableCell> mountPoint);
+    static void RemoveButton(engine::Ref<ItemData6> mountPoint);
+    static void ListenPostionChanger(engine::Ref<ItemData6> mountPoint);
     static void Clear();
     // The live button on the cell, or none.
-    static engine::Ref<engine::GameObject> ButtonOf(const engine::Ref<IConsumableCell>& cell);
-    static bool HasEntry(const engine::Ref<IConsumableCell>& cell);
+    static engine::Ref<engine::GameObject> ButtonOf(const engine::Ref<ItemData6>& cell);
+    static bool HasEntry(const engine::Ref<ItemData6>& cell);
     // The button's x beside the have/need text: x its local x, s its parent's x scale, W its
     // width, w the button text's width.
     static float PlaceX(float x, float s, float W, float w);
 
   private:
-    static void Create(engine::Ref<IConsumableCell> mountPoint, std::shared_ptr<Resource> data,
+    static void Create(engine::Ref<ItemData6> mountPoint, std::shared_ptr<Resource> data,
                        std::function<void()> callBack, int32_t templateId, float height);
-    static void Place(const engine::Ref<IConsumableCell>& cell,
+    static void Place(const engine::Ref<ItemData6>& cell,
                       const engine::Ref<engine::GameObject>& button, float height);
-    static void SetAction(const engine::Ref<IConsumableCell>& cell,
+    static void SetAction(const engine::Ref<ItemData6>& cell,
                           const engine::Ref<engine::GameObject>& button,
                           const std::shared_ptr<Resource>& data, bool exchange, bool replace);
 };

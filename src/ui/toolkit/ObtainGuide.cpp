@@ -169,10 +169,10 @@ void FindView::OpenFindVirtualMoney(int32_t resourceType) {
     OpenFindView(VirtualMoneyResource(resourceType), 0);
 }
 
-engine::Ref<IConsumableCell> FindView::Cell() {
+engine::Ref<ItemData6> FindView::Cell() {
     auto table = RefData();
-    return table ? table->GetEngineElement<IConsumableCell>(CellElement, false)
-                 : engine::Ref<IConsumableCell>{};
+    return table ? table->GetEngineElement<ItemData6>(CellElement, false)
+                 : engine::Ref<ItemData6>{};
 }
 
 void FindView::ShowAmounts(const Resource& resource) {

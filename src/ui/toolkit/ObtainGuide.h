@@ -15,6 +15,7 @@
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/StateSeams.h"
 #include "ui/toolkit/ConsumableSeams.h"
+#include "ui/toolkit/item/ItemData6.h"
 
 namespace qx {
 
@@ -103,7 +104,7 @@ class FindView : public QXSceneViewer<com::tolvo::messages::QX8_FindAllResponse>
     void _OnDestroy() override;
 
   private:
-    engine::Ref<IConsumableCell> Cell();
+    engine::Ref<ItemData6> Cell();
     void ShowAmounts(const Resource& resource);
     bool listening_ = false;
 };

@@ -17,7 +17,6 @@ namespace {
 
 using consumabletest::Currency;
 using consumabletest::Item;
-using consumabletest::TestCell;
 using engine::GameObject;
 using engine::Ref;
 
@@ -35,9 +34,8 @@ class CostCellTest : public ::testing::Test {
         QXServices::Instance().Regist<IVirtualMoneyShortcut>(shortcut_);
         root_ = GameObject::Create("Cost");
         auto table = root_->AddComponent<QXRefData>();
-        auto cellGo = toolkittest::AddElement(*table, *root_, ConsumableItem::CellElement);
-        cellGo->AddComponent<QXRefData>();
-        cell_ = cellGo->AddComponent<TestCell>();
+        cell_ = consumabletest::MakeCell(root_.Get());
+        table->SetElement(ConsumableItem::CellElement, Ref<GameObject>(&cell_->gameObject()));
         item_ = root_->AddComponent<ConsumableItem>();
         state_.bag->Set(123, 1);
         state_.bag->Set(997, 10);
@@ -50,7 +48,7 @@ class CostCellTest : public ::testing::Test {
     testing::StateFakes state_;
     std::shared_ptr<Shortcut> shortcut_ = std::make_shared<Shortcut>();
     Ref<GameObject> root_;
-    Ref<TestCell> cell_;
+    Ref<ItemData6> cell_;
     Ref<ConsumableItem> item_;
 };
 
@@ -65,7 +63,7 @@ TEST_F(CostCellTest, SoulsCountTheSubstitutesTheirPotentialAllows) {
         state_.generals->owned.clear();
         if (c.owned) state_.generals->owned[90123][7] = c.potential;
         item_->SetQXThriftData(Item(123, 1, 8));
-        EXPECT_EQ(cell_->owned, c.shown) << c.potential << (c.owned ? "" : " not owned");
+        EXPECT_EQ(cell_->ItemNum(), c.shown) << c.potential << (c.owned ? "" : " not owned");
         EXPECT_EQ(state_.bag->ListenerCount(997), c.substituteListeners);
         EXPECT_EQ(state_.bag->ListenerCount(123), 1u);
     }
@@ -73,17 +71,17 @@ TEST_F(CostCellTest, SoulsCountTheSubstitutesTheirPotentialAllows) {
     item_->SetQXThriftData(Item(123, 1, 8));
     state_.bag->Set(998, 5);
     state_.bag->Set(999, 7);
-    EXPECT_EQ(cell_->owned, 8) << "999 and its own items, recomputed on a change of 998 too";
+    EXPECT_EQ(cell_->ItemNum(), 8) << "999 and its own items, recomputed on a change of 998 too";
 }
 
 TEST_F(CostCellTest, ATokenAddsItsSubstituteAndFollowsBoth) {
     state_.bag->Set(600, 2);
     state_.bag->Set(5526, 3);
     item_->SetQXThriftData(Item(600, 9, 10));
-    EXPECT_EQ(cell_->owned, 5);
-    EXPECT_EQ(cell_->required, 9);
+    EXPECT_EQ(cell_->ItemNum(), 5);
+    EXPECT_EQ(cell_->ItemNumReq(), 9);
     state_.bag->Set(600, 4);
-    EXPECT_EQ(cell_->owned, 7);
+    EXPECT_EQ(cell_->ItemNum(), 7);
     engine::DestroyImmediate(Ref<engine::Object>(root_));
     EXPECT_EQ(state_.bag->ListenerCount(600), 0u);
     EXPECT_EQ(state_.bag->ListenerCount(5526), 0u);
@@ -93,8 +91,8 @@ TEST_F(CostCellTest, ACurrencyFollowsItsAttributeAndKeyOneOpensItsShortcut) {
     state_.player->Set(8, int32_t{30});
     auto owner = std::make_shared<int>(0);
     std::vector<int64_t> told;
-    item_->NumberChangeCallBack = Callback<void(Ref<IConsumableCell>)>(
-        owner, [&told](Ref<IConsumableCell> c) { told.push_back(c->GetItemNum()); });
+    item_->NumberChangeCallBack = Callback<void(Ref<ItemData6>)>(
+        owner, [&told](Ref<ItemData6> c) { told.push_back(c->ItemNum()); });
     item_->SetQXThriftData(Currency(1, 50));
     state_.player->Set(8, int64_t{70});
     EXPECT_EQ(told, (std::vector<int64_t>{30, 70}));
@@ -118,10 +116,7 @@ class CostSetTest : public ::testing::Test {
         root_ = GameObject::Create("Costs");
         auto table = root_->AddComponent<QXRefData>();
         for (int id = 1; id <= 3; ++id) {
-            auto go = GameObject::Create("c" + std::to_string(id));
-            go->transform().SetParent(&root_->transform(), false);
-            go->AddComponent<QXRefData>();
-            auto cell = go->AddComponent<TestCell>();
+            auto cell = consumabletest::MakeCell(root_.Get());
             table->SetElement(id, Ref<engine::Object>(cell));
             cells_.push_back(cell);
         }
@@ -131,7 +126,7 @@ class CostSetTest : public ::testing::Test {
     consumabletest::Constants constants_;
     testing::StateFakes state_;
     Ref<GameObject> root_;
-    std::vector<Ref<TestCell>> cells_;
+    std::vector<Ref<ItemData6>> cells_;
     Ref<Consumables> set_;
     std::vector<bool> reports_;
 };
@@ -140,10 +135,10 @@ TEST_F(CostSetTest, BindsAsManyAsThereAreCellsAndReportsEachCheck) {
     state_.bag->Set(1, 5);
     state_.player->Set(8, int32_t{100});
     set_->SetData({Item(1, 5), Currency(1, 100), Item(2, 0), Item(3, 1)});
-    EXPECT_NE(cells_[2]->record, nullptr);
+    EXPECT_NE(cells_[2]->Response(), nullptr);
     EXPECT_EQ(state_.bag->ListenerCount(3), 0u) << "the fourth resource has no cell";
-    EXPECT_EQ(cells_[0]->owned, 5);
-    EXPECT_EQ(cells_[1]->owned, 100);
+    EXPECT_EQ(cells_[0]->ItemNum(), 5);
+    EXPECT_EQ(cells_[1]->ItemNum(), 100);
     EXPECT_EQ(reports_, (std::vector<bool>{true}));
     state_.bag->Set(1, 4);
     EXPECT_EQ(reports_, (std::vector<bool>{true, false}));
@@ -161,10 +156,10 @@ TEST_F(CostSetTest, TheLaterCellOfAnItemIdKeepsIt) {
     set_->SetData({Item(7, 1), Item(7, 2)});
     ASSERT_TRUE(set_->items);
     EXPECT_EQ(set_->items->size(), 1u);
-    EXPECT_EQ(set_->items->find(7)->second.Get(), static_cast<IConsumableCell*>(cells_[1].Get()));
+    EXPECT_EQ(set_->items->find(7)->second.Get(), cells_[1].Get());
     state_.bag->Set(7, 3);
-    EXPECT_EQ(cells_[1]->owned, 3);
-    EXPECT_EQ(cells_[0]->owned, 0);
+    EXPECT_EQ(cells_[1]->ItemNum(), 3);
+    EXPECT_EQ(cells_[0]->ItemNum(), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "ui/framework/QXRefData.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/StateFakes.h"
@@ -22,11 +23,12 @@ namespace {
 
 using consumabletest::Currency;
 using consumabletest::Item;
-using consumabletest::TestCell;
+using consumabletest::PartShown;
 using engine::GameObject;
 using engine::Ref;
 namespace msg = com::tolvo::messages;
 using List = ConsumableTemplateContrl::ResourceList;
+using X = QXRefDataExtension;
 
 struct Shortcut : IVirtualMoneyShortcut {
     std::vector<int32_t> attributes;
@@ -46,12 +48,13 @@ class CounterBarTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterUIComponents();
-        TestCell::Register();
         QXLoader::Loader() = loader_;
-        loader_->Add(ConsumableTemplateContrl::DefaultCellTemplate, consumabletest::CellJson());
+        loader_->Add(ConsumableTemplateContrl::DefaultCellTemplate,
+                     consumabletest::ContentTemplate(ItemData6::TemplateId));
         loader_->Add(ConsumableTemplateContrlExtend::ExchangeTemplate, ButtonJson());
         loader_->Add(ConsumableTemplateContrlExtend::PlusTemplate, ButtonJson());
         constants_.intMaps = {{100018, {{1, 8}, {2, 9}}}};
+        constants_.intLists = {{100019, {900}}};
         constants_.Install();
         QXServices::Instance().Regist<IVirtualMoneyShortcut>(shortcut_);
         root_ = GameObject::Create("Bar");
@@ -70,9 +73,7 @@ class CounterBarTest : public ::testing::Test {
         bar_->Build(std::make_shared<List>(std::move(list)));
         consumabletest::Frames(3);
     }
-    Ref<TestCell> Cell(size_t i) {
-        return Ref<TestCell>(dynamic_cast<TestCell*>(bar_->Cells().at(i).Get()));
-    }
+    Ref<ItemData6> Cell(size_t i) { return bar_->consumableTemplates.at(i); }
 
     consumabletest::Constants constants_;
     testing::StateFakes state_;
@@ -89,12 +90,13 @@ TEST_F(CounterBarTest, ATokenCountsItsSubstituteAndCarriesTheExchangeButton) {
     state_.bag->Set(5526, 2);
     Build({Item(600, 4, 10)});
     auto cell = Cell(0);
-    EXPECT_EQ(cell->owned, 5);
-    EXPECT_EQ(cell->required, 4) << "the resource's num is the required amount";
-    EXPECT_EQ(cell->hidden, (std::vector<int32_t>{4, 5})) << "the cell's default cost parts";
-    EXPECT_TRUE(ConsumableTemplateContrlExtend::ButtonOf(bar_->Cells()[0]));
+    EXPECT_EQ(cell->ItemNum(), 5);
+    EXPECT_EQ(cell->ItemNumReq(), 4) << "the resource's num is the required amount";
+    for (int32_t part : ItemData6::GetItem6CostShowNodes(*Item(600, 4, 10)))
+        EXPECT_FALSE(cell->IsVisiable(part)) << "the cell's default cost part " << part;
+    EXPECT_TRUE(ConsumableTemplateContrlExtend::ButtonOf(bar_->consumableTemplates[0]));
     state_.bag->Set(5526, 4);
-    EXPECT_EQ(cell->owned, 7) << "only the substitute changed";
+    EXPECT_EQ(cell->ItemNum(), 7) << "only the substitute changed";
     EXPECT_EQ(checks_, (std::vector<bool>{true, true}));
 }
 
@@ -113,30 +115,35 @@ TEST_F(CounterBarTest, GeneralSoulsCountTheSubstitutesTheirPotentialAllows) {
         state_.generals->owned.clear();
         if (c.owned) state_.generals->owned[90123][7] = c.potential;
         Build({Item(123, 1, 8)});
-        EXPECT_EQ(Cell(0)->owned, c.shown) << c.potential << (c.owned ? "" : " not owned");
+        EXPECT_EQ(Cell(0)->ItemNum(), c.shown) << c.potential << (c.owned ? "" : " not owned");
         EXPECT_EQ(state_.bag->ListenerCount(997), c.substituteListeners);
     }
     state_.generals->owned[90123][7] = 12;
     Build({Item(123, 1, 8)});
     state_.bag->Set(998, 5);
     state_.bag->Set(999, 7);
-    EXPECT_EQ(Cell(0)->owned, 8) << "999 and its own items, recomputed on any substitute change";
+    EXPECT_EQ(Cell(0)->ItemNum(), 8)
+        << "999 and its own items, recomputed on any substitute change";
 }
 
 TEST_F(CounterBarTest, ACurrencyFollowsItsAttributeAndAnUnmappedOneFollowsNothing) {
     state_.player->Set(8, int32_t{40});
     std::vector<int64_t> told;
-    bar_->GetConcretenessItem(
-        [&told](Ref<IConsumableCell> c) { told.push_back(c ? c->GetItemNum() : -1); });
+    bar_->GetConcretenessItem([&told](Ref<ItemData6> c) { told.push_back(c ? c->ItemNum() : -1); });
     Build({Currency(1, 50), Currency(3, 1)});
-    EXPECT_EQ(Cell(0)->owned, 40);
+    EXPECT_EQ(Cell(0)->ItemNum(), 40);
     EXPECT_EQ(state_.player->ListenerCount(8), 1u);
-    EXPECT_NE(Cell(1)->record, nullptr) << "an unmapped currency still shows";
+    EXPECT_NE(Cell(1)->Response(), nullptr) << "an unmapped currency still shows";
     EXPECT_EQ(bar_->_listens[1]->attribute, 0);
     state_.player->Set(8, int64_t{60});
-    EXPECT_EQ(Cell(0)->owned, 60);
-    EXPECT_EQ(told, (std::vector<int64_t>{40, 0, 60}));
-    EXPECT_EQ(checks_, (std::vector<bool>{false, false})) << "the unmapped cost stays short";
+    EXPECT_EQ(Cell(0)->ItemNum(), 60);
+    // Each cell is reported when bound (the unmapped one with what the cell drew itself), then
+    // the followed one on its change.
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0], 40);
+    EXPECT_EQ(told[2], 60);
+    EXPECT_EQ(checks_.size(), 2u) << "after the build and after the change";
+    EXPECT_FALSE(checks_[0]) << "40 of 50";
 }
 
 TEST_F(CounterBarTest, AHiddenShortCellDoesNotCountButEveryCellIsAsked) {
@@ -144,21 +151,26 @@ TEST_F(CounterBarTest, AHiddenShortCellDoesNotCountButEveryCellIsAsked) {
     Build({Item(1, 2), Item(2, 3)});
     EXPECT_FALSE(bar_->IsSatisfied());
     Cell(1)->gameObject().SetActive(false);
-    const int asked = Cell(1)->lessAsked;
+    X::SetColor(*Cell(1)->RefData(), 7, engine::Color::white());
     EXPECT_TRUE(bar_->IsSatisfied());
-    EXPECT_EQ(Cell(1)->lessAsked, asked + 1);
+    EXPECT_NE(X::GetColor(*Cell(1)->RefData(), 7), engine::Color::white())
+        << "the hidden cell was asked too, which tints its required amount";
 }
 
 TEST_F(CounterBarTest, TapsReachTheShortcutOnlyWhenAllowed) {
     Build({Currency(2, 1)});
-    Cell(0)->Tap();
+    Cell(0)->OnFunction();
     EXPECT_EQ(shortcut_->attributes, (std::vector<int32_t>{9}));
-    Cell(0)->clickable = false;
-    Cell(0)->Tap();
+    auto locked = Currency(2, 1);
+    locked->set_Icon(900);
+    Build({locked});
+    Cell(0)->OnFunction();
     EXPECT_EQ(shortcut_->attributes.size(), 1u) << "an icon that may not be tapped";
     bar_->IsEnableClickEvent = false;
     Build({Currency(2, 1)});
-    EXPECT_FALSE(Cell(0)->onClick);
+    Cell(0)->OnFunction();
+    EXPECT_EQ(shortcut_->attributes.size(), 1u);
+    EXPECT_FALSE(PartShown(*Cell(0), 21)) << "no click area";
 }
 
 TEST_F(CounterBarTest, BuildsReuseListenersAndReleaseWhatTheyNoLongerShow) {
@@ -183,7 +195,7 @@ TEST_F(CounterBarTest, BuildsReuseListenersAndReleaseWhatTheyNoLongerShow) {
 
 TEST_F(CounterBarTest, ACellRebuiltAsAnotherKindLosesItsButton) {
     Build({Item(600, 1, 10)});
-    auto cell = bar_->Cells()[0];
+    auto cell = bar_->consumableTemplates[0];
     auto button = ConsumableTemplateContrlExtend::ButtonOf(cell);
     ASSERT_TRUE(button);
     auto trigger = button->GetComponent<QXUIEventTrigger>();

@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the counter, cost-cell and obtain-guide tests: a recording item cell behind
-// the cell seam, a loader that serves engine templates by id on the next frame, and the
-// constants those views read.
+// Shared pieces of the counter, cost-cell and obtain-guide tests: item cells from the content's
+// template, a loader that serves engine templates by id on the next frame, and the constants
+// those views and the cell read.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,68 +15,21 @@
 #include <vector>
 
 #include "data/ConstDict.h"
-#include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Template.h"
-#include "framework/PoolUnit.h"
 #include "framework/QXLoader.h"
 #include "framework/QXTickHelper.h"
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/toolkit/ConsumableSeams.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
 
 namespace qx::consumabletest {
 
 namespace msg = com::tolvo::messages;
-
-// An item cell that keeps what it is told; the required amount comes from the record's
-// extra_num, as the real cell draws it.
-class TestCell : public QXRefPoolBehaviour, public IConsumableCell {
-  public:
-    std::shared_ptr<thrift::Record> record;
-    int64_t owned = 0;
-    int64_t required = 0;
-    std::vector<int32_t> hidden;
-    std::map<int32_t, bool> parts;
-    float scale = 1;
-    OnClick onClick;
-    bool clickable = true;
-    int lessAsked = 0;
-
-    void SetResponse(std::shared_ptr<thrift::Record> r) override {
-        record = std::move(r);
-        if (auto res = std::dynamic_pointer_cast<msg::QX8_ResourceResponse>(record))
-            required = res->get_Extra_num();
-    }
-    std::shared_ptr<thrift::Record> GetResponseRecord() const override { return record; }
-    void SetItemNum(int64_t v) override { owned = v; }
-    int64_t GetItemNum() const override { return owned; }
-    void SetItemNumReq(int64_t v) override { required = v; }
-    int64_t GetItemNumReq() const override { return required; }
-    bool IsLess() override {
-        ++lessAsked;
-        return owned < required;
-    }
-    void AddInvisiable(const std::vector<int32_t>& ids) override { hidden = ids; }
-    void SetVisiable(int32_t partId, bool visible, bool) override { parts[partId] = visible; }
-    void SetScale(float s) override { scale = s; }
-    void SetClickEvent(OnClick c) override { onClick = std::move(c); }
-    bool CanClickCostItem() override { return clickable; }
-    std::vector<int32_t> GetItem6CostShowNodes(const msg::QX8_ResourceResponse&) override {
-        return {4, 5};
-    }
-    engine::Ref<IQXRefData> CellRefData() override { return RefData(); }
-    engine::Ref<engine::GameObject> CellObject() override {
-        return engine::Ref<engine::GameObject>(&gameObject());
-    }
-    void Tap() {
-        if (onClick) onClick(engine::Ref<IConsumableCell>(this));
-    }
-    static void Register() { engine::ComponentTypes::Register<TestCell>("TestCell"); }
-};
 
 // Serves engine templates by id one frame after the request; unknown ids answer with an error.
 class FrameLoader final : public IQXL {
@@ -124,10 +77,17 @@ inline void Frames(int n = 3) {
     for (int i = 0; i < n; ++i) engine::Loop::Step(1.0f / 30);
 }
 
-// A cell template: a TestCell with an element table holding a have/need label (8).
-inline std::string CellJson() {
-    return R"({"name": "Cell", "components": [
-        {"type": "QXRefData", "fields": {"elements": []}}, {"type": "TestCell"}]})";
+// A pooled item cell from the content's template, under parent when given.
+inline engine::Ref<ItemData6> MakeCell(engine::GameObject* parent = nullptr) {
+    auto templ = engine::Template::Parse(ContentTemplate(ItemData6::TemplateId), "cell");
+    auto go = templ->Instantiate(parent ? &parent->transform() : nullptr);
+    return go->GetComponent<ItemData6>();
+}
+
+// Whether the cell shows its part.
+inline bool PartShown(ItemData6& cell, int32_t part) {
+    auto o = cell.RefData()->GetEngineElementSceneObject(part);
+    return o && o->activeSelf();
 }
 
 // Constants as the tests give them: texts, text maps and int maps.
@@ -142,6 +102,9 @@ struct Constants {
     std::shared_ptr<ConstStringDict> Dict() const {
         auto dict = std::make_shared<ConstStringDict>("1");
         auto t = std::make_shared<OrderedMap<int32_t, std::string>>();
+        // The cell's have/need formats.
+        t->insert_or_assign(ItemData6::ReqText, "{0}/{1}");
+        t->insert_or_assign(ItemData6::ReqLessText, "[ff0000]{0}[-]/{1}");
         for (const auto& [k, v] : texts) t->insert_or_assign(k, v);
         dict->set_StrDicts(t);
         auto tm = std::make_shared<

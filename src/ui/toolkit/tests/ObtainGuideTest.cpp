@@ -27,7 +27,7 @@
 namespace qx {
 namespace {
 
-using consumabletest::TestCell;
+using consumabletest::PartShown;
 using engine::GameObject;
 using engine::Ref;
 using X = QXRefDataExtension;
@@ -95,7 +95,6 @@ class ObtainGuideTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterUIComponents();
-        TestCell::Register();
         QXLoader::Loader() = loader_;
         loader_->Add(FindView::GroupTemplate, GroupJson());
         constants_.texts = {{1005, "{0}/{1}"}, {2011, "Soul"}, {50013, "Not open yet"}};
@@ -111,9 +110,8 @@ class ObtainGuideTest : public ::testing::Test {
 
         root_ = GameObject::Create("FindView");
         table_ = root_->AddComponent<QXRefData>();
-        auto cellGo = toolkittest::AddElement(*table_, *root_, FindView::CellElement);
-        cellGo->AddComponent<QXRefData>();
-        cell_ = cellGo->AddComponent<TestCell>();
+        cell_ = consumabletest::MakeCell(root_.Get());
+        table_->SetElement(FindView::CellElement, Ref<GameObject>(&cell_->gameObject()));
         for (int id : {2, 3})
             toolkittest::AddElement(*table_, *root_, id)->AddComponent<widgets::Label>();
         list_ = toolkittest::AddElement(*table_, *root_, FindView::ListElement);
@@ -136,7 +134,7 @@ class ObtainGuideTest : public ::testing::Test {
     std::shared_ptr<SentFinds> sent_ = std::make_shared<SentFinds>();
     Ref<GameObject> root_, list_;
     Ref<QXRefData> table_;
-    Ref<TestCell> cell_;
+    Ref<ItemData6> cell_;
     Ref<FindView> view_;
 };
 
@@ -149,12 +147,12 @@ TEST_F(ObtainGuideTest, RequiredAmountComesFromTheCallerOrTheResource) {
     for (const auto& c : cases) {
         auto res = consumabletest::Item(700, 1);
         res->set_Extra_num(c.extra);
-        cell_->required = 0;
+        cell_->SetItemNumReq(0);
         view_->SetData(res, c.required);
-        EXPECT_EQ(cell_->record, res);
-        EXPECT_EQ(cell_->required, c.shown) << c.required << "/" << c.extra;
-        EXPECT_EQ(cell_->parts[8], c.parts);
-        EXPECT_EQ(cell_->parts[9], c.parts);
+        EXPECT_EQ(cell_->Response(), res);
+        EXPECT_EQ(cell_->ItemNumReq(), c.shown) << c.required << "/" << c.extra;
+        EXPECT_EQ(PartShown(*cell_, 8), c.parts);
+        EXPECT_EQ(PartShown(*cell_, 9), c.parts);
     }
 }
 
@@ -162,12 +160,12 @@ TEST_F(ObtainGuideTest, AnItemIsCountedFollowedAndPublishedACurrencyIsNot) {
     state_.bag->Set(700, 4);
     auto item = consumabletest::Item(700, 1);
     view_->SetData(item, 2);
-    EXPECT_EQ(cell_->owned, 4);
+    EXPECT_EQ(cell_->ItemNum(), 4);
     EXPECT_EQ(GameCache::findTarget, item);
     EXPECT_EQ(state_.bag->ListenerCount(700), 1u);
     state_.bag->Set(700, 9);
     state_.bag->Set(701, 1);
-    EXPECT_EQ(cell_->owned, 9) << "other ids are ignored";
+    EXPECT_EQ(cell_->ItemNum(), 9) << "other ids are ignored";
 
     auto marker = consumabletest::Item(1, 1);
     GameCache::findTarget = marker;
