@@ -13,6 +13,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/QXUtils.h"
+#include "ui/toolkit/item/ItemCellSeams.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 
@@ -46,7 +47,12 @@ int64_t BagSum(const std::vector<int32_t>& ids) {
 }
 
 int32_t CurrencyAttribute(int32_t type) {
-    return ConstDict::Instance().GetI32DictValue(CurrencyAttributes, type, 0);
+    const int32_t v = ConstDict::Instance().GetI32DictValue(CurrencyAttributes, type, 0);
+    if (v == 0) return 0;
+    auto player = QXServices::Instance().GetService<IItemCellPlayer>();
+    const int32_t attribute = player ? player->GetAttributeType(v) : v;
+    // An id that names no attribute has nothing to follow (the account id is no amount).
+    return attribute == player_attribute::account_id ? 0 : attribute;
 }
 
 }  // namespace consumable

@@ -41,7 +41,8 @@ int8_t GoodsTypeOf(const Resource& resource);
 // two at 10, the last above.
 std::vector<int32_t> SoulSubstitutesFor(int32_t potential);
 int64_t BagSum(const std::vector<int32_t>& ids);
-// The player attribute of a currency type (constant map 100018), 0 when it follows none.
+// The player attribute of a currency type (constant map 100018, then the mirror's attribute of
+// that id), 0 when it follows none.
 int32_t CurrencyAttribute(int32_t type);
 }  // namespace consumable
 

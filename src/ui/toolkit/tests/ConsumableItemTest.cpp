@@ -10,6 +10,7 @@
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/ConsumableItem.h"
+#include "ui/toolkit/item/ItemCellSeams.h"
 #include "ui/toolkit/tests/ConsumableTestSupport.h"
 
 namespace qx {
@@ -105,6 +106,25 @@ TEST_F(CostCellTest, ACurrencyFollowsItsAttributeAndKeyOneOpensItsShortcut) {
     EXPECT_EQ(told.size(), 2u) << "a callback whose owner is gone is not run";
     engine::DestroyImmediate(Ref<engine::Object>(root_));
     EXPECT_EQ(state_.player->ListenerCount(8), 0u);
+}
+
+// The mirror's attribute ids: 8 is one, 77 is none.
+struct Attributes : IItemCellPlayer {
+    int32_t GetAttributeType(int32_t id) override { return id == 8 ? 8 : 506; }
+};
+
+TEST_F(CostCellTest, ACurrencyWhoseIdNamesNoAttributeFollowsNothing) {
+    constants_.intMaps = {{100018, {{1, 8}, {7, 77}}}};
+    constants_.Install();
+    QXServices::Instance().Regist<IItemCellPlayer>(std::make_shared<Attributes>());
+    item_->SetQXThriftData(Currency(7, 1));
+    EXPECT_EQ(item_->attribute, 0);
+    EXPECT_EQ(state_.player->ListenerCount(506), 0u);
+    EXPECT_EQ(state_.player->ListenerCount(77), 0u);
+    item_->SetQXThriftData(Currency(1, 1));
+    EXPECT_EQ(item_->attribute, 8);
+    EXPECT_EQ(state_.player->ListenerCount(8), 1u);
+    QXServices::Instance().Regist<IItemCellPlayer>(nullptr);
 }
 
 class CostSetTest : public ::testing::Test {
