@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/StaticReset.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXLoader.h"
@@ -293,6 +294,8 @@ struct ButtonEntry {
 };
 std::vector<ButtonEntry>& Buttons() {
     static std::vector<ButtonEntry> buttons;
+    // A soft restart forgets the buttons; their objects went with the screens.
+    static StaticResetRegistration reset([] { buttons.clear(); });
     return buttons;
 }
 // Entries of cells that are gone are dropped, so a new cell at a reused address starts clean.
