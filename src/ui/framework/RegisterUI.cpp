@@ -9,6 +9,7 @@
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/RewardViewer.h"
 #include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/ConsumableRegistration.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
@@ -39,6 +40,7 @@ void RegisterUIComponents() {
     RegisterTipDialogComponents();
     RegisterAwardGridComponents();
     RegisterRewardViewerComponents();
+    RegisterConsumableComponents();
     RegisterWindowFrame();
     RegisterNavigationViewComponents();
 }
