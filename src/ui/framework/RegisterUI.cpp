@@ -5,6 +5,7 @@
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
+#include "ui/framework/RegisterFeatureDialogs.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
@@ -27,6 +28,7 @@ void RegisterUIComponents() {
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
     RegisterNavigationComponents();
+    RegisterFeatureDialogs();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
