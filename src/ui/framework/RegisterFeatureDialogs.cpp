@@ -2,12 +2,14 @@
 
 #include "ui/framework/AppUpdateDialog.h"
 #include "ui/framework/CustomerService.h"
+#include "ui/framework/SubView.h"
 
 namespace qx {
 
 void RegisterFeatureDialogs() {
     RegisterAppUpdateDialog();
     RegisterCustomerService();
+    RegisterSubViews();
 }
 
 }  // namespace qx
