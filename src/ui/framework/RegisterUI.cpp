@@ -11,6 +11,7 @@
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
+#include "ui/toolkit/RegisterItemViews.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
 
@@ -29,6 +30,7 @@ void RegisterUIComponents() {
     RegisterSmallWidgets();
     RegisterNavigationComponents();
     RegisterFeatureDialogs();
+    RegisterItemViews();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
