@@ -12,6 +12,7 @@
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
 #include "ui/toolkit/RegisterItemViews.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
 
@@ -31,6 +32,7 @@ void RegisterUIComponents() {
     RegisterNavigationComponents();
     RegisterFeatureDialogs();
     RegisterItemViews();
+    RegisterItemCellComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
