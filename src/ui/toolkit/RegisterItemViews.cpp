@@ -3,12 +3,15 @@
 #include "engine/ComponentTypes.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/ItemDetail.h"
+#include "ui/toolkit/ItemUse.h"
 
 namespace qx {
 
 void RegisterItemViews() {
     engine::ComponentTypes::Register<ResDetail>("ResDetail");
     QXTriggerDelegate::Register<ResDetail>("OnFunction", &ResDetail::OnFunction);
+    engine::ComponentTypes::Register<UseItemView>("UseItemView");
+    QXTriggerDelegate::Register<UseItemView>("OnFunction", &UseItemView::OnFunction);
 }
 
 }  // namespace qx
