@@ -1,7 +1,6 @@
 #include "ui/framework/AppUpdateDialog.h"
 
 #include <any>
-#include <cstdio>
 
 #include "app/AppURLs.h"
 #include "app/QXGameInfo.h"
@@ -14,6 +13,7 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "utility/QXHttpHelperV2.h"
 
 namespace qx {
@@ -46,18 +46,6 @@ std::vector<std::string> ParseURL(const msg::QXURL& endpoint,
 }
 
 }  // namespace
-
-std::string FileSizeText(int64_t bytes) {
-    char buffer[64];
-    const double b = static_cast<double>(bytes);
-    if (bytes < (1LL << 20))
-        std::snprintf(buffer, sizeof buffer, "%.2fKB", b / 1024.0);
-    else if (bytes < (1LL << 30))
-        std::snprintf(buffer, sizeof buffer, "%.2fMB", b / 1024.0 / 1024.0);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.2fGB", b / 1024.0 / 1024.0 / 1024.0);
-    return buffer;
-}
 
 std::optional<UpdateDialogView::SizeQuery> UpdateDialogView::QueryFor(
     const msg::QXAPPInfo& info, const std::string& installPath) {
@@ -123,7 +111,8 @@ void UpdateDialogView::SetContentLength(int64_t length) {
     auto ref = RefData();
     if (!ref) return;
     Ext::SetVisiable(*ref, kSize, true);
-    QXRefDataExtendExtension::SetConstTextFormat(*ref, kSize, kSizeFormat, FileSizeText(length));
+    QXRefDataExtendExtension::SetConstTextFormat(*ref, kSize, kSizeFormat,
+                                                 Utils::GetFileSize(length));
 }
 
 void UpdateDialogView::_OnFunction(int keyEvent) {

@@ -47,9 +47,6 @@ class UpdateDialogView : public AbstractDialogView {
     void SetContentLength(int64_t length);
 };
 
-// "{0}KB" below 1 MiB, "{0}MB" below 1 GiB, else "{0}GB", with two decimals.
-std::string FileSizeText(int64_t bytes);
-
 // Component type and handler name of the update dialog.
 void RegisterAppUpdateDialog();
 

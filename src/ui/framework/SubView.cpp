@@ -14,6 +14,8 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "widgets/Sprite.h"
 #include "widgets/TweenKinds.h"
 
 namespace qx {
@@ -100,22 +102,12 @@ engine::Ref<AbstractDialogView> ContainerOf(const engine::Component& content) {
 
 // ---- child star-up
 
-void FillChildStar(int32_t level, IQXRefData& table, const std::vector<int32_t>& starIds,
-                   int32_t mapId) {
-    const int32_t tier = static_cast<int32_t>(std::ceil(level / 5.0));
-    const int32_t sprite = ConstDict::Instance().GetI32DictValue(mapId, tier, 0);
-    int32_t filled = level % 5;
-    if (filled == 0) filled = 5;
-    for (size_t i = 0; i < starIds.size(); ++i) {
-        const bool on = static_cast<int32_t>(i) < filled;
-        Ext::SetSpriteName(table, starIds[i], std::to_string(on ? sprite + 50 : sprite));
-    }
-}
-
 void ChildStarUpLvDialog::ShowStars(int32_t level) {
     auto ref = RefData();
     if (!ref) return;
-    FillChildStar(level, *ref, kStars, kStarMap);
+    std::vector<engine::Ref<widgets::Sprite>> stars;
+    for (int32_t id : kStars) stars.push_back(ref->GetEngineElement<widgets::Sprite>(id, false));
+    Utils::FillChildStar(level, &stars, kStarMap);
     for (int32_t id : kStars)
         if (Ext::GetSpriteName(*ref, id) == "0") Ext::SetAlpha(*ref, id, 0);
 }

@@ -41,11 +41,6 @@ class SubViewContainerTip : public AbstractDialogView {
 // The container around a content, found among its parents; none outside a container.
 engine::Ref<AbstractDialogView> ContainerOf(const engine::Component& content);
 
-// Star sprites of a child's level: all take the map's sprite id for the level's tier of five, the
-// filled ones that id + 50; a star named "0" is hidden.
-void FillChildStar(int32_t level, IQXRefData& table, const std::vector<int32_t>& starIds,
-                   int32_t mapId);
-
 // Arguments [new star level, old star level]: the old row, its tier's group, then the new row
 // with the newest star popping.
 class ChildStarUpLvDialog : public QXRefBehaviour, public ISubViewContainerData {

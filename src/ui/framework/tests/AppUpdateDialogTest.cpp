@@ -182,13 +182,16 @@ class AppUpdateDialogTest : public SceneFixture {
     }
     engine::Ref<UpdateDialogView> Shown() {
         engine::Ref<UpdateDialogView> view;
-        Step([&] {
-            auto host = Stack().Get<DialogManageView>(DialogMgr::HostSceneId);
-            if (host && host->dialogView)
-                view = engine::Ref<UpdateDialogView>(
-                    dynamic_cast<UpdateDialogView*>(host->dialogView.Get()));
-            return static_cast<bool>(view) && !DialogMgr::Instance().IsPoping();
-        });
+        // Frames only: HTTP answers arrive when the client is pumped, so none comes meanwhile.
+        testing::StepUntil(
+            [&] {
+                auto host = Stack().Get<DialogManageView>(DialogMgr::HostSceneId);
+                if (host && host->dialogView)
+                    view = engine::Ref<UpdateDialogView>(
+                        dynamic_cast<UpdateDialogView*>(host->dialogView.Get()));
+                return static_cast<bool>(view) && !DialogMgr::Instance().IsPoping();
+            },
+            400, kFrame);
         return view;
     }
     std::vector<std::string> Heads() const {

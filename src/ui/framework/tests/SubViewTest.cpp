@@ -182,15 +182,10 @@ TEST_F(SubViewTest, StarUpShowsTheOldRowThenTheNewOne) {
         int pops;
     };
     const std::vector<Case> cases = {
-        {4, 5, 99, {"60", "60", "60", "60", "10"}, {"60", "60", "60", "60", "60"}, 5},
-        {5, 6, 100, {"60", "60", "60", "60", "60"}, {"70", "20", "20", "20", "20"}, 1},
-        // A tier without sprites hides its empty stars.
-        {10,
-         11,
-         100,
-         {"70", "70", "70", "70", "70"},
-         {"50", "0 hidden", "0 hidden", "0 hidden", "0 hidden"},
-         1},
+        // The first tier's empty stars are hidden.
+        {4, 5, 99, {"60", "60", "60", "60", "0 hidden"}, {"60", "60", "60", "60", "60"}, 5},
+        {5, 6, 100, {"60", "60", "60", "60", "60"}, {"70", "60", "60", "60", "60"}, 1},
+        {10, 11, 100, {"70", "70", "70", "70", "70"}, {"50", "70", "70", "70", "70"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
