@@ -1,6 +1,7 @@
 #include "ui/framework/RegisterFeatureDialogs.h"
 
 #include "ui/framework/AppUpdateDialog.h"
+#include "ui/framework/CommonDialogsItem.h"
 #include "ui/framework/CustomerService.h"
 #include "ui/framework/SubView.h"
 
@@ -10,6 +11,7 @@ void RegisterFeatureDialogs() {
     RegisterAppUpdateDialog();
     RegisterCustomerService();
     RegisterSubViews();
+    RegisterItemDialogs();
 }
 
 }  // namespace qx

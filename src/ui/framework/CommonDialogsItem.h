@@ -1,0 +1,43 @@
+#pragma once
+// The universal item-use dialog (template 69075): what a use gives and what it takes, each resource
+// in an item cell, and the use button.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "protocol/QX8_AlmightyResponse.h"
+#include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/QXRefData.h"
+
+namespace qx {
+
+class AlmightyDialogView : public AbstractDialogView {
+  public:
+    static constexpr int32_t ComponentId = 69075;
+    static constexpr int32_t kGains = 1;
+    static constexpr int32_t kCosts = 2;
+    static constexpr int32_t kBody = 3;
+    static constexpr int32_t kName = 4;
+    static constexpr int32_t kRow = 10;
+    static constexpr int32_t kRowText = 2;
+    static constexpr int32_t kUse = 100;
+    static constexpr int32_t kWidthPerEntry = 65;
+    static constexpr int32_t kColliderHeight = 570;
+    static constexpr int16_t AlmightyRequestType = 201;
+    static constexpr int32_t ItemTipComponentId = 79992;
+
+    std::shared_ptr<com::tolvo::messages::QX8_AlmightyResponse> responseData;
+
+    static void Open(std::shared_ptr<com::tolvo::messages::QX8_AlmightyResponse> record);
+
+    void _OnInit() override;
+    void OnFunction(int32_t code);
+
+  private:
+    std::vector<engine::Ref<QXRefData>> gainRows_;
+    std::vector<engine::Ref<QXRefData>> costRows_;
+};
+
+void RegisterItemDialogs();
+
+}  // namespace qx
