@@ -3,6 +3,7 @@
 #include "engine/ComponentTypes.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/ItemDetail.h"
+#include "ui/toolkit/ItemRecycle.h"
 #include "ui/toolkit/ItemUse.h"
 
 namespace qx {
@@ -10,6 +11,8 @@ namespace qx {
 void RegisterItemViews() {
     engine::ComponentTypes::Register<ResDetail>("ResDetail");
     QXTriggerDelegate::Register<ResDetail>("OnFunction", &ResDetail::OnFunction);
+    engine::ComponentTypes::Register<RecycleView>("RecycleView");
+    QXTriggerDelegate::Register<RecycleView>("OnFunction", &RecycleView::OnFunction);
     engine::ComponentTypes::Register<UseItemView>("UseItemView");
     QXTriggerDelegate::Register<UseItemView>("OnFunction", &UseItemView::OnFunction);
 }
