@@ -10,8 +10,11 @@
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
+#include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
+#include "ui/toolkit/RegisterAttributeRoles.h"
 #include "ui/toolkit/RegisterItemViews.h"
+#include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
@@ -30,9 +33,12 @@ void RegisterUIComponents() {
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
     RegisterNavigationComponents();
+    RegisterAttributeRoleComponents();
     RegisterFeatureDialogs();
     RegisterItemViews();
     RegisterItemCellComponents();
+    RegisterWindowFrame();
+    RegisterNavigationViewComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }

@@ -229,8 +229,8 @@ TEST(UtilsCollections, IdListsDictionariesAndSortedAttributes) {
     dict.insert_or_assign(1, "a");
     auto pairs = Utils::DictToList<int32_t, std::string>(&dict);
     ASSERT_EQ(pairs.size(), 2u);
-    EXPECT_EQ(pairs[0].k, 3);
-    EXPECT_EQ(pairs[1].v, "a");
+    EXPECT_EQ(pairs[0].k(), 3);
+    EXPECT_EQ(pairs[1].v(), "a");
     EXPECT_TRUE((Utils::DictToList<int32_t, std::string>(
                      static_cast<const OrderedMap<int32_t, std::string>*>(nullptr)))
                     .empty());

@@ -17,6 +17,7 @@
 #include "base/OrderedMap.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "ui/framework/QXColorDict.h"
 
 namespace widgets {
 class Sprite;
@@ -39,15 +40,6 @@ enum class GameColorEnum : int32_t {
     _FF6969 = 11,
     _E8D6CA = 12,
 };
-
-namespace GenericType {
-template <class K, class V>
-struct DictToList {
-    DictToList(K key, V value) : k(std::move(key)), v(std::move(value)) {}
-    K k;
-    V v;
-};
-}  // namespace GenericType
 
 class Utils {
   public:
