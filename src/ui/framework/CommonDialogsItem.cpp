@@ -5,8 +5,10 @@
 
 #include "base/Format.h"
 #include "engine/ComponentTypes.h"
+#include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
+#include "framework/XLogger.h"
 #include "network/NetMgr.h"
 #include "network/Wrappers.h"
 #include "protocol/QX8_AlmightyRequest.h"
@@ -14,6 +16,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/QXItemDesc.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Events.h"
 #include "widgets/Widget.h"
@@ -121,7 +124,51 @@ void AlmightyDialogView::OnFunction(int32_t code) {
     OnClose();
 }
 
+// ---- item description tip
+
+void ItemDescriptionTip::_OnInit() {
+    PlayAnimOn();
+    auto data = Data() ? Data()->data : nullptr;
+    if (itemDescription) {
+        itemDescription->Init(data);
+        return;
+    }
+    engine::Ref<ItemDescriptionTip> self(this);
+    try {
+        QXLoader::Load<engine::GameObject>(
+            PanelTemplateId, QXLResType::TemplateUIComponent,
+            QXLoader::OnLoaded<engine::GameObject>(
+                [self](engine::Ref<engine::GameObject> go, bool error) {
+                    // A panel that does not load leaves the tip open and empty.
+                    if (!go || error) return;
+                    if (!self) {
+                        engine::Destroy(engine::Ref<engine::Object>(go));
+                        return;
+                    }
+                    self->Mount(std::move(go));
+                }),
+            {}, QXLoader::DefaultPrority, true);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+}
+
+void ItemDescriptionTip::Mount(engine::Ref<engine::GameObject> panel) {
+    TransformExtension::Default(engine::Ref<engine::Transform>(&panel->transform()),
+                                engine::Ref<engine::Transform>(&transform()), true);
+    itemDescription = panel->GetComponent<ItemDescription>();
+    if (!itemDescription) return;
+    engine::Ref<ItemDescriptionTip> self(this);
+    itemDescription->OnClose = [self] {
+        if (!self) return;
+        self->itemDescription = {};
+        self->OnClose();
+    };
+    itemDescription->Init(Data() ? Data()->data : nullptr);
+}
+
 void RegisterItemDialogs() {
+    engine::ComponentTypes::Register<ItemDescriptionTip>("ItemDescriptionTip");
     engine::ComponentTypes::Register<AlmightyDialogView>("AlmightyDialogView");
     QXTriggerDelegate::Register<AlmightyDialogView>("OnFunction", &AlmightyDialogView::OnFunction);
     QXTriggerDelegate::Register<AlmightyDialogView>("OnClose", &AlmightyDialogView::OnClose);

@@ -38,6 +38,23 @@ class AlmightyDialogView : public AbstractDialogView {
     std::vector<engine::Ref<QXRefData>> costRows_;
 };
 
+class ItemDescription;
+
+// The item description tip (template 79992): mounts the item description panel (template
+// 6000701) and closes when the panel does.
+class ItemDescriptionTip : public AbstractDialogView {
+  public:
+    static constexpr int32_t ComponentId = 79992;
+    static constexpr int32_t PanelTemplateId = 6000701;
+
+    engine::Ref<ItemDescription> itemDescription;
+
+    void _OnInit() override;
+
+  private:
+    void Mount(engine::Ref<engine::GameObject> panel);
+};
+
 void RegisterItemDialogs();
 
 }  // namespace qx

@@ -22,6 +22,7 @@
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
+#include "ui/toolkit/QXItemDesc.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Events.h"
 #include "widgets/Widget.h"
@@ -189,6 +190,65 @@ TEST_F(CommonDialogsItemTest, UseSendsTheRequestAndCloses) {
     ASSERT_TRUE(SimulatedInput::Click("#3100"));
     EXPECT_EQ(requests->sent, std::vector<std::string>{"0 4401 3"});
     ASSERT_TRUE(WaitClosed());
+}
+
+// A description panel: name, cell mount, count and description.
+constexpr const char* kPanel = R"({"name": "Panel", "layer": 5, "components": [
+  {"type": "QXRefData", "fields": {"elements": [
+    {"id": 1, "elementType": 200, "uObj": {"$ref": "name"}},
+    {"id": 2, "elementType": 200, "uObj": {"$ref": "mount"}},
+    {"id": 4, "elementType": 200, "uObj": {"$ref": "desc"}}]}},
+  {"type": "ItemDescription"}],
+  "children": [
+    {"name": "Name", "components": [{"type": "Label", "id": "name", "fields": {"width": 200, "height": 30}}]},
+    {"name": "Mount", "id": "mount"},
+    {"name": "Desc", "components": [{"type": "Label", "id": "desc", "fields": {"width": 200, "height": 30}}]}]})";
+
+class ItemDescriptionTipTest : public CommonDialogsItemTest {
+  protected:
+    void SetUp() override {
+        CommonDialogsItemTest::SetUp();
+        loader->Add(ItemDescriptionTip::ComponentId,
+                    SourceTemplate(ItemDescriptionTip::ComponentId));
+    }
+    engine::Ref<ItemDescriptionTip> Tip(const ResourcePtr& resource) {
+        DialogMgr::Instance().SetItemData(resource, ItemDescriptionTip::ComponentId, 0);
+        engine::Ref<ItemDescriptionTip> tip;
+        testing::StepUntil(
+            [&] {
+                auto host = Stack().Get<DialogManageView>(DialogMgr::HostSceneId);
+                if (host && host->dialogView)
+                    tip = engine::Ref<ItemDescriptionTip>(
+                        dynamic_cast<ItemDescriptionTip*>(host->dialogView.Get()));
+                return static_cast<bool>(tip) && !DialogMgr::Instance().IsPoping();
+            },
+            40, kFrame);
+        Frames(4);
+        return tip;
+    }
+};
+
+TEST_F(ItemDescriptionTipTest, ThePanelDescribesTheItemAndItsCloseEndsTheTip) {
+    loader->Add(ItemDescriptionTip::PanelTemplateId, kPanel);
+    auto resource = Resource(31, 2);
+    auto tip = Tip(resource);
+    ASSERT_TRUE(tip);
+    ASSERT_TRUE(tip->itemDescription);
+    EXPECT_EQ(tip->itemDescription->transform().parent(), &tip->transform());
+    auto cell = tip->itemDescription->gameObject().GetComponentInChildren<ItemData6>();
+    ASSERT_TRUE(cell) << "the panel was given the record";
+    EXPECT_EQ(cell->Response(), resource);
+    tip->itemDescription->Close();
+    EXPECT_FALSE(tip->itemDescription);
+    ASSERT_TRUE(WaitClosed());
+}
+
+TEST_F(ItemDescriptionTipTest, WithoutItsPanelTheTipStaysOpenAndEmpty) {
+    auto tip = Tip(Resource(31, 2));
+    ASSERT_TRUE(tip);
+    Frames(5);
+    EXPECT_FALSE(tip->itemDescription);
+    EXPECT_TRUE(Stack().Contain(DialogMgr::HostSceneId));
 }
 
 }  // namespace
