@@ -7,6 +7,8 @@
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterFeatureDialogs.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/framework/RewardViewer.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
@@ -37,6 +39,8 @@ void RegisterUIComponents() {
     RegisterFeatureDialogs();
     RegisterItemViews();
     RegisterItemCellComponents();
+    RegisterAwardGridComponents();
+    RegisterRewardViewerComponents();
     RegisterWindowFrame();
     RegisterNavigationViewComponents();
 }
