@@ -6,6 +6,7 @@
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTipDialogs.h"
+#include "ui/framework/RegisterFeatureDialogs.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/RewardViewer.h"
 #include "ui/toolkit/AwardGrid.h"
@@ -14,9 +15,10 @@
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUIBackground.h"
-#include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
 #include "ui/toolkit/RegisterAttributeRoles.h"
+#include "ui/toolkit/RegisterItemViews.h"
+#include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
@@ -36,6 +38,8 @@ void RegisterUIComponents() {
     RegisterSmallWidgets();
     RegisterNavigationComponents();
     RegisterAttributeRoleComponents();
+    RegisterFeatureDialogs();
+    RegisterItemViews();
     RegisterItemCellComponents();
     RegisterTipDialogComponents();
     RegisterAwardGridComponents();
