@@ -10,6 +10,7 @@
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
+#include "ui/toolkit/RegisterWidgetExtras.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
 
@@ -27,6 +28,7 @@ void RegisterUIComponents() {
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
     RegisterNavigationComponents();
+    RegisterWidgetExtras();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }

@@ -4,6 +4,9 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/QXUtils.h"
 
@@ -66,6 +69,33 @@ void SpriteItem::Init(const std::string& spriteName) {
 }
 
 void SpriteItem::Init(int32_t spriteId) { Init(std::to_string(spriteId)); }
+
+void SpriteItem::EffectLoad(int32_t effectId, OnEffect onFinish) {
+    if (!QXLoader::Loader()) return;
+    engine::Ref<engine::Transform> self(&transform());
+    QXLoader::Load<engine::GameObject>(
+        effectId, QXLResType::TemplateUIParticle,
+        QXLoader::OnLoaded<engine::GameObject>(
+            [self, onFinish](engine::Ref<engine::GameObject> effect, bool error) {
+                if (error || !effect) return;
+                if (!self) {
+                    // The item went while the effect loaded: nothing would ever clear it.
+                    engine::Destroy(engine::Ref<engine::Object>(effect.Get()));
+                    return;
+                }
+                TransformExtension::Default(engine::Ref<engine::Transform>(&effect->transform()),
+                                            self, true);
+                if (onFinish) InvokeGuarded(onFinish, effect);
+            }),
+        {}, QXLoader::DefaultPrority, true);
+}
+
+void SpriteItem::EffectClear() {
+    std::vector<engine::Ref<engine::Object>> children;
+    for (int i = 0; i < transform().childCount(); ++i)
+        children.emplace_back(&transform().GetChild(i)->gameObject());
+    for (auto& child : children) engine::DestroyImmediate(child);
+}
 
 void SlotUIItem::SetState(SolotUIItemState state) {
     _curState = state;

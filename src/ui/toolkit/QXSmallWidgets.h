@@ -45,8 +45,15 @@ class TacticsChildAttributeItem : public QXRefBehaviour {
 // A cell that shows one sprite (element 1), named directly or by number.
 class SpriteItem : public QXRefBehaviour {
   public:
+    using OnEffect = Callback<void(engine::Ref<engine::GameObject>)>;
+
     void Init(const std::string& spriteName);
     void Init(int32_t spriteId);
+    // Loads a UI particle effect (pooled copies first) under the item, placed at its origin on
+    // its layer, and hands it to onFinish.
+    void EffectLoad(int32_t effectId, OnEffect onFinish = nullptr);
+    // Destroys every child of the item, loaded effects included.
+    void EffectClear();
 };
 
 enum class SolotUIItemState : int32_t { None = 0, Add = 1, Change = 2 };
