@@ -10,13 +10,14 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoSeams.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/SupportWindowBackButtonView.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace qx {
 
 class DialogManageView;
 
-class AbstractDialogView : public QXRefBehaviour {
+class AbstractDialogView : public SupportWindowBackButtonView {
   public:
     // Played when the dialog opens and closes; may be absent.
     engine::Ref<nTweenGroup> openAnim;

@@ -9,7 +9,11 @@
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
+#include "ui/toolkit/QXUIBackground.h"
+#include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
+#include "ui/toolkit/RegisterAttributeRoles.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/RegisterWidgetExtras.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
@@ -28,6 +32,10 @@ void RegisterUIComponents() {
     RegisterToolkitUtilities();
     RegisterSmallWidgets();
     RegisterNavigationComponents();
+    RegisterAttributeRoleComponents();
+    RegisterItemCellComponents();
+    RegisterWindowFrame();
+    RegisterNavigationViewComponents();
     RegisterWidgetExtras();
 }
 

@@ -1,0 +1,89 @@
+#pragma once
+// What the role displays need of the battle side: its pooled roles, their motions and action
+// events, and the war-machine animation component. The battle playback and presentation
+// implement these on their components; until then tests give their own.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/GameObject.h"
+
+namespace qx {
+
+enum class QXFMotionState : int32_t {
+    None = 0,
+    Idle = 1,
+    Attack = 2,
+    Run = 3,
+    Walk = 4,
+    Hurt = 5,
+    Dead = 6,
+    Respawn = 7,
+    Win = 8,
+    Enter = 9,
+    RunFaster = 10,
+    Other = 100,
+};
+
+enum class QXFBufferType : int32_t { Normal = 0 };
+
+class IQXFAIRole;
+
+// What a role does when its motion stops; the role runs the stop callbacks each time.
+class QXFActionEvent {
+  public:
+    using StopMotion = std::function<void(engine::Ref<IQXFAIRole>, const std::any&)>;
+
+    static std::shared_ptr<QXFActionEvent> Create() { return std::make_shared<QXFActionEvent>(); }
+    QXFActionEvent& AddStopMotionEvent(StopMotion callback, std::any arguments = {}) {
+        stops_.emplace_back(std::move(callback), std::move(arguments));
+        return *this;
+    }
+    // Called by the role when the motion stops.
+    void OnStopMotion(const engine::Ref<IQXFAIRole>& role) {
+        auto stops = stops_;
+        for (auto& [callback, arguments] : stops)
+            if (callback) callback(role, arguments);
+    }
+
+  private:
+    std::vector<std::pair<StopMotion, std::any>> stops_;
+};
+
+// A pooled battle role, a component on the role's scene object.
+class IQXFAIRole {
+  public:
+    virtual ~IQXFAIRole() = default;
+    virtual void PlayMotion(QXFMotionState state, std::shared_ptr<QXFActionEvent> event,
+                            bool isIdle, float animSpeed, bool setEvent) = 0;
+    // Keeps the role's buffers of that type in step with the list.
+    virtual void HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType bufferType) = 0;
+    virtual void PoolPush() = 0;
+    // Every renderer under the role draws at that sorting order.
+    virtual void SetSortingOrder(int32_t order) = 0;
+    // The role's rigid body, when it has one, falls again: not kinematic, gravity on.
+    virtual void ReleaseBody() = 0;
+};
+
+// The animation component of a war-machine template.
+class ITankAction {
+  public:
+    virtual ~ITankAction() = default;
+    virtual void Attack() = 0;
+    virtual void Die() = 0;
+    virtual void SetWheelSpeed(float speed) = 0;
+    virtual void SetTrackSpeed(float speed) = 0;
+};
+
+// The scene object the role lives on; none for a missing role.
+inline engine::Ref<engine::GameObject> RoleObject(const engine::Ref<IQXFAIRole>& role) {
+    if (!role) return {};
+    auto* component = dynamic_cast<engine::Component*>(role.Get());
+    return component ? engine::Ref<engine::GameObject>(&component->gameObject())
+                     : engine::Ref<engine::GameObject>();
+}
+
+}  // namespace qx

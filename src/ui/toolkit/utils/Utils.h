@@ -1,0 +1,145 @@
+#pragma once
+// The views' static text and collection helpers: durations, amounts with units, byte sizes,
+// attribute names and lines, star rows, the colour palette, random picks and id lists. Words come
+// from the constant dictionary, so texts follow the configured language. Main thread only.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/OrderedMap.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "ui/framework/QXColorDict.h"
+
+namespace widgets {
+class Sprite;
+}
+
+namespace qx {
+
+enum class GameColorEnum : int32_t {
+    Mine = 0,
+    Other = 1,
+    Freend = 2,
+    Gray = 3,
+    _CC8D3F = 4,
+    _736965 = 5,
+    _371900 = 6,
+    FEFEFE = 7,
+    DBDBDB = 8,
+    _006300 = 9,
+    _BE4B18 = 10,
+    _FF6969 = 11,
+    _E8D6CA = 12,
+};
+
+class Utils {
+  public:
+    enum class CalendarBySecond : int32_t { None = -1, Second = 0, Miunte = 1, Hour = 2, Day = 3 };
+
+    static constexpr int64_t KB = 1024;
+    static constexpr int64_t MB = 1048576;
+    static constexpr int64_t GB = 1073741824;
+    // Constant texts of the unit words and the dates.
+    static constexpr int32_t DayText = 7003, HourText = 7004, MinuteText = 7005, SecondText = 7006,
+                             MonthDayText = 7007, MonthNames = 70071;
+    // Constant maps of the amount units: divisor to unit text, divisor to decimals.
+    static constexpr int32_t UnitTexts = 400, UnitDecimals = 401;
+    static constexpr int32_t AttributeNames = 100011, AttributeIcons = 100057;
+
+    // Durations are whole seconds; server times and spans milliseconds since 1970 (UTC).
+    static std::string GetTimeHHMMSS(int32_t duration, bool keepHour = false, int32_t minDay = 1,
+                                     bool isNeglectDay = false);
+    static std::string GetTimeMMSS(int32_t duration);
+    static std::string GetTimeResidue(int32_t time, bool ignoreSecond = false);
+    static CalendarBySecond GetTimeResidueUnit(int32_t time);
+    static std::string GetTimeDDHH(int64_t milliseconds);
+    static std::string GetTimeDDHHMMSS(int64_t milliseconds);
+    static int32_t GetCalendarBySecond(int32_t totalSecond, CalendarBySecond calendarType);
+    static int64_t GetTimeSpan(int64_t serverTime);
+    static int64_t GetTimeSpanReverse(int64_t serverTime);
+    static std::string GetCalendar(int64_t serverTime);
+    static std::string GetMonthAndDay(int64_t serverTime);
+    // The value in full up to minVal, above it shortened with the unit of the largest divisor of
+    // the configured units not above it.
+    static std::string GetValString(int64_t value, int64_t minVal = 99999);
+    static std::string GetFileSize(int64_t length);
+
+    static engine::Color GetGameColor(GameColorEnum color);
+    static engine::Color GetMineNameColor() { return GetGameColor(GameColorEnum::Mine); }
+    static engine::Color GetOtherNameColor() { return GetGameColor(GameColorEnum::Other); }
+    static engine::Color GetFreendNameColor() { return GetGameColor(GameColorEnum::Freend); }
+    static engine::Color GetGrayColor() { return GetGameColor(GameColorEnum::Gray); }
+
+    // "" when the attribute has no name, whatever the prefix.
+    static std::string GetAttributeName(int32_t id, std::optional<std::string_view> prefix = {});
+    static int32_t GetAttributeIcon(int32_t id);
+    // Template text templateId with {0} the attribute's name and {1} the value.
+    static std::string GetAttribute(int32_t id, int64_t value, int32_t templateId);
+    static std::optional<std::string> GetAttribute(const OrderedMap<int8_t, int32_t>* attributes,
+                                                   int32_t templateId);
+    static std::vector<std::string> GetAttributes(const OrderedMap<int8_t, int32_t>* attributes,
+                                                  int32_t templateId);
+    // Star rows in tiers of five; a sprite id + 50 is the filled form of that star.
+    static void FillChildStar(int32_t level, const std::vector<engine::Ref<widgets::Sprite>>* stars,
+                              int32_t mapId);
+    // Plain and bracketed pieces: "a[b]c{d}" gives a, b, c{d}.
+    static void ParseString(std::string_view text, std::vector<std::string>& list);
+    // Columns of `rows` characters from right to left, read row by row.
+    static std::string VerticalText(std::string_view text, int32_t rows, int32_t columns);
+
+    // [min, max] from the shared generator; max when both are equal, min when max is below.
+    static int32_t GetRand(int32_t min, int32_t max);
+    // [min, max] from the engine's generator.
+    static float GetRandF(float min, float max);
+    template <class T>
+    static T GetRand(const std::vector<T>* list) {
+        if (!list || list->empty()) return T{};
+        if (list->size() == 1) return list->front();
+        return (*list)[GetRand(0, static_cast<int32_t>(list->size()) - 1)];
+    }
+    template <class T>
+    static void Shuffle(std::vector<T>* list) {
+        if (!list || list->size() < 2) return;
+        const auto last = static_cast<int32_t>(list->size()) - 1;
+        for (int32_t i = 0; i < last; ++i) std::swap((*list)[i], (*list)[GetRand(0, last)]);
+    }
+    // A lower-case letter, then up to max - 1 letters (or letters and digits).
+    static std::string GetRandString(int32_t min, int32_t max, bool containsNumeric);
+    // The integers between separators; empty parts and parts that are no integer are skipped.
+    static std::vector<int32_t> StringToIntList(std::string_view content, char separator = ',');
+
+    template <class K, class V, class Map>
+    static std::vector<GenericType::DictToList<K, V>> DictToList(const Map* dictionary) {
+        std::vector<GenericType::DictToList<K, V>> list;
+        if (!dictionary) return list;
+        for (const auto& [k, v] : *dictionary) list.emplace_back(k, v);
+        return list;
+    }
+    // Attribute maps in key order: code 1 ascending, 2 descending, else the map's own order.
+    template <class T>
+    static OrderedMap<int8_t, T> SotredDictionary(const OrderedMap<int8_t, T>* attributes,
+                                                  int32_t code) {
+        OrderedMap<int8_t, T> sorted;
+        if (!attributes) return sorted;
+        std::vector<int8_t> keys;
+        for (const auto& entry : *attributes) keys.push_back(entry.first);
+        if (code == 1) std::sort(keys.begin(), keys.end());
+        if (code == 2) std::sort(keys.begin(), keys.end(), std::greater<>());
+        for (auto key : keys) sorted.insert_or_assign(key, attributes->at(key));
+        return sorted;
+    }
+
+    // The shared generator of the random helpers; tests seed it.
+    static std::mt19937& Rand();
+};
+
+}  // namespace qx
