@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "framework/QXLoader.h"
+#include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/QXUtils.h"
@@ -120,6 +121,30 @@ void SlotUIItem::SetState(SolotUIItemState state) {
 
 void SlotUIItem::OnFunction() {
     if (OnClickItem) OnClickItem(engine::Ref<SlotUIItem>(this));
+}
+
+void SlotUIItem::ShowItem(ItemData6::ResourcePtr resource) {
+    if (_cacheItem) {
+        _cacheItem->SetResponse(std::move(resource));
+        return;
+    }
+    pendingItem_ = std::move(resource);
+    engine::Ref<SlotUIItem> self(this);
+    QXRefDataBaseExtension::InstantiatePoolUnitRef<ItemData6, int32_t>(
+        *this, 2, ItemData6::TemplateId, QXLResType::TemplateUIComponent, 0,
+        Callback<void(engine::Ref<ItemData6>, int32_t)>(
+            [self](engine::Ref<ItemData6> cell, int32_t) {
+                if (!self || !cell) return;
+                if (self->_cacheItem) {
+                    // A second request that overtook the first: the slot keeps one cell.
+                    cell->PoolPush();
+                    return;
+                }
+                cell->SetMode(ItemData6::Mode::Package);
+                cell->SetResponse(self->pendingItem_);
+                self->pendingItem_ = nullptr;
+                self->_cacheItem = cell;
+            }));
 }
 
 void ComponentViewer::SetSceneId(int32_t id) {
