@@ -61,11 +61,13 @@ void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool
     } else if (id == GameMgr::LoginScreen && hooks_.stack) {
         hooks_.stack->LoadAsync(
             id,
-            [this, id, onLoaded = std::move(onLoaded)] {
-                Say("screen " + std::to_string(id) + " shows:");
-                for (const auto& line : DumpLines(id)) Say(line);
-                if (hooks_.onLoginScreen) hooks_.onLoginScreen();
-                if (onLoaded) onLoaded();
+            [this, id, onLoaded = std::move(onLoaded)]() mutable {
+                // Parts of a screen (its window frame) arrive on later frames: the dump waits
+                // until one frame changes nothing, for a few frames at most.
+                ShowWhenSettled(id, DumpLines(id), 10, [this, onLoaded = std::move(onLoaded)] {
+                    if (hooks_.onLoginScreen) hooks_.onLoginScreen();
+                    if (onLoaded) onLoaded();
+                });
             },
             silent);
         return;
@@ -73,6 +75,20 @@ void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool
         if (hooks_.onLoginScreen) hooks_.onLoginScreen();
     }
     NextFrame(std::move(onLoaded));
+}
+
+void HeadlessScreens::ShowWhenSettled(int32_t id, std::vector<std::string> last, int framesLeft,
+                                      std::function<void()> then) {
+    NextFrame([this, id, last = std::move(last), framesLeft, then = std::move(then)]() mutable {
+        auto now = DumpLines(id);
+        if (now != last && framesLeft > 1) {
+            ShowWhenSettled(id, std::move(now), framesLeft - 1, std::move(then));
+            return;
+        }
+        Say("screen " + std::to_string(id) + " shows:");
+        for (const auto& line : now) Say(line);
+        then();
+    });
 }
 
 void HeadlessScreens::OpenSyncScreen() {

@@ -75,6 +75,10 @@ class HeadlessScreens final : public IAppScreens {
     void OpenSyncScreen();
     // The lines of what a screen of the real stack shows, indented under its heading.
     static std::vector<std::string> DumpLines(int32_t id);
+    // Prints the screen's dump once a frame leaves it unchanged (or after framesLeft frames),
+    // then runs `then`.
+    void ShowWhenSettled(int32_t id, std::vector<std::string> last, int framesLeft,
+                         std::function<void()> then);
 
     void Init(std::shared_ptr<void> uiRoot, std::shared_ptr<void> uiCacheRoot) override;
     void LoadAsync(int32_t id, std::function<void()> onLoaded, bool silent) override;

@@ -5,3 +5,5 @@ list(SORT _ui_framework_idl)
 qx_add_records(qx_ui_framework_records IDL ${_ui_framework_idl} OUTPUT_DIR uirecords
                REGISTRY UIFrameworkRegistry ROOT ${CMAKE_SOURCE_DIR}/src/ui/framework)
 list(APPEND QX_UI_DEPS qx_ui_framework_records)
+# The update dialog's tests measure files on the loopback update server.
+list(APPEND QX_UI_TEST_DEPS qx_testing_updateserver)

@@ -5,14 +5,20 @@
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterElementTable.h"
+#include "ui/framework/RegisterFeatureDialogs.h"
+#include "ui/framework/RegisterTipDialogs.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/framework/RewardViewer.h"
+#include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/ConsumableRegistration.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/QXSmallWidgets.h"
 #include "ui/toolkit/QXUIBackground.h"
-#include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
 #include "ui/toolkit/RegisterAttributeRoles.h"
+#include "ui/toolkit/RegisterItemViews.h"
+#include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/RegisterWidgetExtras.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
@@ -33,7 +39,13 @@ void RegisterUIComponents() {
     RegisterSmallWidgets();
     RegisterNavigationComponents();
     RegisterAttributeRoleComponents();
+    RegisterFeatureDialogs();
+    RegisterItemViews();
     RegisterItemCellComponents();
+    RegisterTipDialogComponents();
+    RegisterAwardGridComponents();
+    RegisterRewardViewerComponents();
+    RegisterConsumableComponents();
     RegisterWindowFrame();
     RegisterNavigationViewComponents();
     RegisterWidgetExtras();

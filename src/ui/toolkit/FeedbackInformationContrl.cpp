@@ -122,10 +122,10 @@ Ref<nTweenGroup> FeedbackInformationContrl::takeIdle() {
     return {};
 }
 
-void FeedbackInformationContrl::play(nTweenGroup& group, const std::string& text) {
+void FeedbackInformationContrl::play(nTweenGroup& group, const std::string& text, bool marked) {
     if (auto label = group.gameObject().GetComponentInChildren<widgets::Label>(true)) {
         // With a colour mark-up only the mark-up colours the text.
-        if (!color.empty()) label->set_color(engine::Color::white());
+        if (marked) label->set_color(engine::Color::white());
         label->set_text(text);
     }
     group.ResetToBegin();
@@ -135,24 +135,27 @@ void FeedbackInformationContrl::play(nTweenGroup& group, const std::string& text
 void FeedbackInformationContrl::show(const std::string& text) {
     if (auto idle = takeIdle()) {
         TransformExtension::Default(Ref<Transform>(&idle->transform()), mountPoint, true);
-        play(*idle, text);
+        play(*idle, text, !color.empty());
         return;
     }
     Ref<FeedbackInformationContrl> self(this);
+    // The entry goes where the text was shown from, even when a later add moves the mount point
+    // before it arrives.
+    Ref<Transform> mount = mountPoint;
+    const bool marked = !color.empty();
     try {
         QXLoader::Load<engine::GameObject>(
             EntryTemplate, QXLResType::TemplateUIComponent,
             QXLoader::OnLoaded<engine::GameObject>(
                 Token(),
-                [self, text](Ref<engine::GameObject> go, bool error) {
+                [self, text, mount, marked](Ref<engine::GameObject> go, bool error) {
                     if (error || !go) return;
-                    if (!self || !self->mountPoint) {
+                    if (!self || !mount) {
                         // Nowhere to show it: an entry with no parent would never be reused.
                         engine::Destroy(Ref<engine::Object>(go));
                         return;
                     }
-                    TransformExtension::Default(Ref<Transform>(&go->transform()), self->mountPoint,
-                                                true);
+                    TransformExtension::Default(Ref<Transform>(&go->transform()), mount, true);
                     auto group = go->GetComponent<nTweenGroup>();
                     if (!group) return;
                     self->SetDuration(*group);
@@ -163,7 +166,7 @@ void FeedbackInformationContrl::show(const std::string& text) {
                             label->transform().parent()->set_localPosition(engine::Vector3::zero());
                         if (self && group) self->animations.push_back(group);
                     });
-                    self->play(*group, text);
+                    self->play(*group, text, marked);
                 }),
             {}, QXLoader::DefaultPrority, true, false);
     } catch (const std::exception& e) {

@@ -65,7 +65,7 @@ class FeedbackInformationContrl : public engine::Behaviour {
     engine::Routine bubbleRoutine();
     std::string withColor(const std::string& text) const;
     void show(const std::string& text);
-    void play(nTweenGroup& group, const std::string& text);
+    void play(nTweenGroup& group, const std::string& text, bool marked);
     engine::Ref<nTweenGroup> takeIdle();
 };
 

@@ -208,9 +208,8 @@ void ItemGeneralDescription::ShowGenerals(
                 cards[i]->transform().SetSiblingIndex(i);
                 cards[i]->SetActive(i < n);
             }
-            engine::Ref<ItemGeneralDescription> panel = self;
-            wrap->onInitializeItem = [panel, useItemGenerals](engine::GameObject& item, int,
-                                                              int realIndex) {
+            wrap->onInitializeItem = [panel = self, useItemGenerals](engine::GameObject& item, int,
+                                                                     int realIndex) {
                 if (panel) panel->fillCard(item, realIndex, useItemGenerals);
             };
             QXTickHelper::Waitfor(QXTickHelper::Action(self->Token(),

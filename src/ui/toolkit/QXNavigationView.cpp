@@ -60,7 +60,7 @@ void NavigationView::LoadNagationItem(int8_t functionId, int32_t navigationItemT
     Ref<NavigationView> self(this);
     for (const auto& entry : entries) {
         LoadComponent(navigationItemTemplateID,
-                      [self, entry, outstanding](Ref<GameObject> go, bool error) {
+                      [self, entry, outstanding](const Ref<GameObject>& go, bool error) {
                           // A failed tab does not count down: the row then never shows.
                           if (error || !go) return;
                           if (!self) {
@@ -72,8 +72,8 @@ void NavigationView::LoadNagationItem(int8_t functionId, int32_t navigationItemT
     }
 }
 
-void NavigationView::onTabLoaded(Ref<GameObject> go, std::shared_ptr<FunctionItem> entry,
-                                 std::shared_ptr<int> outstanding) {
+void NavigationView::onTabLoaded(const Ref<GameObject>& go, std::shared_ptr<FunctionItem> entry,
+                                 const std::shared_ptr<int>& outstanding) {
     auto item = go->GetComponent<UINavigationItem>();
     if (!item) item = go->AddComponent<UINavigationItem>();
     item->Data = std::move(entry);
@@ -124,7 +124,7 @@ void NavigationView::ShowSubComponent(UINavigationItem& obj) {
     }
     isLoading = true;
     Ref<NavigationView> self(this);
-    LoadComponent(id, [self, id, loadWasRunning](Ref<GameObject> go, bool error) {
+    LoadComponent(id, [self, id, loadWasRunning](const Ref<GameObject>& go, bool error) {
         if (!self) {
             if (!error) Discard(go);
             return;
@@ -135,7 +135,7 @@ void NavigationView::ShowSubComponent(UINavigationItem& obj) {
     });
 }
 
-void NavigationView::onComponentLoaded(Ref<GameObject> go, int32_t id, bool loadWasRunning) {
+void NavigationView::onComponentLoaded(const Ref<GameObject>& go, int32_t id, bool loadWasRunning) {
     // A click made while another load ran gives way to that one.
     if (loadWasRunning) {
         Discard(go);
@@ -153,7 +153,7 @@ void NavigationView::show(const Ref<GameObject>& panel) {
     if (panel) ReadyFinish(panel);
 }
 
-void NavigationView::ReadyFinish(Ref<GameObject> subComponent) {
+void NavigationView::ReadyFinish(const Ref<GameObject>& subComponent) {
     if (subComponent)
         subComponent->SendMessage(ComponentLoadFinish, std::string(),
                                   engine::SendMessageOptions::DontRequireReceiver);

@@ -52,10 +52,10 @@ class NavigationView : public QXSceneViewerNoneResponse {
     // After the tabs are laid out.
     virtual void NavigationItemPostProcess() {}
     // Whenever a sub-component is shown.
-    virtual void LoadPanelFinish(engine::Ref<engine::GameObject> currentPanel) {
+    virtual void LoadPanelFinish(const engine::Ref<engine::GameObject>& currentPanel) {
         (void)currentPanel;
     }
-    virtual void ReadyFinish(engine::Ref<engine::GameObject> subComponent);
+    virtual void ReadyFinish(const engine::Ref<engine::GameObject>& subComponent);
     // The tab's click: shows its sub-component, loading it the first time.
     virtual void ShowSubComponent(UINavigationItem& obj);
 
@@ -71,9 +71,10 @@ class NavigationView : public QXSceneViewerNoneResponse {
     void _OnEable() override;
 
   private:
-    void onTabLoaded(engine::Ref<engine::GameObject> go, std::shared_ptr<FunctionItem> entry,
-                     std::shared_ptr<int> outstanding);
-    void onComponentLoaded(engine::Ref<engine::GameObject> go, int32_t id, bool loadWasRunning);
+    void onTabLoaded(const engine::Ref<engine::GameObject>& go, std::shared_ptr<FunctionItem> entry,
+                     const std::shared_ptr<int>& outstanding);
+    void onComponentLoaded(const engine::Ref<engine::GameObject>& go, int32_t id,
+                           bool loadWasRunning);
     void show(const engine::Ref<engine::GameObject>& panel);
 };
 

@@ -172,7 +172,7 @@ void QXUIBackground::BindRight() {
         if (record) records.push_back(record);
     Ext::UpdateListRef<QXPlayerAttributeItem, std::shared_ptr<msg::QXPlayerAttribute>>(
         *table, RightBar, AttributeCounterModel, items, records,
-        [](engine::Ref<QXPlayerAttributeItem> item,
+        [](const engine::Ref<QXPlayerAttributeItem>& item,
            const std::shared_ptr<msg::QXPlayerAttribute>& record) {
             if (item) item->SetConfigure(record.get());
         });

@@ -28,9 +28,8 @@ void FlashChange(IQXRefData& table, const std::string& prefix, int64_t delta) {
     anim->SetActive(true);
     auto group = anim->GetComponent<nTweenGroup>();
     if (!group) return;
-    engine::Ref<engine::GameObject> shown = anim;
-    group->SetFinish([shown] {
-        if (shown) shown->SetActive(false);
+    group->SetFinish([anim] {
+        if (anim) anim->SetActive(false);
     });
     group->ResetToBegin();
     group->OnSafeStart(true, 1);

@@ -18,7 +18,7 @@
 #include "ui/framework/StateSeams.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/item/ItemCellSeams.h"
-#include "ui/toolkit/item/ItemCellTexts.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
 #include "widgets/Tween.h"
@@ -299,7 +299,7 @@ void ItemData6::SetItemNum(int64_t value) {
         X::SetText(*t, kNum, "");
         if (IsVisiable(kNum) && t->Exist(kNum)) {
             X::SetVisiable(*t, kNum, true);
-            X::SetText(*t, kNum, ItemCellTexts::GetValString(value, ShortThreshold));
+            X::SetText(*t, kNum, Utils::GetValString(value, ShortThreshold));
         }
     }
     UpdateNumReq();
@@ -310,7 +310,7 @@ void ItemData6::SetItemNumReq(int32_t value) {
     if (auto* t = Table()) {
         X::SetText(*t, kReq, "");
         if (IsVisiable(kReq) && t->Exist(kReq))
-            X::SetText(*t, kReq, ItemCellTexts::GetValString(value, ShortThreshold));
+            X::SetText(*t, kReq, Utils::GetValString(value, ShortThreshold));
     }
     UpdateNumReq();
 }
@@ -448,9 +448,9 @@ void ItemData6::SetData(const msg::QX8_BagResponse& r) {
     if (r.__isset.itemDetail && r.get_ItemDetail()) SetData(*r.get_ItemDetail());
     SetVisiable(kTimeLimit, r.__isset.effectiveTime);
     if (r.__isset.effectiveTime) {
-        const int64_t left = ItemCellTexts::GetTimeSpanReverse(r.get_EffectiveTime());
+        const int64_t left = Utils::GetTimeSpanReverse(r.get_EffectiveTime());
         const std::string text =
-            left < 1 ? ConstDict::Instance().Get(ExpiredText) : ItemCellTexts::GetTimeDDHH(left);
+            left < 1 ? ConstDict::Instance().Get(ExpiredText) : Utils::GetTimeDDHH(left);
         if (auto* t = Table()) X::SetText(*t, kTimeLimit, text);
     }
     SetItemNum(r.get_Nums());

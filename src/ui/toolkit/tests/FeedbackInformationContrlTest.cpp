@@ -173,6 +173,20 @@ TEST_F(FeedbackTest, AFinishedEntryIsReusedInsteadOfLoadingAgain) {
     EXPECT_EQ(feedback_->animations.size(), 1u);
 }
 
+// A text already taken keeps its place even when its entry arrives after the next add.
+TEST_F(FeedbackTest, TheLatestMountAndColourApplyToEveryTextStillWaiting) {
+    auto other = GameObject::Create("other");
+    other->transform().SetParent(&view_->transform(), false);
+    feedback_->AddInfo(std::vector<std::string>{"a", "b", "c"}, Mount());
+    feedback_->AddInfo("d", Ref<engine::Transform>(&other->transform()), std::string("[00FF00]"));
+    Seconds(1.2f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a"}));
+    std::vector<std::string> moved;
+    for (const auto& child : other->transform().children())
+        moved.push_back(child->gameObject().GetComponentInChildren<widgets::Label>(true)->text());
+    EXPECT_EQ(moved, (std::vector<std::string>{"[00FF00]b", "[00FF00]c", "[00FF00]d"}));
+}
+
 TEST_F(FeedbackTest, ClearInfosDropsWaitingTextsButNotPlayingOnes) {
     feedback_->AddInfo(std::vector<std::string>{"a", "b", "c"}, Mount());
     Seconds(0.1f);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Template.h"
@@ -21,11 +22,12 @@
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/item/ItemCellSeams.h"
-#include "ui/toolkit/item/ItemCellTexts.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
 #include "ui/toolkit/tests/ItemCellTestSupport.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Controls.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 #include "widgets/Tween.h"
@@ -279,7 +281,9 @@ TEST_F(ItemData6Test, BagTimeLimit) {
         cell->SetMode(Mode::Package);
         auto bag = std::make_shared<msg::QX8_BagResponse>(1, 2, 3, 1, 7, 0, 1, 0);
         bag->set_ItemDetail(ItemDetail(3, 30));
-        bag->set_EffectiveTime(ItemCellTexts::LocalNowSinceEpoch() + c.offsetMs);
+        // Now, as the server counts.
+        const int64_t now = -Utils::GetTimeSpanReverse(0);
+        bag->set_EffectiveTime(now + c.offsetMs);
         cell->SetResponse(bag);
         EXPECT_TRUE(Shown(100));
         EXPECT_EQ(Text(100), c.text);
@@ -319,6 +323,23 @@ TEST_F(ItemData6Test, ClickScaleAndPoolReturn) {
     EXPECT_EQ(cell->Scale(), 1);
     cell->OnFunction();
     EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(ItemData6Test, ATapOnTheClickAreaReachesTheCallback) {
+    auto camera = GameObject::Create("Camera");
+    camera->set_layer(5);
+    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<widgets::UICamera>();
+    root->set_layer(5);
+    int taps = 0;
+    // Without a callback there is nothing to tap.
+    EXPECT_FALSE(widgets::SimulatedInput::Click("Root/ItemCell/Click"));
+    cell->SetClickEvent(ItemData6::OnClick(cell.Token(), [&](ItemData6* c) {
+        EXPECT_EQ(c, cell.Get());
+        ++taps;
+    }));
+    ASSERT_TRUE(widgets::SimulatedInput::Click("Root/ItemCell/Click"));
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(ItemData6Test, SoulAwardShowsRecruitmentProgress) {
@@ -445,21 +466,6 @@ TEST_F(ItemData6Test, CostNodesAndClickableIcons) {
     EXPECT_FALSE(ItemData6::CanClickCostItem(*cell));
     cell->SetItemIcon(901);
     EXPECT_TRUE(ItemData6::CanClickCostItem(*cell));
-}
-
-TEST(ItemCellTextsTest, AmountsAndRemainingTimes) {
-    toolkittest::UseConstants(Constants());
-    struct Case {
-        int64_t value;
-        std::string text;
-    } amounts[] = {{99999, "99999"}, {123456, "12.35W"}, {120000, "12W"}, {-3, "-3"}};
-    for (const auto& c : amounts) EXPECT_EQ(ItemCellTexts::GetValString(c.value, 99999), c.text);
-    EXPECT_EQ(ItemCellTexts::GetValString(1500, 999), "1.5K");
-    struct Span {
-        int64_t ms;
-        std::string text;
-    } spans[] = {{0, "1h"}, {3'599'999, "1h"}, {7'200'000, "2h"}, {86'400'000, "1d"}};
-    for (const auto& c : spans) EXPECT_EQ(ItemCellTexts::GetTimeDDHH(c.ms), c.text);
 }
 
 TEST(ClientItemRecordsTest, RequiredFieldsOnTheWire) {

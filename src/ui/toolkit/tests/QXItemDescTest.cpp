@@ -180,6 +180,23 @@ TEST_F(ItemDescriptionTest, CloseDestroysThePanelAfterItsAnimationThenCallsBack)
     }
 }
 
+TEST_F(ItemDescriptionTest, EnablingThePanelPlaysItsOpeningAnimation) {
+    auto holder = toolkittest::AddElement(*table_, *panel_, ItemDescription::kOpenAnim);
+    auto anim = holder->AddComponent<nTweenGroup>();
+    nTweener step;
+    step.groupId = 1;
+    step.nStyle = nTweenStyle::Delay;
+    step.target = holder;
+    step.tweener.duration = 0.5f;
+    anim->tweens.push_back(step);
+    panel_->SetActive(false);
+    View();
+    EXPECT_FALSE(anim->IsPlaying());
+    panel_->SetActive(true);
+    EXPECT_TRUE(anim->IsPlaying());
+    EXPECT_TRUE(anim->_IgnoreTimeScale);
+}
+
 // A card of the strip that keeps what it was given.
 class FakeCard : public GeneralCardView {
   public:

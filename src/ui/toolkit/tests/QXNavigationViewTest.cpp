@@ -72,7 +72,7 @@ class TabScreen : public NavigationView {
     engine::Ref<engine::Transform> ItemParent() override { return row; }
     engine::Ref<engine::Transform> ComponetParent() override { return content; }
     void NavigationItemPostProcess() override { ++postProcessed; }
-    void LoadPanelFinish(Ref<GameObject> panel) override {
+    void LoadPanelFinish(const Ref<GameObject>& panel) override {
         Heard().push_back(panel->name() + " panel");
     }
     int32_t tabTemplate = kTab;

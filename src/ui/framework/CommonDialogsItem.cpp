@@ -1,0 +1,177 @@
+#include "ui/framework/CommonDialogsItem.h"
+
+#include <charconv>
+#include <string>
+
+#include "base/Format.h"
+#include "engine/ComponentTypes.h"
+#include "framework/QXLoader.h"
+#include "framework/QXRefDataBaseExtension.h"
+#include "framework/SceneExtensions.h"
+#include "framework/XLogger.h"
+#include "network/NetMgr.h"
+#include "network/Wrappers.h"
+#include "protocol/QX8_AlmightyRequest.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefList.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/QXItemDesc.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Events.h"
+#include "widgets/Widget.h"
+
+namespace qx {
+
+namespace msg = com::tolvo::messages;
+
+namespace {
+
+using Ext = QXRefDataExtension;
+using ResourcePtr = std::shared_ptr<msg::QX8_ResourceResponse>;
+
+const std::vector<int32_t> kGainHidden = {4, 5, 6, 7, 9, 15, 16, 23};
+const std::vector<int32_t> kCostHidden = {4, 5, 7, 6, 8, 9, 15, 16, 11, 16};
+
+// The decimal value of the text; 0 for a text that holds none.
+int64_t Decimal(const std::string& text) {
+    int64_t v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() ? v : 0;
+}
+
+}  // namespace
+
+void AlmightyDialogView::Open(std::shared_ptr<msg::QX8_AlmightyResponse> record) {
+    auto item = std::make_shared<QXDialogItem>();
+    item->componentId = ComponentId;
+    item->data = std::move(record);
+    DialogMgr::Instance().Append(item);
+}
+
+void AlmightyDialogView::_OnInit() {
+    PlayAnimOn();
+    responseData =
+        Data() ? std::dynamic_pointer_cast<msg::QX8_AlmightyResponse>(Data()->data) : nullptr;
+    auto ref = RefData();
+    if (!responseData || !ref) return;
+    auto& t = *ref;
+    const auto& gains = responseData->get_ResourceList();
+    const auto& costs = responseData->get_UseResourceList();
+    size_t n = gains ? gains->size() : 0;
+    if (costs) n = std::max(n, costs->size());
+    if (auto widget = t.GetEngineElement<widgets::Widget>(kBody, false)) {
+        const int width = widget->width() + kWidthPerEntry * static_cast<int>(n);
+        widget->set_width(width);
+        if (auto box = widget->gameObject().GetComponent<widgets::BoxCollider>())
+            box->size = engine::Vector2(static_cast<float>(width), kColliderHeight);
+    }
+    Ext::SetText(t, kName, responseData->get_Name().value_or(std::string()));
+
+    engine::Ref<AlmightyDialogView> self(this);
+    auto bind = [&](int32_t list, const std::shared_ptr<std::vector<ResourcePtr>>& resources,
+                    std::vector<engine::Ref<QXRefData>>& rows, bool gain) {
+        rows.clear();
+        const std::vector<ResourcePtr> entries =
+            resources ? *resources : std::vector<ResourcePtr>{};
+        QXRefList::UpdateListRef<QXRefData, ResourcePtr>(
+            t, list, kRow, rows, entries,
+            [self, list, gain](engine::Ref<QXRefData> row, const ResourcePtr& resource) {
+                if (!self || !row || !resource) return;
+                engine::Ref<QXRefData> rowRef = row;
+                QXRefDataBaseExtension::InstantiatePoolUnitRef<ItemData6, ResourcePtr>(
+                    *self, list, ItemData6::TemplateId, QXLResType::TemplateUIComponent, resource,
+                    [self, rowRef, list, gain](engine::Ref<ItemData6> cell, ResourcePtr r) {
+                        if (!self || !rowRef || !cell) return;
+                        cell->transform().SetParent(&rowRef->transform(), false);
+                        auto table = self->RefData();
+                        if (gain) {
+                            cell->AddInvisiable(kGainHidden);
+                            cell->SetResponse(r);
+                            if (auto cellTable = cell->RefData()) {
+                                Ext::SetText(*rowRef, kRowText, Ext::GetText(*cellTable, 8));
+                                Ext::SetText(*cellTable, 8, std::string());
+                            }
+                        } else {
+                            cell->AddInvisiable(kCostHidden);
+                            cell->SetResponse(r);
+                            cell->ShowExpandStrTag(false);
+                            Ext::SetText(
+                                *rowRef, kRowText,
+                                Format("[00ff00]{0}/{1}[-]",
+                                       Decimal(r->get_ExpandStr().value_or("")), r->get_Num()));
+                            cell->SetClickEvent([r](ItemData6*) {
+                                DialogMgr::Instance().SetItemData(r, ItemTipComponentId, 0);
+                            });
+                        }
+                        if (table) QXRefLayout::Reposition(*table, list, true, true);
+                    });
+            },
+            nullptr, nullptr, false);
+    };
+    bind(kGains, gains, gainRows_, true);
+    bind(kCosts, costs, costRows_, false);
+}
+
+void AlmightyDialogView::OnFunction(int32_t code) {
+    if (code != kUse) return;
+    if (responseData) {
+        auto request = std::make_shared<msg::QX8_AlmightyRequest>(static_cast<int8_t>(0));
+        request->set_General_id(responseData->get_General_id());
+        request->set_UseType(responseData->get_UseType());
+        NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(AlmightyRequestType, request));
+    }
+    OnClose();
+}
+
+// ---- item description tip
+
+void ItemDescriptionTip::_OnInit() {
+    PlayAnimOn();
+    auto data = Data() ? Data()->data : nullptr;
+    if (itemDescription) {
+        itemDescription->Init(data);
+        return;
+    }
+    engine::Ref<ItemDescriptionTip> self(this);
+    try {
+        QXLoader::Load<engine::GameObject>(
+            PanelTemplateId, QXLResType::TemplateUIComponent,
+            QXLoader::OnLoaded<engine::GameObject>(
+                [self](engine::Ref<engine::GameObject> go, bool error) {
+                    // A panel that does not load leaves the tip open and empty.
+                    if (!go || error) return;
+                    if (!self) {
+                        engine::Destroy(engine::Ref<engine::Object>(go));
+                        return;
+                    }
+                    self->Mount(std::move(go));
+                }),
+            {}, QXLoader::DefaultPrority, true);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+}
+
+void ItemDescriptionTip::Mount(engine::Ref<engine::GameObject> panel) {
+    TransformExtension::Default(engine::Ref<engine::Transform>(&panel->transform()),
+                                engine::Ref<engine::Transform>(&transform()), true);
+    itemDescription = panel->GetComponent<ItemDescription>();
+    if (!itemDescription) return;
+    engine::Ref<ItemDescriptionTip> self(this);
+    itemDescription->OnClose = [self] {
+        if (!self) return;
+        self->itemDescription = {};
+        self->OnClose();
+    };
+    itemDescription->Init(Data() ? Data()->data : nullptr);
+}
+
+void RegisterItemDialogs() {
+    engine::ComponentTypes::Register<ItemDescriptionTip>("ItemDescriptionTip");
+    engine::ComponentTypes::Register<AlmightyDialogView>("AlmightyDialogView");
+    QXTriggerDelegate::Register<AlmightyDialogView>("OnFunction", &AlmightyDialogView::OnFunction);
+    QXTriggerDelegate::Register<AlmightyDialogView>("OnClose", &AlmightyDialogView::OnClose);
+}
+
+}  // namespace qx

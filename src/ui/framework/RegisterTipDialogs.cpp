@@ -1,0 +1,19 @@
+#include "ui/framework/RegisterTipDialogs.h"
+
+#include "ui/framework/AcquisitionTip.h"
+#include "ui/framework/BubbleNoticeTip.h"
+#include "ui/framework/GeneralTip.h"
+#include "ui/framework/NewFunctionTip.h"
+#include "ui/framework/PlayerTip.h"
+
+namespace qx {
+
+void RegisterTipDialogComponents() {
+    RegisterBubbleNoticeComponents();
+    RegisterNewFunctionTipComponents();
+    RegisterPlayerTipComponents();
+    RegisterAcquisitionTipComponents();
+    RegisterGeneralTipComponents();
+}
+
+}  // namespace qx

@@ -1,0 +1,104 @@
+// The one-cell use popup from its content template over the real screen stack, answered by
+// simulated touches.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/ConstDict.h"
+#include "tables/ConstStringDict.h"
+#include "testing/EngineSteps.h"
+#include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/StateFakes.h"
+#include "ui/toolkit/ItemUse.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Events.h"
+
+namespace qx {
+namespace {
+
+using namespace scenetest;
+using widgets::SimulatedInput;
+namespace msg = com::tolvo::messages;
+
+std::string SourceTemplate(int32_t id) {
+    const char* src = std::getenv("QX_SOURCE_DIR");
+    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
+                (std::to_string(id) + ".json");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ItemUseTest : public SceneFixture {
+  protected:
+    testing::StateFakes state;
+    std::vector<int32_t> used;
+    engine::Ref<UseItemView> view;
+
+    void SetUp() override {
+        SceneFixture::SetUp();
+        RegisterUIComponents();
+        FixedVersions::Install();
+        ConstDict::Instance().data = std::make_shared<msg::ConstStringDict>(std::string("1"));
+        rows.push_back(MakeRow({.id = UseItemView::SceneId, .priority = 50}));
+        WriteRows();
+        loader->Add(UseItemView::SceneId, SourceTemplate(UseItemView::SceneId));
+        Stack().LoadAsync<UseItemView>(UseItemView::SceneId,
+                                       [this](engine::Ref<UseItemView> v) { view = v; });
+        testing::StepUntil([&] { return static_cast<bool>(view); }, 20, kFrame);
+        Frames(2);
+    }
+    void TearDown() override {
+        ConstDict::Instance().data = nullptr;
+        SceneFixture::TearDown();
+    }
+    bool Closed() {
+        return testing::StepUntil([] { return !Stack().Contain(UseItemView::SceneId); }, 30,
+                                  kFrame);
+    }
+};
+
+TEST_F(ItemUseTest, AnyButtonHandsOverTheResourceAndCloses) {
+    for (const char* button : {"#2001", "#2002"}) {
+        SCOPED_TRACE(button);
+        used.clear();
+        if (!view) {
+            Stack().LoadAsync<UseItemView>(UseItemView::SceneId,
+                                           [this](engine::Ref<UseItemView> v) { view = v; });
+            testing::StepUntil([&] { return static_cast<bool>(view); }, 20, kFrame);
+            Frames(2);
+        }
+        ASSERT_TRUE(view);
+        auto resource = std::make_shared<msg::QX8_ResourceResponse>(1);
+        resource->set_Resource_id(3107);
+        resource->set_Num(2);
+        view->OnUseCallBack = [this](int32_t id) { used.push_back(id); };
+        view->Init(resource);
+        auto cell = view->RefData()->GetEngineElement<ItemData6>(UseItemView::kCell, false);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->Response(), resource);
+        ASSERT_TRUE(SimulatedInput::Click(button));
+        ASSERT_TRUE(Closed());
+        EXPECT_EQ(used, std::vector<int32_t>{3107});
+        view = {};
+    }
+}
+
+TEST_F(ItemUseTest, AnEmptyCellClosesWithoutAnAnswer) {
+    ASSERT_TRUE(view);
+    view->OnUseCallBack = [this](int32_t id) { used.push_back(id); };
+    ASSERT_TRUE(SimulatedInput::Click("#2001"));
+    ASSERT_TRUE(Closed());
+    EXPECT_TRUE(used.empty());
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,106 @@
+// The obtain guide as the client opens it: screen 68001 and its group cells from the content's
+// templates over the real screen stack, the find request out, the answer in through the response
+// table, and the way back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "network/GameCache.h"
+#include "network/NetMgr.h"
+#include "network/ResponseParseHelper.h"
+#include "network/Wrappers.h"
+#include "protocol/QX8_FindRequest.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/StateFakes.h"
+#include "ui/toolkit/ObtainGuide.h"
+#include "ui/toolkit/tests/ConsumableTestSupport.h"
+
+namespace qx {
+namespace {
+
+using namespace scenetest;
+using X = QXRefDataExtension;
+
+struct SentFinds : IMonitor {
+    std::vector<std::string> sent;
+    bool OnMonitorRequest(const RequestWrapper& rw) override {
+        if (auto r = std::dynamic_pointer_cast<msg::QX8_FindRequest>(rw.request))
+            sent.push_back(std::to_string(r->get_ReqType()) + " " + std::to_string(r->get_Id()));
+        return false;
+    }
+    bool OnMonitorResponse(const ResponseWrapper&) override { return false; }
+};
+
+class ObtainGuideScreenTest : public SceneFixture {
+  protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        RegisterUIComponents();
+        ResponseParseHelper::Instance();
+        auto row = MakeRow({.id = FindView::FindSceneId, .level = 60});
+        row->set_ResponseTypes(std::make_shared<std::vector<int16_t>>(std::vector<int16_t>{316}));
+        rows.push_back(row);
+        WriteRows();
+        for (int32_t id : {FindView::FindSceneId, FindView::GroupTemplate})
+            loader->Add(id, consumabletest::ContentTemplate(id));
+        consumabletest::Constants constants;
+        constants.texts = {{1005, "{0}/{1}"}};
+        constants.Install();
+        NetMgr::Instance().Regist(sent_);
+    }
+    void TearDown() override {
+        NetMgr::Instance().Unregist(sent_);
+        GameCache::findTarget = nullptr;
+        SceneFixture::TearDown();
+    }
+    engine::Ref<FindView> Screen() {
+        auto all = engine::FindObjectsOfType<FindView>(false);
+        return all.empty() ? engine::Ref<FindView>{} : all.front();
+    }
+
+    testing::StateFakes state_;
+    std::shared_ptr<SentFinds> sent_ = std::make_shared<SentFinds>();
+};
+
+TEST_F(ObtainGuideScreenTest, OpensAsksListsTheAnswerAndClearsTheTargetOnTheWayBack) {
+    auto item = consumabletest::Item(700, 1);
+    FindView::OpenFindView(item, 3);
+    ASSERT_TRUE(
+        ::qx::testing::StepUntil([&] { return Screen() && Screen()->itemId == 700; }, 30, kFrame));
+    EXPECT_EQ(sent_->sent, (std::vector<std::string>{"0 700"}));
+    EXPECT_EQ(GameCache::findTarget, item);
+
+    auto answer = std::make_shared<msg::QX8_FindAllResponse>();
+    auto finds = std::make_shared<std::vector<std::shared_ptr<msg::QX8_FindResponse>>>();
+    for (int16_t type : {3, 1, 3}) {
+        auto f = std::make_shared<msg::QX8_FindResponse>(type);
+        f->set_Title("kind " + std::to_string(type));
+        f->set_FindName("Shop(Daily)");
+        f->set_MaxNum(5);
+        f->set_Num(2);
+        finds->push_back(f);
+    }
+    answer->set_Finds(finds);
+    ResponseParseHelper::Instance().OnParse(*NetPoolHelper::CreateResponse(316, answer));
+    Frames(3);
+    auto screen = Screen();
+    ASSERT_EQ(screen->items.size(), 2u);
+    auto group = screen->items[0]->RefData();
+    EXPECT_EQ(X::GetText(*group, 1), "kind 3");
+    auto source = group->GetEngineElement<FindItemView>(21)->RefData();
+    EXPECT_EQ(X::GetText(*source, 1), "Shop");
+    EXPECT_EQ(X::GetText(*source, 6), "Daily");
+    EXPECT_EQ(X::GetText(*source, 4), "2/5");
+
+    screen->OnBack();
+    EXPECT_EQ(GameCache::findTarget, nullptr);
+    ASSERT_TRUE(::qx::testing::StepUntil([&] { return !Screen(); }, 30, kFrame));
+    EXPECT_EQ(state_.bag->ListenerCount(700), 0u);
+}
+
+}  // namespace
+}  // namespace qx
