@@ -2,8 +2,6 @@
 
 #include <any>
 
-#include "base/Format.h"
-#include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
@@ -13,15 +11,10 @@
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx {
 namespace {
-
-// Two digits: a leading zero below ten.
-void AppendTwo(std::string& out, int32_t v) {
-    if (v < 10) out += '0';
-    out += std::to_string(v);
-}
 
 engine::Routine AfterSeconds(float seconds, std::function<void()> action) {
     co_await engine::WaitForSeconds(seconds);
@@ -31,21 +24,6 @@ engine::Routine AfterSeconds(float seconds, std::function<void()> action) {
 }  // namespace
 
 // ---- QXCDTimeItem
-
-std::string QXCDTimeItem::TimeText(int32_t seconds) {
-    const int32_t days = seconds / 86400;
-    if (days >= 1) return qx::Format(ConstDict::Instance().Get(DayTextKey), days);
-    const int32_t hours = seconds / 3600;
-    std::string out;
-    if (hours > 0) {
-        AppendTwo(out, hours);
-        out += ':';
-    }
-    AppendTwo(out, seconds / 60 % 60);
-    out += ':';
-    AppendTwo(out, seconds % 60);
-    return out;
-}
 
 bool QXCDTimeItem::IsUseable() const {
     const auto& data = QXThriftData();
@@ -69,8 +47,9 @@ void QXCDTimeItem::_OnInit() {
     auto table = RefData();
     if (!data || !table) return;
     const int32_t left = data->get_CdTime();
-    QXRefDataExtension::SetText(*table, 1,
-                                left < 1 ? data->get_Desc().value_or("") : TimeText(left));
+    QXRefDataExtension::SetText(
+        *table, 1,
+        left < 1 ? data->get_Desc().value_or("") : Utils::GetTimeHHMMSS(left, false, 1, false));
     QXRefDataExtension::SetColor(
         *table, 1, ColorDict::GetColor(ColorDictId, int32_t{data->get_Color()}, 1.0f));
 }

@@ -32,17 +32,12 @@ class QXCDTimeItem : public QXRefThriftBehaviour<com::tolvo::messages::CDTimeRes
                      public IUpdateListener<CDTimeResponsePtr, int32_t> {
   public:
     static constexpr int32_t ColorDictId = 70002;
-    static constexpr int32_t DayTextKey = 7003;
 
     // True without a record, when the record says so, or when the cooldown has run out.
     bool IsUseable() const;
 
     void UpdateItem(const CDTimeResponsePtr& item, const int32_t& key, EUpdateType type) override;
     void UpdateItemList(Map& items) override { (void)items; }
-
-    // The remaining time below a day as [hh:]mm:ss (hours only when there are some); a day or
-    // more as the day text.
-    static std::string TimeText(int32_t seconds);
 
   protected:
     void _OnAwake() override;

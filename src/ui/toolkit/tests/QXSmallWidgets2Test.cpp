@@ -110,7 +110,7 @@ struct CDTimeFixture : ::testing::Test {
     void SetUp() override {
         auto dict = std::make_shared<msg::ConstStringDict>("1");
         auto texts = std::make_shared<Texts>();
-        texts->insert_or_assign(QXCDTimeItem::DayTextKey, "{0} days");
+        texts->insert_or_assign(7003, "{0} days");  // the day text
         dict->set_StrDicts(texts);
         auto maps = std::make_shared<OrderedMap<int32_t, std::shared_ptr<Texts>>>();
         auto colours = std::make_shared<Texts>();
