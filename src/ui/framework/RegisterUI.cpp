@@ -46,6 +46,7 @@ void RegisterUIComponents() {
     RegisterRewardViewerComponents();
     RegisterConsumableComponents();
     RegisterWindowFrame();
+    RegisterFrameCounters();
     RegisterNavigationViewComponents();
 }
 
