@@ -3,22 +3,32 @@
 // the attribute-change row.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/Template.h"
 #include "framework/QXLoader.h"
 #include "testing/LogCapture.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/QXTriggerTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/ConsumableSeams.h"
 #include "ui/toolkit/QXAttributeDiffItem.h"
+#include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/QXUIBackgroundCounters.h"
 #include "ui/toolkit/item/ItemCellSeams.h"
 #include "ui/toolkit/tests/QXAttributeTestSupport.h"
 #include "ui/toolkit/tween/LabelAnimation.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
 #include "widgets/Sprite.h"
 
 namespace qx {
@@ -300,6 +310,40 @@ TEST_F(CounterTest, AttributeDiffRow) {
     EXPECT_EQ(X::GetText(row.table(), 1), "Speed");
     EXPECT_EQ(X::GetText(row.table(), 2), "1");
     EXPECT_EQ(X::GetText(row.table(), 3), "2");
+}
+
+std::string FrameTemplate() {
+    const char* src = std::getenv("QX_SOURCE_DIR");
+    std::ifstream in(std::filesystem::path(src ? src : ".") / "content" / "templates" /
+                     "3001.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(CounterTest, TheFramesRightCountersCarryAPlusButton) {
+    RegisterUIComponents();
+    auto shortcuts = std::make_shared<Shortcuts>();
+    QXServices::Instance().Regist<IVirtualMoneyShortcut>(shortcuts);
+    test::UIScene scene;
+    auto go =
+        engine::Template::Parse(FrameTemplate(), "3001")->Instantiate(&scene.root->transform());
+    sceneviewer::ProcessLayer(go->transform(), test::UIScene::kUI, nullptr);
+    auto frame = go->GetComponent<QXUIBackground>();
+    ASSERT_TRUE(frame);
+    auto record = std::make_shared<com::tolvo::messages::QXUIBackgroundData>(68020);
+    auto list =
+        std::make_shared<std::vector<std::shared_ptr<com::tolvo::messages::QXPlayerAttribute>>>();
+    auto silver = std::make_shared<com::tolvo::messages::QXPlayerAttribute>();
+    silver->set_AttributeId(Silver);
+    list->push_back(silver);
+    record->set_RightAttributes(list);
+    frame->SetBackgroundData(record);
+    auto touch = widgets::SimulatedInput::Click(
+        "UIRoot/WindowFrame/Content/RightBar/RightCounter(Clone)/Plus");
+    ASSERT_TRUE(touch) << touch.blockedBy;
+    EXPECT_EQ(shortcuts->asked, (std::vector<int32_t>{Silver}));
+    engine::DestroyImmediate(engine::Ref<engine::Object>(go));
 }
 
 }  // namespace
