@@ -18,6 +18,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/QXTriggerTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/ConsumableSeams.h"
@@ -312,22 +313,13 @@ TEST_F(CounterTest, AttributeDiffRow) {
     EXPECT_EQ(X::GetText(row.table(), 3), "2");
 }
 
-std::string FrameTemplate() {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    std::ifstream in(std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                     "3001.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(CounterTest, TheFramesRightCountersCarryAPlusButton) {
     RegisterUIComponents();
     auto shortcuts = std::make_shared<Shortcuts>();
     QXServices::Instance().Regist<IVirtualMoneyShortcut>(shortcuts);
     test::UIScene scene;
-    auto go =
-        engine::Template::Parse(FrameTemplate(), "3001")->Instantiate(&scene.root->transform());
+    auto go = engine::Template::Parse(uitest::ContentTemplate(3001), "3001")
+                  ->Instantiate(&scene.root->transform());
     sceneviewer::ProcessLayer(go->transform(), test::UIScene::kUI, nullptr);
     auto frame = go->GetComponent<QXUIBackground>();
     ASSERT_TRUE(frame);
