@@ -47,6 +47,7 @@ void RegisterUIComponents() {
     RegisterRewardViewerComponents();
     RegisterConsumableComponents();
     RegisterWindowFrame();
+    RegisterFrameCounters();
     RegisterNavigationViewComponents();
     RegisterWidgetExtras();
 }

@@ -1,14 +1,33 @@
 #include "ui/toolkit/QXUIBackgroundCounters.h"
 
+#include <charconv>
+#include <exception>
+#include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "base/Format.h"
 #include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "framework/QXLoader.h"
+#include "framework/QXServices.h"
+#include "framework/XLogger.h"
 #include "protocol/QX8_ItemDetailResponse.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/ConsumableSeams.h"
+#include "ui/toolkit/ObtainGuide.h"
+#include "ui/toolkit/QXAttributeDiffItem.h"
+#include "ui/toolkit/item/ItemCellSeams.h"
+#include "ui/toolkit/tween/LabelAnimation.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "utility/QXSerialize.h"
+#include "widgets/Events.h"
+#include "widgets/Sprite.h"
 
 namespace qx {
 
@@ -39,12 +58,56 @@ void FlashChange(IQXRefData& table, const std::string& prefix, int64_t delta) {
 
 // ---- player attribute
 
+namespace {
+
+// The player mirror maps table ids to attributes; without it every id is its own attribute.
+int32_t AttributeType(int32_t id) {
+    if (auto player = QXServices::Instance().GetService<IItemCellPlayer>())
+        return player->GetAttributeType(id);
+    return id;
+}
+
+// A 32-bit field of the record's JSON form, under its field name or its accessor name.
+std::optional<int32_t> JsonField(const nlohmann::ordered_json& json, const char* field,
+                                 const char* accessor) {
+    for (const char* key : {field, accessor}) {
+        auto it = json.find(key);
+        if (it != json.end() && !it->is_null()) return it->get<int32_t>();
+    }
+    return std::nullopt;
+}
+
+constexpr std::string_view IdeographicFullStop = "\xE3\x80\x82";
+
+}  // namespace
+
 void QXPlayerAttributeItem::SetConfigure(const msg::QXPlayerAttribute* record) {
     if (!record) return;
-    if (record->get_AttributeId() != 0) attribute = record->get_AttributeId();
-    if (record->get_MaxAttributeId() != 0) maxAttribute = record->get_MaxAttributeId();
+    if (record->get_AttributeId() != 0) attribute = AttributeType(record->get_AttributeId());
+    if (record->get_MaxAttributeId() != 0)
+        maxAttribute = AttributeType(record->get_MaxAttributeId());
     regist();
 }
+
+void QXPlayerAttributeItem::SetConfigure(const std::string& text) {
+    msg::QXPlayerAttribute record;
+    try {
+        const auto json = utility::Serialize::JSON::ParseStrict(text);
+        if (!json.is_object()) throw std::invalid_argument("not an attribute record: " + text);
+        const auto id = JsonField(json, "attributeId", "AttributeId");
+        if (!id) throw std::invalid_argument("attribute record without an id: " + text);
+        record.set_AttributeId(*id);
+        if (auto max = JsonField(json, "maxAttributeId", "MaxAttributeId"))
+            record.set_MaxAttributeId(*max);
+        if (auto model = JsonField(json, "templateId", "TemplateId")) record.set_TemplateId(*model);
+    } catch (...) {
+        XLogger::LogException(std::current_exception(), "QXPlayerAttributeItem", this);
+        return;
+    }
+    SetConfigure(&record);
+}
+
+void QXPlayerAttributeItem::OnFunction() { consumable::AddVirtualMoney(attribute); }
 
 void QXPlayerAttributeItem::_OnStart() {
     QXRefBehaviour::_OnStart();
@@ -69,7 +132,12 @@ void QXPlayerAttributeItem::regist() {
         player->Regist(this, attribute, true);
         const int32_t icon = ConstDict::Instance().GetI32DictValue(IconMap, attribute, 0);
         if (icon != 0)
-            if (auto table = RefData()) Ext::SetSpriteName(*table, IconSprite, icon);
+            if (auto table = RefData()) {
+                Ext::SetSpriteName(*table, IconSprite, icon);
+                if (table->GetEngineElement<widgets::Texture>(HalfImage, false))
+                    Ext::SetTexture(*table, HalfImage, icon, QXLResType::TextureRoleHalfImage,
+                                    nullptr, ImagePrority);
+            }
     }
     if (maxAttribute != 0) {
         registeredMax_ = maxAttribute;
@@ -102,19 +170,26 @@ void QXPlayerAttributeItem::UpdatePlayerAttribute(const AttributeValue& value, i
         case AttributeValueType::I8: {
             const int64_t n = AttributeNumber(value);
             if (type == attribute && attribute != 0) {
-                if (table && table->Exist(FlashLabel) && mInited && n != curVal)
-                    counters::FlashChange(*table, "", n - curVal);
-                const bool first = !mInited;
-                curVal = n;
-                if (maxAttribute != 0) {
-                    UpdateSlider();
-                } else if (table) {
-                    Ext::SetText(*table, ValueLabel,
-                                 ShortNumbers() ? Utils::GetValString(curVal, ShortFrom)
-                                                : std::to_string(curVal),
-                                 first);
+                switch (attribute) {
+                    case IconAttribute:
+                        ShowPlayerIcon(static_cast<int32_t>(n));
+                        break;
+                    case PrivilegeAttribute:
+                        ShowPrivilege(n);
+                        break;
+                    case QihuIconAttribute:
+                        ShowSprite(QihuSprite, static_cast<int32_t>(n));
+                        break;
+                    case QqIconAttribute:
+                        ShowSprite(QqSprite, static_cast<int32_t>(n));
+                        break;
+                    case QqTileAttribute:
+                        ShowSprite(QqTileSprite, static_cast<int32_t>(n));
+                        break;
+                    default:
+                        UpdateCounter(n);
+                        break;
                 }
-                mInited = true;
             } else if (type == maxAttribute && maxAttribute != 0) {
                 if (maxVal != 0 && maxVal != n && OnChange) OnChange(*this);
                 maxVal = n;
@@ -123,14 +198,97 @@ void QXPlayerAttributeItem::UpdatePlayerAttribute(const AttributeValue& value, i
             break;
         }
         case AttributeValueType::String:
-            if (type == attribute && table)
-                if (const auto* text = std::get_if<std::string>(&value))
+            if (const auto* text = std::get_if<std::string>(&value)) {
+                if (type >= FoodHourAttribute && type <= ForcesHourAttribute)
+                    UpdateHourly(*text);
+                else if (table)
                     Ext::SetText(*table, ValueLabel, *text);
+            }
+            break;
+        case AttributeValueType::MapI32I32:
+            if (attribute == TitleMapAttribute)
+                if (const auto* map = std::get_if<std::map<int32_t, int32_t>>(&value))
+                    for (const auto& [element, sprite] : *map) ShowSprite(element, sprite);
             break;
         default:
             break;
     }
     if (OnChangeCallBack) OnChangeCallBack(type, valueType, value);
+}
+
+void QXPlayerAttributeItem::UpdateCounter(int64_t n) {
+    auto table = RefData();
+    bool flashed = false;
+    if (table && table->Exist(FlashLabel) && mInited && n != curVal) {
+        counters::FlashChange(*table, "", n - curVal);
+        flashed = true;
+    }
+    if (!flashed && table)
+        if (auto anim = table->GetEngineElement<LabelAnimation>(NumberAnim, false))
+            anim->OnChangeValue(std::to_string(curVal), std::to_string(n));
+    const bool first = !mInited;
+    curVal = n;
+    if (maxAttribute != 0) {
+        UpdateSlider();
+    } else if (table) {
+        Ext::SetText(
+            *table, ValueLabel,
+            ShortNumbers() ? Utils::GetValString(curVal, ShortFrom) : std::to_string(curVal),
+            first);
+    }
+    mInited = true;
+}
+
+void QXPlayerAttributeItem::UpdateHourly(const std::string& text) {
+    auto table = RefData();
+    if (!table) return;
+    Ext::SetColor(*table, ValueLabel, engine::Color{1, 1, 1, 1});
+    const auto open = text.find('(');
+    if (text.empty() || open == std::string::npos) return;
+    const std::string amount = text.substr(0, open);
+    std::string detail = text.substr(open + 1);
+    detail = detail.substr(0, detail.find('('));
+    detail = detail.substr(0, detail.find(IdeographicFullStop));
+    int64_t number = 0;
+    const auto parsed = std::from_chars(amount.data(), amount.data() + amount.size(), number);
+    // An amount that is no number shows as it came.
+    const std::string shown =
+        parsed.ec == std::errc() && parsed.ptr == amount.data() + amount.size()
+            ? Utils::GetValString(number, ShortFrom)
+            : amount;
+    const std::string old = Ext::GetText(*table, ValueLabel);
+    const std::string now = "[6AA5BB]" + shown + "[-][00FF00](" + detail;
+    Ext::SetText(*table, ValueLabel, now);
+    if (!old.empty() && old != now && OnChange) OnChange(*this);
+}
+
+void QXPlayerAttributeItem::ShowPlayerIcon(int32_t iconId) {
+    auto table = RefData();
+    if (!table) return;
+    if (auto sprite = table->GetEngineElement<widgets::Sprite>(IconSprite, false))
+        QXGeneralIconLoader::Load(sprite, iconId, playerType == 1 ? 0 : 1, false);
+    if (table->GetEngineElement<widgets::Texture>(HalfImage, false))
+        Ext::SetTexture(*table, HalfImage, iconId, QXLResType::TextureRoleHalfImage, nullptr,
+                        ImagePrority);
+}
+
+void QXPlayerAttributeItem::ShowPrivilege(int64_t p) {
+    auto table = RefData();
+    if (!table) return;
+    if (auto mark = table->GetEngineElementSceneObject(PrivilegeMark)) mark->SetActive(p > 0);
+    if (auto mark = table->GetEngineElementSceneObject(SecondPrivilegeMark))
+        mark->SetActive(p == 2);
+    if (table->GetEngineElement<widgets::Label>(ValueLabel, false))
+        Ext::SetText(
+            *table, ValueLabel,
+            qx::Format(ConstDict::Instance().Get(p >= 1 ? PrivilegeOnText : PrivilegeOffText),
+                       std::string()));
+}
+
+void QXPlayerAttributeItem::ShowSprite(int id, int32_t spriteId) {
+    if (auto table = RefData())
+        if (table->GetEngineElement<widgets::Sprite>(id, false))
+            Ext::SetSpriteName(*table, id, spriteId);
 }
 
 void QXPlayerAttributeItem::UpdateSlider() {
@@ -182,6 +340,10 @@ void QXPlayerBagItem::UpdatePackageNum(int64_t itemNum, int32_t itemId) {
     if (table) Ext::SetText(*table, CountLabel, std::to_string(itemNum));
 }
 
+void QXPlayerBagItem::OnFunction() {
+    if (Response) FindView::OpenFindView(Response, 0);
+}
+
 void QXPlayerBagItem::_OnDestroy() {
     QXRefBehaviour::_OnDestroy();
     unregist();
@@ -191,6 +353,16 @@ void QXPlayerBagItem::unregist() {
     if (registeredWith_ && registeredItem_ != 0) registeredWith_->Unregist(this, registeredItem_);
     registeredWith_.reset();
     registeredItem_ = 0;
+}
+
+void RegisterFrameCounters() {
+    RegisterAttributeDiffItem();
+    widgets::EventDelegate::Register<QXPlayerAttributeItem>("OnFunction",
+                                                            &QXPlayerAttributeItem::OnFunction);
+    widgets::EventDelegate::Register<QXPlayerBagItem>("OnFunction", &QXPlayerBagItem::OnFunction);
+    QXTriggerDelegate::Register<QXPlayerAttributeItem>("OnFunction",
+                                                       &QXPlayerAttributeItem::OnFunction);
+    QXTriggerDelegate::Register<QXPlayerBagItem>("OnFunction", &QXPlayerBagItem::OnFunction);
 }
 
 }  // namespace qx
