@@ -159,15 +159,27 @@ void Table::Layout(const std::vector<engine::Transform*>& children) {
         widths[i % cols] = std::max(widths[i % cols], b.size().x + padding.x * 2);
         heights[i / cols] = std::max(heights[i / cols], b.size().y + padding.y * 2);
     }
+    // Fractions of the nine-way pivots: 0, 1/2 or 1 across and from the rows' starting edge.
+    auto across = [](Pivot p) { return static_cast<int>(p) % 3 * 0.5f; };
+    auto along = [](Pivot p) { return static_cast<int>(p) / 3 * 0.5f; };
+    float totalW = 0, totalH = 0;
+    for (float w : widths) totalW += w;
+    for (float h : heights) totalH += h;
+    const float down = direction == TableDirection::Down ? 1.0f : -1.0f;
+    const float shiftX = -totalW * across(pivot);
+    const float shiftY = down * totalH * along(pivot);
     float y = 0;
     for (size_t r = 0; r < rows; ++r) {
         float x = 0;
         for (size_t c = 0; c < cols && r * cols + c < children.size(); ++c) {
             size_t i = r * cols + c;
             const Bounds& b = bounds[i];
-            float px = x + padding.x - b.min.x;
-            float py = direction == TableDirection::Down ? -(y + padding.y) - b.max.y
-                                                         : y + padding.y - b.min.y;
+            const float inX = (widths[c] - padding.x * 2 - b.size().x) * across(cellAlignment);
+            const float inY = (heights[r] - padding.y * 2 - b.size().y) * along(cellAlignment);
+            float px = x + padding.x - b.min.x + inX + shiftX;
+            float py = direction == TableDirection::Down ? -(y + padding.y + inY) - b.max.y
+                                                         : y + padding.y + inY - b.min.y;
+            py += shiftY;
             children[i]->set_localPosition({px, py, children[i]->localPosition().z});
             x += widths[c];
         }
@@ -180,6 +192,8 @@ void Table::VisitFields(engine::FieldVisitor& v) {
     v.Field("columns", columns);
     v.Field("direction", direction);
     v.Field("padding", padding);
+    v.Field("pivot", pivot);
+    v.Field("cellAlignment", cellAlignment);
 }
 
 engine::Ref<Table> FindTable(const engine::Transform& from) {

@@ -94,6 +94,10 @@ class Table : public LayoutBase {
     int columns = 0;
     TableDirection direction = TableDirection::Down;
     engine::Vector2 padding;
+    // Where the origin sits on the laid-out table, and where a child sits within its cell; the
+    // vertical part counts from the edge the rows start at (the top for Down).
+    Pivot pivot = Pivot::TopLeft;
+    Pivot cellAlignment = Pivot::TopLeft;
     // Lay out even while the table's object is inactive (normally that waits until it is active
     // again).
     bool forceUpdate = false;

@@ -83,6 +83,12 @@ void Texture::set_mainTexture(engine::Ref<engine::Texture2D> t) {
     MarkAsChanged();
 }
 
+void Texture::set_uvRect(UVRect r) {
+    if (r == uvRect_) return;
+    uvRect_ = r;
+    MarkAsChanged();
+}
+
 void Texture::MakePixelPerfect() {
     if (!texture_) return;
     set_width(texture_->width());

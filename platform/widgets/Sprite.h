@@ -59,9 +59,17 @@ class Sprite : public Widget {
     float fillAmount_ = 1;
 };
 
+// The part of a texture a widget shows, in fractions of the texture (0,0 bottom left).
+struct UVRect {
+    float x = 0, y = 0, width = 1, height = 1;
+    friend bool operator==(const UVRect&, const UVRect&) = default;
+};
+
 // A whole texture, outside any atlas (photos, downloaded pictures).
 class Texture : public Widget {
   public:
+    const UVRect& uvRect() const { return uvRect_; }
+    void set_uvRect(UVRect r);
     engine::Ref<engine::Texture2D> mainTexture() const { return texture_; }
     void set_mainTexture(engine::Ref<engine::Texture2D> t);
     void MakePixelPerfect();
@@ -72,6 +80,7 @@ class Texture : public Widget {
 
   private:
     engine::Ref<engine::Texture2D> texture_;
+    UVRect uvRect_;
 };
 
 }  // namespace widgets

@@ -11,6 +11,10 @@
 namespace widgets {
 
 enum class Pivot { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+// A pivot from its number 0-8; anything else is the top left.
+inline Pivot PivotFromInt(int value) {
+    return value >= 0 && value <= 8 ? static_cast<Pivot>(value) : Pivot::TopLeft;
+}
 
 // One side of an anchored widget: a target object, a relative point on it (0..1) and an offset.
 struct AnchorPoint {

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "framework/QXTickHelper.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXUIBackground.h"
 #include "widgets/ScreenDump.h"
 
 namespace qx::client {
@@ -63,8 +64,8 @@ void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool
             id,
             [this, id, onLoaded = std::move(onLoaded)]() mutable {
                 // Parts of a screen (its window frame) arrive on later frames: the dump waits
-                // until one frame changes nothing, for a few frames at most.
-                ShowWhenSettled(id, DumpLines(id), 10, [this, onLoaded = std::move(onLoaded)] {
+                // for the frame its row names and a frame that changes nothing, 300 at most.
+                ShowWhenSettled(id, DumpLines(id), 300, [this, onLoaded = std::move(onLoaded)] {
                     if (hooks_.onLoginScreen) hooks_.onLoginScreen();
                     if (onLoaded) onLoaded();
                 });
@@ -77,11 +78,20 @@ void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool
     NextFrame(std::move(onLoaded));
 }
 
+bool HeadlessScreens::FrameArrived(int32_t id) {
+    auto screen = SceneMgr::Instance().Get(id);
+    if (!screen) return true;
+    auto row = screen->GetConfigure();
+    if (!row || !row->__isset.background || !row->get_Background()) return true;
+    auto root = screen->GetSceneObject();
+    return !root || static_cast<bool>(root->GetComponentInChildren<QXUIBackground>());
+}
+
 void HeadlessScreens::ShowWhenSettled(int32_t id, std::vector<std::string> last, int framesLeft,
                                       std::function<void()> then) {
     NextFrame([this, id, last = std::move(last), framesLeft, then = std::move(then)]() mutable {
         auto now = DumpLines(id);
-        if (now != last && framesLeft > 1) {
+        if ((now != last || !FrameArrived(id)) && framesLeft > 1) {
             ShowWhenSettled(id, std::move(now), framesLeft - 1, std::move(then));
             return;
         }

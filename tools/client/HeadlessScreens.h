@@ -79,6 +79,8 @@ class HeadlessScreens final : public IAppScreens {
     // then runs `then`.
     void ShowWhenSettled(int32_t id, std::vector<std::string> last, int framesLeft,
                          std::function<void()> then);
+    // The window frame the screen's row names is in place (or the row names none).
+    static bool FrameArrived(int32_t id);
 
     void Init(std::shared_ptr<void> uiRoot, std::shared_ptr<void> uiCacheRoot) override;
     void LoadAsync(int32_t id, std::function<void()> onLoaded, bool silent) override;

@@ -147,6 +147,35 @@ TEST_F(Layouts, TableSizesColumnsAndRowsByTheirLargestChild) {
     }
 }
 
+TEST_F(Layouts, TablePivotMovesTheWholeTableAndCellAlignmentEachChild) {
+    // Columns 110 and 60 wide, rows 50 and 40 high (padding 5), as above.
+    struct Case {
+        widgets::Pivot pivot, cell;
+        std::vector<Vector3> positions;
+    };
+    const Case cases[] = {
+        {widgets::Pivot::Center, widgets::Pivot::TopLeft, {{-30, 30}, {55, 20}, {-40, -25}}},
+        {widgets::Pivot::BottomRight, widgets::Pivot::TopLeft, {{-115, 75}, {-30, 65}, {-125, 20}}},
+        {widgets::Pivot::TopLeft, widgets::Pivot::Center, {{55, -25}, {140, -25}, {55, -70}}},
+        {widgets::Pivot::TopLeft, widgets::Pivot::BottomRight, {{55, -35}, {140, -25}, {65, -70}}},
+    };
+    for (const Case& c : cases) {
+        auto parent = GameObject::Create("Table");
+        auto table = parent->AddComponent<widgets::Table>();
+        table->columns = 2;
+        table->padding = {5, 5};
+        table->pivot = c.pivot;
+        table->cellAlignment = c.cell;
+        Child(parent, "a", 100, 20);
+        Child(parent, "b", 50, 40);
+        Child(parent, "c", 80, 30);
+        table->Reposition();
+        EXPECT_EQ(Positions(parent), c.positions)
+            << static_cast<int>(c.pivot) << " " << static_cast<int>(c.cell);
+        engine::DestroyImmediate(Ref<engine::Object>(parent.Get()));
+    }
+}
+
 TEST_F(Layouts, InactiveTableWaitsUnlessForced) {
     auto parent = GameObject::Create("Table");
     auto table = parent->AddComponent<widgets::Table>();

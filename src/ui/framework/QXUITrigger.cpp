@@ -10,12 +10,14 @@
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "framework/QXLoader.h"
+#include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "ui/framework/IQXSceneViewer.h"
 #include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXGeneralIcon.h"
+#include "ui/toolkit/QXNewTagView.h"
 #include "utility/QXWebImage.h"
 #include "widgets/Events.h"
 #include "widgets/Sprite.h"
@@ -595,6 +597,54 @@ void QXUIEventTrigger::Focus(std::function<void()> callback) {
     } else if (callback) {
         callback();
     }
+}
+
+void QXUIEventTrigger::OnTagNew(int32_t num) {
+    OnTagNew(num, {}, {}, {}, QXNewTagView::DefaultTemplateId);
+}
+
+void QXUIEventTrigger::OnTagNew(int32_t num, engine::Vector2 tagOffset,
+                                engine::Vector2 boundsOffset, engine::Vector2 boundsSize,
+                                int32_t templateId) {
+    std::optional<NewTagInfo> info;
+    if (num >= 1) info = NewTagInfo{templateId, tagOffset, boundsOffset, boundsSize};
+    OnTagNew(num, info);
+}
+
+void QXUIEventTrigger::OnTagNew(int32_t num, const std::optional<NewTagInfo>& info) {
+    pendingTagNum_ = num;
+    if (newTagUI) {
+        newTagUI->OnTagNew(num);
+        return;
+    }
+    if (num == 0) return;
+    auto table = RefData();
+    if (!table) return;
+    const int32_t templateId =
+        info && info->templateId != 0 ? info->templateId : QXNewTagView::DefaultTemplateId;
+    engine::Ref<QXUIEventTrigger> self(this);
+    QXRefDataBaseExtension::InstantiatePoolUnit<QXNewTagView>(
+        *table, engine::Ref<engine::Transform>(&transform()), templateId,
+        QXLResType::TemplateUIComponent,
+        Callback<void(engine::Ref<QXNewTagView>)>([self, info](engine::Ref<QXNewTagView> badge) {
+            if (!badge) return;
+            if (!self) {
+                badge->PoolPush();
+                return;
+            }
+            badge->SetOffset(self, info);
+            badge->SetWidgets(self->Widgets());
+            // The latest count asked for while the badge was on its way.
+            badge->OnTagNew(self->pendingTagNum_);
+            if (self->newTagUI && self->newTagUI != badge) self->newTagUI->PoolPush();
+            self->newTagUI = badge;
+        }));
+}
+
+void QXUIEventTrigger::ClearQXNewTagView() {
+    if (!newTagUI) return;
+    newTagUI->PoolPush();
+    newTagUI = {};
 }
 
 void QXUIEventTrigger::_OnAwake() {

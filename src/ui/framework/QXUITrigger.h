@@ -27,6 +27,7 @@ namespace qx {
 
 // Registers a button under its function id for as long as it lives.
 class IQXSceneViewer;
+class QXNewTagView;
 
 class QXGuideNotify : public QXRefBehaviour, public IGuide, public IQXGuideNotify {
   public:
@@ -141,6 +142,15 @@ class QXUIEventTrigger : public QXGuideNotify {
     void SetToggleValue(bool value);
 
     void SetState(QXUITriggerState state) override;
+    // The new-tag badge: 0 hides a badge it has; another count shows it, taking a badge from
+    // the pool of the template the info names (the default badge without one) the first time.
+    void OnTagNew(int32_t num, const std::optional<NewTagInfo>& info) override;
+    void OnTagNew(int32_t num);
+    void OnTagNew(int32_t num, engine::Vector2 tagOffset, engine::Vector2 boundsOffset,
+                  engine::Vector2 boundsSize, int32_t templateId);
+    engine::Ref<QXNewTagView> GetQXNewTagView() const { return newTagUI; }
+    // Returns the badge to its pool and forgets it.
+    void ClearQXNewTagView();
     void SetGray(bool gray);
     void SetHightLight(bool visiable) { (void)visiable; }
     void SetButtonText(const std::string& text);
@@ -224,6 +234,9 @@ class QXUIEventTrigger : public QXGuideNotify {
     std::vector<engine::Ref<widgets::Widget>> widgets_;
     widgets::Bounds widgetBounds;
     bool updateBounds = true;
+    engine::Ref<QXNewTagView> newTagUI;
+    // The count a badge on its way from the pool shows when it arrives.
+    int32_t pendingTagNum_ = 0;
 };
 
 }  // namespace qx

@@ -20,6 +20,7 @@
 #include "ui/toolkit/RegisterItemViews.h"
 #include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/RegisterWidgetExtras.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
 
@@ -47,6 +48,7 @@ void RegisterUIComponents() {
     RegisterConsumableComponents();
     RegisterWindowFrame();
     RegisterNavigationViewComponents();
+    RegisterWidgetExtras();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }

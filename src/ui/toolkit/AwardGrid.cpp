@@ -76,6 +76,20 @@ void ResourceTemplateContrl::StyleColumns(int columns) {
     if (auto t = table->GetEngineElement<widgets::Table>(ListElement)) t->columns = columns;
 }
 
+void ResourceTemplateContrl::StylePivot(int pivot) {
+    auto table = RefData();
+    if (!table) return;
+    if (auto t = table->GetEngineElement<widgets::Table>(ListElement))
+        t->pivot = widgets::PivotFromInt(pivot);
+}
+
+void ResourceTemplateContrl::StyleCellAlignment(int cellAlignment) {
+    auto table = RefData();
+    if (!table) return;
+    if (auto t = table->GetEngineElement<widgets::Table>(ListElement))
+        t->cellAlignment = widgets::PivotFromInt(cellAlignment);
+}
+
 void ResourceTemplateContrl::StyleItemPadding(float x, float y) {
     auto table = RefData();
     if (!table) return;

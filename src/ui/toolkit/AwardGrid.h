@@ -51,6 +51,9 @@ class ResourceTemplateContrl : public QXRefBehaviour {
 
     // Table settings at element 1; nothing without a table there.
     void StyleColumns(int columns);
+    // Nine-way pivots of the table (0 top left ... 8 bottom right).
+    void StylePivot(int pivot);
+    void StyleCellAlignment(int cellAlignment);
     void StyleItemPadding(float x, float y);
     void StyleItemScale(float scale) { itemScale = scale; }
     void AttachCallBack(OnAttach callback) { attachCallBack = std::move(callback); }

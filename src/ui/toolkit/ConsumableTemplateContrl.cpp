@@ -253,6 +253,18 @@ void ConsumableTemplateContrl::StyleColumns(int col) {
         t->columns = col;
 }
 
+void ConsumableTemplateContrl::StylePivot(widgets::Pivot pivot) {
+    auto table = RefData();
+    if (auto t = table ? table->GetEngineElement<widgets::Table>(TableElement, false) : nullptr)
+        t->pivot = pivot;
+}
+
+void ConsumableTemplateContrl::StyleCellAlignment(widgets::Pivot cellAlignment) {
+    auto table = RefData();
+    if (auto t = table ? table->GetEngineElement<widgets::Table>(TableElement, false) : nullptr)
+        t->cellAlignment = cellAlignment;
+}
+
 void ConsumableTemplateContrl::StyleItemPadding(engine::Vector3 xy) {
     auto table = RefData();
     if (auto t = table ? table->GetEngineElement<widgets::Table>(TableElement, false) : nullptr)

@@ -17,6 +17,7 @@
 #include "ui/framework/StateSeams.h"
 #include "ui/toolkit/ConsumableSeams.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Widget.h"
 
 namespace qx {
 
@@ -106,6 +107,8 @@ class ConsumableTemplateContrl : public QXRefBehaviour {
     void DataNullProess();
     void AdjustPosition(engine::Vector3 pos);
     void StyleColumns(int col);
+    void StylePivot(widgets::Pivot pivot);
+    void StyleCellAlignment(widgets::Pivot cellAlignment);
     void StyleItemPadding(engine::Vector3 xy);
     void StyleItemScale(float scale) { itemScale = scale; }
     void SetTemplateItemId(int32_t v) { itemTemplateId = v; }

@@ -21,6 +21,9 @@ class QXRefDataExtendExtension {
     static engine::Ref<QXRefData> As(Table& data);
 
     static Table& SetConstText(Table& data, int id, int32_t key);
+    // The sprite at id shows the general's icon through the general icon loader.
+    static Table& SetGeneralSpriteIcon(Table& data, int id, int32_t icon, int32_t type = 0,
+                                       bool grey = false);
     // The constant text is the format; without a label nothing is formatted, so a malformed
     // constant cannot throw for a view that lacks the element.
     template <class... Args>

@@ -4,6 +4,10 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "framework/QXLoader.h"
+#include "framework/QXRefDataBaseExtension.h"
+#include "framework/SceneExtensions.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/QXUtils.h"
 
@@ -67,6 +71,33 @@ void SpriteItem::Init(const std::string& spriteName) {
 
 void SpriteItem::Init(int32_t spriteId) { Init(std::to_string(spriteId)); }
 
+void SpriteItem::EffectLoad(int32_t effectId, OnEffect onFinish) {
+    if (!QXLoader::Loader()) return;
+    engine::Ref<engine::Transform> self(&transform());
+    QXLoader::Load<engine::GameObject>(
+        effectId, QXLResType::TemplateUIParticle,
+        QXLoader::OnLoaded<engine::GameObject>(
+            [self, onFinish](engine::Ref<engine::GameObject> effect, bool error) {
+                if (error || !effect) return;
+                if (!self) {
+                    // The item went while the effect loaded: nothing would ever clear it.
+                    engine::Destroy(engine::Ref<engine::Object>(effect.Get()));
+                    return;
+                }
+                TransformExtension::Default(engine::Ref<engine::Transform>(&effect->transform()),
+                                            self, true);
+                if (onFinish) InvokeGuarded(onFinish, effect);
+            }),
+        {}, QXLoader::DefaultPrority, true);
+}
+
+void SpriteItem::EffectClear() {
+    std::vector<engine::Ref<engine::Object>> children;
+    for (int i = 0; i < transform().childCount(); ++i)
+        children.emplace_back(&transform().GetChild(i)->gameObject());
+    for (auto& child : children) engine::DestroyImmediate(child);
+}
+
 void SlotUIItem::SetState(SolotUIItemState state) {
     _curState = state;
     auto data = RefData();
@@ -90,6 +121,30 @@ void SlotUIItem::SetState(SolotUIItemState state) {
 
 void SlotUIItem::OnFunction() {
     if (OnClickItem) OnClickItem(engine::Ref<SlotUIItem>(this));
+}
+
+void SlotUIItem::ShowItem(ItemData6::ResourcePtr resource) {
+    if (_cacheItem) {
+        _cacheItem->SetResponse(std::move(resource));
+        return;
+    }
+    pendingItem_ = std::move(resource);
+    engine::Ref<SlotUIItem> self(this);
+    QXRefDataBaseExtension::InstantiatePoolUnitRef<ItemData6, int32_t>(
+        *this, 2, ItemData6::TemplateId, QXLResType::TemplateUIComponent, 0,
+        Callback<void(engine::Ref<ItemData6>, int32_t)>(
+            [self](engine::Ref<ItemData6> cell, int32_t) {
+                if (!self || !cell) return;
+                if (self->_cacheItem) {
+                    // A second request that overtook the first: the slot keeps one cell.
+                    cell->PoolPush();
+                    return;
+                }
+                cell->SetMode(ItemData6::Mode::Package);
+                cell->SetResponse(self->pendingItem_);
+                self->pendingItem_ = nullptr;
+                self->_cacheItem = cell;
+            }));
 }
 
 void ComponentViewer::SetSceneId(int32_t id) {

@@ -8,6 +8,7 @@
 #include "engine/Math.h"
 #include "framework/QXBaseBehaviour.h"
 #include "ui/framework/IQXSceneViewer.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
 
 namespace qx {
@@ -45,8 +46,15 @@ class TacticsChildAttributeItem : public QXRefBehaviour {
 // A cell that shows one sprite (element 1), named directly or by number.
 class SpriteItem : public QXRefBehaviour {
   public:
+    using OnEffect = Callback<void(engine::Ref<engine::GameObject>)>;
+
     void Init(const std::string& spriteName);
     void Init(int32_t spriteId);
+    // Loads a UI particle effect (pooled copies first) under the item, placed at its origin on
+    // its layer, and hands it to onFinish.
+    void EffectLoad(int32_t effectId, OnEffect onFinish = nullptr);
+    // Destroys every child of the item, loaded effects included.
+    void EffectClear();
 };
 
 enum class SolotUIItemState : int32_t { None = 0, Add = 1, Change = 2 };
@@ -62,10 +70,16 @@ class SlotUIItem : public QXRefBehaviour {
     void OnFunction();
     int32_t Index() const { return index_; }
     void SetIndex(int32_t value) { index_ = value; }
+    // The first call makes the slot's pooled item cell under element 2; later calls rebind it.
+    void ShowItem(ItemData6::ResourcePtr resource);
+    engine::Ref<ItemData6> Item() const { return _cacheItem; }
 
   private:
     int32_t index_ = 0;
     SolotUIItemState _curState = SolotUIItemState::None;
+    engine::Ref<ItemData6> _cacheItem;
+    // What the cell shows when it arrives: the latest resource asked for while it was on its way.
+    ItemData6::ResourcePtr pendingItem_;
 };
 
 // A part of a screen that knows which screen owns it; subclasses set themselves up in _OnInit.

@@ -31,6 +31,7 @@
 #include "ui/framework/GotoSceneStack.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "utility/HttpClient.h"
@@ -49,15 +50,7 @@ constexpr int32_t kBelow = 500;
 constexpr int64_t kPackageSize = 3 * 1024 * 1024 + 512 * 1024;
 constexpr int64_t kPatchSize = 1536;
 
-std::string ContentTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 // An address on which nothing listens.
 std::string RefusedHost() {

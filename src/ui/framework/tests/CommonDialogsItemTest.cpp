@@ -21,6 +21,7 @@
 #include "ui/framework/GotoSceneStack.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/QXItemDesc.h"
@@ -37,15 +38,7 @@ namespace msg = com::tolvo::messages;
 using Ext = QXRefDataExtension;
 using ResourcePtr = std::shared_ptr<msg::QX8_ResourceResponse>;
 
-std::string SourceTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 struct SentUses : IMonitor {
     std::vector<std::string> sent;
@@ -86,11 +79,11 @@ class CommonDialogsItemTest : public SceneFixture {
             {.id = DialogMgr::HostSceneId, .level = 90, .priority = DialogMgr::OpeningPriority}));
         rows.push_back(MakeRow({.id = kBelow, .priority = 50}));
         WriteRows();
-        loader->Add(DialogMgr::HostSceneId, SourceTemplate(DialogMgr::HostSceneId));
+        loader->Add(DialogMgr::HostSceneId, ContentTemplate(DialogMgr::HostSceneId));
         loader->Add(kBelow, ScreenJson());
         loader->Add(AlmightyDialogView::ComponentId,
-                    SourceTemplate(AlmightyDialogView::ComponentId));
-        loader->Add(ItemData6::TemplateId, SourceTemplate(ItemData6::TemplateId));
+                    ContentTemplate(AlmightyDialogView::ComponentId));
+        loader->Add(ItemData6::TemplateId, ContentTemplate(ItemData6::TemplateId));
         Open(kBelow);
     }
     void TearDown() override {
@@ -210,7 +203,7 @@ class ItemDescriptionTipTest : public CommonDialogsItemTest {
     void SetUp() override {
         CommonDialogsItemTest::SetUp();
         loader->Add(ItemDescriptionTip::ComponentId,
-                    SourceTemplate(ItemDescriptionTip::ComponentId));
+                    ContentTemplate(ItemDescriptionTip::ComponentId));
     }
     engine::Ref<ItemDescriptionTip> Tip(const ResourcePtr& resource) {
         DialogMgr::Instance().SetItemData(resource, ItemDescriptionTip::ComponentId, 0);

@@ -22,6 +22,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Controls.h"
@@ -36,15 +37,7 @@ using namespace scenetest;
 using widgets::SimulatedInput;
 namespace msg = com::tolvo::messages;
 
-std::string ContentTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 // The confirmation answers, as calls.
 class RecordingActions final : public IConfirmDialogActions {

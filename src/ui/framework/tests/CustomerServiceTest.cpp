@@ -20,6 +20,7 @@
 #include "ui/framework/CustomerService.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
@@ -33,15 +34,7 @@ namespace msg = com::tolvo::messages;
 
 using Screen = CustomerServiceViewScript;
 
-std::string ContentTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 // The problem requests NetMgr is handed: "type category [text]".
 struct SentProblems : IMonitor {

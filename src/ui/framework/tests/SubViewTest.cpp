@@ -21,6 +21,7 @@
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/SubView.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Controls.h"
@@ -37,15 +38,7 @@ using widgets::SimulatedInput;
 namespace msg = com::tolvo::messages;
 using Ext = QXRefDataExtension;
 
-std::string ContentTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 // A content that keeps what it was given.
 class ArgsProbe : public QXRefBehaviour, public ISubViewContainerData {

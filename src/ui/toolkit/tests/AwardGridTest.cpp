@@ -105,6 +105,22 @@ TEST_F(AwardGridTest, LoadsUnderItsMountWithTheAwardScale) {
     EXPECT_FALSE(handed);
 }
 
+TEST_F(AwardGridTest, StylesSetTheTableOfTheList) {
+    auto table =
+        grid->RefData()->GetEngineElement<widgets::Table>(ResourceTemplateContrl::ListElement);
+    ASSERT_TRUE(table);
+    grid->StyleColumns(3);
+    grid->StylePivot(4);
+    grid->StyleCellAlignment(8);
+    grid->StyleItemPadding(2, 7);
+    EXPECT_EQ(table->columns, 3);
+    EXPECT_EQ(table->pivot, widgets::Pivot::Center);
+    EXPECT_EQ(table->cellAlignment, widgets::Pivot::BottomRight);
+    EXPECT_EQ(table->padding, engine::Vector2(2, 7));
+    grid->StylePivot(12);  // no such pivot
+    EXPECT_EQ(table->pivot, widgets::Pivot::TopLeft);
+}
+
 TEST_F(AwardGridTest, BindsPooledCellsAndHidesSurplusOnes) {
     std::vector<size_t> attached;
     grid->AttachCallBack(ResourceTemplateContrl::OnAttach(

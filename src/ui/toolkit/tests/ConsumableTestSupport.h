@@ -23,6 +23,7 @@
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXRefData.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/toolkit/ConsumableSeams.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
@@ -63,15 +64,7 @@ class FrameLoader final : public IQXL {
 };
 
 // A template of the client's content, by id.
-inline std::string ContentTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 inline void Frames(int n = 3) {
     for (int i = 0; i < n; ++i) engine::Loop::Step(1.0f / 30);

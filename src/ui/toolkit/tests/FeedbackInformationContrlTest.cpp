@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "protocol/QX8_ItemDetailResponse.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/FeedbackInformationContrl.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
@@ -31,15 +32,7 @@ using engine::Ref;
 using Feedback = FeedbackInformationContrl;
 constexpr float kStep = 0.05f;
 
-std::string ContentTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 Feedback::Resource Item(const std::string& goods, int32_t num) {
     auto r = std::make_shared<msg::QX8_ResourceResponse>();

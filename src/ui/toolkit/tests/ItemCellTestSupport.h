@@ -11,6 +11,7 @@
 
 #include "base/OrderedMap.h"
 #include "tables/ConstStringDict.h"
+#include "ui/framework/tests/ContentTemplates.h"
 
 namespace qx::itemtest {
 
@@ -18,15 +19,7 @@ namespace msg = com::tolvo::messages;
 using Texts = OrderedMap<int32_t, std::string>;
 using Ints = OrderedMap<int32_t, int32_t>;
 
-inline std::string ContentTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 // Mode lists as a game configures them: Normal hides the have/need parts, Cost the owned count.
 inline std::shared_ptr<msg::ConstStringDict> Constants() {

@@ -20,6 +20,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterTriggers.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/ItemDetail.h"
 #include "ui/toolkit/RegisterItemViews.h"
@@ -36,15 +37,7 @@ namespace msg = com::tolvo::messages;
 using Ext = QXRefDataExtension;
 using Style = ResDetailEventType;
 
-std::string ContentTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 // The weapon requests NetMgr is handed: "operation instance id number index".
 struct SentWeaponRequests : IMonitor {

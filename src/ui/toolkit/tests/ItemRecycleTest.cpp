@@ -20,6 +20,7 @@
 #include "testing/EngineSteps.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/ItemRecycle.h"
@@ -33,15 +34,7 @@ namespace msg = com::tolvo::messages;
 using Ext = QXRefDataExtension;
 using Record = std::shared_ptr<thrift::Record>;
 
-std::string SourceTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 struct SentRecycles : IMonitor {
     std::vector<std::vector<int32_t>> sent;
@@ -86,8 +79,8 @@ class ItemRecycleTest : public SceneFixture {
         NetMgr::Instance().Regist(requests);
         rows.push_back(MakeRow({.id = RecycleView::SceneId, .priority = 50}));
         WriteRows();
-        loader->Add(RecycleView::SceneId, SourceTemplate(RecycleView::SceneId));
-        loader->Add(ItemData6::TemplateId, SourceTemplate(ItemData6::TemplateId));
+        loader->Add(RecycleView::SceneId, ContentTemplate(RecycleView::SceneId));
+        loader->Add(ItemData6::TemplateId, ContentTemplate(ItemData6::TemplateId));
         Stack().LoadAsync<RecycleView>(RecycleView::SceneId,
                                        [this](engine::Ref<RecycleView> v) { view = v; });
         testing::StepUntil([&] { return static_cast<bool>(view); }, 20, kFrame);

@@ -14,6 +14,7 @@
 #include "tables/ConstStringDict.h"
 #include "testing/EngineSteps.h"
 #include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/ItemUse.h"
@@ -27,15 +28,7 @@ using namespace scenetest;
 using widgets::SimulatedInput;
 namespace msg = com::tolvo::messages;
 
-std::string SourceTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using uitest::ContentTemplate;
 
 class ItemUseTest : public SceneFixture {
   protected:
@@ -50,7 +43,7 @@ class ItemUseTest : public SceneFixture {
         ConstDict::Instance().data = std::make_shared<msg::ConstStringDict>(std::string("1"));
         rows.push_back(MakeRow({.id = UseItemView::SceneId, .priority = 50}));
         WriteRows();
-        loader->Add(UseItemView::SceneId, SourceTemplate(UseItemView::SceneId));
+        loader->Add(UseItemView::SceneId, ContentTemplate(UseItemView::SceneId));
         Stack().LoadAsync<UseItemView>(UseItemView::SceneId,
                                        [this](engine::Ref<UseItemView> v) { view = v; });
         testing::StepUntil([&] { return static_cast<bool>(view); }, 20, kFrame);

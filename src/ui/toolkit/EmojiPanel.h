@@ -1,0 +1,39 @@
+#pragma once
+// The chat screen's emoji picker: one button per sprite of the picker's atlas; a press hands the
+// emoji's code to the screen.
+#include <string>
+#include <vector>
+
+#include "base/Callback.h"
+#include "framework/QXBaseBehaviour.h"
+#include "widgets/Sprite.h"
+
+namespace qx {
+
+// One picker button: its sprite at element 1; a press reports "#" + the sprite name.
+class ChatEmojiItem : public QXRefBehaviour {
+  public:
+    Callback<void(const std::string&)> OnGetEmojiName;
+
+    void Init(const engine::Ref<widgets::Atlas>& atlas, const widgets::SpriteData& sprite);
+    void OnFunction();
+    const std::string& SpriteName() const { return spriteName_; }
+
+  private:
+    std::string spriteName_;
+};
+
+class EmojiPanel : public QXRefBehaviour {
+  public:
+    static constexpr int kGrid = 1, kButton = 2, kOpenAnim = 1000, kCloseAnim = 1001;
+
+    bool IsShow = false;
+    Callback<void(const std::string&)> OnAddEmoji;
+    std::vector<engine::Ref<ChatEmojiItem>> items;
+
+    // Plays the open group and binds a button per sprite of the provider's picker atlas.
+    void Open();
+    void Close();
+};
+
+}  // namespace qx
