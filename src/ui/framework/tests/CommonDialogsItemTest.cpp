@@ -258,7 +258,7 @@ TEST_F(ItemDescriptionTipTest, TheShippedPanelDescribesTheItemAndItsCloseButtonE
     ASSERT_TRUE(built);
     EXPECT_TRUE(built->GetComponent<ItemDescription>());
     loader->Add(ItemDescriptionTip::PanelTemplateId,
-                SourceTemplate(ItemDescriptionTip::PanelTemplateId));
+                ContentTemplate(ItemDescriptionTip::PanelTemplateId));
     auto resource = Resource(31, 2);
     resource->set_Resource("Iron ore");
     auto tip = Tip(resource);
