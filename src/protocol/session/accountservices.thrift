@@ -67,7 +67,7 @@ struct ServiceProblemRequest {
 
 struct ServiceProblemListResponse {
   1: required list<ServiceProblemResponse> serviceProblemList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "56")
 
 struct ServiceProblemResponse {
   1: required i32 id;

@@ -62,7 +62,7 @@ const std::vector<RecordRow> kSessionRecords = {
     {"DownloadRequest", "request", 130},
     {"DownloadResponse", "response", -1},
     {"ServiceProblemRequest", "request", 56},
-    {"ServiceProblemListResponse", "response", -1},
+    {"ServiceProblemListResponse", "response", 56},
     {"ServiceProblemResponse", "element", -1},
     {"QX8_clientBizResponse", "response", -1},
     {"QX8_PlayerMarchRequest", "request", 214},

@@ -43,10 +43,7 @@ int64_t Decimal(const std::string& text) {
 }  // namespace
 
 void AlmightyDialogView::Open(std::shared_ptr<msg::QX8_AlmightyResponse> record) {
-    auto item = std::make_shared<QXDialogItem>();
-    item->componentId = ComponentId;
-    item->data = std::move(record);
-    DialogMgr::Instance().Append(item);
+    DialogMgr::Instance().OpenAlmightyDialog(std::move(record));
 }
 
 void AlmightyDialogView::_OnInit() {

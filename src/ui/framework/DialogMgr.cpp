@@ -14,7 +14,9 @@
 #include "network/GameEventManager.h"
 #include "protocol/ConfirmmationResponse.h"
 #include "protocol/PlayerUpgradeHintListResponse.h"
+#include "protocol/QX8_AlmightyResponse.h"
 #include "protocol/QX8_AwardResponse.h"
+#include "protocol/QX8_GeneralAdvanceInfoResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WuQiResonateResponse.h"
@@ -319,6 +321,70 @@ void DialogMgr::ShowNotOpenTip(int32_t textId) {
     OpenMessage(textId, true, MessageComponentId, QXDialogItem::DefaultPriority);
 }
 
+void DialogMgr::OpenAppUpdateDialog(int32_t state, std::shared_ptr<msg::QXAPPInfo> info,
+                                    Callback<void(bool)> callback, int32_t componentId,
+                                    int32_t priority) {
+    OpenTip(componentId, std::move(info), {state}, priority, std::move(callback));
+}
+
+void DialogMgr::OpenGeneralUpStarTip(AdvanceInfoPtr oldResp, AdvanceInfoPtr newResp) {
+    OpenTip(UpStarComponentId, nullptr, {std::move(oldResp), std::move(newResp)});
+}
+
+void DialogMgr::OpenGeneralAwakenTip(GeneralPtr oldResp, GeneralPtr newResp,
+                                     AttributeTexts oldAttribute, AttributeTexts newAttribute) {
+    OpenTip(
+        AwakenComponentId, nullptr,
+        {std::move(oldResp), std::move(newResp), std::move(oldAttribute), std::move(newAttribute)});
+}
+
+void DialogMgr::OpenGeneralSkillReview(std::shared_ptr<thrift::Record> skill, int32_t generalId,
+                                       const std::string& gotoCmd) {
+    OpenTip(SkillReviewComponentId, std::move(skill), {generalId, gotoCmd});
+}
+
+void DialogMgr::SetDataExtend(std::shared_ptr<thrift::Record> extraData,
+                              Callback<void(bool)> action) {
+    OpenTip(RankingAwardComponentId, std::move(extraData), {}, QXDialogItem::DefaultPriority,
+            std::move(action));
+}
+
+void DialogMgr::OpenCharaterUpgradeTip(std::shared_ptr<thrift::Record> response) {
+    OpenTip(CharaterUpgradeComponentId, std::move(response), {}, TipPriority);
+}
+
+void DialogMgr::OpenPrestigeTip(PrestigeMap playerPrestigeMap) {
+    OpenTip(PrestigeComponentId, nullptr, {std::move(playerPrestigeMap)}, TipPriority);
+}
+
+void DialogMgr::OpenAlmightyDialog(std::shared_ptr<msg::QX8_AlmightyResponse> resp) {
+    OpenTip(AlmightyComponentId, std::move(resp));
+}
+
+void DialogMgr::OpenSubView(std::vector<std::any> datas, int32_t priority) {
+    OpenTip(SubViewComponentId, nullptr, std::move(datas), priority);
+}
+
+void DialogMgr::OpenGetNewMountDialog(std::shared_ptr<thrift::Record> mountsResponse) {
+    OpenTip(NewMountComponentId, std::move(mountsResponse));
+}
+
+void DialogMgr::OpenGetNewBigGunDialog(std::shared_ptr<thrift::Record> mountsResponse) {
+    OpenTip(NewCannonComponentId, std::move(mountsResponse));
+}
+
+void DialogMgr::OpenGetNewConcubineDialog(std::shared_ptr<thrift::Record> belleData) {
+    OpenTip(NewConcubineComponentId, std::move(belleData));
+}
+
+void DialogMgr::ConcubineUpLvDialog(std::shared_ptr<thrift::Record> belleData) {
+    OpenTip(ConcubineUpComponentId, std::move(belleData));
+}
+
+void DialogMgr::AcquireChild(std::shared_ptr<thrift::Record> resp) {
+    OpenTip(NewChildComponentId, std::move(resp));
+}
+
 void DialogMgr::MobilePermissionDialog(int32_t componentId, Callback<void(bool)> onAction) {
     auto item = MakeItem(componentId);
     item->callback = std::move(onAction);
@@ -342,11 +408,8 @@ class DialogService final : public IAppDialogs {
     void OpenAppUpdateDialog(int32_t state, std::shared_ptr<msg::QXAPPInfo> info,
                              std::function<void(bool)> answer, int32_t componentId,
                              int32_t priority) override {
-        auto item = MakeItem(componentId, priority);
-        item->data = std::move(info);
-        item->extra = {state};
-        item->callback = std::move(answer);
-        DialogMgr::Instance().Append(item);
+        DialogMgr::Instance().OpenAppUpdateDialog(state, std::move(info), std::move(answer),
+                                                  componentId, priority);
     }
     // The top screen sets its threshold here when it comes to the top; the queue then looks for
     // the next item, as after a dialog's host has closed.

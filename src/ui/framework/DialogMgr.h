@@ -10,13 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "base/OrderedMap.h"
 #include "framework/QXServices.h"
 #include "framework/QXSingleton.h"
 #include "ui/framework/QXDialogItem.h"
 
 namespace com::tolvo::messages {
 class UIHintItem;
-}
+class QXAPPInfo;
+class QX8_GeneralAdvanceInfoResponse;
+class QX8_GeneralResponse;
+class QX8_AlmightyResponse;
+}  // namespace com::tolvo::messages
 
 namespace qx {
 
@@ -104,6 +109,39 @@ class DialogMgr : public QXSingleton<DialogMgr> {
     void OpenAnimationTip(const std::string& content);
     // A hint row for the hint overlay (game event ADD_HINT with the one hint).
     void AddHint(std::shared_ptr<com::tolvo::messages::UIHintItem> hint);
+    // The application update dialog: data = the application record, extra = [state].
+    void OpenAppUpdateDialog(int32_t state, std::shared_ptr<com::tolvo::messages::QXAPPInfo> info,
+                             Callback<void(bool)> callback, int32_t componentId, int32_t priority);
+
+    using AdvanceInfoPtr = std::shared_ptr<com::tolvo::messages::QX8_GeneralAdvanceInfoResponse>;
+    using GeneralPtr = std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse>;
+    // Attribute texts by name, as the awakening answer holds them.
+    using AttributeTexts = std::shared_ptr<OrderedMap<std::string, std::string>>;
+    // Prestige level -> its attributes, as the prestige answer holds them.
+    using PrestigeMap =
+        std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int8_t, int32_t>>>>;
+
+    // extra = [old, new].
+    void OpenGeneralUpStarTip(AdvanceInfoPtr oldResp, AdvanceInfoPtr newResp);
+    // extra = [old general, new general, old attributes, new attributes].
+    void OpenGeneralAwakenTip(GeneralPtr oldResp, GeneralPtr newResp, AttributeTexts oldAttribute,
+                              AttributeTexts newAttribute);
+    // The goto text rides in extra (empty for none), not in the item's goto list, so the review
+    // opens instead of running it.
+    void OpenGeneralSkillReview(std::shared_ptr<thrift::Record> skill, int32_t generalId,
+                                const std::string& gotoCmd);
+    // The ranking award tip with its yes/no answer.
+    void SetDataExtend(std::shared_ptr<thrift::Record> extraData, Callback<void(bool)> action);
+    void OpenCharaterUpgradeTip(std::shared_ptr<thrift::Record> response);
+    void OpenPrestigeTip(PrestigeMap playerPrestigeMap);
+    void OpenAlmightyDialog(std::shared_ptr<com::tolvo::messages::QX8_AlmightyResponse> resp);
+    // extra = datas as given: [content template id, its arguments...].
+    void OpenSubView(std::vector<std::any> datas, int32_t priority = QXDialogItem::DefaultPriority);
+    void OpenGetNewMountDialog(std::shared_ptr<thrift::Record> mountsResponse);
+    void OpenGetNewBigGunDialog(std::shared_ptr<thrift::Record> mountsResponse);
+    void OpenGetNewConcubineDialog(std::shared_ptr<thrift::Record> belleData);
+    void ConcubineUpLvDialog(std::shared_ptr<thrift::Record> belleData);
+    void AcquireChild(std::shared_ptr<thrift::Record> resp);
     void MobilePermissionDialog(int32_t componentId, Callback<void(bool)> onAction);
     void ApplicationAgreementDialog(int32_t componentId, Callback<void(bool)> onAction);
 
@@ -116,6 +154,19 @@ class DialogMgr : public QXSingleton<DialogMgr> {
     static constexpr int32_t LevelUpComponentId = 7120;
     static constexpr int32_t LevelUpFollowComponentId = 68043;
     static constexpr int32_t AnimationTipComponentId = 16000209;
+    static constexpr int32_t UpStarComponentId = 63002;
+    static constexpr int32_t AwakenComponentId = 63006;
+    static constexpr int32_t SkillReviewComponentId = 78012;
+    static constexpr int32_t RankingAwardComponentId = 78011;
+    static constexpr int32_t CharaterUpgradeComponentId = 79991;
+    static constexpr int32_t PrestigeComponentId = 68044;
+    static constexpr int32_t AlmightyComponentId = 69075;
+    static constexpr int32_t SubViewComponentId = 79993;
+    static constexpr int32_t NewMountComponentId = 79990;
+    static constexpr int32_t NewCannonComponentId = 79988;
+    static constexpr int32_t NewConcubineComponentId = 80003;
+    static constexpr int32_t ConcubineUpComponentId = 80004;
+    static constexpr int32_t NewChildComponentId = 60910;
     static constexpr int32_t TipPriority = 84;
     static constexpr int32_t LevelUpPriority = 65;
     static constexpr int32_t LevelUpFollowPriority = 55;

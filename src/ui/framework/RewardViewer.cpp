@@ -8,6 +8,7 @@
 #include "engine/ComponentTypes.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXServices.h"
+#include "framework/XLogger.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_WorldDungeonPVPAwardResponse.h"
@@ -229,6 +230,33 @@ void RewardAniTip::OnFunction(int32_t code) {
     if (code != 100 && code != 101) return;
     if (Data() && Data()->callback) InvokeGuarded(Data()->callback, code == 101);
     OnBack();
+}
+
+void RewardAniTip::ResoucesItem(ResourcePtr resp) {
+    if (contrl) {
+        contrl->Build(resp);
+        return;
+    }
+    pendingResource_ = std::move(resp);
+    // One bar only: a second call while it loads just replaces what it will show.
+    if (contrlLoading_) return;
+    auto table = RefData();
+    auto mount =
+        table ? table->GetEngineElementTransform(BarElement) : engine::Ref<engine::Transform>{};
+    if (!mount) {
+        XLogger::LogError("award tip without its counter bar mount", "RewardAniTip");
+        return;
+    }
+    contrlLoading_ = true;
+    engine::Ref<RewardAniTip> self(this);
+    LoadConsumable(mount, Callback<void(engine::Ref<ConsumableTemplateContrl>)>(
+                              Token(), [self](engine::Ref<ConsumableTemplateContrl> bar) {
+                                  if (!self) return;
+                                  self->contrlLoading_ = false;
+                                  self->contrl = bar;
+                                  bar->itemScale = BarItemScale;
+                                  bar->Build(std::move(self->pendingResource_));
+                              }));
 }
 
 void RegisterRewardViewerComponents() {

@@ -8,6 +8,7 @@
 
 #include "engine/Routine.h"
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/item/ItemData6.h"
 
 namespace qx {
@@ -53,12 +54,22 @@ class RewardAniTip : public RewardAniViewer {
   public:
     static constexpr int32_t ComponentId = 78011;
     static constexpr int32_t RankingText = 7042, RankingShortText = 7043;
-    static constexpr int32_t RankingElement = 100, RankingShortElement = 101,
+    static constexpr int32_t RankingElement = 100, RankingShortElement = 101, BarElement = 102,
                              OtherPlayerElement = 200;
+    static constexpr float BarItemScale = 0.7f;
+
+    // The counter bar under element 102, loaded on first use.
+    engine::Ref<ConsumableTemplateContrl> contrl;
 
     void _OnInit() override;
     // 101 answers yes, 100 no; both close.
     void OnFunction(int32_t code);
+    // Shows one resource in the counter bar; while the bar still loads, the latest resource wins.
+    void ResoucesItem(ResourcePtr resp);
+
+  private:
+    bool contrlLoading_ = false;
+    ResourcePtr pendingResource_;
 };
 
 // Component types and the close and answer handlers.

@@ -49,13 +49,11 @@ engine::Ref<T> TweenerOn(engine::GameObject& go) {
 // ---- container
 
 void SubViewContainerTip::Open(int32_t templateId, std::vector<std::any> args, int32_t priority) {
-    auto item = std::make_shared<QXDialogItem>();
-    item->componentId = ComponentId;
-    item->priority = priority;
-    item->extra.reserve(args.size() + 1);
-    item->extra.emplace_back(templateId);
-    for (auto& a : args) item->extra.push_back(std::move(a));
-    DialogMgr::Instance().Append(item);
+    std::vector<std::any> datas;
+    datas.reserve(args.size() + 1);
+    datas.emplace_back(templateId);
+    for (auto& a : args) datas.push_back(std::move(a));
+    DialogMgr::Instance().OpenSubView(std::move(datas), priority);
 }
 
 void SubViewContainerTip::_OnInit() {

@@ -14,6 +14,7 @@
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/StateSeams.h"
 #include "ui/toolkit/item/ItemCellSeams.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -247,6 +248,7 @@ void ItemGeneralDescription::_OnDestroy() {
 
 void RegisterItemDescriptionComponents() {
     engine::ComponentTypes::Register<ItemDescription>("ItemDescription");
+    QXTriggerDelegate::Register<ItemDescription>("Close", &ItemDescription::Close);
     engine::ComponentTypes::Register<ItemGeneralDescription>("ItemGeneralDescription");
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bundles/AssetBundle.h"
 #include "data/ConstDict.h"
 #include "network/NetMgr.h"
 #include "network/Wrappers.h"
@@ -242,6 +243,39 @@ TEST_F(ItemDescriptionTipTest, WithoutItsPanelTheTipStaysOpenAndEmpty) {
     Frames(5);
     EXPECT_FALSE(tip->itemDescription);
     EXPECT_TRUE(Stack().Contain(DialogMgr::HostSceneId));
+}
+
+// The panel the client ships: its template and bundle in the built content.
+TEST_F(ItemDescriptionTipTest, TheShippedPanelDescribesTheItemAndItsCloseButtonEndsTheTip) {
+    auto bundle = bundles::AssetBundle::LoadFromFile(
+        (std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs" /
+         std::to_string(
+             QXLOp::GetResId(ItemDescriptionTip::PanelTemplateId, QXLResType::TemplateUIComponent)))
+            .string() +
+        ".bytes");
+    ASSERT_TRUE(bundle) << "the panel travels in its own bundle";
+    auto built = bundle->LoadAsset<engine::GameObject>("main");
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->GetComponent<ItemDescription>());
+    loader->Add(ItemDescriptionTip::PanelTemplateId,
+                ContentTemplate(ItemDescriptionTip::PanelTemplateId));
+    auto resource = Resource(31, 2);
+    resource->set_Resource("Iron ore");
+    auto tip = Tip(resource);
+    ASSERT_TRUE(tip);
+    ASSERT_TRUE(tip->itemDescription) << log->All();
+    auto cell = tip->itemDescription->gameObject().GetComponentInChildren<ItemData6>();
+    ASSERT_TRUE(cell) << "the cell sits under the panel's mount";
+    EXPECT_EQ(cell->Response(), resource);
+    auto table = tip->itemDescription->RefData();
+    EXPECT_EQ(Ext::GetText(*table, ItemDescription::kName), cell->ItemName());
+    EXPECT_EQ(cell->transform().parent(),
+              table->GetEngineElementTransform(ItemDescription::kCellParent).Get());
+    Frames(10);  // the opening animation
+    // The button goes with the panel, so the touch reports no receiver left; only a block counts.
+    EXPECT_EQ(SimulatedInput::Click("#20").blockedBy, "");
+    ASSERT_TRUE(WaitClosed()) << "the panel's close animation ends the tip";
+    EXPECT_FALSE(tip);
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "apprecords/QXAPPInfo.h"
 #include "engine/Loop.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/PlayerUpgradeHintListResponse.h"
+#include "protocol/QX8_AlmightyResponse.h"
 #include "protocol/QX8_AwardResponse.h"
+#include "protocol/QX8_GeneralAdvanceInfoResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WuQiResonateResponse.h"
@@ -325,6 +328,153 @@ TEST_F(DialogMgrTest, ShortcutsBuildTheirItems) {
     EXPECT_EQ(items[2]->priority, 60);
     EXPECT_EQ(items[3]->componentId, DialogMgr::VerifyComponentId);
     EXPECT_EQ(std::any_cast<std::string>(items[3]->extra.at(1)), "verify");
+}
+
+// Whether two extra values hold the same type and value (records by identity).
+template <class... T>
+bool SameAny(const std::any& a, const std::any& b) {
+    if (a.type() != b.type()) return false;
+    return ((std::any_cast<T>(&a) && *std::any_cast<T>(&a) == *std::any_cast<T>(&b)) || ...);
+}
+
+TEST_F(DialogMgrTest, FeatureShortcutsQueueTheirTemplatePriorityDataAndExtra) {
+    auto record = std::make_shared<msg::WarningResponse>();
+    auto oldStar = std::make_shared<msg::QX8_GeneralAdvanceInfoResponse>();
+    auto newStar = std::make_shared<msg::QX8_GeneralAdvanceInfoResponse>();
+    auto oldGeneral = std::make_shared<msg::QX8_GeneralResponse>();
+    auto newGeneral = std::make_shared<msg::QX8_GeneralResponse>();
+    auto oldTexts = std::make_shared<OrderedMap<std::string, std::string>>();
+    auto newTexts = std::make_shared<OrderedMap<std::string, std::string>>();
+    DialogMgr::PrestigeMap prestige =
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int8_t, int32_t>>>>();
+    auto almighty = std::make_shared<msg::QX8_AlmightyResponse>();
+    auto info = std::make_shared<msg::QXAPPInfo>();
+    int answered = 0;
+    Callback<void(bool)> answer = [&answered](bool) { ++answered; };
+    struct Case {
+        const char* name;
+        std::function<void(DialogMgr&)> open;
+        int32_t componentId, priority;
+        std::shared_ptr<thrift::Record> data;
+        std::vector<std::any> extra;
+        bool answers = false;
+    };
+    const std::vector<Case> cases = {
+        {"UpStar",
+         [&](DialogMgr& m) { m.OpenGeneralUpStarTip(oldStar, newStar); },
+         63002,
+         60,
+         nullptr,
+         {oldStar, newStar}},
+        {"Awaken",
+         [&](DialogMgr& m) { m.OpenGeneralAwakenTip(oldGeneral, newGeneral, oldTexts, newTexts); },
+         63006,
+         60,
+         nullptr,
+         {oldGeneral, newGeneral, oldTexts, newTexts}},
+        {"SkillReview",
+         [&](DialogMgr& m) { m.OpenGeneralSkillReview(record, 301, "1|2"); },
+         78012,
+         60,
+         record,
+         {int32_t{301}, std::string("1|2")}},
+        {"RankingAward",
+         [&](DialogMgr& m) { m.SetDataExtend(record, answer); },
+         78011,
+         60,
+         record,
+         {},
+         true},
+        {"CharacterUpgrade",
+         [&](DialogMgr& m) { m.OpenCharaterUpgradeTip(record); },
+         79991,
+         84,
+         record,
+         {}},
+        {"Prestige",
+         [&](DialogMgr& m) { m.OpenPrestigeTip(prestige); },
+         68044,
+         84,
+         nullptr,
+         {prestige}},
+        {"Almighty",
+         [&](DialogMgr& m) { m.OpenAlmightyDialog(almighty); },
+         69075,
+         60,
+         almighty,
+         {}},
+        {"SubView",
+         [&](DialogMgr& m) {
+             m.OpenSubView({int32_t{1600020505}, std::string("arg")});
+         },
+         79993,
+         60,
+         nullptr,
+         {int32_t{1600020505}, std::string("arg")}},
+        {"NewMount", [&](DialogMgr& m) { m.OpenGetNewMountDialog(record); }, 79990, 60, record, {}},
+        {"NewCannon",
+         [&](DialogMgr& m) { m.OpenGetNewBigGunDialog(record); },
+         79988,
+         60,
+         record,
+         {}},
+        {"NewConcubine",
+         [&](DialogMgr& m) { m.OpenGetNewConcubineDialog(record); },
+         80003,
+         60,
+         record,
+         {}},
+        {"ConcubineUp",
+         [&](DialogMgr& m) { m.ConcubineUpLvDialog(record); },
+         80004,
+         60,
+         record,
+         {}},
+        {"NewChild", [&](DialogMgr& m) { m.AcquireChild(record); }, 60910, 60, record, {}},
+        {"Permission",
+         [&](DialogMgr& m) { m.MobilePermissionDialog(777, answer); },
+         777,
+         60,
+         nullptr,
+         {},
+         true},
+        {"Agreement",
+         [&](DialogMgr& m) { m.ApplicationAgreementDialog(778, answer); },
+         778,
+         60,
+         nullptr,
+         {},
+         true},
+        {"AppUpdate",
+         [&](DialogMgr& m) { m.OpenAppUpdateDialog(3, info, answer, 50002011, 90); },
+         50002011,
+         90,
+         info,
+         {int32_t{3}},
+         true},
+    };
+    for (const auto& c : cases) {
+        mgr().OnSingletonReset();
+        mgr().SetPriority(1000);
+        c.open(mgr());
+        ASSERT_EQ(mgr().Items().size(), 1u) << c.name;
+        const auto& item = *mgr().Items()[0];
+        EXPECT_EQ(item.componentId, c.componentId) << c.name;
+        EXPECT_EQ(item.priority, c.priority) << c.name;
+        EXPECT_EQ(item.data, c.data) << c.name;
+        EXPECT_TRUE(item.gotoCmd.empty()) << c.name;
+        ASSERT_EQ(item.extra.size(), c.extra.size()) << c.name;
+        for (size_t i = 0; i < c.extra.size(); ++i)
+            EXPECT_TRUE(
+                (SameAny<int32_t, std::string, std::shared_ptr<msg::QX8_GeneralAdvanceInfoResponse>,
+                         std::shared_ptr<msg::QX8_GeneralResponse>,
+                         std::shared_ptr<OrderedMap<std::string, std::string>>,
+                         DialogMgr::PrestigeMap>(item.extra[i], c.extra[i])))
+                << c.name << " extra " << i;
+        answered = 0;
+        InvokeGuarded(item.callback, true);
+        EXPECT_EQ(answered, c.answers ? 1 : 0) << c.name;
+    }
 }
 
 struct Monitor : IDialogMonitor {

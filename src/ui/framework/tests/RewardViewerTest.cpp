@@ -266,5 +266,35 @@ TEST_F(RewardViewerTest, TheRankingTipShowsWhoseAwardItIsAndAnswers) {
     }
 }
 
+TEST_F(RewardViewerTest, TheRankingTipShowsOneResourceInOneCounterBarUnderItsMount) {
+    loader->Add(ConsumableTemplateContrl::BarTemplate,
+                itemtest::ContentTemplate(ConsumableTemplateContrl::BarTemplate));
+    loader->Add(ConsumableTemplateContrl::DefaultCellTemplate,
+                itemtest::ContentTemplate(ItemData6::TemplateId));
+    auto tip = Open<RewardAniTip>(RewardAniTip::ComponentId,
+                                  std::make_shared<msg::QX8_WorldDungeonPVPAwardResponse>());
+    const auto first = Awards(1)[0];
+    const auto second = Awards(2)[1];
+    // Two calls before the bar has come: one bar, showing the latest resource.
+    tip->ResoucesItem(first);
+    tip->ResoucesItem(second);
+    EXPECT_FALSE(tip->contrl);
+    Frames(4);
+    ASSERT_TRUE(tip->contrl);
+    auto mount = tip->RefData()->GetEngineElementTransform(RewardAniTip::BarElement);
+    EXPECT_EQ(tip->contrl->transform().parent().Get(), mount.Get());
+    EXPECT_EQ(mount->childCount(), 1);
+    EXPECT_FLOAT_EQ(tip->contrl->itemScale, RewardAniTip::BarItemScale);
+    ASSERT_EQ(tip->contrl->consumableTemplates.size(), 1u);
+    EXPECT_EQ(tip->contrl->consumableTemplates[0]->Response(), second);
+    auto bar = tip->contrl;
+    tip->ResoucesItem(first);
+    Frames(4);
+    EXPECT_EQ(tip->contrl, bar) << "later resources rebuild the same bar";
+    EXPECT_EQ(mount->childCount(), 1);
+    ASSERT_EQ(bar->consumableTemplates.size(), 1u);
+    EXPECT_EQ(bar->consumableTemplates[0]->Response(), first);
+}
+
 }  // namespace
 }  // namespace qx
