@@ -18,6 +18,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXItemDesc.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Events.h"
 #include "widgets/Widget.h"
 
@@ -130,31 +131,17 @@ void ItemDescriptionTip::_OnInit() {
         itemDescription->Init(data);
         return;
     }
+    // A panel that does not load leaves the tip open and empty.
     engine::Ref<ItemDescriptionTip> self(this);
-    try {
-        QXLoader::Load<engine::GameObject>(
-            PanelTemplateId, QXLResType::TemplateUIComponent,
-            QXLoader::OnLoaded<engine::GameObject>(
-                [self](engine::Ref<engine::GameObject> go, bool error) {
-                    // A panel that does not load leaves the tip open and empty.
-                    if (!go || error) return;
-                    if (!self) {
-                        engine::Destroy(engine::Ref<engine::Object>(go));
-                        return;
-                    }
-                    self->Mount(std::move(go));
-                }),
-            {}, QXLoader::DefaultPrority, true);
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-    }
+    Utils::LoadComponent<ItemDescription>(PanelTemplateId,
+                                          engine::Ref<engine::Transform>(&transform()),
+                                          [self](engine::Ref<ItemDescription> panel) {
+                                              if (self) self->Mount(std::move(panel));
+                                          });
 }
 
-void ItemDescriptionTip::Mount(engine::Ref<engine::GameObject> panel) {
-    TransformExtension::Default(engine::Ref<engine::Transform>(&panel->transform()),
-                                engine::Ref<engine::Transform>(&transform()), true);
-    itemDescription = panel->GetComponent<ItemDescription>();
-    if (!itemDescription) return;
+void ItemDescriptionTip::Mount(engine::Ref<ItemDescription> panel) {
+    itemDescription = std::move(panel);
     engine::Ref<ItemDescriptionTip> self(this);
     itemDescription->OnClose = [self] {
         if (!self) return;

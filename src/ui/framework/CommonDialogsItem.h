@@ -52,7 +52,7 @@ class ItemDescriptionTip : public AbstractDialogView {
     void _OnInit() override;
 
   private:
-    void Mount(engine::Ref<engine::GameObject> panel);
+    void Mount(engine::Ref<ItemDescription> panel);
 };
 
 void RegisterItemDialogs();

@@ -63,29 +63,17 @@ void SubViewContainerTip::_OnInit() {
     const auto* templateId = std::any_cast<int32_t>(&item->extra[0]);
     datas.assign(item->extra.begin() + 1, item->extra.end());
     if (!templateId) return;
+    auto ref = RefData();
     engine::Ref<SubViewContainerTip> self(this);
-    try {
-        QXLoader::Load<engine::GameObject>(
-            *templateId, QXLResType::TemplateUIComponent,
-            QXLoader::OnLoaded<engine::GameObject>(
-                [self](engine::Ref<engine::GameObject> go, bool error) {
-                    if (!go || error) return;
-                    if (!self) {
-                        engine::Destroy(engine::Ref<engine::Object>(go));
-                        return;
-                    }
-                    self->Mount(std::move(go));
-                }),
-            {}, QXLoader::DefaultPrority, true);
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-    }
+    Utils::LoadComponent<engine::GameObject>(
+        *templateId,
+        ref ? ref->GetEngineElementTransform(kMount) : engine::Ref<engine::Transform>(),
+        [self](engine::Ref<engine::GameObject> content) {
+            if (self) self->Mount(std::move(content));
+        });
 }
 
 void SubViewContainerTip::Mount(engine::Ref<engine::GameObject> content) {
-    auto ref = RefData();
-    auto mount = ref ? ref->GetEngineElementTransform(kMount) : engine::Ref<engine::Transform>();
-    TransformExtension::Default(engine::Ref<engine::Transform>(&content->transform()), mount, true);
     for (auto& c : content->GetComponents<engine::Component>()) {
         if (auto* data = dynamic_cast<ISubViewContainerData*>(c.Get())) {
             data->Init(datas);

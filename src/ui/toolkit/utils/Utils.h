@@ -11,12 +11,17 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "base/OrderedMap.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Transform.h"
+#include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
+#include "framework/XLogger.h"
 #include "ui/framework/QXColorDict.h"
 
 namespace widgets {
@@ -136,6 +141,37 @@ class Utils {
         if (code == 2) std::sort(keys.begin(), keys.end(), std::greater<>());
         for (auto key : keys) sorted.insert_or_assign(key, attributes->at(key));
         return sorted;
+    }
+
+    // Loads template id of `kind` under mountPoint (transform reset, its layer) and hands its T
+    // (or the object itself) to onFinish. An object that arrives after the mount point went, or
+    // without a T, is destroyed; a failed load calls nothing.
+    template <class T>
+    static void LoadComponent(int32_t id, engine::Ref<engine::Transform> mountPoint,
+                              std::function<void(engine::Ref<T>)> onFinish,
+                              QXLResType kind = QXLResType::TemplateUIComponent) {
+        auto loaded = [mountPoint, onFinish](engine::Ref<engine::GameObject> go, bool error) {
+            if (!go || error) return;
+            engine::Ref<T> target;
+            if constexpr (std::is_same_v<T, engine::GameObject>)
+                target = go;
+            else
+                target = go->GetComponent<T>();
+            if (!mountPoint || !target) {
+                engine::Destroy(engine::Ref<engine::Object>(go));
+                return;
+            }
+            TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()),
+                                        mountPoint, true);
+            if (onFinish) onFinish(target);
+        };
+        try {
+            QXLoader::Load<engine::GameObject>(id, kind,
+                                               QXLoader::OnLoaded<engine::GameObject>(loaded), {},
+                                               QXLoader::DefaultPrority, true);
+        } catch (const std::exception& e) {
+            XLogger::LogException(e);
+        }
     }
 
     // The shared generator of the random helpers; tests seed it.
