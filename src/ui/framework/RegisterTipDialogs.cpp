@@ -3,6 +3,7 @@
 #include "ui/framework/AcquisitionTip.h"
 #include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/GeneralTip.h"
+#include "ui/framework/GetNewChild.h"
 #include "ui/framework/NewFunctionTip.h"
 #include "ui/framework/PlayerTip.h"
 
@@ -14,6 +15,7 @@ void RegisterTipDialogComponents() {
     RegisterPlayerTipComponents();
     RegisterAcquisitionTipComponents();
     RegisterGeneralTipComponents();
+    RegisterGetNewChildComponents();
 }
 
 }  // namespace qx
