@@ -15,6 +15,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/TipDialogSupport.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/tween/GameTweeners.h"
@@ -205,7 +206,7 @@ void RecruitGeneralTip::_OnInit() {
                 const bool gift = text && !text->empty();
                 for (int id : {kGiftRow, kGiftRow2, kGiftRow3}) Show(t, id, gift);
                 if (gift)
-                    if (auto trigger = t.GetEngineElement<engine::Behaviour>(kGiftTrigger, false))
+                    if (auto trigger = t.GetEngineElement<QXUIEventTrigger>(kGiftTrigger, false))
                         trigger->set_enabled(false);
             }
             Ext::Reposition(t, kGrid, true, true);

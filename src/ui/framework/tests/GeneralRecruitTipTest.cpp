@@ -13,6 +13,7 @@
 #include "ui/framework/GeneralTip.h"
 #include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/tests/TipTestSupport.h"
 #include "widgets/Events.h"
 
@@ -166,13 +167,17 @@ TEST_F(RecruitGeneralTipTest, TheHighPotentialFormShowsTheGiftRowsOnlyWithAText)
         SCOPED_TRACE(text);
         TipTemplate t;
         for (int id : {100, 202, 203, 204}) t.Child(id);
-        auto trigger = t.Child(101)->AddComponent<widgets::Widget>();
+        // The row's widget comes first on its object; only the trigger goes off.
+        auto row = t.Child(101);
+        auto widget = row->AddComponent<widgets::Widget>();
+        auto trigger = row->AddComponent<QXUIEventTrigger>();
         auto view = t.Wake<RecruitGeneralTip>();
         view->SetData(Item(RecruitGeneralTip::kHighPotential, 12, {text, int8_t{1}}));
         const bool gift = !text.empty();
         EXPECT_FALSE(t.Shown(202));
         for (int id : {100, 203, 204}) EXPECT_EQ(t.Shown(id), gift) << id;
         EXPECT_EQ(trigger->enabled(), !gift);
+        EXPECT_TRUE(widget->enabled());
     }
 }
 
