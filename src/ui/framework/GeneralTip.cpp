@@ -6,14 +6,23 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXServices.h"
+#include "network/GameCache.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
+#include "ui/framework/GeneralTipSeams.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
 #include "ui/framework/TipDialogSupport.h"
 #include "ui/toolkit/QXRefDataExtendExtension.h"
 #include "ui/toolkit/tween/GameTweeners.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/EventDelegate.h"
 #include "widgets/Events.h"
+#include "widgets/Sprite.h"
 
 namespace qx {
 
@@ -137,11 +146,160 @@ void VisitGeneralTip::Onclose() {
     OnClose();
 }
 
+// ---- recruited general
+
+namespace {
+
+std::string TextMapValue(int32_t map, int32_t key) {
+    const auto* text = ConstDict::Instance().GetStringDictValue(map, key);
+    return text ? *text : std::string();
+}
+
+// An attribute of the general's list as text; empty when the list lacks it.
+std::string AttributeText(const msg::QX8_GeneralResponse& g, int16_t id) {
+    const auto& list = g.get_AttributeList();
+    if (!list) return {};
+    for (const auto& a : *list) {
+        if (!a || a->get_Attribute_id() != id) continue;
+        if (a->get_Attribute_str()) return *a->get_Attribute_str();
+        return std::to_string(a->get_Attribute_value());
+    }
+    return {};
+}
+
+void Show(IQXRefData& t, int id, bool show) {
+    if (auto go = t.GetEngineElementSceneObject(id)) go->SetActive(show);
+}
+
+void FillStarRow(IQXRefData& t, int first, int32_t level) {
+    std::vector<Ref<widgets::Sprite>> stars;
+    for (int i = 0; i < 5; ++i)
+        stars.push_back(t.GetEngineElement<widgets::Sprite>(first + i, false));
+    Utils::FillChildStar(level, &stars, RecruitGeneralTip::kStarMap);
+}
+
+}  // namespace
+
+void RecruitGeneralTip::_OnInit() {
+    AbstractDialogView::_OnInit();
+    _isShowGift = true;
+    gData = tips::DataAs<msg::QX8_GeneralResponse>(Data());
+    auto table = RefData();
+    if (!gData || !table || !Data()) return;
+    auto& t = *table;
+    const auto& g = *gData;
+    switch (Data()->componentId) {
+        case kTavern:
+            FillCommon(t);
+            Ext::SetTexture(t, kPortrait, g.get_General_id(), QXLResType::TextureRoleHalfImage);
+            tips::PlayGroup(t, kShow, false);
+            break;
+        case kLowPotential:
+        case kMidPotential:
+            FillCommon(t);
+            FillStars(t);
+            break;
+        case kHighPotential: {
+            Show(t, kHiddenRow, false);
+            if (!Data()->extra.empty()) {
+                const auto* text = tips::ExtraAt<std::string>(Data(), 0);
+                const bool gift = text && !text->empty();
+                for (int id : {kGiftRow, kGiftRow2, kGiftRow3}) Show(t, id, gift);
+                if (gift)
+                    if (auto trigger = t.GetEngineElement<QXUIEventTrigger>(kGiftTrigger, false))
+                        trigger->set_enabled(false);
+            }
+            Ext::Reposition(t, kGrid, true, true);
+            FillCommon(t);
+            Ext::SetTexture(t, kPortrait2, g.get_General_id(), QXLResType::TextureRoleHalfImage);
+            FillStars(t);
+            break;
+        }
+        case kFromDetail:
+            FillStarRow(t, kFirstStar, g.get_Star_lvl());
+            Ext::SetSpriteName(
+                t, kCategory,
+                ConstDict::Instance().GetI32DictValue(kCategorySprites, g.get_Category_id(), 0));
+            Ext::SetText(
+                t, kTitle,
+                TextMapValue(kCategoryNames, g.get_Category_id()) +
+                    Format(ConstDict::Instance().Get(kLevelFormat), g.get_Category_level()));
+            Ext::SetTexture(t, kHalfImage, g.get_General_id(), QXLResType::TextureRoleHalfImage);
+            Ext::SetSpriteName(t, kPotential, g.get_Potential() + kPotentialSprites);
+            tips::PlayGroup(t, kShow, false);
+            Ext::SetTexture(t, kTankImage, g.get_General_id() + kTankIndex,
+                            QXLResType::TextureRoleHalfImage);
+            Ext::SetText(t, kAttribute, TextMapValue(kGeneralNames, g.get_General_id()));
+            if (g.get_Medal_level() < 0)
+                QXRefDataExtendExtension::SetConstText(t, kMedal, kNoMedal);
+            else
+                QXRefDataExtendExtension::SetConstTextFormat(t, kMedal, kMedalFormat,
+                                                             g.get_Medal_level());
+            break;
+        default:
+            break;
+    }
+}
+
+void RecruitGeneralTip::FillCommon(IQXRefData& t) {
+    const auto& g = *gData;
+    Ext::SetSpriteName(
+        t, kCategory,
+        ConstDict::Instance().GetI32DictValue(kCategorySprites, g.get_Category_id(), 0));
+    Ext::SetText(t, kTitle, TextMapValue(kGeneralNames, g.get_General_id()));
+    Ext::SetTexture(t, kHalfImage, g.get_General_id(), QXLResType::TextureRoleHalfImage);
+    Ext::SetSpriteName(t, kPotential, g.get_Potential() + kPotentialSprites);
+    tips::PlayGroup(t, kShow, false);
+    Ext::SetTexture(t, kTankImage, g.get_General_id() + kTankIndex,
+                    QXLResType::TextureRoleHalfImage);
+    Ext::SetText(t, kAttribute, AttributeText(g, kAttributeText));
+}
+
+void RecruitGeneralTip::FillStars(IQXRefData& t) {
+    auto stars = t.GetEngineElement<QXRefData>(kStarTable, false);
+    if (!stars) return;
+    for (int k = 1; k <= 5; ++k) Show(*stars, k, k <= gData->get_Star_lvl());
+}
+
+void RecruitGeneralTip::OnFunction(int code) {
+    auto requests = QXServices::Instance().GetService<IGeneralRecruitRequests>();
+    switch (code) {
+        case 1:
+            if (requests && gData) requests->SendNewGeneral(gData->get_General_id());
+            GameCache::NoShowRecruitGeneralTip = true;
+            OnClose();
+            break;
+        case 2:
+            _isShowGift = false;
+            OnClose();
+            break;
+        case 3:
+            if (requests && gData) requests->ShowShareGeneral(gData);
+            break;
+        default:
+            break;
+    }
+}
+
+void RecruitGeneralTip::OnClose() {
+    AbstractDialogView::OnClose();
+    GameEventManager::Instance().Dispatch(GameEventConst::REFRESH_WARD_GUIDE, nullptr);
+    auto requests = QXServices::Instance().GetService<IGeneralRecruitRequests>();
+    if (requests) requests->SendVisit(requests->WardDungeonId());
+    const int32_t id = gData ? gData->get_General_id() : 0;
+    if (auto guide = QXServices::Instance().GetService<IGuideConditions>())
+        guide->UpdateGuideCondition(kRecruitCondition, id, 0, 0, 0, false, false);
+    if (_isShowGift && gData && gData->get_Potential() > kGiftPotential && requests)
+        requests->SendGeneralAward(id);
+}
+
 void RegisterGeneralTipComponents() {
     engine::ComponentTypes::Register<CaptiveGeneralTip>("CaptiveGeneralTip");
     engine::ComponentTypes::Register<VisitGeneralTip>("VisitGeneralTip");
     QXTriggerDelegate::Register<VisitGeneralTip>("OnFunction", &VisitGeneralTip::OnFunction);
     QXTriggerDelegate::Register<VisitGeneralTip>("Onclose", &VisitGeneralTip::Onclose);
+    engine::ComponentTypes::Register<RecruitGeneralTip>("RecruitGeneralTip");
+    QXTriggerDelegate::Register<RecruitGeneralTip>("OnFunction", &RecruitGeneralTip::OnFunction);
 }
 
 }  // namespace qx

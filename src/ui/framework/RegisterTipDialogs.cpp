@@ -2,7 +2,9 @@
 
 #include "ui/framework/AcquisitionTip.h"
 #include "ui/framework/BubbleNoticeTip.h"
+#include "ui/framework/FeatureNotice.h"
 #include "ui/framework/GeneralTip.h"
+#include "ui/framework/GetNewChild.h"
 #include "ui/framework/NewFunctionTip.h"
 #include "ui/framework/PlayerTip.h"
 
@@ -14,6 +16,8 @@ void RegisterTipDialogComponents() {
     RegisterPlayerTipComponents();
     RegisterAcquisitionTipComponents();
     RegisterGeneralTipComponents();
+    RegisterGetNewChildComponents();
+    RegisterFeatureNoticeComponents();
 }
 
 }  // namespace qx

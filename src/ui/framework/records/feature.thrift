@@ -1,0 +1,20 @@
+// One upcoming-feature notice of the main menu, a row of the feature-notice table.
+
+struct FeatureNoticeItem {
+  1: required i32 id;
+  2: optional i32 icon;
+  3: optional string title;
+  4: optional string condition;
+  5: optional string description;
+  6: optional string shortDesc;
+  7: optional i32 resType;
+  8: optional i32 playerLevel;
+  9: optional i32 dungeonGeneralId;
+  10: optional i32 guideId;
+  11: optional list<Client_ResourceResponse> items;
+} (qx.role = "element")
+
+struct FeatureNoticeItemList {
+  1: required list<FeatureNoticeItem> items;
+  2: optional i32 maxPlayerLevel;
+} (qx.role = "element")
