@@ -19,8 +19,8 @@
 #include "ui/toolkit/RegisterAttributeRoles.h"
 #include "ui/toolkit/RegisterItemViews.h"
 #include "ui/toolkit/RegisterNavigationViews.h"
-#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/RegisterWidgetExtras.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
 
