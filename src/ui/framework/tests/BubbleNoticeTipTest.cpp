@@ -14,6 +14,7 @@
 #include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/TipDialogSupport.h"
+#include "ui/framework/tests/TipTestSupport.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
@@ -26,7 +27,6 @@ using engine::Vector3;
 using Warning = com::tolvo::messages::WarningResponse;
 
 constexpr int kBubbleHeight = 60;
-constexpr float kGroupTime = 0.5f;
 
 struct Bubble {
     Ref<GameObject> root = GameObject::Create("Bubble");
@@ -39,19 +39,7 @@ struct Bubble {
         return go;
     }
     Ref<nTweenGroup> Group(const std::string& name) {
-        auto go = Child(name);
-        auto target = Child(name + "Target");
-        target->AddComponent<widgets::Widget>();
-        auto group = go->AddComponent<nTweenGroup>();
-        nTweener step;
-        step.groupId = 1;
-        step.nStyle = nTweenStyle::Alpha;
-        step.target = target;
-        step.tweener.from = {1, 0, 0, 0};
-        step.tweener.to = {1, 0, 0, 0};
-        step.tweener.duration = kGroupTime;
-        group->tweens.push_back(step);
-        return group;
+        return tiptest::AddAlphaGroup(Child(name), Child(name + "Target"));
     }
     Ref<GameObject> Line(const std::string& name) {
         auto go = Child(name);

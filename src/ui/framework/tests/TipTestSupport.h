@@ -27,6 +27,22 @@ using engine::Ref;
 
 constexpr float kGroupTime = 0.5f;
 
+// A one-stage group on `go` whose alpha step on `target` takes `duration`.
+inline Ref<nTweenGroup> AddAlphaGroup(const Ref<GameObject>& go, const Ref<GameObject>& target,
+                                      float duration = kGroupTime) {
+    target->AddComponent<widgets::Widget>();
+    auto group = go->AddComponent<nTweenGroup>();
+    nTweener step;
+    step.groupId = 1;
+    step.nStyle = nTweenStyle::Alpha;
+    step.target = target;
+    step.tweener.from = {1, 0, 0, 0};
+    step.tweener.to = {1, 0, 0, 0};
+    step.tweener.duration = duration;
+    group->tweens.push_back(step);
+    return group;
+}
+
 // Images come back at once as textures named "image<id>"; UI templates are made by the factory of
 // their id under the requested parent (none: the load fails).
 class TipLoader final : public IQXL {
@@ -94,19 +110,7 @@ struct TipTemplate {
     Ref<widgets::Widget> Widget(int id) { return Child(id)->AddComponent<widgets::Widget>(); }
     // A one-stage group whose alpha step on its own target takes `duration`.
     Ref<nTweenGroup> Group(int id, float duration = kGroupTime) {
-        auto go = Child(id);
-        auto target = Child(0, "target" + std::to_string(id));
-        target->AddComponent<widgets::Widget>();
-        auto group = go->AddComponent<nTweenGroup>();
-        nTweener step;
-        step.groupId = 1;
-        step.nStyle = nTweenStyle::Alpha;
-        step.target = target;
-        step.tweener.from = {1, 0, 0, 0};
-        step.tweener.to = {1, 0, 0, 0};
-        step.tweener.duration = duration;
-        group->tweens.push_back(step);
-        return group;
+        return AddAlphaGroup(Child(id), Child(0, "target" + std::to_string(id)), duration);
     }
     template <class T>
     Ref<T> Wake() {
