@@ -7,7 +7,10 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
+#include "framework/QXServices.h"
+#include "framework/XLogger.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralResponse.h"
@@ -227,7 +230,52 @@ void GeneralAwakenTip::_OnInit() {
     Ext::Reposition(t, kRows, false, true);
 }
 
+// ---- general shown
+
+void GeneralShowView::_OnInit() {
+    loadingSize = 2;
+    auto general = tips::DataAs<msg::QX8_GeneralResponse>(Data());
+    auto table = RefData();
+    if (!general || !table) return;
+    auto& t = *table;
+    Ref<GeneralShowView> self(this);
+    Base::InstantiatePoolUnit<QXGeneralCard>(
+        t, kCard, kHalfCard, QXLResType::TemplateUIComponent,
+        Callback<void(Ref<QXGeneralCard>)>([self, general](Ref<QXGeneralCard> card) {
+            if (card) {
+                auto hidden = ConstDict::Instance().GetI32List(kHiddenParts);
+                card->SetInvisiableConfig(hidden ? *hidden : std::vector<int32_t>{});
+                card->transform().set_localScale({kCardScale, kCardScale, kCardScale});
+                card->SetGeneral(general, false);
+            }
+            if (self) self->OnLoaded();
+        }));
+    GeneralInfoRow row;
+    auto infos = QXServices::Instance().GetService<IGeneralInfos>();
+    if (!infos || !infos->Find(general->get_General_id(), row)) {
+        XLogger::LogErrorFormat("Not Found GeneralInfo [{0}]", general->get_General_id());
+        OnLoaded();
+        return;
+    }
+    Ext::SetText(t, kName, row.generalName);
+    Ext::SetText(t, kDesc, row.desc);
+    // A portrait that fails to load still counts, so the dialog does not wait for ever.
+    QXLoader::Load<engine::Texture2D>(
+        row.image, QXLResType::TextureRoleHalfImage,
+        QXLoader::OnLoaded<engine::Texture2D>([self](Ref<engine::Texture2D> texture, bool error) {
+            if (!self) return;
+            if (texture && !error)
+                if (auto table = self->RefData()) Ext::SetTexture(*table, kPortrait, texture);
+            self->OnLoaded();
+        }));
+}
+
+void GeneralShowView::OnLoaded() {
+    if (--loadingSize == 0) PlayAnimOn();
+}
+
 void RegisterGeneralStarTipComponents() {
+    engine::ComponentTypes::Register<GeneralShowView>("GeneralShowView");
     engine::ComponentTypes::Register<GeneralUpStarTip>("GeneralUpStarTip");
     QXTriggerDelegate::Register<GeneralUpStarTip>("StartAnimation",
                                                   &GeneralUpStarTip::StartAnimation);

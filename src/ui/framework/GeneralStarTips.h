@@ -71,6 +71,26 @@ class GeneralAwakenTip : public AbstractDialogView {
     void _OnInit() override;
 };
 
+// A general with half-length card, portrait, name and biography; opens once card and portrait
+// are both in place.
+class GeneralShowView : public AbstractDialogView {
+  public:
+    static constexpr int kCard = 1;
+    static constexpr int kPortrait = 10;
+    static constexpr int kName = 11;
+    static constexpr int kDesc = 12;
+    static constexpr int32_t kHalfCard = 100030002;
+    static constexpr int32_t kHiddenParts = 21802;
+    static constexpr float kCardScale = 0.86f;
+
+    void _OnInit() override;
+    // Counts one outstanding load down.
+    void OnLoaded();
+
+  private:
+    int32_t loadingSize = 0;
+};
+
 void RegisterGeneralStarTipComponents();
 
 }  // namespace qx

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/QXServices.h"
 #include "protocol/QX8_GeneralAdvanceInfoResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "ui/framework/GeneralStarTips.h"
@@ -244,6 +245,53 @@ TEST_F(StarTipTest, TheAwakeningShowsCardsRankAndOneRowPerLine) {
         EXPECT_EQ(RowTexts(t, GeneralAwakenTip::kRows, 2), (std::vector<std::string>{"100", "3"}));
         EXPECT_EQ(RowTexts(t, GeneralAwakenTip::kRows, 3), (std::vector<std::string>{"120", "4"}));
     }
+}
+
+struct Infos final : IGeneralInfos {
+    bool Find(int32_t generalId, GeneralInfoRow& row) override {
+        if (generalId != 31) return false;
+        row = {7001, "Aldo", "A wanderer"};
+        return true;
+    }
+};
+
+// The dialog opens only once both the card and the portrait (or the missing row) have reported.
+TEST_F(StarTipTest, TheShownGeneralOpensOnceCardAndPortraitAreIn) {
+    struct Case {
+        int32_t general;
+        bool card, opens;
+        std::string name;
+    };
+    QXServices::Instance().Regist<IGeneralInfos>(std::make_shared<Infos>());
+    for (const auto& c : std::vector<Case>{
+             {31, true, true, "Aldo"}, {32, true, true, ""}, {31, false, false, "Aldo"}}) {
+        SCOPED_TRACE(c.general);
+        cards.clear();
+        loader->templates.clear();
+        if (c.card)
+            loader->templates[GeneralShowView::kHalfCard] = [this] {
+                auto go = GameObject::Create("Card");
+                cards.push_back(go->AddComponent<FakeCard>());
+                return go;
+            };
+        TipTemplate t;
+        t.Child(GeneralShowView::kCard);
+        t.Texture(GeneralShowView::kPortrait);
+        for (int id : {11, 12}) t.Label(id);
+        auto view = t.Wake<GeneralShowView>();
+        view->openAnim = t.Group(900);
+        auto item = std::make_shared<QXDialogItem>();
+        item->data = General(c.general, 2);
+        view->SetData(item);
+        EXPECT_EQ(t.Playing(900), c.opens);
+        EXPECT_EQ(t.Text(GeneralShowView::kName), c.name);
+        if (c.card) {
+            ASSERT_EQ(cards.size(), 1u);
+            EXPECT_EQ(cards[0]->calls.back(), "general " + std::to_string(c.general));
+            EXPECT_FLOAT_EQ(cards[0]->transform().localScale().x, 0.86f);
+        }
+    }
+    QXServices::Instance().Regist<IGeneralInfos>(nullptr);
 }
 
 }  // namespace
