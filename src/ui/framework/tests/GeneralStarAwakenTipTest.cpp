@@ -255,6 +255,39 @@ struct Infos final : IGeneralInfos {
     }
 };
 
+// Serves as TipLoader does, except that every image load fails.
+struct NoImages final : IQXL {
+    std::shared_ptr<TipLoader> inner;
+    Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
+                             engine::Vector3 p, engine::Quaternion r, engine::Transform* parent,
+                             Ref<engine::Object> holder, OnLoaded onLoaded, int32_t prority, bool a,
+                             bool b) override {
+        if (resType == QXLResType::TextureRoleHalfImage) {
+            InvokeGuarded(onLoaded, Ref<engine::Object>{}, true);
+            return {};
+        }
+        return inner->Load(type, id, resType, p, r, parent, holder, onLoaded, prority, a, b);
+    }
+};
+
+TEST_F(StarTipTest, AFailedPortraitStillLetsTheShownGeneralOpen) {
+    auto failing = std::make_shared<NoImages>();
+    failing->inner = loader;
+    QXLoader::Loader() = failing;
+    QXServices::Instance().Regist<IGeneralInfos>(std::make_shared<Infos>());
+    loader->templates[GeneralShowView::kHalfCard] = [] { return GameObject::Create("Card"); };
+    tip.Child(GeneralShowView::kCard);
+    tip.Texture(GeneralShowView::kPortrait);
+    auto view = tip.Wake<GeneralShowView>();
+    view->openAnim = tip.Group(900);
+    auto item = std::make_shared<QXDialogItem>();
+    item->data = General(31, 2);
+    view->SetData(item);
+    EXPECT_TRUE(tip.Playing(900));
+    EXPECT_EQ(tip.Image(GeneralShowView::kPortrait), "");
+    QXServices::Instance().Regist<IGeneralInfos>(nullptr);
+}
+
 // The dialog opens only once both the card and the portrait (or the missing row) have reported.
 TEST_F(StarTipTest, TheShownGeneralOpensOnceCardAndPortraitAreIn) {
     struct Case {
