@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/QXBaseBehaviour.h"
 #include "framework/QXServices.h"
 
 namespace com::tolvo::messages {
@@ -38,6 +39,35 @@ class IRandomNames : public IService {
   public:
     // The name parts of `count` rows from `firstRow` on.
     virtual RandomNameColumns GetNames(int32_t firstRow, int32_t count) = 0;
+};
+
+// A row of the general-information table.
+struct GeneralInfoRow {
+    int32_t image = 0;
+    std::string generalName, desc;
+};
+
+class IGeneralInfos : public IService {
+  public:
+    // False when the table has no row for the general.
+    virtual bool Find(int32_t generalId, GeneralInfoRow& row) = 0;
+};
+
+// The general roster's cards (the icon card and the half-length card): the behaviour on their
+// pooled templates that the tips drive.
+class QXGeneralCard : public QXBaseBehaviour {
+  public:
+    // The roster list's look.
+    static constexpr int32_t GeneralListMode = 10;
+
+    virtual void SetMode(int32_t mode) = 0;
+    // Adds to the parts already hidden.
+    virtual void AddHiddenParts(const std::vector<int32_t>& parts) = 0;
+    virtual void SetInvisiableConfig(const std::vector<int32_t>& parts) = 0;
+    virtual void SetGeneralId(int32_t generalId, bool listen) = 0;
+    virtual void SetGeneral(std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> g,
+                            bool listen) = 0;
+    virtual void SetStarLevel(int32_t level) = 0;
 };
 
 }  // namespace qx

@@ -3,6 +3,7 @@
 #include "ui/framework/AcquisitionTip.h"
 #include "ui/framework/BubbleNoticeTip.h"
 #include "ui/framework/FeatureNotice.h"
+#include "ui/framework/GeneralStarTips.h"
 #include "ui/framework/GeneralTip.h"
 #include "ui/framework/GetNewChild.h"
 #include "ui/framework/NewFunctionTip.h"
@@ -16,6 +17,7 @@ void RegisterTipDialogComponents() {
     RegisterPlayerTipComponents();
     RegisterAcquisitionTipComponents();
     RegisterGeneralTipComponents();
+    RegisterGeneralStarTipComponents();
     RegisterGetNewChildComponents();
     RegisterFeatureNoticeComponents();
 }
