@@ -18,6 +18,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/StateSeams.h"
 #include "ui/framework/TipDialogSupport.h"
 #include "ui/toolkit/QXAttributeDiffItem.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -250,18 +251,19 @@ void GeneralShowView::_OnInit() {
             }
             if (self) self->OnLoaded();
         }));
-    GeneralInfoRow row;
-    auto infos = QXServices::Instance().GetService<IGeneralInfos>();
-    if (!infos || !infos->Find(general->get_General_id(), row)) {
+    auto generals = ui::state::Generals();
+    auto row = generals ? generals->GetGeneralInfo(general->get_General_id())
+                        : std::optional<GeneralInfoItem>();
+    if (!row) {
         XLogger::LogErrorFormat("Not Found GeneralInfo [{0}]", general->get_General_id());
         OnLoaded();
         return;
     }
-    Ext::SetText(t, kName, row.generalName);
-    Ext::SetText(t, kDesc, row.desc);
+    Ext::SetText(t, kName, row->generalName);
+    Ext::SetText(t, kDesc, row->desc);
     // A portrait that fails to load still counts, so the dialog does not wait for ever.
     QXLoader::Load<engine::Texture2D>(
-        row.image, QXLResType::TextureRoleHalfImage,
+        row->image, QXLResType::TextureRoleHalfImage,
         QXLoader::OnLoaded<engine::Texture2D>([self](Ref<engine::Texture2D> texture, bool error) {
             if (!self) return;
             if (texture && !error)

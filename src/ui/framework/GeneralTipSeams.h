@@ -41,18 +41,6 @@ class IRandomNames : public IService {
     virtual RandomNameColumns GetNames(int32_t firstRow, int32_t count) = 0;
 };
 
-// A row of the general-information table.
-struct GeneralInfoRow {
-    int32_t image = 0;
-    std::string generalName, desc;
-};
-
-class IGeneralInfos : public IService {
-  public:
-    // False when the table has no row for the general.
-    virtual bool Find(int32_t generalId, GeneralInfoRow& row) = 0;
-};
-
 // The general roster's cards (the icon card and the half-length card): the behaviour on their
 // pooled templates that the tips drive.
 class QXGeneralCard : public QXBaseBehaviour {

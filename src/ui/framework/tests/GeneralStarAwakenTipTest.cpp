@@ -11,6 +11,7 @@
 #include "protocol/QX8_GeneralResponse.h"
 #include "ui/framework/GeneralStarTips.h"
 #include "ui/framework/GeneralTipSeams.h"
+#include "ui/framework/tests/StateFakes.h"
 #include "ui/framework/tests/TipTestSupport.h"
 #include "ui/toolkit/utils/Utils.h"
 
@@ -247,13 +248,10 @@ TEST_F(StarTipTest, TheAwakeningShowsCardsRankAndOneRowPerLine) {
     }
 }
 
-struct Infos final : IGeneralInfos {
-    bool Find(int32_t generalId, GeneralInfoRow& row) override {
-        if (generalId != 31) return false;
-        row = {7001, "Aldo", "A wanderer"};
-        return true;
-    }
-};
+// The general-information row of general 31, in the general mirror.
+void AddInfos(testing::StateFakes& state) {
+    state.generals->infos[31] = GeneralInfoItem{31, "Aldo", 7001, "A wanderer"};
+}
 
 // Serves as TipLoader does, except that every image load fails.
 struct NoImages final : IQXL {
@@ -274,7 +272,8 @@ TEST_F(StarTipTest, AFailedPortraitStillLetsTheShownGeneralOpen) {
     auto failing = std::make_shared<NoImages>();
     failing->inner = loader;
     QXLoader::Loader() = failing;
-    QXServices::Instance().Regist<IGeneralInfos>(std::make_shared<Infos>());
+    testing::StateFakes state;
+    AddInfos(state);
     loader->templates[GeneralShowView::kHalfCard] = [] { return GameObject::Create("Card"); };
     tip.Child(GeneralShowView::kCard);
     tip.Texture(GeneralShowView::kPortrait);
@@ -285,7 +284,6 @@ TEST_F(StarTipTest, AFailedPortraitStillLetsTheShownGeneralOpen) {
     view->SetData(item);
     EXPECT_TRUE(tip.Playing(900));
     EXPECT_EQ(tip.Image(GeneralShowView::kPortrait), "");
-    QXServices::Instance().Regist<IGeneralInfos>(nullptr);
 }
 
 // The dialog opens only once both the card and the portrait (or the missing row) have reported.
@@ -295,7 +293,8 @@ TEST_F(StarTipTest, TheShownGeneralOpensOnceCardAndPortraitAreIn) {
         bool card, opens;
         std::string name;
     };
-    QXServices::Instance().Regist<IGeneralInfos>(std::make_shared<Infos>());
+    testing::StateFakes state;
+    AddInfos(state);
     for (const auto& c : std::vector<Case>{
              {31, true, true, "Aldo"}, {32, true, true, ""}, {31, false, false, "Aldo"}}) {
         SCOPED_TRACE(c.general);
@@ -324,7 +323,6 @@ TEST_F(StarTipTest, TheShownGeneralOpensOnceCardAndPortraitAreIn) {
             EXPECT_FLOAT_EQ(cards[0]->transform().localScale().x, 0.86f);
         }
     }
-    QXServices::Instance().Regist<IGeneralInfos>(nullptr);
 }
 
 }  // namespace
