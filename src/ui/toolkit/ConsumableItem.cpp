@@ -8,6 +8,7 @@
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/QXUtils.h"
+#include "ui/toolkit/item/ItemCellSeams.h"
 
 namespace qx {
 
@@ -64,8 +65,8 @@ void ConsumableItem::_OnInit() {
         }
         if (_item) _item->SetItemNum(Total());
         Watch(itemId);
-    } else if (const int32_t v = consumable::CurrencyAttribute(data->get_Type()); v != 0) {
-        if (_item) _item->SetItemNum(consumable::OwnedAttribute(v));
+    } else if (const int32_t v = CurrencyAttribute(data->get_Type()); v != 0) {
+        if (_item) _item->SetItemNum(ui::state::PlayerI64(v));
         attribute = v;
         if (auto player = ui::state::Player()) {
             player->Regist(this, attribute, false);
@@ -123,10 +124,10 @@ void Consumables::SetData(const std::vector<std::shared_ptr<Resource>>& resource
             items->insert_or_assign(itemId, cell);
             cell->SetItemNum(ui::state::BagCount(itemId));
             if (auto bag = ui::state::Bag()) bag->Regist(this, itemId, false);
-        } else if (const int32_t v = consumable::CurrencyAttribute(res->get_Type()); v != 0) {
+        } else if (const int32_t v = CurrencyAttribute(res->get_Type()); v != 0) {
             if (!attris) attris = std::make_unique<Cells>();
             attris->insert_or_assign(v, cell);
-            cell->SetItemNum(consumable::OwnedAttribute(v));
+            cell->SetItemNum(ui::state::PlayerI64(v));
             if (auto player = ui::state::Player()) player->Regist(this, v, false);
         }
     }

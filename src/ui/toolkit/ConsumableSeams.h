@@ -40,8 +40,6 @@ class IGeneralItemResource : public IService {
 namespace consumable {
 // The registered shortcut's answer; nothing while none is registered.
 void AddVirtualMoney(int32_t attribute);
-// The owned amount of a player attribute: its 32-bit value, else its 64-bit value.
-int64_t OwnedAttribute(int32_t attribute);
 }  // namespace consumable
 
 }  // namespace qx

@@ -47,15 +47,6 @@ int64_t BagSum(const std::vector<int32_t>& ids) {
     return sum;
 }
 
-int32_t CurrencyAttribute(int32_t type) {
-    const int32_t v = ConstDict::Instance().GetI32DictValue(CurrencyAttributes, type, 0);
-    if (v == 0) return 0;
-    auto player = QXServices::Instance().GetService<IItemCellPlayer>();
-    const int32_t attribute = player ? player->GetAttributeType(v) : v;
-    // An id that names no attribute has nothing to follow (the account id is no amount).
-    return attribute == player_attribute::account_id ? 0 : attribute;
-}
-
 }  // namespace consumable
 
 // ---- one cell's follower
@@ -103,9 +94,9 @@ void ConsumableTemplateContrl::ConsumableListenItem::Bind(engine::Ref<ItemData6>
         if (data6) data6->SetItemNum(SubstituteTotal());
         isGoods = true;
         Watch(itemId);
-    } else if (const int32_t v = consumable::CurrencyAttribute(data->get_Type()); v != 0) {
+    } else if (const int32_t v = CurrencyAttribute(data->get_Type()); v != 0) {
         // The mirror answers 0 for an attribute it holds no value of.
-        if (data6) data6->SetItemNum(consumable::OwnedAttribute(v));
+        if (data6) data6->SetItemNum(ui::state::PlayerI64(v));
         attribute = v;
         if (auto player = ui::state::Player()) {
             player->Regist(this, attribute, false);

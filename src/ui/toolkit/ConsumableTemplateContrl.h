@@ -22,7 +22,6 @@
 namespace qx {
 
 namespace consumable {
-inline constexpr int32_t CurrencyAttributes = 100018;
 inline constexpr int8_t TokenKind = 10;
 inline constexpr int8_t PlusKind = 11;
 inline constexpr int8_t WomanTokenKind = 99;
@@ -42,9 +41,6 @@ int8_t GoodsTypeOf(const Resource& resource);
 // two at 10, the last above.
 std::vector<int32_t> SoulSubstitutesFor(int32_t potential);
 int64_t BagSum(const std::vector<int32_t>& ids);
-// The player attribute of a currency type (constant map 100018, then the mirror's attribute of
-// that id), 0 when it follows none.
-int32_t CurrencyAttribute(int32_t type);
 }  // namespace consumable
 
 class ConsumableTemplateContrl : public QXRefBehaviour {

@@ -26,10 +26,6 @@ void AddVirtualMoney(int32_t attribute) {
     if (auto shortcut = QXServices::Instance().GetService<IVirtualMoneyShortcut>())
         shortcut->OnAddVirtualMoney(attribute);
 }
-int64_t OwnedAttribute(int32_t attribute) {
-    const int32_t v32 = ui::state::PlayerI32(attribute);
-    return v32 != 0 ? v32 : ui::state::PlayerI64(attribute);
-}
 }  // namespace consumable
 
 namespace {
@@ -193,8 +189,8 @@ void FindView::ShowAmounts(const Resource& resource) {
     const int32_t ownedId = ConstMapInt(CurrencyAttributes, type);
     const int32_t capId = ConstMapInt(CapAttributes, type);
     if (ownedId == 0 || capId == 0) return;
-    const int64_t owned = consumable::OwnedAttribute(ownedId);
-    const int64_t cap = consumable::OwnedAttribute(capId);
+    const int64_t owned = ui::state::PlayerI64(ownedId);
+    const int64_t cap = ui::state::PlayerI64(capId);
     const std::string ownedText = Coloured(owned > cap ? "ff7843ff" : "E1D19BFF", owned);
     X::SetText(*table, CapElement,
                ": " + qx::Format(ConstText(CapFormat), ownedText, Coloured("E1D19BFF", cap)));

@@ -52,16 +52,8 @@ int64_t EquipmentCount(const msg::QX8_WuQiDetailResponse& detail) {
 }
 
 int64_t CurrencyCount(int8_t type) {
-    const int32_t value =
-        ConstDict::Instance().GetI32DictValue(ItemDescription::CurrencyAttributeMap, type, 0);
-    int32_t attribute = ItemDescription::NoAttribute;
-    if (auto kinds = QXServices::Instance().GetService<IItemCellPlayer>())
-        attribute = kinds->GetAttributeType(value);
-    else if (value > 0)
-        attribute = value;
-    if (attribute == ItemDescription::NoAttribute) return 0;
-    const int64_t wide = ui::state::PlayerI64(attribute);
-    return wide != 0 ? wide : ui::state::PlayerI32(attribute);
+    const int32_t attribute = CurrencyAttribute(type);
+    return attribute == 0 ? 0 : ui::state::PlayerI64(attribute);
 }
 }  // namespace
 

@@ -16,6 +16,10 @@ class IItemCellPlayer : public IService {
     virtual int32_t GetAttributeType(int32_t id) = 0;
 };
 
+// The player attribute that holds the amount of a currency type (constant map 100018, then the
+// mirror's attribute of that id); 0 when the type has none.
+int32_t CurrencyAttribute(int32_t type);
+
 // A general of the mirror as the soul progress reads it.
 struct GeneralSoulNeed {
     // Non-zero while the general is not recruited.

@@ -523,13 +523,19 @@ int64_t ItemData6::GetQX8_ResourceNum(const Resource& r) {
         case 2:
             return 0;
         default: {
-            const int32_t attribute = AttributeType(
-                ConstDict::Instance().GetI32DictValue(CurrencyAttributeMap, r.get_Type(), 0));
-            if (attribute == kNoAttribute) return 0;
-            const int64_t value = ui::state::PlayerI64(attribute);
-            return value != 0 ? value : ui::state::PlayerI32(attribute);
+            const int32_t attribute = CurrencyAttribute(r.get_Type());
+            return attribute == 0 ? 0 : ui::state::PlayerI64(attribute);
         }
     }
+}
+
+int32_t CurrencyAttribute(int32_t type) {
+    const int32_t id =
+        ConstDict::Instance().GetI32DictValue(ItemData6::CurrencyAttributeMap, type, 0);
+    if (id == 0) return 0;
+    const int32_t attribute = AttributeType(id);
+    // An id that names no attribute has nothing to follow (the account id is no amount).
+    return attribute == kNoAttribute ? 0 : attribute;
 }
 
 bool ItemData6::CheckSelfResources(const ResourcePtr& r, const CheckCallback& callBack) {
