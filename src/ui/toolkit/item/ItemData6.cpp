@@ -381,6 +381,17 @@ void ItemData6::UpdateNumReq() {
 
 // ---- fills
 
+void ItemData6::FillShown(const std::optional<std::string>& name,
+                          const std::optional<std::string>& desc, int32_t level, int8_t trait,
+                          int32_t icon, int32_t tinyIcon) {
+    SetItemName(name.value_or(""));
+    SetItemDesc(desc.value_or(""));
+    SetItemLevel(level);
+    SetItemTrail(trait);
+    SetItemIcon(icon);
+    SetItemTinyIcon(tinyIcon);
+}
+
 template <class R>
 void ItemData6::FillItemDetail(const R& r, bool portraitForAll) {
     const int8_t goods = r.get_SingleGoodsType();
@@ -388,34 +399,22 @@ void ItemData6::FillItemDetail(const R& r, bool portraitForAll) {
     _isGeneralIcon = goods == 8 || goods == 10 || goods == 15 || (portraitForAll && goods == 99);
     _itemId = r.get_ItemId();
     _generalId = _isGeneralSoul ? r.get_ItemId() + 90000 : 0;
-    SetItemName(r.get_GoodsName().value_or(""));
-    SetItemDesc(r.get_Description().value_or(""));
-    SetItemLevel(r.get_RequiredLevel());
-    SetItemTrail(r.get_Trait());
-    SetItemIcon(r.get_IconID());
-    SetItemTinyIcon(r.get_IconID2());
+    FillShown(r.get_GoodsName(), r.get_Description(), r.get_RequiredLevel(), r.get_Trait(),
+              r.get_IconID(), r.get_IconID2());
 }
 
 template <class R>
 void ItemData6::FillWeapon(const R& r) {
     _itemId = r.get_WeaponId();
-    SetItemName(r.get_Name().value_or(""));
-    SetItemDesc(r.get_Description().value_or(""));
-    SetItemLevel(r.get_RequiredLevel());
-    SetItemTrail(r.get_Trait());
-    SetItemIcon(r.get_IconID());
-    SetItemTinyIcon(r.get_IconID2());
+    FillShown(r.get_Name(), r.get_Description(), r.get_RequiredLevel(), r.get_Trait(),
+              r.get_IconID(), r.get_IconID2());
 }
 
 template <class R>
 void ItemData6::FillArms(const R& r) {
     _itemId = r.get_Id();
-    SetItemName(r.get_Name().value_or(""));
-    SetItemDesc(r.get_Description().value_or(""));
-    SetItemLevel(r.get_RequiredLevel());
-    SetItemTrail(r.get_Trait());
-    SetItemIcon(r.get_IconID());
-    SetItemTinyIcon(r.get_IconId2());
+    FillShown(r.get_Name(), r.get_Description(), r.get_RequiredLevel(), r.get_Trait(),
+              r.get_IconID(), r.get_IconId2());
     if (auto* t = Table()) X::SetText(*t, kTimeLimit, "");
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,9 @@ class ItemData6 : public QXRefPoolBehaviour {
     void UpdateNumReq();
     template <class R>
     void FillItemDetail(const R& r, bool portraitForAll);
+    // The texts and icons every detail record shows.
+    void FillShown(const std::optional<std::string>& name, const std::optional<std::string>& desc,
+                   int32_t level, int8_t trait, int32_t icon, int32_t tinyIcon);
     template <class R>
     void FillWeapon(const R& r);
     template <class R>
