@@ -2,12 +2,6 @@
 
 namespace qx {
 
-int64_t AttributeNumber(const AttributeValue& value) {
-    if (const auto* i = std::get_if<int32_t>(&value)) return *i;
-    if (const auto* l = std::get_if<int64_t>(&value)) return *l;
-    return 0;
-}
-
 namespace ui::state {
 
 std::shared_ptr<IUIPlayerState> Player() {

@@ -11,51 +11,16 @@
 #include <vector>
 
 #include "framework/QXServices.h"
+#include "state/StateValues.h"
 
 namespace qx {
 
-// The kind of a value handed to listeners.
-enum class AttributeValueType : uint8_t {
-    None = 0,
-    I32 = 1,
-    I64 = 2,
-    I16 = 3,
-    I8 = 4,
-    String = 10,
-    ListI32 = 20,
-    ListString = 21,
-    MapI32I32 = 30,
-    MapI32String = 31,
-    Object = 40,
-};
-
-// A value as a listener receives it; the alternative follows the value type.
-using AttributeValue =
-    std::variant<int32_t, int64_t, std::string, std::vector<int32_t>, std::map<int32_t, int32_t>>;
-
-// The value as a 64-bit number: numbers as they are, anything else 0.
-int64_t AttributeNumber(const AttributeValue& value);
-
-class IPlayerUpdateListener {
+// A view's listener of the bag count of one item.
+class IBagCountListener {
   public:
-    virtual ~IPlayerUpdateListener() = default;
-    virtual void UpdatePlayerAttribute(const AttributeValue& value, int32_t type,
-                                       AttributeValueType valueType) = 0;
-};
-
-class IPackageUpdateListener {
-  public:
-    virtual ~IPackageUpdateListener() = default;
+    virtual ~IBagCountListener() = default;
     // The bag's count of itemId changed to itemNum.
     virtual void UpdatePackageNum(int64_t itemNum, int32_t itemId) = 0;
-};
-
-class IGeneralUpdateListener {
-  public:
-    virtual ~IGeneralUpdateListener() = default;
-    virtual void UpdateGeneralAttribute(const AttributeValue& value, const AttributeValue& oldValue,
-                                        int32_t generalId, int32_t attribute,
-                                        AttributeValueType valueType) = 0;
 };
 
 // Player attribute ids the views read.
@@ -93,8 +58,8 @@ class IUIBagState : public IService {
   public:
     // The total count of the item id in the bag.
     virtual int64_t GetItemNumByK2(int32_t itemId) = 0;
-    virtual void Regist(IPackageUpdateListener* listener, int32_t itemId, bool getValueNow) = 0;
-    virtual void Unregist(IPackageUpdateListener* listener, int32_t itemId) = 0;
+    virtual void Regist(IBagCountListener* listener, int32_t itemId, bool getValueNow) = 0;
+    virtual void Unregist(IBagCountListener* listener, int32_t itemId) = 0;
 };
 
 // A row of the general-information table.

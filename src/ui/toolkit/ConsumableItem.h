@@ -19,7 +19,7 @@
 namespace qx {
 
 class ConsumableItem : public QXRefThriftBehaviour<com::tolvo::messages::QX8_ResourceResponse>,
-                       public IPackageUpdateListener,
+                       public IBagCountListener,
                        public IPlayerUpdateListener {
   public:
     static constexpr int CellElement = 1;
@@ -49,7 +49,7 @@ class ConsumableItem : public QXRefThriftBehaviour<com::tolvo::messages::QX8_Res
 };
 
 class Consumables : public QXRefBehaviour,
-                    public IPackageUpdateListener,
+                    public IBagCountListener,
                     public IPlayerUpdateListener {
   public:
     using Resource = com::tolvo::messages::QX8_ResourceResponse;

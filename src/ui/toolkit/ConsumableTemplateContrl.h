@@ -54,7 +54,7 @@ class ConsumableTemplateContrl : public QXRefBehaviour {
 
     // One cell's follower: bound to at most one cell, registered with the bag or the player
     // mirror for what that cell shows.
-    class ConsumableListenItem : public IPlayerUpdateListener, public IPackageUpdateListener {
+    class ConsumableListenItem : public IPlayerUpdateListener, public IBagCountListener {
       public:
         std::shared_ptr<Resource> _source;
         engine::Ref<ItemData6> _uSource;

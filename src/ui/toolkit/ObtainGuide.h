@@ -53,7 +53,7 @@ class FindItemListView : public QXRefPoolBehaviour {
 };
 
 class FindView : public QXSceneViewer<com::tolvo::messages::QX8_FindAllResponse>,
-                 public IPackageUpdateListener {
+                 public IBagCountListener {
   public:
     using Resource = com::tolvo::messages::QX8_ResourceResponse;
     using Group = std::vector<std::shared_ptr<com::tolvo::messages::QX8_FindResponse>>;

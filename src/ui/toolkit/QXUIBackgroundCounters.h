@@ -92,7 +92,7 @@ class QXPlayerAttributeItem : public QXRefBehaviour, public IPlayerUpdateListene
     int32_t registeredMax_ = 0;
 };
 
-class QXPlayerBagItem : public QXRefBehaviour, public IPackageUpdateListener {
+class QXPlayerBagItem : public QXRefBehaviour, public IBagCountListener {
   public:
     static constexpr int CountLabel = 1;
     static constexpr int IconSprite = 3;

@@ -72,12 +72,12 @@ class FakeBagState : public IUIBagState {
         auto it = counts_.find(itemId);
         return it == counts_.end() ? 0 : it->second;
     }
-    void Regist(IPackageUpdateListener* listener, int32_t itemId, bool getValueNow) override {
+    void Regist(IBagCountListener* listener, int32_t itemId, bool getValueNow) override {
         auto& list = listeners_[itemId];
         if (std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
         if (getValueNow) listener->UpdatePackageNum(GetItemNumByK2(itemId), itemId);
     }
-    void Unregist(IPackageUpdateListener* listener, int32_t itemId) override {
+    void Unregist(IBagCountListener* listener, int32_t itemId) override {
         auto& list = listeners_[itemId];
         list.erase(std::remove(list.begin(), list.end(), listener), list.end());
     }
@@ -88,7 +88,7 @@ class FakeBagState : public IUIBagState {
 
   private:
     std::map<int32_t, int64_t> counts_;
-    std::map<int32_t, std::vector<IPackageUpdateListener*>> listeners_;
+    std::map<int32_t, std::vector<IBagCountListener*>> listeners_;
 };
 
 class FakeGeneralState : public IUIGeneralState {
