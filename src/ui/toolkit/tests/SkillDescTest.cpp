@@ -19,6 +19,7 @@
 #include "staterecords/SkillDescLevelItem.h"
 #include "staterecords/SkillDescStarLevelItem.h"
 #include "testing/LogCapture.h"
+#include "thrift/Protocol.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
 #include "ui/toolkit/text/SkillDescManager.h"
 
@@ -261,6 +262,43 @@ TEST(SkillDescContentTest, TheBuiltTablesDescribeAndPriceSkills) {
     EXPECT_EQ(SkillDescManager::Instance().GetDesc(1002, 2, 1),
               "Raises the defence of all allies by 110 for 2 rounds.");
     IVersionManager::SetProvider(nullptr);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST(SkillDescRecordsTest, RootsNeedTheirItemsAndRowsPrintWithoutALeadingSeparator) {
+    msg::SkillDescLevelItem level;
+    level.set_Cost(5);
+    level.set_StrVals(std::make_shared<std::vector<std::string>>());
+    EXPECT_EQ(level.ToString(), "SkillDescLevelItem(StrVals: list<string>, Cost: 5)");
+    msg::SkillDescItem item;
+    item.set_Desc(std::string("d"));
+    EXPECT_EQ(item.ToString(), "SkillDescItem(Desc: d)");
+    EXPECT_EQ(Table<msg::SkillDescItemList2>({}).ToString(),
+              "SkillDescItemList2(, Items: map<i32,SkillDescItem>)");
+    for (const thrift::Record* root :
+         {static_cast<const thrift::Record*>(new msg::SkillDescItemList2()),
+          static_cast<const thrift::Record*>(new msg::SkillDescItemList())}) {
+        std::unique_ptr<const thrift::Record> owned(root);
+        try {
+            thrift::Serialize(*root);
+            ADD_FAILURE() << "written";
+        } catch (const thrift::TProtocolException& e) {
+            EXPECT_EQ(std::string(e.what()), "required field Items not set");
+        }
+        const std::string empty(1, '\0');  // a struct with no fields: just the stop
+        auto fresh = root->GetInfo().create();
+        try {
+            thrift::Deserialize(*fresh, empty.data(), empty.size());
+            ADD_FAILURE() << "read";
+        } catch (const thrift::TProtocolException& e) {
+            EXPECT_EQ(std::string(e.what()), "required field Items not set");
+        }
+    }
 }
 
 }  // namespace

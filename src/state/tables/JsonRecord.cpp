@@ -1,0 +1,177 @@
+#include "state/tables/JsonRecord.h"
+
+#include <cctype>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string_view>
+
+#include "framework/XLogger.h"
+#include "thrift/Members.h"
+
+namespace qx::state {
+namespace {
+
+using nlohmann::json;
+using thrift::Kind;
+using thrift::ValueRef;
+
+struct WrongValue : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+[[noreturn]] void Wrong(const std::string& where, const thrift::TypeDesc& type, const json& value) {
+    throw WrongValue(where + ": " + std::string(value.type_name()) + " is not " + type.label);
+}
+
+std::shared_ptr<thrift::Record> MakeRecord(const thrift::RecordInfo& info, const json& object,
+                                           const std::string& where);
+void FillValue(const ValueRef& ref, const json& value, const std::string& where);
+
+int64_t IntegerOf(const thrift::TypeDesc& type, const json& value, const std::string& where) {
+    if (!value.is_number_integer()) Wrong(where, type, value);
+    if (value.is_number_unsigned() &&
+        value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        Wrong(where, type, value);
+    return value.get<int64_t>();
+}
+
+ValueRef PutKey(const ValueRef& map, const std::string& key, const std::string& where) {
+    const auto& keyType = *map.Type().key;
+    std::optional<ValueRef> entry;
+    switch (keyType.kind) {
+        case Kind::Byte:
+        case Kind::I16:
+        case Kind::I32:
+        case Kind::I64:
+        case Kind::Enum: {
+            std::size_t used = 0;
+            long long number = 0;
+            try {
+                number = std::stoll(key, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != key.size() || key.empty())
+                throw WrongValue(where + ": the key '" + key + "' is not a number");
+            entry = map.PutInteger(number);
+            break;
+        }
+        case Kind::String:
+        case Kind::Binary:
+            entry = map.PutText(key);
+            break;
+        default:
+            break;
+    }
+    if (!entry) throw WrongValue(where + ": the key '" + key + "' does not fit " + keyType.label);
+    return *entry;
+}
+
+void FillValue(const ValueRef& ref, const json& value, const std::string& where) {
+    const auto& type = ref.Type();
+    switch (type.kind) {
+        case Kind::Bool:
+            if (!value.is_boolean()) Wrong(where, type, value);
+            ref.SetInteger(value.get<bool>() ? 1 : 0);
+            return;
+        case Kind::Byte:
+        case Kind::I16:
+        case Kind::I32:
+        case Kind::I64:
+        case Kind::Enum:
+            if (!ref.SetInteger(IntegerOf(type, value, where)))
+                throw WrongValue(where + ": " + value.dump() + " is out of range for " +
+                                 type.label);
+            return;
+        case Kind::Double:
+            if (!value.is_number()) Wrong(where, type, value);
+            ref.SetDouble(value.get<double>());
+            return;
+        case Kind::String:
+        case Kind::Binary:
+            if (!value.is_string()) Wrong(where, type, value);
+            ref.SetText(value.get<std::string>());
+            return;
+        case Kind::Struct:
+            if (!value.is_object()) Wrong(where, type, value);
+            ref.SetRecord(MakeRecord(type.record(), value, where));
+            return;
+        case Kind::List:
+        case Kind::Set: {
+            if (!value.is_array()) Wrong(where, type, value);
+            ref.MakeEmpty();
+            const auto& element = *type.element;
+            std::size_t index = 0;
+            for (const auto& item : value) {
+                const std::string at = where + "[" + std::to_string(index++) + "]";
+                if (element.kind == Kind::Bool) {
+                    if (!item.is_boolean()) Wrong(at, element, item);
+                    ref.AppendBool(item.get<bool>());
+                } else if (element.kind == Kind::Struct) {
+                    if (!item.is_object()) Wrong(at, element, item);
+                    ref.AppendRecord(MakeRecord(element.record(), item, at));
+                } else if (auto slot = ref.Append()) {
+                    FillValue(*slot, item, at);
+                }
+            }
+            return;
+        }
+        case Kind::Map:
+            if (!value.is_object() || type.recordKeys) Wrong(where, type, value);
+            ref.MakeEmpty();
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                const std::string at = where + "[" + it.key() + "]";
+                FillValue(PutKey(ref, it.key(), at), it.value(), at);
+            }
+            return;
+    }
+}
+
+void FillRecord(thrift::Record& record, const json& object, const std::string& where) {
+    const auto& info = record.GetInfo();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        // A null leaves the member as it is, like a member the text leaves out.
+        if (it.value().is_null()) continue;
+        for (const auto& field : info.Fields()) {
+            if (!SameName(field.propertyName, it.key())) continue;
+            FillValue(ValueRef(record, field), it.value(),
+                      where.empty() ? it.key() : where + "." + it.key());
+            break;
+        }
+    }
+}
+
+std::shared_ptr<thrift::Record> MakeRecord(const thrift::RecordInfo& info, const json& object,
+                                           const std::string& where) {
+    auto record = info.create();
+    FillRecord(*record, object, where);
+    return record;
+}
+
+}  // namespace
+
+std::shared_ptr<thrift::Record> RecordFromJson(const std::string& text,
+                                               const thrift::RecordInfo& type) {
+    try {
+        const json parsed = json::parse(text);
+        if (!parsed.is_object())
+            throw WrongValue(std::string("a ") + parsed.type_name() + " is not " + type.name);
+        return MakeRecord(type, parsed, "");
+    } catch (const std::exception& e) {
+        XLogger::LogError("Parse Json Error " + std::string(type.name) + ": " + e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace qx::state

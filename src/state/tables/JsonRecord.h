@@ -1,0 +1,25 @@
+#pragma once
+// Records that travel as JSON text rather than as a Thrift stream: JSON members are matched to the
+// record's property names without regard to letter case, arrays fill lists, objects fill nested
+// records and maps, members the text leaves out keep their defaults and unknown members are
+// ignored; a member given counts as present (its setter sets the flag). Required marks are not
+// enforced on this path.
+#include <memory>
+#include <string>
+
+#include "thrift/Record.h"
+#include "thrift/RecordInfo.h"
+
+namespace qx::state {
+
+// A new record of that class from the text, or null when the text is no JSON object or a member
+// holds a value of another kind than its property (logged, "Parse Json Error ...").
+std::shared_ptr<thrift::Record> RecordFromJson(const std::string& text,
+                                               const thrift::RecordInfo& type);
+
+template <class T>
+std::shared_ptr<T> RecordFromJson(const std::string& text) {
+    return std::static_pointer_cast<T>(RecordFromJson(text, T::Info()));
+}
+
+}  // namespace qx::state
