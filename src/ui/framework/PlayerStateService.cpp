@@ -29,6 +29,14 @@ int32_t PlayerStateService::GetAttributeType(int32_t id) {
 }
 
 namespace ui {
+void UpdatePlayerBuffer(IQXFAIRole& role) {
+    auto& mgr = PlayerMgr::Instance();
+    const int32_t equipBuffer = static_cast<int32_t>(PlayerAttribute::equipBuffer);
+    if (!mgr.Get(equipBuffer)) return;
+    auto ids = mgr.GetAttributeI32List(equipBuffer);
+    role.HandleBuffer(ids ? *ids : std::vector<int32_t>(), QXFBufferType::Normal);
+}
+
 void RegisterPlayerStateService() {
     auto service = std::make_shared<PlayerStateService>();
     // Each through its own base: the service holds two IService bases.

@@ -2,6 +2,7 @@
 // The views' seams over the player mirror: the attribute reads and listeners (IUIPlayerState) and
 // the item cell's attribute-id check (IItemCellPlayer).
 #include "ui/framework/StateSeams.h"
+#include "ui/toolkit/QXRoleSeams.h"
 #include "ui/toolkit/item/ItemCellSeams.h"
 
 namespace qx {
@@ -17,6 +18,10 @@ class PlayerStateService : public IUIPlayerState, public IItemCellPlayer {
 };
 
 namespace ui {
+// Brings the role's normal buffers in line with the player's equipment buffers (attribute 124);
+// nothing while the mirror does not hold that attribute.
+void UpdatePlayerBuffer(IQXFAIRole& role);
+
 // Registers one PlayerStateService in QXServices as IUIPlayerState and IItemCellPlayer.
 void RegisterPlayerStateService();
 }  // namespace ui

@@ -100,5 +100,33 @@ TEST_F(PlayerStateServiceTest, TheStartUpReadsTheMirrorThroughIAppPlayer) {
     EXPECT_EQ(player->NumberAttribute(IAppPlayer::money), std::nullopt);
 }
 
+class Role : public IQXFAIRole {
+  public:
+    void PlayMotion(QXFMotionState, std::shared_ptr<QXFActionEvent>, bool, float, bool) override {}
+    void HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType type) override {
+        calls.emplace_back(ids, type);
+    }
+    void PoolPush() override {}
+    void SetSortingOrder(int32_t) override {}
+    void ReleaseBody() override {}
+    std::vector<std::pair<std::vector<int32_t>, QXFBufferType>> calls;
+};
+
+TEST_F(PlayerStateServiceTest, ARoleTakesThePlayersEquipmentBuffersOnceTheMirrorHoldsThem) {
+    Role role;
+    ui::UpdatePlayerBuffer(role);
+    EXPECT_TRUE(role.calls.empty());
+    msg::UpdatePlayerAttributeResponse r;
+    r.set_Attribute_id(static_cast<int16_t>(PlayerAttribute::equipBuffer));
+    r.set_Attribute_list(std::make_shared<std::vector<int32_t>>(std::vector{11, 12}));
+    auto decoded = feed::Decode(37, r);
+    ASSERT_TRUE(decoded);
+    PlayerMgr::Instance().Update(decoded);
+    ui::UpdatePlayerBuffer(role);
+    ASSERT_EQ(role.calls.size(), 1u);
+    EXPECT_EQ(role.calls[0].first, (std::vector{11, 12}));
+    EXPECT_EQ(role.calls[0].second, QXFBufferType::Normal);
+}
+
 }  // namespace
 }  // namespace qx
