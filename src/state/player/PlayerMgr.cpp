@@ -9,10 +9,12 @@
 #include "app/sdk/QXGameSdkMonitor.h"
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "data/ConstDict.h"
+#include "data/IVersionManager.h"
 #include "framework/XLogger.h"
 #include "state/embattle/DiffAttributeMgr.h"
 #include "state/player/AttributeValues.h"
 #include "state/player/PlayerHooks.h"
+#include "staterecords/QXFModelItem.h"
 
 namespace qx {
 
@@ -382,6 +384,43 @@ int32_t PlayerMgr::GetNextMultiDungeonId(int32_t dungeonId) {
 int32_t PlayerMgr::GetNextSingleDungeonId(int32_t dungeonId) {
     if (dungeonId == INT32_MAX) return -1;
     return LowestDungeon(std::max(dungeonId + 1, 1), GetAttributeI32(Id(A::dungeon_id)), false);
+}
+
+std::shared_ptr<msg::QXFRoleGenerateTemplete> PlayerMgr::CreateNewGenerateData() {
+    // A missing table stays unloaded and is asked for again next time.
+    if (!generateTemplete)
+        generateTemplete =
+            IVersionManager::Instance().GetResVersionData<msg::QXFRoleGenerateTemplete>(
+                GenerateDataName, false);
+    auto items = std::make_shared<std::vector<std::shared_ptr<msg::QXFModelItem>>>();
+    if (generateTemplete && generateTemplete->get_Items()) {
+        for (const auto& row : *generateTemplete->get_Items()) {
+            auto item = std::make_shared<msg::QXFModelItem>();
+            item->set_Id(0);
+            item->set_ChildPosId(row ? row->get_ChildPosId() : 0);
+            items->push_back(std::move(item));
+        }
+    }
+    auto created = std::make_shared<msg::QXFRoleGenerateTemplete>();
+    created->set_Items(std::move(items));
+    return created;
+}
+
+std::shared_ptr<msg::QXFRoleGenerateTemplete> PlayerMgr::GetGenerateData() {
+    if (!generateData) generateData = CreateNewGenerateData();
+    const auto& items = *generateData->get_Items();
+    const int32_t models[] = {GetAttributeI32(Id(A::player_mounts_image)),
+                              GetAttributeI32(Id(A::player_image)),
+                              GetAttributeI32(Id(A::player_signals))};
+    for (size_t i = 0; i < items.size() && i < std::size(models); ++i)
+        if (items[i]) items[i]->set_Id(models[i]);
+    return generateData;
+}
+
+void PlayerMgr::OnSingletonReset() {
+    Base::OnSingletonReset();
+    generateTemplete.reset();
+    generateData.reset();
 }
 
 }  // namespace qx

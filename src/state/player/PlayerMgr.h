@@ -15,6 +15,7 @@
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "state/StateValues.h"
 #include "state/player/PlayerAttribute.h"
+#include "staterecords/QXFRoleGenerateTemplete.h"
 
 namespace qx {
 
@@ -79,6 +80,15 @@ class PlayerMgr : public BaseUpdateManger<PlayerAttributeRecord, int32_t, Player
     int32_t GetPrevSingleDungeonId(int32_t dungeonId);
     int32_t GetNextSingleDungeonId(int32_t dungeonId);
 
+    // A new avatar template with one part per row of the template table, each without a model.
+    std::shared_ptr<com::tolvo::messages::QXFRoleGenerateTemplete> CreateNewGenerateData();
+    // The player's own template, made once: parts 0, 1 and 2 take the mount, figure and banner
+    // models of the mirror on every call.
+    std::shared_ptr<com::tolvo::messages::QXFRoleGenerateTemplete> GetGenerateData();
+
+    // Besides the records and listeners, a relogin drops the avatar template and its table.
+    void OnSingletonReset() override;
+
     // Listeners of the id (for tests and diagnostics).
     size_t ListenerCount(int32_t type) const;
 
@@ -95,6 +105,8 @@ class PlayerMgr : public BaseUpdateManger<PlayerAttributeRecord, int32_t, Player
     // Each list in registration order. A list is shared with the pass that tells it, so a pass
     // outlives a Clear from inside a listener; slots emptied during a pass are dropped after it.
     std::map<int32_t, std::shared_ptr<Slots>> playerListeners;
+    std::shared_ptr<com::tolvo::messages::QXFRoleGenerateTemplete> generateTemplete;
+    std::shared_ptr<com::tolvo::messages::QXFRoleGenerateTemplete> generateData;
     int32_t passDepth_ = 0;
     bool listenersDirty_ = false;
 };

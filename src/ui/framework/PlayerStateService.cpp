@@ -1,0 +1,50 @@
+#include "ui/framework/PlayerStateService.h"
+
+#include "state/player/PlayerMgr.h"
+
+namespace qx {
+
+int32_t PlayerStateService::GetAttributeI32(int32_t type) {
+    return PlayerMgr::Instance().GetAttributeI32(type);
+}
+
+int64_t PlayerStateService::GetAttributeI64(int32_t type) {
+    return PlayerMgr::Instance().GetAttributeI64(type);
+}
+
+std::string PlayerStateService::GetAttributeString(int32_t type) {
+    return PlayerMgr::Instance().GetAttributeString(type).value_or(std::string());
+}
+
+void PlayerStateService::Regist(IPlayerUpdateListener* listener, int32_t type, bool getValueNow) {
+    PlayerMgr::Instance().Regist(listener, type, getValueNow);
+}
+
+void PlayerStateService::Unregist(IPlayerUpdateListener* listener, int32_t type) {
+    PlayerMgr::Instance().Unregist(listener, type);
+}
+
+int32_t PlayerStateService::GetAttributeType(int32_t id) {
+    return PlayerMgr::Instance().GetAttributeType(id);
+}
+
+namespace ui {
+void UpdatePlayerBuffer(IQXFAIRole& role) {
+    auto& mgr = PlayerMgr::Instance();
+    const int32_t equipBuffer = static_cast<int32_t>(PlayerAttribute::equipBuffer);
+    if (!mgr.Get(equipBuffer)) return;
+    auto ids = mgr.GetAttributeI32List(equipBuffer);
+    role.HandleBuffer(ids ? *ids : std::vector<int32_t>(), QXFBufferType::Normal);
+}
+
+void RegisterPlayerStateService() {
+    auto service = std::make_shared<PlayerStateService>();
+    // Each through its own base: the service holds two IService bases.
+    QXServices::Instance().Regist<IUIPlayerState>(
+        std::static_pointer_cast<IUIPlayerState>(service));
+    QXServices::Instance().Regist<IItemCellPlayer>(
+        std::static_pointer_cast<IItemCellPlayer>(service));
+}
+}  // namespace ui
+
+}  // namespace qx
