@@ -1,0 +1,17 @@
+#include "ui/toolkit/RegisterEffects.h"
+
+#include "engine/ComponentTypes.h"
+#include "ui/toolkit/effects/EffectTweeners.h"
+#include "ui/toolkit/effects/ParticleGlow.h"
+#include "ui/toolkit/widgets/UIHint.h"
+
+namespace qx {
+
+void RegisterEffectComponents() {
+    RegisterEffectTweeners();
+    RegisterParticleGlowComponents();
+    engine::ComponentTypes::Register<UIHintPosition>("UIHintPosition");
+    engine::ComponentTypes::Register<UIHintView>("UIHintView");
+}
+
+}  // namespace qx
