@@ -1,6 +1,7 @@
 #include "ui/toolkit/RegisterEffects.h"
 
 #include "engine/ComponentTypes.h"
+#include "ui/toolkit/debug/RuntimeProfiler.h"
 #include "ui/toolkit/effects/EffectTweeners.h"
 #include "ui/toolkit/effects/ParticleGlow.h"
 #include "ui/toolkit/widgets/UIHint.h"
@@ -10,6 +11,7 @@ namespace qx {
 void RegisterEffectComponents() {
     RegisterEffectTweeners();
     RegisterParticleGlowComponents();
+    RegisterDebugComponents();
     engine::ComponentTypes::Register<UIHintPosition>("UIHintPosition");
     engine::ComponentTypes::Register<UIHintView>("UIHintView");
 }
