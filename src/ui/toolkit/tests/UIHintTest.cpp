@@ -15,6 +15,7 @@
 #include "ui/framework/QXHintRows.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/TipPortraits.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/RegisterEffects.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
@@ -311,6 +312,27 @@ TEST_F(UIHintTest, ResetFreesTheParentsAnchorsAndReturnsTheirBubbles) {
     UIHintPosition::Reset(540);
     EXPECT_TRUE(anchor->free);
     EXPECT_TRUE(anchor->hints().empty());
+}
+
+TEST_F(UIHintTest, TheContentBubbleShowsTheHintAndGoesBackAfterItsAnimation) {
+    const std::string json = uitest::ContentTemplate(UIHintView::DefaultTemplateId);
+    ASSERT_FALSE(json.empty());
+    loader->Add(UIHintView::DefaultTemplateId, json);
+    auto anchor = Anchor(550, 1);
+    Frames(1);
+    for (int8_t type : {0, 1, 2}) {
+        auto view = Show(anchor, ItemOf("content " + std::to_string(type), type, 504));
+        ASSERT_TRUE(view) << int(type);
+        auto table = view->RefData();
+        EXPECT_EQ(table->GetEngineElement<widgets::Label>(1)->text(),
+                  "content " + std::to_string(type));
+        EXPECT_EQ(table->GetEngineElement<widgets::Sprite>(2)->spriteName(), "504");
+        EXPECT_TRUE(
+            table->GetEngineElement<nTweenGroup>(UIHintView::AnimationId(type))->IsPlaying());
+        testing::StepSeconds(1.5, kFrame);
+        EXPECT_TRUE(anchor->hints().empty()) << int(type);
+        EXPECT_TRUE(anchor->free);
+    }
 }
 
 TEST(UIHintParseTest, TheValueFormKeepsAByteIndexAndLeavesAZeroIconUnset) {
