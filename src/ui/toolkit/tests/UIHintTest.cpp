@@ -12,6 +12,8 @@
 #include "network/GameEventManager.h"
 #include "protocol/UIHintListResponse.h"
 #include "protocol/UIHintResponse.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXHintRows.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/TipPortraits.h"
@@ -189,6 +191,18 @@ TEST_F(UIHintTest, HintsForTheOverlayBecomeOneAddHintEventEachInListOrder) {
     EXPECT_EQ(got[1].get_Icon(), 7);
     UIHintView::AddHint(MakeHint(102, 3, "single"));
     EXPECT_EQ(got.back().get_Message(), "single");
+}
+
+TEST_F(UIHintTest, TheNoticeOverlayQueuesHintsFromTheServerAndFromTheDialogQueue) {
+    auto go = GameObject::Create("overlay");
+    auto overlay = go->AddComponent<NoticeSceneView>();
+    UIHintView::AddHint(MakeList(102, {MakeHint(102, 1, "server a"), MakeHint(102, 1, "b")}));
+    DialogMgr::Instance().AddHint(UIHintView::Parse("from a dialog", 2, 0, true, 0, 0));
+    ASSERT_TRUE(overlay->pendingHints().count(1));
+    ASSERT_EQ(overlay->pendingHints().at(1).size(), 2u);
+    EXPECT_EQ(overlay->pendingHints().at(1)[0].get_Message(), "server a");
+    ASSERT_TRUE(overlay->pendingHints().count(2)) << "the dialog queue's shared item arrives";
+    EXPECT_EQ(overlay->pendingHints().at(2)[0].get_Message(), "from a dialog");
 }
 
 TEST_F(UIHintTest, HintsForAScreenReachItAndHintsForNoScreenVanishSilently) {
