@@ -1,6 +1,8 @@
 #include "ui/framework/NoticeOverlay.h"
 
 #include <algorithm>
+#include <any>
+#include <memory>
 
 #include "app/GameMgr.h"
 #include "engine/ComponentTypes.h"
@@ -226,7 +228,13 @@ void NoticeSceneView::LoadHintAnchors() {
 }
 
 OutPtr NoticeSceneView::AddHint(const InputPtr& input) {
-    if (input) addHint(input->GetParam<UIHintItem>(0));
+    if (!input || input->param.empty()) return nullptr;
+    // The dialog queue and the server-hint routing send the item shared.
+    if (const auto* shared = std::any_cast<std::shared_ptr<UIHintItem>>(&input->param[0])) {
+        if (*shared) addHint(**shared);
+        return nullptr;
+    }
+    addHint(input->GetParam<UIHintItem>(0));
     return nullptr;
 }
 

@@ -125,8 +125,30 @@ void TweenSendMessage::VisitFields(engine::FieldVisitor& v) {
     widgets::EventDelegate::VisitList(v, "shots", shots);
 }
 
-float TweenTimeScale::value() const { return engine::Time::timeScale(); }
-void TweenTimeScale::set_value(float v) { engine::Time::set_timeScale(std::max(v, 0.f)); }
+void TweenTimeScale::Cache() {
+    if (mCached) return;
+    mCacheValue = engine::Time::timeScale();
+    mCached = true;
+    written_.reset();
+}
+
+void TweenTimeScale::set_value(float v) {
+    Cache();
+    // Someone else set the scale since our last write: theirs is the base from now on.
+    if (written_ && engine::Time::timeScale() != *written_) mCacheValue = engine::Time::timeScale();
+    mValue = v;
+    const float scale = std::max(mCacheValue * v, 0.f);
+    engine::Time::set_timeScale(scale);
+    written_ = scale;
+}
+
+void TweenTimeScale::OnFinishedRun() {
+    if (mCached && written_ && engine::Time::timeScale() == *written_)
+        engine::Time::set_timeScale(mCacheValue);
+    // The next run starts from the scale of its own time.
+    mCached = false;
+    written_.reset();
+}
 void TweenTimeScale::VisitFields(engine::FieldVisitor& v) {
     Tweener::VisitFields(v);
     v.Field("from", from);

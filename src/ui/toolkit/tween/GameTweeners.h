@@ -87,13 +87,27 @@ class TweenSendMessage : public widgets::Tweener {
     void OnFinishedRun() override { widgets::EventDelegate::Execute(shots); }
 };
 
-// The game's time scale.
+// A factor on the game's time scale as it was when the run began. At its end the scale goes back
+// to that base, but only while the scale is still the one this tweener wrote: a freeze or a speed
+// change by someone else during the run stays, and later steps apply their factor to it.
 class TweenTimeScale : public widgets::ValueTweener<float> {
   public:
     TweenTimeScale() { from = to = 1; }
-    float value() const override;
+    // The factor last applied (0 before any).
+    float value() const override { return mValue; }
     void set_value(float v) override;
     void VisitFields(engine::FieldVisitor& v) override;
+
+    float mValue = 0;
+    float mCacheValue = 1;
+    bool mCached = false;
+
+  protected:
+    void OnFinishedRun() override;
+
+  private:
+    void Cache();
+    std::optional<float> written_;
 };
 
 // The volume of the object's audio source.

@@ -18,6 +18,7 @@
 #include "framework/QXServices.h"
 #include "ui/framework/IQXSceneViewer.h"
 #include "ui/framework/QXRenderQueue.h"
+#include "ui/toolkit/effects/EffectTweeners.h"
 #include "ui/toolkit/tween/GameTweeners.h"
 #include "ui/toolkit/tween/nTweenSequence.h"
 #include "widgets/Controls.h"
@@ -679,9 +680,23 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             comp = t;
             break;
         }
+        case S::Label: {
+            auto t = GetOrAdd<TweenLabel>(*step.target);
+            t->text = step.tweener.text;
+            SetRange(*t, fromNow, F.x, T.x, isRevert);
+            comp = t;
+            break;
+        }
+        case S::Gray:
+            comp = RangeStep<TweenGray>(*step.target, fromNow, F.x, T.x, isRevert);
+            break;
+        case S::UVScroll:
+            comp = RangeStep<TweenUVScroll>(*step.target, fromNow, engine::Vector2(F.x, F.y),
+                                            engine::Vector2(T.x, T.y), isRevert);
+            break;
         default:
-            // Blur, label, grey and UV-scroll tweeners are not in the toolkit
-            // yet: such a step does nothing and claims nothing.
+            // The blur of a camera image has no image-effect hook in the engine stand-in: such
+            // a step does nothing and claims nothing.
             return false;
     }
     if (!comp->gameObject().activeSelf() && step.nStyle != S::Visiable) {
