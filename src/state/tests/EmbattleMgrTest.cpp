@@ -2,17 +2,21 @@
 // are read back from the request frames the network manager builds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ResponseFeed.h"
+#include "data/ConstDict.h"
+#include "data/IVersionManager.h"
 #include "data/tests/EmptyConstData.h"
 #include "framework/QXServices.h"
 #include "framework/QXSingletonHelper.h"
 #include "network/FrameCodec.h"
 #include "network/NetMgr.h"
+#include "network/tests/TableFiles.h"
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "protocol/PlayerCityRequest.h"
 #include "state/embattle/EmbattleMgr.h"
@@ -213,6 +217,25 @@ TEST_F(EmbattleMgrTest, DefenseTypes) {
             std::vector<int32_t>{43, EmbattleType::LocalEmbattleType});
         EXPECT_EQ(store_.IsDefenseEmbattle(c.type), c.withList);
     }
+}
+
+// The client's own constants name the ladder and stronghold defences.
+TEST_F(EmbattleMgrTest, TheBuiltConstantsNameTheDefencesBelow200) {
+    struct Folder : IVersionManager {
+        nettest::TableFiles files{std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift"};
+        std::shared_ptr<thrift::Record> GetResVersionData(const std::string& name, bool,
+                                                          const thrift::RecordInfo& type) override {
+            return files.OnLoadThrfitData(name, type);
+        }
+    };
+    auto folder = std::make_shared<Folder>();
+    IVersionManager::SetProvider([folder] { return folder; });
+    QXServices::Instance().Regist<IConstData>(
+        std::shared_ptr<IConstData>(&ConstDict::Instance(), [](IConstData*) {}));
+    EXPECT_TRUE(store_.IsDefenseEmbattle(EmbattleType::LadderDefense));
+    EXPECT_TRUE(store_.IsDefenseEmbattle(EmbattleType::StrongholdOfficerDefence));
+    EXPECT_FALSE(store_.IsDefenseEmbattle(EmbattleType::LadderAttack));
+    EXPECT_FALSE(store_.IsDefenseEmbattle(EmbattleType::LocalEmbattleType));
 }
 
 TEST_F(EmbattleMgrTest, ListenersChangingDuringANoticeAreToldOnceOrNotAgain) {
