@@ -47,7 +47,7 @@ class BagWeaponTest : public ::testing::Test {
         bag_.Regist(&w500_, 500, false);
     }
     // One weapon response with the given parts, decoded; then its bag half applied in order.
-    void Apply(std::vector<WeaponDeletion> deletions, WeaponRecord weapon,
+    void Apply(std::vector<WeaponDeletion> deletions, const WeaponRecord& weapon,
                std::vector<WeaponRecord> list = {}) {
         msg::PlayerWeaponResponse r(2);
         if (!deletions.empty())

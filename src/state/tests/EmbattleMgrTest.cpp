@@ -42,7 +42,7 @@ EmbattleRecord Formation(int32_t type, EmbattleSite site, int32_t sequence = 0) 
 
 std::shared_ptr<msg::NewPlayerEmbattleResponse> Response(int32_t type,
                                                          std::vector<EmbattleRecord> sequence,
-                                                         EmbattleRecord embattle) {
+                                                         const EmbattleRecord& embattle) {
     msg::NewPlayerEmbattleResponse r(type);
     if (!sequence.empty())
         r.set_Sequence(std::make_shared<std::vector<EmbattleRecord>>(std::move(sequence)));
