@@ -18,6 +18,7 @@
 #include "ui/toolkit/QXUtilsRegistration.h"
 #include "ui/toolkit/RegisterAttributeRoles.h"
 #include "ui/toolkit/RegisterItemViews.h"
+#include "ui/toolkit/RegisterItems.h"
 #include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/RegisterWidgetExtras.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -50,6 +51,7 @@ void RegisterUIComponents() {
     RegisterFrameCounters();
     RegisterNavigationViewComponents();
     RegisterWidgetExtras();
+    RegisterItemComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
