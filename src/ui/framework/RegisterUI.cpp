@@ -19,6 +19,7 @@
 #include "ui/toolkit/RegisterAttributeRoles.h"
 #include "ui/toolkit/RegisterEffects.h"
 #include "ui/toolkit/RegisterItemViews.h"
+#include "ui/toolkit/RegisterItems.h"
 #include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/RegisterWidgetExtras.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -52,6 +53,7 @@ void RegisterUIComponents() {
     RegisterNavigationViewComponents();
     RegisterWidgetExtras();
     RegisterEffectComponents();
+    RegisterItemComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }

@@ -27,6 +27,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "utility/QXSerialize.h"
 #include "widgets/Events.h"
+#include "widgets/Markup.h"
 #include "widgets/Sprite.h"
 
 namespace qx {
@@ -202,7 +203,8 @@ void QXPlayerAttributeItem::UpdatePlayerAttribute(const AttributeValue& value, i
                 if (type >= FoodHourAttribute && type <= ForcesHourAttribute)
                     UpdateHourly(*text);
                 else if (table)
-                    Ext::SetText(*table, ValueLabel, *text);
+                    // Text attributes (names, signatures) are typed by players: shown literally.
+                    Ext::SetText(*table, ValueLabel, widgets::EscapeMarkup(*text));
             }
             break;
         case AttributeValueType::MapI32I32:

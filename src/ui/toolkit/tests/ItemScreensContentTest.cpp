@@ -1,0 +1,157 @@
+// The award preview, the buy dialog and the item popup as the client opens them: their rows from
+// the built scene table, their content templates on the real stack, and their buttons wired to
+// the handlers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/PoolMgr.h"
+#include "network/NetMgr.h"
+#include "network/Wrappers.h"
+#include "network/tests/TableFiles.h"
+#include "protocol/BuyRequest.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/RegisterUI.h"
+#include "ui/framework/SceneTemplateManager.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/StateFakes.h"
+#include "ui/toolkit/items/AwardReview.h"
+#include "ui/toolkit/items/BuyItemView.h"
+#include "ui/toolkit/items/ItemViewer.h"
+#include "ui/toolkit/tests/ConsumableTestSupport.h"
+#include "widgets/Sprite.h"
+
+namespace qx {
+namespace {
+
+using namespace scenetest;
+using X = QXRefDataExtension;
+
+struct SentKinds : IMonitor {
+    std::vector<int> kinds;
+    bool OnMonitorRequest(const RequestWrapper& rw) override {
+        if (auto r = std::dynamic_pointer_cast<msg::BuyRequest>(rw.request))
+            kinds.push_back(r->get_ReqType());
+        return false;
+    }
+    bool OnMonitorResponse(const ResponseWrapper&) override { return false; }
+};
+
+// Presses the click trigger of the named object below the screen, then lets the frames pass
+// in which a pressed button stays locked.
+void Press(engine::GameObject& screen, const std::string& name) {
+    for (auto& t : screen.GetComponentsInChildren<QXUIEventTrigger>(true))
+        if (t->gameObject().name() == name) {
+            t->_onClick();
+            consumabletest::Frames(QXUIEventTrigger::kLockFrames + 1);
+            return;
+        }
+    ADD_FAILURE() << "no button " << name;
+}
+
+class ItemScreensContentTest : public SceneFixture {
+  protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        RegisterUIComponents();
+        tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
+                                            "thrift");
+        SceneTemplateManager::Instance().Unload();
+        for (int32_t id : {AwardReview::ReviewSceneId, BuyItemView::BuySceneId,
+                           ItemViewer::ViewerSceneId, ItemData6::TemplateId})
+            loader->Add(id, consumabletest::ContentTemplate(id));
+        PoolMgr::CreatePool(ItemData6::TemplateId, QXLResType::TemplateUIComponent, 20);
+        consumabletest::Constants{}.Install();
+        NetMgr::Instance().Regist(sent_);
+    }
+    void TearDown() override {
+        NetMgr::Instance().Unregist(sent_);
+        Stack().ClearAll();
+        Frames();
+        SceneFixture::TearDown();
+    }
+    template <class T>
+    engine::Ref<T> Open(int32_t id) {
+        engine::Ref<T> got;
+        Stack().LoadAsync<T>(id, [&got](engine::Ref<T> s) { got = s; });
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, kFrame);
+        return got;
+    }
+
+    testing::StateFakes state_;
+    std::shared_ptr<SentKinds> sent_ = std::make_shared<SentKinds>();
+};
+
+TEST_F(ItemScreensContentTest, EachScreenHasItsRow) {
+    auto& table = SceneTemplateManager::Instance();
+    for (int32_t id :
+         {AwardReview::ReviewSceneId, BuyItemView::BuySceneId, ItemViewer::ViewerSceneId}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(table.Contains(id));
+        EXPECT_EQ(table.GetItem(id)->get_CacheInMemory(), 0);
+    }
+}
+
+TEST_F(ItemScreensContentTest, TheAwardPreviewOpensSizedWithItsCells) {
+    std::vector<AwardReview::ResourcePtr> awards;
+    for (int i = 0; i < 3; ++i) awards.push_back(consumabletest::Currency(1, i + 1));
+    AwardReview::Review(awards, "Box");
+    ASSERT_TRUE(::qx::testing::StepUntil(
+        [&] {
+            auto v = engine::FindObjectOfType<AwardReview>();
+            return v && v->Cells().size() == 3;
+        },
+        40, kFrame))
+        << log->All();
+    auto view = engine::FindObjectOfType<AwardReview>();
+    auto t = view->RefData();
+    EXPECT_EQ(X::GetText(*t, AwardReview::TitleElement), "Box");
+    auto back = t->GetEngineElement<widgets::Sprite>(AwardReview::BackElement);
+    EXPECT_EQ(back->width(), 3 * t->GetElement<int32_t>(AwardReview::WidthPerAward));
+    EXPECT_EQ(back->height(), t->GetElement<int32_t>(AwardReview::OneLineHeight));
+}
+
+TEST_F(ItemScreensContentTest, TheBuyDialogsButtonsReachItsHandler) {
+    auto dialog = Open<BuyItemView>(BuyItemView::BuySceneId);
+    ASSERT_TRUE(dialog) << log->All();
+    auto source = consumabletest::MakeCell();
+    dialog->InitData(source, consumabletest::Item(700, 1));
+    auto answer = std::make_shared<msg::QX8_BuyResponse>();
+    answer->set_RespType(0);
+    answer->set_ResourceResponseList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+            std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{
+                consumabletest::Currency(2, 30)}));
+    dialog->SetQXThriftData(answer);
+    ASSERT_EQ(dialog->priceItems.size(), 1u);
+    Press(dialog->gameObject(), "More");
+    EXPECT_EQ(dialog->defaultCount, 2);
+    Press(dialog->gameObject(), "Less");
+    EXPECT_EQ(dialog->defaultCount, 1);
+    Press(dialog->gameObject(), "Buy");
+    EXPECT_EQ(sent_->kinds, (std::vector<int>{BuyItemView::PriceQuery, BuyItemView::Purchase}));
+    engine::DestroyImmediate(engine::Ref<engine::Object>(&source->gameObject()));
+}
+
+TEST_F(ItemScreensContentTest, ThePopupsKeysReachItsHandler) {
+    auto popup = Open<ItemViewer>(ItemViewer::ViewerSceneId);
+    ASSERT_TRUE(popup) << log->All();
+    std::vector<int32_t> used;
+    popup->SetRightButton([&](int32_t n) { used.push_back(n); }, "Use", 0,
+                          QXUITriggerState::Normal);
+    popup->SetInputNum(1, 1, 3);
+    for (int i = 0; i < 3; ++i) Press(popup->gameObject(), "More");
+    EXPECT_EQ(popup->Num(), 3);
+    Press(popup->gameObject(), "Less");
+    Press(popup->gameObject(), "Right");
+    EXPECT_EQ(used, (std::vector<int32_t>{2}));
+    Press(popup->gameObject(), "All");
+    EXPECT_EQ(popup->Num(), 3);
+}
+
+}  // namespace
+}  // namespace qx
