@@ -17,6 +17,7 @@
 #include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/QXUtilsRegistration.h"
 #include "ui/toolkit/RegisterAttributeRoles.h"
+#include "ui/toolkit/RegisterEmoji.h"
 #include "ui/toolkit/RegisterItemViews.h"
 #include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/RegisterWidgetExtras.h"
@@ -50,6 +51,7 @@ void RegisterUIComponents() {
     RegisterFrameCounters();
     RegisterNavigationViewComponents();
     RegisterWidgetExtras();
+    RegisterEmojiComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }
