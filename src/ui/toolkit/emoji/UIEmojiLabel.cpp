@@ -381,6 +381,8 @@ void UIEmojiLabel::ProcessText(bool legacyMode, bool full) {
     for (size_t at = printed.find("\\n"); at != std::string::npos; at = printed.find("\\n", at))
         printed.replace(at, 2, "\n");
     const int start = mFinalFontSize_;
+    mProcessedText_.clear();
+    mCalculatedSize_ = {0, 0};
     for (int ps = start; ps > 0; --ps) {
         if (keepCrisp()) {
             mFinalFontSize_ = ps;

@@ -164,6 +164,14 @@ TEST_F(EmojiLabel, TheGamesMarkupAroundPlayerTextStillColours) {
     EXPECT_EQ(g.cols[24], engine::Color::white());
 }
 
+TEST_F(EmojiLabel, AtSizeZeroNothingOfTheOldTextStays) {
+    label->set_text("abc");
+    EXPECT_EQ(label->processedText(), "abc");
+    label->set_fontSize(0);
+    EXPECT_EQ(label->processedText(), "");
+    EXPECT_TRUE(Glyphs().verts.empty());
+}
+
 TEST_F(EmojiLabel, ShrinkContentScalesTheTextUntilItFits) {
     label->set_overflowMethod(UIEmojiLabel::Overflow::ShrinkContent);
     label->set_width(100);
