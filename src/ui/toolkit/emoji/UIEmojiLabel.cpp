@@ -29,10 +29,11 @@ std::string UIEmojiLabel::EscapePlayerText(std::string_view t) { return widgets:
 
 void UIEmojiLabel::set_text(std::string t) {
     if (t.empty()) {
-        if (text().empty()) return;
-    } else if (t == text()) {
+        // Clearing never asks the listener.
+        if (!text().empty()) SetText({});
         return;
     }
+    if (t == text()) return;
     if (onTextChange) {
         auto listener = onTextChange;  // it may replace itself
         listener(text(), t);
@@ -201,6 +202,11 @@ void UIEmojiLabel::Processed() {
 const std::string& UIEmojiLabel::processedText() {
     if (ProcessingDue()) ProcessText(false, true);
     return mProcessedText_;
+}
+
+const UIEmojiLabel::Geometry& UIEmojiLabel::emojiGeometry() {
+    if (ProcessingDue()) ProcessText(false, true);
+    return emojiGeometry_;
 }
 
 engine::Vector2 UIEmojiLabel::printedSize() {
@@ -562,6 +568,68 @@ std::optional<std::string> UIEmojiLabel::GetUrlAtCharacterIndex(int index) {
     size_t end = s.find(']', open + 5);
     if (end == std::string::npos) return std::nullopt;
     return s.substr(open + 5, end - open - 5);
+}
+
+int UIEmojiLabel::GetCharacterIndex(int currentIndex, CaretKey key) {
+    if (!isValid()) return currentIndex;
+    const std::string& shown = processedText();
+    if (shown.empty()) return 0;
+    const float line = static_cast<float>(defaultFontSize()) + effectiveSpacingY();
+    {
+        ClearFonts clearAtEnd;
+        UpdateWidgetText();
+        UIEmojiText::Verts verts;
+        std::vector<int> indices;
+        UIEmojiText::PrintApproximateCharacterPositions(shown, verts, indices);
+        ApplyOffset(verts, 0);
+        for (size_t i = 0; i < indices.size(); ++i) {
+            if (indices[i] != currentIndex) continue;
+            engine::Vector2 pos{verts[i].x, verts[i].y};
+            switch (key) {
+                case CaretKey::Up:
+                    pos.y += line;
+                    break;
+                case CaretKey::Down:
+                    pos.y -= line;
+                    break;
+                case CaretKey::Home:
+                    pos.x -= 1000;
+                    break;
+                case CaretKey::End:
+                    pos.x += 1000;
+                    break;
+            }
+            int to = UIEmojiText::GetApproximateCharacterIndex(verts, indices, pos);
+            if (to != currentIndex) return to;
+            break;
+        }
+    }
+    // Nowhere to go on this line: the first or the last line was reached.
+    return key == CaretKey::Up || key == CaretKey::Home ? 0 : static_cast<int>(shown.size());
+}
+
+void UIEmojiLabel::PrintOverlay(int start, int end, Geometry& caret, Geometry* highlight,
+                                engine::Color caretColor, engine::Color highlightColor) {
+    caret.Clear();
+    if (highlight) highlight->Clear();
+    if (!isValid()) return;
+    const std::string& shown = processedText();
+    ClearFonts clearAtEnd;
+    UpdateWidgetText();
+    UIEmojiText::PrintCaretAndSelection(shown, static_cast<size_t>(std::max(start, 0)),
+                                        static_cast<size_t>(std::max(end, 0)), caret.verts,
+                                        highlight ? &highlight->verts : nullptr);
+    ApplyOffset(caret.verts, 0);
+    float a = finalAlpha();
+    caretColor.a *= a;
+    highlightColor.a *= a;
+    caret.uvs.assign(caret.verts.size(), {0.5f, 0.5f});
+    caret.cols.assign(caret.verts.size(), caretColor);
+    if (highlight) {
+        ApplyOffset(highlight->verts, 0);
+        highlight->uvs.assign(highlight->verts.size(), {0.5f, 0.5f});
+        highlight->cols.assign(highlight->verts.size(), highlightColor);
+    }
 }
 
 void UIEmojiLabel::MakePixelPerfect() {

@@ -127,8 +127,8 @@ class UIEmojiLabel : public widgets::Label {
     void SetEmojiProvider(EmojiProvider* p);
     // The child texture widget that shows the emoji (found by name once, then remembered).
     engine::Ref<widgets::Texture> EmojiTexture();
-    // The emoji quads of the last processing, in the label's space.
-    const Geometry& emojiGeometry() const { return emojiGeometry_; }
+    // The emoji quads, in the label's space (processing first when due).
+    const Geometry& emojiGeometry();
 
     // Copies the label into the shared layout state.
     void UpdateWidgetText();
@@ -152,6 +152,13 @@ class UIEmojiLabel : public widgets::Label {
     std::optional<std::string> GetWordAtCharacterIndex(int index);
     std::optional<std::string> GetUrlAtPosition(engine::Vector2 localPos);
     std::optional<std::string> GetUrlAtCharacterIndex(int index);
+
+    enum class CaretKey { Up, Down, Home, End };
+    // Where the caret of text input goes from currentIndex (a byte index of processedText).
+    int GetCharacterIndex(int currentIndex, CaretKey key);
+    // Caret and selection geometry of text input, in the label's space.
+    void PrintOverlay(int start, int end, Geometry& caret, Geometry* highlight,
+                      engine::Color caretColor, engine::Color highlightColor);
 
     void MakePixelPerfect();
     void AssumeNaturalSize() { MakePixelPerfect(); }

@@ -999,12 +999,13 @@ void UIEmojiText::PrintCaretAndSelection(std::string_view text, size_t start, si
         Verts& caret;
         Verts* highlight;
         bool caretDone = false;
+        bool after = false;  // a character before the caret was seen
+        float afterX = 0, afterY = 0;
         int line = 0;
         Quads(size_t s, size_t e, Verts& c, Verts* h) : start(s), end(e), caret(c), highlight(h) {}
         void LineEnd(float, float, float) override { ++line; }
         float Top() const { return static_cast<float>(line) * T::finalLineHeight; }
-        void Caret(float x, float) {
-            float y = Top();
+        void Caret(float x, float y) {
             if (caretDone) return;
             caretDone = true;
             float top = -y, bottom = -y - T::finalLineHeight;
@@ -1013,9 +1014,15 @@ void UIEmojiText::PrintCaretAndSelection(std::string_view text, size_t start, si
             caret.push_back({x + 1, top});
             caret.push_back({x + 1, bottom});
         }
-        void Char(size_t i, float x, float, float w) {
+        void Char(size_t i, float x, float w) {
             float y = Top();
-            if (i >= end) Caret(x, y);
+            // The caret stands before the character at its index, else after the one before it.
+            if (i == end) Caret(x, y);
+            if (i < end) {
+                after = true;
+                afterX = x + w;
+                afterY = y;
+            }
             if (highlight && i >= start && i < end) {
                 float top = -y, bottom = -y - T::finalLineHeight;
                 highlight->push_back({x, bottom});
@@ -1024,15 +1031,18 @@ void UIEmojiText::PrintCaretAndSelection(std::string_view text, size_t start, si
                 highlight->push_back({x + w, bottom});
             }
         }
-        void Glyph(size_t i, size_t, char32_t, float x, float y, float w, const Style&) override {
-            Char(i, x, y, w + T::finalSpacingX);
+        void Glyph(size_t i, size_t, char32_t, float x, float, float w, const Style&) override {
+            Char(i, x, w + T::finalSpacingX);
         }
-        void Emoji(size_t i, const T::Symbol&, float x, float y, float w, const Style&) override {
-            Char(i, x, y, w + T::finalSpacingX);
+        void Emoji(size_t i, const T::Symbol&, float x, float, float w, const Style&) override {
+            Char(i, x, w + T::finalSpacingX);
         }
-        void End(size_t, float x, float y) override {
+        void End(size_t, float x, float) override {
             --line;  // the last line's end was counted already
-            Caret(x, y);
+            if (after)
+                Caret(afterX, afterY);
+            else
+                Caret(x, Top());
         }
     } q(start, end, caret, highlight);
     // Caret and selection count every line as one base line high.

@@ -136,6 +136,22 @@ TEST_F(EmojiLabel, TextSettersIgnoreWhatChangesNothing) {
     EXPECT_EQ(label->text(), "direct");
 }
 
+TEST_F(EmojiLabel, TextSetThroughThePlainLabelIsLaidOutToo) {
+    Atlas();
+    label->SetUseEmoji(true);
+    widgets::Label& plain = *label;
+    plain.set_text("x#ab");
+    EXPECT_EQ(label->emojiGeometry().verts.size(), 4u);
+    EXPECT_EQ(Glyphs().verts.size(), 4u);
+    std::vector<std::string> heard;
+    label->onTextChange = [&](const std::string& o, const std::string& n) {
+        heard.push_back(o + ">" + n);
+    };
+    label->set_text("");
+    EXPECT_EQ(label->text(), "") << "clearing does not go to the listener";
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(EmojiLabel, FontSizeIsClamped) {
     for (auto [in, out] : {std::pair{300, 256}, {-5, 0}, {30, 30}}) {
         label->set_fontSize(in);
@@ -198,6 +214,31 @@ TEST_F(EmojiLabel, CharactersAndLinksAreFoundByPosition) {
     EXPECT_EQ(label->GetUrlAtPosition({5, -10}), std::nullopt);
     label->set_font(nullptr);
     EXPECT_EQ(label->GetCharacterIndexAtPosition({35, -10}, true), 0);
+}
+
+TEST_F(EmojiLabel, TheCaretMovesOverLinesAndEmoji) {
+    Atlas();
+    label->SetUseEmoji(true);
+    label->set_text("ab#ab\ncdef");
+    using K = UIEmojiLabel::CaretKey;
+    struct Case {
+        int from;
+        K key;
+        int to;
+    } cases[] = {
+        {5, K::Down, 10},  // from after the emoji (x 40) to the end of "cdef" below
+        {1, K::Up, 0},     // nothing above the first line
+        {7, K::Down, 10},  // nothing below the last line: the end
+        {4, K::Home, 0},  {1, K::End, 5},
+    };
+    for (const Case& c : cases) EXPECT_EQ(label->GetCharacterIndex(c.from, c.key), c.to) << c.from;
+
+    UIEmojiLabel::Geometry caret, highlight;
+    label->PrintOverlay(2, 5, caret, &highlight, engine::Color::white(), {0, 0, 1, 0.5f});
+    ASSERT_EQ(caret.verts.size(), 4u);
+    EXPECT_EQ(caret.verts[0].x, 40) << "the caret after the emoji's room";
+    EXPECT_EQ(highlight.verts.size(), 4u) << "the emoji is one selected character";
+    EXPECT_EQ(highlight.uvs[0], (engine::Vector2{0.5f, 0.5f}));
 }
 
 TEST_F(EmojiLabel, ShadowAndOutlineCopyTheGlyphsOnly) {
