@@ -19,6 +19,12 @@ void Atlas::VisitFields(engine::FieldVisitor& v) {
         e.Field("name", s.name);
         e.Field("width", s.width);
         e.Field("height", s.height);
+        e.Field("x", s.x);
+        e.Field("y", s.y);
+        e.Field("paddingLeft", s.paddingLeft);
+        e.Field("paddingRight", s.paddingRight);
+        e.Field("paddingTop", s.paddingTop);
+        e.Field("paddingBottom", s.paddingBottom);
     });
     v.Field("texture", texture);
 }

@@ -8,11 +8,18 @@
 
 namespace widgets {
 
-// A named image of an atlas and its size in pixels.
+// A named image of an atlas and its size in pixels; x, y is its top-left corner in the atlas
+// texture (y down) and the paddings the transparent border trimmed off around it.
 struct SpriteData {
     std::string name;
     int width = 0;
     int height = 0;
+    int x = 0;
+    int y = 0;
+    int paddingLeft = 0;
+    int paddingRight = 0;
+    int paddingTop = 0;
+    int paddingBottom = 0;
 };
 
 // A set of named sprites on one texture.

@@ -82,7 +82,7 @@ void GeneralUpStarTip::_OnInit() {
     Ext::SetText(t, kNewFighting, newResp ? std::to_string(newResp->get_Fighting()) : "");
     for (const auto& [id, resp] : sides) {
         if (!resp) continue;
-        LoadCard(t, id, [resp](QXGeneralCard& card) {
+        LoadCard(t, id, [resp = resp](QXGeneralCard& card) {
             card.SetMode(QXGeneralCard::GeneralListMode);
             card.AddHiddenParts({21, 50, 51, 52, 53, 54});
             card.SetGeneralId(resp->get_General_id(), false);

@@ -18,6 +18,7 @@
 #include "ui/toolkit/QXUtilsRegistration.h"
 #include "ui/toolkit/RegisterAttributeRoles.h"
 #include "ui/toolkit/RegisterEffects.h"
+#include "ui/toolkit/RegisterEmoji.h"
 #include "ui/toolkit/RegisterItemViews.h"
 #include "ui/toolkit/RegisterItems.h"
 #include "ui/toolkit/RegisterNavigationViews.h"
@@ -54,6 +55,7 @@ void RegisterUIComponents() {
     RegisterWidgetExtras();
     RegisterEffectComponents();
     RegisterItemComponents();
+    RegisterEmojiComponents();
 }
 
 void RegisterUIServices() { RegisterWidgetLooksService(); }

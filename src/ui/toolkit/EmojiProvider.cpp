@@ -128,8 +128,23 @@ std::optional<EmojiProvider::Symbol> EmojiProviderImpl::MatchEmoji(std::string_v
     if (it == emojiMatchCache.end()) return std::nullopt;
     const Symbol& symbol = it->second.symbol;
     if (length < static_cast<int>(symbol.sequence.size())) return std::nullopt;
-    if (!atlas || !atlas->GetSprite(symbol.spriteName)) return std::nullopt;
-    return symbol;
+    const widgets::SpriteData* sprite = atlas ? atlas->GetSprite(symbol.spriteName) : nullptr;
+    if (!sprite) return std::nullopt;
+    Symbol out = symbol;
+    out.offsetX = sprite->paddingLeft;
+    out.offsetY = sprite->paddingTop;
+    out.width = sprite->width;
+    out.height = sprite->height;
+    out.advance = sprite->paddingLeft + sprite->width + sprite->paddingRight;
+    if (atlas->texture && atlas->texture->width() > 0 && atlas->texture->height() > 0) {
+        auto tw = static_cast<float>(atlas->texture->width());
+        auto th = static_cast<float>(atlas->texture->height());
+        out.uvXMin = static_cast<float>(sprite->x) / tw;
+        out.uvXMax = static_cast<float>(sprite->x + sprite->width) / tw;
+        out.uvYMax = 1 - static_cast<float>(sprite->y) / th;
+        out.uvYMin = 1 - static_cast<float>(sprite->y + sprite->height) / th;
+    }
+    return out;
 }
 
 void EmojiProviderImpl::OnSingletonRelease() {

@@ -19,10 +19,17 @@ namespace qx {
 
 class EmojiProvider {
   public:
-    // What the label draws in place of a code: the code and the atlas sprite.
+    // What the label draws in place of a code: the code and the atlas sprite, with the sprite's
+    // paddings, size and advance in pixels and its rectangle in texture coordinates (y up).
     struct Symbol {
         std::string sequence;
         std::string spriteName;
+        int offsetX = 0;
+        int offsetY = 0;
+        int width = 0;
+        int height = 0;
+        int advance = 0;
+        float uvXMin = 0, uvYMin = 0, uvXMax = 1, uvYMax = 1;
     };
     struct Emoji {
         Symbol symbol;

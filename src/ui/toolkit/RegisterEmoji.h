@@ -1,0 +1,8 @@
+#pragma once
+
+namespace qx {
+
+// Makes the emoji label known to templates by name ("UIEmojiLabel").
+void RegisterEmojiComponents();
+
+}  // namespace qx
