@@ -23,6 +23,7 @@
 #include "framework/QXLoader.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXColorDict.h"
 
 namespace widgets {
@@ -230,6 +231,25 @@ class Utils {
     // 0.1 plus the longest step of each stage of the sequence at the element; 0.1 when the
     // element is no sequence. Delays, speed and loops are not counted.
     static float GetnTweenGroupMaxWaitTime(IQXRefData* refData, int32_t id);
+
+    // ---- loaders, tips and navigation (UtilsLoaders.cpp)
+    // Constant ids: the player-information goto text ("{0}" the user id), the cost map (cost id
+    // to a text list of "kind|value" entries) and the languages with the special layout.
+    static constexpr int32_t PlayerInfoGoto = 21902, CostConfigMap = 110000, SpecialLanguages = 372;
+    // Player attributes of the campaign progress.
+    static constexpr int32_t DungeonIdAttribute = 32, NextDungeonIdAttribute = 147;
+
+    // Whether uId is the logged-in player's game user id.
+    static bool IsMine(int32_t uId);
+    // Runs the player-information goto for userId; nothing for the player himself with filterMe.
+    static void OpenPlayerInfoView(int32_t userId, bool filterMe);
+    // One record per currency type (kind 0) and per item id (kind 1), in entry order, without
+    // amounts; entries of another kind, too few parts or no integers are skipped.
+    static std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>> GetCostConfig(
+        int32_t cId);
+    // next_dungeon_id, or dungeon_id while it is 0.
+    static int32_t CurrentPassProgress();
+    static bool IsCurrentUseSpecialLanguage();
 
   private:
     template <class T>
