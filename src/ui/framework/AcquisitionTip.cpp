@@ -48,7 +48,8 @@ void GetNewMountTip::ShowSkin(int32_t image) {
     auto arrived = [self](Ref<engine::GameObject> model, bool error) {
         if (error || !model || !self) return;
         for (const auto& b : model->GetComponentsInChildren<engine::Behaviour>(true)) {
-            if (engine::ComponentTypes::NameOf(typeid(*b)) == kFlightAnimation)
+            const engine::Behaviour& behaviour = *b;
+            if (engine::ComponentTypes::NameOf(typeid(behaviour)) == kFlightAnimation)
                 b->set_enabled(false);
         }
         if (auto t = self->RefData()) tips::PlayGroup(*t, kShown, true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "data/IVersionManager.h"
 #include "data/QXLocalizationMgr.h"
 #include "framework/QXSingletonHelper.h"
+#include "network/tests/TableFiles.h"
 #include "tables/QXI18NItem.h"
 #include "tables/QXI18NItemList.h"
 #include "ui/toolkit/language/LanguageHelper.h"
@@ -151,6 +153,26 @@ TEST_F(LanguageHelperTest, NoTableLeavesEveryAnswerEmptyButDefined) {
     EXPECT_EQ(helper.CurrentUseLanguageCode(), 0);
     EXPECT_EQ(helper.CurrentUseLanguage(), "Afrikaans");
     EXPECT_EQ(helper.CurrentLanguageTxt(), "");
+}
+
+TEST(LanguageHelperContent, TheClientsLanguageTableOffersEnglishByDefault) {
+    struct Built : IVersionManager {
+        nettest::TableFiles files{std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift"};
+        std::shared_ptr<thrift::Record> GetResVersionData(const std::string& name, bool,
+                                                          const thrift::RecordInfo& type) override {
+            return files.OnLoadThrfitData(name, type);
+        }
+    };
+    auto built = std::make_shared<Built>();
+    IVersionManager::SetProvider([built] { return built; });
+    QXLocalizationMgr::SetDeviceLanguage(kThai);
+    auto& helper = LanguageHelper::Instance();
+    EXPECT_EQ(helper.CurrentLanguage(), "en");
+    EXPECT_EQ(helper.CurrentUseLanguage(), "English");
+    EXPECT_EQ(helper.GetDisplayDict().size(), 6u);
+    helper.SetCurrentLanguage(kSimplified);
+    EXPECT_EQ(helper.CurrentLanguage(), "zh-CN");
+    EXPECT_EQ(helper.CurrentUseLanguage(), "ChineseSimplified");
 }
 
 struct Listener : ILanguageChange {
