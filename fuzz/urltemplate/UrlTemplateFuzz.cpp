@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/sdk/SdkURLs.h"
-#include "ui/toolkit/text/QXURLEncoder.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto sections = Split(input, '\x01');
     auto lines = Split(sections[0], '\n');
     const std::string templ = lines[0];
-    std::vector<qx::FormatArg> args(lines.begin() + 1, lines.end());
+    std::vector<std::string> args(lines.begin() + 1, lines.end());
 
     msg::QXURL endpoint;
     endpoint.set_Url(templ);
@@ -76,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         endpoint.set_Address(list);
     }
 
-    const auto urls = qx::QXURLEncoder::ParseURL(endpoint, args);
+    const auto urls = qx::sdk::ParseURL(endpoint, args);
     const size_t expected = templ.empty() ? 0 : sections.size() > 1 ? sections.size() - 1 : 1;
     if (urls.size() != expected) std::abort();
     for (const auto& url : urls)
         if (!EndsWithPair(url)) std::abort();
-    (void)qx::QXURLEncoder::EncodeURL(endpoint, static_cast<int32_t>(size % 5) - 1, args);
+    (void)qx::sdk::EncodeURL(endpoint, static_cast<int32_t>(size % 5) - 1, args);
 
     for (const auto& line : lines)
         if (!OnlyEncoded(qx::sdk::UrlEncode(line))) std::abort();
