@@ -175,6 +175,12 @@ void QXLocalizationMgr::SetDeviceLanguage(int32_t id) {
     s.deviceLanguage = id;
 }
 
+int32_t QXLocalizationMgr::DeviceLanguage() {
+    auto& s = statics();
+    std::lock_guard guard(s.lock);
+    return s.deviceLanguage;
+}
+
 const std::vector<std::string>& QXLocalizationMgr::Localizations() {
     static const std::vector<std::string> names{
         "zh-CN",      "zh-TW",         "Korean",    "Vietnam",    "English",   "Japanese",

@@ -103,6 +103,7 @@ class QXLocalizationMgr : public QXSingleton<QXLocalizationMgr> {
     static void SetLocalizationName(std::string name);
     // The device's system language (the platform sets it; Unknown until then).
     static void SetDeviceLanguage(int32_t id);
+    static int32_t DeviceLanguage();
     static std::string GetNativeName(int32_t id);
     static const std::vector<std::string>& Localizations();
     static void DoZHLocalizations(const std::function<void(const std::string&)>& action);

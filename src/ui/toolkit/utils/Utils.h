@@ -19,14 +19,17 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
+#include "framework/IQXRefData.h"
 #include "framework/QXLoader.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXColorDict.h"
 
 namespace widgets {
+class Panel;
 class Sprite;
-}
+}  // namespace widgets
 
 namespace qx {
 
@@ -176,6 +179,97 @@ class Utils {
 
     // The shared generator of the random helpers; tests seed it.
     static std::mt19937& Rand();
+
+    // ---- scroll limits and entrance animations (UtilsScroll.cpp)
+    // Entrance styles: the sequencer's step kinds position, alpha and visibility.
+    static constexpr int32_t TweenInPosition = 0, TweenInAlpha = 3, TweenInVisiable = 10;
+
+    // Whether all active entries fit into the panel's view height (heights only, whatever the
+    // axis); false without entries, current, panel or scroll view. The entry height is `height`,
+    // else the height of current's widget bounds in the panel's space.
+    template <class T>
+    static bool ScrollViewDragCountLimit(const std::vector<engine::Ref<T>>* entries,
+                                         const engine::Ref<T>& current,
+                                         const engine::Ref<widgets::Panel>& panel,
+                                         std::optional<float> height = {}) {
+        return ScrollViewDragCountLimit(SceneObjects(entries), SceneObjectOf(current), panel,
+                                        height);
+    }
+    // Whether the panel should be centred on current: in the middle of a longer list always,
+    // near its ends only when an entry there is out of view. False for a current entry that is
+    // not in the list.
+    template <class T>
+    static bool ScrollViewDragLimit(const std::vector<engine::Ref<T>>* entries,
+                                    const engine::Ref<T>& current,
+                                    const engine::Ref<widgets::Panel>& panel,
+                                    std::optional<float> height = {}) {
+        return ScrollViewDragLimit(SceneObjects(entries), SceneObjectOf(current), panel, height);
+    }
+    static bool ScrollViewDragCountLimit(
+        const std::optional<std::vector<engine::Ref<engine::GameObject>>>& entries,
+        const engine::Ref<engine::GameObject>& current, const engine::Ref<widgets::Panel>& panel,
+        std::optional<float> height);
+    static bool ScrollViewDragLimit(
+        const std::optional<std::vector<engine::Ref<engine::GameObject>>>& entries,
+        const engine::Ref<engine::GameObject>& current, const engine::Ref<widgets::Panel>& panel,
+        std::optional<float> height);
+
+    // Entry i starts after i x delayAddition (every position counts, skipped ones too).
+    static void TweenInScreen(const std::vector<engine::Ref<engine::Transform>>* items,
+                              bool isHorizontal, float fromPos, float duration, float delayAddition,
+                              int32_t style);
+    template <class T>
+    static void TweenInScreen(const std::vector<engine::Ref<T>>* items, bool isHorizontal,
+                              float fromPos, float duration, float delayAddition, int32_t style) {
+        if (!items || items->empty()) return;
+        std::vector<engine::Ref<engine::Transform>> transforms;
+        for (const auto& item : *items)
+            transforms.push_back(item ? engine::Ref<engine::Transform>(&item->transform())
+                                      : engine::Ref<engine::Transform>());
+        TweenInScreen(&transforms, isHorizontal, fromPos, duration, delayAddition, style);
+    }
+    // 0.1 plus the longest step of each stage of the sequence at the element; 0.1 when the
+    // element is no sequence. Delays, speed and loops are not counted.
+    static float GetnTweenGroupMaxWaitTime(IQXRefData* refData, int32_t id);
+
+    // ---- loaders, tips and navigation (UtilsLoaders.cpp)
+    // Constant ids: the player-information goto text ("{0}" the user id), the cost map (cost id
+    // to a text list of "kind|value" entries) and the languages with the special layout.
+    static constexpr int32_t PlayerInfoGoto = 21902, CostConfigMap = 110000, SpecialLanguages = 372;
+    // Player attributes of the campaign progress.
+    static constexpr int32_t DungeonIdAttribute = 32, NextDungeonIdAttribute = 147;
+
+    // Whether uId is the logged-in player's game user id.
+    static bool IsMine(int32_t uId);
+    // Runs the player-information goto for userId; nothing for the player himself with filterMe.
+    static void OpenPlayerInfoView(int32_t userId, bool filterMe);
+    // One record per currency type (kind 0) and per item id (kind 1), in entry order, without
+    // amounts; entries of another kind, too few parts or no integers are skipped.
+    static std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>> GetCostConfig(
+        int32_t cId);
+    // next_dungeon_id, or dungeon_id while it is 0.
+    static int32_t CurrentPassProgress();
+    static bool IsCurrentUseSpecialLanguage();
+
+  private:
+    template <class T>
+    static engine::Ref<engine::GameObject> SceneObjectOf(const engine::Ref<T>& entry) {
+        if (!entry) return {};
+        if constexpr (std::is_same_v<T, engine::GameObject>)
+            return entry;
+        else
+            return engine::Ref<engine::GameObject>(&entry->gameObject());
+    }
+    template <class T>
+    static std::optional<std::vector<engine::Ref<engine::GameObject>>> SceneObjects(
+        const std::vector<engine::Ref<T>>* entries) {
+        if (!entries) return std::nullopt;
+        std::vector<engine::Ref<engine::GameObject>> objects;
+        for (const auto& entry : *entries) objects.push_back(SceneObjectOf(entry));
+        return objects;
+    }
+
+  public:
 };
 
 }  // namespace qx
