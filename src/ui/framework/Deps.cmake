@@ -10,3 +10,5 @@ qx_add_records(qx_ui_framework_records IDL ${_ui_framework_idl} OUTPUT_DIR uirec
 list(APPEND QX_UI_DEPS qx_ui_framework_records)
 # The update dialog's tests measure files on the loopback update server.
 list(APPEND QX_UI_TEST_DEPS qx_testing_updateserver)
+# The general mirror service tests feed the mirror decoded responses.
+list(APPEND QX_UI_TEST_DEPS qx_testing_feed)
