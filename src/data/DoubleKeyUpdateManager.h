@@ -13,6 +13,7 @@
 #include "base/OrderedMap.h"
 #include "base/StaticReset.h"
 #include "data/DefaultInstance.h"
+#include "data/PassSafeList.h"
 #include "data/TypeName.h"
 #include "data/UpdateTypes.h"
 #include "framework/QXSingleton.h"
@@ -38,8 +39,8 @@ class IDoubleKeyUpdateManager {
     virtual void CallUpdateAll() = 0;
 };
 
-// Listeners are told first registered first, and stay registered across Clear and Init. A
-// listener that registers or unregisters during a pass ends it with an error at the next step.
+// Listeners are told first registered first, and stay registered across Clear and Init. One that
+// registers during a pass hears from the next pass on; one that unregisters is not told again.
 template <class TVal, class K1, class K2>
 class DoubleKeyUpdateManager : public IDoubleKeyUpdateManager<TVal, K1, K2> {
   public:
@@ -60,17 +61,12 @@ class DoubleKeyUpdateManager : public IDoubleKeyUpdateManager<TVal, K1, K2> {
     }
 
     virtual void Regist(Listener* listener, bool getValueNow = true) {
-        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) return;
-        listeners.push_back(listener);
-        ++version_;
+        if (!listener)
+            throw NullReferenceException("Object reference not set to an instance of an object.");
+        if (!listeners.Add(listener)) return;
         if (getValueNow) CallUpdateAll(listener);
     }
-    virtual void Unregist(Listener* listener) {
-        auto it = std::find(listeners.begin(), listeners.end(), listener);
-        if (it == listeners.end()) return;
-        listeners.erase(it);
-        ++version_;
-    }
+    virtual void Unregist(Listener* listener) { listeners.Remove(listener); }
     TVal GetByK1(const K1& key) const {
         auto it = k1Map.find(key);
         return it == k1Map.end() ? TVal{} : it->second;
@@ -158,10 +154,10 @@ class DoubleKeyUpdateManager : public IDoubleKeyUpdateManager<TVal, K1, K2> {
     }
     void CallUpdate(const TVal& item, const K1& key, const K2& secondKey,
                     EUpdateType type) override {
-        Pass([&](Listener& l) { l.UpdateItem(item, key, secondKey, type); });
+        listeners.ForEach([&](Listener& l) { l.UpdateItem(item, key, secondKey, type); });
     }
     void CallUpdateAll() override {
-        Pass([&](Listener& l) {
+        listeners.ForEach([&](Listener& l) {
             l.UpdateK1ItemList(k1Map);
             l.UpdateK2ItemList(k2Map);
         });
@@ -183,7 +179,7 @@ class DoubleKeyUpdateManager : public IDoubleKeyUpdateManager<TVal, K1, K2> {
   protected:
     DoubleKeyUpdateManager() = default;
 
-    std::vector<Listener*> listeners;
+    PassSafeList<Listener> listeners;
     K1Map k1Map;
     K2Map k2Map;
     OrderedMap<K2, int32_t> k2NumDict;
@@ -198,24 +194,6 @@ class DoubleKeyUpdateManager : public IDoubleKeyUpdateManager<TVal, K1, K2> {
             throw InvalidOperationException("The store has no second-key function.");
         return onGetSecondKey(record);
     }
-
-  private:
-    // First registered first; a change of the list during the pass fails the next step.
-    template <class F>
-    void Pass(F&& call) {
-        const uint64_t start = version_;
-        for (std::size_t i = 0; i < listeners.size(); ++i) {
-            Listener* l = listeners[i];
-            if (!l)
-                throw NullReferenceException(
-                    "Object reference not set to an instance of an object.");
-            call(*l);
-            if (version_ != start)
-                throw InvalidOperationException(
-                    "Collection was modified; enumeration operation may not execute.");
-        }
-    }
-    uint64_t version_ = 0;
 };
 
 // The singleton form; M derives from it and has a public parameterless constructor.

@@ -307,15 +307,37 @@ TEST_F(DoubleKeyStoreTest, NotifiesFirstRegisteredFirstAndKeepsListeners) {
     EXPECT_EQ(bag_.GetByK1(4), nullptr);
 }
 
-TEST_F(DoubleKeyStoreTest, ChangingTheListDuringAPassFails) {
-    BagRecorder c{"C", &journal_};
+TEST_F(DoubleKeyStoreTest, ListenersChangingDuringAPassAreToldOnceOrNotAgain) {
+    BagRecorder c{"C", &journal_}, d{"D", &journal_};
     bag_.Regist(&a_, false);
     bag_.Regist(&b_, false);
     bag_.Regist(&c, false);
-    b_.onItem = [&] { bag_.Unregist(&b_); };
-    EXPECT_THROW(bag_.Add(Item(1, 7, 1)), InvalidOperationException);
-    EXPECT_EQ(journal_, (std::vector<std::string>{"A item 1/7 1", "B item 1/7 1"}));
-    EXPECT_EQ(bag_.GetByK1(1) != nullptr, true);
+    // B leaves and D joins while B is told; A takes C out before C's turn.
+    b_.onItem = [&] {
+        bag_.Unregist(&b_);
+        bag_.Regist(&d, false);
+    };
+    bag_.Add(Item(1, 7, 1));
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A item 1/7 1", "B item 1/7 1", "C item 1/7 1"}));
+    journal_.clear();
+    a_.onItem = [&] { bag_.Unregist(&c); };
+    bag_.Add(Item(12, 8, 1));
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A item 12/8 1", "D item 12/8 1"}));
+    // A listener that leaves and comes back during a pass is still told only once.
+    journal_.clear();
+    a_.onItem = [&] {
+        bag_.Unregist(&a_);
+        bag_.Regist(&a_, false);
+    };
+    bag_.Add(Item(13, 8, 1));
+    EXPECT_EQ(journal_, (std::vector<std::string>{"A item 13/8 1", "D item 13/8 1"}));
+    a_.onItem = nullptr;
+    journal_.clear();
+    bag_.Add(Item(14, 8, 1));
+    EXPECT_EQ(journal_, (std::vector<std::string>{"D item 14/8 1", "A item 14/8 1"}));
+    EXPECT_EQ(bag_.GetItemNumByK2(8), 3);
+    a_.onItem = nullptr;
+    b_.onItem = nullptr;
 
     // A second key that was never counted fails after the record left the first map.
     auto odd = Item(2, 7, 1);
