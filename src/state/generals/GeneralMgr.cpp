@@ -18,6 +18,7 @@
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/UpdateGeneralPropertyResponse.h"
 #include "protocol/WeaponBagResponse.h"
+#include "state/embattle/DiffAttributeMgr.h"
 #include "state/generals/GeneralAttributeMerge.h"
 
 namespace qx {
@@ -27,8 +28,11 @@ using A = GeneralAttribute;
 using VT = AttributeValueType;
 
 namespace {
-std::shared_ptr<IGeneralDiffs> Diffs() {
-    return QXServices::Instance().GetService<IGeneralDiffs>();
+// The differences of a general's pushed attributes; equal values are dropped there.
+template <class V>
+void PushDiff(int32_t attribute, V oldVal, V newVal, int32_t generalId) {
+    DiffAttributeMgr::Instance().Push(DiffAttribute::ParentType::General, attribute, oldVal, newVal,
+                                      generalId);
 }
 void LevelChanged() { GameEventManager::Instance().Dispatch(GameEventConst::UPDATE_GENERAL_LEVEL); }
 std::string Text(const std::optional<std::string>& s) { return s.value_or(std::string{}); }
@@ -204,8 +208,7 @@ void GeneralMgr::UpdateAttribute(const GeneralUpdatePtr& update) {
             if (old == now) return;
             r.set_Level(now);
             item->Upgrade(now);
-            if (auto diffs = Diffs())
-                diffs->Push(u.get_Attribute_id(), int32_t{old}, int32_t{now}, gid);
+            PushDiff(u.get_Attribute_id(), int32_t{old}, int32_t{now}, gid);
             CallUpdateAttribute(int32_t{now}, int32_t{old}, gid, type, VT::I16);
             LevelChanged();
             break;
@@ -225,7 +228,7 @@ void GeneralMgr::UpdateAttribute(const GeneralUpdatePtr& update) {
         case A::star_lvl: {
             const int32_t old = r.get_Star_lvl();
             r.set_Star_lvl(v32);
-            if (auto diffs = Diffs()) diffs->Push(u.get_Attribute_id(), old, v32, gid);
+            PushDiff(u.get_Attribute_id(), old, v32, gid);
             CallUpdateAttribute(v32, old, gid, type, VT::I32);
             break;
         }
@@ -238,7 +241,7 @@ void GeneralMgr::UpdateAttribute(const GeneralUpdatePtr& update) {
         case A::general_fighting_capacity: {
             const int64_t old = r.get_General_fighting_capacity_long();
             r.set_General_fighting_capacity_long(v64);
-            if (auto diffs = Diffs()) diffs->Push(u.get_Attribute_id(), old, v64, gid);
+            PushDiff(u.get_Attribute_id(), old, v64, gid);
             CallUpdateAttribute(v64, old, gid, type, VT::I64);
             break;
         }
@@ -330,8 +333,7 @@ void GeneralMgr::applyExtra(Record& record, const GeneralUpdatePtr& update, int3
     if (u.__isset.attribute_value) {
         const int32_t old = e.get_Attribute_value();
         e.set_Attribute_value(u.get_Attribute_value());
-        if (type > 0)
-            if (auto diffs = Diffs()) diffs->Push(type, old, u.get_Attribute_value(), gid);
+        if (type > 0) PushDiff(type, old, u.get_Attribute_value(), gid);
         CallUpdateAttribute(u.get_Attribute_value(), old, gid, type, VT::I32);
     } else if (u.__isset.attribute_str) {
         const std::string old = Text(e.get_Attribute_str());
@@ -340,8 +342,7 @@ void GeneralMgr::applyExtra(Record& record, const GeneralUpdatePtr& update, int3
     } else if (u.__isset.attribute_value_long) {
         const int64_t old = e.get_Attribute_value_long();
         e.set_Attribute_value_long(u.get_Attribute_value_long());
-        if (type > 0)
-            if (auto diffs = Diffs()) diffs->Push(type, old, u.get_Attribute_value_long(), gid);
+        if (type > 0) PushDiff(type, old, u.get_Attribute_value_long(), gid);
         CallUpdateAttribute(u.get_Attribute_value_long(), old, gid, type, VT::I64);
     } else if (u.__isset.attribute_list) {
         const auto old = List(e.get_Attribute_list());

@@ -36,8 +36,6 @@ constexpr int32_t kHeir = 1;
 // Generals of a higher potential are recruited by the player from their dialog.
 constexpr int32_t kAutoRecruitPotential = 11;
 
-std::shared_ptr<IGeneralBag> Bag() { return QXServices::Instance().GetService<IGeneralBag>(); }
-
 GeneralAttributeRecord Update32(int32_t general, GeneralAttribute id, int32_t value) {
     auto u =
         std::make_shared<msg::UpdateGeneralAttributeResponse>(general, static_cast<int16_t>(id));
@@ -187,19 +185,13 @@ void QXGeneralItem::InitListener() {
     const bool hasSoul = mData_->get_ItemResource() != nullptr;
     if (mData_->get_State() != 0) {
         if (!hasSoul) return;
-        auto bag = Bag();
+        auto& bag = PlayerBagMgr::Instance();
         const int32_t item = soulItemId();
-        const int64_t held = bag ? bag->GetItemNum(item) : 0;
-        soulNum_ = static_cast<int32_t>(std::clamp<int64_t>(
-            held, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        soulNum_ = bag.GetItemNumByK2(item);
         leaveSoul();
-        if (bag) {
-            registered_ = true;
-            registeredSoul_ = item;
-            bag->Regist(this, item, true);
-        } else {
-            UpdatePackageNum(0, item);
-        }
+        registered_ = true;
+        registeredSoul_ = item;
+        bag.Regist(this, item, true);
         return;
     }
     // Recruited: the souls no longer count. The recruited generals' registrations for the items
@@ -210,10 +202,11 @@ void QXGeneralItem::InitListener() {
 void QXGeneralItem::leaveSoul() {
     if (!registered_) return;
     registered_ = false;
-    if (auto bag = Bag()) bag->Unregist(this, registeredSoul_);
+    PlayerBagMgr::Instance().Unregist(this, registeredSoul_);
 }
 
-void QXGeneralItem::UpdatePackageNum(int64_t count, int32_t itemId) {
+void QXGeneralItem::UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord&) {
+    const int64_t count = itemNum;
     if (!mData_ || mData_->get_State() == 0 || !mData_->get_ItemResource() ||
         itemId != soulItemId())
         return;
@@ -248,9 +241,7 @@ void QXGeneralItem::UpdatePackageNum(int64_t count, int32_t itemId) {
                 screens->QueueGeneralDialog(mData_, kGeneralDialog, "Show", 0);
         }
     }
-    if (state == 1)
-        soulNum_ = static_cast<int32_t>(std::clamp<int64_t>(
-            count, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    if (state == 1) soulNum_ = itemNum;
 }
 
 void QXGeneralItem::UpdateSkill(const std::shared_ptr<msg::QX8_GeneralSkillResponse>& skill) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "state/bag/PlayerBagMgr.h"
 #include "state/generals/GeneralSeams.h"
 #include "state/generals/QXGeneralWeaponItem.h"
 
@@ -23,7 +24,7 @@ class WeaponBagResponse;
 
 namespace qx {
 
-class QXGeneralItem : public IGeneralBagListener {
+class QXGeneralItem : public IPackageUpdateListener<BagRecord> {
   public:
     using ReviewList = std::vector<std::shared_ptr<com::tolvo::messages::GrowthLineResponse>>;
     static constexpr int32_t WeaponCount = 4;
@@ -62,7 +63,8 @@ class QXGeneralItem : public IGeneralBagListener {
     void UpdateWeapon(const com::tolvo::messages::WeaponBagResponse& weapon);
     void UpdateWeapon(const com::tolvo::messages::GeneralStarResponse& star);
 
-    void UpdatePackageNum(int64_t count, int32_t itemId) override;
+    using IPackageUpdateListener::UpdatePackageNum;
+    void UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord& item) override;
     // Leaves the bag, the slots too (the mirror is dropping the item).
     void Detach();
 

@@ -8,14 +8,7 @@
 
 namespace qx {
 
-namespace {
-std::shared_ptr<IGeneralBag> Bag() { return QXServices::Instance().GetService<IGeneralBag>(); }
-
-int32_t Narrow(int64_t count) {
-    return static_cast<int32_t>(std::clamp<int64_t>(count, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-}  // namespace
+namespace {}  // namespace
 
 QXGeneralWeaponItem::QXGeneralWeaponItem(QXGeneralItem* general, int32_t index)
     : general_(general), index_(index) {}
@@ -41,14 +34,9 @@ void QXGeneralWeaponItem::SetState(GeneralWeaponItemState state) {
     if (state == GeneralWeaponItemState::Unknow) {
         Detach();
         const int32_t item = materialId();
-        if (auto bag = Bag()) {
-            registered_ = true;
-            registeredItem_ = item;
-            bag->Regist(this, item, true);
-        } else {
-            itemNum_ = 0;
-            updateState();
-        }
+        registered_ = true;
+        registeredItem_ = item;
+        PlayerBagMgr::Instance().Regist(this, item, true);
     } else if (state == GeneralWeaponItemState::Wear) {
         Detach();
     }
@@ -95,16 +83,16 @@ void QXGeneralWeaponItem::CallUpdateAll(IGeneralWeaponUpdateListener* listener) 
         listener->UpdateGeneralWeapon(*this, mState_, GeneralId(), AttributeValueType::Object);
 }
 
-void QXGeneralWeaponItem::UpdatePackageNum(int64_t count, int32_t itemId) {
+void QXGeneralWeaponItem::UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord&) {
     if (!mData_ || mState_ == GeneralWeaponItemState::Wear || itemId != materialId()) return;
-    itemNum_ = Narrow(count);
+    itemNum_ = itemNum;
     updateState();
 }
 
 void QXGeneralWeaponItem::Detach() {
     if (!registered_) return;
     registered_ = false;
-    if (auto bag = Bag()) bag->Unregist(this, registeredItem_);
+    PlayerBagMgr::Instance().Unregist(this, registeredItem_);
 }
 
 }  // namespace qx

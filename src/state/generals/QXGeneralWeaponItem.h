@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/StateValues.h"
+#include "state/bag/PlayerBagMgr.h"
 #include "state/generals/GeneralSeams.h"
 
 namespace com::tolvo::messages {
@@ -32,7 +33,7 @@ class IGeneralWeaponUpdateListener {
                                      int32_t generalId, AttributeValueType attributeValueType) = 0;
 };
 
-class QXGeneralWeaponItem : public IGeneralBagListener {
+class QXGeneralWeaponItem : public IPackageUpdateListener<BagRecord> {
   public:
     using WeaponPtr = std::shared_ptr<com::tolvo::messages::WeaponDetailResponse>;
 
@@ -61,7 +62,8 @@ class QXGeneralWeaponItem : public IGeneralBagListener {
     void CallUpdateAll();
     void CallUpdateAll(IGeneralWeaponUpdateListener* listener);
 
-    void UpdatePackageNum(int64_t count, int32_t itemId) override;
+    using IPackageUpdateListener::UpdatePackageNum;
+    void UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord& item) override;
     // Leaves the bag (the owner is going away).
     void Detach();
 

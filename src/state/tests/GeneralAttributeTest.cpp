@@ -76,12 +76,12 @@ TEST_F(GeneralAttributeTest, LevelMovesTheSlotsPushesTheDifferenceAndRaisesTheLe
     auto* slot = mgr_.Get(1)->Weapons()[0].get();
     Push(*Attr32(1, 23, 25));
     EXPECT_EQ(slot->GeneralLevel(), 25);
-    EXPECT_EQ(diffs_->pushed, (std::vector<Diffs::Pushed>{{23, 20, 25, 1, false}}));
+    EXPECT_EQ(diffs_->pushed, (std::vector<Diffs::Pushed>{{23, 20, 25, 1}}));
     EXPECT_EQ(EventIds(), std::vector<int32_t>{GameEventConst::UPDATE_GENERAL_LEVEL});
     Push(*Attr64(1, 25, 500));
     EXPECT_EQ(EventIds().size(), 2u) << "experience updates raise the level event too";
     Push(*Attr32(1, 28, 4));
-    EXPECT_EQ(diffs_->pushed.back(), (Diffs::Pushed{28, 0, 4, 1, false}));
+    EXPECT_EQ(diffs_->pushed.back(), (Diffs::Pushed{28, 0, 4, 1}));
 }
 
 TEST_F(GeneralAttributeTest, ExtraAttributesReplaceOneSlotOrAreAppended) {
@@ -129,8 +129,8 @@ TEST_F(GeneralAttributeTest, ExtraAttributesReplaceOneSlotOrAreAppended) {
     }
     EXPECT_EQ(mgr_.GetAttributeI32(1, 5), 90) << "one slot replaced, the 32-bit one stays";
     EXPECT_EQ(mgr_.GetAttributeI64(1, 5), int64_t{1} << 40);
-    EXPECT_EQ(diffs_->pushed, (std::vector<Diffs::Pushed>{{5, 70, 90, 1, false},
-                                                          {5, 0, int64_t{1} << 40, 1, true}}))
+    EXPECT_EQ(diffs_->pushed,
+              (std::vector<Diffs::Pushed>{{5, 70, 90, 1}, {5, 0, int64_t{1} << 40, 1}}))
         << "held values push differences; appended ones and id 0 do not";
 }
 

@@ -18,12 +18,17 @@
 #include "network/NetMgr.h"
 #include "network/Wrappers.h"
 #include "protocol/GeneralStarResponse.h"
+#include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_PlayerBagItemUpdateResponse.h"
+#include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/WeaponBagResponse.h"
 #include "protocol/WeaponDetailResponse.h"
+#include "state/bag/PlayerBagMgr.h"
+#include "state/embattle/DiffAttributeMgr.h"
 #include "state/generals/GeneralMgr.h"
 
 namespace qx::generaltest {
@@ -103,56 +108,42 @@ inline std::shared_ptr<msg::WeaponBagResponse> Worn(int32_t general, int32_t wea
     return w;
 }
 
-// Counts per item kind behind the mirror's bag seam; listeners told in registration order.
-class Bag final : public IGeneralBag {
+// The player's bag as the server fills it: one stack per item kind (instance id = item id), added
+// with 307 and counted with 310.
+class Bag {
   public:
-    int64_t GetItemNum(int32_t itemId) override {
-        auto it = counts_.find(itemId);
-        return it == counts_.end() ? 0 : it->second;
+    void Set(int32_t itemId, int32_t count) {
+        auto& bag = PlayerBagMgr::Instance();
+        if (!bag.GetByK1(itemId)) {
+            msg::QX8_PlayerBagResponse added;
+            added.set_BagResponse(
+                std::make_shared<msg::QX8_BagResponse>(itemId, 77, itemId, 1, count, 0, 0, 0));
+            auto decoded = feed::Decode(307, added);
+            ASSERT_TRUE(decoded);
+            bag.Update(*decoded);
+            return;
+        }
+        msg::QX8_PlayerBagItemUpdateResponse change(0, count);
+        change.set_Instance_id(itemId);
+        auto decoded = feed::Decode(310, change);
+        ASSERT_TRUE(decoded);
+        bag.UpdateItemNum(*decoded);
     }
-    void Regist(IGeneralBagListener* l, int32_t itemId, bool getValueNow) override {
-        auto& list = listeners_[itemId];
-        if (std::find(list.begin(), list.end(), l) != list.end()) return;
-        list.push_back(l);
-        ++registrations;
-        if (getValueNow) l->UpdatePackageNum(GetItemNum(itemId), itemId);
-    }
-    void Unregist(IGeneralBagListener* l, int32_t itemId) override {
-        auto& list = listeners_[itemId];
-        list.erase(std::remove(list.begin(), list.end(), l), list.end());
-    }
-    void Set(int32_t itemId, int64_t count) {
-        counts_[itemId] = count;
-        const auto list = listeners_[itemId];
-        for (auto* l : list) l->UpdatePackageNum(count, itemId);
-    }
-    size_t Listening(int32_t itemId) { return listeners_[itemId].size(); }
-    size_t ListeningAll() {
-        size_t n = 0;
-        for (auto& [id, list] : listeners_) n += list.size();
-        return n;
-    }
-    int registrations = 0;
-
-  private:
-    std::map<int32_t, int64_t> counts_;
-    std::map<int32_t, std::vector<IGeneralBagListener*>> listeners_;
+    size_t Listening(int32_t itemId) { return PlayerBagMgr::Instance().DesignatedCount(itemId); }
 };
 
-class Diffs final : public IGeneralDiffs {
+// The general differences as the difference store hands them on.
+class Diffs final : public IDiffAttributeListener {
   public:
     struct Pushed {
         int32_t attribute;
         int64_t oldVal, newVal;
         int32_t general;
-        bool wide;
         bool operator==(const Pushed&) const = default;
     };
-    void Push(int32_t a, int32_t o, int32_t n, int32_t g) override {
-        pushed.push_back({a, o, n, g, false});
-    }
-    void Push(int32_t a, int64_t o, int64_t n, int32_t g) override {
-        pushed.push_back({a, o, n, g, true});
+    void UpdateDiffAttribute(DiffAttribute& d) override {
+        if (d.parent == DiffAttribute::ParentType::General)
+            pushed.push_back({d.attributeId, d.oldVal, d.newVal, d.generalId});
     }
     std::vector<Pushed> pushed;
 };
@@ -261,8 +252,7 @@ class GeneralTest : public ::testing::Test {
         feed::UseContentResponseTypes();
         QXSingletonHelper::SingletonReset();
         auto& services = QXServices::Instance();
-        services.Regist<IGeneralBag>(bag_);
-        services.Regist<IGeneralDiffs>(diffs_);
+        DiffAttributeMgr::Instance().Regist(diffs_.get());
         services.Regist<IGeneralFormations>(formations_);
         services.Regist<IGeneralScreens>(screens_);
         NetMgr::Instance().Regist(requests_);
@@ -277,13 +267,12 @@ class GeneralTest : public ::testing::Test {
     }
     void TearDown() override {
         mgr_.Unregist(&rec_);
+        DiffAttributeMgr::Instance().Unregist(diffs_.get());
         QXSingletonHelper::SingletonReset();
         NetMgr::Instance().Unregist(requests_);
         NetMgr::Instance().reset();
         GameEventManager::Instance().ClearAll();
         auto& services = QXServices::Instance();
-        services.Regist<IGeneralBag>(nullptr);
-        services.Regist<IGeneralDiffs>(nullptr);
         services.Regist<IGeneralFormations>(nullptr);
         services.Regist<IGeneralScreens>(nullptr);
     }

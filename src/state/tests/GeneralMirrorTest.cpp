@@ -120,10 +120,9 @@ TEST_F(GeneralTest, MergeTellsChangedFieldsInOrderThenExtrasThenTheItem) {
     ASSERT_NE(skillEvent, events_.end());
     EXPECT_EQ(skillEvent->second->GetParam<int32_t>(0), 7);
     EXPECT_EQ(skillEvent->second->GetParam<std::vector<int32_t>>(1), std::vector<int32_t>{1});
-    EXPECT_EQ(diffs_->pushed, (std::vector<Diffs::Pushed>{{23, 10, 12, 7, false},
-                                                           {28, 0, 3, 7, false},
-                                                           {31, 0, int64_t{1} << 35, 7, true},
-                                                           {4, 50, 60, 7, false}}));
+    EXPECT_EQ(diffs_->pushed,
+              (std::vector<Diffs::Pushed>{
+                  {23, 10, 12, 7}, {28, 0, 3, 7}, {31, 0, int64_t{1} << 35, 7}, {4, 50, 60, 7}}));
     mgr_.Unregist(&r);
 }
 
@@ -133,7 +132,7 @@ TEST_F(GeneralTest, SoulCountsDriveProgressAndRecruitment) {
     struct Case {
         const char* name;
         int32_t need, potential, state;
-        std::vector<int64_t> counts;  // the first is held before the load
+        std::vector<int32_t> counts;  // the first is held before the load
         int32_t progress, finalState;
         size_t requests, dialogs;
     } cases[] = {
@@ -319,13 +318,13 @@ TEST_F(GeneralTest, ReloginForgetsTheGeneralsTheirListenersAndTheirBagRegistrati
     Load({g, General(31)});
     Recorder old;
     mgr_.Regist(&old, false);
-    EXPECT_GT(bag_->ListeningAll(), 0u);
+    EXPECT_EQ(bag_->Listening(930) + bag_->Listening(931), 2u);
 
     QXSingletonHelper::SingletonReset();
     EXPECT_EQ(mgr_.Size(), 0);
     EXPECT_FALSE(mgr_.IsGeneral(30));
     EXPECT_TRUE(mgr_.GetGenerals().empty());
-    EXPECT_EQ(bag_->ListeningAll(), 0u) << "dropped generals leave the bag";
+    EXPECT_EQ(bag_->Listening(930) + bag_->Listening(931), 0u) << "dropped generals leave the bag";
     Load({General(40)});
     bag_->Set(930, 50);
     EXPECT_TRUE(old.lists.empty()) << "the previous account's listener hears nothing";

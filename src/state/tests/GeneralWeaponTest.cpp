@@ -48,10 +48,10 @@ TEST_F(GeneralWeaponTest, TheSlotFollowsLevelAndMaterialCount) {
     struct Case {
         const char* name;
         int16_t level;
-        int64_t held;
+        int32_t held;
         S start;
         int16_t laterLevel;
-        int64_t laterHeld;
+        int32_t laterHeld;
         S later;
     } cases[] = {
         {"level too low, then reached", 30, 9, S::LimitLevel, 40, 9, S::EnoughNum},
