@@ -4,6 +4,7 @@
 #include "netframework/NetFrameworkRegistry.h"
 #include "netrecords/NetworkRegistry.h"
 #include "protocol/ProtocolRegistry.h"
+#include "staterecords/StateRecordRegistry.h"
 #include "tables/TableRegistry.h"
 #include "uirecords/UIFrameworkRegistry.h"
 
@@ -16,6 +17,7 @@ RecordClasses ClientRecordClasses() {
     classes.Add(com::tolvo::messages::AppRegistry());
     classes.Add(com::tolvo::messages::ProtocolRegistry());
     classes.Add(com::tolvo::messages::UIFrameworkRegistry());
+    classes.Add(com::tolvo::messages::StateRecordRegistry());
     classes.Add(com::vantrel::framework::messages::NetFrameworkRegistry());
     return classes;
 }

@@ -37,8 +37,9 @@ struct RandomNameColumns {
 
 class IRandomNames : public IService {
   public:
-    // The name parts of `count` rows from `firstRow` on.
-    virtual RandomNameColumns GetNames(int32_t firstRow, int32_t count) = 0;
+    // The name parts of the rows from `firstRow` up to, not including, `endRow` (0: to the last
+    // row): the screen's start and end row elements as they are.
+    virtual RandomNameColumns GetNames(int32_t firstRow, int32_t endRow) = 0;
 };
 
 // The general roster's cards (the icon card and the half-length card): the behaviour on their
