@@ -5,6 +5,7 @@
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "state/generals/GeneralMgr.h"
+#include "state/tables/GeneralInfoManager.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/StateSeams.h"
@@ -39,8 +40,16 @@ class UIGeneralState final : public IUIGeneralState {
     int32_t GetAttributeI32(int32_t generalId, int32_t attribute) override {
         return GeneralMgr::Instance().GetAttributeI32(generalId, attribute);
     }
-    // The general-information table is not read here yet.
-    std::optional<GeneralInfoItem> GetGeneralInfo(int32_t) override { return std::nullopt; }
+    std::optional<GeneralInfoItem> GetGeneralInfo(int32_t generalId) override {
+        auto row = GeneralInfoManager::Instance().GetItem(generalId);
+        if (!row) return std::nullopt;
+        GeneralInfoItem info;
+        info.GeneralId = row->get_GeneralId();
+        info.generalName = row->get_GeneralName().value_or("");
+        info.image = row->get_Image();
+        info.desc = row->get_Desc().value_or("");
+        return info;
+    }
     void Regist(IGeneralUpdateListener* listener, bool getValueNow) override {
         if (!listener) return;
         auto& bridge = bridges_[listener];

@@ -2,9 +2,12 @@
 // item cell's soul need, the tips' owned generals and the general dialog.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ResponseFeed.h"
 #include "framework/QXServices.h"
 #include "framework/QXSingletonHelper.h"
+#include "network/tests/TableFiles.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -88,7 +91,15 @@ TEST_F(GeneralStateServiceTest, ViewsReadTheMirrorThroughTheirSeams) {
     EXPECT_FALSE(state->IsGeneral(3));
     EXPECT_EQ(state->GetAttributeI32(1, 23), 7);
     EXPECT_EQ(state->GetAttributeI32(3, 23), 0);
-    EXPECT_FALSE(state->GetGeneralInfo(1));
+    {
+        auto tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) /
+                                                 "Configure" / "thrift");
+        auto info = state->GetGeneralInfo(10001);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->GeneralId, 10001);
+        EXPECT_FALSE(info->generalName.empty());
+        EXPECT_FALSE(state->GetGeneralInfo(424242)) << "a general the table does not describe";
+    }
 
     auto cell = QXServices::Instance().GetService<IItemCellGenerals>();
     ASSERT_TRUE(cell);
