@@ -11,3 +11,4 @@ list(APPEND QX_UI_DEPS qx_ui_framework_records)
 # The update dialog's tests measure files on the loopback update server.
 list(APPEND QX_UI_TEST_DEPS qx_testing_updateserver)
 # The views' adapters over the mirrors are tested with records decoded along the response path.
+list(APPEND QX_UI_TEST_DEPS qx_testing_feed)

@@ -11,6 +11,7 @@
 #include "ui/framework/StateSeams.h"
 #include "ui/framework/TipPortraits.h"
 #include "ui/toolkit/item/ItemCellSeams.h"
+#include "ui/toolkit/items/ItemViewerSeams.h"
 
 namespace qx {
 
@@ -113,6 +114,30 @@ class GeneralScreens final : public IGeneralScreens {
     }
 };
 
+// What the item popup reads of the generals: the recruited ones and their slots' weapons.
+class ItemViewerGenerals final : public IItemViewerGenerals {
+  public:
+    std::vector<GeneralPtr> GetGenerals() override { return GeneralMgr::Instance().GetGenerals(); }
+    std::optional<std::vector<WeaponDetailPtr>> WeaponSlots(int32_t generalId) override {
+        auto item = GeneralMgr::Instance().Get(generalId);
+        if (!item) return std::nullopt;
+        std::vector<WeaponDetailPtr> out;
+        bool any = false;
+        for (const auto& slot : item->Weapons()) {
+            any = any || slot;
+            out.push_back(slot ? slot->Data() : nullptr);
+        }
+        if (!any) return std::nullopt;
+        return out;
+    }
+    GeneralPtr GetGeneralResponse(int32_t generalId) override {
+        return GeneralMgr::Instance().GetGeneralResponse(generalId);
+    }
+    void OpenGeneralView(GeneralPtr general) override {
+        if (general) GeneralMgr::OpenGeneralView(general->get_General_id());
+    }
+};
+
 }  // namespace
 
 namespace ui {
@@ -122,6 +147,7 @@ void RegisterGeneralStateService() {
     services.Regist<IItemCellGenerals>(std::make_shared<ItemCellGenerals>());
     services.Regist<ITipGenerals>(std::make_shared<TipGenerals>());
     services.Regist<IGeneralScreens>(std::make_shared<GeneralScreens>());
+    services.Regist<IItemViewerGenerals>(std::make_shared<ItemViewerGenerals>());
 }
 }  // namespace ui
 

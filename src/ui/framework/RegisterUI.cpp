@@ -1,9 +1,15 @@
 #include "ui/framework/RegisterUI.h"
 
+#include "state/generals/GeneralFormations.h"
+#include "state/player/PlayerServices.h"
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/BagStateService.h"
 #include "ui/framework/CommonDialogs.h"
+#include "ui/framework/GeneralStateService.h"
 #include "ui/framework/NoticeOverlay.h"
+#include "ui/framework/PlayerStateService.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/RandomNameService.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/RegisterFeatureDialogs.h"
 #include "ui/framework/RegisterTipDialogs.h"
@@ -23,6 +29,7 @@
 #include "ui/toolkit/RegisterItems.h"
 #include "ui/toolkit/RegisterNavigationViews.h"
 #include "ui/toolkit/RegisterWidgetExtras.h"
+#include "ui/toolkit/effects/OrvStudioTimeScale.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "widgets/Widget.h"
@@ -58,6 +65,16 @@ void RegisterUIComponents() {
     RegisterEmojiComponents();
 }
 
-void RegisterUIServices() { RegisterWidgetLooksService(); }
+void RegisterUIServices() {
+    RegisterWidgetLooksService();
+    // The mirrors as the start-up and the views read them.
+    state::RegisterPlayerServices();
+    state::RegisterGeneralFormations();
+    ui::RegisterPlayerStateService();
+    ui::RegisterBagStateService();
+    ui::RegisterGeneralStateService();
+    ui::RegisterRandomNameService();
+    RegisterBattleToolkitService();
+}
 
 }  // namespace qx

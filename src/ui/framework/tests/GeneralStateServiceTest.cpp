@@ -8,16 +8,19 @@
 #include "framework/QXServices.h"
 #include "framework/QXSingletonHelper.h"
 #include "network/tests/TableFiles.h"
+#include "protocol/GeneralStarResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "protocol/WeaponDetailResponse.h"
 #include "state/generals/GeneralMgr.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GeneralStateService.h"
 #include "ui/framework/StateSeams.h"
 #include "ui/framework/TipPortraits.h"
 #include "ui/toolkit/item/ItemCellSeams.h"
+#include "ui/toolkit/items/ItemViewerSeams.h"
 
 namespace qx {
 namespace {
@@ -65,6 +68,7 @@ class GeneralStateServiceTest : public ::testing::Test {
         s.Regist<IItemCellGenerals>(nullptr);
         s.Regist<ITipGenerals>(nullptr);
         s.Regist<IGeneralScreens>(nullptr);
+        s.Regist<IItemViewerGenerals>(nullptr);
     }
     void Load() {
         msg::QX8_GeneralListResponse list;
@@ -152,6 +156,38 @@ TEST_F(GeneralStateServiceTest, TheGeneralDialogIsQueued) {
     ASSERT_EQ(DialogMgr::Instance().Items().size(), before + 1);
     EXPECT_TRUE(DialogMgr::Instance().Contains(80000));
     DialogMgr::Instance().OnSingletonReset();
+}
+
+TEST_F(GeneralStateServiceTest, TheItemPopupSeesRecruitedGeneralsAndTheWeaponsTheirSlotsNeed) {
+    auto weapon = std::make_shared<msg::WeaponDetailResponse>();
+    weapon->set_WeaponId(501);
+    weapon->set_Name("spear");
+    weapon->set_Description("");
+    weapon->set_ItemId(7001);
+    weapon->set_ItemNum(4);
+    auto star = std::make_shared<msg::GeneralStarResponse>();
+    star->set_RequiredWeapon(
+        std::make_shared<std::vector<std::shared_ptr<msg::WeaponDetailResponse>>>(
+            std::vector{weapon}));
+    auto armed = General(3, 0, 0);
+    armed->set_GeneralStarWeapon(star);
+    auto decoded = feed::Decode(309, *armed);
+    ASSERT_TRUE(decoded);
+    GeneralMgr::Instance().Update(decoded);
+
+    auto popup = QXServices::Instance().GetService<IItemViewerGenerals>();
+    ASSERT_TRUE(popup);
+    std::vector<int32_t> recruited;
+    for (const auto& g : popup->GetGenerals()) recruited.push_back(g->get_General_id());
+    EXPECT_EQ(recruited, (std::vector<int32_t>{1, 3})) << "general 2 is not recruited";
+    auto slots = popup->WeaponSlots(3);
+    ASSERT_TRUE(slots);
+    ASSERT_FALSE(slots->empty());
+    ASSERT_TRUE(slots->front());
+    EXPECT_EQ(slots->front()->get_ItemId(), 7001);
+    EXPECT_FALSE(popup->WeaponSlots(42)) << "a general the mirror does not hold";
+    ASSERT_TRUE(popup->GetGeneralResponse(2));
+    EXPECT_EQ(*popup->GetGeneralResponse(2)->get_Name(), "g2");
 }
 
 }  // namespace
