@@ -5,6 +5,9 @@ set(QX_WARNINGS -Wall -Wextra -Werror)
 # gcc 12 reports false -Wrestrict overlaps in std::string concatenation at -O2 and above.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND QX_WARNINGS -Wno-restrict)
+  # Optimised builds of gcc 12 also report variants inside optionals as maybe uninitialised when
+  # they are destroyed; the debug builds keep the warning.
+  list(APPEND QX_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
 endif()
 
 if(QX_SANITIZE AND QX_TSAN)

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "state/tables/JsonRecord.h"
 #include "staterecords/ChildStudySkillConditionItemList.h"
 #include "staterecords/ClanFightEmbattleCell.h"
-#include "state/tables/JsonRecord.h"
 #include "thrift/Protocol.h"
 
 namespace {

@@ -1,6 +1,9 @@
 // The read side of the general mirror: typed getters, filtered lists, the standard order, the
 // screen of one general and the translation of updates into a record.
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <variant>
 
 #include "app/AppSeams.h"
 #include "protocol/QX8_GeneralResponse.h"
@@ -30,98 +33,10 @@ GeneralAttributeValue Text(const std::optional<std::string>& s) {
     if (!s) return std::monostate{};
     return *s;
 }
-}  // namespace
-
-int32_t GeneralMgr::GetAttributeI32(const Record& r, int32_t attribute) {
-    switch (static_cast<A>(attribute)) {
-        case A::potential:
-            return r.get_Potential();
-        case A::level:
-            return r.get_Level();
-        case A::cell:
-            return r.get_Cell();
-        case A::star_lvl:
-            return r.get_Star_lvl();
-        case A::state:
-            return r.get_State();
-        case A::image:
-            return r.get_Image();
-        case A::solider_image:
-            return r.get_Soldier_image();
-        case A::category_id:
-            return r.get_Category_id();
-        case A::icon:
-            return r.get_Icon();
-        case A::category_lv:
-            return r.get_Category_level();
-        case A::medal_level:
-            return r.get_Medal_level();
-        case A::specialty_type:
-            return r.get_Specialty_type();
-        case A::soldiers_type:
-            return r.get_Soldiers_type();
-        case A::dungeon_general_id:
-            return r.get_Dungeon_general_id();
-        case A::chartlet_index:
-            return r.get_Chartlet_index();
-        case A::sex:
-            return r.get_Sex();
-        case A::clan:
-            return r.get_Clan();
-        case A::generalId:
-            return r.get_General_id();
-        default:
-            break;
-    }
-    const auto* e =
-        FindExtra(r, attribute, [](const Extra& x) { return x.__isset.attribute_value; });
-    return e ? e->get_Attribute_value() : 0;
-}
-
-int64_t GeneralMgr::GetAttributeI64(const Record& r, int32_t attribute) {
-    switch (static_cast<A>(attribute)) {
-        case A::exp:
-            return r.get_Exp();
-        case A::upgradeNeedExp:
-            return r.get_UpgradeNeedExp();
-        case A::general_fighting_capacity:
-            return r.get_General_fighting_capacity_long();
-        default:
-            break;
-    }
-    const auto* e =
-        FindExtra(r, attribute, [](const Extra& x) { return x.__isset.attribute_value_long; });
-    return e ? e->get_Attribute_value_long() : 0;
-}
-
-std::optional<std::string> GeneralMgr::GetAttributeString(const Record& r, int32_t attribute) {
-    switch (static_cast<A>(attribute)) {
-        case A::name:
-            return r.get_Name();
-        case A::general_intro:
-            return r.get_General_intro();
-        case A::category_intro:
-            return r.get_Category_intro();
-        case A::specialty:
-            return r.get_Specialty();
-        case A::find:
-            return r.get_Find();
-        default:
-            break;
-    }
-    const auto* e = FindExtra(r, attribute, [](const Extra& x) { return x.__isset.attribute_str; });
-    return e ? e->get_Attribute_str() : std::nullopt;
-}
-
-std::shared_ptr<std::vector<int32_t>> GeneralMgr::GetAttributeI32List(const Record& r,
-                                                                      int32_t attribute) {
-    const auto* e =
-        FindExtra(r, attribute, [](const Extra& x) { return x.__isset.attribute_list; });
-    return e ? e->get_Attribute_list() : nullptr;
-}
-
-GeneralAttributeValue GeneralMgr::GetAttribute(const Record& r, int32_t attribute) {
-    switch (static_cast<A>(attribute)) {
+// The record's own fields by attribute id, each in its own width; none for an attribute that
+// only the extra list carries.
+std::optional<GeneralAttributeValue> Fixed(const msg::QX8_GeneralResponse& r, A attribute) {
+    switch (attribute) {
         case A::potential:
             return r.get_Potential();
         case A::name:
@@ -168,9 +83,6 @@ GeneralAttributeValue GeneralMgr::GetAttribute(const Record& r, int32_t attribut
             return r.get_Dungeon_general_id();
         case A::chartlet_index:
             return r.get_Chartlet_index();
-        case A::weaponOnBody:
-            if (!r.get_WeaponOnBody()) return std::monostate{};
-            return r.get_WeaponOnBody();
         case A::sex:
             return r.get_Sex();
         case A::clan:
@@ -178,7 +90,53 @@ GeneralAttributeValue GeneralMgr::GetAttribute(const Record& r, int32_t attribut
         case A::generalId:
             return r.get_General_id();
         default:
-            break;
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+int32_t GeneralMgr::GetAttributeI32(const Record& r, int32_t attribute) {
+    if (auto v = Fixed(r, static_cast<A>(attribute))) {
+        if (const auto* x = std::get_if<int8_t>(&*v)) return *x;
+        if (const auto* x = std::get_if<int16_t>(&*v)) return *x;
+        if (const auto* x = std::get_if<int32_t>(&*v)) return *x;
+    }
+    const auto* e =
+        FindExtra(r, attribute, [](const Extra& x) { return x.__isset.attribute_value; });
+    return e ? e->get_Attribute_value() : 0;
+}
+
+int64_t GeneralMgr::GetAttributeI64(const Record& r, int32_t attribute) {
+    if (auto v = Fixed(r, static_cast<A>(attribute)))
+        if (const auto* x = std::get_if<int64_t>(&*v)) return *x;
+    const auto* e =
+        FindExtra(r, attribute, [](const Extra& x) { return x.__isset.attribute_value_long; });
+    return e ? e->get_Attribute_value_long() : 0;
+}
+
+std::optional<std::string> GeneralMgr::GetAttributeString(const Record& r, int32_t attribute) {
+    // A text field of the record answers even when it is not set.
+    if (auto v = Fixed(r, static_cast<A>(attribute))) {
+        if (const auto* x = std::get_if<std::string>(&*v)) return *x;
+        if (std::holds_alternative<std::monostate>(*v)) return std::nullopt;
+    }
+    const auto* e = FindExtra(r, attribute, [](const Extra& x) { return x.__isset.attribute_str; });
+    return e ? e->get_Attribute_str() : std::nullopt;
+}
+
+std::shared_ptr<std::vector<int32_t>> GeneralMgr::GetAttributeI32List(const Record& r,
+                                                                      int32_t attribute) {
+    const auto* e =
+        FindExtra(r, attribute, [](const Extra& x) { return x.__isset.attribute_list; });
+    return e ? e->get_Attribute_list() : nullptr;
+}
+
+GeneralAttributeValue GeneralMgr::GetAttribute(const Record& r, int32_t attribute) {
+    if (auto v = Fixed(r, static_cast<A>(attribute))) return *v;
+    if (static_cast<A>(attribute) == A::weaponOnBody) {
+        if (!r.get_WeaponOnBody()) return std::monostate{};
+        return r.get_WeaponOnBody();
     }
     const auto* e = FindExtra(r, attribute, [](const Extra&) { return true; });
     if (!e) return std::monostate{};

@@ -312,16 +312,24 @@ void PlayerMgr::SendLogData(int32_t logType) {
         QXGameSdkPlugin::setJobConfig(*publisher->get_JobConfig());
 }
 
+namespace {
+// Multi dungeons are marked 1 in the constant map.
+std::shared_ptr<IConstData::I32Dict> MultiDungeonMarks() {
+    auto consts = Consts();
+    return consts ? consts->GetI32Dict(PlayerMgr::MultiDungeonMap) : nullptr;
+}
+bool IsMarkedMulti(const IConstData::I32Dict* marks, int32_t id) {
+    if (!marks) return false;
+    auto it = marks->find(id);
+    return it != marks->end() && it->second == 1;
+}
+}  // namespace
+
 // Multi dungeons are marked 1 in the constant map; the walks go over the map's entries rather than
 // every id below the player's progress, which may be large.
 int32_t PlayerMgr::HighestDungeon(int32_t from, bool multi) {
-    auto consts = Consts();
-    auto marks = consts ? consts->GetI32Dict(MultiDungeonMap) : nullptr;
-    auto isMulti = [&](int32_t id) {
-        if (!marks) return false;
-        auto it = marks->find(id);
-        return it != marks->end() && it->second == 1;
-    };
+    const auto marks = MultiDungeonMarks();
+    auto isMulti = [&](int32_t id) { return IsMarkedMulti(marks.get(), id); };
     if (multi) {
         int32_t best = -1;
         if (marks)
@@ -337,13 +345,8 @@ int32_t PlayerMgr::HighestDungeon(int32_t from, bool multi) {
 
 int32_t PlayerMgr::LowestDungeon(int32_t from, int32_t to, bool multi) {
     if (from > to) return -1;
-    auto consts = Consts();
-    auto marks = consts ? consts->GetI32Dict(MultiDungeonMap) : nullptr;
-    auto isMulti = [&](int32_t id) {
-        if (!marks) return false;
-        auto it = marks->find(id);
-        return it != marks->end() && it->second == 1;
-    };
+    const auto marks = MultiDungeonMarks();
+    auto isMulti = [&](int32_t id) { return IsMarkedMulti(marks.get(), id); };
     if (multi) {
         int32_t best = -1;
         if (marks)

@@ -48,9 +48,7 @@ class ConsumableItem : public QXRefThriftBehaviour<com::tolvo::messages::QX8_Res
     bool playerRegistered_ = false;
 };
 
-class Consumables : public QXRefBehaviour,
-                    public IBagCountListener,
-                    public IPlayerUpdateListener {
+class Consumables : public QXRefBehaviour, public IBagCountListener, public IPlayerUpdateListener {
   public:
     using Resource = com::tolvo::messages::QX8_ResourceResponse;
     using Cells = OrderedMap<int32_t, engine::Ref<ItemData6>>;
