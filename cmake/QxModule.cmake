@@ -148,7 +148,8 @@ function(qx_add_tests name)
   target_compile_options(${name} PRIVATE ${QX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qx_testing_main GTest::gtest GTest::gmock)
   qx_apply_sanitizers(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Listing a large test program under a loaded machine can take longer than the default 5 s.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                        PROPERTIES ENVIRONMENT "QX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
