@@ -2,7 +2,6 @@
 
 #include <any>
 
-#include "app/AppURLs.h"
 #include "app/QXGameInfo.h"
 #include "app/QXLConst.h"
 #include "app/sdk/SDKInfo.h"
@@ -24,27 +23,6 @@ namespace {
 
 using Ext = QXRefDataExtension;
 
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
-
-// The endpoint's URLs with `args` as the template's arguments: after the address ("{0}") when it
-// has addresses, from "{0}" on when it has none; each then gets the client's placeholders.
-std::vector<std::string> ParseURL(const msg::QXURL& endpoint,
-                                  const std::vector<std::string>& args) {
-    const auto& addresses = endpoint.get_Address();
-    const size_t first = addresses && !addresses->empty() ? 1 : 0;
-    std::vector<std::string> urls;
-    for (auto url : app::ExpandURL(endpoint)) {
-        for (size_t i = 0; i < args.size(); ++i)
-            url = ReplaceAll(std::move(url), "{" + std::to_string(first + i) + "}", args[i]);
-        urls.push_back(sdk::EncodeURL(url));
-    }
-    return urls;
-}
-
 }  // namespace
 
 std::optional<UpdateDialogView::SizeQuery> UpdateDialogView::QueryFor(
@@ -55,7 +33,7 @@ std::optional<UpdateDialogView::SizeQuery> UpdateDialogView::QueryFor(
     const bool installed = !installPath.empty();
     if (const auto& v2 = info.get_AppUrlV2()) {
         if (const auto& patch = info.get_PatchAppUrlV2(); patch && installed)
-            return SizeQuery{ParseURL(*patch, {sdk.ClientVersion(), latest}), true};
+            return SizeQuery{sdk::ParseURL(*patch, {sdk.ClientVersion(), latest}), true};
         return SizeQuery{sdk::ParseURL(*v2), false};
     }
     const std::string patchBase = info.get_PatchAppUrl().value_or(std::string());

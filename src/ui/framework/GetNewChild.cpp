@@ -1,7 +1,6 @@
 #include "ui/framework/GetNewChild.h"
 
 #include <exception>
-#include <random>
 #include <vector>
 
 #include "engine/ComponentTypes.h"
@@ -12,6 +11,7 @@
 #include "network/NetMgr.h"
 #include "network/Wrappers.h"
 #include "protocol/QX8_ChildrenRequest.h"
+#include "state/tables/PlayerNameItemMgr.h"
 #include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -26,12 +26,6 @@ using Ext = QXRefDataExtension;
 using engine::Ref;
 
 namespace {
-
-std::string Pick(const std::vector<std::string>& column, std::mt19937& random) {
-    if (column.empty()) return {};
-    std::uniform_int_distribution<size_t> index(0, column.size() - 1);
-    return column[index(random)];
-}
 
 void EnableAt(IQXRefData& table, int id, bool enabled) {
     if (auto b = table.GetEngineElement<engine::Behaviour>(id, false)) b->set_enabled(enabled);
@@ -127,10 +121,11 @@ void GetNewChildDialog::DrawName() {
     if (auto names = QXServices::Instance().GetService<IRandomNames>())
         columns = names->GetNames(table->GetElement<int32_t>(kFirstNameRow),
                                   table->GetElement<int32_t>(kNameRowCount));
-    static std::mt19937 random{std::random_device{}()};
-    Ext::SetInputValue(
-        *table, kInput,
-        Pick(columns.first, random) + Pick(columns.second, random) + Pick(columns.third, random));
+    // One part of each column, drawn in column order from the engine's random source.
+    std::string name = PlayerNameItemMgr::Draw(columns.first);
+    name += PlayerNameItemMgr::Draw(columns.second);
+    name += PlayerNameItemMgr::Draw(columns.third);
+    Ext::SetInputValue(*table, kInput, name);
 }
 
 void GetNewChildDialog::OnSubmit() {

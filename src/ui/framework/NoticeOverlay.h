@@ -15,6 +15,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/TipsCtrl.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "ui/toolkit/widgets/UIHint.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -29,7 +30,7 @@ class INoticeGuideScreen {
     virtual ~INoticeGuideScreen() = default;
 };
 
-class NoticeSceneView : public QXBehaviour, public IAppNoticeView {
+class NoticeSceneView : public QXBehaviour, public IAppNoticeView, public IHintParent {
   public:
     using UIHintItem = com::tolvo::messages::UIHintItem;
 
@@ -52,7 +53,7 @@ class NoticeSceneView : public QXBehaviour, public IAppNoticeView {
     void ShowSkipGuideButton(bool show);
     void OnSkipGuide();
     void addHint(const UIHintItem& hint);
-    void OnEndHintAnim() { activeHint(); }
+    void OnEndHintAnim() override { activeHint(); }
     void EndShow();
 
     // Tip stack per anchor index, as loaded.

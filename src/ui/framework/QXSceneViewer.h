@@ -25,6 +25,7 @@
 #include "ui/framework/QXHintRows.h"
 #include "ui/framework/QXSceneGoto.h"
 #include "ui/framework/SceneMgrSeams.h"
+#include "ui/toolkit/widgets/UIHint.h"
 #include "uirecords/QXUIBackgroundData.h"
 #include "widgets/Events.h"
 
@@ -77,7 +78,7 @@ bool PlayTween(const engine::Ref<engine::Behaviour>& anim, std::function<void()>
 }  // namespace sceneviewer
 
 template <class T>
-class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
+class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer, public IHintParent {
   public:
     using Row = IQXSceneViewer::Row;
     using RowPtr = IQXSceneViewer::RowPtr;
@@ -256,7 +257,7 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
             HintRows().Add(std::move(*item));
     }
     void ActiveHint() { HintRows().Active(); }
-    void OnEndHintAnim() { ActiveHint(); }
+    void OnEndHintAnim() override { ActiveHint(); }
     QXHintRows& HintRows() {
         if (!hintRows_) {
             engine::Ref<QXSceneViewer> self(this);
@@ -319,6 +320,8 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
     void _OnDestroy() override {
         if (QXBaseBehaviour::ApplicationIsQuitting()) return;
         unregistResponseHandler();
+        // The screen's hint anchors go with it; a later screen of the same id registers its own.
+        UIHintPosition::Unregist(SceneId());
         QXRefThriftBehaviour<T>::_OnDestroy();
     }
 
@@ -460,6 +463,7 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer {
     virtual void OnFinishHint() {}
     virtual void ClearHint() {
         if (hintRows_) hintRows_->ClearQueued();
+        UIHintPosition::Reset(SceneId());
     }
 
     virtual void PlayAnimOn(std::function<void()> callback) {

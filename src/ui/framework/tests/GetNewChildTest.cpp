@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Random.h"
 #include "network/NetMgr.h"
 #include "network/Wrappers.h"
 #include "protocol/QX8_ChildrenRequest.h"
@@ -158,6 +159,26 @@ TEST_F(GetNewChildTest, ARandomNameJoinsOnePartOfEachColumnAfterTheAnimation) {
     Seconds(0.2);
     EXPECT_EQ(Input(), "Edmure");
     EXPECT_EQ(names->asked, (std::vector<std::string>{"5+4", "5+4"}));
+}
+
+TEST_F(GetNewChildTest, TheSameSeedDrawsTheSameNameFromLongColumns) {
+    std::vector<std::string> first, second, third;
+    for (int i = 0; i < 50; ++i) {
+        first.push_back("a" + std::to_string(i));
+        second.push_back("b" + std::to_string(i));
+        third.push_back("c" + std::to_string(i));
+    }
+    names->answers = {{first, second, third}};
+    auto view = Open();
+    std::vector<std::string> drawn;
+    for (int run = 0; run < 2; ++run) {
+        engine::Random::InitState(1234);
+        view->OnFunction(2);
+        Seconds(0.5);
+        drawn.push_back(Input());
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_EQ(drawn[0].front(), 'a');
 }
 
 TEST_F(GetNewChildTest, OnlyANameReportTakesTheNameAndEndsListening) {

@@ -173,6 +173,19 @@ TEST_F(UIHintTest, AnAnchorInsideAScreenRegistersUnderTheScreensIdAndAsksForItsT
     EXPECT_FALSE(table->count(5)) << "no screen above: not registered";
 }
 
+TEST_F(UIHintTest, AScreenThatGoesTakesItsAnchorsAndTellsTheEndOfAHintAsAnOwner) {
+    Screens({{.id = 700}});
+    auto screen = Open(700);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(dynamic_cast<IHintParent*>(screen.Get())) << "bubbles tell their screen";
+    Anchor(0, 4, Ref<engine::Transform>(&screen->transform()));
+    Frames(1);
+    ASSERT_TRUE(UIHintPosition::GetSceneUIHintPosition(700));
+    engine::Destroy(Ref<engine::Object>(&screen->gameObject()));
+    Frames(2);
+    EXPECT_FALSE(UIHintPosition::GetSceneUIHintPosition(700));
+}
+
 TEST_F(UIHintTest, HintsForTheOverlayBecomeOneAddHintEventEachInListOrder) {
     std::vector<Item> got;
     GameEventManager::Instance().Register(GameEventConst::ADD_HINT, [&](const InputPtr& in) {
