@@ -28,6 +28,7 @@
 #include "ui/toolkit/RegisterItemViews.h"
 #include "ui/toolkit/RegisterItems.h"
 #include "ui/toolkit/RegisterNavigationViews.h"
+#include "ui/toolkit/RegisterRuntime.h"
 #include "ui/toolkit/RegisterWidgetExtras.h"
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -63,6 +64,7 @@ void RegisterUIComponents() {
     RegisterEffectComponents();
     RegisterItemComponents();
     RegisterEmojiComponents();
+    RegisterRuntimeComponents();
 }
 
 void RegisterUIServices() {

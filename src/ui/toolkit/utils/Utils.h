@@ -24,6 +24,7 @@
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "thrift/Record.h"
 #include "ui/framework/QXColorDict.h"
 
 namespace widgets {
@@ -32,6 +33,8 @@ class Sprite;
 }  // namespace widgets
 
 namespace qx {
+
+class QXRefData;
 
 enum class GameColorEnum : int32_t {
     Mine = 0,
@@ -270,6 +273,74 @@ class Utils {
     }
 
   public:
+    // ---- attribute rows and copies (UtilsFill.cpp)
+    // One row per line of content (lines end at a line break or at the two characters "\\n" of
+    // configuration texts; empty lines are dropped), bound under element parentId of view with
+    // copies of element templateId; each row shows its line in its label element 2.
+    static constexpr int32_t FillAttLabel = 2;
+    static void FillAtt(std::string_view content, IQXRefData* view,
+                        std::vector<engine::Ref<QXRefData>>& rows, int32_t parentId,
+                        int32_t templateId);
+    static std::vector<std::string> SplitAttLines(std::string_view content);
+
+    // The elements in order; empty for a missing array.
+    template <class Array>
+    static std::vector<typename Array::value_type> ArrayToList(const Array* array) {
+        if (!array) return {};
+        return std::vector<typename Array::value_type>(array->begin(), array->end());
+    }
+
+    // A copy that shares nothing with value: records, lists and maps are copied all the way
+    // down, so a view may edit it freely. A missing value stays missing.
+    template <class T>
+    static T DeepCopyByBin(const T& value) {
+        if constexpr (IsSharedPtr<T>::value) {
+            using E = std::remove_const_t<typename T::element_type>;
+            if (!value) return T{};
+            if constexpr (std::is_base_of_v<thrift::Record, E>)
+                return std::static_pointer_cast<E>(value->DeepCopyRecord());
+            else
+                return std::make_shared<E>(DeepCopyByBin<E>(*value));
+        } else if constexpr (IsMap<T>::value) {
+            T copy;
+            for (const auto& [k, v] : value) copy.insert_or_assign(k, DeepCopyByBin(v));
+            return copy;
+        } else if constexpr (IsList<T>::value) {
+            T copy;
+            copy.reserve(value.size());
+            for (const auto& v : value) copy.push_back(DeepCopyByBin(v));
+            return copy;
+        } else {
+            static_assert(!std::is_pointer_v<T>, "raw pointers have no owner to copy");
+            return value;
+        }
+    }
+
+    // Fills list (made when missing) with the dictionary's entries, in its order, and hands it
+    // back; a missing dictionary leaves the list as it was.
+    template <class K, class V, class Map>
+    static std::shared_ptr<std::vector<GenericType::DictToList<K, V>>> DictToListRef(
+        const Map* dictionary, std::shared_ptr<std::vector<GenericType::DictToList<K, V>>>& list) {
+        if (!list) list = std::make_shared<std::vector<GenericType::DictToList<K, V>>>();
+        if (!dictionary) return list;
+        list->clear();
+        for (const auto& [k, v] : *dictionary) list->emplace_back(k, v);
+        return list;
+    }
+
+  private:
+    template <class T>
+    struct IsSharedPtr : std::false_type {};
+    template <class T>
+    struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+    template <class T, class = void>
+    struct IsMap : std::false_type {};
+    template <class T>
+    struct IsMap<T, std::void_t<typename T::key_type, typename T::mapped_type>> : std::true_type {};
+    template <class T>
+    struct IsList : std::false_type {};
+    template <class T, class A>
+    struct IsList<std::vector<T, A>> : std::true_type {};
 };
 
 }  // namespace qx
