@@ -91,6 +91,8 @@ void ImageEffects::Render(Camera& camera) {
 }
 
 void ImageEffects::RenderAll() {
+    // Only the latest frame is kept, so a running client does not pile up records.
+    Graphics::ClearBlits();
     auto cameras = Camera::allCameras();
     std::stable_sort(
         cameras.begin(), cameras.end(),

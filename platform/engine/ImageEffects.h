@@ -61,8 +61,8 @@ class ImageEffects {
     // in component order, each into the next one's source, the last into the output; without
     // effects the image is copied to the output.
     static void Render(Camera& camera);
-    // Every enabled camera, in depth order; the loop runs this at the end of each frame once
-    // Install was called.
+    // Every enabled camera, in depth order, after dropping the previous frame's blit records;
+    // the loop runs this at the end of each frame once Install was called (again is harmless).
     static void RenderAll();
     static void Install();
     static void Uninstall();

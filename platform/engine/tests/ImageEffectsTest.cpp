@@ -78,6 +78,8 @@ TEST_F(ImageEffectsTest, InstalledRenderingRunsEachFrameUntilRemoved) {
     engine::ImageEffects::Install();
     Loop::Step(0.1f);
     EXPECT_EQ(Graphics::blits().size(), 1u) << "installing twice renders once";
+    Loop::Step(0.1f);
+    EXPECT_EQ(Graphics::blits().size(), 1u) << "only the latest frame is recorded";
     engine::ImageEffects::Uninstall();
     Loop::Step(0.1f);
     EXPECT_EQ(Graphics::blits().size(), 1u);
