@@ -18,6 +18,7 @@
 #include "framework/QXServices.h"
 #include "ui/framework/IQXSceneViewer.h"
 #include "ui/framework/QXRenderQueue.h"
+#include "ui/toolkit/effects/BlurMovie.h"
 #include "ui/toolkit/effects/EffectTweeners.h"
 #include "ui/toolkit/tween/GameTweeners.h"
 #include "ui/toolkit/tween/nTweenSequence.h"
@@ -633,6 +634,9 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
             comp = GetOrAdd<TweenDelay>(*step.target);
             break;
         }
+        case S::Blur:
+            comp = RangeStep<TweenBlurMovie>(*step.target, fromNow, Xyz(F), Xyz(T), isRevert);
+            break;
         case S::TimeScale:
             comp = RangeStep<TweenTimeScale>(*step.target, fromNow, F.x, T.x, isRevert);
             break;
@@ -695,8 +699,6 @@ bool nTweenGroup::StartTweenerStep(nTweener& step, bool isRevert) {
                                             engine::Vector2(T.x, T.y), isRevert);
             break;
         default:
-            // The blur of a camera image has no image-effect hook in the engine stand-in: such
-            // a step does nothing and claims nothing.
             return false;
     }
     if (!comp->gameObject().activeSelf() && step.nStyle != S::Visiable) {
