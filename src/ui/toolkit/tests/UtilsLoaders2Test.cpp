@@ -178,6 +178,54 @@ TEST_F(UtilsLoaders2Test, AMountGoneOrAFailedLoadCallsNothing) {
     }
 }
 
+TEST_F(UtilsLoaders2Test, AComponentLoadHandsOverTheObjectOrItsComponentWithItsId) {
+    std::vector<std::string> calls;
+    EXPECT_TRUE(Utils::LoadComponent<GameObject>(
+        Utils::ItemTip, Mount(), [&](Ref<GameObject>) { calls.push_back("object"); },
+        QXLResType::TemplateUIComponent,
+        [&](int32_t id, Ref<GameObject> go) {
+            calls.push_back("object " + std::to_string(id));
+            EXPECT_EQ(go->transform().parent().Get(), &mount_->transform());
+        }));
+    Utils::LoadComponent<ItemDescription>(
+        Utils::ItemTip, Mount(), [&](Ref<ItemDescription>) { calls.push_back("desc"); },
+        QXLResType::TemplateUIComponent,
+        [&](int32_t id, Ref<ItemDescription>) { calls.push_back("desc " + std::to_string(id)); });
+    ASSERT_TRUE(Step([&] { return calls.size() == 4; }));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"object", "object 6000701", "desc", "desc 6000701"}));
+}
+
+TEST_F(UtilsLoaders2Test, AComponentLoadThatCannotBeHandedOverIsDestroyedUncalled) {
+    struct Case {
+        const char* what;
+        bool destroyMount, fail, wrongType;
+    };
+    for (const Case& c :
+         {Case{"mount gone", true, false, false}, Case{"load fails", false, true, false},
+          Case{"no such component", false, false, true}}) {
+        SCOPED_TRACE(c.what);
+        auto mount = GameObject::Create("Mount");
+        if (c.fail) loader->failing.insert(Utils::ItemTip);
+        int calls = 0;
+        auto count = [&](auto&&...) { ++calls; };
+        if (c.wrongType)
+            Utils::LoadComponent<ItemGeneralDescription>(Utils::ItemTip,
+                                                         Ref<Transform>(&mount->transform()), count,
+                                                         QXLResType::TemplateUIComponent, count);
+        else
+            Utils::LoadComponent<ItemDescription>(Utils::ItemTip,
+                                                  Ref<Transform>(&mount->transform()), count,
+                                                  QXLResType::TemplateUIComponent, count);
+        if (c.destroyMount) engine::DestroyImmediate(Ref<engine::Object>(mount));
+        Frames(5);
+        EXPECT_EQ(calls, 0);
+        EXPECT_TRUE(Alive<ItemDescription>().empty());
+        loader->failing.clear();
+        if (mount) engine::DestroyImmediate(Ref<engine::Object>(mount));
+    }
+}
+
 // Serves a texture for every id of one folder at once, and notes what was asked for.
 class TextureLoader final : public IQXL {
   public:

@@ -159,26 +159,34 @@ class Utils {
     }
 
     // Loads template id of `kind` under mountPoint (transform reset, its layer) and hands its T
-    // (or the object itself) to onFinish. An object that arrives after the mount point went, or
-    // without a T, is destroyed; a failed load calls nothing.
+    // (or the object itself) to onFinish and, with the id, to onComplete. An object that arrives
+    // after the mount point went, or without a T, is destroyed; a failed load calls nothing.
+    // The load is always asked for, so the answer is true.
     template <class T>
-    static void LoadComponent(int32_t id, engine::Ref<engine::Transform> mountPoint,
+    static bool LoadComponent(int32_t id, engine::Ref<engine::Transform> mountPoint,
                               std::function<void(engine::Ref<T>)> onFinish,
-                              QXLResType kind = QXLResType::TemplateUIComponent) {
-        auto loaded = [mountPoint, onFinish](engine::Ref<engine::GameObject> go, bool error) {
+                              QXLResType kind = QXLResType::TemplateUIComponent,
+                              std::function<void(int32_t, engine::Ref<T>)> onComplete = {}) {
+        auto loaded = [id, mountPoint, onFinish, onComplete](engine::Ref<engine::GameObject> go,
+                                                             bool error) {
             if (!go || error) return;
+            if (!mountPoint) {
+                engine::Destroy(engine::Ref<engine::Object>(go));
+                return;
+            }
             engine::Ref<T> target;
             if constexpr (std::is_same_v<T, engine::GameObject>)
                 target = go;
             else
                 target = go->GetComponent<T>();
-            if (!mountPoint || !target) {
+            if (!target) {
                 engine::Destroy(engine::Ref<engine::Object>(go));
                 return;
             }
             TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()),
                                         mountPoint, true);
             if (onFinish) onFinish(target);
+            if (onComplete && target) onComplete(id, target);
         };
         try {
             QXLoader::Load<engine::GameObject>(id, kind,
@@ -187,6 +195,7 @@ class Utils {
         } catch (const std::exception& e) {
             XLogger::LogException(e);
         }
+        return true;
     }
 
     // The shared generator of the random helpers; tests seed it.
