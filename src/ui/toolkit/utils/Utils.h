@@ -30,11 +30,22 @@
 namespace widgets {
 class Panel;
 class Sprite;
+class Texture;
 }  // namespace widgets
 
 namespace qx {
 
 class QXRefData;
+class ResourceTemplateContrl;
+class ConsumableTemplateContrl;
+class ItemData6;
+
+// The mail-writing screen: told whom the mail goes to once it is open.
+class IEmailWriteView {
+  public:
+    virtual ~IEmailWriteView() = default;
+    virtual void Init(const std::string& userName, int32_t userId) = 0;
+};
 
 enum class GameColorEnum : int32_t {
     Mine = 0,
@@ -150,26 +161,34 @@ class Utils {
     }
 
     // Loads template id of `kind` under mountPoint (transform reset, its layer) and hands its T
-    // (or the object itself) to onFinish. An object that arrives after the mount point went, or
-    // without a T, is destroyed; a failed load calls nothing.
+    // (or the object itself) to onFinish and, with the id, to onComplete. An object that arrives
+    // after the mount point went, or without a T, is destroyed; a failed load calls nothing.
+    // The load is always asked for, so the answer is true.
     template <class T>
-    static void LoadComponent(int32_t id, engine::Ref<engine::Transform> mountPoint,
+    static bool LoadComponent(int32_t id, engine::Ref<engine::Transform> mountPoint,
                               std::function<void(engine::Ref<T>)> onFinish,
-                              QXLResType kind = QXLResType::TemplateUIComponent) {
-        auto loaded = [mountPoint, onFinish](engine::Ref<engine::GameObject> go, bool error) {
+                              QXLResType kind = QXLResType::TemplateUIComponent,
+                              std::function<void(int32_t, engine::Ref<T>)> onComplete = {}) {
+        auto loaded = [id, mountPoint, onFinish, onComplete](engine::Ref<engine::GameObject> go,
+                                                             bool error) {
             if (!go || error) return;
+            if (!mountPoint) {
+                engine::Destroy(engine::Ref<engine::Object>(go));
+                return;
+            }
             engine::Ref<T> target;
             if constexpr (std::is_same_v<T, engine::GameObject>)
                 target = go;
             else
                 target = go->GetComponent<T>();
-            if (!mountPoint || !target) {
+            if (!target) {
                 engine::Destroy(engine::Ref<engine::Object>(go));
                 return;
             }
             TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()),
                                         mountPoint, true);
             if (onFinish) onFinish(target);
+            if (onComplete && target) onComplete(id, target);
         };
         try {
             QXLoader::Load<engine::GameObject>(id, kind,
@@ -178,6 +197,7 @@ class Utils {
         } catch (const std::exception& e) {
             XLogger::LogException(e);
         }
+        return true;
     }
 
     // The shared generator of the random helpers; tests seed it.
@@ -253,6 +273,38 @@ class Utils {
     // next_dungeon_id, or dungeon_id while it is 0.
     static int32_t CurrentPassProgress();
     static bool IsCurrentUseSpecialLanguage();
+
+    // ---- template loaders, item tips and mail (UtilsLoaders2.cpp)
+    // Item tips, the mail-writing screen, and the local depth of a tip in front of its screen.
+    static constexpr int32_t ItemGeneralTip = 60010, ItemTip = 6000701, EmailWriteScene = 6801902;
+    static constexpr float ItemTipDepth = -950;
+    static constexpr float AwardItemScale = 0.8f, ConsumableItemScale = 0.5f;
+
+    // The award grid under mountPoint. The flag is set as soon as the load is asked for, so a
+    // view fills its grid once; a failed load or a grid without its controller calls nothing.
+    static void LoadAwards(engine::Ref<engine::Transform> mountPoint, bool& loading,
+                           std::function<void(engine::Ref<ResourceTemplateContrl>)> onFinish);
+    static void LoadAwards(engine::Ref<engine::Transform> mountPoint,
+                           std::function<void(engine::Ref<ResourceTemplateContrl>)> onFinish);
+    // The currency bar under mountPoint with cell scale 0.5; one that arrives after the mount
+    // point went goes back to its pool.
+    static void LoadConsumable(engine::Ref<engine::Transform> mountPoint,
+                               std::function<void(engine::Ref<ConsumableTemplateContrl>)> onFinish);
+    // Texture iconId of `folder` becomes the widget's texture; a failed load changes nothing.
+    static void SetTextrueIcon(int32_t iconId, engine::Ref<widgets::Texture> texture,
+                               QXLResType folder);
+    // The tip of a tapped cell on the top screen (taken now, not when the tip arrives): the
+    // generals' tip when generals need the item, the general's screen for one of the player's
+    // generals, else the plain tip under element nodeId (0 or missing: the screen's root).
+    static void ShowItemTip(ItemData6* item, int32_t nodeId);
+    // Opens the mail-writing screen addressed to the player.
+    static void OpenWriteEmaliView(const std::string& userName, int32_t userId);
+    // Previous/next buttons of a multi-player dungeon view: next while a further multi-player
+    // dungeon lies within the progress, previous above dungeon 1; the other is hidden disabled.
+    static void CheckPassMultipleDungeonCity(IQXRefData* refData, int32_t dungeonId,
+                                             int32_t preButtonId, int32_t nextButtonId);
+    // Serves the cells' item tips (IItemTips) through ShowItemTip.
+    static void RegisterItemTips();
 
   private:
     template <class T>
