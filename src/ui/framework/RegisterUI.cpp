@@ -33,6 +33,7 @@
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Widget.h"
 
 namespace qx {
@@ -77,6 +78,7 @@ void RegisterUIServices() {
     ui::RegisterGeneralStateService();
     ui::RegisterRandomNameService();
     RegisterBattleToolkitService();
+    Utils::RegisterItemTips();
 }
 
 }  // namespace qx
