@@ -153,12 +153,16 @@ void ParticleMover::OnUpdate(float deltaTime) {
     if (particleRoot) particleRoot->set_localPosition(GetPoint(duration > 0 ? time / duration : 0));
 }
 
-void ParticleMover::VisitFields(engine::FieldVisitor& v) {
+void GlowPathBehaviour::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("center", center);
     v.Field("percent", percent);
     v.Field("TR", TR);
     v.Field("positions", positions);
+}
+
+void ParticleMover::VisitFields(engine::FieldVisitor& v) {
+    GlowPathBehaviour::VisitFields(v);
     v.Field("particleRoot", particleRoot);
     v.Field("duration", duration);
     v.Field("time", time);
@@ -175,18 +179,6 @@ void ParticleMoveLine::VisitFields(engine::FieldVisitor& v) {
 }
 
 // ---- coordinator
-
-template <class T>
-std::vector<Ref<T>> ParticleMoveShinny::Elements() {
-    std::vector<Ref<T>> out;
-    auto table = RefData();
-    if (!table) return out;
-    table->WalkValues([&](int, const QXRefValue& value) {
-        if (value.Is<T>()) out.push_back(value.As<T>());
-        return true;
-    });
-    return out;
-}
 
 void ParticleMoveShinny::OnStart(Ref<engine::Transform> root) {
     if (!root) {

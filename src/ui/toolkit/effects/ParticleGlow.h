@@ -10,6 +10,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Camera.h"
 #include "engine/Math.h"
+#include "framework/IQXRefData.h"
 #include "framework/QXBaseBehaviour.h"
 #include "ui/framework/QXTriggerSeams.h"
 #include "ui/toolkit/QXNewTagView.h"
@@ -31,18 +32,37 @@ struct GlowPaths {
                                  float t);
 };
 
-// Moves `particleRoot` round its path, one lap per `duration` seconds.
-class ParticleMover : public engine::Behaviour {
+// A glow path round a centre: the movers of one object and the shapers of an emitter's particles.
+class GlowPathBehaviour : public engine::Behaviour {
   public:
     engine::Vector3 center;
     float percent = 0.1f;
     bool TR = true;
     std::vector<engine::Vector3> positions;
+
+    virtual void GeneratePath() = 0;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// The elements of type T in a view's element table, in table order.
+template <class T>
+std::vector<engine::Ref<T>> RefElementsOf(const engine::Ref<IQXRefData>& table) {
+    std::vector<engine::Ref<T>> out;
+    if (!table) return out;
+    table->WalkValues([&](int, const QXRefValue& value) {
+        if (value.Is<T>()) out.push_back(value.As<T>());
+        return true;
+    });
+    return out;
+}
+
+// Moves `particleRoot` round its path, one lap per `duration` seconds.
+class ParticleMover : public GlowPathBehaviour {
+  public:
     engine::Ref<engine::Transform> particleRoot;
     float duration = 1;
     float time = 0;
 
-    virtual void GeneratePath() = 0;
     void OnUpdate(float deltaTime);
     void VisitFields(engine::FieldVisitor& v) override;
 
@@ -94,7 +114,9 @@ class ParticleMoveShinny : public QXRefBehaviour, public INewTagGlow {
     void Fit(engine::Vector3 centre, engine::Vector3 size);
     void ResetParticles();
     template <class T>
-    std::vector<engine::Ref<T>> Elements();
+    std::vector<engine::Ref<T>> Elements() {
+        return RefElementsOf<T>(RefData());
+    }
 };
 
 // Keeps at least the designed width visible on screens narrower than the design aspect.

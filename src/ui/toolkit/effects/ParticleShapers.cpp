@@ -42,37 +42,17 @@ void ParticleShaper::LateUpdate() {
     _system->SetParticles(_particles.data(), n);
 }
 
-void ParticleShaper::VisitFields(engine::FieldVisitor& v) {
-    Behaviour::VisitFields(v);
-    v.Field("center", center);
-    v.Field("percent", percent);
-    v.Field("TR", TR);
-    v.Field("positions", positions);
-}
-
 void ParticlesCircle::VisitFields(engine::FieldVisitor& v) {
-    ParticleShaper::VisitFields(v);
+    GlowPathBehaviour::VisitFields(v);
     v.Field("radius", radius);
 }
 
 void ParticlesLine::VisitFields(engine::FieldVisitor& v) {
-    ParticleShaper::VisitFields(v);
+    GlowPathBehaviour::VisitFields(v);
     v.Field("rect", rect);
 }
 
 // ---- coordinator
-
-template <class T>
-std::vector<Ref<T>> ParticlesShinny::Elements() {
-    std::vector<Ref<T>> out;
-    auto table = RefData();
-    if (!table) return out;
-    table->WalkValues([&](int, const QXRefValue& value) {
-        if (value.Is<T>()) out.push_back(value.As<T>());
-        return true;
-    });
-    return out;
-}
 
 void ParticlesShinny::OnStart(Ref<engine::Transform> root) {
     if (!root) {

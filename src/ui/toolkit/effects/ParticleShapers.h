@@ -16,16 +16,7 @@
 
 namespace qx {
 
-class ParticleShaper : public engine::Behaviour {
-  public:
-    engine::Vector3 center;
-    float percent = 0.1f;
-    bool TR = true;
-    std::vector<engine::Vector3> positions;
-
-    virtual void GeneratePath() = 0;
-    void VisitFields(engine::FieldVisitor& v) override;
-
+class ParticleShaper : public GlowPathBehaviour {
   protected:
     // After every update of the frame: re-place the emitter's live particles.
     void LateUpdate() override;
@@ -72,7 +63,9 @@ class ParticlesShinny : public QXRefBehaviour {
   private:
     void ResetParticles();
     template <class T>
-    std::vector<engine::Ref<T>> Elements();
+    std::vector<engine::Ref<T>> Elements() {
+        return RefElementsOf<T>(RefData());
+    }
 };
 
 void RegisterParticleShapers();
