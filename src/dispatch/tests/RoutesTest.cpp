@@ -21,5 +21,8 @@ TEST(RouteRecords, ClassOfTheRowDecidesWhetherTheResponseFails) {
     EXPECT_NE(RecordOf<WarningResponse>(rw), nullptr);
 }
 
+// Each row file adds its own types; a type routed by two files would make AllRoutes throw.
+TEST(RouteRecords, RowFilesRouteDisjointTypes) { EXPECT_NO_THROW(AllRoutes()); }
+
 }  // namespace
 }  // namespace qx::dispatch

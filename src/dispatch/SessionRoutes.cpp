@@ -1,0 +1,7 @@
+#include "dispatch/Routes.h"
+
+namespace qx::dispatch {
+
+void AddSessionRoutes(RouteMap&) {}
+
+}  // namespace qx::dispatch
