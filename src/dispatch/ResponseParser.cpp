@@ -21,9 +21,9 @@ void ResponseParser::OnSingletonUpdate(float deltaTime) {
     if (duration < timeInterval) return;
     duration = 0;  // the remainder is dropped
     SocketClient::instance().CheckState();
-    // Until empty: what arrives while the drain runs is routed in this drain too.
-    auto& net = NetMgr::Instance();
-    while (auto rw = net.Dequeue()) tryParse(rw);
+    // Until empty: what arrives while the drain runs is routed in this drain too. The manager is
+    // looked up each time, so a row that replaces it leaves nothing dangling.
+    while (auto rw = NetMgr::Instance().Dequeue()) tryParse(rw);
 }
 
 void ResponseParser::OnSingletonReset() {
@@ -40,7 +40,8 @@ void ResponseParser::tryParse(const ResponseWrapperPtr& rw) {
         routed = false;
         LogFault(std::current_exception(), *rw);
     }
-    if (auto& observer = Observer()) {
+    // A copy: an observer may replace itself while it runs.
+    if (auto observer = Observer()) {
         try {
             observer(*rw, routed);
         } catch (...) {

@@ -293,6 +293,20 @@ TEST_F(ResponseParserTest, AThrowingObserverIsLoggedAndTheEnvelopeStillGoesBack)
     EXPECT_EQ(NetPoolHelper::PooledResponses(), pooled + 2);
 }
 
+TEST_F(ResponseParserTest, AnObserverMayReplaceItselfWhileItRuns) {
+    auto seen = std::make_shared<std::vector<std::string>>();
+    // Captures too large to be held inside the function object itself.
+    ResponseParser::SetRouteObserver(
+        [seen, tag = std::string(64, '-')](const ResponseWrapper& rw, bool) {
+            ResponseParser::SetRouteObserver({});
+            seen->push_back(Content(rw) + tag.substr(0, 1));  // its captures, after that
+        });
+    QueueWarnings({"a", "b"});
+    Drain();
+    EXPECT_EQ(*seen, (std::vector<std::string>{"a-"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"row a", "row b"}));
+}
+
 // A handler of the bag's type runs before the bag mirror takes the record, so it still sees the
 // bag as it was.
 class BagWatcher final : public IResponseParser {

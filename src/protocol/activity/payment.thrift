@@ -8,9 +8,9 @@ struct PayRequest {
 struct PayResponse {
   1: required byte respType;
   2: optional byte pay_type;
-  3: optional string pay_config;
+  3: optional string pay_config (qx.text = "hide");
 } (qx.role = "response", qx.type = "293")
 
 struct PayRecordListResponse {
-  1: required list<string> payRecordList;
+  1: required list<string> payRecordList (qx.text = "hide");
 } (qx.role = "response")

@@ -3,8 +3,8 @@
 struct QX8_PlayerRealRequest {
   1: required byte reqType;
   2: optional i32 award_id;
-  3: optional string name;
-  4: optional string idCard;
+  3: optional string name (qx.text = "hide");
+  4: optional string idCard (qx.text = "hide");
 } (qx.role = "request", qx.type = "243")
 
 struct QX8_PlayerRealResponse {
@@ -19,7 +19,7 @@ struct QX8_PlayerRealResponse {
 
 struct ActivationCodesRequest {
   1: required byte reqType;
-  2: required string activationCodes;
+  2: required string activationCodes (qx.text = "hide");
 } (qx.role = "request", qx.type = "85")
 
 struct DataCollectionRequest {
@@ -34,7 +34,7 @@ struct DataCollectionRequest {
   9: required string deviceModel;
   10: required string deviceName;
   11: required string deviceType;
-  12: required string deviceUniqueIdentifier;
+  12: required string deviceUniqueIdentifier (qx.text = "hide");
   13: required i32 graphicsDeviceID;
   14: required string graphicsDeviceName;
   15: required string graphicsDeviceVendor;
@@ -43,7 +43,7 @@ struct DataCollectionRequest {
   18: required i32 graphicsPixelFillrate;
   19: required i32 graphicsShaderLevel;
   20: optional string application;
-  21: optional string oaid;
+  21: optional string oaid (qx.text = "hide");
   22: optional string location;
   23: optional string extraStr;
 } (qx.role = "request", qx.type = "57")

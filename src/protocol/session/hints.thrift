@@ -43,7 +43,7 @@ struct SystemAnnouncesResponse {
 
 struct PushRequest {
   1: required byte reqType;
-  2: optional string cid;
+  2: optional string cid (qx.text = "hide");
   3: optional i32 push_id;
   4: optional byte state;
 } (qx.role = "request", qx.type = "131")

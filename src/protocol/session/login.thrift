@@ -17,7 +17,7 @@ struct LoginRequest {
 
 struct LoginResponse {
   1: required i32 serverId;
-  2: required i32 sessionId;
+  2: required i32 sessionId (qx.text = "hide");
   3: optional string remote_host;
   4: optional i32 remote_port;
   5: optional string server_name;

@@ -32,7 +32,7 @@ TEST(SessionTextForm, ExamplesPrintAsGiven) {
     role.set_Level(30);
     EXPECT_EQ(role.ToString(), "ServerRole(User_id: 7, Level: 30)");
 
-    EXPECT_EQ(LoginResponse().ToString(), "LoginResponse(ServerId: 0, SessionId: 0)");
+    EXPECT_EQ(LoginResponse().ToString(), "LoginResponse(ServerId: 0)");  // the session id hidden
     EXPECT_EQ(ClientUpdateResponse().ToString(), "ClientUpdateResponse()");
     EXPECT_EQ(ChatResponse().ToString(), "ChatResponse()");
     EXPECT_EQ(OpenPlatform().ToString(), "OpenPlatform()");
