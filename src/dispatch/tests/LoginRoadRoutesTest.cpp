@@ -74,6 +74,7 @@ std::vector<RequestWrapperPtr> QueuedRequests() {
 }
 std::vector<int16_t> TypesOf(const std::vector<RequestWrapperPtr>& requests) {
     std::vector<int16_t> types;
+    types.reserve(requests.size());
     for (const auto& rw : requests) types.push_back(rw->requestType);
     return types;
 }
@@ -299,10 +300,13 @@ TEST_F(GameServerTest, NoGameServerSetsTheSessionAsksForTheDeviceReportAndStays)
     EXPECT_EQ(sdktest::MonitorEvents(), Lines{});
 }
 
-// Against a loopback game server: the client reconnects to the named host and port, and the
-// enter-game request carries the new session id.
+// Against loopback servers: the client leaves the login server, connects to the named host and
+// port, and the enter-game request carries the new session id.
 TEST_F(GameServerTest, TheClientMovesToTheNamedGameServerAndAsksToEnterWithTheNewSession) {
     constexpr int32_t kSession = 777001;
+    devserver::DevServer login(kSalt);
+    GameMgr::ConnectToLoginServer("127.0.0.1", login.Listen(0, false));
+    ASSERT_TRUE(devserver::DevServer::WaitFor([&] { return login.Connections() == 1; }));
     devserver::DevServer game(kSalt);
     game.SetOnAccept([](const devserver::SessionPtr& s) { s->ExpectSession(kSession); });
     std::mutex lock;
@@ -338,7 +342,10 @@ TEST_F(GameServerTest, TheClientMovesToTheNamedGameServerAndAsksToEnterWithTheNe
     ASSERT_EQ(frames.front().frame.messages.size(), 1u);
     EXPECT_EQ(frames.front().frame.messages.front().type, 6);
     EXPECT_EQ(ReportedOps(reports, 1), (std::vector<std::string>{"91"}));
+    EXPECT_TRUE(login.Frames().empty()) << "nothing went to the login server";
+    EXPECT_EQ(login.Connections(), 1) << "no reconnect to the login server";
     game.Stop();
+    login.Stop();
 }
 
 // ---- type 306: the entry into the game server
