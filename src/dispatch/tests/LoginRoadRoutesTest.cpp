@@ -357,7 +357,8 @@ class EnterGameTest : public LoginRoadTest {
         QXMain::Init();
         GameMgr::RegisterComponentType();
         ASSERT_TRUE(GameMgr::Instance());
-        Frames(3);
+        // Its SDK start (which sends a report of its own) is over before the test's reports.
+        ::qx::testing::StepSeconds(0.3, scenetest::kFrame);
         device::SdkPeer::ClearCalls();
         overlay->calls.clear();
     }
