@@ -182,6 +182,9 @@ void UsePublisher(bool socialPlatform) {
 TEST_F(LoginRoadRows, TheGuideStartReportsAsksForSocialPlatformsWhenEnabledThenSetsUpTheGuide) {
     Install<IAppDialogs>(std::make_shared<RecordingAppDialogs>(calls));
     Install<IProbeRequests>(std::make_shared<RecordingProbeRequests>(calls));
+    // The game manager stands and its SDK start (which reports too) is over before reports count.
+    ASSERT_TRUE(GameMgr::Instance());
+    qx::testing::StepSeconds(0.3, 1.0f / 30);
     for (bool enabled : {true, false}) {
         SCOPED_TRACE(enabled);
         ReportCatcher reports;
