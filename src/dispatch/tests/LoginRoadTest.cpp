@@ -15,6 +15,7 @@
 #include "app/QXUserInfo.h"
 #include "app/tests/GameMgrTestSupport.h"
 #include "dispatch/RegisterDispatch.h"
+#include "requests/RequestServices.h"
 #include "framework/QXGameLifeCycle.h"
 #include "network/NetHost.h"
 #include "network/NetMgr.h"
