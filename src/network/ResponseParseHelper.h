@@ -5,6 +5,8 @@
 // its call does not disturb the walk, and one added during a walk is not called in it.
 #include <any>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -128,6 +130,8 @@ class ResponseParseHelper : public QXSingleton<ResponseParseHelper>, public IRes
     void Regist(int16_t respType, IResponseParser* handler) override;
     void Unregist(int16_t respType, IResponseParser* handler) override;
     void OnParse(const ResponseWrapper& rw);
+    // Each handler on its own: one that throws is reported to `onFault` and the walk goes on.
+    void OnParse(const ResponseWrapper& rw, const std::function<void(std::exception_ptr)>& onFault);
     // The handlers of a type in registration order (empty when it has no list).
     std::vector<IResponseParser*> Handlers(int16_t respType) const;
     bool HasList(int16_t respType) const { return dict_.HasList(respType); }
