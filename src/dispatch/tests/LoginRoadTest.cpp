@@ -209,6 +209,8 @@ struct Refusal {
     bool logined;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
 class LoginRefusalTest : public LoginRoadTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(LoginRefusalTest, EndsInTheWarningDialog) {
