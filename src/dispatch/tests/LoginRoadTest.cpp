@@ -89,7 +89,7 @@ class Phases final : public IGameLifeCycle {
     std::vector<GameLifeCycle> seen;
 };
 
-class LoginRoadTest : public GameMgrFixture {
+class LoginRoadEndToEnd : public GameMgrFixture {
   protected:
     void SetUp() override {
         GameMgrFixture::SetUp();
@@ -148,7 +148,7 @@ class LoginRoadTest : public GameMgrFixture {
     engine::Ref<GameMgr> mgr;
 };
 
-TEST_F(LoginRoadTest, TheDefaultAccountEntersTheChosenGameServerAndReachesTheFirstGameScreen) {
+TEST_F(LoginRoadEndToEnd, TheDefaultAccountEntersTheChosenGameServerAndReachesTheFirstGameScreen) {
     LogIn(client::kDefaultUser, client::kDefaultPassword, 1);
     ASSERT_TRUE(Run([] { return QXGameLifeCycle::Instance().LifeCycle() == GameLifeCycle::Game; }))
         << "phase " << GameLifeCycleName(QXGameLifeCycle::Instance().LifeCycle());
@@ -211,9 +211,9 @@ struct Refusal {
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
-class LoginRefusalTest : public LoginRoadTest, public ::testing::WithParamInterface<Refusal> {};
+class LoginRoadRefusal : public LoginRoadEndToEnd, public ::testing::WithParamInterface<Refusal> {};
 
-TEST_P(LoginRefusalTest, EndsInTheWarningDialog) {
+TEST_P(LoginRoadRefusal, EndsInTheWarningDialog) {
     const auto& c = GetParam();
     LogIn(client::kDefaultUser, c.password, c.server);
     ASSERT_TRUE(Run([&] { return !dialogs->shown.empty(); }));
@@ -227,7 +227,7 @@ TEST_P(LoginRefusalTest, EndsInTheWarningDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LoginRefusalTest,
+    Cases, LoginRoadRefusal,
     ::testing::Values(
         Refusal{"WrongPassword", "not-the-password", 1, LoginRoad::kWrongPassword, false},
         Refusal{"FullServer", client::kDefaultPassword, 3, LoginRoad::kServerFull, true}),
