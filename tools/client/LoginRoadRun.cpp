@@ -1,11 +1,14 @@
 #include "tools/client/LoginRoadRun.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
+#include "app/QXUserInfo.h"
 #include "dispatch/ResponseParser.h"
 #include "framework/QXGameLifeCycle.h"
 #include "network/FrameCodec.h"
@@ -16,6 +19,10 @@
 #include "protocol/ServerResponse.h"
 #include "protocol/WarningResponse.h"
 #include "requests/RequestFactory.h"
+#include "state/bag/PlayerBagMgr.h"
+#include "state/embattle/EmbattleMgr.h"
+#include "state/generals/GeneralMgr.h"
+#include "state/player/PlayerMgr.h"
 #include "thrift/RecordInfo.h"
 #include "ui/framework/DialogMgr.h"
 
@@ -37,6 +44,10 @@ class RunHost final : public INetHost {
     void ResendLoginRequest() override {}
     void Translate(ResponseWrapper&) override {}
 };
+
+constexpr int16_t kCityAnswer = 24;
+constexpr int32_t kPveFormation = 1;
+constexpr int32_t kUserName = 156, kPlayerLevel = 3, kGold = 9;
 
 std::string ClassName(const ResponseWrapper& rw) {
     return rw.response ? std::string(rw.response->GetInfo().name) : "no record";
@@ -61,6 +72,9 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     Outcome refused = Outcome::Running;
     std::string reason;
     bool chosen = false;
+    // The player city's answer ends the follow-ups the entry asks for.
+    bool cityAnswered = false;
+    std::optional<std::chrono::steady_clock::time_point> inGameAt;
 
     void Say(const std::string& line) {
         std::lock_guard lock(printLock);
@@ -80,8 +94,8 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
         auto list = rw.As<msg::ServerListResponse>();
         if (!list || list->get_RespType() != 0 || chosen) return;
         std::vector<std::shared_ptr<msg::ServerResponse>> servers;
-        for (const auto* part : {&list->get_HasLoginServerResponseList(),
-                                 &list->get_NewServerResponseList()})
+        for (const auto* part :
+             {&list->get_HasLoginServerResponseList(), &list->get_NewServerResponseList()})
             if (*part)
                 for (const auto& s : **part)
                     if (s) servers.push_back(s);
@@ -143,25 +157,25 @@ LoginRoadRun::~LoginRoadRun() {
 void LoginRoadRun::Start() {
     NetHost::Set(impl_->host);
     std::weak_ptr<Impl> weak = impl_;
-    SocketClient::instance().SetObserver(
-        [weak](const std::string& event, const uint8_t* data, size_t size) {
-            auto impl = weak.lock();
-            if (!impl) return;
-            if (event == "connect")
-                impl->Say("connecting to " +
-                          std::string(reinterpret_cast<const char*>(data), size));
-            else if (event == "connected")
-                impl->Say("connected");
-            else if (event == "sent")
-                impl->PrintSent(data, size);
-            else if (event == "received")
-                impl->Say("  <- " + std::to_string(size) + " bytes read");
-        });
+    SocketClient::instance().SetObserver([weak](const std::string& event, const uint8_t* data,
+                                                size_t size) {
+        auto impl = weak.lock();
+        if (!impl) return;
+        if (event == "connect")
+            impl->Say("connecting to " + std::string(reinterpret_cast<const char*>(data), size));
+        else if (event == "connected")
+            impl->Say("connected");
+        else if (event == "sent")
+            impl->PrintSent(data, size);
+        else if (event == "received")
+            impl->Say("  <- " + std::to_string(size) + " bytes read");
+    });
     dispatch::ResponseParser::SetRouteObserver([weak](const ResponseWrapper& rw, bool routed) {
         auto impl = weak.lock();
         if (!impl) return;
         impl->Say("response " + std::to_string(rw.responseType) + " " + ClassName(rw) +
                   (routed ? " routed: " : " failed: ") + Brief(rw));
+        if (rw.responseType == kCityAnswer) impl->cityAnswered = true;
     });
     ResponseParseHelper::Instance().Regist(3, impl_.get());
     ResponseParseHelper::Instance().Regist(27, impl_.get());
@@ -175,7 +189,14 @@ void LoginRoadRun::Start() {
 
 LoginRoadRun::Outcome LoginRoadRun::State() const {
     if (impl_->refused != Outcome::Running) return impl_->refused;
-    if (QXGameLifeCycle::Instance().LifeCycle() == GameLifeCycle::Game) return Outcome::Entered;
+    if (QXGameLifeCycle::Instance().LifeCycle() == GameLifeCycle::Game) {
+        // The game phase may come before the answers to the entry's follow-ups: they are
+        // awaited a little, so the mirrors are full when the road ends.
+        const auto now = std::chrono::steady_clock::now();
+        if (!impl_->inGameAt) impl_->inGameAt = now;
+        if (impl_->cityAnswered || now - *impl_->inGameAt > std::chrono::seconds(3))
+            return Outcome::Entered;
+    }
     if (impl_->host->relogins > 0) {
         impl_->reason = "the server could not be reached";
         return Outcome::Unreachable;
@@ -184,5 +205,21 @@ LoginRoadRun::Outcome LoginRoadRun::State() const {
 }
 
 const std::string& LoginRoadRun::Reason() const { return impl_->reason; }
+
+std::vector<std::string> LoginRoadRun::Summary() const {
+    auto& player = PlayerMgr::Instance();
+    const auto formation = EmbattleMgr::Instance().Get(kPveFormation);
+    const auto sites = formation && formation->get_General_site()
+                           ? formation->get_General_site()->size()
+                           : size_t{0};
+    return {"player: " + player.GetAttributeString(kUserName).value_or("") + ", level " +
+                std::to_string(player.GetAttributeI32(kPlayerLevel)) + ", gold " +
+                std::to_string(player.GetAttributeI32(kGold)) + " on server " +
+                std::to_string(QXUserInfo::GameServerId()) + " " + QXUserInfo::GameServerName(),
+            "bag: " + std::to_string(PlayerBagMgr::Instance().Size()) + " stack(s)",
+            "generals: " + std::to_string(GeneralMgr::Instance().Size()),
+            "formation " + std::to_string(kPveFormation) + ": " + std::to_string(sites) +
+                " general(s) placed"};
+}
 
 }  // namespace qx::client

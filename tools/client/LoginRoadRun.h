@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qx::client {
 
@@ -18,7 +19,7 @@ class LoginRoadRun {
   public:
     enum class Outcome {
         Running,
-        Entered,      // the game manager reached its game phase
+        Entered,      // the game manager reached its game phase (and the follow-ups came back)
         Refused,      // the login server answered with a warning
         Unreachable,  // the transport gave up and asked for a relogin
     };
@@ -34,6 +35,8 @@ class LoginRoadRun {
     Outcome State() const;
     // What ended the road, as printed (the warning's text, or the transport's failure).
     const std::string& Reason() const;
+    // What the mirrors hold once entered, one line each.
+    std::vector<std::string> Summary() const;
 
     struct Impl;
 

@@ -278,6 +278,7 @@ int main(int argc, char** argv) {
         switch (road.State()) {
             case Outcome::Entered:
                 entered = true;
+                for (const auto& line : road.Summary()) PrintLine(line);
                 break;
             case Outcome::Refused:
                 PrintLine("the login server refused: " + road.Reason());

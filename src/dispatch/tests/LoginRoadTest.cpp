@@ -15,7 +15,6 @@
 #include "app/QXUserInfo.h"
 #include "app/tests/GameMgrTestSupport.h"
 #include "dispatch/RegisterDispatch.h"
-#include "requests/RequestServices.h"
 #include "framework/QXGameLifeCycle.h"
 #include "network/NetHost.h"
 #include "network/NetMgr.h"
@@ -26,6 +25,7 @@
 #include "protocol/ServerResponse.h"
 #include "protocol/WarningResponse.h"
 #include "requests/RequestFactory.h"
+#include "requests/RequestServices.h"
 #include "state/bag/PlayerBagMgr.h"
 #include "state/embattle/EmbattleMgr.h"
 #include "state/generals/GeneralMgr.h"
@@ -217,8 +217,9 @@ TEST_P(LoginRoadRefusal, EndsInTheWarningDialog) {
     const auto& c = GetParam();
     LogIn(client::kDefaultUser, c.password, c.server);
     ASSERT_TRUE(Run([&] { return !dialogs->shown.empty(); }));
-    EXPECT_EQ(dialogs->shown, (std::vector<std::string>{
-                                  std::to_string(DialogMgr::MessageComponentId) + " " + c.warning}));
+    EXPECT_EQ(dialogs->shown,
+              (std::vector<std::string>{std::to_string(DialogMgr::MessageComponentId) + " " +
+                                        c.warning}));
     EXPECT_EQ(QXGameInfo::IsLogined().load(), c.logined);
     EXPECT_FALSE(QXGameInfo::IsEnteringGameServer());
     EXPECT_EQ(road.GameServer().Connections(), 0);
@@ -226,12 +227,14 @@ TEST_P(LoginRoadRefusal, EndsInTheWarningDialog) {
     EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LoginRoadRefusal,
-    ::testing::Values(
-        Refusal{"WrongPassword", "not-the-password", 1, LoginRoad::kWrongPassword, false},
-        Refusal{"FullServer", client::kDefaultPassword, 3, LoginRoad::kServerFull, true}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LoginRoadRefusal,
+                         ::testing::Values(Refusal{"WrongPassword", "not-the-password", 1,
+                                                   LoginRoad::kWrongPassword, false},
+                                           Refusal{"FullServer", client::kDefaultPassword, 3,
+                                                   LoginRoad::kServerFull, true}),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace qx::dispatch
