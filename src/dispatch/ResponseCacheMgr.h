@@ -10,6 +10,7 @@
 #include "base/Exception.h"
 #include "framework/QXSingleton.h"
 #include "framework/ResponseWrapper.h"
+#include "thrift/RecordInfo.h"
 
 namespace qx::dispatch {
 

@@ -1,5 +1,6 @@
 #include "dispatch/ResponseParser.h"
 
+#include "base/StaticReset.h"
 #include "engine/Time.h"
 #include "framework/XLogger.h"
 #include "network/NetMgr.h"
@@ -76,6 +77,7 @@ void ResponseParser::SetRouteObserver(RouteObserver observer) { Observer() = std
 
 ResponseParser::RouteObserver& ResponseParser::Observer() {
     static RouteObserver observer;
+    static StaticResetRegistration reset([] { observer = nullptr; });
     return observer;
 }
 
