@@ -9,10 +9,6 @@
 
 #include "network/NetSetting.h"
 #include "network/QXIOUtils.h"
-#include "protocol/AccountResponse.h"
-#include "protocol/LoginResponse.h"
-#include "protocol/QX8_EnterGameResponse.h"
-#include "protocol/QX8_PlayerResponse.h"
 #include "thrift/Protocol.h"
 
 namespace qx::devserver {
@@ -373,60 +369,6 @@ std::string RecordBytes(const thrift::Record& record) { return thrift::Serialize
 std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::string>>& messages,
                                    bool gzip) {
     return ResponseFrameBuilder::Build(messages, gzip ? 1 : 0);
-}
-
-// ----- the login road -----
-
-namespace msg = com::tolvo::messages;
-
-LoginRoad::LoginRoad(std::string salt, int32_t sessionId, uint16_t loginPort, uint16_t gamePort)
-    : login_(salt), game_(salt), sessionId_(sessionId) {
-    gamePort_ = game_.Listen(gamePort, false);
-    loginPort_ = login_.Listen(loginPort, false);
-    const uint16_t boundGamePort = gamePort_;
-    login_.SetOnAccept([](const SessionPtr& s) { s->ExpectSession(0); });
-    login_.SetHandler(
-        [sessionId, boundGamePort](const SessionPtr& s, const ParsedRequest& request, int32_t) {
-            if (request.type != 5) return;
-            msg::AccountResponse account("player", "");
-            account.set_RespType(1);
-            msg::LoginResponse answer(1, sessionId);
-            answer.set_Remote_host("127.0.0.1");
-            answer.set_Remote_port(boundGamePort);
-            answer.set_Server_name("Loopback");
-            // Both answers in one gzip frame, delivered a few bytes at a time.
-            s->Send(ResponseFrame({{4, RecordBytes(account)}, {5, RecordBytes(answer)}}, true), 7,
-                    std::chrono::milliseconds(1));
-        });
-    game_.SetOnAccept([sessionId](const SessionPtr& s) { s->ExpectSession(sessionId); });
-    game_.SetHandler([](const SessionPtr& s, const ParsedRequest& request, int32_t) {
-        if (request.type != 6) return;
-        auto player = std::make_shared<msg::QX8_PlayerResponse>();
-        player->set_UserName("player");
-        player->set_Signal("");
-        player->set_ServerName("Loopback");
-        player->set_ServerId(1);
-        player->set_PlayerLevel(12);
-        msg::QX8_EnterGameResponse enter;
-        enter.set_Player(player);
-        enter.set_Ui_id(1);
-        // Two frames coalesced into one write.
-        auto first = ResponseFrame({{306, RecordBytes(enter)}});
-        auto second = ResponseFrame({{1, std::string(1, '\0')}});
-        first.insert(first.end(), second.begin(), second.end());
-        s->Send(std::move(first));
-    });
-}
-
-void LoginRoad::Stop() {
-    login_.Stop();
-    game_.Stop();
-}
-
-std::vector<std::pair<int16_t, std::string>> LoginRoadResponseTypes() {
-    return {{4, "com.tolvo.messages.AccountResponse"},
-            {5, "com.tolvo.messages.LoginResponse"},
-            {306, "com.tolvo.messages.QX8_EnterGameResponse"}};
 }
 
 }  // namespace qx::devserver

@@ -87,30 +87,4 @@ std::string RecordBytes(const thrift::Record& record);
 std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::string>>& messages,
                                    bool gzip = false);
 
-// The login road over two servers: the login server answers a login request with the account
-// answer and the login answer that names the game server and the session id; the game server,
-// checking that session id, answers the enter-game request with the player. Port 0 listens on any
-// free port; a port that cannot be had throws.
-class LoginRoad {
-  public:
-    LoginRoad(std::string salt, int32_t sessionId = 7001, uint16_t loginPort = 0,
-              uint16_t gamePort = 0);
-    uint16_t LoginPort() const { return loginPort_; }
-    uint16_t GamePort() const { return gamePort_; }
-    DevServer& LoginServer() { return login_; }
-    DevServer& GameServer() { return game_; }
-    int32_t SessionId() const { return sessionId_; }
-    void Stop();
-
-  private:
-    DevServer login_;
-    DevServer game_;
-    int32_t sessionId_;
-    uint16_t loginPort_ = 0;
-    uint16_t gamePort_ = 0;
-};
-
-// The response-type table entries for the records the login road answers with.
-std::vector<std::pair<int16_t, std::string>> LoginRoadResponseTypes();
-
 }  // namespace qx::devserver

@@ -20,6 +20,7 @@
 #include "device/NativeStartup.h"
 #include "device/ProcessControl.h"
 #include "device/SdkPeer.h"
+#include "dispatch/RegisterDispatch.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -31,6 +32,7 @@
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
 #include "network/URLMgr.h"
+#include "requests/RequestServices.h"
 #include "tools/client/HeadlessScreens.h"
 #include "ui/framework/AppScreensService.h"
 #include "ui/framework/GotoSceneStack.h"
@@ -242,6 +244,10 @@ void ClientStartup::RegisterStandIns() {
     services.Regist<IAppDialogs>(std::make_shared<HeadlessDialogs>(answers_));
     overlay_ = std::make_shared<HeadlessLoadingOverlay>(print);
     services.Regist<IAppLoadingOverlay>(overlay_);
+    // The response parser the game manager makes when the game starts, and the request builders
+    // the game manager and the mirrors send through.
+    dispatch::RegisterDispatchServices();
+    RegisterRequestServices();
 }
 
 void ClientStartup::Init() {

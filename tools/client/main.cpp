@@ -3,9 +3,11 @@
 // the synchronisation screen, which brings the content up to date from the update server (each
 // step printed) and opens the login screen; the client reads its tables through the version
 // manager (a downloaded table first), takes the login server from the URL table in use (or from
-// --login, or the settings file), runs the real transport through the login road (login server,
-// then the game server the login answer names), prints the exchange and exits.
-#include <atomic>
+// --login, or the settings file) and runs the login road from the login screen through the real
+// response parser, request builders and transport: the login with the default account, the
+// server choice, the game server the login answer names and its pushes, until the game manager
+// reaches its game phase. It prints the exchange, each routed response and the screens, and
+// exits.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -15,7 +17,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "app/GameMgr.h"
 #include "base/StaticReset.h"
@@ -27,20 +28,14 @@
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
-#include "network/FrameCodec.h"
-#include "network/NetHost.h"
-#include "network/NetMgr.h"
 #include "network/SocketClient.h"
 #include "network/TypeTables.h"
 #include "network/URLMgr.h"
-#include "protocol/AccountResponse.h"
-#include "protocol/EnterGameRequest.h"
-#include "protocol/LoginRequest.h"
-#include "protocol/LoginResponse.h"
-#include "protocol/QX8_EnterGameResponse.h"
 #include "thrift/RecordInfo.h"
 #include "tools/client/ClientOptions.h"
 #include "tools/client/ClientStartup.h"
+#include "tools/client/DefaultLogin.h"
+#include "tools/client/LoginRoadRun.h"
 #include "update/VersionManager.h"
 
 namespace {
@@ -48,20 +43,6 @@ namespace {
 namespace msg = com::tolvo::messages;
 using namespace std::chrono_literals;
 using qx::client::Endpoint;
-
-// The login flags of this run: logged in once the account answer came, on the game server once
-// connected to it.
-class RunHost final : public qx::INetHost {
-  public:
-    std::atomic<bool> logined{false}, onGameServer{false}, entering{false};
-    std::atomic<int> relogins{0};
-    bool IsLogined() const override { return logined; }
-    bool IsConnectedToGameServer() const override { return onGameServer; }
-    bool IsEnteringGameServer() const override { return entering; }
-    void Relogin() override { ++relogins; }
-    void ResendLoginRequest() override {}
-    void Translate(qx::ResponseWrapper&) override {}
-};
 
 std::shared_ptr<msg::QXAddress> Address(const Endpoint& endpoint) {
     auto address = std::make_shared<msg::QXAddress>(endpoint.host);
@@ -126,92 +107,6 @@ std::string AddressText(const msg::QXAddress& address) {
     const int port = address.get_Port();
     const std::string host = ip.find(':') != std::string::npos ? "[" + ip + "]" : ip;
     return port != 0 ? host + ":" + std::to_string(port) : host;
-}
-
-void PrintSent(const uint8_t* data, size_t size) {
-    qx::ParsedRequestFrame frame;
-    std::string error;
-    if (!qx::ParseRequestFrame(data, size, frame, &error)) {
-        std::printf("  -> frame of %zu bytes that does not parse: %s\n", size, error.c_str());
-        return;
-    }
-    std::printf("  -> frame %zu bytes, session %d, %zu message(s)\n", size, frame.sessionId,
-                frame.messages.size());
-    for (const auto& m : frame.messages)
-        std::printf("       type %d, body %zu bytes, digest %s\n", m.type, m.body.size(),
-                    m.digest.c_str());
-}
-
-int16_t TypeOf(const qx::thrift::RecordInfo& info) { return static_cast<int16_t>(info.typeId); }
-
-// Runs the login road against the login URL; answers whether the game was entered.
-bool RunLoginRoad() {
-    auto host = std::make_shared<RunHost>();
-    qx::NetHost::Set(host);
-    auto& net = qx::NetMgr::Instance();
-    auto& client = qx::SocketClient::instance();
-    std::mutex printLock;
-    client.SetObserver([&](const std::string& event, const uint8_t* data, size_t size) {
-        std::lock_guard lock(printLock);
-        if (event == "connect")
-            std::printf("connecting to %.*s\n", static_cast<int>(size),
-                        reinterpret_cast<const char*>(data));
-        else if (event == "connected")
-            std::printf("connected\n");
-        else if (event == "sent")
-            PrintSent(data, size);
-        else if (event == "received")
-            std::printf("  <- %zu bytes read\n", size);
-        std::fflush(stdout);
-    });
-
-    // The login screen's connection: the login endpoint in use.
-    qx::GameMgr::ConnectToLoginServer("", 0);
-    msg::LoginRequest login(1);
-    login.set_UserName("player");
-    login.set_Client_version("1.0.0");
-    net.SendRequest(qx::NetPoolHelper::CreateRequest(TypeOf(msg::LoginRequest::Info()),
-                                                     std::make_shared<msg::LoginRequest>(login)));
-
-    bool entered = false;
-    // Long enough for the transport to try every address of the list before it gives up.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    // The main thread's drain, every 0.1 s as the response parser does it.
-    while (!entered && std::chrono::steady_clock::now() < deadline && host->relogins == 0) {
-        client.CheckState();
-        while (auto rw = net.Dequeue()) {
-            {
-                std::lock_guard lock(printLock);
-                std::printf("  queued response type %d: %s\n", rw->responseType,
-                            rw->response ? rw->response->ToString().c_str() : "(none)");
-            }
-            if (rw->responseType == TypeOf(msg::AccountResponse::Info())) host->logined = true;
-            if (auto answer = rw->As<msg::LoginResponse>()) {
-                net.SetSessionId(answer->get_SessionId());
-                host->entering = true;
-                client.Reset();
-                const Endpoint game{answer->get_Remote_host().value_or("127.0.0.1"),
-                                    static_cast<uint16_t>(answer->get_Remote_port())};
-                client.Connect(SocketURL({Address(game)}));
-                host->onGameServer = true;
-                net.SendRequest(qx::NetPoolHelper::CreateRequest(
-                    TypeOf(msg::EnterGameRequest::Info()),
-                    std::make_shared<msg::EnterGameRequest>(1, 0)));
-            }
-            if (rw->As<msg::QX8_EnterGameResponse>()) {
-                host->entering = false;
-                entered = true;
-            }
-            qx::NetPoolHelper::ReleaseResponse(rw);
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    client.Quit();
-    client.SetObserver(nullptr);
-    if (!entered)
-        std::printf(host->relogins > 0 ? "the server could not be reached\n"
-                                       : "no answer from the server in time\n");
-    return entered;
 }
 
 // Makes the version manager's tables printed as they are read, and prints the index.
@@ -368,7 +263,35 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const bool entered = RunLoginRoad();
+    bool entered = false;
+    {
+        using Outcome = client::LoginRoadRun::Outcome;
+        client::LoginRoadRun road(client::kDefaultUser, client::kDefaultPassword, PrintLine);
+        road.Start();
+        // Long enough for the transport to try every address of the list before it gives up,
+        // and for the game manager's entry to wait out its force load.
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (road.State() == Outcome::Running && std::chrono::steady_clock::now() < deadline) {
+            engine::Loop::RunFrames(1);
+            startup->OnFrame();
+        }
+        switch (road.State()) {
+            case Outcome::Entered:
+                entered = true;
+                for (const auto& line : road.Summary()) PrintLine(line);
+                break;
+            case Outcome::Refused:
+                PrintLine("the login server refused: " + road.Reason());
+                break;
+            case Outcome::Unreachable:
+                PrintLine(road.Reason());
+                break;
+            case Outcome::Running:
+                PrintLine("no answer from the server in time");
+                break;
+        }
+        qx::SocketClient::instance().Quit();
+    }
     trail.reset();
     startup.reset();
     // Ends the transport's threads and frees every singleton before exit.

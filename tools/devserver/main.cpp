@@ -19,6 +19,7 @@
 
 #include "network/NetSetting.h"
 #include "testing/devserver/DevServer.h"
+#include "testing/devserver/LoginRoad.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "tools/client/DefaultLogin.h"
 
@@ -39,9 +40,12 @@ const char* const kUsage =
     "usage: qx_devserver [--login-port PORT] [--game-port PORT] [--update-port PORT]\n"
     "                    [--release VERSION] [--seconds N]\n"
     "\n"
-    "Serves the login road on 127.0.0.1: a login server that answers the login with the account\n"
-    "and the game server's address, and a game server that answers the enter-game request; and\n"
-    "the update server of one release of the client's content, built under %s.\n"
+    "Serves the login road on 127.0.0.1: a login server that knows the client's default account\n"
+    "and answers its login with the account and the server list, and the choice of a server with\n"
+    "the game server's address and the session id; a game server that checks the session id,\n"
+    "answers the enter-game request with the player and the pushes that follow, and the bag,\n"
+    "generals, formations and player-city requests; and the update server of one release of the\n"
+    "client's content, built under %s.\n"
     "\n"
     "  --login-port PORT  the login server's port (default %u; 0 = any free port)\n"
     "  --game-port PORT   the game server's port (default %u; 0 = any free port)\n"
@@ -217,12 +221,10 @@ int main(int argc, char** argv) {
     }
 
     int failures = 0;
-    for (auto [name, server] :
-         {std::pair{"login", &road->LoginServer()}, std::pair{"game", &road->GameServer()}})
-        for (const auto& e : server->Errors()) {
-            std::fprintf(stderr, "qx_devserver: %s server check failed: %s\n", name, e.c_str());
-            ++failures;
-        }
+    for (const auto& e : road->Errors()) {
+        std::fprintf(stderr, "qx_devserver: a server check failed: %s\n", e.c_str());
+        ++failures;
+    }
     update.Stop();
     road->Stop();
     return failures ? 1 : 0;

@@ -22,8 +22,11 @@
 #include "protocol/LoginResponse.h"
 #include "protocol/QX8_EnterGameResponse.h"
 #include "protocol/QX8_PlayerResponse.h"
+#include "protocol/ServerListResponse.h"
+#include "protocol/ServerRequest.h"
 #include "testing/Waits.h"
 #include "testing/devserver/DevServer.h"
+#include "testing/devserver/LoginRoad.h"
 #include "thrift/Protocol.h"
 
 namespace qx {
@@ -140,13 +143,27 @@ class SocketClientTest : public ::testing::Test {
 };
 
 TEST_F(SocketClientTest, TheLoginRoadRunsOverTwoServers) {
-    devserver::LoginRoad road(kSalt, 4321);
+    devserver::LoginRoadOptions options;
+    options.sessionId = 4321;
+    options.accounts = {{"tester", "secret-1"}};
+    devserver::LoginRoad road(kSalt, options);
     auto& client = SocketClient::instance();
     client.Connect(Url({{"127.0.0.1", road.LoginPort()}}));
-    Send(5, std::make_shared<msg::LoginRequest>(1));
+    auto request = std::make_shared<msg::LoginRequest>();
+    request->set_ReqType(0);
+    request->set_UserName("tester");
+    request->set_Password("secret-1");
+    Send(5, request);
 
     auto account = Next();
     ASSERT_TRUE(account && account->As<msg::AccountResponse>());
+    auto list = Next();
+    ASSERT_TRUE(list && list->As<msg::ServerListResponse>());
+    // The first server of the list, as the server list screen sends it.
+    auto choice = std::make_shared<msg::ServerRequest>();
+    choice->set_ReqType(1);
+    choice->set_Server_id(1);
+    Send(4, choice);
     auto login = Next();
     ASSERT_TRUE(login);
     auto answer = login->As<msg::LoginResponse>();
@@ -166,10 +183,15 @@ TEST_F(SocketClientTest, TheLoginRoadRunsOverTwoServers) {
     ASSERT_TRUE(player && player->get_Player());
     EXPECT_EQ(player->get_Player()->get_PlayerLevel(), 12);
 
-    EXPECT_TRUE(road.LoginServer().Errors().empty()) << road.LoginServer().Errors().front();
-    EXPECT_TRUE(road.GameServer().Errors().empty()) << road.GameServer().Errors().front();
+    EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
     EXPECT_EQ(road.GameServer().Frames().front().frame.sessionId, 4321);
-    EXPECT_EQ(Next(milliseconds(50)), nullptr);  // the coalesced heartbeat answer was dropped
+    // The pushes after entering follow; the coalesced heartbeat answer was dropped.
+    std::vector<int16_t> pushes;
+    while (auto rw = Next(milliseconds(pushes.size() < 5 ? 5000 : 50))) {
+        pushes.push_back(rw->responseType);
+        NetPoolHelper::ReleaseResponse(rw);
+    }
+    EXPECT_EQ(pushes, (std::vector<int16_t>{38, 33, 59, 137, 258}));
 }
 
 TEST_F(SocketClientTest, AttemptsMoveThroughTheAddressListBeforeConnecting) {

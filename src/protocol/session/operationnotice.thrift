@@ -47,4 +47,4 @@ struct OprationNotifyListResponse {
 
 struct OprationIdListResponse {
   1: required list<i32> oprationIdList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "258")

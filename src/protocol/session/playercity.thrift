@@ -7,7 +7,7 @@ struct PlayerCityRequest {
 
 struct PlayerCityResponse {
   1: required list<ConstructResponse> constructResponseList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "24")
 
 struct ConstructResponse {
   1: required byte constructType;

@@ -1,0 +1,412 @@
+#include "testing/devserver/LoginRoad.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "base/OrderedMap.h"
+#include "protocol/AccountResponse.h"
+#include "protocol/CDTimeListResponse.h"
+#include "protocol/CDTimeResponse.h"
+#include "protocol/ConstructResponse.h"
+#include "protocol/EnterGameRequest.h"
+#include "protocol/LoginRequest.h"
+#include "protocol/LoginResponse.h"
+#include "protocol/NewGeneralRequest.h"
+#include "protocol/NewPlayerEmbattleRequest.h"
+#include "protocol/NewPlayerEmbattleResponse.h"
+#include "protocol/NewPlayerEmbattleSequenceResponse.h"
+#include "protocol/OprationIdListResponse.h"
+#include "protocol/PlayerCityRequest.h"
+#include "protocol/PlayerCityResponse.h"
+#include "protocol/QX8_BagResponse.h"
+#include "protocol/QX8_EnterGameResponse.h"
+#include "protocol/QX8_GeneralListResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_PlayerBagRequest.h"
+#include "protocol/QX8_PlayerBagResponse.h"
+#include "protocol/QX8_PlayerResponse.h"
+#include "protocol/QuestListResponse.h"
+#include "protocol/QuestResponse.h"
+#include "protocol/ServerListResponse.h"
+#include "protocol/ServerRequest.h"
+#include "protocol/ServerResponse.h"
+#include "protocol/SystemAnnouncesResponse.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
+#include "protocol/WarningResponse.h"
+#include "thrift/Protocol.h"
+#include "tools/client/DefaultLogin.h"
+
+namespace qx::devserver {
+
+namespace msg = com::tolvo::messages;
+
+namespace {
+
+template <class T>
+using List = std::shared_ptr<std::vector<std::shared_ptr<T>>>;
+
+template <class T>
+List<T> ListOf(std::vector<std::shared_ptr<T>> items) {
+    return std::make_shared<std::vector<std::shared_ptr<T>>>(std::move(items));
+}
+
+// The request's record, or none when its body does not read as the class of its type.
+template <class T>
+std::shared_ptr<T> Read(const ParsedRequest& request) {
+    auto record = std::make_shared<T>();
+    try {
+        thrift::Deserialize(*record, request.body.data(), request.body.size());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return record;
+}
+
+std::shared_ptr<msg::UpdatePlayerAttributeResponse> Attribute(int16_t id, int32_t value) {
+    auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
+    a->set_Attribute_value(value);
+    return a;
+}
+
+std::shared_ptr<msg::UpdatePlayerAttributeResponse> LongAttribute(int16_t id, int64_t value) {
+    auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
+    a->set_Attribute_value_long(value);
+    return a;
+}
+
+std::string Warning(const std::string& text) {
+    return RecordBytes(msg::WarningResponse(LoginRoad::kWarningType, text));
+}
+
+}  // namespace
+
+struct LoginRoad::State {
+    std::mutex lock;
+    std::vector<RoadAccount> accounts;
+    std::vector<RoadServer> servers;
+    std::map<int, std::string> loggedIn;  // login connection -> account name
+    std::map<int, bool> entered;          // game connection -> entered the game
+    std::vector<std::string> errors;      // the road's own checks
+    int guests = 0;
+    // Who the last login answer sent to which server: the player the game server enters.
+    std::string chosenUser = client::kDefaultUser;
+    RoadServer chosenServer{1, "Loopback 1", 1, false};
+
+    void Error(std::string text) {
+        std::lock_guard g(lock);
+        errors.push_back(std::move(text));
+    }
+};
+
+std::vector<RoadServer> LoginRoad::DefaultServers() {
+    return {{1, "Loopback 1", 1, false}, {2, "Loopback 2", 2, false}, {3, "Loopback 3", 3, true}};
+}
+
+LoginRoad::LoginRoad(std::string salt, int32_t sessionId, uint16_t loginPort, uint16_t gamePort)
+    : LoginRoad(std::move(salt), LoginRoadOptions{sessionId, loginPort, gamePort, {}, {}}) {}
+
+LoginRoad::LoginRoad(std::string salt, LoginRoadOptions options)
+    : login_(salt), game_(salt), sessionId_(options.sessionId), state_(std::make_shared<State>()) {
+    state_->accounts =
+        options.accounts.empty()
+            ? std::vector<RoadAccount>{{client::kDefaultUser, client::kDefaultPassword}}
+            : std::move(options.accounts);
+    state_->servers = options.servers.empty() ? DefaultServers() : std::move(options.servers);
+    gamePort_ = game_.Listen(options.gamePort, false);
+    loginPort_ = login_.Listen(options.loginPort, false);
+    // Every login starts without a session id; the game server's frames carry the one it gave.
+    login_.SetOnAccept([](const SessionPtr& s) { s->ExpectSession(0); });
+    login_.SetHandler([this](const SessionPtr& s, const ParsedRequest& request, int32_t) {
+        OnLogin(s, request);
+    });
+    game_.SetOnAccept([id = sessionId_](const SessionPtr& s) { s->ExpectSession(id); });
+    game_.SetHandler(
+        [this](const SessionPtr& s, const ParsedRequest& request, int32_t) { OnGame(s, request); });
+}
+
+LoginRoad::~LoginRoad() { Stop(); }
+
+void LoginRoad::Stop() {
+    login_.Stop();
+    game_.Stop();
+}
+
+std::vector<std::string> LoginRoad::Errors() const {
+    auto all = login_.Errors();
+    for (auto& e : game_.Errors()) all.push_back(std::move(e));
+    std::lock_guard g(state_->lock);
+    for (const auto& e : state_->errors) all.push_back(e);
+    return all;
+}
+
+void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
+    auto listAnswer = [this] {
+        msg::ServerListResponse list;
+        list.set_RespType(0);
+        std::vector<std::shared_ptr<msg::ServerResponse>> servers;
+        std::lock_guard g(state_->lock);
+        for (const auto& server : state_->servers)
+            servers.push_back(std::make_shared<msg::ServerResponse>(
+                server.id, server.name, server.state, "127.0.0.1", gamePort_, server.id == 1));
+        list.set_NewServerResponseList(ListOf(std::move(servers)));
+        return RecordBytes(list);
+    };
+
+    if (request.type == 5) {
+        auto login = Read<msg::LoginRequest>(request);
+        if (!login) {
+            state_->Error("a login request that does not read");
+            return;
+        }
+        const std::string user = login->get_UserName().value_or("");
+        const std::string password = login->get_Password().value_or("");
+        std::optional<RoadAccount> account;
+        std::string refusal;
+        {
+            std::lock_guard g(state_->lock);
+            auto found = std::find_if(state_->accounts.begin(), state_->accounts.end(),
+                                      [&](const RoadAccount& a) { return a.user == user; });
+            switch (login->get_ReqType()) {
+                case 0:
+                    if (found != state_->accounts.end() && found->password == password)
+                        account = *found;
+                    else
+                        refusal = kWrongPassword;
+                    break;
+                case 1:
+                    if (found != state_->accounts.end() || user.empty()) {
+                        refusal = kNameTaken;
+                    } else {
+                        state_->accounts.push_back({user, password});
+                        account = state_->accounts.back();
+                    }
+                    break;
+                case 3:
+                    // A guest gets an account of the server's making.
+                    ++state_->guests;
+                    state_->accounts.push_back({"guest" + std::to_string(state_->guests),
+                                                "g" + std::to_string(7919 * state_->guests)});
+                    account = state_->accounts.back();
+                    break;
+                default:
+                    refusal = kWrongPassword;
+                    state_->errors.push_back("a login of kind " +
+                                             std::to_string(login->get_ReqType()) +
+                                             " the login server does not serve");
+            }
+            if (account) state_->loggedIn[s->Index()] = account->user;
+        }
+        if (!account) {
+            s->Send(ResponseFrame({{27, Warning(refusal)}}));
+            return;
+        }
+        msg::AccountResponse answer(account->user, account->password);
+        answer.set_RespType(login->get_ReqType());
+        // Both answers in one gzip frame, delivered a few bytes at a time.
+        s->Send(ResponseFrame({{4, RecordBytes(answer)}, {3, listAnswer()}}, true), 7,
+                std::chrono::milliseconds(1));
+        return;
+    }
+
+    if (request.type == 4) {
+        auto choice = Read<msg::ServerRequest>(request);
+        if (!choice) {
+            state_->Error("a server request that does not read");
+            return;
+        }
+        {
+            std::lock_guard g(state_->lock);
+            if (!state_->loggedIn.count(s->Index())) {
+                state_->errors.push_back("a server request before a login");
+                return;
+            }
+        }
+        const int8_t op = choice->get_ReqType();
+        if (op == 0) {
+            s->Send(ResponseFrame({{3, listAnswer()}}));
+            return;
+        }
+        if (op != 1 && op != 4) {
+            state_->Error("a server request of operation " + std::to_string(op) +
+                          " the login server does not serve");
+            return;
+        }
+        std::optional<RoadServer> server;
+        {
+            std::lock_guard g(state_->lock);
+            for (const auto& candidate : state_->servers)
+                if (candidate.id == choice->get_Server_id()) server = candidate;
+        }
+        if (!server || server->full) {
+            s->Send(ResponseFrame({{27, Warning(server ? kServerFull : kUnknownServer)}}));
+            return;
+        }
+        {
+            std::lock_guard g(state_->lock);
+            state_->chosenUser = state_->loggedIn[s->Index()];
+            state_->chosenServer = *server;
+        }
+        msg::LoginResponse answer(server->id, sessionId_);
+        answer.set_Remote_host("127.0.0.1");
+        answer.set_Remote_port(gamePort_);
+        answer.set_Server_name(server->name);
+        s->Send(ResponseFrame({{5, RecordBytes(answer)}}));
+        return;
+    }
+    state_->Error("request type " + std::to_string(request.type) +
+                  " on the login server, which serves 4 and 5");
+}
+
+void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
+    auto expect = [&](bool readable) {
+        if (!readable)
+            state_->Error("a request of type " + std::to_string(request.type) +
+                          " that does not read");
+        return readable;
+    };
+    if (request.type == 6) {
+        if (!expect(Read<msg::EnterGameRequest>(request) != nullptr)) return;
+        std::shared_ptr<msg::QX8_EnterGameResponse> enter;
+        {
+            std::lock_guard g(state_->lock);
+            state_->entered[s->Index()] = true;
+            enter =
+                EnterGame(state_->chosenUser, state_->chosenServer.name, state_->chosenServer.id);
+        }
+        // The answer coalesced with a heartbeat answer, then the pushes of the entry in one gzip
+        // frame.
+        auto first = ResponseFrame({{306, RecordBytes(*enter)}});
+        auto beat = ResponseFrame({{1, std::string(1, '\0')}});
+        first.insert(first.end(), beat.begin(), beat.end());
+        s->Send(std::move(first));
+
+        msg::UpdatePLayerAttributeListResponse attributes(
+            ListOf<msg::UpdatePlayerAttributeResponse>(
+                {Attribute(9, 560), Attribute(8, 12000), LongAttribute(30, 48200)}));
+        msg::CDTimeListResponse cooldowns(ListOf<msg::CDTimeResponse>(
+            {std::make_shared<msg::CDTimeResponse>(1, 1, 300, false, "Build", "", 0, 0, 1),
+             std::make_shared<msg::CDTimeResponse>(2, 2, 0, true, "Train", "", 0, 0, 0)}));
+        auto quest = std::make_shared<msg::QuestResponse>(101, "First steps");
+        quest->set_QuestType(1);
+        quest->set_QuestState(0);
+        msg::QuestListResponse quests(0, ListOf<msg::QuestResponse>({quest}));
+        msg::SystemAnnouncesResponse announces;
+        announces.set_Content("Welcome to the loopback server.");
+        msg::OprationIdListResponse done(std::make_shared<std::vector<int32_t>>(
+            std::vector<int32_t>{kOprationId - 1, kOprationId}));
+        s->Send(ResponseFrame({{38, RecordBytes(attributes)},
+                               {33, RecordBytes(cooldowns)},
+                               {59, RecordBytes(quests)},
+                               {137, RecordBytes(announces)},
+                               {258, RecordBytes(done)}},
+                              true));
+        return;
+    }
+    {
+        std::lock_guard g(state_->lock);
+        if (!state_->entered[s->Index()]) {
+            state_->errors.push_back("request type " + std::to_string(request.type) +
+                                     " before the enter-game request");
+            return;
+        }
+    }
+    switch (request.type) {
+        case 12:
+            if (expect(Read<msg::QX8_PlayerBagRequest>(request) != nullptr))
+                s->Send(ResponseFrame({{307, RecordBytes(*Bag())}}));
+            break;
+        case 107:
+            if (expect(Read<msg::NewGeneralRequest>(request) != nullptr))
+                s->Send(ResponseFrame({{305, RecordBytes(*Generals())}}));
+            break;
+        case 110:
+            if (expect(Read<msg::NewPlayerEmbattleRequest>(request) != nullptr))
+                s->Send(ResponseFrame({{251, RecordBytes(*Formations())}}));
+            break;
+        case 24:
+            if (expect(Read<msg::PlayerCityRequest>(request) != nullptr)) {
+                msg::PlayerCityResponse city;
+                city.set_ConstructResponseList(ListOf<msg::ConstructResponse>(
+                    {std::make_shared<msg::ConstructResponse>(1, "Town hall", 5, "", 1200, 0),
+                     std::make_shared<msg::ConstructResponse>(2, "Barracks", 3, "", 800, 60)}));
+                s->Send(ResponseFrame({{24, RecordBytes(city)}}));
+            }
+            break;
+        default:
+            // Other requests are taken and left unanswered, as a server does for what it ignores.
+            break;
+    }
+}
+
+std::shared_ptr<msg::QX8_EnterGameResponse> LoginRoad::EnterGame(const std::string& userName,
+                                                                 const std::string& serverName,
+                                                                 int32_t serverId) {
+    auto player = std::make_shared<msg::QX8_PlayerResponse>(kUserId, 2, userName, "Ready.", 3, 40,
+                                                            100, serverName, serverId, 1, 50001, 12,
+                                                            0, 340, 900, 7, 3);
+    player->set_AttributeList(ListOf<msg::UpdatePlayerAttributeResponse>(
+        {Attribute(9, 500), Attribute(8, 10000), Attribute(33, 3), LongAttribute(30, 48000)}));
+    auto enter = std::make_shared<msg::QX8_EnterGameResponse>(player, 1, kOprationId);
+    enter->set_SoldierImageList(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{4, 5}));
+    return enter;
+}
+
+std::shared_ptr<msg::QX8_PlayerBagResponse> LoginRoad::Bag() {
+    auto bag = std::make_shared<msg::QX8_PlayerBagResponse>();
+    bag->set_Type(0);
+    bag->set_Size(100);
+    bag->set_PlayerBag(ListOf<msg::QX8_BagResponse>(
+        {std::make_shared<msg::QX8_BagResponse>(501, kUserId, 20001, 1, 5, 0, 0, 0),
+         std::make_shared<msg::QX8_BagResponse>(502, kUserId, 20002, 1, 12, 1, 0, 0),
+         std::make_shared<msg::QX8_BagResponse>(503, kUserId, 20001, 1, 3, 2, 0, 0)}));
+    return bag;
+}
+
+std::shared_ptr<msg::QX8_GeneralListResponse> LoginRoad::Generals() {
+    auto general = [](int32_t instance, int32_t id, const char* name, int16_t level) {
+        auto g = std::make_shared<msg::QX8_GeneralResponse>(instance, id, name);
+        g->set_Level(level);
+        g->set_Star_lvl(1);
+        return g;
+    };
+    auto list = std::make_shared<msg::QX8_GeneralListResponse>();
+    list->set_GeneralList(ListOf<msg::QX8_GeneralResponse>({general(7001, 1001, "Vanguard", 12),
+                                                            general(7002, 1002, "Archer", 10),
+                                                            general(7003, 1003, "Strategist", 8)}));
+    return list;
+}
+
+std::shared_ptr<msg::NewPlayerEmbattleResponse> LoginRoad::Formations() {
+    auto sites = std::make_shared<OrderedMap<int32_t, int32_t>>();
+    sites->insert_or_assign(1, 1001);
+    sites->insert_or_assign(2, 1002);
+    auto pve = std::make_shared<msg::NewPlayerEmbattleSequenceResponse>();
+    pve->set_Embattle_type(1);
+    pve->set_Sequence_id(1);
+    pve->set_Sequence_name("First");
+    pve->set_General_site(sites);
+    auto answer = std::make_shared<msg::NewPlayerEmbattleResponse>(0);
+    answer->set_Sequence(ListOf<msg::NewPlayerEmbattleSequenceResponse>({pve}));
+    return answer;
+}
+
+std::vector<std::pair<int16_t, std::string>> LoginRoadResponseTypes() {
+    return {{3, "com.tolvo.messages.ServerListResponse"},
+            {4, "com.tolvo.messages.AccountResponse"},
+            {5, "com.tolvo.messages.LoginResponse"},
+            {24, "com.tolvo.messages.PlayerCityResponse"},
+            {27, "com.tolvo.messages.WarningResponse"},
+            {33, "com.tolvo.messages.CDTimeListResponse"},
+            {38, "com.tolvo.messages.UpdatePLayerAttributeListResponse"},
+            {59, "com.tolvo.messages.QuestListResponse"},
+            {137, "com.tolvo.messages.SystemAnnouncesResponse"},
+            {251, "com.tolvo.messages.NewPlayerEmbattleResponse"},
+            {258, "com.tolvo.messages.OprationIdListResponse"},
+            {305, "com.tolvo.messages.QX8_GeneralListResponse"},
+            {306, "com.tolvo.messages.QX8_EnterGameResponse"},
+            {307, "com.tolvo.messages.QX8_PlayerBagResponse"}};
+}
+
+}  // namespace qx::devserver

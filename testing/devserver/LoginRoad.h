@@ -1,0 +1,112 @@
+#pragma once
+// The login road over two loopback servers, as the client meets it on a real deployment.
+//
+// The login server knows accounts (the client's default one unless told otherwise) and a list of
+// game servers. A login (request 5: kind 0 logs in, 1 registers, 3 is a guest) is answered with
+// the account (response 4, the password as the server keeps it) and the server list (response 3,
+// respType 0), or with a warning (response 27) for a wrong password or a name already taken. A
+// server request (4) after a login lists the servers again (operation 0) or names the game server
+// (operation 1 or 4: response 5 with its host, port and the session id); a full or unknown server
+// is answered with a warning.
+//
+// The game server checks the session id of every frame. The enter-game request (6) is answered
+// with the player (306) and then the pushes a server sends after entering: attributes (38),
+// cooldowns (33), quests (59), announcements (137) and the end of the entry (258). It answers the
+// client's follow-ups: bag (12 -> 307), generals (107 -> 305), formations (110 -> 251) and the
+// player city (24 -> 24). A request before the login, or on the game server before entering, fails
+// the servers' checks (Errors()).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "testing/devserver/DevServer.h"
+
+namespace com::tolvo::messages {
+class NewPlayerEmbattleResponse;
+class QX8_EnterGameResponse;
+class QX8_GeneralListResponse;
+class QX8_PlayerBagResponse;
+}  // namespace com::tolvo::messages
+
+namespace qx::devserver {
+
+struct RoadAccount {
+    std::string user;
+    std::string password;
+};
+
+struct RoadServer {
+    int32_t id = 0;
+    std::string name;
+    int8_t state = 1;   // as the server list shows it: 1 open, 2 busy, 3 full
+    bool full = false;  // entering is refused with the warning kServerFull
+};
+
+struct LoginRoadOptions {
+    int32_t sessionId = 7001;
+    uint16_t loginPort = 0;  // 0: any free port
+    uint16_t gamePort = 0;
+    // The client's default account unless the test gives others.
+    std::vector<RoadAccount> accounts;
+    std::vector<RoadServer> servers;
+};
+
+class LoginRoad {
+  public:
+    // The warnings (response 27, type 0) the login server answers with.
+    static constexpr const char* kWrongPassword = "The account name or the password is wrong.";
+    static constexpr const char* kNameTaken = "That account name is taken.";
+    static constexpr const char* kServerFull = "The server is full. Choose another server.";
+    static constexpr const char* kUnknownServer = "There is no such server.";
+    static constexpr int8_t kWarningType = 0;
+
+    // The default accounts and the servers of DefaultServers(); a port that cannot be had throws.
+    LoginRoad(std::string salt, int32_t sessionId = 7001, uint16_t loginPort = 0,
+              uint16_t gamePort = 0);
+    LoginRoad(std::string salt, LoginRoadOptions options);
+    ~LoginRoad();
+    LoginRoad(const LoginRoad&) = delete;
+    LoginRoad& operator=(const LoginRoad&) = delete;
+
+    uint16_t LoginPort() const { return loginPort_; }
+    uint16_t GamePort() const { return gamePort_; }
+    DevServer& LoginServer() { return login_; }
+    DevServer& GameServer() { return game_; }
+    int32_t SessionId() const { return sessionId_; }
+    // Every failed check of both servers, the login server's first.
+    std::vector<std::string> Errors() const;
+    void Stop();
+
+    // Two open servers and a full one; the first open one is where the default road goes.
+    static std::vector<RoadServer> DefaultServers();
+
+    // What the game server sends, built afresh per call (tests compare the mirrors with them).
+    static std::shared_ptr<com::tolvo::messages::QX8_EnterGameResponse> EnterGame(
+        const std::string& userName, const std::string& serverName, int32_t serverId);
+    static std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> Bag();
+    static std::shared_ptr<com::tolvo::messages::QX8_GeneralListResponse> Generals();
+    static std::shared_ptr<com::tolvo::messages::NewPlayerEmbattleResponse> Formations();
+    // The latest tutorial step the player record carries (306's Opration_id).
+    static constexpr int32_t kOprationId = 1200;
+    static constexpr int32_t kUserId = 90001;
+
+  private:
+    struct State;
+    void OnLogin(const SessionPtr& session, const ParsedRequest& request);
+    void OnGame(const SessionPtr& session, const ParsedRequest& request);
+
+    DevServer login_;
+    DevServer game_;
+    int32_t sessionId_;
+    uint16_t loginPort_ = 0;
+    uint16_t gamePort_ = 0;
+    std::shared_ptr<State> state_;
+};
+
+// The response-type table entries for the records the login road answers with.
+std::vector<std::pair<int16_t, std::string>> LoginRoadResponseTypes();
+
+}  // namespace qx::devserver

@@ -1,0 +1,268 @@
+// The loopback login road as a peer sees it on the wire: raw request frames in, response frames
+// out, and the servers' checks of what a client may send when.
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "network/FrameCodec.h"
+#include "network/QXIOUtils.h"
+#include "protocol/AccountResponse.h"
+#include "protocol/EnterGameRequest.h"
+#include "protocol/LoginRequest.h"
+#include "protocol/LoginResponse.h"
+#include "protocol/NewGeneralRequest.h"
+#include "protocol/NewPlayerEmbattleRequest.h"
+#include "protocol/PlayerCityRequest.h"
+#include "protocol/QX8_PlayerBagRequest.h"
+#include "protocol/ServerListResponse.h"
+#include "protocol/ServerRequest.h"
+#include "protocol/WarningResponse.h"
+#include "testing/devserver/LoginRoad.h"
+#include "thrift/Protocol.h"
+
+namespace qx::devserver {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using asio::ip::tcp;
+
+constexpr const char* kSalt = "RoadSalt-7";
+
+struct Message {
+    int16_t type = 0;
+    std::string body;
+};
+
+// One connection of a client that writes request frames and reads the answers' message types
+// and bodies, every wait bounded.
+class RawPeer {
+  public:
+    explicit RawPeer(uint16_t port) : socket_(io_) {
+        socket_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        socket_.non_blocking(true);
+    }
+    void Send(int32_t sessionId, int16_t type, const thrift::Record& record) {
+        RequestDigest digest;
+        RequestFrameWriter writer(sessionId, digest, kSalt);
+        writer.Add(type, thrift::Serialize(record));
+        const auto frame = writer.Finish();
+        asio::write(socket_, asio::buffer(frame));
+    }
+    // The messages that arrive until `count` have come or a quiet spell of `quiet` passes.
+    std::vector<Message> Receive(size_t count,
+                                 std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) {
+        std::vector<Message> messages;
+        auto last = std::chrono::steady_clock::now();
+        while (messages.size() < count || count == 0) {
+            uint8_t chunk[4096];
+            asio::error_code ec;
+            const size_t n = socket_.read_some(asio::buffer(chunk), ec);
+            if (!ec && n > 0) {
+                buffer_.insert(buffer_.end(), chunk, chunk + n);
+                last = std::chrono::steady_clock::now();
+                Cut(messages);
+                continue;
+            }
+            if (ec && ec != asio::error::would_block) break;
+            if (std::chrono::steady_clock::now() - last > quiet) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return messages;
+    }
+
+  private:
+    void Cut(std::vector<Message>& out) {
+        while (buffer_.size() >= 4) {
+            const auto length = static_cast<uint32_t>(QXIOUtils::byteArray2Int(buffer_.data()));
+            if (buffer_.size() < length + 4) return;
+            decoder_.Decode(
+                buffer_.data(), length + 4, 1 << 24,
+                [&](const ResponseMessage& m) {
+                    if (m.type != 1)
+                        out.push_back(
+                            {m.type, std::string(reinterpret_cast<const char*>(m.body), m.size)});
+                },
+                [](const FrameDecodeError& e) { ADD_FAILURE() << "bad frame: " << e.message; });
+            buffer_.erase(buffer_.begin(), buffer_.begin() + length + 4);
+        }
+    }
+    asio::io_context io_;
+    tcp::socket socket_;
+    std::vector<uint8_t> buffer_;
+    ResponseFrameDecoder decoder_;
+};
+
+std::vector<int16_t> Types(const std::vector<Message>& messages) {
+    std::vector<int16_t> types;
+    for (const auto& m : messages) types.push_back(m.type);
+    return types;
+}
+
+template <class T>
+T Body(const Message& m) {
+    T record;
+    thrift::Deserialize(record, m.body.data(), m.body.size());
+    return record;
+}
+
+msg::LoginRequest Login(int8_t kind, const std::string& user, const std::string& password) {
+    msg::LoginRequest login;
+    login.set_ReqType(kind);
+    login.set_UserName(user);
+    login.set_Password(password);
+    login.set_NewPassword("0");
+    return login;
+}
+
+msg::ServerRequest Choose(int8_t op, int32_t server) {
+    msg::ServerRequest choice;
+    choice.set_ReqType(op);
+    choice.set_Server_id(server);
+    return choice;
+}
+
+LoginRoadOptions Options() {
+    LoginRoadOptions options;
+    options.sessionId = 5150;
+    options.accounts = {{"ann", "pw-ann"}};
+    return options;
+}
+
+// What the login server answers each login and server request, in the order sent on one
+// connection, and what it refuses.
+TEST(LoginRoadServer, TheLoginServerAnswersLoginsAndServerChoicesInTurn) {
+    struct Step {
+        const char* name;
+        int16_t type;
+        std::shared_ptr<thrift::Record> request;
+        std::vector<int16_t> answer;
+        std::string text;  // the warning's text, or the account name answered
+    };
+    const std::vector<Step> steps = {
+        {"wrong password",
+         5,
+         std::make_shared<msg::LoginRequest>(Login(0, "ann", "nope")),
+         {27},
+         LoginRoad::kWrongPassword},
+        {"unknown account",
+         5,
+         std::make_shared<msg::LoginRequest>(Login(0, "bob", "pw-ann")),
+         {27},
+         LoginRoad::kWrongPassword},
+        {"name taken",
+         5,
+         std::make_shared<msg::LoginRequest>(Login(1, "ann", "x")),
+         {27},
+         LoginRoad::kNameTaken},
+        {"login", 5, std::make_shared<msg::LoginRequest>(Login(0, "ann", "pw-ann")), {4, 3}, "ann"},
+        {"the list again", 4, std::make_shared<msg::ServerRequest>(Choose(0, 0)), {3}, ""},
+        {"a full server",
+         4,
+         std::make_shared<msg::ServerRequest>(Choose(1, 3)),
+         {27},
+         LoginRoad::kServerFull},
+        {"no such server",
+         4,
+         std::make_shared<msg::ServerRequest>(Choose(1, 9)),
+         {27},
+         LoginRoad::kUnknownServer},
+        {"an open server", 4, std::make_shared<msg::ServerRequest>(Choose(1, 2)), {5}, ""},
+        {"a new account",
+         5,
+         std::make_shared<msg::LoginRequest>(Login(1, "cy", "pw-cy")),
+         {4, 3},
+         "cy"},
+        {"the new account logs in",
+         5,
+         std::make_shared<msg::LoginRequest>(Login(0, "cy", "pw-cy")),
+         {4, 3},
+         "cy"},
+        // A guest gets an account of the server's making.
+        {"a guest", 5, std::make_shared<msg::LoginRequest>(Login(3, "0", "0")), {4, 3}, "guest1"},
+    };
+    LoginRoad road(kSalt, Options());
+    RawPeer peer(road.LoginPort());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        peer.Send(0, step.type, *step.request);
+        const auto answer = peer.Receive(step.answer.size());
+        ASSERT_EQ(Types(answer), step.answer);
+        if (answer[0].type == 27) {
+            EXPECT_EQ(Body<msg::WarningResponse>(answer[0]).get_WarningContent(), step.text);
+        }
+        if (answer[0].type == 4) {
+            EXPECT_EQ(Body<msg::AccountResponse>(answer[0]).get_UserName(), step.text);
+            EXPECT_EQ(Body<msg::ServerListResponse>(answer[1]).get_RespType(), 0);
+        }
+        if (answer[0].type == 5) {
+            const auto login = Body<msg::LoginResponse>(answer[0]);
+            EXPECT_EQ(login.get_SessionId(), 5150);
+            EXPECT_EQ(login.get_ServerId(), 2);
+            EXPECT_EQ(login.get_Remote_host(), "127.0.0.1");
+            EXPECT_EQ(login.get_Remote_port(), road.GamePort());
+        }
+    }
+    EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
+}
+
+// The game server answers the entry with the player and its pushes, and each follow-up with
+// its answer, on frames that carry the session id it gave.
+TEST(LoginRoadServer, TheGameServerAnswersTheEntryAndItsFollowUps) {
+    LoginRoad road(kSalt, Options());
+    RawPeer peer(road.GamePort());
+    peer.Send(5150, 6, msg::EnterGameRequest(1, 2));
+    EXPECT_EQ(Types(peer.Receive(6)), (std::vector<int16_t>{306, 38, 33, 59, 137, 258}));
+    const std::vector<std::pair<int16_t, std::shared_ptr<thrift::Record>>> followUps = {
+        {12, std::make_shared<msg::QX8_PlayerBagRequest>(0)},
+        {107, std::make_shared<msg::NewGeneralRequest>(0)},
+        {110, std::make_shared<msg::NewPlayerEmbattleRequest>(0)},
+        {24, std::make_shared<msg::PlayerCityRequest>(0, 0)},
+    };
+    std::vector<int16_t> answers;
+    for (const auto& [type, record] : followUps) {
+        peer.Send(5150, type, *record);
+        for (auto t : Types(peer.Receive(1))) answers.push_back(t);
+    }
+    EXPECT_EQ(answers, (std::vector<int16_t>{307, 305, 251, 24}));
+    EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
+}
+
+// What a client sends out of turn fails the servers' checks (the dev server's exit status).
+TEST(LoginRoadServer, RequestsOutOfTurnFailTheChecks) {
+    struct Case {
+        const char* name;
+        bool game;  // on the game server, else the login server
+        int32_t sessionId;
+        int16_t type;
+        std::shared_ptr<thrift::Record> request;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a server choice before a login", false, 0, 4,
+         std::make_shared<msg::ServerRequest>(Choose(1, 1)), "before a login"},
+        {"a login with a session id", false, 77, 5,
+         std::make_shared<msg::LoginRequest>(Login(0, "ann", "pw-ann")), "session id 77"},
+        {"the bag before entering", true, 5150, 12, std::make_shared<msg::QX8_PlayerBagRequest>(0),
+         "before the enter-game request"},
+        {"the entry with another session id", true, 5151, 6,
+         std::make_shared<msg::EnterGameRequest>(1, 2), "session id 5151"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginRoad road(kSalt, Options());
+        RawPeer peer(c.game ? road.GamePort() : road.LoginPort());
+        peer.Send(c.sessionId, c.type, *c.request);
+        peer.Receive(0, std::chrono::milliseconds(150));
+        const auto errors = road.Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
+}
+
+}  // namespace
+}  // namespace qx::devserver

@@ -1,0 +1,47 @@
+#pragma once
+// The login road of the client's run, after the start-up has shown the login screen: the login
+// screen's connection and login request with the default account, the server choice (the first
+// server of the list; the server list screen is not built yet), and the game server the login
+// answer names, all through the real response parser, request builders and socket client, with
+// frames run by the caller. Each routed response, each screen and dialog and the exchange on the
+// wire are printed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qx::client {
+
+using Print = std::function<void(const std::string& line)>;
+
+class LoginRoadRun {
+  public:
+    enum class Outcome {
+        Running,
+        Entered,      // the game manager reached its game phase (and the follow-ups came back)
+        Refused,      // the login server answered with a warning
+        Unreachable,  // the transport gave up and asked for a relogin
+    };
+
+    LoginRoadRun(std::string user, std::string password, Print print);
+    // Leaves the parser, the socket client and the dialog queue without this run's observers.
+    ~LoginRoadRun();
+    LoginRoadRun(const LoginRoadRun&) = delete;
+    LoginRoadRun& operator=(const LoginRoadRun&) = delete;
+
+    // Connects to the login endpoint in use and sends the login request.
+    void Start();
+    Outcome State() const;
+    // What ended the road, as printed (the warning's text, or the transport's failure).
+    const std::string& Reason() const;
+    // What the mirrors hold once entered, one line each.
+    std::vector<std::string> Summary() const;
+
+    struct Impl;
+
+  private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace qx::client
