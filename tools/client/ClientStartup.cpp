@@ -31,6 +31,7 @@
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
 #include "network/URLMgr.h"
+#include "requests/RequestServices.h"
 #include "tools/client/HeadlessScreens.h"
 #include "ui/framework/AppScreensService.h"
 #include "ui/framework/GotoSceneStack.h"
@@ -251,6 +252,7 @@ void ClientStartup::Init() {
     restartsBefore_ = device::ProcessControl::RestartRequests();
     RegisterUIComponents();
     RegisterUIServices();
+    RegisterRequestServices();
     QXMain::Init();
     // After the entry fixed the product tag the preferences are stored under.
     PlaySetting::SetIsRuntimeMode(true);

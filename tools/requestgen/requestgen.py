@@ -108,7 +108,8 @@ class Checked:
     def __init__(self, row, program, names):
         self.row = row
         self.params = []  # (c++ type, name, fills a field)
-        self.sets = []  # (field property, expression) for the first record
+        # (field property, expression, the argument whose null leaves the field unset, or None)
+        self.sets = []
         self.narrowing = []  # (argument, table type, field type)
         for record in row.records:
             st = program.types.get(record)
@@ -130,7 +131,7 @@ class Checked:
                 filled.add(arg.field)
             if arg.fixed is not None:
                 self.sets.append((field.prop, f"static_cast<{cppgen.cpp_type(names, field.type)}>({arg.fixed})"
-                                  if field.type.kind in WIDTH else arg.fixed))
+                                  if field.type.kind in WIDTH else arg.fixed, None))
                 continue
             ptype = self.param_type(arg, field, program, names)
             self.params.append((ptype, arg.param, not arg.ignored))
@@ -143,10 +144,13 @@ class Checked:
                 self.narrowing.append((arg.field, arg.table_type, field.type.spelling(), wider))
             elif field.type.kind not in WIDTH:
                 expr = f"std::move({arg.param})"
+            # A null text, list, map or record leaves an optional field unset, as if not passed.
+            guard = arg.param if field.type.kind not in WIDTH and not field.required else None
             if arg.or_empty:
                 full = cppgen.container_type(names, field.type)
                 expr = f"{arg.param} ? std::move({arg.param}) : std::make_shared<{full}>()"
-            self.sets.append((field.prop, expr))
+                guard = None
+            self.sets.append((field.prop, expr, guard))
         if not row.hand:
             for f in st.fields:
                 if f.required and f.prop not in filled:
@@ -221,8 +225,9 @@ def emit_source(stem, checked, names):
             continue
         out.append(c.declaration(definition=True) + " {")
         out.append(f"    auto record = std::make_shared<{names.q(c.row.records[0])}>();")
-        for prop, expr in c.sets:
-            out.append(f"    record->set_{prop}({expr});")
+        for prop, expr, guard in c.sets:
+            test = f"if ({guard}) " if guard else ""
+            out.append(f"    {test}record->set_{prop}({expr});")
         out.append(f"    _sendRequest({c.row.types[0]}, std::move(record));")
         out.append("}")
         out.append("")
