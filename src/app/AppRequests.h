@@ -4,7 +4,9 @@
 // builders register this service in QXServices; until they do, callers reach it through app::Seam
 // (AppSeams.h), which logs once and lets the caller carry on.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/QXServices.h"
 
@@ -20,6 +22,11 @@ class IAppRequests : public IService {
     // rest, resets the session id and sends it.
     virtual void GetLoginRequest(int8_t requestType, const std::string& userName,
                                  const std::string& password, const std::string& newPassword) = 0;
+    // The operation request (type 48): the game manager saves a finished tutorial step with it.
+    virtual void SendOprationRequest(int8_t reqType, int32_t oprationId, int32_t id,
+                                     int32_t generalId, bool isSuccess) = 0;
+    // The exit request (type 9); a null list leaves the awards off.
+    virtual void sendExitGameRequest(std::shared_ptr<std::vector<int32_t>> awardList) = 0;
 };
 
 }  // namespace qx

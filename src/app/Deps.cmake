@@ -12,3 +12,5 @@ add_library(qx_app_content INTERFACE)
 target_compile_definitions(qx_app_content INTERFACE QX_CONTENT_DIR="${CMAKE_BINARY_DIR}/content")
 add_dependencies(qx_app_content qx_content)
 list(APPEND QX_APP_TEST_DEPS qx_app_content qx_client_defaults qx_testing_updateserver)
+# The game manager's tests see its requests queued by the real builders.
+list(APPEND QX_APP_TEST_DEPS qx_requests)

@@ -1,6 +1,7 @@
 #pragma once
 // The display language the login request names. The UI registers it over its language helper;
 // without it the stored choice, else the device's language, is sent.
+#include <functional>
 #include <string>
 
 #include "framework/QXServices.h"
@@ -14,5 +15,8 @@ class IRequestLanguage : public IService {
 
 // "CurrentSelectLanguage", the preference the language helper keeps the player's choice in.
 inline constexpr const char* kRequestLanguagePref = "CurrentSelectLanguage";
+
+// Registers `current` as the language the login request names.
+void RegisterRequestLanguage(std::function<std::string()> current);
 
 }  // namespace qx

@@ -257,6 +257,7 @@ void ClientStartup::Init() {
     restartsBefore_ = device::ProcessControl::RestartRequests();
     RegisterUIComponents();
     RegisterUIServices();
+    RegisterRequestServices();
     QXMain::Init();
     // After the entry fixed the product tag the preferences are stored under.
     PlaySetting::SetIsRuntimeMode(true);

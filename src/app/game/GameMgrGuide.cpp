@@ -1,6 +1,7 @@
 // The game manager as the tutorial's step controller: what each kind of step does, the save of a
 // step, and the repair of the input mask after a step.
 #include "app/AppGuide.h"
+#include "app/AppRequests.h"
 #include "app/AppScreens.h"
 #include "app/AppSeams.h"
 #include "app/GameMgr.h"
@@ -12,11 +13,8 @@
 #include "framework/XLogger.h"
 #include "network/NetMgr.h"
 #include "network/TypeTables.h"
-#include "protocol/OprationRequest.h"
 
 namespace qx {
-
-namespace msg = com::tolvo::messages;
 
 namespace {
 
@@ -146,12 +144,8 @@ void GameMgr::activeGuide(const GuideItem& item, std::function<void()> onFinish)
 }
 
 void GameMgr::saveGuide(const GuideItem& item) {
-    auto request = std::make_shared<msg::OprationRequest>(static_cast<int8_t>(2));
-    request->set_Opration_id(0);
-    request->set_Id(item.GuideId);
-    request->set_General_id(0);
-    request->set_IsSuccess(false);
-    NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(48, request));
+    if (auto requests = app::Seam<IAppRequests>("Saving the tutorial step"))
+        requests->SendOprationRequest(2, 0, item.GuideId, 0, false);
 }
 
 void GameMgr::handleGuide(int32_t) {}

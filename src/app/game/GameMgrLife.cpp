@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/AppGuide.h"
+#include "app/AppRequests.h"
 #include "app/AppScreens.h"
 #include "app/AppSeams.h"
 #include "app/GameMgr.h"
@@ -26,13 +27,10 @@
 #include "network/GameEventManager.h"
 #include "network/NetMgr.h"
 #include "network/SocketClient.h"
-#include "protocol/ExitGameRequest.h"
 #include "update/VersionCtrl.h"
 #include "utility/QXPrefs.h"
 
 namespace qx {
-
-namespace msg = com::tolvo::messages;
 
 namespace {
 
@@ -112,8 +110,8 @@ void GameMgr::releaseToLogin() {
 void GameMgr::ExitGame() {
     XLogger::Log("GameMgr:::ExitGame");
     try {
-        NetMgr::Instance().SendRequest(
-            NetPoolHelper::CreateRequest(9, std::make_shared<msg::ExitGameRequest>()));
+        if (auto requests = app::Seam<IAppRequests>("The exit request"))
+            requests->sendExitGameRequest(nullptr);
     } catch (const std::exception& e) {
         engine::Debug::LogError(std::string("ExitGame error:") + e.what());
     }

@@ -46,6 +46,8 @@ class RecordingRequests final : public IAppRequests {
                          const std::string& password, const std::string& newPassword) override {
         logins.push_back({requestType, userName, password, newPassword});
     }
+    void SendOprationRequest(int8_t, int32_t, int32_t, int32_t, bool) override {}
+    void sendExitGameRequest(std::shared_ptr<std::vector<int32_t>>) override {}
 };
 
 // The game manager's calls as texts ("Relogin true", "ExitGame", ...).

@@ -18,6 +18,7 @@
 #include "data/ConstDict.h"
 #include "engine/Behaviour.h"
 #include "engine/ComponentTypes.h"
+#include "requests/RequestServices.h"
 #include "tables/ConstStringDict.h"
 #include "testing/EngineSteps.h"
 
@@ -115,6 +116,8 @@ class GameMgrFixture : public ::testing::Test {
         std::make_shared<msg::ConstStringDict>(std::string("1.0.0"));
 
     void SetUp() override {
+        // The game manager's requests go through the real builders to the network manager.
+        RegisterRequestServices();
         GameMgr::RegisterComponentType();
         TestNoticeView::Register();
         QXMain::Init();

@@ -93,7 +93,8 @@ TEST_F(RequestEdgeTest, FormationWritesFourMapsAndKeepsTheCallersMap) {
 }
 
 TEST_F(RequestEdgeTest, TheRequestCodeChoosesTheRecordAndAnUnknownOneSendsNothing) {
-    for (int16_t code : {0, 1, 211, 213, 229, 231, -230}) {
+    const int16_t unknown[] = {0, 1, 211, 213, 229, 231, -230};
+    for (int16_t code : unknown) {
         SCOPED_TRACE(code);
         RF::SendQX8_ChimenRequest(code, 1, 2, 3);
         EXPECT_EQ(NetMgr::Instance().QueuedRequests(), 0u);

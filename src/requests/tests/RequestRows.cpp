@@ -59,7 +59,7 @@ std::string RenderRecord(thrift::Record& record) {
     std::string out = "(";
     bool first = true;
     for (const auto& [name, text] : SetFields(record)) {
-        out += (first ? "" : ",") + name + "=" + text;
+        out.append(first ? "" : ",").append(name).append("=").append(text);
         first = false;
     }
     return out + ")";
@@ -123,17 +123,17 @@ std::map<std::string, std::string> ParseFields(const std::string& text) {
 
 std::string CompareFields(const std::map<std::string, std::string>& expected,
                           const std::map<std::string, std::string>& actual) {
-    std::string diff;
+    std::ostringstream diff;
     for (const auto& [name, value] : expected) {
         auto it = actual.find(name);
         if (it == actual.end())
-            diff += " " + name + " unset (want " + value + ");";
+            diff << " " << name << " unset (want " << value << ");";
         else if (value != "*" && it->second != value)
-            diff += " " + name + "=" + it->second + " (want " + value + ");";
+            diff << " " << name << "=" << it->second << " (want " << value << ");";
     }
     for (const auto& [name, value] : actual)
-        if (!expected.count(name)) diff += " " + name + "=" + value + " set;";
-    return diff;
+        if (!expected.count(name)) diff << " " << name << "=" << value << " set;";
+    return diff.str();
 }
 
 // The label, the type, the record class, the call's arguments and the fields of one builder.

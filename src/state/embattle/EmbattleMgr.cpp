@@ -4,10 +4,8 @@
 
 #include "data/ConstDict.h"
 #include "framework/QXServices.h"
-#include "network/NetMgr.h"
-#include "network/Wrappers.h"
-#include "protocol/NewPlayerEmbattleRequest.h"
-#include "protocol/PlayerCityRequest.h"
+#include "requests/BattleRequests.h"
+#include "requests/SessionRequests.h"
 
 namespace qx {
 namespace msg = com::tolvo::messages;
@@ -15,17 +13,14 @@ namespace msg = com::tolvo::messages;
 namespace {
 void SendEmbattleRequest(int8_t reqType, int32_t type, int32_t sequenceId,
                          const EmbattleRecord& sites) {
-    auto request = std::make_shared<msg::NewPlayerEmbattleRequest>(reqType);
-    request->set_Embattle_type(type);
-    request->set_Sequence_id(sequenceId);
-    if (sites) {
-        request->set_General_site(sites->get_General_site());
-        request->set_General_site2(sites->get_General_site2());
-        request->set_General_site3(sites->get_General_site3());
-        request->set_General_site4(sites->get_General_site4());
+    if (!sites) {
+        RequestFactory::SendNewPlayerEmbattleRequest(reqType, type, sequenceId, std::nullopt,
+                                                     nullptr, nullptr, nullptr, nullptr);
+        return;
     }
-    NetMgr::Instance().SendRequest(
-        NetPoolHelper::CreateRequest(EmbattleMgr::EmbattleRequestType, request));
+    RequestFactory::SendNewPlayerEmbattleRequest(
+        reqType, type, sequenceId, std::nullopt, sites->get_General_site(),
+        sites->get_General_site2(), sites->get_General_site3(), sites->get_General_site4());
 }
 
 // The four site maps of a formation in site order.
@@ -137,8 +132,7 @@ void EmbattleMgr::Update(const msg::NewPlayerEmbattleResponse& response) {
     if (response.__isset.sequence && response.get_Sequence()) {
         for (const auto& r : *response.get_Sequence())
             if (r) Update(r);
-        NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(
-            CityRequestType, std::make_shared<msg::PlayerCityRequest>(0, 0)));
+        RequestFactory::GetPlayerCityRequest(0, 0);
     }
     if (response.__isset.embattle && response.get_Embattle()) Update(response.get_Embattle());
 }

@@ -6,11 +6,8 @@
 
 #include "framework/XLogger.h"
 #include "network/GameEventManager.h"
-#include "network/NetMgr.h"
-#include "network/Wrappers.h"
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/GrowthLineResponse.h"
-#include "protocol/NewGeneralRequest.h"
 #include "protocol/PlayerGeneralWeaponBagResponse.h"
 #include "protocol/QX8_GeneralAdvanceInfoResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
@@ -22,6 +19,7 @@
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/WeaponBagResponse.h"
 #include "protocol/WeaponDetailResponse.h"
+#include "requests/BattleRequests.h"
 #include "state/generals/GeneralAttributeMerge.h"
 #include "state/generals/GeneralMgr.h"
 
@@ -30,7 +28,6 @@ namespace qx {
 namespace msg = com::tolvo::messages;
 
 namespace {
-constexpr int16_t kNewGeneralRequest = 107;
 constexpr int32_t kGeneralDialog = 80000;
 constexpr int32_t kHeir = 1;
 // Generals of a higher potential are recruited by the player from their dialog.
@@ -229,13 +226,7 @@ void QXGeneralItem::UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagR
         if (record.get_Potential() <= kAutoRecruitPotential) {
             record.set_State(2);
             Notify(id, GeneralAttribute::state, 2, 1);
-            auto request = std::make_shared<msg::NewGeneralRequest>();
-            request->set_ReqType(1);
-            request->set_Id(0);
-            request->set_General_id(id);
-            request->set_Page(0);
-            NetMgr::Instance().SendRequest(
-                NetPoolHelper::CreateRequest(kNewGeneralRequest, request));
+            RequestFactory::SendNewGeneralRequest(1, 0, id, std::nullopt, 0);
         } else if (soulNum_ < need) {
             if (auto screens = QXServices::Instance().GetService<IGeneralScreens>())
                 screens->QueueGeneralDialog(mData_, kGeneralDialog, "Show", 0);

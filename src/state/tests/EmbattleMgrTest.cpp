@@ -169,7 +169,9 @@ TEST_F(EmbattleMgrTest, ALocalEditIsSilentUntilItIsSaved) {
         ASSERT_TRUE(save.get_General_site() && save.get_General_site2());
         EXPECT_EQ(save.get_General_site()->at(1), 21);
         EXPECT_EQ(save.get_General_site2()->at(1), 22);
-        EXPECT_FALSE(save.get_General_site3());
+        // A site map the formation lacks goes as an empty one.
+        ASSERT_TRUE(save.get_General_site3());
+        EXPECT_TRUE(save.get_General_site3()->empty());
         EXPECT_EQ(save.get_General_site4()->at(4), 24);
     }
     journal_.clear();
@@ -299,7 +301,13 @@ TEST_F(EmbattleMgrTest, TheEntryRequestAsksForEveryFormation) {
     thrift::Deserialize(all, sent[0].body.data(), sent[0].body.size());
     EXPECT_EQ(all.get_ReqType(), 0);
     EXPECT_EQ(all.get_Embattle_type(), 0);
-    EXPECT_FALSE(all.get_General_site());
+    EXPECT_FALSE(all.__isset.sequence_name);
+    // No formation: the four site maps go empty.
+    for (const auto& site : {all.get_General_site(), all.get_General_site2(),
+                             all.get_General_site3(), all.get_General_site4()}) {
+        ASSERT_TRUE(site);
+        EXPECT_TRUE(site->empty());
+    }
 }
 
 }  // namespace

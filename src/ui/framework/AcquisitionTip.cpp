@@ -8,13 +8,11 @@
 #include "engine/ComponentTypes.h"
 #include "framework/QXLoader.h"
 #include "framework/XLogger.h"
-#include "network/NetMgr.h"
-#include "network/Wrappers.h"
 #include "protocol/BelleData.h"
 #include "protocol/QX8_FamilyResponse.h"
-#include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsSkinResponse.h"
 #include "protocol/QX8_WuQiResonateResponse.h"
+#include "requests/ItemRequests.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
@@ -76,11 +74,7 @@ void GetNewCannonTip::ShowSkin(int32_t image) {
 
 void GetNewMountTip::OnFunction(int32_t) {
     if (auto record = tips::DataAs<msg::QX8_MountsSkinResponse>(Data())) {
-        auto request = std::make_shared<msg::QX8_MountsRequest>();
-        request->set_ReqType(kEquipSkin);
-        request->set_Mounts_id(record->get_Mounts_skin_id());
-        request->set_Skill_id(0);
-        NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(kMountRequest, request));
+        RequestFactory::Send_Mount_Request(kEquipSkin, record->get_Mounts_skin_id(), 0);
     }
     OnClose();
 }

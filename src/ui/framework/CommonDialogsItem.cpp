@@ -9,9 +9,8 @@
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
-#include "network/NetMgr.h"
-#include "network/Wrappers.h"
 #include "protocol/QX8_AlmightyRequest.h"
+#include "requests/ItemRequests.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
@@ -114,10 +113,8 @@ void AlmightyDialogView::_OnInit() {
 void AlmightyDialogView::OnFunction(int32_t code) {
     if (code != kUse) return;
     if (responseData) {
-        auto request = std::make_shared<msg::QX8_AlmightyRequest>(static_cast<int8_t>(0));
-        request->set_General_id(responseData->get_General_id());
-        request->set_UseType(responseData->get_UseType());
-        NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(AlmightyRequestType, request));
+        RequestFactory::SendQX8_AlmightyRequest(0, responseData->get_General_id(),
+                                                responseData->get_UseType());
     }
     OnClose();
 }

@@ -3,10 +3,9 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
-#include "network/NetMgr.h"
-#include "network/Wrappers.h"
 #include "protocol/ServiceProblemRequest.h"
 #include "protocol/ServiceProblemResponse.h"
+#include "requests/SessionRequests.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
@@ -107,10 +106,9 @@ void CustomerServiceViewScript::GetGmInfo(const std::string& pattern, std::strin
 
 void CustomerServiceViewScript::SendProblemRequest(int8_t reqType, int8_t category,
                                                    const std::string& desc) {
-    auto request = std::make_shared<msg::ServiceProblemRequest>(reqType);
-    request->set_ProplemType(category);
-    if (!desc.empty()) request->set_Problem_desc(desc);
-    NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(ProblemRequestType, request));
+    // An empty description is left off.
+    RequestFactory::SendServiceProblemRequest(
+        reqType, category, desc.empty() ? std::nullopt : std::optional<std::string>(desc));
 }
 
 void RegisterCustomerService() {

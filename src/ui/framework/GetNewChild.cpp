@@ -8,9 +8,8 @@
 #include "framework/QXServices.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
-#include "network/NetMgr.h"
-#include "network/Wrappers.h"
 #include "protocol/QX8_ChildrenRequest.h"
+#include "requests/BattleRequests.h"
 #include "state/tables/PlayerNameItemMgr.h"
 #include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -63,14 +62,9 @@ void GetNewChildDialog::OnFunction(int32_t code) {
     switch (code) {
         case 1: {
             if (child_) {
-                auto request = std::make_shared<msg::QX8_ChildrenRequest>();
-                request->set_ReqType(kRenameType);
-                request->set_Children_id(child_->get_General_id());
-                request->set_General_id(0);
-                request->set_Index(0);
-                request->set_ChildrenName(Ext::GetInputValue(*table, kInput));
-                NetMgr::Instance().SendRequest(
-                    NetPoolHelper::CreateRequest(kChildrenRequest, request));
+                RequestFactory::SendQX8_ChildrenRequest(kRenameType, child_->get_General_id(), 0, 0,
+                                                        Ext::GetInputValue(*table, kInput),
+                                                        nullptr);
             }
             OnClose();
             break;

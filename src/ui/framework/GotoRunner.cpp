@@ -11,8 +11,8 @@
 #include "data/ConstDict.h"
 #include "device/AndroidServices.h"
 #include "framework/XLogger.h"
-#include "network/NetMgr.h"
 #include "network/TypeTables.h"
+#include "requests/RequestCore.h"
 #include "ui/framework/DialogMgr.h"
 
 namespace qx {
@@ -178,7 +178,7 @@ void GotoRunner::HandleGoto(const QXGotoCmdListPtr& data, int32_t index, Finish 
     }
     if (cmd.__isset.request && cmd.get_Request()) {
         if (auto request = RequestProtocolManager::Json2Request(*cmd.get_Request()))
-            NetMgr::Instance().SendRequest(request);
+            RequestFactory::SendRequest(request);
     }
     if (static_cast<size_t>(index) + 1 < commands.size()) {
         HandleGoto(data, index + 1, std::move(onFinish));

@@ -2,8 +2,8 @@
 
 #include "engine/GameObject.h"
 #include "framework/XLogger.h"
-#include "network/NetMgr.h"
 #include "network/TypeTables.h"
+#include "requests/RequestCore.h"
 #include "ui/framework/SceneMgr.h"
 
 namespace qx::scenegoto {
@@ -59,7 +59,7 @@ bool PressFunction(int32_t functionId, const std::optional<std::vector<EventType
 
 void SendRequest(const std::string& json) {
     if (auto request = RequestProtocolManager::Json2Request(json))
-        NetMgr::Instance().SendRequest(request);
+        RequestFactory::SendRequest(request);
 }
 
 }  // namespace qx::scenegoto

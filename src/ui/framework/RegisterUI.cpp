@@ -1,5 +1,6 @@
 #include "ui/framework/RegisterUI.h"
 
+#include "requests/RequestLanguage.h"
 #include "state/generals/GeneralFormations.h"
 #include "state/player/PlayerServices.h"
 #include "ui/framework/AbstractDialogView.h"
@@ -32,6 +33,7 @@
 #include "ui/toolkit/RegisterWidgetExtras.h"
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/language/LanguageHelper.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Widget.h"
@@ -79,6 +81,7 @@ void RegisterUIServices() {
     ui::RegisterRandomNameService();
     RegisterBattleToolkitService();
     Utils::RegisterItemTips();
+    RegisterRequestLanguage([] { return LanguageHelper::Instance().CurrentLanguage(); });
 }
 
 }  // namespace qx

@@ -1,10 +1,8 @@
 #include "ui/toolkit/ItemDetail.h"
 
 #include "data/ConstDict.h"
-#include "network/NetMgr.h"
-#include "network/Wrappers.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
-#include "protocol/QX8_WuQiRequest.h"
+#include "requests/ItemRequests.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 
@@ -245,13 +243,8 @@ void ResDetailBagItemHelper::SendSaleOrCompose(const msg::QX8_WuQiBagResponse& r
         operation = kVendOperation;
     else
         return;
-    auto request = std::make_shared<msg::QX8_WuQiRequest>();
-    request->set_ReqType(operation);
-    request->set_Instance_id(record.get_Instance_id());
-    request->set_Id(record.get_Wuqi_id());
-    request->set_Num(number);
-    request->set_Index(0);
-    NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(WuQiRequestType, request));
+    RequestFactory::Send_WuQi_Request(operation, record.get_Instance_id(), record.get_Wuqi_id(),
+                                      nullptr, number, 0);
 }
 
 }  // namespace qx

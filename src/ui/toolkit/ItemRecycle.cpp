@@ -5,11 +5,10 @@
 
 #include "data/ConstDict.h"
 #include "framework/SceneExtensions.h"
-#include "network/NetMgr.h"
-#include "network/Wrappers.h"
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
+#include "requests/ItemRequests.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -142,12 +141,7 @@ void RecycleView::OnFunction(int32_t code) {
             if (auto record = cell ? cell->GetResponse<msg::QX8_WuQiBagResponse>() : nullptr)
                 ids->push_back(record->get_Instance_id());
         if (ids->empty()) return;
-        auto request = std::make_shared<msg::QX8_ArtificeRequest>(kRecycleRequest);
-        request->set_Id(0);
-        request->set_ChildId(0);
-        request->set_PartId(0);
-        request->set_InstanceIdList(ids);
-        NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(ArtificeRequestType, request));
+        RequestFactory::SendQX8_ArtificeRequest(kRecycleRequest, 0, 0, 0, ids);
     }
 }
 

@@ -6,10 +6,9 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "network/GameCache.h"
-#include "network/NetMgr.h"
-#include "network/Wrappers.h"
 #include "protocol/QX8_FindRequest.h"
 #include "protocol/QX8_ItemDetailResponse.h"
+#include "requests/ItemRequests.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -217,9 +216,6 @@ void FindView::SetData(std::shared_ptr<Resource> resource, int32_t required) {
     }
     itemId = resource->get_Resource_id();
     resType = resource->get_Type();
-    auto request = std::make_shared<msg::QX8_FindRequest>();
-    request->set_ReqType(resType);
-    request->set_Id(itemId);
     if (itemId != 0) {
         if (cell) cell->SetItemNum(ui::state::BagCount(itemId));
         if (auto bag = ui::state::Bag()) {
@@ -228,7 +224,7 @@ void FindView::SetData(std::shared_ptr<Resource> resource, int32_t required) {
         }
         GameCache::findTarget = resource;
     }
-    NetMgr::Instance().SendRequest(NetPoolHelper::CreateRequest(FindRequestType, request));
+    RequestFactory::SendQX8_FindRequest(resType, itemId);
 }
 
 void FindView::UpdatePackageNum(int64_t itemNum, int32_t id) {

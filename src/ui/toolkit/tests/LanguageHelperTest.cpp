@@ -12,9 +12,13 @@
 #include "data/IVersionManager.h"
 #include "data/QXLocalizationMgr.h"
 #include "framework/QXSingletonHelper.h"
+#include "network/NetMgr.h"
 #include "network/tests/TableFiles.h"
+#include "protocol/LoginRequest.h"
+#include "requests/SessionRequests.h"
 #include "tables/QXI18NItem.h"
 #include "tables/QXI18NItemList.h"
+#include "ui/framework/RegisterUI.h"
 #include "ui/toolkit/language/LanguageHelper.h"
 #include "utility/QXPrefs.h"
 
@@ -88,6 +92,18 @@ TEST_F(LanguageHelperTest, NothingStoredFollowsTheDeviceWhenTheTableOffersItElse
         EXPECT_EQ(helper.CurrentUseLanguageCode(), c.code);
         EXPECT_EQ(helper.CurrentUseLanguage(), c.engineName);
     }
+}
+
+TEST_F(LanguageHelperTest, TheLoginRequestNamesTheHelpersKeyOnceTheUiIsRegistered) {
+    QXLocalizationMgr::SetDeviceLanguage(kKorean);
+    RegisterUIServices();
+    RequestFactory::GetLoginRequest(3, "0", "0", "0");
+    auto rw = NetMgr::Instance().TakeRequest();
+    ASSERT_TRUE(rw);
+    auto login = std::dynamic_pointer_cast<msg::LoginRequest>(rw->request);
+    ASSERT_TRUE(login);
+    // The table's key of the device language, not the language's own name.
+    EXPECT_EQ(login->get_Language(), "ko");
 }
 
 TEST_F(LanguageHelperTest, StoredKeyWinsAndAKeyWithoutRowFallsBackToTheDefault) {
