@@ -153,7 +153,7 @@ inline void Route(int16_t type, std::shared_ptr<thrift::Record> record) {
 
 template <class I, class T>
 std::shared_ptr<T> Install(std::shared_ptr<T> service) {
-    QXServices::Instance().Regist<I>(service);
+    QXServices::Instance().Regist<I>(std::static_pointer_cast<I>(service));
     return service;
 }
 
