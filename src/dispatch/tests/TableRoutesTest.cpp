@@ -33,6 +33,7 @@
 #include "protocol/QX8_PlayerBagItemUpdateResponse.h"
 #include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_PlayerBagUpdateResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_SignOutResponse.h"
 #include "protocol/QuestListResponse.h"
 #include "protocol/QuestProgressResponse.h"
@@ -183,6 +184,29 @@ TEST_F(LoginRoadRows, AMissingOrForeignRecordFailsTheResponseAndLeavesTheStore) 
     Route(137, std::shared_ptr<thrift::Record>());
     EXPECT_FALSE(GameCache::AnnResp);
     EXPECT_THROW(Route(137, std::make_shared<msg::WarningResponse>()), InvalidOperationException);
+}
+
+// The login road asks for the bag (12) before the generals (107), so the full bag list comes
+// first and the generals' soul registrations made by 305 stay; a count change reaches them.
+TEST_F(LoginRoadRows, TheBagBeforeTheGeneralsKeepsTheGeneralsSoulCounts) {
+    msg::QX8_PlayerBagResponse bag;
+    bag.set_PlayerBag(ListOf<msg::QX8_BagResponse>({Stack(200, 6001, 2)}));
+    Route(307, bag);
+    auto general = General(9);
+    general->set_State(1);  // not recruited: its souls count
+    auto soul = std::make_shared<msg::QX8_ResourceResponse>(int8_t{2});
+    soul->set_Resource_id(6001);
+    soul->set_Num(10);  // the souls it takes
+    general->set_ItemResource(soul);
+    msg::QX8_GeneralListResponse generals;
+    generals.set_GeneralList(ListOf<msg::QX8_GeneralResponse>({general}));
+    Route(305, generals);
+    EXPECT_EQ(PlayerBagMgr::Instance().DesignatedCount(6001), 1u);
+    EXPECT_EQ(GeneralMgr::Instance().Get(9)->GeneralSoulProgress(), 200);
+    msg::QX8_PlayerBagItemUpdateResponse more(0, 5);
+    more.set_Instance_id(200);
+    Route(310, more);
+    EXPECT_EQ(GeneralMgr::Instance().Get(9)->GeneralSoulProgress(), 500);
 }
 
 // Publisher information with the social-platform switch, as the update service enciphers it.
@@ -412,7 +436,7 @@ TEST_F(MirrorRows, AsRowsIgnoreAForeignRecordTheOthersFail) {
         EXPECT_NO_THROW(Route(type, std::make_shared<msg::WarningResponse>()));
         EXPECT_NO_THROW(Route(type, std::shared_ptr<thrift::Record>()));
     }
-    for (int16_t type : {37, 38, 41, 102, 108, 109, 310, 313, 404}) {
+    for (int16_t type : {35, 37, 38, 41, 102, 108, 109, 254, 308, 310, 313, 404}) {
         SCOPED_TRACE(type);
         EXPECT_THROW(Route(type, std::make_shared<msg::WarningResponse>()),
                      InvalidOperationException);
