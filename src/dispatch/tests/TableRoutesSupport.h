@@ -130,6 +130,33 @@ class ReportCatcher {
     updateserver::UpdateServer server_;
 };
 
+// The envelope routed by the table's row of its type.
+inline void RouteEnvelope(const ResponseWrapper& rw) {
+    const auto& routes = AllRoutes();
+    auto it = routes.find(rw.responseType);
+    ASSERT_NE(it, routes.end()) << "no row for " << rw.responseType;
+    it->second(rw);
+}
+// The record written, framed and decoded as the server's response of `type`, then routed.
+inline void Route(int16_t type, const thrift::Record& record) {
+    const auto decoded = feed::Frame({{type, &record}});
+    ASSERT_EQ(decoded.size(), 1u) << "type " << type << " did not decode";
+    RouteEnvelope(*decoded.front());
+}
+// An envelope as it stands (no record, or a record the decoder would not have made).
+inline void Route(int16_t type, std::shared_ptr<thrift::Record> record) {
+    ResponseWrapper rw;
+    rw.responseType = type;
+    rw.response = std::move(record);
+    RouteEnvelope(rw);
+}
+
+template <class I, class T>
+std::shared_ptr<T> Install(std::shared_ptr<T> service) {
+    QXServices::Instance().Regist<I>(std::static_pointer_cast<I>(service));
+    return service;
+}
+
 class RowFixture : public ::testing::Test {
   protected:
     std::shared_ptr<testing::LogCapture> log = std::make_shared<testing::LogCapture>();
@@ -142,33 +169,6 @@ class RowFixture : public ::testing::Test {
         DialogMgr::Instance().Regist(dialogs);
     }
     void TearDown() override { DialogMgr::Instance().Unregist(dialogs); }
-
-    template <class I, class T>
-    std::shared_ptr<T> Install(std::shared_ptr<T> service) {
-        QXServices::Instance().Regist<I>(service);
-        return service;
-    }
-
-    // The record written, framed and decoded as the server's response of `type`, then routed by
-    // the table's row of that type.
-    static void Route(int16_t type, const thrift::Record& record) {
-        const auto decoded = feed::Frame({{type, &record}});
-        ASSERT_EQ(decoded.size(), 1u) << "type " << type << " did not decode";
-        RouteEnvelope(*decoded.front());
-    }
-    // An envelope as it stands (no record, or a record the decoder would not have made).
-    static void Route(int16_t type, std::shared_ptr<thrift::Record> record) {
-        ResponseWrapper rw;
-        rw.responseType = type;
-        rw.response = std::move(record);
-        RouteEnvelope(rw);
-    }
-    static void RouteEnvelope(const ResponseWrapper& rw) {
-        const auto& routes = AllRoutes();
-        auto it = routes.find(rw.responseType);
-        ASSERT_NE(it, routes.end()) << "no row for " << rw.responseType;
-        it->second(rw);
-    }
 };
 
 }  // namespace qx::dispatch::tabletest

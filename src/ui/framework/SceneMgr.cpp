@@ -556,19 +556,63 @@ void SceneMgr::LoadFightScene(int32_t sceneId) {
 
 void SceneMgr::LoadFightLog(const std::string& url) {
     if (Quitting()) return;
+    // Nothing to fetch: no wait lock either, since no answer would ever lift it.
+    if (url.empty()) {
+        XLogger::LogError("SceneMgr: recorded fight without an address");
+        return;
+    }
     RequestWrapper lock;
     lock.requestType = FightLogMonitorRequest;
     auto request = std::make_shared<msg::QX8_DungeonRequest>();
     request->set_ReqType(2);
     lock.request = request;
     ConnectMonitorManager::Instance().OnMonitorRequest(lock);
+    // The body is gathered here, not by the HTTP client, so that one too large to be a recorded
+    // fight is dropped while it arrives instead of being held whole first.
+    struct Download {
+        std::string body;
+        bool tooLarge = false;
+    };
+    auto download = std::make_shared<Download>();
+    auto refuse = [download](const utility::HttpRequestPtr& req) {
+        if (download->tooLarge) return;
+        download->tooLarge = true;
+        download->body.clear();
+        download->body.shrink_to_fit();
+        XLogger::LogError("SceneMgr: recorded fight refused: the body is larger than " +
+                          std::to_string(MaxFightLogBodyBytes) + " bytes");
+        req->Abort();
+    };
     std::weak_ptr<SceneMgr> weak = InstancePtr();
-    utility::QXHttpHelperV2::DoGet({url}, [weak](bool ok, const utility::HttpRequestPtr&,
-                                                 const utility::HttpResponsePtr& resp) {
-        auto mgr = weak.lock();
-        if (!mgr || !ok || !resp || resp->Data.empty()) return;
-        mgr->HandleFightLogBody(resp->Data);
-    });
+    const auto& defaults = utility::HttpClient::Defaults();
+    utility::QXHttpHelperV2::DoGet(
+        {url},
+        [weak, download](bool ok, const utility::HttpRequestPtr&, const utility::HttpResponsePtr&) {
+            auto mgr = weak.lock();
+            if (!mgr || !ok || download->tooLarge || download->body.empty()) return;
+            mgr->HandleFightLogBody(download->body);
+        },
+        utility::QXHttpHelperV2::MaxRetries(), defaults.KeepAliveDefaultValue,
+        defaults.IsCachingDisabled, defaults.IsCookiesEnabled,
+        [download, refuse](const utility::HttpRequestPtr& req) {
+            // Each attempt starts its body afresh.
+            download->body.clear();
+            download->tooLarge = false;
+            req->OnStreamingData = [download, refuse](const utility::HttpRequestPtr& r,
+                                                      const utility::HttpResponsePtr&,
+                                                      const uint8_t* data, size_t n) {
+                if (download->tooLarge) return;
+                if (download->body.size() + n > MaxFightLogBodyBytes) {
+                    refuse(r);
+                    return;
+                }
+                download->body.append(reinterpret_cast<const char*>(data), n);
+            };
+        },
+        [refuse](int64_t length, const utility::HttpRequestPtr& req,
+                 const utility::HttpResponsePtr&) {
+            if (length > static_cast<int64_t>(MaxFightLogBodyBytes)) refuse(req);
+        });
 }
 
 bool SceneMgr::HandleFightLogBody(const std::string& body) {

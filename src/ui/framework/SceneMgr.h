@@ -46,6 +46,9 @@ class SceneMgr : public QXSingleton<SceneMgr>, public ISignalReciever {
     static constexpr int8_t FightRecordRespType = 5;
     // A recorded fight larger than this once inflated is refused.
     static constexpr size_t MaxFightRecordBytes = 16u << 20;
+    // A downloaded body larger than this cannot inflate to a recorded fight within the cap (stored
+    // blocks add a few bytes per 64 KiB); its download is dropped as it arrives.
+    static constexpr size_t MaxFightLogBodyBytes = MaxFightRecordBytes + MaxFightRecordBytes / 64;
     static constexpr int LayerCount = 8;
 
     // The key of enciphered goto lists: a setting of the constant dictionary.
