@@ -93,6 +93,15 @@ size_t NetMgr::QueuedRequests() const {
     return requestQueue_.size();
 }
 
+RequestWrapperPtr NetMgr::TakeRequest() {
+    std::lock_guard lock(requestLock_);
+    if (requestQueue_.empty()) return nullptr;
+    auto rw = std::move(requestQueue_.front());
+    requestQueue_.pop_front();
+    pending_ = requestQueue_.size();
+    return rw;
+}
+
 size_t NetMgr::QueuedResponses() const {
     std::lock_guard lock(responseLock_);
     return responseQueue_.size();

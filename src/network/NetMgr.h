@@ -49,6 +49,9 @@ class NetMgr : public QXSingleton<NetMgr> {
     // The oldest response, or null.
     ResponseWrapperPtr Dequeue();
     size_t QueuedRequests() const;
+    // Takes the oldest queued request out of the queue, or null (tests and tools that look at a
+    // request instead of framing it; the wrapper does not go back to the pool).
+    RequestWrapperPtr TakeRequest();
     size_t QueuedResponses() const;
 
     // One request frame of at most 255 queued requests, or null when none is queued. A request
