@@ -222,6 +222,11 @@ class WeaponRoute : public StepFixture {
         GeneralMgr::Instance().Update(GeneralRecord(kHeir, 1));
         QXServices::Instance().Regist<IGeneralWeaponUpgradeView>(upgrade_);
     }
+    // The generals' weapon slots leave the bag as they go: drop them while the bag stands.
+    void TearDown() override {
+        GeneralMgr::Instance().Clear(false);
+        StepFixture::TearDown();
+    }
     static GeneralWeaponItemState Slot(int32_t general, int index) {
         return GeneralMgr::Instance().Get(general)->Weapons()[index]->State();
     }
