@@ -39,6 +39,10 @@ std::string ConstText(int32_t id) {
     return consts ? consts->Get(id) : std::string();
 }
 
+// Whether screen `id` is loaded, whatever it serves: an open screen that does not serve the row's
+// view yet is skipped, not replaced by the row's other branch.
+bool IsOpen(int32_t id) { return static_cast<bool>(SceneMgr::Instance().Get(id)); }
+
 // The record of a row that reads it: none or another class fails the response.
 template <class T>
 std::shared_ptr<T> Required(const ResponseWrapper& rw) {
@@ -66,9 +70,10 @@ void FightScript(const ResponseWrapper& rw) {
         const bool child = record->__isset.isChildFight && record->get_IsChildFight();
         SceneMgr::Instance().LoadFightScene(child ? kChildFightSceneId : kFightSceneId);
     } else if (respType == 11) {
-        if (auto* panel =
-                ScreenIfOpen<IQXFightResultPanel>(kFightResultPanelId, "The fight result")) {
-            panel->DungeonTypeLogicProess(record);
+        if (IsOpen(kFightResultPanelId)) {
+            if (auto* panel =
+                    ScreenIfOpen<IQXFightResultPanel>(kFightResultPanelId, "The fight result"))
+                panel->DungeonTypeLogicProess(record);
         } else if (loader) {
             loader->SetTempResponse(record);
         }
@@ -104,9 +109,10 @@ void Weapons(const ResponseWrapper& rw) {
         const auto star = record->get_GeneralStarWeapon();
         generals.Update(*star);
         if (generals.GetGeneralType(star->get_General_id()) == 0) {
-            if (auto* detail = ScreenIfOpen<IGeneralInfomationView>(kGeneralInformationViewId,
-                                                                    "A general's new star")) {
-                detail->UpdateGeneralStar(star);
+            if (IsOpen(kGeneralInformationViewId)) {
+                if (auto* detail = ScreenIfOpen<IGeneralInfomationView>(kGeneralInformationViewId,
+                                                                        "A general's new star"))
+                    detail->UpdateGeneralStar(star);
             } else if (auto upgrade = Target<IGeneralWeaponUpgradeView>("A general's new star")) {
                 const auto last = upgrade->LastShownGeneralId();
                 upgrade->Open(star, last && *last == star->get_General_id());
@@ -257,7 +263,7 @@ const IClanFightCtrl::InstanceAction& CopyExit() {
 
 void ClanCopy(const ResponseWrapper& rw) {
     // The copy's main screen takes these answers itself.
-    if (SceneMgr::Instance().Get(kDuplicateMainViewId)) return;
+    if (IsOpen(kDuplicateMainViewId)) return;
     auto record = RecordOf<msg::QX8_ClanFightCopyResponse>(rw);
     if (!record) return;
     const bool own = record->get_User_id() == QXUserInfo::GameUserId();
@@ -298,8 +304,9 @@ void ClanCopy(const ResponseWrapper& rw) {
             }
             const int32_t times = record->get_Times();
             const auto room = present ? inst : nullptr;
-            if (auto* view = ScreenIfOpen<IDuplicateRoomView>(kDuplicateRoomViewId, what)) {
-                view->Init(room, times);
+            if (IsOpen(kDuplicateRoomViewId)) {
+                if (auto* view = ScreenIfOpen<IDuplicateRoomView>(kDuplicateRoomViewId, what))
+                    view->Init(room, times);
             } else if (own) {
                 OpenScreenThen<IDuplicateRoomView>(
                     kDuplicateRoomViewId, what,

@@ -160,6 +160,17 @@ TEST_F(FightRoute, ScriptIsPlayedSkippedOrHandedToTheResultPanel) {
     PlaySetting::SetIsSkipFight(false);
 }
 
+// A screen under the panel's id that cannot take the record yet is skipped: the record is not
+// kept for a panel that is already open.
+TEST_F(FightRoute, OpenPanelThatCannotTakeTheResultYetIsSkipped) {
+    loader->Add(kFightResultPanelId, scenetest::ScreenJson());
+    OpenScreen(kFightResultPanelId);
+    testing::LogCapture capture;
+    Route(231, msg::RpgFightResponse(11));
+    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"loader response 11"}));
+    EXPECT_NE(capture.All().find("no IQXFightResultPanel"), std::string::npos) << capture.All();
+}
+
 TEST_F(FightRoute, NoRecordDoesNothingAndAnotherClassFails) {
     PlaySetting::SetIsSkipFight(true);
     RouteNone(231);
@@ -298,6 +309,15 @@ TEST_F(WeaponRoute, NewStarGoesToTheOpenDetailScreenElseTheUpgradeView) {
         ASSERT_NE(GeneralMgr::Instance().Get(c.general)->Weapons()[0]->Data(), nullptr);
         EXPECT_EQ(GeneralMgr::Instance().Get(c.general)->Weapons()[0]->Data()->get_WeaponId(), 601);
     }
+}
+
+TEST_F(WeaponRoute, OpenDetailScreenThatCannotTakeTheStarYetKeepsTheUpgradeViewShut) {
+    loader->Add(kGeneralInformationViewId, scenetest::ScreenJson());
+    OpenScreen(kGeneralInformationViewId);
+    msg::PlayerWeaponResponse record(0);
+    record.set_GeneralStarWeapon(Star(kGeneral, {601}));
+    Route(245, record);
+    EXPECT_TRUE(TakeJournal().empty());
 }
 
 TEST_F(WeaponRoute, HeirsWeaponRaisesNoEquipmentEvent) {
