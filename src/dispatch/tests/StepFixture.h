@@ -5,6 +5,7 @@
 // call, and recording services for the managers that are not built yet.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,7 +17,13 @@
 #include "dispatch/Routes.h"
 #include "dispatch/StepTargets.h"
 #include "network/FrameCodec.h"
+#include "network/GameEventManager.h"
 #include "network/NetMgr.h"
+#include "protocol/QX8_ClanFightBarbariansInfo.h"
+#include "protocol/QX8_ClanFightBarbariansResponse.h"
+#include "protocol/QX8_DungeonAllyUserResponse.h"
+#include "protocol/QX8_DungeonResponse.h"
+#include "protocol/WeaponDetailResponse.h"
 #include "thrift/Protocol.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 
@@ -81,6 +88,49 @@ inline std::vector<std::string> TakeJournal() {
     Journal().clear();
     return out;
 }
+
+// Event inputs as "<id> [a, b]" (no brackets without input): numbers as written, records and
+// lists by a short name.
+class EventLog {
+  public:
+    explicit EventLog(const std::vector<int32_t>& ids) {
+        for (int32_t id : ids) {
+            GameEventHandler h(owner_, [id](const InputPtr& in) -> OutPtr {
+                std::string line = std::to_string(id);
+                if (in) {
+                    line += " [";
+                    for (size_t i = 0; i < in->param.size(); ++i)
+                        line += (i ? ", " : "") + Describe(in->param[i]);
+                    line += "]";
+                }
+                Note(line);
+                return nullptr;
+            });
+            GameEventManager::Instance().Register(id, h);
+        }
+    }
+
+  private:
+    static std::string Describe(const std::any& v) {
+        using Info = std::shared_ptr<msg::QX8_ClanFightBarbariansInfo>;
+        using Allies =
+            std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>>;
+        if (const auto* i = std::any_cast<int32_t>(&v)) return std::to_string(*i);
+        if (const auto* d = std::any_cast<std::shared_ptr<msg::WeaponDetailResponse>>(&v))
+            return *d ? "weapon " + std::to_string((*d)->get_WeaponId()) : "no weapon";
+        if (const auto* r =
+                std::any_cast<std::shared_ptr<msg::QX8_ClanFightBarbariansResponse>>(&v))
+            return "barbarians " + std::to_string((*r)->get_RespType());
+        if (const auto* info = std::any_cast<Info>(&v))
+            return "info " + std::to_string((*info)->get_Npc_num());
+        if (const auto* allies = std::any_cast<Allies>(&v))
+            return "allies " + std::to_string(*allies ? (*allies)->size() : 0);
+        if (const auto* d = std::any_cast<std::shared_ptr<msg::QX8_DungeonResponse>>(&v))
+            return *d ? "dungeon" : "no dungeon";
+        return v.type().name();
+    }
+    std::shared_ptr<int> owner_ = std::make_shared<int>(0);
+};
 
 // ---- recording services
 

@@ -27,35 +27,6 @@
 namespace qx::dispatch::steptest {
 namespace {
 
-// Every input of the event, as "<id> [a, b]" with records named by class.
-class EventLog {
-  public:
-    explicit EventLog(std::vector<int32_t> ids) {
-        for (int32_t id : ids) {
-            GameEventHandler h(owner_, [this, id](const InputPtr& in) -> OutPtr {
-                std::string line = std::to_string(id) + " [";
-                if (in)
-                    for (size_t i = 0; i < in->param.size(); ++i) {
-                        if (i) line += ", ";
-                        line += Describe(in->param[i]);
-                    }
-                Note(line + "]");
-                return nullptr;
-            });
-            GameEventManager::Instance().Register(id, h);
-        }
-    }
-    static std::string Describe(const std::any& v) {
-        if (const auto* i = std::any_cast<int32_t>(&v)) return std::to_string(*i);
-        if (const auto* d = std::any_cast<std::shared_ptr<msg::WeaponDetailResponse>>(&v))
-            return *d ? "weapon " + std::to_string((*d)->get_WeaponId()) : "no weapon";
-        return v.type().name();
-    }
-
-  private:
-    std::shared_ptr<int> owner_ = std::make_shared<int>(0);
-};
-
 // ---- 231
 
 struct FightCase {
@@ -202,7 +173,8 @@ std::shared_ptr<msg::WeaponBagResponse> Weapon(int32_t instance, int32_t weaponI
     return w;
 }
 
-std::shared_ptr<msg::GeneralStarResponse> Star(int32_t general, std::vector<int32_t> weapons) {
+std::shared_ptr<msg::GeneralStarResponse> Star(int32_t general,
+                                               const std::vector<int32_t>& weapons) {
     auto s = std::make_shared<msg::GeneralStarResponse>();
     s->set_General_id(general);
     auto list = std::make_shared<std::vector<std::shared_ptr<msg::WeaponDetailResponse>>>();

@@ -27,46 +27,6 @@
 namespace qx::dispatch::steptest {
 namespace {
 
-// Event inputs as "<id> [a, b]": numbers as written, records and lists by a short name.
-class EventLog {
-  public:
-    explicit EventLog(std::vector<int32_t> ids) {
-        for (int32_t id : ids) {
-            GameEventHandler h(owner_, [id](const InputPtr& in) -> OutPtr {
-                std::string line = std::to_string(id);
-                if (in) {
-                    line += " [";
-                    for (size_t i = 0; i < in->param.size(); ++i)
-                        line += (i ? ", " : "") + Describe(in->param[i]);
-                    line += "]";
-                }
-                Note(line);
-                return nullptr;
-            });
-            GameEventManager::Instance().Register(id, h);
-        }
-    }
-
-  private:
-    static std::string Describe(const std::any& v) {
-        using Info = std::shared_ptr<msg::QX8_ClanFightBarbariansInfo>;
-        using Allies =
-            std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>>;
-        if (const auto* i = std::any_cast<int32_t>(&v)) return std::to_string(*i);
-        if (const auto* r =
-                std::any_cast<std::shared_ptr<msg::QX8_ClanFightBarbariansResponse>>(&v))
-            return "barbarians " + std::to_string((*r)->get_RespType());
-        if (const auto* info = std::any_cast<Info>(&v))
-            return "info " + std::to_string((*info)->get_Npc_num());
-        if (const auto* allies = std::any_cast<Allies>(&v))
-            return "allies " + std::to_string(*allies ? (*allies)->size() : 0);
-        if (const auto* d = std::any_cast<std::shared_ptr<msg::QX8_DungeonResponse>>(&v))
-            return *d ? "dungeon" : "no dungeon";
-        return v.type().name();
-    }
-    std::shared_ptr<int> owner_ = std::make_shared<int>(0);
-};
-
 // ---- 319
 
 using DungeonRoute = StepFixture;
@@ -280,7 +240,7 @@ TEST_F(ClanCopyRoute, RoomAnswersCloseKickOrInitTheRoom) {
 TEST_F(ClanCopyRoute, OpenMainScreenTakesEveryAnswerItself) {
     OpenScreen(kDuplicateMainViewId);
     OpenScreen(kDuplicateRoomViewId);
-    for (int8_t type : {6, 7, 11}) {
+    for (int8_t type : std::vector<int8_t>{6, 7, 11}) {
         SCOPED_TRACE(static_cast<int>(type));
         Route(373, CopyAnswer(type, kOwnUser, 30, Room(30, 2, true)));
         Route(373, CopyAnswer(type, kOtherUser, 30, Room(30, 1, false)));
@@ -509,8 +469,8 @@ using GodheadRoute = TextRoute;
 TEST_F(GodheadRoute, AnswersSetUpTheOperationScreen) {
     auto consume = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
         std::vector{std::make_shared<msg::QX8_ResourceResponse>(1)});
-    auto answer = [&](int8_t type, std::shared_ptr<msg::QX8_WuQiBagResponse> identify,
-                      std::shared_ptr<msg::QX8_WuQiBagResponse> org) {
+    auto answer = [&](int8_t type, const std::shared_ptr<msg::QX8_WuQiBagResponse>& identify,
+                      const std::shared_ptr<msg::QX8_WuQiBagResponse>& org) {
         msg::QX8_ArtifactMakeResponse r(type);
         r.set_UserId(515);
         if (identify) r.set_IdentifyResource(identify);
