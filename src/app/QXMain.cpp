@@ -1,5 +1,6 @@
 #include "app/QXMain.h"
 
+#include "app/AppNetHost.h"
 #include "app/AppSeams.h"
 #include "app/AppURLContext.h"
 #include "app/GameMgr.h"
@@ -99,6 +100,7 @@ void QXMain::InitServices() {
     services.Regist<IConstData>(ConstDict::InstancePtr());
     URLMgr::SetContext(std::make_shared<AppURLContext>());
     IQXGameInfo::SetCurrent(std::make_shared<GameInfoView>());
+    AppNetHost::Install();
 
     if (auto bundles = app::Seam<IBundleManager>("The bundle loader"))
         QXLoader::Loader() = bundles->CreateLoader();

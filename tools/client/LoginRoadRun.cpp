@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/AppNetHost.h"
 #include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
 #include "app/QXUserInfo.h"
@@ -34,15 +35,10 @@ namespace {
 
 // The transport's view of the account state: the flags the routing sets, and the relogin prompt
 // counted (it ends the road: the transport gave up).
-class RunHost final : public INetHost {
+class RunHost final : public AppNetHost {
   public:
     std::atomic<int> relogins{0};
-    bool IsLogined() const override { return QXGameInfo::IsLogined(); }
-    bool IsConnectedToGameServer() const override { return QXGameInfo::IsConnectedToGameServer(); }
-    bool IsEnteringGameServer() const override { return QXGameInfo::IsEnteringGameServer(); }
     void Relogin() override { ++relogins; }
-    void ResendLoginRequest() override {}
-    void Translate(ResponseWrapper&) override {}
 };
 
 constexpr int16_t kCityAnswer = 24;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppNetHost.h"
 #include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
 #include "app/QXUserInfo.h"
@@ -42,14 +43,9 @@ using namespace gametest;
 using devserver::LoginRoad;
 
 // The transport's view of the account state, as the game's own host gives it.
-class AccountHost final : public INetHost {
+class AccountHost final : public AppNetHost {
   public:
-    bool IsLogined() const override { return QXGameInfo::IsLogined(); }
-    bool IsConnectedToGameServer() const override { return QXGameInfo::IsConnectedToGameServer(); }
-    bool IsEnteringGameServer() const override { return QXGameInfo::IsEnteringGameServer(); }
     void Relogin() override { ++relogins; }
-    void ResendLoginRequest() override {}
-    void Translate(ResponseWrapper&) override {}
     std::atomic<int> relogins{0};
 };
 

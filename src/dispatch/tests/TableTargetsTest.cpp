@@ -154,14 +154,16 @@ TEST_F(DialogRows, EachRecordOpensItsDialogWithItsRecord) {
     }
 }
 
-// 308 has no row in the client's response-type table: its award arrives here only when the table
-// names QX8_AwardResponse for it.
+// The award comes off the wire as the record the client's response-type table names for 308.
 TEST_F(DialogRows, AnAwardOfTypeZeroOpensTheAwardDialog) {
-    auto award = std::make_shared<msg::QX8_AwardResponse>(int8_t{0});
-    Route(308, award);
+    const msg::QX8_AwardResponse award(int8_t{0});
+    const auto decoded = feed::Frame({{308, &award}});
+    ASSERT_EQ(decoded.size(), 1u);
+    ASSERT_NE(decoded.front()->As<msg::QX8_AwardResponse>(), nullptr);
+    RouteEnvelope(*decoded.front());
     EXPECT_EQ(dialogs->Components(), std::vector<int32_t>{DialogMgr::DialogComponentId_Award});
     ASSERT_FALSE(dialogs->items.empty());
-    EXPECT_EQ(dialogs->items.front().data, award);
+    EXPECT_EQ(dialogs->items.front().data, decoded.front()->response);
 }
 
 // ---- the event bus

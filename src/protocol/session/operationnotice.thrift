@@ -48,3 +48,7 @@ struct OprationNotifyListResponse {
 struct OprationIdListResponse {
   1: required list<i32> oprationIdList;
 } (qx.role = "response", qx.type = "258")
+
+/** The server's word that the configuration changed during play; the client reads nothing of it. */
+struct VersionConfigNoticeResponse {
+} (qx.role = "response", qx.type = "271")

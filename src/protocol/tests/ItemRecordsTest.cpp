@@ -30,7 +30,7 @@ const std::vector<RecordRow>& ItemRecords() {
         {"QX8_ArtifactMakeRequest", "request", 226},
         {"QX8_ArtifactMakeResponse", "response", 391},
         {"ArtifactBuildInfo", "element", -1},
-        {"QX8_AwardResponse", "element", -1},
+        {"QX8_AwardResponse", "response", 308},
         {"QX8_BagResponse", "element", -1},
         {"QX8_BannerRequest", "request", 162},
         {"QX8_BannerAllResponse", "response", 323},

@@ -89,6 +89,7 @@ const std::vector<RecordRow> kSessionRecords = {
     {"OprationNotifyResponse", "element", -1},
     {"OprationNotifyListResponse", "response", 125},
     {"OprationIdListResponse", "response", 258},
+    {"VersionConfigNoticeResponse", "response", 271},
     {"FunctionStrongRequest", "request", 145},
     {"FunctionStrongAllResponse", "response", -1},
     {"FunctionStrongListResponse", "element", -1},
@@ -135,7 +136,7 @@ const std::vector<RecordRow> kSessionRecords = {
 
 TEST(SessionRegistry, EveryRecordIsFoundByFullNameWithItsRoleAndType) {
     qx::protocol_test::CheckRegistered(kSessionRecords);
-    EXPECT_EQ(kSessionRecords.size(), 111u);
+    EXPECT_EQ(kSessionRecords.size(), 112u);
 }
 
 TEST(SessionRecords, EveryFieldOfEveryRecordSurvivesReadAndWrite) {
