@@ -144,7 +144,7 @@ std::string CompareFields(const std::map<std::string, std::string>& expected,
 
 const std::vector<BuilderRow>& AllRows() {
     static const std::vector<BuilderRow> rows = {
-        // ---- Part 5.112
+        // ---- login, session, player and social
         ROW(GetLoginRequest, 5, LoginRequest,
             (-1, std::string("s2"), std::string("s3"), std::string("s4")),
             "ReqType=-1 UserName=s2 Password=s3 NewPassword=s4 Publisher=77 Client_type=12 "
@@ -205,7 +205,7 @@ const std::vector<BuilderRow>& AllRows() {
             "ReqType=-1 BigFunType=2007 Id=-3007"),
         ROW(SendQX8_QQHallRequest, 245, QX8_QQHallRequest, (-1, 2007, -3007),
             "ReqType=-1 HallID=2007 ButtonID=-3007"),
-        // ---- Part 5.113
+        // ---- battles, campaigns, generals and heirs
         ROW(sendInquiresFightRequest, 23, PlayerFightRerunRequest, (-1007, -2),
             "Fight_id=-1007 Rerun_type=-2"),
         ROW(SendBossFightRequest, 46, WorldBossFightRequest, (-1, -2), "ReqType=-1 Activity_id=-2"),
@@ -294,7 +294,7 @@ const std::vector<BuilderRow>& AllRows() {
             "ReqType=-1 GeneralId=2007 Instance_id=-3007"),
         ROW(SendQX8_ChildrenSuitBattleRequest, 240, QX8_ChildrenSuitBattleRequest,
             (-1, 2007, -3007), "ReqType=-1 Map_id=2007 Battle_id=-3007"),
-        // ---- Part 5.114
+        // ---- city, alliance, clan, country and tournaments
         ROW(Send_QX8_DungeonRequest, 158, QX8_DungeonRequest,
             (-1, 2007, -3007, 4007, -5007, 6007, -7007, 8007, -9007),
             "ReqType=-1 Dungeon_id=2007 Dungeon_map_id=-3007 Dungeon_general_id=4007 Num=-5007 "
@@ -388,7 +388,7 @@ const std::vector<BuilderRow>& AllRows() {
             "TroopsIdList=[51,52] "
             "Content=s6 InstanceId=-7007 TargetTroopsId=8007 TargetUserId=-9007 "
             "Fight_id=5000000010"),
-        // ---- Part 5.115
+        // ---- items, gear, shops and recharge
         ROW(SendAwardMenuRequest, 52, AwardMenuRequest, (-1), "Award_type=-1"),
         ROW(SendQX8_FindRequest, 155, QX8_FindRequest, (-1, 2007), "ReqType=-1 Id=2007"),
         ROW(SendQX8_OpenPackageRequest, 184, QX8_OpenPackageRequest,
@@ -437,7 +437,7 @@ const std::vector<BuilderRow>& AllRows() {
             "ReqType=-1 Id=2007"),
         ROW(SendQX8_GenralAwardRequset, 221, QX8_GenralAwardRequest, (-1, 2007, -3007),
             "ReqType=-1 Genral_id=2007 Id=-3007"),
-        // ---- Part 5.116
+        // ---- activities and events
         ROW(SendActivityRequest, 45, ActivityRequest, (-1, -2), "ReqType=-1 ActivityId=-2"),
         ROW(SendActiveDegreeRequest, 90, ActiveDegreeRequest, (-1, 2007),
             "ReqType=-1 Quest_id=2007"),
