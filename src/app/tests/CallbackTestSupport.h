@@ -155,6 +155,15 @@ class ReportCatcher {
         qx::testing::FramesUntil([&] { return server_.Reports().size() >= n; });
         return server_.Reports();
     }
+    // The same, as their operation codes in arrival order ("?" for a report without one).
+    std::vector<std::string> Ops(size_t n) {
+        std::vector<std::string> ops;
+        for (const auto& report : Wait(n)) {
+            auto at = report.fields.find("optype");
+            ops.push_back(at == report.fields.end() ? "?" : at->second.value_or("null"));
+        }
+        return ops;
+    }
 
   private:
     qx::testing::TempDir content_;

@@ -40,16 +40,6 @@ namespace {
 using Lines = std::vector<std::string>;
 using Method = QXFirebaseSupport::ELoginMethod;
 
-// The client-log operations that reached the log service, in order.
-std::vector<std::string> ReportedOps(callbacktest::ReportCatcher& catcher, size_t n) {
-    std::vector<std::string> ops;
-    for (const auto& report : catcher.Wait(n)) {
-        auto at = report.fields.find("optype");
-        ops.push_back(at == report.fields.end() ? "?" : at->second.value_or("null"));
-    }
-    return ops;
-}
-
 // The role reports to the SDK (the player mirror's SendLogData), by log type.
 Lines RoleReports() {
     Lines types;
@@ -100,7 +90,7 @@ TEST_F(LoginRoadTest, ChosenServerGoesToAnOpenLoginScreenAndIsReportedEitherWay)
         msg::ServerResponse server(31, "Red Cliff", 1, "10.1.2.3", 9001, true);
         Route(2, server);
         EXPECT_EQ(Journal(), open ? (Lines{"SResponse 31", "OnLogined"}) : Lines{});
-        EXPECT_EQ(ReportedOps(reports, 1), (std::vector<std::string>{"81"}));
+        EXPECT_EQ(reports.Ops(1), (std::vector<std::string>{"81"}));
         if (open) Stack().ClearAll();
     }
 }
@@ -341,7 +331,7 @@ TEST_F(GameServerTest, TheClientMovesToTheNamedGameServerAndAsksToEnterWithTheNe
     EXPECT_EQ(frames.front().frame.sessionId, kSession);
     ASSERT_EQ(frames.front().frame.messages.size(), 1u);
     EXPECT_EQ(frames.front().frame.messages.front().type, 6);
-    EXPECT_EQ(ReportedOps(reports, 1), (std::vector<std::string>{"91"}));
+    EXPECT_EQ(reports.Ops(1), (std::vector<std::string>{"91"}));
     EXPECT_TRUE(login.Frames().empty()) << "nothing went to the login server";
     EXPECT_EQ(login.Connections(), 1) << "no reconnect to the login server";
     game.Stop();
@@ -410,7 +400,7 @@ TEST_F(EnterGameTest, TheEntryFillsTheMirrorAsksForBagGeneralsAndFormationsThenE
     Frames(3);
     EXPECT_EQ(QXGameLifeCycle::Instance().LifeCycle(), GameLifeCycle::ForceLoad);
     EXPECT_EQ(Journal().back(), "business centre");
-    EXPECT_EQ(ReportedOps(reports, 1), (std::vector<std::string>{"92"}));
+    EXPECT_EQ(reports.Ops(1), (std::vector<std::string>{"92"}));
 }
 
 TEST_F(EnterGameTest, WithoutAPlayerTheEntryStopsAfterTheStepsBeforeTheMirror) {

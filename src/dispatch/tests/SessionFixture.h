@@ -14,6 +14,7 @@
 #include "base/StaticReset.h"
 #include "dispatch/Routes.h"
 #include "dispatch/SessionTargets.h"
+#include "dispatch/tests/Journal.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXServices.h"
 #include "protocol/ChatResponse.h"
@@ -32,17 +33,9 @@ namespace qx::dispatch::sessiontest {
 
 namespace msg = com::tolvo::messages;
 
-// What the fakes were asked, in order, across screens and managers.
-inline std::vector<std::string>& Journal() {
-    static std::vector<std::string> journal;
-    static bool registered = [] {
-        RegisterStaticReset([] { journal.clear(); });
-        return true;
-    }();
-    (void)registered;
-    return journal;
-}
-inline void Note(std::string line) { Journal().push_back(std::move(line)); }
+using testsupport::Journal;
+using testsupport::Note;
+using testsupport::TakeJournal;
 
 inline std::string Names(const FriendList& list) {
     if (!list) return "none";

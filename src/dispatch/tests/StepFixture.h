@@ -16,6 +16,7 @@
 #include "base/StaticReset.h"
 #include "dispatch/Routes.h"
 #include "dispatch/StepTargets.h"
+#include "dispatch/tests/Journal.h"
 #include "network/FrameCodec.h"
 #include "network/GameEventManager.h"
 #include "network/NetMgr.h"
@@ -72,22 +73,9 @@ inline void RouteNone(int16_t type, std::shared_ptr<thrift::Record> other = null
     RouteEnvelope(rw);
 }
 
-// What the recording screens and services were asked, in order.
-inline std::vector<std::string>& Journal() {
-    static std::vector<std::string> journal;
-    static bool registered = [] {
-        RegisterStaticReset([] { journal.clear(); });
-        return true;
-    }();
-    (void)registered;
-    return journal;
-}
-inline void Note(const std::string& line) { Journal().push_back(line); }
-inline std::vector<std::string> TakeJournal() {
-    auto out = std::move(Journal());
-    Journal().clear();
-    return out;
-}
+using testsupport::Journal;
+using testsupport::Note;
+using testsupport::TakeJournal;
 
 // Event inputs as "<id> [a, b]" (no brackets without input): numbers as written, records and
 // lists by a short name.

@@ -13,6 +13,7 @@
 #include "app/AppProbeSeams.h"
 #include "app/AppScreens.h"
 #include "app/ClientLogHelper.h"
+#include "app/tests/CallbackTestSupport.h"
 #include "dispatch/Routes.h"
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
@@ -105,30 +106,7 @@ class RecordingProbeRequests final : public IProbeRequests {
     std::shared_ptr<CallLog> log_;
 };
 
-// The log service on loopback: the client-log reports of the rows go there while it lives.
-class ReportCatcher {
-  public:
-    ReportCatcher() : content_("qx-report-content"), server_({content_.path()}) {
-        server_.Start();
-        ClientLogHelper::Settings().serverUrl = server_.BaseUrl() + ClientLogHelper::ReportPath;
-    }
-    ~ReportCatcher() {
-        utility::HttpClient::Instance().OnSingletonDispose();
-        server_.Stop();
-    }
-    // Runs frames, as the client does, until `n` reports arrived; their operation codes, sorted.
-    std::vector<std::string> WaitOps(size_t n) {
-        qx::testing::FramesUntil([&] { return server_.Reports().size() >= n; });
-        std::vector<std::string> ops;
-        for (const auto& r : server_.Reports()) ops.push_back(r.fields.at("optype").value_or(""));
-        std::sort(ops.begin(), ops.end());
-        return ops;
-    }
-
-  private:
-    qx::testing::TempDir content_;
-    updateserver::UpdateServer server_;
-};
+using callbacktest::ReportCatcher;
 
 // The envelope routed by the table's row of its type.
 inline void RouteEnvelope(const ResponseWrapper& rw) {

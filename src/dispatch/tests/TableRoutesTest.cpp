@@ -241,7 +241,9 @@ TEST_F(LoginRoadRows, TheGuideStartReportsAsksForSocialPlatformsWhenEnabledThenS
         expected.push_back("dialog threshold 100");
         expected.push_back("dialog pop");
         EXPECT_EQ(calls->calls, expected);
-        EXPECT_EQ(reports.WaitOps(2), (std::vector<std::string>{"110", "93"}));
+        auto ops = reports.Ops(2);
+        std::sort(ops.begin(), ops.end());
+        EXPECT_EQ(ops, (std::vector<std::string>{"110", "93"}));
     }
 }
 
