@@ -241,7 +241,14 @@ TEST_F(LoginRoadRows, TheGuideStartReportsAsksForSocialPlatformsWhenEnabledThenS
         expected.push_back("dialog threshold 100");
         expected.push_back("dialog pop");
         EXPECT_EQ(calls->calls, expected);
-        auto ops = reports.Ops(2);
+        // The game manager's own SDK-start report (50) may still be on its way: not the row's.
+        std::vector<std::string> ops;
+        qx::testing::FramesUntil([&] {
+            ops.clear();
+            for (auto& op : reports.Ops(0))
+                if (op != "50") ops.push_back(op);
+            return ops.size() >= 2;
+        });
         std::sort(ops.begin(), ops.end());
         EXPECT_EQ(ops, (std::vector<std::string>{"110", "93"}));
     }
