@@ -15,6 +15,8 @@
 #include <ctime>
 #include <map>
 
+#include "app/QXUserInfo.h"
+#include "app/sdk/SDKInfo.h"
 #include "base/Format.h"
 #include "base/StaticReset.h"
 #include "base/Utf16.h"
@@ -195,6 +197,11 @@ void ClientLogHelper::Post(const Fields& report) {
         [](bool ok, const utility::HttpRequestPtr&, const utility::HttpResponsePtr&) {
             XLogger::LogFormat(S_SendLog, ok);
         });
+}
+
+void ClientLogHelper::SendAccountLog(int32_t opType, const std::optional<std::string>& extraInfo) {
+    const auto& sdk = SDKInfo::Instance();
+    SendLog(opType, sdk.Publisher(), QXUserInfo::GameServerId(), sdk.OpenUserId(), extraInfo);
 }
 
 void ClientLogHelper::SendLog(int32_t opType, int32_t publisher, int32_t serverId,

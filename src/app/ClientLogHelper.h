@@ -79,6 +79,10 @@ class ClientLogHelper {
     // and posted. Never raises and never tells the caller how it went.
     static void SendLog(int32_t opType, int32_t publisher, int32_t serverId,
                         const std::string& openId, const std::optional<std::string>& extraInfo);
+    // The same for the account in use: the SDK information's publisher and open user id, the
+    // current game server.
+    static void SendAccountLog(int32_t opType,
+                               const std::optional<std::string>& extraInfo = std::nullopt);
     static void SendExceptionLog(int32_t publisher, const std::string& openId,
                                  const std::string& error);
     static void SendExceptionLogV2(int32_t publisher, const std::string& openId,

@@ -1,9 +1,5 @@
 #include "dispatch/Routes.h"
 
-#include "app/ClientLogHelper.h"
-#include "app/QXUserInfo.h"
-#include "app/sdk/SDKInfo.h"
-
 namespace qx::dispatch {
 
 const RouteMap& AllRoutes() {
@@ -24,12 +20,6 @@ const RouteMap& AllRoutes() {
 
 void RaiseEventNoInput(int32_t id) {
     GameEventManager::Instance().Dispatch(id, nullptr, nullptr, false);
-}
-
-void ClientLog(int32_t opType) {
-    auto& sdk = SDKInfo::Instance();
-    ClientLogHelper::SendLog(opType, sdk.Publisher(), QXUserInfo::GameServerId(), sdk.OpenUserId(),
-                             std::nullopt);
 }
 
 }  // namespace qx::dispatch

@@ -104,7 +104,4 @@ void RaiseEvent(int32_t id, P... params) {
 // The game event with no input.
 void RaiseEventNoInput(int32_t id);
 
-// The client-log report of a routed step, with the publisher, the game server and the open id.
-void ClientLog(int32_t opType);
-
 }  // namespace qx::dispatch

@@ -1,6 +1,7 @@
 // The login road (server list, account, login, entry into the game server), the tutorial's
 // function states and new-item tags, chat and friends.
 #include "app/AppGuide.h"
+#include "app/ClientLogHelper.h"
 #include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
 #include "app/QXUserInfo.h"
@@ -52,7 +53,7 @@ void OnServer(const ResponseWrapper& rw) {
         login->SResponse(record);
         login->OnLogined();
     }
-    ClientLog(OpServerChosen);
+    ClientLogHelper::SendAccountLog(OpServerChosen);
 }
 
 void OnServerList(const ResponseWrapper& rw) {
@@ -107,7 +108,7 @@ void OnLogin(const ResponseWrapper& rw) {
         DeviceInfo::GetDeviceInfo();
         return;
     }
-    ClientLog(OpGameServerNamed);
+    ClientLogHelper::SendAccountLog(OpGameServerNamed);
     QXGameInfo::IsEnteringGameServer() = true;
     QXGameInfo::IsEnterGameServer() = false;
     SocketClient::instance().Reset();
@@ -135,7 +136,7 @@ void OnEnterGame(const ResponseWrapper& rw) {
         guide->SetLatestGuideId(record.get_Opration_id());
     if (auto tanks = Target<IClanFightTankTemplates>("The clan war's tank looks"))
         tanks->CacheTemplateTanks(record.get_SoldierImageList());
-    ClientLog(OpEnteredGameServer);
+    ClientLogHelper::SendAccountLog(OpEnteredGameServer);
     const auto& player = record.get_Player();
     if (!player) throw NullReferenceException("response 306: no player record");
     PlayerMgr::Instance().Init(*player);

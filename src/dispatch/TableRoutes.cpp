@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/CDTimeManager.h"
+#include "app/ClientLogHelper.h"
 #include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
 #include "app/social/SocialPlatformMgr.h"
@@ -151,7 +152,7 @@ void Announces(const ResponseWrapper& rw) {
 }
 
 void GuideStart(const ResponseWrapper&) {
-    ClientLog(GuideStartLog);
+    ClientLogHelper::SendAccountLog(GuideStartLog);
     if (QXGameInfo::EnableSocialPlatform()) SocialPlatformMgr::Instance().Init();
     if (auto game = GameMgr::Instance()) game->InitGuide();
 }

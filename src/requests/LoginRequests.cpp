@@ -64,9 +64,9 @@ void GetLoginRequest(int8_t reqType, std::optional<std::string> userName,
     if (kind == 0 || kind == 1) {
         // The report names the open user id; no password argument ever reaches it.
         const std::string openId = sdk.OpenUserId();
-        ClientLogHelper::SendLog(kLoginLogOp, sdk.Publisher(), QXUserInfo::GameServerId(), openId,
-                                 "ReqType=[" + std::to_string(reqType) + "] UserName=[" +
-                                     reportedName + "] OpenId=[" + openId + "]");
+        ClientLogHelper::SendAccountLog(kLoginLogOp, "ReqType=[" + std::to_string(reqType) +
+                                                         "] UserName=[" + reportedName +
+                                                         "] OpenId=[" + openId + "]");
     }
     _sendRequest(5, std::move(record));
 }
@@ -75,9 +75,7 @@ void SendServerRequest(int8_t reqType, int32_t server_id, int32_t user_id) {
     if (reqType == kEnterServer) {
         // The server chosen is the current one before anything answers.
         QXUserInfo::GameServerId() = server_id;
-        const SDKInfo& sdk = SDKInfo::Instance();
-        ClientLogHelper::SendLog(kEnterServerLogOp, sdk.Publisher(), server_id, sdk.OpenUserId(),
-                                 std::nullopt);
+        ClientLogHelper::SendAccountLog(kEnterServerLogOp);
     }
     auto record = std::make_shared<ServerRequest>();
     record->set_ReqType(reqType);

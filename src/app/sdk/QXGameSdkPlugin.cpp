@@ -187,9 +187,7 @@ void QXGameSdkPlugin::OnReloadGame() { callAndroidPluginL(SdkConstant::METHOD_Re
 // ---- account
 
 void QXGameSdkPlugin::login(int32_t loginType) {
-    auto& sdk = SDKInfo::Instance();
-    ClientLogHelper::SendLog(71, sdk.Publisher(), QXUserInfo::GameServerId(), sdk.OpenUserId(),
-                             std::nullopt);
+    ClientLogHelper::SendAccountLog(71);
     callAndroidPlugin(SdkConstant::METHOD_Login, {getLoginParam(loginType)});
 }
 

@@ -127,8 +127,7 @@ std::optional<std::string> EndpointURL(
 void SDKInfo::Init(const std::optional<std::string>& info) {
     XLogger::LogFormat("SDKInfo:::Init:::{0}", info.value_or(std::string()));
     Apply(info);
-    ClientLogHelper::SendLog(50, mPublisher, QXUserInfo::GameServerId(), OpenUserId(),
-                             std::nullopt);
+    ClientLogHelper::SendAccountLog(50);
 }
 
 void SDKInfo::InitWithNet(const std::optional<std::string>& info) {

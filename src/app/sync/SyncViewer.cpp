@@ -217,9 +217,7 @@ void SyncViewer::LoadLoginView() {
 void SyncViewer::OnBack() { engine::Destroy(engine::Ref<engine::Object>(&gameObject())); }
 
 void SyncViewer::OnRevertGame() {
-    ClientLogHelper::SendLog(RevertReportOp, SDKInfo::Instance().Publisher(),
-                             QXUserInfo::GameServerId(), SDKInfo::Instance().OpenUserId(),
-                             std::nullopt);
+    ClientLogHelper::SendAccountLog(RevertReportOp);
     std::string text;
     if (auto constData = app::Seam<IConstData>("revert question text"))
         text = constData->Get(RevertTextId);
