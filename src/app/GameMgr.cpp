@@ -31,7 +31,6 @@
 #include "framework/QXServices.h"
 #include "framework/QXSettingHelper.h"
 #include "framework/XLogger.h"
-#include "netrecords/QXAddress.h"
 #include "network/ConnectMonitorManager.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
@@ -272,12 +271,7 @@ void GameMgr::ConnectToLoginServer(const std::string& url, int32_t port) {
         // The login endpoint in use: a run's own login address wins over the set's.
         endpoint = URLMgr::Instance().LoginURL();
     } else {
-        auto made = std::make_shared<msg::QXURL>(std::string());
-        auto address = std::make_shared<msg::QXAddress>(url);
-        address->set_Port(port);
-        made->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
-            std::vector<std::shared_ptr<msg::QXAddress>>{address}));
-        endpoint = made;
+        endpoint = URLMgr::OneAddress(std::string(), url, port);
     }
     if (!endpoint) {
         XLogger::LogError("ConnectToLoginServer: no login endpoint is known");

@@ -10,11 +10,10 @@
 #include "app/sdk/QXGameSdkMonitor.h"
 #include "dispatch/Routes.h"
 #include "dispatch/SessionTargets.h"
-#include "netrecords/QXAddress.h"
-#include "netrecords/QXURL.h"
 #include "network/GameEventConst.h"
 #include "network/NetMgr.h"
 #include "network/SocketClient.h"
+#include "network/URLMgr.h"
 #include "protocol/AccountResponse.h"
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatResponse.h"
@@ -120,12 +119,8 @@ void OnLogin(const ResponseWrapper& rw) {
     monitor.SetGameServer(record.get_ServerId());
     monitor.OnTrackServer();
 
-    auto address = std::make_shared<QXAddress>(QXUserInfo::GameServerHost());
-    address->set_Port(QXUserInfo::GameServerPort());
-    auto url = std::make_shared<QXURL>(std::string());
-    url->set_Address(std::make_shared<std::vector<std::shared_ptr<QXAddress>>>(
-        std::vector<std::shared_ptr<QXAddress>>{address}));
-    SocketClient::instance().Connect(url);
+    SocketClient::instance().Connect(URLMgr::OneAddress(std::string(), QXUserInfo::GameServerHost(),
+                                                        QXUserInfo::GameServerPort()));
     RequestFactory::SendEnterGameRequest();
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/StaticReset.h"
 #include "framework/XLogger.h"
+#include "netrecords/QXAddress.h"
 
 namespace qx {
 
@@ -31,6 +32,17 @@ void URLMgr::SetLoginOverride(std::shared_ptr<URL> login) {
 }
 
 std::shared_ptr<URLMgr::URL> URLMgr::LoginOverride() { return urlState().loginOverride; }
+
+std::shared_ptr<URLMgr::URL> URLMgr::OneAddress(std::optional<std::string> url,
+                                                const std::string& host, int32_t port) {
+    using Address = com::tolvo::messages::QXAddress;
+    auto address = std::make_shared<Address>(host);
+    address->set_Port(port);
+    auto made = std::make_shared<URL>(std::move(url));
+    made->set_Address(std::make_shared<std::vector<std::shared_ptr<Address>>>(
+        std::vector<std::shared_ptr<Address>>{std::move(address)}));
+    return made;
+}
 
 void URLMgr::Load() {
     DefaultThriftDictDataManager::Load();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "data/ThriftDataManager.h"
 #include "netrecords/QXURL.h"
@@ -45,6 +46,9 @@ class URLMgr
     // line, for instance); null removes them. Kept across resets.
     static void SetLoginOverride(std::shared_ptr<URL> login);
     static std::shared_ptr<URL> LoginOverride();
+    // An endpoint of the template `url` on the one address host:port.
+    static std::shared_ptr<URL> OneAddress(std::optional<std::string> url, const std::string& host,
+                                           int32_t port);
 
     // Reads the table, then chooses the set id and logs it.
     void Load() override;

@@ -349,12 +349,7 @@ void ClientStartup::RedirectUpdateEndpoints() {
     if (!set) return;
     auto redirect = [this](const std::shared_ptr<msg::QXURL>& url) -> std::shared_ptr<msg::QXURL> {
         if (!url) return nullptr;
-        auto moved = std::make_shared<msg::QXURL>(url->get_Url());
-        auto address = std::make_shared<msg::QXAddress>(config_.update->host);
-        address->set_Port(config_.update->port);
-        moved->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
-            std::vector<std::shared_ptr<msg::QXAddress>>{address}));
-        return moved;
+        return URLMgr::OneAddress(url->get_Url(), config_.update->host, config_.update->port);
     };
     if (set->get_AppInfo()) set->set_AppInfo(redirect(set->get_AppInfo()));
     if (set->get_AppInfoV2()) set->set_AppInfoV2(redirect(set->get_AppInfoV2()));
