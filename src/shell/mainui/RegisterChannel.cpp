@@ -1,0 +1,7 @@
+#include "shell/ShellAreas.h"
+
+namespace qx::shell::channel {
+
+void Register() {}
+
+}  // namespace qx::shell::channel

@@ -1,0 +1,7 @@
+#include "shell/ShellAreas.h"
+
+namespace qx::shell::qq {
+
+void Register() {}
+
+}  // namespace qx::shell::qq
