@@ -14,6 +14,7 @@
 #include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
 #include "tools/contentbuild/ContentTables.h"
+#include "shell/ShellAreas.h"
 #include "ui/framework/RegisterUI.h"
 
 namespace {
@@ -32,6 +33,7 @@ int Build(const fs::path& content, const fs::path& out) {
     // The templates are checked against the client's own component types.
     qx::GameMgr::RegisterComponentType();
     qx::RegisterUIComponents();
+    qx::shell::qq::Register();
     // Everything is read and checked before anything is written.
     const auto versions = cb::ReadContent(content, classes);
     const auto& builtIn = versions.front();

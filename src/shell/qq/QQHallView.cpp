@@ -38,7 +38,8 @@ void BindCells(QXRefBehaviour& owner, int parentId, int templateId,
             cell->Dir = HoverDir::Right;
             cell->Init(award);
             cell->transform().set_localScale(engine::Vector3(scale, scale, scale));
-        });
+        },
+        nullptr, nullptr, true);
 }
 
 }  // namespace
@@ -106,9 +107,11 @@ void QQPlayerPrivilegesHallView::_OnInit() {
                     const auto at = std::find(buttons.begin(), buttons.end(), button);
                     tab->SetGuild(kFirstTabGuid + static_cast<int32_t>(at - buttons.begin()));
                 },
-                Ext::OnFinish(Token(), [self, buttons] {
-                    if (self) self->OnTabsBound(buttons);
-                }));
+                Ext::OnFinish(Token(),
+                              [self, buttons] {
+                                  if (self) self->OnTabsBound(buttons);
+                              }),
+                nullptr, true);
             break;
         }
         case 1:
@@ -251,18 +254,21 @@ void QQPlayerPrivilegesHall_6701402_Panel::ServerInit(const HallList& halls) {
             if (auto rowTable = row->RefData()) rowTable->SetElement(kCellTemplate, cellTemplate);
             row->Init(hall);
         },
-        Ext::OnFinish(Token(), [self] {
-            if (!self) return;
-            auto t = self->RefData();
-            if (!t) return;
-            for (auto& row : self->_items) {
-                if (!row || !row->gameObject().activeSelf() || !row->Resp) continue;
-                if (row->Resp->get_HallState() != 1) continue;
-                Ext::MovePanelTo(*t, kScroll, Ref<engine::Transform>(&row->transform()), true,
-                                 nullptr, true, kScrollStrength);
-                break;
-            }
-        }));
+        Ext::OnFinish(Token(),
+                      [self] {
+                          if (!self) return;
+                          auto t = self->RefData();
+                          if (!t) return;
+                          for (auto& row : self->_items) {
+                              if (!row || !row->gameObject().activeSelf() || !row->Resp) continue;
+                              if (row->Resp->get_HallState() != 1) continue;
+                              Ext::MovePanelTo(*t, kScroll,
+                                               Ref<engine::Transform>(&row->transform()), true,
+                                               nullptr, true, kScrollStrength);
+                              break;
+                          }
+                      }),
+        nullptr, true);
 }
 
 void QQPlayerPrivilegesHall_6701403_Panel::Init(const HallButtonPtr& button) {

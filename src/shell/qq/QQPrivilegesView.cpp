@@ -153,7 +153,8 @@ void BindRows(QXRefBehaviour& owner, int parentId, int templateId,
             row->Index = static_cast<int32_t>(at - list.begin());
             if (setSide) row->HoverTipsDir = HoverDir::Left;
             row->Init(entry, isActive);
-        });
+        },
+        nullptr, nullptr, true);
 }
 
 }  // namespace
@@ -203,7 +204,8 @@ void QQPlayerPrivilegesItem::Init(const WrapDataPtr& d, bool isActive) {
                         Ext::SetText(*rowTable, kDesc, widgets::EscapeMarkup(desc));
                 cell->transform().set_localScale(
                     engine::Vector3(kListCellScale, kListCellScale, kListCellScale));
-            });
+            },
+            nullptr, nullptr, true);
     } else if (d->Data) {
         for (int id : {kSingleMount, kDesc2, kSingleShown}) Ext::SetVisiable(t, id, true);
         const std::string desc = d->Data->get_Desc().value_or(std::string());
