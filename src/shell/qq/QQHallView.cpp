@@ -8,6 +8,7 @@
 #include "base/StaticReset.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -150,6 +151,10 @@ void QQPlayerPrivilegesHallView::InstancePanel(const HallButtonPtr& button) {
             engine::Destroy(Ref<engine::Object>(obj));
             return;
         }
+        // The panel takes the screen's layer, so the screen's camera shows it and sends it input.
+        if (auto t = self->RefData())
+            TransformExtension::Default(Ref<engine::Transform>(&obj->transform()),
+                                        t->GetEngineElementTransform(kPanels), true);
         auto panel = obj->GetComponent<IQQHallPanel>();
         if (!panel) {
             XLogger::LogErrorFormat("QQ hall panel [{0}] has no panel component",
