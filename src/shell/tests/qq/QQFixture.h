@@ -111,7 +111,7 @@ class QQFixture : public scenetest::SceneFixture {
         ResponseParseHelper::Instance();
         RegistGotoServices();
         for (int32_t id : {67014, 6701402, 6701403, 6701404, 6701405, 67015, 67016,
-                           static_cast<int32_t>(ItemData6::TemplateId), 60042})
+                           static_cast<int32_t>(ItemData6::TemplateId), 60042, 69000})
             loader->Add(id, uitest::ContentTemplate(id));
         loader->Add(kRoleModel, Model("Role", true));
         loader->Add(kOtherRoleModel, Model("Role2", true));
