@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/GameMgr.h"
+#include "shell/ShellAreas.h"
 #include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
 #include "tools/contentbuild/ContentTables.h"
-#include "shell/ShellAreas.h"
 #include "ui/framework/RegisterUI.h"
 
 namespace {
