@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -179,7 +180,18 @@ TEST_F(QXMainTest, TheTypeTablesMatchTheRecordClasses) {
                 EXPECT_EQ(requests.FindClass(id), info) << info->fullName;
             }
         }
-    EXPECT_EQ(responses.Data()->get_Items()->size(), declaredResponses);
+    // These responses take their type id from the table alone: their records declare none.
+    const std::set<std::string> tableOnly = {"com.tolvo.messages.QX8_QQHallResponse",
+                                             "com.tolvo.messages.QX8_PlayerBigFunResponse"};
+    std::size_t tableOnlyResponses = 0;
+    for (const auto& [id, row] : *responses.Data()->get_Items()) {
+        const auto* info = responses.FindClass(id);
+        ASSERT_TRUE(info) << "row " << id;
+        if (info->typeId >= 0) continue;
+        EXPECT_TRUE(tableOnly.count(info->fullName)) << info->fullName << " declares no type id";
+        ++tableOnlyResponses;
+    }
+    EXPECT_EQ(responses.Data()->get_Items()->size(), declaredResponses + tableOnlyResponses);
     auto requestRoot = VersionManager::Instance().GetResVersionData<msg::RequestItemList>(
         "RequestItemList", false);
     ASSERT_TRUE(requestRoot);

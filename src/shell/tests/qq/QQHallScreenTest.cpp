@@ -266,5 +266,42 @@ TEST_F(QQHallScreenTest, ANewTabRowRebuildsThePanels) {
     EXPECT_EQ(ShownPanels(*view), (std::vector<int32_t>{6701405}));
 }
 
+TEST_F(QQHallScreenTest, PanelsOfAnEarlierTabRowThatArriveLateAreDropped) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    loader->hold = true;
+    FeedFourTabs(6701402);
+    Feed(kHallResponse, Tabs({Tab(6701405, "Only")}, 6701405));
+    loader->Release();
+    Frames(5);
+    EXPECT_EQ(view->createCount, 1);
+    ASSERT_EQ(view->panles.size(), 1u);
+    EXPECT_EQ(view->panles.begin()->first, 6701405);
+    EXPECT_EQ(HallRequests(), (std::vector<HallRequest>{{1, 0, 6701405}}));
+    EXPECT_EQ(ShownPanels(*view), (std::vector<int32_t>{6701405}));
+    EXPECT_TRUE(engine::FindObjectsOfType<QQPlayerPrivilegesHall_6701402_Panel>(true).empty());
+}
+
+TEST_F(QQHallScreenTest, AFigureAskedForBeforeTheTabChangedIsNotKept) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    Feed(kHallResponse, Tabs({Tab(6701403, "Level", "one")}));
+    auto panel = view->panles.at(6701403).As<QQPlayerPrivilegesHall_6701403_Panel>();
+    ASSERT_TRUE(panel);
+    loader->hold = true;
+    panel->Init(Tab(6701403, "Level", "two", kFigure));
+    panel->Init(Tab(6701403, "Level", "three", kOtherRoleModel));
+    loader->Release();
+    Frames(3);
+    EXPECT_EQ(panel->skeletonId, kOtherRoleModel);
+    auto mount = panel->RefData()->GetEngineElementTransform(6);
+    int figures = 0;
+    for (int i = 0; i < mount->childCount(); ++i)
+        figures += mount->GetChild(i)->gameObject().name() == "Figure";
+    EXPECT_EQ(figures, 0) << "only the figure of the tab shown stays";
+    ASSERT_TRUE(panel->go);
+    EXPECT_EQ(panel->go->name(), "Role2");
+}
+
 }  // namespace
 }  // namespace qx::shell::qqtest

@@ -304,6 +304,17 @@ TEST_F(QQPrivilegesScreenTest, ARefreshChangesOnlyTheEntriesItNames) {
     EXPECT_EQ(columns->wrapDatasRight.size(), 2u);
 }
 
+TEST_F(QQPrivilegesScreenTest, ADescriptionWithoutSecondPartLeavesNoEarlierSecondText) {
+    Open();
+    Feed(kBigFunResponse, BigFun(0, Left(1, -1, -1), Right({{0, 0}, {1, 0}})));
+    ASSERT_EQ(Text(T(LeftRow(0)), 3), "Bottom");
+    auto left = Left(1, -1, -1);
+    left->set_InvestResource(Award(2, 5, "Invest", 0, "Only"));
+    Feed(kBigFunResponse, BigFun(0, left, Right({{0, 0}, {1, 0}})));
+    EXPECT_EQ(Text(T(LeftRow(0)), 2), "Only");
+    EXPECT_EQ(Text(T(LeftRow(0)), 3), "");
+}
+
 TEST_F(QQPrivilegesScreenTest, ARightColumnWithoutLayoutShowsNoRightRows) {
     Open();
     Feed(kBigFunResponse,
