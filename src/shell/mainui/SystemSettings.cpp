@@ -60,9 +60,12 @@ void SytemSettingView::_OnStart() {
     Ext::SetText(t, kUserId, std::to_string(QXUserInfo::GameUserId()));
     Ext::SetText(t, kPublisher, std::to_string(SDKInfo::Instance().Publisher()));
     if (auto audio = Audio()) {
+        // Showing the values is no change of them.
+        filling_ = true;
         Ext::SetToggleValue(t, kSoundToggle, audio->GetState(QXAudioType::Sound), false);
         Ext::SetToggleValue(t, kMusicToggle, audio->GetState(QXAudioType::Music), false);
         Ext::SetSliderValue(t, kVolumeSlider, audio->GetVolume());
+        filling_ = false;
     }
     if (SDKInfo::IsVerifingSoftware())
         for (int32_t id : kReviewHidden) channelsupport::Show(t, id, false);
@@ -126,7 +129,7 @@ void SytemSettingView::OnFunction(int32_t key) {
 
 void SytemSettingView::OnVolume() {
     auto table = RefData();
-    if (!table) return;
+    if (!table || filling_) return;
     if (auto audio = Audio()) audio->SetVolume(Ext::GetSliderValue(*table, kVolumeSlider));
 }
 

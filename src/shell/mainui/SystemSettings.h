@@ -52,6 +52,9 @@ class SytemSettingView : public QXSceneViewer<com::tolvo::messages::PushListResp
 
   protected:
     void _OnStart() override;
+
+  private:
+    bool filling_ = false;
 };
 
 class SystemSettingPushItem : public QXRefThriftBehaviour<com::tolvo::messages::PushResponse> {

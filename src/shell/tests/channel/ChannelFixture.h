@@ -102,6 +102,20 @@ class ChannelFixture : public scenetest::SceneFixture {
         return got;
     }
 
+    // The path of names from the root to the object, as SimulatedInput takes it.
+    static std::string PathOf(const engine::Ref<engine::GameObject>& go) {
+        std::string path;
+        for (engine::Transform* t = go ? &go->transform() : nullptr; t; t = t->parent().Get())
+            path = t->gameObject().name() + (path.empty() ? "" : "/" + path);
+        return path;
+    }
+    // The button of the shown dialog's element `id`, as a SimulatedInput target.
+    template <class Dialog>
+    static std::string DialogButton(int32_t id) {
+        auto dialog = engine::FindObjectOfType<Dialog>();
+        return dialog ? PathOf(dialog->RefData()->GetEngineElementSceneObject(id)) : "(no dialog)";
+    }
+
     // The records framed as the server frames them, then the drain's passes.
     static void Receive(const std::vector<std::pair<int16_t, const thrift::Record*>>& messages) {
         std::vector<std::pair<int16_t, std::string>> bodies;

@@ -143,16 +143,16 @@ TEST_F(RealNameCheckTest, AnswersCloseTheFormOrEndTheGame) {
     struct Case {
         const char* why;
         int8_t reqType;
-        const char* press;  // the dialog's button, none when no dialog
+        int32_t press;  // the dialog's button, 0 when no dialog
         bool closes;
         std::vector<std::string> game;
         int callbacks;
     };
     const std::vector<Case> cases = {
-        {"success", 1, nullptr, true, {}, 1},
-        {"end of game, confirmed", 3, "#10", false, {"ExitGame"}, 0},
-        {"end of game, closed with the cross", 3, "#13", false, {"ExitGame"}, 0},
-        {"another answer", 2, nullptr, false, {}, 0},
+        {"success", 1, 0, true, {}, 1},
+        {"end of game, confirmed", 3, 10, false, {"ExitGame"}, 0},
+        {"end of game, closed with the cross", 3, 13, false, {"ExitGame"}, 0},
+        {"another answer", 2, 0, false, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -164,15 +164,22 @@ TEST_F(RealNameCheckTest, AnswersCloseTheFormOrEndTheGame) {
         Receive(Form::ResponseType, *Answer(c.reqType, 0));
         if (c.press) {
             ASSERT_TRUE(::qx::testing::StepUntil(
-                [] { return static_cast<bool>(SimulatedInput::Find("#10")); }, 60,
+                [] { return static_cast<bool>(engine::FindObjectOfType<DialogViewScript>()); }, 60,
                 scenetest::kFrame));
+            Frames(2);
             auto dialog = engine::FindObjectOfType<DialogViewScript>();
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->RefData()->GetEngineElement<widgets::Label>(1, false)->text(),
                       "Identity registration is required to keep playing; the game will now close");
             EXPECT_FALSE(SimulatedInput::Find("#11")) << "no cancel button";
-            auto pressed = SimulatedInput::Click(c.press);
+            // The close cross has no element of the dialog's table; it is found by its place.
+            const std::string target =
+                c.press == 13 ? PathOf(engine::Ref<engine::GameObject>(&dialog->gameObject())) +
+                                    "/Offset/BtnBack"
+                              : DialogButton<DialogViewScript>(c.press);
+            auto pressed = SimulatedInput::Click(target);
             ASSERT_TRUE(pressed) << pressed.blockedBy;
+            EXPECT_EQ(pressed.blockedBy, "");
             Frames(10);
         }
         EXPECT_EQ(static_cast<bool>(form), !c.closes);
