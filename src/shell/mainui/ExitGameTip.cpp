@@ -29,6 +29,7 @@ namespace {
 
 // Where a touch aimed at the label's collider lands, from the label's top-left corner, y down.
 engine::Vector2 TouchOnLabel(widgets::Label& label) {
+    label.processedText();  // a resizing label takes its size from the layout
     engine::Vector2 at{0, 0};
     if (auto collider = label.gameObject().GetComponent<widgets::BoxCollider>())
         at = collider->center;
