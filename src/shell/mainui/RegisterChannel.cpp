@@ -4,6 +4,7 @@
 #include "shell/mainui/ExitGameTip.h"
 #include "shell/mainui/ProbeRequests.h"
 #include "shell/mainui/RealNameCheck.h"
+#include "shell/mainui/ShareGeneral.h"
 #include "shell/mainui/SystemSettings.h"
 
 namespace qx::shell::channel {
@@ -16,6 +17,7 @@ void Register() {
     RegisterRealNameScreens();
     RegisterChannelAwardScreens();
     RegisterExitTipScreen();
+    RegisterShareScreen();
 }
 
 }  // namespace qx::shell::channel
