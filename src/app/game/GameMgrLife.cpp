@@ -224,18 +224,25 @@ void GameMgr::InstallNewVerApp(const std::string& apkPath) {
 }
 
 void GameMgr::RevertGame() {
-    const std::string root = DownloadRoot();
-    if (!DeleteDownloadRoot(root))
-        XLogger::LogError("RevertGame: refusing to delete under \"" + root + "\"");
+    // What is kept is read first: the credential storage may sit under the root.
     const std::string userName = QXUserInfo::UserName();
     const std::string password = QXUserInfo::Password();
+    const char* const sdkKeys[] = {QXUserInfo::YSDK_OpenId, QXUserInfo::YSDK_Token,
+                                   QXUserInfo::YSDK_TokenTime};
+    std::string sdkValues[3];
+    for (int i = 0; i < 3; ++i) sdkValues[i] = QXUserInfo::SdkLoginValue(sdkKeys[i]);
     const int32_t maxGuide = QXUserInfo::MaxGuideId();
     const int32_t maxLevel = QXUserInfo::MaxPlayerLevel();
     const int32_t maxMap = QXUserInfo::MaxDungeonMapId();
+    const std::string root = DownloadRoot();
+    if (!DeleteDownloadRoot(root))
+        XLogger::LogError("RevertGame: refusing to delete under \"" + root + "\"");
     QXUserInfo::Reset();
     engine::PlayerPrefs::DeleteAll();
     QXUserInfo::SetUserName(userName);
     QXUserInfo::SetPassword(password);
+    for (int i = 0; i < 3; ++i)
+        if (!sdkValues[i].empty()) QXUserInfo::SetSdkLoginValue(sdkKeys[i], sdkValues[i]);
     utility::Prefs::SetInt(QXUserInfo::PP_User_MaxGuidId, maxGuide);
     utility::Prefs::SetInt(QXUserInfo::PP_User_MaxPlayerLevel, maxLevel);
     utility::Prefs::SetInt(QXUserInfo::PP_User_MaxDungeonMapId, maxMap);
