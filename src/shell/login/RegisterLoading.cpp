@@ -1,13 +1,17 @@
 #include "framework/QXServices.h"
 #include "shell/ShellAreas.h"
+#include "shell/login/HelpViewer.h"
 #include "shell/login/LoadingServices.h"
 #include "shell/login/StartupNotices.h"
+#include "shell/mainui/WebViewScene.h"
 
 namespace qx::shell::loading {
 
 void Register() {
     RegisterLoadLevelComponents();
     RegisterStartupNotices();
+    RegisterWebViewScene();
+    RegisterHelpComponents();
     auto& services = QXServices::Instance();
     auto overlay = LoadingOverlayService::Shared();
     if (!services.GetService<IAppLoadingOverlay>()) {
@@ -15,6 +19,8 @@ void Register() {
         services.Regist<ISceneLoadingState>(std::static_pointer_cast<ISceneLoadingState>(overlay));
     }
     ConnectMonitorManager::SetOverlay(overlay);
+    if (!services.GetService<ISceneHelpViewer>())
+        services.Regist<ISceneHelpViewer>(std::make_shared<HelpViewerService>());
 }
 
 }  // namespace qx::shell::loading
