@@ -1,7 +1,26 @@
+#include "framework/QXServices.h"
 #include "shell/ShellAreas.h"
+#include "shell/login/HelpViewer.h"
+#include "shell/login/LoadingServices.h"
+#include "shell/login/StartupNotices.h"
+#include "shell/mainui/WebViewScene.h"
 
 namespace qx::shell::loading {
 
-void Register() {}
+void Register() {
+    RegisterLoadLevelComponents();
+    RegisterStartupNotices();
+    RegisterWebViewScene();
+    RegisterHelpComponents();
+    auto& services = QXServices::Instance();
+    auto overlay = LoadingOverlayService::Shared();
+    if (!services.GetService<IAppLoadingOverlay>()) {
+        services.Regist<IAppLoadingOverlay>(std::static_pointer_cast<IAppLoadingOverlay>(overlay));
+        services.Regist<ISceneLoadingState>(std::static_pointer_cast<ISceneLoadingState>(overlay));
+    }
+    ConnectMonitorManager::SetOverlay(overlay);
+    if (!services.GetService<ISceneHelpViewer>())
+        services.Regist<ISceneHelpViewer>(std::make_shared<HelpViewerService>());
+}
 
 }  // namespace qx::shell::loading

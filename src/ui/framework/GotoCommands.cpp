@@ -294,6 +294,10 @@ GotoPolicy::Decision GotoPolicy::Check(const QXGotoCmdList& list, GotoSource sou
                 case GotoKind::Request:
                     return {Verdict::Refuse, kind, "a " + what + " is refused"};
                 default:
+                    // A page shown in the game may open screens and press functions, nothing
+                    // else; the player is not asked on its behalf.
+                    if (source == GotoSource::WebPage)
+                        return {Verdict::Refuse, kind, "a " + what + " is refused"};
                     if (ask.verdict == Verdict::Run)
                         ask = {Verdict::Ask, kind, "a " + what + " needs the player's consent"};
             }

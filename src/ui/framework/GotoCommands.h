@@ -89,8 +89,9 @@ class GotoPolicy {
         std::string reason;
     };
     // Configuration and server lists run. From player content and web pages only screens and
-    // function presses run; a payment, an outside address, the SDK's screen or exit asks the
-    // player first; a request of its own is refused.
+    // function presses run; a request of its own is refused; from player content a payment, an
+    // outside address, the SDK's screen or exit asks the player first, from a web page it is
+    // refused.
     static Decision Check(const QXGotoCmdList& list, GotoSource source);
     static bool Trusted(GotoSource source) {
         return source == GotoSource::Config || source == GotoSource::Server;

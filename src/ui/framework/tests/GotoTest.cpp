@@ -234,7 +234,8 @@ TEST_F(GotoRunTest, AFailureWhileRunningIsLoggedAndEndsTheRun) {
 struct PolicyCase {
     const char* name;
     const char* command;
-    GotoPolicy::Verdict outside;  // from player content and web pages
+    GotoPolicy::Verdict outside;  // from player content
+    GotoPolicy::Verdict page;     // from a web page
 };
 
 class GotoPolicyTest : public GotoFixture, public ::testing::WithParamInterface<PolicyCase> {};
@@ -245,22 +246,29 @@ TEST_P(GotoPolicyTest, OnlyScreensAndPressesRunFromOutsideTheGame) {
     ASSERT_TRUE(parsed) << parsed.error;
     for (auto source : {GotoSource::Config, GotoSource::Server})
         EXPECT_EQ(GotoPolicy::Check(*parsed.list, source).verdict, GotoPolicy::Verdict::Run);
-    for (auto source : {GotoSource::PlayerContent, GotoSource::WebPage})
-        EXPECT_EQ(GotoPolicy::Check(*parsed.list, source).verdict, c.outside);
+    EXPECT_EQ(GotoPolicy::Check(*parsed.list, GotoSource::PlayerContent).verdict, c.outside);
+    EXPECT_EQ(GotoPolicy::Check(*parsed.list, GotoSource::WebPage).verdict, c.page);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GotoPolicyTest,
     ::testing::Values(
-        PolicyCase{"Screen", R"({"Sid":50101,"FunctionId":3})", GotoPolicy::Verdict::Run},
-        PolicyCase{"Press", R"({"Guid":7})", GotoPolicy::Verdict::Run},
-        PolicyCase{"Recharge", R"({"Sid":100})", GotoPolicy::Verdict::Ask},
-        PolicyCase{"Web", R"({"Sid":101,"Msg":"u"})", GotoPolicy::Verdict::Ask},
-        PolicyCase{"Exit", R"({"Sid":102})", GotoPolicy::Verdict::Ask},
-        PolicyCase{"Url", R"({"Sid":103,"Msg":"u"})", GotoPolicy::Verdict::Ask},
-        PolicyCase{"SdkUI", R"({"Sid":150,"Msg":"u"})", GotoPolicy::Verdict::Ask},
-        PolicyCase{"Request", R"({"Request":"r"})", GotoPolicy::Verdict::Refuse},
-        PolicyCase{"ScreenRequest", R"({"Sid":50101,"Request":"r"})", GotoPolicy::Verdict::Refuse}),
+        PolicyCase{"Screen", R"({"Sid":50101,"FunctionId":3})", GotoPolicy::Verdict::Run,
+                   GotoPolicy::Verdict::Run},
+        PolicyCase{"Press", R"({"Guid":7})", GotoPolicy::Verdict::Run, GotoPolicy::Verdict::Run},
+        PolicyCase{"Recharge", R"({"Sid":100})", GotoPolicy::Verdict::Ask,
+                   GotoPolicy::Verdict::Refuse},
+        PolicyCase{"Web", R"({"Sid":101,"Msg":"u"})", GotoPolicy::Verdict::Ask,
+                   GotoPolicy::Verdict::Refuse},
+        PolicyCase{"Exit", R"({"Sid":102})", GotoPolicy::Verdict::Ask, GotoPolicy::Verdict::Refuse},
+        PolicyCase{"Url", R"({"Sid":103,"Msg":"u"})", GotoPolicy::Verdict::Ask,
+                   GotoPolicy::Verdict::Refuse},
+        PolicyCase{"SdkUI", R"({"Sid":150,"Msg":"u"})", GotoPolicy::Verdict::Ask,
+                   GotoPolicy::Verdict::Refuse},
+        PolicyCase{"Request", R"({"Request":"r"})", GotoPolicy::Verdict::Refuse,
+                   GotoPolicy::Verdict::Refuse},
+        PolicyCase{"ScreenRequest", R"({"Sid":50101,"Request":"r"})", GotoPolicy::Verdict::Refuse,
+                   GotoPolicy::Verdict::Refuse}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GotoRunTest, AnOutsideActionFromPlayerContentWaitsForThePlayersConsent) {
