@@ -15,7 +15,7 @@ class LoadingOverlayService final : public IAppLoadingOverlay,
                                     public IOverlayLock {
   public:
     // The start-up template that carries the overlay.
-    static constexpr int32_t TemplateId = 104;
+    static constexpr int32_t TemplateId = 105;
 
     void Load(std::function<void()> onStart, LoadingStyle style, float progress) override;
     void Progress(float value) override;

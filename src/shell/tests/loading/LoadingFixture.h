@@ -60,7 +60,7 @@ class LoadingFixture : public scenetest::SceneFixture {
         ConstDict::Instance().data = dict;
         Rows({{1, 1, "first tip"}});
         Monitors({});
-        auto parsed = engine::Template::Parse(uitest::ContentTemplate(104), "104");
+        auto parsed = engine::Template::Parse(uitest::ContentTemplate(105), "105");
         overlayObject = parsed->Instantiate(nullptr);
         ASSERT_TRUE(UILoadLevel::HasInstance());
         Frames(1);
