@@ -2,6 +2,7 @@
 #include "shell/functions/DailyTrace.h"
 #include "shell/functions/FeatureNoticeMgr.h"
 #include "shell/tutorial/GuideScenes.h"
+#include "shell/tutorial/GuideViews.h"
 
 namespace qx::shell::guidescreens {
 
@@ -9,6 +10,7 @@ void Register() {
     RegisterFeatureNoticeService();
     RegisterDailyTraceComponents();
     RegisterGuideSceneComponents();
+    RegisterGuideViewComponents();
 }
 
 }  // namespace qx::shell::guidescreens
