@@ -92,6 +92,22 @@ std::string GuideManager::_VersionName() {
     return name;
 }
 
+void GuideManager::Unload() {
+    DefaultThriftListDataManager::Unload();
+    loadFailed_ = false;
+}
+
+void GuideManager::Load() {
+    try {
+        DefaultThriftListDataManager::Load();
+        loadFailed_ = false;
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        Unload();
+        loadFailed_ = true;
+    }
+}
+
 bool GuideManager::IsMatch(const GuideRow& item, const int32_t& key) {
     return item && item->get_GuideId() == key;
 }
@@ -109,14 +125,10 @@ void GuideManager::OnSingletonReset() {
 // ---- the step engine
 
 std::shared_ptr<GuideManager::List> GuideManager::Steps() {
-    try {
-        auto list = _List();
-        if (!list || list->empty()) return nullptr;
-        return list;
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-        return nullptr;
-    }
+    if (loadFailed_) return nullptr;
+    auto list = _List();
+    if (!list || list->empty()) return nullptr;
+    return list;
 }
 
 bool GuideManager::GatesOpen() {
