@@ -13,6 +13,7 @@
 
 #include "app/QXGameInfo.h"
 #include "app/QXUserInfo.h"
+#include "app/sdk/SDKInfo.h"
 #include "data/tests/EmptyConstData.h"
 #include "engine/Application.h"
 #include "framework/QXServices.h"
@@ -136,9 +137,9 @@ class TutorialFixture : public ::testing::Test {
     static GuideManager& Guide() { return GuideManager::Instance(); }
     static functions::NewTagMgr& Tags() { return functions::NewTagMgr::Instance(); }
 
-    void Steps(std::vector<GuideRow> steps) {
+    void Steps(std::vector<GuideRow> steps, const std::string& file = "GuideItemList") {
         auto list = std::make_shared<std::vector<GuideRow>>(std::move(steps));
-        tables->Write("GuideItemList", msg::GuideItemList(list));
+        tables->Write(file, msg::GuideItemList(list));
         // Files written after the table's first use are read again.
         Guide().Unload();
         Guide().RegistCtrl(&ctrl);
