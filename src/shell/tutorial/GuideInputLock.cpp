@@ -20,7 +20,9 @@ GuideInputLock::Switch& CurrentSwitch() {
     return holder.sw;
 }
 
-void DefaultSwitch(bool locked) { widgets::UICamera::SetInputLocked(locked); }
+void DefaultSwitch(bool locked) {
+    widgets::UICamera::SetInputLocked(widgets::InputLock::Guide, locked);
+}
 
 }  // namespace
 

@@ -72,18 +72,21 @@ TEST_F(GuideInputLockTest, AFrozenGameClockDoesNotKeepThePlayerLockedOut) {
     engine::Time::set_timeScale(1);
 }
 
-TEST(GuideInputLockDefaultTest, WithoutASwitchTheLockHoldsTheToolkitsInput) {
+TEST(GuideInputLockDefaultTest, WithoutASwitchTheLockIsTheToolkitsTutorialLock) {
+    using widgets::InputLock;
+    using widgets::UICamera;
     tutorial::GuideInputLock lock;
     lock.LockFor(1.0);
-    EXPECT_TRUE(widgets::UICamera::inputLocked());
+    EXPECT_TRUE(UICamera::inputLocked(InputLock::Guide));
+    EXPECT_TRUE(UICamera::inputLocked());
+    EXPECT_FALSE(UICamera::inputLocked(InputLock::System));
+    // The system's own lock is another owner's: the tutorial's release leaves it held.
+    UICamera::SetInputLocked(InputLock::System, true);
     lock.Clear();
-    EXPECT_FALSE(widgets::UICamera::inputLocked());
-    // A lock that was never taken releases nothing another owner holds.
-    widgets::UICamera::SetInputLocked(true);
-    tutorial::GuideInputLock idle;
-    idle.Clear();
-    EXPECT_TRUE(widgets::UICamera::inputLocked());
-    widgets::UICamera::SetInputLocked(false);
+    EXPECT_FALSE(UICamera::inputLocked(InputLock::Guide));
+    EXPECT_TRUE(UICamera::inputLocked(InputLock::System));
+    UICamera::SetInputLocked(InputLock::System, false);
+    EXPECT_FALSE(UICamera::inputLocked());
 }
 
 }  // namespace
