@@ -22,7 +22,7 @@ using scenetest::kFrame;
 using widgets::SimulatedInput;
 
 constexpr int32_t kCity = 104100;
-constexpr int32_t kPointer = 71002;
+constexpr int32_t kPointer = 65008;
 
 std::vector<int32_t>& Used() {
     static std::vector<int32_t> used;

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "app/PlaySetting.h"
+#include "shell/ShellAreas.h"
 #include "shell/tests/tutorial/TutorialTestSupport.h"
+#include "shell/tutorial/GuideScreenHost.h"
+#include "tables/GuideDialogItem.h"
 
 namespace qx::shell::tutorialtest {
 namespace {
@@ -194,12 +197,26 @@ TEST_F(GuideEngineTest, AFunctionUnlockStepNeverReachesAController) {
     Guide().unregist(&widget);
 }
 
-TEST_F(GuideEngineTest, ControllersAreCalledInRegistrationOrderWithTheContinuation) {
+TEST_F(GuideEngineTest, ControllersAreCalledInRegistrationOrderWithTheWholeStep) {
     RecordingController second(journal, "second");
-    Steps({With(Step(10, 71001), [](msg::GuideItem& s) {
-        s.set_ExtraTemplateId(71002);
+    Steps({With(Step(10, 65001), [](msg::GuideItem& s) {
+        s.set_ExtraTemplateId(65008);
         s.set_GotoCmd("[{\"type\":1}]");
         s.set_AutoCloseDelay(300);
+        s.set_Message("Hello %&^");
+        s.set_FunctionId(1002);
+        s.set_AudioId(40);
+        s.set_ShowMainUI(true);
+        s.set_ExtraMsg("more");
+        auto lines = std::make_shared<std::vector<std::shared_ptr<msg::GuideDialogItem>>>();
+        auto line = std::make_shared<msg::GuideDialogItem>();
+        line->set_Icon(7);
+        line->set_Position(5);
+        line->set_DialogContent("Hi");
+        line->set_RoleName("Advisor");
+        lines->push_back(line);
+        lines->push_back(std::make_shared<msg::GuideDialogItem>());
+        s.set_DialogContents(lines);
     })});
     Guide().RegistCtrl(&second);
     Guide().RegistCtrl(&ctrl);  // listed once
@@ -208,16 +225,49 @@ TEST_F(GuideEngineTest, ControllersAreCalledInRegistrationOrderWithTheContinuati
     int finished = 0;
     Guide().ActiveGuide(10, [&finished] { ++finished; });
     EXPECT_EQ(Take(), (Journal{"ctrl active 10", "second active 10"}));
-    EXPECT_EQ(seen.TemplateId, 71001);
-    EXPECT_EQ(seen.extraTemplateId, 71002);
+    EXPECT_EQ(seen.TemplateId, 65001);
+    EXPECT_EQ(seen.extraTemplateId, 65008);
     EXPECT_EQ(seen.gotoCmd, "[{\"type\":1}]");
     EXPECT_EQ(seen.autoCloseDelay, 300);
+    EXPECT_EQ(seen.message, "Hello %&^");  // the screens put the name in
+    EXPECT_EQ(seen.FunctionId, 1002);
+    EXPECT_EQ(seen.Icon, std::nullopt);  // not in the row
+    EXPECT_EQ(seen.AudioId, std::optional<int32_t>(40));
+    EXPECT_TRUE(seen.ShowMainUI);
+    EXPECT_EQ(seen.ExtraMsg, "more");
+    ASSERT_EQ(seen.DialogContents.size(), 2u);
+    EXPECT_EQ(seen.DialogContents[0].Icon, 7);
+    EXPECT_EQ(seen.DialogContents[0].Position, 5);
+    EXPECT_EQ(seen.DialogContents[0].DialogContent, "Hi");
+    EXPECT_EQ(seen.DialogContents[0].RoleName, "Advisor");
+    EXPECT_EQ(seen.DialogContents[0].AudioId, std::nullopt);
+    EXPECT_EQ(seen.DialogContents[1].Position, 0);
     ASSERT_EQ(second.finishes.size(), 1u);
     second.finishes.front()();
     EXPECT_EQ(finished, 1);
     Guide().UnregistCtrl(&second);
     Guide().ActiveGuide(10, nullptr);
     EXPECT_EQ(Take(), (Journal{"ctrl active 10"}));
+}
+
+TEST_F(GuideEngineTest, TheGuideScreensFindButtonsAndAskForTheNextStepThroughTheirHost) {
+    tutorial::Register();
+    auto host = QXServices::Instance().GetService<IGuideScreenHost>();
+    ASSERT_TRUE(host);
+    Steps({With(Step(10, 65001), [](msg::GuideItem& s) { s.set_NextGuidId(11); }), Step(11, 0),
+           Step(12, 0, {{5, 11, 0}})});
+    RecordingWidget widget(journal, 1001);
+    Guide().regist(&widget);
+    EXPECT_EQ(host->GetGuide(1001), &widget);
+    EXPECT_EQ(host->GetGuide(1002), nullptr);
+    GuideItem step;
+    for (auto [id, next] : {std::pair{10, true}, {12, false}, {11, true}, {4242, true}}) {
+        step.GuideId = id;
+        host->CheckNextGuide(step, false);
+        EXPECT_EQ(Guide().IsHasNextGuide(), next) << id;  // 4242 names no step: unchanged
+    }
+    EXPECT_FALSE(Active(12)) << "the check is a dry run";
+    Guide().unregist(&widget);
 }
 
 TEST_F(GuideEngineTest, TheLatestIdSetterRaisesTheMarkerAndTellsListenersEvenWhenUnchanged) {

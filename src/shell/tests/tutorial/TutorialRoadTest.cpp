@@ -42,8 +42,8 @@ using namespace gametest;
 using devserver::LoginRoad;
 using tutorial::GuideManager;
 
-constexpr int32_t kDialogScreen = 71001;
-constexpr int32_t kPointerScreen = 71002;
+constexpr int32_t kDialogScreen = 65001;
+constexpr int32_t kPointerScreen = 65008;
 
 class Host final : public AppNetHost {
   public:
