@@ -103,9 +103,8 @@ struct LoginRoad::State {
 };
 
 std::vector<RoadServer> LoginRoad::DefaultServers() {
-    return {{1, "Loopback 1", 1, false},
-            {2, "Loopback 2", 2, false, true},
-            {3, "Loopback 3", 3, true}};
+    return {
+        {1, "Loopback 1", 1, false}, {2, "Loopback 2", 2, false, true}, {3, "Loopback 3", 3, true}};
 }
 
 std::vector<RoadAccount> LoginRoad::DefaultAccounts() {

@@ -240,7 +240,8 @@ void ServerScript::SResponse(std::shared_ptr<msg::ServerResponse> server) {
     sResponse = std::move(server);
     if (!sResponse) return;
     if (serverName) {
-        serverName->set_text(widgets::EscapeMarkup(sResponse->get_Server_name().value_or(std::string())));
+        serverName->set_text(
+            widgets::EscapeMarkup(sResponse->get_Server_name().value_or(std::string())));
         serverName->set_color(sResponse->get_State() > 0 ? engine::Color{1, 1, 1, 1}
                                                          : engine::Color{0.5f, 0.5f, 0.5f, 1});
     }

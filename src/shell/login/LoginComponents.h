@@ -18,7 +18,8 @@ namespace msg = com::tolvo::messages;
 
 class LoginCoreUI;
 
-class LoginComponent : public SupportWindowBackButtonView, public virtual dispatch::ILoginComponent {
+class LoginComponent : public SupportWindowBackButtonView,
+                       public virtual dispatch::ILoginComponent {
   public:
     // The login screen, set when it mounts the component.
     engine::Ref<LoginCoreUI> UI;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/AppURLs.h"
 #include "app/ClientLogHelper.h"
 #include "app/GameMgr.h"
 #include "app/PlaySetting.h"
@@ -12,7 +13,6 @@
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
 #include "app/sdk/SdkConstant.h"
-#include "app/AppURLs.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXLoader.h"
@@ -131,7 +131,8 @@ void LoginCoreUI::_OnAwake() {
 
 void LoginCoreUI::LoadUI() {
     if (auto table = RefData()) {
-        if (auto label = LabelAt(*table, kClientVersion)) label->set_text(SDKInfo::GetClientVersion());
+        if (auto label = LabelAt(*table, kClientVersion))
+            label->set_text(SDKInfo::GetClientVersion());
         if (auto label = LabelAt(*table, kSoftwareVersion))
             label->set_text(SDKInfo::GetSoftwareVersion().value_or(std::string()));
     }
@@ -210,8 +211,9 @@ void LoginCoreUI::LoadComponent(int32_t id) {
         }
         engine::Ref<engine::Transform> mount;
         if (auto table = self->RefData()) mount = table->GetEngineElementTransform(kMount);
-        TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()),
-                                    mount ? mount : engine::Ref<engine::Transform>(&self->transform()));
+        TransformExtension::Default(
+            engine::Ref<engine::Transform>(&go->transform()),
+            mount ? mount : engine::Ref<engine::Transform>(&self->transform()));
         self->currentComp_ = comp;
         self->currentCompId_ = id;
         comp->UI = self;
@@ -293,8 +295,7 @@ void LoginCoreUI::OpenAnnouncement(std::function<void()> callback) {
         return;
     }
     SceneMgr::Instance().LoadAsync<engine::Behaviour>(
-        pageId,
-        [callback, url, title](engine::Ref<engine::Behaviour> screen) {
+        pageId, [callback, url, title](engine::Ref<engine::Behaviour> screen) {
             auto* page = screen ? dynamic_cast<IAnnouncementPage*>(screen.Get()) : nullptr;
             if (!page) {
                 // No page to show it in: the road goes on.

@@ -8,9 +8,9 @@ namespace qx::shell::login {
 namespace {
 
 bool ValidFields(const std::tm& t) {
-    return t.tm_year >= 70 && t.tm_mon >= 0 && t.tm_mon < 12 && t.tm_mday >= 1 &&
-           t.tm_mday <= 31 && t.tm_hour >= 0 && t.tm_hour < 24 && t.tm_min >= 0 &&
-           t.tm_min < 60 && t.tm_sec >= 0 && t.tm_sec < 61;
+    return t.tm_year >= 70 && t.tm_mon >= 0 && t.tm_mon < 12 && t.tm_mday >= 1 && t.tm_mday <= 31 &&
+           t.tm_hour >= 0 && t.tm_hour < 24 && t.tm_min >= 0 && t.tm_min < 60 && t.tm_sec >= 0 &&
+           t.tm_sec < 61;
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ std::optional<LoginClock::time_point> ParseTokenTime(const std::string& text) {
     if (auto iso = ParseLoginTime(text)) return iso;
     int mon = 0, day = 0, year = 0, hour = 0, min = 0, sec = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%c", &mon, &day, &year, &hour, &min,
-                    &sec, &tail) != 6)
+    if (std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%c", &mon, &day, &year, &hour, &min, &sec,
+                    &tail) != 6)
         return std::nullopt;
     std::tm t{};
     t.tm_year = year - 1900;

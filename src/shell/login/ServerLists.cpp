@@ -21,9 +21,9 @@
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
-#include "widgets/Widget.h"
 #include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
+#include "widgets/Widget.h"
 
 namespace qx::shell::login {
 
@@ -64,9 +64,8 @@ void ServerListItem::Response(std::shared_ptr<msg::ServerResponse> value) {
     }
     Ext::SetVisiable(*table, 4, response->get_IsNewServer());
     if (auto state = At<widgets::Label>(*table, 2)) {
-        const std::string* text =
-            ConstDict::Instance().GetStringListValue(ServerListViewer::kStateTexts,
-                                                     response->get_State());
+        const std::string* text = ConstDict::Instance().GetStringListValue(
+            ServerListViewer::kStateTexts, response->get_State());
         state->set_text(text ? *text : std::string());
     }
     if (auto sprite = At<widgets::Sprite>(*table, 3))
@@ -90,12 +89,10 @@ void ServerListViewer::_OnStart() {
     RequestFactory::SendServerRequest(0, 0, 0);
 }
 
-std::vector<ServerPtr> ServerListViewer::Rows(const msg::ServerListResponse& record,
-                                              int32_t tab) {
+std::vector<ServerPtr> ServerListViewer::Rows(const msg::ServerListResponse& record, int32_t tab) {
     static const std::vector<ServerPtr> kNone;
-    const auto& history = record.get_HasLoginServerResponseList()
-                              ? *record.get_HasLoginServerResponseList()
-                              : kNone;
+    const auto& history =
+        record.get_HasLoginServerResponseList() ? *record.get_HasLoginServerResponseList() : kNone;
     const auto& offered =
         record.get_NewServerResponseList() ? *record.get_NewServerResponseList() : kNone;
     std::vector<ServerPtr> rows;
@@ -108,7 +105,8 @@ std::vector<ServerPtr> ServerListViewer::Rows(const msg::ServerListResponse& rec
                 names.insert(s->get_Server_name().value_or(std::string()));
             }
             for (const auto& s : offered)
-                if (s && names.insert(s->get_Server_name().value_or(std::string())).second) rows.push_back(s);
+                if (s && names.insert(s->get_Server_name().value_or(std::string())).second)
+                    rows.push_back(s);
             break;
         }
         case Recommended:
@@ -244,11 +242,15 @@ void PlayerListView::_OnInit() {
         if (dot) engine::Destroy(engine::Ref<engine::Object>(dot));
     dots_.clear();
     for (size_t i = 0; i < roles.size(); ++i)
-        if (auto dot = Ext::Instantiate(*table, table->GetEngineElementTransform(kDots),
-                                        kDotTemplate)) {
+        if (auto dot =
+                Ext::Instantiate(*table, table->GetEngineElementTransform(kDots), kDotTemplate)) {
             dot->SetActive(true);
             dots_.push_back(dot);
         }
+    // A list bound again starts with no selection: the frames of the earlier one go.
+    for (const auto& item : items)
+        if (auto itemTable = item ? item->RefData() : engine::Ref<IQXRefData>())
+            Ext::SetVisiable(*itemTable, PlayerListItem::kFrame, false);
     current = {};
     if (roles.empty()) return;
     if (roles.size() <= 3) {
@@ -264,7 +266,8 @@ void PlayerListView::_OnInit() {
 void PlayerListView::OnSelection(engine::Ref<PlayerListItem> item) {
     if (!item) return;
     if (current && current != item)
-        if (auto table = current->RefData()) Ext::SetVisiable(*table, PlayerListItem::kFrame, false);
+        if (auto table = current->RefData())
+            Ext::SetVisiable(*table, PlayerListItem::kFrame, false);
     for (size_t i = 0; i < dots_.size(); ++i) {
         if (!dots_[i]) continue;
         if (auto dotTable = dots_[i]->GetComponent<IQXRefData>())

@@ -198,8 +198,10 @@ TEST(LoginRoadServer, TheLoginServerAnswersLoginsAndServerChoicesInTurn) {
          std::make_shared<msg::LoginRequest>(ChangePassword("cy", "pw-nope", "pw-cy2")),
          {27},
          LoginRoad::kWrongOldPassword},
-        {"a password change", 5,
-         std::make_shared<msg::LoginRequest>(ChangePassword("cy", "pw-cy", "pw-cy2")), {4},
+        {"a password change",
+         5,
+         std::make_shared<msg::LoginRequest>(ChangePassword("cy", "pw-cy", "pw-cy2")),
+         {4},
          "cy"},
         {"the old password no longer works",
          5,
@@ -212,7 +214,10 @@ TEST(LoginRoadServer, TheLoginServerAnswersLoginsAndServerChoicesInTurn) {
          {4, 3, 2},
          "cy"},
         // A guest gets an account of the server's making.
-        {"a guest", 5, std::make_shared<msg::LoginRequest>(Login(3, "0", "0")), {4, 3, 2},
+        {"a guest",
+         5,
+         std::make_shared<msg::LoginRequest>(Login(3, "0", "0")),
+         {4, 3, 2},
          "guest1"},
     };
     LoginRoad road(kSalt, Options());

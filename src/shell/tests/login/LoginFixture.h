@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/QXGameInfo.h"
-#include "utility/QXPrefs.h"
 #include "app/QXUserInfo.h"
 #include "app/sdk/SDKInfo.h"
 #include "app/tests/AppTestSupport.h"
@@ -35,6 +34,7 @@
 #include "ui/framework/RegisterTriggers.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "utility/QXPrefs.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 
@@ -94,9 +94,9 @@ class LoginFixture : public scenetest::SceneFixture {
     engine::Ref<LoginViewScript> screen;
 
     static constexpr int32_t kTemplates[] = {
-        LoginComponents::SelfEntry,   LoginComponents::SelfServer,   LoginComponents::Account,
+        LoginComponents::SelfEntry,      LoginComponents::SelfServer,   LoginComponents::Account,
         LoginComponents::ModifyPassword, LoginComponents::Registration, LoginComponents::ServerList,
-        LoginComponents::SdkDefault,  LoginComponents::SdkServer,    LoginComponents::QQ,
+        LoginComponents::SdkDefault,     LoginComponents::SdkServer,    LoginComponents::QQ,
         LoginComponents::AddressPicker};
 
     void SetUp() override {
@@ -116,7 +116,8 @@ class LoginFixture : public scenetest::SceneFixture {
         Text(StartGameScript::kDiffers, "Log in");
         Text(StartGameScript::kSame, "Enter");
         Text(LoginCoreUI::kNoServer, "Choose an open server first.");
-        auto lists = std::make_shared<OrderedMap<int32_t, std::shared_ptr<std::vector<std::string>>>>();
+        auto lists =
+            std::make_shared<OrderedMap<int32_t, std::shared_ptr<std::vector<std::string>>>>();
         lists->insert_or_assign(ServerListViewer::kStateTexts,
                                 std::make_shared<std::vector<std::string>>(
                                     std::vector<std::string>{"Closed", "Open", "Busy", "Full"}));
@@ -145,15 +146,15 @@ class LoginFixture : public scenetest::SceneFixture {
     void OpenLogin() {
         Stack().LoadAsync<LoginViewScript>(LoginCoreUI::SceneId,
                                            [this](engine::Ref<LoginViewScript> s) { screen = s; });
-        ASSERT_TRUE(testing::StepUntil([&] { return screen && screen->CurrentComponent(); }, 40,
-                                       kFrame));
+        ASSERT_TRUE(
+            testing::StepUntil([&] { return screen && screen->CurrentComponent(); }, 40, kFrame));
         Frames(2);
         Sent();  // the opening's own requests are not what the tests look at
     }
     // Frames until the screen shows component `id`.
     bool WaitComponent(int32_t id) {
-        return testing::StepUntil(
-            [&] { return screen && screen->CurrentComponentId() == id; }, 40, kFrame);
+        return testing::StepUntil([&] { return screen && screen->CurrentComponentId() == id; }, 40,
+                                  kFrame);
     }
     template <class T>
     engine::Ref<T> Component() {
