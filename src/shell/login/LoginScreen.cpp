@@ -398,7 +398,8 @@ void LoginCoreUI::_OnFunction(int keyEvent) {
                 if (QXFirebaseSupport::IsEnableFirebaseLogin())
                     DeleteUser(nullptr);
                 else
-                    DeleteUser([] { RequestFactory::SendServerRequest(kDeleteAccountRequest, 0, 0); });
+                    DeleteUser(
+                        [] { RequestFactory::SendServerRequest(kDeleteAccountRequest, 0, 0); });
             } else {
                 DialogMgr::Instance().OpenDialog(ConstDict::Instance().Get(kDeleteBeforeLogin),
                                                  nullptr, false, DialogMgr::ConfirmComponentId,

@@ -128,7 +128,8 @@ TEST_F(LoginComponentsTest, TheBackKeyOnlyClosesTheLanguagePanel) {
 }
 
 TEST_F(LoginComponentsTest, HelpFallsBackFromThePublisherToItsThousandToZero) {
-    auto texts = std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, std::string>>>>();
+    auto texts =
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, std::string>>>>();
     auto help = std::make_shared<OrderedMap<int32_t, std::string>>();
     help->insert_or_assign(2000, "publisher 2000");
     help->insert_or_assign(0, "everyone");
@@ -173,9 +174,8 @@ TEST_F(LoginComponentsTest, AccountDeletionTakesThreeAnswersAfterALogin) {
             InvokeGuarded(asked[i].callback, c.answers[i]);
         }
         EXPECT_EQ(asked.size(), c.answers.size());
-        EXPECT_EQ(asked.back().componentId, c.answers.size() == 3
-                                                ? DialogMgr::VerifyComponentId
-                                                : DialogMgr::ConfirmComponentId);
+        EXPECT_EQ(asked.back().componentId, c.answers.size() == 3 ? DialogMgr::VerifyComponentId
+                                                                  : DialogMgr::ConfirmComponentId);
         EXPECT_EQ(Sent(), c.sent);
     }
 }

@@ -57,7 +57,8 @@ TEST(LoginTimes, ARememberedTokenLastsFourWholeDays) {
         {"no time stored", "", true},
         {"4 days 23 hours", FormatLoginTime(now - 119h), true},
         {"5 days", FormatLoginTime(now - 120h), false},
-        {"an hour, as the SDK callback writes it", [&] {
+        {"an hour, as the SDK callback writes it",
+         [&] {
              const std::time_t t = LoginClock::to_time_t(now - 1h);
              std::tm local{};
              localtime_r(&t, &local);
@@ -84,7 +85,8 @@ class LoginFaultsTest : public LoginFixture {
     void Throttle(int32_t days, int32_t seconds) {
         auto maps = constants->get_I32DDicts()
                         ? constants->get_I32DDicts()
-                        : std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>>();
+                        : std::make_shared<
+                              OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>>();
         auto inner = std::make_shared<OrderedMap<int32_t, int32_t>>();
         inner->insert_or_assign(1, days);
         inner->insert_or_assign(2, seconds);
