@@ -33,6 +33,7 @@
 #include "netrecords/QXURLItem.h"
 #include "network/URLMgr.h"
 #include "requests/RequestServices.h"
+#include "shell/RegisterShell.h"
 #include "tools/client/HeadlessScreens.h"
 #include "ui/framework/AppScreensService.h"
 #include "ui/framework/GotoSceneStack.h"
@@ -257,6 +258,8 @@ void ClientStartup::Init() {
     restartsBefore_ = device::ProcessControl::RestartRequests();
     RegisterUIComponents();
     RegisterUIServices();
+    // The login screens and the rest of the road into the game.
+    shell::RegisterShellServices();
     RegisterRequestServices();
     QXMain::Init();
     // After the entry fixed the product tag the preferences are stored under.

@@ -57,7 +57,7 @@ class MicroTerminalAttendedView : public QXSceneViewer<com::tolvo::messages::Mon
     static constexpr int32_t kSignedText = 11;
     // Formats: "{0}" year, "{1}" month; "{0}" the signed days.
     static constexpr int32_t kMonthFormat = 7111;
-    static constexpr int32_t kSignedFormat = 7112;
+    static constexpr int32_t kSignedFormat = 7114;
     static constexpr float kSignDelay = 0.75f;
 
     std::vector<engine::Ref<MicroTerminalAttendedItem>> _monthQianDaoItems;

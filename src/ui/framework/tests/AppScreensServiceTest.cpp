@@ -10,6 +10,7 @@
 #include "app/QXGameInfo.h"
 #include "app/tests/GameMgrTestSupport.h"
 #include "engine/Application.h"
+#include "engine/ComponentTypes.h"
 #include "testing/EngineSteps.h"
 #include "ui/framework/AppScreensService.h"
 #include "ui/framework/QXSceneViewer.h"
@@ -32,6 +33,8 @@ class AppScreensServiceTest : public GameMgrFixture {
         GameMgr::RegisterComponentType();
         TestNoticeView::Register();
         RegisterUIComponents();
+        // The login screen's own class belongs to the shell above; a plain screen stands in.
+        engine::ComponentTypes::Register<QXSceneViewerNoneResponse>("LoginViewScript");
         // The application information is held, so the first screen does not wait for a fetch.
         QXGameInfo::SetAppInfo(std::make_shared<msg::QXAPPInfo>());
         // The package is the built content, bundles included.

@@ -14,6 +14,7 @@
 #include "app/QXGameInfo.h"
 #include "app/tests/GameMgrTestSupport.h"
 #include "engine/Application.h"
+#include "engine/ComponentTypes.h"
 #include "testing/EngineSteps.h"
 #include "ui/framework/AppScreensService.h"
 #include "ui/framework/QXColorDict.h"
@@ -36,6 +37,8 @@ class LoginFrameTest : public GameMgrFixture {
         GameMgr::RegisterComponentType();
         TestNoticeView::Register();
         RegisterUIComponents();
+        // The login screen's own class belongs to the shell above; a plain screen stands in.
+        engine::ComponentTypes::Register<QXSceneViewerNoneResponse>("LoginViewScript");
         QXGameInfo::SetAppInfo(std::make_shared<msg::QXAPPInfo>());
         engine::Application::SetStreamingAssetsPath((ContentDir() / "StreamingAssets").string());
         service_ = AppScreensService::Install();
