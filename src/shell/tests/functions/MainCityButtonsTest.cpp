@@ -239,6 +239,32 @@ TEST_F(MainCityButtonsTest, TheMoreGroupTakesOneColumnLessOnANarrowScreen) {
     }
 }
 
+TEST_F(MainCityButtonsTest, ClosingTheMoreGroupFadesTheSecondRowOutAndOpeningBringsItBack) {
+    engine::Screen::SetResolution(1280, 720);
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud);
+    for (int i = 0; i < 7; ++i) Add(Entry(9700 + i, 25, i));
+    Seconds(2.5f);
+    auto table = hud->RefData()->GetEngineElement<widgets::Table>(QXMainUI::kMoreTable);
+    ASSERT_EQ(table->columns, 5);
+    auto alphaOf = [&](int32_t id) {
+        return hud->GetFunc(id)->gameObject().GetComponent<widgets::Widget>()->alpha();
+    };
+    auto secondRow = [&] { return std::vector<float>{alphaOf(9705), alphaOf(9706)}; };
+    ASSERT_EQ(secondRow(), (std::vector<float>{1, 1}));
+    // Closing runs from the last button to the first: the last one first reaches 0.5.
+    hud->OnFunction(QXMainUI::kMoreKey);
+    Seconds(0.1f);
+    EXPECT_LT(alphaOf(9706), 1.0f);
+    EXPECT_EQ(alphaOf(9705), 1.0f);
+    Seconds(1);
+    EXPECT_EQ(secondRow(), (std::vector<float>{0, 0}));
+    EXPECT_EQ(alphaOf(9700), 1.0f);
+    hud->OnFunction(QXMainUI::kMoreKey);
+    Seconds(1);
+    EXPECT_EQ(secondRow(), (std::vector<float>{1, 1}));
+}
+
 TEST_F(MainCityButtonsTest, TheReturnToLoginDropsThePreviousAccountsButtons) {
     Route(125, Push(0, {Entry(1, 21)}));
     Route(125, Push(1, {}, Entry(2, 21)));
