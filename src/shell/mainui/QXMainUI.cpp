@@ -9,11 +9,13 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "framework/QXLoader.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
 #include "network/GameCache.h"
 #include "network/GameEventConst.h"
 #include "requests/RequestFactory.h"
+#include "shell/tutorial/GuideManager.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
@@ -83,6 +85,7 @@ void QXMainUI::_OnAwake() {
     QXRefBehaviour::_OnAwake();
     callBackDict_[kTopRight] = [this](int8_t t, ButtonList& l) { RightTopButtons(t, l); };
     callBackDict_[kTopRightSecond] = [this](int8_t t, ButtonList& l) { RightTopButtons(t, l); };
+    tutorial::GuideManager::Instance().RegistCtrl(this);
     if (auto table = RefData()) {
         auto hook = [&](int element, std::function<void()> run) {
             if (auto t = table->GetEngineElement<widgets::Table>(element))
@@ -118,9 +121,36 @@ void QXMainUI::_OnStart() {
                                        0.0f, kCheckInterval, this);
     StartStateRequests();
     ShowWelfare();
+    CreateTracePanel();
+}
+
+void QXMainUI::CreateTracePanel() {
+    auto table = RefData();
+    auto parent = table ? table->GetEngineElementTransform(kTraceParent) : nullptr;
+    if (!parent) return;
+    Ref<QXMainUI> self(this);
+    try {
+        QXLoader::Load<GameObject>(
+            kTracePanelTemplate, QXLResType::TemplateUIComponent, Vector3::zero(),
+            engine::Quaternion::identity(), parent.Get(),
+            QXLoader::OnLoaded<GameObject>(Token(),
+                                           [self, parent](Ref<GameObject> go, bool error) {
+                                               if (!go || error) return;
+                                               if (!self || !parent) {
+                                                   engine::Destroy(go);
+                                                   return;
+                                               }
+                                               go->transform().SetParent(parent.Get(), false);
+                                               ResetLocal(go->transform());
+                                           }),
+            {}, QXLoader::DefaultPrority);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
 }
 
 void QXMainUI::_OnDestroy() {
+    tutorial::GuideManager::Instance().UnregistCtrl(this);
     auto& events = GameEventManager::Instance();
     events.UnAllRegister(GameEventConst::MAINUI_CUSTOM_ANIMATION);
     events.UnAllRegister(GameEventConst::ON_OFF_TRACE_PANEL);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/AppGuide.h"
 #include "framework/QXBaseBehaviour.h"
 #include "rx/Disposable.h"
 #include "shell/functions/FunctionManager.h"
@@ -21,7 +22,7 @@ namespace qx::shell::mainui {
 
 using functions::FunctionItemPtr;
 
-class QXMainUI : public QXRefBehaviour, public IMainUIView {
+class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideController {
   public:
     using ButtonList = std::vector<engine::Ref<QXMainMenuItem>>;
     using Adjust = std::function<void(int8_t, ButtonList&)>;
@@ -48,6 +49,7 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView {
                          kHide = 2000, kShow = 2001, kUnfold = 3000, kFold = 3001,
                          kWorldHelpMarker = 4001;
     static constexpr int kMoreSpacing = 73;
+    static constexpr int32_t kTracePanelTemplate = 104001;
 
     // ---- game events (handed over by the notice overlay)
     OutPtr ChangeReturnIcon(const InputPtr& input) override;
@@ -71,6 +73,12 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView {
     void CheckMoreButton(std::optional<int8_t> type);
     void CheckMoreButtonRedDot();
     int GetMaxMoreButtonSize();
+    // Loads the daily trace panel under element 50.
+    void CreateTracePanel();
+    // The tutorial's scene controller: the HUD has nothing of its own to do for a step.
+    void activeGuide(const GuideItem&, std::function<void()>) override {}
+    void saveGuide(const GuideItem&) override {}
+    void handleGuide(int32_t) override {}
 
     // Read by tests and the screen dump.
     QXMapType mapType() const { return mapType_; }

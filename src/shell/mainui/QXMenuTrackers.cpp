@@ -11,7 +11,8 @@
 #include "framework/XLogger.h"
 #include "network/GameEventConst.h"
 #include "requests/RequestFactory.h"
-#include "state/player/PlayerHooks.h"
+#include "shell/functions/FeatureNoticeMgr.h"
+#include "shell/tutorial/GuideManager.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
@@ -32,8 +33,8 @@ GameEventHandler QXMenuFeatureNotice::Handler() {
 
 void QXMenuFeatureNotice::_OnAwake() {
     QXRefThriftBehaviour::_OnAwake();
-    // Without the notices' manager there is nothing to announce.
-    if (!QXServices::Instance().GetService<IPlayerFeatureNotices>()) {
+    // A player past the table's last level has nothing more to be announced.
+    if (!FeatureNoticeMgr::Instance().IsValid()) {
         if (auto table = RefData()) X::SetVisiable(*table, kBox, false);
         return;
     }
@@ -42,6 +43,7 @@ void QXMenuFeatureNotice::_OnAwake() {
     auto& player = PlayerMgr::Instance();
     player.Regist(this, kDungeonAttribute, true);
     player.Regist(this, kLevelAttribute, true);
+    tutorial::GuideManager::Instance().RegistCtrl(this);
 }
 
 void QXMenuFeatureNotice::_OnDestroy() {
@@ -49,6 +51,7 @@ void QXMenuFeatureNotice::_OnDestroy() {
         PlayerMgr::Instance().Unregist(this, kDungeonAttribute);
         PlayerMgr::Instance().Unregist(this, kLevelAttribute);
         GameEventManager::Instance().UnRegister(GameEventConst::Update_FeatureNotice, Handler());
+        tutorial::GuideManager::Instance().UnregistCtrl(this);
         listening_ = false;
     }
     QXRefThriftBehaviour::_OnDestroy();
@@ -59,16 +62,10 @@ void QXMenuFeatureNotice::UpdatePlayerAttribute(const AttributeValue&, int32_t,
     Refresh();
 }
 
-void QXMenuFeatureNotice::Refresh() {
-    if (auto notices = QXServices::Instance().GetService<IPlayerFeatureNotices>())
-        notices->UpdateData();
-}
+void QXMenuFeatureNotice::Refresh() { FeatureNoticeMgr::Instance().UpdateData(); }
 
 OutPtr QXMenuFeatureNotice::updateFeatureNotice(const InputPtr& input) {
-    std::shared_ptr<com::tolvo::messages::FeatureNoticeItem> item;
-    if (input && !input->param.empty())
-        item = input->GetParam<std::shared_ptr<com::tolvo::messages::FeatureNoticeItem>>(0);
-    SetQXThriftData(item);
+    SetQXThriftData(FeatureNoticeMgr::FromEvent(input.get()));
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/AppGuide.h"
 #include "app/social/TaskManager.h"
 #include "framework/QXRefThriftBehaviour.h"
 #include "network/GameEventManager.h"
@@ -13,7 +14,8 @@
 namespace qx::shell::mainui {
 
 class QXMenuFeatureNotice : public QXRefThriftBehaviour<com::tolvo::messages::FeatureNoticeItem>,
-                            public IPlayerUpdateListener {
+                            public IPlayerUpdateListener,
+                            public ISceneGuideController {
   public:
     static constexpr int kIcon = 1, kShortDesc = 2, kBox = 3;
     static constexpr int32_t kDialog = 67052, kDialogPriority = 50;
@@ -25,6 +27,9 @@ class QXMenuFeatureNotice : public QXRefThriftBehaviour<com::tolvo::messages::Fe
                                AttributeValueType valueType) override;
     // Asks for the notice the player has reached.
     void Refresh();
+    void activeGuide(const GuideItem&, std::function<void()>) override {}
+    void saveGuide(const GuideItem&) override {}
+    void handleGuide(int32_t) override { Refresh(); }
 
   protected:
     void _OnAwake() override;

@@ -6,7 +6,6 @@
 #include "network/NetMgr.h"
 #include "shell/mainui/QXMenuTrackers.h"
 #include "shell/tests/functions/MainCityFixture.h"
-#include "state/player/PlayerHooks.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 
@@ -16,12 +15,6 @@ namespace {
 using mainui::QXMenuFeatureNotice;
 using mainui::QXTaskProgress;
 using X = QXRefDataExtension;
-
-class RecordingNotices final : public IPlayerFeatureNotices {
-  public:
-    int asked = 0;
-    void UpdateData() override { ++asked; }
-};
 
 class MainCityBoxesTest : public MainCityFixture {
   protected:
@@ -69,7 +62,8 @@ TEST_F(MainCityBoxesTest, TheTrackerShowsTheQuestAndAFinishedOneIsHandedInByItsK
     }
 }
 
-TEST_F(MainCityBoxesTest, WithoutTheNoticesManagerTheFeatureBoxStaysHidden) {
+TEST_F(MainCityBoxesTest, WithoutNoticesToComeTheFeatureBoxStaysHiddenAndDeaf) {
+    // No notice table: the notices are over.
     auto hud = Enter();
     ASSERT_TRUE(hud);
     auto notice = Box<QXMenuFeatureNotice>(*hud);
@@ -79,12 +73,12 @@ TEST_F(MainCityBoxesTest, WithoutTheNoticesManagerTheFeatureBoxStaysHidden) {
 }
 
 TEST_F(MainCityBoxesTest, TheFeatureBoxFollowsTheNoticeAndItsPressQueuesTheDialog) {
-    auto notices = std::make_shared<RecordingNotices>();
-    QXServices::Instance().Regist<IPlayerFeatureNotices>(notices);
+    tables->WriteBytes("FeatureNoticeItemList", BuiltBytes("FeatureNoticeItemList"));
     auto hud = EnterShown();
     ASSERT_TRUE(hud);
     auto notice = Box<QXMenuFeatureNotice>(*hud);
     ASSERT_TRUE(notice);
+    EXPECT_EQ(GameEventManager::Instance().Count(GameEventConst::Update_FeatureNotice), 1u);
     auto item = std::make_shared<msg::FeatureNoticeItem>(5);
     item->set_ShortDesc("Clans at level 10");
     item->set_Icon(123);
@@ -98,9 +92,6 @@ TEST_F(MainCityBoxesTest, TheFeatureBoxFollowsTheNoticeAndItsPressQueuesTheDialo
     GameEventManager::Instance().Dispatch(GameEventConst::Update_FeatureNotice,
                                           std::make_shared<InputEventParam>());
     EXPECT_FALSE(X::GetVisiable(*notice->RefData(), QXMenuFeatureNotice::kBox));
-    const int before = notices->asked;
-    notice->Refresh();
-    EXPECT_EQ(notices->asked, before + 1);
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ class MainCityFixture : public scenetest::SceneFixture {
         SceneFixture::SetUp();
         RegisterUIComponents();
         functions::Register();
-        for (const char* name : {"FunctionItemList", "SceneTemplateItemList"})
+        for (const char* name : {"FunctionItemList", "SceneTemplateItemList", "GuideItemList",
+                                 "GuideIdRectifyItemList", "EvaluateItemList", "QXNewTagItemList"})
             tables->WriteBytes(name, BuiltBytes(name));
         auto consts = std::make_shared<msg::ConstStringDict>();
         const auto bytes = BuiltBytes("ConstStringDict");

@@ -1,6 +1,7 @@
 // The main city as the player meets it: built on entering the game server from the function
 // table, fed by the server's operation pushes, shown over the city map, clicked through.
 #include "shell/tests/functions/MainCityFixture.h"
+#include "shell/tutorial/GuideManager.h"
 #include "ui/framework/SceneMgr.h"
 #include "widgets/Events.h"
 
@@ -86,6 +87,26 @@ TEST_F(MainCityTest, OneHudPerStayAndNoneFromALoadThatArrivesAfterLeaving) {
     bus.Dispatch(GameEventConst::CREATE_MAINUI);
     Frames(3);
     EXPECT_EQ(engine::FindObjectsOfType<QXMainUI>(true).size(), 1u);
+}
+
+TEST_F(MainCityTest, TheTutorialFindsTheButtonsAndALinkedStepLocksTheOverlayUntilHandled) {
+    // The tutorial's own registry instead of the recorder.
+    QXServices::Instance().Regist<IGuideButtons>(nullptr);
+    tutorial::Register();
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud);
+    Frames(2);
+    auto* quests = tutorial::GuideManager::Instance().FindFunction(1001);
+    ASSERT_NE(quests, nullptr);
+    EXPECT_EQ(quests->GetFunctionId(), 1001);
+    auto trigger = hud->GetFunc(1001)->gameObject().GetComponent<mainui::QXMenuEventTrigger>();
+    ASSERT_TRUE(trigger);
+    EXPECT_EQ(static_cast<IGuide*>(trigger.Get()), quests);
+    EXPECT_FALSE(overlay->InputLocked());
+    trigger->LinkGuide();
+    EXPECT_TRUE(overlay->InputLocked());
+    trigger->HandleGuide();
+    EXPECT_FALSE(overlay->InputLocked());
 }
 
 TEST_F(MainCityTest, ClickingAButtonOpensItsFunction) {
