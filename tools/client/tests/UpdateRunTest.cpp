@@ -19,6 +19,7 @@
 #include "base/StaticReset.h"
 #include "engine/Application.h"
 #include "engine/Loop.h"
+#include "shell/RegisterShell.h"
 #include "testing/TempDir.h"
 #include "testing/Waits.h"
 #include "testing/updateserver/ConfigPack.h"
@@ -86,6 +87,8 @@ const std::vector<contentbuild::ContentVersion>& Versions() {
         // The templates carry the client's components.
         GameMgr::RegisterComponentType();
         RegisterUIComponents();
+        // The content's templates name the shell's components too.
+        shell::RegisterShellServices();
         return contentbuild::ReadContent(kSource, contentbuild::ClientRecordClasses());
     }();
     return versions;
