@@ -256,7 +256,7 @@ TEST(LoginRoadServer, TheGameServerAnswersTheEntryAndItsFollowUps) {
     LoginRoad road(kSalt, Options());
     RawPeer peer(road.GamePort());
     peer.Send(5150, 6, msg::EnterGameRequest(1, 2));
-    EXPECT_EQ(Types(peer.Receive(6)), (std::vector<int16_t>{306, 38, 33, 59, 137, 258}));
+    EXPECT_EQ(Types(peer.Receive(7)), (std::vector<int16_t>{306, 38, 33, 59, 137, 125, 258}));
     const std::vector<std::pair<int16_t, std::shared_ptr<thrift::Record>>> followUps = {
         {12, std::make_shared<msg::QX8_PlayerBagRequest>(0)},
         {107, std::make_shared<msg::NewGeneralRequest>(0)},

@@ -87,6 +87,7 @@ const std::vector<contentbuild::ContentVersion>& Versions() {
         // The templates carry the client's components.
         GameMgr::RegisterComponentType();
         RegisterUIComponents();
+        // The content's templates name the shell's components too.
         shell::RegisterShellServices();
         return contentbuild::ReadContent(kSource, contentbuild::ClientRecordClasses());
     }();
