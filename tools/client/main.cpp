@@ -8,6 +8,8 @@
 // server choice, the game server the login answer names and its pushes, until the game manager
 // reaches its game phase. It prints the exchange, each routed response and the screens, and
 // exits.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -19,9 +21,11 @@
 #include <string>
 
 #include "app/GameMgr.h"
+#include "app/QXMain.h"
 #include "base/StaticReset.h"
 #include "data/IThriftDataLoad.h"
 #include "device/ProcessControl.h"
+#include "device/SdkPeer.h"
 #include "engine/Application.h"
 #include "engine/Loop.h"
 #include "framework/QXServices.h"
@@ -32,6 +36,7 @@
 #include "network/TypeTables.h"
 #include "network/URLMgr.h"
 #include "thrift/RecordInfo.h"
+#include "tools/client/ClientConsole.h"
 #include "tools/client/ClientOptions.h"
 #include "tools/client/ClientStartup.h"
 #include "tools/client/DefaultLogin.h"
@@ -166,6 +171,36 @@ bool RunStartup(qx::client::ClientStartup& startup) {
     }
 }
 
+// The prompt of --interactive: commands from standard input, run between the frames, which go
+// on while nobody types. Ends on "quit", at the end of input or when the game exits.
+void RunConsole(qx::client::ClientStartup& startup) {
+    auto frame = [&startup] {
+        engine::Loop::RunFrames(1);
+        startup.OnFrame();
+    };
+    qx::client::ClientConsole console({PrintLine, frame});
+    qx::client::InputLines input(STDIN_FILENO);
+    // Lines from a pipe or file are shown as they are run; a terminal shows them itself.
+    const bool echo = !isatty(STDIN_FILENO);
+    PrintLine("interactive: one command a line, 'help' lists them");
+    PrintLine(qx::client::ClientConsole::ScreensLine());
+    while (true) {
+        for (const auto& line : input.Poll()) {
+            if (echo) PrintLine("> " + line);
+            if (!console.RunLine(line)) return;
+        }
+        if (input.Ended()) {
+            PrintLine("end of input");
+            return;
+        }
+        if (device::SdkPeer::ExitGameRequested() || qx::QXMain::ExitGame()) {
+            PrintLine("the game exits");
+            return;
+        }
+        frame();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -289,6 +324,11 @@ int main(int argc, char** argv) {
             case Outcome::Running:
                 PrintLine("no answer from the server in time");
                 break;
+        }
+        if (options.interactive) {
+            if (!entered)
+                PrintLine("interactive: the road did not complete; commands run on what stands");
+            RunConsole(*startup);
         }
         qx::SocketClient::instance().Quit();
     }
