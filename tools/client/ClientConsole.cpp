@@ -14,8 +14,8 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/SceneMgrSeams.h"
 #include "widgets/Events.h"
-#include "widgets/Widget.h"
 #include "widgets/ScreenDump.h"
+#include "widgets/Widget.h"
 
 namespace qx::client {
 
@@ -181,17 +181,20 @@ void ClientConsole::Touch(const ConsoleCommand& command) {
         result = widgets::SimulatedInput::Type(command.target, command.text);
     else
         result = widgets::SimulatedInput::LongPress(command.target);
-    if (!result) {
-        Say(std::string("error: ") + verb + " " + Named(*target) + ": " + result.blockedBy);
+    // A field that is not one still took the click: that is said, and the screen settles.
+    const bool covered = result.blockedBy.rfind("covered by ", 0) == 0;
+    if (!result || (!covered && !result.blockedBy.empty())) {
+        Say(std::string("error: ") + verb + " " + Named(*target) + ": " + result.blockedBy +
+            (result ? " (the click reached it)" : ""));
+        if (result) Settle();
         return;
     }
     std::string line = verb == std::string("press")  ? "pressed "
                        : verb == std::string("type") ? "typed into "
                                                      : "long-pressed ";
     line += Named(*result.receiver);
-    if (!result.blockedBy.empty()) line += " (" + Named(*target) + " is " + result.blockedBy + ")";
-    // The touch may have been taken by another object, which is then the one named; an input
-    // field that refused the touch says so above.
+    // Another object on top took the touch: it is the one named.
+    if (covered) line += " (" + Named(*target) + " is " + result.blockedBy + ")";
     Say(line);
     Settle();
     ReportStack(before);
