@@ -103,6 +103,39 @@ for table in "index VersionItemList .*" QXURLItemList ResponseItemList; do
         fail "--login: no line saying the table $table was read built in"
 done
 
+# ----- the interactive prompt -----
+
+# A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
+# on, the dump shows the screen, and "quit" ends it with the road's status.
+printf '%s\n' "screens" "dump" "press #404" "fly away" "wait 0.5" "wait soon" "quit" "dump" |
+    timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
+        >"$work/client.out" 2>"$work/client.err"
+status=$?
+echo "--- an interactive session through a pipe: status $status"
+[[ $status -eq 0 ]] || fail "interactive: status $status"
+session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
+for text in "> screens" "> dump" "on screen:" "> press #404" \
+    "error: press #404: no such element or object on screen" \
+    "error: unknown command 'fly' (try 'help')" "waited 0.5" \
+    "error: wait: 'soon' is not a number of seconds" "> quit" "bye"; do
+    grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
+done
+# The session starts once the game is entered and nothing runs after "quit".
+entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
+prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
+[[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
+    fail "interactive: the session did not begin after the game was entered"
+[[ "$(grep -c '^> ' <<<"$session")" -eq 7 ]] || fail "interactive: a line after quit was run: $session"
+tail -1 "$work/client.out" | grep -q "entered the game server: login road complete" ||
+    fail "interactive: the road's last line does not follow the session"
+# The end of input ends the session as "quit" does.
+timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive </dev/null \
+    >"$work/client.out" 2>"$work/client.err"
+status=$?
+echo "--- an interactive session without input: status $status"
+[[ $status -eq 0 ]] && grep -q "^end of input$" "$work/client.out" ||
+    fail "interactive: the end of input did not end the session with status 0"
+
 # A downloaded URL table naming the dev server's port wins over the built-in one; the response
 # types, which the downloaded index does not list, stay built in.
 mkdir -p "$work/downloaded/tables"
