@@ -17,7 +17,7 @@ namespace widgets {
 namespace {
 
 struct InputState {
-    bool locked = false;
+    bool locks[3] = {false, false, false};
     engine::Ref<engine::GameObject> lastClicked;
     float lastClickTime = -1000;
 };
@@ -147,8 +147,15 @@ void EventListener::OnTouchLongPress() {
     if (onLongPress) onLongPress();
 }
 
-bool UICamera::inputLocked() { return Touches().locked; }
-void UICamera::SetInputLocked(bool locked) { Touches().locked = locked; }
+bool UICamera::inputLocked() {
+    const auto& l = Touches().locks;
+    return l[0] || l[1] || l[2];
+}
+bool UICamera::inputLocked(InputLock which) { return Touches().locks[static_cast<int>(which)]; }
+void UICamera::SetInputLocked(bool locked) { SetInputLocked(InputLock::System, locked); }
+void UICamera::SetInputLocked(InputLock which, bool locked) {
+    Touches().locks[static_cast<int>(which)] = locked;
+}
 
 engine::Ref<UICamera> UICamera::ForLayer(int layer) {
     for (auto& c : engine::FindObjectsOfType<UICamera>()) {

@@ -57,14 +57,23 @@ class EventListener : public engine::Behaviour, public TouchReceiver {
     void OnTouchLongPress() override;
 };
 
-// Sends touches to the objects of the layers in its event mask. The system input lock (held
-// while the client is busy, e.g. during a scene change) stops every touch at every camera.
+// Who holds an input lock: the client while it is busy (e.g. a scene change), the network while a
+// watched request waits for its answer, the tutorial while a step must not be skipped. The locks
+// are independent: releasing one leaves the others in place.
+enum class InputLock { System = 0, Network = 1, Guide = 2 };
+
+// Sends touches to the objects of the layers in its event mask. While any input lock is held no
+// touch, mouse or key input reaches anybody.
 class UICamera : public engine::Behaviour {
   public:
     int eventMask = -1;
 
+    // Whether any lock is held.
     static bool inputLocked();
+    static bool inputLocked(InputLock which);
+    // The system lock.
     static void SetInputLocked(bool locked);
+    static void SetInputLocked(InputLock which, bool locked);
     // The first enabled, active camera whose mask holds the layer.
     static engine::Ref<UICamera> ForLayer(int layer);
 

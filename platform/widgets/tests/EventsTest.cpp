@@ -95,6 +95,31 @@ TEST_F(Screen, SecondQuickClickIsADoubleClick) {
     EXPECT_EQ(heard, "Ok:press Ok:release Ok:click ");
 }
 
+TEST_F(Screen, EachInputLockHoldsUntilItsOwnerReleasesIt) {
+    Button("Ok", {0, 0, 0});
+    using widgets::InputLock;
+    using widgets::UICamera;
+    UICamera::SetInputLocked(InputLock::Network, true);
+    UICamera::SetInputLocked(InputLock::Guide, true);
+    UICamera::SetInputLocked(true);
+    struct Step {
+        InputLock released;
+        bool stillLocked;
+    };
+    const Step steps[] = {
+        {InputLock::System, true},  // the old one-flag callers release only their own
+        {InputLock::Network, true},
+        {InputLock::Guide, false},
+    };
+    for (const Step& s : steps) {
+        UICamera::SetInputLocked(s.released, false);
+        EXPECT_FALSE(UICamera::inputLocked(s.released));
+        EXPECT_EQ(UICamera::inputLocked(), s.stillLocked) << static_cast<int>(s.released);
+        EXPECT_EQ(static_cast<bool>(SimulatedInput::Click("#btn-Ok")), !s.stillLocked)
+            << static_cast<int>(s.released);
+    }
+}
+
 TEST_F(Screen, TouchesStopWhereARealTouchWould) {
     auto ok = Button("Ok", {0, 0, 0});
     auto far = Button("Far", {500, 0, 0});
@@ -104,7 +129,13 @@ TEST_F(Screen, TouchesStopWhereARealTouchWould) {
         std::string blockedBy;
     };
     const Case cases[] = {
-        {"input lock", [] { widgets::UICamera::SetInputLocked(true); }, "input locked"},
+        {"system input lock", [] { widgets::UICamera::SetInputLocked(true); }, "input locked"},
+        {"network input lock",
+         [] { widgets::UICamera::SetInputLocked(widgets::InputLock::Network, true); },
+         "input locked"},
+        {"tutorial input lock",
+         [] { widgets::UICamera::SetInputLocked(widgets::InputLock::Guide, true); },
+         "input locked"},
         {"layer outside the mask", [&] { camera->eventMask = 1 << 8; }, "no camera"},
         {"camera disabled", [&] { camera->set_enabled(false); }, "no camera"},
         {"collider disabled", [&] { ok->GetComponent<widgets::BoxCollider>()->set_enabled(false); },
@@ -127,7 +158,9 @@ TEST_F(Screen, TouchesStopWhereARealTouchWould) {
         EXPECT_EQ(r.blockedBy, c.blockedBy) << c.name;
         EXPECT_EQ(heard, "") << c.name;
         // Put things back for the next case.
-        widgets::UICamera::SetInputLocked(false);
+        for (auto l :
+             {widgets::InputLock::System, widgets::InputLock::Network, widgets::InputLock::Guide})
+            widgets::UICamera::SetInputLocked(l, false);
         camera->eventMask = 1 << kUI;
         camera->set_enabled(true);
         ok->GetComponent<widgets::BoxCollider>()->set_enabled(true);

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "ui/framework/QXUITrigger.h"
 #include "widgets/Controls.h"
+#include "widgets/Events.h"
 
 namespace qx {
 namespace {
@@ -56,12 +57,16 @@ bool QXKeyInput::GetKey(int32_t keyCode) {
     return key && key->held;
 }
 
+// While an input lock is held no key goes down or up for anybody; the held state stays true to
+// the keyboard so that modifiers read right once the lock is gone.
 bool QXKeyInput::GetKeyDown(int32_t keyCode) {
+    if (widgets::UICamera::inputLocked()) return false;
     const auto* key = Find(keyCode);
     return key && key->downFrame == engine::Time::frameCount();
 }
 
 bool QXKeyInput::GetKeyUp(int32_t keyCode) {
+    if (widgets::UICamera::inputLocked()) return false;
     const auto* key = Find(keyCode);
     return key && key->upFrame == engine::Time::frameCount();
 }

@@ -166,6 +166,19 @@ TEST_F(KeyBindingTest, Modifiers) {
     }
 }
 
+TEST_F(KeyBindingTest, AnyInputLockSwallowsTheKeys) {
+    for (auto lock :
+         {widgets::InputLock::System, widgets::InputLock::Network, widgets::InputLock::Guide}) {
+        heard.clear();
+        widgets::UICamera::SetInputLocked(lock, true);
+        Tap(13);
+        EXPECT_TRUE(heard.empty()) << static_cast<int>(lock);
+        widgets::UICamera::SetInputLocked(lock, false);
+        Tap(13);
+        EXPECT_EQ(heard, (std::vector<std::string>{"click"})) << static_cast<int>(lock);
+    }
+}
+
 TEST_F(KeyBindingTest, ATextInputTakesTheKeysExceptNumlock) {
     auto field = scene.Button("Name");
     field->transform().set_localPosition({400, 0, 0});
