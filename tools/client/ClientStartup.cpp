@@ -33,6 +33,7 @@
 #include "netrecords/QXURLItem.h"
 #include "network/URLMgr.h"
 #include "requests/RequestServices.h"
+#include "shell/RegisterShell.h"
 #include "tools/client/HeadlessScreens.h"
 #include "ui/framework/AppScreensService.h"
 #include "ui/framework/GotoSceneStack.h"
@@ -248,6 +249,9 @@ void ClientStartup::RegisterStandIns() {
     // the game manager and the mirrors send through.
     dispatch::RegisterDispatchServices();
     RegisterRequestServices();
+    // The screens, managers and overlay of the road into the game, where the stand-ins above
+    // left a place.
+    shell::RegisterShellServices();
 }
 
 void ClientStartup::Init() {
