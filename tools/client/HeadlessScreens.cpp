@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "framework/QXTickHelper.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/SceneTemplateManager.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "widgets/ScreenDump.h"
 
@@ -59,14 +60,14 @@ void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool
             hooks_.onFirstScreen();
         else
             OpenSyncScreen();
-    } else if (id == GameMgr::LoginScreen && hooks_.stack) {
+    } else if (OnStack(id)) {
         hooks_.stack->LoadAsync(
             id,
             [this, id, onLoaded = std::move(onLoaded)]() mutable {
                 // Parts of a screen (its window frame) arrive on later frames: the dump waits
                 // for the frame its row names and a frame that changes nothing, 300 at most.
-                ShowWhenSettled(id, DumpLines(id), 300, [this, onLoaded = std::move(onLoaded)] {
-                    if (hooks_.onLoginScreen) hooks_.onLoginScreen();
+                ShowWhenSettled(id, DumpLines(id), 300, [this, id, onLoaded = std::move(onLoaded)] {
+                    if (id == GameMgr::LoginScreen && hooks_.onLoginScreen) hooks_.onLoginScreen();
                     if (onLoaded) onLoaded();
                 });
             },
@@ -126,10 +127,26 @@ void HeadlessScreens::ClearAll() {
     open_.clear();
 }
 
-void HeadlessScreens::LoadGuideScene(int32_t id, const GuideItem&, std::function<void()>) {
-    // A guide screen's step ends by the player's hand, which never comes here.
-    Say("guide screen " + std::to_string(id) + " opens");
+void HeadlessScreens::LoadGuideScene(int32_t id, const GuideItem& item,
+                                     std::function<void()> onFinish) {
+    Say("guide screen " + std::to_string(id) + " opens for step " + std::to_string(item.GuideId));
     open_.push_back(id);
+    if (!OnStack(id)) return;
+    hooks_.stack->LoadGuideScene(id, item, std::move(onFinish));
+    ShowWhenSettled(id, DumpLines(id), 300, [] {});
+}
+
+bool HeadlessScreens::OnStack(int32_t id) const {
+    // The screens before the synchronisation screen stand in for themselves; every screen of the
+    // scene table opens from its template.
+    return hooks_.stack && id != GameMgr::FirstScreen &&
+           SceneTemplateManager::Instance().Contains(id);
+}
+
+bool HeadlessScreens::TopIsGuideScene() { return hooks_.stack && hooks_.stack->TopIsGuideScene(); }
+
+void HeadlessScreens::ReviseTopEventMask() {
+    if (hooks_.stack) hooks_.stack->ReviseTopEventMask();
 }
 
 void HeadlessDialogs::OpenDialog(const std::string& message, std::function<void(bool)> answer, bool,

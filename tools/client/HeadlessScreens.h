@@ -92,10 +92,12 @@ class HeadlessScreens final : public IAppScreens {
     void TopProcessBackKey() override {}
     void ClearAll() override;
     void LoadGuideScene(int32_t id, const GuideItem& item, std::function<void()> onFinish) override;
-    bool TopIsGuideScene() override { return false; }
-    void ReviseTopEventMask() override {}
+    bool TopIsGuideScene() override;
+    void ReviseTopEventMask() override;
 
   private:
+    // The screen opens on the real stack from its template.
+    bool OnStack(int32_t id) const;
     void Say(const std::string& line) const {
         if (hooks_.print) hooks_.print(line);
     }
