@@ -274,6 +274,7 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
             state_->entered[s->Index()] = true;
             enter =
                 EnterGame(state_->chosenUser, state_->chosenServer.name, state_->chosenServer.id);
+            enter->set_Opration_id(guides_.Latest(state_->chosenUser));
         }
         // The answer coalesced with a heartbeat answer, then the pushes of the entry in one gzip
         // frame.
@@ -334,6 +335,15 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
                 s->Send(ResponseFrame({{24, RecordBytes(city)}}));
             }
             break;
+        case GuideSteps::kRequestType: {
+            std::string user;
+            {
+                std::lock_guard g(state_->lock);
+                user = state_->chosenUser;
+            }
+            expect(guides_.OnRequest(user, request));
+            break;
+        }
         default:
             // Other requests are taken and left unanswered, as a server does for what it ignores.
             break;

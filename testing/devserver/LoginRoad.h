@@ -13,8 +13,9 @@
 // with the player (306) and then the pushes a server sends after entering: attributes (38),
 // cooldowns (33), quests (59), announcements (137) and the end of the entry (258). It answers the
 // client's follow-ups: bag (12 -> 307), generals (107 -> 305), formations (110 -> 251) and the
-// player city (24 -> 24). A request before the login, or on the game server before entering, fails
-// the servers' checks (Errors()).
+// player city (24 -> 24). It keeps each account's tutorial saves (48, GuideSteps) and enters the
+// player at the latest saved step (0 before any save). A request before the login, or on the game
+// server before entering, fails the servers' checks (Errors()).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "testing/devserver/DevServer.h"
+#include "testing/devserver/GuideSteps.h"
 
 namespace com::tolvo::messages {
 class NewPlayerEmbattleResponse;
@@ -76,6 +78,7 @@ class LoginRoad {
     DevServer& LoginServer() { return login_; }
     DevServer& GameServer() { return game_; }
     int32_t SessionId() const { return sessionId_; }
+    GuideSteps& Guides() { return guides_; }
     // Every failed check of both servers, the login server's first.
     std::vector<std::string> Errors() const;
     void Stop();
@@ -89,7 +92,8 @@ class LoginRoad {
     static std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> Bag();
     static std::shared_ptr<com::tolvo::messages::QX8_GeneralListResponse> Generals();
     static std::shared_ptr<com::tolvo::messages::NewPlayerEmbattleResponse> Formations();
-    // The latest tutorial step the player record carries (306's Opration_id).
+    // The operation id of EnterGame's record (306's Opration_id) and the last id of the entry's end
+    // (258); the road itself enters the player at the account's saved tutorial step instead.
     static constexpr int32_t kOprationId = 1200;
     static constexpr int32_t kUserId = 90001;
 
@@ -101,6 +105,7 @@ class LoginRoad {
     DevServer login_;
     DevServer game_;
     int32_t sessionId_;
+    GuideSteps guides_;
     uint16_t loginPort_ = 0;
     uint16_t gamePort_ = 0;
     std::shared_ptr<State> state_;
