@@ -86,11 +86,12 @@ grep -E '^(phase |screen )' "$work/client.out" | tr '\n' '|' |
 grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
     fail "--login: the client did not move to the game server the login answer names"
 # The road through the parser: the account, the choice its list brings (the handler runs before
-# the row is reported), the move and the entry with its pushes, the game manager's entry into its
-# game phase, and the answers to the entry's follow-ups in the order they were asked for.
-road="$(grep -E '^(response [0-9]+ [A-Za-z0-9_]+ routed|server choice|phase |screen 68020)' "$work/client.out" |
+# the row is reported), the move and the entry with its pushes, the game manager's entry, which
+# opens the first tutorial step's dialog screen for a new account, into its game phase, and the
+# answers to the entry's follow-ups in the order they were asked for.
+road="$(grep -E '^(response [0-9]+ [A-Za-z0-9_]+ routed|server choice|phase |guide screen )' "$work/client.out" |
     sed -E 's/^(response [0-9]+) .*/\1/' | tr '\n' '|')"
-grep -qE "response 4\|server choice: 1 Loopback 1 \(the first of the list\)\|response 3\|response 5\|response 306\|.*response 258\|.*phase ForceLoad\|.*screen 68020 opens\|.*phase Game\|" <<<"$road" ||
+grep -qE "response 4\|server choice: 1 Loopback 1 \(the first of the list\)\|response 3\|response 5\|response 306\|.*response 258\|.*phase ForceLoad\|.*guide screen 71001 opens for step 100\|.*phase Game\|" <<<"$road" ||
     fail "--login: the login road's responses, choice and phases are not in order: $road"
 grep -qE "response 306\|.*response 307\|.*response 305\|.*response 251\|.*response 24\|" <<<"$road" ||
     fail "--login: the entry's follow-ups were not answered in order: $road"
