@@ -53,6 +53,18 @@ std::string Named(const engine::GameObject& go) {
     return "\"" + go.name() + "\"" + id;
 }
 
+// Which of the input locks hold the touches, for a touch that the lock stopped.
+std::string HeldLocks() {
+    using widgets::InputLock;
+    std::string held;
+    for (auto [lock, name] :
+         {std::pair{InputLock::System, "system"}, std::pair{InputLock::Network, "network"},
+          std::pair{InputLock::Guide, "tutorial"}})
+        if (widgets::UICamera::inputLocked(lock))
+            held += (held.empty() ? "" : ", ") + std::string(name);
+    return held.empty() ? "" : " (" + held + ")";
+}
+
 }  // namespace
 
 std::vector<std::string> InputLines::Poll() {
@@ -184,7 +196,8 @@ void ClientConsole::Touch(const ConsoleCommand& command) {
     // A field that is not one still took the click: that is said, and the screen settles.
     const bool covered = result.blockedBy.rfind("covered by ", 0) == 0;
     if (!result || (!covered && !result.blockedBy.empty())) {
-        Say(std::string("error: ") + verb + " " + Named(*target) + ": " + result.blockedBy +
+        const std::string why = result.blockedBy == "input locked" ? HeldLocks() : "";
+        Say(std::string("error: ") + verb + " " + Named(*target) + ": " + result.blockedBy + why +
             (result ? " (the click reached it)" : ""));
         if (result) Settle();
         return;

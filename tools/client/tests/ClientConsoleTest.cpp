@@ -196,7 +196,9 @@ class ConsoleScreen : public ::testing::Test {
     void TearDown() override {
         if (hook) engine::Loop::RemoveHook(hook);
         engine::Time::set_timeScale(1);
-        widgets::UICamera::SetInputLocked(false);
+        for (auto lock :
+             {widgets::InputLock::System, widgets::InputLock::Network, widgets::InputLock::Guide})
+            widgets::UICamera::SetInputLocked(lock, false);
     }
     Ref<GameObject> Add(const std::string& n, const Ref<GameObject>& parent, engine::Vector3 at) {
         auto go = GameObject::Create(n);
@@ -280,12 +282,22 @@ TEST_F(ConsoleScreen, TouchesReachTheirTargetAndSayWhoTookThem) {
         EXPECT_TRUE(Said(c.said)) << All();
         EXPECT_EQ(heard, c.heard);
     }
-    widgets::UICamera::SetInputLocked(true);
-    out.clear();
-    heard.clear();
-    EXPECT_TRUE(console.RunLine("press #1"));
-    EXPECT_TRUE(Said("error: press \"Ok\" #1: input locked")) << All();
-    EXPECT_EQ(heard, "");
+    // Each lock holds the touch, and the error names the locks held.
+    using widgets::InputLock;
+    const std::pair<std::vector<InputLock>, const char*> locks[] = {
+        {{InputLock::System}, "input locked (system)"},
+        {{InputLock::Guide}, "input locked (tutorial)"},
+        {{InputLock::Network, InputLock::Guide}, "input locked (network, tutorial)"},
+    };
+    for (const auto& [held, said] : locks) {
+        for (auto lock : held) widgets::UICamera::SetInputLocked(lock, true);
+        out.clear();
+        heard.clear();
+        EXPECT_TRUE(console.RunLine("press #1"));
+        EXPECT_TRUE(Said(std::string("error: press \"Ok\" #1: ") + said)) << All();
+        EXPECT_EQ(heard, "");
+        for (auto lock : held) widgets::UICamera::SetInputLocked(lock, false);
+    }
 }
 
 TEST_F(ConsoleScreen, ATouchWaitsForTheScreenToSettleBeforeTheNextCommand) {
