@@ -243,15 +243,20 @@ void ClientStartup::RegisterStandIns() {
     // which answer the start-up's questions here.
     RegistGotoServices();
     services.Regist<IAppDialogs>(std::make_shared<HeadlessDialogs>(answers_));
-    overlay_ = std::make_shared<HeadlessLoadingOverlay>(print);
-    services.Regist<IAppLoadingOverlay>(overlay_);
     // The response parser the game manager makes when the game starts, and the request builders
     // the game manager and the mirrors send through.
     dispatch::RegisterDispatchServices();
     RegisterRequestServices();
-    // The screens, managers and overlay of the road into the game, where the stand-ins above
-    // left a place.
+    // The screens, managers and overlay of the road into the game.
     shell::RegisterShellServices();
+    // Without the shell's loading overlay a stand-in prints what it is asked to show.
+    const auto overlay = services.GetService<IAppLoadingOverlay>();
+    if (!overlay || overlay == overlay_) {
+        overlay_ = std::make_shared<HeadlessLoadingOverlay>(print);
+        services.Regist<IAppLoadingOverlay>(overlay_);
+    } else {
+        overlay_.reset();
+    }
 }
 
 void ClientStartup::Init() {
