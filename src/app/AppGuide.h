@@ -8,12 +8,24 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/QXServices.h"
 
 namespace qx {
 
-// One row of the guide table, as far as the step controller reads it.
+// One line of a dialog step.
+struct GuideDialogLine {
+    // The speaker's portrait template; 0 shows nothing for the line.
+    int32_t Icon = 0;
+    // 4 left, 5 right; any other value shows nothing for the line.
+    int32_t Position = 0;
+    std::optional<int32_t> AudioId;
+    std::string DialogContent;
+    std::string RoleName;
+};
+
+// One row of the guide table, as far as the step controller and the guide screens read it.
 struct GuideItem {
     int32_t GuideId = 0;
     int32_t TemplateId = 0;
@@ -22,9 +34,18 @@ struct GuideItem {
     // An animation sequence id, or a switch value.
     int32_t extraData = 0;
     std::string gotoCmd;
-    // A response written as JSON.
+    // The step's text; for some kinds a record written as JSON.
     std::string message;
     int32_t autoCloseDelay = 0;  // milliseconds
+    // What the guide screens show: the function the step aims at (or the general shown), the
+    // step's picture and sound when the row has them, whether the main-city bar shows, the
+    // second text and the dialog lines.
+    int32_t FunctionId = 0;
+    std::optional<int32_t> Icon;
+    std::optional<int32_t> AudioId;
+    bool ShowMainUI = false;
+    std::string ExtraMsg;
+    std::vector<GuideDialogLine> DialogContents;
 };
 
 // The controller the guide manager calls to show, save and hand over a step.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/GameMgr.h"
+#include "shell/RegisterShell.h"
 #include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
 #include "tools/contentbuild/ContentTables.h"
@@ -32,6 +33,7 @@ int Build(const fs::path& content, const fs::path& out) {
     // The templates are checked against the client's own component types.
     qx::GameMgr::RegisterComponentType();
     qx::RegisterUIComponents();
+    qx::shell::RegisterShellServices();
     // Everything is read and checked before anything is written.
     const auto versions = cb::ReadContent(content, classes);
     const auto& builtIn = versions.front();

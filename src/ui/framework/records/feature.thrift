@@ -18,3 +18,18 @@ struct FeatureNoticeItemList {
   1: required list<FeatureNoticeItem> items;
   2: optional i32 maxPlayerLevel;
 } (qx.role = "element")
+
+// What the conquest map tells the player about a campaign dungeon before it opens.
+struct DungeonLevelTipItem {
+  1: optional i32 dungeonGeneralId;
+  2: optional i32 dungeonId;
+  3: optional string levelName;
+  4: optional i32 levelImageId;
+  5: optional string description;
+  6: optional string gotoCmd;
+} (qx.role = "element")
+
+// The dungeon tips by the dungeon id the conquest map looks up.
+struct DungeonLevelTipItemList {
+  1: optional map<i32, DungeonLevelTipItem> items;
+} (qx.role = "element")

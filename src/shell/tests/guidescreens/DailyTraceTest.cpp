@@ -1,0 +1,295 @@
+// The daily trace panel from the content's template: the lines it draws from daily-activity
+// responses (decoded from real frames), the report after each redraw, its request on creation
+// and the goto command a tap runs on the real screen stack.
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/ConstDict.h"
+#include "engine/Template.h"
+#include "network/GameEventManager.h"
+#include "network/NetMgr.h"
+#include "protocol/ActiveDegreeRequest.h"
+#include "protocol/ActiveDegreeResponse.h"
+#include "protocol/ActiveMsgResponse.h"
+#include "requests/RequestServices.h"
+#include "shell/RegisterShell.h"
+#include "shell/functions/DailyTrace.h"
+#include "tables/ConstStringDict.h"
+#include "testing/feed/ResponseFeed.h"
+#include "ui/framework/GotoSceneStack.h"
+#include "ui/framework/QXRefData.h"
+#include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
+
+namespace qx {
+namespace {
+
+using namespace scenetest;
+namespace msg = com::tolvo::messages;
+
+constexpr int32_t kPanelTemplate = 104001;
+constexpr int32_t kDailyScreen = 60017;
+
+struct Activity {
+    int32_t id;
+    int32_t state;
+    std::string name = "Patrol";
+};
+
+std::shared_ptr<msg::ActiveMsgResponse> ActivityRecord(const Activity& a) {
+    auto r = std::make_shared<msg::ActiveMsgResponse>();
+    r->set_Active_id(a.id);
+    r->set_Active_name(a.name);
+    r->set_State(a.state);
+    r->set_ProgressDesc(std::to_string(a.id) + "/5");
+    r->set_Complete_ques_desc("win " + std::to_string(a.id));
+    return r;
+}
+
+// The record as the drain would hand it on: framed, decoded under the content's type table.
+std::shared_ptr<msg::ActiveDegreeResponse> Decoded(const msg::ActiveDegreeResponse& r) {
+    return feed::Decode<msg::ActiveDegreeResponse>(199, r);
+}
+
+std::shared_ptr<msg::ActiveDegreeResponse> FullList(std::optional<std::string> welfare,
+                                                    std::optional<std::vector<Activity>> list) {
+    msg::ActiveDegreeResponse r(static_cast<int8_t>(99));
+    if (welfare) r.set_TodayWelfare(*welfare);
+    if (list) {
+        auto items = std::make_shared<std::vector<std::shared_ptr<msg::ActiveMsgResponse>>>();
+        for (const auto& a : *list) items->push_back(ActivityRecord(a));
+        r.set_ActiveMsgResponseList(items);
+    }
+    return Decoded(r);
+}
+
+std::shared_ptr<msg::ActiveDegreeResponse> One(int8_t type, const Activity& a) {
+    msg::ActiveDegreeResponse r(type);
+    r.set_ActiveMsgResponse(ActivityRecord(a));
+    return Decoded(r);
+}
+
+class DailyTraceTest : public SceneFixture {
+  protected:
+    std::vector<std::pair<bool, bool>> reports;
+    engine::Ref<engine::GameObject> panelObject;
+    engine::Ref<DailyTraceView> panel;
+
+    void SetUp() override {
+        SceneFixture::SetUp();
+        RegisterUIComponents();
+        RegistGotoServices();
+        FixedVersions::Install();
+        RegisterRequestServices();
+        shell::RegisterShellServices();
+        feed::UseContentResponseTypes();
+        auto dict = std::make_shared<msg::ConstStringDict>(std::string("1"));
+        auto texts = std::make_shared<OrderedMap<int32_t, std::string>>();
+        texts->insert_or_assign(DailyTraceView::FinishedStateTextId, "Done");
+        texts->insert_or_assign(DailyTraceItem::GotoTextId,
+                                R"({"Items":[{"sid":)" + std::to_string(kDailyScreen) + "}]}");
+        dict->set_StrDicts(texts);
+        ConstDict::Instance().data = dict;
+        Screens({{.id = kDailyScreen, .level = 30}});
+        auto camera = engine::GameObject::Create("HudCamera");
+        camera->set_layer(5);
+        camera->AddComponent<engine::Camera>();
+        camera->AddComponent<widgets::UICamera>();
+        camera->transform().SetParent(&root->transform(), false);
+        GameEventManager::Instance().Register(
+            GameEventConst::ON_OFF_TRACE_PANEL,
+            GameEventHandler([this](const InputPtr& input) -> OutPtr {
+                reports.emplace_back(input->GetParam<bool>(0), input->GetParam<bool>(1));
+                return nullptr;
+            }));
+    }
+    void TearDown() override {
+        if (panelObject) engine::DestroyImmediate(panelObject);
+        ConstDict::Instance().data = nullptr;
+        SceneFixture::TearDown();
+    }
+    // The path of names SimulatedInput finds an object by.
+    static std::string PathOf(engine::GameObject& go) {
+        std::string path = go.name();
+        for (auto t = go.transform().parent(); t; t = t->parent())
+            path = t->gameObject().name() + "/" + path;
+        return path;
+    }
+    void Create() {
+        auto tpl = engine::Template::Parse(uitest::ContentTemplate(kPanelTemplate), "104001");
+        panelObject = tpl->Instantiate(&root->transform());
+        panel = panelObject->GetComponent<DailyTraceView>();
+        ASSERT_TRUE(panel);
+    }
+    static void Send(const std::shared_ptr<msg::ActiveDegreeResponse>& r) {
+        ASSERT_TRUE(r);
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::DAILY_TRACE_DATA,
+            std::make_shared<InputEventParam>(std::vector<std::any>{r}));
+    }
+    std::vector<int32_t> Ids() const {
+        std::vector<int32_t> ids;
+        for (const auto& l : panel->Lines()) ids.push_back(l.ID);
+        return ids;
+    }
+    // The shown line views in list order: content label and icon sprite.
+    std::vector<std::pair<std::string, std::string>> Shown() const {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& view : panel->dailyTraceItems) {
+            if (!view || !view->gameObject().activeSelf()) continue;
+            auto table = view->RefData();
+            auto label = table->GetEngineElement<widgets::Label>(DailyTraceItem::kContent, false);
+            auto sprite = table->GetEngineElement<widgets::Sprite>(DailyTraceItem::kIcon, false);
+            out.emplace_back(label ? label->text() : "?", sprite ? sprite->spriteName() : "?");
+        }
+        return out;
+    }
+};
+
+TEST_F(DailyTraceTest, CreatingThePanelAsksForTheWholeList) {
+    while (NetMgr::Instance().TakeRequest()) {
+    }
+    Create();
+    std::vector<std::string> sent;
+    while (auto rw = NetMgr::Instance().TakeRequest()) {
+        auto r = std::dynamic_pointer_cast<msg::ActiveDegreeRequest>(rw->request);
+        ASSERT_TRUE(r) << rw->ToString();
+        sent.push_back(std::to_string(rw->requestType) + " " + std::to_string(r->get_ReqType()) +
+                       " " + std::to_string(r->get_Quest_id()));
+    }
+    EXPECT_EQ(sent, std::vector<std::string>{"90 99 0"});
+}
+
+TEST_F(DailyTraceTest, AFullListIsSortedDrawnAndReported) {
+    Create();
+    Send(FullList("Free rations", std::vector<Activity>{{5, 1}, {7, 0}, {3, 2}}));
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{-1, 3, 7, 5}));
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], std::make_pair(std::string("Free rations"), std::string("104001100")));
+    EXPECT_EQ(shown[1].first, "[00FF00]Patrol\n[sub]win 3[/sub][-]");
+    EXPECT_EQ(shown[1].second, "104001101");
+    EXPECT_EQ(shown[3].first, "[7F7F7F]Patrol\n[sub]win 5[/sub][-]");
+    EXPECT_EQ(panel->Lines()[3].StateTxt, "[7F7F7F]Done[-]");
+    EXPECT_EQ(panel->Lines()[3].ProgressTxt, "[7F7F7F]5/5[-]");
+    EXPECT_EQ(panel->Lines()[2].StateTxt, "[FFFFFF][-]");
+    // The welfare line and the activity lines have their own content widths.
+    auto width = [&](size_t i) {
+        auto t = panel->dailyTraceItems[i]->RefData();
+        return t->GetEngineElement<widgets::Label>(DailyTraceItem::kContent, false)->width();
+    };
+    EXPECT_EQ(width(0), 240);
+    EXPECT_EQ(width(1), 170);
+    EXPECT_EQ(reports, (std::vector<std::pair<bool, bool>>{{false, true}}));
+
+    // A change of one activity: the flag of added lines is down again.
+    Send(One(3, {7, 1}));
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{-1, 3, 5, 7}));
+    Send(One(4, {3, 1}));
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{-1, 3, 5, 7}));
+    EXPECT_EQ(reports,
+              (std::vector<std::pair<bool, bool>>{{false, true}, {false, false}, {true, false}}))
+        << "once every activity is finished nothing is left to trace";
+}
+
+TEST_F(DailyTraceTest, ResponsesByKind) {
+    struct Case {
+        const char* what;
+        std::vector<std::shared_ptr<msg::ActiveDegreeResponse>> responses;
+        std::vector<int32_t> ids;
+        std::vector<std::pair<bool, bool>> reports;
+    };
+    const std::vector<Case> cases = {
+        {"all finished reports nothing left",
+         {FullList(std::nullopt, std::vector<Activity>{{2, 1}, {1, 1}})},
+         {1, 2},
+         {{true, true}}},
+        {"no activity list keeps only the welfare line and does not redraw",
+         {FullList("Bread", std::nullopt)},
+         {-1},
+         {}},
+        {"no welfare and no list leaves nothing", {FullList(std::nullopt, std::nullopt)}, {}, {}},
+        {"a change of an activity without a line changes nothing",
+         {FullList(std::nullopt, std::vector<Activity>{{4, 0}}), One(3, {9, 2})},
+         {4},
+         {{false, true}}},
+        {"an added activity is sorted into place",
+         {FullList("Bread", std::vector<Activity>{{4, 0}, {6, 1}}), One(98, {5, 2})},
+         {-1, 5, 4, 6},
+         {{false, true}, {false, true}}},
+        {"an added message for a known activity rewrites it",
+         {FullList(std::nullopt, std::vector<Activity>{{4, 0}}), One(98, {4, 1})},
+         {4},
+         {{false, true}, {true, true}}},
+        {"other kinds do nothing",
+         {FullList(std::nullopt, std::vector<Activity>{{4, 0}}), One(7, {8, 0})},
+         {4},
+         {{false, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        Create();
+        for (const auto& r : c.responses) Send(r);
+        EXPECT_EQ(Ids(), c.ids);
+        EXPECT_EQ(reports, c.reports);
+        engine::DestroyImmediate(panelObject);
+        panelObject = {};
+    }
+}
+
+TEST_F(DailyTraceTest, AChangeWhileHiddenIsDrawnWhenShownAgain) {
+    Create();
+    Send(FullList(std::nullopt, std::vector<Activity>{{4, 0}, {6, 0}}));
+    panelObject->SetActive(false);
+    reports.clear();
+    Send(One(4, {4, 1}));
+    EXPECT_TRUE(panel->NeedUpdate());
+    EXPECT_TRUE(reports.empty()) << "nothing is drawn while hidden";
+    EXPECT_EQ(Shown()[0].first, "[FFFFFF]Patrol\n[sub]win 4[/sub][-]");
+    panelObject->SetActive(true);
+    EXPECT_FALSE(panel->NeedUpdate());
+    EXPECT_EQ(Shown()[1].first, "[7F7F7F]Patrol\n[sub]win 4[/sub][-]");
+    EXPECT_EQ(reports, (std::vector<std::pair<bool, bool>>{{false, false}}));
+}
+
+TEST_F(DailyTraceTest, ServerTextsShowLiterally) {
+    Create();
+    Send(FullList("[ff0000]Gift", std::vector<Activity>{{4, 0, "[url=x]Patrol"}}));
+    EXPECT_EQ(panel->Lines()[0].Content, "[[ff0000]Gift");
+    EXPECT_EQ(panel->Lines()[1].Content, "[FFFFFF][[url=x]Patrol\n[sub]win 4[/sub][-]");
+}
+
+TEST_F(DailyTraceTest, ATapOnAnyLineRunsTheConfiguredCommand) {
+    Create();
+    Send(FullList("Bread", std::vector<Activity>{{4, 0}}));
+    auto line = panel->dailyTraceItems.at(1);
+    auto tapped = widgets::SimulatedInput::Click(PathOf(line->gameObject()));
+    ASSERT_TRUE(tapped) << tapped.blockedBy;
+    testing::StepUntil([&] { return static_cast<bool>(Stack().Get(kDailyScreen)); }, 30, kFrame);
+    EXPECT_TRUE(Stack().Get(kDailyScreen));
+}
+
+TEST_F(DailyTraceTest, DestroyingThePanelDropsEveryDailyListener) {
+    Create();
+    GameEventManager::Instance().Register(
+        GameEventConst::DAILY_TRACE_DATA,
+        GameEventHandler([](const InputPtr&) -> OutPtr { return nullptr; }));
+    EXPECT_EQ(GameEventManager::Instance().Count(GameEventConst::DAILY_TRACE_DATA), 2u);
+    engine::DestroyImmediate(panelObject);
+    panelObject = {};
+    EXPECT_EQ(GameEventManager::Instance().Count(GameEventConst::DAILY_TRACE_DATA), 0u);
+}
+
+}  // namespace
+}  // namespace qx
