@@ -11,6 +11,7 @@
 #include "app/QXGameInfo.h"
 #include "app/QXUserInfo.h"
 #include "dispatch/ResponseParser.h"
+#include "dispatch/SessionTargets.h"
 #include "framework/QXGameLifeCycle.h"
 #include "network/FrameCodec.h"
 #include "network/NetHost.h"
@@ -25,7 +26,9 @@
 #include "state/generals/GeneralMgr.h"
 #include "state/player/PlayerMgr.h"
 #include "thrift/RecordInfo.h"
+#include "tools/client/LoginWalk.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/SceneMgr.h"
 
 namespace qx::client {
 
@@ -68,6 +71,7 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     Outcome refused = Outcome::Running;
     std::string reason;
     bool chosen = false;
+    std::unique_ptr<LoginWalk> walk;
     // The player city's answer ends the follow-ups the entry asks for.
     bool cityAnswered = false;
     std::optional<std::chrono::steady_clock::time_point> inGameAt;
@@ -88,7 +92,7 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
             return;
         }
         auto list = rw.As<msg::ServerListResponse>();
-        if (!list || list->get_RespType() != 0 || chosen) return;
+        if (walk || !list || list->get_RespType() != 0 || chosen) return;
         std::vector<std::shared_ptr<msg::ServerResponse>> servers;
         for (const auto* part :
              {&list->get_HasLoginServerResponseList(), &list->get_NewServerResponseList()})
@@ -132,11 +136,29 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     }
 };
 
-LoginRoadRun::LoginRoadRun(std::string user, std::string password, Print print)
+LoginRoadRun::LoginRoadRun(std::string user, std::string password, Print print,
+                           ClientConsole* console)
     : impl_(std::make_shared<Impl>()) {
     impl_->user = std::move(user);
     impl_->password = std::move(password);
     impl_->print = std::move(print);
+    // The login screen that serves its components is walked by hand.
+    auto screen = SceneMgr::HasInstance()
+                      ? SceneMgr::Instance().Get(dispatch::ILoginViewScript::ScreenId)
+                      : SceneMgr::Viewer();
+    if (console && screen && dynamic_cast<dispatch::ILoginViewScript*>(screen.Get()))
+        impl_->walk = std::make_unique<LoginWalk>(
+            LoginWalk::OwnAccountSteps(impl_->user, impl_->password), *console,
+            [weak = std::weak_ptr<Impl>(impl_)](const std::string& line) {
+                if (auto impl = weak.lock()) impl->Say(line);
+            });
+}
+
+bool LoginRoadRun::Walking() const { return impl_->walk != nullptr; }
+
+void LoginRoadRun::OnFrame() {
+    // The walk ends with the entry into the game.
+    if (impl_->walk && !QXGameInfo::IsConnectedToGameServer()) impl_->walk->OnFrame();
 }
 
 LoginRoadRun::~LoginRoadRun() {
@@ -177,9 +199,11 @@ void LoginRoadRun::Start() {
     ResponseParseHelper::Instance().Regist(27, impl_.get());
     DialogMgr::Instance().Regist(std::shared_ptr<IDialogMonitor>(impl_, impl_.get()));
 
+    impl_->Say("login screen: logging in as " + impl_->user);
+    // The login screen connected itself; its components are walked between frames.
+    if (impl_->walk) return;
     // The login screen's connection and its login with the game's own account.
     GameMgr::ConnectToLoginServer("", 0);
-    impl_->Say("login screen: logging in as " + impl_->user);
     RequestFactory::GetLoginRequest(0, impl_->user, impl_->password, "0");
 }
 

@@ -301,14 +301,20 @@ int main(int argc, char** argv) {
     bool entered = false;
     {
         using Outcome = client::LoginRoadRun::Outcome;
-        client::LoginRoadRun road(client::kDefaultUser, client::kDefaultPassword, PrintLine);
+        auto frame = [&startup] {
+            engine::Loop::RunFrames(1);
+            startup->OnFrame();
+        };
+        client::ClientConsole console({PrintLine, frame});
+        client::LoginRoadRun road(client::kDefaultUser, client::kDefaultPassword, PrintLine,
+                                  &console);
         road.Start();
         // Long enough for the transport to try every address of the list before it gives up,
         // and for the game manager's entry to wait out its force load.
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (road.State() == Outcome::Running && std::chrono::steady_clock::now() < deadline) {
-            engine::Loop::RunFrames(1);
-            startup->OnFrame();
+            frame();
+            road.OnFrame();
         }
         switch (road.State()) {
             case Outcome::Entered:
