@@ -249,17 +249,29 @@ void Input::Changed() {
     changeListeners.Call(this);
 }
 
+namespace {
+// One '*' per UTF-8 code point.
+std::string Masked(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) out += '*';
+    return out;
+}
+}  // namespace
+
 void Input::Show() {
     if (!label) return;
     if (value_.empty()) {
         label->set_text(defaultText);
+    } else if (isPassword) {
+        label->set_text(Masked(value_));
     } else {
         label->set_text(label->supportEncoding() ? EscapeMarkup(value_) : value_);
     }
 }
 
 std::string Input::DumpState() const {
-    std::string s = "input=\"" + value_ + "\"";
+    std::string s = "input=\"" + (isPassword ? Masked(value_) : value_) + "\"";
     if (isSelected()) s += " selected";
     return s;
 }
@@ -271,6 +283,7 @@ void Input::VisitFields(engine::FieldVisitor& v) {
     v.Field("defaultText", defaultText);
     v.Field("characterLimit", characterLimit);
     v.Field("validation", validation);
+    v.Field("isPassword", isPassword);
     EventDelegate::VisitList(v, "onChange", onChange);
     EventDelegate::VisitList(v, "onSubmit", onSubmit);
 }

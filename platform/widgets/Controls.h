@@ -115,6 +115,8 @@ class Input : public Control {
     std::string defaultText;
     int characterLimit = 0;  // UTF-8 code points; 0 is no limit
     InputValidation validation = InputValidation::None;
+    // A secret field: its label and the screen dump show one '*' per code point, never the text.
+    bool isPassword = false;
     std::vector<EventDelegate> onChange;
     std::vector<EventDelegate> onSubmit;
     CallbackList changeListeners;

@@ -31,6 +31,7 @@
 #include "protocol/ServerListResponse.h"
 #include "protocol/ServerRequest.h"
 #include "protocol/ServerResponse.h"
+#include "protocol/ServerRole.h"
 #include "protocol/SystemAnnouncesResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -87,6 +88,7 @@ struct LoginRoad::State {
     std::vector<RoadAccount> accounts;
     std::vector<RoadServer> servers;
     std::map<int, std::string> loggedIn;  // login connection -> account name
+    std::map<int, int32_t> roleServer;    // login connection -> server whose roles it was shown
     std::map<int, bool> entered;          // game connection -> entered the game
     std::vector<std::string> errors;      // the road's own checks
     int guests = 0;
@@ -101,7 +103,21 @@ struct LoginRoad::State {
 };
 
 std::vector<RoadServer> LoginRoad::DefaultServers() {
-    return {{1, "Loopback 1", 1, false}, {2, "Loopback 2", 2, false}, {3, "Loopback 3", 3, true}};
+    return {
+        {1, "Loopback 1", 1, false}, {2, "Loopback 2", 2, false, true}, {3, "Loopback 3", 3, true}};
+}
+
+std::vector<RoadAccount> LoginRoad::DefaultAccounts() {
+    RoadAccount player{client::kDefaultUser, client::kDefaultPassword};
+    player.roles = {{1, kUserId, client::kDefaultUser, 12, 1001}};
+    player.lastServer = 1;
+    RoadAccount veteran{kVeteranUser, kVeteranPassword};
+    veteran.history = {2, 1};
+    veteran.roles = {{1, 90101, "Warden", 31, 1002},
+                     {1, 90102, "Scout", 9, 1003},
+                     {2, 90201, "Envoy", 18, 1001}};
+    veteran.lastServer = 1;
+    return {player, veteran};
 }
 
 LoginRoad::LoginRoad(std::string salt, int32_t sessionId, uint16_t loginPort, uint16_t gamePort)
@@ -109,10 +125,7 @@ LoginRoad::LoginRoad(std::string salt, int32_t sessionId, uint16_t loginPort, ui
 
 LoginRoad::LoginRoad(std::string salt, LoginRoadOptions options)
     : login_(salt), game_(salt), sessionId_(options.sessionId), state_(std::make_shared<State>()) {
-    state_->accounts =
-        options.accounts.empty()
-            ? std::vector<RoadAccount>{{client::kDefaultUser, client::kDefaultPassword}}
-            : std::move(options.accounts);
+    state_->accounts = options.accounts.empty() ? DefaultAccounts() : std::move(options.accounts);
     state_->servers = options.servers.empty() ? DefaultServers() : std::move(options.servers);
     gamePort_ = game_.Listen(options.gamePort, false);
     loginPort_ = login_.Listen(options.loginPort, false);
@@ -142,16 +155,47 @@ std::vector<std::string> LoginRoad::Errors() const {
 }
 
 void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
-    auto listAnswer = [this] {
+    // The server list as the account sees it (the state is locked by the caller).
+    auto listAnswer = [this](const RoadAccount& account) {
         msg::ServerListResponse list;
         list.set_RespType(0);
-        std::vector<std::shared_ptr<msg::ServerResponse>> servers;
-        std::lock_guard g(state_->lock);
-        for (const auto& server : state_->servers)
-            servers.push_back(std::make_shared<msg::ServerResponse>(
-                server.id, server.name, server.state, "127.0.0.1", gamePort_, server.id == 1));
-        list.set_NewServerResponseList(ListOf(std::move(servers)));
+        auto record = [&](const RoadServer& server) {
+            const bool hasRole =
+                std::any_of(account.roles.begin(), account.roles.end(),
+                            [&](const RoadRole& r) { return r.serverId == server.id; });
+            auto answer = std::make_shared<msg::ServerResponse>(
+                server.id, server.name, server.state, "127.0.0.1", gamePort_, hasRole);
+            if (server.isNew) answer->set_IsNewServer(true);
+            return answer;
+        };
+        std::vector<std::shared_ptr<msg::ServerResponse>> offered;
+        for (const auto& server : state_->servers) offered.push_back(record(server));
+        list.set_NewServerResponseList(ListOf(std::move(offered)));
+        if (!account.history.empty()) {
+            std::vector<std::shared_ptr<msg::ServerResponse>> played;
+            for (int32_t id : account.history)
+                for (const auto& server : state_->servers)
+                    if (server.id == id) played.push_back(record(server));
+            list.set_HasLoginServerResponseList(ListOf(std::move(played)));
+        }
         return RecordBytes(list);
+    };
+    auto serverAnswer = [this](int32_t id) -> std::optional<std::string> {
+        for (const auto& server : state_->servers)
+            if (server.id == id)
+                return RecordBytes(msg::ServerResponse(server.id, server.name, server.state,
+                                                       "127.0.0.1", gamePort_, false));
+        return std::nullopt;
+    };
+    auto accountOf = [this](const std::string& user) {
+        return std::find_if(state_->accounts.begin(), state_->accounts.end(),
+                            [&](const RoadAccount& a) { return a.user == user; });
+    };
+    // A new account starts on the first open server that takes players.
+    auto firstOpen = [this] {
+        for (const auto& server : state_->servers)
+            if (server.state > 0 && !server.full) return server.id;
+        return 0;
     };
 
     if (request.type == 5) {
@@ -164,10 +208,11 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
         const std::string password = login->get_Password().value_or("");
         std::optional<RoadAccount> account;
         std::string refusal;
+        std::string list;
+        std::optional<std::string> recommended;
         {
             std::lock_guard g(state_->lock);
-            auto found = std::find_if(state_->accounts.begin(), state_->accounts.end(),
-                                      [&](const RoadAccount& a) { return a.user == user; });
+            auto found = accountOf(user);
             switch (login->get_ReqType()) {
                 case 0:
                     if (found != state_->accounts.end() && found->password == password)
@@ -179,8 +224,18 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
                     if (found != state_->accounts.end() || user.empty()) {
                         refusal = kNameTaken;
                     } else {
-                        state_->accounts.push_back({user, password});
+                        RoadAccount created{user, password};
+                        created.lastServer = firstOpen();
+                        state_->accounts.push_back(created);
                         account = state_->accounts.back();
+                    }
+                    break;
+                case 2:
+                    if (found != state_->accounts.end() && found->password == password) {
+                        found->password = login->get_NewPassword().value_or("");
+                        account = *found;
+                    } else {
+                        refusal = kWrongOldPassword;
                     }
                     break;
                 case 3:
@@ -188,6 +243,7 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
                     ++state_->guests;
                     state_->accounts.push_back({"guest" + std::to_string(state_->guests),
                                                 "g" + std::to_string(7919 * state_->guests)});
+                    state_->accounts.back().lastServer = firstOpen();
                     account = state_->accounts.back();
                     break;
                 default:
@@ -196,7 +252,11 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
                                              std::to_string(login->get_ReqType()) +
                                              " the login server does not serve");
             }
-            if (account) state_->loggedIn[s->Index()] = account->user;
+            if (account) {
+                state_->loggedIn[s->Index()] = account->user;
+                list = listAnswer(*account);
+                if (account->lastServer != 0) recommended = serverAnswer(account->lastServer);
+            }
         }
         if (!account) {
             s->Send(ResponseFrame({{27, Warning(refusal)}}));
@@ -204,9 +264,14 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
         }
         msg::AccountResponse answer(account->user, account->password);
         answer.set_RespType(login->get_ReqType());
-        // Both answers in one gzip frame, delivered a few bytes at a time.
-        s->Send(ResponseFrame({{4, RecordBytes(answer)}, {3, listAnswer()}}, true), 7,
-                std::chrono::milliseconds(1));
+        std::vector<std::pair<int16_t, std::string>> answers = {{4, RecordBytes(answer)}};
+        // A password change is answered with the account alone.
+        if (login->get_ReqType() != 2) {
+            answers.emplace_back(3, std::move(list));
+            if (recommended) answers.emplace_back(2, std::move(*recommended));
+        }
+        // The answers in one gzip frame, delivered a few bytes at a time.
+        s->Send(ResponseFrame(answers, true), 7, std::chrono::milliseconds(1));
         return;
     }
 
@@ -224,8 +289,19 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
             }
         }
         const int8_t op = choice->get_ReqType();
+        RoadAccount account;
+        {
+            std::lock_guard g(state_->lock);
+            auto found = accountOf(state_->loggedIn[s->Index()]);
+            if (found != state_->accounts.end()) account = *found;
+        }
         if (op == 0) {
-            s->Send(ResponseFrame({{3, listAnswer()}}));
+            std::string list;
+            {
+                std::lock_guard g(state_->lock);
+                list = listAnswer(account);
+            }
+            s->Send(ResponseFrame({{3, std::move(list)}}));
             return;
         }
         if (op != 1 && op != 4) {
@@ -243,9 +319,52 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
             s->Send(ResponseFrame({{27, Warning(server ? kServerFull : kUnknownServer)}}));
             return;
         }
+        std::vector<RoadRole> roles;
+        for (const auto& role : account.roles)
+            if (role.serverId == server->id) roles.push_back(role);
+        std::string roleName = account.user;
+        if (op == 1 && roles.size() > 1) {
+            // Several roles there: the player picks one first.
+            msg::ServerListResponse list;
+            list.set_RespType(1);
+            std::vector<std::shared_ptr<msg::ServerRole>> shown;
+            for (const auto& role : roles) {
+                auto r = std::make_shared<msg::ServerRole>(role.userId);
+                r->set_UserName(role.name);
+                r->set_Level(role.level);
+                r->set_Icon(role.icon);
+                shown.push_back(r);
+            }
+            list.set_RoleList(ListOf(std::move(shown)));
+            {
+                std::lock_guard g(state_->lock);
+                state_->roleServer[s->Index()] = server->id;
+            }
+            s->Send(ResponseFrame({{3, RecordBytes(list)}}));
+            return;
+        }
+        if (op == 4) {
+            auto role = std::find_if(roles.begin(), roles.end(), [&](const RoadRole& r) {
+                return r.userId == choice->get_User_id();
+            });
+            bool shown = false;
+            {
+                std::lock_guard g(state_->lock);
+                auto it = state_->roleServer.find(s->Index());
+                shown = it != state_->roleServer.end() && it->second == server->id;
+            }
+            if (!shown) state_->Error("a role choice for a server whose roles were not shown");
+            if (role == roles.end()) {
+                s->Send(ResponseFrame({{27, Warning(kUnknownRole)}}));
+                return;
+            }
+            roleName = role->name;
+        } else if (roles.size() == 1) {
+            roleName = roles.front().name;
+        }
         {
             std::lock_guard g(state_->lock);
-            state_->chosenUser = state_->loggedIn[s->Index()];
+            state_->chosenUser = roleName;
             state_->chosenServer = *server;
         }
         msg::LoginResponse answer(server->id, sessionId_);
@@ -403,7 +522,8 @@ std::shared_ptr<msg::NewPlayerEmbattleResponse> LoginRoad::Formations() {
 }
 
 std::vector<std::pair<int16_t, std::string>> LoginRoadResponseTypes() {
-    return {{3, "com.tolvo.messages.ServerListResponse"},
+    return {{2, "com.tolvo.messages.ServerResponse"},
+            {3, "com.tolvo.messages.ServerListResponse"},
             {4, "com.tolvo.messages.AccountResponse"},
             {5, "com.tolvo.messages.LoginResponse"},
             {24, "com.tolvo.messages.PlayerCityResponse"},

@@ -1,13 +1,17 @@
 #pragma once
 // The login road over two loopback servers, as the client meets it on a real deployment.
 //
-// The login server knows accounts (the client's default one unless told otherwise) and a list of
-// game servers. A login (request 5: kind 0 logs in, 1 registers, 3 is a guest) is answered with
-// the account (response 4, the password as the server keeps it) and the server list (response 3,
-// respType 0), or with a warning (response 27) for a wrong password or a name already taken. A
-// server request (4) after a login lists the servers again (operation 0) or names the game server
-// (operation 1 or 4: response 5 with its host, port and the session id); a full or unknown server
-// is answered with a warning.
+// The login server knows accounts (the client's default ones unless told otherwise) and a list of
+// game servers. A login (request 5: kind 0 logs in, 1 registers, 2 changes the password, 3 is a
+// guest) is answered with the account (response 4, the password as the server keeps it) and the
+// server list (response 3, respType 0: the servers the account played on, and every server with
+// the account's roles marked), followed by the server it recommends (response 2) when the account
+// has one; or with a warning (response 27) for a wrong password, a wrong old password or a name
+// already taken. A server request (4) after a login lists the servers again (operation 0), names
+// the game server (operation 1: response 5 with its host, port and the session id), or, when the
+// account has several roles there, answers the role list (response 3, respType 1) and names the
+// game server once a role is chosen (operation 4); a full or unknown server or role is answered
+// with a warning.
 //
 // The game server checks the session id of every frame. The enter-game request (6) is answered
 // with the player (306) and then the pushes a server sends after entering: attributes (38),
@@ -35,16 +39,30 @@ class QX8_PlayerBagResponse;
 
 namespace qx::devserver {
 
+struct RoadRole {
+    int32_t serverId = 0;
+    int32_t userId = 0;
+    std::string name;
+    int32_t level = 1;
+    int32_t icon = 0;
+};
+
 struct RoadAccount {
     std::string user;
     std::string password;
+    // The servers the account played on, most recent last.
+    std::vector<int32_t> history = {};
+    std::vector<RoadRole> roles = {};
+    // The server the login recommends (response 2); 0 for none.
+    int32_t lastServer = 0;
 };
 
 struct RoadServer {
     int32_t id = 0;
     std::string name;
-    int8_t state = 1;   // as the server list shows it: 1 open, 2 busy, 3 full
+    int8_t state = 1;   // as the server list shows it: 0 closed, 1 open, 2 busy, 3 full
     bool full = false;  // entering is refused with the warning kServerFull
+    bool isNew = false;
 };
 
 struct LoginRoadOptions {
@@ -63,6 +81,8 @@ class LoginRoad {
     static constexpr const char* kNameTaken = "That account name is taken.";
     static constexpr const char* kServerFull = "The server is full. Choose another server.";
     static constexpr const char* kUnknownServer = "There is no such server.";
+    static constexpr const char* kWrongOldPassword = "The old password is wrong.";
+    static constexpr const char* kUnknownRole = "There is no such role.";
     static constexpr int8_t kWarningType = 0;
 
     // The default accounts and the servers of DefaultServers(); a port that cannot be had throws.
@@ -83,8 +103,14 @@ class LoginRoad {
     std::vector<std::string> Errors() const;
     void Stop();
 
-    // Two open servers and a full one; the first open one is where the default road goes.
+    // Two open servers (the second one new) and a full one; the first open one is where the
+    // default road goes.
     static std::vector<RoadServer> DefaultServers();
+    // The client's default account, with one role on server 1, and a second account with two
+    // roles on server 1 and one on server 2.
+    static std::vector<RoadAccount> DefaultAccounts();
+    static constexpr const char* kVeteranUser = "veteran";
+    static constexpr const char* kVeteranPassword = "loopback-5521";
 
     // What the game server sends, built afresh per call (tests compare the mirrors with them).
     static std::shared_ptr<com::tolvo::messages::QX8_EnterGameResponse> EnterGame(

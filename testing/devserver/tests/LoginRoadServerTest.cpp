@@ -21,6 +21,8 @@
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/ServerListResponse.h"
 #include "protocol/ServerRequest.h"
+#include "protocol/ServerResponse.h"
+#include "protocol/ServerRole.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/LoginRoad.h"
 #include "thrift/Protocol.h"
@@ -119,10 +121,18 @@ msg::LoginRequest Login(int8_t kind, const std::string& user, const std::string&
     return login;
 }
 
-msg::ServerRequest Choose(int8_t op, int32_t server) {
+msg::LoginRequest ChangePassword(const std::string& user, const std::string& old,
+                                 const std::string& fresh) {
+    msg::LoginRequest login = Login(2, user, old);
+    login.set_NewPassword(fresh);
+    return login;
+}
+
+msg::ServerRequest Choose(int8_t op, int32_t server, int32_t role = 0) {
     msg::ServerRequest choice;
     choice.set_ReqType(op);
     choice.set_Server_id(server);
+    choice.set_User_id(role);
     return choice;
 }
 
@@ -172,18 +182,43 @@ TEST(LoginRoadServer, TheLoginServerAnswersLoginsAndServerChoicesInTurn) {
          {27},
          LoginRoad::kUnknownServer},
         {"an open server", 4, std::make_shared<msg::ServerRequest>(Choose(1, 2)), {5}, ""},
+        // A new account is recommended the first open server that takes players.
         {"a new account",
          5,
          std::make_shared<msg::LoginRequest>(Login(1, "cy", "pw-cy")),
-         {4, 3},
+         {4, 3, 2},
          "cy"},
         {"the new account logs in",
          5,
          std::make_shared<msg::LoginRequest>(Login(0, "cy", "pw-cy")),
-         {4, 3},
+         {4, 3, 2},
+         "cy"},
+        {"a wrong old password",
+         5,
+         std::make_shared<msg::LoginRequest>(ChangePassword("cy", "pw-nope", "pw-cy2")),
+         {27},
+         LoginRoad::kWrongOldPassword},
+        {"a password change",
+         5,
+         std::make_shared<msg::LoginRequest>(ChangePassword("cy", "pw-cy", "pw-cy2")),
+         {4},
+         "cy"},
+        {"the old password no longer works",
+         5,
+         std::make_shared<msg::LoginRequest>(Login(0, "cy", "pw-cy")),
+         {27},
+         LoginRoad::kWrongPassword},
+        {"the new one does",
+         5,
+         std::make_shared<msg::LoginRequest>(Login(0, "cy", "pw-cy2")),
+         {4, 3, 2},
          "cy"},
         // A guest gets an account of the server's making.
-        {"a guest", 5, std::make_shared<msg::LoginRequest>(Login(3, "0", "0")), {4, 3}, "guest1"},
+        {"a guest",
+         5,
+         std::make_shared<msg::LoginRequest>(Login(3, "0", "0")),
+         {4, 3, 2},
+         "guest1"},
     };
     LoginRoad road(kSalt, Options());
     RawPeer peer(road.LoginPort());
@@ -197,7 +232,12 @@ TEST(LoginRoadServer, TheLoginServerAnswersLoginsAndServerChoicesInTurn) {
         }
         if (answer[0].type == 4) {
             EXPECT_EQ(Body<msg::AccountResponse>(answer[0]).get_UserName(), step.text);
-            EXPECT_EQ(Body<msg::ServerListResponse>(answer[1]).get_RespType(), 0);
+            if (answer.size() > 1) {
+                EXPECT_EQ(Body<msg::ServerListResponse>(answer[1]).get_RespType(), 0);
+            }
+            if (answer.size() > 2) {
+                EXPECT_EQ(Body<msg::ServerResponse>(answer[2]).get_Server_id(), 1);
+            }
         }
         if (answer[0].type == 5) {
             const auto login = Body<msg::LoginResponse>(answer[0]);
@@ -262,6 +302,64 @@ TEST(LoginRoadServer, RequestsOutOfTurnFailTheChecks) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
     }
+}
+
+// The default accounts: the veteran's list shows where it played and where its roles are; a
+// server with several of its roles answers the role list first, and the chosen role enters.
+TEST(LoginRoadServer, AnAccountWithSeveralRolesPicksOneBeforeEntering) {
+    LoginRoad road(kSalt, LoginRoadOptions{5150, 0, 0, {}, {}});
+    RawPeer peer(road.LoginPort());
+    peer.Send(0, 5, Login(0, LoginRoad::kVeteranUser, LoginRoad::kVeteranPassword));
+    const auto login = peer.Receive(3);
+    ASSERT_EQ(Types(login), (std::vector<int16_t>{4, 3, 2}));
+    const auto list = Body<msg::ServerListResponse>(login[1]);
+    auto ids = [](const auto& servers, auto pick) {
+        std::vector<int32_t> out;
+        if (servers)
+            for (const auto& s : *servers)
+                if (pick(*s)) out.push_back(s->get_Server_id());
+        return out;
+    };
+    auto all = [](const msg::ServerResponse&) { return true; };
+    EXPECT_EQ(ids(list.get_HasLoginServerResponseList(), all), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(ids(list.get_NewServerResponseList(), all), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(ids(list.get_NewServerResponseList(),
+                  [](const msg::ServerResponse& s) { return s.get_IsHasRole(); }),
+              (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(ids(list.get_NewServerResponseList(),
+                  [](const msg::ServerResponse& s) { return s.get_IsNewServer(); }),
+              (std::vector<int32_t>{2}));
+
+    struct Step {
+        const char* name;
+        msg::ServerRequest request;
+        int16_t answer;
+        std::string text;  // the warning, or the role names listed
+    };
+    const std::vector<Step> steps = {
+        {"several roles", Choose(1, 1), 3, "Warden,Scout"},
+        {"a role of another account", Choose(4, 1, 90001), 27, LoginRoad::kUnknownRole},
+        {"the second role", Choose(4, 1, 90102), 5, ""},
+        {"one role enters at once", Choose(1, 2), 5, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        peer.Send(0, 4, step.request);
+        const auto answer = peer.Receive(1);
+        ASSERT_EQ(Types(answer), std::vector<int16_t>{step.answer});
+        if (step.answer == 27) {
+            EXPECT_EQ(Body<msg::WarningResponse>(answer[0]).get_WarningContent(), step.text);
+        }
+        if (step.answer == 3) {
+            const auto roles = Body<msg::ServerListResponse>(answer[0]);
+            EXPECT_EQ(roles.get_RespType(), 1);
+            std::string names;
+            for (const auto& r : *roles.get_RoleList())
+                names += (names.empty() ? "" : ",") + r->get_UserName().value_or("");
+            EXPECT_EQ(names, step.text);
+        }
+    }
+    EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
 }
 
 }  // namespace
