@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "shell/tests/loading/LoadingFixture.h"
+#include "ui/framework/tests/StateFakes.h"
+
+namespace qx::loadingtest {
+namespace {
+
+class LoadingViewsTest : public LoadingFixture {
+  protected:
+    template <class V>
+    engine::Ref<V> View(int32_t element) {
+        return Table().GetEngineElement<V>(element, false);
+    }
+    static std::string TextOf(LoadingView& view, int32_t id) {
+        return Ext::GetText(*view.RefData(), id);
+    }
+};
+
+TEST_F(LoadingViewsTest, TheChampionNoticeIsSplitIntoItsLines) {
+    struct Case {
+        std::string desc;
+        std::vector<std::string> lines;  // elements 1, 2, 3
+    };
+    const Case cases[] = {
+        {"King/of the/hill", {"King", "of the", "hill"}},
+        {"No parts here", {"No parts here", "", ""}},
+    };
+    auto view = View<LoadingChampionView>(103);
+    ASSERT_TRUE(view);
+    for (const auto& c : cases) {
+        for (int32_t id : {1, 2, 3}) Ext::SetText(*view->RefData(), id, "");
+        auto row = std::make_shared<msg::LoadingItem>(1, int8_t{3});
+        row->set_Desc(c.desc);
+        view->SetQXThriftData(row);
+        for (int32_t id : {1, 2, 3})
+            EXPECT_EQ(TextOf(*view, id), c.lines[id - 1]) << c.desc << " line " << id;
+    }
+}
+
+TEST_F(LoadingViewsTest, TheBlackViewRotatesItsTipsEverySecondUntilItFades) {
+    SetTexts(LoadingBlackView::kTipList, {"one", "two", "three"});
+    auto view = View<LoadingBlackView>(104);
+    ASSERT_TRUE(view);
+    view->gameObject().SetActive(true);
+    view->OnFadeIn(nullptr);
+    std::vector<std::string> seen{TextOf(*view, LoadingBlackView::kTipText)};
+    for (int i = 0; i < 4; ++i) {
+        Seconds(1.0);
+        seen.push_back(TextOf(*view, LoadingBlackView::kTipText));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three", "one", "two"}));
+    view->OnFadeOut(nullptr);
+    EXPECT_FALSE(view->isShowTips);
+    Seconds(2.0);
+    EXPECT_EQ(TextOf(*view, LoadingBlackView::kTipText), "two");
+}
+
+TEST_F(LoadingViewsTest, TheBlackViewWithoutTipsShowsNone) {
+    auto view = View<LoadingBlackView>(104);
+    view->gameObject().SetActive(true);
+    view->OnFadeIn(nullptr);
+    EXPECT_FALSE(view->isShowTips);
+    EXPECT_EQ(TextOf(*view, LoadingBlackView::kTipText), "");
+}
+
+TEST_F(LoadingViewsTest, AGeneralRowShowsTheGeneralOnlyWhenItIsKnown) {
+    struct FakeGenerals final : public IUIGeneralState {
+        bool IsGeneral(int32_t) override { return false; }
+        int32_t GetAttributeI32(int32_t, int32_t) override { return 0; }
+        std::optional<GeneralInfoItem> GetGeneralInfo(int32_t id) override {
+            if (id != 10001) return std::nullopt;
+            GeneralInfoItem g;
+            g.GeneralId = id;
+            g.generalName = "Aldric";
+            g.desc = "Holds the wall";
+            return g;
+        }
+        void Regist(IGeneralUpdateListener*, bool) override {}
+        void Unregist(IGeneralUpdateListener*) override {}
+    };
+    QXServices::Instance().Regist<IUIGeneralState>(std::make_shared<FakeGenerals>());
+    auto view = View<LoadingGeneralShow>(102);
+    ASSERT_TRUE(view);
+    for (int32_t general : {10001, 99999}) {
+        Ext::SetText(*view->RefData(), LoadingGeneralShow::kName, "");
+        Ext::SetText(*view->RefData(), LoadingGeneralShow::kDesc, "");
+        auto row = std::make_shared<msg::LoadingItem>(3, int8_t{2});
+        row->set_Image(51200364);
+        row->set_HalfImage(general);
+        view->SetQXThriftData(row);
+        const bool known = general == 10001;
+        EXPECT_EQ(TextOf(*view, LoadingGeneralShow::kName), known ? "Aldric" : "") << general;
+        EXPECT_EQ(TextOf(*view, LoadingGeneralShow::kDesc), known ? "Holds the wall" : "")
+            << general;
+    }
+}
+
+TEST_F(LoadingViewsTest, FadesFinishAfterTheirAnimation) {
+    struct Case {
+        const char* name;
+        int32_t element;
+        int minFrames;  // frames of 1/30 s before the finish may come
+        int maxFrames;
+    };
+    // The picture view's fade of 0.3 s finishes with it; the cloud view's, at speed 1.5, lasts
+    // 0.2 s and then waits 5 frames; the plain view has no animation and finishes at once.
+    const Case cases[] = {
+        {"picture", 101, 8, 11},
+        {"cloud", 105, 10, 13},
+        {"plain", 109, 0, 0},
+    };
+    Ext::SetVisiable(Table(), UILoadLevel::kLayer, true);
+    for (const auto& c : cases) {
+        auto view = View<LoadingView>(c.element);
+        ASSERT_TRUE(view) << c.name;
+        view->gameObject().SetActive(true);
+        bool done = false;
+        view->OnFadeIn([&] { done = true; });
+        int frames = 0;
+        while (!done && frames < 60) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_TRUE(done) << c.name;
+        EXPECT_GE(frames, c.minFrames) << c.name;
+        EXPECT_LE(frames, c.maxFrames) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace qx::loadingtest
