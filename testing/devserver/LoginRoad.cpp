@@ -17,6 +17,8 @@
 #include "protocol/NewPlayerEmbattleResponse.h"
 #include "protocol/NewPlayerEmbattleSequenceResponse.h"
 #include "protocol/OprationIdListResponse.h"
+#include "protocol/OprationNotifyListResponse.h"
+#include "protocol/OprationNotifyResponse.h"
 #include "protocol/PlayerCityRequest.h"
 #include "protocol/PlayerCityResponse.h"
 #include "protocol/QX8_BagResponse.h"
@@ -414,12 +416,27 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         msg::QuestListResponse quests(0, ListOf<msg::QuestResponse>({quest}));
         msg::SystemAnnouncesResponse announces;
         announces.set_Content("Welcome to the loopback server.");
+        // Two operation buttons of the main city's event column.
+        auto event = [](int32_t id, const char* name, int32_t priority) {
+            auto e = std::make_shared<msg::OprationNotifyResponse>();
+            e->set_Id(id);
+            e->set_Type(21);
+            e->set_Icon(300500);
+            e->set_FuncName(std::string(name));
+            e->set_Priority(priority);
+            return e;
+        };
+        msg::OprationNotifyListResponse operations;
+        operations.set_RespType(0);
+        operations.set_OprationNotifyList(ListOf<msg::OprationNotifyResponse>(
+            {event(4001, "First recharge", 1), event(4002, "Seven days", 2)}));
         msg::OprationIdListResponse done(std::make_shared<std::vector<int32_t>>(
             std::vector<int32_t>{kOprationId - 1, kOprationId}));
         s->Send(ResponseFrame({{38, RecordBytes(attributes)},
                                {33, RecordBytes(cooldowns)},
                                {59, RecordBytes(quests)},
                                {137, RecordBytes(announces)},
+                               {125, RecordBytes(operations)},
                                {258, RecordBytes(done)}},
                               true));
         return;
@@ -531,6 +548,7 @@ std::vector<std::pair<int16_t, std::string>> LoginRoadResponseTypes() {
             {33, "com.tolvo.messages.CDTimeListResponse"},
             {38, "com.tolvo.messages.UpdatePLayerAttributeListResponse"},
             {59, "com.tolvo.messages.QuestListResponse"},
+            {125, "com.tolvo.messages.OprationNotifyListResponse"},
             {137, "com.tolvo.messages.SystemAnnouncesResponse"},
             {251, "com.tolvo.messages.NewPlayerEmbattleResponse"},
             {258, "com.tolvo.messages.OprationIdListResponse"},

@@ -96,6 +96,8 @@ void NoticeSceneView::_OnAwake() {
                     true);
     events.Register(GameEventConst::GUILD_EVENT, Handler(&NoticeSceneView::OnGuideLock), true);
     events.Register(GameEventConst::ADD_HINT, Handler(&NoticeSceneView::AddHint), true);
+    events.Register(GameEventConst::CREATE_MAINUI, Handler(&NoticeSceneView::OnCreateMainUI), true);
+    events.Register(GameEventConst::DELETE_MAINUI, Handler(&NoticeSceneView::OnDeleteMainUI), true);
     queueSide_ = std::make_shared<QueueSide>(Ref<NoticeSceneView>(this));
     QXServices::Instance().Regist<IDialogNoticeOverlay>(queueSide_);
 }
@@ -112,6 +114,9 @@ void NoticeSceneView::_OnDestroy() {
     events.UnRegister(GameEventConst::MAINUI_VISIBLE, Handler(&NoticeSceneView::OnMainUIVisible));
     events.UnRegister(GameEventConst::GUILD_EVENT, Handler(&NoticeSceneView::OnGuideLock));
     events.UnRegister(GameEventConst::ADD_HINT, Handler(&NoticeSceneView::AddHint));
+    events.UnRegister(GameEventConst::CREATE_MAINUI, Handler(&NoticeSceneView::OnCreateMainUI));
+    events.UnRegister(GameEventConst::DELETE_MAINUI, Handler(&NoticeSceneView::OnDeleteMainUI));
+    OnDeleteMainUI(nullptr);
     auto& services = QXServices::Instance();
     if (queueSide_ && services.GetService<IDialogNoticeOverlay>() == queueSide_)
         services.Regist<IDialogNoticeOverlay>(nullptr);
@@ -192,8 +197,101 @@ OutPtr NoticeSceneView::OnShowSkipButton(const InputPtr& input) {
     return nullptr;
 }
 
-OutPtr NoticeSceneView::OnMainUIVisible(const InputPtr&) {
-    // The main-city HUD is not built here; without one the event has nothing to act on.
+OutPtr NoticeSceneView::OnMainUIVisible(const InputPtr& input) {
+    if (auto* hud = MainUI()) hud->Active(input && input->GetParam<bool>(0));
+    return nullptr;
+}
+
+// ---- main-city HUD
+
+IMainUIView* NoticeSceneView::MainUI() const {
+    if (!mainUIObject_) return nullptr;
+    auto view = mainUIObject_->GetComponentInChildren<IMainUIView>(true);
+    return view.Get();
+}
+
+namespace {
+// The HUD's handlers are keyed by the overlay and the event, so removal finds exactly them.
+GameEventHandler MainUIHandler(const NoticeSceneView* self, const void* key,
+                               OutPtr (IMainUIView::*member)(const InputPtr&)) {
+    auto token = self->Token();
+    return GameEventHandler(
+        token,
+        [self, member](const InputPtr& in) -> OutPtr {
+            auto* hud = self->MainUI();
+            return hud ? (hud->*member)(in) : nullptr;
+        },
+        key);
+}
+}  // namespace
+
+void NoticeSceneView::RegisterMainUIEvents(bool add) {
+    struct Row {
+        int32_t id;
+        OutPtr (IMainUIView::*member)(const InputPtr&);
+        bool resident;
+    };
+    static const Row rows[] = {
+        {GameEventConst::CHANGE_RETURN_ICON, &IMainUIView::ChangeReturnIcon, true},
+        {GameEventConst::Update_OPERATIONS, &IMainUIView::UpdateOperations, false},
+        {GameEventConst::ADD_MAINUI_BUTTON, &IMainUIView::AddFunctionButton, false},
+        {GameEventConst::REMOVE_MAINUI_BUTTON, &IMainUIView::RemoveFunctionButton, false},
+        {GameEventConst::UPDATE_MAINUI_BUTTON, &IMainUIView::UpdateFunctionButton, false},
+    };
+    auto& events = GameEventManager::Instance();
+    for (const auto& row : rows) {
+        auto handler = MainUIHandler(this, &row, row.member);
+        if (add)
+            events.Register(row.id, handler, row.resident);
+        else if (row.id == GameEventConst::Update_OPERATIONS)
+            events.UnAllRegister(row.id);
+        else
+            events.UnRegister(row.id, handler);
+    }
+}
+
+OutPtr NoticeSceneView::OnCreateMainUI(const InputPtr&) {
+    if (mainUIObject_) return nullptr;
+    const int load = ++mainUILoad_;
+    Ref<NoticeSceneView> self(this);
+    try {
+        QXLoader::Load<GameObject>(
+            IMainUIView::TemplateId, QXLResType::TemplateScene, Vector3::zero(),
+            engine::Quaternion::identity(), &transform(),
+            QXLoader::OnLoaded<GameObject>(Token(),
+                                           [self, load](Ref<GameObject> go, bool error) {
+                                               if (!go || error) return;
+                                               if (!self || self->mainUILoad_ != load ||
+                                                   self->mainUIObject_) {
+                                                   engine::Destroy(go);
+                                                   return;
+                                               }
+                                               self->OnMainUILoaded(go);
+                                           }),
+            {}, QXLoader::DefaultPrority);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    return nullptr;
+}
+
+void NoticeSceneView::OnMainUILoaded(Ref<GameObject> go) {
+    mainUIObject_ = go;
+    if (!MainUI()) {
+        XLogger::LogError("The main-city template holds no main-city view");
+        return;
+    }
+    // Hidden until a screen that shows it comes to the top.
+    go->SetActive(false);
+    RegisterMainUIEvents(true);
+}
+
+OutPtr NoticeSceneView::OnDeleteMainUI(const InputPtr&) {
+    ++mainUILoad_;
+    if (!mainUIObject_) return nullptr;
+    RegisterMainUIEvents(false);
+    engine::Destroy(mainUIObject_);
+    mainUIObject_ = nullptr;
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/MainUISeams.h"
 #include "ui/framework/TipsCtrl.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/widgets/UIHint.h"
@@ -60,6 +61,9 @@ class NoticeSceneView : public QXBehaviour, public IAppNoticeView, public IHintP
     const std::map<int32_t, engine::Ref<TipsCtrl>>& hintNodes() const { return _hintNodeDict; }
     const std::map<int32_t, std::vector<UIHintItem>>& pendingHints() const { return _rDict; }
     bool InputLocked() const { return _guidSafeTime > 0; }
+    // The main-city HUD while the player is on a game server; none before it has loaded.
+    engine::Ref<engine::GameObject> MainUIObject() const { return mainUIObject_; }
+    IMainUIView* MainUI() const;
 
     void VisitFields(engine::FieldVisitor& v) override;
 
@@ -74,6 +78,10 @@ class NoticeSceneView : public QXBehaviour, public IAppNoticeView, public IHintP
     OutPtr OnShowSkipButton(const InputPtr& input);
     OutPtr OnMainUIVisible(const InputPtr& input);
     OutPtr OnGuideLock(const InputPtr& input);
+    OutPtr OnCreateMainUI(const InputPtr& input);
+    OutPtr OnDeleteMainUI(const InputPtr& input);
+    void OnMainUILoaded(engine::Ref<engine::GameObject> go);
+    void RegisterMainUIEvents(bool add);
     GameEventHandler Handler(OutPtr (NoticeSceneView::*member)(const InputPtr&)) const;
     void LoadHintAnchors();
     void activeHint();
@@ -102,6 +110,9 @@ class NoticeSceneView : public QXBehaviour, public IAppNoticeView, public IHintP
     engine::RoutineHandle holdRoutine_;
     // What the dialog queue holds of the overlay while it lives.
     std::shared_ptr<IDialogNoticeOverlay> queueSide_;
+    engine::Ref<engine::GameObject> mainUIObject_;
+    // Counts the HUD loads, so that one answered after the HUD was dropped is thrown away.
+    int mainUILoad_ = 0;
 };
 
 // Makes the overlay's component known to templates by name. Safe to call again.

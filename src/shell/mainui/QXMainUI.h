@@ -1,0 +1,151 @@
+#pragma once
+// The main-city HUD: the bars of function buttons over the city, map and campaign screens, built
+// from the function table and the server's operation buttons, with the help buttons, the return
+// button, the more-button group and the trace panel. The notice overlay owns it for one stay on
+// a game server; its periodic checks run on timers, never per frame.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/QXBaseBehaviour.h"
+#include "rx/Disposable.h"
+#include "shell/functions/FunctionManager.h"
+#include "shell/mainui/QXMapType.h"
+#include "shell/mainui/QXMenuItem.h"
+#include "ui/framework/MainUISeams.h"
+
+namespace qx::shell::mainui {
+
+using functions::FunctionItemPtr;
+
+class QXMainUI : public QXRefBehaviour, public IMainUIView {
+  public:
+    using ButtonList = std::vector<engine::Ref<QXMainMenuItem>>;
+    using Adjust = std::function<void(int8_t, ButtonList&)>;
+
+    static constexpr int kButtonBase = 1000;
+    static constexpr int32_t kDefaultTemplate = 101, kHintTemplate = 103;
+    static constexpr int8_t kTopRight = 22, kTopRightSecond = 31, kMoreGroup = 25;
+    static constexpr int8_t kMultiBuild = 28, kHelp = 29;
+    static constexpr int32_t AIDBUILDBUTTONID = 100107, DESTROYDISASTERBUTTONID = 100203;
+    static constexpr int32_t EXTERMINATEBUTTON = 100108, BARBCUE = 100320;
+    static constexpr int32_t kReturnFunction = 100001, kOffsetFunction = 100302;
+    static constexpr int32_t kHelpBadge = 300600, kHintBadge = 300400;
+    static constexpr float kCheckInterval = 0.35f, kHelpInterval = 0.2f, kHelpDelay = 0.1f;
+    // Constant dictionary keys.
+    static constexpr int32_t kUniqueElements = 10402, kStateRequestIds = 10001;
+    static constexpr int32_t kStateRequestTimes = 10002, kMoreColumns = 10013;
+    static constexpr int32_t kHomeGoto = 9011, kOpenText = 6121, kClosedText = 6122;
+    static constexpr int32_t kFadeNumbers = 999997;
+    // Own keys.
+    static constexpr int32_t kHomeKey = 100, kTraceKey = 102, kMoreKey = 105;
+    // Elements.
+    static constexpr int kMoreButton = 2, kMoreLabel = 3, kMirror = 4, kWelfareBox = 6,
+                         kWelfareLabel = 7, kTraceParent = 50, kMoreTable = 1025, kHelpTable = 1029,
+                         kHide = 2000, kShow = 2001, kUnfold = 3000, kFold = 3001,
+                         kWorldHelpMarker = 4001;
+    static constexpr int kMoreSpacing = 73;
+
+    // ---- game events (handed over by the notice overlay)
+    OutPtr ChangeReturnIcon(const InputPtr& input) override;
+    OutPtr UpdateOperations(const InputPtr& input) override;
+    OutPtr AddFunctionButton(const InputPtr& input) override;
+    OutPtr RemoveFunctionButton(const InputPtr& input) override;
+    OutPtr UpdateFunctionButton(const InputPtr& input) override;
+    void Active(bool isActive) override;
+
+    void ChangeReturnIcon(QXMapType type);
+    void UpdateOperations(const functions::OprationGroups& groups);
+    void AddFunctionButton(const FunctionItemPtr& record);
+    void RemoveFunctionButton(const FunctionItemPtr& record);
+    void UpdateFunctionButton(const FunctionItemPtr& record);
+
+    engine::Ref<QXMainMenuItem> GetFunc(int32_t id) const;
+    void _OnFunction(int keyEvent) override;
+    void OnFunction(int32_t keyCode) { _OnFunction(keyCode); }
+    void ButtonsDataRequest();
+    void CheckFunctionOpen(int32_t guideId);
+    void CheckMoreButton(std::optional<int8_t> type);
+    void CheckMoreButtonRedDot();
+    int GetMaxMoreButtonSize();
+
+    // Read by tests and the screen dump.
+    QXMapType mapType() const { return mapType_; }
+    bool isShowUI() const { return isShowUI_; }
+    bool isMoreBtn() const { return isMoreBtn_; }
+    bool canCheck() const { return canCheck_; }
+    const std::map<int8_t, ButtonList>& funcDict() const { return funcDict_; }
+    const std::map<int32_t, engine::Ref<QXMainMenuItem>>& funcs() const { return funcs_; }
+    engine::Ref<QXMainMenuItem> multipleBuildHintButton() const { return multipleBuildHintButton_; }
+    engine::Ref<QXMainMenuItem> HelpButton(int32_t functionId) const;
+
+  protected:
+    void _OnAwake() override;
+    void _OnStart() override;
+    void _OnDestroy() override;
+
+  private:
+    void Init();
+    void CreateButtons();
+    void CreateButton(int8_t type, const std::vector<FunctionItemPtr>& items);
+    void BindView(engine::Ref<QXMainMenuItem> view, const FunctionItemPtr& record);
+    engine::Ref<QXMainMenuItem>* HelpField(int32_t functionId);
+    bool HelpButtonDataOverride(const FunctionItemPtr& record);
+    void MultipleBuildHintButton();
+    void HelpButtonAdjust(engine::Ref<QXMainMenuItem> button);
+    void ButtonAdjust(int mode);
+    void HelpButtonAdjustPosition();
+    void ButtonsAdjust(int8_t type);
+    void RightTopButtons(int8_t type, ButtonList& list);
+    void CreateCompleteVerify();
+    void FinalCheck();
+    void ButtonUniquenessCheck();
+    void DissociateButtonCheck();
+    void RepositionNow(int element);
+    void MarkReposition(int element);
+    void OnMoreTableRepositioned();
+    std::vector<engine::Transform*> GetMoreButtons();
+    bool MoreButtonIsOpen();
+    bool MoreButtonClose();
+    void SetMoreButtonDirection(bool open);
+    void MoreButtonRedDot(bool dot);
+    void ToggleMoreGroup();
+    void ButtonAnimation(size_t i,
+                         std::shared_ptr<std::vector<engine::Ref<engine::Transform>>> list,
+                         bool closing);
+    void ToggleTracePanel();
+    OutPtr OnCustomAnimation(const InputPtr& input);
+    OutPtr OnTracePanel(const InputPtr& input);
+    GameEventHandler Handler(OutPtr (QXMainUI::*member)(const InputPtr&));
+    void ShowWelfare();
+    void StartStateRequests();
+
+    std::map<int8_t, Adjust> callBackDict_;
+    std::vector<engine::Ref<engine::Transform>> firstCol_;
+    bool isShowUI_ = false;
+    engine::Ref<QXMainMenuItem> multipleBuildHintButton_;
+    engine::Ref<QXMainMenuItem> aidBuildButton_;
+    engine::Ref<QXMainMenuItem> destroyDisasterButton_;
+    engine::Ref<QXMainMenuItem> barbecue_;
+    engine::Ref<QXMainMenuItem> _exterminateButton;
+    QXMapType mapType_ = QXMapType::Single;
+    engine::Ref<engine::Transform> bigButtonRedDot_;
+    float runTime_ = 0;
+    float dealyTime_ = 0.2f;
+    bool canCheck_ = false;
+    std::map<int32_t, engine::Ref<QXMainMenuItem>> funcs_;
+    std::map<int8_t, ButtonList> funcDict_;
+    bool isMoreBtn_ = true;
+    bool isBtnAnimationing_ = false;
+    bool isShowAllButton_ = true;
+    std::optional<float> t_[6];
+    bool isButtonAnimationing_ = false;
+    rx::DisposablePtr helpTimer_;
+    rx::DisposablePtr checkTimer_;
+    std::vector<rx::DisposablePtr> requestTimers_;
+};
+
+}  // namespace qx::shell::mainui
