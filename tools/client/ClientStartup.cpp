@@ -200,6 +200,9 @@ void ClientStartup::Prepare() {
     // built-in tables name) and the package's client version; its exit ends the application.
     auto sdk = device::SdkPeer::Defaults();
     sdk.clientVersion = utility::BaseConfigure::ClientRealVersion().value_or("");
+    // A desktop signs in with the game's own accounts (user name and password), not a platform's.
+    sdk.loginType = 1;
+    sdk.useSdkLogin = false;
     sdk.quitOnExitGame = true;
     device::SdkPeer::SetDefaults(sdk);
     prepared_ = true;
@@ -234,6 +237,9 @@ void ClientStartup::RegisterStandIns() {
         TryOpenSyncScreen();
     };
     hooks.onSyncScreen = [this](HeadlessSyncScreen& screen) { OnSyncScreen(screen); };
+    hooks.beforeLoginScreen = [this] {
+        if (config_.beforeLoginScreen) config_.beforeLoginScreen();
+    };
     hooks.onLoginScreen = [this] { atLogin_ = true; };
     // The stack's own service is kept out of the locator: the headless screens stand in front.
     hooks.stack = std::make_shared<AppScreensService>();
@@ -243,20 +249,16 @@ void ClientStartup::RegisterStandIns() {
     // which answer the start-up's questions here.
     RegistGotoServices();
     services.Regist<IAppDialogs>(std::make_shared<HeadlessDialogs>(answers_));
+    // The loading overlay's stand-in prints what it is asked to show; the shell's overlay then
+    // stays out (it registers only where none is).
+    overlay_ = std::make_shared<HeadlessLoadingOverlay>(print);
+    services.Regist<IAppLoadingOverlay>(overlay_);
     // The response parser the game manager makes when the game starts, and the request builders
     // the game manager and the mirrors send through.
     dispatch::RegisterDispatchServices();
     RegisterRequestServices();
-    // The screens, managers and overlay of the road into the game.
+    // The screens and managers of the road into the game.
     shell::RegisterShellServices();
-    // Without the shell's loading overlay a stand-in prints what it is asked to show.
-    const auto overlay = services.GetService<IAppLoadingOverlay>();
-    if (!overlay || overlay == overlay_) {
-        overlay_ = std::make_shared<HeadlessLoadingOverlay>(print);
-        services.Regist<IAppLoadingOverlay>(overlay_);
-    } else {
-        overlay_.reset();
-    }
 }
 
 void ClientStartup::Init() {

@@ -61,6 +61,7 @@ void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool
         else
             OpenSyncScreen();
     } else if (OnStack(id)) {
+        if (id == GameMgr::LoginScreen && hooks_.beforeLoginScreen) hooks_.beforeLoginScreen();
         hooks_.stack->LoadAsync(
             id,
             [this, id, onLoaded = std::move(onLoaded)]() mutable {

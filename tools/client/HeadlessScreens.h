@@ -61,6 +61,8 @@ class HeadlessScreens final : public IAppScreens {
         std::function<void()> onFirstScreen;
         // The synchronisation screen was made (before it starts the sequence).
         std::function<void(HeadlessSyncScreen&)> onSyncScreen;
+        // The login screen is about to open (it connects as it opens).
+        std::function<void()> beforeLoginScreen;
         // The login screen is up: the start-up is over.
         std::function<void()> onLoginScreen;
         // The real screen stack: the login screen opens there from its template, and what it

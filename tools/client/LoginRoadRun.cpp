@@ -72,6 +72,8 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     std::string reason;
     bool chosen = false;
     std::unique_ptr<LoginWalk> walk;
+    ClientConsole* console = nullptr;
+    bool attached = false;
     // The player city's answer ends the follow-ups the entry asks for.
     bool cityAnswered = false;
     std::optional<std::chrono::steady_clock::time_point> inGameAt;
@@ -142,16 +144,7 @@ LoginRoadRun::LoginRoadRun(std::string user, std::string password, Print print,
     impl_->user = std::move(user);
     impl_->password = std::move(password);
     impl_->print = std::move(print);
-    // The login screen that serves its components is walked by hand.
-    auto screen = SceneMgr::HasInstance()
-                      ? SceneMgr::Instance().Get(dispatch::ILoginViewScript::ScreenId)
-                      : SceneMgr::Viewer();
-    if (console && screen && dynamic_cast<dispatch::ILoginViewScript*>(screen.Get()))
-        impl_->walk = std::make_unique<LoginWalk>(
-            LoginWalk::OwnAccountSteps(impl_->user, impl_->password), *console,
-            [weak = std::weak_ptr<Impl>(impl_)](const std::string& line) {
-                if (auto impl = weak.lock()) impl->Say(line);
-            });
+    impl_->console = console;
 }
 
 bool LoginRoadRun::Walking() const { return impl_->walk != nullptr; }
@@ -172,7 +165,9 @@ LoginRoadRun::~LoginRoadRun() {
         DialogMgr::Instance().Unregist(std::shared_ptr<IDialogMonitor>(impl_, impl_.get()));
 }
 
-void LoginRoadRun::Start() {
+void LoginRoadRun::Attach() {
+    if (impl_->attached) return;
+    impl_->attached = true;
     NetHost::Set(impl_->host);
     std::weak_ptr<Impl> weak = impl_;
     SocketClient::instance().SetObserver([weak](const std::string& event, const uint8_t* data,
@@ -198,7 +193,20 @@ void LoginRoadRun::Start() {
     ResponseParseHelper::Instance().Regist(3, impl_.get());
     ResponseParseHelper::Instance().Regist(27, impl_.get());
     DialogMgr::Instance().Regist(std::shared_ptr<IDialogMonitor>(impl_, impl_.get()));
+}
 
+void LoginRoadRun::Start() {
+    Attach();
+    // The login screen that serves its components is walked by hand.
+    auto screen = SceneMgr::HasInstance()
+                      ? SceneMgr::Instance().Get(dispatch::ILoginViewScript::ScreenId)
+                      : SceneMgr::Viewer();
+    if (impl_->console && screen && dynamic_cast<dispatch::ILoginViewScript*>(screen.Get()))
+        impl_->walk = std::make_unique<LoginWalk>(
+            LoginWalk::OwnAccountSteps(impl_->user, impl_->password), *impl_->console,
+            [weak = std::weak_ptr<Impl>(impl_)](const std::string& line) {
+                if (auto impl = weak.lock()) impl->Say(line);
+            });
     impl_->Say("login screen: logging in as " + impl_->user);
     // The login screen connected itself; its components are walked between frames.
     if (impl_->walk) return;

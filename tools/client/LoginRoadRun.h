@@ -34,6 +34,9 @@ class LoginRoadRun {
     LoginRoadRun(const LoginRoadRun&) = delete;
     LoginRoadRun& operator=(const LoginRoadRun&) = delete;
 
+    // Before the login screen opens (it connects as it opens): the transport's account host and
+    // the observers that print the exchange.
+    void Attach();
     // With the login screen's components: starts the walk over them. Without: connects to the
     // login endpoint in use and sends the login request.
     void Start();

@@ -10,6 +10,7 @@ namespace qx::client {
 std::vector<LoginWalk::Step> LoginWalk::OwnAccountSteps(const std::string& user,
                                                         const std::string& password) {
     return {
+        {"the platform entry: its game-account button", "#102902", {"press {shown}"}},
         {"the entry component: its account button", "#102002", {"press {shown}"}},
         {"the account form: the user name, the password, log in",
          "#102301",
@@ -26,6 +27,7 @@ std::vector<LoginWalk::Step> LoginWalk::OwnAccountSteps(const std::string& user,
 LoginWalk::LoginWalk(std::vector<Step> steps, ClientConsole& console, Print print)
     : steps_(std::move(steps)),
       ran_(steps_.size(), false),
+      seen_(steps_.size(), 0),
       console_(console),
       print_(std::move(print)) {}
 
@@ -46,7 +48,14 @@ std::string LoginWalk::OnFrame() {
         if (ran_[i]) continue;
         const Step& step = steps_[i];
         const std::string shown = Shown(step.shows);
-        if (shown.empty()) continue;
+        if (shown.empty()) {
+            seen_[i] = 0;
+            continue;
+        }
+        // A component that just came has not started yet (its start fills its fields): it is
+        // acted on once it showed on an earlier frame too and the screen settled.
+        if (++seen_[i] < 2) continue;
+        console_.Settle();
         ran_[i] = true;
         if (print_) print_("login walk: " + step.name);
         for (size_t c = 0; c < step.commands.size(); ++c) {

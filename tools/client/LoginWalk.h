@@ -40,6 +40,7 @@ class LoginWalk {
   private:
     std::vector<Step> steps_;
     std::vector<bool> ran_;
+    std::vector<int> seen_;  // frames in a row each step's element has shown
     ClientConsole& console_;
     Print print_;
     std::vector<std::string> done_;
