@@ -1,11 +1,13 @@
 #include "framework/QXServices.h"
 #include "shell/ShellAreas.h"
 #include "shell/login/LoadingServices.h"
+#include "shell/login/StartupNotices.h"
 
 namespace qx::shell::loading {
 
 void Register() {
     RegisterLoadLevelComponents();
+    RegisterStartupNotices();
     auto& services = QXServices::Instance();
     auto overlay = LoadingOverlayService::Shared();
     if (!services.GetService<IAppLoadingOverlay>()) {
