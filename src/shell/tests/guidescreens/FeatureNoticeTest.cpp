@@ -176,8 +176,8 @@ TEST_F(FeatureNoticeTest, ADungeonTipIsFoundByItsDungeonId) {
 }
 
 TEST_F(FeatureNoticeTest, TheContentsTablesServeTheRun) {
-    tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
-                                        "thrift");
+    tables =
+        nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift");
     FeatureNoticeMgr::Instance().Unload();
     DungeonLevelTipManager::Instance().Unload();
     At(12, 1003, 0);

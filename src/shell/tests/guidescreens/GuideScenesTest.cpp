@@ -1,0 +1,261 @@
+// The dialog and pointer guide screens opened as the game manager opens them, driven by
+// simulated touches on the frame loop.
+#include "shell/tests/guidescreens/GuideScreenFixture.h"
+
+namespace qx {
+namespace {
+
+using namespace guidetest;
+using namespace scenetest;
+
+GuideDialogLine Line(int32_t icon, int32_t pos, std::string name, std::string text) {
+    GuideDialogLine l;
+    l.Icon = icon;
+    l.Position = pos;
+    l.RoleName = std::move(name);
+    l.DialogContent = std::move(text);
+    return l;
+}
+
+GuideItem DialogStep() {
+    GuideItem item;
+    item.GuideId = 101;
+    item.TemplateId = kDialog;
+    item.DialogContents = {Line(kPortraitA, 4, "Mira", "Welcome, %&^."),
+                           Line(kPortraitA, 4, "Mira", "The city is yours."),
+                           Line(kPortraitB, 5, "Oren", "Raiders at the gate!")};
+    return item;
+}
+
+TEST_F(GuideScenesTest, ADialogPagesItsLinesWithThePortraitAnimationsOfEachSideChange) {
+    auto dialog = OpenGuide<GuideDialogScene>(kDialog, DialogStep());
+    ASSERT_TRUE(dialog);
+    // The opening, then portrait A comes in on the left.
+    EXPECT_EQ(Settle(dialog),
+              (std::vector<int>{GuideDialogScene::kOpen, GuideDialogScene::kLeftIn}));
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kLeftText), "Welcome, Lord [[b]Ash.")
+        << "the role name replaces the placeholder and shows literally";
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kLeftName), "Mira");
+    EXPECT_EQ(dialog->leftIcon, kPortraitA);
+    ASSERT_TRUE(dialog->leftRole);
+
+    ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
+    EXPECT_TRUE(Settle(dialog).empty()) << "the same portrait again plays nothing";
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kLeftText), "The city is yours.");
+
+    ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
+    EXPECT_EQ(Settle(dialog),
+              (std::vector<int>{GuideDialogScene::kLeftBack, GuideDialogScene::kRightIn}))
+        << "the left side steps back, B comes in, no text effect follows";
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kRightText), "Raiders at the gate!");
+    EXPECT_EQ(dialog->rightIcon, kPortraitB);
+    EXPECT_EQ(dialog->roleIndex, 1);
+    EXPECT_TRUE(steps->handedOver.empty());
+
+    ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
+    EXPECT_EQ(Settle(dialog), (std::vector<int>{GuideDialogScene::kClose}));
+    EXPECT_EQ(steps->handedOver, std::vector<int32_t>{101});
+    EXPECT_EQ(tutorial->checked, std::vector<int32_t>{101});
+    EXPECT_FALSE(Stack().Get(kDialog)) << "the screen closed";
+}
+
+TEST_F(GuideScenesTest, PressesDuringAnAnimationDoNothing) {
+    auto dialog = OpenGuide<GuideDialogScene>(kDialog, DialogStep());
+    ASSERT_TRUE(dialog);
+    for (int i = 0; i < 3; ++i) {
+        auto tap = Tap("UIRoot/GuideDialog/Tap");
+        ASSERT_TRUE(tap) << tap.blockedBy;
+        engine::Loop::Step(kFrame);
+    }
+    Settle(dialog);
+    EXPECT_EQ(dialog->dialogIndex, 0) << "the opening and the portrait ignored every press";
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kLeftText), "Welcome, Lord [[b]Ash.");
+}
+
+TEST_F(GuideScenesTest, LinesWithoutPortraitOrSideShowNothingAndTheNextPressMovesOn) {
+    GuideItem item = DialogStep();
+    item.DialogContents = {Line(0, 4, "Mira", "hidden"), Line(kPortraitA, 7, "Mira", "hidden"),
+                           Line(kPortraitA, 5, "Mira", "shown")};
+    auto dialog = OpenGuide<GuideDialogScene>(kDialog, item);
+    ASSERT_TRUE(dialog);
+    Settle(dialog);
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kLeftText), "");
+    ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
+    Settle(dialog);
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kRightText), "");
+    ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
+    Settle(dialog);
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kRightText), "shown");
+}
+
+TEST_F(GuideScenesTest, AContinuationTakesOverTheStepAndOnNextRunsOnce) {
+    struct Case {
+        const char* what;
+        bool continuation;
+        bool forced;
+        int continued;
+        std::vector<int32_t> finished;
+    };
+    const std::vector<Case> cases = {
+        {"without a continuation the screen finishes the step", false, false, 0, {101}},
+        {"with one the activator takes over", true, false, 1, {}},
+        {"a forced end finishes it even with a continuation", true, true, 1, {101}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        continued = 0;
+        steps->handedOver.clear();
+        auto dialog = OpenGuide<GuideDialogScene>(kDialog, DialogStep(), c.continuation);
+        ASSERT_TRUE(dialog);
+        if (c.forced) {
+            dialog->OnForceNext();
+        } else {
+            dialog->OnNext();
+            dialog->OnNext();  // two presses in one frame
+        }
+        Frames(3);
+        EXPECT_EQ(continued, c.continued);
+        EXPECT_EQ(steps->handedOver, c.finished);
+        EXPECT_FALSE(Stack().Get(kDialog));
+    }
+}
+
+TEST_F(GuideScenesTest, TheStepsSoundAndMainBarComeWithItsData) {
+    std::vector<bool> bar;
+    GameEventManager::Instance().Register(GameEventConst::MAINUI_VISIBLE,
+                                          GameEventHandler([&](const InputPtr& in) -> OutPtr {
+                                              bar.push_back(in->GetParam<bool>(0));
+                                              return nullptr;
+                                          }));
+    GuideItem item = DialogStep();
+    item.AudioId = 330;
+    item.ShowMainUI = true;
+    auto dialog = OpenGuide<GuideDialogScene>(kDialog, item);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->IsShowMainUI());
+    ASSERT_FALSE(bar.empty());
+    EXPECT_TRUE(bar.front());
+    EXPECT_EQ(audio->calls.front(), "play 330 Sound");
+}
+
+// ---- pointer
+
+TEST_F(PointerTest, ThePointerRegionAndAngleFollowTheThirdsOfTheScreen) {
+    using P = GuideFunctionScene::ScreenPos;
+    struct Case {
+        float x, y;
+        P region;
+        float angle;
+    };
+    const std::vector<Case> cases = {
+        {10, 10, P::BL, -45},
+        {10, 360, P::CL, -90},
+        {10, 700, P::TL, -135},
+        {640, 10, P::BC, 0},
+        {640, 360, P::CC, 0},
+        {640, 700, P::TC, 180},
+        {1270, 10, P::BR, 45},
+        {1270, 360, P::CR, 90},
+        {1270, 700, P::TR, 135},
+        // a coordinate on a border belongs to the next third
+        {1280.0f / 3, 240, P::CC, 0},
+        {1280 - 1280.0f / 3, 480, P::TR, 135},
+    };
+    for (const auto& c : cases) {
+        const auto p = GuideFunctionScene::PlaceOf({c.x, c.y, 0}, 1280, 720);
+        EXPECT_EQ(p.region, c.region) << c.x << "," << c.y;
+        EXPECT_EQ(p.angle, c.angle) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(PointerTest, TheFrameCoversTheTargetAtLeastEightyPixelsWide) {
+    struct Case {
+        float w, h;
+        int frameW, frameH;
+    };
+    for (const Case& c : {Case{60, 30, 80, 80}, Case{120, 90, 120, 90}, Case{81, 80, 81, 80}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Button({500, 300, 0}, c.w, c.h);
+        auto pointer = OpenGuide<GuideFunctionScene>(kPointer, PointerStep());
+        ASSERT_TRUE(pointer);
+        Frames(4);
+        auto t = pointer->RefData();
+        EXPECT_TRUE(Shown(*pointer, GuideFunctionScene::kPointerGroup));
+        EXPECT_EQ(QXRefDataExtension::GetWidth(*t, GuideFunctionScene::kFrame), c.frameW);
+        EXPECT_EQ(QXRefDataExtension::GetHeight(*t, GuideFunctionScene::kFrame), c.frameH);
+        EXPECT_EQ(Angle(*pointer, GuideFunctionScene::kPointer), 135) << "top right";
+        EXPECT_EQ(Angle(*pointer, GuideFunctionScene::kLabel), -135);
+        EXPECT_EQ(Text(*pointer, GuideFunctionScene::kLabel), "Tap here, Lord [[b]Ash");
+        pointer->OnBack();
+        Frames(2);
+        engine::DestroyImmediate(engine::Ref<engine::Object>(&button->gameObject()));
+    }
+}
+
+TEST_F(PointerTest, APressOnTheFramePressesTheButtonAndEndsTheStepOnce) {
+    Button({500, 300, 0}, 100, 60);
+    auto pointer = OpenGuide<GuideFunctionScene>(kPointer, PointerStep());
+    ASSERT_TRUE(pointer);
+    Frames(4);
+    auto stray = Tap("UIRoot/GuideFunction/Stray");
+    ASSERT_TRUE(stray) << stray.blockedBy;
+    EXPECT_TRUE(Shown(*pointer, GuideFunctionScene::kHint)) << "a stray press shows the hint";
+    EXPECT_TRUE(pressed.empty());
+    auto press = Tap("UIRoot/GuideFunction/Frame/Press");
+    ASSERT_TRUE(press) << press.blockedBy;
+    pointer->OnFunction(2);  // a second press in the same frame
+    Frames(3);
+    EXPECT_EQ(pressed, std::vector<std::string>{"click"});
+    EXPECT_EQ(steps->handedOver, std::vector<int32_t>{205});
+    EXPECT_FALSE(Stack().Get(kPointer));
+}
+
+TEST_F(PointerTest, AButtonThatRegistersLateIsPointedAtAndAMissingOneEndsTheStepAfterFiveSeconds) {
+    auto pointer = OpenGuide<GuideFunctionScene>(kPointer, PointerStep());
+    ASSERT_TRUE(pointer);
+    testing::StepSeconds(2.0, kFrame);
+    EXPECT_FALSE(Shown(*pointer, GuideFunctionScene::kPointerGroup));
+    Button({500, 300, 0}, 100, 60);
+    testing::StepSeconds(1.0, kFrame);
+    EXPECT_TRUE(Shown(*pointer, GuideFunctionScene::kPointerGroup));
+    testing::StepSeconds(4.0, kFrame);
+    EXPECT_TRUE(steps->handedOver.empty()) << "the placed pointer waits for the player";
+    EXPECT_TRUE(pressed.empty());
+    pointer->OnBack();
+    Frames(2);
+
+    engine::DestroyImmediate(engine::Ref<engine::Object>(&button->gameObject()));
+    auto lost = OpenGuide<GuideFunctionScene>(kPointer, PointerStep());
+    ASSERT_TRUE(lost);
+    testing::StepSeconds(4.8, kFrame);
+    EXPECT_TRUE(steps->handedOver.empty());
+    testing::StepSeconds(0.4, kFrame);
+    EXPECT_EQ(steps->handedOver, std::vector<int32_t>{205}) << "the tutorial does not block";
+    EXPECT_FALSE(Stack().Get(kPointer));
+}
+
+TEST_F(PointerTest, AZeroSizedTargetKeepsThePointerHidden) {
+    Button({500, 300, 0}, 0, 0);
+    auto pointer = OpenGuide<GuideFunctionScene>(kPointer, PointerStep());
+    ASSERT_TRUE(pointer);
+    Frames(10);
+    EXPECT_FALSE(Shown(*pointer, GuideFunctionScene::kPointerGroup));
+    testing::StepSeconds(6.0, kFrame);
+    EXPECT_TRUE(steps->handedOver.empty()) << "a found target cancels the timeout";
+}
+
+TEST_F(PointerTest, AStepWithAGotoCommandRunsItInsteadOfPressing) {
+    Button({500, 300, 0}, 100, 60);
+    auto pointer = OpenGuide<GuideFunctionScene>(
+        kPointer, PointerStep(R"({"Items":[{"sid":)" + std::to_string(kBelow) + "}]}"));
+    ASSERT_TRUE(pointer);
+    Frames(4);
+    ASSERT_TRUE(Tap("UIRoot/GuideFunction/Frame/Press"));
+    testing::StepUntil([&] { return static_cast<bool>(Stack().Get(kBelow)); }, 30, kFrame);
+    EXPECT_TRUE(Stack().Get(kBelow));
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_EQ(steps->handedOver, std::vector<int32_t>{205});
+}
+
+}  // namespace
+}  // namespace qx
