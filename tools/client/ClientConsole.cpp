@@ -277,6 +277,13 @@ std::optional<std::vector<std::string>> ClientConsole::ScreenLines(int32_t id) {
     return Indented(widgets::DumpTree(*root));
 }
 
+std::string ClientConsole::PathOf(const engine::GameObject& go) {
+    std::string path = go.name();
+    for (auto at = go.transform().parent(); at; at = at->parent())
+        path = at->gameObject().name() + "/" + path;
+    return path;
+}
+
 void ClientConsole::ReportStack(const std::string& before) {
     const std::string after = ScreensLine();
     if (after != before) Say(after);

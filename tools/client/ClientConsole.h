@@ -10,6 +10,10 @@
 
 #include "tools/client/ClientCommands.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace qx::client {
 
 using Print = std::function<void(const std::string& line)>;
@@ -55,6 +59,9 @@ class ClientConsole {
     static std::string ScreensLine();
     // The screen dump of one screen of the stack (indented), none when it is not open.
     static std::optional<std::vector<std::string>> ScreenLines(int32_t id);
+
+    // The path of names from the object's root to it, as a touch target names it.
+    static std::string PathOf(const engine::GameObject& go);
 
     static constexpr int kSettleFrames = 300;
 

@@ -379,6 +379,7 @@ ClientStartup::UpdateState ClientStartup::State() const {
 
 void ClientStartup::OnFrame() {
     TryOpenSyncScreen();
+    if (screens_) screens_->OnFrame();
     if (!reloadRequested_) return;
     reloadRequested_ = false;
     if (++reloads_ > 3) {

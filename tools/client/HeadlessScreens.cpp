@@ -1,12 +1,16 @@
 #include "tools/client/HeadlessScreens.h"
 
+#include <algorithm>
+
 #include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
 #include "engine/GameObject.h"
 #include "framework/QXTickHelper.h"
+#include "tools/client/ClientConsole.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/toolkit/QXUIBackground.h"
+#include "widgets/Events.h"
 #include "widgets/ScreenDump.h"
 
 namespace qx::client {
@@ -104,10 +108,52 @@ void HeadlessScreens::ShowWhenSettled(int32_t id, std::vector<std::string> last,
 }
 
 void HeadlessScreens::OpenSyncScreen() {
+    auto& table = SceneTemplateManager::Instance();
+    if (hooks_.stack && table.Contains(HealthNotice) && table.Contains(SyncScreen)) {
+        if (noticesOpened_) return;
+        noticesOpened_ = true;
+        Say("screen " + std::to_string(HealthNotice) + " opens (the health notice)");
+        hooks_.stack->LoadAsync(HealthNotice, nullptr, false);
+        return;
+    }
+    AttachSyncLogic(uiRoot_.Get());
+}
+
+void HeadlessScreens::AttachSyncLogic(engine::Transform* parent) {
     auto go = engine::GameObject::Create(SyncScreenName);
-    if (uiRoot_) go->transform().SetParent(uiRoot_.Get(), false);
+    if (parent) go->transform().SetParent(parent, false);
     auto screen = go->AddComponent<HeadlessSyncScreen>();
     if (hooks_.onSyncScreen) hooks_.onSyncScreen(*screen);
+}
+
+void HeadlessScreens::OnFrame() {
+    if (!noticesOpened_ || syncAttached_ || !SceneMgr::HasInstance()) return;
+    for (int32_t id : {HealthNotice, PrivacyScreen, SyncScreen}) {
+        auto screen = SceneMgr::Instance().Get(id);
+        auto root = screen ? screen->GetSceneObject() : engine::Ref<engine::GameObject>();
+        if (!root) continue;
+        if (std::find(noticesShown_.begin(), noticesShown_.end(), id) == noticesShown_.end()) {
+            noticesShown_.push_back(id);
+            Say("screen " + std::to_string(id) + " shows:");
+            for (const auto& line : DumpLines(id)) Say(line);
+        }
+        if (id == PrivacyScreen && !accepted_ && !widgets::UICamera::inputLocked()) {
+            // The player accepts the agreement once the screen takes touches; it then opens the
+            // next screen.
+            if (auto accept = root->transform().Find("Accept")) {
+                const std::string target = ClientConsole::PathOf(accept->gameObject());
+                if (widgets::SimulatedInput::Click(target)) {
+                    accepted_ = true;
+                    Say("start-up: pressed " + target + ": the agreement accepted");
+                }
+            }
+        }
+        if (id == SyncScreen) {
+            syncAttached_ = true;
+            // The update's logic runs on the stack's synchronisation screen, and goes with it.
+            AttachSyncLogic(&root->transform());
+        }
+    }
 }
 
 void HeadlessScreens::Goto(const std::string& commands, std::function<void()> onDone) {

@@ -42,6 +42,7 @@
 #include "tools/client/ClientStartup.h"
 #include "tools/client/DefaultLogin.h"
 #include "tools/client/LoginRoadRun.h"
+#include "tools/client/MainCityView.h"
 #include "update/VersionManager.h"
 #include "utility/QXPrefs.h"
 
@@ -343,10 +344,21 @@ int main(int argc, char** argv) {
             road->OnFrame();
         }
         switch (road->State()) {
-            case Outcome::Entered:
-                entered = true;
+            case Outcome::Entered: {
                 for (const auto& line : road->Summary()) PrintLine(line);
+                // The main city's HUD: built by the notice overlay as the game starts; it shows
+                // under a screen that wants it (a little wait for it, on the real clock).
+                const auto until = std::chrono::steady_clock::now() + 3s;
+                while (!client::MainCity().shown && std::chrono::steady_clock::now() < until)
+                    frame();
+                if (auto lines = client::MainCityLines()) {
+                    entered = true;
+                    for (const auto& line : *lines) PrintLine(line);
+                } else {
+                    PrintLine("the main city was not built");
+                }
                 break;
+            }
             case Outcome::Refused:
                 PrintLine("the login server refused: " + road->Reason());
                 break;
