@@ -1,5 +1,6 @@
 #include "tools/client/LoginWalk.h"
 
+#include "app/QXGameInfo.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "widgets/Events.h"
@@ -16,7 +17,13 @@ std::vector<LoginWalk::Step> LoginWalk::OwnAccountSteps(const std::string& user,
          "#102301",
          {"type #102301 \"" + user + "\"", "type #102302 \"" + password + "\"", "press #102303"},
          {false, true, false}},
-        {"the server component: its server list", "#102103", {"press {shown}"}},
+        // A remembered account logs in as the server component starts: its list waits for the
+        // account's answer.
+        {"the server component: its server list",
+         "#102103",
+         {"press {shown}"},
+         {},
+         [] { return QXGameInfo::IsLogined().load(); }},
         {"the server list: the first server, enter",
          "#server-*",
          {"press {shown}", "press #102701"}},
@@ -48,7 +55,7 @@ std::string LoginWalk::OnFrame() {
         if (ran_[i]) continue;
         const Step& step = steps_[i];
         const std::string shown = Shown(step.shows);
-        if (shown.empty()) {
+        if (shown.empty() || (step.ready && !step.ready())) {
             seen_[i] = 0;
             continue;
         }

@@ -21,6 +21,8 @@ class LoginWalk {
                             // ending in "*": the first active widget whose id starts so)
         std::vector<std::string> commands;  // console lines; "{shown}" is the element found
         std::vector<bool> secret = {};      // per command: printed without its text
+        // Besides the element showing, what the step waits for (none: nothing).
+        std::function<bool()> ready = nullptr;
     };
 
     // The login screen's own-account road with this account.

@@ -79,20 +79,28 @@ expect_road() {
 expect_road "--login" --login "127.0.0.1:$port"
 grep -q "login server: 127.0.0.1:$port (from --login)" "$work/client.out" ||
     fail "--login: the address in use is not the one given"
-# The start-up walks its phases and screens in order, from the entry to the login screen.
-grep -E '^(phase |screen )' "$work/client.out" | tr '\n' '|' |
-    grep -qE "phase Ready\|(screen 50006 opens\|phase Splash|phase Splash\|screen 50006 opens)\|phase Sync\|phase SyncLoad\|phase Preload\|screen 50101 opens\|" ||
+# The start-up walks its phases and screens in order, from the entry through the health notice
+# (the agreement is asked for only when the application information comes, and no update server
+# answers here) and the synchronisation screen of the stack to the login screen.
+grep -E '^(phase |screen [0-9]+ (opens|shows))' "$work/client.out" | tr '\n' '|' |
+    grep -qE "phase Ready\|(screen 50006 opens\|phase Splash|phase Splash\|screen 50006 opens)\|screen 50007 opens \(the health notice\)\|screen 50007 shows:\|screen 50009 shows:\|phase Sync\|phase SyncLoad\|phase Preload\|screen 50101 opens\|screen 50101 shows:\|" ||
     fail "--login: the start-up's phases and screens are not in order"
+grep -q "^start-up: pressed" "$work/client.out" && fail "--login: the agreement was asked for without the application information"
 grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
     fail "--login: the client did not move to the game server the login answer names"
-# The road through the parser: the account, the choice its list brings (the handler runs before
-# the row is reported), the move and the entry with its pushes, the game manager's entry, which
-# opens the first tutorial step's dialog screen for a new account, into its game phase, and the
-# answers to the entry's follow-ups in the order they were asked for.
-road="$(grep -E '^(response [0-9]+ [A-Za-z0-9_]+ routed|server choice|phase |guide screen )' "$work/client.out" |
+# The road through the login screen's components and the parser: the account form signs in with
+# the default account, the account and the server list and the recommended server come back, the
+# server component opens the list, its first server is entered, the move and the entry with its
+# pushes, the game manager's entry, which opens the first tutorial step's dialog screen for a new
+# account, into its game phase, and the answers to the entry's follow-ups in the order they were
+# asked for.
+road="$(grep -E '^(response [0-9]+ [A-Za-z0-9_]+ routed|login walk: |> |phase |guide screen )' "$work/client.out" |
     sed -E 's/^(response [0-9]+) .*/\1/' | tr '\n' '|')"
-grep -qE "response 4\|server choice: 1 Loopback 1 \(the first of the list\)\|response 3\|response 5\|response 306\|.*response 258\|.*phase ForceLoad\|.*guide screen 71001 opens for step 100\|.*phase Game\|" <<<"$road" ||
-    fail "--login: the login road's responses, choice and phases are not in order: $road"
+grep -qE "login walk: the entry component: its account button\|> press #102002\|login walk: the account form: the user name, the password, log in\|> type #102301 \"player\"\|> type #102302 \(hidden\)\|> press #102303\|response 4\|response 3\|response 2\|login walk: the server component: its server list\|> press #102103\|response 3\|login walk: the server list: the first server, enter\|> press #server-1\|> press #102701\|response 5\|response 306\|.*response 258\|.*phase ForceLoad\|.*guide screen 71001 opens for step 100\|.*phase Game\|" <<<"$road" ||
+    fail "--login: the login road's components, responses and phases are not in order: $road"
+grep -q "loopback-7781" "$work/client.out" && fail "--login: the password was printed"
+grep -q "^main city\(: built, not showing\| shows:\)$" "$work/client.out" && grep -q "^main city buttons:$" "$work/client.out" ||
+    fail "--login: the main city was not printed"
 grep -qE "response 306\|.*response 307\|.*response 305\|.*response 251\|.*response 24\|" <<<"$road" ||
     fail "--login: the entry's follow-ups were not answered in order: $road"
 grep -q "^bag: 3 stack(s)$" "$work/client.out" && grep -q "^generals: 3$" "$work/client.out" ||
@@ -157,12 +165,20 @@ grep -q "^table ResponseItemList: built-in (" "$work/client.out" ||
     fail "downloaded URL table: the response types were not read built in"
 rm -rf "$QX_USER_DATA_DIR/downloads"
 
-# Port 1 on loopback has no listener. A list in the settings file of the user's data folder:
-# kept in order, and the transport reaches the login server through it.
-printf '# where to log in\nlogin = 127.0.0.1:1, 127.0.0.1:%s\n' "$port" >"$QX_USER_DATA_DIR/client.conf"
+# Port 1 on loopback has no listener. A list in the settings file of the user's data folder: kept
+# in order; the login screen's address picker connects to its first address, so the road
+# completes through a list that begins with the login server, and not through one that begins
+# with an address where nothing listens.
+printf '# where to log in\nlogin = 127.0.0.1:%s, 127.0.0.1:1\n' "$port" >"$QX_USER_DATA_DIR/client.conf"
 expect_road "a list in the settings file of the user's data folder"
-grep -q "login server: 127.0.0.1:1, 127.0.0.1:$port (from $QX_USER_DATA_DIR/client.conf)" \
+grep -q "login server: 127.0.0.1:$port, 127.0.0.1:1 (from $QX_USER_DATA_DIR/client.conf)" \
     "$work/client.out" || fail "settings file: the addresses in use are not the file's, in order"
+grep -q "popup=\"127.0.0.1:$port\"" "$work/client.out" ||
+    fail "settings file: the address picker does not hold the list's first address"
+printf 'login = 127.0.0.1:1, 127.0.0.1:%s\n' "$port" >"$QX_USER_DATA_DIR/client.conf"
+run_client "a list that begins where nothing listens" "${no_update[@]}"
+[[ $status -eq 1 ]] && grep -q "^the server could not be reached$" "$work/client.out" ||
+    fail "a list that begins where nothing listens: not refused as unreachable (status $status)"
 rm "$QX_USER_DATA_DIR/client.conf"
 
 # The command line wins over the settings file.
@@ -185,10 +201,18 @@ for text in "update: application information from http://127.0.0.1:$update/appIn
     grep -qF "$text" "$work/client.out" || fail "update from the settings file: no line '$text'"
 done
 [[ $status -eq 0 ]] || fail "update from the settings file: status $status"
+# With the application information at hand the health notice asks for the agreement, which the
+# run accepts, once: the start after the restart finds it accepted.
+[[ "$(grep -c "^start-up: pressed GameStart/Screens/PrivacyAgreement/Accept: the agreement accepted$" "$work/client.out")" -eq 1 ]] ||
+    fail "update from the settings file: the agreement was not accepted exactly once"
+grep -E '^(screen 5000[0-9] shows:|start-up: pressed|phase Sync$)' "$work/client.out" | head -5 | tr '\n' '|' |
+    grep -qF "screen 50007 shows:|screen 50003 shows:|start-up: pressed GameStart/Screens/PrivacyAgreement/Accept: the agreement accepted|screen 50009 shows:|phase Sync|" ||
+    fail "update from the settings file: the notices did not come in order before the update"
 run_client "--update wins over the settings file" --settings "$work/unreachable.conf" \
     --update "127.0.0.1:$update" --login "127.0.0.1:$port"
 grep -qF "up to date: configuration 1.0.1, scripts 101, bundles 1.0.1" "$work/client.out" ||
     fail "--update: the second run was not up to date"
+grep -q "^screen 50003 shows:" "$work/client.out" && fail "--update: the accepted agreement was asked for again"
 grep -qF "(from --update)" "$work/client.out" || fail "--update: not the endpoint in use"
 rm -rf "$QX_USER_DATA_DIR/downloads" "$QX_USER_DATA_DIR/bootstrap" "$QX_USER_DATA_DIR/playerprefs.json"
 
