@@ -186,6 +186,20 @@ TEST_F(Controls, TypingGoesToTheClickedInputAsTyped) {
     }
 }
 
+// A secret field keeps its text for the code that reads it, and shows one '*' per character in
+// its label and the screen dump.
+TEST_F(Controls, APasswordInputNeverShowsItsText) {
+    auto input = Add<widgets::Input>("secret");
+    input->label = input->gameObject().AddComponent<widgets::Label>();
+    input->isPassword = true;
+    ASSERT_TRUE(SimulatedInput::Type("#secret", "p\xC3\xA4ss[1]"));
+    EXPECT_EQ(input->value(), "p\xC3\xA4ss[1]");
+    EXPECT_EQ(input->label->text(), "*******");
+    EXPECT_EQ(input->DumpState(), "input=\"*******\" selected");
+    const std::string dump = widgets::DumpScreen();
+    EXPECT_EQ(dump.find("ss[1]"), std::string::npos) << dump;
+}
+
 TEST_F(Controls, InputReportsChangesAndSubmits) {
     auto input = Add<widgets::Input>("name");
     input->label = input->gameObject().AddComponent<widgets::Label>();

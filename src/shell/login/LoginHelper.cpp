@@ -78,9 +78,16 @@ void LoginHelper::_OnAwake() {
     }
     if (address.empty()) return;
     if (popList) {
-        // A throw-away value first, so the address counts as a fresh selection.
+        // A throw-away value first, so the address counts as a fresh selection; neither is a
+        // pick of the player's, so the list's handlers do not hear them.
+        auto delegates = std::move(popList->onChange);
+        popList->onChange.clear();
+        auto listeners = std::move(popList->listeners);
+        popList->listeners = widgets::CallbackList();
         popList->set_value("Temp" + FormatLoginTime(LoginClock::now()));
         popList->set_value(address);
+        popList->onChange = std::move(delegates);
+        popList->listeners = std::move(listeners);
     }
     if (label) label->set_text(widgets::EscapeMarkup(address));
     Apply(address);

@@ -40,7 +40,7 @@ namespace {
 using Ext = QXRefDataBaseExtension;
 constexpr int32_t kComponentPriority = 50;
 constexpr int32_t kDialogPriority = 60;
-constexpr int8_t kDeleteAccount = 6;
+constexpr int8_t kDeleteAccountRequest = 6;
 constexpr int8_t kEnterServer = 1;
 
 bool IsSelfAccountKind() { return SDKInfo::Instance().LoginType() == SdkConstant::LoginType_Self; }
@@ -398,7 +398,8 @@ void LoginCoreUI::_OnFunction(int keyEvent) {
                 if (QXFirebaseSupport::IsEnableFirebaseLogin())
                     DeleteUser(nullptr);
                 else
-                    DeleteUser([] { RequestFactory::SendServerRequest(kDeleteAccount, 0, 0); });
+                    DeleteUser(
+                        [] { RequestFactory::SendServerRequest(kDeleteAccountRequest, 0, 0); });
             } else {
                 DialogMgr::Instance().OpenDialog(ConstDict::Instance().Get(kDeleteBeforeLogin),
                                                  nullptr, false, DialogMgr::ConfirmComponentId,

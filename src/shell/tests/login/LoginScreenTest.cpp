@@ -3,7 +3,6 @@
 // the entry, the requests as the network manager is handed them.
 #include <gtest/gtest.h>
 
-#include "app/callbacks/QXFirebaseSupport.h"
 #include "app/sdk/SdkConstant.h"
 #include "shell/tests/login/LoginFixture.h"
 
