@@ -1,7 +1,9 @@
 // The rows of one step: each hands its record to a mirror, a manager, the dialog queue, a screen
 // or the event bus, and does nothing more.
+#include <any>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CDTimeManager.h"
 #include "app/ClientLogHelper.h"
@@ -14,6 +16,7 @@
 #include "framework/QXRefThriftBehaviour.h"
 #include "network/GameCache.h"
 #include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
 #include "protocol/ActiveDegreeResponse.h"
 #include "protocol/CDTimeListResponse.h"
 #include "protocol/CDTimeResponse.h"
@@ -404,6 +407,10 @@ void ActiveDegree(const ResponseWrapper& rw) {
     // The main screen's welfare label reads this whether or not the daily screen is open.
     GameCache::TodayWelfare =
         Needed<msg::ActiveDegreeResponse>(rw)->get_TodayWelfare().value_or(std::string());
+    // The main city's trace panel follows the day's activities too.
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::DAILY_TRACE_DATA,
+        std::make_shared<InputEventParam>(std::vector<std::any>{record}));
 }
 
 void RechargeGenerals(const ResponseWrapper& rw) {

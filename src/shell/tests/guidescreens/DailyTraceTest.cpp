@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/ConstDict.h"
+#include "dispatch/ResponseParser.h"
 #include "engine/Template.h"
 #include "network/GameEventManager.h"
 #include "network/NetMgr.h"
@@ -278,6 +279,20 @@ TEST_F(DailyTraceTest, ATapOnAnyLineRunsTheConfiguredCommand) {
     ASSERT_TRUE(tapped) << tapped.blockedBy;
     testing::StepUntil([&] { return static_cast<bool>(Stack().Get(kDailyScreen)); }, 30, kFrame);
     EXPECT_TRUE(Stack().Get(kDailyScreen));
+}
+
+TEST_F(DailyTraceTest, TheDailyActivityResponseReachesThePanelThroughTheParser) {
+    Create();
+    msg::ActiveDegreeResponse r(static_cast<int8_t>(99));
+    r.set_TodayWelfare("Bread");
+    auto items = std::make_shared<std::vector<std::shared_ptr<msg::ActiveMsgResponse>>>();
+    items->push_back(ActivityRecord({4, 0}));
+    r.set_ActiveMsgResponseList(items);
+    const auto frames = feed::Frame({{199, &r}});
+    ASSERT_EQ(frames.size(), 1u);
+    dispatch::ResponseParser::Instance().parse(*frames.front());
+    EXPECT_EQ(Ids(), (std::vector<int32_t>{-1, 4}));
+    EXPECT_EQ(reports, (std::vector<std::pair<bool, bool>>{{false, true}}));
 }
 
 TEST_F(DailyTraceTest, DestroyingThePanelDropsEveryDailyListener) {
