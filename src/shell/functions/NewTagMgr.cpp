@@ -46,14 +46,23 @@ void NewTagMgr::OnSingletonReset() {
     DefaultThriftDictDataManager::OnSingletonReset();
 }
 
-std::shared_ptr<NewTagMgr::Dict> NewTagMgr::Rows() {
+void NewTagMgr::Unload() {
+    DefaultThriftDictDataManager::Unload();
+    loadFailed_ = false;
+}
+
+void NewTagMgr::Load() {
     try {
-        return _Dict();
+        DefaultThriftDictDataManager::Load();
+        loadFailed_ = false;
     } catch (const std::exception& e) {
         XLogger::LogException(e);
-        return nullptr;
+        Unload();
+        loadFailed_ = true;
     }
 }
+
+std::shared_ptr<NewTagMgr::Dict> NewTagMgr::Rows() { return loadFailed_ ? nullptr : _Dict(); }
 
 NewTagMgr::Row NewTagMgr::RowOf(int32_t tagId) {
     auto rows = Rows();

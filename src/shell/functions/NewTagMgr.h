@@ -41,6 +41,10 @@ class NewTagMgr : public DefaultThriftDictDataManager<msg::QXNewTagItemList, msg
     using Row = std::shared_ptr<msg::QXNewTagItem>;
 
     void OnSingletonReset() override;
+    // A table that does not load is logged; the tags then reach no button until the next reset.
+    void Load() override;
+    // Forgets the table; the next use reads it again.
+    void Unload() override;
 
     void Update(const std::shared_ptr<msg::UpdateHintListResponse>& resp);
     void Update(int32_t id, int32_t num, bool dispear);
@@ -76,6 +80,7 @@ class NewTagMgr : public DefaultThriftDictDataManager<msg::QXNewTagItemList, msg
     std::vector<int32_t> functionIds_;
     int32_t dungeonId_ = 0;
     int32_t extraId_ = 0;
+    bool loadFailed_ = false;
 };
 
 }  // namespace qx::shell::functions

@@ -1,5 +1,6 @@
 #include "shell/tutorial/GuideInputLock.h"
 
+#include "base/StaticReset.h"
 #include "framework/QXTickHelper.h"
 #include "widgets/Events.h"
 
@@ -7,12 +8,21 @@ namespace qx::shell::tutorial {
 
 namespace {
 
+struct SwitchHolder {
+    GuideInputLock::Switch sw;
+    SwitchHolder() {
+        RegisterStaticReset([this] { sw = nullptr; });
+    }
+};
+
 GuideInputLock::Switch& CurrentSwitch() {
-    static GuideInputLock::Switch sw;
-    return sw;
+    static SwitchHolder holder;
+    return holder.sw;
 }
 
-void DefaultSwitch(bool locked) { widgets::UICamera::SetInputLocked(locked); }
+void DefaultSwitch(bool locked) {
+    widgets::UICamera::SetInputLocked(widgets::InputLock::Guide, locked);
+}
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
-// The tutorial's own input lock: set when a step finishes, for at least half a second, and
-// cleared when the next step starts. Each lock carries its own release timer; a newer lock or a
-// clear cancels the older timer, so an earlier step's timer never releases a later step's lock.
+// The tutorial's own input lock (the toolkit's Guide lock): set when a step finishes, for at
+// least half a second, and cleared when the next step starts. Each lock carries its own release
+// timer; a newer lock or a clear cancels the older timer, so an earlier step's timer never
+// releases a later step's lock.
 #include <cstdint>
 #include <functional>
 #include <memory>

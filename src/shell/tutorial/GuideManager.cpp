@@ -13,6 +13,7 @@
 #include "framework/XLogger.h"
 #include "shell/functions/NewTagMgr.h"
 #include "tables/GuideConditionItem.h"
+#include "tables/GuideDialogItem.h"
 #include "ui/framework/SceneMgr.h"
 
 namespace qx::shell::tutorial {
@@ -83,6 +84,22 @@ GuideItem ToAppItem(const msg::GuideItem& row) {
     item.gotoCmd = row.get_GotoCmd().value_or("");
     item.message = row.get_Message().value_or("");
     item.autoCloseDelay = row.get_AutoCloseDelay();
+    item.FunctionId = row.get_FunctionId();
+    if (row.__isset.Icon) item.Icon = row.get_Icon();
+    if (row.__isset.AudioId) item.AudioId = row.get_AudioId();
+    item.ShowMainUI = row.get_ShowMainUI();
+    item.ExtraMsg = row.get_ExtraMsg().value_or("");
+    if (const auto& lines = row.get_DialogContents())
+        for (const auto& line : *lines) {
+            if (!line) continue;
+            GuideDialogLine out;
+            out.Icon = line->get_Icon();
+            out.Position = line->get_Position();
+            if (line->__isset.AudioId) out.AudioId = line->get_AudioId();
+            out.DialogContent = line->get_DialogContent().value_or("");
+            out.RoleName = line->get_RoleName().value_or("");
+            item.DialogContents.push_back(std::move(out));
+        }
     return item;
 }
 
@@ -90,6 +107,22 @@ std::string GuideManager::_VersionName() {
     std::string name = data::SimpleTypeName<msg::GuideItemList>();
     if (SDKInfo::IsVerifingSoftware()) name += kVerifingSuffix;
     return name;
+}
+
+void GuideManager::Unload() {
+    DefaultThriftListDataManager::Unload();
+    loadFailed_ = false;
+}
+
+void GuideManager::Load() {
+    try {
+        DefaultThriftListDataManager::Load();
+        loadFailed_ = false;
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        Unload();
+        loadFailed_ = true;
+    }
 }
 
 bool GuideManager::IsMatch(const GuideRow& item, const int32_t& key) {
@@ -109,14 +142,10 @@ void GuideManager::OnSingletonReset() {
 // ---- the step engine
 
 std::shared_ptr<GuideManager::List> GuideManager::Steps() {
-    try {
-        auto list = _List();
-        if (!list || list->empty()) return nullptr;
-        return list;
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-        return nullptr;
-    }
+    if (loadFailed_) return nullptr;
+    auto list = _List();
+    if (!list || list->empty()) return nullptr;
+    return list;
 }
 
 bool GuideManager::GatesOpen() {

@@ -40,6 +40,10 @@ class GuideManager : public DefaultThriftListDataManager<msg::GuideItemList, msg
     using GuideIdListener = std::function<void(int32_t)>;
 
     std::string _VersionName() override;
+    // A table that does not load is logged and leaves the tutorial closed until the next reset.
+    void Load() override;
+    // Forgets the table; the next use reads it again.
+    void Unload() override;
     bool IsMatch(const GuideRow& item, const int32_t& key) override;
     void OnSingletonReset() override;
 
@@ -102,6 +106,7 @@ class GuideManager : public DefaultThriftListDataManager<msg::GuideItemList, msg
     // Steps started inside one another (unlock steps that name successors); a loop of them in the
     // table stops here instead of overflowing the stack.
     int depth_ = 0;
+    bool loadFailed_ = false;
 };
 
 }  // namespace qx::shell::tutorial

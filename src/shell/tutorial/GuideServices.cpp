@@ -78,6 +78,12 @@ void GuideServices::updateFunctionState(int32_t functionId, int32_t state) {
     Guide().updateFunctionState(functionId, static_cast<QXUITriggerState>(state));
 }
 
+IGuide* GuideServices::GetGuide(int32_t functionId) { return Guide().FindFunction(functionId); }
+
+void GuideServices::CheckNextGuide(const GuideItem& item, bool callUpdate) {
+    if (auto row = Guide().GetGuideItem(item.GuideId)) Guide().CheckNextGuide(row, callUpdate);
+}
+
 void NewTagServices::Update(std::shared_ptr<com::tolvo::messages::UpdateHintListResponse> record) {
     Tags().Update(record);
 }

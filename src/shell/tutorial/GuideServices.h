@@ -8,6 +8,7 @@
 #include "app/AppGuide.h"
 #include "app/AppProbeSeams.h"
 #include "dispatch/SessionTargets.h"
+#include "shell/tutorial/GuideScreenHost.h"
 #include "state/player/PlayerHooks.h"
 #include "ui/framework/GotoSeams.h"
 #include "ui/framework/QXTriggerSeams.h"
@@ -22,7 +23,8 @@ class GuideServices final : public IAppGuide,
                             public IGuideConditions,
                             public IPlayerGuideConditions,
                             public ISceneGuideReport,
-                            public dispatch::IGuideManager {
+                            public dispatch::IGuideManager,
+                            public IGuideScreenHost {
   public:
     // IAppGuide
     void SetController(ISceneGuideController* controller) override;
@@ -53,6 +55,10 @@ class GuideServices final : public IAppGuide,
 
     // IGuideManager
     void updateFunctionState(int32_t functionId, int32_t state) override;
+
+    // IGuideScreenHost
+    IGuide* GetGuide(int32_t functionId) override;
+    void CheckNextGuide(const GuideItem& item, bool callUpdate) override;
 
   private:
     ISceneGuideController* appController_ = nullptr;

@@ -27,6 +27,7 @@ void Register() {
     RegistMissing<IPlayerGuideConditions>(services, ours);
     RegistMissing<ISceneGuideReport>(services, ours);
     RegistMissing<dispatch::IGuideManager>(services, ours);
+    RegistMissing<IGuideScreenHost>(services, ours);
     // The screen stack's own search stands in until the registry is there; the registry finds
     // the buttons the tutorial knows, and falls back to that search itself.
     auto press = services.GetService<IGotoGuide>();

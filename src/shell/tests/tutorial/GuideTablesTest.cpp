@@ -15,6 +15,7 @@
 #include "shell/tutorial/GuideTables.h"
 #include "tables/GuideConditionItem.h"
 #include "thrift/Protocol.h"
+#include "ui/framework/SceneTemplateManager.h"
 
 namespace qx::shell::tutorial {
 namespace {
@@ -55,12 +56,18 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
     ASSERT_NE(cond, next->get_ConditionDict()->end());
     EXPECT_EQ(cond->second->get_ConditionValue(), 130);
 
-    // Every function the steps name is a main-city button.
-    for (const auto& step : *guide._List())
+    // Every function the steps name is a main-city button, every screen a step opens is in the
+    // scene table, and the main city stays shown under the lesson's screens.
+    for (const auto& step : *guide._List()) {
         if (step->__isset.FunctionId) {
             EXPECT_GE(step->get_FunctionId(), 1001) << step->get_GuideId();
             EXPECT_LE(step->get_FunctionId(), 1010) << step->get_GuideId();
         }
+        if (step->get_TemplateId() == FunctionUnlockKind) continue;
+        EXPECT_TRUE(SceneTemplateManager::Instance().GetItem(step->get_TemplateId()))
+            << step->get_GuideId();
+        EXPECT_TRUE(step->get_ShowMainUI()) << step->get_GuideId();
+    }
 
     // A new account starts the lesson, a player saved at 130 goes on at 200, anyone else is
     // corrected by nothing but still gets the function states.
@@ -81,8 +88,9 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
 
     // The new-tag rows name main-city buttons too.
     EXPECT_EQ(functions::NewTagMgr::Instance().GetItem(700)->get_Children()->size(), 2u);
-    EXPECT_EQ(tables->loads, (std::vector<std::string>{"GuideItemList", "GuideIdRectifyItemList",
-                                                       "EvaluateItemList", "QXNewTagItemList"}));
+    EXPECT_EQ(tables->loads, (std::vector<std::string>{"GuideItemList", "SceneTemplateItemList",
+                                                       "GuideIdRectifyItemList", "EvaluateItemList",
+                                                       "QXNewTagItemList"}));
 }
 
 msg::GuideIdRectifyItem Range(int32_t id) { return msg::GuideIdRectifyItem(id); }

@@ -1,0 +1,217 @@
+// The first lesson of the tutorial as a new player meets it, against the loopback login and game
+// servers: the game manager carries the steps, the built step and correction tables decide them,
+// the main city's buttons are real click triggers registered under their function ids. The test
+// plays the guide screens (a dialog is read to its end, a pointer presses its button), sees the
+// saved step kept by the game server, returns to login and finds the lesson resumed there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppNetHost.h"
+#include "app/GameMgr.h"
+#include "app/QXGameInfo.h"
+#include "app/tests/GameMgrTestSupport.h"
+#include "dispatch/RegisterDispatch.h"
+#include "engine/GameObject.h"
+#include "framework/QXGameLifeCycle.h"
+#include "network/NetHost.h"
+#include "network/NetSetting.h"
+#include "network/ResponseParseHelper.h"
+#include "network/SocketClient.h"
+#include "network/tests/TableFiles.h"
+#include "protocol/ServerListResponse.h"
+#include "requests/RequestFactory.h"
+#include "shell/ShellAreas.h"
+#include "shell/tutorial/GuideManager.h"
+#include "testing/EngineSteps.h"
+#include "testing/devserver/LoginRoad.h"
+#include "tools/client/DefaultLogin.h"
+#include "ui/framework/GotoSeams.h"
+#include "ui/framework/QXUITrigger.h"
+#include "widgets/Widget.h"
+
+namespace qx::shell::tutorialtest {
+namespace {
+
+using namespace gametest;
+using devserver::LoginRoad;
+using tutorial::GuideManager;
+
+constexpr int32_t kDialogScreen = 65001;
+constexpr int32_t kPointerScreen = 65008;
+
+class Host final : public AppNetHost {
+  public:
+    void Relogin() override {}
+};
+
+// The server list's part: the first server is entered as soon as the list comes.
+class ServerChoice final : public IResponseParser {
+  public:
+    void OnParseResponse(const ResponseWrapper& rw) override {
+        auto list = rw.As<com::tolvo::messages::ServerListResponse>();
+        if (list && list->get_RespType() == 0) RequestFactory::SendServerRequest(1, 1, 0);
+    }
+};
+
+// The main city's buttons of the lesson, made as the city makes them: one click trigger each.
+class CityButtons {
+  public:
+    CityButtons() {
+        for (int32_t id : {1001, 1002, 1003}) {
+            auto go = engine::GameObject::Create("button " + std::to_string(id));
+            auto trigger = go->AddComponent<QXUIEventTrigger>();
+            trigger->SetGuid(id);
+            buttons_[id] = trigger;
+        }
+    }
+    ~CityButtons() {
+        for (auto& [id, trigger] : buttons_)
+            if (trigger)
+                engine::DestroyImmediate(engine::Ref<engine::GameObject>(&trigger->gameObject()));
+    }
+    bool Shown(int32_t id) { return buttons_.at(id)->gameObject().activeSelf(); }
+    QXUITriggerState State(int32_t id) { return buttons_.at(id)->State(); }
+
+  private:
+    std::map<int32_t, engine::Ref<QXUIEventTrigger>> buttons_;
+};
+
+class TutorialRoadTest : public GameMgrFixture {
+  protected:
+    void SetUp() override {
+        GameMgrFixture::SetUp();
+        NetSetting::duration_send = 2;
+        NetSetting::duration_receive = 2;
+        NetSetting::duration_sleep = 2;
+        NetHost::Set(host_);
+        widgets::RegisterComponents();
+        dispatch::RegisterDispatchServices();
+        // The tutorial of the shell instead of the app tests' recorder.
+        QXServices::Instance().Regist<IAppGuide>(nullptr);
+        tutorial::Register();
+        mgr_ = Settled();
+        ResponseParseHelper::Instance().Regist(3, &choice_);
+        tables_ = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
+                                             "thrift");
+    }
+    void TearDown() override {
+        if (ResponseParseHelper::HasInstance())
+            ResponseParseHelper::Instance().Unregist(3, &choice_);
+        SocketClient::instance().Quit();
+        road_.Stop();
+    }
+
+    void LogIn() {
+        GameMgr::ConnectToLoginServer("127.0.0.1", road_.LoginPort());
+        RequestFactory::GetLoginRequest(0, client::kDefaultUser, client::kDefaultPassword, "0");
+    }
+    // Frames until `done`, the overlay, the server choice and the screens answered as they come.
+    bool Run(const std::function<bool()>& done) {
+        return testing::FramesUntil([&] {
+            overlay->Show();
+            overlay->Faded();
+            // The emoji set of the forced load is ready at once.
+            if (auto emoji = std::move(widgets->emojiDone)) emoji();
+            return done();
+        });
+    }
+    // The guide screen the game manager opened last, once it is `screen`: its step.
+    std::optional<GuideItem> Opened(int32_t screen, int32_t guideId) {
+        if (!Run([&] {
+                return !screens->guideItems.empty() &&
+                       screens->guideItems.back().GuideId == guideId;
+            }))
+            return std::nullopt;
+        EXPECT_NE(std::find(screens->calls.begin(), screens->calls.end(),
+                            "guide scene " + std::to_string(screen)),
+                  screens->calls.end());
+        return screens->guideItems.back();
+    }
+    // The dialog screen read to its end.
+    void ReadDialog(const GuideItem& step) {
+        QXServices::Instance().GetService<IAppGuide>()->handleGuide(step, true);
+    }
+    // The pointer screen: the player taps the highlighted button, the screen presses it.
+    void TapPointed(const GuideItem& step) {
+        auto row = GuideManager::Instance().GetGuideItem(step.GuideId);
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(
+            QXServices::Instance().GetService<IGotoGuide>()->PressFunction(row->get_FunctionId()))
+            << "no button for function " << row->get_FunctionId();
+        QXServices::Instance().GetService<IAppGuide>()->handleGuide(step, true);
+    }
+
+    LoginRoad road_{NetSetting::EncodeKey()};
+    std::shared_ptr<Host> host_ = std::make_shared<Host>();
+    std::shared_ptr<nettest::TableFiles> tables_;
+    engine::Ref<GameMgr> mgr_;
+    ServerChoice choice_;
+};
+
+TEST_F(TutorialRoadTest, ANewPlayerLearnsTheMainCityAndResumesAfterTheSavedStep) {
+    auto city = std::make_unique<CityButtons>();
+    LogIn();
+
+    // A new account enters at step 0: the correction table starts the lesson at 100, with the
+    // bag hidden and the forge greyed until their unlock steps.
+    auto welcome = Opened(kDialogScreen, 100);
+    ASSERT_TRUE(welcome) << "calls: " << (screens->calls.empty() ? "" : screens->calls.back())
+                         << " / errors: " << (road_.Errors().empty() ? "" : road_.Errors().front());
+    EXPECT_EQ(GuideManager::Instance().LastestGuidId(), 100);
+    EXPECT_FALSE(city->Shown(1002));
+    EXPECT_EQ(city->State(1003), QXUITriggerState::ShowButDisable);
+    ReadDialog(*welcome);
+
+    auto quests = Opened(kPointerScreen, 110);
+    ASSERT_TRUE(quests);
+    TapPointed(*quests);
+
+    // The unlock step ran by itself: the bag is there, and the next pointer aims at it.
+    auto bag = Opened(kPointerScreen, 130);
+    ASSERT_TRUE(bag);
+    EXPECT_TRUE(city->Shown(1002));
+    EXPECT_EQ(city->State(1002), QXUITriggerState::Normal);
+    EXPECT_EQ(road_.Guides().Latest(client::kDefaultUser), 0);
+    TapPointed(*bag);
+
+    // Step 130 is saved on the game server; its end starts step 200.
+    ASSERT_TRUE(Run([&] { return road_.Guides().Saves() == 1; }));
+    EXPECT_EQ(road_.Guides().Latest(client::kDefaultUser), 130);
+    auto lessonOver = Opened(kDialogScreen, 200);
+    ASSERT_TRUE(lessonOver);
+    EXPECT_FALSE(widgets::UICamera::inputLocked(widgets::InputLock::Guide));
+
+    // Back to login before 200 is read: the account's progress goes with the reset.
+    city.reset();
+    mgr_->Relogin(false);
+    ASSERT_TRUE(Run([] { return !QXGameInfo::IsConnectedToGameServer(); }));
+    EXPECT_EQ(GuideManager::Instance().LastestGuidId(), 0);
+    EXPECT_FALSE(GuideManager::Instance().ContainFunctionId(1001));
+
+    // The second entry brings 130 back; the lesson goes on at 200 with the bag open.
+    city = std::make_unique<CityButtons>();
+    ResponseParseHelper::Instance().Regist(3, &choice_);
+    screens->guideItems.clear();
+    LogIn();
+    auto resumed = Opened(kDialogScreen, 200);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(GuideManager::Instance().LastestGuidId(), 200);
+    EXPECT_TRUE(city->Shown(1002));
+    EXPECT_EQ(city->State(1003), QXUITriggerState::ShowButDisable);
+    ReadDialog(*resumed);
+
+    // 200 unlocks the forge and saves 210.
+    ASSERT_TRUE(Run([&] { return road_.Guides().Saves() == 2; }));
+    EXPECT_EQ(road_.Guides().Latest(client::kDefaultUser), 210);
+    EXPECT_EQ(city->State(1003), QXUITriggerState::Normal);
+    EXPECT_TRUE(road_.Errors().empty()) << road_.Errors().front();
+}
+
+}  // namespace
+}  // namespace qx::shell::tutorialtest
