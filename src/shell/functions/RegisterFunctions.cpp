@@ -7,6 +7,7 @@
 #include "shell/functions/FunctionManager.h"
 #include "shell/mainui/QXMainUI.h"
 #include "shell/mainui/QXMenuItem.h"
+#include "shell/mainui/QXMenuTrackers.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXNavigation.h"
 #include "widgets/EventDelegate.h"
@@ -45,6 +46,14 @@ void Register() {
         QXTriggerDelegate::Register<QXMainMenuItem>("OnHoverJion", &QXMainMenuItem::OnHoverJion);
         QXTriggerDelegate::Register<QXMainMenuItem>("OnHoverLeave", &QXMainMenuItem::OnHoverLeave);
         widgets::EventDelegate::Register<QXMainMenuItem>("OnFunction", &QXMainMenuItem::OnFunction);
+        QXTriggerDelegate::Register<QXMainUI>("OnFunction", &QXMainUI::OnFunction);
+        using mainui::QXMenuFeatureNotice;
+        using mainui::QXTaskProgress;
+        engine::ComponentTypes::Register<QXMenuFeatureNotice>("QXMenuFeatureNotice");
+        engine::ComponentTypes::Register<QXTaskProgress>("QXTaskProgress");
+        QXTriggerDelegate::Register<QXMenuFeatureNotice>("OnFunction",
+                                                         &QXMenuFeatureNotice::OnFunction);
+        QXTriggerDelegate::Register<QXTaskProgress>("OnFunction", &QXTaskProgress::OnFunction);
     }
     auto& services = QXServices::Instance();
     if (!services.GetService<dispatch::IFunctionManager>())

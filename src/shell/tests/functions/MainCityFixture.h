@@ -107,7 +107,8 @@ class MainCityFixture : public scenetest::SceneFixture {
         SceneTemplateManager::Instance().Unload();
         RegistGotoServices();
         QXServices::Instance().Regist<IGuideButtons>(buttons);
-        for (int32_t id : {IMainUIView::TemplateId, FunctionManager::ConquestMapScreen, 60042})
+        for (int32_t id :
+             {IMainUIView::TemplateId, FunctionManager::ConquestMapScreen, 60042, 300200})
             loader->Add(id, uitest::ContentTemplate(id));
         feed::UseContentResponseTypes();
         auto overlayTemplate = engine::Template::Parse(uitest::ContentTemplate(102), "102");

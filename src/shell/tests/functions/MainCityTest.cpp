@@ -74,6 +74,20 @@ TEST_F(MainCityTest, LeavingDestroysTheHudAndLaterAddsWaitForTheNextOne) {
     EXPECT_EQ(BarIds(*next, 23), (Ids{6001}));
 }
 
+TEST_F(MainCityTest, OneHudPerStayAndNoneFromALoadThatArrivesAfterLeaving) {
+    auto& bus = GameEventManager::Instance();
+    bus.Dispatch(GameEventConst::CREATE_MAINUI);
+    bus.Dispatch(GameEventConst::DELETE_MAINUI);
+    Frames(3);
+    EXPECT_TRUE(engine::FindObjectsOfType<QXMainUI>(true).empty());
+    EXPECT_FALSE(overlay->MainUIObject());
+
+    bus.Dispatch(GameEventConst::CREATE_MAINUI);
+    bus.Dispatch(GameEventConst::CREATE_MAINUI);
+    Frames(3);
+    EXPECT_EQ(engine::FindObjectsOfType<QXMainUI>(true).size(), 1u);
+}
+
 TEST_F(MainCityTest, ClickingAButtonOpensItsFunction) {
     auto hud = EnterShown();
     ASSERT_TRUE(hud);

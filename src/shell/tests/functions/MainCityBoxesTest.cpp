@@ -1,0 +1,107 @@
+// The main city's two boxes: the quest tracker over the quest store, and the next-feature notice
+// over the notices' manager.
+#include <string>
+
+#include "app/social/TaskManager.h"
+#include "network/NetMgr.h"
+#include "shell/mainui/QXMenuTrackers.h"
+#include "shell/tests/functions/MainCityFixture.h"
+#include "state/player/PlayerHooks.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefDataExtension.h"
+
+namespace qx::shell::functiontest {
+namespace {
+
+using mainui::QXMenuFeatureNotice;
+using mainui::QXTaskProgress;
+using X = QXRefDataExtension;
+
+class RecordingNotices final : public IPlayerFeatureNotices {
+  public:
+    int asked = 0;
+    void UpdateData() override { ++asked; }
+};
+
+class MainCityBoxesTest : public MainCityFixture {
+  protected:
+    template <class T>
+    static engine::Ref<T> Box(QXMainUI& hud) {
+        return hud.gameObject().GetComponentInChildren<T>(true);
+    }
+    static std::shared_ptr<msg::QuestNotifyResponse> Quest(int32_t id, int8_t type, int8_t state,
+                                                           std::optional<std::string> target) {
+        auto q = std::make_shared<msg::QuestNotifyResponse>(id, "Quest " + std::to_string(id));
+        q->set_QuestType(type);
+        q->set_QuestState(state);
+        if (target) q->set_QuestTarget(*target);
+        return q;
+    }
+};
+
+TEST_F(MainCityBoxesTest, TheTrackerShowsTheQuestAndAFinishedOneIsHandedInByItsKind) {
+    TaskManager::Instance().Update(Quest(11, 0, 0, std::nullopt));
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud);
+    Frames(2);
+    auto tracker = Box<QXTaskProgress>(*hud);
+    ASSERT_TRUE(tracker);
+    // The stored notice reaches a tracker that starts later.
+    EXPECT_EQ(X::GetText(*tracker->RefData(), QXTaskProgress::kQuestLabel), "Quest 11");
+    EXPECT_FALSE(X::GetVisiable(*tracker->RefData(), QXTaskProgress::kFinished));
+
+    struct Case {
+        int8_t type;
+        int16_t request;  // 0: none
+    };
+    for (const auto& c : std::vector<Case>{{0, 38}, {2, 90}, {8, 124}, {5, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        TaskManager::Instance().Update(Quest(20 + c.type, c.type, 2, std::nullopt));
+        EXPECT_EQ(X::GetText(*tracker->RefData(), QXTaskProgress::kQuestLabel),
+                  "Quest " + std::to_string(20 + c.type) + " (done)");
+        EXPECT_TRUE(X::GetVisiable(*tracker->RefData(), QXTaskProgress::kFinished));
+        while (NetMgr::Instance().TakeRequest()) {
+        }
+        tracker->OnFunction();
+        std::vector<int16_t> sent;
+        while (auto rw = NetMgr::Instance().TakeRequest()) sent.push_back(rw->requestType);
+        EXPECT_EQ(sent, c.request ? std::vector<int16_t>{c.request} : std::vector<int16_t>{});
+    }
+}
+
+TEST_F(MainCityBoxesTest, WithoutTheNoticesManagerTheFeatureBoxStaysHidden) {
+    auto hud = Enter();
+    ASSERT_TRUE(hud);
+    auto notice = Box<QXMenuFeatureNotice>(*hud);
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(X::GetVisiable(*notice->RefData(), QXMenuFeatureNotice::kBox));
+    EXPECT_EQ(GameEventManager::Instance().Count(GameEventConst::Update_FeatureNotice), 0u);
+}
+
+TEST_F(MainCityBoxesTest, TheFeatureBoxFollowsTheNoticeAndItsPressQueuesTheDialog) {
+    auto notices = std::make_shared<RecordingNotices>();
+    QXServices::Instance().Regist<IPlayerFeatureNotices>(notices);
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud);
+    auto notice = Box<QXMenuFeatureNotice>(*hud);
+    ASSERT_TRUE(notice);
+    auto item = std::make_shared<msg::FeatureNoticeItem>(5);
+    item->set_ShortDesc("Clans at level 10");
+    item->set_Icon(123);
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::Update_FeatureNotice,
+        std::make_shared<InputEventParam>(std::vector<std::any>{item}));
+    EXPECT_EQ(X::GetText(*notice->RefData(), QXMenuFeatureNotice::kShortDesc), "Clans at level 10");
+    notice->OnFunction();
+    EXPECT_TRUE(DialogMgr::Instance().Contains(QXMenuFeatureNotice::kDialog));
+    // No notice any more: the box goes.
+    GameEventManager::Instance().Dispatch(GameEventConst::Update_FeatureNotice,
+                                          std::make_shared<InputEventParam>());
+    EXPECT_FALSE(X::GetVisiable(*notice->RefData(), QXMenuFeatureNotice::kBox));
+    const int before = notices->asked;
+    notice->Refresh();
+    EXPECT_EQ(notices->asked, before + 1);
+}
+
+}  // namespace
+}  // namespace qx::shell::functiontest
