@@ -97,7 +97,8 @@ void HeadlessScreens::ShowWhenSettled(int32_t id, std::vector<std::string> last,
                                       std::function<void()> then) {
     NextFrame([this, id, last = std::move(last), framesLeft, then = std::move(then)]() mutable {
         auto now = DumpLines(id);
-        if ((now != last || !FrameArrived(id)) && framesLeft > 1) {
+        // A screen still loading has no lines yet.
+        if ((now.empty() || now != last || !FrameArrived(id)) && framesLeft > 1) {
             ShowWhenSettled(id, std::move(now), framesLeft - 1, std::move(then));
             return;
         }

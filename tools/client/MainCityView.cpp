@@ -11,10 +11,17 @@ namespace {
 
 using shell::mainui::QXMainUI;
 
+// The HUD the notice overlay built: a shown one first, else one in the scene (not the hidden
+// copy a loaded template keeps under its inactive holder).
 engine::Ref<QXMainUI> Find() {
-    for (auto& hud : engine::FindObjectsOfType<QXMainUI>(true))
-        if (hud) return hud;
-    return {};
+    engine::Ref<QXMainUI> inScene;
+    for (auto& hud : engine::FindObjectsOfType<QXMainUI>(true)) {
+        if (!hud) continue;
+        if (hud->gameObject().activeInHierarchy()) return hud;
+        auto root = hud->gameObject().transform().root();
+        if (!inScene && root && root->gameObject().activeSelf()) inScene = hud;
+    }
+    return inScene;
 }
 
 }  // namespace
@@ -22,14 +29,14 @@ engine::Ref<QXMainUI> Find() {
 MainCityState MainCity() {
     auto hud = Find();
     if (!hud) return {};
-    return {true, hud->isShowUI() && hud->gameObject().activeInHierarchy()};
+    return {true, hud->gameObject().activeInHierarchy()};
 }
 
 std::optional<std::vector<std::string>> MainCityLines() {
     auto hud = Find();
     if (!hud) return std::nullopt;
     std::vector<std::string> lines;
-    const bool shown = hud->isShowUI() && hud->gameObject().activeInHierarchy();
+    const bool shown = hud->gameObject().activeInHierarchy();
     lines.push_back(shown ? "main city shows:" : "main city: built, not showing");
     if (shown) {
         const std::string dump = widgets::DumpTree(hud->gameObject());

@@ -348,12 +348,15 @@ int main(int argc, char** argv) {
                 for (const auto& line : road->Summary()) PrintLine(line);
                 // The main city's HUD: built by the notice overlay as the game starts; it shows
                 // under a screen that wants it (a little wait for it, on the real clock).
-                const auto until = std::chrono::steady_clock::now() + 3s;
+                const auto until = std::chrono::steady_clock::now() + 10s;
                 while (!client::MainCity().shown && std::chrono::steady_clock::now() < until)
                     frame();
+                // Its buttons come as it starts and lays out.
+                console.Settle();
                 if (auto lines = client::MainCityLines()) {
-                    entered = true;
                     for (const auto& line : *lines) PrintLine(line);
+                    entered = client::MainCity().shown;
+                    if (!entered) PrintLine("the main city did not show");
                 } else {
                     PrintLine("the main city was not built");
                 }

@@ -96,11 +96,16 @@ grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
 # asked for.
 road="$(grep -E '^(response [0-9]+ [A-Za-z0-9_]+ routed|login walk: |> |phase |guide screen )' "$work/client.out" |
     sed -E 's/^(response [0-9]+) .*/\1/' | tr '\n' '|')"
-grep -qE "login walk: the entry component: its account button\|> press #102002\|login walk: the account form: the user name, the password, log in\|> type #102301 \"player\"\|> type #102302 \(hidden\)\|> press #102303\|response 4\|response 3\|response 2\|login walk: the server component: its server list\|> press #102103\|response 3\|login walk: the server list: the first server, enter\|> press #server-1\|> press #102701\|response 5\|response 306\|.*response 258\|.*phase ForceLoad\|.*guide screen 71001 opens for step 100\|.*phase Game\|" <<<"$road" ||
+grep -qE "login walk: the entry component: its account button\|> press #102002\|login walk: the account form: the user name, the password, log in\|> type #102301 \"player\"\|> type #102302 \(hidden\)\|> press #102303\|response 4\|response 3\|response 2\|login walk: the server component: its server list\|> press #102103\|response 3\|login walk: the server list: the first server, enter\|> press #server-1\|> press #102701\|response 5\|response 306\|.*response 258\|.*phase ForceLoad\|.*guide screen 65001 opens for step 100\|.*phase Game\|" <<<"$road" ||
     fail "--login: the login road's components, responses and phases are not in order: $road"
 grep -q "loopback-7781" "$work/client.out" && fail "--login: the password was printed"
-grep -q "^main city\(: built, not showing\| shows:\)$" "$work/client.out" && grep -q "^main city buttons:$" "$work/client.out" ||
-    fail "--login: the main city was not printed"
+# The road ends on the main city, under the first tutorial step's dialog, with its button bar
+# from the function table and the server's operation pushes.
+grep -q "^screen 65001 shows:$" "$work/client.out" || fail "--login: the first tutorial step's dialog did not show"
+for text in "main city shows:" "main city buttons:" "  group 20 (#1020): 1001 " "  group 21 (#1021): 4001 " \
+    "  group 99 (#1099): 100001 "; do
+    grep -qF -- "$text" "$work/client.out" || fail "--login: the main city's lines hold no '$text'"
+done
 grep -qE "response 306\|.*response 307\|.*response 305\|.*response 251\|.*response 24\|" <<<"$road" ||
     fail "--login: the entry's follow-ups were not answered in order: $road"
 grep -q "^bag: 3 stack(s)$" "$work/client.out" && grep -q "^generals: 3$" "$work/client.out" ||
@@ -116,7 +121,8 @@ done
 
 # A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
 # on, the dump shows the screen, and "quit" ends it with the road's status.
-printf '%s\n' "screens" "dump" "press #404" "fly away" "wait 0.5" "wait soon" "quit" "dump" |
+printf '%s\n' "screens" "dump" "press #404" "fly away" "wait 0.5" "wait soon" "press Function1010" "wait 1" \
+    "screens" "quit" "dump" |
     timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
         >"$work/client.out" 2>"$work/client.err"
 status=$?
@@ -126,7 +132,8 @@ session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
 for text in "> screens" "> dump" "on screen:" "> press #404" \
     "error: press #404: no such element or object on screen" \
     "error: unknown command 'fly' (try 'help')" "waited 0.5" \
-    "error: wait: 'soon' is not a number of seconds" "> quit" "bye"; do
+    "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "screens: 60042 (top)" \
+    "on screen:" "Widget \"MainUI\"" "> quit" "bye"; do
     grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
 done
 # The session starts once the game is entered and nothing runs after "quit".
@@ -134,7 +141,7 @@ entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
 prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
 [[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
     fail "interactive: the session did not begin after the game was entered"
-[[ "$(grep -c '^> ' <<<"$session")" -eq 7 ]] || fail "interactive: a line after quit was run: $session"
+[[ "$(grep -c '^> ' <<<"$session")" -eq 10 ]] || fail "interactive: a line after quit was run: $session"
 tail -1 "$work/client.out" | grep -q "entered the game server: login road complete" ||
     fail "interactive: the road's last line does not follow the session"
 # The end of input ends the session as "quit" does.
