@@ -15,10 +15,12 @@
 #include "engine/Transform.h"
 #include "tools/client/ClientCommands.h"
 #include "tools/client/ClientConsole.h"
+#include "tools/client/LoginWalk.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
+#include "widgets/Widget.h"
 
 namespace qx::client {
 namespace {
@@ -355,6 +357,46 @@ TEST_F(ConsoleScreen, BadLinesAreSaidAndTheLastCommandQuits) {
     EXPECT_TRUE(Said("error: dump: screen 50101 is not open")) << All();
     EXPECT_TRUE(Said("longpress TARGET")) << All();
     EXPECT_FALSE(console.RunLine("quit"));
+}
+
+// The login walk on the same small screen: a step waits for its element to show on two frames in
+// a row and for what it names, runs once, and never prints what is typed as a secret.
+TEST_F(ConsoleScreen, TheLoginWalkActsOnceOnEachStepWhoseElementShows) {
+    auto console = Console();
+    bool ready = false;
+    std::vector<std::string> walked;
+    LoginWalk walk(
+        {{"the form", "#name", {"type #name \"Ann\"", "type #name \"pw-42\""}, {false, true}},
+         {"ok once ready", "#1", {"press {shown}"}, {}, [&ready] { return ready; }},
+         {"a server row", "#server-*", {"press {shown}"}}},
+        console, [&walked](const std::string& l) { walked.push_back(l); });
+    // The form's field shows from the start: the first frame only notes it.
+    EXPECT_EQ(walk.OnFrame(), "");
+    EXPECT_EQ(walk.OnFrame(), "the form");
+    EXPECT_EQ(name->value(), "Annpw-42");
+    // "Ok" waits for what it names; rows that are not there are skipped.
+    EXPECT_EQ(walk.OnFrame(), "");
+    // Once ready, the element is seen on two frames in a row again.
+    ready = true;
+    EXPECT_EQ(walk.OnFrame(), "");
+    EXPECT_EQ(walk.OnFrame(), "ok once ready");
+    EXPECT_EQ(heard, "Ok:click ");
+    EXPECT_EQ(walk.OnFrame(), "");
+    // A row named by a prefix: the first active one.
+    auto row = Add("Row", panel, {900, 0, 0});
+    row->AddComponent<widgets::Widget>()->set_elementId("server-7");
+    row->AddComponent<widgets::BoxCollider>()->size = {100, 40};
+    EXPECT_EQ(LoginWalk::Shown("#server-*"), "#server-7");
+    EXPECT_EQ(LoginWalk::Shown("#server-"), "");
+    EXPECT_EQ(walk.OnFrame(), "");
+    EXPECT_EQ(walk.OnFrame(), "a server row");
+    EXPECT_EQ(walk.Done(), (std::vector<std::string>{"the form", "ok once ready", "a server row"}));
+    std::string all;
+    for (const auto& l : walked) all += l + "\n";
+    EXPECT_NE(all.find("> type #name \"Ann\""), std::string::npos) << all;
+    EXPECT_NE(all.find("> type #name (hidden)"), std::string::npos) << all;
+    EXPECT_EQ(all.find("pw-42"), std::string::npos) << all;
+    EXPECT_NE(all.find("> press #server-7"), std::string::npos) << all;
 }
 
 }  // namespace
