@@ -117,6 +117,8 @@ Options ParseCommandLine(int argc, const char* const* argv) {
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--interactive") {
+            options.interactive = true;
         } else if (auto login = value("--login")) {
             options.login.push_back(ParseEndpoint(*login));
         } else if (auto update = value("--update")) {
@@ -205,7 +207,7 @@ std::string DefaultContentDir() { return QX_CLIENT_CONTENT_DIR; }
 std::string Usage() {
     const std::string port = std::to_string(kDefaultLoginPort);
     return "usage: qx_client [--login HOST:PORT]... [--update HOST:PORT] [--settings FILE]\n"
-           "                 [--content DIR]\n"
+           "                 [--content DIR] [--interactive]\n"
            "\n"
            "Starts the client from its entry, brings its content up to date from the update\n"
            "server, then logs in to the login server, moves to the game server its answer names\n"
@@ -228,6 +230,10 @@ std::string Usage() {
            "                     Configure/thrift/VersionItemList (default: " +
            DefaultContentDir() +
            ").\n"
+           "  --interactive      once the game is entered, stay there and read commands from\n"
+           "                     standard input, one a line, until 'quit' or the end of input\n"
+           "                     ('help' lists them): dump the screen, press, type, long-press,\n"
+           "                     wait.\n"
            "  --help             this text.\n"
            "\n"
            "The settings file holds lines of key = value; # starts a comment. Its keys:\n"

@@ -32,6 +32,7 @@ struct Options {
     std::optional<Endpoint> update;           // --update
     std::optional<std::string> settingsFile;  // --settings
     std::optional<std::string> contentDir;    // --content
+    bool interactive = false;                 // --interactive
 };
 
 // Throws UsageError.

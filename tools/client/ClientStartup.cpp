@@ -200,6 +200,9 @@ void ClientStartup::Prepare() {
     // built-in tables name) and the package's client version; its exit ends the application.
     auto sdk = device::SdkPeer::Defaults();
     sdk.clientVersion = utility::BaseConfigure::ClientRealVersion().value_or("");
+    // A desktop signs in with the game's own accounts (user name and password), not a platform's.
+    sdk.loginType = 1;
+    sdk.useSdkLogin = false;
     sdk.quitOnExitGame = true;
     device::SdkPeer::SetDefaults(sdk);
     prepared_ = true;
@@ -234,6 +237,9 @@ void ClientStartup::RegisterStandIns() {
         TryOpenSyncScreen();
     };
     hooks.onSyncScreen = [this](HeadlessSyncScreen& screen) { OnSyncScreen(screen); };
+    hooks.beforeLoginScreen = [this] {
+        if (config_.beforeLoginScreen) config_.beforeLoginScreen();
+    };
     hooks.onLoginScreen = [this] { atLogin_ = true; };
     // The stack's own service is kept out of the locator: the headless screens stand in front.
     hooks.stack = std::make_shared<AppScreensService>();
@@ -243,12 +249,16 @@ void ClientStartup::RegisterStandIns() {
     // which answer the start-up's questions here.
     RegistGotoServices();
     services.Regist<IAppDialogs>(std::make_shared<HeadlessDialogs>(answers_));
+    // The loading overlay's stand-in prints what it is asked to show; the shell's overlay then
+    // stays out (it registers only where none is).
     overlay_ = std::make_shared<HeadlessLoadingOverlay>(print);
     services.Regist<IAppLoadingOverlay>(overlay_);
     // The response parser the game manager makes when the game starts, and the request builders
     // the game manager and the mirrors send through.
     dispatch::RegisterDispatchServices();
     RegisterRequestServices();
+    // The screens and managers of the road into the game.
+    shell::RegisterShellServices();
 }
 
 void ClientStartup::Init() {
@@ -371,6 +381,7 @@ ClientStartup::UpdateState ClientStartup::State() const {
 
 void ClientStartup::OnFrame() {
     TryOpenSyncScreen();
+    if (screens_) screens_->OnFrame();
     if (!reloadRequested_) return;
     reloadRequested_ = false;
     if (++reloads_ > 3) {

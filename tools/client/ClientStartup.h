@@ -32,6 +32,8 @@ struct StartupConfig {
     std::optional<Endpoint> update;  // replaces the URL table's update endpoints
     std::string updateSource;        // where the update endpoint came from, as printed
     Print print;
+    // Runs as the login screen is about to open.
+    std::function<void()> beforeLoginScreen;
     // Answers of the headless dialogs: yes for the first `confirmations` times a question is asked
     // in one start, then no, so a server that keeps failing cannot hold the client for good.
     int confirmations = 3;

@@ -1,11 +1,16 @@
 #include "tools/client/HeadlessScreens.h"
 
+#include <algorithm>
+
 #include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
 #include "engine/GameObject.h"
 #include "framework/QXTickHelper.h"
+#include "tools/client/ClientConsole.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/SceneTemplateManager.h"
 #include "ui/toolkit/QXUIBackground.h"
+#include "widgets/Events.h"
 #include "widgets/ScreenDump.h"
 
 namespace qx::client {
@@ -59,14 +64,15 @@ void HeadlessScreens::LoadAsync(int32_t id, std::function<void()> onLoaded, bool
             hooks_.onFirstScreen();
         else
             OpenSyncScreen();
-    } else if (id == GameMgr::LoginScreen && hooks_.stack) {
+    } else if (OnStack(id)) {
+        if (id == GameMgr::LoginScreen && hooks_.beforeLoginScreen) hooks_.beforeLoginScreen();
         hooks_.stack->LoadAsync(
             id,
             [this, id, onLoaded = std::move(onLoaded)]() mutable {
                 // Parts of a screen (its window frame) arrive on later frames: the dump waits
                 // for the frame its row names and a frame that changes nothing, 300 at most.
-                ShowWhenSettled(id, DumpLines(id), 300, [this, onLoaded = std::move(onLoaded)] {
-                    if (hooks_.onLoginScreen) hooks_.onLoginScreen();
+                ShowWhenSettled(id, DumpLines(id), 300, [this, id, onLoaded = std::move(onLoaded)] {
+                    if (id == GameMgr::LoginScreen && hooks_.onLoginScreen) hooks_.onLoginScreen();
                     if (onLoaded) onLoaded();
                 });
             },
@@ -91,7 +97,8 @@ void HeadlessScreens::ShowWhenSettled(int32_t id, std::vector<std::string> last,
                                       std::function<void()> then) {
     NextFrame([this, id, last = std::move(last), framesLeft, then = std::move(then)]() mutable {
         auto now = DumpLines(id);
-        if ((now != last || !FrameArrived(id)) && framesLeft > 1) {
+        // A screen still loading has no lines yet.
+        if ((now.empty() || now != last || !FrameArrived(id)) && framesLeft > 1) {
             ShowWhenSettled(id, std::move(now), framesLeft - 1, std::move(then));
             return;
         }
@@ -102,10 +109,52 @@ void HeadlessScreens::ShowWhenSettled(int32_t id, std::vector<std::string> last,
 }
 
 void HeadlessScreens::OpenSyncScreen() {
+    auto& table = SceneTemplateManager::Instance();
+    if (hooks_.stack && table.Contains(HealthNotice) && table.Contains(SyncScreen)) {
+        if (noticesOpened_) return;
+        noticesOpened_ = true;
+        Say("screen " + std::to_string(HealthNotice) + " opens (the health notice)");
+        hooks_.stack->LoadAsync(HealthNotice, nullptr, false);
+        return;
+    }
+    AttachSyncLogic(uiRoot_.Get());
+}
+
+void HeadlessScreens::AttachSyncLogic(engine::Transform* parent) {
     auto go = engine::GameObject::Create(SyncScreenName);
-    if (uiRoot_) go->transform().SetParent(uiRoot_.Get(), false);
+    if (parent) go->transform().SetParent(parent, false);
     auto screen = go->AddComponent<HeadlessSyncScreen>();
     if (hooks_.onSyncScreen) hooks_.onSyncScreen(*screen);
+}
+
+void HeadlessScreens::OnFrame() {
+    if (!noticesOpened_ || syncAttached_ || !SceneMgr::HasInstance()) return;
+    for (int32_t id : {HealthNotice, PrivacyScreen, SyncScreen}) {
+        auto screen = SceneMgr::Instance().Get(id);
+        auto root = screen ? screen->GetSceneObject() : engine::Ref<engine::GameObject>();
+        if (!root) continue;
+        if (std::find(noticesShown_.begin(), noticesShown_.end(), id) == noticesShown_.end()) {
+            noticesShown_.push_back(id);
+            Say("screen " + std::to_string(id) + " shows:");
+            for (const auto& line : DumpLines(id)) Say(line);
+        }
+        if (id == PrivacyScreen && !accepted_ && !widgets::UICamera::inputLocked()) {
+            // The player accepts the agreement once the screen takes touches; it then opens the
+            // next screen.
+            if (auto accept = root->transform().Find("Accept")) {
+                const std::string target = ClientConsole::PathOf(accept->gameObject());
+                if (widgets::SimulatedInput::Click(target)) {
+                    accepted_ = true;
+                    Say("start-up: pressed " + target + ": the agreement accepted");
+                }
+            }
+        }
+        if (id == SyncScreen) {
+            syncAttached_ = true;
+            // The update's logic runs on the stack's synchronisation screen, and goes with it.
+            AttachSyncLogic(&root->transform());
+        }
+    }
 }
 
 void HeadlessScreens::Goto(const std::string& commands, std::function<void()> onDone) {
@@ -126,10 +175,26 @@ void HeadlessScreens::ClearAll() {
     open_.clear();
 }
 
-void HeadlessScreens::LoadGuideScene(int32_t id, const GuideItem&, std::function<void()>) {
-    // A guide screen's step ends by the player's hand, which never comes here.
-    Say("guide screen " + std::to_string(id) + " opens");
+void HeadlessScreens::LoadGuideScene(int32_t id, const GuideItem& item,
+                                     std::function<void()> onFinish) {
+    Say("guide screen " + std::to_string(id) + " opens for step " + std::to_string(item.GuideId));
     open_.push_back(id);
+    if (!OnStack(id)) return;
+    hooks_.stack->LoadGuideScene(id, item, std::move(onFinish));
+    ShowWhenSettled(id, DumpLines(id), 300, [] {});
+}
+
+bool HeadlessScreens::OnStack(int32_t id) const {
+    // The screens before the synchronisation screen stand in for themselves; every screen of the
+    // scene table opens from its template.
+    return hooks_.stack && id != GameMgr::FirstScreen &&
+           SceneTemplateManager::Instance().Contains(id);
+}
+
+bool HeadlessScreens::TopIsGuideScene() { return hooks_.stack && hooks_.stack->TopIsGuideScene(); }
+
+void HeadlessScreens::ReviseTopEventMask() {
+    if (hooks_.stack) hooks_.stack->ReviseTopEventMask();
 }
 
 void HeadlessDialogs::OpenDialog(const std::string& message, std::function<void(bool)> answer, bool,

@@ -61,6 +61,8 @@ class HeadlessScreens final : public IAppScreens {
         std::function<void()> onFirstScreen;
         // The synchronisation screen was made (before it starts the sequence).
         std::function<void(HeadlessSyncScreen&)> onSyncScreen;
+        // The login screen is about to open (it connects as it opens).
+        std::function<void()> beforeLoginScreen;
         // The login screen is up: the start-up is over.
         std::function<void()> onLoginScreen;
         // The real screen stack: the login screen opens there from its template, and what it
@@ -68,11 +70,20 @@ class HeadlessScreens final : public IAppScreens {
         std::shared_ptr<IAppScreens> stack;
     };
     static constexpr const char* SyncScreenName = "SyncScreen";
+    // The start-up notices the first screen stands for: the health notice, which chains to the
+    // privacy screen when the agreement is still to be accepted, then to the synchronisation
+    // screen of the stack.
+    static constexpr int32_t HealthNotice = 50007, PrivacyScreen = 50003, SyncScreen = 50009;
 
     explicit HeadlessScreens(Hooks hooks) : hooks_(std::move(hooks)) {}
     void Detach() { hooks_ = {}; }
-    // Puts the synchronisation screen's logic on a scene object under the screen root.
+    // Opens the start-up notices on the real stack, where their screens exist; otherwise puts
+    // the synchronisation screen's logic on a scene object under the screen root at once.
     void OpenSyncScreen();
+    // Between frames: the notices' screens as they come (each dump printed once), the agreement
+    // accepted as a player would, and the synchronisation logic put on the stack's
+    // synchronisation screen once it stands.
+    void OnFrame();
     // The lines of what a screen of the real stack shows, indented under its heading.
     static std::vector<std::string> DumpLines(int32_t id);
     // Prints the screen's dump once a frame leaves it unchanged (or after framesLeft frames),
@@ -92,15 +103,22 @@ class HeadlessScreens final : public IAppScreens {
     void TopProcessBackKey() override {}
     void ClearAll() override;
     void LoadGuideScene(int32_t id, const GuideItem& item, std::function<void()> onFinish) override;
-    bool TopIsGuideScene() override { return false; }
-    void ReviseTopEventMask() override {}
+    bool TopIsGuideScene() override;
+    void ReviseTopEventMask() override;
 
   private:
+    // The screen opens on the real stack from its template.
+    bool OnStack(int32_t id) const;
     void Say(const std::string& line) const {
         if (hooks_.print) hooks_.print(line);
     }
 
+    // Puts the synchronisation screen's logic on an object under `parent`.
+    void AttachSyncLogic(engine::Transform* parent);
+
     Hooks hooks_;
+    bool noticesOpened_ = false, syncAttached_ = false, accepted_ = false;
+    std::vector<int32_t> noticesShown_;
     engine::Ref<engine::Transform> uiRoot_;
     std::vector<int32_t> open_;
 };

@@ -11,6 +11,7 @@
 #include "app/QXGameInfo.h"
 #include "app/QXUserInfo.h"
 #include "dispatch/ResponseParser.h"
+#include "dispatch/SessionTargets.h"
 #include "framework/QXGameLifeCycle.h"
 #include "network/FrameCodec.h"
 #include "network/NetHost.h"
@@ -25,7 +26,9 @@
 #include "state/generals/GeneralMgr.h"
 #include "state/player/PlayerMgr.h"
 #include "thrift/RecordInfo.h"
+#include "tools/client/LoginWalk.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/SceneMgr.h"
 
 namespace qx::client {
 
@@ -68,6 +71,9 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     Outcome refused = Outcome::Running;
     std::string reason;
     bool chosen = false;
+    std::unique_ptr<LoginWalk> walk;
+    ClientConsole* console = nullptr;
+    bool attached = false;
     // The player city's answer ends the follow-ups the entry asks for.
     bool cityAnswered = false;
     std::optional<std::chrono::steady_clock::time_point> inGameAt;
@@ -88,7 +94,7 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
             return;
         }
         auto list = rw.As<msg::ServerListResponse>();
-        if (!list || list->get_RespType() != 0 || chosen) return;
+        if (walk || !list || list->get_RespType() != 0 || chosen) return;
         std::vector<std::shared_ptr<msg::ServerResponse>> servers;
         for (const auto* part :
              {&list->get_HasLoginServerResponseList(), &list->get_NewServerResponseList()})
@@ -132,11 +138,20 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     }
 };
 
-LoginRoadRun::LoginRoadRun(std::string user, std::string password, Print print)
+LoginRoadRun::LoginRoadRun(std::string user, std::string password, Print print,
+                           ClientConsole* console)
     : impl_(std::make_shared<Impl>()) {
     impl_->user = std::move(user);
     impl_->password = std::move(password);
     impl_->print = std::move(print);
+    impl_->console = console;
+}
+
+bool LoginRoadRun::Walking() const { return impl_->walk != nullptr; }
+
+void LoginRoadRun::OnFrame() {
+    // The walk ends with the entry into the game.
+    if (impl_->walk && !QXGameInfo::IsConnectedToGameServer()) impl_->walk->OnFrame();
 }
 
 LoginRoadRun::~LoginRoadRun() {
@@ -150,7 +165,9 @@ LoginRoadRun::~LoginRoadRun() {
         DialogMgr::Instance().Unregist(std::shared_ptr<IDialogMonitor>(impl_, impl_.get()));
 }
 
-void LoginRoadRun::Start() {
+void LoginRoadRun::Attach() {
+    if (impl_->attached) return;
+    impl_->attached = true;
     NetHost::Set(impl_->host);
     std::weak_ptr<Impl> weak = impl_;
     SocketClient::instance().SetObserver([weak](const std::string& event, const uint8_t* data,
@@ -176,10 +193,25 @@ void LoginRoadRun::Start() {
     ResponseParseHelper::Instance().Regist(3, impl_.get());
     ResponseParseHelper::Instance().Regist(27, impl_.get());
     DialogMgr::Instance().Regist(std::shared_ptr<IDialogMonitor>(impl_, impl_.get()));
+}
 
+void LoginRoadRun::Start() {
+    Attach();
+    // The login screen that serves its components is walked by hand.
+    auto screen = SceneMgr::HasInstance()
+                      ? SceneMgr::Instance().Get(dispatch::ILoginViewScript::ScreenId)
+                      : SceneMgr::Viewer();
+    if (impl_->console && screen && dynamic_cast<dispatch::ILoginViewScript*>(screen.Get()))
+        impl_->walk = std::make_unique<LoginWalk>(
+            LoginWalk::OwnAccountSteps(impl_->user, impl_->password), *impl_->console,
+            [weak = std::weak_ptr<Impl>(impl_)](const std::string& line) {
+                if (auto impl = weak.lock()) impl->Say(line);
+            });
+    impl_->Say("login screen: logging in as " + impl_->user);
+    // The login screen connected itself; its components are walked between frames.
+    if (impl_->walk) return;
     // The login screen's connection and its login with the game's own account.
     GameMgr::ConnectToLoginServer("", 0);
-    impl_->Say("login screen: logging in as " + impl_->user);
     RequestFactory::GetLoginRequest(0, impl_->user, impl_->password, "0");
 }
 

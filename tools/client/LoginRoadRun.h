@@ -1,10 +1,11 @@
 #pragma once
-// The login road of the client's run, after the start-up has shown the login screen: the login
-// screen's connection and login request with the default account, the server choice (the first
-// server of the list; the server list screen is not built yet), and the game server the login
-// answer names, all through the real response parser, request builders and socket client, with
-// frames run by the caller. Each routed response, each screen and dialog and the exchange on the
-// wire are printed.
+// The login road of the client's run, after the start-up has shown the login screen: where the
+// login screen serves its components, the player's hand walks them (the account form with the
+// default account, the server list's first server, a role); otherwise the run stands in for them
+// (the login screen's connection and login request, the first server of the list). Then the game
+// server the login answer names, all through the real response parser, request builders and
+// socket client, with frames run by the caller. Each routed response, each screen and dialog and
+// the exchange on the wire are printed.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 namespace qx::client {
 
+class ClientConsole;
 using Print = std::function<void(const std::string& line)>;
 
 class LoginRoadRun {
@@ -24,14 +26,24 @@ class LoginRoadRun {
         Unreachable,  // the transport gave up and asked for a relogin
     };
 
-    LoginRoadRun(std::string user, std::string password, Print print);
+    // The console runs the walk's touches; without one the run stands in for the components.
+    LoginRoadRun(std::string user, std::string password, Print print,
+                 ClientConsole* console = nullptr);
     // Leaves the parser, the socket client and the dialog queue without this run's observers.
     ~LoginRoadRun();
     LoginRoadRun(const LoginRoadRun&) = delete;
     LoginRoadRun& operator=(const LoginRoadRun&) = delete;
 
-    // Connects to the login endpoint in use and sends the login request.
+    // Before the login screen opens (it connects as it opens): the transport's account host and
+    // the observers that print the exchange.
+    void Attach();
+    // With the login screen's components: starts the walk over them. Without: connects to the
+    // login endpoint in use and sends the login request.
     void Start();
+    // Between frames: the walk's next step, when its component shows.
+    void OnFrame();
+    // The components are walked by hand (the login screen serves them).
+    bool Walking() const;
     Outcome State() const;
     // What ended the road, as printed (the warning's text, or the transport's failure).
     const std::string& Reason() const;

@@ -8,6 +8,8 @@
 // server choice, the game server the login answer names and its pushes, until the game manager
 // reaches its game phase. It prints the exchange, each routed response and the screens, and
 // exits.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -19,9 +21,11 @@
 #include <string>
 
 #include "app/GameMgr.h"
+#include "app/QXMain.h"
 #include "base/StaticReset.h"
 #include "data/IThriftDataLoad.h"
 #include "device/ProcessControl.h"
+#include "device/SdkPeer.h"
 #include "engine/Application.h"
 #include "engine/Loop.h"
 #include "framework/QXServices.h"
@@ -31,12 +35,16 @@
 #include "network/SocketClient.h"
 #include "network/TypeTables.h"
 #include "network/URLMgr.h"
+#include "shell/login/LoginHelper.h"
 #include "thrift/RecordInfo.h"
+#include "tools/client/ClientConsole.h"
 #include "tools/client/ClientOptions.h"
 #include "tools/client/ClientStartup.h"
 #include "tools/client/DefaultLogin.h"
 #include "tools/client/LoginRoadRun.h"
+#include "tools/client/MainCityView.h"
 #include "update/VersionManager.h"
+#include "utility/QXPrefs.h"
 
 namespace {
 
@@ -166,15 +174,90 @@ bool RunStartup(qx::client::ClientStartup& startup) {
     }
 }
 
+// The prompt of --interactive: commands from standard input, run between the frames, which go
+// on while nobody types. Ends on "quit", at the end of input or when the game exits.
+void RunConsole(qx::client::ClientStartup& startup) {
+    auto frame = [&startup] {
+        engine::Loop::RunFrames(1);
+        startup.OnFrame();
+    };
+    qx::client::ClientConsole console({PrintLine, frame});
+    qx::client::InputLines input(STDIN_FILENO);
+    // Lines from a pipe or file are shown as they are run; a terminal shows them itself.
+    const bool echo = !isatty(STDIN_FILENO);
+    PrintLine("interactive: one command a line, 'help' lists them");
+    PrintLine(qx::client::ClientConsole::ScreensLine());
+    while (true) {
+        for (const auto& line : input.Poll()) {
+            if (echo) PrintLine("> " + line);
+            if (!console.RunLine(line)) return;
+        }
+        if (input.Ended()) {
+            PrintLine("end of input");
+            return;
+        }
+        if (device::SdkPeer::ExitGameRequested() || qx::QXMain::ExitGame()) {
+            PrintLine("the game exits");
+            return;
+        }
+        frame();
+    }
+}
+
+// The login list in use, as printed, and the address the login screen's picker applies: the
+// first of the list. Answers false when the URL table has no login endpoint.
+bool PickLoginAddress(const std::string& chosenSource) {
+    std::shared_ptr<msg::QXURL> login;
+    std::string source = chosenSource;
+    try {
+        auto& urls = qx::URLMgr::Instance();
+        // The URL table is read even when an override names the login server.
+        const auto current = urls.Current();
+        login = urls.LoginURL();
+        if (source.empty() && current)
+            source = "the URL table's endpoint set " + std::to_string(current->get_Id());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qx_client: the URL table does not load: %s\n", e.what());
+    }
+    if (!login || !login->get_Address() || login->get_Address()->empty()) {
+        std::fprintf(stderr, "qx_client: the URL table has no login endpoint\n");
+        return false;
+    }
+    std::string list;
+    for (const auto& address : *login->get_Address())
+        list += (list.empty() ? "" : ", ") + (address ? AddressText(*address) : "<null>");
+    PrintLine("login server: " + list + " (from " + source + ")");
+    // The picker of a hand-picked login address connects to the address it holds; the list in use
+    // replaces an address picked in an earlier run.
+    const auto& first = login->get_Address()->front();
+    if (first) {
+        const std::string ip = first->get_Ip().value_or(std::string());
+        const std::string picked =
+            first->get_Port() != 0 ? ip + ":" + std::to_string(first->get_Port()) : ip;
+        qx::utility::Prefs::SetString(qx::shell::login::LoginHelper::PP_URLPopList, picked);
+        qx::utility::Prefs::Save();
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     namespace client = qx::client;
+    using Outcome = client::LoginRoadRun::Outcome;
     client::Options options;
-    std::optional<std::vector<Endpoint>> fromSettings;
     std::string settingsPath;
     std::shared_ptr<TableTrail> trail;
     std::unique_ptr<client::ClientStartup> startup;
+    auto frame = [&startup] {
+        engine::Loop::RunFrames(1);
+        startup->OnFrame();
+    };
+    // The login road's hand and printing, attached as the login screen opens: it connects then.
+    client::ClientConsole console({PrintLine, frame});
+    auto road = std::make_unique<client::LoginRoadRun>(
+        client::kDefaultUser, client::kDefaultPassword, PrintLine, &console);
+    bool loginListed = true;
     try {
         options = client::ParseCommandLine(argc, argv);
         if (options.help) {
@@ -184,13 +267,31 @@ int main(int argc, char** argv) {
         settingsPath = options.settingsFile.value_or(client::DefaultSettingsPath());
         const auto settings =
             client::ReadSettingsFile(settingsPath, options.settingsFile.has_value());
-        fromSettings = settings.login;
+        // The command line wins over the settings file, which wins over the table.
+        const std::vector<Endpoint>* chosen = nullptr;
+        std::string source;
+        if (!options.login.empty()) {
+            chosen = &options.login;
+            source = "--login";
+        } else if (settings.login) {
+            chosen = &*settings.login;
+            source = settingsPath;
+        }
+        if (chosen) {
+            AddressList addresses;
+            for (const auto& endpoint : *chosen) addresses.push_back(Address(endpoint));
+            qx::URLMgr::SetLoginOverride(SocketURL(std::move(addresses)));
+        }
         client::StartupConfig config;
         config.contentDir = options.contentDir.value_or(client::DefaultContentDir());
         config.downloadRoot = client::DefaultDownloadRoot();
         config.update = options.update ? options.update : settings.update;
         config.updateSource = options.update ? "--update" : settingsPath;
         config.print = PrintLine;
+        config.beforeLoginScreen = [&road, &loginListed, source] {
+            loginListed = PickLoginAddress(source);
+            road->Attach();
+        };
         startup = std::make_unique<client::ClientStartup>(std::move(config));
         startup->Prepare();
         // A restart after a script install runs this program again with the same arguments.
@@ -199,6 +300,7 @@ int main(int argc, char** argv) {
         trail = TraceTables(startup->Config().contentDir);
     } catch (const client::UsageError& e) {
         std::fprintf(stderr, "qx_client: %s\nTry 'qx_client --help'.\n", e.what());
+        road.reset();
         startup.reset();
         qx::ResetAllStatics();
         return 2;
@@ -212,45 +314,12 @@ int main(int argc, char** argv) {
     if (!updated) PrintLine("update: going on with the content the client has");
     if (auto welcome = startup->Text("startup.welcome"))
         PrintLine("text startup.welcome: " + *welcome);
-
-    // The command line wins over the settings file, which wins over the table.
-    const std::vector<Endpoint>* chosen = nullptr;
-    std::string source;
-    if (!options.login.empty()) {
-        chosen = &options.login;
-        source = "--login";
-    } else if (fromSettings) {
-        chosen = &*fromSettings;
-        source = settingsPath;
-    }
-    if (chosen) {
-        AddressList addresses;
-        for (const auto& endpoint : *chosen) addresses.push_back(Address(endpoint));
-        qx::URLMgr::SetLoginOverride(SocketURL(std::move(addresses)));
-    }
-    std::shared_ptr<msg::QXURL> login;
-    try {
-        auto& urls = qx::URLMgr::Instance();
-        // The URL table is read even when an override names the login server.
-        const auto current = urls.Current();
-        login = urls.LoginURL();
-        if (!chosen && current)
-            source = "the URL table's endpoint set " + std::to_string(current->get_Id());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "qx_client: the URL table does not load: %s\n", e.what());
-    }
-    if (!login) {
-        std::fprintf(stderr, "qx_client: the URL table has no login endpoint\n");
+    if (!loginListed) {
+        road.reset();
         startup.reset();
         qx::ResetAllStatics();
         return 1;
     }
-    std::string list;
-    if (const auto& addresses = login->get_Address())
-        for (const auto& address : *addresses)
-            list += (list.empty() ? "" : ", ") + (address ? AddressText(*address) : "<null>");
-    std::printf("login server: %s (from %s)\n", list.c_str(), source.c_str());
-    std::fflush(stdout);
 
     // The response types come from their table, read through the version manager.
     auto& responses = qx::ResponseProtocolManager::Instance();
@@ -258,6 +327,7 @@ int main(int argc, char** argv) {
     trail->Report("ResponseItemList", responses.Data() != nullptr);
     if (!responses.Data()) {
         std::fprintf(stderr, "qx_client: the response-type table does not load\n");
+        road.reset();
         startup.reset();
         qx::ResetAllStatics();
         return 1;
@@ -265,32 +335,50 @@ int main(int argc, char** argv) {
 
     bool entered = false;
     {
-        using Outcome = client::LoginRoadRun::Outcome;
-        client::LoginRoadRun road(client::kDefaultUser, client::kDefaultPassword, PrintLine);
-        road.Start();
+        road->Start();
         // Long enough for the transport to try every address of the list before it gives up,
         // and for the game manager's entry to wait out its force load.
         const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (road.State() == Outcome::Running && std::chrono::steady_clock::now() < deadline) {
-            engine::Loop::RunFrames(1);
-            startup->OnFrame();
+        while (road->State() == Outcome::Running && std::chrono::steady_clock::now() < deadline) {
+            frame();
+            road->OnFrame();
         }
-        switch (road.State()) {
-            case Outcome::Entered:
-                entered = true;
-                for (const auto& line : road.Summary()) PrintLine(line);
+        switch (road->State()) {
+            case Outcome::Entered: {
+                for (const auto& line : road->Summary()) PrintLine(line);
+                // The main city's HUD: built by the notice overlay as the game starts; it shows
+                // under a screen that wants it (a little wait for it, on the real clock).
+                const auto until = std::chrono::steady_clock::now() + 10s;
+                while (!client::MainCity().shown && std::chrono::steady_clock::now() < until)
+                    frame();
+                // Its buttons come as it starts and lays out.
+                console.Settle();
+                if (auto lines = client::MainCityLines()) {
+                    for (const auto& line : *lines) PrintLine(line);
+                    entered = client::MainCity().shown;
+                    if (!entered) PrintLine("the main city did not show");
+                } else {
+                    PrintLine("the main city was not built");
+                }
                 break;
+            }
             case Outcome::Refused:
-                PrintLine("the login server refused: " + road.Reason());
+                PrintLine("the login server refused: " + road->Reason());
                 break;
             case Outcome::Unreachable:
-                PrintLine(road.Reason());
+                PrintLine(road->Reason());
                 break;
             case Outcome::Running:
                 PrintLine("no answer from the server in time");
                 break;
         }
+        if (options.interactive) {
+            if (!entered)
+                PrintLine("interactive: the road did not complete; commands run on what stands");
+            RunConsole(*startup);
+        }
         qx::SocketClient::instance().Quit();
+        road.reset();
     }
     trail.reset();
     startup.reset();

@@ -79,20 +79,33 @@ expect_road() {
 expect_road "--login" --login "127.0.0.1:$port"
 grep -q "login server: 127.0.0.1:$port (from --login)" "$work/client.out" ||
     fail "--login: the address in use is not the one given"
-# The start-up walks its phases and screens in order, from the entry to the login screen.
-grep -E '^(phase |screen )' "$work/client.out" | tr '\n' '|' |
-    grep -qE "phase Ready\|(screen 50006 opens\|phase Splash|phase Splash\|screen 50006 opens)\|phase Sync\|phase SyncLoad\|phase Preload\|screen 50101 opens\|" ||
+# The start-up walks its phases and screens in order, from the entry through the health notice
+# (the agreement is asked for only when the application information comes, and no update server
+# answers here) and the synchronisation screen of the stack to the login screen.
+grep -E '^(phase |screen [0-9]+ (opens|shows))' "$work/client.out" | tr '\n' '|' |
+    grep -qE "phase Ready\|(screen 50006 opens\|phase Splash|phase Splash\|screen 50006 opens)\|screen 50007 opens \(the health notice\)\|screen 50007 shows:\|screen 50009 shows:\|phase Sync\|phase SyncLoad\|phase Preload\|screen 50101 opens\|screen 50101 shows:\|" ||
     fail "--login: the start-up's phases and screens are not in order"
+grep -q "^start-up: pressed" "$work/client.out" && fail "--login: the agreement was asked for without the application information"
 grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
     fail "--login: the client did not move to the game server the login answer names"
-# The road through the parser: the account, the choice its list brings (the handler runs before
-# the row is reported), the server the login recommends, the move and the entry with its pushes,
-# the game manager's entry into its game phase, and the answers to the entry's follow-ups in the
-# order they were asked for.
-road="$(grep -E '^(response [0-9]+ [A-Za-z0-9_]+ routed|server choice|phase |screen 68020)' "$work/client.out" |
+# The road through the login screen's components and the parser: the account form signs in with
+# the default account, the account and the server list and the recommended server come back, the
+# server component opens the list, its first server is entered, the move and the entry with its
+# pushes, the game manager's entry, which opens the first tutorial step's dialog screen for a new
+# account, into its game phase, and the answers to the entry's follow-ups in the order they were
+# asked for.
+road="$(grep -E '^(response [0-9]+ [A-Za-z0-9_]+ routed|login walk: |> |phase |guide screen )' "$work/client.out" |
     sed -E 's/^(response [0-9]+) .*/\1/' | tr '\n' '|')"
-grep -qE "response 4\|server choice: 1 Loopback 1 \(the first of the list\)\|response 3\|response 2\|response 5\|response 306\|.*response 258\|.*phase ForceLoad\|.*screen 68020 opens\|.*phase Game\|" <<<"$road" ||
-    fail "--login: the login road's responses, choice and phases are not in order: $road"
+grep -qE "login walk: the entry component: its account button\|> press #102002\|login walk: the account form: the user name, the password, log in\|> type #102301 \"player\"\|> type #102302 \(hidden\)\|> press #102303\|response 4\|response 3\|response 2\|login walk: the server component: its server list\|> press #102103\|response 3\|login walk: the server list: the first server, enter\|> press #server-1\|> press #102701\|response 5\|response 306\|.*response 258\|.*phase ForceLoad\|.*guide screen 65001 opens for step 100\|.*phase Game\|" <<<"$road" ||
+    fail "--login: the login road's components, responses and phases are not in order: $road"
+grep -q "loopback-7781" "$work/client.out" && fail "--login: the password was printed"
+# The road ends on the main city, under the first tutorial step's dialog, with its button bar
+# from the function table and the server's operation pushes.
+grep -q "^screen 65001 shows:$" "$work/client.out" || fail "--login: the first tutorial step's dialog did not show"
+for text in "main city shows:" "main city buttons:" "  group 20 (#1020): 1001 " "  group 21 (#1021): 4001 " \
+    "  group 99 (#1099): 100001 "; do
+    grep -qF -- "$text" "$work/client.out" || fail "--login: the main city's lines hold no '$text'"
+done
 grep -qE "response 306\|.*response 307\|.*response 305\|.*response 251\|.*response 24\|" <<<"$road" ||
     fail "--login: the entry's follow-ups were not answered in order: $road"
 grep -q "^bag: 3 stack(s)$" "$work/client.out" && grep -q "^generals: 3$" "$work/client.out" ||
@@ -103,6 +116,41 @@ for table in "index VersionItemList .*" QXURLItemList ResponseItemList; do
     grep -q "^table $table: built-in (" "$work/client.out" ||
         fail "--login: no line saying the table $table was read built in"
 done
+
+# ----- the interactive prompt -----
+
+# A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
+# on, the dump shows the screen, and "quit" ends it with the road's status.
+printf '%s\n' "screens" "dump" "press #404" "fly away" "wait 0.5" "wait soon" "press Function1010" "wait 1" \
+    "screens" "quit" "dump" |
+    timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
+        >"$work/client.out" 2>"$work/client.err"
+status=$?
+echo "--- an interactive session through a pipe: status $status"
+[[ $status -eq 0 ]] || fail "interactive: status $status"
+session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
+for text in "> screens" "> dump" "on screen:" "> press #404" \
+    "error: press #404: no such element or object on screen" \
+    "error: unknown command 'fly' (try 'help')" "waited 0.5" \
+    "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "screens: 60042 (top)" \
+    "on screen:" "Widget \"MainUI\"" "> quit" "bye"; do
+    grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
+done
+# The session starts once the game is entered and nothing runs after "quit".
+entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
+prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
+[[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
+    fail "interactive: the session did not begin after the game was entered"
+[[ "$(grep -c '^> ' <<<"$session")" -eq 10 ]] || fail "interactive: a line after quit was run: $session"
+tail -1 "$work/client.out" | grep -q "entered the game server: login road complete" ||
+    fail "interactive: the road's last line does not follow the session"
+# The end of input ends the session as "quit" does.
+timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive </dev/null \
+    >"$work/client.out" 2>"$work/client.err"
+status=$?
+echo "--- an interactive session without input: status $status"
+[[ $status -eq 0 ]] && grep -q "^end of input$" "$work/client.out" ||
+    fail "interactive: the end of input did not end the session with status 0"
 
 # A downloaded URL table naming the dev server's port wins over the built-in one; the response
 # types, which the downloaded index does not list, stay built in.
@@ -124,12 +172,20 @@ grep -q "^table ResponseItemList: built-in (" "$work/client.out" ||
     fail "downloaded URL table: the response types were not read built in"
 rm -rf "$QX_USER_DATA_DIR/downloads"
 
-# Port 1 on loopback has no listener. A list in the settings file of the user's data folder:
-# kept in order, and the transport reaches the login server through it.
-printf '# where to log in\nlogin = 127.0.0.1:1, 127.0.0.1:%s\n' "$port" >"$QX_USER_DATA_DIR/client.conf"
+# Port 1 on loopback has no listener. A list in the settings file of the user's data folder: kept
+# in order; the login screen's address picker connects to its first address, so the road
+# completes through a list that begins with the login server, and not through one that begins
+# with an address where nothing listens.
+printf '# where to log in\nlogin = 127.0.0.1:%s, 127.0.0.1:1\n' "$port" >"$QX_USER_DATA_DIR/client.conf"
 expect_road "a list in the settings file of the user's data folder"
-grep -q "login server: 127.0.0.1:1, 127.0.0.1:$port (from $QX_USER_DATA_DIR/client.conf)" \
+grep -q "login server: 127.0.0.1:$port, 127.0.0.1:1 (from $QX_USER_DATA_DIR/client.conf)" \
     "$work/client.out" || fail "settings file: the addresses in use are not the file's, in order"
+grep -q "popup=\"127.0.0.1:$port\"" "$work/client.out" ||
+    fail "settings file: the address picker does not hold the list's first address"
+printf 'login = 127.0.0.1:1, 127.0.0.1:%s\n' "$port" >"$QX_USER_DATA_DIR/client.conf"
+run_client "a list that begins where nothing listens" "${no_update[@]}"
+[[ $status -eq 1 ]] && grep -q "^the server could not be reached$" "$work/client.out" ||
+    fail "a list that begins where nothing listens: not refused as unreachable (status $status)"
 rm "$QX_USER_DATA_DIR/client.conf"
 
 # The command line wins over the settings file.
@@ -152,10 +208,18 @@ for text in "update: application information from http://127.0.0.1:$update/appIn
     grep -qF "$text" "$work/client.out" || fail "update from the settings file: no line '$text'"
 done
 [[ $status -eq 0 ]] || fail "update from the settings file: status $status"
+# With the application information at hand the health notice asks for the agreement, which the
+# run accepts, once: the start after the restart finds it accepted.
+[[ "$(grep -c "^start-up: pressed GameStart/Screens/PrivacyAgreement/Accept: the agreement accepted$" "$work/client.out")" -eq 1 ]] ||
+    fail "update from the settings file: the agreement was not accepted exactly once"
+grep -E '^(screen 5000[0-9] shows:|start-up: pressed|phase Sync$)' "$work/client.out" | head -5 | tr '\n' '|' |
+    grep -qF "screen 50007 shows:|screen 50003 shows:|start-up: pressed GameStart/Screens/PrivacyAgreement/Accept: the agreement accepted|screen 50009 shows:|phase Sync|" ||
+    fail "update from the settings file: the notices did not come in order before the update"
 run_client "--update wins over the settings file" --settings "$work/unreachable.conf" \
     --update "127.0.0.1:$update" --login "127.0.0.1:$port"
 grep -qF "up to date: configuration 1.0.1, scripts 101, bundles 1.0.1" "$work/client.out" ||
     fail "--update: the second run was not up to date"
+grep -q "^screen 50003 shows:" "$work/client.out" && fail "--update: the accepted agreement was asked for again"
 grep -qF "(from --update)" "$work/client.out" || fail "--update: not the endpoint in use"
 rm -rf "$QX_USER_DATA_DIR/downloads" "$QX_USER_DATA_DIR/bootstrap" "$QX_USER_DATA_DIR/playerprefs.json"
 

@@ -1,0 +1,168 @@
+#include "tools/client/ClientCommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace qx::client {
+
+namespace {
+
+using Kind = ConsoleCommand::Kind;
+
+struct Verb {
+    Kind kind;
+    // The words after the verb: the least and the most (the text of "type" is one word).
+    size_t least, most;
+    const char* usage;
+};
+
+const std::map<std::string, Verb, std::less<>>& Verbs() {
+    static const std::map<std::string, Verb, std::less<>> verbs = {
+        {"dump", {Kind::Dump, 0, 1, "dump [SCREEN]"}},
+        {"screens", {Kind::Screens, 0, 0, "screens"}},
+        {"press", {Kind::Press, 1, 1, "press TARGET"}},
+        {"click", {Kind::Press, 1, 1, "click TARGET"}},
+        {"type", {Kind::Type, 2, 2, "type TARGET TEXT"}},
+        {"longpress", {Kind::LongPress, 1, 1, "longpress TARGET"}},
+        {"wait", {Kind::Wait, 1, 1, "wait SECONDS"}},
+        {"help", {Kind::Help, 0, 0, "help"}},
+        {"quit", {Kind::Quit, 0, 0, "quit"}},
+        {"exit", {Kind::Quit, 0, 0, "exit"}},
+    };
+    return verbs;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Seconds as a plain decimal number: digits with at most one point, above 0.
+double ParseSeconds(const std::string& word) {
+    const bool plain =
+        !word.empty() && std::count(word.begin(), word.end(), '.') <= 1 &&
+        std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }) &&
+        std::all_of(word.begin(), word.end(),
+                    [](unsigned char c) { return std::isdigit(c) || c == '.'; });
+    double seconds = 0;
+    if (plain) {
+        // from_chars takes neither a sign nor blanks, and reads the C locale's point.
+        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), seconds);
+        if (ec != std::errc() || end != word.data() + word.size()) seconds = 0;
+    }
+    if (!plain || !std::isfinite(seconds))
+        throw ConsoleError("wait: '" + word + "' is not a number of seconds");
+    if (seconds <= 0) throw ConsoleError("wait: the seconds must be more than 0");
+    if (seconds > kMaxConsoleWait)
+        throw ConsoleError("wait: at most " + std::to_string(static_cast<int>(kMaxConsoleWait)) +
+                           " seconds at a time");
+    return seconds;
+}
+
+int32_t ParseScreenId(const std::string& word) {
+    int32_t id = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), id);
+    if (word.empty() || ec != std::errc() || end != word.data() + word.size() || id <= 0)
+        throw ConsoleError("dump: '" + word + "' is not a screen id");
+    return id;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitConsoleWords(std::string_view line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (true) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        if (i >= line.size()) break;
+        std::string word;
+        if (line[i] != '"') {
+            while (i < line.size() && !IsBlank(line[i])) word += line[i++];
+            words.push_back(std::move(word));
+            continue;
+        }
+        const size_t open = i++;
+        bool closed = false;
+        while (i < line.size()) {
+            const char c = line[i++];
+            if (c == '"') {
+                closed = true;
+                break;
+            }
+            if (c != '\\') {
+                word += c;
+                continue;
+            }
+            if (i >= line.size()) break;
+            const char e = line[i++];
+            if (e == 'n')
+                word += '\n';
+            else if (e == '"' || e == '\\')
+                word += e;
+            else
+                throw ConsoleError(std::string("unknown escape \\") + e +
+                                   " (\\\" \\\\ \\n are known)");
+        }
+        if (!closed)
+            throw ConsoleError("the quote at column " + std::to_string(open + 1) +
+                               " is not closed");
+        if (i < line.size() && !IsBlank(line[i]))
+            throw ConsoleError("a blank must follow the quote closed at column " +
+                               std::to_string(i));
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
+    const auto first = std::find_if_not(line.begin(), line.end(), IsBlank);
+    if (first == line.end() || *first == '#') return std::nullopt;
+    auto words = SplitConsoleWords(line);
+    std::string verb = words.front();
+    std::transform(verb.begin(), verb.end(), verb.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto found = Verbs().find(verb);
+    if (found == Verbs().end())
+        throw ConsoleError("unknown command '" + words.front() + "' (try 'help')");
+    const Verb& v = found->second;
+    const size_t args = words.size() - 1;
+    if (args < v.least || args > v.most) throw ConsoleError(std::string("usage: ") + v.usage);
+    ConsoleCommand command;
+    command.kind = v.kind;
+    switch (v.kind) {
+        case Kind::Dump:
+            if (args == 1) command.screenId = ParseScreenId(words[1]);
+            break;
+        case Kind::Press:
+        case Kind::LongPress:
+        case Kind::Type:
+            command.target = words[1];
+            if (command.target.empty()) throw ConsoleError(std::string("usage: ") + v.usage);
+            if (v.kind == Kind::Type) command.text = words[2];
+            break;
+        case Kind::Wait:
+            command.seconds = ParseSeconds(words[1]);
+            break;
+        case Kind::Screens:
+        case Kind::Help:
+        case Kind::Quit:
+            break;
+    }
+    return command;
+}
+
+std::string ConsoleHelp() {
+    return "commands (one a line; TARGET is #ELEMENT-ID or an object path such as "
+           "UIRoot/Screen/Ok):\n"
+           "  dump [SCREEN]     what is on screen, or one screen of the stack\n"
+           "  screens           the screens of the stack, bottom to top\n"
+           "  press TARGET      click it (also: click)\n"
+           "  type TARGET TEXT  click the input field there and type; quote text with blanks,\n"
+           "                    \"\\n\" in quotes submits the field\n"
+           "  longpress TARGET  press and hold\n"
+           "  wait SECONDS      let game time run on (at most 3600)\n"
+           "  help              this text\n"
+           "  quit              leave (also: exit; the end of input leaves too)\n";
+}
+
+}  // namespace qx::client

@@ -1,0 +1,48 @@
+#pragma once
+// The commands a person types at the client's --interactive prompt, one a line:
+//   dump [SCREEN]          what is on screen (or one screen of the stack), as the screen dump
+//   screens                the screens of the stack, bottom to top
+//   press TARGET           a click on an element ("#id") or an object path ("UIRoot/Panel/Ok")
+//   type TARGET TEXT       a click on an input field there, then the text typed into it
+//   longpress TARGET       a long press
+//   wait SECONDS           game time runs on for that long
+//   help, quit
+// Words are split at blanks; a word in double quotes may hold blanks and the escapes \" \\ \n
+// (\n submits a field). "#" at the start of a line makes it a comment.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::client {
+
+struct ConsoleCommand {
+    enum class Kind { Dump, Screens, Press, Type, LongPress, Wait, Help, Quit };
+    Kind kind = Kind::Help;
+    std::string target;               // press, type, longpress
+    std::string text;                 // type
+    double seconds = 0;               // wait
+    std::optional<int32_t> screenId;  // dump SCREEN
+};
+
+// A line that is no command; the message says what is wrong.
+class ConsoleError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The words of a line: blanks split them, double quotes keep blanks and take \" \\ \n. Throws
+// ConsoleError for an unclosed quote or an unknown escape.
+std::vector<std::string> SplitConsoleWords(std::string_view line);
+
+// None for a blank or comment line. Throws ConsoleError.
+std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line);
+
+// The longest wait one command may ask for.
+inline constexpr double kMaxConsoleWait = 3600;
+
+std::string ConsoleHelp();
+
+}  // namespace qx::client

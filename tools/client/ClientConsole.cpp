@@ -1,0 +1,292 @@
+#include "tools/client/ClientConsole.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "framework/QXServices.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/framework/SceneMgrSeams.h"
+#include "widgets/Events.h"
+#include "widgets/ScreenDump.h"
+#include "widgets/Widget.h"
+
+namespace qx::client {
+
+namespace {
+
+std::vector<std::string> Indented(const std::string& dump) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < dump.size()) {
+        size_t end = dump.find('\n', start);
+        if (end == std::string::npos) end = dump.size();
+        if (end > start) lines.push_back("  " + dump.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool Loading() {
+    if (!QXServices::HasInstance()) return false;
+    auto state = QXServices::Instance().GetService<ISceneLoadingState>();
+    return state && state->IsLoading();
+}
+
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", s);
+    return text;
+}
+
+// How a touch target is named in what is printed: its name and element id.
+std::string Named(const engine::GameObject& go) {
+    std::string id;
+    if (auto widget = go.GetComponent<widgets::Widget>(); widget && !widget->elementId().empty())
+        id = " #" + widget->elementId();
+    return "\"" + go.name() + "\"" + id;
+}
+
+// Which of the input locks hold the touches, for a touch that the lock stopped.
+std::string HeldLocks() {
+    using widgets::InputLock;
+    std::string held;
+    for (auto [lock, name] :
+         {std::pair{InputLock::System, "system"}, std::pair{InputLock::Network, "network"},
+          std::pair{InputLock::Guide, "tutorial"}})
+        if (widgets::UICamera::inputLocked(lock))
+            held += (held.empty() ? "" : ", ") + std::string(name);
+    return held.empty() ? "" : " (" + held + ")";
+}
+
+}  // namespace
+
+std::vector<std::string> InputLines::Poll() {
+    std::vector<std::string> lines;
+    while (!ended_) {
+        pollfd p{fd_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            if (ready < 0) ended_ = true;
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            ended_ = true;
+            break;
+        }
+        pending_.append(buffer, static_cast<size_t>(n));
+        Split(lines);
+    }
+    if (ended_ && !pending_.empty()) {
+        Split(lines);
+        if (!pending_.empty()) {
+            if (pending_.back() == '\r') pending_.pop_back();
+            lines.push_back(std::move(pending_));
+            pending_.clear();
+        }
+    }
+    return lines;
+}
+
+void InputLines::Split(std::vector<std::string>& lines) {
+    size_t start = 0;
+    while (true) {
+        const size_t end = pending_.find('\n', start);
+        if (end == std::string::npos) {
+            if (pending_.size() - start < kMaxLine) break;
+            lines.push_back(pending_.substr(start, kMaxLine));
+            start += kMaxLine;
+            continue;
+        }
+        // A line longer than the limit is handed out in pieces, the last one with its end.
+        size_t at = start;
+        for (; end - at > kMaxLine; at += kMaxLine) lines.push_back(pending_.substr(at, kMaxLine));
+        std::string line = pending_.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    pending_.erase(0, start);
+}
+
+ClientConsole::ClientConsole(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+bool ClientConsole::RunLine(const std::string& line) {
+    std::optional<ConsoleCommand> command;
+    try {
+        command = ParseConsoleCommand(line);
+    } catch (const ConsoleError& e) {
+        Say(std::string("error: ") + e.what());
+        return true;
+    }
+    if (!command) return true;
+    try {
+        return Run(*command);
+    } catch (const std::exception& e) {
+        // A screen's handler that throws ends that command, not the prompt.
+        Say(std::string("error: ") + e.what());
+        return true;
+    }
+}
+
+bool ClientConsole::Run(const ConsoleCommand& command) {
+    using Kind = ConsoleCommand::Kind;
+    switch (command.kind) {
+        case Kind::Quit:
+            Say("bye");
+            return false;
+        case Kind::Help: {
+            const std::string help = ConsoleHelp();
+            size_t start = 0;
+            while (start < help.size()) {
+                const size_t end = help.find('\n', start);
+                Say(help.substr(start, end - start));
+                if (end == std::string::npos) break;
+                start = end + 1;
+            }
+            return true;
+        }
+        case Kind::Screens:
+            Say(ScreensLine());
+            return true;
+        case Kind::Dump:
+            Dump(command.screenId);
+            return true;
+        case Kind::Wait:
+            Wait(command.seconds);
+            return true;
+        case Kind::Press:
+        case Kind::Type:
+        case Kind::LongPress:
+            Touch(command);
+            return true;
+    }
+    return true;
+}
+
+void ClientConsole::Touch(const ConsoleCommand& command) {
+    using Kind = ConsoleCommand::Kind;
+    const char* verb = command.kind == Kind::Press  ? "press"
+                       : command.kind == Kind::Type ? "type"
+                                                    : "longpress";
+    auto target = widgets::SimulatedInput::Find(command.target);
+    if (!target) {
+        Say(std::string("error: ") + verb + " " + command.target +
+            ": no such element or object on screen");
+        return;
+    }
+    const std::string before = ScreensLine();
+    widgets::TouchResult result;
+    if (command.kind == Kind::Press)
+        result = widgets::SimulatedInput::Click(command.target);
+    else if (command.kind == Kind::Type)
+        result = widgets::SimulatedInput::Type(command.target, command.text);
+    else
+        result = widgets::SimulatedInput::LongPress(command.target);
+    // A field that is not one still took the click: that is said, and the screen settles.
+    const bool covered = result.blockedBy.rfind("covered by ", 0) == 0;
+    if (!result || (!covered && !result.blockedBy.empty())) {
+        const std::string why = result.blockedBy == "input locked" ? HeldLocks() : "";
+        Say(std::string("error: ") + verb + " " + Named(*target) + ": " + result.blockedBy + why +
+            (result ? " (the click reached it)" : ""));
+        if (result) Settle();
+        return;
+    }
+    std::string line = verb == std::string("press")  ? "pressed "
+                       : verb == std::string("type") ? "typed into "
+                                                     : "long-pressed ";
+    line += Named(*result.receiver);
+    // Another object on top took the touch: it is the one named.
+    if (covered) line += " (" + Named(*target) + " is " + result.blockedBy + ")";
+    Say(line);
+    Settle();
+    ReportStack(before);
+}
+
+void ClientConsole::Wait(double seconds) {
+    const double start = engine::Time::timeAsDouble();
+    // A frozen clock (time scale 0) does not hold the prompt: as many frames as the wait takes
+    // at 30 frames a second at a quarter of the speed.
+    const long cap = std::lround(seconds * 30 * 4) + 30;
+    long frames = 0;
+    while (engine::Time::timeAsDouble() - start < seconds && frames < cap) {
+        if (hooks_.frame) hooks_.frame();
+        ++frames;
+    }
+    Say("waited " + Seconds(engine::Time::timeAsDouble() - start) + " s of game time");
+}
+
+void ClientConsole::Dump(const std::optional<int32_t>& id) {
+    if (id) {
+        auto lines = ScreenLines(*id);
+        if (!lines) {
+            Say("error: dump: screen " + std::to_string(*id) + " is not open (" + ScreensLine() +
+                ")");
+            return;
+        }
+        Say("screen " + std::to_string(*id) + " shows:");
+        for (const auto& line : *lines) Say(line);
+        return;
+    }
+    Say(ScreensLine());
+    Say("on screen:");
+    const auto lines = Indented(widgets::DumpScreen());
+    if (lines.empty()) Say("  (nothing)");
+    for (const auto& line : lines) Say(line);
+}
+
+bool ClientConsole::Settle(int maxFrames) {
+    std::string last = widgets::DumpScreen();
+    for (int i = 0; i < maxFrames; ++i) {
+        if (hooks_.frame) hooks_.frame();
+        std::string now = widgets::DumpScreen();
+        if (now == last && !Loading()) return true;
+        last = std::move(now);
+    }
+    return false;
+}
+
+std::string ClientConsole::ScreensLine() {
+    if (!SceneMgr::HasInstance()) return "screens: (no screen stack)";
+    auto& scenes = SceneMgr::Instance();
+    const auto open = scenes.OpenScreens();
+    if (open.empty()) return "screens: (none)";
+    std::string line = "screens:";
+    for (int32_t id : open) {
+        line += " " + std::to_string(id);
+        if (id == scenes.TopSceneId()) line += " (top)";
+    }
+    return line;
+}
+
+std::optional<std::vector<std::string>> ClientConsole::ScreenLines(int32_t id) {
+    if (!SceneMgr::HasInstance()) return std::nullopt;
+    auto screen = SceneMgr::Instance().Get(id);
+    auto root = screen ? screen->GetSceneObject() : engine::Ref<engine::GameObject>();
+    if (!root) return std::nullopt;
+    return Indented(widgets::DumpTree(*root));
+}
+
+std::string ClientConsole::PathOf(const engine::GameObject& go) {
+    std::string path = go.name();
+    for (auto at = go.transform().parent(); at; at = at->parent())
+        path = at->gameObject().name() + "/" + path;
+    return path;
+}
+
+void ClientConsole::ReportStack(const std::string& before) {
+    const std::string after = ScreensLine();
+    if (after != before) Say(after);
+}
+
+}  // namespace qx::client

@@ -1,0 +1,81 @@
+#pragma once
+// The client's --interactive prompt: lines read from a file descriptor without holding up the
+// frames, and the commands run on the real screen stack through the widget toolkit's simulated
+// touches, with what they did printed. Errors are printed and the prompt goes on.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/client/ClientCommands.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace qx::client {
+
+using Print = std::function<void(const std::string& line)>;
+
+// Complete lines from a descriptor (standard input, a pipe), taken between frames: Poll never
+// waits. A last line without its line break counts once the input has ended.
+class InputLines {
+  public:
+    explicit InputLines(int fd) : fd_(fd) {}
+    // What can be read now, split into lines (without "\n" or a trailing "\r").
+    std::vector<std::string> Poll();
+    // The writer closed its end (or reading failed) and every line was handed out.
+    bool Ended() const { return ended_ && pending_.empty(); }
+
+    // A line longer than this is handed out in pieces of this size.
+    static constexpr size_t kMaxLine = 64 * 1024;
+
+  private:
+    void Split(std::vector<std::string>& lines);
+
+    int fd_;
+    bool ended_ = false;
+    std::string pending_;
+};
+
+class ClientConsole {
+  public:
+    struct Hooks {
+        Print print;
+        // Runs one frame of the game (the real clock in the client, a stepped one in tests).
+        std::function<void()> frame;
+    };
+    explicit ClientConsole(Hooks hooks);
+
+    // Runs one line; answers false once it asked to quit. Bad lines print "error: ...".
+    bool RunLine(const std::string& line);
+    bool Run(const ConsoleCommand& command);
+
+    // Frames until what is on screen stays the same from one frame to the next and no screen
+    // or overlay is loading, `maxFrames` at most; answers whether it settled.
+    bool Settle(int maxFrames = kSettleFrames);
+    // The screens of the stack, bottom to top, the top one marked.
+    static std::string ScreensLine();
+    // The screen dump of one screen of the stack (indented), none when it is not open.
+    static std::optional<std::vector<std::string>> ScreenLines(int32_t id);
+
+    // The path of names from the object's root to it, as a touch target names it.
+    static std::string PathOf(const engine::GameObject& go);
+
+    static constexpr int kSettleFrames = 300;
+
+  private:
+    void Say(const std::string& line) const {
+        if (hooks_.print) hooks_.print(line);
+    }
+    void Touch(const ConsoleCommand& command);
+    void Wait(double seconds);
+    void Dump(const std::optional<int32_t>& id);
+    // After a touch: the stack, when it changed.
+    void ReportStack(const std::string& before);
+
+    Hooks hooks_;
+};
+
+}  // namespace qx::client

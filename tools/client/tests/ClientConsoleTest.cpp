@@ -1,0 +1,403 @@
+// The --interactive prompt: its command lines, its input read from a real pipe between frames,
+// and its commands on a small screen of widgets (touches, typing, waits, the dump).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Loop.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "tools/client/ClientCommands.h"
+#include "tools/client/ClientConsole.h"
+#include "tools/client/LoginWalk.h"
+#include "widgets/Controls.h"
+#include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/Widget.h"
+
+namespace qx::client {
+namespace {
+
+using Kind = ConsoleCommand::Kind;
+using engine::GameObject;
+using engine::Ref;
+
+TEST(ConsoleCommandTest, LinesBecomeTheirCommands) {
+    struct Case {
+        const char* line;
+        Kind kind;
+        std::string target, text;
+        double seconds;
+        std::optional<int32_t> screen;
+    };
+    const Case cases[] = {
+        {"dump", Kind::Dump, "", "", 0, std::nullopt},
+        {"  DUMP 50101  ", Kind::Dump, "", "", 0, 50101},
+        {"screens", Kind::Screens, "", "", 0, std::nullopt},
+        {"press #20", Kind::Press, "#20", "", 0, std::nullopt},
+        {"click UIRoot/Login/Ok", Kind::Press, "UIRoot/Login/Ok", "", 0, std::nullopt},
+        {"press \"UIRoot/Server List/Ok\"", Kind::Press, "UIRoot/Server List/Ok", "", 0,
+         std::nullopt},
+        {"type #1 player", Kind::Type, "#1", "player", 0, std::nullopt},
+        {"type #1 \"two words\\n\"", Kind::Type, "#1", "two words\n", 0, std::nullopt},
+        {"type #1 \"say \\\"hi\\\" \\\\ bye\"", Kind::Type, "#1", "say \"hi\" \\ bye", 0,
+         std::nullopt},
+        {"type #1 \"\"", Kind::Type, "#1", "", 0, std::nullopt},
+        {"longpress #7", Kind::LongPress, "#7", "", 0, std::nullopt},
+        {"wait 2", Kind::Wait, "", "", 2, std::nullopt},
+        {"wait 0.25", Kind::Wait, "", "", 0.25, std::nullopt},
+        {"wait .5\r", Kind::Wait, "", "", 0.5, std::nullopt},
+        {"wait 3600", Kind::Wait, "", "", 3600, std::nullopt},
+        {"help", Kind::Help, "", "", 0, std::nullopt},
+        {"quit", Kind::Quit, "", "", 0, std::nullopt},
+        {"exit", Kind::Quit, "", "", 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto command = ParseConsoleCommand(c.line);
+        ASSERT_TRUE(command);
+        EXPECT_EQ(command->kind, c.kind);
+        EXPECT_EQ(command->target, c.target);
+        EXPECT_EQ(command->text, c.text);
+        EXPECT_DOUBLE_EQ(command->seconds, c.seconds);
+        EXPECT_EQ(command->screenId, c.screen);
+    }
+    for (const char* nothing : {"", "   \t", "# a comment", "   # press #1"})
+        EXPECT_FALSE(ParseConsoleCommand(nothing)) << nothing;
+}
+
+TEST(ConsoleCommandTest, BadLinesSayWhatIsWrong) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"jump", "unknown command 'jump'"},
+        {"press", "usage: press TARGET"},
+        {"press #1 #2", "usage: press TARGET"},
+        {"press \"\"", "usage: press TARGET"},
+        {"type #1", "usage: type TARGET TEXT"},
+        {"type #1 two words", "usage: type TARGET TEXT"},
+        {"type #1 \"open", "not closed"},
+        {"type #1 \"a\\tb\"", "unknown escape \\t"},
+        {"type #1 \"a\\", "not closed"},
+        {"type #1 \"a\"b", "a blank must follow"},
+        {"wait", "usage: wait SECONDS"},
+        {"wait 0", "more than 0"},
+        {"wait -1", "not a number"},
+        {"wait 1e3", "not a number"},
+        {"wait 1.2.3", "not a number"},
+        {"wait .", "not a number"},
+        {"wait nan", "not a number"},
+        {"wait 3600.5", "at most 3600"},
+        {"dump x", "not a screen id"},
+        {"dump 0", "not a screen id"},
+        {"dump 99999999999", "not a screen id"},
+        {"dump 1 2", "usage: dump [SCREEN]"},
+        {"quit now", "usage: quit"},
+    };
+    for (const auto& [line, message] : cases) {
+        try {
+            ParseConsoleCommand(line);
+            ADD_FAILURE() << line << " was taken";
+        } catch (const ConsoleError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
+                << line << ": " << e.what();
+        }
+    }
+}
+
+// A real pipe: what the writer sends is taken in whole lines, whenever it comes.
+class InputLinesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(::pipe(fds), 0);
+        // The reader must never wait, even when poll and read disagree.
+        ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    }
+    void TearDown() override {
+        ::close(fds[0]);
+        if (fds[1] >= 0) ::close(fds[1]);
+    }
+    void Write(const std::string& text) {
+        ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void CloseWriter() {
+        ::close(fds[1]);
+        fds[1] = -1;
+    }
+    int fds[2] = {-1, -1};
+};
+
+TEST_F(InputLinesTest, HandsOutWholeLinesAsTheyComeAndTheRestAtTheEnd) {
+    InputLines input(fds[0]);
+    EXPECT_TRUE(input.Poll().empty());
+    EXPECT_FALSE(input.Ended());
+    Write("dump\npre");
+    EXPECT_EQ(input.Poll(), (std::vector<std::string>{"dump"}));
+    Write("ss #1\r\n\nwait 1\nqu");
+    EXPECT_EQ(input.Poll(), (std::vector<std::string>{"press #1", "", "wait 1"}));
+    EXPECT_TRUE(input.Poll().empty());
+    Write("it");
+    CloseWriter();
+    EXPECT_EQ(input.Poll(), (std::vector<std::string>{"quit"}));
+    EXPECT_TRUE(input.Ended());
+    EXPECT_TRUE(input.Poll().empty());
+}
+
+TEST_F(InputLinesTest, ALineLongerThanTheLimitComesInPieces) {
+    InputLines input(fds[0]);
+    const std::string longLine(InputLines::kMaxLine * 2 + 10, 'x');
+    std::vector<std::string> lines;
+    // Larger than the pipe's buffer: written and read in turns.
+    const std::string all = longLine + "\nok\n";
+    for (size_t at = 0; at < all.size(); at += 4096) {
+        Write(all.substr(at, 4096));
+        for (auto& l : input.Poll()) lines.push_back(std::move(l));
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].size(), InputLines::kMaxLine);
+    EXPECT_EQ(lines[1].size(), InputLines::kMaxLine);
+    EXPECT_EQ(lines[2], std::string(10, 'x'));
+    EXPECT_EQ(lines[3], "ok");
+}
+
+TEST_F(InputLinesTest, AnEmptyInputEndsAtOnce) {
+    InputLines input(fds[0]);
+    CloseWriter();
+    EXPECT_TRUE(input.Poll().empty());
+    EXPECT_TRUE(input.Ended());
+}
+
+constexpr int kUI = 5;
+
+// A UI root whose camera sees the UI layer, with buttons, a field and a label that a click fills
+// in over the following frames.
+class ConsoleScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = GameObject::Create("UIRoot");
+        root->set_layer(kUI);
+        root->AddComponent<widgets::UICamera>()->eventMask = 1 << kUI;
+        panel = Add("Panel", root, {0, 0, 0});
+        panel->AddComponent<widgets::Panel>();
+        ok = Button("Ok", {0, 0, 0}, 0);
+        // The cover lies over "Under" and takes its touches.
+        Button("Under", {300, 0, 0}, 0);
+        Button("Cover", {300, 0, 0}, 5);
+        auto field = Add("Name", panel, {600, 0, 0});
+        field->AddComponent<widgets::Widget>()->set_elementId("name");
+        field->AddComponent<widgets::BoxCollider>()->size = {100, 40};
+        name = field->AddComponent<widgets::Input>();
+        status = Add("Status", panel, {0, 300, 0})->AddComponent<widgets::Label>();
+        status->set_elementId("status");
+    }
+    void TearDown() override {
+        if (hook) engine::Loop::RemoveHook(hook);
+        engine::Time::set_timeScale(1);
+        for (auto lock :
+             {widgets::InputLock::System, widgets::InputLock::Network, widgets::InputLock::Guide})
+            widgets::UICamera::SetInputLocked(lock, false);
+    }
+    Ref<GameObject> Add(const std::string& n, const Ref<GameObject>& parent, engine::Vector3 at) {
+        auto go = GameObject::Create(n);
+        go->set_layer(kUI);
+        go->transform().SetParent(&parent->transform());
+        go->transform().set_localPosition(at);
+        return go;
+    }
+    Ref<GameObject> Button(const std::string& n, engine::Vector3 at, int depth) {
+        auto go = Add(n, panel, at);
+        auto label = go->AddComponent<widgets::Label>();
+        label->set_text(n);
+        label->set_depth(depth);
+        label->set_elementId(n == "Ok" ? "1" : n == "Under" ? "2" : "3");
+        go->AddComponent<widgets::BoxCollider>()->size = {100, 40};
+        auto listener = go->AddComponent<widgets::EventListener>();
+        listener->onClickFn = [this, n] { OnClick(n); };
+        listener->onLongPress = [this, n] { heard += n + ":long "; };
+        return go;
+    }
+    // "Ok" writes its answer one letter a frame, as a screen that loads over frames.
+    void OnClick(const std::string& n) {
+        heard += n + ":click ";
+        if (n != "Ok" || hook) return;
+        hook = engine::Loop::AddHook(engine::FramePoint::Update, [this] {
+            const std::string answer = "signed in";
+            if (status->text().size() < answer.size())
+                status->set_text(answer.substr(0, status->text().size() + 1));
+        });
+    }
+
+    ClientConsole Console() {
+        return ClientConsole({[this](const std::string& l) { out.push_back(l); },
+                              [this] {
+                                  ++frames;
+                                  engine::Loop::Step(1.0f / 30);
+                              }});
+    }
+    bool Said(const std::string& text) const {
+        return std::any_of(out.begin(), out.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    std::string All() const {
+        std::string all;
+        for (const auto& l : out) all += l + "\n";
+        return all;
+    }
+
+    Ref<GameObject> root, panel, ok;
+    Ref<widgets::Input> name;
+    Ref<widgets::Label> status;
+    uint64_t hook = 0;
+    std::string heard;
+    std::vector<std::string> out;
+    int frames = 0;
+};
+
+TEST_F(ConsoleScreen, TouchesReachTheirTargetAndSayWhoTookThem) {
+    auto console = Console();
+    struct Case {
+        const char* line;
+        const char* said;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"press #1", "pressed \"Ok\" #1", "Ok:click "},
+        {"press UIRoot/Panel/Ok", "pressed \"Ok\" #1", "Ok:click "},
+        {"longpress #1", "long-pressed \"Ok\" #1", "Ok:long "},
+        {"press #2", "pressed \"Cover\" #3 (\"Under\" #2 is covered by Cover)", "Cover:click "},
+        {"press #404", "error: press #404: no such element or object on screen", ""},
+        {"press UIRoot/Nowhere", "error: press UIRoot/Nowhere: no such element", ""},
+        {"press #status", "error: press \"Status\" #status: no collider", ""},
+        {"type #1 player", "error: type \"Ok\" #1: not an input (the click reached it)",
+         "Ok:click "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        out.clear();
+        heard.clear();
+        EXPECT_TRUE(console.RunLine(c.line));
+        EXPECT_TRUE(Said(c.said)) << All();
+        EXPECT_EQ(heard, c.heard);
+    }
+    // Each lock holds the touch, and the error names the locks held.
+    using widgets::InputLock;
+    const std::pair<std::vector<InputLock>, const char*> locks[] = {
+        {{InputLock::System}, "input locked (system)"},
+        {{InputLock::Guide}, "input locked (tutorial)"},
+        {{InputLock::Network, InputLock::Guide}, "input locked (network, tutorial)"},
+    };
+    for (const auto& [held, said] : locks) {
+        for (auto lock : held) widgets::UICamera::SetInputLocked(lock, true);
+        out.clear();
+        heard.clear();
+        EXPECT_TRUE(console.RunLine("press #1"));
+        EXPECT_TRUE(Said(std::string("error: press \"Ok\" #1: ") + said)) << All();
+        EXPECT_EQ(heard, "");
+        for (auto lock : held) widgets::UICamera::SetInputLocked(lock, false);
+    }
+}
+
+TEST_F(ConsoleScreen, ATouchWaitsForTheScreenToSettleBeforeTheNextCommand) {
+    auto console = Console();
+    EXPECT_TRUE(console.RunLine("press #1"));
+    // Nine frames write the answer, one more shows it stays.
+    EXPECT_EQ(status->text(), "signed in");
+    EXPECT_GE(frames, 10);
+    out.clear();
+    EXPECT_TRUE(console.RunLine("dump"));
+    EXPECT_TRUE(Said("Label \"Status\" #status text=\"signed in\"")) << All();
+    EXPECT_TRUE(Said("Label \"Ok\" #1 text=\"Ok\" input")) << All();
+}
+
+TEST_F(ConsoleScreen, TypingFillsTheFieldAndALineBreakSubmits) {
+    auto console = Console();
+    int submitted = 0;
+    name->onSubmit.push_back(widgets::EventDelegate([&submitted] { ++submitted; }));
+    EXPECT_TRUE(console.RunLine("type #name \"Ann Lee\""));
+    EXPECT_EQ(name->value(), "Ann Lee");
+    EXPECT_EQ(submitted, 0);
+    EXPECT_TRUE(Said("typed into \"Name\" #name")) << All();
+    EXPECT_TRUE(console.RunLine("type #name \"!\\n\""));
+    EXPECT_EQ(name->value(), "Ann Lee!");
+    EXPECT_EQ(submitted, 1);
+    out.clear();
+    EXPECT_TRUE(console.RunLine("dump"));
+    EXPECT_TRUE(Said("input=\"Ann Lee!\"")) << All();
+}
+
+TEST_F(ConsoleScreen, WaitRunsGameTimeAndAFrozenClockDoesNotHoldIt) {
+    auto console = Console();
+    const double before = engine::Time::timeAsDouble();
+    EXPECT_TRUE(console.RunLine("wait 2"));
+    EXPECT_GE(engine::Time::timeAsDouble() - before, 2.0);
+    EXPECT_LT(engine::Time::timeAsDouble() - before, 2.0 + 1.5 / 30);
+    EXPECT_TRUE(Said("waited 2.0")) << All();
+
+    engine::Time::set_timeScale(0);
+    out.clear();
+    frames = 0;
+    EXPECT_TRUE(console.RunLine("wait 1"));
+    EXPECT_TRUE(Said("waited 0.00 s of game time")) << All();
+    EXPECT_EQ(frames, 150);
+}
+
+TEST_F(ConsoleScreen, BadLinesAreSaidAndTheLastCommandQuits) {
+    auto console = Console();
+    EXPECT_TRUE(console.RunLine("fly away"));
+    EXPECT_TRUE(console.RunLine("wait soon"));
+    EXPECT_TRUE(console.RunLine("dump 50101"));
+    EXPECT_TRUE(console.RunLine("help"));
+    EXPECT_TRUE(Said("error: unknown command 'fly'")) << All();
+    EXPECT_TRUE(Said("error: wait: 'soon' is not a number of seconds")) << All();
+    EXPECT_TRUE(Said("error: dump: screen 50101 is not open")) << All();
+    EXPECT_TRUE(Said("longpress TARGET")) << All();
+    EXPECT_FALSE(console.RunLine("quit"));
+}
+
+// The login walk on the same small screen: a step waits for its element to show on two frames in
+// a row and for what it names, runs once, and never prints what is typed as a secret.
+TEST_F(ConsoleScreen, TheLoginWalkActsOnceOnEachStepWhoseElementShows) {
+    auto console = Console();
+    bool ready = false;
+    std::vector<std::string> walked;
+    LoginWalk walk(
+        {{"the form", "#name", {"type #name \"Ann\"", "type #name \"pw-42\""}, {false, true}},
+         {"ok once ready", "#1", {"press {shown}"}, {}, [&ready] { return ready; }},
+         {"a server row", "#server-*", {"press {shown}"}}},
+        console, [&walked](const std::string& l) { walked.push_back(l); });
+    // The form's field shows from the start: the first frame only notes it.
+    EXPECT_EQ(walk.OnFrame(), "");
+    EXPECT_EQ(walk.OnFrame(), "the form");
+    EXPECT_EQ(name->value(), "Annpw-42");
+    // "Ok" waits for what it names; rows that are not there are skipped.
+    EXPECT_EQ(walk.OnFrame(), "");
+    // Once ready, the element is seen on two frames in a row again.
+    ready = true;
+    EXPECT_EQ(walk.OnFrame(), "");
+    EXPECT_EQ(walk.OnFrame(), "ok once ready");
+    EXPECT_EQ(heard, "Ok:click ");
+    EXPECT_EQ(walk.OnFrame(), "");
+    // A row named by a prefix: the first active one.
+    auto row = Add("Row", panel, {900, 0, 0});
+    row->AddComponent<widgets::Widget>()->set_elementId("server-7");
+    row->AddComponent<widgets::BoxCollider>()->size = {100, 40};
+    EXPECT_EQ(LoginWalk::Shown("#server-*"), "#server-7");
+    EXPECT_EQ(LoginWalk::Shown("#server-"), "");
+    EXPECT_EQ(walk.OnFrame(), "");
+    EXPECT_EQ(walk.OnFrame(), "a server row");
+    EXPECT_EQ(walk.Done(), (std::vector<std::string>{"the form", "ok once ready", "a server row"}));
+    std::string all;
+    for (const auto& l : walked) all += l + "\n";
+    EXPECT_NE(all.find("> type #name \"Ann\""), std::string::npos) << all;
+    EXPECT_NE(all.find("> type #name (hidden)"), std::string::npos) << all;
+    EXPECT_EQ(all.find("pw-42"), std::string::npos) << all;
+    EXPECT_NE(all.find("> press #server-7"), std::string::npos) << all;
+}
+
+}  // namespace
+}  // namespace qx::client
