@@ -18,7 +18,7 @@
 namespace qx::loadingtest {
 namespace {
 
-constexpr int32_t kHealth = 50007, kNext = 50101;
+constexpr int32_t kHealth = 50007, kNext = 50009;
 
 class StartupNoticesTest : public LoadingFixture {
   protected:
