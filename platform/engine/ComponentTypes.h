@@ -19,6 +19,11 @@ class ComponentTypes {
         RegisterFactory(std::move(name), typeid(T),
                         [] { return std::unique_ptr<Component>(new T()); });
     }
+    // Registers the name unless it is known already, so a registration may run twice.
+    template <class T>
+    static void RegisterOnce(std::string name) {
+        if (!Contains(name)) Register<T>(std::move(name));
+    }
     // Makes the type known for copies without giving it a name (AddComponent<T> does this).
     template <class T>
     static void RememberType() {

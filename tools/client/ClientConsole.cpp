@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "framework/QXServices.h"
+#include "tools/client/HeadlessScreens.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/SceneMgrSeams.h"
 #include "widgets/Events.h"
@@ -22,15 +23,7 @@ namespace qx::client {
 namespace {
 
 std::vector<std::string> Indented(const std::string& dump) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < dump.size()) {
-        size_t end = dump.find('\n', start);
-        if (end == std::string::npos) end = dump.size();
-        if (end > start) lines.push_back("  " + dump.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return HeadlessScreens::IndentedLines(dump);
 }
 
 bool Loading() {

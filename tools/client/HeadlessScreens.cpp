@@ -43,7 +43,11 @@ std::vector<std::string> HeadlessScreens::DumpLines(int32_t id) {
     auto screen = SceneMgr::Instance().Get(id);
     auto root = screen ? screen->GetSceneObject() : engine::Ref<engine::GameObject>();
     if (!root) return lines;
-    const std::string dump = widgets::DumpTree(*root);
+    return IndentedLines(widgets::DumpTree(*root));
+}
+
+std::vector<std::string> HeadlessScreens::IndentedLines(const std::string& dump) {
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start < dump.size()) {
         size_t end = dump.find('\n', start);

@@ -86,6 +86,8 @@ class HeadlessScreens final : public IAppScreens {
     void OnFrame();
     // The lines of what a screen of the real stack shows, indented under its heading.
     static std::vector<std::string> DumpLines(int32_t id);
+    // A dump's non-empty lines, each indented by two blanks.
+    static std::vector<std::string> IndentedLines(const std::string& dump);
     // Prints the screen's dump once a frame leaves it unchanged (or after framesLeft frames),
     // then runs `then`.
     void ShowWhenSettled(int32_t id, std::vector<std::string> last, int framesLeft,

@@ -15,10 +15,6 @@ namespace qx {
 namespace {
 using Ext = QXRefDataExtension;
 
-template <class T>
-void RegisterOnce(const char* name) {
-    if (!engine::ComponentTypes::Contains(name)) engine::ComponentTypes::Register<T>(name);
-}
 }  // namespace
 
 void HelpViewer::OpenView(const std::string& text, bool isShowButton, const std::string& title) {
@@ -89,9 +85,9 @@ void HelpGotoShopOrResource::Onfunction() {
 }
 
 void RegisterHelpComponents() {
-    RegisterOnce<HelpViewer>("HelpViewer");
-    RegisterOnce<AudioSetting>("AudioSetting");
-    RegisterOnce<HelpGotoShopOrResource>("HelpGotoShopOrResource");
+    engine::ComponentTypes::RegisterOnce<HelpViewer>("HelpViewer");
+    engine::ComponentTypes::RegisterOnce<AudioSetting>("AudioSetting");
+    engine::ComponentTypes::RegisterOnce<HelpGotoShopOrResource>("HelpGotoShopOrResource");
     widgets::EventDelegate::Register<HelpViewer>("OnQuestion", &HelpViewer::OnQuestion);
     widgets::EventDelegate::Register<HelpViewer>("OnClosePopup", &HelpViewer::OnClosePopup);
     widgets::EventDelegate::Register<HelpGotoShopOrResource>("Onfunction",

@@ -14,10 +14,6 @@ namespace qx {
 namespace {
 using Ext = QXRefDataExtension;
 
-template <class T>
-void RegisterOnce(const char* name) {
-    if (!engine::ComponentTypes::Contains(name)) engine::ComponentTypes::Register<T>(name);
-}
 }  // namespace
 
 bool LoadingView::PlayGroup(int32_t id, float speed, Action onFinish) {
@@ -116,12 +112,12 @@ void LoadingCloudView::OnFadeIn(Action onFinish) {
 void LoadingCloudView::OnFadeOut(Action onFinish) { Play(kFadeOut, 1, std::move(onFinish)); }
 
 void RegisterLoadingViews() {
-    RegisterOnce<LoadingView>("LoadingView");
-    RegisterOnce<LoadingSimpleView>("LoadingSimpleView");
-    RegisterOnce<LoadingGeneralShow>("LoadingGeneralShow");
-    RegisterOnce<LoadingChampionView>("LoadingChampionView");
-    RegisterOnce<LoadingBlackView>("LoadingBlackView");
-    RegisterOnce<LoadingCloudView>("LoadingCloudView");
+    engine::ComponentTypes::RegisterOnce<LoadingView>("LoadingView");
+    engine::ComponentTypes::RegisterOnce<LoadingSimpleView>("LoadingSimpleView");
+    engine::ComponentTypes::RegisterOnce<LoadingGeneralShow>("LoadingGeneralShow");
+    engine::ComponentTypes::RegisterOnce<LoadingChampionView>("LoadingChampionView");
+    engine::ComponentTypes::RegisterOnce<LoadingBlackView>("LoadingBlackView");
+    engine::ComponentTypes::RegisterOnce<LoadingCloudView>("LoadingCloudView");
 }
 
 }  // namespace qx

@@ -34,10 +34,6 @@ void WriteAgreement() {
     utility::Prefs::Save();
 }
 
-template <class T>
-void RegisterOnce(const char* name) {
-    if (!engine::ComponentTypes::Contains(name)) engine::ComponentTypes::Register<T>(name);
-}
 }  // namespace
 
 // ---- health notice
@@ -212,10 +208,10 @@ void ImmaturityAnnounceView::_OnFunction(int keyEvent) {
 }
 
 void RegisterStartupNotices() {
-    RegisterOnce<HealthNoticeView>("HealthNoticeView");
-    RegisterOnce<AgreementViewV2>("AgreementViewV2");
-    RegisterOnce<AgreementView>("AgreementView");
-    RegisterOnce<ImmaturityAnnounceView>("ImmaturityAnnounceView");
+    engine::ComponentTypes::RegisterOnce<HealthNoticeView>("HealthNoticeView");
+    engine::ComponentTypes::RegisterOnce<AgreementViewV2>("AgreementViewV2");
+    engine::ComponentTypes::RegisterOnce<AgreementView>("AgreementView");
+    engine::ComponentTypes::RegisterOnce<ImmaturityAnnounceView>("ImmaturityAnnounceView");
     widgets::EventDelegate::Register<StartupNoticeScreen>("OnButton1",
                                                           &StartupNoticeScreen::OnButton1);
     widgets::EventDelegate::Register<StartupNoticeScreen>("OnButton2",

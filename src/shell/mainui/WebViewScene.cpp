@@ -14,11 +14,6 @@ namespace {
 using Ext = QXRefDataExtension;
 
 template <class T>
-void RegisterOnce(const char* name) {
-    if (!engine::ComponentTypes::Contains(name)) engine::ComponentTypes::Register<T>(name);
-}
-
-template <class T>
 void Take(const nlohmann::json& j, const char* key, T& out) {
     auto it = j.find(key);
     if (it != j.end() && !it->is_null()) out = it->get<T>();
@@ -156,10 +151,10 @@ void WebViewScene::_OnDestroy() {
 
 void RegisterWebViewScene() {
     webview::RegisterComponents();
-    RegisterOnce<WebViewScene>("WebViewScene");
-    RegisterOnce<SceneViewer>("SceneViewer");
-    RegisterOnce<WinWebViewScene>("WinWebViewScene");
-    RegisterOnce<WorldMapItem>("WorldMapItem");
+    engine::ComponentTypes::RegisterOnce<WebViewScene>("WebViewScene");
+    engine::ComponentTypes::RegisterOnce<SceneViewer>("SceneViewer");
+    engine::ComponentTypes::RegisterOnce<WinWebViewScene>("WinWebViewScene");
+    engine::ComponentTypes::RegisterOnce<WorldMapItem>("WorldMapItem");
     QXTriggerDelegate::Register<WebViewScene>("OnFunction", &WebViewScene::OnFunction);
     widgets::EventDelegate::Register<WebViewScene>("closeWebview", &WebViewScene::closeWebview);
 }
