@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/sdk/SdkTime.h"
+
 namespace qx::shell::login {
 
 namespace {
@@ -51,23 +53,7 @@ std::optional<LoginClock::time_point> ParseLoginTime(const std::string& text) {
 
 std::optional<LoginClock::time_point> ParseTokenTime(const std::string& text) {
     if (auto iso = ParseLoginTime(text)) return iso;
-    int mon = 0, day = 0, year = 0, hour = 0, min = 0, sec = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%c", &mon, &day, &year, &hour, &min, &sec,
-                    &tail) != 6)
-        return std::nullopt;
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = mon - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = min;
-    t.tm_sec = sec;
-    t.tm_isdst = -1;
-    if (!ValidFields(t)) return std::nullopt;
-    const std::time_t seconds = std::mktime(&t);
-    if (seconds == static_cast<std::time_t>(-1) || t.tm_mon != mon - 1) return std::nullopt;
-    return LoginClock::from_time_t(seconds);
+    return sdk::ParseLocalTime(text);
 }
 
 }  // namespace qx::shell::login

@@ -12,6 +12,7 @@
 
 #include "app/AppPlayer.h"
 #include "app/tests/GameMgrTestSupport.h"
+#include "app/tests/sdk/SdkTestSupport.h"
 #include "framework/QXSingletonHelper.h"
 #include "network/GameEventManager.h"
 #include "network/tests/TableFiles.h"
@@ -25,18 +26,7 @@ namespace {
 
 namespace msg = com::tolvo::messages;
 
-class FakePlayer final : public IAppPlayer {
-  public:
-    std::map<int32_t, int64_t> numbers;
-    std::optional<int64_t> NumberAttribute(int32_t id) override {
-        auto it = numbers.find(id);
-        if (it == numbers.end()) return std::nullopt;
-        return it->second;
-    }
-    std::optional<std::optional<std::string>> TextAttribute(int32_t) override {
-        return std::nullopt;
-    }
-};
+using sdktest::FakePlayer;
 
 struct Row {
     int32_t id;
