@@ -1,0 +1,13 @@
+#include "battle/engine/RegisterBattleEngine.h"
+
+#include "battle/engine/BattleAreas.h"
+
+namespace qx::battle {
+
+void RegisterBattleEngine() {
+    tables::Register();
+    loader::Register();
+    role::Register();
+}
+
+}  // namespace qx::battle

@@ -1,0 +1,7 @@
+#include "battle/engine/BattleAreas.h"
+
+namespace qx::battle::tables {
+
+void Register() {}
+
+}  // namespace qx::battle::tables

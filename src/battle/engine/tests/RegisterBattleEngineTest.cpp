@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "battle/engine/RegisterBattleEngine.h"
+
+namespace {
+
+TEST(RegisterBattleEngineTest, RegisteringTwiceIsHarmless) {
+    qx::battle::RegisterBattleEngine();
+    EXPECT_NO_FATAL_FAILURE(qx::battle::RegisterBattleEngine());
+}
+
+}  // namespace
