@@ -3,33 +3,42 @@
 #include "app/QXUserInfo.h"
 #include "battle/engine/tables/FightAssetDataManager.h"
 #include "battle/engine/tables/QXFBufferMgr.h"
+#include "data/DefaultInstance.h"
 #include "framework/QXServices.h"
 
 namespace qx::battle {
 
-BattleCacheSources::BattleCacheSources() = default;
+namespace {
 
-BattleCacheSources::~BattleCacheSources() {
-    // The stores do not own their listeners: the relay leaves them before it goes.
-    if (listening_) {
-        EmbattleMgr::Instance().Unregist(&relay_, CacheMgr::PVE);
-        GeneralMgr::Instance().Unregist(&relay_);
-    }
+// The store when one exists: leaving a store must not make one (at shutdown, after a reset).
+template <class M>
+M* ExistingStore() {
+    return data::DefaultInstance<M>::state().instance.get();
 }
 
+}  // namespace
+
+BattleCacheSources::BattleCacheSources() = default;
+
+BattleCacheSources::~BattleCacheSources() { Leave(); }
+
+void BattleCacheSources::Leave() {
+    if (auto* formations = ExistingStore<EmbattleMgr>())
+        formations->Unregist(&relay_, CacheMgr::PVE);
+    if (auto* generals = ExistingStore<GeneralMgr>()) generals->Unregist(&relay_);
+}
+
+// Entered afresh every time: a reset of the stores (a return to login) forgets their listeners
+// while the manager registers again.
 void BattleCacheSources::Listen(CacheMgr& mgr) {
+    Leave();
     relay_.mgr = mgr.weak_from_this();
-    if (listening_) return;
-    listening_ = true;
     GeneralMgr::Instance().Regist(&relay_, false);
     EmbattleMgr::Instance().Regist(&relay_, CacheMgr::PVE, true);
 }
 
 void BattleCacheSources::Unlisten(CacheMgr&) {
-    if (!listening_) return;
-    listening_ = false;
-    EmbattleMgr::Instance().Unregist(&relay_, CacheMgr::PVE);
-    GeneralMgr::Instance().Unregist(&relay_);
+    Leave();
     relay_.mgr.reset();
 }
 

@@ -47,8 +47,9 @@ class BattleCacheSources final : public ICacheSources {
         std::weak_ptr<CacheMgr> mgr;
     };
 
+    void Leave();
+
     Relay relay_;
-    bool listening_ = false;
 };
 
 // Registers the battle tables' cache sources unless some are registered already.

@@ -71,6 +71,22 @@ TEST_F(BattleCacheSourcesTest, TheManagerHearsThePveFormationWhileItListens) {
     EXPECT_EQ(EmbattleMgr::Instance().ListenerCount(1), 0u);
 }
 
+TEST_F(BattleCacheSourcesTest, AfterAReturnToLoginTheManagerHearsTheFormationAgain) {
+    tables::Register();
+    auto& cache = CacheMgr::Instance();
+    cache.Regist();
+    // The return to login resets the stores and the manager, not the registered sources.
+    EmbattleMgr::Instance().OnSingletonReset();
+    GeneralMgr::Instance().OnSingletonReset();
+    cache.OnSingletonReset();
+    EmbattleMgr::Instance().Update(Formation(1, {10002}));
+    cache.Regist();
+    EXPECT_EQ(cache.EmbattleGeneralIds(), (std::vector<int32_t>{10002}));
+    EmbattleMgr::Instance().Update(Formation(1, {10006}));
+    EXPECT_EQ(cache.EmbattleGeneralIds(), (std::vector<int32_t>{10006}));
+    EXPECT_EQ(EmbattleMgr::Instance().ListenerCount(1), 1u);
+}
+
 TEST_F(BattleCacheSourcesTest, SourcesAlreadyRegisteredStay) {
     auto own = std::make_shared<BattleCacheSources>();
     QXServices::Instance().Regist<ICacheSources>(own);
