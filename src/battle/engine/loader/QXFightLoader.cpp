@@ -5,6 +5,7 @@
 #include "app/IAudioCtrl.h"
 #include "app/QXUserInfo.h"
 #include "base/Format.h"
+#include "base/StaticReset.h"
 #include "battle/engine/loader/grid/QXFBattlePosition.h"
 #include "battle/engine/loader/grid/QXFWorldRoot.h"
 #include "data/ConstDict.h"
@@ -79,6 +80,13 @@ namespace {
     X(attackerData, AttackerData)  \
     X(targetData, TargetData)
 
+std::shared_ptr<IQXFightRoleRoster>& RosterSlot() {
+    static std::shared_ptr<IQXFightRoleRoster> roster;
+    return roster;
+}
+
+const StaticResetRegistration resetRoster([] { RosterSlot().reset(); });
+
 bool IsNewFightType(int8_t respType) {
     // Read as an unsigned byte: values above 127 splice like any other.
     const auto t = static_cast<uint8_t>(respType);
@@ -86,6 +94,12 @@ bool IsNewFightType(int8_t respType) {
 }
 
 }  // namespace
+
+void QXFightLoader::SetRoleRoster(std::shared_ptr<IQXFightRoleRoster> roster) {
+    RosterSlot() = std::move(roster);
+}
+
+const std::shared_ptr<IQXFightRoleRoster>& QXFightLoader::RoleRoster() { return RosterSlot(); }
 
 // ---- the script
 
@@ -402,7 +416,7 @@ void QXFightLoader::Replay() {
 }
 
 void QXFightLoader::ClearAll(bool reset) {
-    if (roster_) roster_->RemoveAllRoles();
+    if (const auto& roster = RoleRoster()) roster->RemoveAllRoles();
     // Looked up without creating the locator: a relogin clears inside the singletons' reset.
     if (QXServices::HasInstance()) {
         if (auto audio = QXServices::Instance().GetService<IAudioCtrl>())

@@ -52,9 +52,10 @@ class QXFightLoader : public QXSingleton<QXFightLoader> {
     engine::Ref<IQXFightView> UI() const { return ui_; }
     // Hands the held script to the view as its bound record.
     void SetUI(engine::Ref<IQXFightView> view);
-    // The role area's roster; roles are created and answered for there.
-    void SetRoleRoster(std::shared_ptr<IQXFightRoleRoster> roster) { roster_ = std::move(roster); }
-    const std::shared_ptr<IQXFightRoleRoster>& RoleRoster() const { return roster_; }
+    // The role area's roster; roles are created and answered for there. Kept apart from the
+    // instance, so a soft restart's new loader serves the same roster.
+    static void SetRoleRoster(std::shared_ptr<IQXFightRoleRoster> roster);
+    static const std::shared_ptr<IQXFightRoleRoster>& RoleRoster();
 
     // ---- the script
     const FightScript& Response() const { return response_; }
@@ -161,7 +162,6 @@ class QXFightLoader : public QXSingleton<QXFightLoader> {
 
     engine::Ref<IQXFBattleFieldController> ctrl_;
     engine::Ref<IQXFightView> ui_;
-    std::shared_ptr<IQXFightRoleRoster> roster_;
     FightScript response_;
     int32_t actionId_ = 0;
 

@@ -45,8 +45,8 @@ void QXFightLoader::UpdateTeamCenter(engine::Vector3& center, engine::Vector3& s
                                      int32_t teamId) {
     minX_ = minY_ = minZ_ = kBoxStart;
     maxX_ = maxY_ = maxZ_ = -kBoxStart;
-    if (roster_) {
-        for (const auto& role : roster_->RoleSummaries()) {
+    if (const auto& roster = RoleRoster()) {
+        for (const auto& role : roster->RoleSummaries()) {
             const bool team = teamId == 0 || teamId == 10 || role.teamId == teamId;
             if (!team || !role.alive || role.reinforcement || !role.general) continue;
             const auto& p = role.position;

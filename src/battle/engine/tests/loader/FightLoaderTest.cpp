@@ -495,6 +495,16 @@ TEST_F(LoaderTest, ARelogindropsTheFightAndThePreviousAccountsChoices) {
     EXPECT_EQ(roster->removed, 1);
 }
 
+TEST_F(LoaderTest, ASoftRestartsNewLoaderServesTheSameRoster) {
+    Attach();
+    QXSingletonHelper::Release();
+    auto& fresh = QXFightLoader::Instance();
+    EXPECT_NE(&fresh, &loader);
+    EXPECT_EQ(QXFightLoader::RoleRoster(), roster);
+    fresh.ClearAll(false);
+    EXPECT_EQ(roster->removed, 1);
+}
+
 TEST_F(LoaderTest, TheViewGetsTheHeldScriptWhenItArrives) {
     loader.SetUI(Ref<IQXFightView>(view.Get()));
     EXPECT_TRUE(view->calls.empty()) << "nothing held yet";
