@@ -8,7 +8,11 @@
 #include <set>
 #include <string>
 
+#include "battle/engine/tables/QXFActionMgr.h"
+#include "battle/engine/tables/QXFBufferMgr.h"
+#include "battle/engine/tables/QXFRoleMgr.h"
 #include "battle/engine/tests/loader/LoaderFixture.h"
+#include "network/tests/TableFiles.h"
 #include "protocol/AttackTarget.h"
 #include "protocol/HarmTargetResponse.h"
 #include "thrift/Protocol.h"
@@ -82,6 +86,37 @@ TEST_F(LoaderTest, TheFirstFightShowsEveryKindOfStepAndEndsWithItsLastAction) {
                 if (h->get_Dead()) fallen.insert(h->get_TargetObjectID());
     }
     for (int32_t d : defenders) EXPECT_TRUE(fallen.contains(d)) << d;
+}
+
+// Every unit's model, every skill and every buffer the first fight names is a row of the built
+// battle tables, so its preloading and its playback find them.
+TEST(FirstFightTablesTest, ItsRolesSkillsAndBuffersAreRowsOfTheBattleTables) {
+    auto tables =
+        nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift");
+    auto fight = BuiltFirstFight();
+    ASSERT_TRUE(fight);
+    std::set<int32_t> images, skills, buffers;
+    auto addUnit = [&](const msg::FightFriendDataResponse& u) {
+        images.insert(u.get_Image());
+        if (u.get_Equipment_buff())
+            for (int32_t b : *u.get_Equipment_buff()) buffers.insert(b);
+    };
+    for (const auto* side : {&fight->get_AttackerFriend(), &fight->get_TargetFriend()})
+        for (const auto& [grid, unit] : **side) addUnit(*unit);
+    for (const auto& a : *fight->get_FightActionList()) {
+        if (a->get_SkillID() > 0) skills.insert(a->get_SkillID());
+        if (a->get_Targets())
+            for (const auto& [grid, unit] : *a->get_Targets()) addUnit(*unit);
+        if (!a->get_AttackTargetList()) continue;
+        for (const auto& t : *a->get_AttackTargetList())
+            for (const auto& h : *t->get_HarmTargetList())
+                if (h->get_BufferList())
+                    for (int32_t b : *h->get_BufferList()) buffers.insert(b);
+    }
+    for (int32_t id : images) EXPECT_TRUE(QXFRoleMgr::Instance().GetItem(id)) << "role " << id;
+    for (int32_t id : skills) EXPECT_TRUE(QXFActionMgr::Instance().GetItem(id)) << "skill " << id;
+    for (int32_t id : buffers) EXPECT_TRUE(QXFBufferMgr::Instance().GetItem(id)) << "buffer " << id;
+    EXPECT_FALSE(buffers.empty());
 }
 
 }  // namespace
