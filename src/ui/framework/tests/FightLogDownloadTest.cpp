@@ -1,10 +1,12 @@
 // A recorded fight fetched from a loopback HTTP server: a whole body reaches the response queue as
-// a replay; a cut-short body, one that inflates past the cap and one too large to be a recorded
-// fight at all are refused, the last without being read to its end; nothing lands on disk.
+// a replay; a cut-short body, a whole stream shorter than its announced length, one that
+// inflates past the cap and one too large to be a recorded fight at all are refused, the last
+// without being read to its end; nothing lands on disk.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -69,11 +71,13 @@ std::set<std::string> Tree(const std::filesystem::path& root) {
 }
 
 // Serves one body per path, chunked (no length) or with its length, counting what the client took.
+// A body may announce more than it holds: the connection then closes after the body.
 class FightLogServer {
   public:
     struct Served {
         std::string body;
         bool chunked = false;
+        size_t announced = 0;  // the length sent, when above the body's own
     };
     std::map<std::string, Served> bodies;
     // Served for a path without a body of its own; none: 404.
@@ -95,9 +99,11 @@ class FightLogServer {
             }
             const Served& served = it != bodies.end() ? it->second : *anyPath;
             auto body = std::make_shared<std::string>(served.body);
-            auto provide = [this, body](size_t offset, httplib::DataSink& sink) {
+            const bool cutShort = served.announced > served.body.size();
+            auto provide = [this, body, cutShort](size_t offset, httplib::DataSink& sink) {
                 if (offset >= body->size()) {
                     ended = true;
+                    if (cutShort) return false;
                     sink.done();
                     return true;
                 }
@@ -108,7 +114,7 @@ class FightLogServer {
                 }
                 sent += n;
                 // A body of known length is not asked for again once all of it went out.
-                if (offset + n >= body->size()) ended = true;
+                if (offset + n >= body->size() && !cutShort) ended = true;
                 return true;
             };
             if (served.chunked)
@@ -117,7 +123,8 @@ class FightLogServer {
                                                      return provide(offset, sink);
                                                  });
             else
-                res.set_content_provider(body->size(), "application/octet-stream",
+                res.set_content_provider(std::max(body->size(), served.announced),
+                                         "application/octet-stream",
                                          [provide](size_t offset, size_t, httplib::DataSink& sink) {
                                              return provide(offset, sink);
                                          });
@@ -175,10 +182,12 @@ TEST_F(FightLogDownloadTest, OnlyAWholeBodyWithinTheCapIsQueuedAsAReplay) {
         const char* what;
         std::string body;
         bool queued;
+        size_t announced = 0;
     };
     const Case cases[] = {
         {"a whole body", whole, true},
         {"a body cut short", whole.substr(0, whole.size() - 9), false},
+        {"a whole stream shorter than its announced length", whole, false, whole.size() + 64},
         {"a body that inflates past the cap",
          Gzip(FightBody() + std::string(SceneMgr::MaxFightRecordBytes, '\0')), false},
     };
@@ -186,7 +195,7 @@ TEST_F(FightLogDownloadTest, OnlyAWholeBodyWithinTheCapIsQueuedAsAReplay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = "/log" + std::to_string(n++);
-        server.bodies[path] = {c.body, false};
+        server.bodies[path] = {c.body, false, c.announced};
         server.ended = false;
         Stack().LoadFightLog(server.Url(path));
         ASSERT_TRUE(Settle(server));
