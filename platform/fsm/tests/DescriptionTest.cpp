@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Probe.h"
+#include "engine/GameObject.h"
+#include "fsm/Description.h"
+#include "fsm/Machine.h"
+#include "testing/TempDir.h"
+
+using fsm::Description;
+using fsm::DescriptionError;
+
+namespace {
+
+const char* kGeneral = R"({
+  "name": "General",
+  "start": "Idle",
+  "variables": {
+    "label": {"type": "string", "value": "idle"},
+    "speed": {"type": "float", "value": 2},
+    "targets": {"type": "array", "element": "sceneObject"},
+    "path": {"type": "array", "element": "vector3", "value": [[0, 0, 1], [2, 0, 3]]},
+    "turn": {"type": "quaternion", "value": [0, 0, 0, 1]}
+  },
+  "globalTransitions": {"DEATH": "Dead"},
+  "states": {
+    "Idle": {
+      "actions": [{"type": "Probe", "settings": {"tag": {"var": "label"}}}],
+      "transitions": {"MOVE": "Move"}
+    },
+    "Move": {
+      "actions": [{"type": "Probe", "settings": {"tag": "move", "frames": 2}}],
+      "transitions": {"FINISHED": "Idle"}
+    },
+    "Dead": {}
+  }
+})";
+
+class DescriptionTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fsmtest::RegisterProbe(); }
+};
+
+TEST_F(DescriptionTest, AFileDescribesStatesActionsTransitionsAndVariables) {
+    auto d = Description::Parse(kGeneral, "General.json");
+    auto go = engine::GameObject::Create("Role");
+    auto m = fsm::Machine::Add(*go, d);
+    EXPECT_EQ(m->machineName(), "General");
+    EXPECT_EQ(m->variables().Get<float>("speed"), 2.0f);
+    EXPECT_EQ(m->variables().Get<std::vector<engine::Vector3>>("path"),
+              (std::vector<engine::Vector3>{{0, 0, 1}, {2, 0, 3}}));
+    EXPECT_EQ(m->variables().Find("targets")->element, fsm::VarType::SceneObject);
+    fsmtest::TakeCalls();
+    fsmtest::Frames(1);
+    m->SendEvent("MOVE");
+    fsmtest::Frames(2);
+    m->SendEvent("DEATH");
+    EXPECT_EQ(m->ActiveStateName(), "Dead");
+    EXPECT_EQ(
+        fsmtest::TakeCalls(),
+        (std::vector<std::string>{"idle.OnEnter", "idle.OnExit", "move.OnEnter", "move.OnUpdate",
+                                  "move.OnUpdate", "move.OnExit", "idle.OnEnter", "idle.OnExit"}));
+}
+
+TEST_F(DescriptionTest, TheJsonFormRoundTrips) {
+    auto d = Description::Parse(kGeneral, "General.json");
+    auto again = Description::FromJson(d->ToJson(), "again");
+    EXPECT_EQ(again->ToJson(), d->ToJson());
+    EXPECT_EQ(d->ToJson()["states"]["Idle"]["actions"][0]["settings"]["tag"]["var"], "label");
+}
+
+TEST_F(DescriptionTest, FaultsNameTheFileAndThePath) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"name": "M", "states": {"A": {}})", "M.json: malformed JSON at byte"},
+        {R"([])", "M.json: expected an object"},
+        {R"({"states": {"A": {}}})", "M.json: /name: expected a text"},
+        {R"({"name": "M"})", "M.json: /states: expected an object of states"},
+        {R"({"name": "M", "states": {}})", "M.json: /states: a machine needs at least one state"},
+        {R"({"name": "M", "state": {}, "states": {"A": {}}})", "M.json: /state: unknown member"},
+        {R"({"name": "M", "start": "B", "states": {"A": {}}})", "M.json: /start: no state 'B'"},
+        {R"({"name": "M", "states": {"A": {"transitions": {"GO": "B"}}}})",
+         "M.json: /states/A/transitions/GO: no state 'B'"},
+        {R"({"name": "M", "globalTransitions": {"GO": 1}, "states": {"A": {}}})",
+         "M.json: /globalTransitions/GO: expected a state name"},
+        {R"({"name": "M", "states": {"A": {"actions": [{"type": "Nope"}]}}})",
+         "M.json: /states/A/actions/0/type: unknown action type 'Nope'"},
+        {R"({"name": "M", "states": {"A": {"actions": [{"type": "Probe", "settings": {"frames": 1.5}}]}}})",
+         "M.json: /states/A/actions/0/settings/frames: expected an integer"},
+        {R"({"name": "M", "states": {"A": {"actions": [{"type": "Probe", "settings": {"color": 1}}]}}})",
+         "M.json: /states/A/actions/0/settings/color: unknown setting of Probe"},
+        {R"({"name": "M", "states": {"A": {"actions": [{"type": "Probe", "settings": {"tag": {"var": "x"}}}]}}})",
+         "M.json: /states/A/actions/0/settings/tag: no variable 'x'"},
+        {R"({"name": "M", "variables": {"x": {"type": "int"}}, "states": {"A": {"actions": [{"type": "Probe", "settings": {"tag": {"var": "x"}}}]}}})",
+         "M.json: /states/A/actions/0/settings/tag: variable 'x' is int, the setting takes string"},
+        {R"({"name": "M", "states": {"A": {"actions": [{"type": "Probe", "settings": {"tag": {"variable": "x"}}}]}}})",
+         "M.json: /states/A/actions/0/settings/tag: expected a constant or {\"var\": "
+         "\"<variable>\"}"},
+        {R"({"name": "M", "states": {"A": {"actions": [{"type": "Probe", "settings": {"onEnter": 3}}]}}})",
+         "M.json: /states/A/actions/0/settings/onEnter: expected an event name or null"},
+        {R"({"name": "M", "variables": {"v": {"type": "vector3", "value": [1, 2]}}, "states": {"A": {}}})",
+         "M.json: /variables/v/value: expected [x, y, z]"},
+        {R"({"name": "M", "variables": {"v": {"type": "vector3", "value": [1, "2", 3]}}, "states": {"A": {}}})",
+         "M.json: /variables/v/value/1: expected a number"},
+        {R"({"name": "M", "variables": {"v": {"type": "colour"}}, "states": {"A": {}}})",
+         "M.json: /variables/v/type: unknown kind 'colour'"},
+        {R"({"name": "M", "variables": {"v": {"type": "array"}}, "states": {"A": {}}})",
+         "M.json: /variables/v/element: an array needs its element kind"},
+        {R"({"name": "M", "variables": {"v": {"type": "array", "element": "int", "value": [1, true]}}, "states": {"A": {}}})",
+         "M.json: /variables/v/value/1: expected an integer"},
+        {R"({"name": "M", "variables": {"v": {"type": "int", "value": 3000000000}}, "states": {"A": {}}})",
+         "M.json: /variables/v/value: integer out of range"},
+        {R"({"name": "M", "variables": {"v": {"type": "sceneObject", "value": "Role"}}, "states": {"A": {}}})",
+         "M.json: /variables/v/value: an object can only be null in a description"},
+        {R"({"name": "M", "states": {"A/B": {"actions": [{"type": "Nope"}]}}})",
+         "M.json: /states/A~1B/actions/0/type: unknown action type 'Nope'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Description::Parse(c.json, "M.json");
+            ADD_FAILURE() << "accepted: " << c.json;
+        } catch (const DescriptionError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u)
+                << "got: " << e.what() << "\nwant: " << c.message;
+        }
+    }
+}
+
+TEST_F(DescriptionTest, TheBuilderIsCheckedAsTheJsonIs) {
+    try {
+        fsm::Builder("B").State("A").Action("Probe", {{"frames", "two"}}).Build();
+        ADD_FAILURE() << "accepted";
+    } catch (const DescriptionError& e) {
+        EXPECT_STREQ(e.what(),
+                     "<builder B>: /states/A/actions/0/settings/frames: expected an integer");
+    }
+}
+
+TEST_F(DescriptionTest, AFolderLoadsEveryMachineOnceByName) {
+    qx::testing::TempDir dir;
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.path() / name) << text;
+    };
+    write("b.json", R"({"name": "Soldier", "states": {"A": {}}})");
+    write("a.json", kGeneral);
+    write("notes.txt", "not a machine");
+    auto all = Description::LoadFolder(dir.path().string());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->name, "General");
+    EXPECT_EQ(all[1]->name, "Soldier");
+    write("c.json", R"({"name": "Soldier", "states": {"B": {}}})");
+    EXPECT_THROW(Description::LoadFolder(dir.path().string()), DescriptionError);
+    try {
+        Description::LoadFile((dir.path() / "missing.json").string());
+        ADD_FAILURE();
+    } catch (const DescriptionError& e) {
+        EXPECT_NE(std::string(e.what()).find("missing.json: cannot be read"), std::string::npos);
+    }
+}
+
+}  // namespace
