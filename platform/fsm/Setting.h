@@ -71,6 +71,7 @@ class Setting : public SettingBase {
     // link).
     T Get() const {
         if (mode_ == Mode::Link && var_) {
+            if (var_->type == kind()) return ValueTraits<T>::From(var_->value);
             if (auto converted = Convert(var_->value, kind()))
                 return ValueTraits<T>::From(*converted);
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "Probe.h"
 #include "engine/GameObject.h"
@@ -160,6 +162,29 @@ TEST_F(DescriptionTest, AFolderLoadsEveryMachineOnceByName) {
     } catch (const DescriptionError& e) {
         EXPECT_NE(std::string(e.what()).find("missing.json: cannot be read"), std::string::npos);
     }
+}
+
+TEST_F(DescriptionTest, TheExampleOfTheManualLoadsAndRuns) {
+    const char* root = std::getenv("QX_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    std::ifstream in(std::string(root) + "/docs/fsm.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string doc = text.str();
+    size_t section = doc.find("## Description format");
+    size_t begin = doc.find("```json\n", section);
+    ASSERT_NE(begin, std::string::npos);
+    begin += 8;
+    size_t end = doc.find("```", begin);
+    auto d = Description::Parse(doc.substr(begin, end - begin), "docs/fsm.md");
+    auto go = engine::GameObject::Create("Soldier");
+    auto m = fsm::Machine::Add(*go, d);
+    fsmtest::Frames(1);
+    m->variables().Set("skillId", 102);
+    m->SendEvent("SKILL");  // the switch sends BLESS, which leads back to Idle
+    EXPECT_EQ(m->ActiveStateName(), "Idle");
+    m->SendEvent("DEATH");
+    EXPECT_EQ(m->ActiveStateName(), "Dead");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Probe.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
@@ -323,6 +325,22 @@ TEST_F(MachineTest, DestroyingTheObjectExitsTheActiveState) {
     TakeCalls();
     engine::DestroyImmediate(engine::Ref<engine::Object>(go));
     EXPECT_EQ(TakeCalls(), (Calls{"a.OnExit"}));
+}
+
+TEST_F(MachineTest, TheTypeRegistryRefusesATakenNameAndUnknownNames) {
+    struct Other : fsm::Action {};
+    EXPECT_NO_THROW(fsm::ActionTypes::Register<fsmtest::Probe>("Probe"));
+    EXPECT_THROW(fsm::ActionTypes::Register<Other>("Probe"), qx::InvalidOperationException);
+    EXPECT_THROW(fsm::ActionTypes::Register<Other>("MoveTowards"), qx::InvalidOperationException);
+    EXPECT_EQ(fsm::ActionTypes::Create("Nope"), nullptr);
+    auto made = fsm::ActionTypes::Create("MoveTowards");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->typeName(), "MoveTowards");
+    EXPECT_NE(dynamic_cast<fsm::MoveTowardsAction*>(made.get()), nullptr);
+    auto names = fsm::ActionTypes::Names();
+    for (const char* stock : {"Wait", "SendEvent", "SetInt", "IntSwitch", "RotationLerp", "LookAt",
+                              "SmoothLookAt", "SmoothLookAtDirection", "PlayAnimation"})
+        EXPECT_NE(std::find(names.begin(), names.end(), stock), names.end()) << stock;
 }
 
 }  // namespace
