@@ -128,7 +128,9 @@ class JsonApplier : public SettingVisitor {
         const Json* j = Take(name);
         if (!j) return;
         std::string p = Pointer(path_, name);
-        if (j->is_null()) {
+        if (s.declaresKind()) {
+            FieldOfAnyKind(*j, static_cast<AnySetting&>(s), p);
+        } else if (j->is_null()) {
             s.SetNone();
         } else if (j->is_object()) {
             if (j->size() != 1 || !j->contains("var") || !(*j)["var"].is_string() ||
@@ -138,6 +140,43 @@ class JsonApplier : public SettingVisitor {
         } else {
             s.SetConstantValue(ValueFromJson(*j, s.kind(), s.element(), file_, p));
         }
+    }
+    void FieldOfAnyKind(const Json& j, AnySetting& s, const std::string& p) {
+        if (j.is_null()) {
+            s.SetNone();
+            return;
+        }
+        if (!j.is_object())
+            Fail(file_, p, "expected {\"type\": ..., \"value\": ...} or {\"var\": ...}");
+        CheckKeys(j, {"type", "element", "value", "var"}, file_, p);
+        if (j.contains("type")) {
+            if (!j["type"].is_string()) Fail(file_, Pointer(p, "type"), "expected a kind name");
+            auto type = VarTypeFromName(j["type"].get<std::string>());
+            if (!type)
+                Fail(file_, Pointer(p, "type"),
+                     "unknown kind '" + j["type"].get<std::string>() + "'");
+            VarType element = VarType::Int;
+            if (*type == VarType::Array) {
+                auto e = j.contains("element") && j["element"].is_string()
+                             ? VarTypeFromName(j["element"].get<std::string>())
+                             : std::nullopt;
+                if (!e || *e == VarType::Array)
+                    Fail(file_, Pointer(p, "element"), "an array needs its element kind");
+                element = *e;
+            }
+            s.Declare(*type, element);
+        }
+        if (j.contains("var")) {
+            if (!j["var"].is_string() || j["var"].get<std::string>().empty())
+                Fail(file_, Pointer(p, "var"), "expected a variable name");
+            if (j.contains("value")) Fail(file_, Pointer(p, "value"), "a link has no value");
+            s.Link(j["var"].get<std::string>());
+            return;
+        }
+        if (!j.contains("type")) Fail(file_, p, "a constant needs its \"type\"");
+        if (!j.contains("value")) Fail(file_, Pointer(p, "value"), "a constant needs its value");
+        s.SetConstantValue(
+            ValueFromJson(j["value"], s.kind(), s.element(), file_, Pointer(p, "value")));
     }
     void Event(std::string_view name, EventName& e) override {
         const Json* j = Take(name);

@@ -38,9 +38,11 @@ class SettingBase {
         link_.clear();
         var_ = nullptr;
     }
+    // Whether the description states the kind (AnySetting) rather than the action.
+    virtual bool declaresKind() const { return false; }
     // Resolves the link in `vars`; false when the variable is missing or of a kind that cannot
     // stand for this setting. Constants and none always bind.
-    bool Bind(Variables& vars) {
+    virtual bool Bind(Variables& vars) {
         if (mode_ != Mode::Link) return true;
         Variable* v = vars.Find(link_);
         if (!v || !Convertible(v->type, kind())) return false;
@@ -123,6 +125,70 @@ class ArraySetting : public Setting<Array> {
         SetConstant(std::get<Array>(scratch.value.data));
         return true;
     }
+    // Replaces the array, element kind included: through a link the variable takes the new
+    // element kind (the one change of kind a variable allows), else the constant does.
+    void StoreArray(Array array) {
+        if (mode_ == Mode::Link && var_) {
+            fsm::StoreArray(*var_, std::move(array));
+            return;
+        }
+        element_ = array.element;
+        SetConstant(std::move(array));
+    }
+};
+
+// A setting of any kind, stated by the description: {"type": "int", "value": 3} for a
+// constant, {"var": "n"} for a link (of the variable's kind; with "type" as well the variable
+// must convert to it), null for none. For argument lists and result stores of any kind.
+class AnySetting : public SettingBase {
+  public:
+    VarType kind() const override { return kind_; }
+    bool declaresKind() const override { return true; }
+    // The kind a link must convert to; without it a link takes its variable's kind.
+    void Declare(VarType kind, VarType element = VarType::Int) {
+        kind_ = kind;
+        element_ = element;
+        declared_ = true;
+    }
+    bool Bind(Variables& vars) override {
+        if (mode_ != Mode::Link) return true;
+        Variable* v = vars.Find(link_);
+        if (!v || (declared_ && !Convertible(v->type, kind_))) return false;
+        if (!declared_) {
+            kind_ = v->type;
+            element_ = v->element;
+        }
+        var_ = v;
+        return true;
+    }
+    bool SetConstantValue(const Value& value) override {
+        mode_ = Mode::Constant;
+        link_.clear();
+        var_ = nullptr;
+        value_ = value;
+        kind_ = value.type();
+        if (kind_ == VarType::Array) element_ = std::get<Array>(value.data).element;
+        declared_ = true;
+        return true;
+    }
+    // The linked variable's value converted to the kind, or the constant; none: the default.
+    Value CurrentValue() const override {
+        if (mode_ == Mode::Link && var_) {
+            if (auto converted = Convert(var_->value, kind_)) return *converted;
+            return Value::Default(kind_, element_);
+        }
+        if (mode_ == Mode::Constant) return value_;
+        return Value::Default(kind_, element_);
+    }
+    // Writes through the link; false when there is none or the value does not fit.
+    bool Store(const Value& value) { return mode_ == Mode::Link && var_ && Assign(*var_, value); }
+    // The kind is known: a constant, a bound link, or a declared kind.
+    bool HasKind() const { return declared_ || (mode_ == Mode::Link && var_); }
+
+  private:
+    VarType kind_ = VarType::Int;
+    bool declared_ = false;
+    Value value_;
 };
 
 // An event an action sends; empty for none. Events are names, never linked.

@@ -54,4 +54,11 @@ bool Assign(Variable& var, const Value& value) {
     return true;
 }
 
+bool StoreArray(Variable& var, Array array) {
+    if (var.type != VarType::Array) return false;
+    var.element = array.element;
+    var.value = Value(std::move(array));
+    return true;
+}
+
 }  // namespace fsm

@@ -55,5 +55,8 @@ class Variables {
 
 // Writes `value` into `var`, converted to its kind; false when it does not fit.
 bool Assign(Variable& var, const Value& value);
+// Replaces an array variable's items and element kind; false (unchanged) for a variable that
+// is not an array.
+bool StoreArray(Variable& var, Array array);
 
 }  // namespace fsm

@@ -44,6 +44,88 @@ class DescriptionTest : public ::testing::Test {
     void SetUp() override { fsmtest::RegisterProbe(); }
 };
 
+// Arguments of any kind, a result store and an array, as a call by name needs them.
+class Args : public fsm::Action {
+  public:
+    struct Param {
+        fsm::AnySetting value;
+    };
+    std::vector<Param> params;
+    fsm::AnySetting store;
+    fsm::ArraySetting list{fsm::VarType::Int};
+    void VisitSettings(fsm::SettingVisitor& v) override {
+        v.List("parameters", params,
+               [](fsm::SettingVisitor& e, Param& p) { e.Field("value", p.value); });
+        v.Field("store", store);
+        v.Field("list", list);
+    }
+};
+
+std::string ArgsMachine(const std::string& params) {
+    return R"({"name": "M", "variables": {"speed": {"type": "float", "value": 2.5},
+      "out": {"type": "int"}, "name": {"type": "string"},
+      "targets": {"type": "array", "element": "int", "value": [4]}},
+      "states": {"A": {"actions": [{"type": "Args", "settings": {"parameters": )" +
+           params + R"(, "store": {"var": "out"}, "list": {"var": "targets"}}}]}}})";
+}
+
+TEST_F(DescriptionTest, SettingsOfAnyKindStateTheirKindOrTakeTheVariables) {
+    fsm::ActionTypes::Register<Args>("Args");
+    auto d = Description::Parse(ArgsMachine(R"([{"value": {"type": "int", "value": 3}},
+        {"value": {"var": "speed"}}, {"value": {"type": "int", "var": "speed"}},
+        {"value": {"type": "array", "element": "vector3", "value": [[1, 2, 3]]}}, {"value": null}])"),
+                                "M.json");
+    auto go = engine::GameObject::Create("Role");
+    auto m = fsm::Machine::Add(*go, d);
+    auto& args = static_cast<Args&>(m->FindState("A")->action(0));
+    ASSERT_EQ(args.params.size(), 5u);
+    EXPECT_EQ(args.params[0].value.CurrentValue(), fsm::Value(3));
+    EXPECT_EQ(args.params[1].value.kind(), fsm::VarType::Float);
+    EXPECT_EQ(args.params[1].value.CurrentValue(), fsm::Value(2.5f));
+    EXPECT_EQ(args.params[2].value.CurrentValue(), fsm::Value(2));  // declared int
+    EXPECT_EQ(args.params[3].value.CurrentValue(),
+              fsm::Value(fsm::Array{fsm::VarType::Vector3, {engine::Vector3(1, 2, 3)}}));
+    EXPECT_TRUE(args.params[4].value.IsNone());
+    EXPECT_FALSE(args.params[4].value.HasKind());
+    EXPECT_TRUE(args.store.Store(fsm::Value(7.9f)));
+    EXPECT_EQ(m->variables().Get<int>("out"), 7);
+    EXPECT_FALSE(args.store.Store(fsm::Value(std::string("x"))));
+    // An array store may change the element kind of its variable.
+    args.list.StoreArray(fsm::Array{fsm::VarType::SceneObject, {fsm::SceneRef(go)}});
+    EXPECT_EQ(m->variables().Find("targets")->element, fsm::VarType::SceneObject);
+    EXPECT_EQ(m->variables().Get<std::vector<fsm::SceneRef>>("targets"),
+              std::vector<fsm::SceneRef>{fsm::SceneRef(go)});
+
+    struct Case {
+        const char* params;
+        const char* message;
+    };
+    const Case faults[] = {
+        {R"([{"value": 3}])",
+         "/parameters/0/value: expected {\"type\": ..., \"value\": ...} or {\"var\": ...}"},
+        {R"([{"value": {"value": 3}}])", "/parameters/0/value: a constant needs its \"type\""},
+        {R"([{"value": {"type": "int"}}])",
+         "/parameters/0/value/value: a constant needs its value"},
+        {R"([{"value": {"type": "int", "var": "name"}}])",
+         "/parameters/0/value: variable 'name' is string, the setting takes int"},
+        {R"([{"value": {"type": "array", "value": []}}])",
+         "/parameters/0/value/element: an array needs its element kind"},
+        {R"([{"value": {"var": "speed", "value": 1}}])",
+         "/parameters/0/value/value: a link has no value"},
+        {R"([{"value": {"type": "int", "value": 1}, "extra": 1}])",
+         "/parameters/0/extra: unknown setting of Args"},
+    };
+    for (const Case& c : faults) {
+        try {
+            Description::Parse(ArgsMachine(c.params), "M.json");
+            ADD_FAILURE() << "accepted: " << c.params;
+        } catch (const DescriptionError& e) {
+            std::string want = std::string("M.json: /states/A/actions/0/settings") + c.message;
+            EXPECT_EQ(e.what(), want);
+        }
+    }
+}
+
 TEST_F(DescriptionTest, AFileDescribesStatesActionsTransitionsAndVariables) {
     auto d = Description::Parse(kGeneral, "General.json");
     auto go = engine::GameObject::Create("Role");
