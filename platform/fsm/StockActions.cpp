@@ -41,7 +41,8 @@ void WaitAction::OnEnter() {
 
 void WaitAction::OnUpdate() {
     elapsed_ += realTime.Get() ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
-    if (elapsed_ >= time.Get()) Done();
+    float t = time.Get();  // a link may have changed it, to NaN too
+    if (!(t > 0) || elapsed_ >= t) Done();
 }
 
 void WaitAction::Done() {
@@ -73,7 +74,8 @@ void SendEventAction::OnEnter() {
 
 void SendEventAction::OnUpdate() {
     elapsed_ += engine::Time::deltaTime();
-    if (elapsed_ >= delay.Get()) Send();
+    float d = delay.Get();
+    if (!(d > 0) || elapsed_ >= d) Send();
 }
 
 void SendEventAction::Send() {

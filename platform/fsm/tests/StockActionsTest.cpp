@@ -389,6 +389,16 @@ TEST_F(StockActionsTest, WaitCountsGameOrRealTime) {
     }
 }
 
+TEST_F(StockActionsTest, AWaitWhoseLinkedTimeTurnsNaNEndsInsteadOfHanging) {
+    SetUpFrames();
+    auto m = One("Wait", {{"time", fsm::Link("t")}}, "FINISHED", {{"t", 10.0f}});
+    Frames(2);
+    EXPECT_EQ(m->ActiveStateName(), "Act");
+    m->variables().Set("t", kNaN);
+    Frames(1);
+    EXPECT_EQ(m->ActiveStateName(), "Done");
+}
+
 TEST_F(StockActionsTest, SendEventReachesAnotherMachineByNameAfterItsDelay) {
     SetUpFrames();
     auto gun = fsm::Machine::Add(
