@@ -1,8 +1,10 @@
 #include "fsm/Machine.h"
 
 #include "engine/Debug.h"
+#include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "fsm/Library.h"
 
 namespace fsm {
 
@@ -54,6 +56,9 @@ void Machine::SetDescription(std::shared_ptr<const Description> description) {
             "a machine cannot change its description while it runs");
     description_ = std::move(description);
     if (machineName_.empty() && description_) machineName_ = description_->name;
+    descriptionName_.clear();
+    if (description_ && Library::Find(description_->name) == description_)
+        descriptionName_ = description_->name;
     Build();
     needsBegin_ = true;
 }
@@ -128,6 +133,29 @@ void Machine::OnEnable() {
         needsRebuild_ = true;
         needsBegin_ = true;
     }
+}
+
+void Machine::VisitFields(engine::FieldVisitor& visitor) {
+    Behaviour::VisitFields(visitor);
+    visitor.Field("description", descriptionName_);
+    visitor.Field("machineName", machineName_);
+}
+
+void Machine::Awake() {
+    if (description_ || descriptionName_.empty()) return;
+    auto d = Library::Find(descriptionName_);
+    if (!d) {
+        engine::Debug::LogError(
+            "no machine description '" + descriptionName_ + "' for " + gameObject().name(), this);
+        return;
+    }
+    std::string keep = descriptionName_;
+    try {
+        SetDescription(std::move(d));
+    } catch (const std::exception& e) {
+        engine::Debug::LogException(e, this);
+    }
+    descriptionName_ = keep;
 }
 
 void Machine::Start() {

@@ -82,7 +82,12 @@ class Machine : public engine::Behaviour {
 
     std::string ToString() const override;
 
+    // Templates and copies name the description ("description": a Library name) and the
+    // machine ("machineName"); the description is taken from the Library when the machine wakes.
+    void VisitFields(engine::FieldVisitor& visitor) override;
+
   protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnEnable() override;
@@ -102,6 +107,7 @@ class Machine : public engine::Behaviour {
 
     std::shared_ptr<const Description> description_;
     std::string machineName_;
+    std::string descriptionName_;  // the Library name, when the description came from there
     Variables variables_;
     std::vector<std::unique_ptr<State>> states_;
     std::vector<std::pair<std::string, State*>> globals_;
