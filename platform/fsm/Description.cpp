@@ -270,7 +270,7 @@ std::vector<std::pair<std::string, std::string>> ReadTransitions(const Json& j,
 
 }  // namespace
 
-DescriptionError::DescriptionError(std::string file, std::string path, std::string what)
+DescriptionError::DescriptionError(std::string file, std::string path, const std::string& what)
     : qx::Exception(file + ": " + (path.empty() ? std::string() : path + ": ") + what),
       file_(std::move(file)),
       path_(std::move(path)) {}
@@ -503,7 +503,7 @@ Json Description::ToJson() const {
 
 Json Link(std::string variable) { return Json{{"var", std::move(variable)}}; }
 
-Builder::Builder(std::string name) : d_(std::make_shared<Description>()) {
+Builder::Builder(const std::string& name) : d_(std::make_shared<Description>()) {
     d_->name = name;
     d_->file = "<builder " + name + ">";
 }

@@ -20,7 +20,7 @@ using Json = nlohmann::ordered_json;
 // expected a number".
 class DescriptionError : public qx::Exception {
   public:
-    DescriptionError(std::string file, std::string path, std::string what);
+    DescriptionError(std::string file, std::string path, const std::string& what);
     const std::string& file() const { return file_; }
     const std::string& path() const { return path_; }
     const char* TypeName() const override { return "DescriptionError"; }
@@ -80,7 +80,7 @@ Json Link(std::string variable);
 // loader does and throws DescriptionError naming "<builder NAME>".
 class Builder {
   public:
-    explicit Builder(std::string name);
+    explicit Builder(const std::string& name);
     Builder& Variable(std::string name, Value initial);
     Builder& Start(std::string state);
     Builder& State(std::string name);

@@ -254,9 +254,8 @@ bool Aim::Resolve(const Action& action, SceneRef& turner, engine::Quaternion& wa
     if (t) {
         point = t->transform().position();
         if (!targetPosition.IsNone()) point = point + targetPosition.Get();
-    } else if (t.IsDestroyed()) {
-        return false;  // the target is gone: keep facing where we face
-    } else if (!targetPosition.IsNone()) {
+    } else if (!t.IsDestroyed() && !targetPosition.IsNone()) {
+        // A target that is gone keeps the turner facing where it faces.
         point = targetPosition.Get();
     } else {
         return false;
@@ -393,9 +392,8 @@ bool MoveTowardsAction::Resolve(SceneRef& mover, engine::Vector3& destination) c
     if (t) {
         destination = targetPosition.IsNone() ? t->transform().position()
                                               : t->transform().TransformPoint(targetPosition.Get());
-    } else if (t.IsDestroyed()) {
-        return false;  // the target is gone: stand still rather than run to the offset
-    } else if (!targetPosition.IsNone()) {
+    } else if (!t.IsDestroyed() && !targetPosition.IsNone()) {
+        // A target that is gone keeps the mover standing rather than running to the offset.
         destination = targetPosition.Get();
     } else {
         return false;

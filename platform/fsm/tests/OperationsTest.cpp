@@ -19,7 +19,7 @@ class Unit : public engine::Behaviour {
         calls.push_back("Fire " + std::to_string(shots) + " " + std::to_string(power));
         return shots * 2;
     }
-    void Strike(std::vector<int> ids) {
+    void Strike(const std::vector<int>& ids) {
         std::string s = "Strike";
         for (int id : ids) s += " " + std::to_string(id);
         calls.push_back(s);
@@ -48,7 +48,7 @@ class OperationsTest : public ::testing::Test {
         unit = go->AddComponent<Unit>();
         engine::Debug::ClearEntries();
     }
-    std::optional<Value> Call(engine::Ref<engine::Object> target, const char* name,
+    std::optional<Value> Call(const engine::Ref<engine::Object>& target, const char* name,
                               std::vector<Value> args) {
         return Operations::Call(target, name, args);
     }

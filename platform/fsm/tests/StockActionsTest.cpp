@@ -34,9 +34,9 @@ class StockActionsTest : public ::testing::Test {
         engine::Debug::ClearEntries();
     }
     // A machine whose state "Act" holds one action; `done` (when given) leads to "Done".
-    engine::Ref<fsm::Machine> One(const std::string& type, Json settings,
-                                  const std::string& done = "DONE",
-                                  std::vector<std::pair<std::string, fsm::Value>> vars = {}) {
+    engine::Ref<fsm::Machine> One(
+        const std::string& type, Json settings, const std::string& done = "DONE",
+        const std::vector<std::pair<std::string, fsm::Value>>& vars = {}) {
         Builder b("M");
         for (auto& [name, v] : vars) b.Variable(name, v);
         b.State("Act").Action(type, std::move(settings)).Transition(done, "Done");
