@@ -18,20 +18,24 @@ std::map<std::string, Entry, std::less<>>& RawTable() {
     return table;
 }
 
-// The stock actions are registered on first look-up, so a program that never links them by
-// name still finds them.
+// The stock actions are registered before the first registration or look-up, so a game type
+// can never take a stock name unnoticed. The flag is set before the registrations run, which
+// come back through RegisterFactory.
+void EnsureStock() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterStockActions();
+}
+
 std::map<std::string, Entry, std::less<>>& Table() {
-    auto& table = RawTable();
-    static const bool stock = [] {
-        RegisterStockActions();
-        return true;
-    }();
-    (void)stock;
-    return table;
+    EnsureStock();
+    return RawTable();
 }
 }  // namespace
 
 void ActionTypes::RegisterFactory(std::string name, std::type_index type, Factory factory) {
+    EnsureStock();
     auto* table = &RawTable();
     auto it = table->find(name);
     if (it != table->end()) {
