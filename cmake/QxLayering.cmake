@@ -25,6 +25,7 @@ endfunction()
 # One step up from every layer, and the longest reaches down from the top.
 qx_layering_check(qx_base engine/GameObject.h)
 qx_layering_check(qx_engine rx/MainThreadScheduler.h)
+qx_layering_check(qx_engine fsm/Machine.h)
 qx_layering_check(qx_rx framework/XLogger.h)
 qx_layering_check(qx_thrift framework/XLogger.h)
 qx_layering_check(qx_framework data/ConstDict.h)

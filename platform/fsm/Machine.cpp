@@ -1,0 +1,345 @@
+#include "fsm/Machine.h"
+
+#include "engine/Debug.h"
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "fsm/Library.h"
+
+namespace fsm {
+
+namespace {
+std::string Pointer(const std::string& path, std::string_view key) {
+    std::string out = path + "/";
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+}  // namespace
+
+SceneRef Action::owner() const {
+    if (!machine_) return {};
+    return SceneRef(&machine_->gameObject());
+}
+
+void Action::SendEvent(const EventName& event) {
+    if (!event.empty() && machine_) machine_->SendEvent(event.name);
+}
+
+const State* State::TransitionTarget(std::string_view event) const {
+    for (const auto& [name, target] : transitions_)
+        if (name == event) return target;
+    return nullptr;
+}
+
+engine::Ref<Machine> Machine::Add(engine::GameObject& go,
+                                  std::shared_ptr<const Description> description) {
+    auto m = go.AddComponent<Machine>();
+    try {
+        m->SetDescription(std::move(description));
+    } catch (...) {
+        engine::DestroyImmediate(engine::Ref<engine::Object>(m));
+        throw;
+    }
+    return m;
+}
+
+void Machine::SetDescription(std::shared_ptr<const Description> description) {
+    if (pumping_ || depth_ > 0)
+        throw qx::InvalidOperationException(
+            "a machine cannot change its description while it runs");
+    description_ = std::move(description);
+    if (machineName_.empty() && description_) machineName_ = description_->name;
+    descriptionName_.clear();
+    if (description_ && Library::Find(description_->name) == description_)
+        descriptionName_ = description_->name;
+    Build();
+    needsBegin_ = true;
+}
+
+void Machine::Build() {
+    active_ = nullptr;
+    pending_.clear();
+    states_.clear();
+    globals_.clear();
+    start_ = nullptr;
+    variables_ = Variables();
+    if (!description_) return;
+    const Description& d = *description_;
+    for (const VariableSpec& v : d.variables) variables_.Add(v.name, v.initial);
+    for (const StateSpec& s : d.states) {
+        auto state = std::make_unique<State>();
+        state->name_ = s.name;
+        states_.push_back(std::move(state));
+    }
+    for (size_t i = 0; i < d.states.size(); ++i) {
+        const StateSpec& spec = d.states[i];
+        State& state = *states_[i];
+        std::string sp = Pointer("/states", spec.name);
+        for (size_t a = 0; a < spec.actions.size(); ++a) {
+            auto action = detail::MakeAction(spec.actions[a], variables_, d.file,
+                                             Pointer(Pointer(sp, "actions"), std::to_string(a)));
+            action->machine_ = this;
+            action->state_ = &state;
+            state.actions_.push_back(std::move(action));
+        }
+        for (const auto& [event, to] : spec.transitions)
+            if (State* target = FindState(to)) state.transitions_.emplace_back(event, target);
+    }
+    for (const auto& [event, to] : d.globalTransitions)
+        if (State* target = FindState(to)) globals_.emplace_back(event, target);
+    start_ = d.start.empty() ? states_.front().get() : FindState(d.start);
+}
+
+State* Machine::FindState(std::string_view stateName) const {
+    for (const auto& s : states_)
+        if (s->name_ == stateName) return s.get();
+    return nullptr;
+}
+
+bool Machine::SendEvent(std::string_view event) {
+    if (!description_ || !isActiveAndEnabled()) return false;
+    if (!pumping_ && needsBegin_) Begin();
+    pending_.emplace_back(event);
+    Pump();
+    return true;
+}
+
+void Machine::StopAndReset() {
+    if (active_) {
+        State* leaving = active_;
+        active_ = nullptr;
+        for (const auto& a : leaving->actions_) {
+            if (!a->entered_) continue;
+            a->entered_ = false;
+            ActionCall(*a, &Action::OnExit);
+        }
+    }
+    pending_.clear();
+    needsEnter_ = false;
+    resetPending_ = true;
+    set_enabled(false);
+}
+
+void Machine::OnEnable() {
+    if (resetPending_) {
+        resetPending_ = false;
+        needsRebuild_ = true;
+        needsBegin_ = true;
+    }
+}
+
+void Machine::VisitFields(engine::FieldVisitor& visitor) {
+    Behaviour::VisitFields(visitor);
+    visitor.Field("description", descriptionName_);
+    visitor.Field("machineName", machineName_);
+}
+
+void Machine::Awake() {
+    if (description_ || descriptionName_.empty()) return;
+    auto d = Library::Find(descriptionName_);
+    if (!d) {
+        engine::Debug::LogError(
+            "no machine description '" + descriptionName_ + "' for " + gameObject().name(), this);
+        return;
+    }
+    std::string keep = descriptionName_;
+    try {
+        SetDescription(std::move(d));
+    } catch (const std::exception& e) {
+        engine::Debug::LogException(e, this);
+    }
+    descriptionName_ = keep;
+}
+
+void Machine::Start() {
+    if (needsBegin_ && description_) Begin();
+}
+
+void Machine::Update() {
+    if (!description_) return;
+    if (needsBegin_) {
+        Begin();
+        return;
+    }
+    needsUpdate_ = true;
+    Pump();
+}
+
+void Machine::OnDestroy() {
+    if (!active_) return;
+    State* leaving = active_;
+    active_ = nullptr;
+    for (const auto& a : leaving->actions_) {
+        if (!a->entered_) continue;
+        a->entered_ = false;
+        ActionCall(*a, &Action::OnExit);
+    }
+}
+
+void Machine::Begin() {
+    if (needsRebuild_ && depth_ == 0) {
+        needsRebuild_ = false;
+        Build();
+    }
+    needsBegin_ = false;
+    if (!start_) return;
+    active_ = start_;
+    needsEnter_ = true;
+    Pump();
+}
+
+void Machine::Pump() {
+    if (pumping_) return;
+    pumping_ = true;
+    burst_ = 0;
+    for (;;) {
+        if (needsEnter_) {
+            needsEnter_ = false;
+            EnterActive();
+            continue;
+        }
+        if (!pending_.empty()) {
+            std::string event = std::move(pending_.front());
+            pending_.pop_front();
+            TakeTransition(event);
+            continue;
+        }
+        if (needsUpdate_) {
+            needsUpdate_ = false;
+            UpdateActive();
+            continue;
+        }
+        break;
+    }
+    pumping_ = false;
+}
+
+bool Machine::TakeTransition(const std::string& event) {
+    if (!active_) return false;
+    const State* target = active_->TransitionTarget(event);
+    if (!target) {
+        for (const auto& [name, t] : globals_)
+            if (name == event) {
+                target = t;
+                break;
+            }
+    }
+    if (!target) return false;
+    if (++burst_ > kMaxTransitions) {
+        engine::Debug::LogError("machine '" + machineName_ + "' on " + gameObject().name() +
+                                    ": more than " + std::to_string(kMaxTransitions) +
+                                    " transitions at once; staying in state '" + active_->name_ +
+                                    "'",
+                                this);
+        pending_.clear();
+        needsEnter_ = false;
+        return false;
+    }
+    ExitActive();
+    active_ = const_cast<State*>(target);
+    needsEnter_ = true;
+    return true;
+}
+
+void Machine::ExitActive() {
+    State* leaving = active_;
+    for (const auto& a : leaving->actions_) {
+        if (!a->entered_) continue;
+        a->entered_ = false;
+        ActionCall(*a, &Action::OnExit);
+    }
+}
+
+void Machine::ActionCall(Action& action, void (Action::*call)()) {
+    ++depth_;
+    try {
+        (action.*call)();
+    } catch (...) {
+        // One faulty action must not stop its state: it is logged and counts as finished.
+        engine::Debug::LogException(std::current_exception(), this);
+        action.finished_ = true;
+    }
+    --depth_;
+}
+
+// Handles the events that arrived during an action call; true when the state changed.
+bool Machine::HandlePending(const State* state) {
+    while (!pending_.empty() && active_ == state && !needsEnter_) {
+        std::string event = std::move(pending_.front());
+        pending_.pop_front();
+        TakeTransition(event);
+    }
+    return active_ != state || needsEnter_;
+}
+
+void Machine::EnterActive() {
+    State* state = active_;
+    if (!state) return;
+    enteredFrame_ = engine::Time::frameCount();
+    finishedSent_ = false;
+    for (const auto& a : state->actions_) {
+        a->finished_ = false;
+        a->entered_ = false;
+    }
+    for (const auto& a : state->actions_) {
+        if (HandlePending(state)) return;
+        a->entered_ = true;
+        ActionCall(*a, &Action::OnEnter);
+    }
+    if (HandlePending(state)) return;
+    CheckFinished(state);
+}
+
+void Machine::UpdateActive() {
+    State* state = active_;
+    if (!state || enteredFrame_ == engine::Time::frameCount()) return;
+    for (const auto& a : state->actions_) {
+        if (!a->entered_ || a->finished_) continue;
+        ActionCall(*a, &Action::OnUpdate);
+        if (HandlePending(state)) return;
+    }
+    CheckFinished(state);
+}
+
+void Machine::CheckFinished(const State* state) {
+    if (active_ != state || finishedSent_) return;
+    for (const auto& a : state->actions_)
+        if (!a->finished_) return;
+    finishedSent_ = true;
+    pending_.emplace_back(kFinishedEvent);
+}
+
+std::string Machine::ToString() const {
+    return "machine '" + machineName_ + "' (" + (IsAlive() ? gameObject().name() : "gone") +
+           ", state '" + ActiveStateName() + "')";
+}
+
+engine::Ref<Machine> FindMachine(const engine::GameObject& go, std::string_view name) {
+    for (auto& m : go.GetComponents<Machine>())
+        if (name.empty() || m->machineName() == name) return m;
+    return {};
+}
+
+void EventQueue::Push(engine::Ref<Machine> machine, std::string event) {
+    entries_.emplace_back(std::move(machine), std::move(event));
+}
+
+bool EventQueue::SendNext() {
+    while (!entries_.empty()) {
+        auto [machine, event] = std::move(entries_.front());
+        entries_.pop_front();
+        if (!machine) continue;
+        machine->SendEvent(event);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace fsm
