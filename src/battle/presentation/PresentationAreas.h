@@ -1,0 +1,37 @@
+#pragma once
+// One registration per area of the battle presentation; RegisterBattlePresentation calls them in
+// this order. Each one registers what is not registered yet, so calling it again changes nothing.
+
+namespace qx::battle::presentation {
+
+namespace field {
+// The battle field controller, action play-back, the camera, role classes, cells and role loader.
+void Register();
+}  // namespace field
+
+namespace fsm {
+// The machine-action binding table and the game's own machine actions.
+void Register();
+}  // namespace fsm
+
+namespace hud {
+// The fight HUD, role HUD widgets, floating values, skill buttons and the skill banner.
+void Register();
+}  // namespace hud
+
+namespace results {
+// The fight result panel and its pages.
+void Register();
+}  // namespace results
+
+namespace units {
+// Tank soldiers, tank model scripts, plane strikes, map tanks, projectiles and scene effects.
+void Register();
+}  // namespace units
+
+namespace skirmish {
+// The guided skirmish scene.
+void Register();
+}  // namespace skirmish
+
+}  // namespace qx::battle::presentation

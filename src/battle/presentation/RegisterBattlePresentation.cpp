@@ -1,0 +1,18 @@
+#include "battle/presentation/RegisterBattlePresentation.h"
+
+#include "battle/engine/RegisterBattleEngine.h"
+#include "battle/presentation/PresentationAreas.h"
+
+namespace qx::battle::presentation {
+
+void RegisterBattlePresentation() {
+    RegisterBattleEngine();
+    field::Register();
+    fsm::Register();
+    hud::Register();
+    results::Register();
+    units::Register();
+    skirmish::Register();
+}
+
+}  // namespace qx::battle::presentation
