@@ -35,7 +35,10 @@ std::string WebDisplay::Start(uint16_t port) {
             auto core = weak.lock();
             if (!core) return;
             const std::string what = core->pointer.Apply(event);
-            if (!what.empty() && core->log) core->log("view: " + what);
+            // Presses, moves and hovers are too many to log; what they end in is not.
+            using K = PointerEvent::Kind;
+            const bool told = event.kind != K::Down && event.kind != K::Move;
+            if (told && !what.empty() && core->log) core->log("view: " + what);
         });
     });
     server_.Start(port);

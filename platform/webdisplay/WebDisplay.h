@@ -14,7 +14,8 @@ namespace webdisplay {
 class WebDisplay {
   public:
     using Log = std::function<void(const std::string& line)>;
-    // The page's static files lie in `pageDir`; `log` hears what each input did (main thread).
+    // The page's static files lie in `pageDir`; `log` hears what the releases, long presses and
+    // keys of the page did (main thread).
     explicit WebDisplay(std::string pageDir, Log log = nullptr);
     ~WebDisplay();
     WebDisplay(const WebDisplay&) = delete;
