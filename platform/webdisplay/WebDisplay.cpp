@@ -13,6 +13,7 @@ namespace webdisplay {
 struct WebDisplay::Core {
     Log log;
     PagePointer pointer;
+    std::string lastTold;
     // What the page was last sent; none while nobody watches.
     std::optional<ViewState> last;
     uint64_t version = 0;
@@ -38,7 +39,10 @@ std::string WebDisplay::Start(uint16_t port) {
             // Presses, moves and hovers are too many to log; what they end in is not.
             using K = PointerEvent::Kind;
             const bool told = event.kind != K::Down && event.kind != K::Move;
-            if (told && !what.empty() && core->log) core->log("view: " + what);
+            // Typing into one field is told once, at its first key.
+            const bool again = what == core->lastTold && what.rfind("typed into", 0) == 0;
+            if (told && !again && !what.empty() && core->log) core->log("view: " + what);
+            if (told && !what.empty()) core->lastTold = what;
         });
     });
     server_.Start(port);

@@ -58,6 +58,7 @@ void ClientView::Start() {
 
 bool ClientView::Run(LoginRoadRun& road, const std::function<void()>& frame) {
     StopSignals signals;
+    road.WatchOnly();
     print_("view: the login road is yours to walk in the browser; Ctrl-C ends the run");
     bool entered = false;
     auto state = LoginRoadRun::Outcome::Running;
