@@ -45,7 +45,35 @@ struct Clip {
     ViewRect rect;
 };
 
-void ReadWidget(engine::GameObject& go, widgets::Widget& w, ViewNode& n) {
+// The components the view reads of an object, found in one pass (the first of each kind, every
+// control in order).
+struct Parts {
+    widgets::Widget* widget = nullptr;
+    widgets::Panel* panel = nullptr;
+    widgets::BoxCollider* collider = nullptr;
+    std::vector<widgets::Control*> controls;
+};
+
+Parts PartsOf(const engine::GameObject& go) {
+    Parts p;
+    for (auto& ref : go.GetComponents<engine::Behaviour>()) {
+        engine::Behaviour* b = ref.Get();
+        if (!b) continue;
+        if (auto* w = dynamic_cast<widgets::Widget*>(b)) {
+            if (!p.widget) p.widget = w;
+        } else if (auto* c = dynamic_cast<widgets::Control*>(b)) {
+            p.controls.push_back(c);
+        } else if (auto* panel = dynamic_cast<widgets::Panel*>(b)) {
+            if (!p.panel) p.panel = panel;
+        } else if (auto* collider = dynamic_cast<widgets::BoxCollider*>(b)) {
+            if (!p.collider) p.collider = collider;
+        }
+    }
+    return p;
+}
+
+void ReadWidget(engine::GameObject& go, widgets::Widget& w, const widgets::Panel* panel,
+                ViewNode& n) {
     n.box = true;
     n.kind = w.Kind();
     n.elementId = w.elementId();
@@ -59,7 +87,7 @@ void ReadWidget(engine::GameObject& go, widgets::Widget& w, ViewNode& n) {
     n.b = w.color().b;
     n.alpha = w.finalAlpha();
     n.depth = w.depth();
-    if (auto panel = go.GetComponentInParent<widgets::Panel>()) n.panelDepth = panel->depth;
+    if (panel) n.panelDepth = panel->depth;
     if (auto* label = dynamic_cast<widgets::Label*>(&w)) {
         n.runs = label->runs();
         n.fontSize = label->finalFontSize();
@@ -73,41 +101,56 @@ void ReadWidget(engine::GameObject& go, widgets::Widget& w, ViewNode& n) {
     }
 }
 
-void ReadControls(engine::GameObject& go, ViewNode& n) {
-    for (auto& control : go.GetComponents<widgets::Control>()) {
+void ReadControls(const Parts& parts, ViewNode& n) {
+    for (widgets::Control* control : parts.controls) {
         if (!control->enabled()) continue;
         if (!n.controls.empty()) n.controls += ' ';
         n.controls += control->DumpState();
-        if (auto* bar = dynamic_cast<widgets::ProgressBar*>(control.Get())) n.bar = bar->value();
-        if (auto* toggle = dynamic_cast<widgets::Toggle*>(control.Get()))
+        if (auto* bar = dynamic_cast<widgets::ProgressBar*>(control)) n.bar = bar->value();
+        if (auto* toggle = dynamic_cast<widgets::Toggle*>(control))
             n.toggle = toggle->value() ? 1 : 0;
-        if (auto* input = dynamic_cast<widgets::Input*>(control.Get()))
+        if (auto* input = dynamic_cast<widgets::Input*>(control))
             n.selected = n.selected || input->isSelected();
     }
 }
 
-void Read(engine::GameObject& go, int indent, Clip clip, std::vector<ViewNode>& out) {
-    if (!widgets::ShowsInDump(go)) return;
-    auto panel = go.GetComponent<widgets::Panel>();
-    if (panel && panel->enabled() && panel->clips()) {
-        const engine::Vector2 c = panel->finalClipCenter(), half = panel->clipSize * 0.5f;
-        const ViewRect own = WorldRect(go.transform(), c - half, c + half);
-        clip.rect = clip.on ? Intersect(clip.rect, own) : own;
-        clip.on = true;
+// Appends the object's node and its children's; the node goes again when neither it nor anything
+// active below it holds a widget, panel or control (the dump's rule, widgets::ShowsInDump, read
+// from the bottom up so that each object is looked at once). Answers whether it stayed.
+bool Read(engine::GameObject& go, int indent, Clip clip, const widgets::Panel* panel,
+          std::vector<ViewNode>& out) {
+    if (!go.activeInHierarchy()) return false;
+    const Parts parts = PartsOf(go);
+    if (parts.panel) {
+        panel = parts.panel;
+        if (parts.panel->enabled() && parts.panel->clips()) {
+            const engine::Vector2 c = panel->finalClipCenter(), half = panel->clipSize * 0.5f;
+            const ViewRect own = WorldRect(go.transform(), c - half, c + half);
+            clip.rect = clip.on ? Intersect(clip.rect, own) : own;
+            clip.on = true;
+        }
     }
-    ViewNode& n = out.emplace_back();
-    n.id = go.GetInstanceID();
-    n.indent = indent;
-    n.line = widgets::DumpLine(go);
-    n.name = go.name();
-    auto widget = go.GetComponent<widgets::Widget>();
-    if (widget && widget->enabled()) ReadWidget(go, *widget, n);
-    n.clipped = clip.on;
-    if (clip.on) n.clip = clip.rect;
-    ReadControls(go, n);
-    if (auto c = go.GetComponent<widgets::BoxCollider>()) n.collider = c->enabled() ? 1 : 2;
+    const size_t at = out.size();
+    {
+        ViewNode& n = out.emplace_back();
+        n.id = go.GetInstanceID();
+        n.indent = indent;
+        n.name = go.name();
+        if (parts.widget && parts.widget->enabled()) ReadWidget(go, *parts.widget, panel, n);
+        n.clipped = clip.on;
+        if (clip.on) n.clip = clip.rect;
+        ReadControls(parts, n);
+        if (parts.collider) n.collider = parts.collider->enabled() ? 1 : 2;
+    }
+    bool shows = parts.widget || parts.panel || !parts.controls.empty();
     for (engine::Transform* child : go.transform().ChildrenRaw())
-        Read(child->gameObject(), indent + 1, clip, out);
+        shows = Read(child->gameObject(), indent + 1, clip, panel, out) || shows;
+    if (!shows) {
+        out.resize(at);
+        return false;
+    }
+    out[at].line = widgets::DumpLine(go);
+    return true;
 }
 
 // Numbers as the page gets them: two decimals are plenty for pixels and shares.
@@ -191,7 +234,7 @@ ViewState CaptureView() {
     state.locks = {widgets::UICamera::inputLocked(widgets::InputLock::System),
                    widgets::UICamera::inputLocked(widgets::InputLock::Network),
                    widgets::UICamera::inputLocked(widgets::InputLock::Guide)};
-    for (auto& root : engine::Scene::GetRootGameObjects()) Read(*root, 0, {}, state.nodes);
+    for (auto& root : engine::Scene::GetRootGameObjects()) Read(*root, 0, {}, nullptr, state.nodes);
     return state;
 }
 

@@ -349,6 +349,7 @@ int main(int argc, char** argv) {
     bool entered = false;
     if (view) {
         // The person at the browser walks the road; the prompt, when asked for, runs beside.
+        road->WatchOnly();
         if (options.interactive) {
             RunConsole(*startup);
             entered = client::MainCity().shown;
