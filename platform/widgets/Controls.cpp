@@ -236,6 +236,13 @@ void Input::Insert(std::string_view text) {
     set_value(std::move(typed));
 }
 
+void Input::DeleteBackward() {
+    if (value_.empty()) return;
+    size_t end = value_.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(value_[end]) & 0xC0) == 0x80) --end;
+    set_value(value_.substr(0, end));
+}
+
 void Input::Submit() {
     Reporting<Input> report(State().currentInput, this);
     EventDelegate::Execute(onSubmit);

@@ -128,6 +128,8 @@ class Input : public Control {
     // Types the text at the end: characters the validation refuses, and those past the limit,
     // are dropped; a line break submits.
     void Insert(std::string_view text);
+    // The back-space key: the last code point goes.
+    void DeleteBackward();
     void Submit();
 
     bool isSelected() const;

@@ -51,6 +51,26 @@ bool ClippedAway(engine::GameObject& go, engine::Vector2 p) {
     return false;
 }
 
+// The topmost enabled collider under the point that a camera sends events to and no clipping
+// panel hides; nobody when there is none.
+TouchResult HitAt(engine::Vector2 point) {
+    engine::Ref<BoxCollider> best;
+    std::pair<int, int> bestDepth;
+    for (auto& c : engine::FindObjectsOfType<BoxCollider>()) {
+        if (!c->enabled() || !Contains(*c, point)) continue;
+        if (!UICamera::ForLayer(c->gameObject().layer())) continue;
+        if (ClippedAway(c->gameObject(), point)) continue;
+        auto d = DepthOf(c->gameObject());
+        if (!best || d >= bestDepth) {
+            best = c;
+            bestDepth = d;
+        }
+    }
+    TouchResult r;
+    if (best) r.receiver = engine::Ref<engine::GameObject>(&best->gameObject());
+    return r;
+}
+
 TouchResult Aim(std::string_view target) {
     TouchResult r;
     if (UICamera::inputLocked()) {
@@ -68,25 +88,12 @@ TouchResult Aim(std::string_view target) {
         return r;
     }
     auto [lo, hi] = collider->WorldRect();
-    engine::Vector2 point = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
-    engine::Ref<BoxCollider> best;
-    std::pair<int, int> bestDepth;
-    for (auto& c : engine::FindObjectsOfType<BoxCollider>()) {
-        if (!c->enabled() || !Contains(*c, point)) continue;
-        if (!UICamera::ForLayer(c->gameObject().layer())) continue;
-        if (ClippedAway(c->gameObject(), point)) continue;
-        auto d = DepthOf(c->gameObject());
-        if (!best || d >= bestDepth) {
-            best = c;
-            bestDepth = d;
-        }
-    }
-    if (!best) {
+    r = HitAt({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2});
+    if (!r) {
         r.blockedBy = UICamera::ForLayer(go->layer()) ? "clipped" : "no camera";
         return r;
     }
-    if (&best->gameObject() != go.Get()) r.blockedBy = "covered by " + best->gameObject().name();
-    r.receiver = engine::Ref<engine::GameObject>(&best->gameObject());
+    if (r.receiver.Get() != go.Get()) r.blockedBy = "covered by " + r.receiver->name();
     return r;
 }
 
@@ -194,21 +201,9 @@ TouchResult SimulatedInput::Release(std::string_view target) {
 
 TouchResult SimulatedInput::Click(std::string_view target) {
     TouchResult r = Aim(target);
-    if (!r) return r;
-    auto receiver = r.receiver;
-    Notify(r, [](TouchReceiver& l) { l.OnTouchPress(true); });
-    Notify(r, [](TouchReceiver& l) { l.OnTouchPress(false); });
-    float now = engine::Time::realtimeSinceStartup();
-    bool twice =
-        Touches().lastClicked == receiver && now - Touches().lastClickTime <= kDoubleClickTime;
-    Notify(r, [](TouchReceiver& l) { l.OnTouchClick(); });
-    if (twice) {
-        Notify(r, [](TouchReceiver& l) { l.OnTouchDoubleClick(); });
-        Touches().lastClicked = {};
-    } else {
-        Touches().lastClicked = receiver;
-        Touches().lastClickTime = now;
-    }
+    SendPress(r, true);
+    SendPress(r, false);
+    SendClick(r);
     return r;
 }
 
@@ -267,6 +262,49 @@ TouchResult SimulatedInput::Choose(std::string_view target, std::string_view ite
     if (!popup->isOpen()) r = Click(target);
     if (!popup->Pick(item)) r.blockedBy = "no such item";
     return r;
+}
+
+TouchResult SimulatedInput::At(engine::Vector2 point) {
+    if (UICamera::inputLocked()) {
+        TouchResult r;
+        r.blockedBy = "input locked";
+        return r;
+    }
+    TouchResult r = HitAt(point);
+    if (!r) r.blockedBy = "nothing there";
+    return r;
+}
+
+void SimulatedInput::SendPress(const TouchResult& r, bool pressed) {
+    Notify(r, [pressed](TouchReceiver& l) { l.OnTouchPress(pressed); });
+}
+
+void SimulatedInput::SendClick(const TouchResult& r) {
+    if (!r) return;
+    auto receiver = r.receiver;
+    float now = engine::Time::realtimeSinceStartup();
+    bool twice =
+        Touches().lastClicked == receiver && now - Touches().lastClickTime <= kDoubleClickTime;
+    Notify(r, [](TouchReceiver& l) { l.OnTouchClick(); });
+    if (twice) {
+        Notify(r, [](TouchReceiver& l) { l.OnTouchDoubleClick(); });
+        Touches().lastClicked = {};
+    } else {
+        Touches().lastClicked = receiver;
+        Touches().lastClickTime = now;
+    }
+}
+
+void SimulatedInput::SendDrag(const TouchResult& r, engine::Vector2 delta) {
+    Notify(r, [delta](TouchReceiver& l) { l.OnTouchDrag(delta); });
+}
+
+void SimulatedInput::SendHover(const TouchResult& r, bool over) {
+    Notify(r, [over](TouchReceiver& l) { l.OnTouchHover(over); });
+}
+
+void SimulatedInput::SendLongPress(const TouchResult& r) {
+    Notify(r, [](TouchReceiver& l) { l.OnTouchLongPress(); });
 }
 
 }  // namespace widgets

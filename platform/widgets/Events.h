@@ -114,6 +114,17 @@ class SimulatedInput {
     // has none of that name (the list then stays open).
     static TouchResult Choose(std::string_view target, std::string_view item);
 
+    // A touch at a point of UI space (world units), as a mouse makes it: who it lands on (the
+    // same rules as an aimed touch; "nothing there" when no collider is under the point).
+    static TouchResult At(engine::Vector2 point);
+    // What the receiver of `r` hears, one event at a time (nothing when nobody got it).
+    static void SendPress(const TouchResult& r, bool pressed);
+    // A click, and a double click when it is the second on the object within the time.
+    static void SendClick(const TouchResult& r);
+    static void SendDrag(const TouchResult& r, engine::Vector2 delta);
+    static void SendHover(const TouchResult& r, bool over);
+    static void SendLongPress(const TouchResult& r);
+
     static constexpr float kDoubleClickTime = 0.25f;
 };
 

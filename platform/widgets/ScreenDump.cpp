@@ -13,12 +13,27 @@ namespace widgets {
 namespace {
 
 void Dump(engine::GameObject& go, int indent, std::string& out) {
-    if (!go.activeInHierarchy()) return;
-    if (!go.GetComponentInChildren<Widget>() && !go.GetComponentInChildren<Panel>() &&
-        !go.GetComponentInChildren<Control>())
-        return;
+    if (!ShowsInDump(go)) return;
+    out.append(static_cast<size_t>(indent) * 2, ' ');
+    out += DumpLine(go);
+    out += '\n';
+    for (engine::Transform* child : go.transform().ChildrenRaw()) {
+        Dump(child->gameObject(), indent + 1, out);
+    }
+}
+
+}  // namespace
+
+bool ShowsInDump(const engine::GameObject& go) {
+    return go.activeInHierarchy() &&
+           (go.GetComponentInChildren<Widget>() || go.GetComponentInChildren<Panel>() ||
+            go.GetComponentInChildren<Control>());
+}
+
+std::string DumpLine(const engine::GameObject& object) {
+    auto& go = const_cast<engine::GameObject&>(object);
     auto widget = go.GetComponent<Widget>();
-    std::string line(static_cast<size_t>(indent) * 2, ' ');
+    std::string line;
     if (widget && widget->enabled()) {
         line += widget->Kind();
     } else if (go.GetComponent<Panel>()) {
@@ -37,13 +52,8 @@ void Dump(engine::GameObject& go, int indent, std::string& out) {
         if (control->enabled()) line += " " + control->DumpState();
     }
     if (auto c = go.GetComponent<BoxCollider>()) line += c->enabled() ? " input" : " input off";
-    out += line + "\n";
-    for (engine::Transform* child : go.transform().ChildrenRaw()) {
-        Dump(child->gameObject(), indent + 1, out);
-    }
+    return line;
 }
-
-}  // namespace
 
 std::string DumpTree(const engine::GameObject& root) {
     std::string out;

@@ -119,6 +119,8 @@ Options ParseCommandLine(int argc, const char* const* argv) {
             options.help = true;
         } else if (arg == "--interactive") {
             options.interactive = true;
+        } else if (arg == "--view") {
+            options.view = true;
         } else if (auto login = value("--login")) {
             options.login.push_back(ParseEndpoint(*login));
         } else if (auto update = value("--update")) {
@@ -207,7 +209,7 @@ std::string DefaultContentDir() { return QX_CLIENT_CONTENT_DIR; }
 std::string Usage() {
     const std::string port = std::to_string(kDefaultLoginPort);
     return "usage: qx_client [--login HOST:PORT]... [--update HOST:PORT] [--settings FILE]\n"
-           "                 [--content DIR] [--interactive]\n"
+           "                 [--content DIR] [--interactive] [--view]\n"
            "\n"
            "Starts the client from its entry, brings its content up to date from the update\n"
            "server, then logs in to the login server, moves to the game server its answer names\n"
@@ -234,6 +236,11 @@ std::string Usage() {
            "                     standard input, one a line, until 'quit' or the end of input\n"
            "                     ('help' lists them): dump the screen, press, type, long-press,\n"
            "                     wait.\n"
+           "  --view             serve the live screens as a web page on 127.0.0.1 (the\n"
+           "                     address, with its access token, is printed at start) and\n"
+           "                     let the mouse and keys there walk the client; the run does\n"
+           "                     not log in by itself and ends on Ctrl-C (with --interactive,\n"
+           "                     as the prompt ends).\n"
            "  --help             this text.\n"
            "\n"
            "The settings file holds lines of key = value; # starts a comment. Its keys:\n"

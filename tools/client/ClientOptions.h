@@ -33,6 +33,7 @@ struct Options {
     std::optional<std::string> settingsFile;  // --settings
     std::optional<std::string> contentDir;    // --content
     bool interactive = false;                 // --interactive
+    bool view = false;                        // --view
 };
 
 // Throws UsageError.

@@ -74,6 +74,7 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     std::unique_ptr<LoginWalk> walk;
     ClientConsole* console = nullptr;
     bool attached = false;
+    bool watchOnly = false;
     // The player city's answer ends the follow-ups the entry asks for.
     bool cityAnswered = false;
     std::optional<std::chrono::steady_clock::time_point> inGameAt;
@@ -94,7 +95,7 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
             return;
         }
         auto list = rw.As<msg::ServerListResponse>();
-        if (walk || !list || list->get_RespType() != 0 || chosen) return;
+        if (walk || watchOnly || !list || list->get_RespType() != 0 || chosen) return;
         std::vector<std::shared_ptr<msg::ServerResponse>> servers;
         for (const auto* part :
              {&list->get_HasLoginServerResponseList(), &list->get_NewServerResponseList()})
@@ -145,6 +146,11 @@ LoginRoadRun::LoginRoadRun(std::string user, std::string password, Print print,
     impl_->password = std::move(password);
     impl_->print = std::move(print);
     impl_->console = console;
+}
+
+void LoginRoadRun::WatchOnly() {
+    impl_->watchOnly = true;
+    Attach();
 }
 
 bool LoginRoadRun::Walking() const { return impl_->walk != nullptr; }

@@ -40,6 +40,9 @@ class LoginRoadRun {
     // With the login screen's components: starts the walk over them. Without: connects to the
     // login endpoint in use and sends the login request.
     void Start();
+    // A person walks the login screen (the browser's view): the run only watches and prints, and
+    // stands in for no component.
+    void WatchOnly();
     // Between frames: the walk's next step, when its component shows.
     void OnFrame();
     // The components are walked by hand (the login screen serves them).

@@ -40,6 +40,7 @@
 #include "tools/client/ClientConsole.h"
 #include "tools/client/ClientOptions.h"
 #include "tools/client/ClientStartup.h"
+#include "tools/client/ClientView.h"
 #include "tools/client/DefaultLogin.h"
 #include "tools/client/LoginRoadRun.h"
 #include "tools/client/MainCityView.h"
@@ -249,6 +250,7 @@ int main(int argc, char** argv) {
     std::string settingsPath;
     std::shared_ptr<TableTrail> trail;
     std::unique_ptr<client::ClientStartup> startup;
+    std::unique_ptr<client::ClientView> view;
     auto frame = [&startup] {
         engine::Loop::RunFrames(1);
         startup->OnFrame();
@@ -298,8 +300,17 @@ int main(int argc, char** argv) {
         device::ProcessControl::SetRealRun(true);
         startup->Init();
         trail = TraceTables(startup->Config().contentDir);
+        if (options.view) {
+            view = std::make_unique<client::ClientView>(PrintLine);
+            try {
+                view->Start();
+            } catch (const std::runtime_error& e) {
+                throw client::UsageError(std::string("--view: ") + e.what());
+            }
+        }
     } catch (const client::UsageError& e) {
         std::fprintf(stderr, "qx_client: %s\nTry 'qx_client --help'.\n", e.what());
+        view.reset();
         road.reset();
         startup.reset();
         qx::ResetAllStatics();
@@ -315,6 +326,7 @@ int main(int argc, char** argv) {
     if (auto welcome = startup->Text("startup.welcome"))
         PrintLine("text startup.welcome: " + *welcome);
     if (!loginListed) {
+        view.reset();
         road.reset();
         startup.reset();
         qx::ResetAllStatics();
@@ -327,6 +339,7 @@ int main(int argc, char** argv) {
     trail->Report("ResponseItemList", responses.Data() != nullptr);
     if (!responses.Data()) {
         std::fprintf(stderr, "qx_client: the response-type table does not load\n");
+        view.reset();
         road.reset();
         startup.reset();
         qx::ResetAllStatics();
@@ -334,7 +347,19 @@ int main(int argc, char** argv) {
     }
 
     bool entered = false;
-    {
+    if (view) {
+        // The person at the browser walks the road; the prompt, when asked for, runs beside.
+        road->WatchOnly();
+        if (options.interactive) {
+            RunConsole(*startup);
+            entered = client::MainCity().shown;
+        } else {
+            entered = view->Run(*road, frame);
+        }
+        view.reset();
+        qx::SocketClient::instance().Quit();
+        road.reset();
+    } else {
         road->Start();
         // Long enough for the transport to try every address of the list before it gives up,
         // and for the game manager's entry to wait out its force load.

@@ -221,6 +221,18 @@ TEST_F(Controls, InputReportsChangesAndSubmits) {
     EXPECT_FALSE(widgets::Input::selection());
 }
 
+TEST_F(Controls, BackSpaceTakesTheLastCodePoint) {
+    auto input = Add<widgets::Input>("name");
+    std::string heard;
+    input->changeListeners.Add([&] { heard += input->value() + " "; });
+    input->set_value("a\xC3\xA9");
+    input->DeleteBackward();
+    input->DeleteBackward();
+    input->DeleteBackward();
+    EXPECT_EQ(heard, "a\xC3\xA9 a  ");
+    EXPECT_EQ(input->value(), "");
+}
+
 TEST_F(Controls, TypingIsBlockedLikeATouch) {
     auto input = Add<widgets::Input>("in");
     Add<widgets::Toggle>("t");

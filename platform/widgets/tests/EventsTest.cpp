@@ -181,6 +181,41 @@ TEST_F(Screen, ACoveringWidgetTakesTheTouch) {
     EXPECT_EQ(heard, "Popup:press Popup:release Popup:click ");
 }
 
+TEST_F(Screen, ATouchAtAPointLandsOnTheTopmostColliderThere) {
+    Button("Ok", {0, 0, 0}, 1);
+    Button("Popup", {10, 0, 0}, 5);
+    struct Case {
+        engine::Vector2 point;
+        const char* receiver;  // "" for nobody
+        const char* blockedBy;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0}, "Popup", ""},
+        {{-45, 0}, "Ok", ""},  // only Ok reaches this far left
+        {{0, 100}, "", "nothing there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        auto r = SimulatedInput::At(c.point);
+        EXPECT_EQ(r ? r.receiver->name() : "", c.receiver);
+        EXPECT_EQ(r.blockedBy, c.blockedBy);
+    }
+    // The events go to the receiver one at a time; two clicks in quick succession are a double.
+    auto r = SimulatedInput::At({-45, 0});
+    SimulatedInput::SendPress(r, true);
+    SimulatedInput::SendDrag(r, {3, 0});
+    SimulatedInput::SendLongPress(r);
+    SimulatedInput::SendPress(r, false);
+    SimulatedInput::SendClick(r);
+    SimulatedInput::SendClick(r);
+    EXPECT_EQ(heard, "Ok:press Ok:drag3 Ok:long Ok:release Ok:click Ok:click Ok:double ");
+    widgets::UICamera::SetInputLocked(widgets::InputLock::Network, true);
+    EXPECT_EQ(SimulatedInput::At({-45, 0}).blockedBy, "input locked");
+    widgets::UICamera::SetInputLocked(widgets::InputLock::Network, false);
+    camera->eventMask = 0;
+    EXPECT_FALSE(SimulatedInput::At({-45, 0}));
+}
+
 TEST_F(Screen, AListenerThatThrowsIsLoggedAndOthersStillHear) {
     auto ok = Button("Ok", {0, 0, 0});
     auto first = ok->GetComponent<widgets::EventListener>();

@@ -1,0 +1,202 @@
+// The web display on a screen of widgets with running tweeners: one engine frame with a page
+// watching (the tree read and the changes sent) beside the same frame with no page, and the
+// latency from a label's change on the main thread to the event that carries it arriving at a
+// page's stream over loopback (the browser's own drawing after that is not in it).
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "base/StaticReset.h"
+#include "engine/GameObject.h"
+#include "engine/Loop.h"
+#include "engine/Transform.h"
+#include "webdisplay/WebDisplay.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/Sprite.h"
+#include "widgets/TweenKinds.h"
+#include "widgets/Widget.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+
+constexpr float kDelta = 1.0f / 30;
+
+// A panel over rows of ten widgets (bare, label, sprite in turn), the first `tweeners` of them
+// with a looping position, alpha or colour tweener; built and started before the timing.
+class Screen {
+  public:
+    Screen(int widgets, int tweeners) {
+        qx::ResetAllStatics();
+        root_ = GameObject::Create("Screen");
+        root_->AddComponent<widgets::Panel>();
+        GameObject* row = nullptr;
+        for (int i = 0; i < widgets; ++i) {
+            if (i % 10 == 0) {
+                auto r = GameObject::Create("Row" + std::to_string(i / 10));
+                r->transform().SetParent(&root_->transform(), false);
+                row = r.Get();
+            }
+            auto go = GameObject::Create("W" + std::to_string(i));
+            go->transform().SetParent(&row->transform(), false);
+            go->transform().set_localPosition(
+                {static_cast<float>(i % 10) * 40, -static_cast<float>(i / 10) * 20, 0});
+            switch (i % 3) {
+                case 0:
+                    go->AddComponent<widgets::Widget>()->set_width(40);
+                    break;
+                case 1:
+                    labels.push_back(go->AddComponent<widgets::Label>());
+                    labels.back()->set_text("Entry " + std::to_string(i));
+                    break;
+                default:
+                    go->AddComponent<widgets::Sprite>()->set_spriteName("icon");
+                    break;
+            }
+            if (i < tweeners) AddTweener(*go, i);
+        }
+        engine::Loop::Step(kDelta);
+    }
+    ~Screen() {
+        engine::DestroyImmediate(root_);
+        qx::ResetAllStatics();
+    }
+    std::vector<Ref<widgets::Label>> labels;
+
+  private:
+    static void AddTweener(GameObject& go, int i) {
+        widgets::Tweener* t = nullptr;
+        switch (i % 3) {
+            case 0: {
+                auto p = go.AddComponent<widgets::TweenPosition>();
+                p->from = go.transform().localPosition();
+                p->to = p->from + engine::Vector3{0, 10, 0};
+                t = p.Get();
+                break;
+            }
+            case 1: {
+                auto a = go.AddComponent<widgets::TweenAlpha>();
+                a->from = 0.2f;
+                t = a.Get();
+                break;
+            }
+            default: {
+                auto c = go.AddComponent<widgets::TweenColor>();
+                c->to = {1, 0.5f, 0, 1};
+                t = c.Get();
+                break;
+            }
+        }
+        t->style = widgets::TweenStyle::PingPong;
+        t->method = widgets::TweenMethod::EaseInOut;
+        t->duration = 0.5f + 0.01f * static_cast<float>(i);
+    }
+    Ref<GameObject> root_;
+};
+
+// A page's event stream read on its own thread: counts the events and remembers the last.
+class Page {
+  public:
+    explicit Page(webdisplay::WebDisplay& display) {
+        const auto port = display.server().port();
+        const std::string path = "/" + display.server().token() + "/events";
+        const std::string host = "127.0.0.1:" + std::to_string(port);
+        thread_ = std::thread([this, port, path, host] {
+            httplib::Client c("127.0.0.1", port);
+            c.set_read_timeout(60);
+            c.Get(path.c_str(), {{"Host", host}}, [this](const char* data, size_t size) {
+                std::lock_guard lock(mutex_);
+                buffer_.append(data, size);
+                for (size_t end; (end = buffer_.find("\n\n")) != std::string::npos;) {
+                    last_ = buffer_.substr(0, end);
+                    buffer_.erase(0, end + 2);
+                    ++events_;
+                }
+                arrived_.notify_all();
+                return !stop_;
+            });
+        });
+    }
+    ~Page() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    // Waits for the event after the `seen`th one; answers the count.
+    int64_t WaitPast(int64_t seen) {
+        std::unique_lock lock(mutex_);
+        arrived_.wait_for(lock, std::chrono::seconds(30), [&] { return events_ > seen; });
+        return events_;
+    }
+    int64_t events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    std::string last() {
+        std::lock_guard lock(mutex_);
+        return last_;
+    }
+    std::atomic<bool> stop_{false};
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::string buffer_, last_;
+    int64_t events_ = 0;
+    std::thread thread_;
+};
+
+// Arguments: widgets, running tweeners, whether a page watches. One iteration is one frame.
+void BM_FrameWithDisplay(benchmark::State& state) {
+    Screen screen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    webdisplay::WebDisplay display(QX_WEBDISPLAY_PAGE_DIR);
+    display.Start();
+    std::unique_ptr<Page> page;
+    if (state.range(2)) {
+        page = std::make_unique<Page>(display);
+        // The whole goes out before the timing.
+        while (page->events() == 0) engine::Loop::Step(kDelta);
+    }
+    for (auto _ : state) engine::Loop::Step(kDelta);
+    state.counters["published"] = static_cast<double>(display.version());
+    if (page) page->stop_ = true;
+    display.Stop();
+}
+BENCHMARK(BM_FrameWithDisplay)
+    ->Args({2000, 100, 1})
+    ->Args({2000, 100, 0})
+    ->Args({2000, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// Arguments: widgets. One iteration: a label's text changes, one frame runs, and the event that
+// carries the change arrives at the page.
+void BM_ChangeToPage(benchmark::State& state) {
+    Screen screen(static_cast<int>(state.range(0)), 0);
+    webdisplay::WebDisplay display(QX_WEBDISPLAY_PAGE_DIR);
+    display.Start();
+    Page page(display);
+    while (page.events() == 0) engine::Loop::Step(kDelta);
+    int64_t seen = page.events();
+    int64_t n = 0;
+    for (auto _ : state) {
+        screen.labels.front()->set_text("Change " + std::to_string(++n));
+        engine::Loop::Step(kDelta);
+        seen = page.WaitPast(seen);
+    }
+    if (page.last().find("Change " + std::to_string(n)) == std::string::npos)
+        state.SkipWithError("the last change did not reach the page");
+    page.stop_ = true;
+    display.Stop();
+}
+BENCHMARK(BM_ChangeToPage)->Arg(2000)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,68 @@
+#pragma once
+// What the web display shows of the widget tree: one node per line of the screen dump, with the
+// geometry and state a browser needs to draw the enabled widgets as boxes, read on the main
+// thread; and the JSON the page reads, whole or as the changes from one reading to the next.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "widgets/Markup.h"
+
+namespace webdisplay {
+
+// A rectangle of UI space (one unit a pixel, origin at the screen centre, y up).
+struct ViewRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    friend bool operator==(const ViewRect&, const ViewRect&) = default;
+};
+
+struct ViewNode {
+    int id = 0;        // the object's instance id
+    int indent = 0;    // its depth in the dump
+    std::string line;  // its screen-dump line, without the indent
+    // An enabled widget on the object: it is drawn.
+    bool box = false;
+    std::string kind, name, elementId;
+    ViewRect rect;
+    float pivotX = 0.5f, pivotY = 0.5f;    // (0,0) bottom left .. (1,1) top right
+    float r = 1, g = 1, b = 1, alpha = 1;  // the colour and the final alpha
+    int panelDepth = 0, depth = 0;
+    // The intersection of the clipping panels' regions above it (the object's own included).
+    bool clipped = false;
+    ViewRect clip;
+    // Labels: the styled runs of the shown text and the size it was laid out at.
+    std::vector<widgets::TextRun> runs;
+    int fontSize = 0;
+    // Sprites and textures: what they show by name (no art is drawn).
+    std::string atlas, sprite, texture;
+    bool missing = false;
+    float fill = 1;
+    // Controls: their dump states, a bar's value (-1 for none) and a toggle's (-1, 0 or 1).
+    std::string controls;
+    float bar = -1;
+    int toggle = -1;
+    bool selected = false;  // the selected input field
+    // A collider: 0 none, 1 enabled, 2 disabled.
+    int collider = 0;
+    friend bool operator==(const ViewNode&, const ViewNode&) = default;
+};
+
+struct ViewState {
+    int width = 0, height = 0;    // the screen
+    std::array<bool, 3> locks{};  // the input locks: system, network, guide
+    std::vector<ViewNode> nodes;  // in dump order
+    // The screen dump these nodes make: the same text as widgets::DumpScreen().
+    std::string Dump() const;
+};
+
+// Reads the visible tree of every scene root now (main thread).
+ViewState CaptureView();
+
+// The whole state as the page reads it.
+std::string FullJson(const ViewState& state, uint64_t version);
+// What changed from `before` to `after`: the nodes set or gone, the order when it changed, the
+// screen and the locks when they changed. Empty when nothing did.
+std::string DeltaJson(const ViewState& before, const ViewState& after, uint64_t version);
+
+}  // namespace webdisplay

@@ -1,0 +1,87 @@
+#include "webdisplay/WebDisplay.h"
+
+#include <optional>
+
+#include "engine/Loop.h"
+#include "rx/EngineBinding.h"
+#include "rx/MainThreadScheduler.h"
+#include "webdisplay/PagePointer.h"
+#include "webdisplay/ViewModel.h"
+
+namespace webdisplay {
+
+struct WebDisplay::Core {
+    Log log;
+    PagePointer pointer;
+    std::string lastTold;
+    // What the page was last sent; none while nobody watches.
+    std::optional<ViewState> last;
+    uint64_t version = 0;
+};
+
+WebDisplay::WebDisplay(std::string pageDir, Log log)
+    : server_(std::move(pageDir)), core_(std::make_shared<Core>()) {
+    core_->log = std::move(log);
+}
+
+WebDisplay::~WebDisplay() { Stop(); }
+
+std::string WebDisplay::Start(uint16_t port) {
+    // The posted input runs in the engine's frames.
+    rx::EnsureEngineBinding();
+    std::weak_ptr<Core> weak = core_;
+    server_.SetInputHandler([weak](const PointerEvent& event) {
+        // Server thread: the tree is the main thread's.
+        rx::MainThreadScheduler::Post([weak, event] {
+            auto core = weak.lock();
+            if (!core) return;
+            const std::string what = core->pointer.Apply(event);
+            // Presses, moves and hovers are too many to log; what they end in is not.
+            using K = PointerEvent::Kind;
+            const bool told = event.kind != K::Down && event.kind != K::Move;
+            // Typing into one field is told once, at its first key.
+            const bool again = what == core->lastTold && what.rfind("typed into", 0) == 0;
+            if (told && !again && !what.empty() && core->log) core->log("view: " + what);
+            if (told && !what.empty()) core->lastTold = what;
+        });
+    });
+    server_.Start(port);
+    if (hook_ == 0)
+        hook_ = engine::Loop::AddHook(engine::FramePoint::EndOfFrame, [this] { Publish(); });
+    return server_.address();
+}
+
+void WebDisplay::Stop() {
+    if (hook_ != 0) {
+        engine::Loop::RemoveHook(hook_);
+        hook_ = 0;
+    }
+    server_.SetInputHandler(nullptr);
+    server_.Stop();
+}
+
+uint64_t WebDisplay::version() const { return core_->version; }
+
+void WebDisplay::Publish() {
+    Core& c = *core_;
+    if (server_.viewers() == 0) {
+        // Nobody watches: nothing is read, and a page that comes gets the whole afresh.
+        if (c.last) {
+            c.last.reset();
+            server_.Forget();
+        }
+        return;
+    }
+    ViewState now = CaptureView();
+    const bool whole = !c.last || server_.fullWanted();
+    std::string delta = c.last ? DeltaJson(*c.last, now, c.version + 1) : std::string();
+    if (delta.empty() && !whole) return;
+    ++c.version;
+    // A whole sent to a new page while the others are up to date: they get an empty change.
+    if (delta.empty() && c.last) delta = "{\"v\":" + std::to_string(c.version) + "}";
+    std::string full = whole ? FullJson(now, c.version) : std::string();
+    server_.Publish(c.version, std::move(delta), std::move(full));
+    c.last = std::move(now);
+}
+
+}  // namespace webdisplay

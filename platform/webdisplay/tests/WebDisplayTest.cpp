@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/GameObject.h"
+#include "engine/Loop.h"
+#include "engine/Transform.h"
+#include "testing/Waits.h"
+#include "webdisplay/PagePointer.h"
+#include "webdisplay/ViewModel.h"
+#include "webdisplay/ViewServer.h"
+#include "webdisplay/WebDisplay.h"
+#include "widgets/Controls.h"
+#include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/ScreenDump.h"
+#include "widgets/Sprite.h"
+#include "widgets/tests/UITestSupport.h"
+
+using engine::GameObject;
+using engine::Ref;
+using nlohmann::json;
+using webdisplay::PointerEvent;
+using widgets::testsupport::kUI;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30;
+
+// A UI root with a clipping panel holding a button, a sprite, a toggle, a progress bar and an
+// input field; listeners write what they hear to `heard`.
+class Screen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = widgets::testsupport::MakeUIRoot();
+        panel = Add("Panel", root);
+        auto p = panel->AddComponent<widgets::Panel>();
+        p->depth = 3;
+        p->clipping = widgets::Clipping::SoftClip;
+        p->clipSize = {400, 300};
+        button = Add("Login", panel);
+        button->transform().set_localPosition({100, 50, 0});
+        auto label = button->AddComponent<widgets::Label>();
+        label->set_text("Sign [ff0000]in[-]");
+        label->set_width(120);
+        label->set_height(40);
+        label->set_depth(2);
+        label->set_elementId("login");
+        button->AddComponent<widgets::BoxCollider>()->size = {120, 40};
+        auto l = button->AddComponent<widgets::EventListener>();
+        l->onPress = [this](bool down) { heard += down ? "press " : "release "; };
+        l->onClickFn = [this] { heard += "click "; };
+        l->onDrag = [this](engine::Vector2 d) {
+            heard += "drag" + std::to_string(static_cast<int>(d.x)) + " ";
+        };
+        l->onLongPress = [this] { heard += "long "; };
+        l->onHover = [this](bool over) { heard += over ? "over " : "out "; };
+
+        auto atlasGo = Add("Icons", root);
+        atlas = atlasGo->AddComponent<widgets::Atlas>();
+        icon = Add("Icon", panel);
+        // Half outside the clip region on the right.
+        icon->transform().set_localPosition({200, 0, 0});
+        auto sprite = icon->AddComponent<widgets::Sprite>();
+        sprite->set_atlas(atlas);
+        sprite->set_spriteName("star");
+        sprite->set_width(40);
+        sprite->set_height(40);
+
+        auto field = Add("Name", panel);
+        field->transform().set_localPosition({-100, -50, 0});
+        auto fieldLabel = field->AddComponent<widgets::Label>();
+        fieldLabel->set_width(120);
+        fieldLabel->set_height(30);
+        fieldLabel->set_elementId("name");
+        field->AddComponent<widgets::BoxCollider>()->size = {120, 30};
+        input = field->AddComponent<widgets::Input>();
+        input->label = fieldLabel;
+
+        auto bar = Add("Bar", panel);
+        bar->transform().set_localPosition({0, -120, 0});
+        bar->AddComponent<widgets::Widget>()->set_elementId("bar");
+        bar->AddComponent<widgets::ProgressBar>()->set_value(0.25f);
+        engine::Loop::Step(kFrame);
+    }
+    Ref<GameObject> Add(std::string name, const Ref<GameObject>& parent) {
+        auto go = GameObject::Create(std::move(name));
+        go->set_layer(kUI);
+        go->transform().SetParent(&parent->transform());
+        return go;
+    }
+    const webdisplay::ViewNode& Node(const webdisplay::ViewState& s, const std::string& name) {
+        for (const auto& n : s.nodes)
+            if (n.name == name) return n;
+        ADD_FAILURE() << "no node " << name;
+        static webdisplay::ViewNode none;
+        return none;
+    }
+    Ref<GameObject> root, panel, button, icon;
+    Ref<widgets::Atlas> atlas;
+    Ref<widgets::Input> input;
+    std::string heard;
+};
+
+TEST_F(Screen, TheViewHoldsTheDumpAndWhatABrowserDraws) {
+    const auto state = webdisplay::CaptureView();
+    EXPECT_EQ(state.Dump(), widgets::DumpScreen());
+
+    const auto& login = Node(state, "Login");
+    EXPECT_TRUE(login.box);
+    EXPECT_EQ(login.kind, "Label");
+    EXPECT_EQ(login.elementId, "login");
+    EXPECT_EQ(login.rect, (webdisplay::ViewRect{40, 30, 160, 70}));
+    EXPECT_EQ(login.panelDepth, 3);
+    EXPECT_EQ(login.depth, 2);
+    ASSERT_EQ(login.runs.size(), 2u);
+    EXPECT_EQ(login.runs[0].text, "Sign ");
+    EXPECT_EQ(login.runs[1].text, "in");
+    EXPECT_EQ(login.runs[1].color, (engine::Color{1, 0, 0, 1}));
+    EXPECT_EQ(login.collider, 1);
+
+    // The panel's clip region holds for everything under it.
+    const webdisplay::ViewRect region{-200, -150, 200, 150};
+    for (const char* name : {"Login", "Icon", "Name", "Bar"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Node(state, name).clipped);
+        EXPECT_EQ(Node(state, name).clip, region);
+    }
+    const auto& star = Node(state, "Icon");
+    EXPECT_EQ(star.atlas, "Icons");
+    EXPECT_EQ(star.sprite, "star");
+    EXPECT_TRUE(star.missing);
+    EXPECT_FLOAT_EQ(Node(state, "Bar").bar, 0.25f);
+    EXPECT_EQ(Node(state, "Bar").controls, "progress=0.25");
+    // A panel without a widget is a line of the dump, not a box.
+    EXPECT_FALSE(Node(state, "Panel").box);
+}
+
+TEST_F(Screen, ChangesGoOutAsTheNodesThatChanged) {
+    const auto before = webdisplay::CaptureView();
+    EXPECT_EQ(webdisplay::DeltaJson(before, webdisplay::CaptureView(), 2), "");
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> set;
+        bool gone, reordered, locks;
+    };
+    const std::vector<Case> cases = {
+        {"a colour",
+         [&] {
+             button->GetComponent<widgets::Label>()->set_color({0, 1, 0, 1});
+         },
+         {"Login"},
+         false,
+         false,
+         false},
+        {"a move",
+         [&] {
+             icon->transform().set_localPosition({0, 0, 0});
+         },
+         {"Icon"},
+         false,
+         false,
+         false},
+        {"a deactivation", [&] { icon->SetActive(false); }, {}, true, true, false},
+        {"a lock",
+         [] { widgets::UICamera::SetInputLocked(widgets::InputLock::Network, true); },
+         {},
+         false,
+         false,
+         true},
+        {"typing",
+         [&] {
+             input->set_isSelected(true);
+             input->Insert("Bob");
+         },
+         {"Name"},
+         false,
+         false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto was = webdisplay::CaptureView();
+        c.change();
+        const auto now = webdisplay::CaptureView();
+        const auto delta = json::parse(webdisplay::DeltaJson(was, now, 7));
+        EXPECT_EQ(delta["v"], 7);
+        std::vector<std::string> set;
+        for (const auto& n : delta.value("set", json::array())) set.push_back(n["name"]);
+        EXPECT_EQ(set, c.set);
+        EXPECT_EQ(delta.contains("del"), c.gone);
+        EXPECT_EQ(delta.contains("order"), c.reordered);
+        EXPECT_EQ(delta.contains("locks"), c.locks);
+        // The page's copy after the change, rebuilt from the whole, is the dump.
+        EXPECT_EQ(now.Dump(), widgets::DumpScreen());
+    }
+}
+
+TEST_F(Screen, ThePointerTakesTheToolkitsPathForEachGesture) {
+    using K = PointerEvent::Kind;
+    struct Case {
+        const char* what;
+        std::vector<PointerEvent> events;
+        std::string heard;
+    };
+    // The button's centre is (100, 50); the icon at (200, 0) has no collider.
+    const std::vector<Case> cases = {
+        {"a click", {{K::Down, 100, 50, {}}, {K::Up, 101, 50, {}}}, "press release click "},
+        {"a drag",
+         {{K::Down, 100, 50, {}},
+          {K::Move, 110, 50, {}},
+          {K::Move, 130, 50, {}},
+          {K::Up, 130, 50, {}}},
+         "press drag10 drag20 release "},
+        {"a hold",
+         {{K::Down, 100, 50, {}}, {K::Hold, 100, 50, {}}, {K::Up, 100, 50, {}}},
+         "press long release "},
+        {"a release elsewhere", {{K::Down, 100, 50, {}}, {K::Up, -150, 0, {}}}, "press release "},
+        {"a press on nothing", {{K::Down, 0, 130, {}}, {K::Up, 100, 50, {}}}, ""},
+        {"hovering", {{K::Move, 100, 50, {}}, {K::Move, -150, 0, {}}}, "over out "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.clear();
+        webdisplay::PagePointer pointer;
+        for (const auto& e : c.events) pointer.Apply(e);
+        EXPECT_EQ(heard, c.heard);
+        engine::Loop::Step(1.0f);  // no double clicks between the cases
+    }
+}
+
+TEST_F(Screen, LocksAndClippingStopThePointerAndTheKeys) {
+    using K = PointerEvent::Kind;
+    webdisplay::PagePointer pointer;
+    // Moved out of the clip region, the button takes no touch there.
+    button->transform().set_localPosition({250, 50, 0});
+    EXPECT_EQ(pointer.Apply({K::Down, 250, 50, {}}), "nothing there");
+    button->transform().set_localPosition({100, 50, 0});
+
+    widgets::UICamera::SetInputLocked(widgets::InputLock::Guide, true);
+    EXPECT_EQ(pointer.Apply({K::Down, 100, 50, {}}), "input locked");
+    widgets::UICamera::SetInputLocked(widgets::InputLock::Guide, false);
+
+    // Pressed, then locked: the release gets through, the click does not.
+    EXPECT_EQ(pointer.Apply({K::Down, 100, 50, {}}), "press Login");
+    widgets::UICamera::SetInputLocked(true);
+    EXPECT_EQ(pointer.Apply({K::Up, 100, 50, {}}), "input locked");
+    EXPECT_EQ(heard, "press release ");
+
+    // Keys: nothing while locked, then to the field the click selected.
+    EXPECT_EQ(pointer.Apply({K::Text, 0, 0, "x"}), "input locked");
+    widgets::UICamera::SetInputLocked(false);
+    EXPECT_EQ(pointer.Apply({K::Text, 0, 0, "x"}), "no input selected");
+    pointer.Apply({K::Down, -100, -50, {}});
+    pointer.Apply({K::Up, -100, -50, {}});
+    for (const char* text : {"B", "o", "b", "é"}) pointer.Apply({K::Text, 0, 0, text});
+    EXPECT_EQ(input->value(), "Bobé");
+    pointer.Apply({K::Key, 0, 0, "Backspace"});
+    EXPECT_EQ(input->value(), "Bob");
+    int submitted = 0;
+    input->submitListeners.Add([&submitted] { ++submitted; });
+    pointer.Apply({K::Key, 0, 0, "Enter"});
+    EXPECT_EQ(submitted, 1);
+}
+
+TEST(PointerEvents, OnlyWellFormedEventsAreRead) {
+    struct Case {
+        const char* body;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {R"({"kind":"down","x":1.5,"y":-2})", true},
+        {R"({"kind":"hold","x":0,"y":0})", true},
+        {R"({"kind":"text","text":"a"})", true},
+        {R"({"kind":"key","key":"Enter"})", true},
+        {R"({"kind":"key","key":"F5"})", false},
+        {R"({"kind":"text","text":""})", false},
+        {R"({"kind":"down","x":"1","y":2})", false},
+        {R"({"kind":"down","x":1e300,"y":2})", false},
+        {R"({"kind":"up"})", false},
+        {R"({"kind":"fly","x":1,"y":2})", false},
+        {R"([1,2])", false},
+        {R"({"kind":)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(webdisplay::ParsePointerEvent(c.body).has_value(), c.ok);
+    }
+    const auto down = webdisplay::ParsePointerEvent(R"({"kind":"down","x":1.5,"y":-2})");
+    EXPECT_EQ(down->kind, PointerEvent::Kind::Down);
+    EXPECT_FLOAT_EQ(down->x, 1.5f);
+    EXPECT_FLOAT_EQ(down->y, -2);
+}
+
+TEST(PageToken, IsRandomAndComparedWhole) {
+    const auto a = webdisplay::NewToken(), b = webdisplay::NewToken();
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(webdisplay::SameSecret(a, a));
+    EXPECT_FALSE(webdisplay::SameSecret(a, b));
+    EXPECT_FALSE(webdisplay::SameSecret(a, a.substr(0, 31)));
+    EXPECT_FALSE(webdisplay::SameSecret(a + "0", a));
+}
+
+// The server with the page of the tree, and a client that names the page's host.
+class Served : public Screen {
+  protected:
+    void SetUp() override {
+        Screen::SetUp();
+        address = display.Start();
+        host = "127.0.0.1:" + std::to_string(display.server().port());
+        prefix = "/" + display.server().token() + "/";
+    }
+    httplib::Client Client() {
+        httplib::Client c("127.0.0.1", display.server().port());
+        c.set_read_timeout(30);
+        return c;
+    }
+    // Runs frames until `done` holds (bounded).
+    template <class F>
+    bool FramesUntil(F done) {
+        return qx::testing::WaitUntil([&] {
+            engine::Loop::Step(kFrame);
+            return done();
+        });
+    }
+    webdisplay::WebDisplay display{QX_WEBDISPLAY_PAGE_DIR};
+    std::string address, host, prefix;
+};
+
+TEST_F(Served, OnlyThePagesOwnRequestsAreServed) {
+    EXPECT_EQ(address, "http://" + host + prefix);
+    const std::string other = std::string(32, '0');
+    struct Case {
+        const char* what;
+        std::string method, path;
+        httplib::Headers headers;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"the page", "GET", prefix, {}, 200},
+        {"its script", "GET", prefix + "page.js", {}, 200},
+        {"a file it does not have", "GET", prefix + "secret.txt", {}, 404},
+        {"a way out of its folder", "GET", prefix + "../CMakeLists.txt", {}, 404},
+        {"no token", "GET", "/", {}, 403},
+        {"no token, the file", "GET", "/page.js", {}, 403},
+        {"another token", "GET", "/" + other + "/", {}, 403},
+        {"the token cut short", "GET", prefix.substr(0, 20) + "/", {}, 403},
+        {"another host name", "GET", prefix, {{"Host", "localhost:1"}}, 403},
+        {"another site's origin",
+         "GET",
+         prefix + "events",
+         {{"Origin", "http://example.test"}},
+         403},
+        {"input from another site",
+         "POST",
+         prefix + "input",
+         {{"Origin", "http://example.test"}},
+         403},
+        {"input naming no origin", "POST", prefix + "input", {}, 403},
+        {"input from the page", "POST", prefix + "input", {{"Origin", "http://" + host}}, 204},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto client = Client();
+        httplib::Headers headers = c.headers;
+        if (!headers.count("Host")) headers.emplace("Host", host);
+        httplib::Result r = c.method == "GET"
+                                ? client.Get(c.path.c_str(), headers)
+                                : client.Post(c.path.c_str(), headers,
+                                              R"({"kind":"move","x":0,"y":0})", "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status);
+        if (c.status == 200) {
+            EXPECT_EQ(r->get_header_value("Content-Security-Policy").rfind("default-src 'self'", 0),
+                      0u);
+            EXPECT_EQ(r->get_header_value("Cache-Control"), "no-store");
+        }
+    }
+}
+
+// Reads the event stream on its own thread, keeping each event's data.
+class StreamReader {
+  public:
+    StreamReader(uint16_t port, std::string path, std::string host) {
+        thread_ = std::thread([this, port, path, host] {
+            httplib::Client c("127.0.0.1", port);
+            c.set_read_timeout(60);
+            c.Get(path.c_str(), {{"Host", host}}, [this](const char* data, size_t size) {
+                std::lock_guard lock(mutex_);
+                buffer_.append(data, size);
+                for (size_t end; (end = buffer_.find("\n\n")) != std::string::npos;) {
+                    std::string event = buffer_.substr(0, end);
+                    buffer_.erase(0, end + 2);
+                    if (event.rfind("data: ", 0) == 0)
+                        events_.push_back(json::parse(event.substr(6)));
+                }
+                return !stop_;
+            });
+        });
+    }
+    ~StreamReader() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::vector<json> Events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+    std::atomic<bool> stop_{false};
+
+  private:
+    std::mutex mutex_;
+    std::string buffer_;
+    std::vector<json> events_;
+    std::thread thread_;
+};
+
+TEST_F(Served, TheStreamSendsTheWholeThenWhatChanged) {
+    EXPECT_EQ(display.version(), 0u);
+    engine::Loop::Step(kFrame);
+    EXPECT_EQ(display.version(), 0u) << "nobody watches: nothing is read";
+    auto reader = std::make_unique<StreamReader>(display.server().port(), prefix + "events", host);
+    ASSERT_TRUE(FramesUntil([&] { return !reader->Events().empty(); }));
+    const json whole = reader->Events().front();
+    EXPECT_TRUE(whole.value("full", false));
+    bool login = false;
+    for (const auto& n : whole["nodes"])
+        if (n.value("eid", "") == "login") login = n["runs"][1]["t"] == "in";
+    EXPECT_TRUE(login);
+
+    // Frames without a change send nothing.
+    const auto seen = reader->Events().size();
+    engine::Loop::StepFrames(3, kFrame);
+    button->GetComponent<widgets::Label>()->set_text("Enter");
+    ASSERT_TRUE(FramesUntil([&] { return reader->Events().size() > seen; }));
+    const auto events = reader->Events();
+    ASSERT_EQ(events.size(), seen + 1);
+    const json& change = events.back();
+    EXPECT_EQ(change["v"], whole["v"].get<int>() + 1);
+    ASSERT_EQ(change["set"].size(), 1u);
+    EXPECT_EQ(change["set"][0]["runs"][0]["t"], "Enter");
+
+    // A second page gets the whole while the first stays on changes.
+    auto second = std::make_unique<StreamReader>(display.server().port(), prefix + "events", host);
+    ASSERT_TRUE(FramesUntil([&] { return !second->Events().empty(); }));
+    EXPECT_TRUE(second->Events().front().value("full", false));
+    ASSERT_TRUE(FramesUntil([&] { return reader->Events().size() > seen + 1; }));
+    EXPECT_FALSE(reader->Events().back().value("full", false));
+    reader->stop_ = true;
+    second->stop_ = true;
+    // Each reader ends at its next event; the display ends the streams as it stops.
+    display.Stop();
+}
+
+TEST_F(Served, InputFromThePageReachesTheMainThreadsTree) {
+    auto post = [&](const std::string& body) {
+        auto client = Client();
+        auto r =
+            client.Post((prefix + "input").c_str(), {{"Host", host}, {"Origin", "http://" + host}},
+                        body, "application/json");
+        return r ? r->status : -1;
+    };
+    EXPECT_EQ(post(R"({"kind":"down","x":100,"y":50})"), 204);
+    EXPECT_EQ(post(R"({"kind":"up","x":100,"y":50})"), 204);
+    EXPECT_EQ(post(R"({"kind":"down"})"), 400);
+    // Nothing runs on the server's threads: the touch lands in a frame.
+    EXPECT_EQ(heard, "");
+    ASSERT_TRUE(FramesUntil([&] { return heard == "press release click "; })) << heard;
+}
+
+}  // namespace
