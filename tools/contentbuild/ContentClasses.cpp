@@ -1,6 +1,7 @@
 #include "tools/contentbuild/ContentClasses.h"
 
 #include "apprecords/AppRegistry.h"
+#include "battlerecords/BattleRecordRegistry.h"
 #include "netframework/NetFrameworkRegistry.h"
 #include "netrecords/NetworkRegistry.h"
 #include "protocol/ProtocolRegistry.h"
@@ -18,6 +19,7 @@ RecordClasses ClientRecordClasses() {
     classes.Add(com::tolvo::messages::ProtocolRegistry());
     classes.Add(com::tolvo::messages::UIFrameworkRegistry());
     classes.Add(com::tolvo::messages::StateRecordRegistry());
+    classes.Add(com::tolvo::messages::BattleRecordRegistry());
     classes.Add(com::vantrel::framework::messages::NetFrameworkRegistry());
     return classes;
 }

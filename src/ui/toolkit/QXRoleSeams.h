@@ -29,7 +29,14 @@ enum class QXFMotionState : int32_t {
     Other = 100,
 };
 
-enum class QXFBufferType : int32_t { Normal = 0 };
+// The kind under which a buffer sits on a role; a role replaces its buffers kind by kind, so
+// the sources stay apart. All is a selector only (clearing All clears every kind).
+enum class QXFBufferType : int32_t {
+    Normal = 0,  // the fight script, action triggers, feature screens
+    Self = 1,    // the role configuration's own buffers
+    All = 2,
+    Op = 3,  // the skill button's queued mark
+};
 
 class IQXFAIRole;
 
