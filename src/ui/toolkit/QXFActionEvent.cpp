@@ -21,7 +21,8 @@ void GiveBack(QXFActionEvent::List& list) {
     list = nullptr;
 }
 
-QXFActionEvent::List& Checked(const QXFActionEvent::Ptr& e, QXFActionEvent::List QXFActionEvent::*l) {
+QXFActionEvent::List& Checked(const QXFActionEvent::Ptr& e,
+                              QXFActionEvent::List QXFActionEvent::*l) {
     if (!e) throw ArgumentNullException("actionEvent");
     auto& list = (*e).*l;
     if (!list) throw InvalidOperationException("The action event was given back to its pool.");
@@ -60,19 +61,19 @@ bool Run(const QXFActionEvent::Ptr& e, QXFActionEvent::List QXFActionEvent::*liv
 struct QXFActionEventPoolAccess {
     static void OnGet(QXFActionEvent& e) {
         e.pooled_ = false;
-        for (auto l : {&QXFActionEvent::onActive, &QXFActionEvent::onUpdate, &QXFActionEvent::onStop,
-                       &QXFActionEvent::onStopMotion, &QXFActionEvent::cacheActive,
-                       &QXFActionEvent::cacheUpdate, &QXFActionEvent::cacheStop,
-                       &QXFActionEvent::cacheStopMotion}) {
+        for (auto l : {&QXFActionEvent::onActive, &QXFActionEvent::onUpdate,
+                       &QXFActionEvent::onStop, &QXFActionEvent::onStopMotion,
+                       &QXFActionEvent::cacheActive, &QXFActionEvent::cacheUpdate,
+                       &QXFActionEvent::cacheStop, &QXFActionEvent::cacheStopMotion}) {
             e.*l = TakeList();
         }
     }
     static void OnRelease(QXFActionEvent& e) {
         e.pooled_ = true;
-        for (auto l : {&QXFActionEvent::onActive, &QXFActionEvent::onUpdate, &QXFActionEvent::onStop,
-                       &QXFActionEvent::onStopMotion, &QXFActionEvent::cacheActive,
-                       &QXFActionEvent::cacheUpdate, &QXFActionEvent::cacheStop,
-                       &QXFActionEvent::cacheStopMotion}) {
+        for (auto l : {&QXFActionEvent::onActive, &QXFActionEvent::onUpdate,
+                       &QXFActionEvent::onStop, &QXFActionEvent::onStopMotion,
+                       &QXFActionEvent::cacheActive, &QXFActionEvent::cacheUpdate,
+                       &QXFActionEvent::cacheStop, &QXFActionEvent::cacheStopMotion}) {
             GiveBack(e.*l);
         }
     }

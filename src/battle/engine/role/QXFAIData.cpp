@@ -277,7 +277,8 @@ void QXFAIData::UpdateDeadState(bool isDead) {
 
 void QXFAIData::UpdateDeadState(bool isDead, bool isSpring) {
     if (listener_)
-        if (auto view = listener_.As<QXFRoleDeadStateView>()) view->UpdateDeadState(isDead, isSpring);
+        if (auto view = listener_.As<QXFRoleDeadStateView>())
+            view->UpdateDeadState(isDead, isSpring);
     for (auto& l : attachListeners_)
         if (l)
             if (auto view = l.As<QXFRoleDeadStateView>()) view->UpdateDeadState(isDead, isSpring);

@@ -71,7 +71,8 @@ const bool kDelegateReset = (RegisterStaticReset([] { QXFEventDelegate::Clear();
 
 core::ObjectPool<QXFHint>& QXFAIRole::hintPool() {
     struct Holder {
-        std::unique_ptr<core::ObjectPool<QXFHint>> pool = std::make_unique<core::ObjectPool<QXFHint>>();
+        std::unique_ptr<core::ObjectPool<QXFHint>> pool =
+            std::make_unique<core::ObjectPool<QXFHint>>();
         Holder() {
             RegisterStaticReset([this] { pool = std::make_unique<core::ObjectPool<QXFHint>>(); });
         }
@@ -121,7 +122,8 @@ void QXFAIRole::SetGrid(int32_t grid) {
 Ref<engine::Animator> QXFAIRole::CharacterAnimator() {
     auto table = RefData();
     if (table) {
-        if (auto stored = table->GetEngineElement<engine::Animator>(kAnimatorElement)) return stored;
+        if (auto stored = table->GetEngineElement<engine::Animator>(kAnimatorElement))
+            return stored;
     }
     auto found = gameObject().GetComponentInChildren<engine::Animator>(true);
     if (found && table) table->SetElement(kAnimatorElement, found);
@@ -312,6 +314,9 @@ void QXFAIRole::Respawn(int32_t motionId, QXFActionEvent::Ptr actionEvent) {
 void QXFAIRole::Reborn() {
     InvokeGuarded(QXFEventDelegate::onReborn, Self());
     waitforDelete_ = false;
+    int32_t team = TeamId();
+    if (team == 1) gameObject().set_tag("Attacker");
+    if (team == 2) gameObject().set_tag("Defender");
     Data()->UpdateDeadState(false);
 }
 
@@ -327,6 +332,8 @@ void QXFAIRole::OnEndRespawnAction(Ref<IQXFAIRole> host, const QXFActionArgs&) {
 
 void QXFAIRole::OnActiveDeadAction(Ref<IQXFAIRole>, const QXFActionArgs&) {
     waitforDelete_ = true;
+    // A fallen role leaves the side searches.
+    gameObject().set_tag("Untagged");
     InvokeGuarded(QXFEventDelegate::onDead, Self());
 }
 
@@ -396,12 +403,13 @@ void QXFAIRole::WatchMotion(QXFActionEvent::Ptr, bool hasAnimator) {
     uint64_t serial = motionSerial_;
     auto self = Self();
     if (!hasAnimator) {
-        motionWatch_ = QXTickHelper::Waitfor(
-            QXTickHelper::Action(self.Token(),
-                                 [self, serial] {
-                                     if (self) self->FinishMotionEvent(serial);
-                                 }),
-            FreeDelayTime, this);
+        motionWatch_ =
+            QXTickHelper::Waitfor(QXTickHelper::Action(self.Token(),
+                                                       [self, serial] {
+                                                           if (self)
+                                                               self->FinishMotionEvent(serial);
+                                                       }),
+                                  FreeDelayTime, this);
         return;
     }
     std::string state = std::to_string(currentMotionId_);
@@ -412,12 +420,11 @@ void QXFAIRole::WatchMotion(QXFActionEvent::Ptr, bool hasAnimator) {
         auto info = animator->GetCurrentAnimatorStateInfo(0);
         return !info.IsName(state) || info.normalizedTime >= 1.0f;
     };
-    motionWatch_ = QXTickHelper::Repeat(
-        QXTickHelper::Action([] {}), 1, FramePoint::UpdatePass,
-        QXTickHelper::Condition(self.Token(), ended), this,
-        QXTickHelper::Action(self.Token(), [self, serial] {
-            if (self) self->FinishMotionEvent(serial);
-        }));
+    motionWatch_ = QXTickHelper::Repeat(QXTickHelper::Action([] {}), 1, FramePoint::UpdatePass,
+                                        QXTickHelper::Condition(self.Token(), ended), this,
+                                        QXTickHelper::Action(self.Token(), [self, serial] {
+                                            if (self) self->FinishMotionEvent(serial);
+                                        }));
 }
 
 void QXFAIRole::FinishMotionEvent(uint64_t serial) {
@@ -551,28 +558,28 @@ void QXFAIRole::LookAtAsync(Vector3 position, Callback<void()> onFinish, float s
         QXTickHelper::Action(self.Token(),
                              [self, part, speed] {
                                  if (!self || !part) return;
-                                 float f = std::clamp(engine::Time::deltaTime() * speed, 0.0f, 1.0f);
+                                 float f =
+                                     std::clamp(engine::Time::deltaTime() * speed, 0.0f, 1.0f);
                                  part->set_localRotation(rolemath::Nlerp(
                                      part->localRotation(), self->lookAtAsyncTarget_, f));
                              }),
         1, FramePoint::UpdatePass,
-        QXTickHelper::Condition(self.Token(),
-                                [self, part] {
-                                    if (!self || !part) return true;
-                                    float d = rolemath::QuaternionDot(part->localRotation(),
-                                                                      self->lookAtAsyncTarget_);
-                                    float ad = std::fabs(d);
-                                    return std::fabs(1 - ad) < std::max(0.000001f * std::max(ad, 1.0f),
-                                                                        8 * 1.17549435e-38f);
-                                }),
+        QXTickHelper::Condition(
+            self.Token(),
+            [self, part] {
+                if (!self || !part) return true;
+                float d = rolemath::QuaternionDot(part->localRotation(), self->lookAtAsyncTarget_);
+                float ad = std::fabs(d);
+                return std::fabs(1 - ad) <
+                       std::max(0.000001f * std::max(ad, 1.0f), 8 * 1.17549435e-38f);
+            }),
         this, std::move(onFinish));
 }
 void QXFAIRole::LookAtAsync(const Ref<engine::Transform>& target, Callback<void()> onFinish,
                             float speed) {
     if (target) LookAtAsync(target->position(), std::move(onFinish), speed);
 }
-void QXFAIRole::LookAtAsync(const Ref<QXFAIRole>& target, Callback<void()> onFinish,
-                            float speed) {
+void QXFAIRole::LookAtAsync(const Ref<QXFAIRole>& target, Callback<void()> onFinish, float speed) {
     if (target) LookAtAsync(target->transform().position(), std::move(onFinish), speed);
 }
 
@@ -609,7 +616,7 @@ Ref<engine::GameObject> QXFAIRole::FindClosetTarget() {
 // ---- floating hints
 
 void QXFAIRole::AddHint(Ref<engine::Transform> target, int64_t val, int32_t valType, float delay,
-                       const std::string& text) {
+                        const std::string& text) {
     auto hint = hintPool().Get();
     hint->target = std::move(target);
     hint->val = val;
@@ -635,30 +642,30 @@ void QXFAIRole::ShowHint() {
     isHintFree_ = false;
     auto self = Self();
     auto list = hints_;
-    factory->CreateBloodUI(
-        h->target, h->val, h->valType, h->text,
-        IQXFBloodUIFactory::OnWidget(
-            self.Token(),
-            [self, h, list](Ref<IQXFBloodUI>) {
-                if (!self) return;
-                float d = h->delay;
-                hintPool().Release(h);
-                // The list may have been given back (the role went to its pool) meanwhile.
-                if (self->hints_ == list && !list->empty() && list->front() == h)
-                    list->erase(list->begin());
-                auto next = [self] {
-                    if (!self) return;
-                    self->isHintFree_ = true;
-                    self->ShowHint();
-                };
-                if (d > 0) {
-                    QXTickHelper::Waitfor(QXTickHelper::Action(self.Token(), next), d,
-                                          self.Get());
-                } else {
-                    next();
-                }
-            }),
-        nullptr);
+    factory->CreateBloodUI(h->target, h->val, h->valType, h->text,
+                           IQXFBloodUIFactory::OnWidget(
+                               self.Token(),
+                               [self, h, list](Ref<IQXFBloodUI>) {
+                                   if (!self) return;
+                                   float d = h->delay;
+                                   hintPool().Release(h);
+                                   // The list may have been given back (the role went to its pool)
+                                   // meanwhile.
+                                   if (self->hints_ == list && !list->empty() && list->front() == h)
+                                       list->erase(list->begin());
+                                   auto next = [self] {
+                                       if (!self) return;
+                                       self->isHintFree_ = true;
+                                       self->ShowHint();
+                                   };
+                                   if (d > 0) {
+                                       QXTickHelper::Waitfor(
+                                           QXTickHelper::Action(self.Token(), next), d, self.Get());
+                                   } else {
+                                       next();
+                                   }
+                               }),
+                           nullptr);
 }
 
 void QXFAIRole::AddHint2(Ref<engine::Transform> target, int64_t val, int32_t valType,
@@ -670,24 +677,23 @@ void QXFAIRole::AddHint2(Ref<engine::Transform> target, int64_t val, int32_t val
     if (!factory) return;
     auto self = Self();
     uint64_t generation = state.Generation();
-    factory->CreateBloodUI(
-        std::move(target), val, valType, text,
-        IQXFBloodUIFactory::OnWidget([self, generation](Ref<IQXFBloodUI> c) {
-            auto& s = QXFBattleRoleState::Instance();
-            if (s.Generation() != generation) return;
-            s.AddBlood(c);
-            if (!self) return;
-            for (auto& older : self->bloods_)
-                if (older) older->Upward();
-            self->bloods_.push_back(c);
-        }),
-        IQXFBloodUIFactory::OnWidget([self, generation](Ref<IQXFBloodUI> u) {
-            auto& s = QXFBattleRoleState::Instance();
-            if (s.Generation() == generation) s.RemoveBlood(u);
-            if (!self) return;
-            auto& list = self->bloods_;
-            list.erase(std::remove(list.begin(), list.end(), u), list.end());
-        }));
+    factory->CreateBloodUI(std::move(target), val, valType, text,
+                           IQXFBloodUIFactory::OnWidget([self, generation](Ref<IQXFBloodUI> c) {
+                               auto& s = QXFBattleRoleState::Instance();
+                               if (s.Generation() != generation) return;
+                               s.AddBlood(c);
+                               if (!self) return;
+                               for (auto& older : self->bloods_)
+                                   if (older) older->Upward();
+                               self->bloods_.push_back(c);
+                           }),
+                           IQXFBloodUIFactory::OnWidget([self, generation](Ref<IQXFBloodUI> u) {
+                               auto& s = QXFBattleRoleState::Instance();
+                               if (s.Generation() == generation) s.RemoveBlood(u);
+                               if (!self) return;
+                               auto& list = self->bloods_;
+                               list.erase(std::remove(list.begin(), list.end(), u), list.end());
+                           }));
 }
 
 // ---- buffers
@@ -716,6 +722,7 @@ void QXFAIRole::OnPoolPop() {
 
 void QXFAIRole::OnPoolPush() {
     QXRefPoolBehaviour::OnPoolPush();
+    gameObject().set_tag("Untagged");
     cacheIdleId_ = 0;
     Data()->ResetData();
     links_.clear();
@@ -737,6 +744,7 @@ void QXFAIRole::OnPoolPush() {
 
 void QXFAIRole::PoolPush() {
     bloods_.clear();
+    harms_.clear();
     if (hints_) {
         core::ListPool<std::shared_ptr<QXFHint>>::Release(std::move(hints_));
         hints_ = nullptr;

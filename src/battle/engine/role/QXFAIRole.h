@@ -11,6 +11,7 @@
 #include "base/OrderedMap.h"
 #include "battle/engine/role/QXFAIData.h"
 #include "battle/engine/role/QXFRoleSeams.h"
+#include "battlerecords/QXFAction.h"
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/Math.h"
@@ -147,8 +148,8 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
                     bool isIdle, float animSpeed, bool setEvent);
     void PlayMotion(QXFMotionState state, QXFActionEvent::Ptr actionEvent, bool isIdle,
                     float animSpeed, bool setEvent) override;
-    void PlayMotion(int32_t motionId, QXFActionEvent::Ptr actionEvent, bool isIdle,
-                    float animSpeed, bool setEvent);
+    void PlayMotion(int32_t motionId, QXFActionEvent::Ptr actionEvent, bool isIdle, float animSpeed,
+                    bool setEvent);
 
     // ---- movement and facing. A move's action event runs its active callbacks when the move
     // starts, its update callbacks at each step and its stop callbacks when the role arrives (or
@@ -168,8 +169,7 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     void LookAtAsync(engine::Vector3 position, Callback<void()> onFinish, float speed);
     void LookAtAsync(const engine::Ref<engine::Transform>& target, Callback<void()> onFinish,
                      float speed);
-    void LookAtAsync(const engine::Ref<QXFAIRole>& target, Callback<void()> onFinish,
-                     float speed);
+    void LookAtAsync(const engine::Ref<QXFAIRole>& target, Callback<void()> onFinish, float speed);
     engine::Ref<engine::Transform> GetSafePosition(int index, bool safeMode);
     engine::Ref<engine::GameObject> FindClosetTarget();
 
@@ -181,6 +181,22 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     bool isHintFree() const { return isHintFree_; }
     int QueuedHints() const { return hints_ ? static_cast<int>(hints_->size()) : 0; }
     const std::vector<engine::Ref<IQXFBloodUI>>& bloods() const { return bloods_; }
+
+    // ---- harm. Hits queued per action piece; each landing applies the next hit of its piece.
+    Callback<void()> onHarmExtend;
+    // CurrentHarmData from deep copies of the action's attack targets, then split.
+    void PreSkillHarmData();
+    // Queues the harm of an action: one hit per piece with harmSum 1 or less, else harmSum hits
+    // whose damage adds up to the entry's, the last one carrying every other effect.
+    void PreprocessHarm(const msg::QXFAction& action, const msg::FightActionResponse& response);
+    // Applies the next queued hit of the piece; without queued harm calls onHarmExtend. A
+    // failure is logged and ends the call.
+    void ProcessHarm(int pieceIndex);
+    void Harm(const msg::HarmTargetResponse& response, bool isLastHarm, bool playMotion);
+    void ProcessHarmData(const msg::HarmTargetResponse& response,
+                         const Callback<void(engine::Ref<QXFAIRole>, int32_t)>& callBack);
+    // Hits still queued for a piece (0 for a piece without a queue).
+    int QueuedHits(int pieceIndex) const;
 
     // ---- buffers: the ids last synced per kind (the buffer objects are another piece's)
     void HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType bufferType) override;
@@ -245,6 +261,7 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     rx::DisposablePtr motionWatch_;
 
     std::map<QXFBufferType, std::vector<int32_t>> buffers_;
+    std::map<int, std::deque<HarmRecords>> harms_;
 };
 
 }  // namespace qx::battle

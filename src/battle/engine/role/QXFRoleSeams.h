@@ -33,9 +33,8 @@ class IQXFBloodUI {
 class IQXFBloodUIFactory : public IService {
   public:
     using OnWidget = Callback<void(engine::Ref<IQXFBloodUI>)>;
-    virtual void CreateBloodUI(engine::Ref<engine::Transform> target, int64_t val,
-                               int32_t valType, const std::string& text, OnWidget onCreate,
-                               OnWidget onFinish) = 0;
+    virtual void CreateBloodUI(engine::Ref<engine::Transform> target, int64_t val, int32_t valType,
+                               const std::string& text, OnWidget onCreate, OnWidget onFinish) = 0;
 };
 
 enum class SoliderAction : int32_t {

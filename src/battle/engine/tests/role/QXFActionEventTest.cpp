@@ -146,11 +146,10 @@ TEST(QXFActionEventTest, ACallbackWhoseOwnerIsGoneIsTakenOffAndSkipped) {
     Journal journal;
     auto owner = std::make_shared<int>(0);
     auto e = QXFActionEvent::Create();
-    Ext::AddStopEvent(e, QXFActionEvent::OnActionEvent(
-                             std::weak_ptr<const void>(owner),
-                             [&](engine::Ref<IQXFAIRole>, const QXFActionArgs&) {
-                                 journal.push_back("owned");
-                             }));
+    Ext::AddStopEvent(
+        e, QXFActionEvent::OnActionEvent(
+               std::weak_ptr<const void>(owner),
+               [&](engine::Ref<IQXFAIRole>, const QXFActionArgs&) { journal.push_back("owned"); }));
     Ext::AddStopEvent(e, nullptr);
     Ext::AddStopEvent(e, Note(journal, "free"));
     owner.reset();
