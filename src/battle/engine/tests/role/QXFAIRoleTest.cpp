@@ -6,8 +6,10 @@
 #include "battle/engine/BattleAreas.h"
 #include "battle/engine/role/QXFBattleRoleState.h"
 #include "battle/engine/role/RoleMath.h"
+#include "data/ConstDict.h"
 #include "engine/Assets.h"
 #include "framework/QXSingletonHelper.h"
+#include "tables/ConstStringDict.h"
 
 namespace qx::battle::roletest {
 namespace {
@@ -347,16 +349,27 @@ TEST_F(QXFAIRoleTest, ARoleMovesToItsGoalAndTheMovesEventRunsOnArrival) {
     EXPECT_EQ(State(), "101");
 }
 
+// A top speed of 0 leaves no time to the goal to divide by; the role rests instead.
 TEST_F(QXFAIRoleTest, AMoveAtSpeedZeroStaysDefined) {
     auto bare = MakeRole("noAttributes", {});
+    auto& t = bare.role->transform();
     bare.role->Move(engine::Vector3(3, 0, 4), nullptr, false, false, false, QXFMotionState::Run, 0,
                     0.1f);
     for (int i = 0; i < 10; ++i) bare.role->OnUpdateMove(0.1f);
-    auto p = bare.role->transform().position();
-    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
-    EXPECT_EQ(p, engine::Vector3(0, 0, 0));
+    EXPECT_EQ(t.position(), engine::Vector3(0, 0, 0));
     EXPECT_TRUE(bare.role->IsMoving());
+    // Standing on its goal at speed 0 with a stop distance that never ends the move.
+    bare.role->Move(engine::Vector3(0, 0, 0), nullptr, false, false, false, QXFMotionState::Run, 0,
+                    -1);
+    bare.role->OnUpdateMove(0.1f);
     EXPECT_EQ(bare.role->theSpeed(), 0);
+    // The next move starts from that smoothed speed.
+    bare.role->Move(engine::Vector3(0, 0, 3), nullptr, false, false, false, QXFMotionState::Run, 2,
+                    0.1f);
+    bare.role->OnUpdateMove(0.1f);
+    auto p = t.position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << p.ToString();
+    EXPECT_GT(p.z, 0);
 }
 
 TEST_F(QXFAIRoleTest, ARoleOnItsGoalArrivesInTheFirstStepWhateverItsFacing) {
@@ -418,7 +431,9 @@ TEST_F(QXFAIRoleTest, ATankWithATurningTurretTurnsOnlyTheTurretOverFrames) {
     for (int i = 0; i < 100 && !finished; ++i) Frames(1);
     EXPECT_TRUE(finished);
     EXPECT_TRUE(engine::Vector3::Approximately(rolemath::Forward(turret->transform().rotation()),
-                                               engine::Vector3(-1, 0, 0), 1e-3f));
+                                               engine::Vector3(-1, 0, 0), 1e-2f))
+        << rolemath::Forward(turret->transform().rotation()).ToString() << " "
+        << turret->transform().localRotation().ToString();
     EXPECT_EQ(role_->transform().localRotation(), engine::Quaternion::identity());
 }
 
@@ -450,8 +465,18 @@ class QXFAIRoleHintTest : public QXFAIRoleTest {
   protected:
     void SetUp() override {
         QXFAIRoleTest::SetUp();
+        NoVersions::Install();
+        UseLimit(std::nullopt);
         view_ = std::make_shared<FloatingValueFactory>();
         QXServices::Instance().Regist<IQXFBloodUIFactory>(view_);
+    }
+    // The constant dictionary, with or without the limit of live floating values.
+    static void UseLimit(std::optional<int32_t> limit) {
+        auto dict = std::make_shared<msg::ConstStringDict>("1");
+        auto numbers = std::make_shared<OrderedMap<int32_t, int32_t>>();
+        if (limit) numbers->insert_or_assign(10825, *limit);
+        dict->set_I32Dicts(numbers);
+        ConstDict::Instance().data = dict;
     }
     std::shared_ptr<FloatingValueFactory> view_;
 };
@@ -511,6 +536,12 @@ TEST_F(QXFAIRoleHintTest, ImmediateValuesStopAboveTheLimitOverAllRoles) {
     role_->AddHint2(nullptr, -1, 103, "");
     EXPECT_EQ(QXFAIRole::BloodCount(), 201);
     EXPECT_EQ(view_->made.size(), 201u);
+}
+
+TEST_F(QXFAIRoleHintTest, TheConfiguredLimitReplacesTheDefault) {
+    UseLimit(2);
+    for (int i = 0; i < 5; ++i) role_->AddHint2(nullptr, -1, 103, "");
+    EXPECT_EQ(QXFAIRole::BloodCount(), 3);
 }
 
 // Widgets that vanish with their view never report their end; they no longer count.

@@ -12,6 +12,7 @@
 
 #include "battle/engine/role/QXFAIRole.h"
 #include "battle/engine/tables/BattleKinds.h"
+#include "data/IVersionManager.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
@@ -206,6 +207,18 @@ class FloatingValueFactory : public IQXFBloodUIFactory {
         auto pending = std::move(held);
         held.clear();
         for (auto& f : pending) f();
+    }
+};
+
+// A version manager without files: tables read as absent unless a test sets them.
+struct NoVersions : IVersionManager {
+    std::shared_ptr<thrift::Record> GetResVersionData(const std::string&, bool,
+                                                      const thrift::RecordInfo&) override {
+        return nullptr;
+    }
+    static void Install() {
+        auto versions = std::make_shared<NoVersions>();
+        IVersionManager::SetProvider([versions] { return versions; });
     }
 };
 
