@@ -1,7 +1,7 @@
 #pragma once
 // What the role displays need of the battle side: its pooled roles, their motions and action
-// events, and the war-machine animation component. The battle playback and presentation
-// implement these on their components; until then tests give their own.
+// events (QXFActionEvent.h), and the war-machine animation component. The battle playback and
+// presentation implement these on their components; until then tests give their own.
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "ui/toolkit/QXFActionEvent.h"
 
 namespace qx {
 
@@ -38,27 +39,6 @@ enum class QXFBufferType : int32_t {
 };
 
 class IQXFAIRole;
-
-// What a role does when its motion stops; the role runs the stop callbacks each time.
-class QXFActionEvent {
-  public:
-    using StopMotion = std::function<void(engine::Ref<IQXFAIRole>, const std::any&)>;
-
-    static std::shared_ptr<QXFActionEvent> Create() { return std::make_shared<QXFActionEvent>(); }
-    QXFActionEvent& AddStopMotionEvent(StopMotion callback, std::any arguments = {}) {
-        stops_.emplace_back(std::move(callback), std::move(arguments));
-        return *this;
-    }
-    // Called by the role when the motion stops.
-    void OnStopMotion(const engine::Ref<IQXFAIRole>& role) {
-        auto stops = stops_;
-        for (auto& [callback, arguments] : stops)
-            if (callback) callback(role, arguments);
-    }
-
-  private:
-    std::vector<std::pair<StopMotion, std::any>> stops_;
-};
 
 // A pooled battle role, a component on the role's scene object.
 class IQXFAIRole {

@@ -39,11 +39,12 @@ void RoleLooks::PlayAnimation(const engine::Ref<IQXFAIRole>& role, QXFMotionStat
     auto pending = std::make_shared<Callback<void()>>(std::move(callback));
     auto event = QXFActionEvent::Create();
     // The motion may stop more than once; the caller hears the first stop only.
-    event->AddStopMotionEvent([pending](engine::Ref<IQXFAIRole>, const std::any&) {
-        auto once = std::move(*pending);
-        *pending = nullptr;
-        if (once) InvokeGuarded(once);
-    });
+    QXFActionEventExtension::AddStopMotionEvent(
+        event, [pending](engine::Ref<IQXFAIRole>, const QXFActionArgs&) {
+            auto once = std::move(*pending);
+            *pending = nullptr;
+            if (once) InvokeGuarded(once);
+        });
     role->PlayMotion(state, event, false, 1, true);
 }
 

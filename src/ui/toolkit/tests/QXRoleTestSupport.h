@@ -71,7 +71,8 @@ class FakeRole : public engine::Behaviour, public IQXFAIRole {
     // The latest motion stops.
     void StopMotion() {
         ASSERT_FALSE(motions.empty());
-        if (motions.back().event) motions.back().event->OnStopMotion(engine::Ref<IQXFAIRole>(this));
+        QXFActionEventExtension::CallStopMotion(motions.back().event,
+                                                engine::Ref<IQXFAIRole>(this));
     }
 };
 

@@ -1,0 +1,267 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Callback.h"
+#include "base/OrderedMap.h"
+#include "battle/engine/role/QXFAIData.h"
+#include "battle/engine/role/QXFRoleSeams.h"
+#include "battlerecords/QXFAction.h"
+#include "engine/Animator.h"
+#include "engine/Assets.h"
+#include "engine/Math.h"
+#include "framework/ObjectPool.h"
+#include "framework/PoolUnit.h"
+#include "rx/Disposable.h"
+#include "ui/toolkit/QXRoleSeams.h"
+
+namespace qx::battle {
+
+// A floating hint waiting in a role's queue.
+struct QXFHint {
+    std::string text;
+    int64_t val = 0;
+    int32_t valType = 0;
+    float delay = 0;
+    engine::Ref<engine::Transform> target;
+};
+
+// Hooks the battle field controller sets while a battle scene lives; an unset hook is skipped.
+struct QXFEventDelegate {
+    using RoleHook = Callback<void(engine::Ref<QXFAIRole>)>;
+    static RoleHook onDead;
+    static RoleHook onReborn;
+    static Callback<void(engine::Ref<QXFAIRole>, int32_t)> onUIEvent;
+    static Callback<void(engine::Ref<QXFAIRole>, HarmRecord)> onHarm;
+    static Callback<void(engine::Ref<QXFAIRole>, bool)> onFree;
+    static void Clear();
+};
+
+// The behaviour on every battle unit and model piece: identity and parts through its element
+// table, motions on its animation controller, free and busy, linked roles and soldiers, moves and
+// facing, and floating hints. Pooled: the role loader takes it from the scene-object pools.
+class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
+  public:
+    enum class MoveMethod : int32_t { None = 0, ToPosition = 1, FollowTarget = 2 };
+
+    static constexpr float FreeDelayTime = 0.5f;
+    static constexpr const char* AnimEventFunctionName = "OnAnimatorEventEnd";
+    static constexpr float TextureMipmapBias_UI = -2.0f;
+    static constexpr float TextureMipmapBias_Normal = 0.0f;
+    static constexpr int kTeamElement = 50001;
+    static constexpr int kGridElement = 50002;
+    static constexpr int kAnimatorElement = 20000;
+    static constexpr int kSmokeElement = 30001;
+    static constexpr int kTurretElement = 70000;
+    static constexpr int kMuzzleElement = 70001;
+    static constexpr int kTurretTurnElement = 70002;
+    static constexpr int kRendererElementBase = 1000;
+    static constexpr int kDefaultBloodLimit = 200;
+    static constexpr int kBloodLimitConst = 10825;
+
+    static core::ObjectPool<QXFHint>& hintPool();
+    // Immediate floating values alive over all roles.
+    static int BloodCount();
+
+    // ---- identity and parts
+    engine::Ref<engine::GameObject> UObject() const { return cacheUObject_; }
+    engine::Ref<QXFAIData> Data();
+    int32_t TeamId();
+    void SetTeamId(int32_t team);
+    int32_t Grid();
+    void SetGrid(int32_t grid);
+    engine::Ref<engine::Animator> CharacterAnimator();
+    void EnableAnimator(bool isEnable);
+    void EnableSmokeing(bool isShow);
+    engine::Ref<engine::Transform> Turret();
+    engine::Ref<engine::Transform> Muzzle();
+    engine::Ref<engine::Transform> GetCustomMuzzle(int posIndex);
+    bool IsTurretTurn();
+    // The role's renderers by element id; found under the role and entered as 1000 + i when the
+    // table lists none.
+    const OrderedMap<int, engine::Ref<engine::Renderer>>& Renders();
+    void EnableRenders(bool isEnable);
+    void SetLayer(int layer);
+    void PlayAudio(int32_t audioId);
+
+    // ---- free and busy, links, soldiers
+    bool IsFree() const { return free_; }
+    void SetIsFree(bool value);
+    float busyTime() const { return busyTime_; }
+    bool IsAllFree() const;
+    void AddLinkRole(engine::Ref<QXFAIRole> role);
+    void ClearLinkRoles() { links_.clear(); }
+    virtual void ClearEvents() {}
+    void AddSolider(engine::Ref<IQXFSoldier> s);
+    int SoliderTotalSize() const;
+    int SoliderRealSize() const;
+    void SetSoliderSize(int value);
+    void SoliderEvent(SoliderAction action, int sum);
+    const std::vector<engine::Ref<IQXFSoldier>>* Soliders() const { return soliders_.get(); }
+
+    engine::Ref<QXFAIRole> ParentRole;
+    engine::Ref<QXFAIRole> ChildRole;
+    engine::Ref<QXFAIRole> Target;
+    bool UseSkilling = false;
+    bool Moveing = false;
+    bool IsSolider = false;
+    bool waitforDelete() const { return waitforDelete_; }
+    int32_t currentMotionId() const { return currentMotionId_; }
+    int32_t cacheIdleId() const { return cacheIdleId_; }
+
+    // ---- state hooks
+    virtual void TriggerState(const std::string& stateName) { (void)stateName; }
+    virtual void Hurt() {}
+    virtual void Death() { TriggerState("DEATH"); }
+    virtual void LookTarget() { TriggerState("LOOKTARGET"); }
+    virtual void UseSkill(int32_t skillID);
+    virtual void EnterReady() { TriggerState("READY"); }
+    virtual void Move() { TriggerState("MOVE"); }
+    virtual void Revive() {}
+    virtual void Idle(int32_t motionId = 0, QXFActionEvent::Ptr actionEvent = nullptr);
+    virtual void Hurt(int32_t motionId, QXFActionEvent::Ptr actionEvent);
+    virtual void Dead(int32_t motionId, QXFActionEvent::Ptr actionEvent);
+    virtual void Win();
+    virtual void Respawn(int32_t motionId, QXFActionEvent::Ptr actionEvent);
+    virtual void Move(engine::Vector3 position, QXFActionEvent::Ptr actionEvent, bool keepLookAt,
+                      bool drawLine, bool isForceFree, QXFMotionState state, float speed,
+                      float stopDistance);
+    virtual void Reborn();
+
+    // End handlers with the action-event callback form.
+    static void OnEndIdleAction(engine::Ref<IQXFAIRole> host, const QXFActionArgs& args);
+    static void OnEndHurtAction(engine::Ref<IQXFAIRole> host, const QXFActionArgs& args);
+    static void OnEndRespawnAction(engine::Ref<IQXFAIRole> host, const QXFActionArgs& args);
+    void OnActiveDeadAction(engine::Ref<IQXFAIRole> host, const QXFActionArgs& args);
+    void OnEndDeadAction(engine::Ref<IQXFAIRole> host, const QXFActionArgs& args);
+
+    // ---- motions. A motion's action event runs its active callbacks when the motion starts and
+    // its stop-motion, then stop callbacks when the motion's first pass ends (without an animation
+    // controller: when the role is freed 0.5 s later); the event then goes back to its pool. A
+    // motion cut off by another one drops its event uncalled.
+    void PlayMotion(std::shared_ptr<msg::QXFRoleMotion> motion, QXFActionEvent::Ptr actionEvent,
+                    bool isIdle, float animSpeed, bool setEvent);
+    void PlayMotion(QXFMotionState state, QXFActionEvent::Ptr actionEvent, bool isIdle,
+                    float animSpeed, bool setEvent) override;
+    void PlayMotion(int32_t motionId, QXFActionEvent::Ptr actionEvent, bool isIdle, float animSpeed,
+                    bool setEvent);
+
+    // ---- movement and facing. A move's action event runs its active callbacks when the move
+    // starts, its update callbacks at each step and its stop callbacks when the role arrives (or
+    // StopMove(true)); a move replaced by another, or stopped with StopMove(false), drops it.
+    void Move(engine::Ref<engine::Transform> target, QXFActionEvent::Ptr actionEvent,
+              bool keepLookAt, bool drawLine, bool isForceFree, QXFMotionState state, float speed,
+              float stopDistance);
+    void StopMove(bool callback);
+    void OnUpdateMove(float deltaTime);
+    bool IsMoving() const { return _moveFlag; }
+    MoveMethod moveMethod() const { return _moveMethod; }
+    float moveSpeed() const { return _moveSpeed; }
+    float theSpeed() const { return theSpeed_; }
+    void LookAt(engine::Vector3 position);
+    void LookAt(const engine::Ref<engine::Transform>& target);
+    void LookAt(const engine::Ref<QXFAIRole>& target);
+    void LookAtAsync(engine::Vector3 position, Callback<void()> onFinish, float speed);
+    void LookAtAsync(const engine::Ref<engine::Transform>& target, Callback<void()> onFinish,
+                     float speed);
+    void LookAtAsync(const engine::Ref<QXFAIRole>& target, Callback<void()> onFinish, float speed);
+    engine::Ref<engine::Transform> GetSafePosition(int index, bool safeMode);
+    engine::Ref<engine::GameObject> FindClosetTarget();
+
+    // ---- floating hints
+    void AddHint(engine::Ref<engine::Transform> target, int64_t val, int32_t valType, float delay,
+                 const std::string& text);
+    void AddHint2(engine::Ref<engine::Transform> target, int64_t val, int32_t valType,
+                  const std::string& text);
+    bool isHintFree() const { return isHintFree_; }
+    int QueuedHints() const { return hints_ ? static_cast<int>(hints_->size()) : 0; }
+    const std::vector<engine::Ref<IQXFBloodUI>>& bloods() const { return bloods_; }
+
+    // ---- harm. Hits queued per action piece; each landing applies the next hit of its piece.
+    Callback<void()> onHarmExtend;
+    // CurrentHarmData from deep copies of the action's attack targets, then split.
+    void PreSkillHarmData();
+    // Queues the harm of an action: one hit per piece with harmSum 1 or less, else harmSum hits
+    // whose damage adds up to the entry's, the last one carrying every other effect.
+    void PreprocessHarm(const msg::QXFAction& action, const msg::FightActionResponse& response);
+    // Applies the next queued hit of the piece; without queued harm calls onHarmExtend. A
+    // failure is logged and ends the call.
+    void ProcessHarm(int pieceIndex);
+    void Harm(const msg::HarmTargetResponse& response, bool isLastHarm, bool playMotion);
+    void ProcessHarmData(const msg::HarmTargetResponse& response,
+                         const Callback<void(engine::Ref<QXFAIRole>, int32_t)>& callBack);
+    // Hits still queued for a piece (0 for a piece without a queue).
+    int QueuedHits(int pieceIndex) const;
+
+    // ---- buffers: the ids last synced per kind (the buffer objects are another piece's)
+    void HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType bufferType) override;
+    const std::vector<int32_t>* BufferIds(QXFBufferType bufferType) const;
+
+    // The engine stand-in has neither sorting orders nor rigid bodies.
+    void SetSortingOrder(int32_t order) override { (void)order; }
+    void ReleaseBody() override {}
+
+    // ---- pool life cycle
+    void OnPoolPop() override;
+    void OnPoolPush() override;
+    void PoolPush() override;
+
+  protected:
+    void _OnAwake() override;
+    void _OnDisable() override;
+
+  private:
+    struct PendingMotion;
+    void PlayMotionOn(QXFAIRole& role, const std::shared_ptr<msg::QXFRoleMotion>& motion,
+                      bool isIdle, float animSpeed);
+    void WatchMotion(QXFActionEvent::Ptr actionEvent, bool hasAnimator);
+    void FinishMotionEvent(uint64_t serial);
+    void DropMotionEvent();
+    void DropMoveEvent();
+    void FreeLater();
+    void ShowHint();
+    engine::Ref<QXFAIRole> Self() { return engine::Ref<QXFAIRole>(this); }
+    void StartMove(QXFActionEvent::Ptr actionEvent, bool keepLookAt, bool isForceFree,
+                   QXFMotionState state, float speed, float stopDistance);
+    void EndMove(bool runCallbacks);
+
+    engine::Ref<engine::GameObject> cacheUObject_;
+    engine::Ref<QXFAIData> _data;
+    std::unique_ptr<OrderedMap<int, engine::Ref<engine::Renderer>>> renders_;
+    std::unique_ptr<std::vector<engine::Ref<IQXFSoldier>>> soliders_;
+    bool free_ = true;
+    float busyTime_ = 0;
+    bool waitforDelete_ = false;
+    std::vector<engine::Ref<QXFAIRole>> links_;
+    std::shared_ptr<std::vector<std::shared_ptr<QXFHint>>> hints_;
+    bool isHintFree_ = true;
+    std::vector<engine::Ref<IQXFBloodUI>> bloods_;
+    int32_t currentMotionId_ = 0;
+    int32_t cacheIdleId_ = 0;
+
+    bool _moveFlag = false;
+    MoveMethod _moveMethod = MoveMethod::None;
+    engine::Vector3 _moveToPosition;
+    float _moveSpeed = 0;
+    float _moveStopDistance = 0;
+    bool _moveKeepLookAt = false;
+    engine::Ref<engine::Transform> _moveFollowTarget;
+    engine::Vector3 toPos_;
+    float theSpeed_ = 0;
+    engine::Quaternion lookAtAsyncTarget_;
+    QXFActionEvent::Ptr moveEvent_;
+
+    QXFActionEvent::Ptr motionEvent_;
+    uint64_t motionSerial_ = 0;
+    rx::DisposablePtr motionWatch_;
+
+    std::map<QXFBufferType, std::vector<int32_t>> buffers_;
+    std::map<int, std::deque<HarmRecords>> harms_;
+};
+
+}  // namespace qx::battle
