@@ -1,6 +1,7 @@
 #include "shell/login/LoginScreen.h"
 
 #include <chrono>
+#include <ctime>
 
 #include "app/AppURLs.h"
 #include "app/ClientLogHelper.h"
@@ -13,8 +14,11 @@
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
 #include "app/sdk/SdkConstant.h"
+#include "base/StaticReset.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Fields.h"
+#include "engine/ParticleSystem.h"
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
@@ -96,10 +100,7 @@ void LoginCoreUI::_OnAwake() {
         LoadUI();
         return;
     }
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const bool day = local.tm_hour >= 6 && local.tm_hour <= 18;
+    const int32_t background = BackgroundFor(LocalHour() ? LocalHour()() : 12);
     engine::Ref<LoginCoreUI> self(this);
     auto onLoaded = [self](engine::Ref<engine::GameObject> go, bool error) {
         if (!self) {
@@ -116,17 +117,48 @@ void LoginCoreUI::_OnAwake() {
             TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()),
                                         engine::Ref<engine::Transform>(&self->transform()));
             go->transform().SetAsFirstSibling();
+            for (auto& marker : go->GetComponentsInChildren<Arrows>(true))
+                if (marker) marker->Apply();
         }
         self->LoadUI();
     };
     try {
-        QXLoader::Load<engine::GameObject>(day ? 5010101 : 5010102, QXLResType::TemplateUIComponent,
+        QXLoader::Load<engine::GameObject>(background, QXLResType::TemplateUIComponent,
                                            QXLoader::OnLoaded<engine::GameObject>(onLoaded), {},
                                            QXLoader::MaxPrority);
     } catch (const std::exception& e) {
         XLogger::LogException(e);
         LoadUI();
     }
+}
+
+int32_t LoginCoreUI::BackgroundFor(int32_t localHour) {
+    return localHour >= 6 && localHour <= 18 ? DayBackground : NightBackground;
+}
+
+namespace {
+int32_t ClockHour() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int32_t>(local.tm_hour);
+}
+}  // namespace
+
+std::function<int32_t()>& LoginCoreUI::LocalHour() {
+    static std::function<int32_t()> hour = ClockHour;
+    static StaticResetRegistration reset([] { hour = ClockHour; });
+    return hour;
+}
+
+void Arrows::VisitFields(engine::FieldVisitor& v) {
+    engine::Behaviour::VisitFields(v);
+    v.Field("numbers", numbers);
+}
+
+void Arrows::Apply() {
+    if (auto particles = gameObject().GetComponent<engine::ParticleSystem>())
+        particles->maxParticles = numbers;
 }
 
 void LoginCoreUI::LoadUI() {
@@ -491,6 +523,7 @@ void LoginViewScript::OnBack() { SetShown(kLanguagePanel, false); }
 
 void RegisterLoginScreen() {
     engine::ComponentTypes::Register<LoginViewScript>("LoginViewScript");
+    engine::ComponentTypes::RegisterOnce<Arrows>("Arrows");
     QXTriggerDelegate::Register<LoginCoreUI>("OnFunction", &LoginCoreUI::OnFunction);
     QXTriggerDelegate::Register<LoginCoreUI>("LoginServer", &LoginCoreUI::LoginServer);
     QXTriggerDelegate::Register<LoginCoreUI>("OnSixTips", &LoginCoreUI::OnSixTips);

@@ -107,6 +107,12 @@ class LoginCoreUI : public QXSceneViewerNoneResponse, public dispatch::ILoginVie
     // The help text of a publisher: its own, then its thousand's, then 0's.
     static std::string HelpText(int32_t publisher);
 
+    // The backgrounds of login-scene version 1: day from hour 6 to hour 18, else night.
+    static constexpr int32_t DayBackground = 5010101, NightBackground = 5010102;
+    static int32_t BackgroundFor(int32_t localHour);
+    // The local hour (0..23) the background is chosen by; replaceable so tests fix the time.
+    static std::function<int32_t()>& LocalHour();
+
   protected:
     void _OnAwake() override;
     void LoadUI();
@@ -120,6 +126,14 @@ class LoginCoreUI : public QXSceneViewerNoneResponse, public dispatch::ILoginVie
     std::shared_ptr<msg::ServerResponse> sResponse;
     // Only the newest component load mounts; an older one arriving later is dropped.
     uint64_t loadSerial_ = 0;
+};
+
+// A marker in a login background: caps the particle count of the particle system on its object.
+class Arrows : public engine::Behaviour {
+  public:
+    int32_t numbers = 0;
+    void Apply();
+    void VisitFields(engine::FieldVisitor& v) override;
 };
 
 class LoginViewScript final : public LoginCoreUI {

@@ -1,5 +1,6 @@
 #include "framework/QXServices.h"
 #include "shell/ShellAreas.h"
+#include "shell/login/ConnectRetryViewer.h"
 #include "shell/login/HelpViewer.h"
 #include "shell/login/LanguagePanel.h"
 #include "shell/login/LoadingServices.h"
@@ -14,6 +15,7 @@ void Register() {
     RegisterWebViewScene();
     RegisterHelpComponents();
     RegisterLanguagePanel();
+    RegisterConnectRetryViewer();
     auto& services = QXServices::Instance();
     auto overlay = LoadingOverlayService::Shared();
     if (!services.GetService<IAppLoadingOverlay>()) {
