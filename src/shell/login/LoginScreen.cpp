@@ -29,6 +29,7 @@
 #include "shell/login/LoginComponents.h"
 #include "shell/login/LoginHelper.h"
 #include "shell/login/LoginTimes.h"
+#include "shell/mainui/SystemSettings.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
@@ -347,9 +348,11 @@ void LoginCoreUI::OpenUserAgreement(std::function<void()> callback) {
         XLogger::LogException(e);
     }
     if (current && current->get_AgreementV2()) {
+        // The callback is the acceptance's, never the screen's arrival.
         SceneMgr::Instance().LoadAsync<engine::Behaviour>(
-            kAgreementScreen, [callback](engine::Ref<engine::Behaviour>) {
-                if (callback) callback();
+            kAgreementScreen, [callback](engine::Ref<engine::Behaviour> screen) {
+                if (auto* agreement = dynamic_cast<shell::IAgreementScreen*>(screen.Get()))
+                    agreement->OpenWith(0, callback);
             });
         return;
     }
