@@ -91,9 +91,21 @@ void LanguagePanel::ChangeLanguage(int32_t languageId) {
     auto& languages = LanguageHelper::Instance();
     languages.SetCurrentLanguage(languageId);
     // Both tables hold texts of the language: they load again in the new one.
-    LoadingDataManager::Instance().Unload();
-    FunctionManager::Instance().Unload();
-    QXLocalizationMgr::Instance().SetCurrentLanguage(languages.CurrentUseLanguageCode());
+    using shell::functions::FunctionManager;
+    for (auto unload : {+[] { LoadingDataManager::Instance().Unload(); },
+                        +[] { FunctionManager::Instance().Unload(); }}) {
+        try {
+            unload();
+        } catch (const std::exception&) {
+            // A table that cannot be read holds nothing to drop.
+        }
+    }
+    try {
+        QXLocalizationMgr::Instance().SetCurrentLanguage(languages.CurrentUseLanguageCode());
+    } catch (const std::exception& e) {
+        // A language whose texts the client lacks still restarts: the start-up reads them again.
+        XLogger::LogException(e);
+    }
     FillData();
     // The restart may take this panel with it: nothing of it is touched after.
     if (auto& reload = VersionCtrl::ReloadGame()) reload();

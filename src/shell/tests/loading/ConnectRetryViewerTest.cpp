@@ -31,10 +31,11 @@ class ConnectRetryViewerTest : public LoadingFixture {
         Frames(2);
         return view;
     }
-    static widgets::TouchResult Click(const char* target) {
-        auto touch = SimulatedInput::Click(target);
+    // Whether the click reached its target (read before the frames, which may close it).
+    static bool Click(const char* target) {
+        const bool hit = static_cast<bool>(SimulatedInput::Click(target).receiver);
         Frames(20);
-        return touch;
+        return hit;
     }
 };
 
@@ -51,7 +52,7 @@ TEST_F(ConnectRetryViewerTest, ItTakesTheFrontBackAndItsButtonClosesIt) {
     ASSERT_TRUE(testing::StepUntil([&] { return static_cast<bool>(over); }, 20, scenetest::kFrame));
     Frames(2);
     EXPECT_FALSE(view->IsTopViewer);
-    EXPECT_FALSE(Click("#5010202").receiver);
+    EXPECT_FALSE(Click("#5010202"));
     ASSERT_EQ(Stack().OpenScreens(), (std::vector<int32_t>{ConnectRetryViewer::SceneId, kOver}));
 
     // The covering screen closes: the retry screen is in front again and answers its button.
@@ -59,9 +60,7 @@ TEST_F(ConnectRetryViewerTest, ItTakesTheFrontBackAndItsButtonClosesIt) {
     Frames(10);
     EXPECT_TRUE(view->IsShow());
     EXPECT_TRUE(view->IsTopViewer);
-    const auto touch = Click("#5010202");
-    EXPECT_TRUE(touch.receiver) << touch.blockedBy;
-    Frames(10);
+    EXPECT_TRUE(Click("#5010202"));
     EXPECT_TRUE(Stack().OpenScreens().empty());
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/probes/QXPermissionCtrl.h"
+#include "engine/Scene.h"
 #include "netrecords/QXURL.h"
 #include "netrecords/QXURLItem.h"
 #include "netrecords/QXURLItemList.h"
@@ -26,7 +27,9 @@ class AgreementFinishTest : public LoginFixture {
         rows.push_back(scenetest::MakeRow({.id = AgreementViewV2::SceneId, .level = 30}));
         WriteRows();
         // The endpoint set names the second agreement, so its screen is the one that opens.
-        auto set = std::make_shared<msg::QXURLItem>(200, nullptr, nullptr);
+        auto set = std::make_shared<msg::QXURLItem>(
+            200, std::make_shared<msg::QXURL>("http://127.0.0.1:1/appinfo"),
+            std::make_shared<msg::QXURL>("127.0.0.1:1"));
         set->set_AgreementV2(std::make_shared<msg::QXURL>("https://agreement.example.invalid"));
         auto sets = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::QXURLItem>>>();
         sets->insert_or_assign(200, set);

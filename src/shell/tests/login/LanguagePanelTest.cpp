@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/CallbackTestSupport.h"
+#include "data/IVersionManager.h"
 #include "data/QXLocalizationMgr.h"
 #include "shell/login/LanguagePanel.h"
 #include "shell/tests/login/LoginFixture.h"
 #include "tables/QXI18NItem.h"
 #include "tables/QXI18NItemList.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/language/LanguageHelper.h"
 #include "update/VersionCtrl.h"
 
@@ -27,6 +30,16 @@ constexpr Language kLanguages[] = {{10, "en", "English"},      {40, "zh-CN", "Ch
                                    {23, "ko", "Korean"},       {39, "vi", "Vietnamese"},
                                    {14, "fr", "French"},       {15, "de", "German"}};
 
+// The version manager's look-up: the language table given, nothing else (as the fixture's).
+class LanguageTables final : public IVersionManager {
+  public:
+    std::shared_ptr<msg::QXI18NItemList> table;
+    std::shared_ptr<thrift::Record> GetResVersionData(const std::string& name, bool,
+                                                      const thrift::RecordInfo&) override {
+        return name == LanguageHelper::TableName ? table : nullptr;
+    }
+};
+
 class LanguageListener final : public ILanguageChange {
   public:
     int changes = 0;
@@ -35,17 +48,20 @@ class LanguageListener final : public ILanguageChange {
 
 class LanguagePanelTest : public LoginFixture {
   protected:
+    using Ext = QXRefDataExtension;
     int restarts = 0;
     LanguageListener listener;
 
     void SetUp() override {
         LoginFixture::SetUp();
+        // The publisher offers several languages, so the language button shows.
+        callbacktest::SetPublisherInfo({{"enableMultiLang", true}});
         VersionCtrl::ReloadGame() = [this] { ++restarts; };
         LanguageMgr::Instance().OnRegsiter(&listener);
     }
     void TearDown() override {
         LanguageMgr::Instance().OnUnRegsiter(&listener);
-        VersionCtrl::ReloadGame() = [] {};
+        QXGameInfo::SetAppInfo(nullptr);
         LoginFixture::TearDown();
     }
 
@@ -56,9 +72,11 @@ class LanguagePanelTest : public LoginFixture {
             items->insert_or_assign(kLanguages[i].id,
                                     std::make_shared<msg::QXI18NItem>(
                                         kLanguages[i].id, kLanguages[i].key, kLanguages[i].text));
-        msg::QXI18NItemList table(items);
-        table.set_DefaultLang(10);
-        tables->Write(LanguageHelper::TableName, table);
+        auto table = std::make_shared<msg::QXI18NItemList>(items);
+        table->set_DefaultLang(10);
+        auto versions = std::make_shared<LanguageTables>();
+        versions->table = table;
+        IVersionManager::SetProvider([versions] { return versions; });
         utility::Prefs::SetString(LanguageHelper::PrefKey, "en");
         LanguageHelper::Instance().UnloadLanguageConfig();
         LanguageHelper::Instance().LoadLanguageConfig();
@@ -86,7 +104,6 @@ class LanguagePanelTest : public LoginFixture {
             ->localPosition()
             .y;
     }
-    using Ext = QXRefDataExtension;
 };
 
 TEST_F(LanguagePanelTest, TheListLeavesTheShownLanguageOutAndGrowsByAtMostThreeRows) {
@@ -120,7 +137,8 @@ TEST_F(LanguagePanelTest, TheListLeavesTheShownLanguageOutAndGrowsByAtMostThreeR
         ASSERT_TRUE(ClickAndWait("#25"));
         EXPECT_EQ(Buttons(), c.buttons);
         EXPECT_EQ(Height(), height + c.grownRows * row);
-        screen->OnClose();
+        // The back key never closes the login screen: the stack lets it go.
+        Stack().ClearAll();
         Frames(5);
         screen = {};
     }
@@ -146,6 +164,7 @@ TEST_F(LanguagePanelTest, AnIdOutsideTheTableChangesNothingButStillRestarts) {
     ASSERT_TRUE(ClickAndWait("#25"));
     Panel()->ChangeLanguage(77);
     EXPECT_EQ(utility::Prefs::GetString(LanguageHelper::PrefKey), "en");
+    EXPECT_EQ(restarts, 1);
     EXPECT_EQ(LabelText("#78901"), "English");
 }
 

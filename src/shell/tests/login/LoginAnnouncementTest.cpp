@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Scene.h"
 #include "shell/mainui/WebViewScene.h"
 #include "shell/tests/login/LoginFixture.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "webview/WebView.h"
 
 namespace qx::shell::login::logintest {

@@ -55,7 +55,8 @@ TEST_F(LoginBackgroundTest, TheLocalHourChoosesTheDayOrNightBackgroundUnderTheSc
             EXPECT_EQ(particles->maxParticles, marker->numbers);
             EXPECT_GT(marker->numbers, 0);
         }
-        screen->OnClose();
+        // The back key never closes the login screen: the stack lets it go.
+        Stack().ClearAll();
         Frames(5);
         screen = {};
     }
