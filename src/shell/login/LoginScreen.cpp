@@ -93,8 +93,33 @@ void LoginCoreUI::OnLogined() {
 
 // ---------------------------------------------------------------- opening
 
+void LoginCoreUI::LoadLanguagePanel() {
+    auto table = RefData();
+    if (!table || !table->Exist(kLanguagePanel)) return;
+    engine::Ref<LoginCoreUI> self(this);
+    auto onLoaded = [self](engine::Ref<engine::GameObject> go, bool error) {
+        if (!go || error) return;
+        engine::Ref<engine::Transform> mount;
+        if (self)
+            if (auto t = self->RefData()) mount = t->GetEngineElementTransform(kLanguagePanel);
+        if (!mount) {
+            engine::Destroy(engine::Ref<engine::Object>(go));
+            return;
+        }
+        TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()), mount);
+    };
+    try {
+        QXLoader::Load<engine::GameObject>(LanguagePanelTemplate, QXLResType::TemplateUIComponent,
+                                           QXLoader::OnLoaded<engine::GameObject>(onLoaded), {},
+                                           kComponentPriority);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+}
+
 void LoginCoreUI::_OnAwake() {
     QXSceneViewerNoneResponse::_OnAwake();
+    LoadLanguagePanel();
     if (SDKInfo::IsVerifingSoftware()) SetShown(kReviewHidden, false);
     // Other scene versions than 1 are taken as 0: the screen must connect in every case.
     if (QXGameInfo::LoginSceneVersion() != 1) {

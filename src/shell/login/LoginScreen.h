@@ -55,6 +55,8 @@ class LoginCoreUI : public QXSceneViewerNoneResponse, public dispatch::ILoginVie
     static constexpr int32_t kReviewHidden = 24;
     static constexpr int32_t kLanguage = 25;
     static constexpr int32_t kLanguagePanel = 789;
+    // The language panel's own template, mounted under element 789.
+    static constexpr int32_t LanguagePanelTemplate = 7890;
     static constexpr int32_t kAgreementToggle = 800;
     static constexpr int32_t kPickerMount = 1000;
     // Constants read.
@@ -119,6 +121,7 @@ class LoginCoreUI : public QXSceneViewerNoneResponse, public dispatch::ILoginVie
     void SetShown(int32_t element, bool shown);
     bool IsShown(int32_t element);
     void WatchAnnouncementState();
+    void LoadLanguagePanel();
 
   private:
     engine::Ref<LoginComponent> currentComp_;

@@ -54,6 +54,8 @@ class LanguagePanelTest : public LoginFixture {
 
     void SetUp() override {
         LoginFixture::SetUp();
+        loader->Add(LoginCoreUI::LanguagePanelTemplate,
+                    uitest::ContentTemplate(LoginCoreUI::LanguagePanelTemplate));
         // The publisher offers several languages, so the language button shows.
         callbacktest::SetPublisherInfo({{"enableMultiLang", true}});
         VersionCtrl::ReloadGame() = [this] { ++restarts; };
@@ -84,7 +86,7 @@ class LanguagePanelTest : public LoginFixture {
 
     engine::Ref<LanguagePanel> Panel() {
         auto go = screen->RefData()->GetEngineElementSceneObject(LoginCoreUI::kLanguagePanel);
-        return go ? go->GetComponent<LanguagePanel>() : engine::Ref<LanguagePanel>();
+        return go ? go->GetComponentInChildren<LanguagePanel>(true) : engine::Ref<LanguagePanel>();
     }
     // The shown buttons' texts, in list order.
     std::vector<std::string> Buttons() {
@@ -121,10 +123,11 @@ TEST_F(LanguagePanelTest, TheListLeavesTheShownLanguageOutAndGrowsByAtMostThreeR
         SCOPED_TRACE(c.languages);
         Languages(c.languages);
         OpenLogin();
-        const int height = Height();
-        const float y = ListY();
+        // As the panel's template has them.
+        const int height = 220;
+        const float y = 0;
         ASSERT_TRUE(ClickAndWait("#25")) << "the language button opens the panel";
-        ASSERT_TRUE(Panel()->gameObject().activeSelf());
+        ASSERT_TRUE(Panel()->gameObject().activeInHierarchy());
         EXPECT_EQ(LabelText("#78901"), "English");
         EXPECT_EQ(Buttons(), c.buttons);
         const int row = Panel()->RefData()->GetElement<int32_t>(LanguagePanel::kRowHeight);
@@ -133,7 +136,7 @@ TEST_F(LanguagePanelTest, TheListLeavesTheShownLanguageOutAndGrowsByAtMostThreeR
 
         // Shown a second time, the panel binds again without growing again.
         screen->OnBack();
-        ASSERT_FALSE(Panel()->gameObject().activeSelf());
+        ASSERT_FALSE(Panel()->gameObject().activeInHierarchy());
         ASSERT_TRUE(ClickAndWait("#25"));
         EXPECT_EQ(Buttons(), c.buttons);
         EXPECT_EQ(Height(), height + c.grownRows * row);
