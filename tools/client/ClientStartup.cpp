@@ -11,6 +11,7 @@
 
 #include "app/AppSeams.h"
 #include "app/ClientLogHelper.h"
+#include "app/GameMgr.h"
 #include "app/PlaySetting.h"
 #include "app/QXLConst.h"
 #include "app/QXMain.h"
@@ -34,6 +35,8 @@
 #include "network/URLMgr.h"
 #include "requests/RequestServices.h"
 #include "shell/RegisterShell.h"
+#include "shell/login/LoadingServices.h"
+#include "shell/login/UILoadLevel.h"
 #include "tools/client/HeadlessScreens.h"
 #include "ui/framework/AppScreensService.h"
 #include "ui/framework/GotoSceneStack.h"
@@ -178,6 +181,57 @@ ClientStartup::~ClientStartup() {
     if (prepared_) engine::Application::Quit();
 }
 
+// The shell's overlay (UILoadLevel on its start-up template), with what it shows printed: a
+// loading once its view has faded in, its end once it has faded out. Before the template stands a
+// loading completes on the next frame, so the road never waits on an overlay that is not there.
+class ReportedLoadingOverlay final : public IAppLoadingOverlay,
+                                     public std::enable_shared_from_this<ReportedLoadingOverlay> {
+  public:
+    explicit ReportedLoadingOverlay(qx::client::Print print) : print_(std::move(print)) {}
+    void Detach() { print_ = nullptr; }
+
+    void Load(std::function<void()> onStart, LoadingStyle style, float progress) override {
+        const std::string line =
+            std::string("loading overlay shows") + (style == LoadingStyle::CG ? " (CG)" : "");
+        if (!UILoadLevel::HasInstance()) {
+            Say(line + " (its template is not loaded)");
+            NextFrame(std::move(onStart));
+            return;
+        }
+        real_->Load(Reported(line, std::move(onStart)), style, progress);
+    }
+    void Progress(float value) override { real_->Progress(value); }
+    void FadeOut(std::function<void()> onFinish, bool immediately) override {
+        const std::string line = "loading overlay fades out";
+        if (!UILoadLevel::HasInstance()) {
+            Say(line);
+            NextFrame(std::move(onFinish));
+            return;
+        }
+        real_->FadeOut(Reported(line, std::move(onFinish)), immediately);
+    }
+    void Relogin() override {
+        Say("loading overlay: log in again");
+        real_->Relogin();
+    }
+    void LockByPurchase() override { real_->LockByPurchase(); }
+    void UnLockByPurchase() override { real_->UnLockByPurchase(); }
+
+  private:
+    std::function<void()> Reported(std::string line, std::function<void()> then) {
+        std::weak_ptr<ReportedLoadingOverlay> weak = weak_from_this();
+        return [weak, line = std::move(line), then = std::move(then)] {
+            if (auto self = weak.lock()) self->Say(line);
+            if (then) then();
+        };
+    }
+    void Say(const std::string& line) const {
+        if (print_) print_(line);
+    }
+    qx::client::Print print_;
+    std::shared_ptr<LoadingOverlayService> real_ = LoadingOverlayService::Shared();
+};
+
 void ClientStartup::Print(const std::string& line) const {
     if (config_.print) config_.print(line);
 }
@@ -249,10 +303,13 @@ void ClientStartup::RegisterStandIns() {
     // which answer the start-up's questions here.
     RegistGotoServices();
     services.Regist<IAppDialogs>(std::make_shared<HeadlessDialogs>(answers_));
-    // The loading overlay's stand-in prints what it is asked to show; the shell's overlay then
-    // stays out (it registers only where none is).
-    overlay_ = std::make_shared<HeadlessLoadingOverlay>(print);
+    // The shell's overlay with what it shows printed; the shell registers its own only where
+    // none is, so the screen stack's view of it is registered here too.
+    overlay_ = std::make_shared<ReportedLoadingOverlay>(print);
     services.Regist<IAppLoadingOverlay>(overlay_);
+    services.Regist<ISceneLoadingState>(
+        std::static_pointer_cast<ISceneLoadingState>(LoadingOverlayService::Shared()));
+    overlayFailed_ = false;
     // The response parser the game manager makes when the game starts, and the request builders
     // the game manager and the mirrors send through.
     dispatch::RegisterDispatchServices();
@@ -379,8 +436,26 @@ ClientStartup::UpdateState ClientStartup::State() const {
     return VersionCtrl::Instance().IsRunning() ? UpdateState::Running : UpdateState::Ended;
 }
 
+void ClientStartup::EnsureOverlay() {
+    if (*overlayPending_ || overlayFailed_ || UILoadLevel::HasInstance()) return;
+    auto manager = engine::FindObjectOfType<GameMgr>();
+    if (!manager || !manager->uiRoot) return;
+    *overlayPending_ = true;
+    auto pending = overlayPending_;
+    LoadingOverlayService::LoadTemplate(manager->uiRoot.Get(), [this, pending](bool ok) {
+        // The start-up may be gone when a late load arrives.
+        if (pending.use_count() == 1) return;
+        *pending = false;
+        if (ok) return;
+        overlayFailed_ = true;
+        Print("loading overlay: template " + std::to_string(LoadingOverlayService::TemplateId) +
+              " did not load; loadings go on without it");
+    });
+}
+
 void ClientStartup::OnFrame() {
     TryOpenSyncScreen();
+    EnsureOverlay();
     if (screens_) screens_->OnFrame();
     if (!reloadRequested_) return;
     reloadRequested_ = false;

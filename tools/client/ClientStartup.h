@@ -1,6 +1,7 @@
 #pragma once
 // The client's start from its entry: the package's folders over the built content, the SDK peer's
-// start-up data, headless screens, dialogs and overlay, then QXMain::Init, whose game manager
+// start-up data, headless screens and dialogs, the shell's loading overlay on its start-up
+// template under the game manager's UI root, then QXMain::Init, whose game manager
 // walks the start-up phases to the synchronisation screen; that screen runs the update sequence,
 // whose steps, progress and installs are printed, and opens the login screen. Frames are driven by
 // the caller (the real clock in the client, a simulated one in tests); OnFrame runs between them.
@@ -21,7 +22,7 @@ namespace qx::client {
 using Print = std::function<void(const std::string& line)>;
 
 class HeadlessAnswers;
-class HeadlessLoadingOverlay;
+class ReportedLoadingOverlay;
 class HeadlessScreens;
 class HeadlessSyncScreen;
 class UpdateDialogs;
@@ -72,7 +73,8 @@ class ClientStartup {
 
     UpdateState State() const;
     // Between frames: a reload the sequence asked for is carried out here, never inside its
-    // handlers.
+    // handlers; the loading overlay's template is loaded once the game manager's UI root stands
+    // (again after a reload or a return to login took it).
     void OnFrame();
 
     const StartupConfig& Config() const { return config_; }
@@ -93,6 +95,7 @@ class ClientStartup {
     // Opens the synchronisation screen the first start-up screen stands for once the splash
     // stands, or after SplashWait without it.
     void TryOpenSyncScreen();
+    void EnsureOverlay();
     void PrintInstalled();
     void OnProgress(float progress, const std::string& message, int32_t step,
                     const std::optional<std::string>& speed);
@@ -102,7 +105,10 @@ class ClientStartup {
     std::shared_ptr<HeadlessAnswers> answers_;
     std::shared_ptr<UpdateDialogs> updateDialogs_;
     std::shared_ptr<HeadlessScreens> screens_;
-    std::shared_ptr<HeadlessLoadingOverlay> overlay_;
+    std::shared_ptr<ReportedLoadingOverlay> overlay_;
+    // The overlay's template is on its way (shared with the load's callback).
+    std::shared_ptr<bool> overlayPending_ = std::make_shared<bool>(false);
+    bool overlayFailed_ = false;
     std::unique_ptr<Phases> phases_;
     engine::Ref<HeadlessSyncScreen> syncScreen_;
     Before before_;

@@ -241,16 +241,4 @@ void HeadlessDialogs::ApplicationAgreementDialog(int32_t, std::function<void(boo
     });
 }
 
-void HeadlessLoadingOverlay::Load(std::function<void()> onStart, LoadingStyle style, float) {
-    Say(std::string("loading overlay shows") + (style == LoadingStyle::CG ? " (CG)" : ""));
-    NextFrame(std::move(onStart));
-}
-
-void HeadlessLoadingOverlay::FadeOut(std::function<void()> onFinish, bool) {
-    Say("loading overlay fades out");
-    NextFrame(std::move(onFinish));
-}
-
-void HeadlessLoadingOverlay::Relogin() { Say("loading overlay: log in again"); }
-
 }  // namespace qx::client

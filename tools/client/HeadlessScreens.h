@@ -1,5 +1,5 @@
 #pragma once
-// The screens, dialogs and loading overlay of the client without a UI: each screen it is asked to
+// The screens and dialogs of the client without a UI: each screen it is asked to
 // open is printed; the first start-up screen stands for the chain up to the synchronisation screen
 // and puts that screen's logic on a scene object; the login screen opens on the real screen stack,
 // its screen dump is printed, and it ends the start-up. Questions
@@ -144,25 +144,6 @@ class HeadlessDialogs final : public IAppDialogs {
 
   private:
     std::shared_ptr<HeadlessAnswers> answers_;
-};
-
-class HeadlessLoadingOverlay final : public IAppLoadingOverlay {
-  public:
-    explicit HeadlessLoadingOverlay(Print print) : print_(std::move(print)) {}
-    void Detach() { print_ = nullptr; }
-
-    void Load(std::function<void()> onStart, LoadingStyle style, float progress) override;
-    void Progress(float) override {}
-    void FadeOut(std::function<void()> onFinish, bool immediately) override;
-    void Relogin() override;
-    void LockByPurchase() override {}
-    void UnLockByPurchase() override {}
-
-  private:
-    void Say(const std::string& line) const {
-        if (print_) print_(line);
-    }
-    Print print_;
 };
 
 // Runs `action` on the next frame (at its end), as a shown screen or overlay answers.

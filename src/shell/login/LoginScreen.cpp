@@ -1,6 +1,7 @@
 #include "shell/login/LoginScreen.h"
 
 #include <chrono>
+#include <ctime>
 
 #include "app/AppURLs.h"
 #include "app/ClientLogHelper.h"
@@ -13,8 +14,11 @@
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
 #include "app/sdk/SdkConstant.h"
+#include "base/StaticReset.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Fields.h"
+#include "engine/ParticleSystem.h"
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
@@ -25,6 +29,7 @@
 #include "shell/login/LoginComponents.h"
 #include "shell/login/LoginHelper.h"
 #include "shell/login/LoginTimes.h"
+#include "shell/mainui/SystemSettings.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
@@ -88,18 +93,40 @@ void LoginCoreUI::OnLogined() {
 
 // ---------------------------------------------------------------- opening
 
+void LoginCoreUI::LoadLanguagePanel() {
+    auto table = RefData();
+    if (!table || !table->Exist(kLanguagePanel)) return;
+    engine::Ref<LoginCoreUI> self(this);
+    auto onLoaded = [self](engine::Ref<engine::GameObject> go, bool error) {
+        if (!go || error) return;
+        engine::Ref<engine::Transform> mount;
+        if (self)
+            if (auto t = self->RefData()) mount = t->GetEngineElementTransform(kLanguagePanel);
+        if (!mount) {
+            engine::Destroy(engine::Ref<engine::Object>(go));
+            return;
+        }
+        TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()), mount);
+    };
+    try {
+        QXLoader::Load<engine::GameObject>(LanguagePanelTemplate, QXLResType::TemplateUIComponent,
+                                           QXLoader::OnLoaded<engine::GameObject>(onLoaded), {},
+                                           kComponentPriority);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+}
+
 void LoginCoreUI::_OnAwake() {
     QXSceneViewerNoneResponse::_OnAwake();
+    LoadLanguagePanel();
     if (SDKInfo::IsVerifingSoftware()) SetShown(kReviewHidden, false);
     // Other scene versions than 1 are taken as 0: the screen must connect in every case.
     if (QXGameInfo::LoginSceneVersion() != 1) {
         LoadUI();
         return;
     }
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const bool day = local.tm_hour >= 6 && local.tm_hour <= 18;
+    const int32_t background = BackgroundFor(LocalHour() ? LocalHour()() : 12);
     engine::Ref<LoginCoreUI> self(this);
     auto onLoaded = [self](engine::Ref<engine::GameObject> go, bool error) {
         if (!self) {
@@ -116,17 +143,48 @@ void LoginCoreUI::_OnAwake() {
             TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()),
                                         engine::Ref<engine::Transform>(&self->transform()));
             go->transform().SetAsFirstSibling();
+            for (auto& marker : go->GetComponentsInChildren<Arrows>(true))
+                if (marker) marker->Apply();
         }
         self->LoadUI();
     };
     try {
-        QXLoader::Load<engine::GameObject>(day ? 5010101 : 5010102, QXLResType::TemplateUIComponent,
+        QXLoader::Load<engine::GameObject>(background, QXLResType::TemplateUIComponent,
                                            QXLoader::OnLoaded<engine::GameObject>(onLoaded), {},
                                            QXLoader::MaxPrority);
     } catch (const std::exception& e) {
         XLogger::LogException(e);
         LoadUI();
     }
+}
+
+int32_t LoginCoreUI::BackgroundFor(int32_t localHour) {
+    return localHour >= 6 && localHour <= 18 ? DayBackground : NightBackground;
+}
+
+namespace {
+int32_t ClockHour() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int32_t>(local.tm_hour);
+}
+}  // namespace
+
+std::function<int32_t()>& LoginCoreUI::LocalHour() {
+    static std::function<int32_t()> hour = ClockHour;
+    static StaticResetRegistration reset([] { hour = ClockHour; });
+    return hour;
+}
+
+void Arrows::VisitFields(engine::FieldVisitor& v) {
+    engine::Behaviour::VisitFields(v);
+    v.Field("numbers", numbers);
+}
+
+void Arrows::Apply() {
+    if (auto particles = gameObject().GetComponent<engine::ParticleSystem>())
+        particles->maxParticles = numbers;
 }
 
 void LoginCoreUI::LoadUI() {
@@ -315,9 +373,11 @@ void LoginCoreUI::OpenUserAgreement(std::function<void()> callback) {
         XLogger::LogException(e);
     }
     if (current && current->get_AgreementV2()) {
+        // The callback is the acceptance's, never the screen's arrival.
         SceneMgr::Instance().LoadAsync<engine::Behaviour>(
-            kAgreementScreen, [callback](engine::Ref<engine::Behaviour>) {
-                if (callback) callback();
+            kAgreementScreen, [callback](engine::Ref<engine::Behaviour> screen) {
+                if (auto* agreement = dynamic_cast<shell::IAgreementScreen*>(screen.Get()))
+                    agreement->OpenWith(0, callback);
             });
         return;
     }
@@ -491,6 +551,7 @@ void LoginViewScript::OnBack() { SetShown(kLanguagePanel, false); }
 
 void RegisterLoginScreen() {
     engine::ComponentTypes::Register<LoginViewScript>("LoginViewScript");
+    engine::ComponentTypes::RegisterOnce<Arrows>("Arrows");
     QXTriggerDelegate::Register<LoginCoreUI>("OnFunction", &LoginCoreUI::OnFunction);
     QXTriggerDelegate::Register<LoginCoreUI>("LoginServer", &LoginCoreUI::LoginServer);
     QXTriggerDelegate::Register<LoginCoreUI>("OnSixTips", &LoginCoreUI::OnSixTips);

@@ -55,6 +55,8 @@ class LoginCoreUI : public QXSceneViewerNoneResponse, public dispatch::ILoginVie
     static constexpr int32_t kReviewHidden = 24;
     static constexpr int32_t kLanguage = 25;
     static constexpr int32_t kLanguagePanel = 789;
+    // The language panel's own template, mounted under element 789.
+    static constexpr int32_t LanguagePanelTemplate = 7890;
     static constexpr int32_t kAgreementToggle = 800;
     static constexpr int32_t kPickerMount = 1000;
     // Constants read.
@@ -107,12 +109,19 @@ class LoginCoreUI : public QXSceneViewerNoneResponse, public dispatch::ILoginVie
     // The help text of a publisher: its own, then its thousand's, then 0's.
     static std::string HelpText(int32_t publisher);
 
+    // The backgrounds of login-scene version 1: day from hour 6 to hour 18, else night.
+    static constexpr int32_t DayBackground = 5010101, NightBackground = 5010102;
+    static int32_t BackgroundFor(int32_t localHour);
+    // The local hour (0..23) the background is chosen by; replaceable so tests fix the time.
+    static std::function<int32_t()>& LocalHour();
+
   protected:
     void _OnAwake() override;
     void LoadUI();
     void SetShown(int32_t element, bool shown);
     bool IsShown(int32_t element);
     void WatchAnnouncementState();
+    void LoadLanguagePanel();
 
   private:
     engine::Ref<LoginComponent> currentComp_;
@@ -120,6 +129,14 @@ class LoginCoreUI : public QXSceneViewerNoneResponse, public dispatch::ILoginVie
     std::shared_ptr<msg::ServerResponse> sResponse;
     // Only the newest component load mounts; an older one arriving later is dropped.
     uint64_t loadSerial_ = 0;
+};
+
+// A marker in a login background: caps the particle count of the particle system on its object.
+class Arrows : public engine::Behaviour {
+  public:
+    int32_t numbers = 0;
+    void Apply();
+    void VisitFields(engine::FieldVisitor& v) override;
 };
 
 class LoginViewScript final : public LoginCoreUI {

@@ -1,6 +1,8 @@
 #include "framework/QXServices.h"
 #include "shell/ShellAreas.h"
+#include "shell/login/ConnectRetryViewer.h"
 #include "shell/login/HelpViewer.h"
+#include "shell/login/LanguagePanel.h"
 #include "shell/login/LoadingServices.h"
 #include "shell/login/StartupNotices.h"
 #include "shell/mainui/WebViewScene.h"
@@ -12,6 +14,8 @@ void Register() {
     RegisterStartupNotices();
     RegisterWebViewScene();
     RegisterHelpComponents();
+    RegisterLanguagePanel();
+    RegisterConnectRetryViewer();
     auto& services = QXServices::Instance();
     auto overlay = LoadingOverlayService::Shared();
     if (!services.GetService<IAppLoadingOverlay>()) {

@@ -1,5 +1,6 @@
 #include "engine/ComponentTypes.h"
 #include "shell/ShellAreas.h"
+#include "shell/login/LanguagePanel.h"
 #include "shell/login/LoginComponents.h"
 #include "shell/login/LoginHelper.h"
 #include "shell/login/LoginScreen.h"
@@ -14,6 +15,7 @@ void Register() {
     RegisterLoginComponents();
     RegisterServerLists();
     RegisterLoginHelper();
+    RegisterLanguagePanel();
 }
 
 }  // namespace qx::shell::login

@@ -119,10 +119,11 @@ void AgreementViewV2::_OnFunction(int keyEvent) {
     }
 }
 
-void AgreementViewV2::Accept() {
+void AgreementScreen::Accept() {
     WriteAgreement();
     const int32_t next = NextSceneId;
     auto finish = onFinish;
+    OnGoingOn(next);
     OnBack();
     OpenNext(next, finish);
 }
@@ -176,13 +177,8 @@ void AgreementView::AskPermissions() {
     });
 }
 
-void AgreementView::Accept() {
-    WriteAgreement();
-    const int32_t next = NextSceneId;
-    auto finish = onFinish;
-    OnBack();
-    XLogger::Log(Format("AgreementView.OnNext [{0}]", next));
-    OpenNext(next, finish);
+void AgreementView::OnGoingOn(int32_t nextSceneId) {
+    XLogger::Log(Format("AgreementView.OnNext [{0}]", nextSceneId));
 }
 
 // ---- age-rating notice

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/mainui/SystemSettings.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx {
@@ -31,44 +32,53 @@ class HealthNoticeView : public StartupNoticeScreen {
     void GoOn();
 };
 
-class AgreementViewV2 : public StartupNoticeScreen {
+// The agreement screens: an acceptance writes the agreement, closes the screen and opens the next
+// one, or runs onFinish when there is none.
+class AgreementScreen : public StartupNoticeScreen, public shell::IAgreementScreen {
+  public:
+    int32_t NextSceneId = 0;
+    std::function<void()> onFinish;
+
+    void OpenWith(int32_t nextSceneId, std::function<void()> onFinishAction) override {
+        NextSceneId = nextSceneId;
+        onFinish = std::move(onFinishAction);
+    }
+
+  protected:
+    // Told the next screen's id just before the screen closes.
+    virtual void OnGoingOn(int32_t nextSceneId) { (void)nextSceneId; }
+    void Accept();
+};
+
+class AgreementViewV2 : public AgreementScreen {
   public:
     static constexpr int32_t SceneId = 50003;
     static constexpr int32_t kTitle = 1, kContent = 2, kLink = 3;
     static constexpr const char* PrivacyKey = "PP_Standdalone_Privancy";
     static constexpr float kStopOpenAnimDelay = 0.6f;
 
-    int32_t NextSceneId = 0;
-    std::function<void()> onFinish;
-
     void _OnFunction(int keyEvent) override;
 
   protected:
     void _OnAwake() override;
     void _OnStart() override;
-
-  private:
-    void Accept();
 };
 
-class AgreementView : public StartupNoticeScreen {
+class AgreementView : public AgreementScreen {
   public:
     static constexpr int32_t kPermissionNotice = 6;
     static constexpr int32_t kDeclineText = 22406;
     static constexpr int32_t kDialogComponent = 50002001, kDialogPriority = 60;
     static constexpr float kAutoAcceptDelay = 0.2f, kVerifyDelay = 0.5f;
 
-    int32_t NextSceneId = 0;
-    std::function<void()> onFinish;
-
     void _OnFunction(int keyEvent) override;
 
   protected:
     void _OnAwake() override;
     void _OnStart() override;
+    void OnGoingOn(int32_t nextSceneId) override;
 
   private:
-    void Accept();
     void AskPermissions();
 };
 

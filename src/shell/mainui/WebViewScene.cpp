@@ -95,6 +95,12 @@ void WebViewScene::Load(const std::string& url, const std::string& title,
     webView->Load(url);
 }
 
+void WebViewScene::LoadURL(const std::string& url, const std::string& title, int32_t option) {
+    WebViewData settings;
+    settings.enableBackKey = option;
+    Load(url, title, settings);
+}
+
 void WebViewScene::HandleGotoCmd(const QXGotoCmd& cmd, const QXGotoCmdListPtr& data, int32_t index,
                                  std::function<void()> onFinish) {
     const std::string request = cmd.get_Request().value_or(std::string());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "shell/login/LoginScreen.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "webview/WebView.h"
 
@@ -34,7 +35,8 @@ class WebViewHelper {
     static bool IsSupport() { return true; }
 };
 
-class WebViewScene : public QXSceneViewerNoneResponse {
+// Also the page the login screen's announcement opens in.
+class WebViewScene : public QXSceneViewerNoneResponse, public shell::login::IAnnouncementPage {
   public:
     static constexpr const char* S_Tag_Close = "close";
     static constexpr const char* S_Tag_Goto = "goto";
@@ -53,6 +55,11 @@ class WebViewScene : public QXSceneViewerNoneResponse {
     void Load(const std::string& url, const std::string& title,
               const std::optional<WebViewData>& extraData);
     void OnBack() override;
+    // The announcement: `option` is the back key's setting (-1: the page alone closes itself).
+    void SetExitAction(std::function<void()> onExitAction) override {
+        onExit = std::move(onExitAction);
+    }
+    void LoadURL(const std::string& url, const std::string& title, int32_t option) override;
     void closeWebview() { OnBack(); }
     void OnFunction(int32_t key) { _OnFunction(key); }
     void _OnFunction(int keyEvent) override;
