@@ -38,18 +38,18 @@ float Jitter(float extent) {
 
 }  // namespace
 
-QXFCameraAnimationController* QXFCameraAnimationController::instance_ = nullptr;
+engine::Ref<QXFCameraAnimationController> QXFCameraAnimationController::instance_;
 
 void QXFCameraAnimationController::_OnAwake() {
     QXBaseBehaviour::_OnAwake();
-    instance_ = this;
+    instance_ = engine::Ref<QXFCameraAnimationController>(this);
 }
 
 void QXFCameraAnimationController::_OnDestroy() {
     if (shakeHook_ != 0) engine::Loop::RemoveHook(shakeHook_);
     shakeHook_ = 0;
     QXBaseBehaviour::_OnDestroy();
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_.Get() == this) instance_ = {};
 }
 
 void QXFCameraAnimationController::PlayCameraAnimation(const msg::QXFCameraAnimation& anim,

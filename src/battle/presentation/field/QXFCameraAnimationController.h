@@ -20,7 +20,8 @@ class QXFCameraAnimationController : public QXBaseBehaviour {
   public:
     using OnFinishCameraKGF = std::function<void()>;
 
-    static QXFCameraAnimationController* Instance() { return instance_; }
+    // Null once the controller is destroyed, also when the scene goes without destroy calls.
+    static QXFCameraAnimationController* Instance() { return instance_.Get(); }
 
     // Shakes the scene's camera when the record carries a shake duration (thousandths of a
     // second); nothing without a controller. `host` is not used.
@@ -96,7 +97,7 @@ class QXFCameraAnimationController : public QXBaseBehaviour {
     void ShakeStep();
     void EndShake();
 
-    static QXFCameraAnimationController* instance_;
+    static engine::Ref<QXFCameraAnimationController> instance_;
     OnFinishCameraKGF _onFinish;
     float shakeDuration_ = 0;
     engine::Vector3 shakeOrigin_;
