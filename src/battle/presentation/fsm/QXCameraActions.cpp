@@ -51,8 +51,7 @@ void QXCameraShake::VisitSettings(::fsm::SettingVisitor& v) {
 // ---- size
 
 void QXCameraSize::Reset() {
-    hasSize_ = false;
-    _cSize = 0;
+    _cSize.reset();
     _bStartup = false;
     _isReverse = false;
 }
@@ -62,10 +61,9 @@ void QXCameraSize::OnEnter() {
     if (camera == nullptr) return;
     camera->set_enabled(false);
     if (!camera->mainCam || !camera->mainCam->orthographic) return;
-    hasSize_ = true;
     _cSize = camera->mainCam->orthographicSize;
     _bStartup = true;
-    _isReverse = range.Get() < _cSize;
+    _isReverse = range.Get() < *_cSize;
 }
 
 void QXCameraSize::OnUpdate() {

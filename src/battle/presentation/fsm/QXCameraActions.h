@@ -1,6 +1,8 @@
 #pragma once
 // The game's own machine actions on the battle camera and the game speed: a camera shake, a
 // stepped change of the camera's orthographic size, and a game speed changed for a while.
+#include <optional>
+
 #include "engine/Math.h"
 #include "fsm/Action.h"
 #include "fsm/Setting.h"
@@ -40,8 +42,7 @@ class QXCameraSize : public ::fsm::Action {
 
   private:
     void End();
-    bool hasSize_ = false;
-    float _cSize = 0;
+    std::optional<float> _cSize;
     bool _bStartup = false;
     bool _isReverse = false;
 };
