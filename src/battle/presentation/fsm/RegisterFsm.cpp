@@ -1,7 +1,13 @@
 #include "battle/presentation/PresentationAreas.h"
+#include "battle/presentation/fsm/QXCameraActions.h"
+#include "fsm/ActionTypes.h"
 
 namespace qx::battle::presentation::fsm {
 
-void Register() {}
+void Register() {
+    ::fsm::ActionTypes::Register<QXCameraShake>("QXCameraShake");
+    ::fsm::ActionTypes::Register<QXCameraSize>("QXCameraSize");
+    ::fsm::ActionTypes::Register<QXTimeScale>("QXTimeScale");
+}
 
 }  // namespace qx::battle::presentation::fsm
