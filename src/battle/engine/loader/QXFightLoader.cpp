@@ -192,11 +192,34 @@ bool QXFightLoader::IsContainGuide() const {
 QXFightLoader::Action QXFightLoader::GetAction(int64_t actionId) const {
     if (!response_) return nullptr;
     const auto& list = response_->get_FightActionList();
-    if (!list) return nullptr;
-    for (const auto& a : *list) {
-        if (a && a->get_Action_id() == actionId) return a;
+    if (!list || actionId < std::numeric_limits<int32_t>::min() ||
+        actionId > std::numeric_limits<int32_t>::max())
+        return nullptr;
+    const auto id = static_cast<int32_t>(actionId);
+    auto& index = actionIndex_;
+    auto rebuild = [&] {
+        index.list = list;
+        index.size = list->size();
+        index.position.clear();
+        for (size_t i = 0; i < list->size(); ++i) {
+            if (const auto& a = (*list)[i]) index.position.try_emplace(a->get_Action_id(), i);
+        }
+    };
+    bool fresh = false;
+    if (index.list.lock() != list || index.size != list->size()) {
+        rebuild();
+        fresh = true;
     }
-    return nullptr;
+    for (;;) {
+        if (auto it = index.position.find(id); it != index.position.end()) {
+            const auto& a = (*list)[it->second];
+            if (a && a->get_Action_id() == id) return a;
+        }
+        // Ids may have changed in place since the index was built: look once more, afresh.
+        if (fresh) return nullptr;
+        rebuild();
+        fresh = true;
+    }
 }
 
 QXFightLoader::Action QXFightLoader::CurrentAction() {

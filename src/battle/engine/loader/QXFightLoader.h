@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/engine/loader/FightLoaderSeams.h"
@@ -162,6 +163,15 @@ class QXFightLoader : public QXSingleton<QXFightLoader> {
     void ForgetPreferenceCaches();
     void BuildCameraPresets();
     void ClearCameraPresets() { cameraDatas_.reset(); }
+
+    // Where each action id first stands in the script's list, so a step finds its action without
+    // a walk over the whole list; rebuilt when the list is another or has changed its length.
+    struct ActionIndex {
+        std::weak_ptr<ActionList> list;
+        size_t size = 0;
+        std::unordered_map<int32_t, size_t> position;
+    };
+    mutable ActionIndex actionIndex_;
 
     engine::Ref<IQXFBattleFieldController> ctrl_;
     engine::Ref<IQXFightView> ui_;

@@ -228,6 +228,31 @@ TEST_F(LoaderTest, TheCursorStopsAtTheLargestActionId) {
     EXPECT_EQ(sent[0]->get_Action_id(), top);
 }
 
+// The cursor finds an action by its id however the held list changed since the last step:
+// grown, spliced by a later part, an id changed in place; a repeated id names its first action.
+TEST_F(LoaderTest, TheCursorFollowsChangesOfTheHeldList) {
+    Attach();
+    auto s = Script(0, {1, 2, 2, 3});
+    loader.SetResponse(s);
+    auto& list = *s->get_FightActionList();
+    ASSERT_TRUE(loader.CurrentAction());
+    ASSERT_TRUE(loader.Next());
+    EXPECT_EQ(loader.CurrentAction(), list[1]) << "the first of a repeated id";
+    ASSERT_TRUE(loader.Next());
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), -2);
+    list.push_back(MakeAction(4));
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), 0) << "an action appended to the held list";
+    list[3]->set_Action_id(9);
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), -1) << "the current action's id changed in place";
+    list[3]->set_Action_id(3);
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), 0) << "and changed back";
+    loader.SetResponse(Script(1, {3, 4, 5}));
+    ASSERT_TRUE(loader.Next());
+    ASSERT_TRUE(loader.Next());
+    EXPECT_EQ(loader.ActionId(), 5);
+    EXPECT_EQ(loader.CurrentAction(), list.back()) << "spliced in by the later part";
+}
+
 TEST_F(LoaderTest, NextWaitsWhilePausedFinishedOrWithoutController) {
     struct Case {
         const char* what;
