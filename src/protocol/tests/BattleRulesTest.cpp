@@ -209,4 +209,30 @@ TEST(BattleRules, FightLogRefusesAnOversizedStream) {
     EXPECT_EQ(DecodeFightLog(Gzip(huge, Z_BEST_SPEED)), nullptr);
 }
 
+// The caller logs why a body was refused; a body it takes leaves the reason alone.
+TEST(BattleRules, FightLogSaysWhyItRefusesABody) {
+    const std::string body = Gzip(qx::thrift::Serialize(RpgFightResponse(0)));
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "empty"},
+        {"cut short", body.substr(0, body.size() - 4), "ends before"},
+        {"no gzip stream", "plain bytes", "no whole gzip stream"},
+        {"past the cap", Gzip(std::string(kMaxFightLogBytes + 1, '\0'), Z_BEST_SPEED), "larger"},
+        {"no battle record", Gzip(std::string("\x0b\x00\x01", 3)), "does not decode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_EQ(DecodeFightLog(c.body, &why), nullptr);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+    std::string why = "untouched";
+    EXPECT_TRUE(DecodeFightLog(body, &why));
+    EXPECT_EQ(why, "untouched");
+}
+
 }  // namespace

@@ -38,6 +38,10 @@ class GeneralMgr : public BaseUpdateManger<GeneralItemPtr, int32_t, GeneralMgr> 
     void OnSingletonInit() override;
     void OnSingletonReset() override;
 
+    // The item-level forms stay callable beside the record-level ones below.
+    using BaseUpdateManger::Init;
+    using BaseUpdateManger::Update;
+
     // A full list (response 305): new generals are added quietly, known ones left alone, then
     // every listener gets the whole set once. An empty list changes nothing.
     void Init(const std::shared_ptr<RecordList>& list);

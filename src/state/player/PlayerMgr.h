@@ -52,6 +52,8 @@ class PlayerMgr : public BaseUpdateManger<PlayerAttributeRecord, int32_t, Player
     // A known id itself; any other id is logged and read as account_id.
     int32_t GetAttributeType(int32_t id);
 
+    // The item-level forms stay callable beside the record-level one.
+    using BaseUpdateManger::Init;
     // Replaces the whole mirror at entry into the game server; no listener survives.
     void Init(const com::tolvo::messages::QX8_PlayerResponse& player);
     // The keyed update: stores under key, reporting a change of the fighting capacities.

@@ -1,7 +1,5 @@
 #include "ui/framework/SceneMgr.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <typeindex>
 #include <utility>
@@ -57,48 +55,6 @@ void ResetUnder(const engine::Ref<engine::Transform>& t, const engine::Ref<engin
             for (int i = 0; i < node->childCount(); ++i) stack.push_back(node->GetChild(i).Get());
         }
     }
-}
-
-// Inflates one whole gzip stream of at most maxSize bytes; none for a corrupt, cut-short or
-// oversized body.
-std::optional<std::vector<uint8_t>> InflateWhole(const std::string& body, size_t maxSize,
-                                                 std::string& why) {
-    z_stream zs{};
-    if (inflateInit2(&zs, 15 + 16) != Z_OK) {
-        why = "the gzip stream could not be opened";
-        return std::nullopt;
-    }
-    std::vector<uint8_t> out;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
-    zs.avail_in = static_cast<uInt>(body.size());
-    int rc = Z_OK;
-    uint8_t chunk[16384];
-    while (rc != Z_STREAM_END) {
-        zs.next_out = chunk;
-        zs.avail_out = sizeof chunk;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        const size_t produced = sizeof chunk - zs.avail_out;
-        if (out.size() + produced > maxSize) {
-            why = "the inflated record is larger than " + std::to_string(maxSize) + " bytes";
-            inflateEnd(&zs);
-            return std::nullopt;
-        }
-        out.insert(out.end(), chunk, chunk + produced);
-        if (rc == Z_STREAM_END) break;
-        if (rc != Z_OK) {
-            why =
-                rc == Z_BUF_ERROR ? "the body ends before its gzip stream" : "the body is corrupt";
-            inflateEnd(&zs);
-            return std::nullopt;
-        }
-        if (zs.avail_in == 0 && produced == 0) {
-            why = "the body ends before its gzip stream";
-            inflateEnd(&zs);
-            return std::nullopt;
-        }
-    }
-    inflateEnd(&zs);
-    return out;
 }
 
 }  // namespace
@@ -617,26 +573,13 @@ void SceneMgr::LoadFightLog(const std::string& url) {
 
 bool SceneMgr::HandleFightLogBody(const std::string& body) {
     std::string why;
-    auto inflated = InflateWhole(body, MaxFightRecordBytes, why);
-    if (!inflated) {
+    auto fight = protocol::DecodeFightLog(body, &why);
+    if (!fight) {
         XLogger::LogError("SceneMgr: recorded fight refused: " + why);
         return false;
     }
-    auto& net = NetMgr::Instance();
-    TBasePtr record;
-    try {
-        record = net.deserialize(inflated->data(), inflated->size(), FightRecordResponse);
-    } catch (const std::exception& e) {
-        XLogger::LogError("SceneMgr: recorded fight refused: " + DescribeException(e));
-        return false;
-    }
-    auto fight = std::dynamic_pointer_cast<msg::RpgFightResponse>(record);
-    if (!fight) {
-        XLogger::LogError("SceneMgr: recorded fight refused: the body is no fight record");
-        return false;
-    }
     fight->set_RespType(FightRecordRespType);
-    net.enqueueResponse(NetPoolHelper::CreateResponse(FightRecordResponse, fight));
+    NetMgr::Instance().enqueueResponse(NetPoolHelper::CreateResponse(FightRecordResponse, fight));
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/Transform.h"
 #include "framework/QXSingleton.h"
 #include "network/ResponseParseHelper.h"
+#include "protocol/battle/FightLog.h"
 #include "ui/framework/IQXSceneViewer.h"
 
 namespace qx {
@@ -45,7 +46,7 @@ class SceneMgr : public QXSingleton<SceneMgr>, public ISignalReciever {
     static constexpr int16_t FightRecordResponse = 231;
     static constexpr int8_t FightRecordRespType = 5;
     // A recorded fight larger than this once inflated is refused.
-    static constexpr size_t MaxFightRecordBytes = 16u << 20;
+    static constexpr size_t MaxFightRecordBytes = protocol::kMaxFightLogBytes;
     // A downloaded body larger than this cannot inflate to a recorded fight within the cap (stored
     // blocks add a few bytes per 64 KiB); its download is dropped as it arrives.
     static constexpr size_t MaxFightLogBodyBytes = MaxFightRecordBytes + MaxFightRecordBytes / 64;

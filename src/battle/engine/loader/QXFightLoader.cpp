@@ -1,6 +1,7 @@
 #include "battle/engine/loader/QXFightLoader.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/IAudioCtrl.h"
 #include "app/QXUserInfo.h"
@@ -188,14 +189,37 @@ bool QXFightLoader::IsContainGuide() const {
 
 // ---- the cursor
 
-QXFightLoader::Action QXFightLoader::GetAction(int32_t actionId) const {
+QXFightLoader::Action QXFightLoader::GetAction(int64_t actionId) const {
     if (!response_) return nullptr;
     const auto& list = response_->get_FightActionList();
-    if (!list) return nullptr;
-    for (const auto& a : *list) {
-        if (a && a->get_Action_id() == actionId) return a;
+    if (!list || actionId < std::numeric_limits<int32_t>::min() ||
+        actionId > std::numeric_limits<int32_t>::max())
+        return nullptr;
+    const auto id = static_cast<int32_t>(actionId);
+    auto& index = actionIndex_;
+    auto rebuild = [&] {
+        index.list = list;
+        index.size = list->size();
+        index.position.clear();
+        for (size_t i = 0; i < list->size(); ++i) {
+            if (const auto& a = (*list)[i]) index.position.try_emplace(a->get_Action_id(), i);
+        }
+    };
+    bool fresh = false;
+    if (index.list.lock() != list || index.size != list->size()) {
+        rebuild();
+        fresh = true;
     }
-    return nullptr;
+    for (;;) {
+        if (auto it = index.position.find(id); it != index.position.end()) {
+            const auto& a = (*list)[it->second];
+            if (a && a->get_Action_id() == id) return a;
+        }
+        // Ids may have changed in place since the index was built: look once more, afresh.
+        if (fresh) return nullptr;
+        rebuild();
+        fresh = true;
+    }
 }
 
 QXFightLoader::Action QXFightLoader::CurrentAction() {
@@ -226,7 +250,7 @@ std::shared_ptr<QXFightLoader::ActionList> QXFightLoader::GetCmdSkillActions() {
         if (a && a->get_OpType() == kOpCommandSkill) found->push_back(a);
     }
     if (found->empty()) return nullptr;
-    actionId_ = found->back()->get_Action_id() + 1;
+    actionId_ = int64_t{found->back()->get_Action_id()} + 1;
     return found;
 }
 
@@ -242,6 +266,10 @@ std::shared_ptr<msg::FightFriendDataResponse> QXFightLoader::GetAttackerDataResp
 
 // ---- requests
 
+int32_t QXFightLoader::RequestActionId() const {
+    return static_cast<int32_t>(std::min<int64_t>(actionId_, std::numeric_limits<int32_t>::max()));
+}
+
 void QXFightLoader::SendDungeon(
     int8_t reqType, int32_t skillId, int32_t actionId, int8_t waveTimes, bool success,
     int32_t roleInstanceId, std::shared_ptr<std::vector<std::shared_ptr<msg::UseSkill>>> skills) {
@@ -251,18 +279,18 @@ void QXFightLoader::SendDungeon(
 
 void QXFightLoader::RequestLastestAction() {
     IsPause = true;
-    SendDungeon(kReqLatestActions, 0, actionId_, 0, true, 0, nullptr);
+    SendDungeon(kReqLatestActions, 0, RequestActionId(), 0, true, 0, nullptr);
 }
 
 void QXFightLoader::RequestUseSkill(const msg::SkillData& skill) {
     IsPause = true;
-    SendDungeon(kReqUseSkill, skill.get_Skill_id(), actionId_, 0, true,
+    SendDungeon(kReqUseSkill, skill.get_Skill_id(), RequestActionId(), 0, true,
                 skill.get_Role_instance_id(), nullptr);
 }
 
 void QXFightLoader::RequestSkip() {
     IsPause = true;
-    SendDungeon(kReqSkip, 0, actionId_ == 0 ? 1 : actionId_, 0, true, 0, nullptr);
+    SendDungeon(kReqSkip, 0, actionId_ == 0 ? 1 : RequestActionId(), 0, true, 0, nullptr);
 }
 
 void QXFightLoader::RequestFightEnd() { SendDungeon(kReqFightEnd, 0, 0, 0, true, 0, nullptr); }
@@ -274,7 +302,7 @@ bool QXFightLoader::OnSubscribeSkill(engine::Ref<IQXFSkillUI> button) {
     if (std::find(cacheSkills_.begin(), cacheSkills_.end(), button) != cacheSkills_.end())
         return false;
     cacheSkills_.push_back(button);
-    if (cacheSubscribeSkillActionId_ == -1) cacheSubscribeSkillActionId_ = actionId_;
+    if (cacheSubscribeSkillActionId_ == -1) cacheSubscribeSkillActionId_ = RequestActionId();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/engine/loader/FightLoaderSeams.h"
@@ -75,8 +76,9 @@ class QXFightLoader : public QXSingleton<QXFightLoader> {
     bool IsFighting = false;
 
     // ---- the cursor
-    // The action_id of the current action; 0 before the fight starts.
-    int32_t ActionId() const { return actionId_; }
+    // The action_id of the current action; 0 before the fight starts. Wider than an action id:
+    // past an action at the top of the id range there is still a next position, naming none.
+    int64_t ActionId() const { return actionId_; }
     // The action under the cursor (a cursor of 0 becomes 1 first); null when there is none.
     Action CurrentAction();
     // -1: no action under the cursor; -2: none after it; 0: both exist.
@@ -149,7 +151,9 @@ class QXFightLoader : public QXSingleton<QXFightLoader> {
     void OnSingletonReset() override;
 
   private:
-    Action GetAction(int32_t actionId) const;
+    Action GetAction(int64_t actionId) const;
+    // The cursor as a request carries it: the last action id there is, past the top.
+    int32_t RequestActionId() const;
     bool UseCachePlayerSkill();
     void autoUseSkill();
     void Merge(msg::RpgFightResponse& part, msg::RpgFightResponse& held);
@@ -160,10 +164,19 @@ class QXFightLoader : public QXSingleton<QXFightLoader> {
     void BuildCameraPresets();
     void ClearCameraPresets() { cameraDatas_.reset(); }
 
+    // Where each action id first stands in the script's list, so a step finds its action without
+    // a walk over the whole list; rebuilt when the list is another or has changed its length.
+    struct ActionIndex {
+        std::weak_ptr<ActionList> list;
+        size_t size = 0;
+        std::unordered_map<int32_t, size_t> position;
+    };
+    mutable ActionIndex actionIndex_;
+
     engine::Ref<IQXFBattleFieldController> ctrl_;
     engine::Ref<IQXFightView> ui_;
     FightScript response_;
-    int32_t actionId_ = 0;
+    int64_t actionId_ = 0;
 
     bool isCloseSkillUIAnimation_ = false, initCloseSkillUIAnimation_ = false;
     bool isFaster_ = false, initFaster_ = false;

@@ -27,7 +27,6 @@ namespace qx {
 namespace {
 using X = QXRefDataExtension;
 namespace msg = com::tolvo::messages;
-constexpr int8_t kGeneralSoul = 8;
 
 template <class... A>
 std::string TextOf(int32_t textId, const A&... args) {

@@ -2,6 +2,7 @@
 // the requests as they leave, preferences, replay, clearing and relogin.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,73 @@ TEST_F(LoaderTest, TheCursorWalksTheActionsByTheirIds) {
     EXPECT_EQ(loader.RoleIsFreeInNextAction(), -2);
     EXPECT_FALSE(loader.Next());
     EXPECT_EQ(loader.ActionId(), 3);
+}
+
+// A record's action ids may reach the top of their range: the cursor stops at the last action
+// there, and the end of the command skills leaves no action under it, instead of wrapping around.
+TEST_F(LoaderTest, TheCursorStopsAtTheLargestActionId) {
+    constexpr int32_t top = std::numeric_limits<int32_t>::max();
+    Attach();
+    auto s = Script(0, {top - 1, top});
+    auto& list = *s->get_FightActionList();
+    list.insert(list.begin(), MakeAction(top - 2, QXFightLoader::kOpCommandSkill));
+    loader.SetResponse(s);
+    ASSERT_TRUE(loader.GetCmdSkillActions());
+    ASSERT_TRUE(loader.CurrentAction());
+    EXPECT_EQ(loader.CurrentAction()->get_Action_id(), top - 1);
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), 0);
+    EXPECT_TRUE(loader.Next());
+    EXPECT_EQ(loader.ActionId(), top);
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), -2);
+    EXPECT_FALSE(loader.Next());
+    EXPECT_EQ(loader.ActionId(), top);
+    loader.RequestSkip();
+    auto sent = SentDungeon();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_Action_id(), top);
+
+    loader.ClearAll(false);
+    Attach();
+    auto cmds = Script(0, {});
+    cmds->get_FightActionList()->push_back(MakeAction(top - 1, QXFightLoader::kOpCommandSkill));
+    cmds->get_FightActionList()->push_back(MakeAction(top, QXFightLoader::kOpCommandSkill));
+    loader.SetResponse(cmds);
+    auto found = loader.GetCmdSkillActions();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->size(), 2u);
+    EXPECT_FALSE(loader.CurrentAction()) << "nothing follows the last command skill";
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), -1);
+    EXPECT_FALSE(loader.Next());
+    // A request names the last action there is.
+    loader.RequestLastestAction();
+    sent = SentDungeon();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_Action_id(), top);
+}
+
+// The cursor finds an action by its id however the held list changed since the last step:
+// grown, spliced by a later part, an id changed in place; a repeated id names its first action.
+TEST_F(LoaderTest, TheCursorFollowsChangesOfTheHeldList) {
+    Attach();
+    auto s = Script(0, {1, 2, 2, 3});
+    loader.SetResponse(s);
+    auto& list = *s->get_FightActionList();
+    ASSERT_TRUE(loader.CurrentAction());
+    ASSERT_TRUE(loader.Next());
+    EXPECT_EQ(loader.CurrentAction(), list[1]) << "the first of a repeated id";
+    ASSERT_TRUE(loader.Next());
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), -2);
+    list.push_back(MakeAction(4));
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), 0) << "an action appended to the held list";
+    list[3]->set_Action_id(9);
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), -1) << "the current action's id changed in place";
+    list[3]->set_Action_id(3);
+    EXPECT_EQ(loader.RoleIsFreeInNextAction(), 0) << "and changed back";
+    loader.SetResponse(Script(1, {3, 4, 5}));
+    ASSERT_TRUE(loader.Next());
+    ASSERT_TRUE(loader.Next());
+    EXPECT_EQ(loader.ActionId(), 5);
+    EXPECT_EQ(loader.CurrentAction(), list.back()) << "spliced in by the later part";
 }
 
 TEST_F(LoaderTest, NextWaitsWhilePausedFinishedOrWithoutController) {
