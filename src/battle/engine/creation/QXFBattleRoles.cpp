@@ -99,6 +99,12 @@ void QXFBattleRoles::CreateRole(Unit data, int8_t team, int32_t grid, OnFinish o
             if (items[i]) items[i]->set_Id(i == 0 ? kAvatarModel : 0);
     }
     const int32_t body = kAvatarModel;
+    // An avatar model parked by an earlier fight is used again.
+    auto& pool = TankCachePool::Instance();
+    if (auto it = pool.cache().find(body); it != pool.cache().end() && !it->second.empty()) {
+        pool.GetTank(body, {}, [arrive](Ref<GameObject> m) { arrive(m, false); });
+        return;
+    }
     QXLoader::Load<GameObject>(body, QXLResType::TemplateRole, Vector3::zero(),
                                engine::Quaternion::identity(), nullptr,
                                QXLoader::OnLoaded<GameObject>(
