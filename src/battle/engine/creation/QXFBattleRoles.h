@@ -119,11 +119,17 @@ class QXFBattleRoles : public QXSingleton<QXFBattleRoles> {
 // The roster the fight loader clears and the finder the roles ask, both over the one instance.
 class QXFBattleRoster final : public IQXFightRoleRoster, public IQXFRoleFinder {
   public:
-    void RemoveAllRoles() override { QXFBattleRoles::Instance().RemoveAllRoles(); }
+    // A field that was never made has nothing to clear or answer; making it here could happen
+    // inside the singletons' reset, which must not register a new one.
+    void RemoveAllRoles() override {
+        if (QXFBattleRoles::HasInstance()) QXFBattleRoles::Instance().RemoveAllRoles();
+    }
     std::vector<QXFRoleSummary> RoleSummaries() override {
+        if (!QXFBattleRoles::HasInstance()) return {};
         return QXFBattleRoles::Instance().RoleSummaries();
     }
     engine::Ref<QXFAIRole> GetRole(int32_t instanceId) override {
+        if (!QXFBattleRoles::HasInstance()) return {};
         return QXFBattleRoles::Instance().GetRole(instanceId);
     }
     // Hands itself to the loader and the service locator where no one serves them yet.

@@ -8,6 +8,7 @@
 #include "battle/engine/tests/creation/CreationFixture.h"
 #include "battle/engine/tests/role/RoleTestSupport.h"
 #include "engine/Random.h"
+#include "framework/QXSingletonHelper.h"
 #include "ui/toolkit/QXPool.h"
 
 namespace qx::battle::creationtest {
@@ -457,6 +458,18 @@ TEST_F(CreationTest, EveryRoleGetsItsHudAndAttackersTheirSkillButtons) {
     EXPECT_EQ(roles.GetRole(1001)->Data()->SkillListener().Get(),
               static_cast<QXFRoleSkillListener*>(view->buttons[1001].Get()));
     EXPECT_FALSE(roles.GetRole(2001)->Data()->SkillListener());  // defenders have no buttons
+}
+
+// A relogin before any field was created: the loader's reset clears through the roster, which
+// must not create the field's singleton while the singletons are being reset.
+TEST(BattleRosterTest, AReloginBeforeAnyFieldIsCreatedResetsCleanly) {
+    QXFightLoader::Instance();
+    QXFBattleRoster::Serve();
+    ASSERT_FALSE(QXFBattleRoles::HasInstance());
+    EXPECT_NO_THROW(QXSingletonHelper::SingletonReset());
+    auto& roster = *QXFightLoader::RoleRoster();
+    EXPECT_TRUE(roster.RoleSummaries().empty());
+    EXPECT_FALSE(QXServices::Instance().GetService<IQXFRoleFinder>()->GetRole(1000));
 }
 
 }  // namespace
