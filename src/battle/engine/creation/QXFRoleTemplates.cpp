@@ -1,0 +1,67 @@
+#include "battle/engine/creation/QXFRoleTemplates.h"
+
+#include <string>
+
+#include "battle/engine/creation/QXFBattleRoles.h"
+#include "battle/engine/role/QXFAIData.h"
+#include "battle/engine/tables/QXFRoleMgr.h"
+#include "engine/Animator.h"
+#include "ui/framework/QXRefData.h"
+
+namespace qx::battle {
+
+void QXFSoliderGroup::Event(SoliderAction action) {
+    if (action == SoliderAction::DIE || action == SoliderAction::Escape)
+        gameObject().SetActive(false);
+    else if (action == SoliderAction::REBORN)
+        gameObject().SetActive(true);
+}
+
+engine::Ref<engine::GameObject> QXFRoleTemplates::Build(int32_t id) {
+    auto root = engine::GameObject::Create("Role" + std::to_string(id));
+    root->AddComponent<QXRefData>();
+    auto body = engine::GameObject::Create("Body");
+    body->transform().SetParent(&root->transform(), false);
+    auto animator = body->AddComponent<engine::Animator>();
+    animator->AddState("0", kMotionSeconds, true);
+    if (auto row = QXFRoleMgr::Instance().GetItem(id); row && row->get_MotionList())
+        for (const auto& m : *row->get_MotionList())
+            if (m) animator->AddState(std::to_string(m->get_Id()), kMotionSeconds, false);
+    auto role = root->AddComponent<QXFAIRole>();
+    role->Data();
+    if (id == QXFBattleRoles::kSoliderRole) {
+        role->IsSolider = true;
+        root->AddComponent<QXFSoliderGroup>();
+    }
+    return root;
+}
+
+engine::Ref<engine::Object> QXFRoleTemplateLoader::Load(
+    const std::type_info& type, int32_t id, QXLResType resType, engine::Vector3 position,
+    engine::Quaternion rotation, engine::Transform* parent, engine::Ref<engine::Object> user,
+    OnLoaded onLoaded, int32_t prority, bool firstPool, bool isWorldSpace) {
+    if (resType != QXLResType::TemplateRole || type != typeid(engine::GameObject)) {
+        if (!inner_) return {};
+        return inner_->Load(type, id, resType, position, rotation, parent, std::move(user),
+                            std::move(onLoaded), prority, firstPool, isWorldSpace);
+    }
+    auto model = QXFRoleTemplates::Build(id);
+    if (parent) model->transform().SetParent(parent, false);
+    if (isWorldSpace) {
+        model->transform().set_position(position);
+        model->transform().set_rotation(rotation);
+    } else {
+        model->transform().set_localPosition(position);
+        model->transform().set_localRotation(rotation);
+    }
+    InvokeGuarded(onLoaded, engine::Ref<engine::Object>(model), false);
+    return {};
+}
+
+void QXFRoleTemplateLoader::Install() {
+    auto& loader = QXLoader::Loader();
+    if (std::dynamic_pointer_cast<QXFRoleTemplateLoader>(loader)) return;
+    loader = std::make_shared<QXFRoleTemplateLoader>(loader);
+}
+
+}  // namespace qx::battle
