@@ -1,7 +1,8 @@
 #include "battle/presentation/PresentationAreas.h"
+#include "battle/presentation/fsm/MachineActions.h"
 
 namespace qx::battle::presentation::fsm {
 
-void Register() {}
+void Register() { RegisterMachineActions(); }
 
 }  // namespace qx::battle::presentation::fsm
