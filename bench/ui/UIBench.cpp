@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "WidgetScreen.h"
 #include "base/StaticReset.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
@@ -30,75 +31,7 @@ using engine::Ref;
 
 constexpr float kDelta = 1.0f / 30;
 
-// A screen: a panel over rows of ten widgets (bare, label, sprite in turn) and `tweeners` of them
-// carrying a looping position, alpha or colour tweener. Built and started before the timing.
-class Screen {
-  public:
-    Screen(int widgets, int tweeners) {
-        qx::ResetAllStatics();
-        root_ = GameObject::Create("Screen");
-        root_->AddComponent<widgets::Panel>();
-        GameObject* row = nullptr;
-        for (int i = 0; i < widgets; ++i) {
-            if (i % 10 == 0) {
-                auto r = GameObject::Create("Row" + std::to_string(i / 10));
-                r->transform().SetParent(&root_->transform(), false);
-                row = r.Get();
-            }
-            auto go = GameObject::Create("W" + std::to_string(i));
-            go->transform().SetParent(&row->transform(), false);
-            go->transform().set_localPosition(
-                {static_cast<float>(i % 10) * 40, -static_cast<float>(i / 10) * 20, 0});
-            switch (i % 3) {
-                case 0:
-                    go->AddComponent<widgets::Widget>()->set_width(40);
-                    break;
-                case 1:
-                    go->AddComponent<widgets::Label>()->set_text("Entry " + std::to_string(i));
-                    break;
-                default:
-                    go->AddComponent<widgets::Sprite>()->set_spriteName("icon");
-                    break;
-            }
-            if (i < tweeners) AddTweener(*go, i);
-        }
-        engine::Loop::Step(kDelta);  // Awake and Start, outside the timing
-    }
-    ~Screen() {
-        engine::DestroyImmediate(root_);
-        qx::ResetAllStatics();
-    }
-
-  private:
-    static void AddTweener(GameObject& go, int i) {
-        widgets::Tweener* t = nullptr;
-        switch (i % 3) {
-            case 0: {
-                auto p = go.AddComponent<widgets::TweenPosition>();
-                p->from = go.transform().localPosition();
-                p->to = p->from + engine::Vector3{0, 10, 0};
-                t = p.Get();
-                break;
-            }
-            case 1: {
-                auto a = go.AddComponent<widgets::TweenAlpha>();
-                a->from = 0.2f;
-                t = a.Get();
-                break;
-            }
-            default: {
-                auto c = go.AddComponent<widgets::TweenColor>();
-                c->to = {1, 0.5f, 0, 1};
-                t = c.Get();
-                break;
-            }
-        }
-        t->style = widgets::TweenStyle::PingPong;
-        t->method = widgets::TweenMethod::EaseInOut;
-        t->duration = 0.5f + 0.01f * static_cast<float>(i);
-    }
-    Ref<GameObject> root_;
-};
+using Screen = bench::WidgetScreen;
 
 // Arguments: widgets, running tweeners. One iteration is one engine frame.
 void BM_ScreenFrame(benchmark::State& state) {

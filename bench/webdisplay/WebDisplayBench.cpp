@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "WidgetScreen.h"
 #include "base/StaticReset.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
@@ -30,77 +31,7 @@ using engine::Ref;
 
 constexpr float kDelta = 1.0f / 30;
 
-// A panel over rows of ten widgets (bare, label, sprite in turn), the first `tweeners` of them
-// with a looping position, alpha or colour tweener; built and started before the timing.
-class Screen {
-  public:
-    Screen(int widgets, int tweeners) {
-        qx::ResetAllStatics();
-        root_ = GameObject::Create("Screen");
-        root_->AddComponent<widgets::Panel>();
-        GameObject* row = nullptr;
-        for (int i = 0; i < widgets; ++i) {
-            if (i % 10 == 0) {
-                auto r = GameObject::Create("Row" + std::to_string(i / 10));
-                r->transform().SetParent(&root_->transform(), false);
-                row = r.Get();
-            }
-            auto go = GameObject::Create("W" + std::to_string(i));
-            go->transform().SetParent(&row->transform(), false);
-            go->transform().set_localPosition(
-                {static_cast<float>(i % 10) * 40, -static_cast<float>(i / 10) * 20, 0});
-            switch (i % 3) {
-                case 0:
-                    go->AddComponent<widgets::Widget>()->set_width(40);
-                    break;
-                case 1:
-                    labels.push_back(go->AddComponent<widgets::Label>());
-                    labels.back()->set_text("Entry " + std::to_string(i));
-                    break;
-                default:
-                    go->AddComponent<widgets::Sprite>()->set_spriteName("icon");
-                    break;
-            }
-            if (i < tweeners) AddTweener(*go, i);
-        }
-        engine::Loop::Step(kDelta);
-    }
-    ~Screen() {
-        engine::DestroyImmediate(root_);
-        qx::ResetAllStatics();
-    }
-    std::vector<Ref<widgets::Label>> labels;
-
-  private:
-    static void AddTweener(GameObject& go, int i) {
-        widgets::Tweener* t = nullptr;
-        switch (i % 3) {
-            case 0: {
-                auto p = go.AddComponent<widgets::TweenPosition>();
-                p->from = go.transform().localPosition();
-                p->to = p->from + engine::Vector3{0, 10, 0};
-                t = p.Get();
-                break;
-            }
-            case 1: {
-                auto a = go.AddComponent<widgets::TweenAlpha>();
-                a->from = 0.2f;
-                t = a.Get();
-                break;
-            }
-            default: {
-                auto c = go.AddComponent<widgets::TweenColor>();
-                c->to = {1, 0.5f, 0, 1};
-                t = c.Get();
-                break;
-            }
-        }
-        t->style = widgets::TweenStyle::PingPong;
-        t->method = widgets::TweenMethod::EaseInOut;
-        t->duration = 0.5f + 0.01f * static_cast<float>(i);
-    }
-    Ref<GameObject> root_;
-};
+using Screen = bench::WidgetScreen;
 
 // A page's event stream read on its own thread: counts the events and remembers the last.
 class Page {

@@ -13,18 +13,7 @@ namespace fsm {
 
 namespace {
 
-std::string Pointer(const std::string& path, std::string_view key) {
-    std::string out = path + "/";
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
+using detail::Pointer;
 
 [[noreturn]] void Fail(const std::string& file, const std::string& path, std::string what) {
     throw DescriptionError(file, path, std::move(what));
@@ -275,8 +264,8 @@ DescriptionError::DescriptionError(std::string file, std::string path, const std
       file_(std::move(file)),
       path_(std::move(path)) {}
 
-const StateSpec* Description::FindState(std::string_view stateName) const {
-    for (const StateSpec& s : states)
+const StateEntry* Description::FindState(std::string_view stateName) const {
+    for (const StateEntry& s : states)
         if (s.name == stateName) return &s;
     return nullptr;
 }
@@ -292,19 +281,32 @@ struct ActionAccess {
     static void SetTypeName(Action& a, const std::string& name) { a.typeName_ = name; }
 };
 
-std::unique_ptr<Action> detail::MakeAction(const ActionSpec& spec, Variables& vars,
+std::string detail::Pointer(const std::string& path, std::string_view key) {
+    std::string out = path + "/";
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::unique_ptr<Action> detail::MakeAction(const ActionEntry& entry, Variables& vars,
                                            const std::string& file, const std::string& path) {
     std::unique_ptr<Action> action;
-    if (spec.factory) {
-        action = spec.factory();
-        ActionAccess::SetTypeName(*action, spec.type);
+    if (entry.factory) {
+        action = entry.factory();
+        ActionAccess::SetTypeName(*action, entry.type);
         action->Reset();
     } else {
-        action = ActionTypes::Create(spec.type);
-        if (!action) Fail(file, Pointer(path, "type"), "unknown action type '" + spec.type + "'");
+        action = ActionTypes::Create(entry.type);
+        if (!action) Fail(file, Pointer(path, "type"), "unknown action type '" + entry.type + "'");
     }
-    ApplySettings(*action, spec.settings, file, Pointer(path, "settings"));
-    if (spec.configure) spec.configure(*action);
+    ApplySettings(*action, entry.settings, file, Pointer(path, "settings"));
+    if (entry.configure) entry.configure(*action);
     LinkBinder binder(vars, file, Pointer(path, "settings"));
     action->VisitSettings(binder);
     return action;
@@ -315,13 +317,13 @@ void detail::Check(const Description& d) {
     if (d.name.empty()) Fail(file, "/name", "a machine needs a name");
     if (d.states.empty()) Fail(file, "/states", "a machine needs at least one state");
     Variables vars;
-    for (const VariableSpec& v : d.variables) {
+    for (const VariableEntry& v : d.variables) {
         if (v.name.empty()) Fail(file, "/variables", "a variable name is empty");
         if (vars.Find(v.name)) Fail(file, Pointer("/variables", v.name), "declared twice");
         vars.Add(v.name, v.initial);
     }
     std::set<std::string> names;
-    for (const StateSpec& s : d.states) {
+    for (const StateEntry& s : d.states) {
         if (s.name.empty()) Fail(file, "/states", "a state name is empty");
         if (!names.insert(s.name).second) Fail(file, Pointer("/states", s.name), "declared twice");
     }
@@ -335,7 +337,7 @@ void detail::Check(const Description& d) {
         }
     };
     checkTargets(d.globalTransitions, "/globalTransitions");
-    for (const StateSpec& s : d.states) {
+    for (const StateEntry& s : d.states) {
         std::string sp = Pointer("/states", s.name);
         checkTargets(s.transitions, Pointer(sp, "transitions"));
         for (size_t i = 0; i < s.actions.size(); ++i)
@@ -396,7 +398,7 @@ std::shared_ptr<const Description> Description::FromJson(const Json& j, std::str
         const Json& s = *it;
         if (!s.is_object()) Fail(f, sp, "expected a state object");
         CheckKeys(s, {"actions", "transitions"}, f, sp);
-        StateSpec state;
+        StateEntry state;
         state.name = it.key();
         if (s.contains("actions")) {
             const Json& actions = s["actions"];
@@ -408,10 +410,10 @@ std::shared_ptr<const Description> Description::FromJson(const Json& j, std::str
                 CheckKeys(a, {"type", "settings"}, f, ap);
                 if (!a.contains("type") || !a["type"].is_string())
                     Fail(f, Pointer(ap, "type"), "expected an action type name");
-                ActionSpec spec;
-                spec.type = a["type"].get<std::string>();
-                if (a.contains("settings")) spec.settings = a["settings"];
-                state.actions.push_back(std::move(spec));
+                ActionEntry entry;
+                entry.type = a["type"].get<std::string>();
+                if (a.contains("settings")) entry.settings = a["settings"];
+                state.actions.push_back(std::move(entry));
             }
         }
         if (s.contains("transitions"))
@@ -466,7 +468,7 @@ Json Description::ToJson() const {
     if (!start.empty()) j["start"] = start;
     if (!variables.empty()) {
         Json vars = Json::object();
-        for (const VariableSpec& v : variables) {
+        for (const VariableEntry& v : variables) {
             Json entry = {{"type", VarTypeName(v.initial.type())}};
             if (v.initial.type() == VarType::Array)
                 entry["element"] = VarTypeName(std::get<Array>(v.initial.data).element);
@@ -481,10 +483,10 @@ Json Description::ToJson() const {
         j["globalTransitions"] = std::move(g);
     }
     Json states_ = Json::object();
-    for (const StateSpec& s : states) {
+    for (const StateEntry& s : states) {
         Json state = Json::object();
         Json actions = Json::array();
-        for (const ActionSpec& a : s.actions) {
+        for (const ActionEntry& a : s.actions) {
             Json action = {{"type", a.type}};
             if (!a.settings.empty()) action["settings"] = a.settings;
             actions.push_back(std::move(action));
@@ -519,21 +521,21 @@ Builder& Builder::Start(std::string state) {
 }
 
 Builder& Builder::State(std::string name) {
-    d_->states.push_back(StateSpec{std::move(name), {}, {}});
+    d_->states.push_back(StateEntry{std::move(name), {}, {}});
     return *this;
 }
 
 Builder& Builder::Action(std::string type, Json settings) {
-    ActionSpec spec;
-    spec.type = std::move(type);
-    spec.settings = std::move(settings);
-    return AddSpec(std::move(spec));
+    ActionEntry entry;
+    entry.type = std::move(type);
+    entry.settings = std::move(settings);
+    return AddEntry(std::move(entry));
 }
 
-Builder& Builder::AddSpec(ActionSpec spec) {
+Builder& Builder::AddEntry(ActionEntry entry) {
     if (d_->states.empty())
         throw qx::InvalidOperationException("Builder: an action needs a State() first");
-    d_->states.back().actions.push_back(std::move(spec));
+    d_->states.back().actions.push_back(std::move(entry));
     return *this;
 }
 

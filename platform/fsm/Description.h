@@ -29,7 +29,7 @@ class DescriptionError : public qx::Exception {
     std::string file_, path_;
 };
 
-struct ActionSpec {
+struct ActionEntry {
     std::string type;
     // Setting name -> constant JSON value, {"var": "name"} for a link, null for none.
     Json settings = Json::object();
@@ -39,13 +39,13 @@ struct ActionSpec {
     std::function<void(Action&)> configure;
 };
 
-struct StateSpec {
+struct StateEntry {
     std::string name;
-    std::vector<ActionSpec> actions;
+    std::vector<ActionEntry> actions;
     std::vector<std::pair<std::string, std::string>> transitions;  // event -> state, in order
 };
 
-struct VariableSpec {
+struct VariableEntry {
     std::string name;
     Value initial;
 };
@@ -56,11 +56,11 @@ struct Description {
     std::string name;
     std::string file;  // where it came from, for messages
     std::string start;
-    std::vector<VariableSpec> variables;
-    std::vector<StateSpec> states;
+    std::vector<VariableEntry> variables;
+    std::vector<StateEntry> states;
     std::vector<std::pair<std::string, std::string>> globalTransitions;
 
-    const StateSpec* FindState(std::string_view stateName) const;
+    const StateEntry* FindState(std::string_view stateName) const;
 
     // The JSON format (docs/fsm.md). Throws DescriptionError.
     static std::shared_ptr<const Description> Parse(std::string_view text, std::string file);
@@ -89,19 +89,19 @@ class Builder {
     // An action of type T made here (registered or not), set up by `configure`.
     template <class T>
     Builder& Add(std::function<void(T&)> configure = nullptr, std::string type = "") {
-        ActionSpec spec;
-        spec.type = type.empty() ? typeid(T).name() : std::move(type);
-        spec.factory = [] { return std::make_unique<T>(); };
+        ActionEntry entry;
+        entry.type = type.empty() ? typeid(T).name() : std::move(type);
+        entry.factory = [] { return std::make_unique<T>(); };
         if (configure)
-            spec.configure = [configure](fsm::Action& a) { configure(static_cast<T&>(a)); };
-        return AddSpec(std::move(spec));
+            entry.configure = [configure](fsm::Action& a) { configure(static_cast<T&>(a)); };
+        return AddEntry(std::move(entry));
     }
     Builder& Transition(std::string event, std::string to);
     Builder& Global(std::string event, std::string to);
     std::shared_ptr<const Description> Build();
 
   private:
-    Builder& AddSpec(ActionSpec spec);
+    Builder& AddEntry(ActionEntry entry);
     std::shared_ptr<Description> d_;
 };
 
@@ -111,10 +111,12 @@ void ApplySettings(Action& action, const Json& settings, const std::string& file
                    const std::string& path);
 
 namespace detail {
-// Makes one action of a spec (type or factory, Reset, settings, configure hook, links bound in
+// `path` with `key` appended as one JSON-pointer step ("~" and "/" escaped).
+std::string Pointer(const std::string& path, std::string_view key);
+// Makes one action of an entry (type or factory, Reset, settings, configure hook, links bound in
 // `vars`). Throws DescriptionError naming `path`.
-std::unique_ptr<Action> MakeAction(const ActionSpec& spec, Variables& vars, const std::string& file,
-                                   const std::string& path);
+std::unique_ptr<Action> MakeAction(const ActionEntry& entry, Variables& vars,
+                                   const std::string& file, const std::string& path);
 // Checks names, transitions, action types and settings of a description.
 void Check(const Description& d);
 }  // namespace detail

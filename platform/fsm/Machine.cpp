@@ -8,20 +8,7 @@
 
 namespace fsm {
 
-namespace {
-std::string Pointer(const std::string& path, std::string_view key) {
-    std::string out = path + "/";
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-}  // namespace
+using detail::Pointer;
 
 SceneRef Action::owner() const {
     if (!machine_) return {};
@@ -72,24 +59,24 @@ void Machine::Build() {
     variables_ = Variables();
     if (!description_) return;
     const Description& d = *description_;
-    for (const VariableSpec& v : d.variables) variables_.Add(v.name, v.initial);
-    for (const StateSpec& s : d.states) {
+    for (const VariableEntry& v : d.variables) variables_.Add(v.name, v.initial);
+    for (const StateEntry& s : d.states) {
         auto state = std::make_unique<State>();
         state->name_ = s.name;
         states_.push_back(std::move(state));
     }
     for (size_t i = 0; i < d.states.size(); ++i) {
-        const StateSpec& spec = d.states[i];
+        const StateEntry& entry = d.states[i];
         State& state = *states_[i];
-        std::string sp = Pointer("/states", spec.name);
-        for (size_t a = 0; a < spec.actions.size(); ++a) {
-            auto action = detail::MakeAction(spec.actions[a], variables_, d.file,
+        std::string sp = Pointer("/states", entry.name);
+        for (size_t a = 0; a < entry.actions.size(); ++a) {
+            auto action = detail::MakeAction(entry.actions[a], variables_, d.file,
                                              Pointer(Pointer(sp, "actions"), std::to_string(a)));
             action->machine_ = this;
             action->state_ = &state;
             state.actions_.push_back(std::move(action));
         }
-        for (const auto& [event, to] : spec.transitions)
+        for (const auto& [event, to] : entry.transitions)
             if (State* target = FindState(to)) state.transitions_.emplace_back(event, target);
     }
     for (const auto& [event, to] : d.globalTransitions)

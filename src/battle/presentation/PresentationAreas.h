@@ -9,10 +9,10 @@ namespace field {
 void Register();
 }  // namespace field
 
-namespace fsm {
+namespace machines {
 // The machine-action binding table and the game's own machine actions.
 void Register();
-}  // namespace fsm
+}  // namespace machines
 
 namespace hud {
 // The fight HUD, role HUD widgets, floating values, skill buttons and the skill banner.

@@ -8,7 +8,7 @@ namespace qx::battle::presentation {
 void RegisterBattlePresentation() {
     RegisterBattleEngine();
     field::Register();
-    fsm::Register();
+    machines::Register();
     hud::Register();
     results::Register();
     units::Register();

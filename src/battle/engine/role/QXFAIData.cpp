@@ -9,17 +9,6 @@
 
 namespace qx::battle {
 
-namespace {
-
-constexpr int kAllSoldiers = 1000;
-
-engine::Ref<QXFAIRole> FindRole(int32_t instanceId) {
-    auto finder = QXServices::Instance().GetService<IQXFRoleFinder>();
-    return finder ? finder->GetRole(instanceId) : engine::Ref<QXFAIRole>();
-}
-
-}  // namespace
-
 void QXFAIData::SetResponse(std::shared_ptr<msg::FightFriendDataResponse> response) {
     response_ = std::move(response);
     if (!response_) {
@@ -295,7 +284,7 @@ void QXFAIData::SplitHarmDatas() {
             for (const auto& harm : *data.Harms) {
                 if (!harm) continue;
                 auto entry = std::make_shared<HarmObject>();
-                entry->Role = FindRole(harm->get_TargetObjectID());
+                entry->Role = FindBattleRole(harm->get_TargetObjectID());
                 entry->Harm = harm;
                 targetList_.push_back(entry);
                 group->Harms.push_back(std::move(entry));

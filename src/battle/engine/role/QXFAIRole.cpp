@@ -18,6 +18,11 @@
 
 namespace qx::battle {
 
+engine::Ref<QXFAIRole> FindBattleRole(int32_t instanceId) {
+    auto finder = QXServices::Instance().GetService<IQXFRoleFinder>();
+    return finder ? finder->GetRole(instanceId) : engine::Ref<QXFAIRole>();
+}
+
 using engine::Quaternion;
 using engine::Ref;
 using engine::Vector3;
@@ -25,7 +30,6 @@ using Ext = QXFActionEventExtension;
 
 namespace {
 
-constexpr int kAllSoldiers = 1000;
 constexpr float kArrivalAngle = 5.0f;
 
 Ref<engine::GameObject> SoldierObject(const Ref<IQXFSoldier>& s) {

@@ -12,19 +12,27 @@ namespace qx::battle {
 
 namespace {
 
-constexpr int kAllSoldiers = 1000;
-
-engine::Ref<QXFAIRole> FindRole(int32_t instanceId) {
-    auto finder = QXServices::Instance().GetService<IQXFRoleFinder>();
-    return finder ? finder->GetRole(instanceId) : engine::Ref<QXFAIRole>();
-}
-
 int64_t DamageOf(const msg::HarmTargetResponse& h) {
     return h.__isset.damageHp_long ? h.get_DamageHp_long() : h.get_DamageHp();
 }
 
 bool CarriesDamage(const msg::HarmTargetResponse& h) {
     return h.get_DamageHp() != 0 || h.get_DamageHp_long() != 0;
+}
+
+// The values one harm entry sets on the role's data: HP (or defence), dander and attributes.
+void ApplyHarmValues(QXFAIData& data, const msg::HarmTargetResponse& response) {
+    const auto& set = response.__isset;
+    if (CarriesDamage(response)) {
+        data.SetHp(response);
+    } else if (response.get_DefenseType() != 1) {
+        data.SetDefense(response.get_DefenseType(), set.defenseValue_long
+                                                        ? response.get_DefenseValue_long()
+                                                        : response.get_DefenseValue());
+    }
+    if (set.targetDander) data.SetDander(response.get_TargetDander());
+    if (set.attribute_list && response.get_Attribute_list())
+        data.UpdateAttribute(*response.get_Attribute_list());
 }
 
 int32_t Narrow(int64_t v) {
@@ -157,7 +165,7 @@ void QXFAIRole::ProcessHarm(int pieceIndex) {
         queue.pop_front();
         for (const auto& entry : *hit) {
             if (!entry) continue;
-            auto role = FindRole(entry->get_TargetObjectID());
+            auto role = FindBattleRole(entry->get_TargetObjectID());
             if (!role) continue;
             if (entry->__isset.bufferList && entry->get_BufferList())
                 role->HandleBuffer(*entry->get_BufferList(), QXFBufferType::Normal);
@@ -172,16 +180,7 @@ void QXFAIRole::Harm(const msg::HarmTargetResponse& response, bool isLastHarm, b
     (void)isLastHarm;
     auto data = Data();
     const auto& set = response.__isset;
-    if (CarriesDamage(response)) {
-        data->SetHp(response);
-    } else if (response.get_DefenseType() != 1) {
-        data->SetDefense(response.get_DefenseType(), set.defenseValue_long
-                                                         ? response.get_DefenseValue_long()
-                                                         : response.get_DefenseValue());
-    }
-    if (set.targetDander) data->SetDander(response.get_TargetDander());
-    if (set.attribute_list && response.get_Attribute_list())
-        data->UpdateAttribute(*response.get_Attribute_list());
+    ApplyHarmValues(*data, response);
     if (set.dead) data->SetIsDead(response.get_Dead());
     if (data->IsDead()) {
         HandleBuffer({}, QXFBufferType::All);
@@ -197,16 +196,7 @@ void QXFAIRole::ProcessHarmData(const msg::HarmTargetResponse& response,
                                 const Callback<void(engine::Ref<QXFAIRole>, int32_t)>& callBack) {
     auto data = Data();
     const auto& set = response.__isset;
-    if (CarriesDamage(response)) {
-        data->SetHp(response);
-    } else if (response.get_DefenseType() != 1) {
-        data->SetDefense(response.get_DefenseType(), set.defenseValue_long
-                                                         ? response.get_DefenseValue_long()
-                                                         : response.get_DefenseValue());
-    }
-    if (set.targetDander) data->SetDander(response.get_TargetDander());
-    if (set.attribute_list && response.get_Attribute_list())
-        data->UpdateAttribute(*response.get_Attribute_list());
+    ApplyHarmValues(*data, response);
     if (set.dead) data->SetIsDead(response.get_Dead() && data->Hp < 1);
     if (data->IsDead()) {
         HandleBuffer({}, QXFBufferType::All);

@@ -20,6 +20,12 @@ class IQXFRoleFinder : public IService {
     virtual engine::Ref<QXFAIRole> GetRole(int32_t instanceId) = 0;
 };
 
+// The role of that instance id through the registered finder; none without a finder.
+engine::Ref<QXFAIRole> FindBattleRole(int32_t instanceId);
+
+// A soldier event sent to this many soldiers reaches every soldier of the role.
+inline constexpr int kAllSoldiers = 1000;
+
 // One pooled floating number or text over a unit.
 class IQXFBloodUI {
   public:

@@ -9,7 +9,7 @@
 #include "framework/QXTickHelper.h"
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
 
-namespace qx::battle::presentation::fsm {
+namespace qx::battle::presentation::machines {
 
 using field::QXFCameraAnimationController;
 
@@ -146,4 +146,4 @@ void QXTimeScale::VisitSettings(::fsm::SettingVisitor& v) {
     v.Event("onFinish", onFinish);
 }
 
-}  // namespace qx::battle::presentation::fsm
+}  // namespace qx::battle::presentation::machines

@@ -8,7 +8,7 @@
 #include "fsm/Setting.h"
 #include "rx/Disposable.h"
 
-namespace qx::battle::presentation::fsm {
+namespace qx::battle::presentation::machines {
 
 // Shakes the battle camera by up to shakeOffset per axis for durtion seconds, then sends
 // onFinish (also without a camera controller). Never finishes by itself.
@@ -69,4 +69,4 @@ class QXTimeScale : public ::fsm::Action {
     rx::DisposablePtr restore_;
 };
 
-}  // namespace qx::battle::presentation::fsm
+}  // namespace qx::battle::presentation::machines

@@ -3,7 +3,7 @@
 #include "battle/presentation/fsm/QXCameraActions.h"
 #include "fsm/ActionTypes.h"
 
-namespace qx::battle::presentation::fsm {
+namespace qx::battle::presentation::machines {
 
 void Register() {
     ::fsm::ActionTypes::Register<QXCameraShake>("QXCameraShake");
@@ -12,4 +12,4 @@ void Register() {
     RegisterMachineActions();
 }
 
-}  // namespace qx::battle::presentation::fsm
+}  // namespace qx::battle::presentation::machines

@@ -33,7 +33,7 @@ class CameraActionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         field::Register();
-        presentation::fsm::Register();
+        presentation::machines::Register();
     }
     Ref<GameObject> role = GameObject::Create("Role");
     engine::Ref<::fsm::Machine> Machine(const std::string& type, const std::string& settings) {
