@@ -1,5 +1,7 @@
 #include "fsm/Machine.h"
 
+#include <utility>
+
 #include "engine/Debug.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
@@ -19,10 +21,18 @@ void Action::SendEvent(const EventName& event) {
     if (!event.empty() && machine_) machine_->SendEvent(event.name);
 }
 
-const State* State::TransitionTarget(std::string_view event) const {
-    for (const auto& [name, target] : transitions_)
+namespace {
+// The target of the first transition on `event`, or null.
+template <class List>
+const State* FindTarget(const List& transitions, std::string_view event) {
+    for (const auto& [name, target] : transitions)
         if (name == event) return target;
     return nullptr;
+}
+}  // namespace
+
+const State* State::TransitionTarget(std::string_view event) const {
+    return FindTarget(transitions_, event);
 }
 
 engine::Ref<Machine> Machine::Add(engine::GameObject& go,
@@ -99,15 +109,7 @@ bool Machine::SendEvent(std::string_view event) {
 }
 
 void Machine::StopAndReset() {
-    if (active_) {
-        State* leaving = active_;
-        active_ = nullptr;
-        for (const auto& a : leaving->actions_) {
-            if (!a->entered_) continue;
-            a->entered_ = false;
-            ActionCall(*a, &Action::OnExit);
-        }
-    }
+    if (State* leaving = std::exchange(active_, nullptr)) ExitState(leaving);
     pending_.clear();
     needsEnter_ = false;
     resetPending_ = true;
@@ -160,14 +162,7 @@ void Machine::Update() {
 }
 
 void Machine::OnDestroy() {
-    if (!active_) return;
-    State* leaving = active_;
-    active_ = nullptr;
-    for (const auto& a : leaving->actions_) {
-        if (!a->entered_) continue;
-        a->entered_ = false;
-        ActionCall(*a, &Action::OnExit);
-    }
+    if (State* leaving = std::exchange(active_, nullptr)) ExitState(leaving);
 }
 
 void Machine::Begin() {
@@ -211,13 +206,7 @@ void Machine::Pump() {
 bool Machine::TakeTransition(const std::string& event) {
     if (!active_) return false;
     const State* target = active_->TransitionTarget(event);
-    if (!target) {
-        for (const auto& [name, t] : globals_)
-            if (name == event) {
-                target = t;
-                break;
-            }
-    }
+    if (!target) target = FindTarget(globals_, event);
     if (!target) return false;
     if (++burst_ > kMaxTransitions) {
         engine::Debug::LogError("machine '" + machineName_ + "' on " + gameObject().name() +
@@ -229,14 +218,13 @@ bool Machine::TakeTransition(const std::string& event) {
         needsEnter_ = false;
         return false;
     }
-    ExitActive();
+    ExitState(active_);
     active_ = const_cast<State*>(target);
     needsEnter_ = true;
     return true;
 }
 
-void Machine::ExitActive() {
-    State* leaving = active_;
+void Machine::ExitState(State* leaving) {
     for (const auto& a : leaving->actions_) {
         if (!a->entered_) continue;
         a->entered_ = false;

@@ -102,7 +102,8 @@ class Machine : public engine::Behaviour {
     void ActionCall(Action& action, void (Action::*call)());
     void EnterActive();
     void UpdateActive();
-    void ExitActive();
+    // The entered actions of `leaving` get OnExit.
+    void ExitState(State* leaving);
     void CheckFinished(const State* state);
 
     std::shared_ptr<const Description> description_;

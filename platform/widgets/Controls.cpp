@@ -258,12 +258,7 @@ void Input::Changed() {
 
 namespace {
 // One '*' per UTF-8 code point.
-std::string Masked(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) out += '*';
-    return out;
-}
+std::string Masked(const std::string& text) { return std::string(CodePoints(text), '*'); }
 }  // namespace
 
 void Input::Show() {

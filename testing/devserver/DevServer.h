@@ -6,6 +6,7 @@
 // reading. Loopback only; every wait is bounded.
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "network/FrameCodec.h"
+#include "thrift/Protocol.h"
 #include "thrift/Record.h"
 
 namespace qx::devserver {
@@ -86,5 +88,17 @@ class DevServer {
 std::string RecordBytes(const thrift::Record& record);
 std::vector<uint8_t> ResponseFrame(const std::vector<std::pair<int16_t, std::string>>& messages,
                                    bool gzip = false);
+
+// The request's record, or none when its body does not read as the class of its type.
+template <class T>
+std::shared_ptr<T> ReadRequest(const ParsedRequest& request) {
+    auto record = std::make_shared<T>();
+    try {
+        thrift::Deserialize(*record, request.body.data(), request.body.size());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return record;
+}
 
 }  // namespace qx::devserver

@@ -22,7 +22,6 @@ class GuideSteps {
     bool OnRequest(const std::string& account, const ParsedRequest& request);
     // The step of the account's latest save; 0 for an account that saved none.
     int32_t Latest(const std::string& account) const;
-    void Set(const std::string& account, int32_t guideId);
     // How many saves arrived, for tests that wait for one.
     int Saves() const;
 

@@ -55,18 +55,6 @@ List<T> ListOf(std::vector<std::shared_ptr<T>> items) {
     return std::make_shared<std::vector<std::shared_ptr<T>>>(std::move(items));
 }
 
-// The request's record, or none when its body does not read as the class of its type.
-template <class T>
-std::shared_ptr<T> Read(const ParsedRequest& request) {
-    auto record = std::make_shared<T>();
-    try {
-        thrift::Deserialize(*record, request.body.data(), request.body.size());
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    return record;
-}
-
 std::shared_ptr<msg::UpdatePlayerAttributeResponse> Attribute(int16_t id, int32_t value) {
     auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
     a->set_Attribute_value(value);
@@ -201,7 +189,7 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
     };
 
     if (request.type == 5) {
-        auto login = Read<msg::LoginRequest>(request);
+        auto login = ReadRequest<msg::LoginRequest>(request);
         if (!login) {
             state_->Error("a login request that does not read");
             return;
@@ -278,7 +266,7 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
     }
 
     if (request.type == 4) {
-        auto choice = Read<msg::ServerRequest>(request);
+        auto choice = ReadRequest<msg::ServerRequest>(request);
         if (!choice) {
             state_->Error("a server request that does not read");
             return;
@@ -388,7 +376,7 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         return readable;
     };
     if (request.type == 6) {
-        if (!expect(Read<msg::EnterGameRequest>(request) != nullptr)) return;
+        if (!expect(ReadRequest<msg::EnterGameRequest>(request) != nullptr)) return;
         std::shared_ptr<msg::QX8_EnterGameResponse> enter;
         {
             std::lock_guard g(state_->lock);
@@ -451,19 +439,19 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
     }
     switch (request.type) {
         case 12:
-            if (expect(Read<msg::QX8_PlayerBagRequest>(request) != nullptr))
+            if (expect(ReadRequest<msg::QX8_PlayerBagRequest>(request) != nullptr))
                 s->Send(ResponseFrame({{307, RecordBytes(*Bag())}}));
             break;
         case 107:
-            if (expect(Read<msg::NewGeneralRequest>(request) != nullptr))
+            if (expect(ReadRequest<msg::NewGeneralRequest>(request) != nullptr))
                 s->Send(ResponseFrame({{305, RecordBytes(*Generals())}}));
             break;
         case 110:
-            if (expect(Read<msg::NewPlayerEmbattleRequest>(request) != nullptr))
+            if (expect(ReadRequest<msg::NewPlayerEmbattleRequest>(request) != nullptr))
                 s->Send(ResponseFrame({{251, RecordBytes(*Formations())}}));
             break;
         case 24:
-            if (expect(Read<msg::PlayerCityRequest>(request) != nullptr)) {
+            if (expect(ReadRequest<msg::PlayerCityRequest>(request) != nullptr)) {
                 msg::PlayerCityResponse city;
                 city.set_ConstructResponseList(ListOf<msg::ConstructResponse>(
                     {std::make_shared<msg::ConstructResponse>(1, "Town hall", 5, "", 1200, 0),

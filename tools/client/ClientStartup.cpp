@@ -303,12 +303,9 @@ void ClientStartup::RegisterStandIns() {
     // which answer the start-up's questions here.
     RegistGotoServices();
     services.Regist<IAppDialogs>(std::make_shared<HeadlessDialogs>(answers_));
-    // The shell's overlay with what it shows printed; the shell registers its own only where
-    // none is, so the screen stack's view of it is registered here too.
+    // The shell's overlay with what it shows printed.
     overlay_ = std::make_shared<ReportedLoadingOverlay>(print);
     services.Regist<IAppLoadingOverlay>(overlay_);
-    services.Regist<ISceneLoadingState>(
-        std::static_pointer_cast<ISceneLoadingState>(LoadingOverlayService::Shared()));
     overlayFailed_ = false;
     // The response parser the game manager makes when the game starts, and the request builders
     // the game manager and the mirrors send through.
@@ -325,8 +322,6 @@ void ClientStartup::Init() {
     restartsBefore_ = device::ProcessControl::RestartRequests();
     RegisterUIComponents();
     RegisterUIServices();
-    // The login screens and the rest of the road into the game.
-    shell::RegisterShellServices();
     RegisterRequestServices();
     QXMain::Init();
     // After the entry fixed the product tag the preferences are stored under.

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "shell/mainui/QXMainUI.h"
 #include "shell/mainui/QXMenuItem.h"
+#include "tools/client/HeadlessScreens.h"
 #include "widgets/ScreenDump.h"
 
 namespace qx::client {
@@ -39,14 +40,8 @@ std::optional<std::vector<std::string>> MainCityLines() {
     const bool shown = hud->gameObject().activeInHierarchy();
     lines.push_back(shown ? "main city shows:" : "main city: built, not showing");
     if (shown) {
-        const std::string dump = widgets::DumpTree(hud->gameObject());
-        size_t start = 0;
-        while (start < dump.size()) {
-            size_t end = dump.find('\n', start);
-            if (end == std::string::npos) end = dump.size();
-            if (end > start) lines.push_back("  " + dump.substr(start, end - start));
-            start = end + 1;
-        }
+        for (auto& line : HeadlessScreens::IndentedLines(widgets::DumpTree(hud->gameObject())))
+            lines.push_back(std::move(line));
     }
     lines.push_back("main city buttons:");
     for (const auto& [type, buttons] : hud->funcDict()) {

@@ -3,26 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "base/StaticReset.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "engine/tests/Recorder.h"
 #include "fsm/ActionTypes.h"
 #include "fsm/Machine.h"
 
 namespace fsmtest {
 
-// Every call of a probe action as "<tag>.<call>", in order.
-inline std::vector<std::string>& Calls() {
-    static std::vector<std::string> calls;
-    static qx::StaticResetRegistration reset([] { calls.clear(); });
-    return calls;
-}
-
-inline std::vector<std::string> TakeCalls() {
-    auto out = std::move(Calls());
-    Calls().clear();
-    return out;
-}
+// Every call of a probe action as "<tag>.<call>", in order, in the engine tests' call log.
+using enginetest::Calls;
+using enginetest::TakeCalls;
 
 // "Probe": records its calls; finishes after `frames` updates (0: at entry, -1: never); sends
 // `onEnter` at entry and `onFinish` when it finishes.

@@ -14,24 +14,4 @@ namespace machines {
 void Register();
 }  // namespace machines
 
-namespace hud {
-// The fight HUD, role HUD widgets, floating values, skill buttons and the skill banner.
-void Register();
-}  // namespace hud
-
-namespace results {
-// The fight result panel and its pages.
-void Register();
-}  // namespace results
-
-namespace units {
-// Tank soldiers, tank model scripts, plane strikes, map tanks, projectiles and scene effects.
-void Register();
-}  // namespace units
-
-namespace skirmish {
-// The guided skirmish scene.
-void Register();
-}  // namespace skirmish
-
 }  // namespace qx::battle::presentation

@@ -9,10 +9,6 @@ void RegisterBattlePresentation() {
     RegisterBattleEngine();
     field::Register();
     machines::Register();
-    hud::Register();
-    results::Register();
-    units::Register();
-    skirmish::Register();
 }
 
 }  // namespace qx::battle::presentation

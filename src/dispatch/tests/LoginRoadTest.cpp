@@ -22,6 +22,7 @@
 #include "network/NetSetting.h"
 #include "network/ResponseParseHelper.h"
 #include "network/SocketClient.h"
+#include "network/tests/NetTestSupport.h"
 #include "protocol/ServerListResponse.h"
 #include "protocol/ServerResponse.h"
 #include "protocol/WarningResponse.h"
@@ -89,10 +90,7 @@ class LoginRoadEndToEnd : public GameMgrFixture {
   protected:
     void SetUp() override {
         GameMgrFixture::SetUp();
-        // Quick socket passes, so the road takes few frames.
-        NetSetting::duration_send = 2;
-        NetSetting::duration_receive = 2;
-        NetSetting::duration_sleep = 2;
+        nettest::UseQuickSocketPasses();
         NetHost::Set(host);
         RegisterRequestServices();
         RegisterDispatchServices();

@@ -16,6 +16,13 @@
 
 namespace qx::nettest {
 
+// Socket passes of 2 ms instead of the defaults, so a road over a loopback server takes few frames.
+inline void UseQuickSocketPasses() {
+    NetSetting::duration_send = 2;
+    NetSetting::duration_receive = 2;
+    NetSetting::duration_sleep = 2;
+}
+
 inline void UseResponseTypes(const std::vector<std::pair<int16_t, std::string>>& entries) {
     auto items = std::make_shared<
         OrderedMap<int16_t, std::shared_ptr<com::tolvo::messages::ResponseItem>>>();

@@ -92,9 +92,7 @@ class SocketClientTest : public ::testing::Test {
         NetSetting::SetEncodeKey(kSalt);
         NetSetting::delay_reconnect_base = 40;
         NetSetting::delay_reconnect_addition = 10;
-        NetSetting::duration_send = 2;
-        NetSetting::duration_receive = 2;
-        NetSetting::duration_sleep = 2;
+        nettest::UseQuickSocketPasses();
         NetSetting::timeout_send = 300;
         NetSetting::timeout_receive = 300;
         nettest::UseResponseTypes(devserver::LoginRoadResponseTypes());

@@ -57,8 +57,7 @@ void LoadingOverlayService::LoadTemplate(engine::Transform* parent,
 }
 
 void RegisterLoadLevelComponents() {
-    if (!engine::ComponentTypes::Contains("UILoadLevel"))
-        engine::ComponentTypes::Register<UILoadLevel>("UILoadLevel");
+    engine::ComponentTypes::RegisterOnce<UILoadLevel>("UILoadLevel");
     widgets::EventDelegate::Register<UILoadLevel>("OnReloginConfirm",
                                                   &UILoadLevel::OnReloginConfirm);
     RegisterLoadingViews();

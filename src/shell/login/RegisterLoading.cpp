@@ -2,7 +2,6 @@
 #include "shell/ShellAreas.h"
 #include "shell/login/ConnectRetryViewer.h"
 #include "shell/login/HelpViewer.h"
-#include "shell/login/LanguagePanel.h"
 #include "shell/login/LoadingServices.h"
 #include "shell/login/StartupNotices.h"
 #include "shell/mainui/WebViewScene.h"
@@ -14,14 +13,14 @@ void Register() {
     RegisterStartupNotices();
     RegisterWebViewScene();
     RegisterHelpComponents();
-    RegisterLanguagePanel();
     RegisterConnectRetryViewer();
     auto& services = QXServices::Instance();
     auto overlay = LoadingOverlayService::Shared();
-    if (!services.GetService<IAppLoadingOverlay>()) {
+    if (!services.GetService<IAppLoadingOverlay>())
         services.Regist<IAppLoadingOverlay>(std::static_pointer_cast<IAppLoadingOverlay>(overlay));
+    // The screen stack's view of the overlay, also where the client shows an overlay of its own.
+    if (!services.GetService<ISceneLoadingState>())
         services.Regist<ISceneLoadingState>(std::static_pointer_cast<ISceneLoadingState>(overlay));
-    }
     ConnectMonitorManager::SetOverlay(overlay);
     if (!services.GetService<ISceneHelpViewer>())
         services.Regist<ISceneHelpViewer>(std::make_shared<HelpViewerService>());

@@ -105,10 +105,6 @@ void QXMainUI::Init() {
     CreateButtons();
     canCheck_ = false;
     runTime_ = 0;
-    if (!helpTimer_)
-        helpTimer_ = QXTickHelper::Repeat(
-            QXTickHelper::Action(Token(), [this] { HelpButtonAdjustPosition(); }), kHelpDelay,
-            kHelpInterval, this);
 }
 
 void QXMainUI::_OnStart() {
@@ -396,12 +392,6 @@ void QXMainUI::ButtonAdjust(int mode) {
         barbecue_->gameObject().SetActive(true);
         RepositionNow(kButtonBase + kMultiBuild);
     }
-}
-
-void QXMainUI::HelpButtonAdjustPosition() {
-    // Only the world map's city component places the help row; it does not exist here.
-    auto table = RefData();
-    if (!table || !table->Exist(kWorldHelpMarker)) return;
 }
 
 // ---- return button and top-right offsets

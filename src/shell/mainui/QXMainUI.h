@@ -35,7 +35,7 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     static constexpr int32_t EXTERMINATEBUTTON = 100108, BARBCUE = 100320;
     static constexpr int32_t kReturnFunction = 100001, kOffsetFunction = 100302;
     static constexpr int32_t kHelpBadge = 300600, kHintBadge = 300400;
-    static constexpr float kCheckInterval = 0.35f, kHelpInterval = 0.2f, kHelpDelay = 0.1f;
+    static constexpr float kCheckInterval = 0.35f;
     // Constant dictionary keys.
     static constexpr int32_t kUniqueElements = 10402, kStateRequestIds = 10001;
     static constexpr int32_t kStateRequestTimes = 10002, kMoreColumns = 10013;
@@ -46,8 +46,7 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     // Elements.
     static constexpr int kMoreButton = 2, kMoreLabel = 3, kMirror = 4, kWelfareBox = 6,
                          kWelfareLabel = 7, kTraceParent = 50, kMoreTable = 1025, kHelpTable = 1029,
-                         kHide = 2000, kShow = 2001, kUnfold = 3000, kFold = 3001,
-                         kWorldHelpMarker = 4001;
+                         kHide = 2000, kShow = 2001, kUnfold = 3000, kFold = 3001;
     static constexpr int kMoreSpacing = 73;
     static constexpr int32_t kTracePanelTemplate = 104001;
 
@@ -105,7 +104,6 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     void MultipleBuildHintButton();
     void HelpButtonAdjust(engine::Ref<QXMainMenuItem> button);
     void ButtonAdjust(int mode);
-    void HelpButtonAdjustPosition();
     void ButtonsAdjust(int8_t type);
     void RightTopButtons(int8_t type, ButtonList& list);
     void CreateCompleteVerify();
@@ -151,7 +149,6 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     bool isShowAllButton_ = true;
     std::optional<float> t_[6];
     bool isButtonAnimationing_ = false;
-    rx::DisposablePtr helpTimer_;
     rx::DisposablePtr checkTimer_;
     std::vector<rx::DisposablePtr> requestTimers_;
 };

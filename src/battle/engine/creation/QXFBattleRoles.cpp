@@ -14,6 +14,7 @@
 #include "framework/IQXRefData.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
+#include "framework/SceneExtensions.h"
 #include "network/QXFPS.h"
 #include "shell/login/UILoadLevel.h"
 #include "state/player/PlayerMgr.h"
@@ -231,14 +232,7 @@ void QXFBattleRoles::CreateSolider(const RoleRef& role) {
             }
             auto root = QXFWorldRoot::Root();
             go->transform().SetParent(root, true);
-            if (root) {
-                const int layer = root->gameObject().layer();
-                std::function<void(GameObject&)> deep = [&](GameObject& o) {
-                    o.set_layer(layer);
-                    for (auto* c : o.transform().ChildrenRaw()) deep(c->gameObject());
-                };
-                deep(*go);
-            }
+            if (root) SceneObjectExtension::SetLayer(go, root->gameObject().layer());
             SetSoliderPosition(general, go->transform(), kSoliderRadius);
             Ref<IQXFSoldier> soldier = go->GetComponent<IQXFSoldier>();
             if (!soldier) soldier = Ref<IQXFSoldier>(go->AddComponent<QXFSoliderGroup>().Get());
@@ -303,17 +297,12 @@ std::vector<QXFBattleRoles::RoleRef> QXFBattleRoles::GetGenerals(int32_t team) c
 QXFBattleRoles::RoleRef QXFBattleRoles::FindNextTarget(const RoleRef& role) const {
     if (!role) return {};
     auto& loader = QXFightLoader::Instance();
-    const auto& script = loader.Response();
-    if (script && script->get_FightActionList()) {
-        const int32_t next = loader.ActionId() + 1;
-        for (const auto& a : *script->get_FightActionList()) {
-            if (!a || a->get_Action_id() != next) continue;
-            if (a->get_AttackerObjectID() != role->Data()->InstanceId) break;
-            const auto& targets = a->get_AttackTargetList();
-            // An attack on no one: the nearest enemy, as for any other action.
-            if (!targets || targets->empty() || !targets->front()) break;
+    if (const auto a = loader.GetAction(loader.ActionId() + 1);
+        a && a->get_AttackerObjectID() == role->Data()->InstanceId) {
+        const auto& targets = a->get_AttackTargetList();
+        // An attack on no one: the nearest enemy, as for any other action.
+        if (targets && !targets->empty() && targets->front())
             return GetRole(targets->front()->get_TargetObjectID());
-        }
     }
     return GetNearestTarget(role);
 }

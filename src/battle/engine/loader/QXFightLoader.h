@@ -150,8 +150,10 @@ class QXFightLoader : public QXSingleton<QXFightLoader> {
     // A relogin drops the fight and every cached preference of the previous account.
     void OnSingletonReset() override;
 
-  private:
+    // The held script's first action of that id (indexed), or null.
     Action GetAction(int64_t actionId) const;
+
+  private:
     // The cursor as a request carries it: the last action id there is, past the top.
     int32_t RequestActionId() const;
     bool UseCachePlayerSkill();

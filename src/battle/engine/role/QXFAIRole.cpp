@@ -14,6 +14,7 @@
 #include "framework/CollectionPools.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 
 namespace qx::battle {
@@ -36,11 +37,6 @@ Ref<engine::GameObject> SoldierObject(const Ref<IQXFSoldier>& s) {
     if (!s) return {};
     auto* c = dynamic_cast<engine::Component*>(s.Get());
     return c ? Ref<engine::GameObject>(&c->gameObject()) : Ref<engine::GameObject>();
-}
-
-void SetLayerDeep(engine::GameObject& go, int layer) {
-    go.set_layer(layer);
-    for (auto* child : go.transform().ChildrenRaw()) SetLayerDeep(child->gameObject(), layer);
 }
 
 // The yaw alone of the rotation that looks from `from` at `position`.
@@ -182,11 +178,11 @@ void QXFAIRole::EnableRenders(bool isEnable) {
 }
 
 void QXFAIRole::SetLayer(int layer) {
-    SetLayerDeep(gameObject(), layer);
+    SceneObjectExtension::SetLayer(Ref<engine::GameObject>(&gameObject()), layer);
     if (!soliders_) return;
     for (const auto& s : *soliders_) {
         auto go = SoldierObject(s);
-        if (go && go->activeSelf()) SetLayerDeep(*go, layer);
+        if (go && go->activeSelf()) SceneObjectExtension::SetLayer(go, layer);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "battle/engine/role/QXFAIRole.h"
 #include "battle/presentation/fsm/QXCallMethodAction.h"
+#include "battle/presentation/fsm/QXCameraActions.h"
 #include "battle/presentation/fsm/QXMoveTowardsAction.h"
 #include "fsm/ActionTypes.h"
 #include "fsm/Operations.h"
@@ -11,6 +12,9 @@ namespace qx::battle {
 void RegisterMachineActions() {
     ::fsm::ActionTypes::Register<QXCallMethodAction>("CallMethod1");
     ::fsm::ActionTypes::Register<QXMoveTowardsAction>("QXMoveTowards");
+    ::fsm::ActionTypes::Register<presentation::machines::QXCameraShake>("QXCameraShake");
+    ::fsm::ActionTypes::Register<presentation::machines::QXCameraSize>("QXCameraSize");
+    ::fsm::ActionTypes::Register<presentation::machines::QXTimeScale>("QXTimeScale");
 
     // What a role's machine calls by name: its per-frame update and its state hooks.
     using Ops = ::fsm::Operations;

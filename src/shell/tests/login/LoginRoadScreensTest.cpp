@@ -26,6 +26,7 @@
 #include "network/NetSetting.h"
 #include "network/SocketClient.h"
 #include "network/URLMgr.h"
+#include "network/tests/NetTestSupport.h"
 #include "network/tests/TableFiles.h"
 #include "protocol/LoginRequest.h"
 #include "protocol/ServerRequest.h"
@@ -67,9 +68,7 @@ class LoginRoadScreens : public GameMgrFixture {
   protected:
     void SetUp() override {
         GameMgrFixture::SetUp();
-        NetSetting::duration_send = 2;
-        NetSetting::duration_receive = 2;
-        NetSetting::duration_sleep = 2;
+        nettest::UseQuickSocketPasses();
         NetHost::Set(std::make_shared<AccountHost>());
         RegisterRequestServices();
         dispatch::RegisterDispatchServices();

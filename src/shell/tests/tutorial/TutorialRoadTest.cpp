@@ -23,6 +23,7 @@
 #include "network/NetSetting.h"
 #include "network/ResponseParseHelper.h"
 #include "network/SocketClient.h"
+#include "network/tests/NetTestSupport.h"
 #include "network/tests/TableFiles.h"
 #include "protocol/ServerListResponse.h"
 #include "requests/RequestFactory.h"
@@ -86,9 +87,7 @@ class TutorialRoadTest : public GameMgrFixture {
   protected:
     void SetUp() override {
         GameMgrFixture::SetUp();
-        NetSetting::duration_send = 2;
-        NetSetting::duration_receive = 2;
-        NetSetting::duration_sleep = 2;
+        nettest::UseQuickSocketPasses();
         NetHost::Set(host_);
         widgets::RegisterComponents();
         dispatch::RegisterDispatchServices();

@@ -16,6 +16,7 @@
 #include "battle/engine/loader/QXFightLoader.h"
 #include "battle/engine/loader/grid/QXFBattlePosition.h"
 #include "battle/engine/loader/grid/QXFWorldRoot.h"
+#include "battle/engine/tests/FirstFight.h"
 #include "engine/GameObject.h"
 #include "framework/QXLoader.h"
 #include "network/tests/TableFiles.h"
@@ -74,16 +75,7 @@ class HeldTemplates final : public IQXL {
     }
 };
 
-inline FightScript BuiltFirstFight() {
-    const auto path =
-        std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift" / "FirstRpgFight.bytes";
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return nullptr;
-    auto fight = std::make_shared<msg::RpgFightResponse>();
-    thrift::Deserialize(*fight, bytes.data(), bytes.size());
-    return fight;
-}
+using battletest::BuiltFirstFight;
 
 inline QXFBattleRoles::Unit MakeUnit(int32_t instance, int32_t image, int32_t general,
                                      int8_t state = 1, int64_t hp = 1000) {

@@ -11,6 +11,7 @@
 #include "battle/engine/tables/QXFActionMgr.h"
 #include "battle/engine/tables/QXFBufferMgr.h"
 #include "battle/engine/tables/QXFRoleMgr.h"
+#include "battle/engine/tests/FirstFight.h"
 #include "battle/engine/tests/loader/LoaderFixture.h"
 #include "network/tests/TableFiles.h"
 #include "protocol/AttackTarget.h"
@@ -20,16 +21,7 @@
 namespace qx::battle::loadertest {
 namespace {
 
-FightScript BuiltFirstFight() {
-    const auto path =
-        std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift" / "FirstRpgFight.bytes";
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return nullptr;
-    auto fight = std::make_shared<msg::RpgFightResponse>();
-    thrift::Deserialize(*fight, bytes.data(), bytes.size());
-    return fight;
-}
+using battletest::BuiltFirstFight;
 
 TEST_F(LoaderTest, TheFirstFightShowsEveryKindOfStepAndEndsWithItsLastAction) {
     auto fight = BuiltFirstFight();
