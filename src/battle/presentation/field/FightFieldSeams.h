@@ -11,6 +11,7 @@
 #include "base/Callback.h"
 #include "battle/engine/role/QXFAIRole.h"
 #include "protocol/FightActionResponse.h"
+#include "protocol/HarmTargetResponse.h"
 
 namespace qx::battle::presentation {
 
@@ -39,6 +40,19 @@ class IQXFBattleField {
     virtual void OnExit() = 0;
     virtual void Replay() = 0;
     virtual bool IsShowFightResult() const = 0;
+};
+
+// What the controller tells an observer (the headless replay's trace, tests); an unset hook is
+// skipped. Set and cleared by the observer; the controller only calls them.
+struct QXFBattleFieldObserver {
+    // An action starts to play (after the guide gate), or is skipped with the reason logged.
+    static Callback<void(const msg::FightActionResponse&)> onAction;
+    static Callback<void(const msg::FightActionResponse&, const std::string&)> onSkipped;
+    // A harm record was applied to the role (its data already shows the result).
+    static Callback<void(engine::Ref<QXFAIRole>, const msg::HarmTargetResponse&)> onHarm;
+    // The result screen is being opened (or the fight was ended by the watchdog: forced true).
+    static Callback<void(bool)> onResult;
+    static void Clear();
 };
 
 }  // namespace qx::battle::presentation
