@@ -51,6 +51,8 @@ class QXFParticle : public QXRefPoolBehaviour {
     // The target role: the first role on targetGo or above it.
     virtual void SetTargetObject(engine::Ref<engine::GameObject> targetGo);
     engine::Ref<QXFAIRole> TargetRole() const { return _targetRole; }
+    // The end point a skill object flies this effect to; flying effects override it to aim.
+    virtual void SetSkillTarget(engine::Ref<engine::GameObject> targetGo) { (void)targetGo; }
 
     // The single harm entry, or the whole harm of the action; a set entry takes precedence.
     void SetHarmData(HarmRecord harm) { _harmData = std::move(harm); }

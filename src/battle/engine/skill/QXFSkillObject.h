@@ -77,7 +77,7 @@ class QXFSkillObject : public QXBehaviour {
     void processSkillEffect();
     void DestroySkillObject();
     void PoolPush();
-    void LetGoOfSkill(bool mayRelease);
+    void LetGoOfSkill();
 
     engine::Ref<QXFAIRole> _lanucher;
     RTSkill _skill;
