@@ -745,6 +745,7 @@ void QXFAIRole::OnPoolPush() {
 void QXFAIRole::PoolPush() {
     bloods_.clear();
     harms_.clear();
+    DropAction();
     if (hints_) {
         core::ListPool<std::shared_ptr<QXFHint>>::Release(std::move(hints_));
         hints_ = nullptr;

@@ -12,9 +12,15 @@
 #include "battle/engine/role/QXFAIData.h"
 #include "battle/engine/role/QXFRoleSeams.h"
 #include "battlerecords/QXFAction.h"
+#include "battlerecords/QXFActionData.h"
+#include "battlerecords/QXFBufferTrigger.h"
+#include "battlerecords/QXFMotion.h"
+#include "battlerecords/QXFRTAction.h"
+#include "battlerecords/QXFRTActionPiece.h"
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
 #include "framework/ObjectPool.h"
 #include "framework/PoolUnit.h"
 #include "rx/Disposable.h"
@@ -182,6 +188,44 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     int QueuedHints() const { return hints_ ? static_cast<int>(hints_->size()) : 0; }
     const std::vector<engine::Ref<IQXFBloodUI>>& bloods() const { return bloods_; }
 
+    // ---- per-frame update and action timeline
+    // Harm entries of the current piece's next hit, by the role they hit, in the record's order.
+    using HarmMap = OrderedMap<engine::Ref<QXFAIRole>, HarmRecord,
+                               std::hash<engine::Ref<QXFAIRole>>, engine::RefSameObject>;
+    HarmMap HarmList;
+    // Set by callers that aim the shot; unset, the shot aims at the data's shot target, then at
+    // Target.
+    engine::Ref<QXFAIRole> shotTarget;
+    static constexpr float kBusyLimit = 5.0f;
+
+    // One frame: the move, the action timeline, and a role busy for more than 5 s is set free
+    // without its linked roles. Time that is not a finite number of seconds of at least 0 is
+    // skipped.
+    void OnUpdate(float deltaTime);
+    // An action of the action table; an id the table lacks does nothing.
+    void ActiveAction(int32_t actionId, int32_t pieceSize, QXFActionEvent::Ptr actionEvent,
+                      std::shared_ptr<msg::FightActionResponse> response);
+    void ActiveAction(std::shared_ptr<msg::QXFAction> action, int32_t pieceSize,
+                      QXFActionEvent::Ptr actionEvent,
+                      std::shared_ptr<msg::FightActionResponse> response);
+    // Plays a runtime action: busy at once, piece 0 starts and its data due at 0 fire now. The
+    // event runs its active callbacks at the start and its stop callbacks when the last piece
+    // ends; an action replaced by another, or a role given back, drops it uncalled. Runtime
+    // copies the role made itself go back to their pools when replaced or when the role is given
+    // back; a copy handed in stays its caller's.
+    void ActiveAction(std::shared_ptr<msg::QXFRTAction> action, int32_t pieceSize,
+                      QXFActionEvent::Ptr actionEvent);
+    bool IsPlayingAction() const { return _actionFlag; }
+    const std::shared_ptr<msg::QXFRTAction>& PlayingAction() const { return _action; }
+    int32_t pieceIndex() const { return pieceIndex_; }
+    // A motion command played on the role itself, whatever its target kind says.
+    void ProcessQXFMotion(const msg::QXFMotion& motion);
+    // Turns to the shot's target, then recoils (Shoot).
+    void Shot();
+    // The recoil of turret and body over 0.9 s of game time; frees the role at its end. Without
+    // a turret it ends at once and the role stays busy.
+    void Shoot();
+
     // ---- harm. Hits queued per action piece; each landing applies the next hit of its piece.
     Callback<void()> onHarmExtend;
     // CurrentHarmData from deep copies of the action's attack targets, then split.
@@ -229,6 +273,16 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     void StartMove(QXFActionEvent::Ptr actionEvent, bool keepLookAt, bool isForceFree,
                    QXFMotionState state, float speed, float stopDistance);
     void EndMove(bool runCallbacks);
+    void StartAction(std::shared_ptr<msg::QXFRTAction> action, int32_t pieceSize,
+                     QXFActionEvent::Ptr actionEvent, bool owned);
+    void OnUpdateAction(float deltaTime);
+    void RunDatum(const msg::QXFActionData& data, const msg::QXFRTActionPiece& piece);
+    void StartPiece(const msg::QXFRTActionPiece& piece);
+    void PlayMotionCommand(const msg::QXFMotion& motion);
+    void ApplyMotionCommand(const msg::QXFMotion& motion, const engine::Ref<QXFAIRole>& selected);
+    void TriggerBuffers(const msg::QXFBufferTrigger& trigger);
+    void DropAction();
+    engine::Routine ShootRoutine();
 
     engine::Ref<engine::GameObject> cacheUObject_;
     engine::Ref<QXFAIData> _data;
@@ -259,6 +313,15 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     QXFActionEvent::Ptr motionEvent_;
     uint64_t motionSerial_ = 0;
     rx::DisposablePtr motionWatch_;
+
+    bool _actionFlag = false;
+    std::shared_ptr<msg::QXFRTAction> _action;
+    bool ownsAction_ = false;
+    uint64_t actionSerial_ = 0;
+    QXFActionEvent::Ptr actionEvent_;
+    float _actionTime = 0;
+    int32_t pieceIndex_ = 0;
+    int32_t pieceSize_ = 0;
 
     std::map<QXFBufferType, std::vector<int32_t>> buffers_;
     std::map<int, std::deque<HarmRecords>> harms_;
