@@ -28,6 +28,8 @@
 
 namespace qx::battle {
 
+class QXFBufferObject;
+
 // A floating hint waiting in a role's queue.
 struct QXFHint {
     std::string text;
@@ -242,9 +244,28 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     // Hits still queued for a piece (0 for a piece without a queue).
     int QueuedHits(int pieceIndex) const;
 
-    // ---- buffers: the ids last synced per kind (the buffer objects are another piece's)
+    // ---- buffers: the buffer objects on the role, in the order they were started
+    // Keeps the role's buffers of that kind to the ids: cancels those missing, starts those the
+    // kind lacks (an id listed twice starts twice); an empty list clears the kind. Then the
+    // skill button is locked exactly when some buffer, of any kind, locks skills.
     void HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType bufferType) override;
-    const std::vector<int32_t>* BufferIds(QXFBufferType bufferType) const;
+    // Starts buffer bid under that kind, shown when the role's source filter lets it through;
+    // an id the buffer table lacks starts nothing. No look for the same id: twice starts twice.
+    void ActiveBuffer(int32_t bid, QXFBufferType type);
+    // Cancels the first buffer with that id, of any kind.
+    void CancelBuffer(int32_t bid);
+    // Cancels the buffers of a kind (All: every buffer); the skill lock stays as it was.
+    void ClearBuffer(QXFBufferType bufferType);
+    // Every buffer's effects go at once, without finish effects; the list empties.
+    void DestroyAllBuff();
+    // Shows the buffers of that source kind only; 0 shows them all.
+    void SetBufferSrcType(uint8_t srcType);
+    uint8_t bufferSrcType() const { return bufferSrcType_; }
+    // Shows or hides every buffer, whatever the source filter.
+    void SetBufferVisiable(bool visiable);
+    const std::vector<engine::Ref<QXFBufferObject>>& buffers() const { return buffers_; }
+    // The ids of the buffers of that kind (All: of every kind), in the order they were started.
+    std::vector<int32_t> BufferIds(QXFBufferType bufferType) const;
 
     // The engine stand-in has neither sorting orders nor rigid bodies.
     void SetSortingOrder(int32_t order) override { (void)order; }
@@ -281,6 +302,8 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     void PlayMotionCommand(const msg::QXFMotion& motion);
     void ApplyMotionCommand(const msg::QXFMotion& motion, const engine::Ref<QXFAIRole>& selected);
     void TriggerBuffers(const msg::QXFBufferTrigger& trigger);
+    bool Shows(const QXFBufferObject& buffer) const;
+    void PruneBuffers();
     void DropAction();
     engine::Routine ShootRoutine();
 
@@ -323,7 +346,8 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     int32_t pieceIndex_ = 0;
     int32_t pieceSize_ = 0;
 
-    std::map<QXFBufferType, std::vector<int32_t>> buffers_;
+    uint8_t bufferSrcType_ = 0;
+    std::vector<engine::Ref<QXFBufferObject>> buffers_;
     std::map<int, std::deque<HarmRecords>> harms_;
 };
 

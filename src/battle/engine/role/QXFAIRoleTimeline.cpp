@@ -5,6 +5,7 @@
 
 #include "battle/engine/role/QXFAIRole.h"
 #include "battle/engine/role/RoleMath.h"
+#include "battle/engine/skill/QXFSkillObject.h"
 #include "battle/engine/tables/BattleRecordRules.h"
 #include "battle/engine/tables/QXFActionMgr.h"
 #include "battlerecords/QXFActionData.h"
@@ -178,15 +179,36 @@ void QXFAIRole::OnUpdateAction(float deltaTime) {
 
 void QXFAIRole::RunDatum(const msg::QXFActionData& data, const msg::QXFRTActionPiece& piece) {
     const uint64_t serial = actionSerial_;
-    (void)piece;
     if (const auto& motion = data.get_Motion()) PlayMotionCommand(*motion);
     if (serial != actionSerial_) return;
     if (const auto& anim = data.get_CameraAnim()) {
         if (auto camera = QXServices::Instance().GetService<IQXFBattleCamera>())
             camera->PlayCameraAnimation(*anim, Ref<engine::Transform>(&transform()));
     }
+    if (const auto& skill = data.get_Skill())
+        QXFSkillObject::Lanuch(Self(), QXFActionMgr::GetRuntimeData(skill, piece.get_Index()));
+    if (serial != actionSerial_) return;
+    if (const auto& trigger = data.get_Buffer()) TriggerBuffers(*trigger);
+    if (serial != actionSerial_) return;
     if (data.__isset.audioId) PlayAudio(data.get_AudioId());
     if (auto scale = TimeScaleOf(data)) OrvStudioTimeScale::set_Scale(*scale);
+}
+
+void QXFAIRole::TriggerBuffers(const msg::QXFBufferTrigger& trigger) {
+    using Step = BufferTriggerStep;
+    for (const auto& step : TriggerSteps(trigger)) {
+        Ref<QXFAIRole> role = step.on == Step::On::Attacker ? Self() : Target;
+        if (!role) {
+            XLogger::LogWarning(RoleName(*this) + ": no target for buffer " +
+                                std::to_string(step.bufferId) + "; skipped");
+            continue;
+        }
+        if (step.op == Step::Op::Activate) {
+            role->ActiveBuffer(step.bufferId, QXFBufferType::Normal);
+        } else {
+            role->CancelBuffer(step.bufferId);
+        }
+    }
 }
 
 void QXFAIRole::PlayMotionCommand(const msg::QXFMotion& motion) {
