@@ -84,12 +84,9 @@ void LetGo(const QXFSkillObject::RTSkill& skill) {
 }
 
 // The caster's harm list, where its role type keeps one.
-template <class Role>
-QXFSkillObject::HarmEntries HarmListOf(Role& role) {
+QXFSkillObject::HarmEntries HarmListOf(QXFAIRole& role) {
     QXFSkillObject::HarmEntries entries;
-    if constexpr (requires { role.HarmList; }) {
-        for (const auto& [hit, harm] : role.HarmList) entries.emplace_back(hit, harm);
-    }
+    for (const auto& [hit, harm] : role.HarmList) entries.emplace_back(hit, harm);
     return entries;
 }
 

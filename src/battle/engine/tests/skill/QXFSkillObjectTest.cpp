@@ -219,6 +219,13 @@ TEST_F(SkillObjectTest, TeamSelectionsAndPairRulesPickTheirPoints) {
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0], Ref<engine::Transform>(&ally->transform()));
     points.clear();
+    // Without a list of its own the selection reads the caster's current hit.
+    for (const auto& [role, entry] : harm) caster->HarmList[role] = entry;
+    QXFSkillObject::GetTargetList(caster, kTeamTarget, 0, points);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[1], Ref<engine::Transform>(&foe2->transform()));
+    caster->HarmList.clear();
+    points.clear();
     QXFSkillObject::GetTargetList(caster, 99, 0, points, &harm);
     QXFSkillObject::GetTargetList(caster, kFixed, 7, points, &harm);
     EXPECT_TRUE(points.empty());
