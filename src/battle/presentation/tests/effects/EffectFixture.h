@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -200,6 +201,7 @@ class EffectFixture : public ::testing::Test {
                     "test.json"));
     }
     static void Frames(int n, float delta = 0.05f) { engine::Loop::StepFrames(n, delta); }
+    static float Flat(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
     int Count(int32_t id) const {
         int n = 0;
         for (const auto& r : raised) n += r.id == id;
