@@ -147,13 +147,15 @@ void QXFParticle::Reduce() {
 void QXFParticle::Reduce(float precent) {
     for (auto& record : particles) {
         if (record.isLock == 1) continue;
-        const double reduced = std::trunc(static_cast<double>(record.maxParticles) * precent);
-        // NaN and anything below 1 keep one particle; the cap cannot leave the 32-bit range.
+        // In single precision, as the factor comes; NaN and anything below 1 keep one particle,
+        // and the cap cannot leave the 32-bit range.
+        const float reduced = static_cast<float>(record.maxParticles) * precent;
         if (!(reduced >= 1)) {
             record.maxParticles = 1;
+        } else if (reduced >= 2147483648.0f) {
+            record.maxParticles = std::numeric_limits<int32_t>::max();
         } else {
-            record.maxParticles = static_cast<int32_t>(
-                std::min(reduced, static_cast<double>(std::numeric_limits<int32_t>::max())));
+            record.maxParticles = static_cast<int32_t>(reduced);
         }
     }
 }
