@@ -14,4 +14,9 @@ namespace machines {
 void Register();
 }  // namespace machines
 
+namespace results {
+// The fight result panel, its log and statistics pages, and the bandit fight result page.
+void Register();
+}  // namespace results
+
 }  // namespace qx::battle::presentation
