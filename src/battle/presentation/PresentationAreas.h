@@ -18,5 +18,9 @@ namespace effects {
 // Projectiles, scene effects and plane strikes, with their component types and operations.
 void Register();
 }  // namespace effects
+namespace results {
+// The fight result panel, its log and statistics pages, and the bandit fight result page.
+void Register();
+}  // namespace results
 
 }  // namespace qx::battle::presentation

@@ -10,6 +10,7 @@ void RegisterBattlePresentation() {
     field::Register();
     machines::Register();
     effects::Register();
+    results::Register();
 }
 
 }  // namespace qx::battle::presentation

@@ -1,0 +1,24 @@
+#include "battle/presentation/results/LegendOfEmpireGradingGeneralItem.h"
+
+#include "battle/presentation/results/ResultHelpers.h"
+#include "ui/framework/QXRefDataExtension.h"
+
+namespace qx::battle::presentation::results {
+
+using Ext = QXRefDataExtension;
+
+void LegendOfEmpireGradingGeneralItem::Init(std::shared_ptr<msg::QX8_GeneralResponse> general) {
+    general_ = std::move(general);
+    auto table = RefData();
+    if (!table || !general_) return;
+    const int64_t hp = GeneralAttribute(*general_, kAttrHp);
+    Ext::SetText(*table, kName, std::to_string(general_->get_General_id()));
+    Ext::SetSliderValue(*table, kHpBar, Ratio(hp, GeneralAttribute(*general_, kAttrMaxHp)));
+    Ext::SetVisiable(*table, kFallen, hp < 1);
+}
+
+void LegendOfEmpireGradingGeneralItem::ResetItem() {
+    if (auto table = RefData()) Ext::SetVisiable(*table, kFallen, false);
+}
+
+}  // namespace qx::battle::presentation::results

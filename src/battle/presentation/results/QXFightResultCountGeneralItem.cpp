@@ -1,0 +1,55 @@
+#include "battle/presentation/results/QXFightResultCountGeneralItem.h"
+
+#include "ui/framework/QXRefDataExtension.h"
+
+namespace qx::battle::presentation::results {
+
+using Ext = QXRefDataExtension;
+using engine::Ref;
+
+void QXFightResultCountGeneralItem::_OnInit() {
+    QXRefThriftBehaviour<msg::GeneralFightCount>::_OnInit();
+    if (iconItem) {
+        iconItem->SetGeneral(general_, false);
+        return;
+    }
+    const bool child = general_ && general_->get_GeneralType() == 1;
+    Ref<QXFightResultCountGeneralItem> self(this);
+    Ext::InstantiatePoolUnitRef<QXGeneralCard, int32_t>(
+        *this, kIconMount, child ? kChildIconTemplate : kIconTemplate,
+        QXLResType::TemplateUIComponent, 0,
+        Callback<void(Ref<QXGeneralCard>, int32_t)>([self](Ref<QXGeneralCard> icon, int32_t) {
+            if (!self || !icon) return;
+            self->iconItem = icon;
+            icon->transform().set_localScale({kIconScale, kIconScale, kIconScale});
+            icon->SetGeneral(self->general_, false);
+        }));
+}
+
+int32_t QXFightResultCountGeneralItem::GetValue(State state) const {
+    const auto& data = QXThriftData();
+    if (!data) return 0;
+    switch (state) {
+        case State::Hurt:
+            return data->get_Killing_num();
+        case State::Kill:
+            return data->get_Kill_num();
+        case State::Help:
+            return data->get_Rescue_num();
+    }
+    return 0;
+}
+
+void QXFightResultCountGeneralItem::SetState(State state, int32_t maxVal) {
+    auto table = RefData();
+    if (!table) return;
+    if (state == State::Hurt || state == State::Kill) Ext::SetColor(*table, kTint, {1, 0, 0, 1});
+    if (state == State::Help) Ext::SetColor(*table, kTint, {0, 1, 0, 1});
+    const int32_t value = GetValue(state);
+    Ext::SetText(*table, kFigure, std::to_string(value));
+    // A highest figure of 0 gives an empty bar instead of a division by zero.
+    const float share = maxVal > 0 ? static_cast<float>(value) / static_cast<float>(maxVal) : 0.0f;
+    Ext::SetSliderValue(*table, kBar, share);
+}
+
+}  // namespace qx::battle::presentation::results
