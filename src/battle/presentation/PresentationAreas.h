@@ -14,4 +14,9 @@ namespace machines {
 void Register();
 }  // namespace machines
 
+namespace hud {
+// The fight HUD, its role widgets, skill buttons and banner, and the roles' floating values.
+void Register();
+}  // namespace hud
+
 }  // namespace qx::battle::presentation
