@@ -22,5 +22,9 @@ namespace results {
 // The fight result panel, its log and statistics pages, and the bandit fight result page.
 void Register();
 }  // namespace results
+namespace hud {
+// The fight HUD, its role widgets, skill buttons and banner, and the roles' floating values.
+void Register();
+}  // namespace hud
 
 }  // namespace qx::battle::presentation

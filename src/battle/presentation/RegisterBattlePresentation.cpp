@@ -11,6 +11,7 @@ void RegisterBattlePresentation() {
     machines::Register();
     effects::Register();
     results::Register();
+    hud::Register();
 }
 
 }  // namespace qx::battle::presentation

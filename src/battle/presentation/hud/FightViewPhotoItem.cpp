@@ -1,0 +1,76 @@
+#include "battle/presentation/hud/FightViewPhotoItem.h"
+
+#include <algorithm>
+
+#include "battle/presentation/hud/QXFRoleUI.h"
+#include "battle/presentation/hud/QXFightView.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
+#include "widgets/Markup.h"
+
+namespace qx::battle::presentation::hud {
+
+using Ext = QXRefDataExtension;
+
+namespace {
+float Share(int64_t value, int64_t max) {
+    return std::clamp(static_cast<float>(static_cast<double>(value) / static_cast<double>(max)),
+                      0.0f, 1.0f);
+}
+}  // namespace
+
+void FightViewPhotoItem::_OnInit() {
+    QXRefThriftBehaviour::_OnInit();
+    OnInto();
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table) return;
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_Role_name().value_or("")));
+    QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kIcon, r->get_Icon(), 0, false);
+}
+
+void FightViewPhotoItem::OnInto() {
+    if (auto table = RefData()) {
+        Ext::SetVisiable(*table, kFilled, true);
+        Ext::SetVisiable(*table, kEmpty, false);
+    }
+}
+
+void FightViewPhotoItem::OnGetOff() {
+    if (auto table = RefData()) {
+        Ext::SetVisiable(*table, kFilled, false);
+        Ext::SetVisiable(*table, kEmpty, true);
+    }
+}
+
+void FightViewPhotoItem::UpdateHp(int64_t realHp, int64_t maxHp, int64_t, int8_t, int8_t, int64_t,
+                                  int64_t) {
+    if (maxHp <= 0) return;
+    if (auto table = RefData()) Ext::SetSliderValue(*table, kHp, Share(realHp, maxHp), true, 0.25f);
+}
+
+void FightViewPhotoItem::UpdateDander(int32_t dander, int32_t maxDander, int32_t) {
+    if (maxDander <= 0) return;
+    if (auto table = RefData())
+        Ext::SetSliderValue(*table, kDander, Share(dander, maxDander), true, 0.25f);
+}
+
+void FightViewPhotoItem::UpdateDeadState(bool isDead, bool isSpring) {
+    auto table = RefData();
+    if (!table) return;
+    if (isDead) {
+        Ext::SetLabelGray(*table, kName, true);
+        Ext::SetSpriteGray(*table, kIcon, true);
+        Ext::SetSpriteGray(*table, kGrey, true);
+    } else if (!isSpring) {
+        Ext::SetLabelGray(*table, kName, false);
+        Ext::SetSpriteGray(*table, kIcon, false);
+        Ext::SetSpriteGray(*table, kGrey, false);
+    }
+}
+
+void FightViewPhotoItem::_OnFunction(int key) {
+    if (key == kTapKey && ParentUI) ParentUI->TapPhoto(FriendUI, Avatar);
+}
+
+}  // namespace qx::battle::presentation::hud

@@ -1,0 +1,160 @@
+#include "battle/presentation/hud/QXFSkillUI.h"
+
+#include <algorithm>
+
+#include "battle/engine/loader/QXFightLoader.h"
+#include "engine/GameObject.h"
+#include "framework/QXTickHelper.h"
+#include "shell/tutorial/GuideManager.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/effects/EffectTweeners.h"
+#include "widgets/Markup.h"
+#include "widgets/TweenKinds.h"
+
+namespace qx::battle::presentation::hud {
+
+using Ext = QXRefDataExtension;
+
+void QXFSkillUI::_OnInit() {
+    QXRefThriftBehaviour::_OnInit();
+    const auto& skill = QXThriftData();
+    auto table = RefData();
+    if (!skill || !table) return;
+    auto unit = QXFightLoader::Instance().GetAttackerDataResponse(skill->get_Role_instance_id());
+    if (!unit) return;
+    MaxDander = unit->get_Release_skill_dander();
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(unit->get_Role_name().value_or("")));
+    Ext::SetTexture(*table, kIcon, unit->get_Icon(), QXLResType::TextureRoleIcon);
+    if (shell::tutorial::GuideManager::Instance().LastestGuidId() <= kLastGuideWithIds) {
+        if (auto trigger = table->GetEngineElement<QXUIEventTrigger>(kTrigger))
+            trigger->SetGuid(unit->get_General_id() + kGuideOffset);
+    }
+}
+
+engine::Ref<QXFAIRole> QXFSkillUI::Role() {
+    if (!mRole) {
+        if (const auto& skill = QXThriftData())
+            mRole = FindBattleRole(skill->get_Role_instance_id());
+    }
+    return mRole;
+}
+
+void QXFSkillUI::SetIsLocked(bool v) {
+    mLocked = v;
+    LockLook();
+}
+void QXFSkillUI::SetIsLockByBuffer(bool v) {
+    mLockedByBuffer = v;
+    LockLook();
+}
+void QXFSkillUI::SetIsLockByCD(bool v) {
+    mLockedByCD = v;
+    LockLook();
+}
+
+void QXFSkillUI::LockLook() {
+    auto table = RefData();
+    if (!table) return;
+    const bool locked = mLocked || mLockedByBuffer || mLockedByCD;
+    Ext::SetVisiable(*table, kLock, locked);
+    Ext::SetButtonState(*table, kTrigger,
+                        locked ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
+}
+
+void QXFSkillUI::SetIsUseable(bool v) {
+    if (v == mUseable) return;
+    mUseable = v;
+    auto table = RefData();
+    if (!v && mSubscribe) {
+        // The loader's queue keeps the button; its next use request drops it.
+        mSubscribe = false;
+        if (table) Ext::SetVisiable(*table, kQueued, false);
+    }
+    if (table) Ext::SetVisiable(*table, kUsable, v);
+}
+
+void QXFSkillUI::SetIsSubscribe(bool v) {
+    mSubscribe = v;
+    if (auto table = RefData()) Ext::SetVisiable(*table, kQueued, v);
+}
+
+void QXFSkillUI::SetIsDead(bool v) {
+    if (v == mDead) return;
+    mDead = v;
+    auto table = RefData();
+    if (!v) {
+        if (table) Ext::StartAnimation(*table, kReviveAnim, false, true);
+        return;
+    }
+    if (mSubscribe) {
+        SetIsSubscribe(false);
+        QXFightLoader::Instance().OnCancelSubscribeSkill(engine::Ref<IQXFSkillUI>(this));
+    }
+    if (table) Ext::StartAnimation(*table, kFallAnim, false, true);
+}
+
+void QXFSkillUI::UpdateDander(int32_t dander) {
+    const float p = MaxDander > 0
+                        ? std::min(static_cast<float>(dander) / static_cast<float>(MaxDander), 1.0f)
+                        : 1.0f;
+    if (auto table = RefData()) {
+        if (auto fill = table->GetEngineElementSceneObject(kFill))
+            BeginTween<widgets::TweenFill>(*fill, kDanderTween, 0, 1 - p);
+        for (int id : {kGrey, kGrey2})
+            if (auto go = table->GetEngineElementSceneObject(id))
+                TweenGray::Begin(*go, kDanderTween, 0, p);
+    }
+    SetIsUseable(dander >= MaxDander);
+}
+
+void QXFSkillUI::_OnFunction(int key) {
+    (void)key;
+    if (!mSubscribe) OnClickButton(true);
+}
+
+void QXFSkillUI::OnClickButton(bool userAction) {
+    if (!mUseable) return;
+    auto table = RefData();
+    engine::Ref<QXFSkillUI> self(this);
+    if (userAction && table) {
+        Ext::SetVisiable(*table, kPressEffect, true);
+        StartRoutineWaitForSeconds(kPressEffectTime, [self] {
+            if (!self) return;
+            if (auto t = self->RefData()) Ext::SetVisiable(*t, kPressEffect, false);
+        });
+    }
+    if (!QXFightLoader::Instance().OnSubscribeSkill(engine::Ref<IQXFSkillUI>(this))) return;
+    SetIsSubscribe(true);
+    SetTagBuffer(true);
+    SetIsLockByCD(true);
+    if (cdTimer_) cdTimer_->Dispose();
+    cdTimer_ = QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                                          [self] {
+                                                              if (self) self->SetIsLockByCD(false);
+                                                          }),
+                                     kPressLockTime, this, false);
+}
+
+void QXFSkillUI::SetTagBuffer(bool visible) {
+    auto role = Role();
+    if (markerTimer_) markerTimer_->Dispose();
+    markerTimer_ = nullptr;
+    if (!visible) {
+        if (role) role->HandleBuffer({}, QXFBufferType::Op);
+        return;
+    }
+    if (QXFightLoader::Instance().UserAutoUseSkill() || !role) return;
+    role->HandleBuffer({kMarkerBuffer}, QXFBufferType::Op);
+    engine::Ref<QXFSkillUI> self(this);
+    markerTimer_ = QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                                              [self] {
+                                                                  if (self)
+                                                                      self->SetTagBuffer(false);
+                                                              }),
+                                         kMarkerTime, this, false);
+}
+
+void QXFSkillUI::UseSkill() { SetIsSubscribe(false); }
+
+}  // namespace qx::battle::presentation::hud

@@ -1,0 +1,315 @@
+// The fight HUD opened through the screen stack from its content template, bound to a fight
+// script through the fight loader, with real roles, driven by touches and frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/QXUserInfo.h"
+#include "battle/engine/loader/QXFightLoader.h"
+#include "battle/engine/role/QXFAIData.h"
+#include "battle/engine/tests/role/RoleTestSupport.h"
+#include "battle/presentation/RegisterBattlePresentation.h"
+#include "battle/presentation/hud/QXFBloodUI.h"
+#include "battle/presentation/hud/QXFPlayerUI.h"
+#include "battle/presentation/hud/QXFRoleUI.h"
+#include "battle/presentation/hud/QXFSkillUI.h"
+#include "battle/presentation/hud/QXFightView.h"
+#include "data/IThriftDataLoad.h"
+#include "data/IVersionManager.h"
+#include "engine/GameObject.h"
+#include "network/tests/TableFiles.h"
+#include "protocol/FightPlayerData.h"
+#include "testing/EngineSteps.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/RegisterUI.h"
+#include "ui/framework/SceneTemplateManager.h"
+#include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/toolkit/effects/OrvStudioTimeScale.h"
+#include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/ScreenDump.h"
+
+namespace qx::battle::presentation::hudtest {
+namespace {
+
+namespace msg = ::com::tolvo::messages;
+using engine::Ref;
+using hud::QXFightView;
+using hud::QXFRoleUI;
+using hud::QXFSkillUI;
+
+class ContentVersions final : public IVersionManager {
+  public:
+    explicit ContentVersions(std::shared_ptr<IThriftDataLoad> tables)
+        : tables_(std::move(tables)) {}
+    std::shared_ptr<thrift::Record> GetResVersionData(const std::string& name, bool,
+                                                      const thrift::RecordInfo& info) override {
+        return tables_->OnLoadThrfitData(name, info);
+    }
+
+  private:
+    std::shared_ptr<IThriftDataLoad> tables_;
+};
+
+std::shared_ptr<msg::FightFriendDataResponse> Unit(int32_t id, const std::string& name) {
+    auto u = std::make_shared<msg::FightFriendDataResponse>();
+    u->set_Role_instance_id(id);
+    u->set_Role_name(name);
+    u->set_Icon(7000 + id);
+    u->set_MaxHp(1000);
+    u->set_Release_skill_dander(800);
+    u->set_General_id(100 + id);
+    return u;
+}
+
+std::shared_ptr<msg::SkillData> Skill(int32_t roleId, const std::string& name) {
+    auto s = std::make_shared<msg::SkillData>(roleId * 10);
+    s->set_Skill_name(name);
+    s->set_State(1);
+    s->set_Cd_time(10);
+    s->set_Role_instance_id(roleId);
+    s->set_Skill_type(1);
+    return s;
+}
+
+class FightViewTest : public scenetest::SceneFixture {
+  protected:
+    std::shared_ptr<roletest::RoleDirectory> roles = std::make_shared<roletest::RoleDirectory>();
+    std::vector<roletest::RoleObjects> made;
+
+    void SetUp() override {
+        SceneFixture::SetUp();
+        RegisterUIComponents();
+        RegisterBattlePresentation();
+        QXServices::Instance().Regist<IQXFRoleFinder>(roles);
+        tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
+                                            "thrift");
+        SceneTemplateManager::Instance().Unload();
+        auto versions = std::make_shared<ContentVersions>(tables);
+        IVersionManager::SetProvider([versions] { return versions; });
+        for (int32_t id : {QXFightView::SceneId, QXFRoleUI::TemplateId})
+            loader->Add(id, uitest::ContentTemplate(id));
+        for (int32_t type : {101, 111, 113, 201, 700, 705})
+            loader->Add(QXFightView::BloodTemplateBase + type,
+                        uitest::ContentTemplate(QXFightView::BloodTemplateBase + type));
+        QXUserInfo::GameUserId() = 42;
+    }
+    void TearDown() override {
+        Stack().ClearAll();
+        Frames();
+        OrvStudioTimeScale::Reset();
+        SceneFixture::TearDown();
+    }
+
+    std::shared_ptr<msg::RpgFightResponse> Script(
+        int8_t respType, std::vector<std::shared_ptr<msg::SkillData>> skills) {
+        auto r = std::make_shared<msg::RpgFightResponse>(respType);
+        auto friends =
+            std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::FightFriendDataResponse>>>();
+        friends->insert_or_assign(1, Unit(11, "[ff0000]Bob"));
+        friends->insert_or_assign(2, Unit(12, "Ann"));
+        r->set_AttackerFriend(friends);
+        r->set_SkillDataList(
+            std::make_shared<std::vector<std::shared_ptr<msg::SkillData>>>(skills));
+        auto me = std::make_shared<msg::FightPlayerData>();
+        me->set_Player_name(std::string("[b]Me"));
+        me->set_Player_userId(42);
+        r->set_AttackerData(me);
+        r->set_TargetData(std::make_shared<msg::FightPlayerData>());
+        r->set_Fight_log_list(std::make_shared<std::vector<std::string>>());
+        return r;
+    }
+
+    Ref<QXFightView> Open(std::shared_ptr<msg::RpgFightResponse> script) {
+        Ref<QXFightView> got;
+        Stack().LoadAsync<QXFightView>(QXFightView::SceneId,
+                                       [&got](Ref<QXFightView> s) { got = s; });
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
+        Frames(3);
+        EXPECT_TRUE(got) << log->All();
+        if (!got) return got;
+        QXFightLoader::Instance().SetResponse(std::move(script));
+        QXFightLoader::Instance().SetUI(Ref<IQXFightView>(got.Get()));
+        Frames(2);
+        return got;
+    }
+
+    Ref<QXFAIRole> Role(int32_t id, int32_t team, bool general) {
+        auto r = roletest::MakeRole("Role" + std::to_string(id), {});
+        r.role->SetTeamId(team);
+        auto data = r.role->Data();
+        data->InstanceId = id;
+        data->SetResponse(Unit(id, "Unit" + std::to_string(id)));
+        data->IsGeneral = general;
+        data->MaxHp = 1000;
+        data->Hp = 1000;
+        data->MaxDander = 800;
+        roles->roles[id] = r.role;
+        made.push_back(r);
+        return r.role;
+    }
+
+    static std::string Text(IQXRefData& t, int id) {
+        auto label = t.GetEngineElement<widgets::Label>(id);
+        return label ? label->text() : "<no label>";
+    }
+    static bool Shown(IQXRefData& t, int id) {
+        auto go = t.GetEngineElementSceneObject(id);
+        return go && go->activeInHierarchy();
+    }
+    static void Click(const std::string& target) {
+        auto r = widgets::SimulatedInput::Click(target);
+        EXPECT_TRUE(r && r.blockedBy.empty()) << target << ": " << r.blockedBy;
+        Frames(2);
+    }
+};
+
+TEST_F(FightViewTest, TheRecordSetsUpButtonsPanelsSwitchesAndAReplayLocksTheButtons) {
+    auto view = Open(Script(0, {Skill(11, "Fire"), Skill(12, "Ice")}));
+    ASSERT_TRUE(view);
+    auto& t = *view->RefData();
+    ASSERT_EQ(view->Skills().size(), 2u);
+    // Names from the record show as sent, never as markup.
+    EXPECT_EQ(Text(*view->Skills()[0]->RefData(), QXFSkillUI::kName), "[[ff0000]Bob");
+    EXPECT_EQ(view->Skills()[0]->MaxDander, 800);
+    EXPECT_EQ(Text(*t.GetEngineElement<IQXRefDataBehaviour>(1)->RefData(), 1), "[[b]Me");
+    EXPECT_EQ(Text(t, 3004), "Fire") << "plane slot 0 takes the loader's first skill";
+    EXPECT_EQ(Text(t, 34), "Speed x2") << "faster play is the stored default";
+    EXPECT_EQ(Text(t, 38), "Off");
+    EXPECT_FALSE(Shown(t, QXFightView::kDelayed));
+    Frames(20);
+    EXPECT_TRUE(Shown(t, QXFightView::kDelayed)) << "element 5 comes back after 500 ms";
+    view->SetRound(3);
+    EXPECT_EQ(Text(t, QXFightView::kRoundLabel), "Round 3");
+    EXPECT_FALSE(Shown(t, QXFightView::kAutoMark));
+    for (auto& b : view->Skills()) EXPECT_FALSE(b->IsLocked());
+
+    auto replay = Script(5, {Skill(11, "Fire"), Skill(12, "Ice")});
+    QXFightLoader::Instance().SetResponse(replay);
+    view->SetFightScript(replay);
+    Frames(2);
+    EXPECT_TRUE(Shown(t, QXFightView::kAutoMark));
+    EXPECT_TRUE(QXRefDataExtension::GetToggleValue(t, QXFightView::kAutoToggle));
+    for (auto& b : view->Skills()) EXPECT_TRUE(b->IsLocked());
+}
+
+TEST_F(FightViewTest, TheLogShowsLinesOnlyWhileSwitchedOnAndEmptiesAllButTheFirstAndNewest) {
+    auto view = Open(Script(0, {}));
+    ASSERT_TRUE(view);
+    view->AddLog({"dropped"});
+    Frames(5);
+    EXPECT_TRUE(view->FightLogs().empty());
+    Click("#switch16");
+    ASSERT_TRUE(QXFightLoader::Instance().IsShowFightLog());
+    auto& t = *view->RefData();
+    EXPECT_TRUE(Shown(t, QXFightView::kLogArea));
+    EXPECT_EQ(Text(t, 38), "On");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 25; ++i) lines.push_back("line " + std::to_string(i) + " [u]x");
+    view->AddLog(lines);
+    ::qx::testing::StepUntil([&] { return view->FightLogs().size() == 25; }, 2000,
+                             scenetest::kFrame);
+    ASSERT_EQ(view->FightLogs().size(), 25u);
+    for (int i = 0; i < 25; ++i) {
+        SCOPED_TRACE(i);
+        const auto& label = view->FightLogs()[i];
+        EXPECT_EQ(label->gameObject().name(), "Lbl-" + std::to_string(i));
+        EXPECT_EQ(label->text(), (i >= 1 && i <= 5) ? "" : "line " + std::to_string(i) + " [[u]x");
+    }
+}
+
+TEST_F(FightViewTest, RoleBarsFollowHitPointsAndFloatValuesByType) {
+    auto view = Open(Script(0, {}));
+    ASSERT_TRUE(view);
+    auto general = Role(11, 1, true);
+    auto commander = Role(90, 2, false);
+    view->CreateRoleUI(general);
+    view->CreateRoleUI(commander);
+    Frames(3);
+    auto bar = general->Data()->UIListener().As<QXFRoleUI>();
+    ASSERT_TRUE(bar) << log->All();
+    EXPECT_EQ(view->AttackCount(), 1);
+    view->CreateRoleUI(general);
+    Frames(3);
+    EXPECT_EQ(general->Data()->UIListener().As<QXFRoleUI>(), bar) << "one bar per role";
+    ASSERT_TRUE(commander->Data()->UIListener()) << "the commander panel listens";
+    EXPECT_EQ(dynamic_cast<hud::QXFPlayerUI*>(commander->Data()->UIListener().Get()),
+              view->RefData()->GetEngineElement<hud::QXFPlayerUI>(2).Get());
+    struct Case {
+        int8_t damageType;
+        int32_t type;  // the floating value's template, 0 for none
+    };
+    for (const Case& c : {Case{1, 101}, Case{18, 705}, Case{11, 0}}) {
+        SCOPED_TRACE(c.damageType);
+        const int before = loader->Count(QXFightView::BloodTemplateBase + c.type);
+        const int defence = loader->Count(QXFightView::BloodTemplateBase + 201);
+        bar->UpdateHp(700, 1000, -300, c.damageType, 1, 50, 0);
+        Frames(3);
+        if (c.type) {
+            EXPECT_EQ(loader->Count(QXFightView::BloodTemplateBase + c.type), before + 1);
+        }
+        EXPECT_EQ(loader->Count(QXFightView::BloodTemplateBase + 201), defence + 1)
+            << "the defence always floats";
+    }
+    Frames(30);
+    EXPECT_FLOAT_EQ(QXRefDataExtension::GetSliderValue(*bar->RefData(), QXFRoleUI::kHp), 0.7f);
+    EXPECT_TRUE(widgets::DumpScreen().find("\"Value\"") == std::string::npos)
+        << "every floating value rose and went back";
+}
+
+TEST_F(FightViewTest, APressQueuesTheSkillOnceAndTheBannerHoldsTheClock) {
+    auto view = Open(Script(0, {Skill(11, "Fire")}));
+    ASSERT_TRUE(view);
+    auto general = Role(11, 1, true);
+    auto button = view->GetSkillButton(11);
+    ASSERT_TRUE(button);
+    general->Data()->SetSkillListener(Ref<QXFRoleSkillListener>(button.Get()));
+    general->Data()->SetDander(799);
+    Frames(2);
+    EXPECT_FALSE(button->IsUseable());
+    Click("#skillButton");
+    EXPECT_FALSE(QXFightLoader::Instance().IsSubscribeSkill()) << "not full: nothing queued";
+    general->Data()->SetDander(800);
+    Frames(2);
+    ASSERT_TRUE(button->IsUseable());
+    Click("#skillButton");
+    EXPECT_TRUE(QXFightLoader::Instance().IsSubscribeSkill());
+    EXPECT_TRUE(button->IsSubscribe());
+    EXPECT_TRUE(button->IsLockByCD());
+    ASSERT_TRUE(general->BufferIds(QXFBufferType::Op));
+    EXPECT_EQ(*general->BufferIds(QXFBufferType::Op), std::vector<int32_t>{13});
+    general->Data()->SetDander(100);
+    EXPECT_FALSE(button->IsSubscribe()) << "the queued mark goes with the dander";
+    EXPECT_TRUE(QXFightLoader::Instance().IsSubscribeSkill()) << "the loader's queue stays";
+    Frames(40);
+    EXPECT_FALSE(button->IsLockByCD());
+
+    auto action = std::make_shared<msg::FightActionResponse>(1);
+    action->set_AttackerObjectID(11);
+    action->set_Skill_type(1);
+    action->set_SkillName(std::string("Fire"));
+    bool done = false;
+    view->PlaySkillUIAnimation(action, Callback<void()>([&done] { done = true; }));
+    EXPECT_TRUE(OrvStudioTimeScale::Frozen());
+    EXPECT_FALSE(done);
+    Frames(40);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(OrvStudioTimeScale::Frozen());
+    EXPECT_EQ(Text(*view->RefData()->GetEngineElement<IQXRefDataBehaviour>(1001)->RefData(), 2),
+              "Fire");
+    for (auto change : {std::pair{11, 100}, std::pair{0, 0}}) {
+        action->set_AttackerObjectID(change.first);
+        action->set_Reinforce_type(static_cast<int8_t>(change.second));
+        done = false;
+        view->PlaySkillUIAnimation(action, Callback<void()>([&done] { done = true; }));
+        EXPECT_TRUE(done);
+        EXPECT_FALSE(OrvStudioTimeScale::Frozen());
+    }
+}
+
+}  // namespace
+}  // namespace qx::battle::presentation::hudtest
