@@ -280,8 +280,7 @@ TEST_F(FightViewTest, APressQueuesTheSkillOnceAndTheBannerHoldsTheClock) {
     EXPECT_TRUE(QXFightLoader::Instance().IsSubscribeSkill());
     EXPECT_TRUE(button->IsSubscribe());
     EXPECT_TRUE(button->IsLockByCD());
-    ASSERT_TRUE(general->BufferIds(QXFBufferType::Op));
-    EXPECT_EQ(*general->BufferIds(QXFBufferType::Op), std::vector<int32_t>{13});
+    EXPECT_EQ(general->BufferIds(QXFBufferType::Op), std::vector<int32_t>{13});
     general->Data()->SetDander(100);
     EXPECT_FALSE(button->IsSubscribe()) << "the queued mark goes with the dander";
     EXPECT_TRUE(QXFightLoader::Instance().IsSubscribeSkill()) << "the loader's queue stays";
