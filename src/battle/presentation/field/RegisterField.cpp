@@ -1,4 +1,7 @@
 #include "battle/presentation/PresentationAreas.h"
+#include "battle/presentation/field/QXFAIAnimal.h"
+#include "battle/presentation/field/QXFAIGeneral.h"
+#include "battle/presentation/field/QXFAIPlayer.h"
 #include "battle/presentation/field/QXFCameraAnimationController.h"
 #include "engine/ComponentTypes.h"
 
@@ -7,6 +10,10 @@ namespace qx::battle::presentation::field {
 void Register() {
     engine::ComponentTypes::RegisterOnce<QXFCameraAnimationController>(
         "QXFCameraAnimationController");
+    engine::ComponentTypes::RegisterOnce<QXFAIGeneral>("QXFAIGeneral");
+    engine::ComponentTypes::RegisterOnce<QXFAIPlayer>("QXFAIPlayer");
+    engine::ComponentTypes::RegisterOnce<QXFAISolider>("QXFAISolider");
+    engine::ComponentTypes::RegisterOnce<QXFAIAnimal>("QXFAIAnimal");
 }
 
 }  // namespace qx::battle::presentation::field
