@@ -4,9 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "battle/presentation/field/QXFAIGeneral.h"
+#include "battle/presentation/field/QXFAIPlayer.h"
 #include "battle/presentation/fsm/FsmActionHelper.h"
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "fsm/Library.h"
 #include "fsm/Operations.h"
 #include "network/GameEventManager.h"
 
@@ -69,5 +73,62 @@ void QXFAIFsmRole::Raise(int32_t eventId, bool withRole) {
             std::make_shared<InputEventParam>(std::vector<std::any>{engine::Ref<QXFAIRole>(this)});
     GameEventManager::Instance().Dispatch(eventId, input);
 }
+
+// ---- role models by kind
+
+const char* MachineOf(QXFRoleKind kind) {
+    switch (kind) {
+        case QXFRoleKind::Commander:
+            return "Commander";
+        case QXFRoleKind::Solider:
+        case QXFRoleKind::SoliderGroup:
+            return "Solider";
+        case QXFRoleKind::Animal:
+            return "Animal";
+        case QXFRoleKind::Tank:
+            return "Tank";
+        case QXFRoleKind::Plane:
+            return "Plane";
+        case QXFRoleKind::General:
+            break;
+    }
+    return "General";
+}
+
+namespace {
+
+void AddLibraryMachine(engine::GameObject& model, const std::string& name) {
+    auto description = ::fsm::Library::Find(name);
+    if (!description) {
+        engine::Debug::LogWarning("no machine '" + name + "' for role model " + model.name());
+        return;
+    }
+    auto machine = model.AddComponent<::fsm::Machine>();
+    try {
+        machine->SetDescription(std::move(description));
+    } catch (const std::exception& e) {
+        engine::Debug::LogException(e, machine.Get());
+        engine::DestroyImmediate(engine::Ref<engine::Object>(machine.Get()));
+    }
+}
+
+engine::Ref<QXFAIRole> DressModel(engine::GameObject& model, QXFRoleKind kind) {
+    engine::Ref<QXFAIRole> role;
+    if (kind == QXFRoleKind::Commander)
+        role = model.AddComponent<QXFAIPlayer>();
+    else if (kind == QXFRoleKind::SoliderGroup)
+        role = model.AddComponent<QXFAISolider>();
+    else
+        role = model.AddComponent<QXFAIGeneral>();
+    AddLibraryMachine(model, MachineOf(kind));
+    AddLibraryMachine(model, QXFAIFsmRole::kTickMachine);
+    return role;
+}
+
+}  // namespace
+
+void InstallRoleKinds() { QXFRoleTemplates::SetKindParts(&DressModel); }
+
+size_t LoadRoleMachines(const std::string& folder) { return ::fsm::Library::AddFolder(folder); }
 
 }  // namespace qx::battle::presentation::field

@@ -1,7 +1,9 @@
 #pragma once
 // The battle roles the battle templates carry: a role driven by a state machine, and its kinds.
+#include <cstddef>
 #include <string>
 
+#include "battle/engine/creation/QXFRoleTemplates.h"
 #include "battle/engine/role/QXFAIRole.h"
 #include "fsm/Machine.h"
 
@@ -42,6 +44,17 @@ class QXFAIFsmRole : public QXFAIRole {
   private:
     engine::Ref<::fsm::Machine> _stateMachine;
 };
+
+// The reference machine that models of that kind carry ("General", "Commander", "Solider",
+// "Animal", "Tank", "Plane"; soldier groups take "Solider").
+const char* MachineOf(QXFRoleKind kind);
+// Makes the engine's role models carry their kind's role class (commanders QXFAIPlayer, soldier
+// groups QXFAISolider, every other kind QXFAIGeneral), their kind's machine and the ticker, both
+// from the machine library. A name the library lacks is logged and the model goes without it.
+void InstallRoleKinds();
+// Makes the machine descriptions of a folder (content/fsm of the built content) known by name;
+// returns how many there were.
+size_t LoadRoleMachines(const std::string& folder);
 
 // A soldier group's role: the state-machine role with nothing of its own.
 class QXFAISolider : public QXFAIFsmRole {};

@@ -14,6 +14,7 @@ void Register() {
     engine::ComponentTypes::RegisterOnce<QXFAIPlayer>("QXFAIPlayer");
     engine::ComponentTypes::RegisterOnce<QXFAISolider>("QXFAISolider");
     engine::ComponentTypes::RegisterOnce<QXFAIAnimal>("QXFAIAnimal");
+    InstallRoleKinds();
 }
 
 }  // namespace qx::battle::presentation::field
