@@ -3,6 +3,7 @@
 #include "battle/presentation/field/QXFAIGeneral.h"
 #include "battle/presentation/field/QXFAIPlayer.h"
 #include "battle/presentation/field/QXFCameraAnimationController.h"
+#include "battle/presentation/field/QXFCellCreator.h"
 #include "engine/ComponentTypes.h"
 
 namespace qx::battle::presentation::field {
@@ -14,6 +15,9 @@ void Register() {
     engine::ComponentTypes::RegisterOnce<QXFAIPlayer>("QXFAIPlayer");
     engine::ComponentTypes::RegisterOnce<QXFAISolider>("QXFAISolider");
     engine::ComponentTypes::RegisterOnce<QXFAIAnimal>("QXFAIAnimal");
+    engine::ComponentTypes::RegisterOnce<QXFCell>("QXFCell");
+    engine::ComponentTypes::RegisterOnce<QXFCellText>("QXFCellText");
+    engine::ComponentTypes::RegisterOnce<QXFCellCreator>("QXFCellCreator");
     InstallRoleKinds();
 }
 
