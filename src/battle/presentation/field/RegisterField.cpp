@@ -1,5 +1,9 @@
 #include "battle/presentation/PresentationAreas.h"
+#include "battle/presentation/field/QXFAIAnimal.h"
+#include "battle/presentation/field/QXFAIGeneral.h"
+#include "battle/presentation/field/QXFAIPlayer.h"
 #include "battle/presentation/field/QXFCameraAnimationController.h"
+#include "battle/presentation/field/QXFCellCreator.h"
 #include "engine/ComponentTypes.h"
 
 namespace qx::battle::presentation::field {
@@ -7,6 +11,14 @@ namespace qx::battle::presentation::field {
 void Register() {
     engine::ComponentTypes::RegisterOnce<QXFCameraAnimationController>(
         "QXFCameraAnimationController");
+    engine::ComponentTypes::RegisterOnce<QXFAIGeneral>("QXFAIGeneral");
+    engine::ComponentTypes::RegisterOnce<QXFAIPlayer>("QXFAIPlayer");
+    engine::ComponentTypes::RegisterOnce<QXFAISolider>("QXFAISolider");
+    engine::ComponentTypes::RegisterOnce<QXFAIAnimal>("QXFAIAnimal");
+    engine::ComponentTypes::RegisterOnce<QXFCell>("QXFCell");
+    engine::ComponentTypes::RegisterOnce<QXFCellText>("QXFCellText");
+    engine::ComponentTypes::RegisterOnce<QXFCellCreator>("QXFCellCreator");
+    InstallRoleKinds();
 }
 
 }  // namespace qx::battle::presentation::field
