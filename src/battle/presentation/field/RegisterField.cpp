@@ -2,6 +2,8 @@
 #include "battle/presentation/field/QXFAIAnimal.h"
 #include "battle/presentation/field/QXFAIGeneral.h"
 #include "battle/presentation/field/QXFAIPlayer.h"
+#include "battle/presentation/field/QXFBattleFieldController.h"
+#include "battle/presentation/field/QXFBattleGridMarkers.h"
 #include "battle/presentation/field/QXFCameraAnimationController.h"
 #include "battle/presentation/field/QXFCellCreator.h"
 #include "engine/ComponentTypes.h"
@@ -19,6 +21,8 @@ void Register() {
     engine::ComponentTypes::RegisterOnce<QXFCellText>("QXFCellText");
     engine::ComponentTypes::RegisterOnce<QXFCellCreator>("QXFCellCreator");
     InstallRoleKinds();
+    engine::ComponentTypes::RegisterOnce<QXFBattleFieldController>("QXFBattleFieldController");
+    engine::ComponentTypes::RegisterOnce<QXFBattleGridMarkers>("QXFBattleGridMarkers");
 }
 
 }  // namespace qx::battle::presentation::field
