@@ -18,9 +18,9 @@ namespace qx::battle::presentation {
 namespace msg = ::com::tolvo::messages;
 
 // The harm groups of a group effect (FINGHT_HURT_PROCESS_TEAM, FINGHT_EFFECT_IMMED_TRIGGER_TEAM
-// carry one of these as their parameter 0): each group the harm records of one target group.
-using HarmGroups =
-    std::vector<std::shared_ptr<std::vector<std::shared_ptr<msg::HarmTargetResponse>>>>;
+// carry one of these as their parameter 0, as the effects and the plane skill raise them): each
+// group the harm records of one attack target.
+using HarmGroups = std::vector<QXFRoleHarmData>;
 
 class IQXFightHud {
   public:

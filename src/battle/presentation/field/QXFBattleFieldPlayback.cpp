@@ -276,8 +276,8 @@ void QXFBattleFieldController::ProcessHarmData(
 void QXFBattleFieldController::ProcessHarmData(const HarmGroups& harmDatas) {
     auto& roles = Roles();
     for (const auto& group : harmDatas) {
-        if (!group) continue;
-        for (const auto& harm : *group)
+        if (!group.Harms) continue;
+        for (const auto& harm : *group.Harms)
             if (harm) ProcessHarmData(roles.GetRole(harm->get_TargetObjectID()), harm);
     }
 }

@@ -22,6 +22,8 @@ class FightRouteTest : public dispatch::steptest::StepFixture {
 };
 
 TEST_F(FightRouteTest, AFightAndItsLaterPartsReachTheLoader) {
+    // The battle scene loads (an empty one: the presentation is not part of this test).
+    loader->Add(kFightSceneId, R"({"name": "Battle"})");
     auto first = loadertest::Script(0, {1, 2, 3});
     first->set_AttackerName("north");
     dispatch::steptest::Route(231, *first);
