@@ -105,7 +105,8 @@ void NavMeshAgent::Update() {
     const float top = std::isfinite(speed) ? std::max(speed, 0.0f) : 0.0f;
     const float accel = std::isfinite(acceleration) ? std::max(acceleration, 0.0f) : 0.0f;
     currentSpeed_ = std::min(top, currentSpeed_ + accel * dt);
-    const float step = std::min(currentSpeed_ * dt, left - stopAt);
+    // The last step may end a little inside the stopping distance, never past the point.
+    const float step = std::min(currentSpeed_ * dt, left);
     if (!(step > 0)) return;
     const Vector3 dir{(destination_.x - here.x) / left, 0, (destination_.z - here.z) / left};
     transform().set_position({here.x + dir.x * step, destination_.y, here.z + dir.z * step});

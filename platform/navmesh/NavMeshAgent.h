@@ -1,8 +1,8 @@
 #pragma once
 // An agent on the navigation mesh: binds to the mesh when enabled (or warped), then walks its
 // object in a straight line toward its destination at up to `speed`, accelerating by
-// `acceleration`, turning its yaw by up to `angularSpeed` degrees a second, and stops within
-// `stoppingDistance`. Moves in the Update step on game time.
+// `acceleration`, turning its yaw by up to `angularSpeed` degrees a second, and stops
+// once within `stoppingDistance`. Moves in the Update step on game time.
 #include <cstdint>
 
 #include "engine/Behaviour.h"

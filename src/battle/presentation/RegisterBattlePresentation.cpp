@@ -11,6 +11,8 @@ void RegisterBattlePresentation() {
     machines::Register();
     effects::Register();
     results::Register();
+    units::Register();
+    skirmish::Register();
 }
 
 }  // namespace qx::battle::presentation
