@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../effects/EffectFixture.h"
 #include "../units/UnitFixture.h"
 #include "battle/presentation/skirmish/NewguyScript.h"
 #include "engine/Debug.h"
@@ -22,10 +23,7 @@ using presentation::skirmish::GuideRole;
 using presentation::skirmish::NewguyScript;
 using presentation::skirmish::QXTextMesh;
 
-std::filesystem::path SourceDir() {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    return src ? std::filesystem::path(src) : std::filesystem::path("../../..");
-}
+using effecttest::SourceDir;
 
 TEST_F(UnitFixture, AHouseFallsAtTheHitAfterItWentBelowZero) {
     auto go = GameObject::Create("House");
