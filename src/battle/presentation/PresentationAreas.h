@@ -27,4 +27,15 @@ namespace hud {
 void Register();
 }  // namespace hud
 
+namespace units {
+// The unit scripts: tank models, the infantry beside the tanks, the map tank; the soldier figure
+// hook of the engine's soldier creation.
+void Register();
+}  // namespace units
+
+namespace skirmish {
+// The guided skirmish scene's behaviours.
+void Register();
+}  // namespace skirmish
+
 }  // namespace qx::battle::presentation

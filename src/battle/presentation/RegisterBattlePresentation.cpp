@@ -12,6 +12,8 @@ void RegisterBattlePresentation() {
     effects::Register();
     results::Register();
     hud::Register();
+    units::Register();
+    skirmish::Register();
 }
 
 }  // namespace qx::battle::presentation

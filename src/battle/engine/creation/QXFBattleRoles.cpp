@@ -217,6 +217,16 @@ void QXFBattleRoles::CreateSoliders(const RoleRef& role) {
     for (int32_t i = 0; i < count; ++i) CreateSolider(role);
 }
 
+namespace {
+QXFSoldierFigureHook& FigureHook() {
+    static QXFSoldierFigureHook hook;
+    return hook;
+}
+}  // namespace
+
+void SetSoldierFigureHook(QXFSoldierFigureHook hook) { FigureHook() = std::move(hook); }
+const QXFSoldierFigureHook& SoldierFigureHook() { return FigureHook(); }
+
 void QXFBattleRoles::CreateSolider(const RoleRef& role) {
     if (!role) return;
     const uint64_t field = field_;
@@ -234,7 +244,9 @@ void QXFBattleRoles::CreateSolider(const RoleRef& role) {
             go->transform().SetParent(root, true);
             if (root) SceneObjectExtension::SetLayer(go, root->gameObject().layer());
             SetSoliderPosition(general, go->transform(), kSoliderRadius);
-            Ref<IQXFSoldier> soldier = go->GetComponent<IQXFSoldier>();
+            Ref<IQXFSoldier> soldier;
+            if (const auto& hook = SoldierFigureHook()) soldier = hook(*go, general);
+            if (!soldier) soldier = go->GetComponent<IQXFSoldier>();
             if (!soldier) soldier = Ref<IQXFSoldier>(go->AddComponent<QXFSoliderGroup>().Get());
             if (auto* group = dynamic_cast<QXFSoliderGroup*>(soldier.Get()))
                 group->general = general;

@@ -4,6 +4,7 @@
 // presentation. The fight loader and the presentation register or implement them; tests give
 // their own.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/Callback.h"
@@ -11,6 +12,10 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "framework/QXServices.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace qx::battle {
 
@@ -74,5 +79,13 @@ class IQXFSoldier {
     virtual engine::Ref<QXFAIRole> Role() = 0;
     virtual void Event(SoliderAction action) = 0;
 };
+
+// How the presentation readies a loaded soldier figure beside its general: gives the soldier that
+// takes the general's soldier events, or none to leave the figure to its own soldier component.
+// A code table, set by the presentation's registration and kept across statics resets.
+using QXFSoldierFigureHook = std::function<engine::Ref<IQXFSoldier>(
+    engine::GameObject& figure, engine::Ref<QXFAIRole> general)>;
+void SetSoldierFigureHook(QXFSoldierFigureHook hook);
+const QXFSoldierFigureHook& SoldierFigureHook();
 
 }  // namespace qx::battle

@@ -1,0 +1,432 @@
+#include "battle/presentation/skirmish/NewguyScript.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/Format.h"
+#include "battle/engine/role/RoleMath.h"
+#include "battle/presentation/effects/QXFEffectLoads.h"
+#include "engine/Debug.h"
+#include "engine/Fields.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "navmesh/NavMesh.h"
+
+namespace qx::battle::presentation::skirmish {
+
+using engine::GameObject;
+using engine::Random;
+using engine::Ref;
+using engine::Vector3;
+namespace rm = rolemath;
+
+namespace {
+constexpr float kDegToRad = 0.017453292f;
+float Vary(float v) { return v + Random::Range(-0.2f * v, 0.2f * v); }
+}  // namespace
+
+// ---- NewguyScript
+
+Ref<GameObject> NewguyScript::FindNearestTarget(const engine::Transform& target,
+                                                const std::string& tag, float range,
+                                                bool isFarest) {
+    Ref<GameObject> found;
+    float best = isFarest ? -1.0f : std::numeric_limits<float>::infinity();
+    for (const auto& go : GameObject::FindGameObjectsWithTag(tag)) {
+        if (!go) continue;
+        const float d = (go->transform().position() - target.position()).magnitude();
+        if (!(d < range)) continue;
+        if (isFarest ? d > best : d < best) {
+            best = d;
+            found = go;
+        }
+    }
+    return found;
+}
+
+Vector3 NewguyScript::RandPosition(float radiusMin, float radiusMax, float angel) {
+    const float r = Random::Range(radiusMin, radiusMax);
+    const float phi = Random::Range(0.0f, angel) * kDegToRad;
+    return {r * std::cos(phi), 0, r * std::sin(phi)};
+}
+
+Vector3 NewguyScript::RandInCircle(float radius) { return effects::RandomInDisc(radius); }
+
+Vector3 NewguyScript::RandAroundPositionInBox(float box_x, float box_z, float width, Side side) {
+    const float hx = box_x / 2, hz = box_z / 2;
+    switch (side) {
+        case Side::front:
+            return {Random::Range(-hx, hx), 0, Random::Range(hz, hz + width)};
+        case Side::back:
+            return {Random::Range(-hx, hx), 0, Random::Range(-hz, -hz - width)};
+        case Side::left:
+            return {Random::Range(-hx, -hx - width), 0, Random::Range(-hz, hz)};
+        case Side::right:
+            return {Random::Range(hx, hx + width), 0, Random::Range(-hz, hz)};
+    }
+    return {};
+}
+
+std::optional<std::vector<Vector3>> NewguyScript::HorizontalArrange(int32_t length, int32_t num) {
+    if (num < 1) return std::nullopt;
+    std::vector<Vector3> slots;
+    for (int32_t i = 0; i < length; ++i)
+        slots.push_back({static_cast<float>(2 - i % num), 0, static_cast<float>(-(i / num) - 1)});
+    return slots;
+}
+
+float NewguyScript::CheckDistance(const Ref<GameObject>& target) const {
+    return target ? CheckDistance(target->transform()) : 0.0f;
+}
+float NewguyScript::CheckDistance(const engine::Transform& target) const {
+    return CheckDistance(target.position());
+}
+float NewguyScript::CheckDistance(Vector3 point) const {
+    return (point - transform().position()).magnitude();
+}
+
+float NewguyScript::CheckCrowd(const std::string& tag) const {
+    float sum = 0;
+    for (const auto& go : GameObject::FindGameObjectsWithTag(tag))
+        if (go) sum += CheckDistance(go);
+    return sum;
+}
+
+void NewguyScript::LookAtUpdate(const engine::Transform& target, float turnSpeed) {
+    const Vector3 dir = rm::Normalized(target.position() - transform().position());
+    const Vector3 facing = rm::Normalized(
+        rm::Slerp(rm::Forward(transform().rotation()), dir, engine::Time::deltaTime() * turnSpeed));
+    transform().set_rotation(rm::LookRotation(facing, transform().rotation()));
+}
+
+// ---- GuideRole
+
+void GuideRole::Configure(navmesh::NavMeshAgent& agent) const {
+    agent.speed = 1.5f;
+    agent.angularSpeed = 1200;
+    agent.acceleration = 1;
+    agent.stoppingDistance = 3;
+    agent.radius = 20;
+    agent.height = 20;
+}
+
+void GuideRole::_OnStart() {
+    NewguyScript::_OnStart();
+    if (auto parent = transform().parent())
+        if (auto grand = parent->parent()) grand->set_localPosition({0, 0, 0});
+    targetTag = gameObject().CompareTag("Attacker") ? "Defender" : "Attacker";
+    engine::Debug::Log("areaId=" + std::to_string(navmesh::NavMesh::GetAreaFromName("Humanoid")));
+    for (int32_t i = 0; i < navmesh::NavMesh::GetSettingsCount(); ++i) {
+        const auto s = navmesh::NavMesh::GetSettingsByIndex(i);
+        engine::Debug::Log(
+            qx::Format("[agentTypeID={0}] [name={1}][agentRadius={2}] [agentHeight={3}]",
+                       s.agentTypeID, s.name, s.agentRadius, s.agentHeight));
+    }
+    PlaceOnMesh();
+}
+
+void GuideRole::PlaceOnMesh() {
+    using navmesh::NavMesh;
+    const Vector3 here = transform().position();
+    navmesh::NavMeshHit hit;
+    bool found = NavMesh::SamplePosition(here, hit, 5000, NavMesh::AllAreas);
+    int32_t failed = -1;
+    if (!found) {
+        engine::Debug::Log("SamplePosition error");
+        navmesh::NavMeshQueryFilter filter{NavMesh::GetSettingsByIndex(0).agentTypeID,
+                                           NavMesh::AllAreas};
+        found = NavMesh::SamplePosition(here, hit, 500, filter);
+    }
+    if (!found) {
+        engine::Debug::Log("SamplePosition error 2");
+        for (int32_t step = 0; step < 10000 && !found; ++step) {
+            Vector3 probe = here;
+            probe.y += 0.01f * static_cast<float>(step);
+            found = NavMesh::SamplePosition(probe, hit, 4, NavMesh::AllAreas);
+            if (found) failed = step;
+        }
+    }
+    if (found) {
+        engine::Debug::Log(failed >= 0 ? "SamplePosition succ " + std::to_string(failed)
+                                       : std::string("SamplePosition succ"));
+        transform().set_position(hit.position);
+        if (!navAgent) navAgent = gameObject().GetComponent<navmesh::NavMeshAgent>();
+        if (!navAgent) {
+            navAgent = gameObject().AddComponent<navmesh::NavMeshAgent>();
+            Configure(*navAgent);
+        } else {
+            Configure(*navAgent);
+            navAgent->Warp(hit.position);
+        }
+    } else {
+        if (!navAgent) navAgent = gameObject().GetComponent<navmesh::NavMeshAgent>();
+        if (!navAgent) navAgent = gameObject().AddComponent<navmesh::NavMeshAgent>();
+        Configure(*navAgent);
+        const bool warped = navAgent->Warp(here + Vector3(0, 0.08f, 0));
+        engine::Debug::Log(std::string("newWarpResult=") + (warped ? "True" : "False"));
+    }
+    StartRoutine(MeshCheck());
+}
+
+engine::Routine GuideRole::MeshCheck() {
+    for (int i = 0; i < 5 && !(navAgent && navAgent->isOnNavMesh()); ++i)
+        co_await engine::WaitForSeconds(1);
+    StartF();
+}
+
+void GuideRole::StartF() {
+    soldiers.clear();
+    attackRange = Vary(attackRange);
+    moveSpeed = Vary(moveSpeed);
+    if (navAgent) {
+        navAgent->stoppingDistance = attackRange;
+        navAgent->speed = moveSpeed;
+    }
+    CreatSoldier();
+    StartRoutine(DecisionLoop());
+}
+
+void GuideRole::CreatSoldier() {
+    if (!soldier) return;
+    for (int32_t i = 0; i < startSoldiersNum; ++i) {
+        const Vector3 at = transform().position() + RandPosition(0.5f, 1, 360);
+        auto copy = engine::Instantiate(Ref<engine::Object>(soldier), at, transform().rotation(),
+                                        transform().parent().Get())
+                        .As<GameObject>();
+        if (!copy) continue;
+        copy->set_tag(gameObject().tag());
+        copy->SetActive(true);
+        if (auto figure = copy->GetComponent<GuideSoldier>()) figure->Go();
+        soldiers.push_back(copy);
+    }
+}
+
+engine::Routine GuideRole::DecisionLoop() {
+    while (guideHouse && guideHouse->hp > 0) {
+        target = FindNearestTarget(transform(), targetTag, 1000, false);
+        if (target) {
+            if (navAgent && navAgent->isOnNavMesh())
+                navAgent->SetDestination(target->transform().position());
+            if (!action && CheckDistance(target) < 1.5f * attackRange)
+                action = StartRoutine(Attack(target));
+        }
+        co_await engine::WaitForSeconds(0.01f);
+    }
+    // The bound house is down (or gone): the tank blows up.
+    if (navAgent) navAgent->set_enabled(false);
+    if (dieParticle)
+        engine::Instantiate(Ref<engine::Object>(dieParticle), transform().position(),
+                            transform().rotation(), transform().parent().Get());
+    engine::Destroy(Ref<engine::Object>(Ref<GameObject>(&gameObject())));
+}
+
+void GuideRole::Update() {
+    if (!target || !turret) return;
+    auto& t = turret->transform();
+    offset = rm::Normalized(target->transform().position() - t.position());
+    const Vector3 facing = rm::Forward(t.rotation());
+    angle = rm::Angle(facing, offset);
+    if (angle > 0.1f) {
+        const Vector3 to = rm::Normalized(rm::Slerp(facing, offset, 2 * engine::Time::deltaTime()));
+        t.set_rotation(rm::LookRotation(to, t.rotation()));
+    }
+}
+
+engine::Routine GuideRole::Attack(Ref<GameObject> aim) {
+    if (aim) {
+        if (turret)
+            turret->transform().set_rotation(
+                rm::LookRotation(aim->transform().position() - turret->transform().position(),
+                                 turret->transform().rotation()));
+        if (animator) animator->SetTrigger("attack");
+        if (shootParticle && firePoint)
+            engine::Instantiate(Ref<engine::Object>(shootParticle),
+                                firePoint->transform().position(),
+                                firePoint->transform().rotation(), &firePoint->transform());
+        if (hitParticle)
+            engine::Instantiate(Ref<engine::Object>(hitParticle),
+                                aim->transform().position() + RandPosition(0, 1, 360),
+                                aim->transform().rotation(), transform().parent().Get());
+        if (auto h = aim->GetComponent<GuideHouse>()) h->Hit(10);
+        co_await engine::WaitForSeconds(Random::Range(2.5f, 3.5f));
+    }
+    action.reset();
+}
+
+void GuideRole::VisitFields(engine::FieldVisitor& v) {
+    NewguyScript::VisitFields(v);
+    v.Field("guideHouse", guideHouse);
+    v.Field("animator", animator);
+    v.Field("shootParticle", shootParticle);
+    v.Field("hitParticle", hitParticle);
+    v.Field("dieParticle", dieParticle);
+    v.Field("firePoint", firePoint);
+    v.Field("turret", turret);
+    v.Field("attackRange", attackRange);
+    v.Field("moveSpeed", moveSpeed);
+    v.Field("rotationSpeed_tank", rotationSpeed_tank);
+    v.Field("rotationSpeed_turret", rotationSpeed_turret);
+    v.Field("startSoldiersNum", startSoldiersNum);
+    v.Field("soldier", soldier);
+}
+
+// ---- GuideSoldier
+
+void GuideSoldier::_OnStart() {
+    NewguyScript::_OnStart();
+    attackRange = Vary(attackRange);
+    moveSpeed = Vary(moveSpeed);
+    if (!navAgent) navAgent = gameObject().GetComponent<navmesh::NavMeshAgent>();
+    if (navAgent) {
+        navAgent->stoppingDistance = attackRange;
+        navAgent->speed = moveSpeed;
+    }
+}
+
+void GuideSoldier::Go() {
+    targetTag = gameObject().CompareTag("Attacker") ? "Defender" : "Attacker";
+    if (!navAgent) navAgent = gameObject().GetComponent<navmesh::NavMeshAgent>();
+    if (navAgent) {
+        navAgent->set_enabled(false);
+        Ref<navmesh::NavMeshAgent> agent = navAgent;
+        StartRoutineWaitEndOfFrame(
+            [agent] {
+                if (agent) agent->set_enabled(true);
+            },
+            2);
+    }
+    StartRoutine(Run());
+}
+
+engine::Routine GuideSoldier::Run() {
+    for (int i = 0; i < 5 && !(navAgent && navAgent->isOnNavMesh()); ++i)
+        co_await engine::WaitForSeconds(1);
+    while (guideHouse && guideHouse->hp > 0) {
+        if (animator && navAgent) animator->SetFloat("moveSpeed", navAgent->velocity().magnitude());
+        auto enemy = FindNearestTarget(transform(), targetTag, 1000, false);
+        if (enemy) {
+            if (navAgent && navAgent->isOnNavMesh())
+                navAgent->SetDestination(enemy->transform().position());
+            if (!action && CheckDistance(enemy) < attackRange) action = StartRoutine(Attack(enemy));
+        }
+        co_await engine::WaitForSeconds(0.1f);
+    }
+    Fall();
+}
+
+void GuideSoldier::Fall() {
+    if (navAgent) navAgent->set_enabled(false);
+    if (animator) animator->SetTrigger("die");
+    gameObject().set_tag("Untagged");
+    if (shootParticle) shootParticle->SetActive(false);
+    if (shootParticle1) shootParticle1->SetActive(false);
+    const float yaw = static_cast<float>(Random::Range(0, 180));
+    transform().set_rotation(transform().rotation() *
+                             engine::Quaternion::AngleAxis(yaw, {0, 1, 0}));
+    PlaySound(1101, 1105, 60);
+}
+
+engine::Routine GuideSoldier::Attack(Ref<GameObject> aim) {
+    if (!aim) {
+        action.reset();
+        co_return;
+    }
+    transform().set_rotation(rm::LookRotation(aim->transform().position() - transform().position(),
+                                              transform().rotation()));
+    Ref<GuideHouse> house = aim->GetComponent<GuideHouse>();
+    if (Random::Range(0, 100) > 0) {
+        if (animator) animator->SetTrigger("attack1");
+        co_await engine::WaitForSeconds(0.1f);
+        if (shootParticle1) shootParticle1->SetActive(true);
+        co_await engine::WaitForSeconds(Random::Range(0.2f, 0.4f));
+        if (house) house->Hit(3);
+        co_await engine::WaitForSeconds(Random::Range(0.4f, 0.8f));
+        if (shootParticle1) shootParticle1->SetActive(false);
+        if (animator) animator->SetTrigger("stand");
+    } else {
+        if (animator) animator->SetTrigger("attack");
+        if (shootParticle) {
+            shootParticle->SetActive(true);
+            shootParticle->SetActive(false);
+        }
+        if (house) house->Hit(1);
+    }
+    co_await engine::WaitForSeconds(Random::Range(1.5f, 2.5f));
+    action.reset();
+}
+
+void GuideSoldier::PlaySound(int32_t rangeMin, int32_t rangeMax, int32_t probability) {
+    if (Random::Range(0, 100) >= probability) return;
+    effects::PlaySoundAt(Random::Range(rangeMin, rangeMax + 1), transform());
+}
+
+void GuideSoldier::VisitFields(engine::FieldVisitor& v) {
+    NewguyScript::VisitFields(v);
+    v.Field("guideHouse", guideHouse);
+    v.Field("navAgent", navAgent);
+    v.Field("animator", animator);
+    v.Field("shootParticle", shootParticle);
+    v.Field("shootParticle1", shootParticle1);
+    v.Field("dieParticle", dieParticle);
+    v.Field("firePoint", firePoint);
+    v.Field("attackRange", attackRange);
+    v.Field("moveSpeed", moveSpeed);
+    v.Field("rotationSpeed_tank", rotationSpeed_tank);
+}
+
+// ---- GuideHouse
+
+void QXTextMesh::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("text", text);
+}
+
+void GuideHouse::_OnAwake() {
+    NewguyScript::_OnAwake();
+    hp = maxHp;
+}
+
+void GuideHouse::Hit(int32_t demage) {
+    if (hp < 0) {
+        // It falls once: a later hit from an attack already under way must not hand the tag
+        // again to buildings that have fallen since.
+        if (fallen_) return;
+        fallen_ = true;
+        for (auto& next : setTargetTag)
+            if (next) next->set_tag("Defender");
+        gameObject().set_tag("Untagged");
+        SetActiveSceneObject(true);
+        if (dieParticle) {
+            dieParticle->SetActive(true);
+            dieParticle->transform().SetParent(transform().parent(), true);
+        }
+        if (house) engine::Destroy(Ref<engine::Object>(house));
+        return;
+    }
+    hp -= demage;
+    if (!hitNumber) return;
+    auto number = engine::Instantiate(Ref<engine::Object>(hitNumber), transform().position(),
+                                      transform().rotation(), &transform())
+                      .As<GameObject>();
+    if (!number) return;
+    if (auto text = number->GetComponentInChildren<QXTextMesh>(true))
+        text->text = "-" + std::to_string(static_cast<int64_t>(demage) * Random::Range(1, 100));
+}
+
+void GuideHouse::SetActiveSceneObject(bool isActive) {
+    for (auto& go : setTargetActive)
+        if (go) go->SetActive(isActive);
+}
+
+void GuideHouse::VisitFields(engine::FieldVisitor& v) {
+    NewguyScript::VisitFields(v);
+    v.Field("maxHp", maxHp);
+    v.Field("dieParticle", dieParticle);
+    v.Field("setTargetActive", setTargetActive);
+    v.Field("setTargetTag", setTargetTag);
+    v.Field("house", house);
+    v.Field("hitNumber", hitNumber);
+}
+
+}  // namespace qx::battle::presentation::skirmish
