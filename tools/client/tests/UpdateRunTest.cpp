@@ -17,6 +17,7 @@
 #include "app/GameMgr.h"
 #include "app/QXLConst.h"
 #include "base/StaticReset.h"
+#include "battle/presentation/RegisterBattlePresentation.h"
 #include "engine/Application.h"
 #include "engine/Loop.h"
 #include "shell/RegisterShell.h"
@@ -89,6 +90,8 @@ const std::vector<contentbuild::ContentVersion>& Versions() {
         RegisterUIComponents();
         // The content's templates name the shell's components too.
         shell::RegisterShellServices();
+        // And the battle's.
+        battle::presentation::RegisterBattlePresentation();
         return contentbuild::ReadContent(kSource, contentbuild::ClientRecordClasses());
     }();
     return versions;
