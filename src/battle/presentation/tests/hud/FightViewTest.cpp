@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "battle/engine/effect/QXFParticle.h"
 #include "battle/engine/loader/QXFightLoader.h"
 #include "battle/engine/role/QXFAIData.h"
 #include "battle/engine/tests/role/RoleTestSupport.h"
@@ -20,7 +21,10 @@
 #include "battle/presentation/hud/QXFightView.h"
 #include "data/IThriftDataLoad.h"
 #include "data/IVersionManager.h"
+#include "engine/Assets.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Time.h"
 #include "network/tests/TableFiles.h"
 #include "protocol/FightPlayerData.h"
 #include "testing/EngineSteps.h"
@@ -335,6 +339,65 @@ TEST_F(FightViewTest, APressQueuesTheSkillOnceAndTheBannerHoldsTheClock) {
         EXPECT_TRUE(done);
         EXPECT_FALSE(OrvStudioTimeScale::Frozen());
     }
+}
+
+// A press shows the button's press effect for 0.5 s and replays its particles, and marks the
+// general with buffer 13 for 5 s of game time; a press before that moves the one marker on, and
+// the controller's untag takes it at once.
+TEST_F(FightViewTest, APressPlaysItsEffectAndMarksTheGeneralWithOneMarkerForFiveSeconds) {
+    auto view = Open(Script(0, {Skill(11, "Fire")}));
+    ASSERT_TRUE(view);
+    auto general = Role(11, 1, true);
+    auto button = view->GetSkillButton(11);
+    ASSERT_TRUE(button);
+    general->Data()->SetSkillListener(Ref<QXFRoleSkillListener>(button.Get()));
+    auto& bt = *button->RefData();
+    auto effect = bt.GetEngineElement<QXFParticle>(QXFSkillUI::kPressEffect);
+    ASSERT_TRUE(effect) << "the press effect is a particle effect";
+    // The content carries no materials: one is given here so that the system has something to
+    // draw and is replayed.
+    auto sparks = effect->transform().Find("Sparks");
+    ASSERT_TRUE(sparks);
+    static auto shader = engine::Shader::Register("Effect");
+    sparks->gameObject().AddComponent<engine::Renderer>()->set_sharedMaterials(
+        {engine::Material::Create(shader)});
+    auto system = sparks->gameObject().GetComponent<engine::ParticleSystem>();
+    const auto markers = [&] { return general->BufferIds(QXFBufferType::All); };
+    const std::vector<int32_t> one{QXFSkillUI::kMarkerBuffer};
+    auto until = [](float gameTime) {
+        ::qx::testing::StepUntil([&] { return engine::Time::time() >= gameTime; }, 1000,
+                                 scenetest::kFrame);
+    };
+
+    general->Data()->SetDander(800);
+    Frames(2);
+    const float pressed = engine::Time::time();
+    Click("#skillButton");
+    EXPECT_TRUE(Shown(bt, QXFSkillUI::kPressEffect));
+    EXPECT_TRUE(system->isPlaying());
+    EXPECT_EQ(markers(), one);
+    until(pressed + 0.6f);
+    EXPECT_FALSE(Shown(bt, QXFSkillUI::kPressEffect));
+    ASSERT_TRUE(effect) << "the effect on the button stays";
+
+    until(pressed + 2.0f);
+    QXFightLoader::Instance().OnCancelSubscribeSkill(Ref<IQXFSkillUI>(button.Get()));
+    button->UseSkill();
+    const float again = engine::Time::time();
+    Click("#skillButton");
+    ASSERT_TRUE(button->IsSubscribe());
+    EXPECT_EQ(markers(), one) << "the earlier marker made way";
+    until(pressed + 5.5f);
+    EXPECT_EQ(markers(), one) << "the later press gives its own five seconds";
+    until(again + 5.2f);
+    EXPECT_TRUE(markers().empty());
+
+    QXFightLoader::Instance().OnCancelSubscribeSkill(Ref<IQXFSkillUI>(button.Get()));
+    button->UseSkill();
+    Click("#skillButton");
+    EXPECT_EQ(markers(), one);
+    view->SetSkillTagBuffer(11, false);
+    EXPECT_TRUE(markers().empty()) << "the general's skill takes the marker at once";
 }
 
 // A tap on a portrait marks its general on the field: the marker loads once under the role,
