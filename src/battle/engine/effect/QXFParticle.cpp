@@ -64,12 +64,25 @@ void QXFParticle::SetLifeTime(float seconds) {
     // One life per use: a later call replaces the earlier timer, so a stale one cannot give back
     // the effect while someone else uses it.
     if (lifeTimer_) lifeTimer_->Dispose();
+    lifeTimer_ = BackToPoolAfter(seconds);
+}
+
+rx::DisposablePtr QXFParticle::BackToPoolAfter(float seconds) {
+    // Bound to no behaviour: a hidden effect keeps its timer. The effect's own token skips a
+    // destroyed one, and its pool return and destruction cancel the timer.
     auto self = Ref<QXFParticle>(this);
-    lifeTimer_ = QXTickHelper::Waitfor(QXTickHelper::Action(self.Token(),
+    return QXTickHelper::WaitforNoBind(QXTickHelper::Action(self.Token(),
                                                             [self] {
                                                                 if (self) self->PoolPush();
                                                             }),
-                                       seconds, this);
+                                       seconds);
+}
+
+void QXFParticle::CancelTimers() {
+    for (auto* timer : {&deathTimer_, &lifeTimer_}) {
+        if (*timer) (*timer)->Dispose();
+        *timer = nullptr;
+    }
 }
 
 void QXFParticle::SetExtraValue(int32_t value) { extraValue_ = value; }
@@ -208,12 +221,7 @@ void QXFParticle::ArmDeathTimer() {
     if (!(deathtimer > 0)) return;
     // Back to the pool (destroyed only when it has none), so the pool never hands out a
     // destroyed effect.
-    auto self = Ref<QXFParticle>(this);
-    deathTimer_ = QXTickHelper::Waitfor(QXTickHelper::Action(self.Token(),
-                                                             [self] {
-                                                                 if (self) self->PoolPush();
-                                                             }),
-                                        deathtimer, this);
+    deathTimer_ = BackToPoolAfter(deathtimer);
 }
 
 void QXFParticle::_OnAwake() {
@@ -228,7 +236,17 @@ void QXFParticle::_OnStart() {
     if (!deathTimer_) ArmDeathTimer();
 }
 
+void QXFParticle::_OnDisable() {
+    QXRefPoolBehaviour::_OnDisable();
+    // Hidden itself before its first start (a buffer hides what it loads): it would never start,
+    // so its first use counts from here. A parked effect or a hidden parent does not count.
+    if (started_ || inPool_ || gameObject().activeSelf()) return;
+    started_ = true;
+    if (!deathTimer_) ArmDeathTimer();
+}
+
 void QXFParticle::_OnDestroy() {
+    CancelTimers();
     LeaveTag();
     extraValue_ = -1;
     QXRefPoolBehaviour::_OnDestroy();
@@ -236,6 +254,7 @@ void QXFParticle::_OnDestroy() {
 
 void QXFParticle::OnPoolPop() {
     QXRefPoolBehaviour::OnPoolPop();
+    inPool_ = false;
     JoinTag();
     ArmDeathTimer();
 }
@@ -244,10 +263,8 @@ void QXFParticle::OnPoolPush() {
     QXRefPoolBehaviour::OnPoolPush();
     LeaveTag();
     extraValue_ = -1;
-    for (auto* timer : {&deathTimer_, &lifeTimer_}) {
-        if (*timer) (*timer)->Dispose();
-        *timer = nullptr;
-    }
+    inPool_ = true;
+    CancelTimers();
     // The next use sets its own harm; a parked effect must not raise the last fight's.
     _harmData = nullptr;
     _harmDatas.reset();

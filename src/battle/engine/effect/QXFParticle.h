@@ -99,6 +99,7 @@ class QXFParticle : public QXRefPoolBehaviour {
   protected:
     void _OnAwake() override;
     void _OnStart() override;
+    void _OnDisable() override;
     void _OnDestroy() override;
 
     engine::Ref<QXFAIRole> _targetRole;
@@ -110,11 +111,14 @@ class QXFParticle : public QXRefPoolBehaviour {
     void JoinTag();
     void LeaveTag();
     void ArmDeathTimer();
+    rx::DisposablePtr BackToPoolAfter(float seconds);
+    void CancelTimers();
     static std::map<std::string, List>& ExistParticles();
 
     int32_t hitEffectId_ = 0;
     int32_t extraValue_ = -1;
     bool started_ = false;
+    bool inPool_ = false;
     rx::DisposablePtr deathTimer_;
     rx::DisposablePtr lifeTimer_;
 };

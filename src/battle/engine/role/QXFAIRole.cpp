@@ -12,10 +12,12 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "framework/CollectionPools.h"
+#include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace qx::battle {
 
@@ -92,6 +94,8 @@ void QXFAIRole::_OnAwake() {
 
 void QXFAIRole::_OnDisable() {
     QXRefPoolBehaviour::_OnDisable();
+    // The pending hide goes with the role's timers; the marker must not stay up without it.
+    if (_disp) CleanTween();
     ForceRaiseDispose();
     motionWatch_ = nullptr;
 }
@@ -189,6 +193,67 @@ void QXFAIRole::SetLayer(int layer) {
 void QXFAIRole::PlayAudio(int32_t audioId) {
     auto audio = QXServices::Instance().GetService<IAudioCtrl>();
     if (audio) audio->Play(audioId, &transform(), QXAudioType::Sound, false, false);
+}
+
+// ---- selection marker
+
+void QXFAIRole::ShowSelectItem(bool isShow) {
+    selectWanted_ = isShow;
+    if (isShow && !_selectGo) {
+        if (selectLoading_) return;  // the marker on its way takes the latest wish
+        selectLoading_ = true;
+        auto self = Self();
+        try {
+            QXLoader::Load<engine::GameObject>(
+                kSelectItemTemplate, QXLResType::TemplateScene, Vector3::zero(),
+                Quaternion::identity(), &transform(),
+                QXLoader::OnLoaded<engine::GameObject>(
+                    self.Token(),
+                    [self](Ref<engine::GameObject> go, bool error) {
+                        if (self) self->OnSelectItemLoaded(std::move(go), error);
+                    }),
+                {}, QXLoader::DefaultPrority, true, false);
+        } catch (const std::exception& e) {
+            selectLoading_ = false;
+            XLogger::LogException(e);
+        }
+        return;
+    }
+    if (_selectGo) _selectGo->SetActive(isShow);
+    if (isShow) {
+        if (_selectTween) nTweenGroup::StartAnimation(_selectTween, false, true, nullptr);
+        ScheduleSelectHide();
+    }
+}
+
+void QXFAIRole::OnSelectItemLoaded(Ref<engine::GameObject> go, bool error) {
+    selectLoading_ = false;
+    if (error || !go) return;
+    _selectGo = go;
+    _selectTween = go->GetComponent<nTweenGroup>();
+    if (!_selectTween) _selectTween = go->GetComponentInChildren<nTweenGroup>(true);
+    // Hidden (or given back) while it loaded: it stays hidden.
+    go->SetActive(selectWanted_);
+    if (!selectWanted_) return;
+    if (_selectTween) nTweenGroup::StartAnimation(_selectTween, false, false, nullptr);
+    ScheduleSelectHide();
+}
+
+void QXFAIRole::ScheduleSelectHide() {
+    if (_disp) _disp->Dispose();
+    auto self = Self();
+    _disp = QXTickHelper::Waitfor(QXTickHelper::Action(self.Token(),
+                                                       [self] {
+                                                           if (self) self->ShowSelectItem(false);
+                                                       }),
+                                  kSelectItemTime, this);
+}
+
+void QXFAIRole::CleanTween() {
+    if (_disp) _disp->Dispose();
+    _disp = nullptr;
+    selectWanted_ = false;
+    if (_selectGo) _selectGo->SetActive(false);
 }
 
 // ---- free and busy, links, soldiers
@@ -710,6 +775,7 @@ void QXFAIRole::OnPoolPush() {
     gameObject().set_tag("Untagged");
     cacheIdleId_ = 0;
     Data()->ResetData();
+    CleanTween();
     links_.clear();
     HandleBuffer({}, QXFBufferType::All);
     DropMotionEvent();

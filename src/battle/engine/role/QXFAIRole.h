@@ -26,6 +26,10 @@
 #include "rx/Disposable.h"
 #include "ui/toolkit/QXRoleSeams.h"
 
+namespace qx {
+class nTweenGroup;
+}
+
 namespace qx::battle {
 
 class QXFBufferObject;
@@ -71,6 +75,8 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     static constexpr int kRendererElementBase = 1000;
     static constexpr int kDefaultBloodLimit = 200;
     static constexpr int kBloodLimitConst = 10825;
+    static constexpr int32_t kSelectItemTemplate = 1680808;
+    static constexpr float kSelectItemTime = 1.52f;
 
     static core::ObjectPool<QXFHint>& hintPool();
     // Immediate floating values alive over all roles.
@@ -96,6 +102,12 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     void EnableRenders(bool isEnable);
     void SetLayer(int layer);
     void PlayAudio(int32_t audioId);
+    // The selection marker under the role (loaded on first show): shown, its animation started
+    // over and hidden 1.52 s later; or hidden. A marker still loading takes the latest wish.
+    void ShowSelectItem(bool isShow);
+    // Drops the pending hide and hides the marker.
+    void CleanTween();
+    engine::Ref<engine::GameObject> SelectItem() const { return _selectGo; }
 
     // ---- free and busy, links, soldiers
     bool IsFree() const { return free_; }
@@ -289,6 +301,8 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     void DropMotionEvent();
     void DropMoveEvent();
     void FreeLater();
+    void ScheduleSelectHide();
+    void OnSelectItemLoaded(engine::Ref<engine::GameObject> go, bool error);
     void ShowHint();
     engine::Ref<QXFAIRole> Self() { return engine::Ref<QXFAIRole>(this); }
     void StartMove(QXFActionEvent::Ptr actionEvent, bool keepLookAt, bool isForceFree,
@@ -349,6 +363,12 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     uint8_t bufferSrcType_ = 0;
     std::vector<engine::Ref<QXFBufferObject>> buffers_;
     std::map<int, std::deque<HarmRecords>> harms_;
+
+    engine::Ref<engine::GameObject> _selectGo;
+    engine::Ref<nTweenGroup> _selectTween;
+    rx::DisposablePtr _disp;
+    bool selectLoading_ = false;
+    bool selectWanted_ = false;
 };
 
 }  // namespace qx::battle

@@ -1,6 +1,7 @@
 #include "battle/engine/tables/BattleRecordRules.h"
 
 #include "battlerecords/QXFRoleAttribute.h"
+#include "ui/toolkit/effects/OrvStudioTimeScale.h"
 
 namespace qx::battle {
 
@@ -42,8 +43,7 @@ int32_t HitCountOf(const msg::QXFActionPiece& piece) {
 
 std::optional<float> TimeScaleOf(const msg::QXFActionData& data) {
     if (!data.__isset.timeScale) return std::nullopt;
-    if (data.get_TimeScale() < 1) return kMinTimeScale;
-    return static_cast<float>(data.get_TimeScale()) / 1000.0f;
+    return OrvStudioTimeScale::ScaleOfThousandths(data.get_TimeScale());
 }
 
 std::optional<float> AnimationSpeedOf(const msg::QXFMotion& motion) {

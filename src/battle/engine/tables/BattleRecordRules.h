@@ -21,8 +21,6 @@ namespace qx::battle {
 
 // Motion id that is no animation: the acting role fires its shot instead.
 inline constexpr int32_t kShotMotionId = 2001;
-// The lowest game speed an action datum can set.
-inline constexpr float kMinTimeScale = 0.01f;
 
 // The motion state a role motion serves; unset reads as None.
 QXFMotionState StateOf(const com::tolvo::messages::QXFRoleMotion& motion);

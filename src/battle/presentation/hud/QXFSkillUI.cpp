@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/engine/effect/QXFParticle.h"
 #include "battle/engine/loader/QXFightLoader.h"
 #include "engine/GameObject.h"
 #include "framework/QXTickHelper.h"
@@ -119,6 +120,10 @@ void QXFSkillUI::OnClickButton(bool userAction) {
     engine::Ref<QXFSkillUI> self(this);
     if (userAction && table) {
         Ext::SetVisiable(*table, kPressEffect, true);
+        if (auto effect = table->GetEngineElement<QXFParticle>(kPressEffect)) {
+            effect->Pretreat();
+            effect->Replay();
+        }
         StartRoutineWaitForSeconds(kPressEffectTime, [self] {
             if (!self) return;
             if (auto t = self->RefData()) Ext::SetVisiable(*t, kPressEffect, false);
@@ -138,14 +143,20 @@ void QXFSkillUI::OnClickButton(bool userAction) {
 
 void QXFSkillUI::SetTagBuffer(bool visible) {
     auto role = Role();
-    if (markerTimer_) markerTimer_->Dispose();
-    markerTimer_ = nullptr;
     if (!visible) {
-        if (role) role->HandleBuffer({}, QXFBufferType::Op);
+        if (markerTimer_) markerTimer_->Dispose();
+        markerTimer_ = nullptr;
+        if (role) role->CancelBuffer(kMarkerBuffer);
         return;
     }
     if (QXFightLoader::Instance().UserAutoUseSkill() || !role) return;
-    role->HandleBuffer({kMarkerBuffer}, QXFBufferType::Op);
+    if (markerTimer_) {
+        // The earlier marker's cancel is replaced below: it goes now, so one stays at most.
+        markerTimer_->Dispose();
+        markerTimer_ = nullptr;
+        role->CancelBuffer(kMarkerBuffer);
+    }
+    role->ActiveBuffer(kMarkerBuffer, QXFBufferType::Op);
     engine::Ref<QXFSkillUI> self(this);
     markerTimer_ = QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
                                                               [self] {

@@ -546,11 +546,15 @@ void QXFightView::Complement() {
 
 void QXFightView::TapPhoto(Ref<QXFRoleUI> friendUI, Ref<QXFAIRole> avatar) {
     if (friendUI != _tapPhoto) {
-        if (_tapPhoto) _tapPhoto->LocationFlag(false);
+        if (_tapPhoto) {
+            _tapPhoto->LocationFlag(false);
+            if (_avatar) _avatar->ShowSelectItem(false);
+        }
         _tapPhoto = friendUI;
         _avatar = avatar;
     }
     if (_tapPhoto) _tapPhoto->LocationFlag(true);
+    if (_avatar) _avatar->ShowSelectItem(true);
 }
 
 // ---- skip and presses

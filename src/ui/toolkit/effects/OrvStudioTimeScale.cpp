@@ -57,8 +57,12 @@ void OrvStudioTimeScale::set_Scale(float v) {
     set_RealScale(s.factor * v);
 }
 
+float OrvStudioTimeScale::ScaleOfThousandths(int32_t value) {
+    return value < 1 ? 0.01f : static_cast<float>(value) / 1000.0f;
+}
+
 void OrvStudioTimeScale::SetScaleThousandths(int32_t value) {
-    set_Scale(value < 1 ? 0.01f : static_cast<float>(value) / 1000.0f);
+    set_Scale(ScaleOfThousandths(value));
 }
 
 void OrvStudioTimeScale::set_Frozen(bool frozen) {

@@ -13,6 +13,8 @@ class OrvStudioTimeScale {
     static void set_Scale(float v);
     // The battle roles hand their scale in thousandths; below 1 runs at a hundredth.
     static void SetScaleThousandths(int32_t value);
+    // The scale that many thousandths stand for (the one rule the action data read too).
+    static float ScaleOfThousandths(int32_t value);
     static bool Frozen();
     static void set_Frozen(bool frozen);
     // Normal speed, not frozen.

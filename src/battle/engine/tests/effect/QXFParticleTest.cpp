@@ -228,3 +228,57 @@ TEST_F(EffectTest, HostIsTheRoleAboveAndTagListsFollowThePool) {
 
 }  // namespace
 }  // namespace qx::battle::effecttest
+
+namespace qx::battle::effecttest {
+namespace {
+
+// An effect hidden by its buffer still goes back when its death or life timer comes due: hidden
+// as it comes out of its pool (first use and reuse), or hidden before its first frame when it
+// has no pool (then it is destroyed, as an effect without a pool is).
+TEST_F(EffectTest, AHiddenEffectStillGoesBackWhenItsTimeIsUp) {
+    struct Case {
+        const char* name;
+        bool pooled;
+        float deathtimer;  // of the template
+        float lifeTime;    // 0: none set
+    };
+    const Case cases[] = {{"pooled, death timer", true, 1.0f, 0},
+                          {"pooled, life time", true, 0, 1.0f},
+                          {"no pool, death timer", false, 1.0f, 0}};
+    int32_t id = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        templates->deathtimers[++id] = c.deathtimer;
+        for (int use = 0; use < (c.pooled ? 2 : 1); ++use) {
+            SCOPED_TRACE(use);
+            Ref<QXFParticle> effect;
+            if (c.pooled) {
+                effect = LoadEffect(id);
+            } else {
+                auto go = templates->Build(id);
+                effect = go->GetComponent<QXFParticle>();
+                effect->deathtimer = c.deathtimer;
+            }
+            ASSERT_TRUE(effect);
+            if (c.lifeTime > 0) effect->SetLifeTime(c.lifeTime);
+            effect->SetVisiable(false);
+            Frames(5);
+            ASSERT_TRUE(effect);
+            auto pool = PoolMgr::GetPool(id, QXLResType::TemplateParticle);
+            if (c.pooled) {
+                EXPECT_EQ(pool->Cached(), 0) << "back too early";
+            }
+            effect->SetVisiable(true);
+            effect->SetVisiable(false);
+            Frames(8);
+            if (c.pooled) {
+                EXPECT_EQ(pool->Cached(), 1) << "a hidden effect stayed out of its pool";
+            } else {
+                EXPECT_FALSE(effect) << "a hidden effect without a pool stayed";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qx::battle::effecttest

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "battle/engine/effect/QXFParticle.h"
 #include "battle/engine/loader/QXFightLoader.h"
 #include "battle/engine/role/QXFAIData.h"
 #include "battle/engine/tests/role/RoleTestSupport.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
+#include "battle/presentation/hud/FightViewPhotoItem.h"
 #include "battle/presentation/hud/QXFBloodUI.h"
 #include "battle/presentation/hud/QXFPlayerUI.h"
 #include "battle/presentation/hud/QXFRoleUI.h"
@@ -19,7 +21,10 @@
 #include "battle/presentation/hud/QXFightView.h"
 #include "data/IThriftDataLoad.h"
 #include "data/IVersionManager.h"
+#include "engine/Assets.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Time.h"
 #include "network/tests/TableFiles.h"
 #include "protocol/FightPlayerData.h"
 #include "testing/EngineSteps.h"
@@ -29,6 +34,7 @@
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/ScreenDump.h"
@@ -91,7 +97,8 @@ class FightViewTest : public scenetest::SceneFixture {
         SceneTemplateManager::Instance().Unload();
         auto versions = std::make_shared<ContentVersions>(tables);
         IVersionManager::SetProvider([versions] { return versions; });
-        for (int32_t id : {QXFightView::SceneId, QXFRoleUI::TemplateId})
+        for (int32_t id :
+             {QXFightView::SceneId, QXFRoleUI::TemplateId, QXFAIRole::kSelectItemTemplate})
             loader->Add(id, uitest::ContentTemplate(id));
         for (int32_t type : {101, 111, 113, 201, 700, 705})
             loader->Add(QXFightView::BloodTemplateBase + type,
@@ -160,6 +167,30 @@ class FightViewTest : public scenetest::SceneFixture {
     static bool Shown(IQXRefData& t, int id) {
         auto go = t.GetEngineElementSceneObject(id);
         return go && go->activeInHierarchy();
+    }
+    // The names from the top object down to go, as input finds a widget.
+    static std::string PathOf(engine::GameObject& go) {
+        std::string path = go.name();
+        for (auto t = go.transform().parent(); t; t = t->parent())
+            path = t->gameObject().name() + "/" + path;
+        return path;
+    }
+    // The portrait of the role, renamed so that input finds it alone.
+    Ref<hud::FightViewPhotoItem> Portrait(QXFightView& view, const Ref<QXFAIRole>& role) {
+        auto grid = view.RefData()->GetEngineElementTransform(QXFightView::kPhotoGrid);
+        if (!grid) return {};
+        for (int i = 0; i < grid->childCount(); ++i) {
+            auto photo = grid->GetChild(i)->gameObject().GetComponent<hud::FightViewPhotoItem>();
+            if (photo && photo->Avatar == role) {
+                photo->gameObject().set_name("Photo" + std::to_string(role->Data()->InstanceId));
+                return photo;
+            }
+        }
+        return {};
+    }
+    static bool MarkerShown(const Ref<QXFAIRole>& role) {
+        auto marker = role->SelectItem();
+        return marker && marker->activeInHierarchy();
     }
     static void Click(const std::string& target) {
         auto r = widgets::SimulatedInput::Click(target);
@@ -308,6 +339,133 @@ TEST_F(FightViewTest, APressQueuesTheSkillOnceAndTheBannerHoldsTheClock) {
         EXPECT_TRUE(done);
         EXPECT_FALSE(OrvStudioTimeScale::Frozen());
     }
+}
+
+// A press shows the button's press effect for 0.5 s and replays its particles, and marks the
+// general with buffer 13 for 5 s of game time; a press before that moves the one marker on, and
+// the controller's untag takes it at once.
+TEST_F(FightViewTest, APressPlaysItsEffectAndMarksTheGeneralWithOneMarkerForFiveSeconds) {
+    auto view = Open(Script(0, {Skill(11, "Fire")}));
+    ASSERT_TRUE(view);
+    auto general = Role(11, 1, true);
+    auto button = view->GetSkillButton(11);
+    ASSERT_TRUE(button);
+    general->Data()->SetSkillListener(Ref<QXFRoleSkillListener>(button.Get()));
+    auto& bt = *button->RefData();
+    auto effect = bt.GetEngineElement<QXFParticle>(QXFSkillUI::kPressEffect);
+    ASSERT_TRUE(effect) << "the press effect is a particle effect";
+    // The content carries no materials: one is given here so that the system has something to
+    // draw and is replayed.
+    auto sparks = effect->transform().Find("Sparks");
+    ASSERT_TRUE(sparks);
+    static auto shader = engine::Shader::Register("Effect");
+    sparks->gameObject().AddComponent<engine::Renderer>()->set_sharedMaterials(
+        {engine::Material::Create(shader)});
+    auto system = sparks->gameObject().GetComponent<engine::ParticleSystem>();
+    const auto markers = [&] { return general->BufferIds(QXFBufferType::All); };
+    const std::vector<int32_t> one{QXFSkillUI::kMarkerBuffer};
+    auto until = [](float gameTime) {
+        ::qx::testing::StepUntil([&] { return engine::Time::time() >= gameTime; }, 1000,
+                                 scenetest::kFrame);
+    };
+
+    general->Data()->SetDander(800);
+    Frames(2);
+    const float pressed = engine::Time::time();
+    Click("#skillButton");
+    EXPECT_TRUE(Shown(bt, QXFSkillUI::kPressEffect));
+    EXPECT_TRUE(system->isPlaying());
+    EXPECT_EQ(markers(), one);
+    until(pressed + 0.6f);
+    EXPECT_FALSE(Shown(bt, QXFSkillUI::kPressEffect));
+    ASSERT_TRUE(effect) << "the effect on the button stays";
+
+    until(pressed + 2.0f);
+    QXFightLoader::Instance().OnCancelSubscribeSkill(Ref<IQXFSkillUI>(button.Get()));
+    button->UseSkill();
+    const float again = engine::Time::time();
+    Click("#skillButton");
+    ASSERT_TRUE(button->IsSubscribe());
+    EXPECT_EQ(markers(), one) << "the earlier marker made way";
+    until(pressed + 5.5f);
+    EXPECT_EQ(markers(), one) << "the later press gives its own five seconds";
+    until(again + 5.2f);
+    EXPECT_TRUE(markers().empty());
+
+    QXFightLoader::Instance().OnCancelSubscribeSkill(Ref<IQXFSkillUI>(button.Get()));
+    button->UseSkill();
+    Click("#skillButton");
+    EXPECT_EQ(markers(), one);
+    view->SetSkillTagBuffer(11, false);
+    EXPECT_TRUE(markers().empty()) << "the general's skill takes the marker at once";
+}
+
+// A tap on a portrait marks its general on the field: the marker loads once under the role,
+// plays its animation and goes after 1.52 s; a second tap starts it over, a tap on another
+// portrait moves it, and a role given back hides its marker.
+TEST_F(FightViewTest, TappingAPortraitShowsTheSelectionMarkerOfItsGeneral) {
+    auto view = Open(Script(0, {}));
+    ASSERT_TRUE(view);
+    auto first = Role(11, 1, true);
+    auto second = Role(12, 1, true);
+    view->CreateRoleUI(first);
+    view->CreateRoleUI(second);
+    view->Complement();  // the row laid out, as once every general stands
+    Frames(3);
+    auto firstPhoto = Portrait(*view, first);
+    auto secondPhoto = Portrait(*view, second);
+    ASSERT_TRUE(firstPhoto && secondPhoto);
+    const int32_t marker = QXFAIRole::kSelectItemTemplate;
+
+    // Game time (the fight may run faster than real time).
+    float shownAt = engine::Time::time();
+    Click(PathOf(firstPhoto->gameObject()));
+    ASSERT_TRUE(MarkerShown(first)) << log->All();
+    EXPECT_EQ(first->SelectItem()->transform().parent().Get(), &first->transform());
+    EXPECT_EQ(loader->requests.back().second, QXLResType::TemplateScene);
+    auto tween = first->SelectItem()->GetComponent<nTweenGroup>();
+    ASSERT_TRUE(tween);
+    EXPECT_TRUE(tween->IsPlaying());
+    EXPECT_FALSE(second->SelectItem());
+    auto shownFor = [&] {
+        ::qx::testing::StepUntil([&] { return !MarkerShown(first); }, 400, scenetest::kFrame);
+        return engine::Time::time() - shownAt;
+    };
+    const float step = scenetest::kFrame * engine::Time::timeScale();
+    EXPECT_NEAR(shownFor(), QXFAIRole::kSelectItemTime, 2 * step) << "hidden 1.52 s after";
+
+    Click(PathOf(firstPhoto->gameObject()));
+    EXPECT_TRUE(MarkerShown(first));
+    EXPECT_TRUE(tween->IsPlaying()) << "the animation starts over";
+    EXPECT_EQ(loader->Count(marker), 1) << "the marker is loaded once";
+    ::qx::testing::StepUntil([&] { return engine::Time::time() - shownAt > 2.0f; }, 400,
+                             scenetest::kFrame);
+    shownAt = engine::Time::time();
+    Click(PathOf(firstPhoto->gameObject()));
+    Frames(1);
+    Click(PathOf(firstPhoto->gameObject()));
+    EXPECT_NEAR(shownFor(), QXFAIRole::kSelectItemTime + 3 * step, 2 * step)
+        << "the later tap schedules the hide anew";
+
+    Click(PathOf(secondPhoto->gameObject()));
+    EXPECT_FALSE(MarkerShown(first)) << "the earlier general loses the marker at once";
+    EXPECT_TRUE(MarkerShown(second));
+    EXPECT_EQ(loader->Count(marker), 2);
+    second->PoolPush();
+    EXPECT_FALSE(MarkerShown(second)) << "a role given back hides its marker";
+
+    // A marker that arrives after it was hidden again stays hidden, and is not loaded twice.
+    auto third = Role(13, 1, true);
+    loader->hold = true;
+    third->ShowSelectItem(true);
+    third->ShowSelectItem(true);
+    third->ShowSelectItem(false);
+    loader->hold = false;
+    loader->Release();
+    Frames(3);
+    EXPECT_EQ(loader->Count(marker), 3);
+    ASSERT_TRUE(third->SelectItem());
+    EXPECT_FALSE(MarkerShown(third));
 }
 
 }  // namespace
