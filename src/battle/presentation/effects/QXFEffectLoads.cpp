@@ -5,6 +5,7 @@
 
 #include "app/IAudioCtrl.h"
 #include "battle/engine/loader/grid/QXFWorldRoot.h"
+#include "battle/engine/role/RoleMath.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "framework/QXLoader.h"
@@ -33,6 +34,31 @@ engine::Vector3 RandomInDisc(float radius) {
     const float r = radius * std::sqrt(engine::Random::value());
     const float a = 2.0f * std::numbers::pi_v<float> * engine::Random::value();
     return {r * std::cos(a), 0, r * std::sin(a)};
+}
+
+float SafeTime(float seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
+
+float LaunchSpeed(float gravity, float dis, float angle) {
+    const float s = std::sin(2 * angle * std::numbers::pi_v<float> / 180.0f);
+    if (!(s > 0)) return 0;
+    const float speed = std::sqrt(gravity * dis / s);
+    return std::isfinite(speed) ? speed : 0;
+}
+
+engine::Vector3 InspectorEulers(engine::Quaternion rotation) {
+    const engine::Vector3 e = rotation.eulerAngles();
+    const engine::Vector3 up(0, 1, 0);
+    const bool downwards = rolemath::Dot(rotation * up, up) < 0;
+    float a = e.x;
+    if (downwards) {
+        if ((a >= 0 && a <= 90) || (a >= 270 && a <= 360)) a = 180 - a;
+    } else if (a >= 270 && a <= 360) {
+        a -= 360;
+    }
+    const float y = e.y > 180 ? e.y - 360 : e.y;
+    const float z = e.z > 180 ? e.z - 360 : e.z;
+    // Halves go to the even neighbour (the default rounding mode).
+    return {std::nearbyint(a), std::nearbyint(y), std::nearbyint(z)};
 }
 
 void PlaySoundAt(int32_t soundId, engine::Transform& at) {

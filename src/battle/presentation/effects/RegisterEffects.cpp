@@ -15,6 +15,7 @@ void Register() {
     Types::RegisterOnce<SoundManager>("SoundManager");
     Types::RegisterOnce<Arrows>("Arrows");
     Types::RegisterOnce<tazo_rotate>("tazo_rotate");
+    Types::RegisterOnce<ParticleScale>("ParticleScale");
     units::RegisterPlaneTypes();
 }
 

@@ -1,5 +1,6 @@
 #include "battle/presentation/effects/SceneEffectBehaviours.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/presentation/effects/QXFEffectLoads.h"
@@ -73,6 +74,34 @@ void tazo_rotate::VisitFields(engine::FieldVisitor& v) {
     v.Field("rotate_x", rotate_x);
     v.Field("rotate_y", rotate_y);
     v.Field("rotate_z", rotate_z);
+}
+
+std::vector<engine::Ref<engine::ParticleSystem>> ParticleScale::Systems() {
+    // Inactive systems too: the walk must pair each system with its cached value also when
+    // some were switched on or off in between.
+    return gameObject().GetComponentsInChildren<engine::ParticleSystem>(true);
+}
+
+void ParticleScale::CacheParticleScale() {
+    // Only systems beyond those cached: caching again after a reset must neither compound the
+    // scale nor shift the values against their systems.
+    const auto systems = Systems();
+    for (size_t i = m_initialSizes.size(); i < systems.size(); ++i)
+        m_initialSizes.push_back(systems[i]->startSize);
+}
+
+void ParticleScale::ResetParticleScale() {
+    const float aspect = static_cast<float>(engine::Screen::width()) /
+                         static_cast<float>(std::max(1, engine::Screen::height()));
+    const float f = aspect < kWideAspect ? aspect / kWideAspect : 1;
+    const auto systems = Systems();
+    const size_t n = std::min(systems.size(), m_initialSizes.size());
+    for (size_t i = 0; i < n; ++i) systems[i]->startSize = f * m_initialSizes[i];
+}
+
+void ParticleScale::VisitFields(engine::FieldVisitor& v) {
+    engine::Behaviour::VisitFields(v);
+    v.Field("m_initialSizes", m_initialSizes);
 }
 
 }  // namespace qx::battle::presentation::effects

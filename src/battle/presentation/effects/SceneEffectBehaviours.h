@@ -1,12 +1,14 @@
 #pragma once
 // Small behaviours that scene templates carry: a demonstration camera that zooms in, a sound
-// played after a delay, the particle count of a start-up background, and a spinning model.
+// played after a delay, the particle count of a start-up background, a spinning model, and
+// particle sizes fitted to narrow screens.
 #include <cstdint>
 #include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Routine.h"
 #include "framework/QXBaseBehaviour.h"
 
@@ -63,6 +65,27 @@ class tazo_rotate : public engine::Behaviour {
 
   protected:
     void Update() override;
+};
+
+// Keeps the start sizes of the particle systems under its object (itself included, inactive ones
+// too, in hierarchy order) and scales them by the screen's aspect against 16:9 when narrower.
+// The engine's particle systems have no renderer length or velocity scale: one value a system.
+class ParticleScale : public engine::Behaviour {
+  public:
+    static constexpr float kWideAspect = 16.0f / 9.0f;
+
+    std::vector<float> m_initialSizes;
+
+    // Appends the start sizes of the systems not cached yet (those beyond the cached count).
+    void CacheParticleScale();
+    // Start size = f x cached size, f = aspect / (16/9) below 16:9, else 1; systems beyond the
+    // cached ones keep their size.
+    void ResetParticleScale();
+
+    void VisitFields(engine::FieldVisitor& v) override;
+
+  private:
+    std::vector<engine::Ref<engine::ParticleSystem>> Systems();
 };
 
 }  // namespace qx::battle::presentation::effects

@@ -21,9 +21,6 @@ namespace rm = rolemath;
 constexpr float kDeg2Rad = std::numbers::pi_v<float> / 180.0f;
 constexpr float kGravity = 9.8f;
 
-// A flight time or wait that is not finite, or below 0, is no wait: the effect arrives at once.
-float SafeTime(float seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
-
 // The game's time scale as it was before a slow motion, restored when the slow motion ends.
 engine::Routine SlowDown(float delay, float scale, float duration) {
     co_await engine::WaitForSecondsRealtime(SafeTime(delay));
@@ -47,24 +44,11 @@ void flyParticle::SetTargetObject(engine::Ref<engine::GameObject> targetGo) {
 }
 
 float flyParticle::CalculateSpeed(float dis, float shootingAngle) {
-    const float speed = std::sqrt(kGravity * dis / std::sin(2 * shootingAngle * kDeg2Rad));
-    return std::isfinite(speed) ? speed : 0;
+    return LaunchSpeed(kGravity, dis, shootingAngle);
 }
 
 Vector3 flyParticle::OutputInpectorEulers() const {
-    const auto rotation = transform().rotation();
-    Vector3 e = rotation.eulerAngles();
-    const bool downwards = rm::Dot(rotation * Vector3(0, 1, 0), Vector3(0, 1, 0)) < 0;
-    float a = e.x;
-    if (downwards) {
-        if ((a >= 0 && a <= 90) || (a >= 270 && a <= 360)) a = 180 - a;
-    } else if (a >= 270 && a <= 360) {
-        a -= 360;
-    }
-    float y = e.y > 180 ? e.y - 360 : e.y;
-    float z = e.z > 180 ? e.z - 360 : e.z;
-    // Halves go to the even neighbour (the default rounding mode).
-    return {std::nearbyint(a), std::nearbyint(y), std::nearbyint(z)};
+    return InspectorEulers(transform().rotation());
 }
 
 float flyParticle::LaunchAngle(float a) {

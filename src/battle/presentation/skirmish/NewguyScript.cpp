@@ -11,6 +11,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "fsm/StockActions.h"
 #include "navmesh/NavMesh.h"
 
 namespace qx::battle::presentation::skirmish {
@@ -24,6 +25,21 @@ namespace rm = rolemath;
 namespace {
 constexpr float kDegToRad = 0.017453292f;
 float Vary(float v) { return v + Random::Range(-0.2f * v, 0.2f * v); }
+
+engine::Routine CallAfterRealtime(float duration, QXBaseBehaviour::Action action) {
+    co_await engine::WaitForSecondsRealtime(effects::SafeTime(duration));
+    if (action) action();
+}
+
+// Gives the game speed back when a slow-down ends or is stopped. A statics reset kills the
+// owner before it drops the routine: the fresh engine's speed is left alone then.
+struct SpeedRestore {
+    float found;
+    Ref<NewguyScript> owner;
+    ~SpeedRestore() {
+        if (owner) engine::Time::set_timeScale(found);
+    }
+};
 }  // namespace
 
 // ---- NewguyScript
@@ -98,6 +114,84 @@ void NewguyScript::LookAtUpdate(const engine::Transform& target, float turnSpeed
     const Vector3 facing = rm::Normalized(
         rm::Slerp(rm::Forward(transform().rotation()), dir, engine::Time::deltaTime() * turnSpeed));
     transform().set_rotation(rm::LookRotation(facing, transform().rotation()));
+}
+
+float NewguyScript::CalculateFlySpeed(float gravity, float dis, float angle) {
+    return effects::LaunchSpeed(gravity == 0 ? 9.8f : gravity, dis, angle);
+}
+
+Vector3 NewguyScript::OutputInpectorEulers() const {
+    return effects::InspectorEulers(transform().rotation());
+}
+
+engine::RoutineHandle NewguyScript::SmoothLookAt(Ref<engine::Transform> target, float turnSpeed,
+                                                 float checkTime, float waitTime) {
+    return StartRoutine(SmoothLookAtRoutine(std::move(target), turnSpeed, checkTime, waitTime));
+}
+
+engine::Routine NewguyScript::SmoothLookAtRoutine(Ref<engine::Transform> target, float turnSpeed,
+                                                  float checkTime, float waitTime) {
+    const float every = effects::SafeTime(checkTime);
+    for (float waited = 0; waited < waitTime && target;) {
+        LookAtUpdate(*target, turnSpeed);
+        waited += engine::Time::deltaTime();
+        co_await engine::WaitForSeconds(every);
+    }
+}
+
+engine::RoutineHandle NewguyScript::CurveMove(Vector3 point, float speed, float checkTime,
+                                              float stopDis) {
+    (void)checkTime;
+    return StartRoutine(StraightMoveRoutine(point, speed, stopDis));
+}
+
+engine::Routine NewguyScript::StraightMoveRoutine(Vector3 point, float speed, float stopDis) {
+    if (!std::isfinite(speed)) co_return;
+    while (CheckDistance(point) > stopDis) {
+        auto& t = transform();
+        t.set_position(t.position() +
+                       rm::Forward(t.rotation()) * (speed * engine::Time::deltaTime()));
+        co_await engine::NextFrame();
+    }
+}
+
+engine::RoutineHandle NewguyScript::CurveMove(Vector3 targetPosition, float moveSpeed,
+                                              float turnSpeed, float minDis, float checkTime) {
+    (void)checkTime;
+    return StartRoutine(TurningMoveRoutine(targetPosition, moveSpeed, turnSpeed, minDis));
+}
+
+engine::Routine NewguyScript::TurningMoveRoutine(Vector3 targetPosition, float moveSpeed,
+                                                 float turnSpeed, float minDis) {
+    const auto usable = [](float v) { return std::isfinite(v) && v > 0; };
+    if (!usable(moveSpeed) || !usable(turnSpeed)) co_return;
+    while (CheckDistance(targetPosition) > minDis) {
+        auto& t = transform();
+        const float dt = engine::Time::deltaTime();
+        const auto wanted = rm::LookRotation(targetPosition - t.position(), t.rotation());
+        t.set_rotation(::fsm::Slerp(t.rotation(), wanted, dt * turnSpeed));
+        t.set_position(t.position() + rm::Forward(t.rotation()) * (moveSpeed * dt));
+        co_await engine::NextFrame();
+    }
+}
+
+engine::RoutineHandle NewguyScript::BulletTime(float timeScale, float duration) {
+    return StartRoutine(BulletTimeRoutine(timeScale, duration));
+}
+
+engine::Routine NewguyScript::BulletTimeRoutine(float timeScale, float duration) {
+    if (!std::isfinite(timeScale) || !(timeScale > 0)) co_return;
+    SpeedRestore restore{engine::Time::timeScale(), Ref<NewguyScript>(this)};
+    engine::Time::set_timeScale(timeScale);
+    co_await engine::WaitForSecondsRealtime(effects::SafeTime(duration));
+}
+
+engine::RoutineHandle NewguyScript::WaitForSeconds(float duration, Action action) {
+    return StartRoutineWaitForSeconds(effects::SafeTime(duration), std::move(action));
+}
+
+engine::RoutineHandle NewguyScript::WaitForSecondsRealtime(float duration, Action action) {
+    return StartRoutine(CallAfterRealtime(duration, std::move(action)));
 }
 
 // ---- GuideRole

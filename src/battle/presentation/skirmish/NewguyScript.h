@@ -4,6 +4,7 @@
 // another, until the house they are bound to falls. No fight record, role or machine: the
 // behaviours below decide everything on the engine's start and frame calls.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,44 @@ class NewguyScript : public QXBaseBehaviour {
     float CheckCrowd(const std::string& tag) const;
     // One turning step toward the target by frame time x turnSpeed.
     void LookAtUpdate(const engine::Transform& target, float turnSpeed);
+
+    // sqrt(g dis / sin(2 angle)), angle in degrees, g = `gravity` or 9.8 for 0; 0 where that has
+    // no finite value (sin(2 angle) not above 0, NaN, g dis below 0).
+    static float CalculateFlySpeed(float gravity, float dis, float angle);
+    // The rotation as an editor shows it (as the projectile's).
+    engine::Vector3 OutputInpectorEulers() const;
+
+    // The routines below run on this behaviour and stop with it. Waits that are not finite or
+    // not above 0 last one frame.
+
+    // A turning step toward `target` every `checkTime` seconds, until the frame times of the
+    // steps add up to `waitTime`; ends early when the target goes.
+    engine::RoutineHandle SmoothLookAt(engine::Ref<engine::Transform> target, float turnSpeed,
+                                       float checkTime, float waitTime);
+    // Straight along the facing at `speed`, a step a frame, until within `stopDis` of `point`
+    // (`checkTime` is not read). Nothing for a speed that is not finite.
+    engine::RoutineHandle CurveMove(engine::Vector3 point, float speed, float checkTime,
+                                    float stopDis);
+    // A step a frame: a turn toward the point by frame time x turnSpeed, then along the facing
+    // at `moveSpeed`, until within `minDis` (`checkTime` is not read). Nothing unless both
+    // speeds are finite and above 0.
+    engine::RoutineHandle CurveMove(engine::Vector3 targetPosition, float moveSpeed,
+                                    float turnSpeed, float minDis, float checkTime);
+    // The game speed at `timeScale` for `duration` real seconds, then back at the speed found;
+    // also given back when the routine stops early (its object leaves the active hierarchy, the
+    // behaviour is destroyed). Nothing unless `timeScale` is finite and above 0.
+    engine::RoutineHandle BulletTime(float timeScale, float duration);
+    // `action` (when set) after `duration` seconds of game or real time.
+    engine::RoutineHandle WaitForSeconds(float duration, Action action);
+    engine::RoutineHandle WaitForSecondsRealtime(float duration, Action action);
+
+  private:
+    engine::Routine SmoothLookAtRoutine(engine::Ref<engine::Transform> target, float turnSpeed,
+                                        float checkTime, float waitTime);
+    engine::Routine StraightMoveRoutine(engine::Vector3 point, float speed, float stopDis);
+    engine::Routine TurningMoveRoutine(engine::Vector3 targetPosition, float moveSpeed,
+                                       float turnSpeed, float minDis);
+    engine::Routine BulletTimeRoutine(float timeScale, float duration);
 };
 
 class GuideHouse;
