@@ -17,6 +17,11 @@ namespace qx::battle::presentation {
 
 namespace msg = ::com::tolvo::messages;
 
+// The harm groups of a group effect (FINGHT_HURT_PROCESS_TEAM, FINGHT_EFFECT_IMMED_TRIGGER_TEAM
+// carry one of these as their parameter 0): each group the harm records of one target group.
+using HarmGroups =
+    std::vector<std::shared_ptr<std::vector<std::shared_ptr<msg::HarmTargetResponse>>>>;
+
 class IQXFightHud {
   public:
     virtual ~IQXFightHud() = default;
