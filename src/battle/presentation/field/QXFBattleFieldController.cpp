@@ -137,7 +137,9 @@ void QXFBattleFieldController::GiveUpWait() {
     silence_ = 0;
     XLogger::LogWarning(Format("Battle field: no {0} within {1} s; going on", what,
                                static_cast<int32_t>(kReportTimeout)));
-    if (++silentWaits_ >= kSilentWaitsToEnd) {
+    // Loads that never answer are the content's fault, not the machines'.
+    const bool machine = what != "fight HUD" && what != "roles" && what != "entering roles";
+    if (machine && ++silentWaits_ >= kSilentWaitsToEnd) {
         XLogger::LogError("Battle field: the fight's machines stay silent; ending the fight");
         _isFightEnd = true;
         InvokeGuarded(QXFBattleFieldObserver::onResult, true);

@@ -102,7 +102,6 @@ void QXFBattleFieldController::ProcessAction(Action action) {
     _nextAction = false;
     _sendNextReq = false;
     followCamTeamId = 0;
-    Reported();
     InvokeGuarded(QXFBattleFieldObserver::onAction, *action);
     if (action->__isset.round && action->get_Round() != round) {
         round = action->get_Round();

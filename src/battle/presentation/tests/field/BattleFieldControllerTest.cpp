@@ -137,3 +137,107 @@ TEST_F(FieldTest, AFailedSceneLoadClearsTheFightAndLeavesTheField) {
 
 }  // namespace
 }  // namespace qx::battle::presentation::fieldtest
+
+namespace qx::battle::presentation::fieldtest {
+namespace {
+
+using Mutation = void (*)(msg::FightActionResponse&);
+
+struct BrokenAction {
+    const char* name;
+    int32_t actionId;
+    Mutation change;
+    const char* reason;
+};
+
+// Actions that cannot play are skipped with their reason, and the fight goes on to its end.
+TEST_F(FieldTest, ActionsThatCannotPlayAreSkippedAndTheFightGoesOn) {
+    const BrokenAction cases[] = {
+        {"missing attacker", 2, [](msg::FightActionResponse& a) { a.set_AttackerObjectID(9999); },
+         "no role 9999 attacks"},
+        {"skill id 0", 3, [](msg::FightActionResponse& a) { a.set_SkillID(0); }, "SkilId is zero"},
+        {"buffer effect without targets", 4,
+         [](msg::FightActionResponse& a) {
+             a.set_AttackTargetList(
+                 std::make_shared<std::vector<std::shared_ptr<msg::AttackTarget>>>());
+         },
+         "a buffer-effect action without targets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fight = battletest::BuiltFirstFight();
+        ASSERT_TRUE(fight);
+        for (auto& a : *fight->get_FightActionList())
+            if (a->get_Action_id() == c.actionId) c.change(*a);
+        played.clear();
+        skipped.clear();
+        results.clear();
+        Start(fight);
+        RunToResult();
+        EXPECT_EQ(results, std::vector<std::string>{"result"});
+        EXPECT_EQ(skipped, std::vector<std::string>{std::to_string(c.actionId) + ": " + c.reason});
+        EXPECT_EQ(played.back(), "10");
+        loader.ClearAll(false);
+        Frames(1);
+    }
+}
+
+TEST_F(FieldTest, MachinesThatNeverReportAreGivenUpAndASilentFightEnds) {
+    auto fight = battletest::BuiltFirstFight();
+    ASSERT_TRUE(fight);
+    TestRole::silent = true;
+    Start(fight);
+    const float took = RunToResult(300);
+    // The opening skill, the run onto the field and the first action are each given up; the
+    // third silent wait in a row ends the fight.
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.front(), "forced");
+    EXPECT_LT(took, 5 * QXFBattleFieldController::kReportTimeout);
+    EXPECT_EQ(played, (std::vector<std::string>{"1", "2"}));
+    Frames(40);
+    // The fight still ends on the result screen, once.
+    EXPECT_EQ(std::count(results.begin(), results.end(), "result"), 1);
+    EXPECT_EQ(SentDungeonRequests(), std::vector<int>{11});
+}
+
+TEST_F(FieldTest, WithoutLastActionTheLatestActionsAreAskedForOnce) {
+    auto fight = battletest::BuiltFirstFight();
+    ASSERT_TRUE(fight);
+    fight->set_Last_action(false);
+    // Without the last action some defenders stand, so no camp is wiped out.
+    fight->get_FightActionList()->pop_back();
+    Start(fight);
+    Frames(400);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(SentDungeonRequests(), std::vector<int>{16});
+    ctrl->CallNextAction(false);
+    EXPECT_TRUE(SentDungeonRequests().empty());
+    EXPECT_TRUE(loader.IsPause);
+}
+
+TEST_F(FieldTest, AReplaySendsNoFightEndAndASkipWithoutActionSendsNothing) {
+    auto fight = battletest::BuiltFirstFight();
+    ASSERT_TRUE(fight);
+    Start(fight);
+    RunToResult();
+    ASSERT_EQ(SentDungeonRequests(), std::vector<int>{11});
+    results.clear();
+    played.clear();
+    ctrl->Replay();
+    RunToResult();
+    EXPECT_EQ(results, std::vector<std::string>{"result"});
+    EXPECT_EQ(played.size(), fight->get_FightActionList()->size());
+    EXPECT_TRUE(SentDungeonRequests().empty());
+
+    loader.ClearAll(false);
+    Frames(1);
+    auto empty = battletest::BuiltFirstFight();
+    empty->set_FightActionList(std::make_shared<QXFightLoader::ActionList>());
+    Start(empty);
+    Frames(5);
+    ctrl->OnSkip();
+    EXPECT_TRUE(SentDungeonRequests().empty());
+}
+
+}  // namespace
+}  // namespace qx::battle::presentation::fieldtest
