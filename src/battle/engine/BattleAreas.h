@@ -19,4 +19,9 @@ namespace role {
 void Register();
 }  // namespace role
 
+namespace effect {
+// Battle effects, skill objects and the animation-end receiver.
+void Register();
+}  // namespace effect
+
 }  // namespace qx::battle

@@ -8,6 +8,7 @@ void RegisterBattleEngine() {
     tables::Register();
     loader::Register();
     role::Register();
+    effect::Register();
 }
 
 }  // namespace qx::battle

@@ -696,21 +696,6 @@ void QXFAIRole::AddHint2(Ref<engine::Transform> target, int64_t val, int32_t val
                            }));
 }
 
-// ---- buffers
-
-void QXFAIRole::HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType bufferType) {
-    if (bufferType == QXFBufferType::All) {
-        buffers_.clear();
-        return;
-    }
-    buffers_[bufferType] = ids;
-}
-
-const std::vector<int32_t>* QXFAIRole::BufferIds(QXFBufferType bufferType) const {
-    auto it = buffers_.find(bufferType);
-    return it == buffers_.end() ? nullptr : &it->second;
-}
-
 // ---- pool life cycle
 
 void QXFAIRole::OnPoolPop() {
@@ -745,6 +730,7 @@ void QXFAIRole::OnPoolPush() {
 void QXFAIRole::PoolPush() {
     bloods_.clear();
     harms_.clear();
+    DropAction();
     if (hints_) {
         core::ListPool<std::shared_ptr<QXFHint>>::Release(std::move(hints_));
         hints_ = nullptr;

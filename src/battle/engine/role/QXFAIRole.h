@@ -12,15 +12,23 @@
 #include "battle/engine/role/QXFAIData.h"
 #include "battle/engine/role/QXFRoleSeams.h"
 #include "battlerecords/QXFAction.h"
+#include "battlerecords/QXFActionData.h"
+#include "battlerecords/QXFBufferTrigger.h"
+#include "battlerecords/QXFMotion.h"
+#include "battlerecords/QXFRTAction.h"
+#include "battlerecords/QXFRTActionPiece.h"
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
 #include "framework/ObjectPool.h"
 #include "framework/PoolUnit.h"
 #include "rx/Disposable.h"
 #include "ui/toolkit/QXRoleSeams.h"
 
 namespace qx::battle {
+
+class QXFBufferObject;
 
 // A floating hint waiting in a role's queue.
 struct QXFHint {
@@ -182,6 +190,44 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     int QueuedHints() const { return hints_ ? static_cast<int>(hints_->size()) : 0; }
     const std::vector<engine::Ref<IQXFBloodUI>>& bloods() const { return bloods_; }
 
+    // ---- per-frame update and action timeline
+    // Harm entries of the current piece's next hit, by the role they hit, in the record's order.
+    using HarmMap = OrderedMap<engine::Ref<QXFAIRole>, HarmRecord,
+                               std::hash<engine::Ref<QXFAIRole>>, engine::RefSameObject>;
+    HarmMap HarmList;
+    // Set by callers that aim the shot; unset, the shot aims at the data's shot target, then at
+    // Target.
+    engine::Ref<QXFAIRole> shotTarget;
+    static constexpr float kBusyLimit = 5.0f;
+
+    // One frame: the move, the action timeline, and a role busy for more than 5 s is set free
+    // without its linked roles. Time that is not a finite number of seconds of at least 0 is
+    // skipped.
+    void OnUpdate(float deltaTime);
+    // An action of the action table; an id the table lacks does nothing.
+    void ActiveAction(int32_t actionId, int32_t pieceSize, QXFActionEvent::Ptr actionEvent,
+                      std::shared_ptr<msg::FightActionResponse> response);
+    void ActiveAction(std::shared_ptr<msg::QXFAction> action, int32_t pieceSize,
+                      QXFActionEvent::Ptr actionEvent,
+                      std::shared_ptr<msg::FightActionResponse> response);
+    // Plays a runtime action: busy at once, piece 0 starts and its data due at 0 fire now. The
+    // event runs its active callbacks at the start and its stop callbacks when the last piece
+    // ends; an action replaced by another, or a role given back, drops it uncalled. Runtime
+    // copies the role made itself go back to their pools when replaced or when the role is given
+    // back; a copy handed in stays its caller's.
+    void ActiveAction(std::shared_ptr<msg::QXFRTAction> action, int32_t pieceSize,
+                      QXFActionEvent::Ptr actionEvent);
+    bool IsPlayingAction() const { return _actionFlag; }
+    const std::shared_ptr<msg::QXFRTAction>& PlayingAction() const { return _action; }
+    int32_t pieceIndex() const { return pieceIndex_; }
+    // A motion command played on the role itself, whatever its target kind says.
+    void ProcessQXFMotion(const msg::QXFMotion& motion);
+    // Turns to the shot's target, then recoils (Shoot).
+    void Shot();
+    // The recoil of turret and body over 0.9 s of game time; frees the role at its end. Without
+    // a turret it ends at once and the role stays busy.
+    void Shoot();
+
     // ---- harm. Hits queued per action piece; each landing applies the next hit of its piece.
     Callback<void()> onHarmExtend;
     // CurrentHarmData from deep copies of the action's attack targets, then split.
@@ -198,9 +244,28 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     // Hits still queued for a piece (0 for a piece without a queue).
     int QueuedHits(int pieceIndex) const;
 
-    // ---- buffers: the ids last synced per kind (the buffer objects are another piece's)
+    // ---- buffers: the buffer objects on the role, in the order they were started
+    // Keeps the role's buffers of that kind to the ids: cancels those missing, starts those the
+    // kind lacks (an id listed twice starts twice); an empty list clears the kind. Then the
+    // skill button is locked exactly when some buffer, of any kind, locks skills.
     void HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType bufferType) override;
-    const std::vector<int32_t>* BufferIds(QXFBufferType bufferType) const;
+    // Starts buffer bid under that kind, shown when the role's source filter lets it through;
+    // an id the buffer table lacks starts nothing. No look for the same id: twice starts twice.
+    void ActiveBuffer(int32_t bid, QXFBufferType type);
+    // Cancels the first buffer with that id, of any kind.
+    void CancelBuffer(int32_t bid);
+    // Cancels the buffers of a kind (All: every buffer); the skill lock stays as it was.
+    void ClearBuffer(QXFBufferType bufferType);
+    // Every buffer's effects go at once, without finish effects; the list empties.
+    void DestroyAllBuff();
+    // Shows the buffers of that source kind only; 0 shows them all.
+    void SetBufferSrcType(uint8_t srcType);
+    uint8_t bufferSrcType() const { return bufferSrcType_; }
+    // Shows or hides every buffer, whatever the source filter.
+    void SetBufferVisiable(bool visiable);
+    const std::vector<engine::Ref<QXFBufferObject>>& buffers() const { return buffers_; }
+    // The ids of the buffers of that kind (All: of every kind), in the order they were started.
+    std::vector<int32_t> BufferIds(QXFBufferType bufferType) const;
 
     // The engine stand-in has neither sorting orders nor rigid bodies.
     void SetSortingOrder(int32_t order) override { (void)order; }
@@ -229,6 +294,18 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     void StartMove(QXFActionEvent::Ptr actionEvent, bool keepLookAt, bool isForceFree,
                    QXFMotionState state, float speed, float stopDistance);
     void EndMove(bool runCallbacks);
+    void StartAction(std::shared_ptr<msg::QXFRTAction> action, int32_t pieceSize,
+                     QXFActionEvent::Ptr actionEvent, bool owned);
+    void OnUpdateAction(float deltaTime);
+    void RunDatum(const msg::QXFActionData& data, const msg::QXFRTActionPiece& piece);
+    void StartPiece(const msg::QXFRTActionPiece& piece);
+    void PlayMotionCommand(const msg::QXFMotion& motion);
+    void ApplyMotionCommand(const msg::QXFMotion& motion, const engine::Ref<QXFAIRole>& selected);
+    void TriggerBuffers(const msg::QXFBufferTrigger& trigger);
+    bool Shows(const QXFBufferObject& buffer) const;
+    void PruneBuffers();
+    void DropAction();
+    engine::Routine ShootRoutine();
 
     engine::Ref<engine::GameObject> cacheUObject_;
     engine::Ref<QXFAIData> _data;
@@ -260,7 +337,17 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     uint64_t motionSerial_ = 0;
     rx::DisposablePtr motionWatch_;
 
-    std::map<QXFBufferType, std::vector<int32_t>> buffers_;
+    bool _actionFlag = false;
+    std::shared_ptr<msg::QXFRTAction> _action;
+    bool ownsAction_ = false;
+    uint64_t actionSerial_ = 0;
+    QXFActionEvent::Ptr actionEvent_;
+    float _actionTime = 0;
+    int32_t pieceIndex_ = 0;
+    int32_t pieceSize_ = 0;
+
+    uint8_t bufferSrcType_ = 0;
+    std::vector<engine::Ref<QXFBufferObject>> buffers_;
     std::map<int, std::deque<HarmRecords>> harms_;
 };
 

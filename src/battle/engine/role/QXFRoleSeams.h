@@ -1,11 +1,13 @@
 #pragma once
 // What a battle role needs of the fight around it: the roles of the fight by instance id, the
-// floating widgets of the fight view, and the soldier groups of the presentation. The fight
-// loader and the presentation register or implement them; tests give their own.
+// battle camera, the floating widgets of the fight view, and the soldier groups of the
+// presentation. The fight loader and the presentation register or implement them; tests give
+// their own.
 #include <cstdint>
 #include <string>
 
 #include "base/Callback.h"
+#include "battlerecords/QXFCameraAnimation.h"
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "framework/QXServices.h"
@@ -25,6 +27,14 @@ engine::Ref<QXFAIRole> FindBattleRole(int32_t instanceId);
 
 // A soldier event sent to this many soldiers reaches every soldier of the role.
 inline constexpr int kAllSoldiers = 1000;
+
+// The battle camera, which the presentation owns: plays an action datum's camera animation (a
+// shake when the record sets one). Without it a datum's camera animation does nothing.
+class IQXFBattleCamera : public IService {
+  public:
+    virtual void PlayCameraAnimation(const com::tolvo::messages::QXFCameraAnimation& anim,
+                                     engine::Ref<engine::Transform> host) = 0;
+};
 
 // One pooled floating number or text over a unit.
 class IQXFBloodUI {

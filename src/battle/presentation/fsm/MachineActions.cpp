@@ -19,7 +19,7 @@ void RegisterMachineActions() {
     // What a role's machine calls by name: its per-frame update and its state hooks.
     using Ops = ::fsm::Operations;
     const std::string role = "QXFAIRole";
-    Ops::Register(role, "OnUpdate", &QXFAIRole::OnUpdateMove);
+    Ops::Register(role, "OnUpdate", &QXFAIRole::OnUpdate);
     Ops::Register(role, "UseSkill", &QXFAIRole::UseSkill);
     Ops::Register(role, "EnterReady", &QXFAIRole::EnterReady);
     Ops::Register(role, "LookTarget", &QXFAIRole::LookTarget);

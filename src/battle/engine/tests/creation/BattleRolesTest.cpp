@@ -56,10 +56,8 @@ TEST_F(CreationTest, TheFirstFightStandsOnBothSidesAtItsCellsWithTheRecordsHp) {
                 ASSERT_TRUE(d->Data()) << unit->get_Image();
                 EXPECT_EQ(d->Data()->get_Id(), unit->get_Image());
             }
-            const auto* buffers = role->BufferIds(QXFBufferType::Normal);
             if (unit->get_Equipment_buff() && unit->get_General_id() != 1) {
-                ASSERT_TRUE(buffers);
-                EXPECT_EQ(*buffers, *unit->get_Equipment_buff());
+                EXPECT_EQ(role->BufferIds(QXFBufferType::Normal), *unit->get_Equipment_buff());
             }
             const int soldiers =
                 unit->get_Soldier_image() ? std::min(unit->get_Potential(), 30) : 0;
@@ -396,14 +394,14 @@ TEST_F(CreationTest, AtTheEndModelsGoBackAndRolesAreResetButStayListed) {
     loader.SetResponse(fight);
     roles.Load(nullptr);
     auto aldric = roles.GetRole(1001);
-    ASSERT_TRUE(aldric && aldric->BufferIds(QXFBufferType::Normal));
+    ASSERT_TRUE(aldric);
+    EXPECT_EQ(aldric->BufferIds(QXFBufferType::Normal), std::vector<int32_t>({901}));
     roles.EnableTankSmokeing();
     roles.RecoveryTank();
     EXPECT_TRUE(roles.Tanks().empty());
     EXPECT_EQ(roles.Roles().size(), 6u);
     EXPECT_EQ(aldric->Data()->Hp, 0);
-    const auto* left = aldric->BufferIds(QXFBufferType::Normal);
-    EXPECT_TRUE(!left || left->empty());
+    EXPECT_TRUE(aldric->buffers().empty());
     size_t parked = 0;
     for (const auto& [image, list] : TankCachePool::Instance().cache()) parked += list.size();
     EXPECT_EQ(parked, 6u);

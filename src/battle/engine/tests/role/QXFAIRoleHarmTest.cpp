@@ -99,6 +99,7 @@ TEST_F(QXFAIRoleHarmTest, ASplitHitAddsUpToTheEntrysDamageAndStepsHpDown) {
 }
 
 TEST_F(QXFAIRoleHarmTest, OneHitPiecesQueueTheScriptsListOrOneFullClone) {
+    auto tables = InstallBuffers({Buffer(5), Buffer(6)});
     auto entry = Entry(2, -300, 4700);
     entry->set_TargetDander(40);
     entry->set_BufferList(std::make_shared<std::vector<int32_t>>(std::vector{5, 6}));
@@ -109,8 +110,7 @@ TEST_F(QXFAIRoleHarmTest, OneHitPiecesQueueTheScriptsListOrOneFullClone) {
     attacker_.role->ProcessHarm(1);
     EXPECT_EQ(target_.role->Data()->Hp, 4700);
     EXPECT_EQ(target_.role->Data()->Dander, 40);
-    ASSERT_NE(target_.role->BufferIds(QXFBufferType::Normal), nullptr);
-    EXPECT_EQ(*target_.role->BufferIds(QXFBufferType::Normal), (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(target_.role->BufferIds(QXFBufferType::Normal), (std::vector<int32_t>{5, 6}));
     attacker_.role->ProcessHarm(1);  // used up: no harm
     attacker_.role->ProcessHarm(0);
     EXPECT_EQ(Hps(), (std::vector<int64_t>{4700, 4700}));
@@ -152,11 +152,13 @@ TEST_F(QXFAIRoleHarmTest, AnEntryMarkedDeadWithHpLeftKillsOnlyThroughTheQueue) {
     target_.role->ProcessHarmData(*entry, callBack);
     EXPECT_FALSE(target_.role->Data()->IsDead());
     EXPECT_EQ(calls, 0);
+    auto tables = InstallBuffers({Buffer(7)});
     target_.role->HandleBuffer({7}, QXFBufferType::Normal);
+    ASSERT_EQ(target_.role->buffers().size(), 1u);
     target_.role->Harm(*entry, false, true);
     EXPECT_TRUE(target_.role->Data()->IsDead());
     EXPECT_EQ(target_.animator->GetCurrentAnimatorStateInfo(0).name, "601");
-    EXPECT_EQ(target_.role->BufferIds(QXFBufferType::Normal), nullptr);
+    EXPECT_TRUE(target_.role->buffers().empty());
     auto lethal = Entry(2, -4900, 0);
     lethal->set_Dead(true);
     target_.role->ProcessHarmData(*lethal, callBack);

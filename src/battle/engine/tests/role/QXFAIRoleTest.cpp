@@ -274,7 +274,9 @@ TEST_F(QXFAIRoleTest, GivingARoleBackResetsItAndSendsItsSoldiersToTheirPools) {
     soldiers[0]->role = soldierUnit.role;
     role_->Data()->Hp = 50;
     role_->AddLinkRole(soldierUnit.role);
+    auto tables = InstallBuffers({Buffer(3), Buffer(4)});
     role_->HandleBuffer({3, 4}, QXFBufferType::Normal);
+    ASSERT_EQ(role_->buffers().size(), 2u);
     Journal journal;
     auto e = Ext::AddStopMotionEvent(QXFActionEvent::Create(), Note(journal, "never"));
     role_->Hurt(0, e);
@@ -283,7 +285,7 @@ TEST_F(QXFAIRoleTest, GivingARoleBackResetsItAndSendsItsSoldiersToTheirPools) {
     EXPECT_TRUE(unit_.root);  // not a soldier: stays in the scene, reset
     EXPECT_EQ(role_->Data()->Hp, 0);
     EXPECT_EQ(role_->SoliderTotalSize(), 0);
-    EXPECT_EQ(role_->BufferIds(QXFBufferType::Normal), nullptr);
+    EXPECT_TRUE(role_->buffers().empty());
     EXPECT_TRUE(soldierUnit.role->IsSolider);
     Frames(1);
     EXPECT_FALSE(soldierUnit.root);  // a soldier without a pool unloads itself

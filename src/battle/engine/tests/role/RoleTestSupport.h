@@ -12,12 +12,15 @@
 
 #include "battle/engine/role/QXFAIRole.h"
 #include "battle/engine/tables/BattleKinds.h"
+#include "battlerecords/QXFBuffer.h"
+#include "battlerecords/QXFBufferDict.h"
 #include "data/IVersionManager.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
 #include "framework/QXServices.h"
+#include "network/tests/TableFiles.h"
 #include "ui/framework/QXRefData.h"
 #include "widgets/FollowTarget.h"
 
@@ -221,6 +224,20 @@ struct NoVersions : IVersionManager {
         IVersionManager::SetProvider([versions] { return versions; });
     }
 };
+
+inline std::shared_ptr<msg::QXFBuffer> Buffer(int32_t id) {
+    return std::make_shared<msg::QXFBuffer>(id);
+}
+
+// A buffer table of these rows, served until the test ends.
+inline std::shared_ptr<nettest::TableFiles> InstallBuffers(
+    const std::vector<std::shared_ptr<msg::QXFBuffer>>& rows) {
+    auto tables = nettest::InstallTableFiles();
+    auto items = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::QXFBuffer>>>();
+    for (const auto& row : rows) items->insert_or_assign(row->get_Id(), row);
+    tables->Write("QXFBufferDict", msg::QXFBufferDict(items));
+    return tables;
+}
 
 // The fight's roles by instance id.
 class RoleDirectory : public IQXFRoleFinder {
