@@ -14,4 +14,9 @@ namespace machines {
 void Register();
 }  // namespace machines
 
+namespace effects {
+// Projectiles, scene effects and plane strikes, with their component types and operations.
+void Register();
+}  // namespace effects
+
 }  // namespace qx::battle::presentation

@@ -9,6 +9,7 @@ void RegisterBattlePresentation() {
     RegisterBattleEngine();
     field::Register();
     machines::Register();
+    effects::Register();
 }
 
 }  // namespace qx::battle::presentation
