@@ -17,6 +17,34 @@ void QXFSoliderGroup::Event(SoliderAction action) {
         gameObject().SetActive(true);
 }
 
+namespace {
+QXFRoleTemplates::KindParts& Parts() {
+    static QXFRoleTemplates::KindParts parts;
+    return parts;
+}
+}  // namespace
+
+QXFRoleKind QXFRoleTemplates::KindOf(int32_t id) {
+    if (id == QXFBattleRoles::kAvatarModel) return QXFRoleKind::Commander;
+    if (id == QXFBattleRoles::kSoliderRole) return QXFRoleKind::SoliderGroup;
+    switch (id / 10000) {
+        case 32:
+            return QXFRoleKind::Solider;
+        case 33:
+            return QXFRoleKind::Animal;
+        case 34:
+            return QXFRoleKind::Tank;
+        case 35:
+            return QXFRoleKind::Plane;
+        case 36:
+            return QXFRoleKind::Commander;
+        default:
+            return QXFRoleKind::General;
+    }
+}
+
+void QXFRoleTemplates::SetKindParts(KindParts parts) { Parts() = std::move(parts); }
+
 engine::Ref<engine::GameObject> QXFRoleTemplates::Build(int32_t id) {
     auto root = engine::GameObject::Create("Role" + std::to_string(id));
     root->AddComponent<QXRefData>();
@@ -27,7 +55,9 @@ engine::Ref<engine::GameObject> QXFRoleTemplates::Build(int32_t id) {
     if (auto row = QXFRoleMgr::Instance().GetItem(id); row && row->get_MotionList())
         for (const auto& m : *row->get_MotionList())
             if (m) animator->AddState(std::to_string(m->get_Id()), kMotionSeconds, false);
-    auto role = root->AddComponent<QXFAIRole>();
+    engine::Ref<QXFAIRole> role;
+    if (Parts()) role = Parts()(*root, KindOf(id));
+    if (!role) role = root->AddComponent<QXFAIRole>();
     role->Data();
     if (id == QXFBattleRoles::kSoliderRole) {
         role->IsSolider = true;

@@ -4,6 +4,7 @@
 // runtime data); the soldier group (role 30001) also carries its soldier behaviour. The template
 // loader serves role templates so and hands every other request to the loader it wraps.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "battle/engine/role/QXFAIRole.h"
@@ -23,8 +24,22 @@ class QXFSoliderGroup : public engine::Behaviour, public IQXFSoldier {
     void Event(SoliderAction action) override;
 };
 
+// What a role model is, by the range of its role id: 3000 and 36xxxx commanders, 30001 the
+// soldier group, 31xxxx generals, 32xxxx soldiers, 33xxxx animals, 34xxxx tanks, 35xxxx planes;
+// any other id is a general.
+enum class QXFRoleKind : int32_t { General, Commander, Solider, SoliderGroup, Animal, Tank, Plane };
+
 struct QXFRoleTemplates {
     static constexpr float kMotionSeconds = 1.0f;
+    // Adds a model's role component for its kind, and what else the kind carries (its machines);
+    // the presentation sets it, since the role classes are its own. Without it, or when it adds
+    // none, the model carries a plain QXFAIRole.
+    using KindParts =
+        std::function<engine::Ref<QXFAIRole>(engine::GameObject& model, QXFRoleKind kind)>;
+
+    static QXFRoleKind KindOf(int32_t id);
+    // A code table: set once by the presentation's registration, kept across statics resets.
+    static void SetKindParts(KindParts parts);
     // The model of role id; the row may be absent (then the body has only its idle state).
     static engine::Ref<engine::GameObject> Build(int32_t id);
 };

@@ -1,4 +1,7 @@
 #include "battle/presentation/PresentationAreas.h"
+#include "battle/presentation/field/QXFAIAnimal.h"
+#include "battle/presentation/field/QXFAIGeneral.h"
+#include "battle/presentation/field/QXFAIPlayer.h"
 #include "battle/presentation/field/QXFBattleFieldController.h"
 #include "battle/presentation/field/QXFCameraAnimationController.h"
 #include "engine/ComponentTypes.h"
@@ -9,6 +12,11 @@ void Register() {
     engine::ComponentTypes::RegisterOnce<QXFCameraAnimationController>(
         "QXFCameraAnimationController");
     engine::ComponentTypes::RegisterOnce<QXFBattleFieldController>("QXFBattleFieldController");
+    engine::ComponentTypes::RegisterOnce<QXFAIGeneral>("QXFAIGeneral");
+    engine::ComponentTypes::RegisterOnce<QXFAIPlayer>("QXFAIPlayer");
+    engine::ComponentTypes::RegisterOnce<QXFAISolider>("QXFAISolider");
+    engine::ComponentTypes::RegisterOnce<QXFAIAnimal>("QXFAIAnimal");
+    InstallRoleKinds();
 }
 
 }  // namespace qx::battle::presentation::field

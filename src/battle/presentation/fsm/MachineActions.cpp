@@ -1,6 +1,8 @@
 #include "battle/presentation/fsm/MachineActions.h"
 
 #include "battle/engine/role/QXFAIRole.h"
+#include "battle/presentation/field/QXFAIGeneral.h"
+#include "battle/presentation/field/QXFAIPlayer.h"
 #include "battle/presentation/fsm/QXCallMethodAction.h"
 #include "battle/presentation/fsm/QXCameraActions.h"
 #include "battle/presentation/fsm/QXMoveTowardsAction.h"
@@ -36,6 +38,27 @@ void RegisterMachineActions() {
     Ops::Register(role, "EnableAnimator", &QXFAIRole::EnableAnimator);
     Ops::Register(role, "EnableSmokeing", &QXFAIRole::EnableSmokeing);
     Ops::Register(role, "PlayAudio", &QXFAIRole::PlayAudio);
+    // The role classes' finish hooks and what their machines ask of them.
+    using presentation::field::QXFAIFsmRole;
+    using presentation::field::QXFAIGeneral;
+    using presentation::field::QXFAIPlayer;
+    const std::string fsmRole = "QXFAIFsmRole";
+    Ops::Register(fsmRole, "OnUpdate", &QXFAIFsmRole::TickFrame);
+    Ops::Register(fsmRole, "OnReadyFinish", &QXFAIFsmRole::OnReadyFinish);
+    Ops::Register(fsmRole, "StopAndResetFsm", &QXFAIFsmRole::StopAndResetFsm);
+    Ops::Register(fsmRole, "Dead", &QXFAIFsmRole::PlayDead);
+    Ops::Register(fsmRole, "CurrentOpType", &QXFAIFsmRole::CurrentOpType);
+    const std::string general = "QXFAIGeneral";
+    Ops::Register(general, "OnSkillFinish", &QXFAIGeneral::OnSkillFinish);
+    Ops::Register(general, "OnBlessingSkillFinish", &QXFAIGeneral::OnBlessingSkillFinish);
+    Ops::Register(general, "OnMoveFinish", &QXFAIGeneral::OnMoveFinish);
+    Ops::Register(general, "OnUpdateDander", &QXFAIGeneral::OnUpdateDander);
+    Ops::Register(general, "OnUI", &QXFAIGeneral::OnUI);
+    const std::string player = "QXFAIPlayer";
+    Ops::Register(player, "FollowTeam", &QXFAIPlayer::FollowTeam);
+    Ops::Register(player, "OnSkillFinish", &QXFAIPlayer::OnSkillFinish);
+    Ops::Register(player, "OnBlessingSkillFinish", &QXFAIPlayer::OnBlessingSkillFinish);
+    Ops::Register(player, "UpdateVisiable", &QXFAIPlayer::UpdateVisiable);
 }
 
 }  // namespace qx::battle
