@@ -2,7 +2,10 @@
 
 #include <exception>
 
+#include "battle/engine/loader/QXFightLoader.h"
 #include "dispatch/ResponseParser.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Random.h"
 #include "network/NetMgr.h"
@@ -59,12 +62,27 @@ QXFReplay::Outcome QXFReplay::Play(std::shared_ptr<msg::RpgFightResponse> record
                          " s of simulated time (" + std::to_string(frames_) +
                          " frames); the replay ends");
             trace_->Detach();
+            EndFight();
             return Outcome::Watchdog;
         }
         Frame();
     }
     trace_->Detach();
+    EndFight();
     return trace_->ResultForced() ? Outcome::ForcedResult : Outcome::Result;
+}
+
+void QXFReplay::EndFight() {
+    // The battle scene goes with everything bound to it (a forced result still has its timers
+    // running), and the loader lets the fight go, as leaving the result does.
+    auto& fights = QXFightLoader::Instance();
+    if (auto controller = fights.Controller())
+        if (auto* component = dynamic_cast<engine::Component*>(controller.Get()))
+            engine::DestroyImmediate(
+                engine::Ref<engine::Object>(&component->transform().root()->gameObject()));
+    fights.ClearAll(false);
+    // What the teardown asks for goes nowhere either; the trace has ended.
+    while (auto request = NetMgr::Instance().TakeRequest()) NetPoolHelper::ReleaseRequest(request);
 }
 
 int ExitStatus(QXFReplay::Outcome outcome) { return outcome == QXFReplay::Outcome::Result ? 0 : 1; }

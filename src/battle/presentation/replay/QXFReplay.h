@@ -48,6 +48,7 @@ class QXFReplay {
 
   private:
     void KeepRequests();
+    void EndFight();
 
     QXFReplayOptions options_;
     std::shared_ptr<QXFReplayTrace> trace_;

@@ -22,9 +22,9 @@ std::string Buffers(const QXFAIRole& role) {
     const std::pair<QXFBufferType, const char*> kinds[] = {{QXFBufferType::Normal, "n"},
                                                            {QXFBufferType::Self, "s"}};
     for (const auto& [kind, name] : kinds) {
-        const auto* ids = role.BufferIds(kind);
-        if (!ids || ids->empty()) continue;
-        out += (out.empty() ? "" : " ") + std::string(name) + ":" + Ids(*ids);
+        const auto ids = role.BufferIds(kind);
+        if (ids.empty()) continue;
+        out += (out.empty() ? "" : " ") + std::string(name) + ":" + Ids(ids);
     }
     return out.empty() ? "-" : out;
 }

@@ -119,16 +119,16 @@ TEST_F(ReplayTest, UnplayableActionsAreSkippedAndTheFightGoesOn) {
         << run.text;
 }
 
-// Machines that never report: the controller gives up each wait, skips the action with the reason
-// and still reaches the result; a replay whose own watchdog runs out first ends as failed, its
-// last line saying so.
-TEST_F(ReplayTest, SilentMachinesAreSkippedOrEndInTheWatchdog) {
+// Machines that never report: the controller gives them up and forces the result, which counts as
+// a failed replay; a replay whose own watchdog runs out first ends as failed too, its last line
+// saying so.
+TEST_F(ReplayTest, SilentMachinesEndInAWatchdog) {
     auto fight = FirstFight();
     ASSERT_TRUE(fight);
-    const auto silent = Replay(fight, {}, /*silentRoles=*/true);
-    ASSERT_EQ(silent.outcome, QXFReplay::Outcome::Result) << silent.text;
-    EXPECT_FALSE(silent.skipped.empty());
-    EXPECT_NE(silent.text.find(": no skill-finish report"), std::string::npos) << silent.text;
+    const auto forced = Replay(fight, {}, /*silentRoles=*/true);
+    EXPECT_EQ(forced.outcome, QXFReplay::Outcome::ForcedResult) << forced.text;
+    EXPECT_EQ(replay::ExitStatus(forced.outcome), 1);
+    EXPECT_NE(forced.text.find("result (forced)"), std::string::npos) << forced.text;
 
     QXFReplayOptions shortWatch;
     shortWatch.watchdogSeconds = 5;
