@@ -4,6 +4,7 @@
 #include "battle/presentation/field/QXFAIPlayer.h"
 #include "battle/presentation/field/QXFBattleFieldController.h"
 #include "battle/presentation/field/QXFCameraAnimationController.h"
+#include "battle/presentation/field/QXFCellCreator.h"
 #include "engine/ComponentTypes.h"
 
 namespace qx::battle::presentation::field {
@@ -16,6 +17,9 @@ void Register() {
     engine::ComponentTypes::RegisterOnce<QXFAIPlayer>("QXFAIPlayer");
     engine::ComponentTypes::RegisterOnce<QXFAISolider>("QXFAISolider");
     engine::ComponentTypes::RegisterOnce<QXFAIAnimal>("QXFAIAnimal");
+    engine::ComponentTypes::RegisterOnce<QXFCell>("QXFCell");
+    engine::ComponentTypes::RegisterOnce<QXFCellText>("QXFCellText");
+    engine::ComponentTypes::RegisterOnce<QXFCellCreator>("QXFCellCreator");
     InstallRoleKinds();
 }
 

@@ -1,0 +1,163 @@
+#include "battle/presentation/field/QXFCellCreator.h"
+
+#include "base/Format.h"
+#include "battle/engine/loader/grid/QXFBattlePosition.h"
+#include "engine/Fields.h"
+
+namespace qx::battle::presentation::field {
+
+using engine::Ref;
+using engine::Vector3;
+
+void QXFCellText::VisitFields(engine::FieldVisitor& visitor) {
+    engine::Renderer::VisitFields(visitor);
+    visitor.Field("text", text);
+}
+
+Vector3 QXFCell::GetPos() {
+    mPos = transform().position();
+    return mPos;
+}
+
+void QXFCell::VisitFields(engine::FieldVisitor& visitor) {
+    engine::Behaviour::VisitFields(visitor);
+    visitor.Field("cell", cell);
+    visitor.Field("role", role);
+    visitor.Field("text", text);
+    visitor.Field("x", x);
+    visitor.Field("y", y);
+}
+
+void QXFCellCreator::VisitFields(engine::FieldVisitor& visitor) {
+    engine::Behaviour::VisitFields(visitor);
+    visitor.Field("cellWidth", cellWidth);
+    visitor.Field("cellHeight", cellHeight);
+    visitor.Field("cellSize", cellSize);
+    visitor.Field("wave", wave);
+    visitor.Field("testMode", testMode);
+    visitor.Field("templateCell", templateCell);
+}
+
+bool QXFCellCreator::HoldsTemplate(const engine::Transform& child) const {
+    for (auto t = templateCell ? Ref<engine::Transform>(&templateCell->transform())
+                               : Ref<engine::Transform>();
+         t; t = t->parent())
+        if (t.Get() == &child) return true;
+    return false;
+}
+
+void QXFCellCreator::Clear() {
+    std::vector<Ref<engine::GameObject>> doomed;
+    auto& self = transform();
+    for (int i = 0; i < self.childCount(); ++i) {
+        auto child = self.GetChild(i);
+        if (child && !HoldsTemplate(*child))
+            doomed.emplace_back(Ref<engine::GameObject>(&child->gameObject()));
+    }
+    for (auto& go : doomed) engine::DestroyImmediate(Ref<engine::Object>(go));
+    cells.clear();
+}
+
+Ref<engine::Transform> QXFCellCreator::Group(const std::string& name) {
+    auto go = engine::GameObject::Create(name);
+    auto& t = go->transform();
+    t.SetParent(&transform(), false);
+    t.set_localPosition(Vector3::zero());
+    t.set_localRotation(engine::Quaternion::identity());
+    t.set_localScale(Vector3::one());
+    go->set_layer(gameObject().layer());
+    return Ref<engine::Transform>(&t);
+}
+
+void QXFCellCreator::AddCell(engine::Transform& group, int32_t elementId, const std::string& name,
+                             Vector3 local, const std::string& text, int32_t i, int32_t j) {
+    if (!templateCell) return;
+    auto copy = engine::Instantiate(templateCell, &group, false);
+    if (!copy) return;
+    auto& t = copy->transform();
+    t.set_localPosition(local);
+    t.set_localRotation(engine::Quaternion::identity());
+    t.set_localScale(templateCell->transform().localScale());
+    copy->set_name(name);
+    copy->SetActive(true);
+    auto cell = copy->GetComponent<QXFCell>();
+    if (!cell) cell = copy->AddComponent<QXFCell>();
+    if (cell->text) cell->text->text = text;
+    cell->x = i;
+    cell->y = j;
+    (void)elementId;
+    cells.push_back(cell);
+}
+
+void QXFCellCreator::CreateCells() {
+    for (auto t = transform().parent(); t; t = t->parent()) {
+        if (auto position = t->gameObject().template GetComponent<QXFBattlePosition>()) {
+            position->cellWidth = static_cast<float>(cellWidth);
+            position->cellHeight = static_cast<float>(cellHeight);
+            break;
+        }
+    }
+    Clear();
+    const int32_t w = cellWidth, h = cellHeight, size = cellSize;
+    const int32_t waveBase = wave * kWaveStep;
+    auto place = [&](engine::Transform& group, int32_t base, int32_t i, int32_t j, float row) {
+        const int32_t index = i + j * w;
+        const int32_t id = base + waveBase + index;
+        const Vector3 local(static_cast<float>(size) * row, 0,
+                            static_cast<float>(size * (w - w / 2 - i)));
+        AddCell(group, id, Format("{0}.Cell ({1},{2})", id, i, j), local, std::to_string(index), i,
+                j);
+    };
+    auto fight = Group("FightCells");
+    for (int32_t i = 0; i < w; ++i)
+        for (int32_t j = 0; j < h; ++j)
+            place(*fight, kFightBase, i, j, static_cast<float>(j - h / 2));
+    auto attack = Group("StartCell - Attack");
+    if (h >= 2)
+        for (int32_t i = 0; i < w; ++i)
+            for (int32_t j = 0; j < h / 2; ++j)
+                place(*attack, kAttackBase, i, j, static_cast<float>(j - h / 2 - h));
+    auto defend = Group("StartCell - Defend");
+    for (int32_t i = 0; i < w; ++i)
+        for (int32_t j = h - h / 2; j < h; ++j)
+            place(*defend, kDefendBase, i, j, static_cast<float>(j + h));
+    auto reinforce = Group("Reinforce");
+    AddCell(*reinforce, kReinforce, Format("{0}.Cell", kReinforce), Vector3(99999, 0, 99999),
+            std::to_string(kReinforce), 0, 0);
+}
+
+void QXFCellCreator::SetCellVisiable() {
+    for (const auto& c : cells) {
+        if (!c) continue;
+        if (c->cell) c->cell->set_enabled(!c->cell->enabled());
+        if (c->role) c->role->set_enabled(!c->role->enabled());
+        if (c->text) c->text->set_enabled(!c->text->enabled());
+    }
+}
+
+void QXFCellCreator::Release() {
+    if (cells.empty())
+        for (const auto& c : gameObject().GetComponentsInChildren<QXFCell>(true))
+            if (c && !(templateCell && &c->gameObject() == templateCell.Get())) cells.push_back(c);
+    auto& self = transform();
+    // Copies: the cells lose their components (the QXFCell among them) on the way.
+    std::vector<Ref<engine::GameObject>> markers;
+    for (const auto& c : cells)
+        if (c) markers.emplace_back(&c->gameObject());
+    cells.clear();
+    for (const auto& go : markers) {
+        if (!go) continue;
+        auto& t = go->transform();
+        while (t.childCount() > 0)
+            engine::DestroyImmediate(Ref<engine::Object>(&t.GetChild(0)->gameObject()));
+        t.SetParent(&self, true);
+        for (const auto& c : go->GetComponents<engine::Component>())
+            if (c && !dynamic_cast<engine::Transform*>(c.Get()))
+                engine::DestroyImmediate(Ref<engine::Object>(c.Get()));
+    }
+    if (testMode) return;
+    if (templateCell) engine::DestroyImmediate(Ref<engine::Object>(templateCell));
+    engine::Destroy(Ref<engine::Object>(this));
+}
+
+}  // namespace qx::battle::presentation::field
