@@ -9,6 +9,7 @@
 #include "app/QXMain.h"
 #include "battle/engine/creation/QXFRoleTemplates.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
+#include "battle/presentation/field/QXFAIFsmRole.h"
 #include "dispatch/RegisterDispatch.h"
 #include "engine/Application.h"
 #include "engine/Resources.h"
@@ -68,6 +69,9 @@ void PrepareHeadlessContent(const std::string& contentDir, const std::string& do
     dispatch::RegisterDispatchServices();
     RegisterAppBattle();
     QXMain::InitServices();
+    // The role kinds' reference machines, shipped beside the tables.
+    if (field::LoadRoleMachines((content / "fsm").string()) == 0)
+        XLogger::LogError("No role machines under " + (content / "fsm").string());
     bool ready = false;
     if (auto bundles = app::Seam<IBundleManager>("The fight's bundles"))
         bundles->Init([&ready] { ready = true; });

@@ -62,8 +62,7 @@ TEST_F(QXRoleLoaderTest, ARoleIdTakesItsRecordAndAnUnknownIdIsAModelWithoutOne) 
     row->set_Buffer(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{901}));
     QXRoleLoader::Load(row, Into());
     ASSERT_EQ(got.size(), 3u);
-    ASSERT_TRUE(got[2]->BufferIds(QXFBufferType::Self));
-    EXPECT_EQ(*got[2]->BufferIds(QXFBufferType::Self), std::vector<int32_t>{901});
+    EXPECT_EQ(got[2]->BufferIds(QXFBufferType::Self), std::vector<int32_t>{901});
     QXLoader::Loader() = std::make_shared<Failing>();
     QXRoleLoader::Load(310001, Into());
     EXPECT_EQ(got.size(), 3u);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/StaticReset.h"
+#include "battle/presentation/field/QXFAIFsmRole.h"
 #include "battle/presentation/field/QXFBattleFieldController.h"
 #include "battle/presentation/replay/QXFReplay.h"
 #include "battle/presentation/replay/QXFReplayHost.h"
@@ -34,6 +35,10 @@ using replay::QXFReplayOptions;
 // The field tests' stage, with the battle scenes the response route loads.
 class ReplayStage final : public IQXL {
   public:
+    // Role models as the client builds them (role classes with their kind's machines) instead of
+    // the field tests' reporting role.
+    bool realRoles = false;
+
     engine::Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
                                      engine::Vector3 position, engine::Quaternion rotation,
                                      engine::Transform* parent, engine::Ref<engine::Object> user,
@@ -41,6 +46,12 @@ class ReplayStage final : public IQXL {
                                      bool isWorldSpace) override {
         const bool battleScene =
             id == dispatch::kFightSceneId || id == dispatch::kChildFightSceneId;
+        if (realRoles && resType == QXLResType::TemplateRole) {
+            auto model = QXFRoleTemplates::Build(id);
+            if (parent) model->transform().SetParent(parent, false);
+            InvokeGuarded(onLoaded, Ref<engine::Object>(model), false);
+            return {};
+        }
         if (resType != QXLResType::TemplateScene || !battleScene)
             return inner_.Load(type, id, resType, position, rotation, parent, std::move(user),
                                std::move(onLoaded), prority, firstPool, isWorldSpace);
@@ -72,14 +83,18 @@ class ReplayTest : public ::testing::Test {
         size_t requestsLeft = 0;
     };
 
-    Run Replay(const Fight& fight, QXFReplayOptions options = {}, bool silentRoles = false) {
+    Run Replay(const Fight& fight, QXFReplayOptions options = {}, bool silentRoles = false,
+               bool realRoles = false) {
         ResetAllStatics();
         auto tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) /
                                                  "Configure" / "thrift");
         toolkittest::UseConstants(std::make_shared<msg::ConstStringDict>("1"));
-        QXLoader::Loader() = std::make_shared<ReplayStage>();
+        auto stage = std::make_shared<ReplayStage>();
+        stage->realRoles = realRoles;
+        QXLoader::Loader() = stage;
         dispatch::RegisterDispatchServices();
         replay::RegisterAppBattle();
+        if (realRoles) field::LoadRoleMachines(std::string(QX_CONTENT_DIR) + "/fsm");
         QXFBattleRoster::Serve();
         TestRole::silent = silentRoles;
         TestRole::journal.clear();

@@ -74,6 +74,11 @@ TEST_F(ReplayTest, TheSameFightAndSeedGiveTheSameTraceByteForByte) {
     QXFReplayOptions seeded;
     seeded.seed = 77;
     EXPECT_EQ(Replay(fight2, seeded).text, Replay(LongFight(FirstFight(), 30, 6), seeded).text);
+    // The client's own role models, their kinds' machines and effects, which draw from the
+    // random source: the same again, and the fight reaches its result.
+    const auto real = Replay(FirstFight(), {}, false, /*realRoles=*/true);
+    EXPECT_EQ(real.outcome, QXFReplay::Outcome::Result) << real.text;
+    EXPECT_EQ(real.text, Replay(FirstFight(), {}, false, /*realRoles=*/true).text);
 }
 
 // Fights built here from the first fight's units: each plays to its result, harm as recorded.
