@@ -71,6 +71,24 @@ class ReplayStage final : public IQXL {
     FieldLoader inner_;
 };
 
+// Clean statics, then the stage: the built tables, empty constants, the response routes, the
+// battle with the client's loader wrapper, and role models with the field tests' reporting role
+// (`silentRoles`: it never reports) or, with `realRoles`, the client's own with their machines.
+inline void PrepareStage(bool silentRoles, bool realRoles) {
+    ResetAllStatics();
+    nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift");
+    toolkittest::UseConstants(std::make_shared<msg::ConstStringDict>("1"));
+    auto stage = std::make_shared<ReplayStage>();
+    stage->realRoles = realRoles;
+    QXLoader::Loader() = stage;
+    dispatch::RegisterDispatchServices();
+    replay::RegisterAppBattle();
+    if (realRoles) field::LoadRoleMachines(std::string(QX_CONTENT_DIR) + "/fsm");
+    QXFBattleRoster::Serve();
+    TestRole::silent = silentRoles;
+    TestRole::journal.clear();
+}
+
 class ReplayTest : public ::testing::Test {
   public:
     // One replay of the fight on clean statics; the trace's lines are kept.
@@ -85,19 +103,7 @@ class ReplayTest : public ::testing::Test {
 
     Run Replay(const Fight& fight, QXFReplayOptions options = {}, bool silentRoles = false,
                bool realRoles = false) {
-        ResetAllStatics();
-        auto tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) /
-                                                 "Configure" / "thrift");
-        toolkittest::UseConstants(std::make_shared<msg::ConstStringDict>("1"));
-        auto stage = std::make_shared<ReplayStage>();
-        stage->realRoles = realRoles;
-        QXLoader::Loader() = stage;
-        dispatch::RegisterDispatchServices();
-        replay::RegisterAppBattle();
-        if (realRoles) field::LoadRoleMachines(std::string(QX_CONTENT_DIR) + "/fsm");
-        QXFBattleRoster::Serve();
-        TestRole::silent = silentRoles;
-        TestRole::journal.clear();
+        PrepareStage(silentRoles, realRoles);
         QXFReplay player(options, nullptr);
         Run run;
         run.outcome = player.Play(fight, "record");
