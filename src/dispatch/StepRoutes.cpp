@@ -68,7 +68,10 @@ void FightScript(const ResponseWrapper& rw) {
     if (newFight) {
         if (loader) loader->SetIsFighting(true);
         const bool child = record->__isset.isChildFight && record->get_IsChildFight();
-        SceneMgr::Instance().LoadFightScene(child ? kChildFightSceneId : kFightSceneId);
+        // A battle scene that never comes leaves no fight running behind the screens.
+        SceneMgr::Instance().LoadFightScene(child ? kChildFightSceneId : kFightSceneId, [] {
+            if (auto l = Target<IQXFightLoader>("The fight script")) l->SetIsFighting(false);
+        });
     } else if (respType == 11) {
         if (IsOpen(kFightResultPanelId)) {
             if (auto* panel =

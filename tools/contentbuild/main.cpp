@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/GameMgr.h"
+#include "battle/presentation/RegisterBattlePresentation.h"
 #include "shell/RegisterShell.h"
 #include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
@@ -34,6 +35,7 @@ int Build(const fs::path& content, const fs::path& out) {
     qx::GameMgr::RegisterComponentType();
     qx::RegisterUIComponents();
     qx::shell::RegisterShellServices();
+    qx::battle::presentation::RegisterBattlePresentation();
     // Everything is read and checked before anything is written.
     const auto versions = cb::ReadContent(content, classes);
     const auto& builtIn = versions.front();

@@ -477,10 +477,17 @@ void SceneMgr::revertScenes() {
         true, false);
 }
 
-void SceneMgr::LoadFightScene(int32_t sceneId) {
+void SceneMgr::LoadFightScene(int32_t sceneId, std::function<void()> onFailed) {
     if (Quitting()) return;
     std::weak_ptr<SceneMgr> weak = InstancePtr();
-    auto start = [weak, sceneId] {
+    auto failed = [weak, sceneId, onFailed](const std::string& why) {
+        XLogger::LogError(Format("SceneMgr: fight scene {0} did not load: {1}", sceneId, why));
+        if (auto overlay = app::Seam<IAppLoadingOverlay>("The loading overlay of a fight"))
+            overlay->FadeOut(nullptr, true);
+        if (auto mgr = weak.lock()) mgr->RevertScenes();
+        if (onFailed) onFailed();
+    };
+    auto start = [weak, sceneId, failed] {
         auto mgr = weak.lock();
         if (!mgr) return;
         mgr->LogScenes();
@@ -491,10 +498,9 @@ void SceneMgr::LoadFightScene(int32_t sceneId) {
                 sceneId, QXLResType::TemplateScene,
                 QXLoader::OnLoaded<engine::GameObject>(
                     weak,
-                    [sceneId](engine::Ref<engine::GameObject> go, bool error) {
+                    [failed](engine::Ref<engine::GameObject> go, bool error) {
                         if (error || !go) {
-                            XLogger::LogError(
-                                Format("SceneMgr: fight scene {0} did not load", sceneId));
+                            failed(error ? "the loader reported an error" : "no object came");
                             return;
                         }
                         go->transform().set_localPosition(engine::Vector3(40000, 0, 40000));
@@ -502,6 +508,7 @@ void SceneMgr::LoadFightScene(int32_t sceneId) {
                 {}, QXLoader::DefaultPrority, true, false);
         } catch (const std::exception& e) {
             XLogger::LogException(e);
+            failed(DescribeException(e));
         }
     };
     if (auto overlay = app::Seam<IAppLoadingOverlay>("The loading overlay of a fight"))

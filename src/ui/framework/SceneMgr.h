@@ -113,7 +113,9 @@ class SceneMgr : public QXSingleton<SceneMgr>, public ISignalReciever {
     void LostFocus();
     void ResetFocus();
     void RevertScenes();
-    void LoadFightScene(int32_t sceneId);
+    // A scene that fails to load takes the overlay down, brings back the screens the fight
+    // replaced and calls onFailed.
+    void LoadFightScene(int32_t sceneId, std::function<void()> onFailed = nullptr);
     void LoadFightLog(const std::string& url);
     // A downloaded recorded fight: inflated (capped, whole streams only), decoded and queued as an
     // incoming response; false when the body is refused.

@@ -3,6 +3,7 @@
 #include "battle/presentation/field/QXFAIGeneral.h"
 #include "battle/presentation/field/QXFAIPlayer.h"
 #include "battle/presentation/field/QXFBattleFieldController.h"
+#include "battle/presentation/field/QXFBattleGridMarkers.h"
 #include "battle/presentation/field/QXFCameraAnimationController.h"
 #include "battle/presentation/field/QXFCellCreator.h"
 #include "engine/ComponentTypes.h"
@@ -20,6 +21,7 @@ void Register() {
     engine::ComponentTypes::RegisterOnce<QXFCell>("QXFCell");
     engine::ComponentTypes::RegisterOnce<QXFCellText>("QXFCellText");
     engine::ComponentTypes::RegisterOnce<QXFCellCreator>("QXFCellCreator");
+    engine::ComponentTypes::RegisterOnce<QXFBattleGridMarkers>("QXFBattleGridMarkers");
     InstallRoleKinds();
 }
 

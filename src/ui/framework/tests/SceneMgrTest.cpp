@@ -341,6 +341,17 @@ TEST_F(SceneMgrTest, AFightLogsTheScreensToRevertAndTheyComeBackLowestFirst) {
     EXPECT_TRUE(Stack().FightLog().empty());
 }
 
+TEST_F(SceneMgrTest, AFightSceneThatFailsBringsTheScreensBackAndSaysSo) {
+    Screens({{.id = 1, .level = 10, .logType = 2}, {.id = 2, .level = 20}});
+    Open(1);
+    int failed = 0;
+    Stack().LoadFightScene(SceneMgr::FightTemplate, [&] { ++failed; });
+    ASSERT_TRUE(testing::StepUntil([&] { return failed > 0; }, 30, kFrame));
+    EXPECT_EQ(failed, 1);
+    ASSERT_TRUE(testing::StepUntil([&] { return Stack().TopSceneId() == 1; }, 30, kFrame));
+    EXPECT_TRUE(Stack().FightLog().empty());
+}
+
 TEST_F(SceneMgrTest, OnceTheApplicationQuitsScreenOperationsDoNothing) {
     Screens({{.id = 1}, {.id = 2, .level = 20}});
     auto screen = Open(1);

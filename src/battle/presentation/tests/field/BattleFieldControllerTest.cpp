@@ -176,6 +176,7 @@ TEST_F(FieldTest, ActionsThatCannotPlayAreSkippedAndTheFightGoesOn) {
         RunToResult();
         EXPECT_EQ(results, std::vector<std::string>{"result"});
         EXPECT_EQ(skipped, std::vector<std::string>{std::to_string(c.actionId) + ": " + c.reason});
+        ASSERT_FALSE(played.empty());
         EXPECT_EQ(played.back(), "10");
         loader.ClearAll(false);
         Frames(1);

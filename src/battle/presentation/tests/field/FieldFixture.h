@@ -22,6 +22,7 @@
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "engine/Template.h"
 #include "framework/QXLoader.h"
 #include "framework/QXTickHelper.h"
 #include "network/GameEventManager.h"
@@ -92,7 +93,7 @@ class TestRole : public QXFAIRole {
 };
 
 // Role models as the engine builds them, with the test role; the fight scene with a marker per
-// cell of wave 1 (12 x 9 cells of size 4); screens fail to load.
+// cell (the content's fight scene); screens fail to load.
 class FieldLoader final : public IQXL {
   public:
     bool failScene = false;
@@ -122,29 +123,11 @@ class FieldLoader final : public IQXL {
         root->AddComponent<TestRole>()->Data();
         return root;
     }
+    // The content's fight scene, whose markers are laid out as it is built.
     static Ref<GameObject> Scene() {
-        auto scene = GameObject::Create("FightScene");
-        auto table = scene->AddComponent<QXRefData>();
-        auto marker = [&](int32_t id, engine::Vector3 at) {
-            auto m = GameObject::Create(std::to_string(id));
-            m->transform().SetParent(&scene->transform(), false);
-            m->transform().set_localPosition(at);
-            table->AddItem<engine::Transform>(id, Ref<engine::Transform>(&m->transform()));
-        };
-        const int32_t wave = 100000;
-        for (int j = 0; j < 9; ++j)
-            for (int i = 0; i < 12; ++i) {
-                const int32_t g = i + j * 12;
-                const engine::Vector3 at{4.0f * (j - 4), 0, 4.0f * (6 - i)};
-                marker(QXFBattlePosition::kFightCellBase + wave + g, at);
-                if (j < 4)
-                    marker(QXFBattlePosition::kStartCellTeam1Base + wave + g, {at.x - 36, 0, at.z});
-                if (j >= 5)
-                    marker(QXFBattlePosition::kStartCellOtherBase + wave + g, {at.x + 36, 0, at.z});
-            }
-        marker(QXFBattlePosition::kReinforcementEntry, {99999, 0, 99999});
-        scene->AddComponent<QXFBattlePosition>();
-        return scene;
+        static auto tpl = engine::Template::LoadFile(
+            (std::filesystem::path(QX_CONTENT_SOURCE_DIR) / "templates" / "201001.json").string());
+        return tpl->Instantiate(nullptr);
     }
 };
 
