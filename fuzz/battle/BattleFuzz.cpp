@@ -3,6 +3,9 @@
 // queued skills and pauses on the way), then the fight replayed and stepped again, the camera
 // presets (whose texts may come from the input too) and the team centre read. Headless: fakes
 // stand in for the presentation's controller, view and skill button and for the role roster.
+// Then the first part that decodes is replayed headless through the response route, the real
+// battle field controller and reporting roles on the replay tests' stage, bounded in simulated
+// time: it must end (in its result or the replay's watchdog) without a crash or a leak.
 //
 // Input: a header byte (1 + h % 4 parts; bit 4 queues a skill before each walk), then per part a
 // kind byte (k % 3: 0 a plain record, 1 a gzip log, 2 a camera preset text; bit 4 asks for the
@@ -19,8 +22,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/StaticReset.h"
 #include "battle/engine/loader/QXFightLoader.h"
 #include "battle/engine/loader/camera/CameraMath.h"
+#include "battle/presentation/replay/QXFReplay.h"
+#include "battle/presentation/tests/replay/ReplayFixture.h"
 #include "data/ConstDict.h"
 #include "data/IVersionManager.h"
 #include "engine/Behaviour.h"
@@ -215,10 +221,29 @@ struct Harness {
     }
 };
 
+// A fight that never ends is cut off here: 400 frames of 0.1 s.
+constexpr double kReplaySeconds = 40;
+constexpr float kReplayFrame = 0.1f;
+
+void PlayThroughTheController(const FightScript& script) {
+    namespace replay = qx::battle::presentation::replay;
+    qx::battle::presentation::replaytest::PrepareStage(false, false);
+    replay::QXFReplayOptions options;
+    options.frameSeconds = kReplayFrame;
+    options.watchdogSeconds = kReplaySeconds;
+    replay::QXFReplay player(options, nullptr);
+    const auto outcome = player.Play(script, "record");
+    Check(player.Frames() <= static_cast<int64_t>(kReplaySeconds / kReplayFrame) + 2);
+    Check(outcome != replay::QXFReplay::Outcome::Result || player.Trace().ResultAt().has_value());
+    Check(player.Trace().ActionsSkipped() <= player.Trace().ActionsPlayed());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Harness harness;
+    // Each input starts from clean statics: the replay below leaves its own behind.
+    qx::ResetAllStatics();
+    Harness harness;
     bool queueSkill = false;
     const auto parts = Split(data, size, queueSkill);
     std::vector<std::string> texts;
@@ -235,10 +260,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loader.SetUI(engine::Ref<qx::battle::IQXFightView>(harness.view.Get()));
 
     bool first = true;
+    FightScript toPlay;
     for (const auto& p : parts) {
         if (p.kind == 2) continue;
         auto script = Decode(p);
         if (!script) continue;
+        // Its own copy: the loader's merge changes the held record.
+        if (!toPlay) toPlay = Decode(p);
         loader.SetResponse(script);
         Check(loader.Response() == script);
         if (first) (void)loader.GetCmdSkillActions();
@@ -265,5 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Destroy(engine::Ref<engine::Object>(buttonObject.Get()));
     // Runs the frame's destroy point, so nothing of this input outlives it.
     engine::Loop::Step(0);
+    if (toPlay) PlayThroughTheController(toPlay);
+    qx::ResetAllStatics();
     return 0;
 }

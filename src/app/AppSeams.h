@@ -26,6 +26,13 @@ class IBundleManager : public IService {
     virtual std::shared_ptr<IQXL> CreateLoader() = 0;
 };
 
+// Goes round the loader the start-up installs, for loads that parts above the app serve
+// themselves (the battle's role models, built in code); every other load it hands on.
+class IAppLoaderWrapper : public IService {
+  public:
+    virtual std::shared_ptr<IQXL> Wrap(std::shared_ptr<IQXL> loader) = 0;
+};
+
 // The UI framework and toolkit as the start-up uses them.
 class IAppUI : public IService {
   public:

@@ -102,8 +102,7 @@ void QXMain::InitServices() {
     IQXGameInfo::SetCurrent(std::make_shared<GameInfoView>());
     AppNetHost::Install();
 
-    if (auto bundles = app::Seam<IBundleManager>("The bundle loader"))
-        QXLoader::Loader() = bundles->CreateLoader();
+    InstallLoader();
 
     if (QXGameInfo::IsTest()) {
         XFileRuntimeLogger::Regist();
@@ -122,6 +121,14 @@ void QXMain::InitServices() {
                 XLogger::LogException(e);
             }
         }
+}
+
+void QXMain::InstallLoader() {
+    if (auto bundles = app::Seam<IBundleManager>("The bundle loader"))
+        QXLoader::Loader() = bundles->CreateLoader();
+    // Optional: without a wrapper every load goes to the bundles.
+    if (auto wrapper = QXServices::Instance().GetService<IAppLoaderWrapper>())
+        QXLoader::Loader() = wrapper->Wrap(QXLoader::Loader());
 }
 
 void QXMain::InitWidgetSafeArea() {

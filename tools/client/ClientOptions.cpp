@@ -61,6 +61,15 @@ uint16_t ParsePort(const std::string& digits, const std::string& text) {
     return static_cast<uint16_t>(port);
 }
 
+uint32_t ParseSeed(const std::string& digits) {
+    if (digits.empty() || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        throw UsageError("--seed: '" + digits + "' is not a number from 0 to 4294967295");
+    const unsigned long long seed = std::stoull(digits);
+    if (seed > 0xFFFFFFFFull) throw UsageError("--seed: " + digits + " is larger than 4294967295");
+    return static_cast<uint32_t>(seed);
+}
+
 }  // namespace
 
 std::string Endpoint::ToString() const {
@@ -129,6 +138,13 @@ Options ParseCommandLine(int argc, const char* const* argv) {
         } else if (auto settings = value("--settings")) {
             if (settings->empty()) throw UsageError("--settings needs a file name");
             options.settingsFile = *settings;
+        } else if (auto replay = value("--replay")) {
+            if (replay->empty()) throw UsageError("--replay needs a file name");
+            if (options.replay) throw UsageError("--replay is given twice");
+            options.replay = *replay;
+        } else if (auto seed = value("--seed")) {
+            if (options.seed) throw UsageError("--seed is given twice");
+            options.seed = ParseSeed(*seed);
         } else if (auto content = value("--content")) {
             if (content->empty()) throw UsageError("--content needs a folder");
             options.contentDir = *content;
@@ -136,6 +152,11 @@ Options ParseCommandLine(int argc, const char* const* argv) {
             throw UsageError("unknown argument '" + arg + "'");
         }
     }
+    if (options.seed && !options.replay) throw UsageError("--seed goes with --replay");
+    // A replay plays a file alone: no server, no screens to serve.
+    if (options.replay && (!options.login.empty() || options.update || options.settingsFile ||
+                           options.interactive || options.view))
+        throw UsageError("--replay takes only --content and --seed beside it");
     return options;
 }
 
@@ -210,6 +231,7 @@ std::string Usage() {
     const std::string port = std::to_string(kDefaultLoginPort);
     return "usage: qx_client [--login HOST:PORT]... [--update HOST:PORT] [--settings FILE]\n"
            "                 [--content DIR] [--interactive] [--view]\n"
+           "       qx_client --replay FILE [--seed N] [--content DIR]\n"
            "\n"
            "Starts the client from its entry, brings its content up to date from the update\n"
            "server, then logs in to the login server, moves to the game server its answer names\n"
@@ -241,6 +263,12 @@ std::string Usage() {
            "                     let the mouse and keys there walk the client; the run does\n"
            "                     not log in by itself and ends on Ctrl-C (with --interactive,\n"
            "                     as the prompt ends).\n"
+           "  --replay FILE      play the recorded fight in FILE headless at full speed and\n"
+           "                     print its trace, then exit; FILE is a recorded-fight\n"
+           "                     download (gzip) or the bare battle record. Nothing is sent\n"
+           "                     to any server.\n"
+           "  --seed N           the random source's seed for --replay (0 to 4294967295,\n"
+           "                     default 1); the same file and seed print the same trace.\n"
            "  --help             this text.\n"
            "\n"
            "The settings file holds lines of key = value; # starts a comment. Its keys:\n"
@@ -258,7 +286,9 @@ std::string Usage() {
            "The command line wins over the settings file. Update dialogs are answered yes\n"
            "(each question at most three times in one run) and printed.\n"
            "Exit status: 0 when the game is entered, 1 when the login does not complete, 2 on\n"
-           "bad arguments or settings, or a content folder without the table index.\n";
+           "bad arguments or settings, or a content folder without the table index. With\n"
+           "--replay: 0 when the fight reaches its result, 1 when a watchdog ends it, 2 for a\n"
+           "file that is not a recorded fight.\n";
 }
 
 }  // namespace qx::client

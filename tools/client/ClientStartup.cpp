@@ -16,6 +16,7 @@
 #include "app/QXLConst.h"
 #include "app/QXMain.h"
 #include "app/sdk/SDKInfo.h"
+#include "battle/presentation/replay/QXFReplayHost.h"
 #include "data/GameServices.h"
 #include "data/QXLocalizationMgr.h"
 #include "device/NativeStartup.h"
@@ -313,6 +314,8 @@ void ClientStartup::RegisterStandIns() {
     RegisterRequestServices();
     // The screens and managers of the road into the game.
     shell::RegisterShellServices();
+    // The fights the road plays, and their role models in front of the bundle loader.
+    battle::presentation::replay::RegisterAppBattle();
 }
 
 void ClientStartup::Init() {

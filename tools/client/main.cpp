@@ -44,6 +44,7 @@
 #include "tools/client/DefaultLogin.h"
 #include "tools/client/LoginRoadRun.h"
 #include "tools/client/MainCityView.h"
+#include "tools/client/ReplayRun.h"
 #include "update/VersionManager.h"
 #include "utility/QXPrefs.h"
 
@@ -265,6 +266,10 @@ int main(int argc, char** argv) {
         if (options.help) {
             std::fputs(client::Usage().c_str(), stdout);
             return 0;
+        }
+        if (options.replay) {
+            road.reset();
+            return client::RunReplay(options);
         }
         settingsPath = options.settingsFile.value_or(client::DefaultSettingsPath());
         const auto settings =
