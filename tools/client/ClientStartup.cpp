@@ -316,6 +316,7 @@ void ClientStartup::RegisterStandIns() {
     shell::RegisterShellServices();
     // The fights the road plays, and their role models in front of the bundle loader.
     battle::presentation::replay::RegisterAppBattle();
+    battle::presentation::replay::LoadBattleContent(config_.contentDir);
 }
 
 void ClientStartup::Init() {

@@ -9,6 +9,7 @@
 #include "app/QXMain.h"
 #include "battle/engine/creation/QXFRoleTemplates.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
+#include "battle/presentation/effects/QXFEffectTemplates.h"
 #include "battle/presentation/field/QXFAIFsmRole.h"
 #include "dispatch/RegisterDispatch.h"
 #include "engine/Application.h"
@@ -29,11 +30,15 @@ namespace {
 // Frames the bundle manager may take to read its manifest.
 constexpr int kBundleFrames = 300;
 
+// The effect templates in front of the role models, so plane models are not taken for units.
 class RoleModelLoader final : public IAppLoaderWrapper {
   public:
     std::shared_ptr<IQXL> Wrap(std::shared_ptr<IQXL> loader) override {
-        if (std::dynamic_pointer_cast<QXFRoleTemplateLoader>(loader)) return loader;
-        return std::make_shared<QXFRoleTemplateLoader>(std::move(loader));
+        using effects::QXFEffectTemplateLoader;
+        if (std::dynamic_pointer_cast<QXFEffectTemplateLoader>(loader)) return loader;
+        if (!std::dynamic_pointer_cast<QXFRoleTemplateLoader>(loader))
+            loader = std::make_shared<QXFRoleTemplateLoader>(std::move(loader));
+        return std::make_shared<QXFEffectTemplateLoader>(std::move(loader));
     }
 };
 
@@ -44,6 +49,25 @@ void RegisterAppBattle() {
     auto& services = QXServices::Instance();
     if (!services.GetService<IAppLoaderWrapper>())
         services.Regist<IAppLoaderWrapper>(std::make_shared<RoleModelLoader>());
+}
+
+void LoadBattleContent(const std::string& contentDir) {
+    namespace fs = std::filesystem;
+    const fs::path content(contentDir);
+    // The role kinds' reference machines, shipped beside the tables.
+    if (field::LoadRoleMachines((content / "fsm").string()) == 0)
+        XLogger::LogError("No role machines under " + (content / "fsm").string());
+    std::error_code ec;
+    const fs::path effects = content / "effects";
+    if (!fs::is_directory(effects, ec)) {
+        XLogger::LogError("No effect templates under " + effects.string());
+        return;
+    }
+    try {
+        effects::QXFEffectTemplates::AddFolder(effects);
+    } catch (const std::exception& e) {
+        XLogger::LogError(std::string("The effect templates did not load: ") + e.what());
+    }
 }
 
 void PrepareHeadlessContent(const std::string& contentDir, const std::string& downloadRoot,
@@ -69,9 +93,7 @@ void PrepareHeadlessContent(const std::string& contentDir, const std::string& do
     dispatch::RegisterDispatchServices();
     RegisterAppBattle();
     QXMain::InitServices();
-    // The role kinds' reference machines, shipped beside the tables.
-    if (field::LoadRoleMachines((content / "fsm").string()) == 0)
-        XLogger::LogError("No role machines under " + (content / "fsm").string());
+    LoadBattleContent(contentDir);
     bool ready = false;
     if (auto bundles = app::Seam<IBundleManager>("The fight's bundles"))
         bundles->Init([&ready] { ready = true; });

@@ -10,6 +10,11 @@ namespace qx::battle::presentation::replay {
 // Registers what is missing; calling it again changes nothing.
 void RegisterAppBattle();
 
+// The battle's loose content of a built content folder: the role kinds' machines (fsm/) and the
+// effect templates and plane models (effects/). Logs what is missing; the fight then plays
+// without it.
+void LoadBattleContent(const std::string& contentDir);
+
 // What the entry installs for a fight, without the start-up's phases, update or login: the
 // content folder's tables, constants and bundles, the screen stack, the response routes, the
 // request builders and the battle. `frame` runs one frame; the bundle manager opens its manifest
