@@ -35,9 +35,9 @@ TEST_F(FieldTest, TheFirstFightPlaysEveryActionInOrderAndEndsWithTheResult) {
     }
     EXPECT_FALSE(roles.GetRole(1002)->Data()->IsDead());
     EXPECT_EQ(roles.GetRole(1002)->Data()->Hp, 1500);
-    // The wolves were sent to cell 3 and Sefa to cell 2 before action 8 played.
-    EXPECT_EQ(roles.GetRole(2002)->Grid(), 3);
-    EXPECT_EQ(roles.GetRole(2001)->Grid(), 2);
+    // The wolves were sent to cell 63 and Sefa to cell 62 before action 8 played.
+    EXPECT_EQ(roles.GetRole(2002)->Grid(), 63);
+    EXPECT_EQ(roles.GetRole(2001)->Grid(), 62);
     EXPECT_NE(std::find(TestRole::journal.begin(), TestRole::journal.end(), "1002 REVIVE"),
               TestRole::journal.end());
     // The fight end goes out with the result (the first fight is no replay).
