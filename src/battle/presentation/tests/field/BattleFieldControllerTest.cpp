@@ -201,6 +201,38 @@ TEST_F(FieldTest, MachinesThatNeverReportAreGivenUpAndASilentFightEnds) {
     EXPECT_EQ(SentDungeonRequests(), std::vector<int>{11});
 }
 
+// Action 2's skill report comes only after the watchdog gave the action up and action 3 plays:
+// it must not cut action 3 short, nor may a report from a role that is not playing.
+TEST_F(FieldTest, AReportForAnActionNoLongerPlayedIsIgnored) {
+    auto fight = battletest::BuiltFirstFight();
+    ASSERT_TRUE(fight);
+    TestRole::silentSkillOnce = {1001};
+    Start(fight);
+    float t = 0;
+    while (std::find(played.begin(), played.end(), "3") == played.end() && t < 60) {
+        Frames(1);
+        t += 0.1f;
+    }
+    ASSERT_EQ(played, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(skipped, std::vector<std::string>{"2: no skill-finish report"});
+    ASSERT_EQ(ctrl->WaitingFor(), "skill report");
+    auto report = [](int32_t id) {
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::FINGHT_SKILL_FINISH,
+            std::make_shared<InputEventParam>(
+                std::vector<std::any>{Ref<QXFAIRole>(QXFBattleRoles::Instance().GetRole(id))}));
+    };
+    report(1001);  // action 2's attacker, late
+    report(1002);  // a role that plays nothing
+    EXPECT_EQ(played.back(), "3");
+    EXPECT_EQ(ctrl->WaitingFor(), "skill report");
+    // Action 3's own report still advances, and the fight plays out once.
+    RunToResult();
+    EXPECT_EQ(results, std::vector<std::string>{"result"});
+    EXPECT_EQ(played.size(), fight->get_FightActionList()->size());
+    EXPECT_EQ(skipped.size(), 1u);
+}
+
 TEST_F(FieldTest, WithoutLastActionTheLatestActionsAreAskedForOnce) {
     auto fight = battletest::BuiltFirstFight();
     ASSERT_TRUE(fight);

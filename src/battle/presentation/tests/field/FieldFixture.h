@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,16 +45,19 @@ inline void Frames(int n, float delta = 0.1f) {
 
 // A role whose states report back the way the role classes' machines do: a skill lands its
 // record's harm, then finishes (an opening skill reports as one); a move arrives; a ready
-// report comes. `silent` roles never report.
+// report comes. `silent` roles never report; a role of `silentSkillOnce` keeps quiet about its
+// next skill.
 class TestRole : public QXFAIRole {
   public:
     static inline bool silent = false;
+    static inline std::set<int32_t> silentSkillOnce;
     static inline std::vector<std::string> journal;
     static constexpr float kStateSeconds = 0.3f;
 
     void TriggerState(const std::string& state) override {
         journal.push_back(std::to_string(Data()->InstanceId) + " " + state);
         if (silent) return;
+        if (state == "SKILL" && silentSkillOnce.erase(Data()->InstanceId) > 0) return;
         auto self = Ref<TestRole>(this);
         QXTickHelper::Waitfor(QXTickHelper::Action(Token(), [self, state] { self->Report(state); }),
                               kStateSeconds, this);
@@ -149,6 +153,7 @@ class FieldTest : public ::testing::Test {
         SentDungeonRequests();
         QXFBattleRoster::Serve();
         TestRole::silent = false;
+        TestRole::silentSkillOnce.clear();
         TestRole::journal.clear();
         QXFBattleFieldObserver::onAction = [this](const msg::FightActionResponse& a) {
             played.push_back(std::to_string(a.get_Action_id()));
