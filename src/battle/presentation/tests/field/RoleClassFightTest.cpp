@@ -1,14 +1,12 @@
 // The first fight played by the client's own role models: the role classes, the content's
 // reference machines and effect templates, over real frames, to its result.
 #include <algorithm>
-#include <map>
 
 #include "battle/presentation/effects/QXFEffectTemplates.h"
 #include "battle/presentation/field/QXFAIFsmRole.h"
 #include "battle/presentation/field/QXFAIGeneral.h"
 #include "battle/presentation/tests/field/FieldFixture.h"
 #include "engine/Debug.h"
-#include "protocol/AttackTarget.h"
 
 namespace qx::battle::presentation::fieldtest {
 namespace {
@@ -41,32 +39,6 @@ class RoleClassFightTest : public FieldTest {
         engine::Debug::ClearEntries();
     }
 };
-
-struct Expected {
-    int64_t hp = 0;
-    bool dead = false;
-};
-
-// Each role's HP after the fight: the last harm the record gives it, else its HP at the start.
-std::map<int32_t, Expected> LastHarm(const msg::RpgFightResponse& fight) {
-    std::map<int32_t, Expected> out;
-    auto units = [&](const auto& side) {
-        if (side)
-            for (const auto& [grid, u] : *side) out[u->get_Role_instance_id()] = {u->get_Hp_long()};
-    };
-    units(fight.get_AttackerFriend());
-    units(fight.get_TargetFriend());
-    for (const auto& a : *fight.get_FightActionList()) {
-        units(a->get_Attackers());
-        units(a->get_Targets());
-        if (const auto& targets = a->get_AttackTargetList())
-            for (const auto& t : *targets)
-                if (t && t->get_HarmTargetList())
-                    for (const auto& h : *t->get_HarmTargetList())
-                        out[h->get_TargetObjectID()] = {h->get_Object_hp_long(), h->get_Dead()};
-    }
-    return out;
-}
 
 TEST_F(RoleClassFightTest, TheFirstFightPlaysToItsResultWithTheRecordsHp) {
     auto fight = battletest::BuiltFirstFight();
