@@ -510,9 +510,16 @@ OutPtr QXFBattleFieldController::OnReadyFinish(const InputPtr&) {
     return nullptr;
 }
 
-OutPtr QXFBattleFieldController::OnSkillFinish(const InputPtr&) {
+OutPtr QXFBattleFieldController::OnSkillFinish(const InputPtr& input) {
+    // A report for an action no longer played (given up by the watchdog, or from a role that is
+    // not the attacker of the one playing) must not start the next action early.
+    if (waitingFor_ != "skill report") return nullptr;
+    auto role = input ? input->GetParam<RoleRef>(0) : RoleRef();
+    if (role && currentAction &&
+        Roles().GetRole(currentAction->get_AttackerObjectID()).Get() != role.Get())
+        return nullptr;
     Reported();
-    if (waitingFor_ == "skill report") waitingFor_.clear();
+    waitingFor_.clear();
     CallNextAction(false);
     return nullptr;
 }

@@ -1,39 +1,24 @@
 #include "battle/presentation/field/QXFBattleGridMarkers.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "battle/engine/loader/grid/QXFBattlePosition.h"
+#include "battle/presentation/field/QXFCellCreator.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "ui/framework/QXRefData.h"
 
 namespace qx::battle::presentation::field {
 
-std::vector<QXFBattleGridMarkers::Marker> QXFBattleGridMarkers::Layout(int32_t columns,
-                                                                       int32_t rows, int32_t size,
-                                                                       int32_t wave) {
-    std::vector<Marker> out;
-    const int32_t offset = wave * QXFBattlePosition::kWaveStride;
-    const float s = static_cast<float>(size);
-    auto at = [&](int32_t i, int32_t depth) {
-        return engine::Vector3(s * static_cast<float>(depth), 0,
-                               s * static_cast<float>(columns - columns / 2 - i));
-    };
-    for (int32_t j = 0; j < rows; ++j)
-        for (int32_t i = 0; i < columns; ++i)
-            out.push_back({QXFBattlePosition::kFightCellBase + offset + i + j * columns,
-                           at(i, j - rows / 2)});
-    if (rows >= 2)
-        for (int32_t j = 0; j < rows / 2; ++j)
-            for (int32_t i = 0; i < columns; ++i)
-                out.push_back({QXFBattlePosition::kStartCellTeam1Base + offset + i + j * columns,
-                               at(i, j - rows / 2 - rows)});
-    for (int32_t j = rows - rows / 2; j < rows; ++j)
-        for (int32_t i = 0; i < columns; ++i)
-            out.push_back({QXFBattlePosition::kStartCellOtherBase + offset + i + j * columns,
-                           at(i, j + rows)});
-    out.push_back({QXFBattlePosition::kReinforcementEntry, {99999, 0, 99999}});
+std::vector<int32_t> QXFBattleGridMarkers::Waves() const {
+    std::vector<int32_t> out;
+    for (int32_t wave : waves) {
+        const int32_t w = std::max<int32_t>(wave, 1);
+        if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
+    }
+    if (out.empty()) out.push_back(1);
     return out;
 }
 
@@ -47,21 +32,25 @@ void QXFBattleGridMarkers::VisitFields(engine::FieldVisitor& v) {
 
 void QXFBattleGridMarkers::_OnAwake() {
     QXBehaviour::_OnAwake();
+    if (auto position = gameObject().GetComponent<QXFBattlePosition>()) {
+        position->cellWidth = static_cast<float>(cellWidth);
+        position->cellHeight = static_cast<float>(cellHeight);
+    }
     auto table = gameObject().GetComponent<QXRefData>();
     if (!table) table = gameObject().AddComponent<QXRefData>();
     auto holder = engine::GameObject::Create("FightCells");
     holder->transform().SetParent(&transform(), false);
     bool reinforcement = false;
-    for (int32_t wave : waves)
-        for (const auto& m : Layout(cellWidth, cellHeight, cellSize, wave)) {
+    for (int32_t wave : Waves())
+        for (const auto& spot : QXFCellCreator::Layout(cellWidth, cellHeight, cellSize, wave)) {
             // One reinforcement cell serves every wave.
-            if (m.id == QXFBattlePosition::kReinforcementEntry &&
+            if (spot.group == QXFCellCreator::Group::Reinforce &&
                 std::exchange(reinforcement, true))
                 continue;
-            auto marker = engine::GameObject::Create(std::to_string(m.id) + ".Cell");
+            auto marker = engine::GameObject::Create(std::to_string(spot.id) + ".Cell");
             marker->transform().SetParent(&holder->transform(), false);
-            marker->transform().set_localPosition(m.localPosition);
-            table->AddItem<engine::Transform>(m.id,
+            marker->transform().set_localPosition(spot.localPosition);
+            table->AddItem<engine::Transform>(spot.id,
                                               engine::Ref<engine::Transform>(&marker->transform()));
         }
 }

@@ -58,7 +58,7 @@ void QXFCellCreator::Clear() {
     cells.clear();
 }
 
-Ref<engine::Transform> QXFCellCreator::Group(const std::string& name) {
+Ref<engine::Transform> QXFCellCreator::AddGroup(const std::string& name) {
     auto go = engine::GameObject::Create(name);
     auto& t = go->transform();
     t.SetParent(&transform(), false);
@@ -69,23 +69,48 @@ Ref<engine::Transform> QXFCellCreator::Group(const std::string& name) {
     return Ref<engine::Transform>(&t);
 }
 
-void QXFCellCreator::AddCell(engine::Transform& group, int32_t elementId, const std::string& name,
-                             Vector3 local, const std::string& text, int32_t i, int32_t j) {
+std::vector<QXFCellCreator::Spot> QXFCellCreator::Layout(int32_t columns, int32_t rows,
+                                                         int32_t size, int32_t wave) {
+    using P = QXFBattlePosition;
+    std::vector<Spot> out;
+    const int32_t w = columns, h = rows;
+    const int32_t waveBase = wave * P::kWaveStride;
+    auto add = [&](Group group, int32_t base, int32_t i, int32_t j, int32_t depth) {
+        const int32_t index = i + j * w;
+        out.push_back({group, base + waveBase + index, i, j, index,
+                       Vector3(static_cast<float>(size * depth), 0,
+                               static_cast<float>(size * (w - w / 2 - i)))});
+    };
+    for (int32_t i = 0; i < w; ++i)
+        for (int32_t j = 0; j < h; ++j) add(Group::Fight, P::kFightCellBase, i, j, j - h / 2);
+    if (h >= 2)
+        for (int32_t i = 0; i < w; ++i)
+            for (int32_t j = 0; j < h / 2; ++j)
+                add(Group::Attack, P::kStartCellTeam1Base, i, j, j - h / 2 - h);
+    for (int32_t i = 0; i < w; ++i)
+        for (int32_t j = h - h / 2; j < h; ++j)
+            add(Group::Defend, P::kStartCellOtherBase, i, j, j + h);
+    out.push_back({Group::Reinforce, P::kReinforcementEntry, 0, 0, 0, Vector3(99999, 0, 99999)});
+    return out;
+}
+
+void QXFCellCreator::AddCell(engine::Transform& group, const Spot& spot) {
     if (!templateCell) return;
     auto copy = engine::Instantiate(templateCell, &group, false);
     if (!copy) return;
     auto& t = copy->transform();
-    t.set_localPosition(local);
+    t.set_localPosition(spot.localPosition);
     t.set_localRotation(engine::Quaternion::identity());
     t.set_localScale(templateCell->transform().localScale());
-    copy->set_name(name);
+    const bool reinforce = spot.group == Group::Reinforce;
+    copy->set_name(reinforce ? Format("{0}.Cell", spot.id)
+                             : Format("{0}.Cell ({1},{2})", spot.id, spot.i, spot.j));
     copy->SetActive(true);
     auto cell = copy->GetComponent<QXFCell>();
     if (!cell) cell = copy->AddComponent<QXFCell>();
-    if (cell->text) cell->text->text = text;
-    cell->x = i;
-    cell->y = j;
-    (void)elementId;
+    if (cell->text) cell->text->text = std::to_string(reinforce ? spot.id : spot.index);
+    cell->x = spot.i;
+    cell->y = spot.j;
     cells.push_back(cell);
 }
 
@@ -98,32 +123,10 @@ void QXFCellCreator::CreateCells() {
         }
     }
     Clear();
-    const int32_t w = cellWidth, h = cellHeight, size = cellSize;
-    const int32_t waveBase = wave * kWaveStep;
-    auto place = [&](engine::Transform& group, int32_t base, int32_t i, int32_t j, float row) {
-        const int32_t index = i + j * w;
-        const int32_t id = base + waveBase + index;
-        const Vector3 local(static_cast<float>(size) * row, 0,
-                            static_cast<float>(size * (w - w / 2 - i)));
-        AddCell(group, id, Format("{0}.Cell ({1},{2})", id, i, j), local, std::to_string(index), i,
-                j);
-    };
-    auto fight = Group("FightCells");
-    for (int32_t i = 0; i < w; ++i)
-        for (int32_t j = 0; j < h; ++j)
-            place(*fight, kFightBase, i, j, static_cast<float>(j - h / 2));
-    auto attack = Group("StartCell - Attack");
-    if (h >= 2)
-        for (int32_t i = 0; i < w; ++i)
-            for (int32_t j = 0; j < h / 2; ++j)
-                place(*attack, kAttackBase, i, j, static_cast<float>(j - h / 2 - h));
-    auto defend = Group("StartCell - Defend");
-    for (int32_t i = 0; i < w; ++i)
-        for (int32_t j = h - h / 2; j < h; ++j)
-            place(*defend, kDefendBase, i, j, static_cast<float>(j + h));
-    auto reinforce = Group("Reinforce");
-    AddCell(*reinforce, kReinforce, Format("{0}.Cell", kReinforce), Vector3(99999, 0, 99999),
-            std::to_string(kReinforce), 0, 0);
+    Ref<engine::Transform> groups[] = {AddGroup("FightCells"), AddGroup("StartCell - Attack"),
+                                       AddGroup("StartCell - Defend"), AddGroup("Reinforce")};
+    for (const Spot& spot : Layout(cellWidth, cellHeight, cellSize, wave))
+        AddCell(*groups[static_cast<int>(spot.group)], spot);
 }
 
 void QXFCellCreator::SetCellVisiable() {

@@ -8,6 +8,7 @@
 #include "engine/Assets.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 
 namespace qx::battle::presentation::field {
 
@@ -35,11 +36,22 @@ class QXFCell : public engine::Behaviour {
 
 class QXFCellCreator : public engine::Behaviour {
   public:
-    static constexpr int32_t kFightBase = 1030000;
-    static constexpr int32_t kAttackBase = 1010000;
-    static constexpr int32_t kDefendBase = 1020000;
-    static constexpr int32_t kWaveStep = 100000;
-    static constexpr int32_t kReinforce = 10901;
+    enum class Group { Fight, Attack, Defend, Reinforce };
+    // One marker of a wave's grid: its element id, column i and row j (grid index i + j x
+    // columns) and its place below the grid's root.
+    struct Spot {
+        Group group = Group::Fight;
+        int32_t id = 0;
+        int32_t i = 0;
+        int32_t j = 0;
+        int32_t index = 0;
+        engine::Vector3 localPosition;
+    };
+    // The one layout of a wave's grid, in laying-out order: the fight cells column by column,
+    // the attacking side's start cells on the rows below rows / 2 (none for a grid of one row),
+    // the defending side's on the rest, then the reinforcement cell. Ids are the ones the
+    // battle position looks up.
+    static std::vector<Spot> Layout(int32_t columns, int32_t rows, int32_t size, int32_t wave);
 
     int32_t cellWidth = 12;
     int32_t cellHeight = 9;
@@ -63,9 +75,8 @@ class QXFCellCreator : public engine::Behaviour {
     void VisitFields(engine::FieldVisitor& visitor) override;
 
   private:
-    engine::Ref<engine::Transform> Group(const std::string& name);
-    void AddCell(engine::Transform& group, int32_t elementId, const std::string& name,
-                 engine::Vector3 local, const std::string& text, int32_t i, int32_t j);
+    engine::Ref<engine::Transform> AddGroup(const std::string& name);
+    void AddCell(engine::Transform& group, const Spot& spot);
     bool HoldsTemplate(const engine::Transform& child) const;
 };
 

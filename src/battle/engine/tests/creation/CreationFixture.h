@@ -106,12 +106,12 @@ class CreationTest : public ::testing::Test {
         MakeGrid();
     }
 
-    // Markers for grids 0..9: fight cells at (g, 0, 0) for team 1's side and start cells away
-    // from them; the reinforcement entry at (50, 0, 50).
+    // Markers for grids 0..9 (team 1's side) and 60..69 (team 2's): fight cells at (g, 0, 10g),
+    // start cells away from them; the reinforcement entry at (50, 0, 50).
     void MakeGrid() {
         scene = GameObject::Create("FightScene");
         table = scene->AddComponent<QXRefData>();
-        for (int g = 0; g < 10; ++g) {
+        for (int g = 0; g < 70; g = g == 9 ? 60 : g + 1) {
             Marker(QXFBattlePosition::FightCellId(g), {static_cast<float>(g), 0, 10.0f * g});
             Marker(QXFBattlePosition::StartCellId(1, g), {static_cast<float>(g), 0, -100});
             Marker(QXFBattlePosition::StartCellId(2, g), {static_cast<float>(g), 0, 100});

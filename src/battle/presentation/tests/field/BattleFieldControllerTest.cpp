@@ -35,9 +35,9 @@ TEST_F(FieldTest, TheFirstFightPlaysEveryActionInOrderAndEndsWithTheResult) {
     }
     EXPECT_FALSE(roles.GetRole(1002)->Data()->IsDead());
     EXPECT_EQ(roles.GetRole(1002)->Data()->Hp, 1500);
-    // The wolves were sent to cell 3 and Sefa to cell 2 before action 8 played.
-    EXPECT_EQ(roles.GetRole(2002)->Grid(), 3);
-    EXPECT_EQ(roles.GetRole(2001)->Grid(), 2);
+    // The wolves were sent to cell 63 and Sefa to cell 62 before action 8 played.
+    EXPECT_EQ(roles.GetRole(2002)->Grid(), 63);
+    EXPECT_EQ(roles.GetRole(2001)->Grid(), 62);
     EXPECT_NE(std::find(TestRole::journal.begin(), TestRole::journal.end(), "1002 REVIVE"),
               TestRole::journal.end());
     // The fight end goes out with the result (the first fight is no replay).
@@ -199,6 +199,38 @@ TEST_F(FieldTest, MachinesThatNeverReportAreGivenUpAndASilentFightEnds) {
     // The fight still ends on the result screen, once.
     EXPECT_EQ(std::count(results.begin(), results.end(), "result"), 1);
     EXPECT_EQ(SentDungeonRequests(), std::vector<int>{11});
+}
+
+// Action 2's skill report comes only after the watchdog gave the action up and action 3 plays:
+// it must not cut action 3 short, nor may a report from a role that is not playing.
+TEST_F(FieldTest, AReportForAnActionNoLongerPlayedIsIgnored) {
+    auto fight = battletest::BuiltFirstFight();
+    ASSERT_TRUE(fight);
+    TestRole::silentSkillOnce = {1001};
+    Start(fight);
+    float t = 0;
+    while (std::find(played.begin(), played.end(), "3") == played.end() && t < 60) {
+        Frames(1);
+        t += 0.1f;
+    }
+    ASSERT_EQ(played, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(skipped, std::vector<std::string>{"2: no skill-finish report"});
+    ASSERT_EQ(ctrl->WaitingFor(), "skill report");
+    auto report = [](int32_t id) {
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::FINGHT_SKILL_FINISH,
+            std::make_shared<InputEventParam>(
+                std::vector<std::any>{Ref<QXFAIRole>(QXFBattleRoles::Instance().GetRole(id))}));
+    };
+    report(1001);  // action 2's attacker, late
+    report(1002);  // a role that plays nothing
+    EXPECT_EQ(played.back(), "3");
+    EXPECT_EQ(ctrl->WaitingFor(), "skill report");
+    // Action 3's own report still advances, and the fight plays out once.
+    RunToResult();
+    EXPECT_EQ(results, std::vector<std::string>{"result"});
+    EXPECT_EQ(played.size(), fight->get_FightActionList()->size());
+    EXPECT_EQ(skipped.size(), 1u);
 }
 
 TEST_F(FieldTest, WithoutLastActionTheLatestActionsAreAskedForOnce) {

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "battle/engine/creation/QXFBattleRoles.h"
 #include "battle/engine/creation/QXFRoleTemplates.h"
+#include "battle/engine/effect/QXFParticle.h"
 #include "battle/engine/loader/QXFightLoader.h"
 #include "battle/engine/loader/grid/QXFBattlePosition.h"
 #include "battle/engine/tables/QXFRoleMgr.h"
@@ -28,6 +31,8 @@
 #include "network/GameEventManager.h"
 #include "network/NetMgr.h"
 #include "network/tests/TableFiles.h"
+#include "protocol/AttackTarget.h"
+#include "protocol/FightFriendDataResponse.h"
 #include "protocol/RpgDungeonRequest.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
@@ -44,16 +49,23 @@ inline void Frames(int n, float delta = 0.1f) {
 
 // A role whose states report back the way the role classes' machines do: a skill lands its
 // record's harm, then finishes (an opening skill reports as one); a move arrives; a ready
-// report comes. `silent` roles never report.
+// report comes. `silent` roles never report; a role of `silentSkillOnce` keeps quiet about its
+// next skill.
 class TestRole : public QXFAIRole {
   public:
     static inline bool silent = false;
+    static inline std::set<int32_t> silentSkillOnce;
+    // How a skill lands its harm: one event per record, or the groups through an effect's hit
+    // or its immediate trigger.
+    enum class GroupHarm { None, Hit, Immediate };
+    static inline GroupHarm groupHarm = GroupHarm::None;
     static inline std::vector<std::string> journal;
     static constexpr float kStateSeconds = 0.3f;
 
     void TriggerState(const std::string& state) override {
         journal.push_back(std::to_string(Data()->InstanceId) + " " + state);
         if (silent) return;
+        if (state == "SKILL" && silentSkillOnce.erase(Data()->InstanceId) > 0) return;
         auto self = Ref<TestRole>(this);
         QXTickHelper::Waitfor(QXTickHelper::Action(Token(), [self, state] { self->Report(state); }),
                               kStateSeconds, this);
@@ -67,9 +79,20 @@ class TestRole : public QXFAIRole {
     void Report(const std::string& state) {
         auto& bus = GameEventManager::Instance();
         Ref<QXFAIRole> me(this);
+        if (state == "SKILL" && groupHarm != GroupHarm::None) {
+            // The skill's harm groups go out as one group event from a real effect.
+            auto effect = GameObject::Create("Effect");
+            auto particle = effect->AddComponent<QXFParticle>();
+            particle->SetHarmData(Data()->CurrentHarmData);
+            if (groupHarm == GroupHarm::Hit)
+                particle->OnHitTarget();
+            else
+                particle->SetIsImmedTrigger(true);
+            engine::DestroyImmediate(effect);
+        }
         if (state == "SKILL") {
             auto action = Data()->CurrentSkillRunTimeData;
-            if (action && action->get_AttackTargetList())
+            if (groupHarm == GroupHarm::None && action && action->get_AttackTargetList())
                 for (const auto& t : *action->get_AttackTargetList())
                     if (t && t->get_HarmTargetList())
                         for (const auto& h : *t->get_HarmTargetList()) {
@@ -98,12 +121,23 @@ class FieldLoader final : public IQXL {
   public:
     bool failScene = false;
     std::vector<int32_t> scenesAsked;
+    // While set, role models are held back until the test delivers them (held[i]()).
+    bool holdRoles = false;
+    std::vector<std::function<void()>> held;
 
     engine::Ref<engine::Object> Load(const std::type_info&, int32_t id, QXLResType type,
                                      engine::Vector3, engine::Quaternion, engine::Transform* parent,
                                      engine::Ref<engine::Object>, OnLoaded onLoaded, int32_t, bool,
                                      bool) override {
         Ref<GameObject> made;
+        if (type == QXLResType::TemplateRole && holdRoles) {
+            held.push_back([id, parent, onLoaded] {
+                auto role = Role(id);
+                if (parent) role->transform().SetParent(parent, false);
+                InvokeGuarded(onLoaded, Ref<engine::Object>(role), false);
+            });
+            return {};
+        }
         if (type == QXLResType::TemplateRole) made = Role(id);
         if (type == QXLResType::TemplateScene) {
             scenesAsked.push_back(id);
@@ -131,6 +165,32 @@ class FieldLoader final : public IQXL {
     }
 };
 
+// Each role's HP after a fight and whether it fell: the last harm the record gives it, else its
+// HP at the start.
+struct RecordEnd {
+    int64_t hp = 0;
+    bool dead = false;
+};
+inline std::map<int32_t, RecordEnd> LastHarm(const msg::RpgFightResponse& fight) {
+    std::map<int32_t, RecordEnd> out;
+    auto units = [&](const auto& side) {
+        if (side)
+            for (const auto& [grid, u] : *side) out[u->get_Role_instance_id()] = {u->get_Hp_long()};
+    };
+    units(fight.get_AttackerFriend());
+    units(fight.get_TargetFriend());
+    for (const auto& a : *fight.get_FightActionList()) {
+        units(a->get_Attackers());
+        units(a->get_Targets());
+        if (const auto& targets = a->get_AttackTargetList())
+            for (const auto& t : *targets)
+                if (t && t->get_HarmTargetList())
+                    for (const auto& h : *t->get_HarmTargetList())
+                        out[h->get_TargetObjectID()] = {h->get_Object_hp_long(), h->get_Dead()};
+    }
+    return out;
+}
+
 class FieldTest : public ::testing::Test {
   protected:
     std::shared_ptr<nettest::TableFiles> tables =
@@ -149,6 +209,8 @@ class FieldTest : public ::testing::Test {
         SentDungeonRequests();
         QXFBattleRoster::Serve();
         TestRole::silent = false;
+        TestRole::silentSkillOnce.clear();
+        TestRole::groupHarm = TestRole::GroupHarm::None;
         TestRole::journal.clear();
         QXFBattleFieldObserver::onAction = [this](const msg::FightActionResponse& a) {
             played.push_back(std::to_string(a.get_Action_id()));
