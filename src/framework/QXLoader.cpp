@@ -54,6 +54,28 @@ int64_t QXLOp::GetResId(int32_t id, QXLResType resType) {
     return rid;
 }
 
+engine::Ref<engine::Object> QXLServingLoader::Load(
+    const std::type_info& type, int32_t id, QXLResType resType, engine::Vector3 position,
+    engine::Quaternion rotation, engine::Transform* parent, engine::Ref<engine::Object> user,
+    OnLoaded onLoaded, int32_t prority, bool firstPool, bool isWorldSpace) {
+    auto made = type == typeid(engine::GameObject) ? Serve(id, resType, parent)
+                                                   : engine::Ref<engine::GameObject>{};
+    if (!made) {
+        if (!inner_) return {};
+        return inner_->Load(type, id, resType, position, rotation, parent, std::move(user),
+                            std::move(onLoaded), prority, firstPool, isWorldSpace);
+    }
+    if (isWorldSpace) {
+        made->transform().set_position(position);
+        made->transform().set_rotation(rotation);
+    } else {
+        made->transform().set_localPosition(position);
+        made->transform().set_localRotation(rotation);
+    }
+    InvokeGuarded(onLoaded, engine::Ref<engine::Object>(made), false);
+    return {};
+}
+
 std::shared_ptr<IQXL>& QXLoader::Loader() {
     struct Holder {
         std::shared_ptr<IQXL> loader;

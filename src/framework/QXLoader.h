@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "base/Callback.h"
 #include "base/Exception.h"
@@ -55,6 +56,30 @@ class IQXL {
                                              bool isWorldSpace) = 0;
 };
 
+// A loader laid over the registered one: it makes some scene objects itself and hands every
+// other request (and every asset type) to the loader it wraps, or to none. Serve makes the object
+// under parent, or gives none to pass the request on; the wrapper places it, world or local as
+// asked, and reports it through onLoaded at once.
+class QXLServingLoader : public IQXL {
+  public:
+    explicit QXLServingLoader(std::shared_ptr<IQXL> inner) : inner_(std::move(inner)) {}
+    engine::Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
+                                     engine::Vector3 position, engine::Quaternion rotation,
+                                     engine::Transform* parent, engine::Ref<engine::Object> user,
+                                     OnLoaded onLoaded, int32_t prority, bool firstPool,
+                                     bool isWorldSpace) final;
+
+  protected:
+    virtual engine::Ref<engine::GameObject> Serve(int32_t id, QXLResType resType,
+                                                  engine::Transform* parent) = 0;
+    // Wraps the registered loader (or none) in a T once; a second call changes nothing.
+    template <class T>
+    static void InstallOver();
+
+  private:
+    std::shared_ptr<IQXL> inner_;
+};
+
 // The one entry point through which the system asks for a resource; it forwards to the
 // registered loader.
 class QXLoader {
@@ -104,5 +129,12 @@ class QXLoader {
         return IQXL::OnLoaded(call);
     }
 };
+
+template <class T>
+void QXLServingLoader::InstallOver() {
+    auto& loader = QXLoader::Loader();
+    if (std::dynamic_pointer_cast<T>(loader)) return;
+    loader = std::make_shared<T>(loader);
+}
 
 }  // namespace qx

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/IThriftDataLoad.h"
+#include "data/IVersionManager.h"
 #include "framework/QXServices.h"
 #include "thrift/Protocol.h"
 
@@ -64,6 +65,19 @@ class TableFiles final : public IThriftDataLoad {
     }
     std::filesystem::path folder_;
     bool owned_ = false;
+};
+
+// The version manager's tables: those the given table service reads.
+class TableVersions final : public IVersionManager {
+  public:
+    explicit TableVersions(std::shared_ptr<IThriftDataLoad> tables) : tables_(std::move(tables)) {}
+    std::shared_ptr<thrift::Record> GetResVersionData(const std::string& name, bool,
+                                                      const thrift::RecordInfo& info) override {
+        return tables_->OnLoadThrfitData(name, info);
+    }
+
+  private:
+    std::shared_ptr<IThriftDataLoad> tables_;
 };
 
 template <class... Args>

@@ -66,32 +66,12 @@ engine::Ref<engine::GameObject> QXFRoleTemplates::Build(int32_t id) {
     return root;
 }
 
-engine::Ref<engine::Object> QXFRoleTemplateLoader::Load(
-    const std::type_info& type, int32_t id, QXLResType resType, engine::Vector3 position,
-    engine::Quaternion rotation, engine::Transform* parent, engine::Ref<engine::Object> user,
-    OnLoaded onLoaded, int32_t prority, bool firstPool, bool isWorldSpace) {
-    if (resType != QXLResType::TemplateRole || type != typeid(engine::GameObject)) {
-        if (!inner_) return {};
-        return inner_->Load(type, id, resType, position, rotation, parent, std::move(user),
-                            std::move(onLoaded), prority, firstPool, isWorldSpace);
-    }
+engine::Ref<engine::GameObject> QXFRoleTemplateLoader::Serve(int32_t id, QXLResType resType,
+                                                             engine::Transform* parent) {
+    if (resType != QXLResType::TemplateRole) return {};
     auto model = QXFRoleTemplates::Build(id);
     if (parent) model->transform().SetParent(parent, false);
-    if (isWorldSpace) {
-        model->transform().set_position(position);
-        model->transform().set_rotation(rotation);
-    } else {
-        model->transform().set_localPosition(position);
-        model->transform().set_localRotation(rotation);
-    }
-    InvokeGuarded(onLoaded, engine::Ref<engine::Object>(model), false);
-    return {};
-}
-
-void QXFRoleTemplateLoader::Install() {
-    auto& loader = QXLoader::Loader();
-    if (std::dynamic_pointer_cast<QXFRoleTemplateLoader>(loader)) return;
-    loader = std::make_shared<QXFRoleTemplateLoader>(loader);
+    return model;
 }
 
 }  // namespace qx::battle

@@ -44,19 +44,15 @@ struct QXFRoleTemplates {
     static engine::Ref<engine::GameObject> Build(int32_t id);
 };
 
-class QXFRoleTemplateLoader final : public IQXL {
+class QXFRoleTemplateLoader final : public QXLServingLoader {
   public:
-    explicit QXFRoleTemplateLoader(std::shared_ptr<IQXL> inner) : inner_(std::move(inner)) {}
-    engine::Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
-                                     engine::Vector3 position, engine::Quaternion rotation,
-                                     engine::Transform* parent, engine::Ref<engine::Object> user,
-                                     OnLoaded onLoaded, int32_t prority, bool firstPool,
-                                     bool isWorldSpace) override;
+    using QXLServingLoader::QXLServingLoader;
     // Wraps the registered loader (or none) once; a second call changes nothing.
-    static void Install();
+    static void Install() { InstallOver<QXFRoleTemplateLoader>(); }
 
-  private:
-    std::shared_ptr<IQXL> inner_;
+  protected:
+    engine::Ref<engine::GameObject> Serve(int32_t id, QXLResType resType,
+                                          engine::Transform* parent) override;
 };
 
 }  // namespace qx::battle

@@ -62,32 +62,10 @@ std::shared_ptr<const engine::Template> QXFEffectTemplates::Find(QXLResType type
 
 void QXFEffectTemplates::Clear() { Catalogue().clear(); }
 
-engine::Ref<engine::Object> QXFEffectTemplateLoader::Load(
-    const std::type_info& type, int32_t id, QXLResType resType, engine::Vector3 position,
-    engine::Quaternion rotation, engine::Transform* parent, engine::Ref<engine::Object> user,
-    OnLoaded onLoaded, int32_t prority, bool firstPool, bool isWorldSpace) {
-    auto t = type == typeid(engine::GameObject) ? QXFEffectTemplates::Find(resType, id) : nullptr;
-    if (!t) {
-        if (!inner_) return {};
-        return inner_->Load(type, id, resType, position, rotation, parent, std::move(user),
-                            std::move(onLoaded), prority, firstPool, isWorldSpace);
-    }
-    auto made = t->Instantiate(parent);
-    if (isWorldSpace) {
-        made->transform().set_position(position);
-        made->transform().set_rotation(rotation);
-    } else {
-        made->transform().set_localPosition(position);
-        made->transform().set_localRotation(rotation);
-    }
-    InvokeGuarded(onLoaded, engine::Ref<engine::Object>(made), false);
-    return {};
-}
-
-void QXFEffectTemplateLoader::Install() {
-    auto& loader = QXLoader::Loader();
-    if (std::dynamic_pointer_cast<QXFEffectTemplateLoader>(loader)) return;
-    loader = std::make_shared<QXFEffectTemplateLoader>(loader);
+engine::Ref<engine::GameObject> QXFEffectTemplateLoader::Serve(int32_t id, QXLResType resType,
+                                                               engine::Transform* parent) {
+    const auto t = QXFEffectTemplates::Find(resType, id);
+    return t ? t->Instantiate(parent) : engine::Ref<engine::GameObject>{};
 }
 
 }  // namespace qx::battle::presentation::effects

@@ -28,20 +28,16 @@ struct QXFEffectTemplates {
     static void Clear();
 };
 
-class QXFEffectTemplateLoader final : public IQXL {
+class QXFEffectTemplateLoader final : public QXLServingLoader {
   public:
-    explicit QXFEffectTemplateLoader(std::shared_ptr<IQXL> inner) : inner_(std::move(inner)) {}
-    engine::Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
-                                     engine::Vector3 position, engine::Quaternion rotation,
-                                     engine::Transform* parent, engine::Ref<engine::Object> user,
-                                     OnLoaded onLoaded, int32_t prority, bool firstPool,
-                                     bool isWorldSpace) override;
+    using QXLServingLoader::QXLServingLoader;
     // Wraps the registered loader (or none) once; a second call changes nothing. Install it
     // over the role template loader, so plane models are not taken for role models.
-    static void Install();
+    static void Install() { InstallOver<QXFEffectTemplateLoader>(); }
 
-  private:
-    std::shared_ptr<IQXL> inner_;
+  protected:
+    engine::Ref<engine::GameObject> Serve(int32_t id, QXLResType resType,
+                                          engine::Transform* parent) override;
 };
 
 }  // namespace qx::battle::presentation::effects

@@ -88,48 +88,66 @@ Ref<Transform> MuzzleOf(QXFAIRole& role, int muzzleId) {
     return Ref<Transform>(&role.transform());
 }
 
+// ---- the creators' shared settings
+
+void QXFTargetEffectAction::Reset() {
+    targetIndex = 0;
+    tid = 0;
+    targetPositionIndex = 0;
+    isWorldTarget = false;
+    haveHarmTarget = false;
+    finishEvent = {};
+}
+
+void QXFTargetEffectAction::VisitSettings(::fsm::SettingVisitor& v) {
+    v.Field("targetIndex", targetIndex);
+    v.Field("tid", tid);
+    v.Field("targetPositionIndex", targetPositionIndex);
+    v.Field("isWorldTarget", isWorldTarget);
+    v.Field("haveHarmTarget", haveHarmTarget);
+    v.Event("finishEvent", finishEvent);
+}
+
+void QXFMuzzleEffectAction::Reset() {
+    QXFTargetEffectAction::Reset();
+    rid = 0;
+    selfMuzzleId = QXFAIRole::kMuzzleElement;
+}
+
+void QXFMuzzleEffectAction::VisitSettings(::fsm::SettingVisitor& v) {
+    QXFTargetEffectAction::VisitSettings(v);
+    v.Field("rid", rid);
+    v.Field("selfMuzzleId", selfMuzzleId);
+}
+
 // ---- CreateQXParticleObject
 
 void CreateQXParticleObject::Reset() {
-    targetIndex = 0;
+    QXFMuzzleEffectAction::Reset();
     mulTarget = false;
-    rid = 0;
-    selfMuzzleId = QXFAIRole::kMuzzleElement;
     targetType = 0;
     effectType = 0;
-    targetPositionIndex = 0;
-    isWorldTarget = false;
     isImmedTriggerTarget = false;
-    tid = 0;
-    haveHarmTarget = false;
     enableStage = false;
     sid = 0;
     selfType = 0;
     selfPositionIndex = 0;
     isWorldSelf = false;
     isImmedTriggerSelf = false;
-    finishEvent = {};
 }
 
 void CreateQXParticleObject::VisitSettings(::fsm::SettingVisitor& v) {
-    v.Field("targetIndex", targetIndex);
+    QXFMuzzleEffectAction::VisitSettings(v);
     v.Field("mulTarget", mulTarget);
-    v.Field("rid", rid);
-    v.Field("selfMuzzleId", selfMuzzleId);
     v.Field("targetType", targetType);
     v.Field("effectType", effectType);
-    v.Field("targetPositionIndex", targetPositionIndex);
-    v.Field("isWorldTarget", isWorldTarget);
     v.Field("isImmedTriggerTarget", isImmedTriggerTarget);
-    v.Field("tid", tid);
-    v.Field("haveHarmTarget", haveHarmTarget);
     v.Field("enableStage", enableStage);
     v.Field("sid", sid);
     v.Field("selfType", selfType);
     v.Field("selfPositionIndex", selfPositionIndex);
     v.Field("isWorldSelf", isWorldSelf);
     v.Field("isImmedTriggerSelf", isImmedTriggerSelf);
-    v.Event("finishEvent", finishEvent);
 }
 
 std::function<void(QXFParticle&)> CreateQXParticleObject::SkillHarm(
@@ -253,24 +271,6 @@ void CreateQXParticleObject::ProcessTarget(QXFAIRole& role, const Ref<QXFAIData>
 
 // ---- CreateQXParticleObject1
 
-void CreateQXParticleObject1::Reset() {
-    targetIndex = 0;
-    tid = 0;
-    targetPositionIndex = 0;
-    isWorldTarget = false;
-    haveHarmTarget = false;
-    finishEvent = {};
-}
-
-void CreateQXParticleObject1::VisitSettings(::fsm::SettingVisitor& v) {
-    v.Field("targetIndex", targetIndex);
-    v.Field("tid", tid);
-    v.Field("targetPositionIndex", targetPositionIndex);
-    v.Field("isWorldTarget", isWorldTarget);
-    v.Field("haveHarmTarget", haveHarmTarget);
-    v.Event("finishEvent", finishEvent);
-}
-
 void CreateQXParticleObject1::OnEnter() {
     if (auto actor = ActorOf(*this)) {
         const auto targets = actor.data->GetRoleTargets(targetIndex.Get());
@@ -297,28 +297,6 @@ void CreateQXParticleObject1::OnEnter() {
 }
 
 // ---- CreateQXParticleObject2
-
-void CreateQXParticleObject2::Reset() {
-    targetIndex = 0;
-    rid = 0;
-    selfMuzzleId = QXFAIRole::kMuzzleElement;
-    targetPositionIndex = 0;
-    tid = 0;
-    isWorldTarget = false;
-    haveHarmTarget = false;
-    finishEvent = {};
-}
-
-void CreateQXParticleObject2::VisitSettings(::fsm::SettingVisitor& v) {
-    v.Field("targetIndex", targetIndex);
-    v.Field("rid", rid);
-    v.Field("selfMuzzleId", selfMuzzleId);
-    v.Field("targetPositionIndex", targetPositionIndex);
-    v.Field("tid", tid);
-    v.Field("isWorldTarget", isWorldTarget);
-    v.Field("haveHarmTarget", haveHarmTarget);
-    v.Event("finishEvent", finishEvent);
-}
 
 void CreateQXParticleObject2::OnEnter() {
     if (auto actor = ActorOf(*this)) {

@@ -53,28 +53,45 @@ void SpawnEffect(EffectLoad load);
 // The role's mount point for a flying effect's start; the role itself when it has none.
 engine::Ref<engine::Transform> MuzzleOf(QXFAIRole& role, int muzzleId);
 
-// "CreateQXParticleObject": a self effect and target effects (at, or flying to, the shot target,
-// a fixed cell, or every target of the skill).
-class CreateQXParticleObject : public ::fsm::Action {
+// The settings every effect creator has: the target group, the hit effect, the mount point on
+// the target, world space, whether the effects carry harm, and the event sent when done.
+class QXFTargetEffectAction : public ::fsm::Action {
   public:
     ::fsm::Setting<int> targetIndex{0};
-    ::fsm::Setting<bool> mulTarget{false};
-    ::fsm::Setting<int> rid{0};
-    ::fsm::Setting<int> selfMuzzleId{QXFAIRole::kMuzzleElement};
-    ::fsm::Setting<int> targetType{0};
-    ::fsm::Setting<int> effectType{0};
+    ::fsm::Setting<int> tid{0};
     ::fsm::Setting<int> targetPositionIndex{0};
     ::fsm::Setting<bool> isWorldTarget{false};
-    ::fsm::Setting<bool> isImmedTriggerTarget{false};
-    ::fsm::Setting<int> tid{0};
     ::fsm::Setting<bool> haveHarmTarget{false};
+    ::fsm::EventName finishEvent;
+
+    void Reset() override;
+    void VisitSettings(::fsm::SettingVisitor& v) override;
+};
+
+// ... and of those that fire from the muzzle: the flying effect and the mount point it starts at.
+class QXFMuzzleEffectAction : public QXFTargetEffectAction {
+  public:
+    ::fsm::Setting<int> rid{0};
+    ::fsm::Setting<int> selfMuzzleId{QXFAIRole::kMuzzleElement};
+
+    void Reset() override;
+    void VisitSettings(::fsm::SettingVisitor& v) override;
+};
+
+// "CreateQXParticleObject": a self effect and target effects (at, or flying to, the shot target,
+// a fixed cell, or every target of the skill).
+class CreateQXParticleObject : public QXFMuzzleEffectAction {
+  public:
+    ::fsm::Setting<bool> mulTarget{false};
+    ::fsm::Setting<int> targetType{0};
+    ::fsm::Setting<int> effectType{0};
+    ::fsm::Setting<bool> isImmedTriggerTarget{false};
     ::fsm::Setting<bool> enableStage{false};
     ::fsm::Setting<int> sid{0};
     ::fsm::Setting<int> selfType{0};
     ::fsm::Setting<int> selfPositionIndex{0};
     ::fsm::Setting<bool> isWorldSelf{false};
     ::fsm::Setting<bool> isImmedTriggerSelf{false};
-    ::fsm::EventName finishEvent;
 
     void Reset() override;
     void OnEnter() override;
@@ -89,35 +106,16 @@ class CreateQXParticleObject : public ::fsm::Action {
 };
 
 // "CreateQXParticleObject1": one hit effect on every role of one harm group.
-class CreateQXParticleObject1 : public ::fsm::Action {
+class CreateQXParticleObject1 : public QXFTargetEffectAction {
   public:
-    ::fsm::Setting<int> targetIndex{0};
-    ::fsm::Setting<int> tid{0};
-    ::fsm::Setting<int> targetPositionIndex{0};
-    ::fsm::Setting<bool> isWorldTarget{false};
-    ::fsm::Setting<bool> haveHarmTarget{false};
-    ::fsm::EventName finishEvent;
-
-    void Reset() override;
     void OnEnter() override;
-    void VisitSettings(::fsm::SettingVisitor& v) override;
 };
 
 // "CreateQXParticleObject2": one flying effect from the muzzle to every role of one harm group.
-class CreateQXParticleObject2 : public ::fsm::Action {
+// Its targetPositionIndex is kept for authoring and not read.
+class CreateQXParticleObject2 : public QXFMuzzleEffectAction {
   public:
-    ::fsm::Setting<int> targetIndex{0};
-    ::fsm::Setting<int> rid{0};
-    ::fsm::Setting<int> selfMuzzleId{QXFAIRole::kMuzzleElement};
-    ::fsm::Setting<int> targetPositionIndex{0};  // kept for authoring; not read
-    ::fsm::Setting<int> tid{0};
-    ::fsm::Setting<bool> isWorldTarget{false};
-    ::fsm::Setting<bool> haveHarmTarget{false};
-    ::fsm::EventName finishEvent;
-
-    void Reset() override;
     void OnEnter() override;
-    void VisitSettings(::fsm::SettingVisitor& v) override;
 };
 
 // "DestroyQXParticleObject": the effect that carries the machine goes back to its pool (an

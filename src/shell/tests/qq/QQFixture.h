@@ -81,20 +81,6 @@ inline HoverResourcePtr Award(int32_t kind, int32_t num = 5, const std::string& 
     return h;
 }
 
-// The version manager's tables: the content's built table files.
-class ContentVersions final : public IVersionManager {
-  public:
-    explicit ContentVersions(std::shared_ptr<IThriftDataLoad> tables)
-        : tables_(std::move(tables)) {}
-    std::shared_ptr<thrift::Record> GetResVersionData(const std::string& name, bool,
-                                                      const thrift::RecordInfo& info) override {
-        return tables_->OnLoadThrfitData(name, info);
-    }
-
-  private:
-    std::shared_ptr<IThriftDataLoad> tables_;
-};
-
 class QQFixture : public scenetest::SceneFixture {
   protected:
     void SetUp() override {
@@ -105,7 +91,7 @@ class QQFixture : public scenetest::SceneFixture {
         tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
                                             "thrift");
         SceneTemplateManager::Instance().Unload();
-        auto versions = std::make_shared<ContentVersions>(tables);
+        auto versions = std::make_shared<nettest::TableVersions>(tables);
         IVersionManager::SetProvider([versions] { return versions; });
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();

@@ -8,6 +8,7 @@
 #include "battle/engine/effect/QXFParticle.h"
 #include "battle/engine/loader/grid/QXFWorldRoot.h"
 #include "battle/engine/tables/QXFActionMgr.h"
+#include "battle/engine/tests/HeldLoader.h"
 #include "battle/engine/tests/role/RoleTestSupport.h"
 #include "battlerecords/QXFActionData.h"
 #include "battlerecords/QXFActionPiece.h"
@@ -22,43 +23,15 @@ namespace {
 
 // Effect templates built in code: each a scene object with its effect component, delivered at
 // once or when the test says; ids listed in `broken` report an error.
-class EffectLoader final : public IQXL {
+class EffectLoader final : public battletest::HeldLoader {
   public:
-    struct Request {
-        int32_t id;
-        engine::Transform* parent;
-        OnLoaded onLoaded;
-    };
-    bool hold = false;
-    std::vector<int32_t> broken;
-    std::vector<Request> held;
-    std::vector<int32_t> asked;
-
-    Ref<engine::Object> Load(const std::type_info&, int32_t id, QXLResType type, engine::Vector3,
-                             engine::Quaternion, engine::Transform* parent, Ref<engine::Object>,
-                             OnLoaded onLoaded, int32_t, bool, bool) override {
-        EXPECT_EQ(type, QXLResType::TemplateParticle);
-        asked.push_back(id);
-        Request r{id, parent, std::move(onLoaded)};
-        if (hold) {
-            held.push_back(std::move(r));
-        } else {
-            Make(r);
-        }
-        return {};
-    }
-    void Deliver(size_t i) { Make(held.at(i)); }
+    EffectLoader() : HeldLoader(QXLResType::TemplateParticle, &Make) {}
 
   private:
-    void Make(const Request& r) {
-        if (std::find(broken.begin(), broken.end(), r.id) != broken.end()) {
-            InvokeGuarded(r.onLoaded, Ref<engine::Object>(), true);
-            return;
-        }
-        auto go = engine::GameObject::Create("effect" + std::to_string(r.id));
-        if (r.parent) go->transform().SetParent(r.parent, false);
+    static Ref<engine::GameObject> Make(int32_t id) {
+        auto go = engine::GameObject::Create("effect" + std::to_string(id));
         go->AddComponent<QXFParticle>()->deathtimer = 0;
-        InvokeGuarded(r.onLoaded, Ref<engine::Object>(go.Get()), false);
+        return go;
     }
 };
 

@@ -17,6 +17,7 @@
 #include "battle/engine/loader/grid/QXFBattlePosition.h"
 #include "battle/engine/loader/grid/QXFWorldRoot.h"
 #include "battle/engine/tests/FirstFight.h"
+#include "battle/engine/tests/HeldLoader.h"
 #include "engine/GameObject.h"
 #include "framework/QXLoader.h"
 #include "network/tests/TableFiles.h"
@@ -32,47 +33,9 @@ using engine::Transform;
 using engine::Vector3;
 
 // Role templates built in code; held ones wait for Deliver.
-class HeldTemplates final : public IQXL {
+class HeldTemplates final : public battletest::HeldLoader {
   public:
-    struct Request {
-        int32_t id;
-        engine::Transform* parent;
-        OnLoaded onLoaded;
-    };
-    bool hold = false;
-    std::vector<Request> held;
-    std::vector<int32_t> asked;
-
-    engine::Ref<engine::Object> Load(const std::type_info&, int32_t id, QXLResType type,
-                                     engine::Vector3, engine::Quaternion, engine::Transform* parent,
-                                     engine::Ref<engine::Object>, OnLoaded onLoaded, int32_t, bool,
-                                     bool) override {
-        EXPECT_EQ(type, QXLResType::TemplateRole);
-        asked.push_back(id);
-        if (hold)
-            held.push_back({id, parent, std::move(onLoaded)});
-        else
-            Make({id, parent, std::move(onLoaded)});
-        return {};
-    }
-    // The held request at index i of the order in which they were asked (each once).
-    void Deliver(size_t i) {
-        auto& r = held.at(i);
-        if (!r.onLoaded) return;
-        auto call = std::move(r.onLoaded);
-        r.onLoaded = nullptr;
-        Make({r.id, r.parent, std::move(call)});
-    }
-    void DeliverAll() {
-        for (size_t i = 0; i < held.size(); ++i) Deliver(i);
-    }
-
-  private:
-    static void Make(const Request& r) {
-        auto o = QXFRoleTemplates::Build(r.id);
-        if (r.parent) o->transform().SetParent(r.parent, false);
-        InvokeGuarded(r.onLoaded, Ref<engine::Object>(o), false);
-    }
+    HeldTemplates() : HeldLoader(QXLResType::TemplateRole, &QXFRoleTemplates::Build) {}
 };
 
 using battletest::BuiltFirstFight;

@@ -7,7 +7,6 @@
 #include <any>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "battle/engine/role/QXFAIData.h"
 #include "battle/engine/role/QXFAIRole.h"
 #include "battle/engine/role/QXFRoleSeams.h"
+#include "battle/engine/tests/role/RoleTestSupport.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
 #include "battle/presentation/effects/QXFEffectTemplates.h"
 #include "engine/GameObject.h"
@@ -77,14 +77,7 @@ class RecordingLoader final : public IQXL {
     }
 };
 
-class Directory : public IQXFRoleFinder {
-  public:
-    std::map<int32_t, Ref<QXFAIRole>> roles;
-    Ref<QXFAIRole> GetRole(int32_t instanceId) override {
-        auto it = roles.find(instanceId);
-        return it == roles.end() ? Ref<QXFAIRole>() : it->second;
-    }
-};
+using Directory = roletest::RoleDirectory;
 
 // A harm event as the battle field controller would receive it.
 struct Raised {
@@ -93,11 +86,6 @@ struct Raised {
     HarmRecord harm;                     // single entries
     std::vector<QXFRoleHarmData> harms;  // lists
 };
-
-inline std::filesystem::path SourceDir() {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    return src ? std::filesystem::path(src) : std::filesystem::path("../../..");
-}
 
 class EffectFixture : public ::testing::Test {
   protected:
@@ -111,7 +99,8 @@ class EffectFixture : public ::testing::Test {
 
     void SetUp() override {
         presentation::RegisterBattlePresentation();
-        presentation::effects::QXFEffectTemplates::AddFolder(SourceDir() / "content" / "effects");
+        presentation::effects::QXFEffectTemplates::AddFolder(
+            std::filesystem::path(QX_CONTENT_SOURCE_DIR) / "effects");
         QXLoader::Loader() = nullptr;
         presentation::effects::QXFEffectTemplateLoader::Install();
         loader->inner = QXLoader::Loader();

@@ -48,19 +48,6 @@ using hud::QXFightView;
 using hud::QXFRoleUI;
 using hud::QXFSkillUI;
 
-class ContentVersions final : public IVersionManager {
-  public:
-    explicit ContentVersions(std::shared_ptr<IThriftDataLoad> tables)
-        : tables_(std::move(tables)) {}
-    std::shared_ptr<thrift::Record> GetResVersionData(const std::string& name, bool,
-                                                      const thrift::RecordInfo& info) override {
-        return tables_->OnLoadThrfitData(name, info);
-    }
-
-  private:
-    std::shared_ptr<IThriftDataLoad> tables_;
-};
-
 std::shared_ptr<msg::FightFriendDataResponse> Unit(int32_t id, const std::string& name) {
     auto u = std::make_shared<msg::FightFriendDataResponse>();
     u->set_Role_instance_id(id);
@@ -95,7 +82,7 @@ class FightViewTest : public scenetest::SceneFixture {
         tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
                                             "thrift");
         SceneTemplateManager::Instance().Unload();
-        auto versions = std::make_shared<ContentVersions>(tables);
+        auto versions = std::make_shared<nettest::TableVersions>(tables);
         IVersionManager::SetProvider([versions] { return versions; });
         for (int32_t id :
              {QXFightView::SceneId, QXFRoleUI::TemplateId, QXFAIRole::kSelectItemTemplate})

@@ -11,6 +11,7 @@
 #include "battle/engine/creation/QXFRoleTemplates.h"
 #include "battle/engine/role/QXFRoleSeams.h"
 #include "battle/engine/tables/QXFRoleMgr.h"
+#include "battle/engine/tests/role/RoleTestSupport.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
 #include "battle/presentation/field/QXFAIGeneral.h"
 #include "battle/presentation/field/QXFAIPlayer.h"
@@ -52,14 +53,7 @@ class ModelLoader final : public IQXL {
     }
 };
 
-class Directory final : public IQXFRoleFinder {
-  public:
-    std::map<int32_t, Ref<QXFAIRole>> roles;
-    Ref<QXFAIRole> GetRole(int32_t id) override {
-        auto it = roles.find(id);
-        return it == roles.end() ? Ref<QXFAIRole>() : it->second;
-    }
-};
+using Directory = qx::battle::roletest::RoleDirectory;
 
 class RoleMachinesTest : public ::testing::Test {
   protected:

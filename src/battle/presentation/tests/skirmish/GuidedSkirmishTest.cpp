@@ -23,8 +23,6 @@ using presentation::skirmish::GuideRole;
 using presentation::skirmish::NewguyScript;
 using presentation::skirmish::QXTextMesh;
 
-using effecttest::SourceDir;
-
 TEST_F(UnitFixture, AHouseFallsAtTheHitAfterItWentBelowZero) {
     auto go = GameObject::Create("House");
     go->set_tag("Defender");
@@ -90,8 +88,8 @@ TEST_F(UnitFixture, TargetsAndSlots) {
 }
 
 TEST_F(UnitFixture, TheSkirmishPlaysUntilTheLastHouseFalls) {
-    auto tpl =
-        engine::Template::LoadFile(SourceDir() / "content" / "skirmish" / "GuidedSkirmish.json");
+    auto tpl = engine::Template::LoadFile(std::filesystem::path(QX_CONTENT_SOURCE_DIR) /
+                                          "skirmish" / "GuidedSkirmish.json");
     auto scene = tpl->Instantiate();
     auto find = [&](const char* path) { return scene->transform().Find(path); };
     auto depot = find("Depot")->gameObject().GetComponent<GuideHouse>();
