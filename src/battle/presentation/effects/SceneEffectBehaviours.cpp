@@ -1,7 +1,6 @@
 #include "battle/presentation/effects/SceneEffectBehaviours.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "battle/presentation/effects/QXFEffectLoads.h"
 #include "engine/Fields.h"
@@ -12,13 +11,13 @@
 namespace qx::battle::presentation::effects {
 
 void Camera_demo::Start() {
-    engine::Time::set_timeScale(std::isfinite(timescale) && timescale > 0 ? timescale : 0);
+    engine::Time::set_timeScale(SafeTime(timescale));
     cam = gameObject().GetComponent<engine::Camera>();
     StartRoutine(Zoom());
 }
 
 engine::Routine Camera_demo::Zoom() {
-    if (std::isfinite(waitTime) && waitTime > 0) co_await engine::WaitForSeconds(waitTime);
+    if (const float wait = SafeTime(waitTime); wait > 0) co_await engine::WaitForSeconds(wait);
     // A speed that does not shrink the size would never reach it.
     while (cam && sizeScaleSpeed > 0 && cam->orthographicSize >= sizes) {
         cam->orthographicSize -= sizeScaleSpeed * engine::Time::deltaTime();
@@ -47,7 +46,7 @@ void SoundManager::PlaySound(const std::vector<int32_t>& sound, float wait) {
         [self, id] {
             if (self) PlaySoundAt(id, self->transform());
         },
-        std::isfinite(wait) && wait > 0 ? wait : 0.0f, this);
+        SafeTime(wait), this);
 }
 
 void SoundManager::VisitFields(engine::FieldVisitor& v) {

@@ -1,7 +1,7 @@
 #include "battle/presentation/fsm/QXProcessSkill.h"
 
+#include <algorithm>
 #include <any>
-#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -9,6 +9,7 @@
 #include "battle/engine/loader/QXFightLoader.h"
 #include "battle/engine/loader/grid/QXFBattlePosition.h"
 #include "battle/engine/loader/grid/QXFWorldRoot.h"
+#include "battle/presentation/effects/QXFEffectLoads.h"
 #include "battle/presentation/units/PlayerPlaneObject.h"
 #include "engine/Debug.h"
 #include "framework/IDisposableOnDestroy.h"
@@ -20,8 +21,6 @@
 namespace qx::battle::presentation::machines {
 
 namespace {
-
-float SafeDelay(float seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
 
 // The fight a timer was started in: the battle field controller of that moment (none in a fight
 // played without one) and the loader's cursor. The cursor only moves forward within a fight;
@@ -104,15 +103,14 @@ void QXProcessSkill::OnEnter() {
     // lend its harm to this skill's late hit.
     const auto ticket = FightTicket::Now();
     auto harm = std::make_shared<std::vector<QXFRoleHarmData>>(data_->CurrentHarmData);
-    auto handle = QXTickHelper::Waitfor(
+    QXTickHelper::Waitfor(
         [ticket, harm] {
             if (!ticket.StillOn()) return;
             auto input = std::make_shared<InputEventParam>(std::vector<std::any>{*harm});
             GameEventManager::Instance().Dispatch(GameEventConst::FINGHT_EFFECT_IMMED_TRIGGER_TEAM,
                                                   input);
         },
-        SafeDelay(hitTime.Get()), ticket.Binder(*data_));
-    (void)handle;
+        effects::SafeTime(hitTime.Get()), ticket.Binder(*data_));
     Finish();
 }
 
@@ -130,7 +128,7 @@ bool QXProcessSkill::Fire(int32_t count, int32_t modelId, bool isAttack) {
             [ticket, modelId, from, to, isAttack] {
                 if (ticket.StillOn()) GenerateEnity(modelId, from, to, isAttack);
             },
-            SafeDelay(d.interval.Get()), ticket.Binder(*data_));
+            effects::SafeTime(d.interval.Get()), ticket.Binder(*data_));
     }
     return true;
 }

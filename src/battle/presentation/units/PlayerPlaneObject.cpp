@@ -17,9 +17,6 @@ namespace {
 
 using engine::Vector3;
 
-// A wait of a length that is not finite, or below 0, is no wait.
-float SafeWait(float seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
-
 float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
 
 void Face(engine::Transform& t, Vector3 at) {
@@ -62,7 +59,7 @@ void PlaneAni::ReadyGo() {
 
 void PlaneAni::PlaySound(float waitTimeMin, float waitTimMax) {
     if (soundId <= 0) return;
-    const float delay = SafeWait(engine::Random::Range(waitTimeMin, waitTimMax));
+    const float delay = effects::SafeTime(engine::Random::Range(waitTimeMin, waitTimMax));
     const int32_t id = soundId;
     engine::Ref<PlaneAni> self(this);
     QXTickHelper::Waitfor(
@@ -135,7 +132,7 @@ float BlancoBoom::BlancoTap(int32_t boomId, float delay, int32_t num, float inte
 
 engine::Routine BlancoBoom::PlaneAttack(int32_t boomId, float delay, int32_t num, float interval) {
     boomPosition = FallbackBoomPosition(gameObject().tag() == "Attacker");
-    co_await engine::WaitForSeconds(SafeWait(delay));
+    co_await engine::WaitForSeconds(effects::SafeTime(delay));
     targets = engine::GameObject::FindGameObjectsWithTag("Defender");
     for (int32_t i = 0; i < num; ++i) {
         Vector3 at = boomPosition + effects::RandomInDisc(40);
@@ -143,7 +140,7 @@ engine::Routine BlancoBoom::PlaneAttack(int32_t boomId, float delay, int32_t num
             at =
                 targets[static_cast<size_t>(i)]->transform().position() + effects::RandomInDisc(20);
         effects::LoadWorldParticle(boomId, at, transform().rotation());
-        co_await engine::WaitForSeconds(SafeWait(interval));
+        co_await engine::WaitForSeconds(effects::SafeTime(interval));
     }
     action = {};
 }

@@ -146,8 +146,7 @@ void TankAni::PlaySound(int32_t type) {
 void TankAni::PlaySounds(int32_t soundIdMin, int32_t soundIdMax, float waitTimeMin,
                          float waitTimeMax) {
     const int32_t id = engine::Random::Range(soundIdMin, soundIdMax);
-    float wait = engine::Random::Range(waitTimeMin, waitTimeMax);
-    if (!std::isfinite(wait)) wait = 0;
+    const float wait = effects::SafeTime(engine::Random::Range(waitTimeMin, waitTimeMax));
     Ref<TankAni> self(this);
     QXTickHelper::Waitfor(
         [self, id] {
