@@ -77,11 +77,8 @@ Ref<GameObject> CountryFightTankAction::HitCopy(const Ref<GameObject>& effect,
 
 void CountryFightTankAction::TankAttack(Ref<GameObject> target, int32_t isKezhiType, int32_t layer,
                                         OnShot onCallBack) {
-    moveTarget_ = {};
-    if (target)
-        transform().set_rotation(rolemath::LookRotation(
-            target->transform().position() - transform().position(), transform().rotation()));
     if (animator) animator->SetTrigger("attack");
+    // Shot turns the tank to the target and ends its move.
     auto shot = Shot(target, layer);
     Ref<CountryFightTankAction> self(this);
     QXTickHelper::Waitfor(
