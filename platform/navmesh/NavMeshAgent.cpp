@@ -36,23 +36,17 @@ bool NavMeshAgent::Bind(Vector3 position) {
 }
 
 void NavMeshAgent::OnEnable() {
-    hasPath_ = false;
-    velocity_ = {};
-    currentSpeed_ = 0;
+    ResetPath();
     Bind(transform().position());
 }
 
 void NavMeshAgent::OnDisable() {
     onMesh_ = false;
-    hasPath_ = false;
-    velocity_ = {};
-    currentSpeed_ = 0;
+    ResetPath();
 }
 
 bool NavMeshAgent::Warp(Vector3 position) {
-    hasPath_ = false;
-    velocity_ = {};
-    currentSpeed_ = 0;
+    ResetPath();
     if (!Finite(position)) return false;
     if (!enabled() || !gameObject().activeInHierarchy()) {
         transform().set_position(position);
