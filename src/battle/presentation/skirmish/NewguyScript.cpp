@@ -245,20 +245,17 @@ void GuideRole::PlaceOnMesh() {
         engine::Debug::Log(failed >= 0 ? "SamplePosition succ " + std::to_string(failed)
                                        : std::string("SamplePosition succ"));
         transform().set_position(hit.position);
-        if (!navAgent) navAgent = gameObject().GetComponent<navmesh::NavMeshAgent>();
-        if (!navAgent) {
-            navAgent = gameObject().AddComponent<navmesh::NavMeshAgent>();
-            Configure(*navAgent);
-        } else {
-            Configure(*navAgent);
-            navAgent->Warp(hit.position);
-        }
-    } else {
-        if (!navAgent) navAgent = gameObject().GetComponent<navmesh::NavMeshAgent>();
-        if (!navAgent) navAgent = gameObject().AddComponent<navmesh::NavMeshAgent>();
-        Configure(*navAgent);
+    }
+    if (!navAgent) navAgent = gameObject().GetComponent<navmesh::NavMeshAgent>();
+    // A fresh agent binds where it stands when it is enabled; one found here is moved over.
+    const bool fresh = !navAgent;
+    if (fresh) navAgent = gameObject().AddComponent<navmesh::NavMeshAgent>();
+    Configure(*navAgent);
+    if (!found) {
         const bool warped = navAgent->Warp(here + Vector3(0, 0.08f, 0));
         engine::Debug::Log(std::string("newWarpResult=") + (warped ? "True" : "False"));
+    } else if (!fresh) {
+        navAgent->Warp(hit.position);
     }
     StartRoutine(MeshCheck());
 }
