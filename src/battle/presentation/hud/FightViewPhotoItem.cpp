@@ -57,16 +57,11 @@ void FightViewPhotoItem::UpdateDander(int32_t dander, int32_t maxDander, int32_t
 
 void FightViewPhotoItem::UpdateDeadState(bool isDead, bool isSpring) {
     auto table = RefData();
-    if (!table) return;
-    if (isDead) {
-        Ext::SetLabelGray(*table, kName, true);
-        Ext::SetSpriteGray(*table, kIcon, true);
-        Ext::SetSpriteGray(*table, kGrey, true);
-    } else if (!isSpring) {
-        Ext::SetLabelGray(*table, kName, false);
-        Ext::SetSpriteGray(*table, kIcon, false);
-        Ext::SetSpriteGray(*table, kGrey, false);
-    }
+    // A revival with isSpring leaves the look as it is.
+    if (!table || (!isDead && isSpring)) return;
+    Ext::SetLabelGray(*table, kName, isDead);
+    Ext::SetSpriteGray(*table, kIcon, isDead);
+    Ext::SetSpriteGray(*table, kGrey, isDead);
 }
 
 void FightViewPhotoItem::_OnFunction(int key) {

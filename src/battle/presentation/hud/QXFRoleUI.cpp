@@ -89,11 +89,9 @@ void QXFRoleUI::UpdateHp(int64_t realHp, int64_t maxHp, int64_t change, int8_t d
     const float fraction =
         maxHp > 0 ? static_cast<float>(static_cast<double>(realHp) / static_cast<double>(maxHp))
                   : 0.0f;
-    if (change == 0 && fraction == Ext::GetSliderValue(*table, kHp)) {
-        Ext::SetSliderValue(*table, kHp, fraction, true, 0.15f);
-        return;
-    }
+    const bool unchanged = change == 0 && fraction == Ext::GetSliderValue(*table, kHp);
     Ext::SetSliderValue(*table, kHp, fraction, true, 0.15f);
+    if (unchanged) return;
     if (damageType != 11 && change != 0)
         Float(change, damageType == 18 ? kDamage18 : damageType + kDamageBase);
     if (defenseType != 0 && defenseValue != 0) Float(defenseValue, defenseType + kDefenseBase);

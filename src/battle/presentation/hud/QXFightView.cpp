@@ -473,8 +473,7 @@ void QXFightView::CreateRoleUI(Ref<QXFAIRole> role) {
                 auto d = r->Data();
                 if (!d) return;
                 auto anchor = r->GetSafePosition(30002, true);
-                auto follow = bar->gameObject().GetComponent<widgets::FollowTarget>();
-                if (!follow) follow = bar->gameObject().AddComponent<widgets::FollowTarget>();
+                auto follow = bar->gameObject().GetOrAddComponent<widgets::FollowTarget>();
                 follow->target = anchor;
                 bar->SetFollowWidget(follow);
                 bar->set_Target(anchor);
@@ -505,8 +504,7 @@ void QXFightView::CreateBloodUI(Ref<engine::Transform> target, int64_t val, int3
         *t, kHudRoot, BloodTemplateBase + valType, QXLResType::TemplateUIComponent,
         Callback<void(Ref<QXFBloodUI>)>([target, val, text, onCreate, onFinish](Ref<QXFBloodUI> w) {
             if (!w) return;
-            auto follow = w->gameObject().GetComponent<widgets::FollowTarget>();
-            if (!follow) follow = w->gameObject().AddComponent<widgets::FollowTarget>();
+            auto follow = w->gameObject().GetOrAddComponent<widgets::FollowTarget>();
             follow->target = target;
             w->SetData(val, text, QXFBloodUI::OnFinish([onFinish](Ref<QXFBloodUI> done) {
                            if (onFinish) InvokeGuarded(onFinish, Ref<IQXFBloodUI>(done.Get()));

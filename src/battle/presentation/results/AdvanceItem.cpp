@@ -11,9 +11,8 @@ void AdvanceItem::Init(std::shared_ptr<msg::PlayerFightScoreResponse> d) {
     Response = std::move(d);
     auto table = RefData();
     if (!table || !Response) return;
-    const auto& name = Response->get_Name();
     // The server's text shows as it is written, without markup of its own.
-    Ext::SetText(*table, kName, name ? widgets::EscapeMarkup(*name) : std::string());
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(Response->get_Name().value_or("")));
     const bool promote = Response->get_Pormote();
     Ext::SetVisiable(*table, kPromote, promote);
     if (promote) Ext::StartAnimation(*table, kPromote, false, true);

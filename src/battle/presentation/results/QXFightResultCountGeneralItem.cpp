@@ -1,5 +1,6 @@
 #include "battle/presentation/results/QXFightResultCountGeneralItem.h"
 
+#include "battle/presentation/results/ResultHelpers.h"
 #include "ui/framework/QXRefDataExtension.h"
 
 namespace qx::battle::presentation::results {
@@ -47,9 +48,7 @@ void QXFightResultCountGeneralItem::SetState(State state, int32_t maxVal) {
     if (state == State::Help) Ext::SetColor(*table, kTint, {0, 1, 0, 1});
     const int32_t value = GetValue(state);
     Ext::SetText(*table, kFigure, std::to_string(value));
-    // A highest figure of 0 gives an empty bar instead of a division by zero.
-    const float share = maxVal > 0 ? static_cast<float>(value) / static_cast<float>(maxVal) : 0.0f;
-    Ext::SetSliderValue(*table, kBar, share);
+    Ext::SetSliderValue(*table, kBar, Ratio(value, maxVal));
 }
 
 }  // namespace qx::battle::presentation::results

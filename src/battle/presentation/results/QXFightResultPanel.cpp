@@ -38,10 +38,6 @@ using GeneralPtr = std::shared_ptr<msg::QX8_GeneralResponse>;
 
 namespace {
 
-std::string Escaped(const std::optional<std::string>& text) {
-    return text ? widgets::EscapeMarkup(*text) : std::string();
-}
-
 bool IsRealPlayer(const std::shared_ptr<msg::FightPlayerData>& data) {
     return data && data->__isset.player_userId;
 }
@@ -62,8 +58,8 @@ void QXFightResultPanel::_OnInit() {
     auto& t = *table;
     const auto& set = record->__isset;
     // Player names are the players' own texts.
-    Ext::SetText(t, kAttackerName, Escaped(record->get_AttackerName()));
-    Ext::SetText(t, kTargetName, Escaped(record->get_TargetName()));
+    Ext::SetText(t, kAttackerName, widgets::EscapeMarkup(record->get_AttackerName().value_or("")));
+    Ext::SetText(t, kTargetName, widgets::EscapeMarkup(record->get_TargetName().value_or("")));
     if (set.attacker_hp && set.attacker_max_hp && set.target_hp && set.target_max_hp) {
         const auto& format = ConstDict::Instance().Get(kHpFormat);
         Ext::SetSliderValue(t, kAttackerHpBar,
