@@ -1,12 +1,10 @@
 #include "battle/presentation/field/QXFAIPlayer.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "battle/engine/creation/QXFBattleRoles.h"
 #include "battle/engine/loader/camera/CameraMath.h"
 #include "battle/engine/loader/grid/QXFBattlePosition.h"
-#include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "network/GameEventConst.h"

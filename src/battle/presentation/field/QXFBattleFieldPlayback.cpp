@@ -1,19 +1,16 @@
 // The battle field controller's play-back: one action at a time, harm and deaths, advancing,
 // and the end of the fight (result, skip, replay, exit).
-#include <cmath>
 
 #include "base/Format.h"
 #include "battle/engine/creation/QXFBattleRoles.h"
 #include "battle/engine/loader/QXFightLoader.h"
 #include "battle/engine/loader/grid/QXFBattlePosition.h"
-#include "battle/engine/loader/grid/QXFWorldRoot.h"
 #include "battle/engine/role/RoleMath.h"
 #include "battle/presentation/field/QXFBattleFieldController.h"
 #include "engine/GameObject.h"
 #include "framework/QXRefThriftBehaviour.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
-#include "shell/tutorial/GuideManager.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
 #include "ui/toolkit/language/LanguageHelper.h"

@@ -39,11 +39,7 @@ void QXFCellCreator::VisitFields(engine::FieldVisitor& visitor) {
 }
 
 bool QXFCellCreator::HoldsTemplate(const engine::Transform& child) const {
-    for (auto t = templateCell ? Ref<engine::Transform>(&templateCell->transform())
-                               : Ref<engine::Transform>();
-         t; t = t->parent())
-        if (t.Get() == &child) return true;
-    return false;
+    return templateCell && templateCell->transform().IsChildOf(child);
 }
 
 void QXFCellCreator::Clear() {
@@ -115,13 +111,11 @@ void QXFCellCreator::AddCell(engine::Transform& group, const Spot& spot) {
 }
 
 void QXFCellCreator::CreateCells() {
-    for (auto t = transform().parent(); t; t = t->parent()) {
-        if (auto position = t->gameObject().template GetComponent<QXFBattlePosition>()) {
+    if (auto parent = transform().parent())
+        if (auto position = parent->GetComponentInParent<QXFBattlePosition>()) {
             position->cellWidth = static_cast<float>(cellWidth);
             position->cellHeight = static_cast<float>(cellHeight);
-            break;
         }
-    }
     Clear();
     Ref<engine::Transform> groups[] = {AddGroup("FightCells"), AddGroup("StartCell - Attack"),
                                        AddGroup("StartCell - Defend"), AddGroup("Reinforce")};

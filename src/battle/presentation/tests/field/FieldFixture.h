@@ -43,9 +43,7 @@ using engine::GameObject;
 using engine::Ref;
 using field::QXFBattleFieldController;
 
-inline void Frames(int n, float delta = 0.1f) {
-    for (int i = 0; i < n; ++i) engine::Loop::Step(delta);
-}
+inline void Frames(int n, float delta = 0.1f) { engine::Loop::StepFrames(n, delta); }
 
 // A role whose states report back the way the role classes' machines do: a skill lands its
 // record's harm, then finishes (an opening skill reports as one); a move arrives; a ready
