@@ -102,7 +102,11 @@ void QXMain::InitServices() {
     IQXGameInfo::SetCurrent(std::make_shared<GameInfoView>());
     AppNetHost::Install();
 
-    InstallLoader();
+    if (auto bundles = app::Seam<IBundleManager>("The bundle loader"))
+        QXLoader::Loader() = bundles->CreateLoader();
+    // Optional: without a wrapper every load goes to the bundles.
+    if (auto wrapper = services.GetService<IAppLoaderWrapper>())
+        QXLoader::Loader() = wrapper->Wrap(QXLoader::Loader());
 
     if (QXGameInfo::IsTest()) {
         XFileRuntimeLogger::Regist();
@@ -121,14 +125,6 @@ void QXMain::InitServices() {
                 XLogger::LogException(e);
             }
         }
-}
-
-void QXMain::InstallLoader() {
-    if (auto bundles = app::Seam<IBundleManager>("The bundle loader"))
-        QXLoader::Loader() = bundles->CreateLoader();
-    // Optional: without a wrapper every load goes to the bundles.
-    if (auto wrapper = QXServices::Instance().GetService<IAppLoaderWrapper>())
-        QXLoader::Loader() = wrapper->Wrap(QXLoader::Loader());
 }
 
 void QXMain::InitWidgetSafeArea() {

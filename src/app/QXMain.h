@@ -21,9 +21,6 @@ class QXMain {
     static void Ready(std::function<void()> onFinish);
     // The constant and table services, the loader, the test-mode file logger, the language.
     static void InitServices();
-    // The bundle manager's loader behind QXLoader, inside the registered wrapper when there is
-    // one.
-    static void InstallLoader();
     static void InitWidgetSafeArea();
     static void GamePostProcess(const std::shared_ptr<void>& state);
     // Quitting is always allowed.

@@ -1,7 +1,5 @@
 #include "battle/presentation/replay/QXFReplay.h"
 
-#include <exception>
-
 #include "battle/engine/loader/QXFightLoader.h"
 #include "dispatch/ResponseParser.h"
 #include "engine/Component.h"
@@ -12,6 +10,7 @@
 #include "network/SocketClient.h"
 #include "network/Wrappers.h"
 #include "protocol/RpgDungeonRequest.h"
+#include "ui/framework/SceneMgr.h"
 
 namespace qx::battle::presentation::replay {
 
@@ -55,7 +54,8 @@ QXFReplay::Outcome QXFReplay::Play(std::shared_ptr<msg::RpgFightResponse> record
     SocketClient::instance().Quit();
     // The drain that routes responses, as the game makes it when it starts.
     dispatch::ResponseParser::Create();
-    NetMgr::Instance().enqueueResponse(NetPoolHelper::CreateResponse(kFightResponseType, record));
+    NetMgr::Instance().enqueueResponse(
+        NetPoolHelper::CreateResponse(SceneMgr::FightRecordResponse, record));
     while (!trace_->ResultAt()) {
         if (simulated_ >= options_.watchdogSeconds) {
             trace_->Line("watchdog: no result after " + QXFReplayTrace::Seconds(simulated_) +

@@ -43,9 +43,6 @@ class QXFReplay {
     // benchmark): steps the engine and takes the requests off the queue.
     void Frame();
 
-    // The response type a recorded fight arrives as.
-    static constexpr int16_t kFightResponseType = 231;
-
   private:
     void KeepRequests();
     void EndFight();

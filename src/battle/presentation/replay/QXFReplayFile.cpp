@@ -7,12 +7,11 @@
 
 #include "protocol/battle/FightLog.h"
 #include "thrift/Protocol.h"
+#include "ui/framework/SceneMgr.h"
 
 namespace qx::battle::presentation::replay {
 
 namespace {
-
-constexpr int8_t kReplayRespType = 5;
 
 bool IsGzip(std::string_view bytes) {
     return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1f &&
@@ -49,7 +48,7 @@ QXFReplayFight DecodeFightFile(std::string_view bytes, std::string& why) {
         why = std::string("the record does not decode: ") + e.what();
         return fight;
     }
-    record->set_RespType(kReplayRespType);
+    record->set_RespType(SceneMgr::FightRecordRespType);
     fight.record = std::move(record);
     return fight;
 }

@@ -89,7 +89,6 @@ std::string QXFReplayTrace::DescribeRole(QXFAIRole& role) {
 }
 
 void QXFReplayTrace::OnAction(const msg::FightActionResponse& action) {
-    ++played_;
     playedIds_.push_back(action.get_Action_id());
     lastActionAt_ = Now();
     Line("action " + std::to_string(action.get_Action_id()) + " kind " +
@@ -99,7 +98,6 @@ void QXFReplayTrace::OnAction(const msg::FightActionResponse& action) {
 }
 
 void QXFReplayTrace::OnSkipped(const msg::FightActionResponse& action, const std::string& reason) {
-    ++skipped_;
     skippedIds_.push_back(action.get_Action_id());
     Line("skip " + std::to_string(action.get_Action_id()) + " kind " +
          std::to_string(action.get_OpType()) + ": " + reason);

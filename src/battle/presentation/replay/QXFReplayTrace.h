@@ -55,8 +55,8 @@ class QXFReplayTrace : public std::enable_shared_from_this<QXFReplayTrace> {
     // Ids of the actions played and skipped, in order.
     const std::vector<int32_t>& Played() const { return playedIds_; }
     const std::vector<int32_t>& Skipped() const { return skippedIds_; }
-    int ActionsPlayed() const { return played_; }
-    int ActionsSkipped() const { return skipped_; }
+    int ActionsPlayed() const { return static_cast<int>(playedIds_.size()); }
+    int ActionsSkipped() const { return static_cast<int>(skippedIds_.size()); }
 
     // Three decimals, fixed: the trace's one way to print seconds.
     static std::string Seconds(double seconds);
@@ -77,7 +77,6 @@ class QXFReplayTrace : public std::enable_shared_from_this<QXFReplayTrace> {
     bool resultForced_ = false;
     bool attached_ = false;
     double base_ = 0;
-    int played_ = 0, skipped_ = 0;
 };
 
 }  // namespace qx::battle::presentation::replay

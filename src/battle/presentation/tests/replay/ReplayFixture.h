@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/StaticReset.h"
+#include "battle/engine/creation/QXFRoleTemplates.h"
 #include "battle/presentation/field/QXFAIFsmRole.h"
 #include "battle/presentation/field/QXFBattleFieldController.h"
 #include "battle/presentation/replay/QXFReplay.h"
@@ -35,10 +36,6 @@ using replay::QXFReplayOptions;
 // The field tests' stage, with the battle scenes the response route loads.
 class ReplayStage final : public IQXL {
   public:
-    // Role models as the client builds them (role classes with their kind's machines) instead of
-    // the field tests' reporting role.
-    bool realRoles = false;
-
     engine::Ref<engine::Object> Load(const std::type_info& type, int32_t id, QXLResType resType,
                                      engine::Vector3 position, engine::Quaternion rotation,
                                      engine::Transform* parent, engine::Ref<engine::Object> user,
@@ -46,12 +43,6 @@ class ReplayStage final : public IQXL {
                                      bool isWorldSpace) override {
         const bool battleScene =
             id == dispatch::kFightSceneId || id == dispatch::kChildFightSceneId;
-        if (realRoles && resType == QXLResType::TemplateRole) {
-            auto model = QXFRoleTemplates::Build(id);
-            if (parent) model->transform().SetParent(parent, false);
-            InvokeGuarded(onLoaded, Ref<engine::Object>(model), false);
-            return {};
-        }
         if (resType != QXLResType::TemplateScene || !battleScene)
             return inner_.Load(type, id, resType, position, rotation, parent, std::move(user),
                                std::move(onLoaded), prority, firstPool, isWorldSpace);
@@ -78,9 +69,10 @@ inline void PrepareStage(bool silentRoles, bool realRoles) {
     ResetAllStatics();
     nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift");
     toolkittest::UseConstants(std::make_shared<msg::ConstStringDict>("1"));
-    auto stage = std::make_shared<ReplayStage>();
-    stage->realRoles = realRoles;
-    QXLoader::Loader() = stage;
+    // With `realRoles`, role models as the client builds them (role classes with their kind's
+    // machines) in front of the stage.
+    QXLoader::Loader() = std::make_shared<ReplayStage>();
+    if (realRoles) QXFRoleTemplateLoader::Install();
     dispatch::RegisterDispatchServices();
     replay::RegisterAppBattle();
     if (realRoles) field::LoadRoleMachines(std::string(QX_CONTENT_DIR) + "/fsm");
