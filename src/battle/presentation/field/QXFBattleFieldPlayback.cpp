@@ -291,11 +291,12 @@ bool QXFBattleFieldController::SomeCampAllDead() const {
 void QXFBattleFieldController::CheckDeadStateCamp(const RoleRef& deathRole) {
     campList1.clear();
     campList2.clear();
-    if (deathRole && deathRole->Data() && deathRole->Data()->IsGeneral) {
-        const int32_t team = deathRole->TeamId();
-        for (const auto& r : Roles().Roles())
-            (r->TeamId() == team ? campList1 : campList2).push_back(r);
-    }
+    // Only a general's fall can wipe out a side: for any other unit the camps stay unsorted, and
+    // two empty camps would read as a side wiped out and end a fight still in play.
+    if (!deathRole || !deathRole->Data() || !deathRole->Data()->IsGeneral) return;
+    const int32_t team = deathRole->TeamId();
+    for (const auto& r : Roles().Roles())
+        (r->TeamId() == team ? campList1 : campList2).push_back(r);
     if (!SomeCampAllDead()) return;
     After(
         3.0f,

@@ -248,6 +248,23 @@ TEST_F(FieldTest, WithoutLastActionTheLatestActionsAreAskedForOnce) {
     EXPECT_TRUE(loader.IsPause);
 }
 
+// Only a general's fall can wipe out a side: a unit that is no general leaves both camps
+// unsorted, and empty camps must not end the fight.
+TEST_F(FieldTest, AFallenUnitThatIsNoGeneralDoesNotEndTheFight) {
+    auto fight = battletest::BuiltFirstFight();
+    ASSERT_TRUE(fight);
+    fight->set_Last_action(false);
+    fight->get_FightActionList()->pop_back();
+    Start(fight);
+    // 2004 enters with action 5 and falls in action 9.
+    for (int i = 0; i < 400 && !roles.GetRole(2004); ++i) Frames(1);
+    ASSERT_TRUE(roles.GetRole(2004));
+    roles.GetRole(2004)->Data()->IsGeneral = false;
+    Frames(400);
+    EXPECT_TRUE(roles.GetRole(2004)->Data()->IsDead());
+    EXPECT_TRUE(results.empty());
+}
+
 TEST_F(FieldTest, AReplaySendsNoFightEndAndASkipWithoutActionSendsNothing) {
     auto fight = battletest::BuiltFirstFight();
     ASSERT_TRUE(fight);
