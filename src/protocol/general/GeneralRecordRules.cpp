@@ -3,10 +3,22 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/UpdateGeneralPropertyResponse.h"
 
 namespace qx::protocol {
+
+int64_t GeneralAttributeValue(const msg::QX8_GeneralResponse& general, int32_t id) {
+    const auto& list = general.get_AttributeList();
+    if (!list) return 0;
+    for (const auto& entry : *list) {
+        if (!entry || entry->get_Attribute_id() != id) continue;
+        if (entry->__isset.attribute_value_long) return entry->get_Attribute_value_long();
+        return entry->get_Attribute_value();
+    }
+    return 0;
+}
 
 AttributeList FoldLongAttributes(const AttributeList& list) {
     AttributeList kept;

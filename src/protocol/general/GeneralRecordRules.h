@@ -12,6 +12,7 @@
 #include "base/OrderedMap.h"
 
 namespace com::tolvo::messages {
+class QX8_GeneralResponse;
 class UpdateGeneralAttributeResponse;
 class UpdateGeneralPropertyResponse;
 }  // namespace com::tolvo::messages
@@ -28,6 +29,10 @@ using AttributeList = std::vector<std::shared_ptr<msg::UpdateGeneralAttributeRes
 // becomes entry k itself; one without an earlier entry k is dropped; of two entries with the same
 // id only the first counts. Entries are changed in place; the result holds the ones kept, in order.
 AttributeList FoldLongAttributes(const AttributeList& list);
+
+// A general's attribute as a 64-bit value: the first entry of the id in its attribute list, its
+// 64-bit field when set, else its 32-bit one; 0 without such an entry.
+int64_t GeneralAttributeValue(const msg::QX8_GeneralResponse& general, int32_t id);
 
 // The attribute changes of a property push, in the order they apply: the 32-bit map's entries,
 // where a 64-bit entry under -k (or k) replaces the value of k and marks it 64-bit; a 64-bit

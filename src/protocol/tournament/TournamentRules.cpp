@@ -9,6 +9,7 @@
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/TopWorshipResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "protocol/general/GeneralRecordRules.h"
 
 namespace qx::tournament {
 
@@ -71,15 +72,6 @@ namespace {
 constexpr int16_t kAttributeHp = 47;
 constexpr int16_t kAttributeMaxHp = 4;
 
-int64_t Attribute(const msg::QX8_GeneralResponse& general, int16_t id) {
-    for (const auto& a : *general.get_AttributeList()) {
-        if (a && a->get_Attribute_id() == id)
-            return a->__isset.attribute_value_long ? a->get_Attribute_value_long()
-                                                   : a->get_Attribute_value();
-    }
-    return 0;
-}
-
 struct HitPoints {
     std::shared_ptr<msg::QX8_GeneralResponse> general;
     int64_t hp;
@@ -102,7 +94,8 @@ std::vector<std::shared_ptr<msg::QX8_GeneralResponse>> LadderGeneralsAfterFight(
     std::vector<HitPoints> shown;
     for (const auto& g : generals) {
         if (!g || !g->get_AttributeList() || g->get_AttributeList()->empty()) continue;
-        shown.push_back({g, Attribute(*g, kAttributeHp), Attribute(*g, kAttributeMaxHp)});
+        shown.push_back({g, protocol::GeneralAttributeValue(*g, kAttributeHp),
+                         protocol::GeneralAttributeValue(*g, kAttributeMaxHp)});
     }
     std::stable_sort(shown.begin(), shown.end(), [](const HitPoints& a, const HitPoints& b) {
         const bool fallenA = a.hp < 1;

@@ -2,19 +2,12 @@
 
 #include "data/ConstDict.h"
 #include "protocol/QX8_GeneralResponse.h"
-#include "protocol/UpdateGeneralAttributeResponse.h"
+#include "protocol/general/GeneralRecordRules.h"
 
 namespace qx::battle::presentation::results {
 
 int64_t GeneralAttribute(const com::tolvo::messages::QX8_GeneralResponse& general, int32_t id) {
-    const auto& list = general.get_AttributeList();
-    if (!list) return 0;
-    for (const auto& entry : *list) {
-        if (!entry || entry->get_Attribute_id() != id) continue;
-        if (entry->__isset.attribute_value_long) return entry->get_Attribute_value_long();
-        return entry->get_Attribute_value();
-    }
-    return 0;
+    return protocol::GeneralAttributeValue(general, id);
 }
 
 float Ratio(int64_t value, int64_t max) {
