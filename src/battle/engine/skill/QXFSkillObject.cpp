@@ -171,8 +171,7 @@ void QXFSkillObject::Lanuch(Ref<Transform> host, Ref<Transform> target, Ref<QXFA
             LetGo(skill);
             return;
         }
-        auto effect = SceneObjectExtension::GetComponentSafe<QXFParticle>(go, false);
-        if (!effect) effect = go->AddComponent<QXFParticle>();
+        auto effect = SceneObjectExtension::GetComponentSafe<QXFParticle>(go);
         if (!parent || !target) {
             effect->PoolPush();
             LetGo(skill);
@@ -180,8 +179,7 @@ void QXFSkillObject::Lanuch(Ref<Transform> host, Ref<Transform> target, Ref<QXFA
         }
         effect->Reduce();
         effect->PrepareParticle(target->gameObject().layer(), kRenderQueue);
-        auto object = SceneObjectExtension::GetComponentSafe<QXFSkillObject>(go, false);
-        if (!object) object = go->AddComponent<QXFSkillObject>();
+        auto object = SceneObjectExtension::GetComponentSafe<QXFSkillObject>(go);
         object->Setup(effect, lanucher, host, target, skill, skillData);
         LetGo(skill);  // the object holds it now
         Register(object);
