@@ -107,11 +107,7 @@ std::vector<Ref<QXFParticle>> QXFBufferObject::particles() const {
 
 void QXFBufferObject::Cancel() {
     if (ended_) return;
-    ended_ = true;
-    auto own = std::move(particles_);
-    particles_.clear();
-    for (const auto& e : own)
-        if (StillOurs(e)) e.particle->PoolPush();
+    Clear();
     if (Data) {
         if (const auto& finish = Data->get_FinishTemplates(); finish && visiable_)
             CreateEffects(*finish, false);
