@@ -7,20 +7,12 @@
 #include "battle/engine/role/QXFAIRole.h"
 #include "battle/engine/tables/QXFBufferMgr.h"
 #include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 
 namespace qx::battle {
 
 using engine::Ref;
-
-namespace {
-
-Ref<QXFParticle> ParticleOn(const Ref<engine::GameObject>& go) {
-    auto particle = go->GetComponent<QXFParticle>();
-    return particle ? particle : go->AddComponent<QXFParticle>();
-}
-
-}  // namespace
 
 Ref<QXFBufferObject> QXFBufferObject::Active(Ref<QXFAIRole> host, int32_t bid, QXFBufferType type) {
     if (!host) return {};
@@ -64,7 +56,7 @@ void QXFBufferObject::CreateEffects(const Effects& effects, bool own) {
         QXLoader::OnLoaded<engine::GameObject> onLoaded = [=](Ref<engine::GameObject> go,
                                                               bool error) {
             if (error || !go) return;
-            auto particle = ParticleOn(go);
+            auto particle = SceneObjectExtension::GetComponentSafe<QXFParticle>(go);
             if (own && (!self || self->ended_)) {
                 particle->PoolPush();
                 return;
@@ -115,11 +107,7 @@ std::vector<Ref<QXFParticle>> QXFBufferObject::particles() const {
 
 void QXFBufferObject::Cancel() {
     if (ended_) return;
-    ended_ = true;
-    auto own = std::move(particles_);
-    particles_.clear();
-    for (const auto& e : own)
-        if (StillOurs(e)) e.particle->PoolPush();
+    Clear();
     if (Data) {
         if (const auto& finish = Data->get_FinishTemplates(); finish && visiable_)
             CreateEffects(*finish, false);

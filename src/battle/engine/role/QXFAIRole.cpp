@@ -230,8 +230,7 @@ void QXFAIRole::OnSelectItemLoaded(Ref<engine::GameObject> go, bool error) {
     selectLoading_ = false;
     if (error || !go) return;
     _selectGo = go;
-    _selectTween = go->GetComponent<nTweenGroup>();
-    if (!_selectTween) _selectTween = go->GetComponentInChildren<nTweenGroup>(true);
+    _selectTween = go->GetComponentInChildren<nTweenGroup>(true);
     // Hidden (or given back) while it loaded: it stays hidden.
     go->SetActive(selectWanted_);
     if (!selectWanted_) return;

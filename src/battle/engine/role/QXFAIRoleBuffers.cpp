@@ -18,6 +18,18 @@ void Remove(BufferList& list, const Ref<QXFBufferObject>& b) {
     if (it != list.end()) list.erase(it);
 }
 
+// Takes each buffer that matches off the list and cancels it, in the list's order.
+template <class Match>
+void CancelWhere(BufferList& list, Match match) {
+    BufferList gone;
+    for (const auto& b : list)
+        if (match(*b)) gone.push_back(b);
+    for (const auto& b : gone) {
+        Remove(list, b);
+        if (b) b->Cancel();
+    }
+}
+
 }  // namespace
 
 bool QXFAIRole::Shows(const QXFBufferObject& buffer) const {
@@ -53,15 +65,10 @@ void QXFAIRole::CancelBuffer(int32_t bid) {
 void QXFAIRole::HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType bufferType) {
     PruneBuffers();
     if (!ids.empty()) {
-        BufferList gone;
-        for (const auto& b : buffers_)
-            if (b->bufferType == bufferType &&
-                std::find(ids.begin(), ids.end(), IdOf(*b)) == ids.end())
-                gone.push_back(b);
-        for (const auto& b : gone) {
-            Remove(buffers_, b);
-            if (b) b->Cancel();
-        }
+        CancelWhere(buffers_, [&](const QXFBufferObject& b) {
+            return b.bufferType == bufferType &&
+                   std::find(ids.begin(), ids.end(), IdOf(b)) == ids.end();
+        });
         std::vector<int32_t> missing;
         for (int32_t id : ids) {
             const bool held = std::any_of(buffers_.begin(), buffers_.end(), [&](const auto& b) {
@@ -88,13 +95,7 @@ void QXFAIRole::ClearBuffer(QXFBufferType bufferType) {
             if (b) b->Cancel();
         return;
     }
-    BufferList kind;
-    for (const auto& b : buffers_)
-        if (b->bufferType == bufferType) kind.push_back(b);
-    for (const auto& b : kind) {
-        Remove(buffers_, b);
-        if (b) b->Cancel();
-    }
+    CancelWhere(buffers_, [&](const QXFBufferObject& b) { return b.bufferType == bufferType; });
 }
 
 void QXFAIRole::DestroyAllBuff() {

@@ -92,8 +92,10 @@ QXFSkillObject::HarmEntries HarmListOf(QXFAIRole& role) {
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// A distance that is not a number reads as 0, which ends a flight at once.
 float DistanceBetween(const Transform& a, const Transform& b) {
-    return (b.position() - a.position()).magnitude();
+    const float d = (b.position() - a.position()).magnitude();
+    return std::isfinite(d) ? d : 0.0f;
 }
 
 }  // namespace
@@ -171,8 +173,7 @@ void QXFSkillObject::Lanuch(Ref<Transform> host, Ref<Transform> target, Ref<QXFA
             LetGo(skill);
             return;
         }
-        auto effect = SceneObjectExtension::GetComponentSafe<QXFParticle>(go, false);
-        if (!effect) effect = go->AddComponent<QXFParticle>();
+        auto effect = SceneObjectExtension::GetComponentSafe<QXFParticle>(go);
         if (!parent || !target) {
             effect->PoolPush();
             LetGo(skill);
@@ -180,8 +181,7 @@ void QXFSkillObject::Lanuch(Ref<Transform> host, Ref<Transform> target, Ref<QXFA
         }
         effect->Reduce();
         effect->PrepareParticle(target->gameObject().layer(), kRenderQueue);
-        auto object = SceneObjectExtension::GetComponentSafe<QXFSkillObject>(go, false);
-        if (!object) object = go->AddComponent<QXFSkillObject>();
+        auto object = SceneObjectExtension::GetComponentSafe<QXFSkillObject>(go);
         object->Setup(effect, lanucher, host, target, skill, skillData);
         LetGo(skill);  // the object holds it now
         Register(object);
@@ -235,9 +235,7 @@ void QXFSkillObject::ResetToBegin() {
     const auto& stage = *_skillData;
     if (stage.get_FlySpeed() > 0 && _target) {
         const float speed = static_cast<float>(stage.get_FlySpeed());
-        const float distance = DistanceBetween(*_tran, *_target);
-        // A distance that is not a number ends the flight at once.
-        const float d = std::isfinite(distance) ? distance : 0.0f;
+        const float d = DistanceBetween(*_tran, *_target);
         if (stage.get_MoveType() == 2) {
             _flyDuration = d * 1000.0f / speed * 1.5f;
         } else if (stage.get_MoveType() == 1) {
@@ -266,8 +264,7 @@ void QXFSkillObject::OnUpdate(float deltaTime) {
     const auto& stage = *_skillData;
     if (!_processCollider && stage.__isset.flySpeed && stage.__isset.moveType) {
         const float speed = stage.get_FlySpeed() / 1000.0f;
-        float d = _target ? DistanceBetween(*_tran, *_target) : 0.0f;
-        if (!std::isfinite(d)) d = 0;
+        const float d = _target ? DistanceBetween(*_tran, *_target) : 0.0f;
         if (stage.get_MoveType() == 2 && _target) {
             const Vector3 dir = _target->position() - _tran->position();
             if (Finite(dir)) _tran->set_rotation(rolemath::LookRotation(dir, _tran->rotation()));
@@ -281,8 +278,7 @@ void QXFSkillObject::OnUpdate(float deltaTime) {
             _tran->set_position(_tran->position() +
                                 rolemath::Forward(_tran->rotation()) * (speed * deltaTime));
         }
-        float left = _target ? DistanceBetween(*_tran, *_target) : 0.0f;
-        if (!std::isfinite(left)) left = 0;
+        const float left = _target ? DistanceBetween(*_tran, *_target) : 0.0f;
         if (left <= _MinDistance || _lifeTime >= _flyDuration) {
             _processCollider = true;
             DestroySkillObject();
