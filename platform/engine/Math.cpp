@@ -13,6 +13,10 @@ constexpr float kRad2Deg = 180.0f / std::numbers::pi_v<float>;
 
 float Vector3::magnitude() const { return std::sqrt(x * x + y * y + z * z); }
 
+bool Vector3::IsFinite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 bool Vector3::Approximately(Vector3 a, Vector3 b, float epsilon) {
     return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon &&
            std::fabs(a.z - b.z) <= epsilon;

@@ -39,6 +39,8 @@ struct Vector3 {
     float magnitude() const;
     // Component-wise closeness, for comparisons after float arithmetic.
     static bool Approximately(Vector3 a, Vector3 b, float epsilon = 1e-4f);
+    // Every component a number and not infinite.
+    static bool IsFinite(Vector3 v);
     std::string ToString() const;  // "(1.00, 2.00, 3.00)"
 };
 

@@ -140,10 +140,6 @@ void IntSwitchAction::Check() {
 namespace {
 constexpr float kRad2Deg = 57.29577951308232f;
 
-bool Finite(engine::Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 engine::Quaternion Normalised(engine::Quaternion q) {
     float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (!(n > 1e-12f) || !std::isfinite(n)) return engine::Quaternion::identity();
@@ -187,7 +183,7 @@ float AngleBetween(engine::Quaternion a, engine::Quaternion b) {
 }
 
 std::optional<engine::Quaternion> LookRotation(engine::Vector3 direction) {
-    if (!Finite(direction)) return std::nullopt;
+    if (!engine::Vector3::IsFinite(direction)) return std::nullopt;
     float len = direction.magnitude();
     if (!(len > 1e-6f)) return std::nullopt;
     engine::Vector3 f = direction / len;
@@ -356,7 +352,7 @@ bool SmoothLookAtDirectionAction::Wanted(SceneRef& turner, engine::Quaternion& w
     if (!turner) return false;
     engine::Vector3 dir = direction.Get();
     if (keepVertical.Get()) dir.y = 0;
-    if (!Finite(dir) || dir.magnitude() < minMagnitude.Get()) return false;
+    if (!engine::Vector3::IsFinite(dir) || dir.magnitude() < minMagnitude.Get()) return false;
     auto q = LookRotation(dir);
     if (!q) return false;
     wanted = *q;
@@ -399,7 +395,7 @@ bool MoveTowardsAction::Resolve(SceneRef& mover, engine::Vector3& destination) c
         return false;
     }
     if (ignoreVertical.Get()) destination.y = mover->transform().position().y;
-    return Finite(destination);
+    return engine::Vector3::IsFinite(destination);
 }
 
 float MoveTowardsAction::StepLength(float) const {

@@ -33,8 +33,6 @@ State& S() {
 
 const qx::StaticResetRegistration kReset([] { S() = State(); });
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool InMask(int32_t area, int32_t mask) {
     if (area < 0 || area > 31) return false;
     return (static_cast<uint32_t>(mask) >> area) & 1u;
@@ -115,7 +113,7 @@ void NavMesh::AddSettings(NavMeshBuildSettings settings) {
 
 bool NavMesh::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int32_t areaMask) {
     hit = NavMeshHit{};
-    if (!Finite(source) || !(maxDistance >= 0)) return false;
+    if (!Vector3::IsFinite(source) || !(maxDistance >= 0)) return false;
     float best = std::numeric_limits<float>::infinity();
     for (const auto& s : S().surfaces) {
         if (!InMask(s.area, areaMask)) continue;
@@ -140,7 +138,7 @@ bool NavMesh::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance,
 }
 
 bool NavMesh::IsWalkable(Vector3 point, int32_t areaMask) {
-    if (!Finite(point)) return false;
+    if (!Vector3::IsFinite(point)) return false;
     for (const auto& s : S().surfaces)
         if (InMask(s.area, areaMask) && OnSurface(s, point) && std::abs(point.y - s.y) <= 0.5f)
             return !Blocked(point);

@@ -15,8 +15,6 @@ namespace {
 
 using engine::Vector3;
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 float Flat(Vector3 a, Vector3 b) {
     const float dx = b.x - a.x, dz = b.z - a.z;
     return std::sqrt(dx * dx + dz * dz);
@@ -47,7 +45,7 @@ void NavMeshAgent::OnDisable() {
 
 bool NavMeshAgent::Warp(Vector3 position) {
     ResetPath();
-    if (!Finite(position)) return false;
+    if (!Vector3::IsFinite(position)) return false;
     if (!enabled() || !gameObject().activeInHierarchy()) {
         transform().set_position(position);
         return false;
@@ -56,7 +54,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
 }
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
-    if (!onMesh_ || !Finite(target)) return false;
+    if (!onMesh_ || !Vector3::IsFinite(target)) return false;
     NavMeshHit hit;
     if (!NavMesh::SamplePosition(target, hit, kDestinationReach, areaMask)) return false;
     destination_ = hit.position;

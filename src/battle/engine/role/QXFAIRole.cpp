@@ -378,10 +378,14 @@ void QXFAIRole::Respawn(int32_t motionId, QXFActionEvent::Ptr actionEvent) {
 void QXFAIRole::Reborn() {
     InvokeGuarded(QXFEventDelegate::onReborn, Self());
     waitforDelete_ = false;
-    int32_t team = TeamId();
+    RestoreTeamTag();
+    Data()->UpdateDeadState(false);
+}
+
+void QXFAIRole::RestoreTeamTag() {
+    const int32_t team = TeamId();
     if (team == 1) gameObject().set_tag("Attacker");
     if (team == 2) gameObject().set_tag("Defender");
-    Data()->UpdateDeadState(false);
 }
 
 void QXFAIRole::OnEndIdleAction(Ref<IQXFAIRole> host, const QXFActionArgs&) {

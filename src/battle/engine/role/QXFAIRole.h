@@ -87,6 +87,9 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     engine::Ref<QXFAIData> Data();
     int32_t TeamId();
     void SetTeamId(int32_t team);
+    // The scene tag of its side ("Attacker" for team 1, "Defender" for team 2), which the
+    // side's searches look for; a role of another team keeps its tag.
+    void RestoreTeamTag();
     int32_t Grid();
     void SetGrid(int32_t grid);
     engine::Ref<engine::Animator> CharacterAnimator();

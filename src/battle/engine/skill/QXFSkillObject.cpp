@@ -90,8 +90,6 @@ QXFSkillObject::HarmEntries HarmListOf(QXFAIRole& role) {
     return entries;
 }
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // A distance that is not a number reads as 0, which ends a flight at once.
 float DistanceBetween(const Transform& a, const Transform& b) {
     const float d = (b.position() - a.position()).magnitude();
@@ -240,7 +238,8 @@ void QXFSkillObject::ResetToBegin() {
             _flyDuration = d * 1000.0f / speed * 1.5f;
         } else if (stage.get_MoveType() == 1) {
             const Vector3 dir = _target->position() - _tran->position();
-            if (Finite(dir)) _tran->set_rotation(rolemath::LookRotation(dir, _tran->rotation()));
+            if (Vector3::IsFinite(dir))
+                _tran->set_rotation(rolemath::LookRotation(dir, _tran->rotation()));
             _flyDuration = d * 1000.0f / speed;
         }
     }
@@ -267,7 +266,8 @@ void QXFSkillObject::OnUpdate(float deltaTime) {
         const float d = _target ? DistanceBetween(*_tran, *_target) : 0.0f;
         if (stage.get_MoveType() == 2 && _target) {
             const Vector3 dir = _target->position() - _tran->position();
-            if (Finite(dir)) _tran->set_rotation(rolemath::LookRotation(dir, _tran->rotation()));
+            if (Vector3::IsFinite(dir))
+                _tran->set_rotation(rolemath::LookRotation(dir, _tran->rotation()));
             const float pitch = std::clamp(kPitchScale * std::min(d / moveDistance, 1.0f),
                                            -kPitchLimit, kPitchLimit);
             _tran->set_rotation(_tran->rotation() *

@@ -13,16 +13,12 @@
 
 namespace qx::battle::presentation::effects {
 
-bool IsFinite(engine::Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 float FlatDistance(engine::Vector3 a, engine::Vector3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
 void LoadWorldParticle(int32_t id, engine::Vector3 position, engine::Quaternion rotation) {
-    if (id < 1 || !IsFinite(position) || !QXLoader::Loader()) return;
+    if (id < 1 || !engine::Vector3::IsFinite(position) || !QXLoader::Loader()) return;
     auto root = QXFWorldRoot::Root();
     QXLoader::Load<engine::GameObject>(id, QXLResType::TemplateParticle, position, rotation,
                                        root.Get(), nullptr, {}, QXLoader::DefaultPrority, true,

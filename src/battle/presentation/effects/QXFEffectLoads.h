@@ -21,8 +21,6 @@ engine::Vector3 RandomInDisc(float radius);
 // smoothed); nothing for an id below 1 or without the service.
 void PlaySoundAt(int32_t soundId, engine::Transform& at);
 
-bool IsFinite(engine::Vector3 v);
-
 // A wait or flight time that is not finite, or not above 0, is no wait: an engine wait of NaN
 // seconds would never end.
 float SafeTime(float seconds);

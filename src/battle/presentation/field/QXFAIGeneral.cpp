@@ -36,9 +36,7 @@ void QXFAIGeneral::Revive() {
     data->SetIsDead(false);
     QXFAIRole::Revive();
     // A fallen role took "Untagged"; living again, it is found by its side's searches.
-    int32_t team = TeamId();
-    if (team == 1) gameObject().set_tag("Attacker");
-    if (team == 2) gameObject().set_tag("Defender");
+    RestoreTeamTag();
     OnUI(false, false);
     data->SetShotTarget(nullptr);
     LookTarget();

@@ -1,4 +1,5 @@
 #include "battle/presentation/PresentationAreas.h"
+#include "battle/presentation/field/BattleCameraService.h"
 #include "battle/presentation/field/QXFAIAnimal.h"
 #include "battle/presentation/field/QXFAIGeneral.h"
 #include "battle/presentation/field/QXFAIPlayer.h"
@@ -21,6 +22,7 @@ void Register() {
     engine::ComponentTypes::RegisterOnce<QXFCellText>("QXFCellText");
     engine::ComponentTypes::RegisterOnce<QXFCellCreator>("QXFCellCreator");
     InstallRoleKinds();
+    RegisterBattleCameraService();
     engine::ComponentTypes::RegisterOnce<QXFBattleFieldController>("QXFBattleFieldController");
     engine::ComponentTypes::RegisterOnce<QXFBattleGridMarkers>("QXFBattleGridMarkers");
 }

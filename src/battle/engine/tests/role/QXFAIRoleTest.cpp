@@ -370,7 +370,7 @@ TEST_F(QXFAIRoleTest, AMoveAtSpeedZeroStaysDefined) {
                     0.1f);
     bare.role->OnUpdateMove(0.1f);
     auto p = t.position();
-    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << p.ToString();
+    EXPECT_TRUE(engine::Vector3::IsFinite(p)) << p.ToString();
     EXPECT_GT(p.z, 0);
 }
 

@@ -258,7 +258,7 @@ TEST_F(SkillObjectTest, NoFrameTimeOrDistanceThatIsNotANumberBreaksAFlight) {
     object->OnUpdate(0.1f);
     EXPECT_TRUE(object->ended()) << "a distance that is not a number ends the flight";
     const Vector3 at = object->transform().position();
-    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+    EXPECT_TRUE(Vector3::IsFinite(at));
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // ---- damping and angle helpers
 
 TEST(CameraDampingTest, EveryInputGivesAFiniteStepTowardTheTarget) {
@@ -150,7 +148,7 @@ TEST_F(CameraControllerTest, ARecordDurationOfZeroMovesAlmostAtOnce) {
     Start(Orbit(5, 0, 0, 0));
     EXPECT_FLOAT_EQ(rig.controller->positionDuration, 0.001f);
     engine::Loop::StepFrames(3, 0.02f);
-    EXPECT_TRUE(Finite(rig.cameraPosition()));
+    EXPECT_TRUE(Vector3::IsFinite(rig.cameraPosition()));
     EXPECT_TRUE(Vector3::Approximately(rig.cameraPosition(), {0, 0, -5}, 1e-3f));
     EXPECT_EQ(finished, 1);
 }
