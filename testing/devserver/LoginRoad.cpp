@@ -117,6 +117,8 @@ LoginRoad::LoginRoad(std::string salt, LoginRoadOptions options)
     : login_(salt), game_(salt), sessionId_(options.sessionId), state_(std::make_shared<State>()) {
     state_->accounts = options.accounts.empty() ? DefaultAccounts() : std::move(options.accounts);
     state_->servers = options.servers.empty() ? DefaultServers() : std::move(options.servers);
+    if (!options.firstFight.empty() && !fight_.SetScript(options.firstFight))
+        throw std::invalid_argument("the first fight does not read as a fight record");
     gamePort_ = game_.Listen(options.gamePort, false);
     loginPort_ = login_.Listen(options.loginPort, false);
     // Every login starts without a session id; the game server's frames carry the one it gave.
@@ -468,6 +470,13 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
             expect(guides_.OnRequest(user, request));
             break;
         }
+        case TutorialFight::kDungeonRequest:
+        case TutorialFight::kFightRequest: {
+            bool readable = true;
+            if (auto answer = fight_.OnRequest(request, readable)) s->Send(std::move(*answer));
+            expect(readable);
+            break;
+        }
         default:
             // Other requests are taken and left unanswered, as a server does for what it ignores.
             break;
@@ -539,6 +548,7 @@ std::vector<std::pair<int16_t, std::string>> LoginRoadResponseTypes() {
             {125, "com.tolvo.messages.OprationNotifyListResponse"},
             {137, "com.tolvo.messages.SystemAnnouncesResponse"},
             {251, "com.tolvo.messages.NewPlayerEmbattleResponse"},
+            {231, "com.tolvo.messages.RpgFightResponse"},
             {258, "com.tolvo.messages.OprationIdListResponse"},
             {305, "com.tolvo.messages.QX8_GeneralListResponse"},
             {306, "com.tolvo.messages.QX8_EnterGameResponse"},

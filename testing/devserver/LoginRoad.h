@@ -18,7 +18,8 @@
 // cooldowns (33), quests (59), announcements (137) and the end of the entry (258). It answers the
 // client's follow-ups: bag (12 -> 307), generals (107 -> 305), formations (110 -> 251) and the
 // player city (24 -> 24). It keeps each account's tutorial saves (48, GuideSteps) and enters the
-// player at the latest saved step (0 before any save). A request before the login, or on the game
+// player at the latest saved step (0 before any save), and plays the tutorial's first fight when
+// it was given one (TutorialFight). A request before the login, or on the game
 // server before entering, fails the servers' checks (Errors()).
 #include <cstdint>
 #include <map>
@@ -29,6 +30,7 @@
 
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/GuideSteps.h"
+#include "testing/devserver/TutorialFight.h"
 
 namespace com::tolvo::messages {
 class NewPlayerEmbattleResponse;
@@ -72,6 +74,9 @@ struct LoginRoadOptions {
     // The client's default account unless the test gives others.
     std::vector<RoadAccount> accounts;
     std::vector<RoadServer> servers;
+    // The tutorial's first fight (TutorialFight), the Thrift binary of one fight record; empty:
+    // the server plays no fight.
+    std::string firstFight = {};
 };
 
 class LoginRoad {
@@ -99,6 +104,7 @@ class LoginRoad {
     DevServer& GameServer() { return game_; }
     int32_t SessionId() const { return sessionId_; }
     GuideSteps& Guides() { return guides_; }
+    TutorialFight& Fight() { return fight_; }
     // Every failed check of both servers, the login server's first.
     std::vector<std::string> Errors() const;
     void Stop();
@@ -132,6 +138,7 @@ class LoginRoad {
     DevServer game_;
     int32_t sessionId_;
     GuideSteps guides_;
+    TutorialFight fight_;
     uint16_t loginPort_ = 0;
     uint16_t gamePort_ = 0;
     std::shared_ptr<State> state_;

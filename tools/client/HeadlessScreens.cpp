@@ -163,6 +163,12 @@ void HeadlessScreens::OnFrame() {
 
 void HeadlessScreens::Goto(const std::string& commands, std::function<void()> onDone) {
     Say("screen commands " + commands);
+    // The real stack runs the list (its screens, presses and requests); without it the list is
+    // only printed.
+    if (hooks_.stack) {
+        hooks_.stack->Goto(commands, std::move(onDone));
+        return;
+    }
     NextFrame(std::move(onDone));
 }
 

@@ -45,6 +45,7 @@ class RunHost final : public AppNetHost {
 };
 
 constexpr int16_t kCityAnswer = 24;
+constexpr int16_t kDungeonRequest = 158;
 constexpr int32_t kPveFormation = 1;
 constexpr int32_t kUserName = 156, kPlayerLevel = 3, kGold = 9;
 
@@ -77,6 +78,7 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     bool watchOnly = false;
     // The player city's answer ends the follow-ups the entry asks for.
     bool cityAnswered = false;
+    std::atomic<bool> fightAsked{false};
     std::optional<std::chrono::steady_clock::time_point> inGameAt;
 
     void Say(const std::string& line) {
@@ -133,9 +135,11 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
         Say("  -> frame " + std::to_string(size) + " bytes, session " +
             std::to_string(frame.sessionId) + ", " + std::to_string(frame.messages.size()) +
             " message(s)");
-        for (const auto& m : frame.messages)
+        for (const auto& m : frame.messages) {
+            if (m.type == kDungeonRequest) fightAsked = true;
             Say("       type " + std::to_string(m.type) + ", body " +
                 std::to_string(m.body.size()) + " bytes, digest " + m.digest);
+        }
     }
 };
 
@@ -237,6 +241,8 @@ LoginRoadRun::Outcome LoginRoadRun::State() const {
     }
     return Outcome::Running;
 }
+
+bool LoginRoadRun::FightAsked() const { return impl_->fightAsked; }
 
 const std::string& LoginRoadRun::Reason() const { return impl_->reason; }
 

@@ -50,6 +50,8 @@ class LoginRoadRun {
     Outcome State() const;
     // What ended the road, as printed (the warning's text, or the transport's failure).
     const std::string& Reason() const;
+    // A request that opens a fight (a dungeon point, 158) went out since the entry.
+    bool FightAsked() const;
     // What the mirrors hold once entered, one line each.
     std::vector<std::string> Summary() const;
 

@@ -42,6 +42,7 @@
 #include "tools/client/ClientStartup.h"
 #include "tools/client/ClientView.h"
 #include "tools/client/DefaultLogin.h"
+#include "tools/client/FightWalk.h"
 #include "tools/client/LoginRoadRun.h"
 #include "tools/client/MainCityView.h"
 #include "tools/client/ReplayRun.h"
@@ -366,16 +367,38 @@ int main(int argc, char** argv) {
         road.reset();
     } else {
         road->Start();
+        client::FightWalk fight(PrintLine);
         // Long enough for the transport to try every address of the list before it gives up,
         // and for the game manager's entry to wait out its force load.
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (road->State() == Outcome::Running && std::chrono::steady_clock::now() < deadline) {
             frame();
             road->OnFrame();
+            fight.OnFrame();
         }
         switch (road->State()) {
             case Outcome::Entered: {
                 for (const auto& line : road->Summary()) PrintLine(line);
+                // A new account's tutorial opens with a fight: it plays to its result panel,
+                // which the player leaves for the main city.
+                // The main city shows, or the fight begins (its request goes out as the game
+                // starts).
+                const auto fightOrCity = std::chrono::steady_clock::now() + 10s;
+                while (!fight.Started() && !client::MainCity().shown &&
+                       std::chrono::steady_clock::now() < fightOrCity) {
+                    frame();
+                    fight.OnFrame();
+                }
+                if (road->FightAsked() || fight.Started()) {
+                    const auto fightUntil = std::chrono::steady_clock::now() + 180s;
+                    while (!fight.Done() && std::chrono::steady_clock::now() < fightUntil) {
+                        frame();
+                        fight.OnFrame();
+                    }
+                    if (!fight.Done())
+                        PrintLine(fight.Started() ? "the fight did not end in time"
+                                                  : "the fight did not begin");
+                }
                 // The main city's HUD: built by the notice overlay as the game starts; it shows
                 // under a screen that wants it (a little wait for it, on the real clock).
                 const auto until = std::chrono::steady_clock::now() + 10s;

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,8 +46,10 @@ const char* const kUsage =
     "and answers its login with the account and the server list, and the choice of a server with\n"
     "the game server's address and the session id; a game server that checks the session id,\n"
     "answers the enter-game request with the player and the pushes that follow, and the bag,\n"
-    "generals, formations and player-city requests; and the update server of one release of the\n"
-    "client's content, built under %s.\n"
+    "generals, formations and player-city requests, keeps the tutorial's saved step and plays the\n"
+    "tutorial's first fight of the built content (the fight at its dungeon point, its "
+    "settlement);\n"
+    "and the update server of one release of the client's content, built under %s.\n"
     "\n"
     "  --login-port PORT  the login server's port (default %u; 0 = any free port)\n"
     "  --game-port PORT   the game server's port (default %u; 0 = any free port)\n"
@@ -161,6 +165,14 @@ fs::path ReleaseFolder(const std::optional<std::string>& asked) {
     return newest->second;
 }
 
+// The tutorial's first fight as the content build wrote it; empty (no fight) when it is not built.
+std::string FirstFight() {
+    std::ifstream in(
+        fs::path(QX_DEVSERVER_CONTENT_DIR) / "Configure" / "thrift" / "FirstRpgFight.bytes",
+        std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,7 +200,11 @@ int main(int argc, char** argv) {
 
     std::optional<qx::devserver::LoginRoad> road;
     try {
-        road.emplace(qx::NetSetting::EncodeKey(), 7001, options.loginPort, options.gamePort);
+        qx::devserver::LoginRoadOptions roadOptions;
+        roadOptions.loginPort = options.loginPort;
+        roadOptions.gamePort = options.gamePort;
+        roadOptions.firstFight = FirstFight();
+        road.emplace(qx::NetSetting::EncodeKey(), std::move(roadOptions));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qx_devserver: cannot listen on login port %u, game port %u: %s\n",
                      options.loginPort, options.gamePort, e.what());

@@ -210,9 +210,18 @@ try:
     click(server)
     click("102701")  # enter
 
+    fought = []
+
     def in_city():
         if box("1020"):
             return True
+        # A new account's tutorial opens with a fight: its result panel is left for the city.
+        if not fought and box("680061"):
+            until("the fight's result panel does not settle", settled)
+            shot("fight-result")
+            fought.append(True)
+            click("680061")
+            return False
         role = evaluate("(() => { const e = document.querySelector('#stage [data-eid^=\"role-\"]');"
                         " return e ? e.dataset.eid : null; })()")
         if role and box("5012401"):
@@ -220,7 +229,8 @@ try:
             click("5012401")
         return False
 
-    until("the main city's button bar does not show", in_city)
+    # The fight plays at its own pace before the city shows.
+    until("the main city's button bar does not show", in_city, limit=240)
     until("the main city does not settle", settled)
     buttons = evaluate("[...document.querySelectorAll('#stage [data-eid^=\"10\"]')]"
                        ".map(e => e.dataset.eid)")

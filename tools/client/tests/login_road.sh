@@ -59,7 +59,7 @@ no_update=(--update 127.0.0.1:1)
 run_client() {
     local name="$1"
     shift
-    timeout 60 "$client" "$@" >"$work/client.out" 2>"$work/client.err"
+    timeout 150 "$client" "$@" >"$work/client.out" 2>"$work/client.err"
     status=$?
     echo "--- $name: status $status"
 }
@@ -94,10 +94,19 @@ grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
 # pushes, the game manager's entry, which opens the first tutorial step's dialog screen for a new
 # account, into its game phase, and the answers to the entry's follow-ups in the order they were
 # asked for.
-road="$(grep -E '^(response [0-9]+ [A-Za-z0-9_]+ routed|login walk: |> |phase |guide screen )' "$work/client.out" |
+road="$(grep -E '^(response [0-9]+ [A-Za-z0-9_]+ routed|login walk: |> |phase |guide screen |fight: [0-9.]+ result)' "$work/client.out" |
     sed -E 's/^(response [0-9]+) .*/\1/' | tr '\n' '|')"
-grep -qE "login walk: the entry component: its account button\|> press #102002\|login walk: the account form: the user name, the password, log in\|> type #102301 \"player\"\|> type #102302 \(hidden\)\|> press #102303\|response 4\|response 3\|response 2\|login walk: the server component: its server list\|> press #102103\|response 3\|login walk: the server list: the first server, enter\|> press #server-1\|> press #102701\|response 5\|response 306\|.*response 258\|.*phase ForceLoad\|.*guide screen 65001 opens for step 100\|.*phase Game\|" <<<"$road" ||
+grep -qE "login walk: the entry component: its account button\|> press #102002\|login walk: the account form: the user name, the password, log in\|> type #102301 \"player\"\|> type #102302 \(hidden\)\|> press #102303\|response 4\|response 3\|response 2\|login walk: the server component: its server list\|> press #102103\|response 3\|login walk: the server list: the first server, enter\|> press #server-1\|> press #102701\|response 5\|response 306\|.*response 258\|.*phase ForceLoad\|.*phase Game\|" <<<"$road" ||
     fail "--login: the login road's components, responses and phases are not in order: $road"
+# A new account's tutorial opens with the first fight: the step's dungeon request, the fight
+# script, the fight played to its result, the settlement's answer, the result panel left, and then
+# the first lesson's dialog.
+grep -qE "phase Game\|.*response 231\|fight: [0-9.]+ result, [0-9.]+ s after the last action\|response 231\|.*> press #680061\|guide screen 65001 opens for step 100\|" <<<"$road" ||
+    fail "--login: the first fight did not play before the first lesson: $road"
+for text in "screen commands {\"Items\":[{\"Request\"" "       type 158, body " "screen 68006 shows:" \
+    "      Label \"Title\" text=\"Victory\"" "fight: the result panel was left"; do
+    grep -qF -- "$text" "$work/client.out" || fail "--login: the first fight's lines hold no '$text'"
+done
 grep -q "loopback-7781" "$work/client.out" && fail "--login: the password was printed"
 # The road ends on the main city, under the first tutorial step's dialog, with its button bar
 # from the function table and the server's operation pushes.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +34,7 @@
 #include "testing/EngineSteps.h"
 #include "testing/devserver/LoginRoad.h"
 #include "tools/client/DefaultLogin.h"
+#include "ui/framework/GotoRunner.h"
 #include "ui/framework/GotoSeams.h"
 #include "ui/framework/QXUITrigger.h"
 #include "widgets/Widget.h"
@@ -45,6 +48,9 @@ using tutorial::GuideManager;
 
 constexpr int32_t kDialogScreen = 65001;
 constexpr int32_t kPointerScreen = 65008;
+// The fight's guide condition, and its advance once the result screen is left after a victory.
+constexpr int8_t kFightCondition = 4;
+constexpr int8_t kResultLeftAfterVictory = 4;
 
 class Host final : public AppNetHost {
   public:
@@ -83,6 +89,16 @@ class CityButtons {
     std::map<int32_t, engine::Ref<QXUIEventTrigger>> buttons_;
 };
 
+// The loopback servers with the content's first fight.
+devserver::LoginRoadOptions FightRoad() {
+    devserver::LoginRoadOptions options;
+    std::ifstream in(
+        std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift" / "FirstRpgFight.bytes",
+        std::ios::binary);
+    options.firstFight.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return options;
+}
+
 class TutorialRoadTest : public GameMgrFixture {
   protected:
     void SetUp() override {
@@ -113,12 +129,15 @@ class TutorialRoadTest : public GameMgrFixture {
     // Frames until `done`, the overlay, the server choice and the screens answered as they come.
     bool Run(const std::function<bool()>& done) {
         return testing::FramesUntil([&] {
-            overlay->Show();
-            overlay->Faded();
-            // The emoji set of the forced load is ready at once.
-            if (auto emoji = std::move(widgets->emojiDone)) emoji();
+            AnswerScreens();
             return done();
         });
+    }
+    void AnswerScreens() {
+        overlay->Show();
+        overlay->Faded();
+        // The emoji set of the forced load is ready at once.
+        if (auto emoji = std::move(widgets->emojiDone)) emoji();
     }
     // The guide screen the game manager opened last, once it is `screen`: its step.
     std::optional<GuideItem> Opened(int32_t screen, int32_t guideId) {
@@ -146,7 +165,7 @@ class TutorialRoadTest : public GameMgrFixture {
         QXServices::Instance().GetService<IAppGuide>()->handleGuide(step, true);
     }
 
-    LoginRoad road_{NetSetting::EncodeKey()};
+    LoginRoad road_{NetSetting::EncodeKey(), FightRoad()};
     std::shared_ptr<Host> host_ = std::make_shared<Host>();
     std::shared_ptr<nettest::TableFiles> tables_;
     engine::Ref<GameMgr> mgr_;
@@ -157,8 +176,31 @@ TEST_F(TutorialRoadTest, ANewPlayerLearnsTheMainCityAndResumesAfterTheSavedStep)
     auto city = std::make_unique<CityButtons>();
     LogIn();
 
-    // A new account enters at step 0: the correction table starts the lesson at 100, with the
-    // bag hidden and the forge greyed until their unlock steps.
+    // A new account enters at step 0: the correction table starts the tutorial at its first
+    // fight, a goto step whose request opens the fight at the dungeon's first point. The list
+    // runs on the real runner; the game server answers with the fight.
+    ASSERT_TRUE(Run([&] { return !screens->gotos.empty(); }))
+        << " errors: " << (road_.Errors().empty() ? "" : road_.Errors().front());
+    EXPECT_EQ(GuideManager::Instance().LastestGuidId(), 10);
+    const std::string fightStep = screens->gotos.back();
+    ASSERT_TRUE(GotoRunner::Goto(fightStep, GotoSource::Config,
+                                 [&] { screens->Complete("goto " + fightStep); }));
+    ASSERT_TRUE(Run([&] { return road_.Fight().Opened() == 1; }));
+    // The step is saved once its request went out: a later entry does not fight it again.
+    ASSERT_TRUE(Run([&] { return road_.Guides().Saves() == 1; }));
+    EXPECT_EQ(road_.Guides().Latest(client::kDefaultUser), 10);
+    // Nothing opens while the fight plays; the lesson begins once its result screen is left
+    // after the victory, which the battle reports as the fight's guide condition.
+    for (int i = 0; i < 10; ++i) {
+        AnswerScreens();
+        engine::Loop::Step(1.0f / 30);
+    }
+    EXPECT_TRUE(screens->guideItems.empty());
+    GuideManager::Instance().UpdateGuideCondition(kFightCondition, road_.Fight().GeneralId(),
+                                                  kResultLeftAfterVictory, 0, 0, false, false);
+
+    // The lesson starts at 100, with the bag hidden and the forge greyed until their unlock
+    // steps.
     auto welcome = Opened(kDialogScreen, 100);
     ASSERT_TRUE(welcome) << "calls: " << (screens->calls.empty() ? "" : screens->calls.back())
                          << " / errors: " << (road_.Errors().empty() ? "" : road_.Errors().front());
@@ -176,11 +218,11 @@ TEST_F(TutorialRoadTest, ANewPlayerLearnsTheMainCityAndResumesAfterTheSavedStep)
     ASSERT_TRUE(bag);
     EXPECT_TRUE(city->Shown(1002));
     EXPECT_EQ(city->State(1002), QXUITriggerState::Normal);
-    EXPECT_EQ(road_.Guides().Latest(client::kDefaultUser), 0);
+    EXPECT_EQ(road_.Guides().Latest(client::kDefaultUser), 10);
     TapPointed(*bag);
 
     // Step 130 is saved on the game server; its end starts step 200.
-    ASSERT_TRUE(Run([&] { return road_.Guides().Saves() == 1; }));
+    ASSERT_TRUE(Run([&] { return road_.Guides().Saves() == 2; }));
     EXPECT_EQ(road_.Guides().Latest(client::kDefaultUser), 130);
     auto lessonOver = Opened(kDialogScreen, 200);
     ASSERT_TRUE(lessonOver);
@@ -206,7 +248,7 @@ TEST_F(TutorialRoadTest, ANewPlayerLearnsTheMainCityAndResumesAfterTheSavedStep)
     ReadDialog(*resumed);
 
     // 200 unlocks the forge and saves 210.
-    ASSERT_TRUE(Run([&] { return road_.Guides().Saves() == 2; }));
+    ASSERT_TRUE(Run([&] { return road_.Guides().Saves() == 3; }));
     EXPECT_EQ(road_.Guides().Latest(client::kDefaultUser), 210);
     EXPECT_EQ(city->State(1003), QXUITriggerState::Normal);
     EXPECT_TRUE(road_.Errors().empty()) << road_.Errors().front();
