@@ -165,7 +165,12 @@ void QXFBattleFieldController::GiveUpWait() {
         _moveSum = 0;
         CallNextAction(false);
     } else if (what == "skill report") {
-        if (currentAction) SkipAction(*currentAction, "no skill-finish report");
+        if (auto action = currentAction) {
+            // The record is the only source of HP and deaths: its harm lands even when the
+            // machine that should have carried it stays silent.
+            LandHarmOfSkillGivenUp(action);
+            SkipAction(*action, "no skill-finish report");
+        }
     }
 }
 

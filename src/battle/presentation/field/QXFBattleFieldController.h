@@ -162,6 +162,10 @@ class QXFBattleFieldController : public QXRefBehaviour,
     void SendFightEnd(bool sendReq);
     // An action not played (its reason logged and told to the observer); play-back goes on.
     void SkipAction(const msg::FightActionResponse& action, const std::string& why);
+    // A skill given up: lands the harm of its record that has not landed here yet, in the
+    // record's order, drops what its attacker still holds to hand out and ends its skill as a
+    // report would.
+    void LandHarmOfSkillGivenUp(const Action& action);
 
     // ---- event handlers
     OutPtr OnExecuteEvent(const InputPtr& input);
@@ -196,6 +200,12 @@ class QXFBattleFieldController : public QXRefBehaviour,
     bool advancing_ = false;
     bool advanceAgain_ = false;
     bool opened_ = false;
+    // Harm records landed since the skill action playing started: the record's own or the
+    // attacker's copies that its machine hands out.
+    std::vector<HarmRecord> landed_;
+    // Every record of the last skill given up, all landed then: a late effect carrying one
+    // lands nothing.
+    std::vector<HarmRecord> givenUp_;
 };
 
 }  // namespace qx::battle::presentation::field

@@ -1,6 +1,8 @@
 // The battle field controller's play-back: one action at a time, harm and deaths, advancing,
 // and the end of the fight (result, skip, replay, exit).
 
+#include <algorithm>
+
 #include "base/Format.h"
 #include "battle/engine/creation/QXFBattleRoles.h"
 #include "battle/engine/loader/QXFightLoader.h"
@@ -43,6 +45,11 @@ QXFBattleRoles& Roles() { return QXFBattleRoles::Instance(); }
 constexpr int8_t kOpEnter = 2;
 constexpr int8_t kOpExit = 3;
 constexpr int8_t kOpBufferEffect = 4;
+
+bool Holds(const std::vector<HarmRecord>& records, const HarmRecord& harm) {
+    return std::any_of(records.begin(), records.end(),
+                       [&harm](const HarmRecord& r) { return r.get() == harm.get(); });
+}
 
 }  // namespace
 
@@ -243,6 +250,7 @@ bool QXFBattleFieldController::doFightAction(const RoleRef& attacker, const Acti
     auto data = attacker->Data();
     data->CurrentSkillRunTimeData = action;
     attacker->PreSkillHarmData();
+    landed_.clear();
     RoleRef target;
     if (const auto& list = action->get_AttackTargetList(); list && !list->empty() && list->front())
         target = Roles().GetRole(list->front()->get_TargetObjectID());
@@ -257,6 +265,12 @@ bool QXFBattleFieldController::doFightAction(const RoleRef& attacker, const Acti
 void QXFBattleFieldController::ProcessHarmData(
     RoleRef role, const std::shared_ptr<msg::HarmTargetResponse>& harm) {
     if (!role || !harm) return;
+    if (Holds(givenUp_, harm)) {
+        XLogger::LogWarning(Format("Battle field: harm on {0} from a skill given up came late",
+                                   harm->get_TargetObjectID()));
+        return;
+    }
+    landed_.push_back(harm);
     if (harm->__isset.bufferList && harm->get_BufferList())
         role->HandleBuffer(*harm->get_BufferList(), QXFBufferType::Normal);
     bool dead = false;
@@ -268,6 +282,46 @@ void QXFBattleFieldController::ProcessHarmData(
         role->Death();
         CheckDeadStateCamp(role);
     }
+}
+
+void QXFBattleFieldController::LandHarmOfSkillGivenUp(const Action& action) {
+    auto& roles = Roles();
+    auto attacker = roles.GetRole(action->get_AttackerObjectID());
+    engine::Ref<QXFAIData> data = attacker ? attacker->Data() : engine::Ref<QXFAIData>();
+    // Ended first, so that an attacker falling to this harm reports nothing.
+    if (attacker) attacker->UseSkilling = false;
+    // The copies PreSkillHarmData made, one per attack target present, are what the machine
+    // hands out; an entry counts as landed when either it or its copy has.
+    const bool hasCopies = data && data->CurrentSkillRunTimeData == action;
+    std::vector<HarmRecord> records;
+    size_t copyIndex = 0;
+    if (const auto& targets = action->get_AttackTargetList()) {
+        for (const auto& target : *targets) {
+            if (!target) continue;
+            HarmRecords copies;
+            if (hasCopies && copyIndex < data->CurrentHarmData.size())
+                copies = data->CurrentHarmData[copyIndex].Harms;
+            ++copyIndex;
+            const auto& list = target->get_HarmTargetList();
+            if (!list) continue;
+            for (size_t i = 0; i < list->size(); ++i) {
+                const auto& harm = (*list)[i];
+                if (!harm) continue;
+                HarmRecord copy = copies && i < copies->size() ? (*copies)[i] : nullptr;
+                const bool landed = Holds(landed_, harm) || (copy && Holds(landed_, copy));
+                if (!landed) ProcessHarmData(roles.GetRole(harm->get_TargetObjectID()), harm);
+                records.push_back(harm);
+                if (copy) records.push_back(std::move(copy));
+            }
+        }
+    }
+    // A later stage of the silent machine finds nothing left to hand out.
+    if (hasCopies) {
+        data->CurrentHarmData.clear();
+        data->SplitHarmDatas();
+    }
+    givenUp_ = std::move(records);
+    landed_.clear();
 }
 
 void QXFBattleFieldController::ProcessHarmData(const HarmGroups& harmDatas) {
@@ -492,6 +546,9 @@ void QXFBattleFieldController::Replay() {
     waitingFor_.clear();
     silentWaits_ = 0;
     opened_ = false;
+    // The replay lands the same records again.
+    landed_.clear();
+    givenUp_.clear();
     if (mCamera) mCamera->set_enabled(true);
     Loader().Replay();
     LoadRoles();

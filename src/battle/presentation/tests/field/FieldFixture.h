@@ -48,11 +48,14 @@ inline void Frames(int n, float delta = 0.1f) { engine::Loop::StepFrames(n, delt
 // A role whose states report back the way the role classes' machines do: a skill lands its
 // record's harm, then finishes (an opening skill reports as one); a move arrives; a ready
 // report comes. `silent` roles never report; a role of `silentSkillOnce` keeps quiet about its
-// next skill.
+// next skill; a role of `silentAfterHarm` hands out and lands that many of its next skill's harm
+// entries (the copies its data hands out, as staged effects carry them), then keeps quiet. A
+// skill keeps the role `UseSkilling` until it reports, as a general's does.
 class TestRole : public QXFAIRole {
   public:
     static inline bool silent = false;
     static inline std::set<int32_t> silentSkillOnce;
+    static inline std::map<int32_t, size_t> silentAfterHarm;
     // How a skill lands its harm: one event per record, or the groups through an effect's hit
     // or its immediate trigger.
     enum class GroupHarm { None, Hit, Immediate };
@@ -65,14 +68,38 @@ class TestRole : public QXFAIRole {
         if (silent) return;
         if (state == "SKILL" && silentSkillOnce.erase(Data()->InstanceId) > 0) return;
         auto self = Ref<TestRole>(this);
+        if (auto it = silentAfterHarm.find(Data()->InstanceId);
+            state == "SKILL" && it != silentAfterHarm.end()) {
+            const size_t count = it->second;
+            silentAfterHarm.erase(it);
+            QXTickHelper::Waitfor(
+                QXTickHelper::Action(Token(), [self, count] { self->HandOutHarm(count); }),
+                kStateSeconds, this);
+            return;
+        }
         QXTickHelper::Waitfor(QXTickHelper::Action(Token(), [self, state] { self->Report(state); }),
                               kStateSeconds, this);
     }
     void Revive() override { journal.push_back(std::to_string(Data()->InstanceId) + " REVIVE"); }
+    void UseSkill(int32_t skillID) override {
+        UseSkilling = true;
+        QXFAIRole::UseSkill(skillID);
+    }
 
   private:
     static InputPtr With(Ref<QXFAIRole> role) {
         return std::make_shared<InputEventParam>(std::vector<std::any>{role});
+    }
+    void HandOutHarm(size_t count) {
+        auto data = Data();
+        auto list = data->Enumerator();
+        for (size_t i = 0; i < count && list.MoveNext(); ++i) {
+            const auto role = list.Current()->Role;
+            if (auto harm = data->GetHarmDataByRole(role))
+                GameEventManager::Instance().Dispatch(
+                    GameEventConst::FINGHT_HURT_PROCESS,
+                    std::make_shared<InputEventParam>(std::vector<std::any>{role, harm}));
+        }
     }
     void Report(const std::string& state) {
         auto& bus = GameEventManager::Instance();
@@ -100,6 +127,7 @@ class TestRole : public QXFAIRole {
                                 std::make_shared<InputEventParam>(std::vector<std::any>{role, h}));
                         }
             const bool opening = action && action->get_OpType() == QXFightLoader::kOpCommandSkill;
+            UseSkilling = false;
             bus.Dispatch(opening ? GameEventConst::FINGHT_BLESSING_SKILL_FINISH
                                  : GameEventConst::FINGHT_SKILL_FINISH,
                          With(me));
@@ -208,6 +236,7 @@ class FieldTest : public ::testing::Test {
         QXFBattleRoster::Serve();
         TestRole::silent = false;
         TestRole::silentSkillOnce.clear();
+        TestRole::silentAfterHarm.clear();
         TestRole::groupHarm = TestRole::GroupHarm::None;
         TestRole::journal.clear();
         QXFBattleFieldObserver::onAction = [this](const msg::FightActionResponse& a) {
