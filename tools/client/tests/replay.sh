@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # qx_client --replay through the built binary: the sample (a recorded-fight download) replayed
-# twice gives the same trace byte for byte, ending in the result; the bare record plays the same
-# fight; what is no recorded fight is refused with status 2.
+# twice gives the same trace byte for byte, ending in the result, and logs no warning or error;
+# the bare record plays the same fight; what is no recorded fight is refused with status 2.
 set -euo pipefail
 client="$1"
 sample="$2"
@@ -15,8 +15,13 @@ fail() {
     exit 1
 }
 
-"$client" --replay "$sample" >"$work/first" 2>"$work/first.err" ||
+QX_CONSOLE_ECHO=1 "$client" --replay "$sample" >"$work/first" 2>"$work/first.err" ||
     fail "the sample did not reach its result (status $?): $(tail -n 3 "$work/first")"
+# The client's own content plays its own first fight cleanly: every model has its motions, every
+# strike its planes, every asset the fight asks for its bundle.
+logged="$(grep -E '^\[(Warning|Error)\]' "$work/first.err" | sort | uniq -c | head -n 5 || true)"
+[[ -z "$logged" ]] || fail "the sample's fight logged warnings or errors:
+$logged"
 "$client" --replay "$sample" --seed 1 >"$work/second" 2>/dev/null || fail "the second run failed"
 cmp "$work/first" "$work/second" || fail "two runs of the same file and seed differ"
 head -n 1 "$work/first" | grep -q "replay of a gzip log" || fail "the sample is not read as gzip"

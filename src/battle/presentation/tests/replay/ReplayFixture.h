@@ -12,6 +12,7 @@
 
 #include "base/StaticReset.h"
 #include "battle/engine/creation/QXFRoleTemplates.h"
+#include "battle/presentation/effects/QXFEffectTemplates.h"
 #include "battle/presentation/field/QXFAIFsmRole.h"
 #include "battle/presentation/field/QXFBattleFieldController.h"
 #include "battle/presentation/replay/QXFReplay.h"
@@ -70,12 +71,16 @@ inline void PrepareStage(bool silentRoles, bool realRoles) {
     nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift");
     toolkittest::UseConstants(std::make_shared<msg::ConstStringDict>("1"));
     // With `realRoles`, role models as the client builds them (role classes with their kind's
-    // machines) in front of the stage.
+    // machines) in front of the stage, and the content's effect templates and plane models in
+    // front of those, so a strike's plane is not built as a unit.
     QXLoader::Loader() = std::make_shared<ReplayStage>();
-    if (realRoles) QXFRoleTemplateLoader::Install();
+    if (realRoles) {
+        QXFRoleTemplateLoader::Install();
+        effects::QXFEffectTemplateLoader::Install();
+    }
     dispatch::RegisterDispatchServices();
     replay::RegisterAppBattle();
-    if (realRoles) field::LoadRoleMachines(std::string(QX_CONTENT_DIR) + "/fsm");
+    if (realRoles) replay::LoadBattleContent(QX_CONTENT_DIR);
     QXFBattleRoster::Serve();
     TestRole::silent = silentRoles;
     TestRole::journal.clear();
