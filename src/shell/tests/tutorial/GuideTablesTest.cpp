@@ -15,10 +15,14 @@
 #include "shell/tutorial/GuideTables.h"
 #include "tables/GuideConditionItem.h"
 #include "thrift/Protocol.h"
+#include "ui/framework/GotoCommands.h"
 #include "ui/framework/SceneTemplateManager.h"
 
 namespace qx::shell::tutorial {
 namespace {
+
+// A step that runs a goto command list.
+constexpr int32_t kGotoStep = 90003;
 
 std::shared_ptr<nettest::TableFiles> BuiltTables() {
     return nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
@@ -28,6 +32,19 @@ std::shared_ptr<nettest::TableFiles> BuiltTables() {
 TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
     auto tables = BuiltTables();
     auto& guide = GuideManager::Instance();
+    // The tutorial opens with the first fight: a goto step whose one command is the dungeon
+    // request of the fight's point, saved once it went out.
+    auto fight = guide.GetGuideItem(10);
+    ASSERT_TRUE(fight);
+    EXPECT_EQ(fight->get_TemplateId(), kGotoStep);
+    EXPECT_EQ(fight->get_SaveState(), 1);
+    auto commands = GotoCodec::Parse(fight->get_GotoCmd().value_or(""));
+    ASSERT_TRUE(commands) << commands.error;
+    ASSERT_EQ(commands.list->get_Items()->size(), 1u);
+    const auto& request = commands.list->get_Items()->front()->get_Request();
+    ASSERT_TRUE(request);
+    EXPECT_NE(request->find("\"RequestType\":158"), std::string::npos) << *request;
+
     auto dialog = guide.GetGuideItem(100);
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(dialog->get_DialogContents());
@@ -63,20 +80,22 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
             EXPECT_GE(step->get_FunctionId(), 1001) << step->get_GuideId();
             EXPECT_LE(step->get_FunctionId(), 1010) << step->get_GuideId();
         }
-        if (step->get_TemplateId() == FunctionUnlockKind) continue;
+        if (step->get_TemplateId() == FunctionUnlockKind || step->get_TemplateId() == kGotoStep)
+            continue;
         EXPECT_TRUE(SceneTemplateManager::Instance().GetItem(step->get_TemplateId()))
             << step->get_GuideId();
         EXPECT_TRUE(step->get_ShowMainUI()) << step->get_GuideId();
     }
 
-    // A new account starts the lesson, a player saved at 130 goes on at 200, anyone else is
-    // corrected by nothing but still gets the function states.
+    // A new account starts at the fight, one past it at the lesson, a player saved at 130 goes
+    // on at 200, anyone else is corrected by nothing but still gets the function states.
     struct Case {
         int32_t latest;
         int32_t row;
         int32_t correct;
     };
-    for (const Case& c : {Case{0, 1, 100}, Case{130, 2, 200}, Case{210, 3, 0}}) {
+    for (const Case& c :
+         {Case{0, 1, 10}, Case{10, 4, 100}, Case{99, 4, 100}, Case{130, 2, 200}, Case{210, 3, 0}}) {
         auto row = GuideIdRectifyManager::Instance().Find(1, 0, c.latest);
         ASSERT_TRUE(row) << c.latest;
         EXPECT_EQ(row->get_Id(), c.row) << c.latest;
