@@ -35,6 +35,31 @@ int32_t currentEmbattleType = 0;
 QXFightLoader& Loader() { return QXFightLoader::Instance(); }
 
 bool IsReplayType(int8_t respType) { return respType == 5 || respType == 6; }
+
+// The display switches: the press that flips one, its toggle, its label and sprite with the
+// texts for on and off, and the loader setting it stands for.
+struct Switch {
+    int keyCode, toggle, label, sprite, textOn, textOff;
+    bool spriteOnWhenOn;
+    bool (QXFightLoader::*get)();
+    void (QXFightLoader::*set)(bool);
+};
+constexpr Switch kSwitches[] = {
+    {6, QXFightView::kSwitchLog, 38, 39, 3, 2, true, &QXFightLoader::IsShowFightLog,
+     &QXFightLoader::SetIsShowFightLog},
+    {5, QXFightView::kSwitchFaster, 34, 35, 1, 0, true, &QXFightLoader::IsFaster,
+     &QXFightLoader::SetIsFaster},
+    {8, QXFightView::kSwitchBanner, 42, 43, 2, 3, false, &QXFightLoader::IsCloseSkillUIAnimation,
+     &QXFightLoader::SetIsCloseSkillUIAnimation},
+    {9, QXFightView::kSwitchSoldiers, 46, 47, 4, 5, false, &QXFightLoader::IsHideSolider,
+     &QXFightLoader::SetIsHideSolider},
+};
+
+const Switch* FindSwitch(int Switch::*field, int value) {
+    for (const auto& s : kSwitches)
+        if (s.*field == value) return &s;
+    return nullptr;
+}
 }  // namespace
 
 int32_t QXFightView::CurrentEmbattleType() { return currentEmbattleType; }
@@ -77,7 +102,6 @@ void QXFightView::_OnDestroy() {
 
 void QXFightView::_OnInit() {
     QXSceneViewer::_OnInit();
-    ++initSerial_;
     auto* t = Table();
     const auto& record = QXThriftData();
     auto& loader = Loader();
@@ -136,16 +160,13 @@ void QXFightView::_OnInit() {
         Ext::SetToggleValue(*t, kAutoToggle, loader.UserAutoUseSkill(), false);
     }
 
-    _toggleBoolDict[kSwitchFaster] = loader.IsFaster();
-    OrvStudioTimeScale::set_Factor(loader.GetFactor());
-    _toggleBoolDict[kSwitchLog] = loader.IsShowFightLog();
-    Ext::SetVisiable(*t, kLogArea, _toggleBoolDict[kSwitchLog]);
-    _toggleBoolDict[kSwitchBanner] = loader.IsCloseSkillUIAnimation();
-    _toggleBoolDict[kSwitchSoldiers] = loader.IsHideSolider();
-    for (const auto& [key, value] : _toggleBoolDict) {
-        (void)value;
-        SetState(key, true);
+    for (const auto& s : kSwitches) {
+        _toggleBoolDict[s.toggle] = (loader.*s.get)();
+        SetState(s.toggle, true);
     }
+    // After the getters: the factor reads the faster setting they load.
+    OrvStudioTimeScale::set_Factor(loader.GetFactor());
+    Ext::SetVisiable(*t, kLogArea, _toggleBoolDict[kSwitchLog]);
 
     if (respType == 0 || respType == 5) {
         Ext::SetVisiable(*t, kDelayed, false);
@@ -168,17 +189,7 @@ void QXFightView::SetRound(int32_t round) {
 }
 
 void QXFightView::SetState(int32_t type, bool isInit) {
-    struct Look {
-        int toggle, label, sprite, textOn, textOff;
-        bool spriteOnWhenOn;
-    };
-    static constexpr Look kLooks[] = {{kSwitchLog, 38, 39, 3, 2, true},
-                                      {kSwitchFaster, 34, 35, 1, 0, true},
-                                      {kSwitchBanner, 42, 43, 2, 3, false},
-                                      {kSwitchSoldiers, 46, 47, 4, 5, false}};
-    const Look* look = nullptr;
-    for (const auto& l : kLooks)
-        if (l.toggle == type) look = &l;
+    const Switch* look = FindSwitch(&Switch::toggle, type);
     auto* t = Table();
     if (!look || !t) return;
     auto it = _toggleBoolDict.find(type);
@@ -277,7 +288,6 @@ void QXFightView::UsePlaneSlot(int32_t key) {
     } else {
         if (!_canUse1) return;
         PlaneMpChange(0);
-        if (t) Ext::SetVisiable(*t, kSlot1Ready, _canUse1);
     }
     Loader().RequestUseSkill(*skill);
     if (!t) return;
@@ -602,17 +612,11 @@ void QXFightView::_OnFunction(int keyCode) {
         case 6:
         case 8:
         case 9: {
-            const int id = keyCode == 5   ? kSwitchFaster
-                           : keyCode == 6 ? kSwitchLog
-                           : keyCode == 8 ? kSwitchBanner
-                                          : kSwitchSoldiers;
-            const bool value = t && Ext::GetToggleValue(*t, id);
-            if (keyCode == 5) loader.SetIsFaster(value);
-            if (keyCode == 6) loader.SetIsShowFightLog(value);
-            if (keyCode == 8) loader.SetIsCloseSkillUIAnimation(value);
-            if (keyCode == 9) loader.SetIsHideSolider(value);
-            _toggleBoolDict[id] = value;
-            SetState(id, false);
+            const Switch& s = *FindSwitch(&Switch::keyCode, keyCode);
+            const bool value = t && Ext::GetToggleValue(*t, s.toggle);
+            (loader.*s.set)(value);
+            _toggleBoolDict[s.toggle] = value;
+            SetState(s.toggle, false);
             break;
         }
         case 7:

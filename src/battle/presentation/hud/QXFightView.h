@@ -151,7 +151,6 @@ class QXFightView : public QXSceneViewer<msg::RpgFightResponse>,
     engine::Ref<QXFAIRole> _avatar;
     // Clock freezes this screen holds (pause, banners); a screen that goes gives them back.
     int frozen_ = 0;
-    uint64_t initSerial_ = 0;
 };
 
 // Serves the roles' floating widgets from the fight view the loader holds; nothing without one.
