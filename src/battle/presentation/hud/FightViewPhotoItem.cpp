@@ -1,7 +1,6 @@
 #include "battle/presentation/hud/FightViewPhotoItem.h"
 
-#include <algorithm>
-
+#include "battle/presentation/hud/HudBars.h"
 #include "battle/presentation/hud/QXFRoleUI.h"
 #include "battle/presentation/hud/QXFightView.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -11,13 +10,6 @@
 namespace qx::battle::presentation::hud {
 
 using Ext = QXRefDataExtension;
-
-namespace {
-float Share(int64_t value, int64_t max) {
-    return std::clamp(static_cast<float>(static_cast<double>(value) / static_cast<double>(max)),
-                      0.0f, 1.0f);
-}
-}  // namespace
 
 void FightViewPhotoItem::_OnInit() {
     QXRefThriftBehaviour::_OnInit();

@@ -1,8 +1,7 @@
 #include "battle/presentation/hud/QXFRoleUI.h"
 
-#include <algorithm>
-
 #include "battle/engine/role/QXFAIData.h"
+#include "battle/presentation/hud/HudBars.h"
 #include "data/ConstDict.h"
 #include "engine/GameObject.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -23,11 +22,6 @@ int32_t GeneralAttribute(int32_t generalId, int32_t attribute) {
     return generals ? generals->GetAttributeI32(generalId, attribute) : 0;
 }
 }  // namespace
-
-void QXFRoleUI::set_Target(engine::Ref<engine::Transform> target) {
-    if (target == mTarget) return;
-    mTarget = std::move(target);
-}
 
 void QXFRoleUI::_OnInit() {
     QXRefThriftPoolBehaviour::_OnInit();
@@ -86,9 +80,7 @@ void QXFRoleUI::UpdateHp(int64_t realHp, int64_t maxHp, int64_t change, int8_t d
     auto table = RefData();
     if (!table || !table->GetEngineElement<widgets::Slider>(kHp)) return;
     // No maximum yet reads as an empty bar, never as a division by zero.
-    const float fraction =
-        maxHp > 0 ? static_cast<float>(static_cast<double>(realHp) / static_cast<double>(maxHp))
-                  : 0.0f;
+    const float fraction = Share(realHp, maxHp);
     const bool unchanged = change == 0 && fraction == Ext::GetSliderValue(*table, kHp);
     Ext::SetSliderValue(*table, kHp, fraction, true, 0.15f);
     if (unchanged) return;
@@ -101,10 +93,7 @@ void QXFRoleUI::UpdateDander(int32_t dander, int32_t maxDander, int32_t change) 
     (void)change;
     auto table = RefData();
     if (!table || !table->GetEngineElement<widgets::Slider>(kDander)) return;
-    const float p = maxDander > 0
-                        ? std::min(static_cast<float>(dander) / static_cast<float>(maxDander), 1.0f)
-                        : 0.0f;
-    Ext::SetSliderValue(*table, kDander, p);
+    Ext::SetSliderValue(*table, kDander, Share(dander, maxDander));
 }
 
 void QXFRoleUI::UpdateSkillDander(int32_t changeDander) {
@@ -118,7 +107,7 @@ void QXFRoleUI::UpdateDefense(int8_t defenseType, int64_t defenseValue) {
 void QXFRoleUI::UpdateAttributeList(const std::vector<std::string>& attributeList) {
     if (!_role) return;
     for (const auto& text : attributeList)
-        _role->AddHint(mTarget, 0, kAttributeText, kAttributeWait, text);
+        CreateHint(mTarget, 0, kAttributeText, kAttributeWait, text);
 }
 
 void QXFRoleUI::UpdateMP(int32_t mp) {
@@ -128,9 +117,7 @@ void QXFRoleUI::UpdateMP(int32_t mp) {
         Ext::SetSliderValue(*table, kDander, static_cast<float>(mp) / maxMp, true, 0.25f);
 }
 
-void QXFRoleUI::Float(int64_t val, int32_t valType) {
-    if (_role) _role->AddHint2(mTarget, val, valType, std::string());
-}
+void QXFRoleUI::Float(int64_t val, int32_t valType) { CreateHint2(mTarget, val, valType, {}); }
 
 void QXFRoleUI::UpdateDeadState(bool isDead, bool isSpring) {
     if (!_followTarget) _followTarget = gameObject().GetComponent<widgets::FollowTarget>();

@@ -4,6 +4,7 @@
 // (template 501061020) made by the fight HUD and bound to the unit's record.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/engine/role/QXFAIRole.h"
@@ -35,7 +36,7 @@ class QXFRoleUI : public QXRefThriftPoolBehaviour<msg::FightFriendDataResponse>,
     static constexpr float kAttributeWait = 0.65f;
 
     engine::Ref<engine::Transform> _Target() const { return mTarget; }
-    void set_Target(engine::Ref<engine::Transform> target);
+    void set_Target(engine::Ref<engine::Transform> target) { mTarget = std::move(target); }
     engine::Ref<QXFAIRole> Role() const { return _role; }
     bool IsDead() const { return _isDead; }
     engine::Ref<widgets::FollowTarget> FollowWidget() const { return _followTarget; }

@@ -1,9 +1,8 @@
 #include "battle/presentation/hud/QXFSkillUI.h"
 
-#include <algorithm>
-
 #include "battle/engine/effect/QXFParticle.h"
 #include "battle/engine/loader/QXFightLoader.h"
+#include "battle/presentation/hud/HudBars.h"
 #include "engine/GameObject.h"
 #include "framework/QXTickHelper.h"
 #include "shell/tutorial/GuideManager.h"
@@ -96,9 +95,8 @@ void QXFSkillUI::SetIsDead(bool v) {
 }
 
 void QXFSkillUI::UpdateDander(int32_t dander) {
-    const float p = MaxDander > 0
-                        ? std::min(static_cast<float>(dander) / static_cast<float>(MaxDander), 1.0f)
-                        : 1.0f;
+    // Without a price the skill reads as paid for.
+    const float p = MaxDander > 0 ? Share(dander, MaxDander) : 1.0f;
     if (auto table = RefData()) {
         if (auto fill = table->GetEngineElementSceneObject(kFill))
             BeginTween<widgets::TweenFill>(*fill, kDanderTween, 0, 1 - p);
@@ -150,12 +148,8 @@ void QXFSkillUI::SetTagBuffer(bool visible) {
         return;
     }
     if (QXFightLoader::Instance().UserAutoUseSkill() || !role) return;
-    if (markerTimer_) {
-        // The earlier marker's cancel is replaced below: it goes now, so one stays at most.
-        markerTimer_->Dispose();
-        markerTimer_ = nullptr;
-        role->CancelBuffer(kMarkerBuffer);
-    }
+    // The earlier marker goes now, so one stays at most.
+    if (markerTimer_) SetTagBuffer(false);
     role->ActiveBuffer(kMarkerBuffer, QXFBufferType::Op);
     engine::Ref<QXFSkillUI> self(this);
     markerTimer_ = QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
