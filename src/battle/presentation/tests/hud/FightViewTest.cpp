@@ -147,6 +147,19 @@ class FightViewTest : public scenetest::SceneFixture {
         return r.role;
     }
 
+    // A role with its bar, panel or portrait asked of the view.
+    Ref<QXFAIRole> RoleWithUI(QXFightView& view, int32_t id, int32_t team, bool general) {
+        auto role = Role(id, team, general);
+        view.CreateRoleUI(role);
+        return role;
+    }
+    // The general's skill button, listening to the general as the role area binds it.
+    static Ref<QXFSkillUI> BoundButton(QXFightView& view, const Ref<QXFAIRole>& general) {
+        auto button = view.GetSkillButton(general->Data()->InstanceId);
+        if (button) general->Data()->SetSkillListener(Ref<QXFRoleSkillListener>(button.Get()));
+        return button;
+    }
+
     static std::string Text(IQXRefData& t, int id) {
         auto label = t.GetEngineElement<widgets::Label>(id);
         return label ? label->text() : "<no label>";
@@ -243,10 +256,8 @@ TEST_F(FightViewTest, TheLogShowsLinesOnlyWhileSwitchedOnAndEmptiesAllButTheFirs
 TEST_F(FightViewTest, RoleBarsFollowHitPointsAndFloatValuesByType) {
     auto view = Open(Script(0, {}));
     ASSERT_TRUE(view);
-    auto general = Role(11, 1, true);
-    auto commander = Role(90, 2, false);
-    view->CreateRoleUI(general);
-    view->CreateRoleUI(commander);
+    auto general = RoleWithUI(*view, 11, 1, true);
+    auto commander = RoleWithUI(*view, 90, 2, false);
     Frames(3);
     auto bar = general->Data()->UIListener().As<QXFRoleUI>();
     ASSERT_TRUE(bar) << log->All();
@@ -283,9 +294,8 @@ TEST_F(FightViewTest, APressQueuesTheSkillOnceAndTheBannerHoldsTheClock) {
     auto view = Open(Script(0, {Skill(11, "Fire")}));
     ASSERT_TRUE(view);
     auto general = Role(11, 1, true);
-    auto button = view->GetSkillButton(11);
+    auto button = BoundButton(*view, general);
     ASSERT_TRUE(button);
-    general->Data()->SetSkillListener(Ref<QXFRoleSkillListener>(button.Get()));
     general->Data()->SetDander(799);
     Frames(2);
     EXPECT_FALSE(button->IsUseable());
@@ -335,9 +345,8 @@ TEST_F(FightViewTest, APressPlaysItsEffectAndMarksTheGeneralWithOneMarkerForFive
     auto view = Open(Script(0, {Skill(11, "Fire")}));
     ASSERT_TRUE(view);
     auto general = Role(11, 1, true);
-    auto button = view->GetSkillButton(11);
+    auto button = BoundButton(*view, general);
     ASSERT_TRUE(button);
-    general->Data()->SetSkillListener(Ref<QXFRoleSkillListener>(button.Get()));
     auto& bt = *button->RefData();
     auto effect = bt.GetEngineElement<QXFParticle>(QXFSkillUI::kPressEffect);
     ASSERT_TRUE(effect) << "the press effect is a particle effect";
@@ -367,9 +376,13 @@ TEST_F(FightViewTest, APressPlaysItsEffectAndMarksTheGeneralWithOneMarkerForFive
     EXPECT_FALSE(Shown(bt, QXFSkillUI::kPressEffect));
     ASSERT_TRUE(effect) << "the effect on the button stays";
 
+    // The loader lets the queued skill go, as once it is used.
+    const auto release = [&] {
+        QXFightLoader::Instance().OnCancelSubscribeSkill(Ref<IQXFSkillUI>(button.Get()));
+        button->UseSkill();
+    };
     until(pressed + 2.0f);
-    QXFightLoader::Instance().OnCancelSubscribeSkill(Ref<IQXFSkillUI>(button.Get()));
-    button->UseSkill();
+    release();
     const float again = engine::Time::time();
     Click("#skillButton");
     ASSERT_TRUE(button->IsSubscribe());
@@ -379,8 +392,7 @@ TEST_F(FightViewTest, APressPlaysItsEffectAndMarksTheGeneralWithOneMarkerForFive
     until(again + 5.2f);
     EXPECT_TRUE(markers().empty());
 
-    QXFightLoader::Instance().OnCancelSubscribeSkill(Ref<IQXFSkillUI>(button.Get()));
-    button->UseSkill();
+    release();
     Click("#skillButton");
     EXPECT_EQ(markers(), one);
     view->SetSkillTagBuffer(11, false);
@@ -393,10 +405,8 @@ TEST_F(FightViewTest, APressPlaysItsEffectAndMarksTheGeneralWithOneMarkerForFive
 TEST_F(FightViewTest, TappingAPortraitShowsTheSelectionMarkerOfItsGeneral) {
     auto view = Open(Script(0, {}));
     ASSERT_TRUE(view);
-    auto first = Role(11, 1, true);
-    auto second = Role(12, 1, true);
-    view->CreateRoleUI(first);
-    view->CreateRoleUI(second);
+    auto first = RoleWithUI(*view, 11, 1, true);
+    auto second = RoleWithUI(*view, 12, 1, true);
     view->Complement();  // the row laid out, as once every general stands
     Frames(3);
     auto firstPhoto = Portrait(*view, first);
