@@ -71,13 +71,12 @@ void FightResultView::Init(int32_t state, int32_t pId, const std::string& pName,
     std::vector<GeneralPtr> fallen, standing;
     for (const auto& g : *generalList) {
         if (!g || !g->get_AttributeList()) continue;
-        (GeneralAttribute(*g, kAttrHp) < 1 ? fallen : standing).push_back(g);
+        (GeneralHp(*g) < 1 ? fallen : standing).push_back(g);
     }
-    std::stable_sort(
-        standing.begin(), standing.end(), [](const GeneralPtr& a, const GeneralPtr& b) {
-            return Ratio(GeneralAttribute(*a, kAttrHp), GeneralAttribute(*a, kAttrMaxHp)) >
-                   Ratio(GeneralAttribute(*b, kAttrHp), GeneralAttribute(*b, kAttrMaxHp));
-        });
+    std::stable_sort(standing.begin(), standing.end(),
+                     [](const GeneralPtr& a, const GeneralPtr& b) {
+                         return GeneralHpShare(*a) > GeneralHpShare(*b);
+                     });
     fallen.insert(fallen.end(), standing.begin(), standing.end());
     auto parent = t.GetEngineElementTransform(grid);
     Ext::UpdateListRef<LegendOfEmpireGradingGeneralItem, GeneralPtr>(

@@ -11,10 +11,9 @@ void LegendOfEmpireGradingGeneralItem::Init(std::shared_ptr<msg::QX8_GeneralResp
     general_ = std::move(general);
     auto table = RefData();
     if (!table || !general_) return;
-    const int64_t hp = GeneralAttribute(*general_, kAttrHp);
     Ext::SetText(*table, kName, std::to_string(general_->get_General_id()));
-    Ext::SetSliderValue(*table, kHpBar, Ratio(hp, GeneralAttribute(*general_, kAttrMaxHp)));
-    Ext::SetVisiable(*table, kFallen, hp < 1);
+    Ext::SetSliderValue(*table, kHpBar, GeneralHpShare(*general_));
+    Ext::SetVisiable(*table, kFallen, GeneralHp(*general_) < 1);
 }
 
 void LegendOfEmpireGradingGeneralItem::ResetItem() {

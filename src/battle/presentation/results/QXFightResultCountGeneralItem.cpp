@@ -27,18 +27,21 @@ void QXFightResultCountGeneralItem::_OnInit() {
         }));
 }
 
-int32_t QXFightResultCountGeneralItem::GetValue(State state) const {
-    const auto& data = QXThriftData();
-    if (!data) return 0;
+int32_t QXFightResultCountGeneralItem::Figure(const msg::GeneralFightCount& count, State state) {
     switch (state) {
         case State::Hurt:
-            return data->get_Killing_num();
+            return count.get_Killing_num();
         case State::Kill:
-            return data->get_Kill_num();
+            return count.get_Kill_num();
         case State::Help:
-            return data->get_Rescue_num();
+            return count.get_Rescue_num();
     }
     return 0;
+}
+
+int32_t QXFightResultCountGeneralItem::GetValue(State state) const {
+    const auto& data = QXThriftData();
+    return data ? Figure(*data, state) : 0;
 }
 
 void QXFightResultCountGeneralItem::SetState(State state, int32_t maxVal) {

@@ -26,6 +26,8 @@ class QXFightResultCountGeneralItem : public QXRefThriftBehaviour<msg::GeneralFi
         general_ = std::move(value);
     }
     const std::shared_ptr<msg::QX8_GeneralResponse>& General() const { return general_; }
+    // The entry's figure of the state: harm dealt, kills or rescues.
+    static int32_t Figure(const msg::GeneralFightCount& count, State state);
     int32_t GetValue(State state) const;
     void SetState(State state, int32_t maxVal);
 

@@ -63,9 +63,8 @@ void QXFightResultCountPage::_OnInit() {
             else
                 targets.push_back(
                     {entry, findGeneral(entry->get_Id(), record->get_Target_generalList())});
-            maxVal[State::Hurt] = std::max(maxVal[State::Hurt], entry->get_Killing_num());
-            maxVal[State::Kill] = std::max(maxVal[State::Kill], entry->get_Kill_num());
-            maxVal[State::Help] = std::max(maxVal[State::Help], entry->get_Rescue_num());
+            for (auto& [state, max] : maxVal)
+                max = std::max(max, QXFightResultCountGeneralItem::Figure(*entry, state));
         }
     }
     using Row = Ref<QXFightResultCountGeneralItem>;

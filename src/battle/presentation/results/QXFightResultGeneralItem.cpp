@@ -31,10 +31,8 @@ void QXFightResultGeneralItem::OnCard(engine::Ref<QXGeneralCard> card) {
     if (!card || !data) return;
     halfImageItem = card;
     auto table = RefData();
-    const int64_t hp = GeneralAttribute(*data, kAttrHp);
-    const int64_t max = GeneralAttribute(*data, kAttrMaxHp);
     card->SetGeneral(data, false);
-    const float ratio = Ratio(hp, max);
+    const float ratio = GeneralHpShare(*data);
     if (auto* state = dynamic_cast<IQXGeneralCardState*>(card.Raw()))
         state->SetCardState(ratio > 0);
     if (table && ratio <= 0) {

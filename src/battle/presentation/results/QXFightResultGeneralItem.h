@@ -21,7 +21,6 @@ class QXFightResultGeneralItem : public QXRefBehaviour {
     static constexpr int32_t kCardTemplate = 100030003;
     static constexpr int32_t kChildCardTemplate = 100030006;
     static constexpr int32_t kLevelUpText = 6096;
-    static constexpr int32_t kAttrHp = 47, kAttrMaxHp = 4;
 
     int32_t index = 0;
     engine::Ref<UIHintPosition> hintPos;

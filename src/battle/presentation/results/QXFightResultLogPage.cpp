@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "protocol/FightActionResponse.h"
+#include "protocol/battle/FightRecordRules.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/toolkit/language/LanguageHelper.h"
 
@@ -36,12 +37,7 @@ void QXFightResultLogPage::_OnInit() {
                         header->SetData(qx::Format(format, action->get_Round()));
                     lastRound = action->get_Round();
                 }
-                std::shared_ptr<std::vector<std::string>> lines = action->get_Fight_log_list();
-                const auto& map = action->get_Fight_log_map();
-                if (map && !map->empty()) {
-                    auto it = map->find(language);
-                    if (it != map->end()) lines = it->second;
-                }
+                const auto lines = protocol::ActionLogLines(*action, language);
                 if (!lines) continue;
                 for (const auto& line : *lines)
                     if (auto item = Ext::Instantiate<QXFightResultLogItem>(t, kTable, kLineItem))

@@ -1,6 +1,7 @@
 #include "battle/presentation/results/QXFightResultPanel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "app/QXUserInfo.h"
@@ -17,6 +18,7 @@
 #include "protocol/FightPlayerData.h"
 #include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_ItemDetailResponse.h"
+#include "protocol/battle/FightRecordRules.h"
 #include "shell/tutorial/GuideManager.h"
 #include "state/generals/GeneralMgr.h"
 #include "ui/framework/DialogMgr.h"
@@ -191,17 +193,11 @@ void QXFightResultPanel::StrengthPromote() {
     if (!record || !table || !record->__isset.attacker_generalList) return;
     const auto& list = record->get_Attacker_generalList();
     if (!list || list->empty()) return;
-    // The last of the generals with the lowest fighting capacity.
-    GeneralPtr pick = list->size() == 1 ? (*list)[0] : nullptr;
-    auto capacity = [](const GeneralPtr& g) {
-        return g ? g->get_General_fighting_capacity_long() : std::numeric_limits<int64_t>::max();
-    };
-    for (size_t i = 0; i + 1 < list->size(); ++i) {
-        const GeneralPtr& a = (*list)[i];
-        const GeneralPtr& b = (*list)[i + 1];
-        const GeneralPtr& candidate = capacity(a) < capacity(b) ? a : b;
-        if (!pick || !(capacity(pick) < capacity(candidate))) pick = candidate;
-    }
+    // The last of the generals with the lowest fighting capacity; empty entries never count.
+    protocol::GeneralList generals;
+    std::copy_if(list->begin(), list->end(), std::back_inserter(generals),
+                 [](const GeneralPtr& g) { return g != nullptr; });
+    auto pick = protocol::AdvisedGeneral(generals);
     if (!pick) return;
     weakest_ = pick;
     if (!record->__isset.defeat_score || !record->get_Defeat_score()) return;
@@ -232,13 +228,9 @@ void QXFightResultPanel::OnAdviceClicked(const Ref<AdvanceItem>& item) {
     if (!attacker || attacker->get_Player_userId() != QXUserInfo::GameUserId()) return;
     const auto& command = item->Response->get_GotoCmd();
     if (command && !command->empty()) {
-        std::string text = *command;
-        const std::string id = weakest_ ? std::to_string(weakest_->get_General_id()) : "";
-        for (size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at)) {
-            text.replace(at, 3, id);
-            at += id.size();
-        }
-        GotoRunner::Goto(text, GotoSource::Server, nullptr);
+        // Advice items exist only once the weakest general is picked.
+        const int32_t id = weakest_ ? weakest_->get_General_id() : 0;
+        GotoRunner::Goto(protocol::AdviceGotoCommand(*command, id), GotoSource::Server, nullptr);
     }
     OnClickExit();
 }

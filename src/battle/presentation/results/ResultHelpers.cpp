@@ -6,13 +6,22 @@
 
 namespace qx::battle::presentation::results {
 
-int64_t GeneralAttribute(const com::tolvo::messages::QX8_GeneralResponse& general, int32_t id) {
-    return protocol::GeneralAttributeValue(general, id);
-}
+namespace {
+constexpr int32_t kAttrMaxHp = 4;
+constexpr int32_t kAttrHp = 47;
+}  // namespace
 
 float Ratio(int64_t value, int64_t max) {
     if (max <= 0) return 0.0f;
     return static_cast<float>(value) / static_cast<float>(max);
+}
+
+int64_t GeneralHp(const com::tolvo::messages::QX8_GeneralResponse& general) {
+    return protocol::GeneralAttributeValue(general, kAttrHp);
+}
+
+float GeneralHpShare(const com::tolvo::messages::QX8_GeneralResponse& general) {
+    return Ratio(GeneralHp(general), protocol::GeneralAttributeValue(general, kAttrMaxHp));
 }
 
 std::string ConstTextMap(int32_t mapId, int32_t key) {
