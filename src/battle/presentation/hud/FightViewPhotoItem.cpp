@@ -1,6 +1,6 @@
 #include "battle/presentation/hud/FightViewPhotoItem.h"
 
-#include "battle/presentation/hud/HudBars.h"
+#include "battle/presentation/BarShares.h"
 #include "battle/presentation/hud/QXFRoleUI.h"
 #include "battle/presentation/hud/QXFightView.h"
 #include "ui/framework/QXRefDataExtension.h"

@@ -1,7 +1,7 @@
 #include "battle/presentation/hud/QXFRoleUI.h"
 
 #include "battle/engine/role/QXFAIData.h"
-#include "battle/presentation/hud/HudBars.h"
+#include "battle/presentation/BarShares.h"
 #include "data/ConstDict.h"
 #include "engine/GameObject.h"
 #include "ui/framework/QXRefDataExtension.h"

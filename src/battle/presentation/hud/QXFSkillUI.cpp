@@ -2,7 +2,7 @@
 
 #include "battle/engine/effect/QXFParticle.h"
 #include "battle/engine/loader/QXFightLoader.h"
-#include "battle/presentation/hud/HudBars.h"
+#include "battle/presentation/BarShares.h"
 #include "engine/GameObject.h"
 #include "framework/QXTickHelper.h"
 #include "shell/tutorial/GuideManager.h"

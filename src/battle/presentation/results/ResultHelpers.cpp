@@ -11,11 +11,6 @@ constexpr int32_t kAttrMaxHp = 4;
 constexpr int32_t kAttrHp = 47;
 }  // namespace
 
-float Ratio(int64_t value, int64_t max) {
-    if (max <= 0) return 0.0f;
-    return static_cast<float>(value) / static_cast<float>(max);
-}
-
 int64_t GeneralHp(const com::tolvo::messages::QX8_GeneralResponse& general) {
     return protocol::GeneralAttributeValue(general, kAttrHp);
 }

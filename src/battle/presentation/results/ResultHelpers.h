@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/presentation/BarShares.h"
+
 namespace com::tolvo::messages {
 class QX8_GeneralResponse;
 }
 
 namespace qx::battle::presentation::results {
 
-// value / max as a float; 0 when max is not above 0, so no bar is fed a NaN or an infinity.
-float Ratio(int64_t value, int64_t max);
 // The general's HP (attribute 47) from its attribute list as a 64-bit value, 0 without it.
 int64_t GeneralHp(const com::tolvo::messages::QX8_GeneralResponse& general);
 // The general's HP over its maximum HP (attribute 4), as Ratio gives it.
