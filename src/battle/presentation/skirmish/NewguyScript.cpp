@@ -26,6 +26,16 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 float Vary(float v) { return v + Random::Range(-0.2f * v, 0.2f * v); }
 
+// Each unit's range and speed vary by up to a fifth; its agent stops at that range.
+void VaryPace(float& attackRange, float& moveSpeed, navmesh::NavMeshAgent* agent) {
+    attackRange = Vary(attackRange);
+    moveSpeed = Vary(moveSpeed);
+    if (agent) {
+        agent->stoppingDistance = attackRange;
+        agent->speed = moveSpeed;
+    }
+}
+
 // Faces `at` at once.
 void Face(engine::Transform& t, Vector3 at) {
     t.set_rotation(rm::LookRotation(at - t.position(), t.rotation()));
@@ -277,12 +287,7 @@ engine::Routine GuideRole::MeshCheck() {
 
 void GuideRole::StartF() {
     soldiers.clear();
-    attackRange = Vary(attackRange);
-    moveSpeed = Vary(moveSpeed);
-    if (navAgent) {
-        navAgent->stoppingDistance = attackRange;
-        navAgent->speed = moveSpeed;
-    }
+    VaryPace(attackRange, moveSpeed, navAgent.Get());
     CreatSoldier();
     StartRoutine(DecisionLoop());
 }
@@ -368,13 +373,8 @@ void GuideRole::VisitFields(engine::FieldVisitor& v) {
 
 void GuideSoldier::_OnStart() {
     NewguyScript::_OnStart();
-    attackRange = Vary(attackRange);
-    moveSpeed = Vary(moveSpeed);
     if (!navAgent) navAgent = gameObject().GetComponent<navmesh::NavMeshAgent>();
-    if (navAgent) {
-        navAgent->stoppingDistance = attackRange;
-        navAgent->speed = moveSpeed;
-    }
+    VaryPace(attackRange, moveSpeed, navAgent.Get());
 }
 
 void GuideSoldier::Go() {
