@@ -26,6 +26,12 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 float Vary(float v) { return v + Random::Range(-0.2f * v, 0.2f * v); }
 
+// Up to five seconds, a second at a time, for the agent to stand on the mesh.
+engine::Routine WaitForMesh(Ref<navmesh::NavMeshAgent> agent) {
+    for (int i = 0; i < 5 && !(agent && agent->isOnNavMesh()); ++i)
+        co_await engine::WaitForSeconds(1);
+}
+
 // Each unit's range and speed vary by up to a fifth; its agent stops at that range.
 void VaryPace(float& attackRange, float& moveSpeed, navmesh::NavMeshAgent* agent) {
     attackRange = Vary(attackRange);
@@ -280,8 +286,7 @@ void GuideRole::PlaceOnMesh() {
 }
 
 engine::Routine GuideRole::MeshCheck() {
-    for (int i = 0; i < 5 && !(navAgent && navAgent->isOnNavMesh()); ++i)
-        co_await engine::WaitForSeconds(1);
+    co_await WaitForMesh(navAgent);
     StartF();
 }
 
@@ -393,8 +398,7 @@ void GuideSoldier::Go() {
 }
 
 engine::Routine GuideSoldier::Run() {
-    for (int i = 0; i < 5 && !(navAgent && navAgent->isOnNavMesh()); ++i)
-        co_await engine::WaitForSeconds(1);
+    co_await WaitForMesh(navAgent);
     while (guideHouse && guideHouse->hp > 0) {
         if (animator && navAgent) animator->SetFloat("moveSpeed", navAgent->velocity().magnitude());
         auto enemy = FindNearestTarget(transform(), targetTag, 1000, false);
