@@ -146,11 +146,7 @@ void CountryFightTankAction::TankDieUI() {
             if (self) self->HouseBoomUI();
         },
         kDieEffectDelay, this);
-    QXTickHelper::Waitfor(
-        [self] {
-            if (self) engine::Destroy(Ref<engine::Object>(Ref<GameObject>(&self->gameObject())));
-        },
-        kDieDelay, this);
+    engine::Destroy(Ref<engine::Object>(&gameObject()), kDieDelay);
     moveTarget_ = {};
 }
 
