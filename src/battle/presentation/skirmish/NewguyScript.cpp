@@ -26,6 +26,33 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 float Vary(float v) { return v + Random::Range(-0.2f * v, 0.2f * v); }
 
+// Up to five seconds, a second at a time, for the agent to stand on the mesh.
+engine::Routine WaitForMesh(Ref<navmesh::NavMeshAgent> agent) {
+    for (int i = 0; i < 5 && !(agent && agent->isOnNavMesh()); ++i)
+        co_await engine::WaitForSeconds(1);
+}
+
+// Each unit's range and speed vary by up to a fifth; its agent stops at that range.
+void VaryPace(float& attackRange, float& moveSpeed, navmesh::NavMeshAgent* agent) {
+    attackRange = Vary(attackRange);
+    moveSpeed = Vary(moveSpeed);
+    if (agent) {
+        agent->stoppingDistance = attackRange;
+        agent->speed = moveSpeed;
+    }
+}
+
+// Faces `at` at once.
+void Face(engine::Transform& t, Vector3 at) {
+    t.set_rotation(rm::LookRotation(at - t.position(), t.rotation()));
+}
+
+// One turning step of the facing toward the unit direction `dir`, `share` of the way.
+void TurnToward(engine::Transform& t, Vector3 dir, float share) {
+    const Vector3 facing = rm::Normalized(rm::Slerp(rm::Forward(t.rotation()), dir, share));
+    t.set_rotation(rm::LookRotation(facing, t.rotation()));
+}
+
 engine::Routine CallAfterRealtime(float duration, QXBaseBehaviour::Action action) {
     co_await engine::WaitForSecondsRealtime(effects::SafeTime(duration));
     if (action) action();
@@ -110,10 +137,8 @@ float NewguyScript::CheckCrowd(const std::string& tag) const {
 }
 
 void NewguyScript::LookAtUpdate(const engine::Transform& target, float turnSpeed) {
-    const Vector3 dir = rm::Normalized(target.position() - transform().position());
-    const Vector3 facing = rm::Normalized(
-        rm::Slerp(rm::Forward(transform().rotation()), dir, engine::Time::deltaTime() * turnSpeed));
-    transform().set_rotation(rm::LookRotation(facing, transform().rotation()));
+    TurnToward(transform(), rm::Normalized(target.position() - transform().position()),
+               engine::Time::deltaTime() * turnSpeed);
 }
 
 float NewguyScript::CalculateFlySpeed(float gravity, float dis, float angle) {
@@ -261,19 +286,13 @@ void GuideRole::PlaceOnMesh() {
 }
 
 engine::Routine GuideRole::MeshCheck() {
-    for (int i = 0; i < 5 && !(navAgent && navAgent->isOnNavMesh()); ++i)
-        co_await engine::WaitForSeconds(1);
+    co_await WaitForMesh(navAgent);
     StartF();
 }
 
 void GuideRole::StartF() {
     soldiers.clear();
-    attackRange = Vary(attackRange);
-    moveSpeed = Vary(moveSpeed);
-    if (navAgent) {
-        navAgent->stoppingDistance = attackRange;
-        navAgent->speed = moveSpeed;
-    }
+    VaryPace(attackRange, moveSpeed, navAgent.Get());
     CreatSoldier();
     StartRoutine(DecisionLoop());
 }
@@ -316,20 +335,13 @@ void GuideRole::Update() {
     if (!target || !turret) return;
     auto& t = turret->transform();
     offset = rm::Normalized(target->transform().position() - t.position());
-    const Vector3 facing = rm::Forward(t.rotation());
-    angle = rm::Angle(facing, offset);
-    if (angle > 0.1f) {
-        const Vector3 to = rm::Normalized(rm::Slerp(facing, offset, 2 * engine::Time::deltaTime()));
-        t.set_rotation(rm::LookRotation(to, t.rotation()));
-    }
+    angle = rm::Angle(rm::Forward(t.rotation()), offset);
+    if (angle > 0.1f) TurnToward(t, offset, 2 * engine::Time::deltaTime());
 }
 
 engine::Routine GuideRole::Attack(Ref<GameObject> aim) {
     if (aim) {
-        if (turret)
-            turret->transform().set_rotation(
-                rm::LookRotation(aim->transform().position() - turret->transform().position(),
-                                 turret->transform().rotation()));
+        if (turret) Face(turret->transform(), aim->transform().position());
         if (animator) animator->SetTrigger("attack");
         if (shootParticle && firePoint)
             engine::Instantiate(Ref<engine::Object>(shootParticle),
@@ -366,13 +378,8 @@ void GuideRole::VisitFields(engine::FieldVisitor& v) {
 
 void GuideSoldier::_OnStart() {
     NewguyScript::_OnStart();
-    attackRange = Vary(attackRange);
-    moveSpeed = Vary(moveSpeed);
     if (!navAgent) navAgent = gameObject().GetComponent<navmesh::NavMeshAgent>();
-    if (navAgent) {
-        navAgent->stoppingDistance = attackRange;
-        navAgent->speed = moveSpeed;
-    }
+    VaryPace(attackRange, moveSpeed, navAgent.Get());
 }
 
 void GuideSoldier::Go() {
@@ -391,8 +398,7 @@ void GuideSoldier::Go() {
 }
 
 engine::Routine GuideSoldier::Run() {
-    for (int i = 0; i < 5 && !(navAgent && navAgent->isOnNavMesh()); ++i)
-        co_await engine::WaitForSeconds(1);
+    co_await WaitForMesh(navAgent);
     while (guideHouse && guideHouse->hp > 0) {
         if (animator && navAgent) animator->SetFloat("moveSpeed", navAgent->velocity().magnitude());
         auto enemy = FindNearestTarget(transform(), targetTag, 1000, false);
@@ -423,8 +429,7 @@ engine::Routine GuideSoldier::Attack(Ref<GameObject> aim) {
         action.reset();
         co_return;
     }
-    transform().set_rotation(rm::LookRotation(aim->transform().position() - transform().position(),
-                                              transform().rotation()));
+    Face(transform(), aim->transform().position());
     Ref<GuideHouse> house = aim->GetComponent<GuideHouse>();
     if (Random::Range(0, 100) > 0) {
         if (animator) animator->SetTrigger("attack1");

@@ -16,6 +16,17 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vector3;
 
+namespace {
+// A world-space copy of `effect`, moved to `layer` when one is given.
+Ref<GameObject> CopyOnLayer(const Ref<GameObject>& effect, Vector3 position,
+                            engine::Quaternion rotation, int32_t layer) {
+    auto copy =
+        engine::Instantiate(Ref<engine::Object>(effect), position, rotation).As<GameObject>();
+    if (copy && layer > 0) SceneObjectExtension::SetLayer(copy, layer, true);
+    return copy;
+}
+}  // namespace
+
 void CountryFightTankAction::TankMove(Ref<engine::Transform> point) {
     moveTarget_ = std::move(point);
     if (!moveTarget_) return;
@@ -57,22 +68,14 @@ Ref<GameObject> CountryFightTankAction::Shot(const Ref<GameObject>& target, int3
     moveTarget_ = {};
     if (!shootParticle) return {};
     const auto& at = firePoint ? firePoint->transform() : transform();
-    auto shot =
-        engine::Instantiate(Ref<engine::Object>(shootParticle), at.position(), at.rotation())
-            .As<GameObject>();
-    if (shot && layer > 0) SceneObjectExtension::SetLayer(shot, layer, true);
-    return shot;
+    return CopyOnLayer(shootParticle, at.position(), at.rotation(), layer);
 }
 
 Ref<GameObject> CountryFightTankAction::HitCopy(const Ref<GameObject>& effect,
                                                 const Ref<GameObject>& target, int32_t layer) {
     // A target gone meanwhile gets no hit.
     if (!effect || !target) return {};
-    auto hit = engine::Instantiate(Ref<engine::Object>(effect), target->transform().position(),
-                                   transform().rotation())
-                   .As<GameObject>();
-    if (hit && layer > 0) SceneObjectExtension::SetLayer(hit, layer, true);
-    return hit;
+    return CopyOnLayer(effect, target->transform().position(), transform().rotation(), layer);
 }
 
 void CountryFightTankAction::TankAttack(Ref<GameObject> target, int32_t isKezhiType, int32_t layer,
@@ -143,11 +146,7 @@ void CountryFightTankAction::TankDieUI() {
             if (self) self->HouseBoomUI();
         },
         kDieEffectDelay, this);
-    QXTickHelper::Waitfor(
-        [self] {
-            if (self) engine::Destroy(Ref<engine::Object>(Ref<GameObject>(&self->gameObject())));
-        },
-        kDieDelay, this);
+    engine::Destroy(Ref<engine::Object>(&gameObject()), kDieDelay);
     moveTarget_ = {};
 }
 

@@ -35,10 +35,8 @@ void Soldier_demo::SetMyTank(Ref<engine::GameObject> tank) {
 }
 
 Ref<engine::Animator> Soldier_demo::animator() {
-    if (!animator_) {
-        animator_ = gameObject().GetComponent<engine::Animator>();
-        if (!animator_) animator_ = gameObject().GetComponentInChildren<engine::Animator>(true);
-    }
+    // The search below starts at the figure's own object.
+    if (!animator_) animator_ = gameObject().GetComponentInChildren<engine::Animator>(true);
     return animator_;
 }
 
@@ -276,6 +274,15 @@ engine::Routine Soldier_demo::RunAway() {
 
 // ---- events
 
+void Soldier_demo::HideAfter(float seconds) {
+    Ref<engine::GameObject> self(&gameObject());
+    QXTickHelper::Waitfor(
+        [self] {
+            if (self) self->SetActive(false);
+        },
+        seconds, this);
+}
+
 void Soldier_demo::Die() {
     if (isDead) return;
     StopAllRoutines();
@@ -284,12 +291,7 @@ void Soldier_demo::Die() {
     PlaySound(1101, 1105, 60);
     ResetTriggers();
     Trigger("die");
-    Ref<engine::GameObject> self(&gameObject());
-    QXTickHelper::Waitfor(
-        [self] {
-            if (self) self->SetActive(false);
-        },
-        4.0f, this);
+    HideAfter(4.0f);
 }
 
 void Soldier_demo::BeHit() {
@@ -307,12 +309,7 @@ void Soldier_demo::GoOut() {
     myPosition = MyPostion::back;
     StartUpdateSpeed();
     Move(bornPostion);
-    Ref<engine::GameObject> self(&gameObject());
-    QXTickHelper::Waitfor(
-        [self] {
-            if (self) self->SetActive(false);
-        },
-        10.0f, this);
+    HideAfter(10.0f);
 }
 
 void Soldier_demo::Win() {

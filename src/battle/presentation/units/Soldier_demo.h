@@ -70,6 +70,8 @@ class Soldier_demo : public QXBaseBehaviour {
     engine::Routine RunAway();
     void StartUpdateSpeed();
     void Trigger(const char* name);
+    // The figure's object switches off after that many seconds.
+    void HideAfter(float seconds);
     engine::Vector3 ToWorld(engine::Vector3 local) const;
     float DistanceToTank() const;
 

@@ -5,11 +5,9 @@
 #include "engine/ImageEffects.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Transform.h"
-#include "framework/QXTickHelper.h"
 
 namespace qx::battle::presentation::units {
 
-using engine::GameObject;
 using engine::Ref;
 
 void TankAction::_OnAwake() {
@@ -37,12 +35,7 @@ void TankAction::Die() {
         if (auto ps = DieParticle->GetComponent<engine::ParticleSystem>()) ps->Play();
     }
     effects::PlaySoundAt(kShotSound, transform());
-    Ref<GameObject> self(&gameObject());
-    QXTickHelper::Waitfor(
-        [self] {
-            if (self) engine::Destroy(Ref<engine::Object>(self));
-        },
-        kDieSeconds, this);
+    engine::Destroy(Ref<engine::Object>(&gameObject()), kDieSeconds);
 }
 
 void TankAction::Update() {

@@ -137,5 +137,20 @@ TEST_F(MapTankTest, DeathHandsTheTankBackOrDestroysIt) {
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(MapTankTest, TheScreenTankBurstsThenGoes) {
+    auto parent = GameObject::Create("Screen");
+    tankObject->transform().SetParent(&parent->transform(), false);
+    tank->SetMoveTarget(Ref<engine::Transform>(&point->transform()));
+    tank->TankDieUI();
+    EXPECT_FALSE(tank->MoveTarget());
+    Run(0.6f);
+    EXPECT_EQ(parent->transform().childCount(), 2);  // the tank and its burst
+    Run(0.1f);
+    EXPECT_TRUE(tankObject);
+    Run(0.2f);
+    EXPECT_FALSE(tankObject);
+    EXPECT_EQ(parent->transform().childCount(), 1);
+}
+
 }  // namespace
 }  // namespace qx::battle::unittest
