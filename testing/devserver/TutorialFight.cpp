@@ -1,5 +1,8 @@
 #include "testing/devserver/TutorialFight.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/RpgDungeonRequest.h"
 #include "protocol/RpgFightResponse.h"
@@ -8,6 +11,11 @@
 namespace qx::devserver {
 
 namespace msg = com::tolvo::messages;
+
+std::string TutorialFight::BuiltScript(const std::filesystem::path& contentDir) {
+    std::ifstream in(contentDir / "Configure" / "thrift" / "FirstRpgFight.bytes", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 bool TutorialFight::SetScript(const std::string& record) {
     auto fight = std::make_shared<msg::RpgFightResponse>();

@@ -5,6 +5,7 @@
 // The script is the Thrift binary of one fight record, as the client's content holds it; without
 // one, both requests go unanswered. Safe to use from the server's threads.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,9 @@ class TutorialFight {
     static constexpr int8_t kSettle = 11;
     static constexpr int8_t kResultRespType = 11;
 
+    // The script as the content build writes it under a built content folder; empty (no fight)
+    // when it is not built.
+    static std::string BuiltScript(const std::filesystem::path& contentDir);
     // False when the bytes do not read as a fight record; the fight then stays unset.
     bool SetScript(const std::string& record);
     bool HasScript() const;

@@ -10,7 +10,8 @@
 namespace qx::client {
 
 namespace {
-// Frames the panel's dump stays the same before it counts as standing.
+// Frames in a row the leave button stays ready (shown, input free) before the panel counts as
+// standing.
 constexpr int kSettled = 10;
 }  // namespace
 

@@ -379,10 +379,9 @@ int main(int argc, char** argv) {
         switch (road->State()) {
             case Outcome::Entered: {
                 for (const auto& line : road->Summary()) PrintLine(line);
-                // A new account's tutorial opens with a fight: it plays to its result panel,
-                // which the player leaves for the main city.
-                // The main city shows, or the fight begins (its request goes out as the game
-                // starts).
+                // A new account's tutorial opens with a fight (its request goes out as the game
+                // starts): it plays to its result panel, which the player leaves for the main
+                // city. Wait for the main city or the fight's start.
                 const auto fightOrCity = std::chrono::steady_clock::now() + 10s;
                 while (!fight.Started() && !client::MainCity().shown &&
                        std::chrono::steady_clock::now() < fightOrCity) {

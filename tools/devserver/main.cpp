@@ -11,8 +11,6 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -165,14 +163,6 @@ fs::path ReleaseFolder(const std::optional<std::string>& asked) {
     return newest->second;
 }
 
-// The tutorial's first fight as the content build wrote it; empty (no fight) when it is not built.
-std::string FirstFight() {
-    std::ifstream in(
-        fs::path(QX_DEVSERVER_CONTENT_DIR) / "Configure" / "thrift" / "FirstRpgFight.bytes",
-        std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,7 +193,8 @@ int main(int argc, char** argv) {
         qx::devserver::LoginRoadOptions roadOptions;
         roadOptions.loginPort = options.loginPort;
         roadOptions.gamePort = options.gamePort;
-        roadOptions.firstFight = FirstFight();
+        roadOptions.firstFight =
+            qx::devserver::TutorialFight::BuiltScript(QX_DEVSERVER_CONTENT_DIR);
         road.emplace(qx::NetSetting::EncodeKey(), std::move(roadOptions));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qx_devserver: cannot listen on login port %u, game port %u: %s\n",

@@ -9,6 +9,7 @@
 #include "battle/presentation/fsm/QXProcessSkill.h"
 #include "engine/Debug.h"
 #include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
 #include "fsm/ActionTypes.h"
 
 namespace qx::battle::presentation::machines {
@@ -67,8 +68,7 @@ void SpawnEffect(EffectLoad load) {
         load.effectId, QXLResType::TemplateParticle, position, rotation, parent,
         [load = std::move(load)](Ref<engine::GameObject> object, bool error) {
             if (error || !object) return;
-            auto effect = object->GetComponent<QXFParticle>();
-            if (!effect) effect = object->AddComponent<QXFParticle>();
+            auto effect = SceneObjectExtension::GetComponentSafe<QXFParticle>(object);
             if (load.setHitEffectId) effect->SetHitEffectId(load.hitEffectId);
             if (load.hasTarget && load.target) effect->SetTargetObject(load.target);
             if (load.harm) load.harm(*effect);

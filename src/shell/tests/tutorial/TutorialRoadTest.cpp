@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,10 +90,7 @@ class CityButtons {
 // The loopback servers with the content's first fight.
 devserver::LoginRoadOptions FightRoad() {
     devserver::LoginRoadOptions options;
-    std::ifstream in(
-        std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift" / "FirstRpgFight.bytes",
-        std::ios::binary);
-    options.firstFight.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    options.firstFight = devserver::TutorialFight::BuiltScript(QX_CONTENT_DIR);
     return options;
 }
 

@@ -226,12 +226,6 @@ TEST_F(EffectTest, HostIsTheRoleAboveAndTagListsFollowThePool) {
     EXPECT_EQ(QXFParticle::GetQXFParticlesByTag("fx")->size(), 1u);
 }
 
-}  // namespace
-}  // namespace qx::battle::effecttest
-
-namespace qx::battle::effecttest {
-namespace {
-
 // An effect hidden by its buffer still goes back when its death or life timer comes due: hidden
 // as it comes out of its pool (first use and reuse), or hidden before its first frame when it
 // has no pool (then it is destroyed, as an effect without a pool is).
