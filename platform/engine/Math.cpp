@@ -5,11 +5,6 @@
 #include <numbers>
 
 namespace engine {
-namespace {
-constexpr float kDeg2Rad = std::numbers::pi_v<float> / 180.0f;
-constexpr float kRad2Deg = 180.0f / std::numbers::pi_v<float>;
-
-}  // namespace
 
 float Vector3::magnitude() const { return std::sqrt(x * x + y * y + z * z); }
 

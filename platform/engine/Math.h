@@ -1,8 +1,13 @@
 #pragma once
 
+#include <numbers>
 #include <string>
 
 namespace engine {
+
+// Degrees to radians and back, each the float nearest the exact factor.
+inline constexpr float kDeg2Rad = static_cast<float>(std::numbers::pi / 180.0);
+inline constexpr float kRad2Deg = static_cast<float>(180.0 / std::numbers::pi);
 
 struct Vector2 {
     float x = 0, y = 0;

@@ -138,7 +138,7 @@ void IntSwitchAction::Check() {
 // ---- rotations
 
 namespace {
-constexpr float kRad2Deg = 57.29577951308232f;
+using engine::kRad2Deg;
 
 engine::Quaternion Normalised(engine::Quaternion q) {
     float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);

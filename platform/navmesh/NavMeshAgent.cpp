@@ -104,7 +104,7 @@ void NavMeshAgent::Update() {
     transform().set_position({here.x + dir.x * step, destination_.y, here.z + dir.z * step});
     velocity_ = dir * (step / dt);
     if (updateRotation) {
-        const float want = std::atan2(dir.x, dir.z) * 57.29578f;
+        const float want = std::atan2(dir.x, dir.z) * engine::kRad2Deg;
         const float have = transform().eulerAngles().y;
         float turn = std::remainder(want - have, 360.0f);
         const float most = std::isfinite(angularSpeed) ? std::max(angularSpeed, 0.0f) * dt : 0.0f;

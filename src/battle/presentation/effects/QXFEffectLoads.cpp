@@ -35,7 +35,7 @@ engine::Vector3 RandomInDisc(float radius) {
 float SafeTime(float seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
 
 float LaunchSpeed(float gravity, float dis, float angle) {
-    const float s = std::sin(2 * angle * std::numbers::pi_v<float> / 180.0f);
+    const float s = std::sin(2 * angle * engine::kDeg2Rad);
     if (!(s > 0)) return 0;
     const float speed = std::sqrt(gravity * dis / s);
     return std::isfinite(speed) ? speed : 0;
@@ -61,6 +61,12 @@ void PlaySoundAt(int32_t soundId, engine::Transform& at) {
     if (soundId < 1 || !QXServices::HasInstance()) return;
     if (auto audio = QXServices::Instance().GetService<IAudioCtrl>())
         audio->Play(soundId, &at, QXAudioType::Sound, false, false);
+}
+
+void PlayRandomSoundAt(int32_t rangeMin, int32_t rangeMax, int32_t probability,
+                       engine::Transform& at) {
+    if (engine::Random::Range(0, 100) >= probability) return;
+    PlaySoundAt(engine::Random::Range(rangeMin, rangeMax + 1), at);
 }
 
 }  // namespace qx::battle::presentation::effects

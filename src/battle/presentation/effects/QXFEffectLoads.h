@@ -20,6 +20,9 @@ engine::Vector3 RandomInDisc(float radius);
 // Plays the sound through the audio service at `at` (audio type Sound, not looping, not
 // smoothed); nothing for an id below 1 or without the service.
 void PlaySoundAt(int32_t soundId, engine::Transform& at);
+// With `probability` percent chance, one sound drawn from [rangeMin, rangeMax] at `at`.
+void PlayRandomSoundAt(int32_t rangeMin, int32_t rangeMax, int32_t probability,
+                       engine::Transform& at);
 
 // A wait or flight time that is not finite, or not above 0, is no wait: an engine wait of NaN
 // seconds would never end.

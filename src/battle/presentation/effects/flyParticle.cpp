@@ -18,7 +18,7 @@ namespace {
 using engine::Vector3;
 namespace rm = rolemath;
 
-constexpr float kDeg2Rad = std::numbers::pi_v<float> / 180.0f;
+using engine::kDeg2Rad;
 constexpr float kGravity = 9.8f;
 
 // The game's time scale as it was before a slow motion, restored when the slow motion ends.

@@ -19,8 +19,8 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kDeg2Rad = 3.14159265358979f / 180.0f;
-constexpr float kRad2Deg = 180.0f / 3.14159265358979f;
+using engine::kDeg2Rad;
+using engine::kRad2Deg;
 
 float Thousandths(int32_t value) { return static_cast<float>(value) / 1000.0f; }
 

@@ -23,7 +23,6 @@ using engine::Vector3;
 namespace rm = rolemath;
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 float Vary(float v) { return v + Random::Range(-0.2f * v, 0.2f * v); }
 
 // Up to five seconds, a second at a time, for the agent to stand on the mesh.
@@ -90,7 +89,7 @@ Ref<GameObject> NewguyScript::FindNearestTarget(const engine::Transform& target,
 
 Vector3 NewguyScript::RandPosition(float radiusMin, float radiusMax, float angel) {
     const float r = Random::Range(radiusMin, radiusMax);
-    const float phi = Random::Range(0.0f, angel) * kDegToRad;
+    const float phi = Random::Range(0.0f, angel) * engine::kDeg2Rad;
     return {r * std::cos(phi), 0, r * std::sin(phi)};
 }
 
@@ -453,8 +452,7 @@ engine::Routine GuideSoldier::Attack(Ref<GameObject> aim) {
 }
 
 void GuideSoldier::PlaySound(int32_t rangeMin, int32_t rangeMax, int32_t probability) {
-    if (Random::Range(0, 100) >= probability) return;
-    effects::PlaySoundAt(Random::Range(rangeMin, rangeMax + 1), transform());
+    effects::PlayRandomSoundAt(rangeMin, rangeMax, probability, transform());
 }
 
 void GuideSoldier::VisitFields(engine::FieldVisitor& v) {

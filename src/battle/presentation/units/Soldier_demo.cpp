@@ -18,7 +18,6 @@ using engine::Ref;
 using engine::Vector3;
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 bool Below(int32_t percent) { return Random::Range(0, 100) < percent; }
 }  // namespace
 
@@ -74,8 +73,7 @@ void Soldier_demo::Move(Vector3 position) {
 }
 
 void Soldier_demo::PlaySound(int32_t rangeMin, int32_t rangeMax, int32_t probability) {
-    if (!Below(probability)) return;
-    effects::PlaySoundAt(Random::Range(rangeMin, rangeMax + 1), transform());
+    effects::PlayRandomSoundAt(rangeMin, rangeMax, probability, transform());
 }
 
 // ---- places around the role
@@ -109,7 +107,7 @@ Vector3 Soldier_demo::RandPositionInBox(MyPostion myPostion) {
 
 Vector3 Soldier_demo::RandPosition() {
     const float r = Random::Range(tankSize_z, 2 * tankSize_z);
-    const float a = static_cast<float>(Random::Range(0, 360)) * kDegToRad;
+    const float a = static_cast<float>(Random::Range(0, 360)) * engine::kDeg2Rad;
     return {r * std::cos(a), 0, r * std::sin(a)};
 }
 
