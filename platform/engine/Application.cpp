@@ -76,7 +76,15 @@ bool Application::isPaused() { return A().paused; }
 std::string Application::persistentDataPath() {
     if (!A().persistent.empty()) return A().persistent;
     std::string env = FromEnv("QX_USER_DATA_DIR");
-    if (!env.empty()) return env;
+    // Absolute, as every user of the folder expects (the start-up library refuses others).
+    if (!env.empty()) {
+        std::error_code ec;
+        auto absolute = std::filesystem::absolute(env, ec);
+        if (ec) return env;
+        auto normal = absolute.lexically_normal();
+        if (normal.has_relative_path() && normal.filename().empty()) normal = normal.parent_path();
+        return normal.string();
+    }
     std::string home = FromEnv("HOME");
     return (std::filesystem::path(home.empty() ? "." : home) / ".local/share/qx-client").string();
 }

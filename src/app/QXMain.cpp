@@ -25,6 +25,7 @@
 #include "framework/XFileRuntimeLogger.h"
 #include "framework/XLogger.h"
 #include "network/URLMgr.h"
+#include "update/InstalledFiles.h"
 #include "update/VersionManager.h"
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXShaderHandler.h"
@@ -95,6 +96,8 @@ void QXMain::InitServices() {
     auto& services = QXServices::Instance();
     // The first scene template carries the game manager by its name.
     GameMgr::RegisterComponentType();
+    // Before anything reads a downloaded file: unfinished installs finished, damage dropped.
+    RepairDownloadsAtStart();
     // The version manager first: the constant dictionary reads its table through it.
     VersionManager::Install();
     services.Regist<IConstData>(ConstDict::InstancePtr());

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <system_error>
@@ -13,7 +14,10 @@
 #include "base/Exception.h"
 #include "data/DownloadPaths.h"
 #include "framework/XLogger.h"
+#include "update/InstallJournal.h"
+#include "update/InstalledFiles.h"
 #include "utility/ArchiveCodec.h"
+#include "utility/QXDigests.h"
 #include "utility/QXPatcher.h"
 
 namespace qx {
@@ -48,14 +52,20 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
         throw ArgumentException("The download root is not set.");
     const std::string manifest = QXLConst::GetAssetBundleManifestDownloadPath();
     const fs::path staging = fs::path(root) / Staging_Folder;
-    std::error_code ec;
-    fs::remove_all(staging, ec);
+    FileSteps::RemoveAll(staging.string());
+    const auto relative = [&root](const std::string& path) {
+        return fs::path(path).lexically_relative(root).generic_string();
+    };
+    // What the held bundles are: a patch applies only to the bundle it was made from.
+    const auto held = InstalledFiles::Read(root, "abs");
 
     struct Placed {
-        std::string staged, target;
+        InstallJournal::Move move;
         bool versionFile;
     };
     std::vector<Placed> placed;
+    std::map<std::string, InstalledFiles::File> brought;
+    std::string version;
     Result result;
     try {
         std::ifstream in(packPath, std::ios::binary);
@@ -76,6 +86,13 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
                 auto old = QXLConst::GetAssetBundleBytes(entry.name);
                 if (!old || old->empty())
                     throw InvalidOperationException("Patch Bundle Error [" + entry.name + "]");
+                std::error_code ec;
+                const auto* was = held ? held->Find(relative(target)) : nullptr;
+                if (was && fs::is_regular_file(target, ec) &&
+                    utility::Digests::Security::MD5::Get(std::string(old->begin(), old->end())) !=
+                        was->md5)
+                    throw InvalidOperationException("Patch Bundle Error [" + entry.name +
+                                                    "]: the held bundle is not the patch's base");
                 try {
                     bytes = Patched(*old, entry.data);
                 } catch (const std::exception& e) {
@@ -85,33 +102,43 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
             } else {
                 bytes = std::move(entry.data);
             }
-            fs::create_directories(fs::path(*staged).parent_path());
-            std::ofstream out(*staged, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            if (!out) throw IOException("Could not write '" + *staged + "'.");
-            placed.push_back({*staged, target, entry.name == QXLConst::ABS_Version_File});
+            FileSteps::WriteFile(*staged, bytes.data(), bytes.size());
+            const bool versionFile = entry.name == QXLConst::ABS_Version_File;
+            if (versionFile) version.assign(bytes.begin(), bytes.end());
+            brought[relative(target)] = InstalledFiles::Describe(*staged, relative(target));
+            placed.push_back({{relative(*staged), relative(target), false}, versionFile});
             if (onProgress) onProgress(static_cast<float>(i + 1) / static_cast<float>(count));
         }
         if (reader.Remaining() != 0)
             throw FormatException("The bundle pack has bytes after its end.");
     } catch (...) {
-        fs::remove_all(staging, ec);
+        FileSteps::RemoveAll(staging.string());
         throw;
     }
+    // The record: what was held and is not replaced, then what the pack brings.
+    InstalledFiles::Record record;
+    record.version = version;
+    if (held)
+        for (const auto& f : held->files)
+            if (!brought.count(f.path)) record.files.push_back(f);
+    for (auto& [name, file] : brought) record.files.push_back(std::move(file));
+    const std::string recordName = ".installed_abs.json";
+    const std::string recordText = InstalledFiles::Encode(record);
+    FileSteps::WriteFile((staging / recordName).string(), recordText.data(), recordText.size());
+
+    InstallJournal journal;
+    journal.kind = "abs";
+    journal.version = version;
+    journal.staging = Staging_Folder;
     // The version file says every bundle of its version is in place, so it moves in last.
     std::stable_partition(placed.begin(), placed.end(),
                           [](const Placed& p) { return !p.versionFile; });
-    for (const auto& p : placed) {
-        fs::create_directories(fs::path(p.target).parent_path(), ec);
-        fs::rename(p.staged, p.target, ec);
-        if (ec) {
-            fs::remove_all(staging, ec);
-            throw IOException("Could not move '" + p.target + "' into place.");
-        }
-    }
-    fs::remove_all(staging, ec);
+    for (const auto& p : placed)
+        if (!p.versionFile) journal.moves.push_back(p.move);
+    journal.moves.push_back({std::string(Staging_Folder) + "/" + recordName, recordName, false});
+    for (const auto& p : placed)
+        if (p.versionFile) journal.moves.push_back(p.move);
+    journal.Commit(root);
     result.entries = static_cast<int32_t>(placed.size());
     return result;
 }

@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "base/Exception.h"
 #include "data/DownloadPaths.h"
 #include "framework/XLogger.h"
+#include "update/InstallJournal.h"
+#include "update/InstalledFiles.h"
+#include "update/VersionManager.h"
 
 namespace qx {
 
@@ -91,7 +95,8 @@ std::vector<ConfigPackReader::Entry> ConfigPackReader::Decode(const std::vector<
 }
 
 void ConfigPackReader::Unpack(const std::string& packPath, const std::string& root,
-                              const std::function<void(float)>& onProgress) {
+                              const std::function<void(float)>& onProgress,
+                              const std::string& version) {
     if (root.empty() || fs::path(root) == fs::path("/"))
         throw ArgumentException("The download root is not set.");
     std::vector<uint8_t> bytes;
@@ -103,44 +108,50 @@ void ConfigPackReader::Unpack(const std::string& packPath, const std::string& ro
     const auto entries = Decode(bytes);
     bytes.clear();
 
-    struct Placed {
-        std::string staged, target;
-    };
-    std::vector<Placed> placed;
     const fs::path staging = fs::path(root) / Staging_Folder;
-    std::error_code ec;
-    fs::remove_all(staging, ec);
+    FileSteps::RemoveAll(staging.string());
+    InstallJournal journal;
+    journal.kind = "conf";
+    journal.staging = Staging_Folder;
+    InstalledFiles::Record record;
+    std::optional<InstallJournal::Move> index;
     try {
-        for (const auto& entry : entries) {
+        const auto n = entries.size();
+        for (size_t i = 0; i < n; ++i) {
+            const auto& entry = entries[i];
+            if (onProgress) onProgress(static_cast<float>(i) / static_cast<float>(n));
             auto target = data::JoinInsideRoot(root, entry.path);
             auto staged = data::JoinInsideRoot(staging.string(), entry.path);
             if (!target || !staged || entry.path.empty())
                 throw ArgumentException(
                     "The configuration pack names a path outside the download root: " + entry.path);
-            fs::create_directories(fs::path(*staged).parent_path());
-            std::ofstream out(*staged, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(entry.data.data()),
-                      static_cast<std::streamsize>(entry.data.size()));
-            out.close();
-            if (!out) throw IOException("Could not write '" + *staged + "'.");
-            placed.push_back({*staged, *target});
+            FileSteps::WriteFile(*staged, entry.data.data(), entry.data.size());
+            const auto name = fs::path(*target).lexically_relative(root).generic_string();
+            record.files.push_back(InstalledFiles::Describe(*staged, name));
+            InstallJournal::Move move{fs::path(*staged).lexically_relative(root).generic_string(),
+                                      name, true};
+            // The index holds the version: it moves in last.
+            if (name == VersionManager::Local_Index_Path)
+                index = move;
+            else
+                journal.moves.push_back(move);
         }
+        // The pack stays as the base of the next patch; its digest is checked like the rest.
+        const auto packName = fs::path(packPath).lexically_relative(root).generic_string();
+        if (!packName.empty() && packName.rfind("..", 0) != 0)
+            record.files.push_back(InstalledFiles::Describe(packPath, packName));
+        journal.version = record.version = version;
+        const std::string recordText = InstalledFiles::Encode(record);
+        const std::string recordName = ".installed_conf.json";
+        FileSteps::WriteFile((staging / recordName).string(), recordText.data(), recordText.size());
+        journal.moves.push_back(
+            {std::string(Staging_Folder) + "/" + recordName, recordName, false});
+        if (index) journal.moves.push_back(*index);
     } catch (...) {
-        fs::remove_all(staging, ec);
+        FileSteps::RemoveAll(staging.string());
         throw;
     }
-    const auto n = placed.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (onProgress) onProgress(static_cast<float>(i) / static_cast<float>(n));
-        const auto& p = placed[i];
-        fs::create_directories(fs::path(p.target).parent_path(), ec);
-        fs::rename(p.staged, p.target, ec);
-        if (!ec) continue;
-        XLogger::LogError("Could not replace '" + p.target + "': " + ec.message());
-        fs::rename(p.staged, p.target + ".1", ec);
-        if (ec) XLogger::LogError("Could not write '" + p.target + ".1': " + ec.message());
-    }
-    fs::remove_all(staging, ec);
+    journal.Commit(root);
 }
 
 }  // namespace qx

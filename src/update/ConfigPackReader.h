@@ -19,14 +19,17 @@ class ConfigPackReader {
     // (bad header, an entry that does not decode to its size, bytes after the last entry).
     static std::vector<Entry> Decode(const std::vector<uint8_t>& bytes);
 
-    // Puts the pack's files under root all or nothing: every entry is decoded and written into a
-    // folder beside the live files first; only when the whole pack has been written are the
-    // files moved into place, one rename each. A file that cannot be replaced goes to its path
-    // + ".1", which the table loader swaps in on its next read. Raises before anything live is
-    // touched for an unreadable pack, an entry whose path leaves the root, or an empty root.
-    // onProgress gets i / N before the i-th file is moved in.
+    // Puts the pack's files under root as one transaction (InstallJournal): every entry is
+    // decoded and written, flushed, into a folder beside the live files first, with the record
+    // of what the pack brings (InstalledFiles, the pack itself included when it lies under the
+    // root); then the journal; then the files are moved in, the table index (the version) last.
+    // A file that cannot be replaced goes to its path + ".1", which the table loader swaps in
+    // on its next read. Raises before anything live is touched for an unreadable pack, an entry
+    // whose path leaves the root, or an empty root. onProgress gets i / N before the i-th file
+    // is written. `version` is the one the pack brings, for the journal and the record.
     static void Unpack(const std::string& packPath, const std::string& root,
-                       const std::function<void(float)>& onProgress = nullptr);
+                       const std::function<void(float)>& onProgress = nullptr,
+                       const std::string& version = "");
 
     static constexpr const char* Staging_Folder = ".conf_unpack";
 };

@@ -38,6 +38,8 @@
 #include "update/AppInfoCtrl.h"
 #include "update/BundlePackInstaller.h"
 #include "update/ConfigPackReader.h"
+#include "update/InstallJournal.h"
+#include "update/InstalledFiles.h"
 #include "update/VersionManager.h"
 #include "utility/QXBaseConfigure.h"
 #include "utility/QXDigests.h"
@@ -195,6 +197,7 @@ void VersionCtrl::CheckClientVersion() {
     if (!cmp || *cmp >= 0) return;
     try {
         OrvRuntimeUtils::ClearDirectory(QXLConst::GetABSDownloadFolder());
+        FileSteps::RemoveAll(InstalledFiles::PathOf(QXLConst::DownloadRootPath(), "abs"));
     } catch (const std::exception& e) {
         XLogger::LogException(e);
     }
@@ -497,10 +500,12 @@ void VersionCtrl::DownloadConfig(const std::string& root, const std::string& cur
     const std::string whole = Format(Path_ConfZipFile, root, confVer);
     const std::string old = Format(Path_ConfZipFile, root, current);
     auto urls = PackUrls(info->get_ConfigUrlV2(), info->get_ConfUrl(), name);
+    std::error_code ec;
+    const bool leftover = fs::exists(target, ec);
     const int run = run_;
     DownloadFile(
         urls, target,
-        [this, run, patch, target, whole, old](bool ok) {
+        [this, run, patch, target, whole, old, leftover](bool ok) {
             if (run != run_) return;
             if (!ok) {
                 if (patch)
@@ -527,8 +532,10 @@ void VersionCtrl::DownloadConfig(const std::string& root, const std::string& cur
                     return;
                 }
                 RemoveFile(old);
-            } else {
-                InstallConfig(target);
+            } else if (!InstallConfig(target) && leftover) {
+                // A leftover of an earlier start that is not the pack: fetched once afresh.
+                tryDownloadSingleConfig();
+                return;
             }
             OnEndCheckConfig();
         },
@@ -571,9 +578,10 @@ bool VersionCtrl::InstallConfig(const std::string& pack) {
                                       " differs from the document's " + hash + ".");
         }
         Report(F_ProgressStart, S_T_S22, 22);
-        ConfigPackReader::Unpack(pack, QXLConst::DownloadRootPath(), [this](float f) {
-            Report(F_ProgressStart + (1 - F_ProgressStart) * f, S_T_S22, 22);
-        });
+        ConfigPackReader::Unpack(
+            pack, QXLConst::DownloadRootPath(),
+            [this](float f) { Report(F_ProgressStart + (1 - F_ProgressStart) * f, S_T_S22, 22); },
+            info->get_ConfVer().value_or(""));
     } catch (const std::exception& e) {
         XLogger::LogException(e);
         // A pack that does not install must not become the base of the next patch.
@@ -605,14 +613,16 @@ void VersionCtrl::DownloadFile(
     utility::QXHttpHelperV2::DoDownload(
         urls, path,
         [onDone, path](bool ok, const std::string&, const utility::HttpRequestPtr& req,
-                       const utility::HttpResponsePtr&) {
+                       const utility::HttpResponsePtr& resp) {
             if (ok) {
                 XLogger::LogWarning("download finished [" + (req ? req->CurrentUri : "") + "]");
             } else {
                 XLogger::LogError("Http error [" + (req ? req->CurrentUri : "") + "]");
-                // What an interrupted attempt wrote stays for the next one to resume.
+                // What an interrupted attempt wrote stays for the next one to resume, unless
+                // the server says it cannot be resumed (longer than the file it serves).
                 std::error_code e;
-                if (fs::is_regular_file(path, e) && fs::file_size(path, e) == 0)
+                if (fs::is_regular_file(path, e) &&
+                    (fs::file_size(path, e) == 0 || (resp && resp->StatusCode == 416)))
                     fs::remove(path, e);
             }
             onDone(ok);
@@ -724,10 +734,12 @@ void VersionCtrl::downloadScriptImpl(const std::string& version) {
     Report(F_ProgressEnd, S_T_S41, 41);
     const std::string target = Format(Path_ScriptZipFile, root, version);
     const std::string folder = Format(Path_ScriptUnzipFolder, root, version);
+    std::error_code ec;
+    const bool leftover = fs::exists(target, ec);
     const int run = run_;
     DownloadFile(
         urls, target,
-        [this, run, target, folder, md5](bool ok) {
+        [this, run, target, folder, md5, leftover, version](bool ok) {
             if (run != run_) return;
             if (ok) {
                 const std::string actual = FileMD5(target);
@@ -735,6 +747,13 @@ void VersionCtrl::downloadScriptImpl(const std::string& version) {
                     XLogger::LogError("The script pack's MD5 " + actual + " differs from " + md5);
                     SendClientLog(-62);
                     RemoveFile(target);
+                    if (leftover) {
+                        // A leftover of an earlier start that is not the pack: fetched once
+                        // afresh.
+                        startDownloadScript = false;
+                        downloadScriptImpl(version);
+                        return;
+                    }
                 } else {
                     Report(F_ProgressStart, S_T_S42, 42);
                     rebootGame = InstallScripts(target, folder);
@@ -753,38 +772,57 @@ void VersionCtrl::downloadScriptImpl(const std::string& version) {
 
 bool VersionCtrl::InstallScripts(const std::string& pack, const std::string& folder) {
     const std::string staging = folder + ".unpack";
+    FileSteps::RemoveAll(staging);
     std::error_code ec;
-    fs::remove_all(staging, ec);
     fs::create_directories(staging, ec);
     // A half-unpacked folder is never used: the old one stays.
     if (!utility::SevenZipSimple::SimpleUnzip(pack, staging, "", true)) {
         XLogger::LogError("The script pack does not unpack: " + pack);
-        fs::remove_all(staging, ec);
+        FileSteps::RemoveAll(staging);
         return false;
     }
-    fs::remove_all(folder, ec);
-    fs::rename(staging, folder, ec);
-    if (ec) {
-        XLogger::LogError("The script folder cannot be moved into place: " + ec.message());
-        fs::remove_all(staging, ec);
+    std::string root;
+    try {
+        root = QXLConst::DownloadRootPath();
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        FileSteps::RemoveAll(staging);
         return false;
     }
-    const auto* library = device::NativeLibrary::Load("bootstrap");
-    auto useDataDir =
-        library
-            ? reinterpret_cast<device::NativeStartup::UseDataDirFn>(library->Symbol("use_data_dir"))
-            : nullptr;
-    if (!useDataDir) {
-        XLogger::LogError("The native start-up library has no use_data_dir.");
+    const auto relative = [&root](const fs::path& p) {
+        return p.lexically_relative(root).generic_string();
+    };
+    InstalledFiles::Record record;
+    record.folder = relative(folder);
+    record.version = fs::path(folder).filename().string();
+    const std::string recordName = ".installed_src.json";
+    const std::string recordStaged = recordName + ".staged";
+    try {
+        for (auto it = fs::recursive_directory_iterator(staging);
+             it != fs::recursive_directory_iterator(); ++it) {
+            if (!it->is_regular_file()) continue;
+            const auto inside = it->path().lexically_relative(staging).generic_string();
+            record.files.push_back(
+                InstalledFiles::Describe(it->path().string(), record.folder + "/" + inside));
+        }
+        record.files.push_back(InstalledFiles::Describe(pack, relative(pack)));
+        const std::string text = InstalledFiles::Encode(record);
+        FileSteps::WriteFile((fs::path(root) / recordStaged).string(), text.data(), text.size());
+        InstallJournal journal;
+        journal.kind = "src";
+        journal.version = record.version;
+        journal.staging = relative(staging);
+        journal.moves = {{relative(staging), record.folder, false},
+                         {recordStaged, recordName, false}};
+        // The start-up library's record is the marker: it names the folder only once it is whole.
+        journal.dataDir = record.folder;
+        return journal.Commit(root);
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        FileSteps::RemoveAll(staging);
+        FileSteps::RemoveAll((fs::path(root) / recordStaged).string());
         return false;
     }
-    char* recorded = useDataDir(folder.c_str(), "");
-    if (!recorded) {
-        XLogger::LogError("The native start-up library refused the script folder " + folder);
-        return false;
-    }
-    std::free(recorded);
-    return true;
 }
 
 void VersionCtrl::OnEndCheckScript() {

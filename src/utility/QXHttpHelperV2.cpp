@@ -82,6 +82,17 @@ struct DownloadArgs {
     QXHttpHelperV2::HeadersReceived onHeadersReceived;
 };
 
+// A resumed request past the end of a complete file gets 416 with the total length: the file
+// is whole (its digest is the caller's to check).
+template <class FileState>
+bool IsWholeAlready(const DownloadArgs& args, const FileState& file, const HttpResponsePtr& resp) {
+    if (!file.resumed || !resp || resp->StatusCode != 416) return false;
+    const auto total = resp->GetContentRangeTotal();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(args.path, ec);
+    return total && !ec && static_cast<int64_t>(size) == *total;
+}
+
 void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> args, int retries,
                          Outcome done) {
     struct FileState {
@@ -98,8 +109,8 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
     };
     auto request = HttpRequest::Create(
         uri, HttpMethod::Get, args->options.keepAlive, args->options.disableCache,
-        [uri, args, retries, done, closeFile](const HttpRequestPtr& req,
-                                              const HttpResponsePtr& resp) {
+        [uri, args, retries, done, closeFile, file](const HttpRequestPtr& req,
+                                                    const HttpResponsePtr& resp) {
             closeFile();
             switch (req->State) {
                 case HttpState::ConnectionTimedOut:
@@ -111,7 +122,7 @@ void DoDownloadWithRetry(const std::string& uri, std::shared_ptr<DownloadArgs> a
                     done(false, req, resp);
                     return;
                 case HttpState::Finished:
-                    done(IsOk(req, resp), req, resp);
+                    done(IsOk(req, resp) || IsWholeAlready(*args, *file, resp), req, resp);
                     return;
                 case HttpState::Error:
                 case HttpState::Aborted:

@@ -7,6 +7,11 @@
 
 namespace qx::updateserver {
 
+namespace {
+// 2000-01-01 00:00 UTC; any time inside the DOS range would do.
+constexpr time_t kFixedTime = 946684800;
+}  // namespace
+
 void ZipPack::Write(const std::filesystem::path& pack, const std::vector<PackFile>& files) {
     if (pack.has_parent_path()) std::filesystem::create_directories(pack.parent_path());
     if (files.empty()) {
@@ -37,6 +42,9 @@ void ZipPack::Write(const std::filesystem::path& pack, const std::vector<PackFil
         }
         if (zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) < 0)
             fail("cannot set the compression of " + file.path);
+        // A fixed time stamp: two builds of the same files give the same bytes and digest.
+        if (zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), kFixedTime, 0) < 0)
+            fail("cannot set the time of " + file.path);
     }
     if (zip_close(zip) < 0) fail("cannot write " + pack.string());
 }

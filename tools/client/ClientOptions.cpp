@@ -160,6 +160,23 @@ Options ParseCommandLine(int argc, const char* const* argv) {
     return options;
 }
 
+std::string UsageError::Visible(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7f) {
+            out += c;
+            continue;
+        }
+        static const char* hex = "0123456789abcdef";
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
 Settings ParseSettings(const std::string& text, const std::string& fileName) {
     Settings settings;
     std::istringstream lines(text);

@@ -17,9 +17,12 @@ struct Endpoint {
 };
 
 // Bad input from the user; the message says what and where.
+// Its text comes in part from the settings file: control bytes (a NUL would end the printed
+// text) are shown as \xNN.
 class UsageError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit UsageError(const std::string& what) : std::runtime_error(Visible(what)) {}
+    static std::string Visible(const std::string& text);
 };
 
 // HOST:PORT with a host name, an IPv4 literal or an IPv6 literal in brackets, and a port from 1 to

@@ -3,6 +3,7 @@
 #include "app/QXGameInfo.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Widget.h"
 
@@ -50,6 +51,13 @@ std::string LoginWalk::Shown(const std::string& shows) {
     return {};
 }
 
+void LoginWalk::ClearInput(const std::string& target) {
+    for (auto& input : engine::FindObjectsOfType<widgets::Input>()) {
+        if (input->gameObject().activeInHierarchy() && "#" + input->elementId() == target)
+            input->set_value("");
+    }
+}
+
 std::string LoginWalk::OnFrame() {
     for (size_t i = 0; i < steps_.size(); ++i) {
         if (ran_[i]) continue;
@@ -73,6 +81,9 @@ std::string LoginWalk::OnFrame() {
                 // The text typed stays off the output when it is a secret.
                 print_("> " + (secret ? line.substr(0, line.find('"')) + "(hidden)" : line));
             }
+            // Typing replaces the field's text, as a player clearing it first would: a form
+            // that filled in a remembered value must not get it twice.
+            if (line.rfind("type #", 0) == 0) ClearInput(line.substr(5, line.find(' ', 5) - 5));
             console_.RunLine(line);
         }
         done_.push_back(step.name);

@@ -40,6 +40,8 @@ class LoginWalk {
     static std::string Shown(const std::string& shows);
 
   private:
+    // Empties the input named "#id" before a walk types into it.
+    static void ClearInput(const std::string& target);
     std::vector<Step> steps_;
     std::vector<bool> ran_;
     std::vector<int> seen_;  // frames in a row each step's element has shown

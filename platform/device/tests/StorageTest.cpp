@@ -174,6 +174,33 @@ TEST_F(Startup, OnlyFoldersInsideTheUserDataFolderAreRecorded) {
     EXPECT_EQ(useDataDir(nullptr, nullptr), nullptr);
 }
 
+// A user data folder given relative to the working folder is used as the absolute folder it
+// names: a script folder inside it is recorded and used from the next start on.
+TEST_F(Startup, ARelativeUserDataFolderIsMadeAbsolute) {
+    const std::string relative = fs::relative(dir_.path(), fs::current_path()).string();
+    ASSERT_FALSE(fs::path(relative).is_absolute());
+    const char* before = std::getenv("QX_USER_DATA_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("QX_USER_DATA_DIR", (relative + "/").c_str(), 1);
+    engine::Application::SetPersistentDataPath("");
+    const std::string folder = engine::Application::persistentDataPath();
+    EXPECT_EQ(folder, fs::absolute(dir_.path()).lexically_normal().string());
+    fs::create_directories(fs::path(folder) / "src/3");
+    auto useDataDir = reinterpret_cast<NativeStartup::UseDataDirFn>(
+        NativeLibrary::Load("bootstrap")->Symbol("use_data_dir"));
+    char* answer = useDataDir((fs::path(folder) / "src/3").c_str(), "");
+    EXPECT_TRUE(answer);
+    std::free(answer);
+    qx::ResetAllStatics();
+    engine::Application::SetPersistentDataPath("");
+    EXPECT_EQ(NativeStartup::ScriptFolder(), fs::canonical(dir_.path() / "src/3").string());
+    if (before)
+        ::setenv("QX_USER_DATA_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("QX_USER_DATA_DIR");
+    Use();
+}
+
 TEST_F(Startup, TheLibraryCanBeMissingAndNamesItsArchitecture) {
     auto* lib = NativeLibrary::Load("bootstrap");
     ASSERT_TRUE(lib);

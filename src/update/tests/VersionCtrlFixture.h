@@ -20,6 +20,7 @@
 #include "testing/updateserver/ReleaseBuilder.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "update/AppInfoCtrl.h"
+#include "update/InstalledFiles.h"
 #include "update/VersionCtrl.h"
 #include "update/VersionManager.h"
 #include "update/tests/ServerURLs.h"
@@ -114,6 +115,7 @@ class ServerFixture : public ::testing::Test {
         ClientLogHelper::Settings().serverUrl = server->BaseUrl() + ClientLogHelper::ReportPath;
         URLMgr::SetContext(std::make_shared<ServerURLs>(server->Port(), endpoints));
         log = CaptureLog();
+        RepairDownloadsAtStart();
         VersionManager::Install();
         VersionCtrl::ReloadGame() = [this] { ++reloads; };
         VersionCtrl::ExitGame() = [this] { ++exits; };

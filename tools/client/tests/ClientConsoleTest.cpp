@@ -366,14 +366,17 @@ TEST_F(ConsoleScreen, TheLoginWalkActsOnceOnEachStepWhoseElementShows) {
     bool ready = false;
     std::vector<std::string> walked;
     LoginWalk walk(
-        {{"the form", "#name", {"type #name \"Ann\"", "type #name \"pw-42\""}, {false, true}},
+        {{"the form", "#name", {"type #name \"pw-42\"", "type #name \"Ann\""}, {true, false}},
          {"ok once ready", "#1", {"press {shown}"}, {}, [&ready] { return ready; }},
          {"a server row", "#server-*", {"press {shown}"}}},
         console, [&walked](const std::string& l) { walked.push_back(l); });
+    // A remembered value the form filled in: typing replaces it, as a player clearing the field
+    // would, so nothing is sent twice.
+    name->set_value("Ann");
     // The form's field shows from the start: the first frame only notes it.
     EXPECT_EQ(walk.OnFrame(), "");
     EXPECT_EQ(walk.OnFrame(), "the form");
-    EXPECT_EQ(name->value(), "Annpw-42");
+    EXPECT_EQ(name->value(), "Ann");
     // "Ok" waits for what it names; rows that are not there are skipped.
     EXPECT_EQ(walk.OnFrame(), "");
     // Once ready, the element is seen on two frames in a row again.

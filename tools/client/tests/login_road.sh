@@ -299,6 +299,14 @@ run_client "bad settings file in the user's data folder"
 [[ $status -eq 2 ]] && grep -q "client.conf:1" "$work/client.err" ||
     fail "a bad settings file in the user's data folder was not refused with status 2"
 rm "$QX_USER_DATA_DIR/client.conf"
+# A NUL byte in the settings file does not cut the message short: it is shown, and the rest
+# of the line follows it.
+printf 'login = 127.0.0.1:1\0tail\n' >"$QX_USER_DATA_DIR/client.conf"
+run_client "a NUL byte in the settings file"
+[[ $status -eq 2 ]] && grep -qF 'client.conf:1: ' "$work/client.err" &&
+    grep -qF '\x00tail' "$work/client.err" ||
+    fail "a NUL byte in the settings file cut its message (status $status)"
+rm "$QX_USER_DATA_DIR/client.conf"
 
 run_client "--help" --help
 [[ $status -eq 0 ]] && grep -q -- "--login HOST:PORT" "$work/client.out" || fail "--help prints no usage"

@@ -1,0 +1,64 @@
+#pragma once
+// One pack's install as a transaction. The new files are written into a staging folder and made
+// durable; then a journal naming every staged file, the live file it replaces and the version the
+// pack brings is written (atomically) beside the live files; only then are the files moved in,
+// the version marker last. A start that finds a journal finishes its moves (each is a rename, so
+// doing one twice is harmless); a start that finds only staging removes it, since nothing live
+// was touched yet.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qx {
+
+// Every file-system step of an install goes through here: writes are flushed to disk, renames
+// are followed by a flush of the folder. Each step is counted; with QX_UPDATE_KILL_AT_STEP=N in
+// the environment the process kills itself (SIGKILL) on entry of step N, which is how the crash
+// test stops an install at every step.
+class FileSteps {
+  public:
+    static void Step(const std::string& what);
+    // Writes the bytes and flushes them to disk; raises IOException.
+    static void WriteFile(const std::string& path, const void* data, size_t size);
+    // rename(2), then a flush of the target's folder; false (errno kept in the message) on failure.
+    static bool Rename(const std::string& from, const std::string& to,
+                       std::string* error = nullptr);
+    static void RemoveAll(const std::string& path);
+    static void SyncFolder(const std::string& folder);
+    // Every file and folder below `folder` flushed to disk (what another writer left unflushed).
+    static void SyncTree(const std::string& folder);
+    // Steps taken by this process (the crash test counts a whole run's steps with it).
+    static int64_t Count();
+    static constexpr const char* Kill_Variable = "QX_UPDATE_KILL_AT_STEP";
+};
+
+struct InstallJournal {
+    struct Move {
+        std::string staged;     // relative to the root
+        std::string target;     // relative to the root
+        bool fallback = false;  // a target that cannot be replaced takes "<target>.1" instead
+    };
+    std::string kind;         // "conf", "abs" or "src"
+    std::string version;      // what the pack brings
+    std::string staging;      // the staging folder, relative to the root; removed when done
+    std::vector<Move> moves;  // in order; the version marker is the last one
+    // The script folder to record with the native start-up library once the moves are done.
+    std::string dataDir;
+
+    static std::string PathOf(const std::string& root, const std::string& kind);
+
+    // Writes the journal, makes the moves, records dataDir, removes the journal and the staging.
+    // Raises when the journal cannot be written (nothing live touched then); a move that fails
+    // after that is logged and left to the next start (false).
+    bool Commit(const std::string& root) const;
+
+    // Finishes every journal under root and removes every staging folder and temporary file the
+    // installs leave. Answers one line per thing done, for the log.
+    static std::vector<std::string> Recover(const std::string& root);
+
+  private:
+    // The moves done (idempotent); false when one failed.
+    bool Apply(const std::string& root) const;
+};
+
+}  // namespace qx

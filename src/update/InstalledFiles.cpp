@@ -1,0 +1,243 @@
+#include "update/InstalledFiles.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "app/AppVersion.h"
+#include "app/OrvRuntimeUtils.h"
+#include "app/QXLConst.h"
+#include "base/Exception.h"
+#include "data/DownloadPaths.h"
+#include "device/NativeStartup.h"
+#include "engine/Application.h"
+#include "framework/XLogger.h"
+#include "update/InstallJournal.h"
+#include "utility/QXDigests.h"
+
+namespace qx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t Max_Record_Bytes = 16u << 20;
+const char* const Kinds[] = {"conf", "abs", "src"};
+
+std::optional<struct stat> Stat(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return st;
+}
+
+int64_t Nanos(const struct stat& st) {
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+void WriteRecord(const std::string& root, const std::string& kind,
+                 const InstalledFiles::Record& record) {
+    const std::string path = InstalledFiles::PathOf(root, kind);
+    const std::string text = InstalledFiles::Encode(record);
+    FileSteps::WriteFile(path + ".tmp", text.data(), text.size());
+    if (!FileSteps::Rename(path + ".tmp", path))
+        throw IOException("Could not write the record '" + path + "'.");
+}
+
+bool IsBak(const std::string& path) { return path.rfind("Bak/", 0) == 0; }
+
+// The installed set of one kind dropped: the next update sequence brings it again.
+void DropSet(const std::string& root, const std::string& kind,
+             const InstalledFiles::Record& record) {
+    if (kind == "abs") {
+        try {
+            OrvRuntimeUtils::ClearDirectory(QXLConst::GetABSDownloadFolder());
+        } catch (const std::exception& e) {
+            XLogger::LogException(e);
+        }
+    } else if (kind == "src") {
+        if (auto folder = data::JoinInsideRoot(root, record.folder);
+            folder && !record.folder.empty())
+            FileSteps::RemoveAll(*folder);
+        // The start-up library goes back to the built-in scripts.
+        if (const auto* library = device::NativeLibrary::Load("bootstrap"))
+            if (auto useDataDir = reinterpret_cast<device::NativeStartup::UseDataDirFn>(
+                    library->Symbol("use_data_dir")))
+                std::free(useDataDir("", ""));
+    } else {
+        for (const auto& f : record.files)
+            if (!IsBak(f.path))
+                if (auto p = data::JoinInsideRoot(root, f.path)) FileSteps::RemoveAll(*p);
+    }
+    FileSteps::RemoveAll(InstalledFiles::PathOf(root, kind));
+}
+
+}  // namespace
+
+const InstalledFiles::File* InstalledFiles::Record::Find(const std::string& path) const {
+    for (const auto& f : files)
+        if (f.path == path) return &f;
+    return nullptr;
+}
+
+std::string InstalledFiles::PathOf(const std::string& root, const std::string& kind) {
+    return (fs::path(root) / (".installed_" + kind + ".json")).string();
+}
+
+std::string InstalledFiles::Encode(const Record& record) {
+    nlohmann::json files = nlohmann::json::array();
+    for (const auto& f : record.files)
+        files.push_back({{"path", f.path}, {"size", f.size}, {"md5", f.md5}, {"mtime", f.mtime}});
+    return nlohmann::json{{"version", record.version}, {"folder", record.folder}, {"files", files}}
+        .dump();
+}
+
+std::optional<InstalledFiles::Record> InstalledFiles::Read(const std::string& root,
+                                                           const std::string& kind) {
+    const std::string path = PathOf(root, kind);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > Max_Record_Bytes)
+        return std::nullopt;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        const auto doc = nlohmann::json::parse(in);
+        Record record;
+        record.version = doc.at("version").get<std::string>();
+        record.folder = doc.value("folder", std::string());
+        for (const auto& f : doc.at("files")) {
+            File file{f.at("path").get<std::string>(), f.at("size").get<int64_t>(),
+                      f.at("md5").get<std::string>(), f.at("mtime").get<int64_t>()};
+            if (file.path.empty() || !data::JoinInsideRoot(root, file.path) || file.size < 0)
+                return std::nullopt;
+            record.files.push_back(std::move(file));
+        }
+        return record;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+InstalledFiles::File InstalledFiles::Describe(const std::string& path, const std::string& name) {
+    const auto st = Stat(path);
+    if (!st) throw IOException("Could not read '" + path + "'.");
+    return {name, static_cast<int64_t>(st->st_size),
+            utility::Digests::Security::MD5::GetFileHash(path), Nanos(*st)};
+}
+
+bool InstalledFiles::Matches(const std::string& root, const File& file) {
+    const auto path = data::JoinInsideRoot(root, file.path);
+    if (!path) return false;
+    const auto st = Stat(*path);
+    if (!st || static_cast<int64_t>(st->st_size) != file.size) return false;
+    if (Nanos(*st) == file.mtime) return true;
+    try {
+        return utility::Digests::Security::MD5::GetFileHash(*path) == file.md5;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::vector<std::string> InstalledFiles::CheckAtStart(const std::string& root) {
+    std::vector<std::string> notes;
+    std::error_code ec;
+    for (const char* kind : Kinds) {
+        const std::string recordPath = PathOf(root, kind);
+        if (!fs::exists(fs::symlink_status(recordPath, ec))) continue;
+        auto record = Read(root, kind);
+        if (!record) {
+            // Without its record nothing says what the set should be: it is fetched again.
+            notes.push_back(std::string("the ") + kind +
+                            " record does not read; its files are dropped");
+            DropSet(root, kind, Record{});
+            continue;
+        }
+        std::vector<std::string> damaged;
+        Record kept = *record;
+        kept.files.clear();
+        bool touched = false;
+        for (const auto& f : record->files) {
+            if (!Matches(root, f)) {
+                notes.push_back("damaged download " + f.path + " (" + kind + " " + record->version +
+                                ")");
+                if (IsBak(f.path)) {
+                    // Only a patch base: the next update takes the whole pack.
+                    if (auto p = data::JoinInsideRoot(root, f.path)) FileSteps::RemoveAll(*p);
+                    touched = true;
+                } else {
+                    damaged.push_back(f.path);
+                }
+                continue;
+            }
+            File now = f;
+            if (const auto st = Stat(*data::JoinInsideRoot(root, f.path));
+                st && Nanos(*st) != f.mtime) {
+                now.mtime = Nanos(*st);
+                touched = true;
+            }
+            kept.files.push_back(std::move(now));
+        }
+        if (!damaged.empty()) {
+            DropSet(root, kind, *record);
+            notes.push_back(std::string("dropped the ") + kind + " set " + record->version +
+                            "; the update brings it again");
+            continue;
+        }
+        if (touched) {
+            try {
+                WriteRecord(root, kind, kept);
+            } catch (const std::exception& e) {
+                XLogger::LogException(e);
+            }
+        }
+    }
+    // A bundle version file that does not read says nothing about the bundles beside it.
+    try {
+        const std::string version = QXLConst::GetAssetBundleDownloadVersion();
+        const std::string file = QXLConst::GetABSDownloadPath4(QXLConst::ABS_Version_File);
+        if (fs::exists(fs::symlink_status(file, ec))) {
+            bool good = !version.empty();
+            try {
+                if (good) AppVersion::Parse(version);
+            } catch (const std::exception&) {
+                good = false;
+            }
+            if (!good) {
+                notes.push_back(
+                    "the bundle version file does not read; the downloaded bundles "
+                    "are dropped");
+                DropSet(root, "abs", Record{});
+            }
+        }
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+    }
+    for (const auto& n : notes) XLogger::LogWarning("Downloads: " + n);
+    return notes;
+}
+
+void RepairDownloadsAtStart() {
+    std::string root;
+    try {
+        root = QXLConst::DownloadRootPath();
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        return;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return;
+    for (const auto& line : InstallJournal::Recover(root))
+        XLogger::LogWarning("Downloads: " + line);
+    // The start-up library's folder: a file in its place is set aside so the record can be
+    // written again; a half-written record is dropped.
+    const fs::path bootstrap = fs::path(engine::Application::persistentDataPath()) / "bootstrap";
+    if (fs::exists(fs::symlink_status(bootstrap, ec)) && !fs::is_directory(bootstrap, ec)) {
+        fs::rename(bootstrap, bootstrap.string() + ".bad", ec);
+        XLogger::LogWarning("Downloads: set aside " + bootstrap.string() + " (not a folder)");
+    }
+    fs::remove(bootstrap / "data_dir.tmp", ec);
+    InstalledFiles::CheckAtStart(root);
+}
+
+}  // namespace qx

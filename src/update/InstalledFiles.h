@@ -1,0 +1,48 @@
+#pragma once
+// What each install put on disk, and the start-up check of it. Every install writes, as part of
+// its transaction, a record of the files it brought (path under the download root, size, MD5 and
+// the modification time seen when the digest was taken). Each start compares every recorded file
+// with its record: the size always, the digest only when the modification time moved, so a start
+// stays fast. A file that fails is logged once and the installed set it belongs to is dropped, so
+// that the update sequence fetches it again.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qx {
+
+class InstalledFiles {
+  public:
+    struct File {
+        std::string path;  // relative to the download root, '/' separated
+        int64_t size = 0;
+        std::string md5;
+        int64_t mtime = 0;  // nanoseconds
+    };
+    struct Record {
+        std::string version;
+        std::string folder;  // the script folder the record stands for, relative to the root
+        std::vector<File> files;
+        const File* Find(const std::string& path) const;
+    };
+
+    static std::string PathOf(const std::string& root, const std::string& kind);
+    // The record of the kind; none when there is none or it does not read.
+    static std::optional<Record> Read(const std::string& root, const std::string& kind);
+    static std::string Encode(const Record& record);
+    // `path` as it is on disk now, recorded under `name`; raises when it cannot be read.
+    static File Describe(const std::string& path, const std::string& name);
+    // Whether the file on disk is the one recorded (size, then the digest when its time moved).
+    static bool Matches(const std::string& root, const File& file);
+
+    // Checks every record under root and the bundle version file, and drops what fails. Answers
+    // one line per file found damaged or set aside, each logged once here.
+    static std::vector<std::string> CheckAtStart(const std::string& root);
+};
+
+// The start of every process, before anything reads a downloaded file: unfinished installs are
+// finished or removed, then the downloaded files are checked. Logs what it did.
+void RepairDownloadsAtStart();
+
+}  // namespace qx
