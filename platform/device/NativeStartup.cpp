@@ -64,6 +64,10 @@ std::optional<fs::path> acceptedFolder(const fs::path& folder) {
 }
 
 std::string readRecord() {
+    // Read back bounded: a folder or a huge file in its place is no record.
+    std::error_code ec;
+    if (!fs::is_regular_file(recordPath(), ec) || fs::file_size(recordPath(), ec) > 4096 || ec)
+        return "";
     std::ifstream in(recordPath(), std::ios::binary);
     if (!in) return "";
     std::string text((std::istreambuf_iterator<char>(in)), {});

@@ -213,6 +213,15 @@ std::optional<std::vector<uint8_t>> QXLConst::GetAssetBundleBytes(std::string_vi
     }
 }
 
+std::optional<std::vector<uint8_t>> QXLConst::GetBuiltInBundleBytes(std::string_view fileName) {
+    try {
+        return ReadBuiltInBytes(GetABSStreamingAssetPath4(fileName));
+    } catch (const std::exception& e) {
+        XLogger::LogException(e);
+        return std::nullopt;
+    }
+}
+
 std::string QXLConst::GetAssetBundleManifestDownloadPath() {
     return DownloadRootPath() + ABS_Folder + GetPlatformName();
 }

@@ -93,6 +93,8 @@ class QXLConst {
     // The downloaded copy when it exists, else the built-in one; none when neither can be had
     // (or the name is refused).
     static std::optional<std::vector<uint8_t>> GetAssetBundleBytes(std::string_view fileName);
+    // The package's own copy of a bundle, whatever the download folder holds.
+    static std::optional<std::vector<uint8_t>> GetBuiltInBundleBytes(std::string_view fileName);
     static std::string GetAssetBundleManifestDownloadPath();
     static std::string GetAssetBundleManifestStreamingAssetsPath();
     static std::string GetAssetBundleManifestPath();

@@ -58,6 +58,10 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
     };
     // What the held bundles are: a patch applies only to the bundle it was made from.
     const auto held = InstalledFiles::Read(root, "abs");
+    // A folder installed before records were kept: its version file vouches for its bundles.
+    std::error_code vec;
+    const bool legacyDownloads =
+        fs::is_regular_file(QXLConst::GetABSDownloadPath4(QXLConst::ABS_Version_File), vec);
 
     struct Placed {
         InstallJournal::Move move;
@@ -83,11 +87,16 @@ BundlePackInstaller::Result BundlePackInstaller::Install(
             if (SameIgnoringCase(target, manifest)) result.manifestReplaced = true;
             std::vector<uint8_t> bytes;
             if (entry.isDiff) {
-                auto old = QXLConst::GetAssetBundleBytes(entry.name);
+                // The base is the downloaded bundle when the record holds it (and it is still
+                // what the record says), else the package's: a downloaded file the record does
+                // not know may be a later version left by an install that stopped.
+                const auto* was = held ? held->Find(relative(target)) : nullptr;
+                const bool downloadedHeld = was || (!held && legacyDownloads);
+                auto old = downloadedHeld ? QXLConst::GetAssetBundleBytes(entry.name)
+                                          : QXLConst::GetBuiltInBundleBytes(entry.name);
                 if (!old || old->empty())
                     throw InvalidOperationException("Patch Bundle Error [" + entry.name + "]");
                 std::error_code ec;
-                const auto* was = held ? held->Find(relative(target)) : nullptr;
                 if (was && fs::is_regular_file(target, ec) &&
                     utility::Digests::Security::MD5::Get(std::string(old->begin(), old->end())) !=
                         was->md5)

@@ -143,8 +143,10 @@ bool InstallJournal::Apply(const std::string& root) const {
         const std::string staged = Inside(root, m.staged), target = Inside(root, m.target);
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(staged, ec))) continue;  // moved already
-        // A folder replaces a folder: the old one goes first (again, after a stop in between).
-        if (fs::is_directory(staged, ec) && fs::exists(fs::symlink_status(target, ec)))
+        // A folder replaces a folder, and a folder where a file belongs is in the way: the old
+        // one goes first (again, after a stop in between).
+        if ((fs::is_directory(staged, ec) && fs::exists(fs::symlink_status(target, ec))) ||
+            (!fs::is_directory(staged, ec) && fs::is_directory(fs::symlink_status(target, ec))))
             FileSteps::RemoveAll(target);
         std::string why;
         if (FileSteps::Rename(staged, target, &why)) continue;

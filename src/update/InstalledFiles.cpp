@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "app/AppVersion.h"
-#include "app/OrvRuntimeUtils.h"
 #include "app/QXLConst.h"
 #include "base/Exception.h"
 #include "data/DownloadPaths.h"
@@ -16,6 +15,7 @@
 #include "engine/Application.h"
 #include "framework/XLogger.h"
 #include "update/InstallJournal.h"
+#include "update/VersionManager.h"
 #include "utility/QXDigests.h"
 
 namespace qx {
@@ -52,8 +52,9 @@ bool IsBak(const std::string& path) { return path.rfind("Bak/", 0) == 0; }
 void DropSet(const std::string& root, const std::string& kind,
              const InstalledFiles::Record& record) {
     if (kind == "abs") {
+        // The whole folder: a damaged bundle may be a folder in its place.
         try {
-            OrvRuntimeUtils::ClearDirectory(QXLConst::GetABSDownloadFolder());
+            FileSteps::RemoveAll(QXLConst::GetABSDownloadFolder());
         } catch (const std::exception& e) {
             XLogger::LogException(e);
         }
@@ -70,6 +71,8 @@ void DropSet(const std::string& root, const std::string& kind,
         for (const auto& f : record.files)
             if (!IsBak(f.path))
                 if (auto p = data::JoinInsideRoot(root, f.path)) FileSteps::RemoveAll(*p);
+        // Without its index the held configuration is the built-in one, so it is fetched again.
+        FileSteps::RemoveAll((fs::path(root) / VersionManager::Local_Index_Path).string());
     }
     FileSteps::RemoveAll(InstalledFiles::PathOf(root, kind));
 }
@@ -236,7 +239,12 @@ void RepairDownloadsAtStart() {
         fs::rename(bootstrap, bootstrap.string() + ".bad", ec);
         XLogger::LogWarning("Downloads: set aside " + bootstrap.string() + " (not a folder)");
     }
-    fs::remove(bootstrap / "data_dir.tmp", ec);
+    fs::remove_all(bootstrap / "data_dir.tmp", ec);
+    if (const auto record = bootstrap / "data_dir";
+        fs::exists(fs::symlink_status(record, ec)) && !fs::is_regular_file(record, ec)) {
+        fs::remove_all(record, ec);
+        XLogger::LogWarning("Downloads: dropped " + record.string() + " (not a file)");
+    }
     InstalledFiles::CheckAtStart(root);
 }
 

@@ -53,7 +53,9 @@ std::string LoginWalk::Shown(const std::string& shows) {
 
 void LoginWalk::ClearInput(const std::string& target) {
     for (auto& input : engine::FindObjectsOfType<widgets::Input>()) {
-        if (input->gameObject().activeInHierarchy() && "#" + input->elementId() == target)
+        auto& go = input->gameObject();
+        auto widget = go.GetComponent<widgets::Widget>();
+        if (go.activeInHierarchy() && widget && "#" + widget->elementId() == target)
             input->set_value("");
     }
 }

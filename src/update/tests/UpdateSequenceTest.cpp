@@ -225,6 +225,37 @@ TEST_F(UpdateSequenceTest, AnInterruptedDownloadResumesOnTheNextStart) {
     }
 }
 
+// A whole pack left by an earlier start: the resumed request gets 416 for the complete file,
+// which is checked and installed; a left-over file of the right size that is not the pack is
+// fetched again.
+TEST_F(UpdateSequenceTest, ACompletePackLeftInBakIsCheckedAndInstalled) {
+    const auto pack = release.path() / ReleaseBuilder::ConfigPackPath("1.0.1");
+    const auto bytes = ReadFile(pack);
+    server->SetDocumentPatch(
+        {{"confHash",
+          updateserver::Md5Hex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())}});
+    struct Case {
+        const char* name;
+        std::string left;
+        size_t requests;
+    };
+    std::string spoiled = bytes;
+    spoiled[spoiled.size() / 2] ^= 0x5A;
+    const Case cases[] = {{"the pack itself", bytes, 1}, {"a spoiled copy", spoiled, 2}};
+    for (const auto& c : cases) {
+        fs::remove_all(app.Root().path());
+        WriteFile(app.Root().path() / "Bak" / "conf_1.0.1.zip", c.left);
+        Fresh();
+        ASSERT_TRUE(Run().preloaded) << c.name << log->All();
+        EXPECT_EQ(TableVersion(), "1.0.1") << c.name << log->All();
+        EXPECT_EQ(Paths("/conf/").size(), c.requests) << c.name;
+        EXPECT_EQ(ReadFile(app.Root().path() / "Bak" / "conf_1.0.1.zip"), bytes) << c.name;
+        Fresh();
+        ASSERT_TRUE(Run().preloaded) << c.name;
+        EXPECT_TRUE(Paths("/conf/").empty()) << c.name;
+    }
+}
+
 TEST_F(UpdateSequenceTest, WithoutRuntimeModeNothingIsAsked) {
     PlaySetting::SetIsRuntimeMode(false);
     auto l = Run();
