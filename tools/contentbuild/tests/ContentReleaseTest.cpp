@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <zip.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -121,6 +123,39 @@ TEST_F(ContentReleaseTest, TheReleaseFolderServesPacksAndPatchesFromEveryEarlier
     EXPECT_EQ(ReadText(out.path() / "StreamingAssets/abs/abVer.txt"), "1.0.0");
     EXPECT_TRUE(fs::exists(out.path() / "StreamingAssets/abs" / kManifestName));
     EXPECT_TRUE(fs::exists(out.path() / kBaseConfigureFile));
+}
+
+// Two builds of the same content give the same bytes, so the same digests in the document: a
+// pack does not carry the time it was built.
+TEST_F(ContentReleaseTest, TwoBuildsOfTheSameContentAreByteIdentical) {
+    testing::TempDir again{"qx-content-again"};
+    const auto build = [this](const fs::path& to) {
+        auto versions = Read();
+        WriteBuiltIn(versions[0], to, Classes());
+        return WriteRelease(versions, 1, to, Classes());
+    };
+    const auto first = build(out.path());
+    const auto second = build(again.path());
+    EXPECT_EQ(first, second);
+    const auto a = updateserver::FilesOfFolder(out.path());
+    const auto b = updateserver::FilesOfFolder(again.path());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].path, b[i].path);
+        EXPECT_TRUE(a[i].data == b[i].data) << a[i].path;
+    }
+    // The script pack's entries carry a fixed time, not the clock's.
+    int error = 0;
+    const auto pack = out.path() / "releases/1.0.1/src/src_101.zip";
+    zip_t* zip = zip_open(pack.c_str(), ZIP_RDONLY, &error);
+    ASSERT_TRUE(zip);
+    const auto now = std::time(nullptr);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st), 0);
+        EXPECT_GT(now - st.mtime, 24 * 3600) << st.name;
+    }
+    zip_close(zip);
 }
 
 TEST_F(ContentReleaseTest, TheLanguageDatabaseAnswersByKey) {
