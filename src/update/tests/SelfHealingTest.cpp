@@ -249,7 +249,7 @@ class SelfHealingTest : public ServerFixture {
     // Runs one start in a copy of this program, stopped at file step `killAt` (0: not stopped);
     // answers the steps it took when it was not stopped, -1 when it was.
     int64_t ChildStart(int64_t killAt) {
-        const std::string steps = (data.path().parent_path() / "heal-steps").string();
+        const std::string steps = (work.path() / "steps").string();
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         env.push_back(std::string(kChildPort) + "=" + std::to_string(server->Port()));
@@ -287,6 +287,7 @@ class SelfHealingTest : public ServerFixture {
     qx::testing::TempDir data{"qx-heal-data"};
     qx::testing::TempDir package{"qx-heal-package"};
     qx::testing::TempDir assets{"qx-heal-assets"};
+    qx::testing::TempDir work{"qx-heal-work"};  // the child's count of steps
 };
 
 TEST_F(SelfHealingTest, AKillAtAnyFileStepOfTheInstallsHealsOnTheNextStart) {
@@ -379,13 +380,13 @@ TEST_F(SelfHealingTest, ADamagedFileIsRepairedOrSetAsideAndLoggedOnce) {
     const Damage damages[] = {Damage::Truncated, Damage::Flipped, Damage::Emptied,
                               Damage::Folder,    Damage::Garbage, Damage::Huge};
     // One whole install, kept to start each case from.
-    const fs::path kept = data.path().parent_path() / (data.path().filename().string() + "-kept");
+    qx::testing::TempDir keptDir{"qx-heal-kept"};
+    const fs::path kept = keptDir.path() / "data";
     {
         auto client = Client();
         ASSERT_TRUE(client.StartAndRun()) << client.log->All();
         ASSERT_TRUE(client.StartAndRun()) << client.log->All();
         ExpectWhole("installed");
-        fs::remove_all(kept);
         fs::copy(data.path(), kept, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     }
     for (const auto& c : cases) {
@@ -418,7 +419,6 @@ TEST_F(SelfHealingTest, ADamagedFileIsRepairedOrSetAsideAndLoggedOnce) {
             }
         }
     }
-    fs::remove_all(kept);
 }
 
 }  // namespace
