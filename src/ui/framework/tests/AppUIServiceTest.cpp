@@ -15,6 +15,7 @@
 #include "ui/framework/AppUIService.h"
 #include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/RegisterUI.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/language/LanguageHelper.h"
 #include "utility/QXPrefs.h"
 #include "widgets/SafeArea.h"
@@ -77,15 +78,18 @@ TEST_F(AppUIServiceTest, TheSafeAreaIsBoundToTheScreensAndTheIconsAreDropped) {
 
     auto widgetsService = QXServices::Instance().GetService<IAppWidgets>();
     ASSERT_TRUE(widgetsService);
+    // A loader that has none of the atlases: the caching starts, nothing arrives.
+    QXLoader::Loader() = std::make_shared<scenetest::TemplateLoader>();
     auto owner = engine::GameObject::Create("GameMgr");
     widgetsService->CacheGeneralIcons({1001, 1011}, owner);
     EXPECT_EQ(QXGeneralIconLoader::AtlasIds(), (std::vector<int32_t>{1001, 1011}));
-    ASSERT_TRUE(QXGeneralIconLoader::Host());
     auto host = QXGeneralIconLoader::Host();
+    ASSERT_TRUE(host);
     UI()->ReleaseGeneralIcons();
     EXPECT_FALSE(host);
     // The configured atlases stay for the next start.
     EXPECT_EQ(QXGeneralIconLoader::AtlasIds(), (std::vector<int32_t>{1001, 1011}));
+    QXLoader::Loader() = nullptr;
 }
 
 TEST_F(AppUIServiceTest, TheReturnToLoginAsksTheChatViewForItsDefaultChannelOnce) {
