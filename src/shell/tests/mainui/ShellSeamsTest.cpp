@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "data/ConstDict.h"
 #include "framework/QXServices.h"
 #include "network/NetMgr.h"
 #include "protocol/ConfirmmationRequest.h"
@@ -12,9 +13,11 @@
 #include "protocol/QX8_GenralAwardRequest.h"
 #include "protocol/RpgDungeonRequest.h"
 #include "shell/RegisterShell.h"
+#include "tables/ConstStringDict.h"
 #include "testing/LogCapture.h"
 #include "ui/framework/CommonDialogs.h"
 #include "ui/framework/GeneralTipSeams.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/ConsumableSeams.h"
 
 namespace qx {
@@ -88,6 +91,11 @@ TEST_F(ShellSeamsTest, TheDialogsRequestsGoOutWithTheirFields) {
 
 TEST_F(ShellSeamsTest, TheCurrencyPlusButtonReachesTheFunctionManager) {
     ASSERT_TRUE(Served<IVirtualMoneyShortcut>());
+    // A constant dictionary without the currency map.
+    auto dict = std::make_shared<msg::ConstStringDict>("1");
+    dict->set_I32Dicts(std::make_shared<OrderedMap<int32_t, int32_t>>());
+    scenetest::FixedVersions::Install(dict);
+    ConstDict::Instance().data = dict;
     testing::LogCapture log;
     // An attribute the function manager has no way for: it says so.
     consumable::AddVirtualMoney(987654);
