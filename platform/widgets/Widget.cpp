@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/StaticReset.h"
 #include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Debug.h"
@@ -11,6 +12,7 @@
 #include "engine/Transform.h"
 #include "widgets/Events.h"
 #include "widgets/Panel.h"
+#include "widgets/SafeArea.h"
 
 namespace widgets {
 
@@ -94,6 +96,24 @@ std::pair<engine::Vector2, engine::Vector2> Widget::LocalRect() const {
 
 namespace {
 
+SafeArea::Query& BoundQuery() {
+    static SafeArea::Query query;
+    return query;
+}
+qx::StaticResetRegistration resetSafeArea([] { BoundQuery() = nullptr; });
+
+}  // namespace
+
+void SafeArea::Bind(Query query) { BoundQuery() = std::move(query); }
+bool SafeArea::Bound() { return static_cast<bool>(BoundQuery()); }
+engine::ScreenRect SafeArea::Current() {
+    if (BoundQuery()) return BoundQuery()();
+    return {0, 0, static_cast<float>(engine::Screen::width()),
+            static_cast<float>(engine::Screen::height())};
+}
+
+namespace {
+
 // The target's rectangle in its own space.
 std::pair<engine::Vector2, engine::Vector2> TargetRect(const engine::Transform& t) {
     if (auto w = t.gameObject().GetComponent<Widget>()) return w->LocalRect();
@@ -102,9 +122,11 @@ std::pair<engine::Vector2, engine::Vector2> TargetRect(const engine::Transform& 
             engine::Vector2 c = p->finalClipCenter(), half = p->clipSize * 0.5f;
             return {c - half, c + half};
         }
-        engine::Vector2 half{static_cast<float>(engine::Screen::width()) / 2,
-                             static_cast<float>(engine::Screen::height()) / 2};
-        return {half * -1.0f, half};
+        // The root's rectangle around the screen's centre, inside the safe area when bound.
+        const auto area = SafeArea::Current();
+        const float cx = static_cast<float>(engine::Screen::width()) / 2;
+        const float cy = static_cast<float>(engine::Screen::height()) / 2;
+        return {{area.x - cx, area.y - cy}, {area.x + area.width - cx, area.y + area.height - cy}};
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "app/MissingSeams.h"
 #include "base/StaticReset.h"
 #include "framework/XLogger.h"
 
@@ -36,6 +37,12 @@ void LogMissingSeam(std::string_view interfaceName, std::string_view what) {
     }
     XLogger::LogWarning(std::string(what) + " skipped: no " + std::string(interfaceName) +
                         " is registered");
+}
+
+std::set<std::string> MissingSeams() {
+    auto& s = logged();
+    std::lock_guard guard(s.lock);
+    return s.names;
 }
 
 }  // namespace qx::app

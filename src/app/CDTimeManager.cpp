@@ -2,15 +2,12 @@
 
 #include <vector>
 
+#include "app/AppSeams.h"
 #include "app/SecondUpdater.h"
-#include "base/StaticReset.h"
 #include "framework/XLogger.h"
 
 namespace qx {
 namespace {
-
-bool missingSenderLogged = false;
-StaticResetRegistration resetMissingSender([] { missingSenderLogged = false; });
 
 SecondUpdater::Action TickAction(CDTimeManager& manager) {
     // The ticker holds the action by the store's identity, so a released store is skipped.
@@ -57,16 +54,8 @@ void CDTimeManager::OnUpdate() {
 }
 
 void CDTimeManager::SendRefresh(int32_t id) {
-    auto sender = QXServices::Instance().GetService<ICDTimeRequestSender>();
-    if (!sender) {
-        if (!missingSenderLogged) {
-            missingSenderLogged = true;
-            XLogger::LogWarning(
-                "CDTimeManager: no request sender, run-out cooldowns are not asked for");
-        }
-        return;
-    }
-    sender->SendCDTimeRequest(ReqType_Refresh, id);
+    auto sender = app::Seam<ICDTimeRequestSender>("Asking for a run-out cooldown again");
+    if (sender) sender->SendCDTimeRequest(ReqType_Refresh, id);
 }
 
 void CDTimeManager::OnSingletonInit() {

@@ -2,16 +2,10 @@
 
 #include <exception>
 
-#include "base/StaticReset.h"
+#include "app/AppSeams.h"
 #include "framework/XLogger.h"
 
 namespace qx {
-namespace {
-
-bool missingTableLogged = false;
-StaticResetRegistration resetMissingTable([] { missingTableLogged = false; });
-
-}  // namespace
 
 void PoolLifeCycleCtrl::OnSingletonInit() {
     QXSingleton<PoolLifeCycleCtrl>::OnSingletonInit();
@@ -24,14 +18,8 @@ void PoolLifeCycleCtrl::OnSingletonRelease() {
 }
 
 void PoolLifeCycleCtrl::UpdateGameLifeCycle(GameLifeCycle phase) {
-    auto table = QXServices::Instance().GetService<IPreloadPoolTable>();
-    if (!table) {
-        if (!missingTableLogged) {
-            missingTableLogged = true;
-            XLogger::LogWarning("PoolLifeCycleCtrl: no preload-pool table, no pools are made");
-        }
-        return;
-    }
+    auto table = app::Seam<IPreloadPoolTable>("Making the phase's pools");
+    if (!table) return;
     for (const auto& row : table->PreloadPoolRows()) {
         if (row.lifeCycle != static_cast<int16_t>(phase)) continue;
         // One broken row (a type outside the id range) leaves the phase's other pools alone.

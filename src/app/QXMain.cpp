@@ -26,6 +26,7 @@
 #include "framework/XLogger.h"
 #include "network/URLMgr.h"
 #include "update/InstalledFiles.h"
+#include "update/PreloadPoolManager.h"
 #include "update/VersionManager.h"
 #include "utility/QXHttpHelperV2.h"
 #include "utility/QXShaderHandler.h"
@@ -101,6 +102,8 @@ void QXMain::InitServices() {
     // The version manager first: the constant dictionary reads its table through it.
     VersionManager::Install();
     services.Regist<IConstData>(ConstDict::InstancePtr());
+    // The pools each life-cycle phase makes ahead of need.
+    PreloadPoolTable::Install();
     URLMgr::SetContext(std::make_shared<AppURLContext>());
     IQXGameInfo::SetCurrent(std::make_shared<GameInfoView>());
     AppNetHost::Install();

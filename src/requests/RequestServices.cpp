@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/AppRequests.h"
+#include "app/CDTimeManager.h"
 #include "requests/RequestLanguage.h"
 #include "requests/SessionRequests.h"
 
@@ -21,6 +22,14 @@ class AppRequests final : public IAppRequests {
     }
     void sendExitGameRequest(std::shared_ptr<std::vector<int32_t>> awardList) override {
         RequestFactory::sendExitGameRequest(std::move(awardList));
+    }
+};
+
+// The cooldown store's refresh when a server cooldown runs out (request 28).
+class CDTimeRequests final : public ICDTimeRequestSender {
+  public:
+    void SendCDTimeRequest(int8_t requestType, int32_t id) override {
+        RequestFactory::SendCDTimeRequest(requestType, id);
     }
 };
 
@@ -42,6 +51,7 @@ void RegisterRequestLanguage(std::function<std::string()> current) {
 
 void RegisterRequestServices() {
     QXServices::Instance().Regist<IAppRequests>(std::make_shared<AppRequests>());
+    QXServices::Instance().Regist<ICDTimeRequestSender>(std::make_shared<CDTimeRequests>());
 }
 
 }  // namespace qx

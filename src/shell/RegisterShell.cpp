@@ -1,6 +1,7 @@
 #include "shell/RegisterShell.h"
 
 #include "shell/ShellAreas.h"
+#include "shell/mainui/ShellSeams.h"
 
 namespace qx::shell {
 
@@ -12,6 +13,8 @@ void RegisterShellServices() {
     functions::Register();
     channel::Register();
     qq::Register();
+    // What the UI's dialogs, tips and counters ask of the layers above them.
+    mainui::RegisterShellSeams();
 }
 
 }  // namespace qx::shell

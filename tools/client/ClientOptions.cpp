@@ -130,6 +130,8 @@ Options ParseCommandLine(int argc, const char* const* argv) {
             options.interactive = true;
         } else if (arg == "--view") {
             options.view = true;
+        } else if (arg == "--missing-seams") {
+            options.missingSeams = true;
         } else if (auto login = value("--login")) {
             options.login.push_back(ParseEndpoint(*login));
         } else if (auto update = value("--update")) {
@@ -155,7 +157,7 @@ Options ParseCommandLine(int argc, const char* const* argv) {
     if (options.seed && !options.replay) throw UsageError("--seed goes with --replay");
     // A replay plays a file alone: no server, no screens to serve.
     if (options.replay && (!options.login.empty() || options.update || options.settingsFile ||
-                           options.interactive || options.view))
+                           options.interactive || options.view || options.missingSeams))
         throw UsageError("--replay takes only --content and --seed beside it");
     return options;
 }
@@ -247,7 +249,7 @@ std::string DefaultContentDir() { return QX_CLIENT_CONTENT_DIR; }
 std::string Usage() {
     const std::string port = std::to_string(kDefaultLoginPort);
     return "usage: qx_client [--login HOST:PORT]... [--update HOST:PORT] [--settings FILE]\n"
-           "                 [--content DIR] [--interactive] [--view]\n"
+           "                 [--content DIR] [--interactive] [--view] [--missing-seams]\n"
            "       qx_client --replay FILE [--seed N] [--content DIR]\n"
            "\n"
            "Starts the client from its entry, brings its content up to date from the update\n"
@@ -280,6 +282,8 @@ std::string Usage() {
            "                     let the mouse and keys there walk the client; the run does\n"
            "                     not log in by itself and ends on Ctrl-C (with --interactive,\n"
            "                     as the prompt ends).\n"
+           "  --missing-seams    at exit, print one line 'missing seam: NAME' for every service\n"
+           "                     interface that code looked up while none was registered.\n"
            "  --replay FILE      play the recorded fight in FILE headless at full speed and\n"
            "                     print its trace, then exit; FILE is a recorded-fight\n"
            "                     download (gzip) or the bare battle record. Nothing is sent\n"

@@ -37,6 +37,7 @@ struct Options {
     std::optional<std::string> contentDir;    // --content
     bool interactive = false;                 // --interactive
     bool view = false;                        // --view
+    bool missingSeams = false;                // --missing-seams
     std::optional<std::string> replay;        // --replay: a recorded fight's file
     std::optional<uint32_t> seed;             // --seed, with --replay only
 };

@@ -55,17 +55,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace msg = com::tolvo::messages;
 
-// The screens' side without screens: nothing to lay out, no icons to drop, the language the
-// built-in texts are written in.
-class HeadlessUI final : public IAppUI {
-  public:
-    void InitWidgetSafeArea() override {}
-    void ReleaseGeneralIcons() override {}
-    std::optional<int32_t> CurrentUseLanguageCode() override {
-        return static_cast<int32_t>(SystemLanguage::English);
-    }
-};
-
 // The SDK bridge's reads of the application package on a desktop: the package's streaming folder
 // is a plain folder. Nothing outside it is read.
 class PackageFiles final : public IQXGameSdkPlugin {
@@ -174,7 +163,7 @@ ClientStartup::ClientStartup(StartupConfig config) : config_(std::move(config)) 
 ClientStartup::~ClientStartup() {
     DetachStandIns();
     // The screen may outlive the start-up (a restart leaves the scene as it is).
-    if (syncScreen_) syncScreen_->onReport = nullptr;
+    if (syncScreen_) syncScreen_->onProgressReport = nullptr;
     phases_.reset();
     VersionCtrl::ReloadGame() = [] { QXMain::ReloadGame(); };
     // The end of the start-up is the application's: its quit saves the preferences, where the
@@ -279,7 +268,6 @@ void ClientStartup::DetachStandIns() {
 
 void ClientStartup::RegisterStandIns() {
     auto& services = QXServices::Instance();
-    if (!services.GetService<IAppUI>()) services.Regist<IAppUI>(std::make_shared<HeadlessUI>());
     DetachStandIns();
     const qx::client::Print print = [this](const std::string& line) { Print(line); };
     answers_ = std::make_shared<HeadlessAnswers>(print, config_.confirmations);
@@ -291,7 +279,7 @@ void ClientStartup::RegisterStandIns() {
         firstScreenAsked_ = std::chrono::steady_clock::now();
         TryOpenSyncScreen();
     };
-    hooks.onSyncScreen = [this](HeadlessSyncScreen& screen) { OnSyncScreen(screen); };
+    hooks.onSyncScreen = [this](SyncViewer& screen) { OnSyncScreen(screen); };
     hooks.beforeLoginScreen = [this] {
         if (config_.beforeLoginScreen) config_.beforeLoginScreen();
     };
@@ -377,10 +365,10 @@ void ClientStartup::TryOpenSyncScreen() {
     screens_->OpenSyncScreen();
 }
 
-void ClientStartup::OnSyncScreen(HeadlessSyncScreen& screen) {
-    syncScreen_ = engine::Ref<HeadlessSyncScreen>(&screen);
-    screen.onReport = [this](float p, const std::string& m, int32_t s,
-                             const std::optional<std::string>& speed) {
+void ClientStartup::OnSyncScreen(SyncViewer& screen) {
+    syncScreen_ = engine::Ref<SyncViewer>(&screen);
+    screen.onProgressReport = [this](float p, const std::string& m, int32_t s,
+                                     const std::optional<std::string>& speed) {
         OnProgress(p, m, s, speed);
     };
 }
@@ -468,6 +456,7 @@ void ClientStartup::OnFrame() {
     QXMain::ReloadGame();
     // The reload released the services and the phases; the new game manager walks the start-up
     // again.
+    RegisterUIServices();
     RegisterStandIns();
     phases_->Join();
     TakeBefore();

@@ -17,6 +17,10 @@
 #include "engine/Object.h"
 #include "tools/client/ClientOptions.h"
 
+namespace qx {
+class SyncViewer;
+}  // namespace qx
+
 namespace qx::client {
 
 using Print = std::function<void(const std::string& line)>;
@@ -24,7 +28,6 @@ using Print = std::function<void(const std::string& line)>;
 class HeadlessAnswers;
 class ReportedLoadingOverlay;
 class HeadlessScreens;
-class HeadlessSyncScreen;
 class UpdateDialogs;
 
 struct StartupConfig {
@@ -91,7 +94,7 @@ class ClientStartup {
     // What the client holds before the sequence runs, printed.
     void TakeBefore();
     void OnPhase(int32_t phase);
-    void OnSyncScreen(HeadlessSyncScreen& screen);
+    void OnSyncScreen(SyncViewer& screen);
     // Opens the synchronisation screen the first start-up screen stands for once the splash
     // stands, or after SplashWait without it.
     void TryOpenSyncScreen();
@@ -110,7 +113,7 @@ class ClientStartup {
     std::shared_ptr<bool> overlayPending_ = std::make_shared<bool>(false);
     bool overlayFailed_ = false;
     std::unique_ptr<Phases> phases_;
-    engine::Ref<HeadlessSyncScreen> syncScreen_;
+    engine::Ref<SyncViewer> syncScreen_;
     Before before_;
     static constexpr std::chrono::seconds SplashWait{10};
     std::optional<std::chrono::steady_clock::time_point> firstScreenAsked_;

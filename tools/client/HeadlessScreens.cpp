@@ -6,6 +6,7 @@
 #include "app/QXGameInfo.h"
 #include "engine/GameObject.h"
 #include "framework/QXTickHelper.h"
+#include "shell/login/SyncScreen.h"
 #include "tools/client/ClientConsole.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/SceneTemplateManager.h"
@@ -19,12 +20,6 @@ bool HeadlessAnswers::Answer(const std::string& kind, const std::string& questio
     const bool yes = print_ && ++asked_[kind + "\n" + question] <= confirmations_;
     if (print_) print_(kind + ": " + question + " -> " + (yes ? "yes" : "no"));
     return yes;
-}
-
-void HeadlessSyncScreen::OnProgress(float progress, const std::string& message, int32_t step,
-                                    const std::optional<std::string>& speed) {
-    if (onReport) onReport(progress, message, step, speed);
-    SyncViewer::OnProgress(progress, message, step, speed);
 }
 
 void NextFrame(std::function<void()> action) {
@@ -125,9 +120,15 @@ void HeadlessScreens::OpenSyncScreen() {
 }
 
 void HeadlessScreens::AttachSyncLogic(engine::Transform* parent) {
+    if (parent)
+        if (auto screen = parent->gameObject().GetComponent<SyncScreenView>()) {
+            if (auto logic = screen->Logic(); logic && hooks_.onSyncScreen)
+                hooks_.onSyncScreen(*logic);
+            return;
+        }
     auto go = engine::GameObject::Create(SyncScreenName);
     if (parent) go->transform().SetParent(parent, false);
-    auto screen = go->AddComponent<HeadlessSyncScreen>();
+    auto screen = go->AddComponent<SyncViewer>();
     if (hooks_.onSyncScreen) hooks_.onSyncScreen(*screen);
 }
 

@@ -42,25 +42,14 @@ class HeadlessAnswers {
     std::map<std::string, int> asked_;
 };
 
-// The synchronisation screen's logic with the sequence's reports passed on as they come.
-class HeadlessSyncScreen final : public SyncViewer {
-  public:
-    using Report = std::function<void(float progress, const std::string& message, int32_t step,
-                                      const std::optional<std::string>& speed)>;
-    Report onReport;
-
-    void OnProgress(float progress, const std::string& message, int32_t step,
-                    const std::optional<std::string>& speed) override;
-};
-
 class HeadlessScreens final : public IAppScreens {
   public:
     struct Hooks {
         Print print;
         // The first start-up screen was asked for; OpenSyncScreen opens what it stands for.
         std::function<void()> onFirstScreen;
-        // The synchronisation screen was made (before it starts the sequence).
-        std::function<void(HeadlessSyncScreen&)> onSyncScreen;
+        // The synchronisation screen's logic stands (before it starts the sequence).
+        std::function<void(SyncViewer&)> onSyncScreen;
         // The login screen is about to open (it connects as it opens).
         std::function<void()> beforeLoginScreen;
         // The login screen is up: the start-up is over.
@@ -115,7 +104,8 @@ class HeadlessScreens final : public IAppScreens {
         if (hooks_.print) hooks_.print(line);
     }
 
-    // Puts the synchronisation screen's logic on an object under `parent`.
+    // The logic of the stack's synchronisation screen under `parent`, else the logic on an object
+    // of its own there.
     void AttachSyncLogic(engine::Transform* parent);
 
     Hooks hooks_;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/GameMgr.h"
+#include "app/MissingSeams.h"
 #include "app/QXMain.h"
 #include "base/StaticReset.h"
 #include "data/IThriftDataLoad.h"
@@ -434,6 +435,9 @@ int main(int argc, char** argv) {
     }
     trail.reset();
     startup.reset();
+    if (options.missingSeams)
+        for (const auto& name : qx::app::MissingSeams())
+            std::printf("missing seam: %s\n", name.c_str());
     // Ends the transport's threads and frees every singleton before exit.
     qx::ResetAllStatics();
     if (!entered) {

@@ -8,6 +8,7 @@
 #include "staterecords/StateRecordRegistry.h"
 #include "tables/TableRegistry.h"
 #include "uirecords/UIFrameworkRegistry.h"
+#include "updaterecords/PreloadPoolRegistry.h"
 
 namespace qx::contentbuild {
 
@@ -20,6 +21,7 @@ RecordClasses ClientRecordClasses() {
     classes.Add(com::tolvo::messages::UIFrameworkRegistry());
     classes.Add(com::tolvo::messages::StateRecordRegistry());
     classes.Add(com::tolvo::messages::BattleRecordRegistry());
+    classes.Add(com::tolvo::messages::PreloadPoolRegistry());
     classes.Add(com::vantrel::framework::messages::NetFrameworkRegistry());
     return classes;
 }

@@ -3,9 +3,11 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "engine/ScreenSafeArea.h"
 #include "engine/Transform.h"
 #include "widgets/Events.h"
 #include "widgets/Panel.h"
+#include "widgets/SafeArea.h"
 #include "widgets/Widget.h"
 
 using engine::GameObject;
@@ -108,6 +110,35 @@ TEST_F(Anchors, ClippingPanelsAnchorToTheirClipRegion) {
     EXPECT_EQ(w->width(), 400);
     EXPECT_EQ(w->height(), 200);
     EXPECT_EQ(w->transform().localPosition(), (Vector3{40, -50, 0}));
+}
+
+TEST_F(Anchors, TheRootFollowsTheBoundSafeAreaAndTheWholeScreenOtherwise) {
+    auto r = Ref<engine::Transform>(&root->transform());
+    w->leftAnchor = {r, 0, 0};
+    w->rightAnchor = {r, 1, 0};
+    w->bottomAnchor = {r, 0, 0};
+    w->topAnchor = {r, 1, 0};
+    // A notch of 44 px on the left and a bar of 20 px at the bottom.
+    engine::SetScreenSafeArea({44, 20, 1236, 700});
+    struct Case {
+        bool bind;
+        int width, height;
+        Vector3 local;  // in the holder's space, 40 left of the root
+    } cases[] = {
+        {false, 1280, 720, {40, 0, 0}},
+        {true, 1236, 700, {40 + 22, 10, 0}},
+    };
+    for (const auto& c : cases) {
+        widgets::SafeArea::Bind(c.bind ? widgets::SafeArea::Query(engine::ScreenSafeArea)
+                                       : widgets::SafeArea::Query());
+        EXPECT_EQ(widgets::SafeArea::Bound(), c.bind);
+        w->UpdateAnchors();
+        EXPECT_EQ(w->width(), c.width);
+        EXPECT_EQ(w->height(), c.height);
+        EXPECT_EQ(w->transform().localPosition(), c.local);
+    }
+    widgets::SafeArea::Bind(nullptr);
+    engine::ClearScreenSafeArea();
 }
 
 TEST_F(Anchors, UpdateModesDecideWhenTargetsAreFollowed) {

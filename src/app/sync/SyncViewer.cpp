@@ -119,6 +119,7 @@ void SyncViewer::StartSync() {
 
 void SyncViewer::OnProgress(float progress, const std::string& message, int32_t step,
                             const std::optional<std::string>& speed) {
+    if (onProgressReport) onProgressReport(progress, message, step, speed);
     _progress = progress;
     _message = message;
     _speed = speed.value_or("");

@@ -60,6 +60,10 @@ class SyncViewer : public QXBaseBehaviour {
     const Elements& elements() const { return elements_; }
     // Runs after each element change with the element's id.
     std::function<void(int32_t element)> onElementChanged;
+    // Told of each report of the sequence as it comes, before the screen takes it.
+    std::function<void(float progress, const std::string& message, int32_t step,
+                       const std::optional<std::string>& speed)>
+        onProgressReport;
 
     // The receivers handed to VersionCtrl; a view that shows more of the sequence extends them.
     virtual void OnAppUpdate(int32_t state, const std::shared_ptr<QXAPPInfo>& info);

@@ -135,7 +135,7 @@ TEST(CDTimeManagerWithoutSender, ARunOutTimerIsLoggedOnce) {
     CDTimeManager::Instance().Add(Server(1, 1));
     CDTimeManager::Instance().Add(Server(2, 1));
     engine::Loop::Step(1.0f);
-    EXPECT_EQ(log.Count("no request sender"), 1);
+    EXPECT_EQ(log.Count("no ICDTimeRequestSender is registered"), 1);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST(PoolLifeCycleCtrlWithoutTable, LogsOnceAndMakesNothing) {
     PoolLifeCycleCtrl::Instance();
     QXGameLifeCycle::Instance().SetLifeCycle(GameLifeCycle::Sync);
     QXGameLifeCycle::Instance().SetLifeCycle(GameLifeCycle::Game);
-    EXPECT_EQ(log.Count("no preload-pool table"), 1);
+    EXPECT_EQ(log.Count("no IPreloadPoolTable is registered"), 1);
     EXPECT_TRUE(PoolMgr::Instance().GetPools().empty());
 }
 

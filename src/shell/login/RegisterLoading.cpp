@@ -4,6 +4,7 @@
 #include "shell/login/HelpViewer.h"
 #include "shell/login/LoadingServices.h"
 #include "shell/login/StartupNotices.h"
+#include "shell/login/SyncScreen.h"
 #include "shell/mainui/WebViewScene.h"
 
 namespace qx::shell::loading {
@@ -11,6 +12,7 @@ namespace qx::shell::loading {
 void Register() {
     RegisterLoadLevelComponents();
     RegisterStartupNotices();
+    RegisterSyncScreen();
     RegisterWebViewScene();
     RegisterHelpComponents();
     RegisterConnectRetryViewer();

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "app/BusinessCenterLoaderManager.h"
+#include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
 #include "shell/functions/NewTagMgr.h"
 #include "shell/tutorial/GuideManager.h"
@@ -15,6 +17,13 @@ namespace {
 GuideManager& Guide() { return GuideManager::Instance(); }
 functions::NewTagMgr& Tags() { return functions::NewTagMgr::Instance(); }
 }  // namespace
+
+void GuideServices::CreateBusinessCenterLoader() { BusinessCenterLoaderManager::Create(); }
+
+void GuideServices::ReleaseBusinessCenterLoader() {
+    if (BusinessCenterLoaderManager::HasInstance())
+        QXSingletonHelper::Release(BusinessCenterLoaderManager::InstancePtr());
+}
 
 void GuideServices::SetController(ISceneGuideController* controller) {
     if (appController_ && appController_ != controller) Guide().UnregistCtrl(appController_);

@@ -34,9 +34,9 @@ class GuideServices final : public IAppGuide,
     void ActiveGuide(int32_t guideId) override;
     void handleGuide(const GuideItem& item, bool checkNext) override;
     std::optional<GuideRectifyRow> FindRectify() override;
-    // The business managers this loader starts are not part of the client yet.
-    void CreateBusinessCenterLoader() override {}
-    void ReleaseBusinessCenterLoader() override {}
+    // The loader of the managers that live while the player is on a game server.
+    void CreateBusinessCenterLoader() override;
+    void ReleaseBusinessCenterLoader() override;
 
     // IGuideButtons
     void regist(IGuide* button) override;

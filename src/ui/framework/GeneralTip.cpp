@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AppProbeSeams.h"
+#include "app/AppSeams.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXServices.h"
@@ -262,7 +263,7 @@ void RecruitGeneralTip::FillStars(IQXRefData& t) {
 }
 
 void RecruitGeneralTip::OnFunction(int code) {
-    auto requests = QXServices::Instance().GetService<IGeneralRecruitRequests>();
+    auto requests = app::Seam<IGeneralRecruitRequests>("A recruited general's request");
     switch (code) {
         case 1:
             if (requests && gData) requests->SendNewGeneral(gData->get_General_id());
@@ -284,7 +285,7 @@ void RecruitGeneralTip::OnFunction(int code) {
 void RecruitGeneralTip::OnClose() {
     AbstractDialogView::OnClose();
     GameEventManager::Instance().Dispatch(GameEventConst::REFRESH_WARD_GUIDE, nullptr);
-    auto requests = QXServices::Instance().GetService<IGeneralRecruitRequests>();
+    auto requests = app::Seam<IGeneralRecruitRequests>("The ward page's visit");
     if (requests) requests->SendVisit(requests->WardDungeonId());
     const int32_t id = gData ? gData->get_General_id() : 0;
     if (auto guide = QXServices::Instance().GetService<IGuideConditions>())

@@ -4,6 +4,7 @@
 #include "state/generals/GeneralFormations.h"
 #include "state/player/PlayerServices.h"
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/AppUIService.h"
 #include "ui/framework/BagStateService.h"
 #include "ui/framework/CommonDialogs.h"
 #include "ui/framework/GeneralStateService.h"
@@ -72,6 +73,8 @@ void RegisterUIComponents() {
 
 void RegisterUIServices() {
     RegisterWidgetLooksService();
+    // The start-up's language, safe area and icons; the game manager's emoji and icon cache.
+    RegisterAppUIServices();
     // The mirrors as the start-up and the views read them.
     state::RegisterPlayerServices();
     state::RegisterGeneralFormations();

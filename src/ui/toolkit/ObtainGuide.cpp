@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/AppSeams.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -22,7 +23,7 @@ using X = QXRefDataExtension;
 
 namespace consumable {
 void AddVirtualMoney(int32_t attribute) {
-    if (auto shortcut = QXServices::Instance().GetService<IVirtualMoneyShortcut>())
+    if (auto shortcut = app::Seam<IVirtualMoneyShortcut>("A currency shortcut"))
         shortcut->OnAddVirtualMoney(attribute);
 }
 }  // namespace consumable
@@ -143,7 +144,7 @@ std::shared_ptr<msg::QX8_ResourceResponse> FindView::SoulResource(int32_t genera
 void FindView::OpenFindGeneral(int32_t generalId) {
     auto generals = ui::state::Generals();
     if (generals && generals->IsGeneral(generalId)) {
-        auto source = QXServices::Instance().GetService<IGeneralItemResource>();
+        auto source = app::Seam<IGeneralItemResource>("An owned general's item resource");
         if (auto owned = source ? source->ItemResource(generalId) : nullptr) {
             OpenFindView(owned, 0);
             return;

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
+#include "framework/PoolMgr.h"
+#include "framework/QXGameLifeCycle.h"
+#include "framework/QXLoader.h"
 #include "thrift/Protocol.h"
 #include "update/PreloadPoolManager.h"
 #include "update/tests/RecordTestSupport.h"
@@ -76,6 +83,74 @@ TEST(PreloadPoolManagerTest, TheTableIsFoundByItsRootNameAndItsItemsById) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->get_Capacity(), 2);
     EXPECT_FALSE(mgr.GetItem(103));
+}
+
+}  // namespace
+}  // namespace qx::updatetest
+
+namespace qx::updatetest {
+namespace {
+
+TEST(PreloadPoolTableTest, RowsPassZeroForWhatTheEntryLeavesOut) {
+    PreloadPoolItem bare(7, 16);
+    PreloadPoolItem full(8, 12);
+    full.set_Capacity(3);
+    full.set_MaxCapacity(9);
+    full.set_PreloadCount(2);
+    full.set_Priority(50);
+    full.set_LifeTime(1500);
+    full.set_LifeCycle(9);
+    struct Case {
+        const PreloadPoolItem* item;
+        int32_t id, type, capacity, maxCapacity, preload, priority;
+        std::optional<int32_t> lifeTime;
+        int16_t phase;
+    } cases[] = {
+        {&bare, 7, 16, 0, 0, 0, 0, std::nullopt, 0},
+        {&full, 8, 12, 3, 9, 2, 50, 1500, 9},
+    };
+    for (const auto& c : cases) {
+        const auto row = PreloadPoolTable::RowOf(*c.item);
+        EXPECT_EQ(row.Id, c.id);
+        EXPECT_EQ(row.ResType, c.type);
+        EXPECT_EQ(row.capacity, c.capacity);
+        EXPECT_EQ(row.maxCapacity, c.maxCapacity);
+        EXPECT_EQ(row.preloadCount, c.preload);
+        EXPECT_EQ(row.priority, c.priority);
+        EXPECT_EQ(row.lifeTime, c.lifeTime);
+        EXPECT_EQ(row.lifeCycle, c.phase);
+    }
+}
+
+// The content's table, as the content builder reads it: the item cell has its pool once the
+// preload phase begins, and not before.
+TEST(PreloadPoolTableTest, TheItemCellGetsItsPoolAtThePreload) {
+    const char* source = std::getenv("QX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::string(source) + "/content/tables/PreloadPoolItemList.json");
+    ASSERT_TRUE(in);
+    const auto json = nlohmann::json::parse(in);
+    auto items = std::make_shared<std::vector<std::shared_ptr<PreloadPoolItem>>>();
+    for (const auto& row : json.at("rows")) {
+        auto item = std::make_shared<PreloadPoolItem>(row.at("id").get<int32_t>(),
+                                                      row.at("resType").get<int32_t>());
+        if (row.contains("capacity")) item->set_Capacity(row["capacity"].get<int32_t>());
+        if (row.contains("maxCapacity")) item->set_MaxCapacity(row["maxCapacity"].get<int32_t>());
+        if (row.contains("priority")) item->set_Priority(row["priority"].get<int32_t>());
+        if (row.contains("lifeTime")) item->set_LifeTime(row["lifeTime"].get<int32_t>());
+        if (row.contains("lifeCycle")) item->set_LifeCycle(row["lifeCycle"].get<int16_t>());
+        // Preloading needs a loader; the pool itself is what the phase makes.
+        items->push_back(item);
+    }
+    ServeOneTable("PreloadPoolItemList", PreloadPoolItemList(items));
+    PreloadPoolTable::Install();
+    const int64_t cell = QXLOp::GetResId(100010000, QXLResType::TemplateUIComponent);
+
+    PoolLifeCycleCtrl::Instance();
+    QXGameLifeCycle::Instance().SetLifeCycle(GameLifeCycle::SyncLoad);
+    EXPECT_EQ(PoolMgr::GetPool(cell), nullptr);
+    QXGameLifeCycle::Instance().SetLifeCycle(GameLifeCycle::Preload);
+    EXPECT_NE(PoolMgr::GetPool(cell), nullptr);
 }
 
 }  // namespace
