@@ -2,6 +2,7 @@
 
 #include "app/AppSeams.h"
 #include "framework/SceneExtensions.h"
+#include "framework/XLogger.h"
 #include "state/player/PlayerMgr.h"
 
 namespace qx {
@@ -34,7 +35,15 @@ namespace ui {
 void LoadPlayer(engine::Transform* parent, OnPlayerLoaded onLoaded) {
     auto loader = app::Seam<IQXRoleLoader>("player figure load");
     if (!loader) return;
-    loader->Load(PlayerMgr::Instance().GetGenerateData(), parent,
+    std::shared_ptr<com::tolvo::messages::QXFRoleGenerateTemplete> templete;
+    try {
+        templete = PlayerMgr::Instance().GetGenerateData();
+    } catch (const std::exception& e) {
+        // No avatar table: no figure.
+        XLogger::LogException(e);
+        return;
+    }
+    loader->Load(std::move(templete), parent,
                  IQXRoleLoader::OnLoaded(
                      [onLoaded](engine::Ref<IQXFAIRole> role) { InvokeGuarded(onLoaded, role); }));
 }

@@ -7,6 +7,7 @@
 
 #include "ResponseFeed.h"
 #include "app/AppPlayer.h"
+#include "data/IVersionManager.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -14,8 +15,10 @@
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "state/player/PlayerMgr.h"
 #include "state/player/PlayerServices.h"
+#include "staterecords/QXFModelItem.h"
 #include "staterecords/QXFRoleGenerateTemplete.h"
 #include "ui/framework/PlayerStateService.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 
 namespace qx {
 namespace {
@@ -216,6 +219,18 @@ class PlayerFigureTest : public PlayerStateServiceTest {
 };
 
 TEST_F(PlayerFigureTest, ThePlayersFigureComesFromItsTemplateUnderTheParent) {
+    // Without the avatar table there is no figure to ask for; the error is logged, not thrown.
+    ui::LoadPlayer(&stage->transform(), Into());
+    EXPECT_TRUE(loader->templetes.empty());
+
+    auto table = std::make_shared<msg::QXFRoleGenerateTemplete>();
+    auto rows = std::make_shared<std::vector<std::shared_ptr<msg::QXFModelItem>>>();
+    for (int32_t pos : {4, 6, 0}) {
+        rows->push_back(std::make_shared<msg::QXFModelItem>());
+        rows->back()->set_ChildPosId(pos);
+    }
+    table->set_Items(rows);
+    scenetest::FixedVersions::Install(table);
     ui::LoadPlayer(&stage->transform(), Into());
     ASSERT_EQ(loader->templetes.size(), 1u);
     EXPECT_EQ(loader->templetes[0], PlayerMgr::Instance().GetGenerateData());
@@ -224,6 +239,7 @@ TEST_F(PlayerFigureTest, ThePlayersFigureComesFromItsTemplateUnderTheParent) {
     EXPECT_EQ(got[0].Get(), static_cast<IQXFAIRole*>(loader->made[0].Get()));
     ui::LoadPlayer(&stage->transform(), nullptr);  // nobody to tell: still loads
     EXPECT_EQ(loader->templetes.size(), 2u);
+    IVersionManager::SetProvider(nullptr);
 }
 
 TEST_F(PlayerFigureTest, TheFigureWithoutMountIsMadeAloneAndThenPlacedUnderTheParent) {
