@@ -15,6 +15,8 @@
 namespace qx::battle::presentation::roletest {
 namespace {
 
+using engine::GameObject;
+using engine::Ref;
 using S = nTweenStyle;
 
 class TweenOverBattleTest : public creationtest::CreationTest {
