@@ -31,6 +31,7 @@ void RegisterComponents() {
     engine::ComponentTypes::Register<Table>("Table");
     engine::ComponentTypes::Register<ScrollView>("ScrollView");
     engine::ComponentTypes::Register<SpringPanel>("SpringPanel");
+    engine::ComponentTypes::Register<SpringPosition>("SpringPosition");
     engine::ComponentTypes::Register<DragScrollView>("DragScrollView");
     engine::ComponentTypes::Register<WrapList>("WrapList");
     engine::ComponentTypes::Register<FollowTarget>("FollowTarget");

@@ -164,6 +164,44 @@ void SpringPanel::Update() {
     if (finished) finished();
 }
 
+engine::Ref<SpringPosition> SpringPosition::Begin(engine::GameObject& go, engine::Vector3 pos,
+                                                  float strength) {
+    auto spring = go.GetOrAddComponent<SpringPosition>();
+    spring->target = pos;
+    spring->strength = strength;
+    spring->onFinished = nullptr;
+    spring->set_enabled(true);
+    return spring;
+}
+
+void SpringPosition::Update() {
+    auto& t = transform();
+    engine::Vector3 pos = worldSpace ? t.position() : t.localPosition();
+    float dt = ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
+    float f = 1 - std::exp(-strength * dt);
+    engine::Vector3 next = pos + (target - pos) * f;
+    bool done = SqrLength(target - next) < 0.01f;
+    if (done) next = target;
+    if (worldSpace) {
+        t.set_position(next);
+    } else {
+        t.set_localPosition(next);
+    }
+    if (!done) return;
+    set_enabled(false);
+    auto finished = std::move(onFinished);
+    onFinished = nullptr;
+    if (finished) finished();
+}
+
+void SpringPosition::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("target", target);
+    v.Field("strength", strength);
+    v.Field("worldSpace", worldSpace);
+    v.Field("ignoreTimeScale", ignoreTimeScale);
+}
+
 engine::Ref<ScrollView> DragScrollView::Target() {
     if (!scrollView) scrollView = gameObject().GetComponentInParent<ScrollView>();
     return scrollView;

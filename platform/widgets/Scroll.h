@@ -86,6 +86,25 @@ class SpringPanel : public engine::Behaviour {
     void Update() override;
 };
 
+// Glides an object to a position (local, or world with worldSpace) the way SpringPanel moves a
+// panel: each frame the share 1 - exp(-strength * dt) of the way left, until within 0.1; then it
+// disables itself and calls onFinished (once per Begin).
+class SpringPosition : public engine::Behaviour {
+  public:
+    engine::Vector3 target;
+    float strength = 10;
+    bool worldSpace = false;
+    bool ignoreTimeScale = true;
+    std::function<void()> onFinished;
+
+    static engine::Ref<SpringPosition> Begin(engine::GameObject& go, engine::Vector3 pos,
+                                             float strength);
+    void VisitFields(engine::FieldVisitor& v) override;
+
+  protected:
+    void Update() override;
+};
+
 // Put on items inside a scroll view: their presses and drags scroll it.
 class DragScrollView : public engine::Behaviour, public TouchReceiver {
   public:

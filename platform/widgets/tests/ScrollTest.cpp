@@ -151,3 +151,36 @@ TEST_F(ScrollList, PressStopsAGlideAndASpring) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpringPosition, GlidesToItsTargetInTheChosenSpaceAndFinishesOnce) {
+    struct Case {
+        const char* name;
+        bool worldSpace;
+        Vector3 expectedLocal;
+    };
+    // The parent stands at (100, 0, 0): a world target of (160, 0, 0) is local (60, 0, 0).
+    const Case cases[] = {{"local", false, {160, 0, 0}}, {"world", true, {60, 0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parent = GameObject::Create("Parent");
+        parent->transform().set_localPosition({100, 0, 0});
+        auto item = GameObject::Create("Item");
+        item->transform().SetParent(&parent->transform(), false);
+        auto spring = widgets::SpringPosition::Begin(*item, {160, 0, 0}, 10);
+        spring->worldSpace = c.worldSpace;
+        int done = 0;
+        spring->onFinished = [&] { ++done; };
+        engine::Loop::Step(1 / 30.0f);
+        const float first = item->transform().localPosition().x;
+        EXPECT_GT(first, 0);
+        EXPECT_LT(first, c.expectedLocal.x);
+        for (int i = 0; i < 90; ++i) engine::Loop::Step(1 / 30.0f);
+        EXPECT_EQ(item->transform().localPosition(), c.expectedLocal);
+        EXPECT_EQ(done, 1);
+        EXPECT_FALSE(spring->enabled());
+    }
+}
+
+}  // namespace

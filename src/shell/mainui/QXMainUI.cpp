@@ -5,16 +5,19 @@
 #include <charconv>
 #include <string>
 
+#include "app/AppSeams.h"
 #include "data/ConstDict.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "framework/QXLoader.h"
 #include "framework/QXTickHelper.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "network/GameCache.h"
 #include "network/GameEventConst.h"
 #include "requests/RequestFactory.h"
+#include "shell/mainui/MainUIChat.h"
 #include "shell/tutorial/GuideManager.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -99,12 +102,18 @@ void QXMainUI::_OnAwake() {
     auto& events = GameEventManager::Instance();
     events.Register(GameEventConst::MAINUI_CUSTOM_ANIMATION, Handler(&QXMainUI::OnCustomAnimation));
     events.Register(GameEventConst::ON_OFF_TRACE_PANEL, Handler(&QXMainUI::OnTracePanel));
+    if (auto chat = app::Seam<IMainUIChat>("The main-city chat")) chat->InitChannelData();
 }
 
 void QXMainUI::Init() {
     CreateButtons();
     canCheck_ = false;
     runTime_ = 0;
+    if (!helpRowTimer_) {
+        helpRowTimer_ = QXTickHelper::Repeat(
+            QXTickHelper::Action(Token(), [this] { HelpButtonAdjustPosition(); }), kHelpRowDelay,
+            kHelpRowInterval, this);
+    }
 }
 
 void QXMainUI::_OnStart() {
@@ -115,6 +124,8 @@ void QXMainUI::_OnStart() {
                                                                 FinalCheck();
                                                             }),
                                        0.0f, kCheckInterval, this);
+    for (int counter : kEffectCounters) ListenUpperLimit(counter, kCounterAnchor);
+    StartMiniChat();
     StartStateRequests();
     ShowWelfare();
     CreateTracePanel();
@@ -151,7 +162,51 @@ void QXMainUI::_OnDestroy() {
     events.UnAllRegister(GameEventConst::MAINUI_CUSTOM_ANIMATION);
     events.UnAllRegister(GameEventConst::ON_OFF_TRACE_PANEL);
     callBackDict_.clear();
+    if (auto chat = app::Seam<IMainUIChat>("The main-city chat")) chat->ClearMiniChat();
     QXRefBehaviour::_OnDestroy();
+}
+
+void QXMainUI::StartMiniChat() {
+    auto table = RefData();
+    auto host = table ? table->GetEngineElementTransform(kMiniChat) : nullptr;
+    if (!host || host->childCount() < 1) return;
+    if (auto chat = app::Seam<IMainUIChat>("The main-city chat"))
+        chat->CreateMiniChat(host, host->GetChild(0));
+}
+
+// ---- attribute change effects
+
+void QXMainUI::ListenUpperLimit(int counter, int anchor) {
+    auto table = RefData();
+    if (!table) return;
+    auto item = table->GetEngineElement<QXPlayerAttributeItem>(counter, true);
+    if (!item) return;
+    Ref<QXMainUI> self(this);
+    item->OnChange = [self, counter](QXPlayerAttributeItem&) {
+        if (self) self->ValueChange(counter);
+    };
+    auto effect = table->GetEngineElement<nTweenGroup>(kChangeEffect, true);
+    auto counterTable = item->RefData();
+    auto parent = counterTable ? counterTable->GetEngineElementTransform(anchor) : nullptr;
+    // A group on the HUD's own object would clone the whole HUD.
+    if (!effect || !parent || &effect->gameObject() == &gameObject()) return;
+    auto clone = SceneObjectExtension::InstantiateChild(Ref<GameObject>(&parent->gameObject()),
+                                                        Ref<GameObject>(&effect->gameObject()));
+    if (!clone) return;
+    auto& slot = mapping_[counter];
+    if (slot) engine::DestroyImmediate(Ref<engine::Object>(&slot->gameObject()));
+    slot = clone->GetComponent<nTweenGroup>();
+}
+
+void QXMainUI::ValueChange(int counter) {
+    auto it = mapping_.find(counter);
+    if (it == mapping_.end() || !it->second) return;
+    nTweenGroup::StartAnimation(it->second, false, true, nullptr);
+}
+
+Ref<nTweenGroup> QXMainUI::ChangeEffect(int counter) const {
+    auto it = mapping_.find(counter);
+    return it == mapping_.end() ? Ref<nTweenGroup>() : it->second;
 }
 
 // ---- table buttons
@@ -368,9 +423,22 @@ void QXMainUI::MultipleBuildHintButton() {
         multipleBuildHintButton_->gameObject().SetActive(mapType_ == QXMapType::Single);
 }
 
+bool QXMainUI::CityComponentActive() const {
+    return _multipleCityComponent2 && _multipleCityComponent2->gameObject().activeInHierarchy();
+}
+
 void QXMainUI::HelpButtonAdjust(Ref<QXMainMenuItem> button) {
     if (!button || !button->QXThriftData()) return;
-    if (mapType_ == QXMapType::World) return;  // the world map's city component holds them
+    if (mapType_ == QXMapType::World) {
+        // The world map's city component holds them.
+        if (!CityComponentActive()) return;
+        auto city = _multipleCityComponent2->RefData();
+        auto parent = city ? city->GetEngineElementTransform(kCityHelpParent) : nullptr;
+        if (!parent) return;
+        button->transform().SetParent(parent.Get(), false);
+        ResetLocal(button->transform());
+        return;
+    }
     auto table = RefData();
     if (!table) return;
     auto parent =
@@ -383,6 +451,29 @@ void QXMainUI::HelpButtonAdjust(Ref<QXMainMenuItem> button) {
     ResetLocal(t);
     t.SetAsFirstSibling();
     layout->Reposition();
+}
+
+void QXMainUI::HelpButtonAdjustPosition() {
+    auto table = RefData();
+    if (!table || !table->Exist(kWorldHelpMarker) || !CityComponentActive()) return;
+    auto city = _multipleCityComponent2->RefData();
+    auto anchor = city ? city->GetEngineElementTransform(kCityHelpAnchor) : nullptr;
+    if (!anchor) return;
+    auto row = anchor->parent();
+    for (auto* b : {&aidBuildButton_, &destroyDisasterButton_, &_exterminateButton, &barbecue_}) {
+        if (!*b || (*b)->transform().parent() == row) continue;
+        (*b)->transform().SetParent(row.Get(), false);
+        ResetLocal((*b)->transform());
+    }
+    const Vector3 at = anchor->localPosition();
+    const float first = anchor->gameObject().activeSelf() ? 1.f : 0.f;
+    float i = 0;
+    for (auto& item :
+         _multipleCityComponent2->gameObject().GetComponentsInChildren<QXMainMenuItem>(true)) {
+        item->transform().set_localPosition(
+            {at.x - (first + i) * static_cast<float>(kWorldHelpSpacing), at.y, 0});
+        ++i;
+    }
 }
 
 void QXMainUI::ButtonAdjust(int mode) {

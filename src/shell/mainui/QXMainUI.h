@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/AppGuide.h"
@@ -17,6 +18,8 @@
 #include "shell/mainui/QXMapType.h"
 #include "shell/mainui/QXMenuItem.h"
 #include "ui/framework/MainUISeams.h"
+#include "ui/toolkit/QXUIBackgroundCounters.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace qx::shell::mainui {
 
@@ -48,6 +51,13 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
                          kWelfareLabel = 7, kTraceParent = 50, kMoreTable = 1025, kHelpTable = 1029,
                          kHide = 2000, kShow = 2001, kUnfold = 3000, kFold = 3001;
     static constexpr int kMoreSpacing = 73;
+    // The world map's help row: the marker element, the city component's elements, spacing.
+    static constexpr int kWorldHelpMarker = 4001, kCityHelpParent = 1, kCityHelpAnchor = 33;
+    static constexpr int kWorldHelpSpacing = 100;
+    static constexpr float kHelpRowDelay = 0.1f, kHelpRowInterval = 0.2f;
+    // The mini chat's host; the attribute counters with a change effect, its anchor and template.
+    static constexpr int kMiniChat = 678, kCounterAnchor = 13, kChangeEffect = 9999;
+    static constexpr int kEffectCounters[] = {200, 201, 202, 300, 301, 302};
     static constexpr int32_t kTracePanelTemplate = 104001;
 
     // ---- game events (handed over by the notice overlay)
@@ -78,6 +88,18 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     void activeGuide(const GuideItem&, std::function<void()>) override {}
     void saveGuide(const GuideItem&) override {}
     void handleGuide(int32_t) override {}
+
+    // The world map's multi-city component (an element table: 1 the help buttons' parent, 33 the
+    // help row's anchor), set by the dungeon city screen; none elsewhere.
+    void SetMultipleCityComponent(engine::Ref<QXRefBehaviour> component) {
+        _multipleCityComponent2 = std::move(component);
+    }
+    void HelpButtonAdjustPosition();
+    // The change effect of the counter at that element, cloned under its element anchor.
+    void ListenUpperLimit(int counter, int anchor);
+    // The counter at that element reported a change: its effect plays from the beginning.
+    void ValueChange(int counter);
+    engine::Ref<nTweenGroup> ChangeEffect(int counter) const;
 
     // Read by tests and the screen dump.
     QXMapType mapType() const { return mapType_; }
@@ -127,6 +149,8 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     OutPtr OnTracePanel(const InputPtr& input);
     GameEventHandler Handler(OutPtr (QXMainUI::*member)(const InputPtr&));
     void ShowWelfare();
+    void StartMiniChat();
+    bool CityComponentActive() const;
     void StartStateRequests();
 
     std::map<int8_t, Adjust> callBackDict_;
@@ -150,6 +174,10 @@ class QXMainUI : public QXRefBehaviour, public IMainUIView, public ISceneGuideCo
     std::optional<float> t_[6];
     bool isButtonAnimationing_ = false;
     rx::DisposablePtr checkTimer_;
+    rx::DisposablePtr helpRowTimer_;
+    engine::Ref<QXRefBehaviour> _multipleCityComponent2;
+    // By the counter's element.
+    std::map<int, engine::Ref<nTweenGroup>> mapping_;
     std::vector<rx::DisposablePtr> requestTimers_;
 };
 

@@ -10,6 +10,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/StateSeams.h"
 #include "ui/framework/TipPortraits.h"
+#include "ui/toolkit/ConsumableSeams.h"
 #include "ui/toolkit/item/ItemCellSeams.h"
 #include "ui/toolkit/items/ItemViewerSeams.h"
 
@@ -138,6 +139,16 @@ class ItemViewerGenerals final : public IItemViewerGenerals {
     }
 };
 
+// The obtain guide's source for a general the player owns: the record's item resource.
+class GeneralItemResource final : public IGeneralItemResource {
+  public:
+    std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse> ItemResource(
+        int32_t generalId) override {
+        auto record = GeneralMgr::Instance().GetGeneralResponse(generalId);
+        return record ? record->get_ItemResource() : nullptr;
+    }
+};
+
 }  // namespace
 
 namespace ui {
@@ -148,6 +159,7 @@ void RegisterGeneralStateService() {
     services.Regist<ITipGenerals>(std::make_shared<TipGenerals>());
     services.Regist<IGeneralScreens>(std::make_shared<GeneralScreens>());
     services.Regist<IItemViewerGenerals>(std::make_shared<ItemViewerGenerals>());
+    services.Regist<IGeneralItemResource>(std::make_shared<GeneralItemResource>());
 }
 }  // namespace ui
 

@@ -1,5 +1,8 @@
 #include "ui/framework/PlayerStateService.h"
 
+#include "app/AppSeams.h"
+#include "framework/SceneExtensions.h"
+#include "framework/XLogger.h"
 #include "state/player/PlayerMgr.h"
 
 namespace qx {
@@ -29,6 +32,45 @@ int32_t PlayerStateService::GetAttributeType(int32_t id) {
 }
 
 namespace ui {
+void LoadPlayer(engine::Transform* parent, OnPlayerLoaded onLoaded) {
+    auto loader = app::Seam<IQXRoleLoader>("player figure load");
+    if (!loader) return;
+    std::shared_ptr<com::tolvo::messages::QXFRoleGenerateTemplete> templete;
+    try {
+        templete = PlayerMgr::Instance().GetGenerateData();
+    } catch (const std::exception& e) {
+        // No avatar table: no figure.
+        XLogger::LogException(e);
+        return;
+    }
+    loader->Load(std::move(templete), parent,
+                 IQXRoleLoader::OnLoaded(
+                     [onLoaded](engine::Ref<IQXFAIRole> role) { InvokeGuarded(onLoaded, role); }));
+}
+
+void LoadPlayerNoMount(engine::Transform* parent, OnPlayerLoaded onLoaded) {
+    auto loader = app::Seam<IQXRoleLoader>("player figure load");
+    if (!loader) return;
+    const int32_t roleId =
+        PlayerMgr::Instance().GetAttributeI32(static_cast<int32_t>(PlayerAttribute::player_image));
+    const bool hasParent = parent != nullptr;
+    engine::Ref<engine::Transform> holder(parent);
+    loader->Load(
+        roleId, nullptr,
+        IQXRoleLoader::OnLoaded([hasParent, holder, onLoaded](engine::Ref<IQXFAIRole> role) {
+            auto obj = RoleObject(role);
+            if (!obj) return;
+            // The parent went away while the role loaded: nobody is there to hold it.
+            if (hasParent && !holder) {
+                role->PoolPush();
+                return;
+            }
+            TransformExtension::Default(engine::Ref<engine::Transform>(&obj->transform()), holder,
+                                        true);
+            InvokeGuarded(onLoaded, role);
+        }));
+}
+
 void UpdatePlayerBuffer(IQXFAIRole& role) {
     auto& mgr = PlayerMgr::Instance();
     const int32_t equipBuffer = static_cast<int32_t>(PlayerAttribute::equipBuffer);

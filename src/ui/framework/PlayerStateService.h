@@ -18,6 +18,14 @@ class PlayerStateService : public IUIPlayerState, public IItemCellPlayer {
 };
 
 namespace ui {
+using OnPlayerLoaded = Callback<void(engine::Ref<IQXFAIRole>)>;
+// The player's figure from the mirror's own avatar template (GetGenerateData), made under parent
+// by the role loader (IQXRoleLoader); onLoaded, when set, gets the body.
+void LoadPlayer(engine::Transform* parent, OnPlayerLoaded onLoaded);
+// The figure of attribute 106 alone (0 when absent), made without parent and then put under
+// parent with a clean local placement and the parent's layer.
+void LoadPlayerNoMount(engine::Transform* parent, OnPlayerLoaded onLoaded);
+
 // Brings the role's normal buffers in line with the player's equipment buffers (attribute 124);
 // nothing while the mirror does not hold that attribute.
 void UpdatePlayerBuffer(IQXFAIRole& role);

@@ -12,6 +12,7 @@
 #include "ui/toolkit/QXUtils.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
+#include "widgets/Scroll.h"
 
 namespace qx {
 
@@ -52,6 +53,9 @@ void ResourceTemplateContrl::InstanceTemplate(const ResourceList& resources,
         } else {
             cell->SetMode(ItemData6::Mode::Normal);
         }
+        // The cell takes its place at once: a spring left on a pooled cell would glide it there.
+        if (auto spring = cell->gameObject().GetComponent<widgets::SpringPosition>())
+            engine::DestroyImmediate(engine::Ref<engine::Object>(spring));
         cell->SetScale(self->itemScale);
         cell->SetResponse(resource);
         cell->SetClickEvent(ItemData6::OnClick(self.Token(), [self](ItemData6* c) {

@@ -17,6 +17,7 @@
 #include "ui/toolkit/item/ItemCellSeams.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
+#include "widgets/Scroll.h"
 
 namespace qx {
 
@@ -185,6 +186,9 @@ void ConsumableTemplateContrl::SetUpCell(engine::Ref<ItemData6> cell,
     cell->AddInvisiable(invisible.empty() ? ItemData6::GetItem6CostShowNodes(*res) : invisible);
     if (auto table = cell->RefData())
         X::SetVisiable(*table, CellDetailPart, res->get_ItemDetail() != nullptr);
+    // The cell takes its place at once: a spring left on a pooled cell would glide it there.
+    if (auto spring = cell->gameObject().GetComponent<widgets::SpringPosition>())
+        engine::DestroyImmediate(engine::Ref<engine::Object>(spring));
     cell->SetScale(itemScale);
     auto& listener = FreeListener();
     engine::Ref<ConsumableTemplateContrl> self(this);

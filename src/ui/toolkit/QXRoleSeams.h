@@ -1,16 +1,24 @@
 #pragma once
 // What the role displays need of the battle side: its pooled roles, their motions and action
-// events (QXFActionEvent.h), and the war-machine animation component. The battle playback and
-// presentation implement these on their components; until then tests give their own.
+// events (QXFActionEvent.h), the war-machine animation component, the role loader and the effect
+// replay. The battle playback and presentation implement these on their components and register
+// the services (RegisterBattlePresentation).
 #include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "base/Callback.h"
 #include "engine/GameObject.h"
+#include "framework/QXServices.h"
 #include "ui/toolkit/QXFActionEvent.h"
+
+namespace com::tolvo::messages {
+class QXFRoleGenerateTemplete;
+}  // namespace com::tolvo::messages
 
 namespace qx {
 
@@ -46,6 +54,9 @@ class IQXFAIRole {
     virtual ~IQXFAIRole() = default;
     virtual void PlayMotion(QXFMotionState state, std::shared_ptr<QXFActionEvent> event,
                             bool isIdle, float animSpeed, bool setEvent) = 0;
+    // The motion of the role's motion table with that id.
+    virtual void PlayMotionId(int32_t motionId, std::shared_ptr<QXFActionEvent> event, bool isIdle,
+                              float animSpeed, bool setEvent) = 0;
     // Keeps the role's buffers of that type in step with the list.
     virtual void HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType bufferType) = 0;
     virtual void PoolPush() = 0;
@@ -63,6 +74,28 @@ class ITankAction {
     virtual void Die() = 0;
     virtual void SetWheelSpeed(float speed) = 0;
     virtual void SetTrackSpeed(float speed) = 0;
+};
+
+// Makes battle roles outside a fight (no fight record). onLoaded gets the role, under `parent`
+// when one is given; a load that fails calls nobody.
+class IQXRoleLoader : public IService {
+  public:
+    using OnLoaded = Callback<void(engine::Ref<IQXFAIRole>)>;
+    // The role table's record of roleId, else the model of that id.
+    virtual void Load(int32_t roleId, engine::Transform* parent, OnLoaded onLoaded) = 0;
+    // A role record as JSON text; a text that does not parse loads nothing.
+    virtual void LoadRecord(const std::string& roleJson, engine::Transform* parent,
+                            OnLoaded onLoaded) = 0;
+    // A composite template (body and stacked models); none loads nothing.
+    virtual void Load(std::shared_ptr<com::tolvo::messages::QXFRoleGenerateTemplete> templete,
+                      engine::Transform* parent, OnLoaded onLoaded) = 0;
+};
+
+// Replays the battle effect on the object, preparing it first; the effect component is added
+// when the object has none.
+class IQXParticleReplay : public IService {
+  public:
+    virtual void Replay(engine::GameObject& go) = 0;
 };
 
 // The scene object the role lives on; none for a missing role.

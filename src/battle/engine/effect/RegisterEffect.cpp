@@ -1,4 +1,5 @@
 #include "battle/engine/BattleAreas.h"
+#include "battle/engine/effect/ParticleReplayService.h"
 #include "battle/engine/effect/QXFAnimationEventReceiver.h"
 #include "battle/engine/effect/QXFParticle.h"
 #include "battle/engine/role/QXFAIRole.h"
@@ -20,6 +21,7 @@ void Register() {
              QXFAIRole::AnimEventFunctionName, &QXFAnimationEventReceiver::OnAnimatorEventEnd),
          true);
     (void)receiverNamed;
+    RegisterParticleReplay();
 }
 
 }  // namespace qx::battle::effect

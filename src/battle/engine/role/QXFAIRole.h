@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Callback.h"
@@ -173,6 +174,10 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
                     float animSpeed, bool setEvent) override;
     void PlayMotion(int32_t motionId, QXFActionEvent::Ptr actionEvent, bool isIdle, float animSpeed,
                     bool setEvent);
+    void PlayMotionId(int32_t motionId, QXFActionEvent::Ptr actionEvent, bool isIdle,
+                      float animSpeed, bool setEvent) override {
+        PlayMotion(motionId, std::move(actionEvent), isIdle, animSpeed, setEvent);
+    }
 
     // ---- movement and facing. A move's action event runs its active callbacks when the move
     // starts, its update callbacks at each step and its stop callbacks when the role arrives (or

@@ -7,6 +7,7 @@
 #include "battle/presentation/field/QXFBattleGridMarkers.h"
 #include "battle/presentation/field/QXFCameraAnimationController.h"
 #include "battle/presentation/field/QXFCellCreator.h"
+#include "battle/presentation/field/RoleLoaderService.h"
 #include "engine/ComponentTypes.h"
 
 namespace qx::battle::presentation::field {
@@ -25,6 +26,7 @@ void Register() {
     RegisterBattleCameraService();
     engine::ComponentTypes::RegisterOnce<QXFBattleFieldController>("QXFBattleFieldController");
     engine::ComponentTypes::RegisterOnce<QXFBattleGridMarkers>("QXFBattleGridMarkers");
+    RegisterRoleLoaderService();
 }
 
 }  // namespace qx::battle::presentation::field

@@ -1,12 +1,24 @@
 // The views' player seams over the real mirror: what a view reads and hears through them.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "ResponseFeed.h"
 #include "app/AppPlayer.h"
+#include "data/IVersionManager.h"
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "framework/QXServices.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "state/player/PlayerMgr.h"
 #include "state/player/PlayerServices.h"
+#include "staterecords/QXFModelItem.h"
+#include "staterecords/QXFRoleGenerateTemplete.h"
 #include "ui/framework/PlayerStateService.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 
 namespace qx {
 namespace {
@@ -103,6 +115,7 @@ TEST_F(PlayerStateServiceTest, TheStartUpReadsTheMirrorThroughIAppPlayer) {
 class Role : public IQXFAIRole {
   public:
     void PlayMotion(QXFMotionState, std::shared_ptr<QXFActionEvent>, bool, float, bool) override {}
+    void PlayMotionId(int32_t, std::shared_ptr<QXFActionEvent>, bool, float, bool) override {}
     void HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType type) override {
         calls.emplace_back(ids, type);
     }
@@ -126,6 +139,140 @@ TEST_F(PlayerStateServiceTest, ARoleTakesThePlayersEquipmentBuffersOnceTheMirror
     ASSERT_EQ(role.calls.size(), 1u);
     EXPECT_EQ(role.calls[0].first, (std::vector{11, 12}));
     EXPECT_EQ(role.calls[0].second, QXFBufferType::Normal);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+// The role loader as the battle presentation serves it: answers every request at once with a new
+// role object, recording what it was asked.
+class AnsweringRoleLoader final : public IQXRoleLoader {
+  public:
+    struct Role final : engine::Behaviour, IQXFAIRole {
+        void PlayMotion(QXFMotionState, std::shared_ptr<QXFActionEvent>, bool, float,
+                        bool) override {}
+        void PlayMotionId(int32_t, std::shared_ptr<QXFActionEvent>, bool, float, bool) override {}
+        void HandleBuffer(const std::vector<int32_t>&, QXFBufferType) override {}
+        void PoolPush() override { ++pushes; }
+        void SetSortingOrder(int32_t) override {}
+        void ReleaseBody() override {}
+        int pushes = 0;
+    };
+    std::vector<int32_t> ids;
+    std::vector<std::shared_ptr<msg::QXFRoleGenerateTemplete>> templetes;
+    std::vector<engine::Transform*> parents;
+    std::vector<engine::Ref<Role>> made;
+    bool hold = false;
+    OnLoaded held;
+
+    void Load(int32_t roleId, engine::Transform* parent, OnLoaded onLoaded) override {
+        ids.push_back(roleId);
+        Answer(parent, std::move(onLoaded));
+    }
+    void LoadRecord(const std::string&, engine::Transform*, OnLoaded) override {}
+    void Load(std::shared_ptr<msg::QXFRoleGenerateTemplete> templete, engine::Transform* parent,
+              OnLoaded onLoaded) override {
+        templetes.push_back(std::move(templete));
+        Answer(parent, std::move(onLoaded));
+    }
+    void Answer(engine::Transform* parent, OnLoaded onLoaded) {
+        parents.push_back(parent);
+        if (hold) {
+            held = std::move(onLoaded);
+            return;
+        }
+        Deliver(std::move(onLoaded), parent);
+    }
+    void Deliver(const OnLoaded& onLoaded, engine::Transform* parent = nullptr) {
+        auto go = engine::GameObject::Create("Figure");
+        if (parent) go->transform().SetParent(parent, false);
+        go->transform().set_localPosition({3, 3, 3});
+        made.push_back(go->AddComponent<Role>());
+        InvokeGuarded(onLoaded, engine::Ref<IQXFAIRole>(made.back().Get()));
+    }
+};
+
+class PlayerFigureTest : public PlayerStateServiceTest {
+  protected:
+    std::shared_ptr<AnsweringRoleLoader> loader = std::make_shared<AnsweringRoleLoader>();
+    engine::Ref<engine::GameObject> stage = engine::GameObject::Create("Stage");
+    std::vector<engine::Ref<IQXFAIRole>> got;
+    ui::OnPlayerLoaded Into() {
+        return ui::OnPlayerLoaded([this](engine::Ref<IQXFAIRole> r) { got.push_back(r); });
+    }
+    void SetUp() override {
+        PlayerStateServiceTest::SetUp();
+        QXServices::Instance().Regist<IQXRoleLoader>(loader);
+        stage->set_layer(7);
+    }
+    static void Image(int32_t id) {
+        msg::UpdatePlayerAttributeResponse r;
+        r.set_Attribute_id(static_cast<int16_t>(PlayerAttribute::player_image));
+        r.set_Attribute_value(id);
+        auto decoded = feed::Decode(37, r);
+        ASSERT_TRUE(decoded);
+        PlayerMgr::Instance().Update(decoded);
+    }
+};
+
+TEST_F(PlayerFigureTest, ThePlayersFigureComesFromItsTemplateUnderTheParent) {
+    // Without the avatar table there is no figure to ask for; the error is logged, not thrown.
+    ui::LoadPlayer(&stage->transform(), Into());
+    EXPECT_TRUE(loader->templetes.empty());
+
+    auto table = std::make_shared<msg::QXFRoleGenerateTemplete>();
+    auto rows = std::make_shared<std::vector<std::shared_ptr<msg::QXFModelItem>>>();
+    for (int32_t pos : {4, 6, 0}) {
+        rows->push_back(std::make_shared<msg::QXFModelItem>());
+        rows->back()->set_ChildPosId(pos);
+    }
+    table->set_Items(rows);
+    scenetest::FixedVersions::Install(table);
+    ui::LoadPlayer(&stage->transform(), Into());
+    ASSERT_EQ(loader->templetes.size(), 1u);
+    EXPECT_EQ(loader->templetes[0], PlayerMgr::Instance().GetGenerateData());
+    EXPECT_EQ(loader->parents, std::vector<engine::Transform*>{&stage->transform()});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].Get(), static_cast<IQXFAIRole*>(loader->made[0].Get()));
+    ui::LoadPlayer(&stage->transform(), nullptr);  // nobody to tell: still loads
+    EXPECT_EQ(loader->templetes.size(), 2u);
+    IVersionManager::SetProvider(nullptr);
+}
+
+TEST_F(PlayerFigureTest, TheFigureWithoutMountIsMadeAloneAndThenPlacedUnderTheParent) {
+    struct Case {
+        const char* name;
+        std::optional<int32_t> image;
+        int32_t asked;
+    };
+    const Case cases[] = {{"no image", std::nullopt, 0}, {"image 310001", 310001, 310001}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loader->ids.clear();
+        loader->parents.clear();
+        got.clear();
+        if (c.image) Image(*c.image);
+        ui::LoadPlayerNoMount(&stage->transform(), Into());
+        EXPECT_EQ(loader->ids, std::vector<int32_t>{c.asked});
+        EXPECT_EQ(loader->parents, std::vector<engine::Transform*>{nullptr});
+        ASSERT_EQ(got.size(), 1u);
+        auto obj = RoleObject(got[0]);
+        EXPECT_EQ(obj->transform().parent(), &stage->transform());
+        EXPECT_EQ(obj->transform().localPosition(), engine::Vector3::zero());
+        EXPECT_EQ(obj->layer(), 7);
+    }
+}
+
+TEST_F(PlayerFigureTest, AFigureWhoseParentWentAwayGoesBackToItsPool) {
+    loader->hold = true;
+    ui::LoadPlayerNoMount(&stage->transform(), Into());
+    engine::DestroyImmediate(engine::Ref<engine::Object>(stage.Get()));
+    loader->Deliver(loader->held);
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(loader->made.back()->pushes, 1);
 }
 
 }  // namespace

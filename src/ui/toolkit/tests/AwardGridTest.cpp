@@ -19,6 +19,7 @@
 #include "ui/toolkit/tests/ItemCellTestSupport.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
+#include "widgets/Scroll.h"
 
 namespace qx {
 namespace {
@@ -140,6 +141,18 @@ TEST_F(AwardGridTest, BindsPooledCellsAndHidesSurplusOnes) {
     EXPECT_EQ(grid->resourceTemplates[0], first);
     EXPECT_EQ(ShownIcons(), (std::vector<int32_t>{200, 201, 202}));
     EXPECT_EQ(attached, (std::vector<size_t>{5, 5}));
+}
+
+TEST_F(AwardGridTest, ARebuildDropsASpringLeftOnACell) {
+    grid->Build(Awards(2));
+    Frames();
+    auto cell = grid->resourceTemplates[1];
+    const auto placed = cell->transform().localPosition();
+    widgets::SpringPosition::Begin(cell->gameObject(), {placed.x + 500, placed.y, 0}, 10);
+    grid->Build(Awards(2, 300));
+    Frames();
+    EXPECT_FALSE(cell->gameObject().GetComponent<widgets::SpringPosition>());
+    EXPECT_EQ(cell->transform().localPosition(), placed);
 }
 
 TEST_F(AwardGridTest, OneBuildPerFrameAndTheFirstWins) {

@@ -17,6 +17,7 @@
 #include "ui/toolkit/tests/ConsumableTestSupport.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
+#include "widgets/Scroll.h"
 
 namespace qx {
 namespace {
@@ -191,6 +192,16 @@ TEST_F(CounterBarTest, BuildsReuseListenersAndReleaseWhatTheyNoLongerShow) {
     EXPECT_EQ(state_.bag->ListenerCount(3), 1u);
     engine::DestroyImmediate(Ref<engine::Object>(root_));
     EXPECT_EQ(state_.bag->ListenerCount(3), 0u);
+}
+
+TEST_F(CounterBarTest, ARebuildDropsASpringLeftOnACell) {
+    Build({Item(1, 1), Item(2, 1)});
+    auto cell = Cell(1);
+    const auto placed = cell->transform().localPosition();
+    widgets::SpringPosition::Begin(cell->gameObject(), {placed.x + 500, placed.y, 0}, 10);
+    Build({Item(3, 1), Item(4, 1)});
+    EXPECT_FALSE(cell->gameObject().GetComponent<widgets::SpringPosition>());
+    EXPECT_EQ(cell->transform().localPosition(), placed);
 }
 
 TEST_F(CounterBarTest, ACellRebuiltAsAnotherKindLosesItsButton) {

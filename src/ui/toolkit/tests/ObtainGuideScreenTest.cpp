@@ -12,6 +12,9 @@
 #include "network/ResponseParseHelper.h"
 #include "network/Wrappers.h"
 #include "protocol/QX8_FindRequest.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "state/generals/GeneralMgr.h"
+#include "ui/framework/GeneralStateService.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
@@ -100,6 +103,47 @@ TEST_F(ObtainGuideScreenTest, OpensAsksListsTheAnswerAndClearsTheTargetOnTheWayB
     EXPECT_EQ(GameCache::findTarget, nullptr);
     ASSERT_TRUE(::qx::testing::StepUntil([&] { return !Screen(); }, 30, kFrame));
     EXPECT_EQ(state_.bag->ListenerCount(700), 0u);
+}
+
+TEST_F(ObtainGuideScreenTest, AGeneralOpensOnItsOwnSoulRecordWhenOwnedElseOnABuiltOne) {
+    // The general mirror as the client serves it.
+    ui::RegisterGeneralStateService();
+    auto soul = consumabletest::Item(70010, 30);
+    auto owned = std::make_shared<msg::QX8_GeneralResponse>();
+    owned->set_General_id(160010);
+    owned->set_State(1);
+    owned->set_ItemResource(soul);
+    auto bare = std::make_shared<msg::QX8_GeneralResponse>();  // owned, no item resource
+    bare->set_General_id(160011);
+    bare->set_State(1);
+    GeneralMgr::Instance().Init(
+        std::make_shared<GeneralMgr::RecordList>(GeneralMgr::RecordList{owned, bare}));
+    struct Case {
+        const char* name;
+        int32_t generalId;
+        int32_t itemId;
+        bool ownRecord;  // the guide shows the general record's own resource
+    };
+    const Case cases[] = {
+        {"owned", 160010, 70010, true},
+        {"owned without a resource", 160011, 160011 - 90000, false},
+        {"not owned", 160012, 160012 - 90000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent_->sent.clear();
+        FindView::OpenFindGeneral(c.generalId);
+        ASSERT_TRUE(::qx::testing::StepUntil(
+            [&] { return Screen() && Screen()->itemId == c.itemId; }, 30, kFrame));
+        ASSERT_TRUE(GameCache::findTarget);
+        EXPECT_EQ(GameCache::findTarget == soul, c.ownRecord);
+        EXPECT_EQ(GameCache::findTarget->get_Resource_id(), c.itemId);
+        ASSERT_EQ(sent_->sent.size(), 1u);
+        EXPECT_EQ(sent_->sent[0], std::to_string(GameCache::findTarget->get_Type()) + " " +
+                                      std::to_string(c.itemId));
+        Screen()->OnBack();
+        ASSERT_TRUE(::qx::testing::StepUntil([&] { return !Screen(); }, 30, kFrame));
+    }
 }
 
 }  // namespace

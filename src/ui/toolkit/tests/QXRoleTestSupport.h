@@ -46,6 +46,7 @@ class FakeRole : public engine::Behaviour, public IQXFAIRole {
   public:
     struct Motion {
         QXFMotionState state;
+        int32_t motionId;  // 0 for a motion by state
         bool isIdle;
         float animSpeed;
         bool setEvent;
@@ -59,7 +60,12 @@ class FakeRole : public engine::Behaviour, public IQXFAIRole {
 
     void PlayMotion(QXFMotionState state, std::shared_ptr<QXFActionEvent> event, bool isIdle,
                     float animSpeed, bool setEvent) override {
-        motions.push_back({state, isIdle, animSpeed, setEvent, std::move(event)});
+        motions.push_back({state, 0, isIdle, animSpeed, setEvent, std::move(event)});
+    }
+    void PlayMotionId(int32_t motionId, std::shared_ptr<QXFActionEvent> event, bool isIdle,
+                      float animSpeed, bool setEvent) override {
+        motions.push_back(
+            {QXFMotionState::None, motionId, isIdle, animSpeed, setEvent, std::move(event)});
     }
     void HandleBuffer(const std::vector<int32_t>& ids, QXFBufferType type) override {
         EXPECT_EQ(type, QXFBufferType::Normal);

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/AppSeams.h"
 #include "app/IAudioCtrl.h"
 #include "base/StaticReset.h"
 #include "device/Audio.h"
@@ -16,8 +17,13 @@
 #include "engine/Transform.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
+#include "framework/SceneExtensions.h"
+#include "state/player/PlayerMgr.h"
+#include "state/tables/JsonRecord.h"
+#include "staterecords/QXFRoleGenerateTemplete.h"
 #include "ui/framework/IQXSceneViewer.h"
 #include "ui/framework/QXRenderQueue.h"
+#include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/effects/BlurMovie.h"
 #include "ui/toolkit/effects/EffectTweeners.h"
 #include "ui/toolkit/tween/GameTweeners.h"
@@ -32,6 +38,7 @@ namespace qx {
 
 namespace {
 
+namespace msg = com::tolvo::messages;
 using S = nTweenStyle;
 using engine::Vector3;
 
@@ -40,6 +47,9 @@ std::map<int32_t, engine::Ref<nTweenGroup>>& Registry() {
     static StaticResetRegistration reset([] { groups.clear(); });
     return groups;
 }
+
+// The condition type a guide-condition step reports.
+constexpr int32_t kGuideConditionType = 50;
 
 int32_t Id(float v) { return static_cast<int32_t>(v); }
 bool Flag(float v) { return v == 1; }
@@ -135,6 +145,21 @@ engine::Ref<widgets::Tweener> RangeStep(engine::GameObject& go, bool fromCurrent
 }
 
 std::shared_ptr<IAudioCtrl> Audio() { return QXServices::Instance().GetService<IAudioCtrl>(); }
+
+// A loaded object goes under the target as if it were part of it: no offset, no turn, unit scale,
+// and the target's layer on the object and everything below it.
+void AttachUnder(engine::GameObject& obj, engine::GameObject& target) {
+    TransformExtension::Default(engine::Ref<engine::Transform>(&obj.transform()),
+                                engine::Ref<engine::Transform>(&target.transform()), true);
+}
+
+void SetShinny(engine::GameObject& go, bool shinny) {
+    if (auto sprite = go.GetComponent<widgets::Sprite>()) {
+        QXWidgetLooks::SetSpriteShinny(sprite, shinny);
+    } else if (auto texture = go.GetComponent<widgets::Texture>()) {
+        QXWidgetLooks::SetTextureShinny(texture, shinny);
+    }
+}
 
 }  // namespace
 
@@ -543,10 +568,12 @@ bool nTweenGroup::startTween(int index, bool isCalled, bool isRevert) {
         case S::MateralAlpha:
             StartMaterialAlpha(step);
             return false;
+        case S::RoleLoad:
+        case S::PlayerLoad:
+            StartRoleLoad(step, isCalled, isRevert);
+            return false;
         case S::RoleMotion:
-            // No battle role to play a motion on: the step holds the advance and the stage
-            // waits for an earlier step or a tweener step to hand over.
-            return true;
+            return StartRoleMotion(step, isCalled, isRevert);
         case S::Focus: {
             if (!step.target) return false;
             auto screen = step.target->GetComponentInParent<IQXSceneViewer>();
@@ -567,7 +594,90 @@ bool nTweenGroup::startTween(int index, bool isCalled, bool isRevert) {
             return false;
         }
         default:
-            return false;  // role loads wait for the battle roles; other values are no kinds
+            return false;  // not a kind
+    }
+}
+
+void nTweenGroup::StartRoleLoad(nTweener& step, bool isCalled, bool isRevert) {
+    const TweenVector4& F = step.tweener.from;
+    const std::string& text = step.tweener.text;
+    std::shared_ptr<msg::QXFRoleGenerateTemplete> templete;
+    if (step.nStyle == S::PlayerLoad) {
+        try {
+            if (Id(F.x) == 1) {
+                templete = PlayerMgr::Instance().GetGenerateData();
+            } else if (!text.empty()) {
+                templete = state::RecordFromJson<msg::QXFRoleGenerateTemplete>(text);
+            }
+        } catch (const std::exception& e) {
+            // No avatar table: no figure, and the walk is not torn down.
+            engine::Debug::LogException(e);
+            return;
+        }
+    } else if (Id(F.x) == 0 && text.empty()) {
+        return;
+    }
+    auto loader = app::Seam<IQXRoleLoader>("tween role load");
+    if (!loader) return;
+    std::function<void()> done;
+    if (!isCalled && step.callback) done = Completion(isRevert);
+    engine::Ref<nTweenGroup> self(this);
+    engine::Ref<engine::GameObject> target = step.target;
+    // Not owned by the group: a role that arrives after the group or its target is gone still
+    // has to go back to its pool.
+    IQXRoleLoader::OnLoaded onLoaded([self, target, done](engine::Ref<IQXFAIRole> role) {
+        auto obj = RoleObject(role);
+        if (!obj) return;
+        if (!self || !target) {
+            role->PoolPush();
+            return;
+        }
+        AttachUnder(*obj, *target);
+        self->_roles.push_back(role);
+        self->OnRegistToPoolCtrl();
+        if (done) done();
+    });
+    try {
+        if (step.nStyle == S::PlayerLoad) {
+            loader->Load(templete, nullptr, std::move(onLoaded));
+        } else if (Id(F.x) != 0) {
+            loader->Load(Id(F.x), nullptr, std::move(onLoaded));
+        } else {
+            loader->LoadRecord(text, nullptr, std::move(onLoaded));
+        }
+    } catch (const std::exception& e) {
+        engine::Debug::LogException(e);
+    }
+}
+
+bool nTweenGroup::StartRoleMotion(nTweener& step, bool isCalled, bool isRevert) {
+    auto& go = *step.target;
+    engine::Ref<IQXFAIRole> role = go.GetComponent<IQXFAIRole>();
+    if (!role) role = go.GetComponentInChildren<IQXFAIRole>(true);
+    // Without a role the step still holds the advance: the stage waits for an earlier step or a
+    // tweener step to hand over.
+    if (!role) return true;
+    std::function<void()> done;
+    if (!isCalled && step.callback) done = Completion(isRevert);
+    auto event = QXFActionEvent::Create();
+    QXFActionEventExtension::AddStopMotionEvent(
+        event, [done](engine::Ref<IQXFAIRole>, const QXFActionArgs&) {
+            if (done) done();
+        });
+    const TweenVector4& F = step.tweener.from;
+    if (Id(F.z) != 0) {
+        role->PlayMotionId(Id(F.z), event, false, 1, true);
+    } else {
+        role->PlayMotion(static_cast<QXFMotionState>(Id(F.x)), event, false, 1, true);
+    }
+    return true;
+}
+
+void nTweenGroup::PoolPush() {
+    auto roles = std::move(_roles);
+    _roles.clear();
+    for (auto& role : roles) {
+        if (role) role->PoolPush();
     }
 }
 
@@ -756,18 +866,7 @@ bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert)
                     return;
                 }
                 self->_instObjs.push_back(obj);
-                auto& t = obj->transform();
-                t.SetParent(&target->transform(), false);
-                t.set_localPosition(Vector3::zero());
-                t.set_localRotation(engine::Quaternion::identity());
-                t.set_localScale(Vector3::one());
-                std::vector<engine::Transform*> todo{&t};
-                while (!todo.empty()) {
-                    auto* x = todo.back();
-                    todo.pop_back();
-                    x->gameObject().set_layer(target->layer());
-                    for (int i = 0; i < x->childCount(); ++i) todo.push_back(x->GetChild(i).Get());
-                }
+                AttachUnder(*obj, *target);
                 if (renderQueue != 0) GetOrAdd<RenderQueueSetting>(*obj)->rendQ = renderQueue;
             };
             try {
@@ -816,10 +915,23 @@ bool nTweenGroup::StartInstantStep(nTweener& step, bool isCalled, bool isRevert)
         case S::AnimCtrl:
             ControlGroupOn(*step.target, T.x, isRevert);
             break;
-        default:
-            // Lock-camera has no action; guide conditions, particle replays and the shiny look
-            // wait for their services. They still hand over below.
+        case S::GuideCondition:
+            if (auto guide = app::Seam<ISceneGuideReport>("tween guide condition")) {
+                guide->UpdateGuideCondition(kGuideConditionType, Id(F.x), 0, 0, 0, Flag(F.y),
+                                            false);
+            }
             break;
+        case S::ReplayParticle:
+            if (auto replay = app::Seam<IQXParticleReplay>("tween particle replay")) {
+                replay->Replay(*step.target);
+            }
+            break;
+        case S::Shinny:
+            // The same flag in both directions.
+            SetShinny(*step.target, Flag(T.x));
+            break;
+        default:
+            break;  // lock-camera has no action; it still hands over below
     }
     if (!isCalled && step.callback) {
         Advance(startingPass_, isRevert);
@@ -894,6 +1006,9 @@ void nTweenGroup::startTweenImmediate(nTweener& step, bool isRevert) {
             break;
         case S::AnimCtrl:
             ControlGroupOn(go, step.tweener.to.x, isRevert);
+            break;
+        case S::Shinny:
+            SetShinny(go, Flag(step.tweener.to.x) != isRevert);
             break;
         default:
             break;

@@ -12,6 +12,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "ui/framework/SceneMgrSeams.h"
+#include "ui/toolkit/QXRoleSeams.h"
 #include "widgets/EventDelegate.h"
 #include "widgets/Tween.h"
 
@@ -117,6 +118,8 @@ class nTweenGroup : public engine::Behaviour, public IPoolHost {
     float _Speed = 1;
     std::vector<widgets::EventDelegate> onFinished;
     std::vector<engine::Ref<engine::GameObject>> _instObjs;
+    // The roles the load steps made, given back to their pool with the screen's units.
+    std::vector<engine::Ref<IQXFAIRole>> _roles;
     bool _isRunTime = false;
     bool _registed = false;
 
@@ -129,7 +132,7 @@ class nTweenGroup : public engine::Behaviour, public IPoolHost {
 
     // Pool host: registers with the enclosing screen once; returns created roles to their pool.
     virtual void OnRegistToPoolCtrl();
-    void PoolPush() override {}
+    void PoolPush() override;
     virtual void OnStart(bool ignoreTimeScale, float speed);
     // Starts step `index`; returns whether it took on the stage's advance.
     virtual bool startTween(int index, bool isCalled, bool isRevert);
@@ -183,6 +186,9 @@ class nTweenGroup : public engine::Behaviour, public IPoolHost {
     void ControlGroupOn(engine::GameObject& go, float to, bool isRevert);
     bool StartInstantStep(nTweener& step, bool isCalled, bool isRevert);
     void StartMaterialAlpha(nTweener& step);
+    // The role and player loads: the role arrives later and goes under the step's target.
+    void StartRoleLoad(nTweener& step, bool isCalled, bool isRevert);
+    bool StartRoleMotion(nTweener& step, bool isCalled, bool isRevert);
     void RunFinishListeners();
     engine::Ref<widgets::Tweener> FindStepTweener(const nTweener& step) const;
     engine::Ref<engine::Camera> FindCamera(const nTweener& step) const;
