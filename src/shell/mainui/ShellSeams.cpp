@@ -66,18 +66,11 @@ void VirtualMoneyShortcut::OnAddVirtualMoney(int32_t attribute) {
     functions::FunctionManager::OnAddVirtualMoney(attribute);
 }
 
-std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse> GeneralItemResource::ItemResource(
-    int32_t generalId) {
-    auto general = GeneralMgr::Instance().GetGeneralResponse(generalId);
-    return general ? general->get_ItemResource() : nullptr;
-}
-
 void RegisterShellSeams() {
     auto& services = QXServices::Instance();
     services.Regist<IConfirmDialogActions>(std::make_shared<ConfirmDialogActions>());
     services.Regist<IGeneralRecruitRequests>(std::make_shared<GeneralRecruitRequests>());
     services.Regist<IVirtualMoneyShortcut>(std::make_shared<VirtualMoneyShortcut>());
-    services.Regist<IGeneralItemResource>(std::make_shared<GeneralItemResource>());
 }
 
 }  // namespace qx::shell::mainui

@@ -39,14 +39,7 @@ class VirtualMoneyShortcut final : public IVirtualMoneyShortcut {
     void OnAddVirtualMoney(int32_t attribute) override;
 };
 
-// A general's item resource from the general mirror.
-class GeneralItemResource final : public IGeneralItemResource {
-  public:
-    std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse> ItemResource(
-        int32_t generalId) override;
-};
-
-// Registers the four services.
+// Registers the three services.
 void RegisterShellSeams();
 
 }  // namespace qx::shell::mainui
