@@ -46,6 +46,9 @@ class Texture2D final : public Object {
     int width() const { return width_; }
     int height() const { return height_; }
     bool isReadable() const { return readable_; }
+    // The sampling detail offset (negative: sharper), stored for the code that reads it.
+    float mipMapBias() const { return mipMapBias_; }
+    void set_mipMapBias(float bias) { mipMapBias_ = bias; }
 
     std::string name() const override { return name_; }
     void set_name(std::string name) override { name_ = std::move(name); }
@@ -56,6 +59,7 @@ class Texture2D final : public Object {
     std::string name_;
     int width_ = 0, height_ = 0;
     bool readable_ = true;
+    float mipMapBias_ = 0;
 };
 
 class Material final : public Object {

@@ -71,8 +71,10 @@ bool IsHttpUrl(const std::string& url) {
 // Against caches on the way: "?" (or "&") + a random name + "=" + a random value.
 std::string WithCacheBreaker(const std::string& url) {
     const char* joint = url.find('?') == std::string::npos ? "?" : "&";
-    return url + joint + QXUtility::GetRandString(3, 5, true) + "=" +
-           QXUtility::GetRandString(5, 8, true);
+    // The name is drawn before the value: operands of one expression are drawn in no fixed order.
+    const std::string name = QXUtility::GetRandString(3, 5, true);
+    const std::string value = QXUtility::GetRandString(5, 8, true);
+    return url + joint + name + "=" + value;
 }
 
 ClientLogContext MachineContext() {

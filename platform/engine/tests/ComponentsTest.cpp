@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "engine/Messages.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
@@ -57,6 +61,82 @@ TEST(Animator, StatesPlayToTheirEndAndTransitionsEnd) {
     auto copy = engine::Instantiate(anim);
     EXPECT_TRUE(copy->HasState("Idle"));
     EXPECT_TRUE(copy->GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "a copy starts afresh";
+}
+
+// Hears the clip events sent to its object.
+class ClipListener : public engine::Behaviour {
+  public:
+    std::vector<int> heard;
+    std::function<void(int)> then;
+    void OnClipEvent(int p) {
+        heard.push_back(p);
+        if (then) then(p);
+    }
+};
+
+TEST(Animator, ClipEventsReachTheObjectOncePerPass) {
+    // The registry outlives the statics' resets: once per process, or a repeat hears twice.
+    static const bool named =
+        (engine::Messages::Register<ClipListener, int>("OnClipEvent", &ClipListener::OnClipEvent),
+         true);
+    (void)named;
+    auto go = GameObject::Create("a");
+    auto anim = go->AddComponent<engine::Animator>();
+    anim->AddState("Idle", 1.0f, true);
+    anim->AddState("Attack", 0.5f);
+    auto ear = go->AddComponent<ClipListener>();
+    const auto clips = anim->animationClips();
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->name(), "Idle");
+    EXPECT_FLOAT_EQ(clips[1]->length(), 0.5f);
+    clips[0]->AddEvent({1.0f, "OnClipEvent", 100});
+    clips[1]->AddEvent({0.5f, "OnClipEvent", 2});
+    clips[1]->AddEvent({0.25f, "OnClipEvent", 1});
+    clips[1]->AddEvent({0.0f, "Unheard", 7});  // no receiver: nothing, no error
+
+    // A looping clip: its end event once per pass, also when a step ends exactly on it.
+    struct Step {
+        float dt;
+        std::vector<int> heard;
+    };
+    for (const Step& step : {Step{0.5f, {}}, Step{0.25f, {}}, Step{0.25f, {100}}, Step{0.5f, {100}},
+                             Step{0.5f, {100, 100}}, Step{0.25f, {100, 100}}}) {
+        Loop::Step(step.dt);
+        EXPECT_EQ(ear->heard, step.heard) << anim->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    }
+    // A clip that does not loop: its events in time order, each once, none after its end.
+    ear->heard.clear();
+    anim->Play("Attack");
+    for (const Step& step :
+         {Step{0.2f, {}}, Step{0.1f, {1}}, Step{0.3f, {1, 2}}, Step{1, {1, 2}}}) {
+        Loop::Step(step.dt);
+        EXPECT_EQ(ear->heard, step.heard);
+    }
+    // A handler that switches the state ends that step's events.
+    ear->heard.clear();
+    anim->Play("Attack");
+    ear->then = [&](int) { anim->Play("Idle"); };
+    Loop::Step(1);
+    EXPECT_EQ(ear->heard, std::vector<int>{1});
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+
+    // Copies and templates carry the events.
+    auto copy = engine::Instantiate(anim);
+    ASSERT_EQ(copy->animationClips()[1]->events().size(), 3u);
+    EXPECT_FLOAT_EQ(copy->animationClips()[1]->events()[1].time, 0.25f);
+    EXPECT_EQ(copy->animationClips()[0]->events()[0].intParameter, 100);
+    auto tpl = engine::Template::Parse(R"({"name":"t","components":[{"type":"Animator","fields":{
+        "states":[{"name":"Run","length":2,"events":[{"time":2,"function":"OnClipEvent",
+        "int":5}]}]}}]})",
+                                       "t.json");
+    auto made = tpl->Instantiate()->GetComponent<engine::Animator>();
+    ASSERT_TRUE(made);
+    const auto run = made->animationClips();
+    ASSERT_EQ(run.size(), 1u);
+    ASSERT_EQ(run[0]->events().size(), 1u);
+    EXPECT_FLOAT_EQ(run[0]->events()[0].time, 2);
+    EXPECT_EQ(run[0]->events()[0].functionName, "OnClipEvent");
+    EXPECT_EQ(run[0]->events()[0].intParameter, 5);
 }
 
 TEST(ParticleSystem, PlaysForItsDurationAndFollowsItsParent) {

@@ -137,8 +137,11 @@ struct Listener : engine::Behaviour {
 };
 
 TEST(Messages, NamedMessagesReachRegisteredHandlersOnly) {
-    engine::Messages::Register<Listener>("OnRefresh", &Listener::OnRefresh);
-    engine::Messages::Register<Listener, int>("OnValue", &Listener::OnValue);
+    // The registry outlives the statics' resets: once per process, or a repeat hears twice.
+    static const bool named =
+        (engine::Messages::Register<Listener>("OnRefresh", &Listener::OnRefresh),
+         engine::Messages::Register<Listener, int>("OnValue", &Listener::OnValue), true);
+    (void)named;
     auto go = GameObject::Create("g");
     auto l = go->AddComponent<Listener>();
     go->AddComponent<enginetest::Other>();

@@ -88,6 +88,8 @@ bool IsFamousGeneralCompleted(const msg::FamousGeneral& general) {
 std::shared_ptr<msg::QX8_GeneralResponse> AdvisedGeneral(const GeneralList& generals) {
     std::shared_ptr<msg::QX8_GeneralResponse> advised;
     for (const auto& general : generals) {
+        // A list from the server may hold empty entries: they are nobody to advise.
+        if (!general) continue;
         if (!advised || general->get_General_fighting_capacity_long() <=
                             advised->get_General_fighting_capacity_long()) {
             advised = general;

@@ -53,7 +53,7 @@ bool IsFamousGeneralCompleted(const msg::FamousGeneral& general);
 
 using GeneralList = std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>;
 // The general that the defeat advice points at: the lowest 64-bit fighting capacity, the last
-// one among equals; null for an empty list.
+// one among equals; empty entries are skipped; null when no entry is left.
 std::shared_ptr<msg::QX8_GeneralResponse> AdvisedGeneral(const GeneralList& generals);
 // The advice's goto command with every "{0}" replaced by the general id in decimal.
 std::string AdviceGotoCommand(const std::string& gotoCmd, int32_t generalId);

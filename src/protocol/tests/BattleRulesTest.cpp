@@ -110,6 +110,11 @@ TEST(BattleRules, DefeatAdviceNamesTheWeakestGeneralLastAmongEquals) {
     auto advised = AdvisedGeneral({general(1, 500), general(2, 300), general(3, 300)});
     ASSERT_TRUE(advised);
     EXPECT_EQ(advised->get_General_id(), 3);
+    // Empty entries anywhere in the list are skipped, and a list of them alone advises nobody.
+    advised = AdvisedGeneral({nullptr, general(4, 900), nullptr, general(5, 200), nullptr});
+    ASSERT_TRUE(advised);
+    EXPECT_EQ(advised->get_General_id(), 5);
+    EXPECT_EQ(AdvisedGeneral({nullptr, nullptr}), nullptr);
     EXPECT_EQ(AdviceGotoCommand("[{\"id\":{0},\"again\":{0}}]", 1203),
               "[{\"id\":1203,\"again\":1203}]");
     EXPECT_EQ(AdviceGotoCommand("none", 1), "none");

@@ -18,6 +18,7 @@
 #include "testing/updateserver/ClientLog.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "utility/HttpClient.h"
+#include "utility/QXUtility.h"
 
 namespace qx {
 namespace {
@@ -109,6 +110,23 @@ TEST_F(ClientLogReportTest, AReportIsAcceptedWithEveryFieldAsSent) {
     const auto requests = server->Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].target.find('?'), std::string::npos) << "a cache-breaking query";
+}
+
+// The cache breaker's name is drawn before its value, so a seeded run sends the same address on
+// every build.
+TEST_F(ClientLogReportTest, TheCacheBreakerDrawsItsNameFirst) {
+    QXUtility::SeedRandom(4242);
+    const std::string name = QXUtility::GetRandString(3, 5, true);
+    const std::string value = QXUtility::GetRandString(5, 8, true);
+    QXUtility::SeedRandom(4242);
+    ClientLogHelper::SendLog(51, 3, 1001, "oid", std::nullopt);
+    ASSERT_TRUE(Sent(1));
+    const auto requests = server->Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string& target = requests[0].target;
+    const auto query = target.find('?');
+    ASSERT_NE(query, std::string::npos) << target;
+    EXPECT_EQ(target.substr(query), "?" + name + "=" + value);
 }
 
 TEST_F(ClientLogReportTest, ExtraTextsAreSignedAsTheyAre) {

@@ -72,7 +72,9 @@ void QXFAIData::ResetData() {
     MaxDander = 0;
     Dander = 0;
     IsGeneral = false;
-    isEnemyLeader = true;
+    // A pooled role is nobody's leader until a fight says so; true here would make every
+    // recycled unit outside a fight script a leader.
+    isEnemyLeader = false;
     MaxHp = 0;
     SetSkillListener(nullptr);
     SetUIListener(nullptr);
@@ -153,7 +155,7 @@ std::vector<engine::Ref<engine::GameObject>> QXFAIData::GetRoleTargets(int idx) 
 
 HarmRecord QXFAIData::GetHarmDataByRole(const engine::Ref<QXFAIRole>& tRole) {
     for (const auto& entry : targetList_) {
-        if (!entry->IsValid || !(entry->Role == tRole) || !entry->Role) continue;
+        if (!entry->IsValid || entry->HarmSent || !(entry->Role == tRole) || !entry->Role) continue;
         entry->IsValid = false;
         return entry->Harm;
     }

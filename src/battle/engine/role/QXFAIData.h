@@ -48,6 +48,9 @@ class QXFAIData : public QXBehaviour {
         engine::Ref<QXFAIRole> Role;  // none when no role has the entry's target id
         HarmRecord Harm;
         bool IsValid = true;
+        // Its harm went out with an effect that does not mark entries used (a team effect
+        // without stages): no later hand-out gives it again.
+        bool HarmSent = false;
     };
     using HarmObjectPtr = std::shared_ptr<HarmObject>;
     struct MulHarmObject {
@@ -127,8 +130,8 @@ class QXFAIData : public QXBehaviour {
     void SetRoleTarget(int idx, bool value) { SetShotTarget(GetRoleTarget(idx, value)); }
     bool SetRoleTarget(const engine::Ref<engine::GameObject>& go);
     std::vector<engine::Ref<engine::GameObject>> GetRoleTargets(int idx) const;
-    // The first entry of that role not handed out yet, marked as handed out; none when there is
-    // none left.
+    // The first entry of that role not handed out yet (nor sent with a team effect), marked as
+    // handed out; none when there is none left.
     HarmRecord GetHarmDataByRole(const engine::Ref<QXFAIRole>& tRole);
 
     std::shared_ptr<msg::QXFRoleMotion> GetMotion(int32_t id) const;

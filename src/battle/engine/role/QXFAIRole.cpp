@@ -5,6 +5,7 @@
 
 #include "app/IAudioCtrl.h"
 #include "base/StaticReset.h"
+#include "battle/engine/effect/QXFAnimationEventReceiver.h"
 #include "battle/engine/role/QXFBattleRoleState.h"
 #include "battle/engine/role/RoleMath.h"
 #include "data/ConstDict.h"
@@ -179,6 +180,30 @@ const OrderedMap<int, Ref<engine::Renderer>>& QXFAIRole::Renders() {
 void QXFAIRole::EnableRenders(bool isEnable) {
     for (const auto& [id, renderer] : Renders())
         if (renderer) renderer->set_enabled(isEnable);
+}
+
+void QXFAIRole::SetMipmapBias(float bias) {
+    for (const auto& [id, renderer] : Renders()) {
+        if (!renderer) continue;
+        for (const auto& material : renderer->materials())
+            if (material)
+                if (auto texture = material->mainTexture()) texture->set_mipMapBias(bias);
+    }
+}
+
+void QXFAIRole::InitAnimatorEvent() {
+    auto animator = CharacterAnimator();
+    if (!animator) return;
+    auto& body = animator->gameObject();
+    auto receiver = body.GetComponent<QXFAnimationEventReceiver>();
+    if (!receiver) receiver = body.AddComponent<QXFAnimationEventReceiver>();
+    auto self = Self();
+    receiver->onEvent = Callback<void(int32_t)>(self.Token(), [self](int32_t p) {
+        if (self) self->OnAnimatorEventEndL(p);
+    });
+    for (const auto& clip : animator->animationClips())
+        if (clip && clip->events().empty())
+            clip->AddEvent({clip->length(), AnimEventFunctionName, kAnimEventEndParameter});
 }
 
 void QXFAIRole::SetLayer(int layer) {

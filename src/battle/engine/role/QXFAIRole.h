@@ -66,6 +66,7 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     static constexpr const char* AnimEventFunctionName = "OnAnimatorEventEnd";
     static constexpr float TextureMipmapBias_UI = -2.0f;
     static constexpr float TextureMipmapBias_Normal = 0.0f;
+    static constexpr int kAnimEventEndParameter = 100;
     static constexpr int kTeamElement = 50001;
     static constexpr int kGridElement = 50002;
     static constexpr int kAnimatorElement = 20000;
@@ -104,6 +105,9 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     // table lists none.
     const OrderedMap<int, engine::Ref<engine::Renderer>>& Renders();
     void EnableRenders(bool isEnable);
+    // Sets the detail bias of the main texture of every material of every renderer of Renders
+    // (TextureMipmapBias_UI in model views, TextureMipmapBias_Normal in the field).
+    void SetMipmapBias(float bias);
     void SetLayer(int layer);
     void PlayAudio(int32_t audioId);
     // The selection marker under the role (loaded on first show): shown, its animation started
@@ -112,6 +116,12 @@ class QXFAIRole : public QXRefPoolBehaviour, public IQXFAIRole {
     // Drops the pending hide and hides the marker.
     void CleanTween();
     engine::Ref<engine::GameObject> SelectItem() const { return _selectGo; }
+    // Puts the animation event receiver on the body's object, pointed at OnAnimatorEventEndL,
+    // and gives every clip without events an end event "OnAnimatorEventEnd" with 100. Nothing
+    // without an animation controller.
+    void InitAnimatorEvent();
+    // Hears the clips' end events; nothing in the base role.
+    virtual void OnAnimatorEventEndL(int p) { (void)p; }
 
     // ---- free and busy, links, soldiers
     bool IsFree() const { return free_; }

@@ -242,7 +242,11 @@ void QXFCameraAnimationController::DoShake(float duration) {
 void QXFCameraAnimationController::ShakeStep() {
     if (OrvStudioTimeScale::Frozen()) return;
     shakeTime += engine::Time::deltaTime();
-    const Vector3 d(Jitter(shakeOffset.x), Jitter(shakeOffset.y), Jitter(shakeOffset.z));
+    // x, then y, then z: arguments of one call are drawn in no fixed order.
+    const float x = Jitter(shakeOffset.x);
+    const float y = Jitter(shakeOffset.y);
+    const float z = Jitter(shakeOffset.z);
+    const Vector3 d(x, y, z);
     // Moving the view by d in its own axes is moving the camera by -d.
     if (mainCam) mainCam->transform().set_position(shakeOrigin_ - _Rotation() * d);
 }

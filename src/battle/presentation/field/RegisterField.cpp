@@ -1,3 +1,4 @@
+#include "battle/engine/loader/QXFightLoader.h"
 #include "battle/presentation/PresentationAreas.h"
 #include "battle/presentation/field/BattleCameraService.h"
 #include "battle/presentation/field/QXFAIAnimal.h"
@@ -9,10 +10,29 @@
 #include "battle/presentation/field/QXFCellCreator.h"
 #include "battle/presentation/field/RoleLoaderService.h"
 #include "engine/ComponentTypes.h"
+#include "ui/toolkit/effects/OrvStudioTimeScale.h"
 
 namespace qx::battle::presentation::field {
 
+namespace {
+
+// The field the battle playback holds, when there is one.
+QXFBattleFieldController* HeldField() {
+    if (!QXFightLoader::HasInstance()) return nullptr;
+    const auto ctrl = QXFightLoader::Instance().Controller();
+    return dynamic_cast<QXFBattleFieldController*>(ctrl.Get());
+}
+
+}  // namespace
+
 void Register() {
+    // The app's ways out of a fight (back to login, a tutorial step's release) reach the field.
+    SetBattleFieldExits({[] {
+                             if (auto* f = HeldField()) f->OnExit();
+                         },
+                         [] {
+                             if (auto* f = HeldField()) f->ExitGuide();
+                         }});
     engine::ComponentTypes::RegisterOnce<QXFCameraAnimationController>(
         "QXFCameraAnimationController");
     engine::ComponentTypes::RegisterOnce<QXFAIGeneral>("QXFAIGeneral");

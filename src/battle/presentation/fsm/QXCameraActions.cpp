@@ -128,9 +128,15 @@ void QXTimeScale::OnEnter() {
     restore_ = nullptr;
     factor_ = battle::QXFightLoader::Instance().GetFactor();
     const float wanted = factor_ + factor_ * _scaleFactor.Get();
-    // The engine refuses negative speeds: below -1 the game stands still; NaN keeps the factor.
-    SetGameSpeed(std::isnan(wanted) ? factor_ : std::max(wanted, 0.0f));
-    restore_ = QXTickHelper::Waitfor([this] { Restore(); }, Delay(_duration.Get()), nullptr, true);
+    // The engine refuses negative speeds: at -1 and below the game stands still; NaN keeps the
+    // factor.
+    const float speed = std::isnan(wanted) ? factor_ : std::max(wanted, 0.0f);
+    SetGameSpeed(speed);
+    // The authored duration is game time; a game standing still has none, so only then the way
+    // back counts real time.
+    const bool standstill = !(speed > 0);
+    restore_ =
+        QXTickHelper::Waitfor([this] { Restore(); }, Delay(_duration.Get()), nullptr, standstill);
     SendEvent(onFinish);
 }
 

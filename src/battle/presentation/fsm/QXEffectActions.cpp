@@ -225,9 +225,10 @@ void CreateQXParticleObject::ProcessTarget(QXFAIRole& role, const Ref<QXFAIData>
         }
         case QXFTargetType::SelfTeam:
         case QXFTargetType::TargetTeam: {
-            // Pairs of (point, harm datum); with stages every entry handed out is marked used,
-            // so a second run in the same skill finds nothing left.
-            std::vector<std::pair<Ref<Transform>, HarmRecord>> pairs;
+            // Pairs of (point, harm entry); with stages every entry handed out is marked used,
+            // so a second run in the same skill finds nothing left. Without stages a second run
+            // shows the effects again, but an entry's harm goes out with one effect only.
+            std::vector<std::pair<Ref<Transform>, QXFAIData::HarmObjectPtr>> pairs;
             const int mount = targetPositionIndex.Get();
             if (enableStage.Get()) {
                 auto groups = roleData->MulEnumerator();
@@ -237,8 +238,7 @@ void CreateQXParticleObject::ProcessTarget(QXFAIRole& role, const Ref<QXFAIData>
                     for (const auto& entry : group->Harms) {
                         if (!entry->IsValid) continue;
                         if (entry->Role)
-                            pairs.emplace_back(entry->Role->GetSafePosition(mount, true),
-                                               entry->Harm);
+                            pairs.emplace_back(entry->Role->GetSafePosition(mount, true), entry);
                         entry->IsValid = false;
                     }
                     group->IsValid = false;
@@ -248,18 +248,20 @@ void CreateQXParticleObject::ProcessTarget(QXFAIRole& role, const Ref<QXFAIData>
                 while (list.MoveNext()) {
                     const auto& entry = list.Current();
                     if (entry->IsValid && entry->Role)
-                        pairs.emplace_back(entry->Role->GetSafePosition(mount, true), entry->Harm);
+                        pairs.emplace_back(entry->Role->GetSafePosition(mount, true), entry);
                 }
             }
             if (effect == QXFEffectType::None) return;
-            for (auto& [point, harm] : pairs) {
+            for (auto& [point, entry] : pairs) {
                 auto load = base();
                 load.point =
                     effect == QXFEffectType::Fly ? MuzzleOf(role, selfMuzzleId.Get()) : point;
                 load.hasTarget = true;
                 load.target = ObjectOf(point);
-                if (haveHarmTarget.Get() && harm)
-                    load.harm = [harm = harm](QXFParticle& e) { e.SetHarmData(harm); };
+                if (haveHarmTarget.Get() && entry->Harm && !entry->HarmSent) {
+                    entry->HarmSent = true;
+                    load.harm = [harm = entry->Harm](QXFParticle& e) { e.SetHarmData(harm); };
+                }
                 SpawnEffect(std::move(load));
             }
             return;

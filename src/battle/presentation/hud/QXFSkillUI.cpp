@@ -3,13 +3,17 @@
 #include "battle/engine/effect/QXFParticle.h"
 #include "battle/engine/loader/QXFightLoader.h"
 #include "battle/presentation/BarShares.h"
+#include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "framework/QXTickHelper.h"
 #include "shell/tutorial/GuideManager.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/effects/EffectTweeners.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 #include "widgets/TweenKinds.h"
 
 namespace qx::battle::presentation::hud {
@@ -25,11 +29,56 @@ void QXFSkillUI::_OnInit() {
     if (!unit) return;
     MaxDander = unit->get_Release_skill_dander();
     Ext::SetText(*table, kName, widgets::EscapeMarkup(unit->get_Role_name().value_or("")));
-    Ext::SetTexture(*table, kIcon, unit->get_Icon(), QXLResType::TextureRoleIcon);
+    // The icon and the second grey texture draw with materials of this button alone: the
+    // template's are shared by every button, and the icon and grey value differ per general.
+    auto iconMaterial = OwnMaterial(kIcon, iconMaterial_);
+    OwnMaterial(kGrey2, grey2Material_);
+    auto icon = table->GetEngineElement<widgets::Texture>(kIcon);
+    auto show = [icon, iconMaterial](const engine::Ref<engine::Texture2D>& texture) {
+        if (iconMaterial) iconMaterial->set_mainTexture(texture);
+        if (icon) icon->set_mainTexture(texture);
+    };
+    const int32_t iconId = unit->get_Icon();
+    if (QXGeneralIconLoader::GetUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), iconId)) {
+        QXGeneralIconLoader::LoadIconTexture(
+            iconId, [show](engine::Ref<engine::Texture2D> texture, bool error) {
+                if (!error && texture) show(texture);
+            });
+    } else if (icon) {
+        // The icon cache has not made this general's copy: the role icon texture instead.
+        Ext::SetTexture(*table, icon, iconId, QXLResType::TextureRoleIcon,
+                        Ext::OnFinish(Token(), [icon, show] {
+                            if (icon) show(icon->mainTexture());
+                        }));
+    }
     if (shell::tutorial::GuideManager::Instance().LastestGuidId() <= kLastGuideWithIds) {
         if (auto trigger = table->GetEngineElement<QXUIEventTrigger>(kTrigger))
             trigger->SetGuid(unit->get_General_id() + kGuideOffset);
     }
+}
+
+engine::Ref<engine::Material> QXFSkillUI::OwnMaterial(int id, engine::Ref<engine::Material>& own) {
+    auto table = RefData();
+    auto widget =
+        table ? table->GetEngineElement<widgets::Texture>(id) : engine::Ref<widgets::Texture>();
+    if (!widget) return {};
+    auto slot = widget->gameObject().GetComponent<QXWidgetMaterial>();
+    if (!slot || !slot->material) return {};
+    if (slot->material == own) return own;
+    // First use, or the slot was given another material since: copy what it draws with now.
+    if (own) engine::Destroy(engine::Ref<engine::Object>(own));
+    own = engine::Material::Create(*slot->material);
+    slot->material = own;
+    widget->MarkAsChanged();
+    return own;
+}
+
+void QXFSkillUI::_OnDestroy() {
+    for (auto* own : {&iconMaterial_, &grey2Material_}) {
+        if (*own) engine::Destroy(engine::Ref<engine::Object>(*own));
+        *own = {};
+    }
+    QXRefThriftBehaviour::_OnDestroy();
 }
 
 engine::Ref<QXFAIRole> QXFSkillUI::Role() {

@@ -8,6 +8,7 @@
 #include "battle/engine/loader/FightLoaderSeams.h"
 #include "battle/engine/role/QXFAIRole.h"
 #include "battle/engine/role/QXFRoleListeners.h"
+#include "engine/Assets.h"
 #include "framework/QXRefThriftBehaviour.h"
 #include "protocol/SkillData.h"
 #include "rx/Disposable.h"
@@ -58,11 +59,20 @@ class QXFSkillUI : public QXRefThriftBehaviour<msg::SkillData>,
     std::shared_ptr<msg::SkillData> BoundSkillData() override { return QXThriftData(); }
     void UseSkill() override;
 
+    // The button's own copies of the materials of textures 2 and 12 (none while the template
+    // gives them none).
+    engine::Ref<engine::Material> IconMaterial() const { return iconMaterial_; }
+    engine::Ref<engine::Material> Grey2Material() const { return grey2Material_; }
+
   protected:
     void _OnInit() override;
+    void _OnDestroy() override;
 
   private:
     void LockLook();
+    // Puts a copy of the material texture `id` draws with in its place, once per material it is
+    // given; the copy is the button's and goes with it.
+    engine::Ref<engine::Material> OwnMaterial(int id, engine::Ref<engine::Material>& own);
 
     engine::Ref<QXFAIRole> mRole;
     bool mLocked = false;
@@ -71,6 +81,8 @@ class QXFSkillUI : public QXRefThriftBehaviour<msg::SkillData>,
     bool mUseable = false;
     bool mSubscribe = false;
     bool mDead = false;
+    engine::Ref<engine::Material> iconMaterial_;
+    engine::Ref<engine::Material> grey2Material_;
     rx::DisposablePtr cdTimer_;
     rx::DisposablePtr markerTimer_;
 };

@@ -353,9 +353,16 @@ Callback<void()> QXFightView::Unfreezing(Callback<void()> onFinish) {
 }
 
 void QXFightView::Freeze(bool frozen) {
-    frozen_ += frozen ? 1 : -1;
-    if (frozen_ < 0) frozen_ = 0;
-    OrvStudioTimeScale::set_Frozen(frozen);
+    if (frozen) {
+        ++frozen_;
+        OrvStudioTimeScale::set_Frozen(true);
+        return;
+    }
+    // Time runs again only when the last of this screen's holds ends (a banner ending during the
+    // pause, or one of two overlapping banners, keeps the game still); a release without a hold
+    // of ours leaves a freeze set by others alone.
+    if (frozen_ == 0) return;
+    if (--frozen_ == 0) OrvStudioTimeScale::set_Frozen(false);
 }
 
 void QXFightView::PlaySkillUIAnimation(std::shared_ptr<msg::FightActionResponse> action,

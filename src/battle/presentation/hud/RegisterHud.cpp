@@ -6,6 +6,7 @@
 #include "battle/presentation/hud/QXFSkillAnimationUI.h"
 #include "battle/presentation/hud/QXFSkillUI.h"
 #include "battle/presentation/hud/QXFightView.h"
+#include "battle/presentation/hud/QXGeneratePlayer.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXServices.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -22,6 +23,7 @@ void Register() {
         ComponentTypes::Register<QXFBloodUI>("QXFBloodUI");
         ComponentTypes::Register<QXFSkillUI>("QXFSkillUI");
         ComponentTypes::Register<QXFSkillAnimationUI>("QXFSkillAnimationUI");
+        ComponentTypes::Register<QXGeneratePlayer>("QXGeneratePlayer");
         QXTriggerDelegate::Register<QXFightView>("OnFunction", &QXFightView::_OnFunction);
         QXTriggerDelegate::Register<QXFSkillUI>("OnFunction", &QXFSkillUI::_OnFunction);
         QXTriggerDelegate::Register<FightViewPhotoItem>("OnFunction",

@@ -97,17 +97,29 @@ Vector3 NewguyScript::RandInCircle(float radius) { return effects::RandomInDisc(
 
 Vector3 NewguyScript::RandAroundPositionInBox(float box_x, float box_z, float width, Side side) {
     const float hx = box_x / 2, hz = box_z / 2;
+    // x is drawn before z, one draw per statement, so every build replays the same points.
+    float x = 0, z = 0;
     switch (side) {
         case Side::front:
-            return {Random::Range(-hx, hx), 0, Random::Range(hz, hz + width)};
+            x = Random::Range(-hx, hx);
+            z = Random::Range(hz, hz + width);
+            break;
         case Side::back:
-            return {Random::Range(-hx, hx), 0, Random::Range(-hz, -hz - width)};
+            x = Random::Range(-hx, hx);
+            z = Random::Range(-hz, -hz - width);
+            break;
         case Side::left:
-            return {Random::Range(-hx, -hx - width), 0, Random::Range(-hz, hz)};
+            x = Random::Range(-hx, -hx - width);
+            z = Random::Range(-hz, hz);
+            break;
         case Side::right:
-            return {Random::Range(hx, hx + width), 0, Random::Range(-hz, hz)};
+            x = Random::Range(hx, hx + width);
+            z = Random::Range(-hz, hz);
+            break;
+        default:
+            return {};
     }
-    return {};
+    return {x, 0, z};
 }
 
 std::optional<std::vector<Vector3>> NewguyScript::HorizontalArrange(int32_t length, int32_t num) {

@@ -43,15 +43,19 @@ void PlaneAni::ReadyGo() {
     StopAllRoutines();
     isAttcker = IsAttack();
     const bool attack = IsAttack();
-    startPosition = StartPosition() + Vector3(0, static_cast<float>(engine::Random::Range(70, 100)),
-                                              attack ? -50.0f : 0);
+    // One draw per statement: a replay must draw in the same order on every compiler.
+    const int climb = engine::Random::Range(70, 100);
+    startPosition = StartPosition() + Vector3(0, static_cast<float>(climb), attack ? -50.0f : 0);
+    const int aimHeight = engine::Random::Range(100, 120);
     // Drawn between -10 (inclusive) and -20 (exclusive).
-    endPosition = EndPosition() + Vector3(0, static_cast<float>(engine::Random::Range(100, 120)),
-                                          static_cast<float>(-10 - engine::Random::Range(0, 10)));
+    const int aimShift = -10 - engine::Random::Range(0, 10);
+    endPosition =
+        EndPosition() + Vector3(0, static_cast<float>(aimHeight), static_cast<float>(aimShift));
     boomPosition = FallbackBoomPosition(attack);
     targetTag = attack ? "Defender" : "Attacker";
     moveSpeed_ = moveSpeed;
     bombs_ = 0;
+    bombed_ = false;
     transform().set_position(startPosition);
     Face(transform(), endPosition);
     StartRoutine(PlaneMove());
@@ -85,8 +89,11 @@ engine::Routine PlaneAni::PlaneMove() {
         const Vector3 here = t.position();
         endPosition.y += here.y > 70 ? -downSpeed * dt : upSpeed * dt;
         endPosition.z += std::abs(here.x - kCentreX) > 5 ? rightSpeed * dt : -leftSpeed * dt;
-        if (!action && Distance(here, endPosition) < Distance(here, startPosition))
+        // One run per launch: the finished run's handle no longer tells that it happened.
+        if (!bombed_ && Distance(here, endPosition) < Distance(here, startPosition)) {
+            bombed_ = true;
             action = StartRoutine(PlaneAttack());
+        }
         Face(t, endPosition);
         const float step = std::isfinite(moveSpeed_) ? moveSpeed_ * dt : 0;
         t.set_position(t.position() + rolemath::Forward(t.rotation()) * step);

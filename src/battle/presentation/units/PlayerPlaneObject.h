@@ -76,6 +76,7 @@ class PlaneAni : public PlayerPlaneObject {
 
   private:
     int bombs_ = 0;
+    bool bombed_ = false;
 };
 
 // A plane model that flies nothing and drops a configurable string of bombs on the defenders.

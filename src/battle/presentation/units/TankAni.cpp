@@ -53,6 +53,16 @@ Vector3 TankAni::TurretForward() const {
 
 void TankAni::Attack() {
     AnimatorEnabled(false);
+    // One recoil at a time: two would both move the tank, and the first to end would clear the
+    // second's start, leaving the tank off its spot. A shot during a recoil starts over from rest.
+    if (routine) {
+        StopRoutine(routine);
+        routine = {};
+        if (turret && startTurretPosition)
+            turret->transform().set_localPosition(*startTurretPosition);
+        if (startTankPoinstion) transform().set_localPosition(*startTankPoinstion);
+        startTankPoinstion.reset();
+    }
     routine = StartRoutine(Shoot());
 }
 

@@ -23,6 +23,7 @@ namespace {
 
 // A step that runs a goto command list.
 constexpr int32_t kGotoStep = 90003;
+constexpr int32_t kLeaveBattleGuideStep = 90005;
 
 std::shared_ptr<nettest::TableFiles> BuiltTables() {
     return nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
@@ -44,6 +45,15 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
     const auto& request = commands.list->get_Items()->front()->get_Request();
     ASSERT_TRUE(request);
     EXPECT_NE(request->find("\"RequestType\":158"), std::string::npos) << *request;
+
+    // The first fight waits at its opening for the step that lets it go on.
+    auto release = guide.GetGuideItem(11);
+    ASSERT_TRUE(release && release->get_ConditionDict());
+    EXPECT_EQ(release->get_TemplateId(), kLeaveBattleGuideStep);
+    auto opening = release->get_ConditionDict()->find(4);
+    ASSERT_NE(opening, release->get_ConditionDict()->end());
+    EXPECT_EQ(opening->second->get_ConditionValue(), 1) << "the first fight's general";
+    EXPECT_EQ(opening->second->get_AdvanceValue(), 10) << "the opening gate";
 
     auto dialog = guide.GetGuideItem(100);
     ASSERT_TRUE(dialog);
@@ -80,7 +90,9 @@ TEST(GuideContentTest, TheBuiltStepsHoldTheFirstLessonOfTheMainCity) {
             EXPECT_GE(step->get_FunctionId(), 1001) << step->get_GuideId();
             EXPECT_LE(step->get_FunctionId(), 1010) << step->get_GuideId();
         }
-        if (step->get_TemplateId() == FunctionUnlockKind || step->get_TemplateId() == kGotoStep)
+        // Unlocks, gotos and the release of a held fight open no screen.
+        if (step->get_TemplateId() == FunctionUnlockKind || step->get_TemplateId() == kGotoStep ||
+            step->get_TemplateId() == kLeaveBattleGuideStep)
             continue;
         EXPECT_TRUE(SceneTemplateManager::Instance().GetItem(step->get_TemplateId()))
             << step->get_GuideId();

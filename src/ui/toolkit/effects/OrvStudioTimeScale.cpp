@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/AppGuide.h"
 #include "base/StaticReset.h"
@@ -25,11 +26,20 @@ Speed& State() {
     return speed;
 }
 
-// The battle controller is not part of the client yet: leaving it has nothing to act on.
+// A code table like the component registry: set when the battle registers, never reset.
+BattleFieldExits& Exits() {
+    static BattleFieldExits exits;
+    return exits;
+}
+
 class BattleToolkit final : public IAppBattleToolkit {
   public:
-    void BattleFieldExit() override {}
-    void BattleFieldExitGuide() override {}
+    void BattleFieldExit() override {
+        if (const auto exit = Exits().exit) exit();
+    }
+    void BattleFieldExitGuide() override {
+        if (const auto exitGuide = Exits().exitGuide) exitGuide();
+    }
     bool TweenGroupExists(int32_t id) override { return nTweenGroup::Exist(id); }
     void StartTweenAnimation(int32_t id, std::function<void()> onEnd) override {
         nTweenGroup::StartAnimation(id, true, true, std::move(onEnd));
@@ -85,6 +95,8 @@ void OrvStudioTimeScale::set_RealScale(float v) {
     v = std::max(v, 0.0f);
     if (RealScale() != v) engine::Time::set_timeScale(v);
 }
+
+void SetBattleFieldExits(BattleFieldExits exits) { Exits() = std::move(exits); }
 
 void RegisterBattleToolkitService() {
     QXServices::Instance().Regist<IAppBattleToolkit>(std::make_shared<BattleToolkit>());

@@ -4,6 +4,7 @@
 // dialogs, skill animations).
 
 #include <cstdint>
+#include <functional>
 
 namespace qx {
 
@@ -28,7 +29,17 @@ class OrvStudioTimeScale {
     static void set_RealScale(float v);
 };
 
-// Serves the app's battle toolkit seam (game-speed freeze, tween groups by id) from the toolkit.
+// The battle field's two ways out, served by the battle presentation (which the toolkit does not
+// see): leave the field the playback holds, and release a fight held by a tutorial step. Unset,
+// or without a field, they do nothing. Set once at registration; kept across static resets.
+struct BattleFieldExits {
+    std::function<void()> exit;
+    std::function<void()> exitGuide;
+};
+void SetBattleFieldExits(BattleFieldExits exits);
+
+// Serves the app's battle toolkit seam (the field's ways out, game-speed freeze, tween groups by
+// id) from the toolkit.
 void RegisterBattleToolkitService();
 
 }  // namespace qx

@@ -223,13 +223,14 @@ TEST_F(QXFAIDataTest, ResetClearsTheFightButKeepsTheConfiguration) {
     data_->AddAttachListeners(Ref<QXFRoleUIListener>(portrait_.Get()));
     data_->SetUIListener(Ref<QXFRoleUIListener>(ui_.Get()));
     data_->SetIsDead(true);
+    data_->isEnemyLeader = true;
     journal_.clear();
     data_->ResetData();
     EXPECT_FALSE(data_->IsDead());
     EXPECT_EQ(data_->Hp, 0);
     EXPECT_EQ(data_->MaxHp, 0);
     EXPECT_EQ(data_->Dander, 0);
-    EXPECT_TRUE(data_->isEnemyLeader);
+    EXPECT_FALSE(data_->isEnemyLeader) << "a recycled role leads nobody";
     EXPECT_FALSE(data_->UIListener());
     EXPECT_TRUE(data_->AttachListeners().empty());
     EXPECT_EQ(journal_, (Journal{"portrait: hp 0/0 change 0 type 0 def 0:0 revert 0",

@@ -4,6 +4,7 @@
 
 #include "RoleTestSupport.h"
 #include "battle/engine/BattleAreas.h"
+#include "battle/engine/effect/QXFAnimationEventReceiver.h"
 #include "battle/engine/role/QXFBattleRoleState.h"
 #include "battle/engine/role/RoleMath.h"
 #include "data/ConstDict.h"
@@ -76,6 +77,72 @@ TEST_F(QXFAIRoleTest, RenderersUnderTheRoleAreEnteredFrom1000) {
     role_->EnableRenders(false);
     EXPECT_FALSE(ra->enabled());
     EXPECT_FALSE(rb->enabled());
+}
+
+// The detail bias goes to the main texture of every material of every renderer; a material
+// without a texture is passed over.
+TEST_F(QXFAIRoleTest, TheMipmapBiasReachesEveryRenderersTextures) {
+    auto shader = engine::Shader::Register("RoleBody", {});
+    auto withTexture = [&] {
+        auto m = engine::Material::Create(shader);
+        m->set_mainTexture(engine::Texture2D::Create(4, 4));
+        return m;
+    };
+    auto a = engine::GameObject::Create("a");
+    a->transform().SetParent(&role_->transform(), false);
+    auto ra = a->AddComponent<engine::Renderer>();
+    ra->set_sharedMaterials({withTexture(), engine::Material::Create(shader), withTexture()});
+    auto rb = a->AddComponent<engine::Renderer>();
+    rb->set_sharedMaterials({withTexture()});
+    for (float bias : {QXFAIRole::TextureMipmapBias_UI, QXFAIRole::TextureMipmapBias_Normal}) {
+        role_->SetMipmapBias(bias);
+        int textures = 0;
+        for (const auto& r : {ra, rb})
+            for (const auto& m : r->materials())
+                if (auto t = m->mainTexture()) {
+                    EXPECT_FLOAT_EQ(t->mipMapBias(), bias);
+                    ++textures;
+                }
+        EXPECT_EQ(textures, 3) << bias;
+    }
+}
+
+// The receiver goes on the body's object and hears the end of every clip that had no events; a
+// clip with its own events keeps them alone. A second call adds nothing.
+TEST_F(QXFAIRoleTest, ClipEndsReachTheRolesAnimatorEventHandler) {
+    effect::Register();
+    struct Hearing : QXFAIRole {
+        std::vector<int> heard;
+        void OnAnimatorEventEndL(int p) override { heard.push_back(p); }
+    };
+    auto root = engine::GameObject::Create("hearing");
+    root->AddComponent<QXRefData>();
+    auto body = engine::GameObject::Create("body");
+    body->transform().SetParent(&root->transform(), false);
+    auto animator = body->AddComponent<engine::Animator>();
+    animator->AddState("101", 0.5f);
+    animator->AddState("201", 1.0f);
+    animator->animationClips()[1]->AddEvent({0.25f, "OnAnimatorEventEnd", 7});
+    auto role = root->AddComponent<Hearing>();
+    role->InitAnimatorEvent();
+    role->InitAnimatorEvent();
+    auto receivers = body->GetComponents<QXFAnimationEventReceiver>();
+    ASSERT_EQ(receivers.size(), 1u);
+    const auto clips = animator->animationClips();
+    ASSERT_EQ(clips[0]->events().size(), 1u);
+    EXPECT_FLOAT_EQ(clips[0]->events()[0].time, 0.5f);
+    EXPECT_EQ(clips[0]->events()[0].functionName, QXFAIRole::AnimEventFunctionName);
+    EXPECT_EQ(clips[0]->events()[0].intParameter, 100);
+    EXPECT_EQ(clips[1]->events().size(), 1u) << "a clip with events keeps its own";
+
+    animator->Play("101");
+    Frames(3);
+    EXPECT_EQ(role->heard, std::vector<int>{}) << "not before the end";
+    Frames(3);
+    EXPECT_EQ(role->heard, std::vector<int>{100});
+    animator->Play("201");
+    Frames(12);
+    EXPECT_EQ(role->heard, (std::vector<int>{100, 7}));
 }
 
 TEST_F(QXFAIRoleTest, AnIdleMotionFreesTheRoleHalfASecondLaterAndABusyOneAtOnce) {

@@ -227,6 +227,26 @@ TEST_F(CameraControllerTest, AShakeJittersWithinItsOffsetThenGivesTheViewBack) {
     EXPECT_EQ(rig.cameraPosition(), Vector3(0, 3, -10));
 }
 
+// Each step draws x, then y, then z from the one random source, so a seeded replay moves the
+// camera the same way on every build.
+TEST_F(CameraControllerTest, AShakeDrawsItsAxesInOrder) {
+    rig.cameraObject->transform().set_position({0, 3, -10});
+    rig.cameraObject->transform().set_rotation(engine::Quaternion::identity());
+    rig.controller->shakeOffset = {0.5f, 0.25f, 0.125f};
+    engine::Random::InitState(19);
+    const float x = engine::Random::Range(-0.5f, 0.5f);
+    const float y = engine::Random::Range(-0.25f, 0.25f);
+    const float z = engine::Random::Range(-0.125f, 0.125f);
+    engine::Random::InitState(19);
+    rig.controller->DoShake(0.09f);
+    engine::Loop::Step(0.02f);
+    const Vector3 d = Vector3(0, 3, -10) - rig.cameraPosition();
+    // Within what moving the camera away and back loses; the draws differ far more than that.
+    EXPECT_NEAR(d.x, x, 1e-5f);
+    EXPECT_NEAR(d.y, y, 1e-5f);
+    EXPECT_NEAR(d.z, z, 1e-5f);
+}
+
 TEST_F(CameraControllerTest, AStillShakeHoldsTheAnimationAndAFrozenShakeStandsStill) {
     rig.cameraObject->transform().set_position({0, 0, -10});
     Start(Orbit(20, 30, 0, 0.05f));

@@ -6,6 +6,9 @@
 #include "battle/engine/tests/creation/CreationFixture.h"
 #include "battle/presentation/PresentationAreas.h"
 #include "battle/presentation/field/QXRoleLoader.h"
+#include "battle/presentation/hud/QXGeneratePlayer.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "staterecords/QXFModelItem.h"
 
 namespace qx::battle::presentation::roletest {
@@ -92,6 +95,22 @@ TEST_F(QXRoleLoaderTest, ACompositeRoleStacksItsModelsAndHandsBackTheBody) {
     EXPECT_EQ(second->transform().parent().Get(), &body->transform());
     EXPECT_EQ(second->Data()->Data(), body->Data()->Data());  // the body's record
     EXPECT_EQ(templates->asked, (std::vector<int32_t>{310001, 340001, 350001}));
+}
+
+// A scene's generator loads the whole stack, outside any fight, at the scene's root.
+TEST_F(QXRoleLoaderTest, TheGeneratorLoadsATemplatesStackAtTheRoot) {
+    auto host = engine::GameObject::Create("Generator");
+    auto generator = host->AddComponent<hud::QXGeneratePlayer>();
+    generator->Generate(Stack({{310001, 0}, {340001, 0}}));
+    EXPECT_EQ(templates->asked, (std::vector<int32_t>{310001, 340001}));
+    std::vector<engine::Ref<QXFAIRole>> bodies;
+    for (const auto& root : engine::Scene::GetRootGameObjects())
+        if (auto role = root->GetComponent<QXFAIRole>()) bodies.push_back(role);
+    ASSERT_EQ(bodies.size(), 1u) << "the body at the root, the second model on it";
+    ASSERT_TRUE(bodies[0]->ChildRole);
+    EXPECT_EQ(bodies[0]->ChildRole->transform().parent().Get(), &bodies[0]->transform());
+    EXPECT_EQ(bodies[0]->Data()->Data()->get_Id(), 310001);
+    EXPECT_FALSE(bodies[0]->Data()->Response());
 }
 
 }  // namespace

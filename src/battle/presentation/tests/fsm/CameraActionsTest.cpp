@@ -172,20 +172,24 @@ class TimeScaleTest : public CameraActionsTest {
     }
 };
 
+// The duration is game time: a slowed game keeps its slow pace longer in real time, a sped-up one
+// shorter.
 TEST_F(TimeScaleTest, ScalesThePlayersSpeedForAWhileThenPutsItBack) {
     struct Case {
         bool faster;
         float scaleFactor, during, after;
     };
     for (const Case c : {Case{true, -0.5f, 1, 2}, Case{false, -0.5f, 0.5f, 1}, Case{false, 1, 2, 1},
-                         Case{true, -3, 0, 2}}) {
+                         Case{true, 1, 4, 2}}) {
         Factors(c.faster);
         auto m = Machine("QXTimeScale", R"({"_scaleFactor": )" + std::to_string(c.scaleFactor) +
                                             R"(, "_duration": 1, "onFinish": "DONE"})");
         engine::Loop::Step(0.1f);
         EXPECT_TRUE(InDone(*m));
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.during) << c.scaleFactor;
-        engine::Loop::StepFrames(8, 0.1f);
+        // Real seconds of one game second at that pace, less a frame and more a frame.
+        const int frames = static_cast<int>(std::lround(10.0f / c.during));
+        engine::Loop::StepFrames(frames - 2, 0.1f);
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.during) << "still within the time";
         engine::Loop::StepFrames(3, 0.1f);
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.after) << c.scaleFactor;
@@ -194,14 +198,20 @@ TEST_F(TimeScaleTest, ScalesThePlayersSpeedForAWhileThenPutsItBack) {
     }
 }
 
-// A game slowed to a standstill has no game time to count the way back in.
-TEST_F(TimeScaleTest, TheWayBackRunsOnRealTime) {
-    Factors(false);
-    auto m = Machine("QXTimeScale", R"({"_scaleFactor": -1, "_duration": 0.5})");
-    engine::Loop::Step(0.1f);
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
-    engine::Loop::StepFrames(6, 0.1f);
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+// A game slowed to a standstill (a factor of -1 or below) has no game time to count the way back
+// in: only then it counts real time.
+TEST_F(TimeScaleTest, TheWayBackFromAStandstillRunsOnRealTime) {
+    for (float scaleFactor : {-1.0f, -3.0f}) {
+        Factors(false);
+        auto m = Machine("QXTimeScale", R"({"_scaleFactor": )" + std::to_string(scaleFactor) +
+                                            R"(, "_duration": 0.5})");
+        engine::Loop::Step(0.1f);
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0) << scaleFactor;
+        engine::Loop::StepFrames(6, 0.1f);
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1) << scaleFactor;
+        engine::Destroy(m);
+        engine::Loop::Step(0.1f);
+    }
 }
 
 // The machine goes with its fight: the game must not stay slowed, nor be reset later.

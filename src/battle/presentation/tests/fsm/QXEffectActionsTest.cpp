@@ -95,7 +95,8 @@ TEST_F(QXEffectActionsTest, ATargetEffectIsPlacedAtOrFliesToTheShotTargetsMountP
 }
 
 // Team effects: one per harm entry still due, with its own datum; with stages a second run in
-// the same skill finds everything handed out, without them it makes the same effects again.
+// the same skill finds everything handed out, without them it makes the same effects again, but
+// with no harm: each entry's harm lands once, and no later hand-out gives it again.
 TEST_F(QXEffectActionsTest, TeamEffectsFollowTheHarmEntriesStillDue) {
     for (bool stage : {true, false}) {
         SetHarm(*data, {{ha, hb}, {hc}});
@@ -122,6 +123,8 @@ TEST_F(QXEffectActionsTest, TeamEffectsFollowTheHarmEntriesStillDue) {
         }
         Run(*m);
         EXPECT_EQ(loader->requests.size(), stage ? 3u : 6u) << stage;
+        EXPECT_EQ(raised.size(), 3u) << stage << ": the harm of an entry lands once";
+        EXPECT_FALSE(data->GetHarmDataByRole(b)) << stage;
     }
 }
 

@@ -28,16 +28,19 @@
 #include "network/tests/TableFiles.h"
 #include "protocol/FightPlayerData.h"
 #include "testing/EngineSteps.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/ScreenDump.h"
+#include "widgets/Sprite.h"
 
 namespace qx::battle::presentation::hudtest {
 namespace {
@@ -336,6 +339,103 @@ TEST_F(FightViewTest, APressQueuesTheSkillOnceAndTheBannerHoldsTheClock) {
         EXPECT_TRUE(done);
         EXPECT_FALSE(OrvStudioTimeScale::Frozen());
     }
+}
+
+// The template's materials are shared by every button: each button draws its icon and its second
+// grey texture with copies of its own, so one general's icon and grey value stay on its button;
+// a second record keeps the copies.
+TEST_F(FightViewTest, EachButtonDrawsItsIconAndGreyWithMaterialsOfItsOwn) {
+    auto view = Open(Script(0, {Skill(11, "Fire"), Skill(12, "Ice")}));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->Skills().size(), 2u);
+    auto shader = engine::Shader::Register("SkillButton", {{"_GrayValue", 0}});
+    auto shared = engine::Material::Create(shader);
+    auto texture = [](const Ref<QXFSkillUI>& b, int id) {
+        return b->RefData()->GetEngineElement<widgets::Texture>(id);
+    };
+    auto carrier = [&](const Ref<QXFSkillUI>& b, int id) {
+        return texture(b, id)->gameObject().GetOrAddComponent<QXWidgetMaterial>();
+    };
+    // The general icon cache holds Bob's icon; Ann's comes from the role icon textures.
+    auto bobIcon = engine::Texture2D::Create(8, 8);
+    auto atlasObject = engine::GameObject::Create("BobIcon");
+    auto atlas = atlasObject->AddComponent<widgets::Atlas>();
+    atlas->texture = bobIcon;
+    QXGeneralIconLoader::SaveUIAtlas(QXGeneralIconLoader::GetUIAtlasId(0), 7011, atlas);
+    for (const auto& b : view->Skills())
+        for (int id : {QXFSkillUI::kIcon, QXFSkillUI::kGrey, QXFSkillUI::kGrey2})
+            carrier(b, id)->material = shared;
+    for (const auto& b : view->Skills()) b->SetQXThriftData(b->QXThriftData());
+    Frames(2);
+
+    const auto& bob = view->Skills()[0];
+    const auto& ann = view->Skills()[1];
+    for (const auto& b : {bob, ann}) {
+        ASSERT_TRUE(b->IconMaterial());
+        ASSERT_TRUE(b->Grey2Material());
+        EXPECT_EQ(carrier(b, QXFSkillUI::kIcon)->material, b->IconMaterial());
+        EXPECT_EQ(carrier(b, QXFSkillUI::kGrey2)->material, b->Grey2Material());
+        EXPECT_EQ(carrier(b, QXFSkillUI::kGrey)->material, shared) << "texture 5 keeps its own";
+        EXPECT_NE(b->IconMaterial(), shared);
+        EXPECT_NE(b->Grey2Material(), shared);
+        EXPECT_EQ(b->IconMaterial()->shader(), shader);
+    }
+    EXPECT_NE(bob->IconMaterial(), ann->IconMaterial());
+    EXPECT_NE(bob->Grey2Material(), ann->Grey2Material());
+    EXPECT_EQ(bob->IconMaterial()->mainTexture(), bobIcon) << "the cached general icon";
+    EXPECT_EQ(texture(bob, QXFSkillUI::kIcon)->mainTexture(), bobIcon);
+    EXPECT_FALSE(shared->mainTexture()) << "the shared material shows nobody's icon";
+    EXPECT_EQ(ann->IconMaterial()->mainTexture(), texture(ann, QXFSkillUI::kIcon)->mainTexture());
+
+    // One button's grey value is its own.
+    bob->UpdateDander(400);
+    ann->UpdateDander(800);
+    Frames(10);
+    EXPECT_FLOAT_EQ(bob->Grey2Material()->GetFloat("_GrayValue"), 0.5f);
+    EXPECT_FLOAT_EQ(ann->Grey2Material()->GetFloat("_GrayValue"), 1.0f);
+
+    // A new record for the same button keeps its copies.
+    const auto copy = bob->IconMaterial();
+    bob->SetQXThriftData(bob->QXThriftData());
+    EXPECT_EQ(bob->IconMaterial(), copy);
+}
+
+// Every banner holds the clock for its own length: one ending while the pause or another banner
+// still holds keeps the game still, and the last hold to end lets time run.
+TEST_F(FightViewTest, ABannerEndingUnderAnotherHoldKeepsTheClockStill) {
+    auto view = Open(Script(0, {Skill(11, "Fire")}));
+    ASSERT_TRUE(view);
+    Role(11, 1, true);
+    auto banner = [](int8_t skillType) {
+        auto action = std::make_shared<msg::FightActionResponse>(skillType);
+        action->set_AttackerObjectID(11);
+        action->set_Skill_type(skillType);
+        action->set_SkillName(std::string("Fire"));
+        return action;
+    };
+    int ended = 0;
+    auto onEnd = [&ended] { ++ended; };
+
+    // Two banners, the second started while the first plays.
+    view->PlaySkillUIAnimation(banner(1), Callback<void()>(onEnd));
+    Frames(10);
+    view->PlaySkillUIAnimation(banner(2), Callback<void()>(onEnd));
+    for (int i = 0; i < 200 && ended == 0; ++i) Frames(1);
+    ASSERT_EQ(ended, 1);
+    EXPECT_TRUE(OrvStudioTimeScale::Frozen()) << "the second banner still plays";
+    for (int i = 0; i < 200 && ended == 1; ++i) Frames(1);
+    ASSERT_EQ(ended, 2);
+    EXPECT_FALSE(OrvStudioTimeScale::Frozen());
+
+    // A banner that ends during the pause leaves the game paused until the player resumes.
+    view->_OnFunction(2);
+    ASSERT_TRUE(OrvStudioTimeScale::Frozen());
+    view->PlaySkillUIAnimation(banner(1), Callback<void()>(onEnd));
+    for (int i = 0; i < 200 && ended == 2; ++i) Frames(1);
+    ASSERT_EQ(ended, 3);
+    EXPECT_TRUE(OrvStudioTimeScale::Frozen()) << "still paused";
+    view->_OnFunction(4);
+    EXPECT_FALSE(OrvStudioTimeScale::Frozen());
 }
 
 // A press shows the button's press effect for 0.5 s and replays its particles, and marks the

@@ -56,6 +56,57 @@ TEST_F(PlayerPlaneObjectTest, APlaneFliesItsCourseBombsTheDefendersAndLeaves) {
     EXPECT_EQ(Bombs().size(), 5u) << "one bombing run per launch";
 }
 
+// A launch draws the climb, then the aim's height, then its shift, so a seeded replay flies the
+// same course on every build.
+TEST_F(PlayerPlaneObjectTest, ALaunchDrawsItsCourseInOrder) {
+    auto t = QXFEffectTemplates::Find(T::TemplateRole, QXFEffectTemplates::kStrikePlane);
+    ASSERT_TRUE(t);
+    auto go = t->Instantiate(QXFWorldRoot::Root().Get());
+    auto plane = go->GetComponent<PlaneAni>();
+    plane->SetIsAttack(false);
+    plane->SetStartPosition({40000, 0, 40040});
+    plane->SetEndPosition({40000, 0, 39960});
+    Frames(1);
+    engine::Random::InitState(23);
+    const int climb = engine::Random::Range(70, 100);
+    const int height = engine::Random::Range(100, 120);
+    const int shift = engine::Random::Range(0, 10);
+    engine::Random::InitState(23);
+    plane->ReadyGo();
+    EXPECT_EQ(plane->startPosition, Vector3(40000, static_cast<float>(climb), 40040));
+    EXPECT_EQ(plane->endPosition,
+              Vector3(40000, static_cast<float>(height), static_cast<float>(39960 - 10 - shift)));
+}
+
+// Past the middle of a long course the plane keeps flying for seconds after its run has ended:
+// it still bombs once per launch, and a new launch gives it one more run.
+TEST_F(PlayerPlaneObjectTest, ALongCourseStillBombsOncePerLaunch) {
+    engine::Random::InitState(11);
+    MakeRole("d", 20, {40000, 0, 40500}, "Defender");
+    auto t = QXFEffectTemplates::Find(T::TemplateRole, QXFEffectTemplates::kStrikePlane);
+    ASSERT_TRUE(t);
+    auto go = t->Instantiate(QXFWorldRoot::Root().Get());
+    auto plane = go->GetComponent<PlaneAni>();
+    plane->SetIsAttack(true);
+    plane->SetStartPosition({40000, 0, 38800});
+    plane->SetEndPosition({40000, 0, 41200});
+    Frames(1);
+    const float course = (plane->endPosition - plane->startPosition).magnitude();
+    ASSERT_GT(course / plane->moveSpeed, 15.0f) << "the second half outlasts a run several times";
+    // Halfway along, then long enough for several runs while the plane flies on.
+    for (int i = 0; i < 400 && go && plane->Bombs() == 0; ++i) Frames(1);
+    ASSERT_GT(plane->Bombs(), 0);
+    Frames(60);
+    ASSERT_TRUE(go) << "still on its course";
+    EXPECT_EQ(plane->Bombs(), PlaneAni::kBombs);
+    EXPECT_EQ(Bombs().size(), static_cast<size_t>(PlaneAni::kBombs));
+    plane->ReadyGo();
+    for (int i = 0; i < 400 && go && plane->Bombs() == 0; ++i) Frames(1);
+    Frames(60);
+    EXPECT_EQ(plane->Bombs(), PlaneAni::kBombs) << "the count starts again with the launch";
+    EXPECT_EQ(Bombs().size(), static_cast<size_t>(2 * PlaneAni::kBombs));
+}
+
 // The strike lasts num x interval + delay; a second tap while it runs starts nothing.
 TEST_F(PlayerPlaneObjectTest, AStrikeDropsItsBombsAtItsIntervalsOnceAtATime) {
     MakeRole("d", 20, {40000, 0, 40040}, "Defender");

@@ -179,6 +179,24 @@ TEST_F(TankAniTest, RecoilReturnsTurretAndTankAndTheGroundGuardHoldsHeight) {
     }
 }
 
+// A second shot during a recoil starts the recoil over from rest: one recoil runs at a time, and
+// the tank and its turret end where they stood.
+TEST_F(TankAniTest, AShotDuringARecoilStartsItOverFromRest) {
+    tank->transform().set_position({5, 0, 5});
+    for (float gap : {0.05f, 0.2f, 0.5f}) {
+        ani->Attack();
+        Run(gap);
+        ASSERT_TRUE(ani->routine) << gap;
+        ani->Attack();
+        Run(1.5f);
+        EXPECT_FALSE(ani->routine) << gap;
+        EXPECT_TRUE(Vector3::Approximately(turretObject->transform().localPosition(), {0, 1, 0}))
+            << gap;
+        EXPECT_TRUE(Vector3::Approximately(tank->transform().position(), {5, 0, 5}))
+            << gap << ": the tank stands off its spot";
+    }
+}
+
 TEST_F(UnitFixture, MenuTankShootsDiesAndRollsItsWheels) {
     auto tank = GameObject::Create("MenuTank");
     auto shot = GameObject::Create("Shot");
