@@ -94,7 +94,7 @@ grep -E '^phase (Splash|Sync)$' "$work/client.out" | head -2 | tr '\n' '|' | gre
     fail "--login: the update's question was not confirmed three times"
 grep -q '^start-up: pressed .*/Buttons/Cancel$' "$work/client.out" ||
     fail "--login: the update's question was not cancelled by its button"
-grep -q "^start-up: pressed" "$work/client.out" && fail "--login: the agreement was asked for without the application information"
+grep -q "^start-up: pressed .*PrivacyAgreement" "$work/client.out" && fail "--login: the agreement was asked for without the application information"
 grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
     fail "--login: the client did not move to the game server the login answer names"
 # The road through the login screen's components and the parser: the account form signs in with
@@ -230,12 +230,13 @@ for text in "update: application information from http://127.0.0.1:$update/appIn
     grep -qF "$text" "$work/client.out" || fail "update from the settings file: no line '$text'"
 done
 [[ $status -eq 0 ]] || fail "update from the settings file: status $status"
-# With the application information at hand the health notice asks for the agreement, which the
-# run accepts, once: the start after the restart finds it accepted.
+# With the application information at hand the first screen asks for the agreement, which the
+# run accepts, once (the start after the restart finds it accepted); the agreement then opens
+# the health notice, the next screen of the chain.
 [[ "$(grep -c "^start-up: pressed GameStart/Screens/PrivacyAgreement/Accept: the agreement accepted$" "$work/client.out")" -eq 1 ]] ||
     fail "update from the settings file: the agreement was not accepted exactly once"
-grep -E '^(screen 5000[0-9] shows:|start-up: pressed|phase Sync$)' "$work/client.out" | head -5 | tr '\n' '|' |
-    grep -qF "screen 50007 shows:|screen 50003 shows:|start-up: pressed GameStart/Screens/PrivacyAgreement/Accept: the agreement accepted|screen 50009 shows:|phase Sync|" ||
+grep -E '^(screen 5000[0-9] shows:|start-up: pressed|phase Sync$)' "$work/client.out" | head -6 | tr '\n' '|' |
+    grep -qF "screen 50006 shows:|screen 50003 shows:|start-up: pressed GameStart/Screens/PrivacyAgreement/Accept: the agreement accepted|screen 50007 shows:|screen 50009 shows:|phase Sync|" ||
     fail "update from the settings file: the notices did not come in order before the update"
 run_client "--update wins over the settings file" --settings "$work/unreachable.conf" \
     --update "127.0.0.1:$update" --login "127.0.0.1:$port"
