@@ -88,7 +88,13 @@ ClientLogContext DeviceContext() {
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0) c.deviceName = host;
     c.systemLanguage = LanguageName(QXLocalizationMgr::DeviceLanguage());
-    c.clientVersion = SDKInfo::GetClientVersion();
+    try {
+        c.clientVersion = SDKInfo::GetClientVersion();
+    } catch (const std::exception& e) {
+        // A version part that cannot be read costs the report nothing but that part.
+        XLogger::LogException(e);
+        c.clientVersion = SDKInfo::Instance().ClientApplicationVersion();
+    }
     c.wanIpv4 = WANIpv4Checker::WANIpv4();
     return c;
 }
