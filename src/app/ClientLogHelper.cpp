@@ -16,11 +16,12 @@
 #include <map>
 
 #include "app/QXUserInfo.h"
+#include "app/probes/WANIpv4Checker.h"
 #include "app/sdk/SDKInfo.h"
 #include "base/Format.h"
 #include "base/StaticReset.h"
 #include "base/Utf16.h"
-#include "engine/Application.h"
+#include "data/QXLocalizationMgr.h"
 #include "framework/ExceptionExtension.h"
 #include "framework/XLogger.h"
 #include "utility/QXDigests.h"
@@ -77,7 +78,9 @@ std::string WithCacheBreaker(const std::string& url) {
     return url + joint + name + "=" + value;
 }
 
-ClientLogContext MachineContext() {
+// The device as this process knows it: the system's name and host, the device language the
+// platform reported, the full client version and the public address once looked up.
+ClientLogContext DeviceContext() {
     ClientLogContext c;
     utsname u{};
     if (uname(&u) == 0) {
@@ -86,11 +89,15 @@ ClientLogContext MachineContext() {
     }
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0) c.deviceName = host;
-    if (const char* lang = std::getenv("LANG")) {
-        std::string code = lang;
-        c.systemLanguage = code.substr(0, code.find_first_of("_.@"));
+    c.systemLanguage = LanguageName(QXLocalizationMgr::DeviceLanguage());
+    try {
+        c.clientVersion = SDKInfo::GetClientVersion();
+    } catch (const std::exception& e) {
+        // A version part that cannot be read costs the report nothing but that part.
+        XLogger::LogException(e);
+        c.clientVersion = SDKInfo::Instance().ClientApplicationVersion();
     }
-    c.clientVersion = engine::Application::version();
+    c.wanIpv4 = WANIpv4Checker::WANIpv4();
     return c;
 }
 
@@ -103,7 +110,7 @@ void ClientLogHelper::SetContextProvider(ContextProvider provider) {
 }
 
 ClientLogContext ClientLogHelper::Context() {
-    return S().provider ? S().provider() : MachineContext();
+    return S().provider ? S().provider() : DeviceContext();
 }
 
 std::string ClientLogHelper::DeviceText() {

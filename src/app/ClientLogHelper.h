@@ -71,7 +71,9 @@ class ClientLogHelper {
     static constexpr const char* S_LoginData = "UN=[{0}] Oid=[{1}]";
 
     static ClientLogSettings& Settings();
-    // Without a provider the report carries what this machine tells (system name, host name).
+    // Without a provider the report carries the device as the process knows it: system name,
+    // host name, the device language's name, SDKInfo::GetClientVersion() and the public address
+    // from WANIpv4Checker (the local address while that is unknown). Tests set their own.
     static void SetContextProvider(ContextProvider provider);
     static ClientLogContext Context();
 

@@ -158,9 +158,9 @@ void VersionCtrl::Report(float progress, const std::string& message, int32_t ste
     if (onProgress) onProgress(progress, message, step, speed);
 }
 
-void VersionCtrl::SendClientLog(int32_t op) {
+void VersionCtrl::SendClientLog(int32_t op, const std::optional<std::string>& extra) {
     ClientLogHelper::SendLog(op, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(),
-                             SDKInfo::Instance().OpenUserId(), std::nullopt);
+                             SDKInfo::Instance().OpenUserId(), extra);
 }
 
 void VersionCtrl::Confirm(const std::string& message, std::function<void(bool)> answer,
@@ -379,7 +379,7 @@ void VersionCtrl::OnDownloadApp() {
     const int run = run_;
     DownloadFile(
         url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url}, target,
-        [this, run, patch, target, package](bool ok) {
+        [this, run, patch, target, package](bool ok, const std::string&) {
             if (run != run_) return;
             if (!ok) {
                 AppFailed("the download failed");
@@ -412,7 +412,8 @@ void VersionCtrl::OnDownloadApp() {
             const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
             Report(F_ProgressStart + (1 - F_ProgressStart) * f,
                    Format(S_T_S9, GetFileSize(done), GetFileSize(total)), 9);
-        });
+        },
+        DownloadLog::None);
 }
 
 void VersionCtrl::InstallApp(const std::string& package) {
@@ -505,7 +506,7 @@ void VersionCtrl::DownloadConfig(const std::string& root, const std::string& cur
     const int run = run_;
     DownloadFile(
         urls, target,
-        [this, run, patch, target, whole, old, leftover](bool ok) {
+        [this, run, patch, target, whole, old, leftover](bool ok, const std::string&) {
             if (run != run_) return;
             if (!ok) {
                 if (patch)
@@ -543,7 +544,8 @@ void VersionCtrl::DownloadConfig(const std::string& root, const std::string& cur
             const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
             Report(F_ProgressStart + (1 - F_ProgressStart) * f,
                    Format(S_T_S2, GetFileSize(done), GetFileSize(total)), 2, speed);
-        });
+        },
+        DownloadLog::Requests);
 }
 
 void VersionCtrl::tryDownloadSingleConfig() {
@@ -555,7 +557,7 @@ void VersionCtrl::tryDownloadSingleConfig() {
     const int run = run_;
     DownloadFile(
         PackUrls(info->get_ConfigUrlV2(), info->get_ConfUrl(), confVer), target,
-        [this, run, target](bool ok) {
+        [this, run, target](bool ok, const std::string&) {
             if (run != run_) return;
             if (ok) InstallConfig(target);
             OnEndCheckConfig();
@@ -564,7 +566,8 @@ void VersionCtrl::tryDownloadSingleConfig() {
             const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
             Report(F_ProgressStart + (1 - F_ProgressStart) * f,
                    Format(S_T_S2, GetFileSize(done), GetFileSize(total)), 2, speed);
-        });
+        },
+        DownloadLog::Requests);
 }
 
 bool VersionCtrl::InstallConfig(const std::string& pack) {
@@ -596,28 +599,38 @@ struct VersionCtrl::Download {
     std::chrono::steady_clock::time_point frameTime;
     int64_t downloaded = 0;
     std::string strSpeed;
+    int32_t lastLogOpType = 53;
 };
 
 void VersionCtrl::DownloadFile(
-    std::vector<std::string> urls, std::string path, std::function<void(bool ok)> onDone,
-    std::function<void(int64_t, int64_t, const std::string&)> onDownloading) {
+    std::vector<std::string> urls, std::string path,
+    std::function<void(bool ok, const std::string& uri)> onDone,
+    std::function<void(int64_t, int64_t, const std::string&)> onDownloading, DownloadLog log) {
     XLogger::Log("downloadFilePath=" + path);
+    const bool requests = log != DownloadLog::None;
     if (urls.empty()) {
         XLogger::LogError("No URL for " + path);
-        onDone(false);
+        if (requests) SendClientLog(-61, Format(S_HttpError, ""));
+        onDone(false, "");
         return;
     }
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     auto state = std::make_shared<Download>();
+    const auto uriOf = [](const utility::HttpRequestPtr& req) {
+        return req ? req->CurrentUri : std::string();
+    };
     utility::QXHttpHelperV2::DoDownload(
         urls, path,
-        [onDone, path](bool ok, const std::string&, const utility::HttpRequestPtr& req,
-                       const utility::HttpResponsePtr& resp) {
+        [this, onDone, path, requests, uriOf](bool ok, const std::string&,
+                                              const utility::HttpRequestPtr& req,
+                                              const utility::HttpResponsePtr& resp) {
+            const std::string uri = uriOf(req);
             if (ok) {
-                XLogger::LogWarning("download finished [" + (req ? req->CurrentUri : "") + "]");
+                XLogger::LogWarning("download finished [" + uri + "]");
             } else {
-                XLogger::LogError("Http error [" + (req ? req->CurrentUri : "") + "]");
+                XLogger::LogError(Format(S_HttpError, uri));
+                if (requests) SendClientLog(-61, Format(S_HttpError, uri));
                 // What an interrupted attempt wrote stays for the next one to resume, unless
                 // the server says it cannot be resumed (longer than the file it serves).
                 std::error_code e;
@@ -625,9 +638,9 @@ void VersionCtrl::DownloadFile(
                     (fs::file_size(path, e) == 0 || (resp && resp->StatusCode == 416)))
                     fs::remove(path, e);
             }
-            onDone(ok);
+            onDone(ok, uri);
         },
-        [state, onDownloading](int64_t done, int64_t total) {
+        [this, state, onDownloading, log](int64_t done, int64_t total) {
             const auto now = std::chrono::steady_clock::now();
             const auto ms =
                 std::chrono::duration_cast<std::chrono::milliseconds>(now - state->frameTime)
@@ -642,16 +655,29 @@ void VersionCtrl::DownloadFile(
                 state->downloaded = done;
             }
             if (onDownloading) onDownloading(done, total, state->strSpeed);
+            if (log != DownloadLog::Progress) return;
+            // Fifths of the size: 54 at the first report, up to 58; the whole file sends none.
+            const int64_t fifth = total > 0 ? (5 * done) / total : 0;
+            const auto op = static_cast<int32_t>(54 + std::min<int64_t>(fifth, 5));
+            if (op != state->lastLogOpType && op <= 58) {
+                state->lastLogOpType = op;
+                SendClientLog(op);
+            }
         },
         5, true, true, true,
-        [state, path](const utility::HttpRequestPtr& req) {
+        [this, state, path, requests, uriOf](const utility::HttpRequestPtr& req) {
             state->frameTime = std::chrono::steady_clock::now();
             std::error_code e;
             state->downloaded =
                 fs::is_regular_file(path, e) ? static_cast<int64_t>(fs::file_size(path, e)) : 0;
             req->Timeout = std::chrono::milliseconds(3000);
+            state->lastLogOpType = 53;
+            if (requests) SendClientLog(-63, Format(S_HttpRequest, uriOf(req)));
         },
-        nullptr);
+        [this, requests, uriOf](int64_t length, const utility::HttpRequestPtr& req,
+                                const utility::HttpResponsePtr&) {
+            if (requests) SendClientLog(-64, Format(S_HttpReceive, uriOf(req), length));
+        });
 }
 
 void VersionCtrl::OnEndCheckConfig() {
@@ -739,13 +765,13 @@ void VersionCtrl::downloadScriptImpl(const std::string& version) {
     const int run = run_;
     DownloadFile(
         urls, target,
-        [this, run, target, folder, md5, leftover, version](bool ok) {
+        [this, run, target, folder, md5, leftover, version](bool ok, const std::string& uri) {
             if (run != run_) return;
             if (ok) {
                 const std::string actual = FileMD5(target);
                 if (actual != md5) {
                     XLogger::LogError("The script pack's MD5 " + actual + " differs from " + md5);
-                    SendClientLog(-62);
+                    SendClientLog(-62, Format(S_HttpError, uri));
                     RemoveFile(target);
                     if (leftover) {
                         // A leftover of an earlier start that is not the pack: fetched once
@@ -758,8 +784,6 @@ void VersionCtrl::downloadScriptImpl(const std::string& version) {
                     Report(F_ProgressStart, S_T_S42, 42);
                     rebootGame = InstallScripts(target, folder);
                 }
-            } else {
-                SendClientLog(-61);
             }
             OnEndCheckScript();
         },
@@ -767,7 +791,8 @@ void VersionCtrl::downloadScriptImpl(const std::string& version) {
             const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
             Report(F_ProgressStart + (1 - F_ProgressStart) * f,
                    Format(S_T_S4, GetFileSize(done), GetFileSize(total)), 4, speed);
-        });
+        },
+        DownloadLog::Requests);
 }
 
 bool VersionCtrl::InstallScripts(const std::string& pack, const std::string& folder) {
@@ -931,14 +956,13 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
     const int run = run_;
     DownloadFile(
         urls, target,
-        [this, run, urls, target, md5](bool ok) {
+        [this, run, urls, target, md5](bool ok, const std::string& uri) {
             if (run != run_) return;
             auto again = [this, urls, target, md5] {
                 RemoveFile(target);
                 DownloadBundlePack(urls, target, md5);
             };
             if (!ok) {
-                SendClientLog(-61);
                 AskAgain(S_Interrupted, again);
                 return;
             }
@@ -946,7 +970,7 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
                 const std::string actual = FileMD5(target);
                 if (actual != md5) {
                     XLogger::LogError("The bundle pack's MD5 " + actual + " differs from " + md5);
-                    SendClientLog(-62);
+                    SendClientLog(-62, Format(S_HttpError, uri));
                     // A faulty file must not be resumed.
                     RemoveFile(target);
                     AskAgain(S_Faulty, again);
@@ -959,7 +983,8 @@ void VersionCtrl::DownloadBundlePack(std::vector<std::string> urls, std::string 
             const float f = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.f;
             Report(F_ProgressStart + (1 - F_ProgressStart) * f,
                    Format(S_T_S3, GetFileSize(done), GetFileSize(total)), 3, speed);
-        });
+        },
+        DownloadLog::Progress);
 }
 
 void VersionCtrl::AskAgain(const char* message, std::function<void()> again) {
@@ -986,7 +1011,7 @@ void VersionCtrl::InstallBundles(const std::string& pack) {
         reloadGame = result.manifestReplaced;
         ClientLogHelper::SendLog(59, SDKInfo::Instance().Publisher(), QXUserInfo::GameServerId(),
                                  SDKInfo::Instance().OpenUserId(),
-                                 Format("Unzip[{0}/{1}]", result.entries, result.entries));
+                                 Format(S_Unzip, result.entries, result.entries));
         XLogger::LogWarning(Format("Unzip Done [{0}]", reloadGame));
     } catch (const std::exception& e) {
         // The bundle folder is as it was; the next start fetches the pack again.

@@ -44,6 +44,11 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     static constexpr const char* S_Interrupted = "下载资源中断了，是否重新下载?";
     static constexpr const char* S_Faulty = "下载的资源异常，是否重新下载?";
     static constexpr const char* S_T_P_MB = "{0}MB/S";
+    // The download reports' extra texts.
+    static constexpr const char* S_HttpError = "Http error [{0}]";
+    static constexpr const char* S_HttpRequest = "Http request [{0}]";
+    static constexpr const char* S_HttpReceive = "Http receive [{0}] [contentLength={1}]";
+    static constexpr const char* S_Unzip = "Unzip[{0}/{1}]";
 
     // Listeners, set and cleared by the synchronisation screen; each may be empty.
     OnAppUpdate onAppUpdate;
@@ -116,11 +121,17 @@ class VersionCtrl : public QXSingleton<VersionCtrl> {
     struct Download;
     void Report(float progress, const std::string& message, int32_t step,
                 const std::optional<std::string>& speed = std::nullopt);
-    void SendClientLog(int32_t op);
+    void SendClientLog(int32_t op, const std::optional<std::string>& extra = std::nullopt);
+    // What a download tells the client log: nothing (the application package), its requests,
+    // answers and failures (-63, -64, -61), or those and its progress by fifths (54 to 58).
+    enum class DownloadLog { None, Requests, Progress };
     // Fetches urls into path; keeps what an interrupted attempt left so the next one resumes.
+    // onDone gets the address of the last attempt.
     void DownloadFile(
-        std::vector<std::string> urls, std::string path, std::function<void(bool ok)> onDone,
-        std::function<void(int64_t done, int64_t total, const std::string& speed)> onDownloading);
+        std::vector<std::string> urls, std::string path,
+        std::function<void(bool ok, const std::string& uri)> onDone,
+        std::function<void(int64_t done, int64_t total, const std::string& speed)> onDownloading,
+        DownloadLog log);
     void DownloadConfig(const std::string& root, const std::string& current,
                         const std::string& confVer, bool patch);
     void tryDownloadSingleConfig();

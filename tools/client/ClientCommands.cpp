@@ -27,6 +27,7 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
         {"click", {Kind::Press, 1, 1, "click TARGET"}},
         {"type", {Kind::Type, 2, 2, "type TARGET TEXT"}},
         {"longpress", {Kind::LongPress, 1, 1, "longpress TARGET"}},
+        {"back", {Kind::Back, 0, 0, "back"}},
         {"wait", {Kind::Wait, 1, 1, "wait SECONDS"}},
         {"help", {Kind::Help, 0, 0, "help"}},
         {"quit", {Kind::Quit, 0, 0, "quit"}},
@@ -144,6 +145,7 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
             command.seconds = ParseSeconds(words[1]);
             break;
         case Kind::Screens:
+        case Kind::Back:
         case Kind::Help:
         case Kind::Quit:
             break;
@@ -160,6 +162,7 @@ std::string ConsoleHelp() {
            "  type TARGET TEXT  click the input field there and type; quote text with blanks,\n"
            "                    \"\\n\" in quotes submits the field\n"
            "  longpress TARGET  press and hold\n"
+           "  back              the back key (what the top screen does with it)\n"
            "  wait SECONDS      let game time run on (at most 3600)\n"
            "  help              this text\n"
            "  quit              leave (also: exit; the end of input leaves too)\n";

@@ -5,6 +5,7 @@
 //   press TARGET           a click on an element ("#id") or an object path ("UIRoot/Panel/Ok")
 //   type TARGET TEXT       a click on an input field there, then the text typed into it
 //   longpress TARGET       a long press
+//   back                   the back key (escape), as the device's back button gives it
 //   wait SECONDS           game time runs on for that long
 //   help, quit
 // Words are split at blanks; a word in double quotes may hold blanks and the escapes \" \\ \n
@@ -19,7 +20,7 @@
 namespace qx::client {
 
 struct ConsoleCommand {
-    enum class Kind { Dump, Screens, Press, Type, LongPress, Wait, Help, Quit };
+    enum class Kind { Dump, Screens, Press, Type, LongPress, Back, Wait, Help, Quit };
     Kind kind = Kind::Help;
     std::string target;               // press, type, longpress
     std::string text;                 // type

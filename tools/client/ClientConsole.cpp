@@ -11,7 +11,8 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "framework/QXServices.h"
-#include "tools/client/HeadlessScreens.h"
+#include "tools/client/StartupScreens.h"
+#include "ui/framework/QXKeyBinding.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/SceneMgrSeams.h"
 #include "widgets/Events.h"
@@ -22,8 +23,11 @@ namespace qx::client {
 
 namespace {
 
+// The escape key's code: the back button of a phone arrives as it.
+constexpr int32_t kBackKey = 27;
+
 std::vector<std::string> Indented(const std::string& dump) {
-    return HeadlessScreens::IndentedLines(dump);
+    return StartupScreens::IndentedLines(dump);
 }
 
 bool Loading() {
@@ -163,6 +167,9 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
         case Kind::LongPress:
             Touch(command);
             return true;
+        case Kind::Back:
+            Back();
+            return true;
     }
     return true;
 }
@@ -202,6 +209,17 @@ void ClientConsole::Touch(const ConsoleCommand& command) {
     // Another object on top took the touch: it is the one named.
     if (covered) line += " (" + Named(*target) + " is " + result.blockedBy + ")";
     Say(line);
+    Settle();
+    ReportStack(before);
+}
+
+void ClientConsole::Back() {
+    const std::string before = ScreensLine();
+    QXKeyInput::Press(kBackKey);
+    if (hooks_.frame) hooks_.frame();
+    QXKeyInput::Release(kBackKey);
+    if (hooks_.frame) hooks_.frame();
+    Say("pressed the back key");
     Settle();
     ReportStack(before);
 }

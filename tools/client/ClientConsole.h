@@ -70,6 +70,9 @@ class ClientConsole {
         if (hooks_.print) hooks_.print(line);
     }
     void Touch(const ConsoleCommand& command);
+    // The escape key pressed and released over two frames: the notice overlay hands it to the
+    // game manager, which asks the top screen's back-key state.
+    void Back();
     void Wait(double seconds);
     void Dump(const std::optional<int32_t>& id);
     // After a touch: the stack, when it changed.

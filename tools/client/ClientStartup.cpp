@@ -38,7 +38,7 @@
 #include "shell/RegisterShell.h"
 #include "shell/login/LoadingServices.h"
 #include "shell/login/UILoadLevel.h"
-#include "tools/client/HeadlessScreens.h"
+#include "tools/client/StartupScreens.h"
 #include "ui/framework/AppScreensService.h"
 #include "ui/framework/GotoSceneStack.h"
 #include "ui/framework/RegisterUI.h"
@@ -95,24 +95,6 @@ bool AllDigits(const std::string& s) {
 std::string OrNone(const std::string& s) { return s.empty() ? "(none)" : s; }
 
 }  // namespace
-
-// The update's questions without a screen: the headless answers; the restart question follows a
-// script install, and a restart does not come back, so what was installed is printed first.
-class UpdateDialogs final : public IUpdateDialogs {
-  public:
-    UpdateDialogs(std::shared_ptr<HeadlessAnswers> answers, std::function<void()> beforeRestart)
-        : answers_(std::move(answers)), beforeRestart_(std::move(beforeRestart)) {}
-    void Confirm(const std::string& message, std::function<void(bool)> answer) override {
-        const bool yes = answers_->Answer("update question", message);
-        if (yes && beforeRestart_ && message == VersionCtrl::Instance().S_T_S8) beforeRestart_();
-        if (answer) answer(yes);
-    }
-    void Detach() { beforeRestart_ = nullptr; }
-
-  private:
-    std::shared_ptr<HeadlessAnswers> answers_;
-    std::function<void()> beforeRestart_;
-};
 
 // Prints each life-cycle phase as it changes and tells the start-up.
 class ClientStartup::Phases final : public IGameLifeCycle {
@@ -261,7 +243,7 @@ void ClientStartup::Prepare() {
 
 void ClientStartup::DetachStandIns() {
     if (answers_) answers_->Detach();
-    if (updateDialogs_) updateDialogs_->Detach();
+    if (dialogs_) dialogs_->Detach();
     if (screens_) screens_->Detach();
     if (overlay_) overlay_->Detach();
 }
@@ -270,28 +252,26 @@ void ClientStartup::RegisterStandIns() {
     auto& services = QXServices::Instance();
     DetachStandIns();
     const qx::client::Print print = [this](const std::string& line) { Print(line); };
-    answers_ = std::make_shared<HeadlessAnswers>(print, config_.confirmations);
-    updateDialogs_ = std::make_shared<UpdateDialogs>(answers_, [this] { PrintInstalled(); });
-    services.Regist<IUpdateDialogs>(updateDialogs_);
-    HeadlessScreens::Hooks hooks;
+    answers_ = std::make_shared<StartupAnswers>(print, config_.confirmations);
+    // The restart question follows a script install, and a restart does not come back: what was
+    // installed is printed before its confirmation.
+    dialogs_ = std::make_shared<StartupDialogs>(answers_, [this](const std::string& message) {
+        if (message == VersionCtrl::Instance().S_T_S8) PrintInstalled();
+    });
+    StartupScreens::Hooks hooks;
     hooks.print = print;
-    hooks.onFirstScreen = [this] {
-        firstScreenAsked_ = std::chrono::steady_clock::now();
-        TryOpenSyncScreen();
-    };
     hooks.onSyncScreen = [this](SyncViewer& screen) { OnSyncScreen(screen); };
     hooks.beforeLoginScreen = [this] {
         if (config_.beforeLoginScreen) config_.beforeLoginScreen();
     };
     hooks.onLoginScreen = [this] { atLogin_ = true; };
-    // The stack's own service is kept out of the locator: the headless screens stand in front.
+    // The stack's own service stands behind the printing one.
     hooks.stack = std::make_shared<AppScreensService>();
-    screens_ = std::make_shared<HeadlessScreens>(std::move(hooks));
+    screens_ = std::make_shared<StartupScreens>(std::move(hooks));
     services.Regist<IAppScreens>(screens_);
-    // The goto runner over the real stack; its dialog queue gives way to the headless dialogs,
-    // which answer the start-up's questions here.
+    // The goto runner over the real stack and the real dialog queue, which also asks the
+    // update's questions.
     RegistGotoServices();
-    services.Regist<IAppDialogs>(std::make_shared<HeadlessDialogs>(answers_));
     // The shell's overlay with what it shows printed.
     overlay_ = std::make_shared<ReportedLoadingOverlay>(print);
     services.Regist<IAppLoadingOverlay>(overlay_);
@@ -328,8 +308,7 @@ void ClientStartup::TakeBefore() {
     RedirectUpdateEndpoints();
     before_ = {VersionManager::Instance().Version().value_or(""), QXLConst::GetAssetBundleVersion(),
                utility::BaseConfigure::SvnVersionCode().value_or("")};
-    syncStarted_ = preloaded_ = atLogin_ = printed_ = splashStands_ = false;
-    firstScreenAsked_.reset();
+    syncStarted_ = preloaded_ = atLogin_ = printed_ = false;
     lastStep_ = lastQuarter_ = -1;
     std::string urls;
     for (const auto& url : AppInfoCtrl::EndpointUrls()) urls += (urls.empty() ? "" : ", ") + url;
@@ -343,26 +322,11 @@ void ClientStartup::OnPhase(int32_t phase) {
     const auto value = static_cast<GameLifeCycle>(phase);
     if (value == GameLifeCycle::None) return;
     Print("phase " + GameLifeCycleName(value));
-    if (value == GameLifeCycle::Splash) {
-        splashStands_ = true;
-        TryOpenSyncScreen();
-    }
     if (value == GameLifeCycle::Sync) syncStarted_ = true;
     if (value == GameLifeCycle::SyncLoad) {
         preloaded_ = true;
         PrintInstalled();
     }
-}
-
-void ClientStartup::TryOpenSyncScreen() {
-    if (!firstScreenAsked_ || !screens_) return;
-    if (!splashStands_) {
-        if (std::chrono::steady_clock::now() - *firstScreenAsked_ < SplashWait) return;
-        Print("splash: not standing after " + std::to_string(SplashWait.count()) +
-              " s; the synchronisation screen opens without it");
-    }
-    firstScreenAsked_.reset();
-    screens_->OpenSyncScreen();
 }
 
 void ClientStartup::OnSyncScreen(SyncViewer& screen) {
@@ -441,9 +405,9 @@ void ClientStartup::EnsureOverlay() {
 }
 
 void ClientStartup::OnFrame() {
-    TryOpenSyncScreen();
     EnsureOverlay();
     if (screens_) screens_->OnFrame();
+    if (dialogs_ && !atLogin_) dialogs_->OnFrame();
     if (!reloadRequested_) return;
     reloadRequested_ = false;
     if (++reloads_ > 3) {

@@ -1,10 +1,11 @@
 #pragma once
 // The client's start from its entry: the package's folders over the built content, the SDK peer's
-// start-up data, headless screens and dialogs, the shell's loading overlay on its start-up
-// template under the game manager's UI root, then QXMain::Init, whose game manager
-// walks the start-up phases to the synchronisation screen; that screen runs the update sequence,
-// whose steps, progress and installs are printed, and opens the login screen. Frames are driven by
-// the caller (the real clock in the client, a simulated one in tests); OnFrame runs between them.
+// start-up data, the real screen stack and dialog queue with what they show printed (the run
+// answers the start-up's dialogs by pressing their buttons), the shell's loading overlay on its
+// start-up template under the game manager's UI root, then QXMain::Init, whose game manager walks
+// the start-up phases to the synchronisation screen; that screen runs the update sequence, whose
+// steps, progress and installs are printed, and opens the login screen. Frames are driven by the
+// caller (the real clock in the client, a simulated one in tests); OnFrame runs between them.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -25,10 +26,10 @@ namespace qx::client {
 
 using Print = std::function<void(const std::string& line)>;
 
-class HeadlessAnswers;
+class StartupAnswers;
+class StartupDialogs;
 class ReportedLoadingOverlay;
-class HeadlessScreens;
-class UpdateDialogs;
+class StartupScreens;
 
 struct StartupConfig {
     std::string contentDir;
@@ -38,8 +39,9 @@ struct StartupConfig {
     Print print;
     // Runs as the login screen is about to open.
     std::function<void()> beforeLoginScreen;
-    // Answers of the headless dialogs: yes for the first `confirmations` times a question is asked
-    // in one start, then no, so a server that keeps failing cannot hold the client for good.
+    // The run's answers to the start-up's dialogs: yes for the first `confirmations` times a
+    // question is asked in one start, then no, so a server that keeps failing cannot hold the
+    // client for good.
     int confirmations = 3;
 };
 
@@ -95,9 +97,6 @@ class ClientStartup {
     void TakeBefore();
     void OnPhase(int32_t phase);
     void OnSyncScreen(SyncViewer& screen);
-    // Opens the synchronisation screen the first start-up screen stands for once the splash
-    // stands, or after SplashWait without it.
-    void TryOpenSyncScreen();
     void EnsureOverlay();
     void PrintInstalled();
     void OnProgress(float progress, const std::string& message, int32_t step,
@@ -105,9 +104,9 @@ class ClientStartup {
 
     StartupConfig config_;
     std::set<std::string> rootsBefore_;
-    std::shared_ptr<HeadlessAnswers> answers_;
-    std::shared_ptr<UpdateDialogs> updateDialogs_;
-    std::shared_ptr<HeadlessScreens> screens_;
+    std::shared_ptr<StartupAnswers> answers_;
+    std::shared_ptr<StartupDialogs> dialogs_;
+    std::shared_ptr<StartupScreens> screens_;
     std::shared_ptr<ReportedLoadingOverlay> overlay_;
     // The overlay's template is on its way (shared with the load's callback).
     std::shared_ptr<bool> overlayPending_ = std::make_shared<bool>(false);
@@ -115,9 +114,6 @@ class ClientStartup {
     std::unique_ptr<Phases> phases_;
     engine::Ref<SyncViewer> syncScreen_;
     Before before_;
-    static constexpr std::chrono::seconds SplashWait{10};
-    std::optional<std::chrono::steady_clock::time_point> firstScreenAsked_;
-    bool splashStands_ = false;
     bool prepared_ = false, syncStarted_ = false, preloaded_ = false, atLogin_ = false,
          reloadRequested_ = false, printed_ = false;
     int reloads_ = 0;

@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "shell/mainui/QXMainUI.h"
 #include "shell/mainui/QXMenuItem.h"
-#include "tools/client/HeadlessScreens.h"
+#include "tools/client/StartupScreens.h"
 #include "widgets/ScreenDump.h"
 
 namespace qx::client {
@@ -40,7 +40,7 @@ std::optional<std::vector<std::string>> MainCityLines() {
     const bool shown = hud->gameObject().activeInHierarchy();
     lines.push_back(shown ? "main city shows:" : "main city: built, not showing");
     if (shown) {
-        for (auto& line : HeadlessScreens::IndentedLines(widgets::DumpTree(hud->gameObject())))
+        for (auto& line : StartupScreens::IndentedLines(widgets::DumpTree(hud->gameObject())))
             lines.push_back(std::move(line));
     }
     lines.push_back("main city buttons:");

@@ -547,6 +547,8 @@ nlohmann::json WriteRelease(const std::vector<ContentVersion>& versions, std::si
     // The package is the built-in content's version; there is no newer one to offer.
     builder.SetMember("min", versions.front().version);
     builder.SetMember("lastest", versions.front().version);
+    // The login screen and the synchronisation screen show their backgrounds (5010101/5010102).
+    builder.SetMember("loginSceneVersion", 1);
     auto doc = builder.Write();
     fs::remove_all(folder);
     fs::rename(staging, folder);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/ClientLogHelper.h"
+#include "app/sdk/SDKInfo.h"
+#include "data/QXLocalizationMgr.h"
 
 namespace qx {
 namespace {
@@ -124,6 +126,15 @@ TEST(ClientLogDeviceText, WithoutAProviderTheMachineIsDescribed) {
     EXPECT_EQ(text.find(' '), std::string::npos);
     EXPECT_EQ(text.back(), ']');
     EXPECT_NE(text.find("Linux"), std::string::npos);
+}
+
+TEST(ClientLogDeviceText, WithoutAProviderTheLanguageAndTheFullClientVersionAreNamed) {
+    QXLocalizationMgr::SetDeviceLanguage(static_cast<int32_t>(SystemLanguage::French));
+    const std::string text = ClientLogHelper::DeviceText();
+    const std::string tail = "-French-[" + SDKInfo::GetClientVersion() + "]";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    QXLocalizationMgr::SetDeviceLanguage(static_cast<int32_t>(SystemLanguage::Unknown));
 }
 
 TEST(ClientLogLoginData, TheLoginsExtraDataNeverTravels) {

@@ -23,6 +23,7 @@
 #include "protocol/WarningResponse.h"
 #include "ui/framework/GotoRunner.h"
 #include "uirecords/UIHintItem.h"
+#include "update/VersionCtrl.h"
 
 namespace qx {
 
@@ -430,10 +431,21 @@ class DialogService final : public IAppDialogs {
     }
 };
 
+// The update's questions as confirmation dialogs of the queue, each with its cancel button.
+class UpdateQuestions final : public IUpdateDialogs {
+  public:
+    void Confirm(const std::string& message, std::function<void(bool)> answer) override {
+        DialogMgr::Instance().OpenDialog(message, std::move(answer), false,
+                                         DialogMgr::ConfirmComponentId, kPriority);
+    }
+    static constexpr int32_t kPriority = 60;
+};
+
 }  // namespace
 
 void RegistDialogService() {
     QXServices::Instance().Regist<IAppDialogs>(std::make_shared<DialogService>());
+    QXServices::Instance().Regist<IUpdateDialogs>(std::make_shared<UpdateQuestions>());
 }
 
 }  // namespace qx

@@ -188,7 +188,8 @@ class DialogMgr : public QXSingleton<DialogMgr> {
     uint64_t opening_ = 0;
 };
 
-// Registers the queue as the application's dialog service (IAppDialogs).
+// Registers the queue as the application's dialog service (IAppDialogs) and as the update's
+// questions (IUpdateDialogs: confirmation dialog 50002001 at priority 60 with a cancel button).
 void RegistDialogService();
 
 }  // namespace qx

@@ -16,6 +16,7 @@
 #include "tools/client/ClientCommands.h"
 #include "tools/client/ClientConsole.h"
 #include "tools/client/LoginWalk.h"
+#include "ui/framework/QXKeyBinding.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -51,6 +52,7 @@ TEST(ConsoleCommandTest, LinesBecomeTheirCommands) {
          std::nullopt},
         {"type #1 \"\"", Kind::Type, "#1", "", 0, std::nullopt},
         {"longpress #7", Kind::LongPress, "#7", "", 0, std::nullopt},
+        {"BACK", Kind::Back, "", "", 0, std::nullopt},
         {"wait 2", Kind::Wait, "", "", 2, std::nullopt},
         {"wait 0.25", Kind::Wait, "", "", 0.25, std::nullopt},
         {"wait .5\r", Kind::Wait, "", "", 0.5, std::nullopt},
@@ -98,6 +100,7 @@ TEST(ConsoleCommandTest, BadLinesSayWhatIsWrong) {
         {"dump 99999999999", "not a screen id"},
         {"dump 1 2", "usage: dump [SCREEN]"},
         {"quit now", "usage: quit"},
+        {"back 2", "usage: back"},
     };
     for (const auto& [line, message] : cases) {
         try {
@@ -328,6 +331,21 @@ TEST_F(ConsoleScreen, TypingFillsTheFieldAndALineBreakSubmits) {
     out.clear();
     EXPECT_TRUE(console.RunLine("dump"));
     EXPECT_TRUE(Said("input=\"Ann Lee!\"")) << All();
+}
+
+// The back key is released in a frame of its own, where the frame's behaviours see it once.
+TEST_F(ConsoleScreen, BackGivesTheEscapeKeyOnceAsAFrameSeesIt) {
+    int ups = 0, held = 0;
+    hook = engine::Loop::AddHook(engine::FramePoint::Update, [&] {
+        if (QXKeyInput::GetKeyUp(27)) ++ups;
+        if (QXKeyInput::GetKey(27)) ++held;
+    });
+    auto console = Console();
+    EXPECT_TRUE(console.RunLine("back"));
+    EXPECT_EQ(ups, 1);
+    EXPECT_GE(held, 1) << "pressed before it is released";
+    EXPECT_TRUE(Said("pressed the back key")) << All();
+    EXPECT_FALSE(QXKeyInput::GetKey(27));
 }
 
 TEST_F(ConsoleScreen, WaitRunsGameTimeAndAFrozenClockDoesNotHoldIt) {

@@ -217,7 +217,11 @@ TEST_F(UpdateRunTest, InstallsThenFindsItCurrentThenPatchesTheNextRelease) {
     ASSERT_EQ(first.state, State::Restarting) << first.All();
     EXPECT_TRUE(first.Printed("installed configuration 1.0.1 (was 1.0.0)")) << first.All();
     EXPECT_TRUE(first.Printed("installed scripts 101 (was 0)")) << first.All();
-    EXPECT_TRUE(first.Printed("update question: ")) << first.All();
+    // The restart question is a dialog of the queue; the run confirms it by pressing OK, once it
+    // has printed what was installed (the restart does not come back).
+    EXPECT_TRUE(first.PrintedInOrder(
+        {"dialog 50002001: ", "installed scripts 101", "/ConfirmDialog/Buttons/Ok"}))
+        << first.All();
     EXPECT_TRUE(first.Printed("update step 2: 100% ")) << first.All();
     ASSERT_TRUE(first.firstScene);
     EXPECT_EQ(first.firstScene->find("Announcements"), std::string::npos) << *first.firstScene;

@@ -82,10 +82,19 @@ grep -q "login server: 127.0.0.1:$port (from --login)" "$work/client.out" ||
 # The start-up walks its phases and screens in order, from the entry through the health notice
 # (the agreement is asked for only when the application information comes, and no update server
 # answers here) and the synchronisation screen of the stack to the login screen.
-grep -E '^(phase |screen [0-9]+ (opens|shows))' "$work/client.out" | tr '\n' '|' |
-    grep -qE "phase Ready\|(screen 50006 opens\|phase Splash|phase Splash\|screen 50006 opens)\|screen 50007 opens \(the health notice\)\|screen 50007 shows:\|screen 50009 shows:\|phase Sync\|phase SyncLoad\|phase Preload\|screen 50101 opens\|screen 50101 shows:\|" ||
+grep -E '^(phase |screen [0-9]+ (opens|shows))' "$work/client.out" | grep -v '^phase Splash$' |
+    tr '\n' '|' |
+    grep -qF "phase Ready|screen 50006 opens|screen 50006 shows:|screen 50007 shows:|screen 50009 shows:|phase Sync|phase SyncLoad|phase Preload|screen 50101 opens|screen 50101 shows:|" ||
     fail "--login: the start-up's phases and screens are not in order"
-grep -q "^start-up: pressed" "$work/client.out" && fail "--login: the agreement was asked for without the application information"
+grep -E '^phase (Splash|Sync)$' "$work/client.out" | head -2 | tr '\n' '|' | grep -qF "phase Splash|phase Sync|" ||
+    fail "--login: the splash did not stand before the synchronisation"
+# Without an update server the update asks whether to fetch again: a dialog of the queue, which
+# the run answers by pressing its buttons, yes three times, then cancel.
+[[ "$(grep -c '^dialog 50002001: .* -> yes$' "$work/client.out")" -eq 3 ]] ||
+    fail "--login: the update's question was not confirmed three times"
+grep -q '^start-up: pressed .*/Buttons/Cancel$' "$work/client.out" ||
+    fail "--login: the update's question was not cancelled by its button"
+grep -q "^start-up: pressed .*PrivacyAgreement" "$work/client.out" && fail "--login: the agreement was asked for without the application information"
 grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
     fail "--login: the client did not move to the game server the login answer names"
 # The road through the login screen's components and the parser: the account form signs in with
@@ -131,7 +140,7 @@ done
 # A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
 # on, the dump shows the screen, and "quit" ends it with the road's status.
 printf '%s\n' "screens" "dump" "press #404" "fly away" "wait 0.5" "wait soon" "press Function1010" "wait 1" \
-    "screens" "quit" "dump" |
+    "screens" "back" "screens" "quit" "dump" |
     timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
         >"$work/client.out" 2>"$work/client.err"
 status=$?
@@ -150,7 +159,11 @@ entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
 prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
 [[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
     fail "interactive: the session did not begin after the game was entered"
-[[ "$(grep -c '^> ' <<<"$session")" -eq 10 ]] || fail "interactive: a line after quit was run: $session"
+[[ "$(grep -c '^> ' <<<"$session")" -eq 12 ]] || fail "interactive: a line after quit was run: $session"
+# The back key closes the function's screen (its row leaves the back key to the screen).
+grep -qF "pressed the back key" <<<"$session" || fail "interactive: the back key was not pressed"
+sed -n '/^> back$/,$p' <<<"$session" | grep '^screens: ' | tail -1 | grep -q '60042' &&
+    fail "interactive: the back key left screen 60042 open: $session"
 tail -1 "$work/client.out" | grep -q "entered the game server: login road complete" ||
     fail "interactive: the road's last line does not follow the session"
 # The end of input ends the session as "quit" does.
@@ -217,12 +230,13 @@ for text in "update: application information from http://127.0.0.1:$update/appIn
     grep -qF "$text" "$work/client.out" || fail "update from the settings file: no line '$text'"
 done
 [[ $status -eq 0 ]] || fail "update from the settings file: status $status"
-# With the application information at hand the health notice asks for the agreement, which the
-# run accepts, once: the start after the restart finds it accepted.
+# With the application information at hand the first screen asks for the agreement, which the
+# run accepts, once (the start after the restart finds it accepted); the agreement then opens
+# the health notice, the next screen of the chain.
 [[ "$(grep -c "^start-up: pressed GameStart/Screens/PrivacyAgreement/Accept: the agreement accepted$" "$work/client.out")" -eq 1 ]] ||
     fail "update from the settings file: the agreement was not accepted exactly once"
-grep -E '^(screen 5000[0-9] shows:|start-up: pressed|phase Sync$)' "$work/client.out" | head -5 | tr '\n' '|' |
-    grep -qF "screen 50007 shows:|screen 50003 shows:|start-up: pressed GameStart/Screens/PrivacyAgreement/Accept: the agreement accepted|screen 50009 shows:|phase Sync|" ||
+grep -E '^(screen 5000[0-9] shows:|start-up: pressed|phase Sync$)' "$work/client.out" | head -6 | tr '\n' '|' |
+    grep -qF "screen 50006 shows:|screen 50003 shows:|start-up: pressed GameStart/Screens/PrivacyAgreement/Accept: the agreement accepted|screen 50007 shows:|screen 50009 shows:|phase Sync|" ||
     fail "update from the settings file: the notices did not come in order before the update"
 run_client "--update wins over the settings file" --settings "$work/unreachable.conf" \
     --update "127.0.0.1:$update" --login "127.0.0.1:$port"

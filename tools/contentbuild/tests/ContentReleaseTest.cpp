@@ -104,6 +104,8 @@ TEST_F(ContentReleaseTest, TheReleaseFolderServesPacksAndPatchesFromEveryEarlier
     EXPECT_EQ(doc["confVer"], "1.0.1");
     EXPECT_EQ(doc["scriptVer"], "101");
     EXPECT_EQ(doc["resVer"], "1.0.1");
+    // Read as a JSON integer: the login screen's background variant.
+    EXPECT_EQ(doc["loginSceneVersion"], 1);
     EXPECT_EQ(doc["confHash"], updateserver::Md5OfFile(release / "conf/conf_1.0.1.zip"));
     EXPECT_TRUE(fs::exists(release / "conf/conf_1.0.0@1.0.1.zip"));
     EXPECT_TRUE(fs::exists(release / "src/src_101.zip"));

@@ -131,6 +131,21 @@ TEST_F(SDKInfoTest, TheOpenUserIdFallsBackToTheDeviceId) {
     EXPECT_EQ(info.OpenUserId(), "open-1");
 }
 
+TEST_F(SDKInfoTest, ASetClientVersionIsTheOneTheClientUses) {
+    apptest::UseClientVersion("1.2.0");
+    auto dict = InstallDict();
+    dict->Text(SDKInfo::ReviewVersionMapId, 0, "3.0.0");
+    EXPECT_EQ(info.ClientVersion(), "1.2.0");
+    EXPECT_FALSE(SDKInfo::IsVerifingSoftware());
+    // Set: it wins over the package's, in every reader (here the store-review test).
+    info.SetClientVersion("3.0.0");
+    EXPECT_EQ(info.ClientVersion(), "3.0.0");
+    EXPECT_TRUE(SDKInfo::IsVerifingSoftware());
+    // Cleared: the package's again.
+    info.SetClientVersion("");
+    EXPECT_EQ(info.ClientVersion(), "1.2.0");
+}
+
 TEST_F(SDKInfoTest, TheFullClientVersionNamesItsFourParts) {
     engine::Application::SetVersion("2.1.0");
     EXPECT_EQ(SDKInfo::GetClientVersion().rfind("V2.1.0_S", 0), 0u) << SDKInfo::GetClientVersion();

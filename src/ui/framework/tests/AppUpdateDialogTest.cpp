@@ -84,7 +84,6 @@ class AppUpdateDialogTest : public SceneFixture {
     testing::TempDir release{"qx-update-dialog"};
     std::unique_ptr<updateserver::UpdateServer> server;
     std::vector<std::string> answers;
-    std::string savedVersion;
     int32_t savedPublisher = 0;
 
     void SetUp() override {
@@ -111,7 +110,6 @@ class AppUpdateDialogTest : public SceneFixture {
         ConstDict::Instance().data = dict;
 
         auto& sdk = SDKInfo::Instance();
-        savedVersion = sdk.ClientVersion();
         savedPublisher = sdk.Publisher();
         sdk.SetClientVersion("1.0.0");
         sdk.SetPublisher(7);
@@ -135,7 +133,7 @@ class AppUpdateDialogTest : public SceneFixture {
     void TearDown() override {
         if (server) server->Stop();
         ConstDict::Instance().data = nullptr;
-        SDKInfo::Instance().SetClientVersion(savedVersion);
+        SDKInfo::Instance().SetClientVersion("");
         SDKInfo::Instance().SetPublisher(savedPublisher);
         QXLConst::SetPlatform(RuntimePlatform::LinuxPlayer);
         SceneFixture::TearDown();

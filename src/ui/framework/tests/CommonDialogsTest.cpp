@@ -25,6 +25,7 @@
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "ui/toolkit/tween/RegisterTweens.h"
+#include "update/VersionCtrl.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
@@ -288,6 +289,41 @@ TEST_F(CommonDialogsTest, OnlyTheMarkedTemplateIdHidesTheCloseCross) {
         ASSERT_TRUE(SimulatedInput::Click("#10"));
         ASSERT_TRUE(WaitClosed());
     }
+}
+
+// The update asks through the queue: a confirmation with its cancel button at priority 60, so it
+// waits behind a screen whose threshold is 60 or more; the pressed button is the answer.
+TEST_F(CommonDialogsTest, TheUpdatesQuestionsAreConfirmationsWithACancelButton) {
+    auto questions = QXServices::Instance().GetService<IUpdateDialogs>();
+    ASSERT_TRUE(questions);
+    for (const char* button : {"#10", "#11"}) {
+        SCOPED_TRACE(button);
+        answers.clear();
+        questions->Confirm("Download again?", Recorder());
+        auto view = Shown<DialogViewScript>();
+        ASSERT_TRUE(view);
+        auto label = view->transform().Find("Body/Content");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->gameObject().GetComponent<widgets::Label>()->text(), "Download again?");
+        EXPECT_TRUE(Widget(11));
+        EXPECT_TRUE(answers.empty()) << "nothing is answered before a press";
+        ASSERT_TRUE(SimulatedInput::Click(button));
+        ASSERT_TRUE(WaitClosed());
+        EXPECT_EQ(answers,
+                  std::vector<std::string>{button == std::string("#10") ? "true" : "false"});
+    }
+    // Under a screen that holds dialogs up to 60 it waits.
+    rows.push_back(MakeRow({.id = 502, .priority = 60}));
+    WriteRows();
+    loader->Add(502, ScreenJson());
+    Open(502);
+    ASSERT_EQ(DialogMgr::Instance().TopScenePriority(), 60);
+    questions->Confirm("Restart?", Recorder());
+    Frames(6);
+    EXPECT_FALSE(Stack().Contain(DialogMgr::HostSceneId));
+    ASSERT_EQ(DialogMgr::Instance().Items().size(), 1u);
+    EXPECT_EQ(DialogMgr::Instance().Items().front()->priority, 60);
+    EXPECT_EQ(DialogMgr::Instance().Items().front()->componentId, DialogMgr::ConfirmComponentId);
 }
 
 // The queue moves on: the second dialog shows once the first has been answered.

@@ -1,14 +1,15 @@
 #pragma once
-// The screens and dialogs of the client without a UI: each screen it is asked to
-// open is printed; the first start-up screen stands for the chain up to the synchronisation screen
-// and puts that screen's logic on a scene object; the login screen opens on the real screen stack,
-// its screen dump is printed, and it ends the start-up. Questions
-// are printed and answered, callbacks complete on the next frame.
+// The screen stack of the run, with what it shows printed: every screen opens on the real stack
+// from its template; the start-up chain (50006, the health notice, the privacy screen, the
+// synchronisation screen) is printed as each screen stands, the agreement is accepted and the
+// dialogs of the queue are answered by pressing their buttons, as a player would. The login
+// screen's dump is printed and ends the start-up. The back key is the stack's.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,9 @@ using Print = std::function<void(const std::string& line)>;
 // The player's answers: every question printed with its answer, yes for its first
 // `confirmations` times in one start, then no, so a server that keeps failing cannot hold the
 // client for good.
-class HeadlessAnswers {
+class StartupAnswers {
   public:
-    HeadlessAnswers(Print print, int confirmations)
+    StartupAnswers(Print print, int confirmations)
         : print_(std::move(print)), confirmations_(confirmations) {}
     // Prints "<kind>: <question> -> yes|no" and answers it.
     bool Answer(const std::string& kind, const std::string& question);
@@ -42,34 +43,51 @@ class HeadlessAnswers {
     std::map<std::string, int> asked_;
 };
 
-class HeadlessScreens final : public IAppScreens {
+// The confirmation dialogs the queue shows in its host (template 50002001), answered by a press
+// on their OK or cancel button once they take touches. A dialog without a cancel button is
+// confirmed.
+class StartupDialogs {
+  public:
+    StartupDialogs(std::shared_ptr<StartupAnswers> answers,
+                   std::function<void(const std::string& message)> beforeConfirm)
+        : answers_(std::move(answers)), beforeConfirm_(std::move(beforeConfirm)) {}
+    void Detach() { beforeConfirm_ = nullptr; }
+    // Between frames: answers the dialog on show, once.
+    void OnFrame();
+
+  private:
+    std::shared_ptr<StartupAnswers> answers_;
+    std::function<void(const std::string& message)> beforeConfirm_;
+    std::set<uint64_t> answered_;
+};
+
+class StartupScreens final : public IAppScreens {
   public:
     struct Hooks {
         Print print;
-        // The first start-up screen was asked for; OpenSyncScreen opens what it stands for.
-        std::function<void()> onFirstScreen;
-        // The synchronisation screen's logic stands (before it starts the sequence).
+        // The synchronisation screen stands, with its logic (before it starts the sequence).
         std::function<void(SyncViewer&)> onSyncScreen;
         // The login screen is about to open (it connects as it opens).
         std::function<void()> beforeLoginScreen;
         // The login screen is up: the start-up is over.
         std::function<void()> onLoginScreen;
-        // The real screen stack: the login screen opens there from its template, and what it
-        // shows is printed. Without it the login screen is only named.
+        // The real screen stack.
         std::shared_ptr<IAppScreens> stack;
     };
     static constexpr const char* SyncScreenName = "SyncScreen";
-    // The start-up notices the first screen stands for: the health notice, which chains to the
-    // privacy screen when the agreement is still to be accepted, then to the synchronisation
-    // screen of the stack.
+    // The start-up chain: the first screen, the health notice, the privacy screen (when the
+    // agreement is still to be accepted) and the synchronisation screen. Each opens the next by
+    // the id its template holds.
     static constexpr int32_t HealthNotice = 50007, PrivacyScreen = 50003, SyncScreen = 50009;
 
-    explicit HeadlessScreens(Hooks hooks) : hooks_(std::move(hooks)) {}
-    void Detach() { hooks_ = {}; }
-    // Opens the start-up notices on the real stack, where their screens exist; otherwise puts
-    // the synchronisation screen's logic on a scene object under the screen root at once.
-    void OpenSyncScreen();
-    // Between frames: the notices' screens as they come (each dump printed once), the agreement
+    explicit StartupScreens(Hooks hooks) : hooks_(std::move(hooks)) {}
+    // Nothing more is printed or told; the stack goes on serving.
+    void Detach() {
+        auto stack = std::move(hooks_.stack);
+        hooks_ = {};
+        hooks_.stack = std::move(stack);
+    }
+    // Between frames: the chain's screens as they come (each dump printed once), the agreement
     // accepted as a player would, and the synchronisation logic put on the stack's
     // synchronisation screen once it stands.
     void OnFrame();
@@ -88,52 +106,25 @@ class HeadlessScreens final : public IAppScreens {
     void LoadAsync(int32_t id, std::function<void()> onLoaded, bool silent) override;
     void Goto(const std::string& commands, std::function<void()> onDone) override;
     void ClearAllScene(int32_t exceptId, bool callUpdate) override;
-    std::vector<int32_t> OpenScreens() override { return open_; }
-    std::optional<int8_t> TopBackKeyState() override { return std::nullopt; }
-    void TopOnBack() override {}
-    void TopProcessBackKey() override {}
+    std::vector<int32_t> OpenScreens() override;
+    std::optional<int8_t> TopBackKeyState() override;
+    void TopOnBack() override;
+    void TopProcessBackKey() override;
     void ClearAll() override;
     void LoadGuideScene(int32_t id, const GuideItem& item, std::function<void()> onFinish) override;
     bool TopIsGuideScene() override;
     void ReviseTopEventMask() override;
 
   private:
-    // The screen opens on the real stack from its template.
-    bool OnStack(int32_t id) const;
     void Say(const std::string& line) const {
         if (hooks_.print) hooks_.print(line);
     }
-
-    // The logic of the stack's synchronisation screen under `parent`, else the logic on an object
-    // of its own there.
+    // Puts the synchronisation screen's logic on an object under `parent`.
     void AttachSyncLogic(engine::Transform* parent);
 
     Hooks hooks_;
-    bool noticesOpened_ = false, syncAttached_ = false, accepted_ = false;
-    std::vector<int32_t> noticesShown_;
-    engine::Ref<engine::Transform> uiRoot_;
-    std::vector<int32_t> open_;
-};
-
-class HeadlessDialogs final : public IAppDialogs {
-  public:
-    explicit HeadlessDialogs(std::shared_ptr<HeadlessAnswers> answers)
-        : answers_(std::move(answers)) {}
-
-    void OpenDialog(const std::string& message, std::function<void(bool)> answer, bool isNoCancel,
-                    int32_t componentId, int32_t priority) override;
-    void OpenAppUpdateDialog(int32_t state, std::shared_ptr<com::tolvo::messages::QXAPPInfo> info,
-                             std::function<void(bool)> answer, int32_t componentId,
-                             int32_t priority) override;
-    void SetTopScenePriority(int32_t) override {}
-    void Pop() override {}
-    void OpenMessage(int32_t textId, bool autoClose, int32_t componentId,
-                     int32_t priority) override;
-    void MobilePermissionDialog(int32_t componentId, std::function<void(bool)> answer) override;
-    void ApplicationAgreementDialog(int32_t componentId, std::function<void(bool)> answer) override;
-
-  private:
-    std::shared_ptr<HeadlessAnswers> answers_;
+    bool syncAttached_ = false, accepted_ = false;
+    std::vector<int32_t> chainShown_;
 };
 
 // Runs `action` on the next frame (at its end), as a shown screen or overlay answers.
