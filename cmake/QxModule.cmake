@@ -23,7 +23,8 @@ function(qx_apply_sanitizers target)
   if(QX_TSAN)
     # gcc 12 warns that TSan does not model the atomic fences asio uses; the runs stay sound
     # for the code that locks and uses atomics without standalone fences.
-    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer
+    # Line tables are all a report's stacks need: a third of the objects' size and compile time.
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer -g1
                                              $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
     target_link_options(${target} PUBLIC -fsanitize=thread)
   endif()

@@ -36,6 +36,8 @@ struct UserDataFolder {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // CTest names the source tree; a test program started by hand finds the tree it was built from.
+    setenv("QX_SOURCE_DIR", QX_DEFAULT_SOURCE_DIR, 0);
     UserDataFolder userData;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetStatics);

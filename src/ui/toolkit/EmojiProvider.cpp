@@ -104,10 +104,13 @@ void EmojiProviderImpl::AddEmojiToCacheRegex() {
     }
     pattern += ')';
     regex.emplace(pattern);
+    matchedText_.reset();
 }
 
 void EmojiProviderImpl::CheckEmojiMatches(std::string_view text) {
     if (!regex) return;
+    if (matchedText_ && *matchedText_ == text) return;
+    matchedText_ = std::string(text);
     emojiMatchCache.clear();
     using It = std::string_view::const_iterator;
     for (std::regex_iterator<It> it(text.begin(), text.end(), *regex), end; it != end; ++it) {
@@ -150,6 +153,7 @@ std::optional<EmojiProvider::Symbol> EmojiProviderImpl::MatchEmoji(std::string_v
 void EmojiProviderImpl::OnSingletonRelease() {
     emojis.clear();
     emojiMatchCache.clear();
+    matchedText_.reset();
     regex.reset();
     atlas = {};
     atlasBig = {};

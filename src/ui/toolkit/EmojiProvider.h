@@ -74,6 +74,8 @@ class EmojiProviderImpl : public EmojiProvider, public QXSingleton<EmojiProvider
     engine::Ref<widgets::Atlas> atlasBig;
     std::vector<Emoji> emojis;
     std::map<int, Emoji> emojiMatchCache;
+    // The text emojiMatchCache holds the matches of: a layout asks at every position of one text.
+    std::optional<std::string> matchedText_;
     std::optional<std::regex> regex;
 };
 

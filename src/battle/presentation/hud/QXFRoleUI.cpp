@@ -14,7 +14,9 @@ namespace qx::battle::presentation::hud {
 using Ext = QXRefDataExtension;
 
 namespace {
-constexpr int32_t kExploitMedal = 85, kHonourMedal = 86, kExploitTrait = 87, kHonourTrait = 88;
+// General attributes; the class's kExploitTrait and kHonourTrait are the sprites they choose.
+constexpr int32_t kExploitMedal = 85, kHonourMedal = 86, kExploitTraitAttribute = 87,
+                  kHonourTraitAttribute = 88;
 constexpr int32_t kIconAtlasType = 2;
 
 int32_t GeneralAttribute(int32_t generalId, int32_t attribute) {
@@ -69,8 +71,8 @@ void QXFRoleUI::SetRole(engine::Ref<QXFAIRole> role) {
         if (const auto* name = ConstDict::Instance().GetStringDictValue(kTraitSprites, trait))
             Ext::SetSpriteName(*table, traitSprite, *name);
     };
-    medalLook(kExploit, kExploitTrait, exploit, kExploitTrait);
-    medalLook(kHonour, kHonourTrait, honour, kHonourTrait);
+    medalLook(kExploit, kExploitTrait, exploit, kExploitTraitAttribute);
+    medalLook(kHonour, kHonourTrait, honour, kHonourTraitAttribute);
     Ext::SetVisiable(*table, kMedalFrame, exploit > 0 || honour > 0);
 }
 

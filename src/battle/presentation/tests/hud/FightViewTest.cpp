@@ -19,6 +19,7 @@
 #include "battle/presentation/hud/QXFRoleUI.h"
 #include "battle/presentation/hud/QXFSkillUI.h"
 #include "battle/presentation/hud/QXFightView.h"
+#include "data/ConstDict.h"
 #include "data/IThriftDataLoad.h"
 #include "data/IVersionManager.h"
 #include "engine/Assets.h"
@@ -34,6 +35,7 @@
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
@@ -291,6 +293,38 @@ TEST_F(FightViewTest, RoleBarsFollowHitPointsAndFloatValuesByType) {
     EXPECT_FLOAT_EQ(QXRefDataExtension::GetSliderValue(*bar->RefData(), QXFRoleUI::kHp), 0.7f);
     EXPECT_TRUE(widgets::DumpScreen().find("\"Value\"") == std::string::npos)
         << "every floating value rose and went back";
+}
+
+// The medal elements take the medal ids (attributes 85, 86) and the sprites their traits
+// (attributes 87, 88) name in text map 1000141; the trait sprite ids 92 and 93 are no attributes.
+TEST_F(FightViewTest, AGeneralsMedalsShowWithTheSpritesOfTheirTraits) {
+    auto view = Open(Script(0, {}));
+    ASSERT_TRUE(view);
+    auto generals = std::make_shared<::qx::testing::FakeGeneralState>();
+    generals->owned[111] = {{85, 3}, {86, 4}, {87, 5}, {88, 6}};
+    QXServices::Instance().Regist<IUIGeneralState>(generals);
+    auto dict = ConstDict::Instance().data ? ConstDict::Instance().data
+                                           : std::make_shared<msg::ConstStringDict>("1");
+    auto maps =
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, std::string>>>>();
+    if (dict->get_StrDDicts()) *maps = *dict->get_StrDDicts();
+    auto traits = std::make_shared<OrderedMap<int32_t, std::string>>();
+    traits->insert_or_assign(5, "traitFive");
+    traits->insert_or_assign(6, "traitSix");
+    maps->insert_or_assign(QXFRoleUI::kTraitSprites, traits);
+    dict->set_StrDDicts(maps);
+    ConstDict::Instance().data = dict;
+
+    auto general = RoleWithUI(*view, 11, 1, true);
+    Frames(3);
+    auto bar = general->Data()->UIListener().As<QXFRoleUI>();
+    ASSERT_TRUE(bar) << log->All();
+    auto& table = *bar->RefData();
+    EXPECT_EQ(QXRefDataExtension::GetSpriteName(table, QXFRoleUI::kExploit), "3");
+    EXPECT_EQ(QXRefDataExtension::GetSpriteName(table, QXFRoleUI::kHonour), "4");
+    EXPECT_EQ(QXRefDataExtension::GetSpriteName(table, QXFRoleUI::kExploitTrait), "traitFive");
+    EXPECT_EQ(QXRefDataExtension::GetSpriteName(table, QXFRoleUI::kHonourTrait), "traitSix");
+    EXPECT_TRUE(Shown(table, QXFRoleUI::kMedalFrame));
 }
 
 TEST_F(FightViewTest, APressQueuesTheSkillOnceAndTheBannerHoldsTheClock) {
