@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
+#include "widgets/Pointer.h"
 
 namespace webdisplay {
 
@@ -24,7 +25,14 @@ std::string Named(const char* what, const engine::Ref<engine::GameObject>& go) {
 
 std::string PagePointer::Apply(const PointerEvent& event) {
     using K = PointerEvent::Kind;
+    using widgets::Pointer;
     using widgets::SimulatedInput;
+    // The pointer's own state goes first: code that reads where the player taps sees every press,
+    // whatever it lands on.
+    const engine::Vector2 screen = Pointer::ScreenFromUI({event.x, event.y});
+    if (event.kind == K::Down) Pointer::Press(screen);
+    if (event.kind == K::Move) Pointer::Move(screen);
+    if (event.kind == K::Up) Pointer::Release(screen);
     switch (event.kind) {
         case K::Down: {
             pressed_ = {};

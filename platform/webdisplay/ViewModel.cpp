@@ -135,6 +135,7 @@ bool Read(engine::GameObject& go, int indent, Clip clip, const widgets::Panel* p
         ViewNode& n = out.emplace_back();
         n.id = go.GetInstanceID();
         n.indent = indent;
+        n.layer = go.layer();
         n.name = go.name();
         if (parts.widget && parts.widget->enabled()) ReadWidget(go, *parts.widget, panel, n);
         n.clipped = clip.on;

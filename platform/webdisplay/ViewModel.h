@@ -20,6 +20,7 @@ struct ViewRect {
 struct ViewNode {
     int id = 0;        // the object's instance id
     int indent = 0;    // its depth in the dump
+    int layer = 0;     // the object's layer, for the cameras that draw it
     std::string line;  // its screen-dump line, without the indent
     // An enabled widget on the object: it is drawn.
     bool box = false;

@@ -7,6 +7,7 @@
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 #include "widgets/Sprite.h"
+#include "widgets/SpriteAnimation.h"
 #include "widgets/Widget.h"
 #include "widgets/WrapList.h"
 
@@ -18,6 +19,7 @@ void RegisterComponents() {
     engine::ComponentTypes::Register<Sprite>("Sprite");
     engine::ComponentTypes::Register<Texture>("Texture");
     engine::ComponentTypes::Register<Atlas>("Atlas");
+    engine::ComponentTypes::Register<SpriteAnimation>("SpriteAnimation");
     engine::ComponentTypes::Register<Panel>("Panel");
     engine::ComponentTypes::Register<BoxCollider>("BoxCollider");
     engine::ComponentTypes::Register<EventListener>("EventListener");

@@ -183,6 +183,13 @@ void Widget::ResizeCollider() {
     }
 }
 
+void Widget::OnSyncValue() {
+    for (auto& ref : GetComponents<ValueSync>()) {
+        ValueSync* sync = ref.Get();
+        if (sync && sync->enabled() && sync->Accepts(*this)) sync->SyncWith(*this);
+    }
+}
+
 void Widget::Update() {
     bool changed = !(applied_[0] == leftAnchor && applied_[1] == bottomAnchor &&
                      applied_[2] == rightAnchor && applied_[3] == topAnchor);

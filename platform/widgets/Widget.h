@@ -72,12 +72,17 @@ class Widget : public engine::Behaviour {
     void UpdateAnchors();
     // Keeps the object's box collider on the widget's rectangle.
     bool autoResizeBoxCollider = false;
+    // Puts the box collider on the rectangle now, when autoResizeBoxCollider is on.
+    void ResizeCollider();
     // The widget's rectangle in its own space: bottom-left and top-right corners.
     std::pair<engine::Vector2, engine::Vector2> LocalRect() const;
 
     // Element id for look-ups by tests and scripts; empty when none.
     const std::string& elementId() const { return elementId_; }
     void set_elementId(std::string id) { elementId_ = std::move(id); }
+
+    // The widget's value changed: every enabled value sync of its object that accepts it follows.
+    void OnSyncValue();
 
     uint64_t changeCount() const { return changeCount_; }
     int AddChangeListener(ChangeListener l);
@@ -111,8 +116,15 @@ class Widget : public engine::Behaviour {
     uint64_t changeCount_ = 0;
     int nextListener_ = 0;
     std::vector<std::pair<int, ChangeListener>> listeners_;
-    void ResizeCollider();
     AnchorPoint applied_[4];
+};
+
+// Keeps something in step with the value of a widget on its own object (a text, a number).
+class ValueSync : public engine::Behaviour {
+  public:
+    // Whether it follows widgets of this kind.
+    virtual bool Accepts(const Widget& widget) const = 0;
+    virtual void SyncWith(Widget& widget) = 0;
 };
 
 // Makes the widget component types known by name for templates. Safe to call again.

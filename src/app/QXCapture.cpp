@@ -8,6 +8,8 @@
 #include "base/Format.h"
 #include "base/StaticReset.h"
 #include "framework/QXPath.h"
+#include "render/CameraRender.h"
+#include "render/Jpeg.h"
 #include "utility/QXUtility.h"
 
 namespace qx {
@@ -49,6 +51,13 @@ std::string QXCapture::CaptureScreenShot() {
     localtime_r(&now, &local);
     std::string path = GetPath(CaptureFileName(local));
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return path;
+}
+
+std::string QXCapture::CaptureCamera(const engine::Camera& camera, int32_t /*generalId*/) {
+    std::string path = CaptureScreenShot();
+    const render::Image target = render::RenderCamera(camera, kTargetWidth, kTargetHeight);
+    render::WriteJpeg(target.Rows(kBandMargin, kTargetHeight - 2 * kBandMargin), path);
     return path;
 }
 

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
 #include "app/OrvRuntimeUtils.h"
 #include "app/QXCapture.h"
 #include "base/Exception.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "framework/QXPath.h"
+#include "render/Jpeg.h"
 #include "testing/TempDir.h"
+#include "widgets/Sprite.h"
 
 namespace qx {
 namespace {
@@ -78,6 +85,63 @@ TEST(QXCapture, WithoutAnyRootNothingIsNamedOrRemoved) {
     EXPECT_THROW(QXCapture::GetCaptureFolder(), InvalidOperationException);
     EXPECT_THROW(QXCapture::CaptureScreenShot(), InvalidOperationException);
     EXPECT_NO_THROW(QXCapture::Clear());
+}
+
+// Reads the file back as the JPEG it must be.
+render::Image ReadBack(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return render::DecodeJpeg(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+TEST(QXCapture, TheCameraIsWrittenAsTheMiddleBandOfItsTarget) {
+    constexpr int kUI = 5;
+    TempDir root;
+    QXCapture::SetRootPath(root.str());
+    auto eye = engine::GameObject::Create("Eye");
+    auto camera = eye->AddComponent<engine::Camera>();
+    camera->cullingMask = 1 << kUI;
+    camera->backgroundColor = {0, 0, 0, 1};
+    auto box = [&](const char* name, engine::Vector3 at, int w, int h, engine::Color c) {
+        auto go = engine::GameObject::Create(name);
+        go->set_layer(kUI);
+        go->transform().set_position(at);
+        auto sprite = go->AddComponent<widgets::Sprite>();
+        sprite->set_width(w);
+        sprite->set_height(h);
+        sprite->set_color(c);
+        return go;
+    };
+    // On the 1280 x 720 screen: red in the middle, blue just below the cut at the top, green in
+    // the rows that are cut off.
+    auto red = box("Red", {0, 0, 0}, 100, 100, {1, 0, 0, 1});
+    auto blue = box("Blue", {0, 290, 0}, 40, 20, {0, 0, 1, 1});
+    auto green = box("Green", {200, 340, 0}, 40, 40, {0, 1, 0, 1});
+
+    const std::string path = QXCapture::CaptureCamera(*camera, 7);
+    EXPECT_EQ(path.rfind(root.str() + "/capture/", 0), 0u);
+    EXPECT_TRUE(path.ends_with(".jpg"));
+    const render::Image image = ReadBack(path);
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 672);
+    auto near = [](render::Image::Pixel p, int r, int g, int b) {
+        return std::abs(p.r - r) < 24 && std::abs(p.g - g) < 24 && std::abs(p.b - b) < 24;
+    };
+    EXPECT_TRUE(near(image.At(640, 336), 255, 0, 0)) << "the screen's middle is the band's";
+    EXPECT_TRUE(near(image.At(640, 14), 0, 0, 255)) << "target row 64 is the band's first";
+    EXPECT_TRUE(near(image.At(100, 600), 0, 0, 0));
+    for (int y = 0; y < image.height; ++y)
+        ASSERT_FALSE(near(image.At(840, y), 0, 255, 0)) << "row " << y << ": cut at the top";
+
+    const std::string second = QXCapture::CaptureCamera(*camera, 7);
+    EXPECT_NE(second, path) << "every capture has a name of its own";
+    for (auto* go : {&eye, &red, &blue, &green}) engine::DestroyImmediate(*go);
+
+    // A capture folder that cannot be made reaches the caller.
+    Touch(root / "file");
+    QXCapture::SetRootPath((root / "file").string());
+    auto again = engine::GameObject::Create("Eye");
+    EXPECT_ANY_THROW(QXCapture::CaptureCamera(*again->AddComponent<engine::Camera>(), 0));
+    engine::DestroyImmediate(again);
 }
 
 TEST(OrvRuntimeUtils, ClearDirectoryEmptiesFilesAndKeepsFolders) {

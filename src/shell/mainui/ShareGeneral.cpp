@@ -1,16 +1,15 @@
 #include "shell/mainui/ShareGeneral.h"
 
-#include <fstream>
-
 #include "app/QXCapture.h"
 #include "app/sdk/QXGameSdkPlugin.h"
+#include "base/Exception.h"
 #include "base/Format.h"
+#include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "shell/mainui/ChannelSupport.h"
 #include "ui/framework/QXRefDataExtension.h"
-#include "widgets/ScreenDump.h"
 
 namespace qx::shell {
 
@@ -86,12 +85,16 @@ void ShareGeneralView::Capture() {
     const std::string address = ConstText(kAddressText);
     std::optional<std::string> picture, url;
     if (address.empty()) {
-        // The toolkit draws no pixels: the card is kept as its screen dump under the capture name.
+        // The picture is what the camera that draws the card's layer sees.
+        engine::Ref<engine::Camera> camera;
+        for (auto& c : engine::Camera::allCameras())
+            if ((c->cullingMask & (1 << gameObject().layer())) != 0) {
+                camera = c;
+                break;
+            }
         try {
-            const std::string path = QXCapture::CaptureScreenShot();
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out << widgets::DumpTree(gameObject());
-            if (out) picture = path;
+            if (!camera) throw InvalidOperationException("No camera draws the share card.");
+            picture = QXCapture::CaptureCamera(*camera, general ? general->get_General_id() : 0);
         } catch (const std::exception& e) {
             XLogger::LogError(std::string("The share card was not written: ") + e.what());
         }

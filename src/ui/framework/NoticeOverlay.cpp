@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/GameMgr.h"
+#include "app/sdk/SDKInfo.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "engine/Time.h"
@@ -15,6 +16,9 @@
 #include "protocol/WarningResponse.h"
 #include "ui/framework/QXKeyBinding.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/SceneMgrSeams.h"
+#include "ui/toolkit/utils/QXRuntimeTracker.h"
+#include "widgets/Pointer.h"
 #include "widgets/TweenKinds.h"
 
 namespace qx {
@@ -63,7 +67,10 @@ void NoticeSceneView::VisitFields(engine::FieldVisitor& v) {
         e.Field("index", a.index);
         e.Field("anchor", a.anchor);
     });
+    v.Field("texTouchFlag", texTouchFlag);
+    v.Field("textureNames", textureNames);
     v.Field("_camera", _camera);
+    v.Field("MaxDelayBetweenTaps", MaxDelayBetweenTaps);
     v.Field("labelMsg", labelMsg);
     v.Field("tweenOn", tweenOn);
     v.Field("tweenOff", tweenOff);
@@ -100,6 +107,15 @@ void NoticeSceneView::_OnAwake() {
     events.Register(GameEventConst::DELETE_MAINUI, Handler(&NoticeSceneView::OnDeleteMainUI), true);
     queueSide_ = std::make_shared<QueueSide>(Ref<NoticeSceneView>(this));
     QXServices::Instance().Regist<IDialogNoticeOverlay>(queueSide_);
+    if (SDKInfo::Instance().Publisher() == kMeterPublisher)
+        QXRuntimeTracker::Load(Ref<Transform>(&transform()));
+    if (textures.empty())
+        for (const auto& name : textureNames) {
+            auto frame = engine::Texture2D::Create(1, 1);
+            frame->set_name(name);
+            textures.push_back(frame);
+        }
+    SetTouchFlagAlpha(0);
 }
 
 void NoticeSceneView::_OnDisable() {
@@ -411,6 +427,62 @@ void NoticeSceneView::Update() {
         if (GameMgr::HasInstance()) GameMgr::Instance()->ProcessBackKey();
         return;
     }
+    auto loading = QXServices::Instance().GetService<ISceneLoadingState>();
+    if (loading && loading->IsLoading()) {
+        SetTouchFlagAlpha(0);
+        return;
+    }
+    ReadTaps();
+    ShowTouchFlag();
+}
+
+// ---- tap marker
+
+void NoticeSceneView::ReadTaps() {
+    using widgets::Pointer;
+    const float now = engine::Time::unscaledTime();
+    if (Pointer::GetMouseButtonDown(0)) lastDownTime = now;
+    if (Pointer::GetMouseButtonUp(0)) {
+        TapCheck(Pointer::mousePosition());
+        return;
+    }
+    for (const auto& touch : Pointer::touches()) {
+        if (touch.phase == Pointer::TouchPhase::Began)
+            lastDownTime = now;
+        else if (touch.phase == Pointer::TouchPhase::Ended)
+            TapCheck(touch.position);
+    }
+}
+
+void NoticeSceneView::TapCheck(engine::Vector2 screen) {
+    if (engine::Time::unscaledTime() - lastDownTime >= MaxDelayBetweenTaps || !_camera) return;
+    Vector3 world = _camera->ScreenToWorldPoint({screen.x, screen.y, 0});
+    world.z = 0;
+    touchFlagPos = world;
+    if (texTouchFlag) texTouchFlag->transform().set_position(world);
+    touchFlagIndex = 0;
+}
+
+void NoticeSceneView::ShowTouchFlag() {
+    // x 0 means no marker runs, so a tap whose world x is exactly 0 shows none.
+    if (touchFlagPos.x == 0) return;
+    // Without frames there is nothing to show: the marker ends at once.
+    if (touchFlagIndex < 0 || static_cast<size_t>(touchFlagIndex) >= textures.size()) {
+        touchFlagPos.x = 0;
+        SetTouchFlagAlpha(0);
+        return;
+    }
+    SetTouchFlagAlpha(1);
+    if (texTouchFlag) texTouchFlag->set_mainTexture(textures[static_cast<size_t>(touchFlagIndex)]);
+    ++touchFlagIndex;
+    if (static_cast<size_t>(touchFlagIndex) >= textures.size()) {
+        touchFlagPos.x = 0;
+        SetTouchFlagAlpha(0);
+    }
+}
+
+void NoticeSceneView::SetTouchFlagAlpha(float alpha) {
+    if (texTouchFlag) texTouchFlag->set_alpha(alpha);
 }
 
 void RegisterNoticeComponents() {

@@ -21,6 +21,7 @@
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
+#include "widgets/Sprite.h"
 
 namespace qx {
 
@@ -43,6 +44,8 @@ class NoticeSceneView : public QXBehaviour, public IAppNoticeView, public IHintP
     static constexpr float kHintGap = 0.15f;
     static constexpr float kAnchorDelay = 0.5f;
     static constexpr int32_t kTipStackTemplate = 100;
+    // The publisher whose builds show the frame-rate meter.
+    static constexpr int32_t kMeterPublisher = 1;
 
     struct HintAnchor {
         int32_t index = 0;
@@ -61,6 +64,11 @@ class NoticeSceneView : public QXBehaviour, public IAppNoticeView, public IHintP
     const std::map<int32_t, engine::Ref<TipsCtrl>>& hintNodes() const { return _hintNodeDict; }
     const std::map<int32_t, std::vector<UIHintItem>>& pendingHints() const { return _rDict; }
     bool InputLocked() const { return _guidSafeTime > 0; }
+    // The tap marker: where it runs (x 0: it does not) and its next frame.
+    engine::Vector3 TouchFlagPos() const { return touchFlagPos; }
+    int32_t TouchFlagIndex() const { return touchFlagIndex; }
+    engine::Ref<widgets::Texture> TouchFlag() const { return texTouchFlag; }
+    const std::vector<engine::Ref<engine::Texture2D>>& TouchFrames() const { return textures; }
     // The main-city HUD while the player is on a game server; none before it has loaded.
     engine::Ref<engine::GameObject> MainUIObject() const { return mainUIObject_; }
     IMainUIView* MainUI() const;
@@ -90,13 +98,25 @@ class NoticeSceneView : public QXBehaviour, public IAppNoticeView, public IHintP
     void OnEndTweenOff();
     void SetEventMask(int mask);
     bool GuideScreenOnTop() const;
+    void ReadTaps();
+    void TapCheck(engine::Vector2 screen);
+    void ShowTouchFlag();
+    void SetTouchFlagAlpha(float alpha);
 
     engine::Ref<engine::Transform> c1;
     engine::Ref<engine::GameObject> skipGuideBtn;
     std::vector<HintAnchor> hintAnchors;
     std::map<int32_t, engine::Ref<TipsCtrl>> _hintNodeDict;
     float _guidSafeTime = 0;
+    engine::Ref<widgets::Texture> texTouchFlag;
+    std::vector<engine::Ref<engine::Texture2D>> textures;
+    // Templates cannot point at textures: the marker's frames are named there and made at wake.
+    std::vector<std::string> textureNames;
     engine::Ref<engine::Camera> _camera;
+    engine::Vector3 touchFlagPos;
+    int32_t touchFlagIndex = 0;
+    float lastDownTime = 0;
+    float MaxDelayBetweenTaps = 0.25f;
     engine::Ref<widgets::UICamera> _uiCam;
     engine::Ref<widgets::Label> labelMsg;
     engine::Ref<nTweenGroup> tweenOn;

@@ -29,6 +29,7 @@
 #include "widgets/Events.h"
 #include "widgets/Markup.h"
 #include "widgets/Sprite.h"
+#include "widgets/SpriteAnimation.h"
 
 namespace qx {
 
@@ -185,7 +186,7 @@ void QXPlayerAttributeItem::UpdatePlayerAttribute(const AttributeValue& value, i
                         ShowSprite(QqSprite, static_cast<int32_t>(n));
                         break;
                     case QqTileAttribute:
-                        ShowSprite(QqTileSprite, static_cast<int32_t>(n));
+                        ShowSprite(QqTileSprite, static_cast<int32_t>(n), true);
                         break;
                     default:
                         UpdateCounter(n);
@@ -210,7 +211,7 @@ void QXPlayerAttributeItem::UpdatePlayerAttribute(const AttributeValue& value, i
         case AttributeValueType::MapI32I32:
             if (attribute == TitleMapAttribute)
                 if (const auto* map = std::get_if<std::map<int32_t, int32_t>>(&value))
-                    for (const auto& [element, sprite] : *map) ShowSprite(element, sprite);
+                    for (const auto& [element, sprite] : *map) ShowSprite(element, sprite, true);
             break;
         default:
             break;
@@ -287,10 +288,15 @@ void QXPlayerAttributeItem::ShowPrivilege(int64_t p) {
                        std::string()));
 }
 
-void QXPlayerAttributeItem::ShowSprite(int id, int32_t spriteId) {
-    if (auto table = RefData())
-        if (table->GetEngineElement<widgets::Sprite>(id, false))
-            Ext::SetSpriteName(*table, id, spriteId);
+void QXPlayerAttributeItem::ShowSprite(int id, int32_t spriteId, bool animated) {
+    auto table = RefData();
+    if (!table) return;
+    auto sprite = table->GetEngineElement<widgets::Sprite>(id, false);
+    if (!sprite) return;
+    Ext::SetSpriteName(*table, id, spriteId);
+    if (!animated) return;
+    if (auto anim = sprite->gameObject().GetComponent<widgets::SpriteAnimation>())
+        anim->set_namePrefix(std::to_string(spriteId));
 }
 
 void QXPlayerAttributeItem::UpdateSlider() {

@@ -86,7 +86,8 @@ class QXPlayerAttributeItem : public QXRefBehaviour, public IPlayerUpdateListene
     void UpdateHourly(const std::string& text);
     void ShowPlayerIcon(int32_t iconId);
     void ShowPrivilege(int64_t p);
-    void ShowSprite(int id, int32_t spriteId);
+    // With animated, a sprite animation on the element plays the frames named after spriteId.
+    void ShowSprite(int id, int32_t spriteId, bool animated = false);
     std::shared_ptr<IUIPlayerState> registeredWith_;
     int32_t registeredAttribute_ = 0;
     int32_t registeredMax_ = 0;

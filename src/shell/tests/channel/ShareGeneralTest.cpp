@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "device/SdkPeer.h"
 #include "engine/Assets.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
+#include "render/Jpeg.h"
 #include "shell/mainui/ShareGeneral.h"
 #include "shell/tests/channel/ChannelFixture.h"
 #include "tables/ConstStringDict.h"
@@ -136,6 +138,11 @@ TEST_F(ShareGeneralTest, TheCardIsSharedOnceItIsDrawnAndTheScreenCloses) {
             const std::string path = share.Field("shareImagePath").value_or("");
             ASSERT_TRUE(std::filesystem::exists(path)) << path;
             EXPECT_EQ(path.rfind(captures.str(), 0), 0u) << "under the capture folder";
+            std::ifstream file(path, std::ios::binary);
+            const auto picture =
+                render::DecodeJpeg(std::string(std::istreambuf_iterator<char>(file), {}));
+            EXPECT_EQ(picture.width, 1280) << "the camera's picture";
+            EXPECT_EQ(picture.height, 672);
         }
         Stack().ClearAll();
         Frames(4);

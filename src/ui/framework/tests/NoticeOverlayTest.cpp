@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/sdk/SDKInfo.h"
 #include "bundles/AssetBundle.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -21,9 +23,13 @@
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/RegisterUI.h"
+#include "ui/framework/SceneMgrSeams.h"
 #include "ui/framework/TipsCtrl.h"
+#include "ui/toolkit/utils/QXRuntimeTracker.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
+#include "widgets/Pointer.h"
+#include "widgets/Sprite.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
 
@@ -91,13 +97,16 @@ constexpr const char* kOverlay = R"({
         {"name": "Msg", "components": [{"type": "Label", "id": "label"}]}]}]},
     {"name": "Skip", "id": "skip"},
     {"name": "Camera", "components": [
-      {"type": "Camera", "id": "camera", "fields": {"cullingMask": 32}},
+      {"type": "Camera", "id": "camera", "fields": {"cullingMask": 32, "orthographic": true,
+                                                    "orthographicSize": 360}},
       {"type": "UICamera", "fields": {"eventMask": 32}}]},
-    {"name": "Anchor", "id": "anchor", "position": [0, 300, 0]}
+    {"name": "Anchor", "id": "anchor", "position": [0, 300, 0]},
+    {"name": "Flag", "components": [{"type": "Texture", "id": "flag"}]}
   ],
   "components": [{"type": "NoticeSceneView", "fields": {
     "skipGuideBtn": {"$ref": "skip"}, "labelMsg": {"$ref": "label"},
-    "_camera": {"$ref": "camera"},
+    "_camera": {"$ref": "camera"}, "texTouchFlag": {"$ref": "flag"},
+    "textureNames": ["tap1", "tap2", "tap3"],
     "hintAnchors": [{"index": 1, "anchor": {"$ref": "anchor"}}]}}]
 })";
 
@@ -235,6 +244,96 @@ TEST_F(NoticeOverlayTest, DestroyingTheOverlayLeavesOtherSubscribersOfItsEvents)
     engine::Loop::Step(0.01f);
     for (int32_t id : ids) EXPECT_EQ(events.Count(id), 1u) << id;
     EXPECT_FALSE(QXServices::Instance().GetService<IDialogNoticeOverlay>());
+}
+
+// What the marker shows after each frame: "-" while hidden, else its texture's name.
+std::string Marker(const NoticeSceneView& view) {
+    auto flag = view.TouchFlag();
+    if (!flag || flag->alpha() <= 0) return "-";
+    return flag->mainTexture() ? flag->mainTexture()->name() : "?";
+}
+
+class LoadingState final : public ISceneLoadingState {
+  public:
+    bool loading = false;
+    bool IsLoading() override { return loading; }
+};
+
+TEST_F(NoticeOverlayTest, AQuickTapRunsTheMarkerWhereItLandedOneFramePerTexture) {
+    // The screen is 1280 x 720: the UI point (x, y) is the screen pixel (x + 640, y + 360).
+    using widgets::Pointer;
+    struct Case {
+        const char* why;
+        engine::Vector2 at;  // UI space
+        double held;         // seconds between press and release
+        bool byTouch;
+        std::string frames;  // the marker after each frame from the release on
+    };
+    const std::vector<Case> cases = {
+        {"a click", {100, 50}, 0.1, false, "tap1 tap2 - -"},
+        {"a finger", {-200, -80}, 0.05, true, "tap1 tap2 - -"},
+        {"held too long", {100, 50}, 0.3, false, "- - - -"},
+        {"world x exactly 0", {0, 120}, 0.1, false, "- - - -"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const engine::Vector2 screen = Pointer::ScreenFromUI(c.at);
+        if (c.byTouch)
+            Pointer::AddTouch({1, screen, Pointer::TouchPhase::Began});
+        else
+            Pointer::Press(screen);
+        Frames(c.held);
+        if (c.byTouch)
+            Pointer::AddTouch({1, screen, Pointer::TouchPhase::Ended});
+        else
+            Pointer::Release(screen);
+        std::string seen;
+        for (int i = 0; i < 4; ++i) {
+            engine::Loop::Step(0.01f);
+            seen += (i ? " " : "") + Marker(*view);
+            if (i == 0 && c.frames[0] != '-') {
+                EXPECT_NEAR(view->TouchFlagPos().x, c.at.x, 1e-3);
+                EXPECT_NEAR(view->TouchFlagPos().y, c.at.y, 1e-3);
+                const auto placed = view->TouchFlag()->transform().position();
+                EXPECT_NEAR(placed.x, c.at.x, 1e-3);
+                EXPECT_NEAR(placed.y, c.at.y, 1e-3);
+            }
+        }
+        EXPECT_EQ(seen, c.frames);
+        EXPECT_EQ(view->TouchFlagPos().x, 0) << "the marker is idle again";
+    }
+}
+
+TEST_F(NoticeOverlayTest, TheLoadingOverlayHidesTheMarkerAndHoldsItsFrames) {
+    using widgets::Pointer;
+    auto state = std::make_shared<LoadingState>();
+    QXServices::Instance().Regist<ISceneLoadingState>(state);
+    const auto screen = Pointer::ScreenFromUI({100, 50});
+    Pointer::Press(screen);
+    Frames(0.05);
+    Pointer::Release(screen);
+    engine::Loop::Step(0.01f);
+    ASSERT_EQ(Marker(*view), "tap1");
+    state->loading = true;
+    Frames(0.1);
+    EXPECT_EQ(Marker(*view), "-");
+    EXPECT_EQ(view->TouchFlagIndex(), 1) << "no frame goes by while loading";
+    state->loading = false;
+    engine::Loop::Step(0.01f);
+    EXPECT_EQ(Marker(*view), "tap2");
+    QXServices::Instance().Regist<ISceneLoadingState>(nullptr);
+}
+
+TEST_F(NoticeOverlayTest, TheFrameRateMeterLoadsForPublisherOneOnly) {
+    const auto meters = [this] {
+        return std::count(loader->asked.begin(), loader->asked.end(), QXRuntimeTracker::TemplateId);
+    };
+    EXPECT_EQ(meters(), 0) << "publisher 0";
+    engine::Destroy(root);
+    SDKInfo::Instance().SetPublisher(NoticeSceneView::kMeterPublisher);
+    root = engine::Template::Parse(kOverlay, "overlay")->Instantiate();
+    view = root->GetComponent<NoticeSceneView>();
+    EXPECT_EQ(meters(), 1);
 }
 
 // The overlay as the client builds it: the built start-up bundle of template 102.

@@ -5,16 +5,30 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Format.h"
+#include "base/StaticReset.h"
 #include "data/ConstDict.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "widgets/Controls.h"
 #include "widgets/Markup.h"
 
 namespace qx {
 namespace {
 
 int RoundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+
+struct LabelRegistry {
+    std::vector<UIEmojiLabel*> labels;
+    std::vector<std::pair<const EmojiFont*, int>> fontUsage;
+    bool rebuildAdded = false;
+};
+LabelRegistry& Registry() {
+    static LabelRegistry registry;
+    return registry;
+}
+StaticResetRegistration resetLabelRegistry([] { Registry() = LabelRegistry{}; });
 
 // Leaves the shared layout state without fonts when a label's operation ends, however it ends.
 struct ClearFonts {
@@ -47,13 +61,103 @@ void UIEmojiLabel::SetText(std::string t) {
     SetTextPlain(std::move(t));
     MarkAsChanged();
     ProcessAndRequest();
+    // The processing may have resized a freely sized label: the collider follows that size.
+    ResizeCollider();
+    OnSyncValue();
 }
 
 void UIEmojiLabel::set_font(const EmojiFont* f) {
     if (f == font_) return;
+    if (listed_) ReleaseFont();
     font_ = f;
+    if (listed_) TakeFont();
     MarkAsChanged();
     ProcessAndRequest();
+}
+
+void UIEmojiLabel::SetCurrentProgress() {
+    if (auto bar = widgets::ProgressBar::current()) set_text(Format("{0:F}", bar->value()));
+}
+
+void UIEmojiLabel::SetCurrentPercent() {
+    if (auto bar = widgets::ProgressBar::current())
+        set_text(std::to_string(RoundEven(bar->value() * 100.0f)) + "%");
+}
+
+void UIEmojiLabel::SetCurrentSelection() {
+    if (auto list = widgets::PopupList::current()) set_text(list->value());
+}
+
+void UIEmojiLabel::TakeFont() {
+    activeFont_ = font_ && font_->dynamic ? font_ : nullptr;
+    if (!activeFont_) return;
+    auto& usage = Registry().fontUsage;
+    auto it = std::find_if(usage.begin(), usage.end(),
+                           [this](const auto& e) { return e.first == activeFont_; });
+    if (it == usage.end())
+        usage.emplace_back(activeFont_, 1);
+    else
+        ++it->second;
+}
+
+void UIEmojiLabel::ReleaseFont() {
+    if (!activeFont_) return;
+    auto& usage = Registry().fontUsage;
+    auto it = std::find_if(usage.begin(), usage.end(),
+                           [this](const auto& e) { return e.first == activeFont_; });
+    if (it != usage.end() && --it->second <= 0) usage.erase(it);
+    activeFont_ = nullptr;
+}
+
+void UIEmojiLabel::OnEnable() {
+    Label::OnEnable();
+    auto& registry = Registry();
+    if (!registry.rebuildAdded) {
+        EmojiFont::AddTextureRebuiltListener(&UIEmojiLabel::OnFontChanged);
+        registry.rebuildAdded = true;
+    }
+    if (!listed_) {
+        registry.labels.push_back(this);
+        listed_ = true;
+        TakeFont();
+    }
+}
+
+void UIEmojiLabel::OnDisable() {
+    if (listed_) {
+        ReleaseFont();
+        std::erase(Registry().labels, this);
+        listed_ = false;
+    }
+    Label::OnDisable();
+}
+
+void UIEmojiLabel::OnApplicationPause(bool paused) {
+    if (paused || !font_ || !font_->dynamic) return;
+    MarkAsChanged();
+    ProcessAndRequest();
+}
+
+void UIEmojiLabel::OnFontChanged(const EmojiFont* font) {
+    if (!font) return;
+    // A copy: a label that is marked may disable another.
+    const auto labels = Registry().labels;
+    for (UIEmojiLabel* label : labels) {
+        if (std::find(Registry().labels.begin(), Registry().labels.end(), label) ==
+                Registry().labels.end() ||
+            label->font_ != font)
+            continue;
+        label->MarkAsChanged();
+        label->ProcessAndRequest();
+    }
+}
+
+const std::vector<UIEmojiLabel*>& UIEmojiLabel::Labels() { return Registry().labels; }
+
+int UIEmojiLabel::FontUsage(const EmojiFont* font) {
+    for (const auto& [f, n] : Registry().fontUsage)
+        if (f == font) return n;
+    return 0;
 }
 
 void UIEmojiLabel::set_fontSize(int s) {

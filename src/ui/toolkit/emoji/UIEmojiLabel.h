@@ -160,6 +160,21 @@ class UIEmojiLabel : public widgets::Label {
     void PrintOverlay(int start, int end, Geometry& caret, Geometry* highlight,
                       engine::Color caretColor, engine::Color highlightColor);
 
+    // The text becomes the value of the control whose change is being reported: the progress
+    // bar's value ("F"), the same as a whole percentage, the pop-up list's item. Nothing outside
+    // such a report.
+    void SetCurrentProgress();
+    void SetCurrentPercent();
+    void SetCurrentSelection();
+
+    // A dynamic font's texture was rebuilt: every listed label on that font lays its text out
+    // again and is marked.
+    static void OnFontChanged(const EmojiFont* font);
+    // The labels that are enabled, in the order they came.
+    static const std::vector<UIEmojiLabel*>& Labels();
+    // How many listed labels hold the dynamic font active.
+    static int FontUsage(const EmojiFont* font);
+
     void MakePixelPerfect();
     void AssumeNaturalSize() { MakePixelPerfect(); }
     // Anchored on the sides that would fight a resizing overflow: the text shrinks instead.
@@ -171,8 +186,14 @@ class UIEmojiLabel : public widgets::Label {
 
   protected:
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Coming back from a pause, a dynamic font's texture may be gone: the text is laid out again.
+    void OnApplicationPause(bool paused) override;
 
   private:
+    void TakeFont();
+    void ReleaseFont();
     bool ProcessingDue() const;
     void Processed();
 
@@ -216,6 +237,8 @@ class UIEmojiLabel : public widgets::Label {
     EmojiProvider* emojiProvider_ = nullptr;
     engine::Ref<widgets::Texture> emojiTexture_;
     Geometry emojiGeometry_;
+    bool listed_ = false;
+    const EmojiFont* activeFont_ = nullptr;
 };
 
 }  // namespace qx

@@ -164,6 +164,25 @@ void WithColors(F&& f) {
 
 }  // namespace
 
+namespace {
+std::vector<EmojiFont::RebuildListener>& RebuildListeners() {
+    static std::vector<EmojiFont::RebuildListener> listeners;
+    return listeners;
+}
+qx::StaticResetRegistration resetRebuildListeners([] { RebuildListeners().clear(); });
+}  // namespace
+
+void EmojiFont::AddTextureRebuiltListener(RebuildListener listener) {
+    auto& list = RebuildListeners();
+    if (std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
+}
+
+void EmojiFont::TextureRebuilt(const EmojiFont* font) {
+    // A copy: a listener may add another.
+    const auto list = RebuildListeners();
+    for (auto listener : list) listener(font);
+}
+
 const EmojiFont* EmojiFont::Default() {
     static const EmojiFont font{"Default", widgets::TextMetrics::kReferenceSize};
     return &font;

@@ -24,7 +24,14 @@ struct EmojiFont {
     std::string name;
     // The size the font was made for (a label's default size).
     int defaultSize = 20;
+    // A font whose glyph texture the engine builds as text asks for characters, and rebuilds.
+    bool dynamic = false;
     static const EmojiFont* Default();
+
+    // The engine's notice that a dynamic font's texture was rebuilt.
+    using RebuildListener = void (*)(const EmojiFont* font);
+    static void AddTextureRebuiltListener(RebuildListener listener);
+    static void TextureRebuilt(const EmojiFont* font);
 };
 
 enum class EmojiFontStyle { Normal, Bold, Italic, BoldAndItalic };

@@ -31,6 +31,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Events.h"
 #include "widgets/Sprite.h"
+#include "widgets/SpriteAnimation.h"
 
 namespace qx {
 namespace {
@@ -256,6 +257,45 @@ TEST_F(CounterTest, IdSpritesAndTitleMapShowTheirSprites) {
     Configure(other.view(), Silver);
     state_.player->Set(Silver, std::map<int32_t, int32_t>{{30, 503}});
     EXPECT_EQ(c->spriteName(), "");
+}
+
+// The tile and the title sprites animate the frames named after their value; the id icons do
+// not, even when their sprite carries an animation.
+TEST_F(CounterTest, TileAndTitleSpritesAnimateTheFramesOfTheirValue) {
+    auto atlasObject = engine::GameObject::Create("Titles");
+    auto atlas = atlasObject->AddComponent<widgets::Atlas>();
+    atlas->sprites = {{"42_1", 4, 4},  {"42_0", 4, 4},  {"7_0", 2, 2}, {"501_0", 5, 5},
+                      {"501_1", 5, 5}, {"502_0", 6, 6}, {"420", 1, 1}};
+    auto animated = [&](Ref<widgets::Sprite> sprite) {
+        sprite->set_atlas(atlas);
+        return sprite->gameObject().AddComponent<widgets::SpriteAnimation>();
+    };
+    struct Case {
+        int32_t attribute;
+        int element;
+        std::vector<std::string> frames;
+    };
+    for (const Case& c : {Case{Item::QqTileAttribute, Item::QqTileSprite, {"420", "42_0", "42_1"}},
+                          Case{Item::QihuIconAttribute, Item::QihuSprite, {}}}) {
+        SCOPED_TRACE(c.attribute);
+        ViewUnderTest<Item> row;
+        auto sprite = row.Sprite(c.element);
+        auto anim = animated(sprite);
+        state_.player->Set(c.attribute, int32_t{42});
+        Configure(row.view(), c.attribute);
+        EXPECT_EQ(anim->frames(), c.frames);
+        EXPECT_EQ(sprite->spriteName(), c.frames.empty() ? "42" : c.frames.front());
+    }
+    ViewUnderTest<Item> row;
+    auto a = animated(row.Sprite(30));
+    auto b = animated(row.Sprite(31));
+    Configure(row.view(), Item::TitleMapAttribute);
+    state_.player->Set(Item::TitleMapAttribute, std::map<int32_t, int32_t>{{30, 501}, {31, 7}});
+    EXPECT_EQ(a->frames(), (std::vector<std::string>{"501_0", "501_1"}));
+    EXPECT_EQ(b->frames(), (std::vector<std::string>{"7_0"}));
+    state_.player->Set(Item::TitleMapAttribute, std::map<int32_t, int32_t>{{30, 502}});
+    EXPECT_EQ(a->frames(), (std::vector<std::string>{"502_0"})) << "a new title, new frames";
+    engine::DestroyImmediate(atlasObject);
 }
 
 TEST_F(CounterTest, HourlyProductionText) {

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "data/ConstDict.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "ui/toolkit/emoji/UIEmojiLabel.h"
 #include "ui/toolkit/tests/ConstTestSupport.h"
 #include "ui/toolkit/tests/UIEmojiTestSupport.h"
+#include "widgets/Controls.h"
+#include "widgets/Events.h"
 #include "widgets/Markup.h"
 
 namespace qx {
@@ -263,6 +266,144 @@ TEST_F(EmojiLabel, ShadowAndOutlineCopyTheGlyphsOnly) {
             EXPECT_EQ(g.cols.back(), engine::Color::white());
         }
     }
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+// Copies the text of the emoji label it sits beside into another label.
+class TextMirror final : public widgets::ValueSync {
+  public:
+    std::vector<std::string> seen;
+    bool Accepts(const widgets::Widget& w) const override {
+        return dynamic_cast<const UIEmojiLabel*>(&w) != nullptr;
+    }
+    void SyncWith(widgets::Widget& w) override {
+        seen.push_back(static_cast<UIEmojiLabel&>(w).text());
+    }
+};
+
+// Follows plain widgets only: an emoji label is not its kind.
+class NumbersOnly final : public widgets::ValueSync {
+  public:
+    int heard = 0;
+    bool Accepts(const widgets::Widget& w) const override {
+        return dynamic_cast<const UIEmojiLabel*>(&w) == nullptr;
+    }
+    void SyncWith(widgets::Widget&) override { ++heard; }
+};
+
+TEST_F(EmojiLabel, AStoredTextResizesTheColliderAndReachesTheSyncsThatTakeIt) {
+    label->set_overflowMethod(UIEmojiLabel::Overflow::ResizeFreely);
+    label->autoResizeBoxCollider = true;
+    auto collider = go->AddComponent<widgets::BoxCollider>();
+    auto mirror = go->AddComponent<TextMirror>();
+    auto other = go->AddComponent<NumbersOnly>();
+    label->set_text("abcdefghij");
+    EXPECT_EQ(collider->size.x, static_cast<float>(label->width()));
+    EXPECT_EQ(collider->size.y, static_cast<float>(label->height()));
+    const float shortWidth = collider->size.x;
+    label->set_text("abcdefghijklmnopqrst");
+    EXPECT_GT(collider->size.x, shortWidth) << "the collider follows the freely grown label";
+    EXPECT_EQ(collider->size.x, static_cast<float>(label->width()));
+    label->set_text("abcdefghijklmnopqrst");  // the same text changes nothing
+    mirror->set_enabled(false);
+    label->set_text("x");
+    EXPECT_EQ(mirror->seen, (std::vector<std::string>{"abcdefghij", "abcdefghijklmnopqrst"}));
+    EXPECT_EQ(other->heard, 0);
+}
+
+TEST_F(EmojiLabel, TheCurrentControlsValueBecomesTheText) {
+    auto barObject = engine::GameObject::Create("bar");
+    auto bar = barObject->AddComponent<widgets::ProgressBar>();
+    auto list = barObject->AddComponent<widgets::PopupList>();
+    struct Case {
+        float value;
+        const char* progress;
+        const char* percent;
+    };
+    for (const Case& c : {Case{0.25f, "0.25", "25%"}, Case{0.125f, "0.13", "12%"},
+                          Case{0.335f, "0.34", "34%"}, Case{1.0f, "1.00", "100%"}}) {
+        SCOPED_TRACE(c.value);
+        std::string percent;
+        const int id = bar->listeners.Add([&] {
+            label->SetCurrentPercent();
+            percent = label->text();
+            label->SetCurrentProgress();
+        });
+        bar->set_value(c.value == 1.0f ? 0.5f : c.value);
+        if (c.value == 1.0f) bar->set_value(1.0f);
+        bar->listeners.Remove(id);
+        EXPECT_EQ(percent, c.percent);
+        EXPECT_EQ(label->text(), c.progress);
+    }
+    list->items = {"North", "South"};
+    list->listeners.Add([&] { label->SetCurrentSelection(); });
+    list->set_value("South");
+    EXPECT_EQ(label->text(), "South");
+    // Outside a report nothing is current and the text stays.
+    label->SetCurrentProgress();
+    label->SetCurrentSelection();
+    EXPECT_EQ(label->text(), "South");
+    engine::DestroyImmediate(barObject);
+}
+
+TEST(EmojiLabelFonts, EnabledLabelsHoldTheirDynamicFontAndFollowItsRebuild) {
+    static const EmojiFont dynamicA{"A", 20, true};
+    static const EmojiFont dynamicB{"B", 20, true};
+    static const EmojiFont fixed{"C", 20, false};
+    auto make = [](const char* name, const EmojiFont* font) {
+        auto label = engine::GameObject::Create(name)->AddComponent<UIEmojiLabel>();
+        label->set_font(font);
+        label->set_text(name);
+        return label;
+    };
+    auto a1 = make("a1", &dynamicA);
+    auto a2 = make("a2", &dynamicA);
+    auto b = make("b", &dynamicB);
+    auto c = make("c", &fixed);
+    EXPECT_EQ(UIEmojiLabel::Labels().size(), 4u);
+    EXPECT_EQ(UIEmojiLabel::FontUsage(&dynamicA), 2);
+    EXPECT_EQ(UIEmojiLabel::FontUsage(&dynamicB), 1);
+    EXPECT_EQ(UIEmojiLabel::FontUsage(&fixed), 0) << "only dynamic fonts are held";
+
+    const auto before = [&] {
+        return std::vector<uint64_t>{a1->changeCount(), a2->changeCount(), b->changeCount(),
+                                     c->changeCount()};
+    };
+    auto counts = before();
+    EmojiFont::TextureRebuilt(&dynamicA);
+    auto after = before();
+    EXPECT_GT(after[0], counts[0]);
+    EXPECT_GT(after[1], counts[1]);
+    EXPECT_EQ(after[2], counts[2]) << "another font's labels stay";
+    EXPECT_EQ(after[3], counts[3]);
+
+    // A disabled label lets go of its font and hears no rebuild.
+    a2->gameObject().SetActive(false);
+    EXPECT_EQ(UIEmojiLabel::FontUsage(&dynamicA), 1);
+    counts = before();
+    EmojiFont::TextureRebuilt(&dynamicA);
+    EXPECT_EQ(before()[1], counts[1]);
+    // Moving to another font moves the hold.
+    a1->set_font(&dynamicB);
+    EXPECT_EQ(UIEmojiLabel::FontUsage(&dynamicA), 0);
+    EXPECT_EQ(UIEmojiLabel::FontUsage(&dynamicB), 2);
+
+    // Back from a pause, labels on a dynamic font are laid out again; others are not.
+    counts = before();
+    engine::Application::SetPaused(true);
+    engine::Application::SetPaused(false);
+    after = before();
+    EXPECT_GT(after[0], counts[0]);
+    EXPECT_GT(after[2], counts[2]);
+    EXPECT_EQ(after[3], counts[3]);
+    for (auto* label : {&a1, &a2, &b, &c})
+        engine::DestroyImmediate(Ref<engine::GameObject>(&(*label)->gameObject()));
+    EXPECT_TRUE(UIEmojiLabel::Labels().empty());
 }
 
 }  // namespace

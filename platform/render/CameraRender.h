@@ -1,0 +1,40 @@
+#pragma once
+// The engine's "render a camera into a target" for a machine without a GPU: what the camera sees
+// of the visible widget tree, drawn with Cairo. The tree is read as the web display reads it
+// (webdisplay::CaptureView): every enabled widget on a layer of the camera's culling mask is a box
+// in its colour and final alpha, in draw order (panel depth, widget depth, tree order), cut by the
+// clipping panels above it. Sprites and textures are filled boxes (a filled sprite only its share),
+// labels their styled text; bare widgets draw nothing. Art is not drawn: no atlas holds pixels.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "webdisplay/ViewModel.h"
+
+namespace render {
+
+// RGB pixels, 3 bytes each, rows from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+
+    struct Pixel {
+        uint8_t r = 0, g = 0, b = 0;
+    };
+    Pixel At(int x, int y) const;
+    // The rows [top, top + rows) as an image of their own; rows outside the image are refused.
+    Image Rows(int top, int rows) const;
+};
+
+// Draws the nodes on the layers of `cullingMask` over `background`. The screen the view was read
+// on (view.width x view.height, UI space with its origin at the centre, y up) is scaled onto the
+// target; `center` is the UI point that lands in the target's middle.
+Image DrawView(const webdisplay::ViewState& view, int cullingMask, engine::Color background,
+               engine::Vector2 center, int width, int height);
+
+// The camera's view of the tree now (main thread): its culling mask, its background colour and its
+// position as the centre.
+Image RenderCamera(const engine::Camera& camera, int width, int height);
+
+}  // namespace render
