@@ -52,14 +52,8 @@ void MicroTerminalAttendedItem::Init(const DayPtr& day) {
     Resp = day;
     auto table = RefData();
     if (!day || !table) return;
-    if (auto cell = table->GetEngineElement<ItemData6>(kAward, false)) {
+    if (auto cell = table->GetEngineElement<ItemData6>(kAward, false))
         cell->SetResponse(day->get_AwardList());
-        if (auto cellTable = cell->RefData())
-            Ext::SetText(*cellTable, 1,
-                         Plain(day->get_AwardList()
-                                   ? day->get_AwardList()->get_Resource().value_or(std::string())
-                                   : std::string()));
-    }
     channelsupport::Show(*table, kSigned, day->get_State() == 2);
 }
 

@@ -56,10 +56,8 @@ void FillAwards(IQXRefDataBehaviour& owner, int32_t parentId,
         [mode](engine::Ref<ItemData6> cell, const Award& award) {
             if (!cell) return;
             cell->SetMode(mode);
+            // The cell names the award itself (by its item detail when it has one).
             cell->SetResponse(award);
-            if (auto table = cell->RefData())
-                Ext::SetText(*table, 1,
-                             Plain(award ? award->get_Resource().value_or(std::string()) : ""));
             cell->SetClickEvent([](ItemData6* c) { ShowTip(c); });
         });
 }

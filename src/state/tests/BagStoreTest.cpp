@@ -128,26 +128,27 @@ TEST_F(BagStoreTest, NoticesGoCommonThenTotalsThenTheItemIdList) {
               (std::vector<std::string>{"C item 2/5 1 n100", "C num 6 2/5", "F kind 6 5 #2"}));
 }
 
-TEST_F(BagStoreTest, AFullListDropsItemIdListenersAndTellsEmptyThenFullMaps) {
-    bag_.Update(*FullList({Stack(1, 5, 3)}));
+TEST_F(BagStoreTest, AFullListKeepsItemIdListenersAndTellsThemTheirNewTotals) {
+    // Views register once for their kinds (a general's weapon materials when the general list
+    // comes); a later full bag list must not silence them.
+    bag_.Update(*FullList({Stack(1, 5, 3), Stack(2, 8, 4)}));
     bag_.Regist(&common_, false);
     bag_.Regist(&five_, 5, false);
-    bag_.Update(*FullList({Stack(7, 5, 2), Stack(8, 6, 1)}));
-    EXPECT_EQ(journal_, (std::vector<std::string>{"C k1 0", "C k2 0", "C k1 2", "C k2 2",
-                                                  "C num 2 7/5", "C num 1 8/6"}));
-    EXPECT_EQ(bag_.DesignatedCount(5), 0u);
+    bag_.Regist(&other_, 8, false);
+    bag_.Update(*FullList({Stack(7, 5, 2), Stack(9, 6, 1)}));
+    EXPECT_EQ(journal_, (std::vector<std::string>{
+                            "C k1 0", "C k2 0", "F kind 0 5 none", "O kind 0 8 none",  // emptied
+                            "C k1 2", "C k2 2", "C num 2 7/5", "C num 1 9/6", "F kind 2 5 #7"}))
+        << "kind 8 is gone: its listener keeps the 0";
+    EXPECT_EQ(bag_.DesignatedCount(5), 1u);
     journal_.clear();
     bag_.UpdateItemNum(*CountOf(7, 9));
-    EXPECT_EQ(journal_, (std::vector<std::string>{"C item 7/5 3 n9", "C num 9 7/5"}))
-        << "item 5's listener registered before the list hears nothing";
+    EXPECT_EQ(journal_,
+              (std::vector<std::string>{"C item 7/5 3 n9", "C num 9 7/5", "F kind 9 5 #7"}));
 
-    // Registered again, it hears the kind; a full list tells every held kind with listeners.
-    bag_.Regist(&five_, 5, false);
-    bag_.Regist(&other_, 99, false);
-    journal_.clear();
-    bag_.CallUpdateAll();
-    EXPECT_EQ(journal_, (std::vector<std::string>{"C k1 2", "C k2 2", "C num 9 7/5", "C num 1 8/6",
-                                                  "F kind 9 5 #7"}));
+    // A new account starts without them.
+    bag_.OnSingletonReset();
+    EXPECT_EQ(bag_.DesignatedCount(5), 0u);
 }
 
 TEST_F(BagStoreTest, DetailRefreshCopiesFieldsAndKeepsTotalsInBalance) {
