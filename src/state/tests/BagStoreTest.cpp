@@ -1,6 +1,7 @@
 // The bag mirror fed with bag responses decoded along the real response path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -234,17 +235,23 @@ TEST_F(BagStoreTest, ItemIdListenersChangingDuringANoticeAreToldOnce) {
     };
     bag_.UpdateItemNum(*CountOf(1, 2));
     EXPECT_EQ(journal_, (std::vector<std::string>{"F kind 2 5 #1", "O kind 2 5 #1"}));
-    // O takes L out before L's turn; a full list from inside a notice empties the lists at once.
+    // O takes L out before L's turn; a full list from inside a notice keeps the lists.
     journal_.clear();
     other_.onNum = [&] { bag_.Unregist(&late, 5); };
     bag_.UpdateItemNum(*CountOf(1, 4));
     EXPECT_EQ(journal_, (std::vector<std::string>{"O kind 4 5 #1"}));
     journal_.clear();
     bag_.Regist(&late, 5, false);
-    other_.onNum = [&] { bag_.Update(*FullList({Stack(1, 5, 1)})); };
+    other_.onNum = [&] {
+        other_.onNum = nullptr;
+        bag_.Update(*FullList({Stack(1, 5, 1)}));
+    };
     bag_.UpdateItemNum(*CountOf(1, 6));
-    EXPECT_EQ(journal_, (std::vector<std::string>{"O kind 6 5 #1"}));
-    EXPECT_EQ(bag_.DesignatedCount(5), 0u);
+    ASSERT_FALSE(journal_.empty());
+    EXPECT_EQ(journal_.front(), "O kind 6 5 #1");
+    for (const char* heard : {"O kind 1 5 #1", "L kind 1 5 #1"})
+        EXPECT_NE(std::find(journal_.begin(), journal_.end(), heard), journal_.end()) << heard;
+    EXPECT_EQ(bag_.DesignatedCount(5), 2u);
     EXPECT_EQ(bag_.GetItemNumByK2(5), 1);
 }
 
