@@ -52,8 +52,11 @@ void MicroTerminalAttendedItem::Init(const DayPtr& day) {
     Resp = day;
     auto table = RefData();
     if (!day || !table) return;
-    if (auto cell = table->GetEngineElement<ItemData6>(kAward, false))
+    if (auto cell = table->GetEngineElement<ItemData6>(kAward, false)) {
         cell->SetResponse(day->get_AwardList());
+        // The name the cell drew, not the award's own text (see ChannelSupport).
+        if (auto cellTable = cell->RefData()) Ext::SetText(*cellTable, 1, Plain(cell->ItemName()));
+    }
     channelsupport::Show(*table, kSigned, day->get_State() == 2);
 }
 

@@ -56,8 +56,10 @@ void FillAwards(IQXRefDataBehaviour& owner, int32_t parentId,
         [mode](engine::Ref<ItemData6> cell, const Award& award) {
             if (!cell) return;
             cell->SetMode(mode);
-            // The cell names the award itself (by its item detail when it has one).
             cell->SetResponse(award);
+            // The cell leaves its name label to the view: it gets the name the cell drew (the item
+            // detail's when there is one), not the award's own text.
+            if (auto table = cell->RefData()) Ext::SetText(*table, 1, Plain(cell->ItemName()));
             cell->SetClickEvent([](ItemData6* c) { ShowTip(c); });
         });
 }

@@ -102,8 +102,8 @@ std::shared_ptr<msg::MonthQianDaoResponse> Month(
     auto list = std::make_shared<std::vector<std::shared_ptr<msg::MonthQianDao>>>();
     for (auto [day, state] : days) {
         auto award = Award("Day " + std::to_string(day), day);
-        auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
-        detail->set_GoodsName("Seal " + std::to_string(day));
+        auto detail = std::make_shared<msg::QX8_ItemDetailResponse>(
+            day, 900 + day, "Seal " + std::to_string(day), 1, 1, 10, 5, 1, "seal");
         award->set_ItemDetail(detail);
         list->push_back(std::make_shared<msg::MonthQianDao>(day, award, 0, state));
     }
