@@ -77,7 +77,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent && !parent->IsAlive())
         throw MissingObjectError("The new parent has been destroyed.");
     if (parent == parent_) return;
-    if (World::IsDestroying(gameObject()) || (parent && World::IsDestroying(parent->gameObject())))
+    // Nothing goes into a dying tree; out of one only what has not been told OnDestroy yet.
+    const bool leaving =
+        World::IsDestroying(gameObject()) && World::CanLeaveDyingTree(gameObject());
+    if ((World::IsDestroying(gameObject()) && !leaving) ||
+        (parent && World::IsDestroying(parent->gameObject())))
         throw qx::InvalidOperationException("Cannot change the hierarchy of '" + name() +
                                             "' while it or its new parent is being destroyed.");
     if (parent && parent->IsChildOf(*this))

@@ -110,6 +110,16 @@ std::vector<Ref<Behaviour>> BehavioursOf(const std::vector<GameObject*>& objects
 }
 }  // namespace
 
+bool World::CanLeaveDyingTree(GameObject& go) {
+    if (!go.destroying_) return false;
+    std::vector<GameObject*> all;
+    CollectSubtree(go, all);
+    for (GameObject* g : all)
+        for (auto& b : g->GetComponents<Behaviour>())
+            if (b->destroyed_) return false;
+    return true;
+}
+
 void World::DestroyNow(Object& target) {
     if (!target.IsAlive()) return;
     auto& s = S();
@@ -130,10 +140,24 @@ void World::DestroyNow(Object& target) {
         }
         for (auto& b : behaviours) {
             if (!b || b->destroyed_) continue;
+            // Taken out of the tree by an earlier OnDestroy: it is no longer dying.
+            if (!b->gameObject().transform().IsChildOf(*go->transform_)) continue;
             Behaviour* raw = b.Get();
             raw->destroyed_ = true;
             if (raw->awake_) Guard(raw, [raw] { raw->OnDestroy(); });
             StopAll(*raw);
+        }
+        if (!go->IsAlive()) return;
+        // What left the tree lives on where it was put, enabled again as its new place says.
+        std::vector<Ref<GameObject>> escaped;
+        for (GameObject* g : all)
+            if (g != go && !g->transform().IsChildOf(*go->transform_)) escaped.emplace_back(g);
+        for (auto& g : escaped)
+            if (g) g->destroying_ = false;
+        for (auto& g : escaped) {
+            if (!g) continue;
+            for (auto& b : g->GetComponents<Behaviour>())
+                if (b) SyncBehaviour(*b);
         }
         if (!go->IsAlive()) return;
         // Objects put under the dying tree by a callback go with it.

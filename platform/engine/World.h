@@ -103,6 +103,9 @@ class World {
     static void Broadcast(const std::function<void(Behaviour&)>& call);
     static void BroadcastPause(bool paused);
     static bool IsDestroying(const GameObject& go) { return go.destroying_; }
+    // A dying object may still be taken out of its tree (a pool taking back its unit in the
+    // owner's OnDestroy) while none of its subtree has been told OnDestroy; it then lives on.
+    static bool CanLeaveDyingTree(GameObject& go);
 
     // Statics reset: drops everything without callbacks.
     static void Reset();

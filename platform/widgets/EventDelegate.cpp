@@ -1,5 +1,7 @@
 #include "widgets/EventDelegate.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "base/Exception.h"
@@ -62,26 +64,28 @@ void EventDelegate::Execute() const {
     }
 }
 
+uint64_t EventDelegate::NextId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 void EventDelegate::Execute(std::vector<EventDelegate>& list) {
-    size_t n = list.size();
-    std::vector<EventDelegate> snapshot(list.begin(), list.end());
-    std::vector<bool> ran(n, false);
-    for (size_t i = 0; i < n; ++i) {
-        ran[i] = true;
+    const std::vector<EventDelegate> snapshot(list.begin(), list.end());
+    std::vector<uint64_t> ranOnce;
+    for (const auto& d : snapshot) {
+        if (d.oneShot) ranOnce.push_back(d.id_);
         try {
-            snapshot[i].Execute();
+            d.Execute();
         } catch (const std::exception& e) {
             engine::Debug::LogException(e);
         }
     }
-    // Drop the one-shot delegates that ran; the list may have grown or shrunk meanwhile, so match
-    // by position only over the part that was there when the run began.
-    std::vector<EventDelegate> kept;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i < n && ran[i] && snapshot[i].oneShot) continue;
-        kept.push_back(list[i]);
+    // The list may have grown or shrunk meanwhile: each one-shot that ran goes by identity.
+    for (uint64_t id : ranOnce) {
+        auto it = std::find_if(list.begin(), list.end(),
+                               [id](const EventDelegate& d) { return d.id_ == id; });
+        if (it != list.end()) list.erase(it);
     }
-    list = std::move(kept);
 }
 
 void EventDelegate::VisitList(engine::FieldVisitor& v, std::string_view name,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,9 @@ class EventDelegate {
 
   private:
     std::function<void()> fn_;
+    // Copies share it: the run finds the one-shots it ran wherever the list moved them.
+    uint64_t id_ = NextId();
+    static uint64_t NextId();
 };
 
 }  // namespace widgets

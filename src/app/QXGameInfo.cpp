@@ -12,6 +12,7 @@
 #include "app/QXLConst.h"
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "app/sdk/SDKInfo.h"
+#include "app/sdk/SdkURLs.h"
 #include "base/StaticReset.h"
 #include "framework/QXConfigure.h"
 #include "framework/XEngineLogger.h"
@@ -295,7 +296,7 @@ int32_t QXGameInfo::AnnouncementState() {
     try {
         auto current = URLMgr::Instance().Current();
         if (current && current->get_Announcement())
-            urls = app::ExpandURL(*current->get_Announcement());
+            urls = sdk::ParseURL(*current->get_Announcement());
     } catch (const std::exception& e) {
         XLogger::LogException(e);
     }
@@ -307,8 +308,7 @@ int32_t QXGameInfo::AnnouncementState() {
         auto& st = state();
         if (round != st.announcementRound) return;
         st.announcementAsking = false;
-        // A failed request leaves the state unknown, so the next query asks again.
-        if (length < 0) return;
+        // A failure of every address means no announcement: asking again would only repeat it.
         st.announcement = length < kAnnouncementMinLength ? -1 : 1;
     });
     return 0;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Exception.h"
@@ -11,6 +12,7 @@
 #include "base/OrderedMap.h"
 #include "base/StaticReset.h"
 #include "data/DefaultInstance.h"
+#include "data/PassSafeList.h"
 #include "data/TypeName.h"
 #include "data/UpdateTypes.h"
 #include "framework/QXSingleton.h"
@@ -36,8 +38,9 @@ class IUpdateManager {
 };
 
 // Records under a key taken from the record itself; listeners are told synchronously, the last
-// registered first. M is the concrete store (default-constructible, deriving from this class).
-// Listeners are not owned: they unregister before they go away.
+// registered first. One that registers during a pass hears from the next pass on; one that
+// unregisters is not told again. M is the concrete store (default-constructible, deriving from
+// this class). Listeners are not owned: they unregister before they go away.
 template <class TVal, class K, class M>
 class BaseUpdateManger : public IUpdateManager<TVal, K>, public ISingleton {
   public:
@@ -69,14 +72,12 @@ class BaseUpdateManger : public IUpdateManager<TVal, K>, public ISingleton {
     }
 
     virtual void Regist(Listener* listener, bool getValueNow = true) {
-        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) return;
-        listeners.push_back(listener);
+        if (!listener)
+            throw NullReferenceException("Object reference not set to an instance of an object.");
+        if (!listeners.Add(listener)) return;
         if (getValueNow) CallUpdateAll(listener);
     }
-    virtual void Unregist(Listener* listener) {
-        auto it = std::find(listeners.begin(), listeners.end(), listener);
-        if (it != listeners.end()) listeners.erase(it);
-    }
+    virtual void Unregist(Listener* listener) { listeners.Remove(listener); }
     virtual TVal Get(const K& key) {
         auto it = map().find(key);
         return it == map().end() ? TVal{} : it->second;
@@ -141,7 +142,7 @@ class BaseUpdateManger : public IUpdateManager<TVal, K>, public ISingleton {
     // Drops every record and every listener.
     virtual void Clear(bool callback = true) {
         map().clear();
-        listeners.clear();
+        listeners.Clear();
         if (callback) CallUpdateAll();
     }
     void CallUpdate(const TVal& item, const K& key, EUpdateType type) override {
@@ -167,7 +168,7 @@ class BaseUpdateManger : public IUpdateManager<TVal, K>, public ISingleton {
     std::function<K(const TVal&)> onGetKey;
 
   protected:
-    std::vector<Listener*> listeners;
+    PassSafeList<Listener> listeners;
     std::shared_ptr<Map> items;
     std::string GUID;
 
@@ -180,19 +181,10 @@ class BaseUpdateManger : public IUpdateManager<TVal, K>, public ISingleton {
         return *items;
     }
 
-  private:
-    // Last registered first; the length is read once and each index checked against the live list.
+    // Every listener once, last registered first, whatever the calls do to the list.
     template <class F>
     void Pass(F&& call) {
-        const std::size_t n = listeners.size();
-        for (std::size_t i = n; i-- > 0;) {
-            if (i >= listeners.size()) throw IndexOutOfRangeException("Index was out of range.");
-            Listener* l = listeners[i];
-            if (!l)
-                throw NullReferenceException(
-                    "Object reference not set to an instance of an object.");
-            call(*l);
-        }
+        listeners.ForEachReverse(std::forward<F>(call));
     }
 };
 

@@ -30,7 +30,6 @@
 #include "requests/RequestFactory.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
-#include "ui/framework/QXHintRows.h"
 
 namespace qx::dispatch {
 namespace {
@@ -188,8 +187,7 @@ void OnChat(const ResponseWrapper& rw) {
     if (!record) return;
     if (record->get_ChatType() == ChatHint) {
         // A floating hint on row 1, waiting its turn, shown as a plain text.
-        if (auto hint = QXHintRows::Parse(record->get_Content().value_or(""), 1, 0, true, 2, 0))
-            DialogMgr::Instance().AddHint(std::move(hint));
+        DialogMgr::Instance().AddHint(record->get_Content().value_or(""), 1);
     } else if (record->get_ChatType() == ChatSecret) {
         record->set_ChatType(ChatSecretShown);
         RaiseEvent(GameEventConst::SECRET_CHAT_ADD, record);

@@ -1,6 +1,8 @@
 #include "framework/PoolMgr.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "base/Callback.h"
 #include "engine/Layers.h"
@@ -261,13 +263,20 @@ void QXPool::Destroy(const Ref<IPoolUnit>& unit) {
         return;
     }
     unit->OnPoolPush();
-    cache.push_back(unit);
-    ++cached_internal;
     link_sum = std::max(0, link_sum - 1);
     if (auto obj = unit->PoolObj()) {
-        // Parked under the holder; it stays active and is hidden by the inactive holder.
-        TransformExtension::Default(Ref<Transform>(&obj->transform()), _root, true);
+        // Parked under the holder; it stays active and is hidden by the inactive holder. A unit
+        // that cannot leave a dying tree goes with it and is not kept.
+        try {
+            TransformExtension::Default(Ref<Transform>(&obj->transform()), _root, true);
+        } catch (const std::exception& e) {
+            XLogger::LogError(std::string("Pool: a unit given back goes with its tree: ") +
+                              e.what());
+            return;
+        }
     }
+    cache.push_back(unit);
+    ++cached_internal;
 }
 
 void QXPool::Destroy(const Ref<GameObject>& object) {

@@ -81,15 +81,19 @@ bool Conditions(const msg::ConnectMonitorProtocolItem& pattern, const thrift::Re
 }  // namespace
 
 void ConnectMonitorManager::Load() {
-    DefaultThriftListDataManager::Load();
+    {
+        // Requests are watched on the threads that send them: the table changes under the lock.
+        std::lock_guard lock(lock_);
+        DefaultThriftListDataManager::Load();
+    }
     if (auto self = weak_from_this().lock()) NetMgr::Instance().Regist(self);
 }
 
 void ConnectMonitorManager::Unload() {
     if (NetMgr::HasInstance())
         if (auto self = weak_from_this().lock()) NetMgr::Instance().Unregist(self);
-    DefaultThriftListDataManager::Unload();
     std::lock_guard lock(lock_);
+    DefaultThriftListDataManager::Unload();
     monitors_.clear();
 }
 
@@ -118,14 +122,20 @@ bool ConnectMonitorManager::IsEqualResponse(const Item& item, const ResponseWrap
 }
 
 bool ConnectMonitorManager::OnMonitorRequest(const RequestWrapper& rw) {
-    if (!list_) return false;
-    for (const auto& item : *list_) {
-        if (!item || IsActive(item->get_Id())) continue;
-        if (IsEqualRequest(*item, rw)) {
-            AddMonitor(item);
-            break;
+    ItemPtr match;
+    {
+        std::lock_guard lock(lock_);
+        if (!list_) return false;
+        for (const auto& item : *list_) {
+            if (!item || IsActive(item->get_Id())) continue;
+            if (IsEqualRequest(*item, rw)) {
+                match = item;
+                break;
+            }
         }
     }
+    // The overlay is told outside the lock.
+    if (match) AddMonitor(match);
     return false;
 }
 

@@ -212,6 +212,64 @@ void FillContainer(thrift::Record& record, const thrift::FieldInfo& field,
     field.Set(record, field.Get(*temp));
 }
 
+nlohmann::ordered_json RecordJson(const thrift::Record& record);
+
+nlohmann::ordered_json ValueJson(const thrift::ValueRef& value) {
+    using thrift::Kind;
+    const auto& type = value.Type();
+    switch (type.kind) {
+        case Kind::Bool:
+            return value.Integer().value_or(0) != 0;
+        case Kind::Byte:
+        case Kind::I16:
+        case Kind::I32:
+        case Kind::I64:
+        case Kind::Enum:
+            return value.Integer().value_or(0);
+        case Kind::Double:
+            return value.Double().value_or(0.0);
+        case Kind::String:
+        case Kind::Binary: {
+            const auto* text = value.Text();
+            return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json();
+        }
+        case Kind::Struct: {
+            const auto* nested = value.GetRecord();
+            return nested ? RecordJson(*nested) : nlohmann::ordered_json();
+        }
+        case Kind::List:
+        case Kind::Set: {
+            if (type.isNull && type.isNull(value.Slot())) return nullptr;
+            auto out = nlohmann::ordered_json::array();
+            value.ForEach([&](const thrift::ValueRef*, const thrift::ValueRef& e) {
+                out.push_back(ValueJson(e));
+            });
+            return out;
+        }
+        case Kind::Map: {
+            if (type.isNull && type.isNull(value.Slot())) return nullptr;
+            auto out = nlohmann::ordered_json::object();
+            value.ForEach([&](const thrift::ValueRef* key, const thrift::ValueRef& v) {
+                const auto k = ValueJson(*key);
+                out[k.is_string() ? k.get<std::string>() : k.dump()] = ValueJson(v);
+            });
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+nlohmann::ordered_json RecordJson(const thrift::Record& record) {
+    auto out = nlohmann::ordered_json::object();
+    // The member tables read through a mutable reference; nothing here writes.
+    auto& r = const_cast<thrift::Record&>(record);
+    for (const auto& field : record.GetInfo().Fields()) {
+        if (!field.IsSet(record) || field.type->recordKeys) continue;
+        out[field.propertyName] = ValueJson(thrift::ValueRef(r, field));
+    }
+    return out;
+}
+
 void Fill(thrift::Record& record, const nlohmann::json& object) {
     if (!object.is_object()) throw FormatException("a record is read from a JSON object");
     const auto& info = record.GetInfo();
@@ -352,6 +410,8 @@ std::optional<std::string> NetTables::Read(const std::string& name) {
     if (!loader) return std::nullopt;
     return loader(name);
 }
+
+std::string RecordToJson(const thrift::Record& record) { return RecordJson(record).dump(); }
 
 void FillRecordFromJson(thrift::Record& record, const std::string& jsonText) {
     Fill(record, nlohmann::json::parse(jsonText));

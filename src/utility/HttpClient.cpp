@@ -163,6 +163,7 @@ struct HttpClient::Impl {
         CURLM* addedTo = nullptr;  // the multi handle running this transfer, once added
         HttpResponsePtr building;
         bool headersDone = false;
+        bool bodyTooLong = false;
         int64_t received = 0;
         Clock::time_point start, lastActivity;
         Impl* owner = nullptr;
@@ -244,6 +245,11 @@ struct HttpClient::Impl {
                     request->OnStreamingData(request, response, copy->data(), copy->size());
             });
         } else {
+            // A kept body is bounded: a peer cannot make the client hold what it sends without end.
+            if (response->Data.size() + bytes > request->MaxBodyBytes) {
+                t->bodyTooLong = true;
+                return 0;  // the library ends the transfer with a write error
+            }
             response->Data.append(buffer, bytes);
         }
         t->owner->events.push_back([request, received, total] {
@@ -393,6 +399,10 @@ void HttpClient::Pump() {
             impl_->Finish(
                 easy, it->second->building ? HttpState::TimedOut : HttpState::ConnectionTimedOut,
                 curl_easy_strerror(code));
+        } else if (code == CURLE_WRITE_ERROR && it->second->bodyTooLong) {
+            impl_->Finish(easy, HttpState::Error,
+                          "the response body exceeds " +
+                              std::to_string(it->second->request->MaxBodyBytes) + " bytes");
         } else {
             impl_->Finish(easy, HttpState::Error, curl_easy_strerror(code));
         }

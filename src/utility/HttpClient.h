@@ -3,6 +3,7 @@
 // interface, and every event (before-send, headers, progress, data, completion) is delivered on
 // the thread that pumps the client, the main thread, once per frame.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,6 +70,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
     std::chrono::milliseconds ConnectTimeout{3000};
     std::chrono::milliseconds Timeout{5000};
     HttpFormUsage FormUsage = HttpFormUsage::Automatic;
+    // A body kept in Data (not streamed) longer than this ends the request in the error state.
+    static constexpr size_t DefaultMaxBodyBytes = 32u << 20;
+    size_t MaxBodyBytes = DefaultMaxBodyBytes;
 
     BeforeSendCallback OnBeforeSend;
     HeadersCallback OnHeadersReceived;

@@ -154,21 +154,50 @@ TEST(LifeCycle, ImmediateDestroyAndComponentDestroy) {
     EXPECT_TRUE(TakeCalls().empty());
 }
 
-TEST(LifeCycle, TheDyingTreeCannotBeRearranged) {
+TEST(LifeCycle, NothingGoesIntoADyingTree) {
     auto root = Make("root");
     auto child = Make("child", root);
     auto safe = Make("safe");
     auto r = root->AddComponent<Recorder>();
     r->onDestroy = [&](Recorder&) {
-        EXPECT_THROW(child->transform().SetParent(&safe->transform()),
-                     qx::InvalidOperationException);
         EXPECT_THROW(safe->transform().SetParent(&child->transform()),
                      qx::InvalidOperationException);
+        EXPECT_THROW(root->transform().SetParent(&safe->transform()), qx::InvalidOperationException)
+            << "the object being told OnDestroy stays in its tree";
     };
     engine::DestroyImmediate(root);
     EXPECT_FALSE(child);
     EXPECT_TRUE(safe);
     EXPECT_EQ(safe->transform().childCount(), 0);
+}
+
+TEST(LifeCycle, WhatAnOnDestroyTakesOutOfTheDyingTreeLivesOn) {
+    // A pool takes its unit back when the unit's owner goes.
+    auto owner = Make("owner");
+    auto unit = Make("unit", owner);
+    auto part = Make("part", unit);
+    auto holder = Make("holder");
+    auto parked = Make("parked", holder);
+    unit->AddComponent<Recorder>();
+    part->AddComponent<Recorder>();
+    owner->AddComponent<Recorder>()->onDestroy = [&](Recorder&) {
+        unit->transform().SetParent(&parked->transform());
+    };
+    TakeCalls();
+    engine::DestroyImmediate(owner);
+    EXPECT_EQ(TakeCalls(), (Calls{"owner.OnDisable", "unit.OnDisable", "part.OnDisable",
+                                  "owner.OnDestroy", "unit.OnEnable", "part.OnEnable"}));
+    ASSERT_TRUE(unit);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(unit->transform().parent(), &parked->transform());
+    EXPECT_TRUE(unit->activeInHierarchy());
+    engine::Loop::Step(0.1f);
+    EXPECT_EQ(TakeCalls(), (Calls{"unit.Start", "part.Start", "unit.Update", "part.Update",
+                                  "unit.LateUpdate", "part.LateUpdate"}));
+    // Destroyed later, it goes as any object does.
+    engine::DestroyImmediate(holder);
+    EXPECT_FALSE(unit);
+    EXPECT_FALSE(part);
 }
 
 TEST(LifeCycle, ExceptionsInHooksAreLoggedAndTheFrameGoesOn) {

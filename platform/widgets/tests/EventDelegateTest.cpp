@@ -51,6 +51,26 @@ TEST(EventDelegate, ListRunsInOrderDropsOneShotsAndSurvivesThrows) {
     EXPECT_EQ(counter->hits, 1);
 }
 
+TEST(EventDelegate, ARunThatRemovesEarlierDelegatesDropsExactlyTheOneShotsThatRan) {
+    std::string order;
+    std::vector<EventDelegate> list;
+    list.emplace_back([&] { order += "a"; });
+    list.emplace_back([&] { order += "b"; });
+    // Runs once and takes "a" out of the list while it runs.
+    list.emplace_back(
+        [&] {
+            order += "c";
+            list.erase(list.begin());
+        },
+        true);
+    list.emplace_back([&] { order += "d"; });
+    EventDelegate::Execute(list);
+    EXPECT_EQ(order, "abcd");
+    order.clear();
+    EventDelegate::Execute(list);
+    EXPECT_EQ(order, "bd") << "c ran once; b and d, which are not one-shot, stay";
+}
+
 TEST(EventDelegate, TargetsResolveOnlyThroughTheRegistry) {
     RegisterMethods();
     auto go = engine::GameObject::Create("C");

@@ -124,9 +124,7 @@ void PayManager::PayOrder(int32_t amount, int32_t goodsId, int32_t shopId) {
     fields.insert_or_assign(SdkConstant::Tag_PackageName, sdk.PackageName());
     XLogger::Log("PayOrder fields [" + LogText(fields) + "]");
 
-    com::tolvo::messages::QXURL endpoint;
-    endpoint.set_Url(SDKInfo::GetPayOrderURL().value_or(std::string()));
-    const auto urls = sdk::ParseURL(endpoint);
+    const auto urls = SDKInfo::GetPayOrderPostURLs();
     if (urls.empty()) {
         XLogger::LogError("PayOrder: no order address");
         return;

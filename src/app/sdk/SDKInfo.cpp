@@ -240,20 +240,50 @@ int32_t SDKInfo::GetPayState() {
     return dict->GetI32DictValue(PayStateMapId, Instance().Publisher(), 1);
 }
 
+namespace {
+
+// The order address, and whether it is an endpoint's already expanded URL.
+std::optional<std::string> PayOrderURL(bool& expanded);
+
+}  // namespace
+
 std::optional<std::string> SDKInfo::GetPayOrderURL() {
-    const bool verifying = IsVerifingSoftware();
+    bool expanded = false;
+    return PayOrderURL(expanded);
+}
+
+std::vector<std::string> SDKInfo::GetPayOrderPostURLs() {
+    bool expanded = false;
+    auto url = PayOrderURL(expanded);
+    if (!url || url->empty()) return {};
+    // Expanding twice would fill the placeholders again and add a second random pair.
+    if (expanded) return {*url};
+    com::tolvo::messages::QXURL endpoint;
+    endpoint.set_Url(*url);
+    return sdk::ParseURL(endpoint);
+}
+
+namespace {
+
+std::optional<std::string> PayOrderURL(bool& expanded) {
+    const bool verifying = SDKInfo::IsVerifingSoftware();
+    expanded = true;
     if (auto url = EndpointURL([](const auto& set) { return set.get_PayOrder(); }, verifying))
         return url;
+    expanded = false;
     if (auto publisher = QXGameInfo::PublisherExtraInfo()) {
         auto url = (verifying ? publisher->get_VerifingPayOrderURL() : publisher->get_PayOrderURL())
                        .value_or(std::string());
         if (!url.empty()) return url;
     }
-    const int32_t map = verifying ? ReviewPayOrderURLMapId : PayOrderURLMapId;
-    if (auto entry = DictText(map, Instance().Publisher()); entry && !entry->empty()) return *entry;
+    const int32_t map = verifying ? SDKInfo::ReviewPayOrderURLMapId : SDKInfo::PayOrderURLMapId;
+    if (auto entry = DictText(map, SDKInfo::Instance().Publisher()); entry && !entry->empty())
+        return *entry;
     if (auto entry = DictText(map, 0)) return *entry;
     return std::nullopt;
 }
+
+}  // namespace
 
 std::optional<std::string> SDKInfo::GetAgreementURL() {
     if (auto url =

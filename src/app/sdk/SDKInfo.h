@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/QXSingleton.h"
 
@@ -90,6 +91,9 @@ class SDKInfo : public QXSingleton<SDKInfo> {
     static std::optional<std::string> GetSoftwareVersion();
     static int32_t GetPayState();
     static std::optional<std::string> GetPayOrderURL();
+    // The addresses an order is posted to: an endpoint's URL as GetPayOrderURL expanded it, a
+    // stored text expanded once here; none without an order address.
+    static std::vector<std::string> GetPayOrderPostURLs();
     static std::optional<std::string> GetAgreementURL();
 
   private:

@@ -297,18 +297,23 @@ TEST_F(AnnouncementTest, AShortPageIsAbsent) {
     EXPECT_EQ(Settled(), -1);
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].method, "HEAD");
+    // The address is expanded as every endpoint is: with its random query pair.
+    const std::string target = server.Requests()[0].target;
+    EXPECT_EQ(target.rfind("/short.html?", 0), 0u) << target;
+    EXPECT_EQ(target.find('&'), std::string::npos) << target;
 }
 
-TEST_F(AnnouncementTest, AFailedQueryLeavesItUnknownAndTheNextOneAsksAgain) {
+TEST_F(AnnouncementTest, AFailedQueryMeansNoAnnouncementAndIsNotAskedAgain) {
     Publish("page.html", 150);
     server.SetFault("/page.html", updateserver::Fault::StatusCode(500).Times(1));
     // While one question is open, queries do not ask again.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(QXGameInfo::AnnouncementState(), 0);
     Answered(0);
     EXPECT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(QXGameInfo::mAnnouncement(), 0);
-    EXPECT_EQ(Settled(), 1);
-    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(QXGameInfo::mAnnouncement(), -1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(QXGameInfo::AnnouncementState(), -1);
+    Answered(1);
+    EXPECT_EQ(server.Requests().size(), 1u) << "one request per run";
 }
 
 }  // namespace

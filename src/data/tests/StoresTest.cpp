@@ -107,14 +107,29 @@ TEST_F(KeyedStoreTest, ListenersChangingDuringAPass) {
     store_.Add(Make(1));
     EXPECT_EQ(journal_, (std::vector<std::string>{"C item 1 1", "B item 1 1", "A item 1 1"}));
 
-    // Dropping two listeners below the next index ends the pass with an error.
+    // D, told first, drops both others: neither is told, and nothing is skipped or told twice.
     journal_.clear();
     d.onItem = [&] {
         store_.Unregist(&a_);
         store_.Unregist(&c_);
     };
-    EXPECT_THROW(store_.Add(Make(2)), IndexOutOfRangeException);
-    EXPECT_NE(store_.Get(2), nullptr);  // the change made before the pass stays
+    store_.Add(Make(2));
+    EXPECT_EQ(journal_, (std::vector<std::string>{"D item 2 1"}));
+
+    // B, told first, drops D, which was not told yet: B is not told a second time.
+    d.onItem = nullptr;
+    store_.Regist(&a_, false);
+    store_.Regist(&b_, false);
+    journal_.clear();
+    b_.onItem = [&] {
+        store_.Unregist(&d);
+        b_.onItem = nullptr;
+    };
+    store_.Add(Make(3));
+    EXPECT_EQ(journal_, (std::vector<std::string>{"B item 3 1", "A item 3 1"}));
+    journal_.clear();
+    store_.Add(Make(4));
+    EXPECT_EQ(journal_, (std::vector<std::string>{"B item 4 1", "A item 4 1"}));
 }
 
 TEST_F(KeyedStoreTest, InitFromListAndMap) {

@@ -6,6 +6,7 @@
 
 #include "base/Callback.h"
 #include "engine/Application.h"
+#include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
@@ -106,6 +107,35 @@ TEST_F(PoolTest, AnEmptyPoolLoadsItsTemplateOnceAndServesEveryWaitingCallerInOrd
     EXPECT_TRUE(pool->Instantiate(collect(again)));
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0], got[0]);
+}
+
+// Gives its pooled units back when it goes, as views do in their own OnDestroy.
+struct GivesBack : engine::Behaviour {
+    std::function<void()> onDestroy;
+
+  protected:
+    void OnDestroy() override {
+        if (onDestroy) onDestroy();
+    }
+};
+
+TEST_F(PoolTest, AUnitGivenBackInItsOwnersOnDestroyLivesOnInThePool) {
+    auto pool = PoolMgr::CreatePool(12, QXLResType::TemplateRole, 0);
+    std::vector<Ref<IPoolUnit>> got;
+    pool->Instantiate(collect(got));
+    loader_->Deliver();
+    ASSERT_EQ(got.size(), 1u);
+    auto owner = GameObject::Create("owner");
+    got[0]->PoolObj()->transform().SetParent(&owner->transform());
+    owner->AddComponent<GivesBack>()->onDestroy = [&] { pool->Destroy(got[0]); };
+    engine::DestroyImmediate(owner);
+    ASSERT_TRUE(got[0]) << "the unit left the dying tree for the pool";
+    EXPECT_EQ(pool->Cached(), 1);
+    std::vector<Ref<IPoolUnit>> again;
+    EXPECT_TRUE(pool->Instantiate(collect(again)));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0], got[0]);
+    EXPECT_TRUE(errors_->texts.empty()) << errors_->texts.front();
 }
 
 TEST_F(PoolTest, TopUpsFillTowardsCapacityOnePerPoolSecond) {

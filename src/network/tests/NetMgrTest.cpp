@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/OrderedMap.h"
 #include "netrecords/QXRequestWrapData.h"
 #include "netrecords/RequestItem.h"
 #include "netrecords/RequestItemList.h"
@@ -16,6 +18,8 @@
 #include "protocol/ServerRequest.h"
 #include "protocol/ServerResponse.h"
 #include "protocol/TurntableResponse.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "thrift/Protocol.h"
 
 namespace qx {
@@ -115,6 +119,29 @@ class TypeTablesTest : public ::testing::Test {
     void TearDown() override { XLogger::Unregist(log_); }
     std::shared_ptr<nettest::LogCapture> log_;
 };
+
+TEST_F(TypeTablesTest, ARecordWrittenAsJsonReadsBackTheSame) {
+    msg::UpdatePlayerAttributeResponse plain(105);
+    plain.set_Attribute_value_long(int64_t{5} << 32);
+    EXPECT_EQ(RecordToJson(plain), R"({"Attribute_id":105,"Attribute_value_long":21474836480})")
+        << "set fields only, by property name";
+
+    using Attribute = msg::UpdatePlayerAttributeResponse;
+    auto full = std::make_shared<Attribute>(int16_t{-7});
+    full->set_Attribute_str("a \"b\"");
+    full->set_Attribute_list(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{3, -1}));
+    auto map = std::make_shared<OrderedMap<int32_t, int32_t>>();
+    map->insert_or_assign(9, 90);
+    map->insert_or_assign(-2, 20);
+    full->set_Attribute_map(map);
+    Attribute back(0);
+    FillRecordFromJson(back, RecordToJson(*full));
+    EXPECT_EQ(back.ToString(), full->ToString());
+
+    msg::UpdatePLayerAttributeListResponse nested(
+        std::make_shared<std::vector<std::shared_ptr<Attribute>>>(1, full));
+    EXPECT_EQ(RecordToJson(nested), R"({"AttrList":[)" + RecordToJson(*full) + "]}");
+}
 
 TEST_F(TypeTablesTest, JsonWrappersBecomeRecordsOfTheNamedClass) {
     auto empty = RequestProtocolManager::Json2Request(R"({"requestType":12,"request":"{}"})");

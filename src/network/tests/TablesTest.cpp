@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/QXSingletonHelper.h"
@@ -213,6 +215,25 @@ TEST_F(ConnectMonitorTest, AResetReadsTheTableAgainAndForgetsActiveMonitors) {
     overlay_->calls.clear();
     Request(5, std::make_shared<msg::LoginRequest>(5));
     EXPECT_EQ(overlay_->calls, (std::vector<std::string>{"lock 7"}));
+}
+
+TEST_F(ConnectMonitorTest, RequestsWatchedOnASenderThreadWhileTheTableReloads) {
+    auto& m = ConnectMonitorManager::Instance();
+    const auto login = NetPoolHelper::CreateRequest(5, std::make_shared<msg::LoginRequest>(5));
+    std::atomic<bool> done{false};
+    // The sender thread watches its requests while the main thread reads the table again.
+    std::thread sender([&] {
+        for (int i = 0; i < 3000; ++i) m.OnMonitorRequest(*login);
+        done = true;
+    });
+    int reloads = 0;
+    while (!done || reloads < 50) {
+        m.Unload();
+        m.Load();
+        ++reloads;
+    }
+    sender.join();
+    EXPECT_NE(m.GetItem(2), nullptr) << "the table is whole after the last reload";
 }
 
 TEST_F(ConnectMonitorTest, AMissingTableIsAnErrorAndIsTriedAgain) {

@@ -43,10 +43,16 @@ std::optional<std::string> Gunzip(std::string_view body, std::string& why) {
         // Input used up before the stream's end: the log is truncated.
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) status = Z_BUF_ERROR;
     }
+    const uInt left = stream.avail_in;
     inflateEnd(&stream);
     if (status != Z_STREAM_END) {
         why = status == Z_BUF_ERROR ? "the body ends before its gzip stream"
                                     : "the body is no whole gzip stream";
+        return std::nullopt;
+    }
+    // A log is exactly one stream: anything after it is no part of the record.
+    if (left != 0) {
+        why = std::to_string(left) + " bytes follow the gzip stream";
         return std::nullopt;
     }
     return out;

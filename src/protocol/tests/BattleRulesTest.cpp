@@ -228,6 +228,8 @@ TEST(BattleRules, FightLogSaysWhyItRefusesABody) {
         {"no gzip stream", "plain bytes", "no whole gzip stream"},
         {"past the cap", Gzip(std::string(kMaxFightLogBytes + 1, '\0'), Z_BEST_SPEED), "larger"},
         {"no battle record", Gzip(std::string("\x0b\x00\x01", 3)), "does not decode"},
+        {"bytes after the stream", body + "tail", "4 bytes follow the gzip stream"},
+        {"a second stream after it", body + body, "follow the gzip stream"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

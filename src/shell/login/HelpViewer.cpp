@@ -74,7 +74,7 @@ void HelpGotoShopOrResource::_OnAwake() {
     if (iconId > 0)
         if (auto ref = RefData())
             Ext::SetTexture(*ref, kPicture, iconId, QXLResType::TextureUIImage, nullptr, 50);
-    if (ui::state::PlayerI32(player_attribute::playerLevel) < openLevel)
+    if (ui::state::PlayerI32(AttributeId(PlayerAttribute::playerLevel)) < openLevel)
         gameObject().SetActive(false);
 }
 

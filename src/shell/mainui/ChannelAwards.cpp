@@ -54,11 +54,8 @@ void MicroTerminalAttendedItem::Init(const DayPtr& day) {
     if (!day || !table) return;
     if (auto cell = table->GetEngineElement<ItemData6>(kAward, false)) {
         cell->SetResponse(day->get_AwardList());
-        if (auto cellTable = cell->RefData())
-            Ext::SetText(*cellTable, 1,
-                         Plain(day->get_AwardList()
-                                   ? day->get_AwardList()->get_Resource().value_or(std::string())
-                                   : std::string()));
+        // The name the cell drew, not the award's own text (see ChannelSupport).
+        if (auto cellTable = cell->RefData()) Ext::SetText(*cellTable, 1, Plain(cell->ItemName()));
     }
     channelsupport::Show(*table, kSigned, day->get_State() == 2);
 }

@@ -57,9 +57,9 @@ void FillAwards(IQXRefDataBehaviour& owner, int32_t parentId,
             if (!cell) return;
             cell->SetMode(mode);
             cell->SetResponse(award);
-            if (auto table = cell->RefData())
-                Ext::SetText(*table, 1,
-                             Plain(award ? award->get_Resource().value_or(std::string()) : ""));
+            // The cell leaves its name label to the view: it gets the name the cell drew (the item
+            // detail's when there is one), not the award's own text.
+            if (auto table = cell->RefData()) Ext::SetText(*table, 1, Plain(cell->ItemName()));
             cell->SetClickEvent([](ItemData6* c) { ShowTip(c); });
         });
 }

@@ -12,7 +12,6 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXUtils.h"
-#include "uirecords/UIHintItem.h"
 
 namespace qx::shell {
 
@@ -39,11 +38,7 @@ void Awards(View& view, int32_t parentId, std::vector<engine::Ref<ItemData6>>& c
 void ShowHintText(int32_t textId) {
     const std::string text = ConstText(textId);
     if (text.empty()) return;
-    auto hint = std::make_shared<msg::UIHintItem>(int8_t{2}, 0);
-    hint->set_Message(text);
-    hint->set_Index(1);
-    hint->set_Waitfor(true);
-    DialogMgr::Instance().AddHint(hint);
+    DialogMgr::Instance().AddHint(text, 1);
 }
 
 // ---- the in-game form

@@ -13,7 +13,6 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
-#include "ui/toolkit/widgets/UIHint.h"
 
 namespace qx::shell::qq {
 
@@ -111,8 +110,8 @@ void QQSuperVipView::_OnFunction(int key) {
             if (_isFull) {
                 if (table) Ext::SetVisiable(*table, kPanel, true);
             } else {
-                DialogMgr::Instance().AddHint(
-                    UIHintView::Parse(ConstDict::Instance().Get(kTooEarlyHint), 2, 0, true, 0, 0));
+                DialogMgr::Instance().AddHint(ConstDict::Instance().Get(kTooEarlyHint), 2, 0, true,
+                                              0);
             }
             break;
         case 3: {

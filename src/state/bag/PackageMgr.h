@@ -2,6 +2,7 @@
 // A two-key bag store (instance id, item id) with listeners per item id beside the common list.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/OrderedMap.h"
 #include "data/DoubleKeyUpdateManager.h"
@@ -21,10 +22,20 @@ class PackageMgr : public DefaultDoubleKeyUpdateManager<T, int32_t, int32_t, M> 
     using Base::Regist;
     using Base::Unregist;
 
-    // Empties the item-id lists too: their listeners register again after a full list.
+    // The item-id lists stay: views register once for their kinds (a general's materials), and a
+    // full list must not silence them. The kinds that held something are told 0; the full list
+    // that follows tells the kinds it brings their totals.
     void Clear(bool callback = true) override {
-        ClearDesignated();
+        std::vector<int32_t> held;
+        for (const auto& [itemId, list] : designatedListeners)
+            if (this->Contains(itemId)) held.push_back(itemId);
         Base::Clear(callback);
+        DesignatedWalk walk(*this);
+        for (int32_t itemId : held) {
+            auto it = designatedListeners.find(itemId);
+            if (it == designatedListeners.end()) continue;
+            it->second.ForEach([&](PackageListener& l) { l.UpdatePackageNum(0, itemId, T{}); });
+        }
     }
 
     void CallUpdate(const T& item, const int32_t& k1, const int32_t& k2,
@@ -99,6 +110,7 @@ class PackageMgr : public DefaultDoubleKeyUpdateManager<T, int32_t, int32_t, M> 
     // told (the previous account's views are on their way out).
     void OnSingletonReset() override {
         this->listeners.Clear();
+        ClearDesignated();
         Clear(false);
     }
 

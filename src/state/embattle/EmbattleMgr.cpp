@@ -140,11 +140,7 @@ void EmbattleMgr::Update(const msg::NewPlayerEmbattleResponse& response) {
 void EmbattleMgr::RequestEmbattles() { SendEmbattleRequest(0, 0, 0, nullptr); }
 
 void EmbattleMgr::CallUpdate(const EmbattleRecord& item, const int32_t& key, EUpdateType type) {
-    // Last registered first; a listener that left meanwhile is not told, one that came waits.
-    const std::vector<Listener*> common = listeners;
-    for (auto it = common.rbegin(); it != common.rend(); ++it)
-        if (std::find(listeners.begin(), listeners.end(), *it) != listeners.end())
-            (*it)->UpdateItem(item, key, type);
+    Pass([&](Listener& l) { l.UpdateItem(item, key, type); });
     auto list = embattlelisteners.find(key);
     if (list == embattlelisteners.end()) return;
     ++typeWalks_;

@@ -58,27 +58,18 @@ GeneralItemPtr GeneralMgr::find(int32_t id) {
     return it == map().end() ? nullptr : it->second;
 }
 
-template <class F>
-void GeneralMgr::pass(F&& call) {
-    const auto snapshot = listeners;
-    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-        if (std::find(listeners.begin(), listeners.end(), *it) == listeners.end()) continue;
-        call(**it);
-    }
-}
-
 void GeneralMgr::CallUpdate(const GeneralItemPtr& item, const int32_t& key, EUpdateType type) {
-    pass([&](Listener& l) { l.UpdateItem(item, key, type); });
+    Pass([&](Listener& l) { l.UpdateItem(item, key, type); });
 }
 
 void GeneralMgr::CallUpdateAll() {
-    pass([&](Listener& l) { l.UpdateItemList(map()); });
+    Pass([&](Listener& l) { l.UpdateItemList(map()); });
 }
 
 void GeneralMgr::CallUpdateAttribute(const AttributeValue& val, const AttributeValue& oldVal,
                                      int32_t key, int32_t attributeType,
                                      AttributeValueType attributeValueType) {
-    pass([&](Listener& l) {
+    Pass([&](Listener& l) {
         if (auto* g = dynamic_cast<IGeneralUpdateListener*>(&l))
             g->UpdateGeneralAttribute(val, oldVal, key, attributeType, attributeValueType);
     });
@@ -376,7 +367,8 @@ bool GeneralMgr::IsGeneral(int32_t id) { return map().contains(id); }
 
 bool GeneralMgr::IsRecurite(int32_t id) {
     auto item = find(id);
-    return item && item->Data() && item->Data()->get_State() == 0;
+    // State 0 is recruited only when the record says so: an unset state reads as 0 too.
+    return item && item->Data() && item->Data()->__isset.state && item->Data()->get_State() == 0;
 }
 
 GeneralRecordPtr GeneralMgr::GetGeneralResponse(int32_t id) {

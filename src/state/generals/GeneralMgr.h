@@ -104,8 +104,6 @@ class GeneralMgr : public BaseUpdateManger<GeneralItemPtr, int32_t, GeneralMgr> 
 
   private:
     void applyExtra(Record& record, const GeneralUpdatePtr& update, int32_t attributeType);
-    template <class F>
-    void pass(F&& call);
     GeneralItemPtr find(int32_t id);
 };
 

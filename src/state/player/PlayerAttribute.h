@@ -225,6 +225,9 @@ inline constexpr std::array<PlayerAttribute, 106> kPlayerAttributes = {
     PlayerAttribute::clan_name,
 };
 
+// The id as the mirrors, the records and the views key it.
+constexpr int32_t AttributeId(PlayerAttribute attribute) { return static_cast<int32_t>(attribute); }
+
 // Whether the id is one of the enumeration.
 bool IsPlayerAttribute(int32_t id);
 // The enumeration name of the id; empty for an id outside it.

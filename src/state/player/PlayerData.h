@@ -58,6 +58,14 @@ class PlayerData {
         return As<T>(ConvertAttributeValue(list, attributeId));
     }
 
+    // The number of the id after merging its 64-bit carrier, whichever width it came in; 0 when
+    // absent or not a number. The list's records change in place.
+    static int64_t GetAttributeNumber(PlayerList& list, int32_t attributeId) {
+        MergeCarrier(list, attributeId);
+        const auto value = ConvertAttributeValue(list, attributeId);
+        return value ? AttributeNumber(*value) : 0;
+    }
+
     // Each record in list order through ConvertValue.
     static void GetAttributeValue(const PlayerList& list, const OnString& onString,
                                   const OnInt& onInt, const OnLong& onLong,

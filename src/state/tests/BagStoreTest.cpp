@@ -1,6 +1,7 @@
 // The bag mirror fed with bag responses decoded along the real response path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,26 +129,27 @@ TEST_F(BagStoreTest, NoticesGoCommonThenTotalsThenTheItemIdList) {
               (std::vector<std::string>{"C item 2/5 1 n100", "C num 6 2/5", "F kind 6 5 #2"}));
 }
 
-TEST_F(BagStoreTest, AFullListDropsItemIdListenersAndTellsEmptyThenFullMaps) {
-    bag_.Update(*FullList({Stack(1, 5, 3)}));
+TEST_F(BagStoreTest, AFullListKeepsItemIdListenersAndTellsThemTheirNewTotals) {
+    // Views register once for their kinds (a general's weapon materials when the general list
+    // comes); a later full bag list must not silence them.
+    bag_.Update(*FullList({Stack(1, 5, 3), Stack(2, 8, 4)}));
     bag_.Regist(&common_, false);
     bag_.Regist(&five_, 5, false);
-    bag_.Update(*FullList({Stack(7, 5, 2), Stack(8, 6, 1)}));
-    EXPECT_EQ(journal_, (std::vector<std::string>{"C k1 0", "C k2 0", "C k1 2", "C k2 2",
-                                                  "C num 2 7/5", "C num 1 8/6"}));
-    EXPECT_EQ(bag_.DesignatedCount(5), 0u);
+    bag_.Regist(&other_, 8, false);
+    bag_.Update(*FullList({Stack(7, 5, 2), Stack(9, 6, 1)}));
+    EXPECT_EQ(journal_, (std::vector<std::string>{
+                            "C k1 0", "C k2 0", "F kind 0 5 none", "O kind 0 8 none",  // emptied
+                            "C k1 2", "C k2 2", "C num 2 7/5", "C num 1 9/6", "F kind 2 5 #7"}))
+        << "kind 8 is gone: its listener keeps the 0";
+    EXPECT_EQ(bag_.DesignatedCount(5), 1u);
     journal_.clear();
     bag_.UpdateItemNum(*CountOf(7, 9));
-    EXPECT_EQ(journal_, (std::vector<std::string>{"C item 7/5 3 n9", "C num 9 7/5"}))
-        << "item 5's listener registered before the list hears nothing";
+    EXPECT_EQ(journal_,
+              (std::vector<std::string>{"C item 7/5 3 n9", "C num 9 7/5", "F kind 9 5 #7"}));
 
-    // Registered again, it hears the kind; a full list tells every held kind with listeners.
-    bag_.Regist(&five_, 5, false);
-    bag_.Regist(&other_, 99, false);
-    journal_.clear();
-    bag_.CallUpdateAll();
-    EXPECT_EQ(journal_, (std::vector<std::string>{"C k1 2", "C k2 2", "C num 9 7/5", "C num 1 8/6",
-                                                  "F kind 9 5 #7"}));
+    // A new account starts without them.
+    bag_.OnSingletonReset();
+    EXPECT_EQ(bag_.DesignatedCount(5), 0u);
 }
 
 TEST_F(BagStoreTest, DetailRefreshCopiesFieldsAndKeepsTotalsInBalance) {
@@ -233,17 +235,23 @@ TEST_F(BagStoreTest, ItemIdListenersChangingDuringANoticeAreToldOnce) {
     };
     bag_.UpdateItemNum(*CountOf(1, 2));
     EXPECT_EQ(journal_, (std::vector<std::string>{"F kind 2 5 #1", "O kind 2 5 #1"}));
-    // O takes L out before L's turn; a full list from inside a notice empties the lists at once.
+    // O takes L out before L's turn; a full list from inside a notice keeps the lists.
     journal_.clear();
     other_.onNum = [&] { bag_.Unregist(&late, 5); };
     bag_.UpdateItemNum(*CountOf(1, 4));
     EXPECT_EQ(journal_, (std::vector<std::string>{"O kind 4 5 #1"}));
     journal_.clear();
     bag_.Regist(&late, 5, false);
-    other_.onNum = [&] { bag_.Update(*FullList({Stack(1, 5, 1)})); };
+    other_.onNum = [&] {
+        other_.onNum = nullptr;
+        bag_.Update(*FullList({Stack(1, 5, 1)}));
+    };
     bag_.UpdateItemNum(*CountOf(1, 6));
-    EXPECT_EQ(journal_, (std::vector<std::string>{"O kind 6 5 #1"}));
-    EXPECT_EQ(bag_.DesignatedCount(5), 0u);
+    ASSERT_FALSE(journal_.empty());
+    EXPECT_EQ(journal_.front(), "O kind 6 5 #1");
+    for (const char* heard : {"O kind 1 5 #1", "L kind 1 5 #1"})
+        EXPECT_NE(std::find(journal_.begin(), journal_.end(), heard), journal_.end()) << heard;
+    EXPECT_EQ(bag_.DesignatedCount(5), 2u);
     EXPECT_EQ(bag_.GetItemNumByK2(5), 1);
 }
 

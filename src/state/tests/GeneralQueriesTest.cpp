@@ -85,6 +85,12 @@ TEST_F(GeneralQueriesTest, ListsFilterByStateAndTypeInStoredOrder) {
     EXPECT_TRUE(mgr_.IsRecurite(3));
     EXPECT_FALSE(mgr_.IsRecurite(1));
     EXPECT_TRUE(mgr_.IsGeneral(1));
+    // A record that says nothing of its state is not taken for a recruited general.
+    auto unstated = General(6);
+    unstated->__isset.state = false;
+    Send(*unstated);
+    ASSERT_TRUE(mgr_.IsGeneral(6));
+    EXPECT_FALSE(mgr_.IsRecurite(6));
     EXPECT_EQ(mgr_.GetGeneralType(5), 1);
     EXPECT_EQ(mgr_.GetGeneralType(99), 0);
 }

@@ -9,6 +9,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Markup.h"
 
 namespace qx {
 
@@ -69,8 +70,11 @@ void CustomerServiceViewScript::_OnInit() {
         for (const auto& entry : *list) {
             if (!entry) continue;
             const std::string reply = entry->get_Problem_reply().value_or(std::string());
-            const std::string name = entry->get_NickName().value_or(std::string());
-            const std::string question = entry->get_Problem_desc().value_or(std::string());
+            // Players type these; the label reads markup.
+            const std::string name =
+                widgets::EscapeMarkup(entry->get_NickName().value_or(std::string()));
+            const std::string question =
+                widgets::EscapeMarkup(entry->get_Problem_desc().value_or(std::string()));
             if (reply.empty())
                 GetGmInfo(templete2, text, name, question, tips);
             else

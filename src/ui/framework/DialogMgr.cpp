@@ -12,6 +12,7 @@
 #include "framework/XLogger.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
+#include "network/TypeTables.h"
 #include "protocol/ConfirmmationResponse.h"
 #include "protocol/PlayerUpgradeHintListResponse.h"
 #include "protocol/QX8_AlmightyResponse.h"
@@ -22,6 +23,7 @@
 #include "protocol/QX8_WuQiResonateResponse.h"
 #include "protocol/WarningResponse.h"
 #include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXHintRows.h"
 #include "uirecords/UIHintItem.h"
 #include "update/VersionCtrl.h"
 
@@ -221,13 +223,12 @@ void DialogMgr::AwardPath(const std::shared_ptr<thrift::Record>& record) {
     if (award->get_RespType() == 1 || award->get_RespType() == 2) {
         for (const auto& resource : resources) {
             if (!resource) continue;
-            auto hint = std::make_shared<msg::UIHintItem>(int8_t{2}, 0);
-            hint->set_Message(resource->get_Resource().value_or(std::string()) + " x" +
-                              std::to_string(resource->get_Num()));
-            hint->set_Index(1);
-            hint->set_Waitfor(true);
+            auto hint = QXHintRows::Parse(resource->get_Resource().value_or(std::string()) + " x" +
+                                              std::to_string(resource->get_Num()),
+                                          1, 0, true, 2, award->get_Templateid());
+            // The icon is the resource's own, 0 included.
             hint->set_Icon(resource->get_Icon());
-            hint->set_TemplateId(award->get_Templateid());
+            hint->set_ExtraData(RecordToJson(*resource));
             AddHint(hint);
         }
         return;
@@ -272,6 +273,12 @@ void DialogMgr::AddHint(std::shared_ptr<msg::UIHintItem> hint) {
     GameEventManager::Instance().Dispatch(
         GameEventConst::ADD_HINT,
         std::make_shared<InputEventParam>(std::vector<std::any>{std::move(hint)}));
+}
+
+void DialogMgr::AddHint(const std::string& message, uint8_t index, int32_t spriteIcon, bool waitfor,
+                        int8_t showType, int32_t templateId) {
+    if (auto hint = QXHintRows::Parse(message, index, spriteIcon, waitfor, showType, templateId))
+        AddHint(std::move(hint));
 }
 
 void DialogMgr::OpenConfirmmationDialog(std::shared_ptr<thrift::Record> response,

@@ -109,6 +109,9 @@ class DialogMgr : public QXSingleton<DialogMgr> {
     void OpenAnimationTip(const std::string& content);
     // A hint row for the hint overlay (game event ADD_HINT with the one hint).
     void AddHint(std::shared_ptr<com::tolvo::messages::UIHintItem> hint);
+    // The same with a hint made of these values; an empty message sends nothing.
+    void AddHint(const std::string& message, uint8_t index = 0, int32_t spriteIcon = 0,
+                 bool waitfor = true, int8_t showType = 2, int32_t templateId = 0);
     // The application update dialog: data = the application record, extra = [state].
     void OpenAppUpdateDialog(int32_t state, std::shared_ptr<com::tolvo::messages::QXAPPInfo> info,
                              Callback<void(bool)> callback, int32_t componentId, int32_t priority);

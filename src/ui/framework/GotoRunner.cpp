@@ -32,18 +32,6 @@ std::shared_ptr<IGotoActions> Actions() {
     return platform;
 }
 
-// Every request of the list builds, or the list is refused before any of it runs.
-std::string UnbuildableRequest(const QXGotoCmdList& list) {
-    const auto& commands = *list.get_Items();
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const auto& cmd = commands[i];
-        if (!cmd || !cmd->__isset.request || !cmd->get_Request()) continue;
-        if (!RequestProtocolManager::Json2Request(*cmd->get_Request()))
-            return "the request of command " + std::to_string(i) + " does not build";
-    }
-    return {};
-}
-
 // What the consent prompt names: the address, the amount or the SDK screen.
 std::string Subject(const QXGotoCmd& cmd, GotoKind kind) {
     if (kind == GotoKind::Recharge) return std::to_string(cmd.get_ExtraId());
@@ -131,10 +119,6 @@ bool GotoRunner::Goto(const QXGotoCmdListPtr& data, GotoSource source, Finish on
         Refuse(source, decision.reason);
         return false;
     }
-    if (auto bad = UnbuildableRequest(*data); !bad.empty()) {
-        Refuse(source, bad);
-        return false;
-    }
     if (decision.verdict == GotoPolicy::Verdict::Ask)
         return AskConsent(data, source, decision, std::move(onFinish));
     HandleGoto(data, 0, std::move(onFinish));
@@ -177,8 +161,13 @@ void GotoRunner::HandleGoto(const QXGotoCmdListPtr& data, int32_t index, Finish 
         if (auto guide = app::Seam<IGotoGuide>("goto press")) guide->PressFunction(cmd.get_Guid());
     }
     if (cmd.__isset.request && cmd.get_Request()) {
+        // A request that does not build is skipped; the rest of the list still runs.
         if (auto request = RequestProtocolManager::Json2Request(*cmd.get_Request()))
             RequestFactory::SendRequest(request);
+        else
+            XLogger::LogError("goto command " + std::to_string(index) +
+                                  ": its request does not build and is skipped",
+                              kTag);
     }
     if (static_cast<size_t>(index) + 1 < commands.size()) {
         HandleGoto(data, index + 1, std::move(onFinish));

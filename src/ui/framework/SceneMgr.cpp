@@ -190,7 +190,8 @@ void SceneMgr::LoadAsync(int32_t id, OnLoadedFn onLoaded, bool isRevert, bool si
     auto& waiting = loading_[id];
     if (onLoaded) waiting.push_back(std::move(onLoaded));
     RowPtr row = SceneTemplateManager::Instance().GetItem(id);
-    widgets::UICamera::SetInputLocked(true);
+    // A preload shows nothing, so nothing would release the lock: it takes none.
+    if (!silent) widgets::UICamera::SetInputLocked(true);
     const int style = row->get_LoadStyle();
     if (style == 0 || OverlayLoading() || silent) {
         handleLoad(id, row, silent);

@@ -12,6 +12,7 @@
 
 #include "framework/QXServices.h"
 #include "state/StateValues.h"
+#include "state/player/PlayerAttribute.h"
 
 namespace qx {
 
@@ -23,26 +24,7 @@ class IBagCountListener {
     virtual void UpdatePackageNum(int64_t itemNum, int32_t itemId) = 0;
 };
 
-// Player attribute ids the views read.
-namespace player_attribute {
-inline constexpr int32_t playerLevel = 3;
-inline constexpr int32_t vipLvl = 6;
-inline constexpr int32_t money = 8;
-inline constexpr int32_t gold = 9;
-inline constexpr int32_t token = 12;
-inline constexpr int32_t maxToken = 13;
-inline constexpr int32_t clan = 31;
-inline constexpr int32_t dungeon_id = 32;
-inline constexpr int32_t dungeon_general_id = 34;
-inline constexpr int32_t total_fighting = 105;
-inline constexpr int32_t player_image = 106;
-inline constexpr int32_t player_mounts_image = 107;
-inline constexpr int32_t player_signals = 108;
-inline constexpr int32_t icon = 154;
-inline constexpr int32_t userName = 156;
-inline constexpr int32_t account_id = 506;
-}  // namespace player_attribute
-
+// Player attributes are keyed by their ids (AttributeId(PlayerAttribute::...)).
 class IUIPlayerState : public IService {
   public:
     virtual int32_t GetAttributeI32(int32_t type) = 0;

@@ -9,6 +9,7 @@
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "ui/framework/QXGeneralIcon.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/TipPortraits.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
@@ -83,6 +84,9 @@ void TipsCtrl::_OnAwake() {
     QXRefBehaviour::_OnAwake();
     auto table = RefData();
     auto source = table ? table->GetEngineElementSceneObject(kTipTemplate) : Ref<GameObject>();
+    if (source)
+        if (auto label = source->GetComponentInChildren<widgets::Label>(true))
+            textFormat_ = label->text();
     _pool = std::make_unique<SceneObjectPool>(source, this);
     _pool->PrepareInstanceItem(maxCount_, TipParent());
     for (int32_t k = maxCount_; k >= 1; --k) yPosDict[k] = 50.0f * static_cast<float>(k);
@@ -170,16 +174,9 @@ void TipsCtrl::FillHint(const Ref<GameObject>& tip, const UIHintItem& hint) {
     SetElementAlpha(table, kHintImage, image ? 1.0f : 0.0f);
     const int32_t icon = hint.get_Icon();
     if (image) {
-        auto texture = ElementOf<widgets::Texture>(table, kHintImage);
-        if (texture && QXLoader::Loader()) {
-            QXLoader::Load<engine::Texture2D>(icon, QXLResType::TextureUIImage,
-                                              QXLoader::OnLoaded<engine::Texture2D>(
-                                                  texture.Token(),
-                                                  [texture](const Ref<engine::Texture2D>& t, bool) {
-                                                      if (t && texture) texture->set_mainTexture(t);
-                                                  }),
-                                              {}, QXLoader::DefaultPrority);
-        }
+        // The image widget holds the texture, so the loader can count and release it.
+        if (table && QXLoader::Loader())
+            QXRefDataExtension::SetTexture(*table, kHintImage, icon, QXLResType::TextureUIImage);
     } else if (icon >= 1) {
         auto generals = QXServices::Instance().GetService<ITipGenerals>();
         if (generals && generals->IsGeneral(icon)) {
@@ -199,9 +196,9 @@ void TipsCtrl::FillHint(const Ref<GameObject>& tip, const UIHintItem& hint) {
 void TipsCtrl::FillText(const Ref<GameObject>& tip, const FormatArg& data) {
     auto label = tip->GetComponentInChildren<widgets::Label>(true);
     if (!label) return;
-    // A reused tip formats from the template's text, not from the earlier tip's result.
-    auto it = formats_.try_emplace(tip->GetInstanceID(), label->text()).first;
-    label->set_text(FormatList(it->second, std::span<const FormatArg>(&data, 1)));
+    // Every text tip formats the template's text: a pooled tip's label holds whatever the earlier
+    // tip (text or hint) left there.
+    label->set_text(FormatList(textFormat_, std::span<const FormatArg>(&data, 1)));
 }
 
 void TipsCtrl::Animate(const Ref<GameObject>& tip, float delayTime) {

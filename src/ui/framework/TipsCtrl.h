@@ -73,8 +73,8 @@ class TipsCtrl : public QXRefBehaviour {
     std::map<int32_t, float> yPosDict;
     std::vector<engine::Ref<engine::GameObject>> _list;
     int32_t maxCount_ = 5;
-    // The template's text of each tip object's label, the format of every later text tip on it.
-    std::map<int, std::string> formats_;
+    // The tip template's label text, the format of every text tip.
+    std::string textFormat_;
 };
 
 // Makes the tip stack's components known to templates by name. Safe to call again.

@@ -11,6 +11,7 @@
 #include "engine/Fields.h"
 #include "framework/IQXRefData.h"
 #include "framework/QXBaseBehaviour.h"
+#include "state/player/PlayerAttribute.h"
 
 namespace com::tolvo::messages {
 class UpdatePlayerAttributeResponse;
@@ -19,46 +20,13 @@ class EnterPlayerInfo;
 
 namespace qx {
 
-// Player attribute ids the cards and role displays read.
-namespace role_attribute {
-inline constexpr int32_t clan = 31;
-inline constexpr int32_t total_fighting = 105;
-inline constexpr int32_t player_image = 106;
-inline constexpr int32_t player_mounts_image = 107;
-inline constexpr int32_t player_signals = 108;
-inline constexpr int32_t player_popularity = 109;
-inline constexpr int32_t player_equip = 110;
-inline constexpr int32_t player_gem = 111;
-inline constexpr int32_t player_plane_image = 112;
-inline constexpr int32_t equipBuffer = 124;
-inline constexpr int32_t icon = 154;
-inline constexpr int32_t userName = 156;
-// The id that stands for no attribute.
-inline constexpr int32_t none = 506;
-// Constant integer map: clan badge image by the clan value.
-inline constexpr int32_t ClanBadgesId = 120002;
-}  // namespace role_attribute
-
 using PlayerAttributeList =
     std::vector<std::shared_ptr<com::tolvo::messages::UpdatePlayerAttributeResponse>>;
 
-// Hands each entry of an attribute list to the handler of every value kind it carries. Entries
-// whose id names no attribute (0 or less: negative ids carry another entry's 64-bit value; or
-// the no-attribute id) are skipped, as are null entries.
-struct PlayerAttributeReader {
-    std::function<void(int32_t, const std::string&)> OnString;
-    std::function<void(int32_t, int32_t)> OnInt;
-    std::function<void(int32_t, int64_t)> OnLong;
-    std::function<void(int32_t, const std::vector<int32_t>&)> OnListInt;
-    std::function<void(int32_t, const OrderedMap<int32_t, int32_t>&)> OnDictInt;
-
-    void Read(const PlayerAttributeList& attributes) const;
-    // The entry's 64-bit value (its 32-bit one when that is all it has); 0 when absent.
-    static int64_t Long(const PlayerAttributeList& attributes, int32_t attributeId);
-};
-
 // The looks the card, the portrait and the player's own display share.
 struct PlayerCardLooks {
+    // Constant integer map: clan badge image by the clan value.
+    static constexpr int32_t ClanBadgesId = 120002;
     // Texture 1 the badge image of the clan value, sprite 100 the same number.
     static void ShowClanBadge(IQXRefData& data, int32_t clan);
     // Grid first, at once, forced.

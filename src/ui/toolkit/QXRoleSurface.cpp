@@ -12,7 +12,6 @@ namespace qx {
 namespace {
 
 using X = QXRefDataExtension;
-namespace attr = role_attribute;
 
 // A loaded object nobody is there to hold any more goes back where it came from.
 void Discard(const engine::Ref<engine::GameObject>& obj) {
@@ -49,14 +48,14 @@ void RoleLooks::PlayAnimation(const engine::Ref<IQXFAIRole>& role, QXFMotionStat
 }
 
 const std::vector<int32_t>& PlayerSurface::Watched() {
-    static const std::vector<int32_t> watched{attr::icon,
-                                              attr::player_mounts_image,
-                                              attr::player_signals,
-                                              attr::player_equip,
-                                              attr::player_gem,
-                                              attr::clan,
-                                              attr::player_popularity,
-                                              attr::player_plane_image};
+    static const std::vector<int32_t> watched{AttributeId(PlayerAttribute::icon),
+                                              AttributeId(PlayerAttribute::player_mounts_image),
+                                              AttributeId(PlayerAttribute::player_signals),
+                                              AttributeId(PlayerAttribute::player_equip),
+                                              AttributeId(PlayerAttribute::player_gem),
+                                              AttributeId(PlayerAttribute::clan),
+                                              AttributeId(PlayerAttribute::player_popularity),
+                                              AttributeId(PlayerAttribute::player_plane_image)};
     return watched;
 }
 
@@ -85,27 +84,29 @@ void PlayerSurface::UpdatePlayerAttribute(const AttributeValue& value, int32_t t
     if (!data) return;
     const auto v = static_cast<int32_t>(AttributeNumber(value));
     switch (type) {
-        case attr::clan:
+        case AttributeId(PlayerAttribute::clan):
             PlayerCardLooks::ShowClanBadge(*data, v);
             break;
-        case attr::player_mounts_image:
+        case AttributeId(PlayerAttribute::player_mounts_image):
             X::SetSpriteName(*data, 21, v);
             break;
-        case attr::player_signals:
+        case AttributeId(PlayerAttribute::player_signals):
             X::SetSpriteName(*data, 20, v);
             break;
-        case attr::player_equip:
-        case attr::player_gem:
-        case attr::player_popularity: {
-            const int32_t id = type == attr::player_equip ? 22 : type == attr::player_gem ? 23 : 24;
+        case AttributeId(PlayerAttribute::player_equip):
+        case AttributeId(PlayerAttribute::player_gem):
+        case AttributeId(PlayerAttribute::player_popularity): {
+            const int32_t id = type == AttributeId(PlayerAttribute::player_equip) ? 22
+                               : type == AttributeId(PlayerAttribute::player_gem) ? 23
+                                                                                  : 24;
             X::SetSpriteName(*data, id, v);
             PlayerCardLooks::ShowWhenPositive(*data, id, v);
             break;
         }
-        case attr::player_plane_image:
+        case AttributeId(PlayerAttribute::player_plane_image):
             X::SetTexture(*data, 2, v, QXLResType::TextureUIImage);
             break;
-        case attr::icon:
+        case AttributeId(PlayerAttribute::icon):
             X::SetTexture(*data, 3, v, QXLResType::TextureRoleHalfImage);
             break;
         default:

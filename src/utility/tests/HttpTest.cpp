@@ -237,6 +237,34 @@ TEST_F(HttpTest, EveryAddressFailingIsReportedOnceWithTheLastRequest) {
     EXPECT_EQ(headRefused.length, -1);
 }
 
+TEST_F(HttpTest, AKeptBodyBeyondItsBoundFailsClearly) {
+    constexpr size_t kBody = 64 * 1024;  // the server's file
+    struct Case {
+        size_t bound;
+        HttpState state;
+    };
+    for (Case c : {Case{kBody, HttpState::Finished}, Case{kBody - 1, HttpState::Error},
+                   Case{1000, HttpState::Error}}) {
+        SCOPED_TRACE(c.bound);
+        int finished = 0;
+        auto request =
+            HttpRequest::Create(server_.Url("/file"), HttpMethod::Get, false, true,
+                                [&](const HttpRequestPtr&, const HttpResponsePtr&) { ++finished; });
+        request->MaxBodyBytes = c.bound;
+        request->Send();
+        ASSERT_TRUE(PumpUntil([&] { return finished > 0; }));
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(request->State, c.state) << request->ErrorMessage;
+        ASSERT_TRUE(request->Response);
+        EXPECT_LE(request->Response->Data.size(), c.bound);
+        if (c.state == HttpState::Error)
+            EXPECT_EQ(request->ErrorMessage,
+                      "the response body exceeds " + std::to_string(c.bound) + " bytes");
+        else
+            EXPECT_EQ(request->Response->Data.size(), kBody);
+    }
+}
+
 TEST_F(HttpTest, HeadReportsTheLengthFromTheHeaders) {
     struct Case {
         const char* path;

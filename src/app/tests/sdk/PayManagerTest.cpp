@@ -42,6 +42,7 @@ class OrderService {
         server_.Post("/order", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(m_);
             bodies_.push_back(req.body);
+            targets_.push_back(req.target);
             res.status = status_;
             res.set_content(answer_, "application/json");
         });
@@ -59,11 +60,18 @@ class OrderService {
         std::lock_guard lock(m_);
         return bodies_;
     }
+    // Path and query of each order, as asked.
+    std::vector<std::string> Targets() const {
+        std::lock_guard lock(m_);
+        return targets_;
+    }
+    int Port() const { return listener_->Port(); }
 
   private:
     httplib::Server server_;
     mutable std::mutex m_;
     std::vector<std::string> bodies_;
+    std::vector<std::string> targets_;
     int status_ = 200;
     std::string answer_ = "{}";
     std::optional<qx::testing::LoopbackListener<>> listener_;  // last: stops before the rest go
@@ -213,6 +221,36 @@ TEST_F(PayOrderTest, TheOrderIsSignedPostedAndTheAnswerHandedOnWithoutTheTokenIn
     for (auto type : {engine::LogType::Log, engine::LogType::Warning, engine::LogType::Error})
         for (const auto& line : engine::Debug::Messages(type))
             EXPECT_EQ(line.find(Token), std::string::npos) << line;
+}
+
+TEST_F(PayOrderTest, TheOrderAddressIsExpandedOnceWhereverItComesFrom) {
+    // The dictionary's plain text, and the publisher's endpoint (which the SDK information
+    // expands itself).
+    for (bool endpoint : {false, true}) {
+        SCOPED_TRACE(endpoint ? "endpoint" : "dictionary text");
+        if (endpoint) {
+            const json address = {{"ip", "127.0.0.1"}, {"port", service.Port()}};
+            const json login = {{"url", "{0}"}, {"address", json::array({address})}};
+            const json set = {{"id", 7},
+                              {"login", login},
+                              {"appInfo", {{"url", "http://{0}/appInfo"}, {"address", {address}}}},
+                              {"payOrder", {{"url", "http://{0}/order"}, {"address", {address}}}}};
+            auto info = std::make_shared<com::tolvo::messages::QXAPPInfo>();
+            info->set_ExtraInfo(
+                utility::Ciphers::DesEncrypt(json{{"URL", set}}.dump(), QXGameInfo::EncryKey()));
+            QXGameInfo::SetAppInfo(info);
+            ASSERT_TRUE(QXGameInfo::URL());
+        }
+        const size_t before = service.Targets().size();
+        auto log = CaptureLog();
+        PayManager::PayOrder(600, 1001, 3);
+        ASSERT_TRUE(Until(log, "PayOrder hands")) << log->All();
+        const auto targets = service.Targets();
+        ASSERT_EQ(targets.size(), before + 1);
+        const std::string& target = targets.back();
+        EXPECT_EQ(target.rfind("/order?", 0), 0u) << target;
+        EXPECT_EQ(target.find('&'), std::string::npos) << "one random pair: " << target;
+    }
 }
 
 TEST_F(PayOrderTest, AFailedOrAnUnreadableAnswerEndsTheOrder) {

@@ -43,7 +43,7 @@ void QXFPlayerUI::_OnInit() {
 void QXFPlayerUI::SetShowOfficialIcon() {
     auto table = RefData();
     if (!table) return;
-    if (ui::state::PlayerI32(player_attribute::playerLevel) < kOfficialIconLevel) {
+    if (ui::state::PlayerI32(AttributeId(PlayerAttribute::playerLevel)) < kOfficialIconLevel) {
         Ext::SetVisiable(*table, kOfficialIcon, false);
         return;
     }

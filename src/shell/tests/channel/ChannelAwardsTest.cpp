@@ -55,8 +55,13 @@ TEST_F(ChannelAwardsTest, TheCloudGameClaimsTheLastQuestShown) {
 
     auto quest = std::make_shared<msg::ActivityQuestMsgResponse>(9, std::string("Cloud play"));
     quest->set_QuestType(2);
-    quest->set_ResourceList(std::make_shared<std::vector<Resource>>(
-        std::vector<Resource>{Award("[i]Gold[/i]", 500), Award("Food", 20)}));
+    // The cell names an award by its item detail; the resource text must not overwrite that.
+    auto gold = Award("500 Gold", 500);
+    auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
+    detail->set_GoodsName("Gold ingot");
+    gold->set_ItemDetail(detail);
+    quest->set_ResourceList(
+        std::make_shared<std::vector<Resource>>(std::vector<Resource>{gold, Award("Food", 20)}));
     auto record = std::make_shared<msg::ActivityQuestResponse>();
     record->set_RespType(0);
     record->set_ActivityQuestMsgList(
@@ -65,13 +70,16 @@ TEST_F(ChannelAwardsTest, TheCloudGameClaimsTheLastQuestShown) {
     Frames(4);
     auto awards = screen->RefData()->GetEngineElementTransform(CloudGameView::kAwards);
     ASSERT_EQ(awards->childCount(), 2);
-    auto firstName = awards->GetChild(0)
+    auto name = [&](int i) {
+        auto label = awards->GetChild(i)
                          ->gameObject()
                          .GetComponent<ItemData6>()
                          ->RefData()
                          ->GetEngineElement<widgets::Label>(1, false);
-    ASSERT_TRUE(firstName);
-    EXPECT_EQ(firstName->text(), "[[i]Gold[[/i]");
+        return label ? label->text() : "(none)";
+    };
+    EXPECT_EQ(name(0), "Gold ingot");
+    EXPECT_EQ(name(1), "Food");
     Frames(20);
     ASSERT_TRUE(SimulatedInput::Click("#10"));
     sent = SentOf<msg::ActivityQuestRequest>();
@@ -92,9 +100,13 @@ TEST_F(ChannelAwardsTest, TheCloudGameClaimsTheLastQuestShown) {
 std::shared_ptr<msg::MonthQianDaoResponse> Month(
     int8_t respType, const std::vector<std::pair<int32_t, int8_t>>& days) {
     auto list = std::make_shared<std::vector<std::shared_ptr<msg::MonthQianDao>>>();
-    for (auto [day, state] : days)
-        list->push_back(std::make_shared<msg::MonthQianDao>(
-            day, Award("Day " + std::to_string(day), day), 0, state));
+    for (auto [day, state] : days) {
+        auto award = Award("Day " + std::to_string(day), day);
+        auto detail = std::make_shared<msg::QX8_ItemDetailResponse>(
+            day, 900 + day, "Seal " + std::to_string(day), 1, 1, 10, 5, 1, "seal");
+        award->set_ItemDetail(detail);
+        list->push_back(std::make_shared<msg::MonthQianDao>(day, award, 0, state));
+    }
     auto r = std::make_shared<msg::MonthQianDaoResponse>();
     r->set_RespType(respType);
     r->set_MonthQianDaoList(list);
@@ -148,6 +160,11 @@ TEST_F(ChannelAwardsTest, AChangedDayRedrawsItsRowAndTheCountIsTheLastAnswers) {
     };
     EXPECT_TRUE(marker(0));
     EXPECT_FALSE(marker(2));
+    auto cell = screen->_monthQianDaoItems[0]->RefData()->GetEngineElement<ItemData6>(
+        MicroTerminalAttendedItem::kAward, false);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->RefData()->GetEngineElement<widgets::Label>(1, false)->text(), "Seal 1")
+        << "the cell's own name stays";
     Receive(288, *Month(3, {{3, 2}, {31, 2}}));
     EXPECT_TRUE(marker(2)) << "day 3 is signed now";
     EXPECT_EQ(screen->_monthQianDaoItems[2]->Resp->get_State(), 2);

@@ -79,7 +79,7 @@ TEST_F(HelpViewerTest, TheSoundSwitchTurnsMusicAndSoundTogether) {
 
 TEST_F(HelpViewerTest, TheShortcutButtonShowsFromItsLevel) {
     for (int32_t level : {29, 30}) {
-        player->Set(player_attribute::playerLevel, level);
+        player->Set(AttributeId(PlayerAttribute::playerLevel), level);
         auto tmpl = engine::Template::Parse(
             R"({"name": "Shortcut", "components": [{"type": "HelpGotoShopOrResource",
               "fields": {"openLevel": 30, "gotoString": ""}}]})",

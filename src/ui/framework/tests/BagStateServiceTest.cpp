@@ -92,12 +92,14 @@ TEST_F(BagStateServiceTest, AViewMayLeaveFromInsideItsNotice) {
     EXPECT_EQ(service_->ForwarderCount(), 0u);
 }
 
-TEST_F(BagStateServiceTest, AfterAFullListAViewRegistersAgainWithTheSameForwarder) {
+TEST_F(BagStateServiceTest, AViewKeepsListeningAcrossAFullListWithItsOneForwarder) {
     service_->Regist(&a_, 5, false);
     FullList({Stack(8, 5, 2)});
     Count(8, 3);
-    EXPECT_TRUE(heard_.empty()) << "the full list emptied the bag's item lists";
-    service_->Regist(&a_, 5, true);
+    EXPECT_EQ(heard_, (std::vector<std::string>{"A 5:0", "A 5:2", "A 5:3"}))
+        << "emptied, then the list's total, then the change";
+    heard_.clear();
+    service_->Regist(&a_, 5, true);  // again: told at once, still one forwarder
     Count(8, 4);
     EXPECT_EQ(heard_, (std::vector<std::string>{"A 5:3", "A 5:4"}));
     EXPECT_EQ(service_->ForwarderCount(), 1u);

@@ -160,6 +160,11 @@ TEST_F(CustomerServiceTest, TheLogShowsEachQuestionWithItsReply) {
         {"marks inside the texts",
          {Entry("$am#", "100% & more", "use $5"), Entry("Bo&", "why #?", "")},
          Answered("$am#", "100% & more", "use $5") + Unanswered("Bo&", "why #?", tips)},
+        // Names and questions are typed by players: shown as typed, never as markup.
+        {"markup in the player's texts",
+         {Entry("[ff0000]Kim[-]", "[url=x]see[/url]", "Done"), Entry("[b]Lu", "[sub]?", "")},
+         Answered("[[ff0000]Kim[[-]", "[[url=x]see[[/url]", "Done") +
+             Unanswered("[[b]Lu", "[[sub]?", tips)},
         {"nothing asked yet", {}, ""},
     };
     for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include "engine/Loop.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
+#include "network/TypeTables.h"
 #include "protocol/PlayerUpgradeHintListResponse.h"
 #include "protocol/QX8_AlmightyResponse.h"
 #include "protocol/QX8_AwardResponse.h"
@@ -282,6 +283,32 @@ TEST_F(DialogMgrTest, AnAwardOfRowKindSendsHintRowsAndQueuesNothing) {
     EXPECT_TRUE(hints[2]->get_Waitfor());
     EXPECT_EQ(hints[2]->get_Icon(), 503);
     EXPECT_EQ(hints[2]->get_TemplateId(), 77);
+    // The hint carries its resource record, which reads back whole.
+    ASSERT_TRUE(hints[2]->__isset.extraData);
+    msg::QX8_ResourceResponse carried;
+    FillRecordFromJson(carried, hints[2]->get_ExtraData().value_or(""));
+    EXPECT_EQ(carried.ToString(), (*list)[2]->ToString());
+}
+
+TEST_F(DialogMgrTest, TheValueFormOfAHintSendsOneItemAndAnEmptyMessageNothing) {
+    std::vector<std::shared_ptr<msg::UIHintItem>> hints;
+    GameEventManager::Instance().Register(GameEventConst::ADD_HINT, [&](const InputPtr& in) {
+        hints.push_back(in->GetParam<std::shared_ptr<msg::UIHintItem>>(0));
+        return OutPtr();
+    });
+    mgr().AddHint("", 1);
+    mgr().AddHint("Saved", 1);
+    mgr().AddHint("Late", 2, 7, false, 0, 9);
+    ASSERT_EQ(hints.size(), 2u);
+    EXPECT_EQ(hints[0]->get_Message(), "Saved");
+    EXPECT_EQ(hints[0]->get_Index(), 1);
+    EXPECT_EQ(hints[0]->get_ShowType(), 2);
+    EXPECT_TRUE(hints[0]->get_Waitfor());
+    EXPECT_FALSE(hints[0]->__isset.icon);
+    EXPECT_EQ(hints[1]->get_Icon(), 7);
+    EXPECT_FALSE(hints[1]->get_Waitfor());
+    EXPECT_EQ(hints[1]->get_ShowType(), 0);
+    EXPECT_EQ(hints[1]->get_TemplateId(), 9);
 }
 
 struct Overlay : IDialogNoticeOverlay {

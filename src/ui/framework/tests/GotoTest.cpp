@@ -165,12 +165,10 @@ TEST_F(GotoRunTest, RequestsWithoutScreenAllGoInOrderWithinTheCallThenFinish) {
     EXPECT_EQ(finished_, 1);
 }
 
-TEST_F(GotoRunTest, AListWithAnyFaultRunsNothing) {
+TEST_F(GotoRunTest, AMalformedListRunsNothing) {
     const std::string first = R"({"Request":)" + nlohmann::json(Request(1)).dump() + "}";
     for (const std::string& json : {
              R"({"Items":[)" + first + R"(,{"Guid":"x"}]})",
-             R"({"Items":[)" + first + R"(,{"Request":"{\"requestType\":999}"}]})",
-             R"({"Items":[)" + first + R"(,{"Sid":50101,"Request":"not json"}]})",
              std::string(R"({"Items":[]})"),
          }) {
         EXPECT_FALSE(Run(json)) << json;
@@ -178,7 +176,24 @@ TEST_F(GotoRunTest, AListWithAnyFaultRunsNothing) {
     EXPECT_TRUE(sent_->targets.empty());
     EXPECT_TRUE(stack_->loads.empty());
     EXPECT_EQ(finished_, 0);
-    EXPECT_EQ(log_.Count("goto list from configuration refused"), 4) << log_.All();
+    EXPECT_EQ(log_.Count("goto list from configuration refused"), 2) << log_.All();
+}
+
+TEST_F(GotoRunTest, ARequestThatDoesNotBuildIsSkippedAndTheRestRuns) {
+    const std::string one = R"({"Request":)" + nlohmann::json(Request(1)).dump() + "}";
+    const std::string two = R"({"Request":)" + nlohmann::json(Request(2)).dump() + "}";
+    const std::string json = R"({"Items":[)" + one + R"(,{"Request":"{\"requestType\":999}"},)" +
+                             R"({"Request":"not json"},)" + two + "]}";
+    for (auto source : {GotoSource::Config, GotoSource::Server}) {
+        SCOPED_TRACE(GotoSourceName(source));
+        sent_->targets.clear();
+        finished_ = 0;
+        EXPECT_TRUE(Run(json, source)) << json;
+        EXPECT_EQ(sent_->targets, (std::vector<int32_t>{1, 2}));
+        EXPECT_EQ(finished_, 1);
+    }
+    EXPECT_EQ(log_.Count("refused"), 0) << log_.All();
+    EXPECT_EQ(log_.Count("does not build"), 4) << log_.All();
 }
 
 TEST_F(GotoRunTest, SpecialActionsEndTheChain) {

@@ -71,31 +71,32 @@ TEST_F(PlayerStateServiceTest, AViewListeningThroughTheSeamHearsADecodedPush) {
     auto seam = ui::state::Player();
     ASSERT_TRUE(seam);
     View view;
-    seam->Regist(&view, player_attribute::gold, true);
+    seam->Regist(&view, AttributeId(PlayerAttribute::gold), true);
     EXPECT_TRUE(view.heard.empty()) << "nothing cached yet";
-    Push(player_attribute::gold, std::nullopt, int64_t{1} << 36);
+    Push(AttributeId(PlayerAttribute::gold), std::nullopt, int64_t{1} << 36);
     ASSERT_EQ(view.heard.size(), 1u);
-    EXPECT_EQ(view.heard[0],
-              (View::Heard{int64_t{1} << 36, player_attribute::gold, AttributeValueType::I64}));
-    EXPECT_EQ(ui::state::PlayerI64(player_attribute::gold), int64_t{1} << 36);
-    seam->Unregist(&view, player_attribute::gold);
-    Push(player_attribute::gold, 3, std::nullopt);
+    EXPECT_EQ(view.heard[0], (View::Heard{int64_t{1} << 36, AttributeId(PlayerAttribute::gold),
+                                          AttributeValueType::I64}));
+    EXPECT_EQ(ui::state::PlayerI64(AttributeId(PlayerAttribute::gold)), int64_t{1} << 36);
+    seam->Unregist(&view, AttributeId(PlayerAttribute::gold));
+    Push(AttributeId(PlayerAttribute::gold), 3, std::nullopt);
     EXPECT_EQ(view.heard.size(), 1u);
-    EXPECT_EQ(ui::state::PlayerI32(player_attribute::gold), 3);
+    EXPECT_EQ(ui::state::PlayerI32(AttributeId(PlayerAttribute::gold)), 3);
 }
 
 TEST_F(PlayerStateServiceTest, TextsAndAttributeIdsReadAsTheSeamsPromise) {
     auto seam = ui::state::Player();
     ASSERT_TRUE(seam);
-    Push(player_attribute::userName, std::nullopt, std::nullopt, "Ada");
+    Push(AttributeId(PlayerAttribute::userName), std::nullopt, std::nullopt, "Ada");
     Push(138, 4, std::nullopt);
-    EXPECT_EQ(seam->GetAttributeString(player_attribute::userName), "Ada");
+    EXPECT_EQ(seam->GetAttributeString(AttributeId(PlayerAttribute::userName)), "Ada");
     EXPECT_EQ(seam->GetAttributeString(138), "") << "held without a text";
     EXPECT_EQ(seam->GetAttributeString(143), "") << "not held";
     auto cell = QXServices::Instance().GetService<IItemCellPlayer>();
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->GetAttributeType(player_attribute::gold), player_attribute::gold);
-    EXPECT_EQ(cell->GetAttributeType(600), player_attribute::account_id);
+    EXPECT_EQ(cell->GetAttributeType(AttributeId(PlayerAttribute::gold)),
+              AttributeId(PlayerAttribute::gold));
+    EXPECT_EQ(cell->GetAttributeType(600), AttributeId(PlayerAttribute::account_id));
 }
 
 TEST_F(PlayerStateServiceTest, TheStartUpReadsTheMirrorThroughIAppPlayer) {

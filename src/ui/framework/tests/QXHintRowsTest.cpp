@@ -10,33 +10,15 @@
 #include "ui/framework/QXHintRows.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "ui/framework/TipsCtrl.h"
+#include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace qx {
 namespace {
 
 using namespace scenetest;
-
-// A tip stack: the tip (its text as element 1, an icon as 2) and the column it fills.
-constexpr const char* kTipStack = R"({
-  "name": "Tips", "layer": 5,
-  "components": [{"type": "QXRefData", "fields": {"elements": [
-    {"id": 1, "elementType": 200, "uObj": {"$ref": "tip"}},
-    {"id": 2, "elementType": 200, "uObj": {"$ref": "column"}}
-  ]}}, {"type": "TipsCtrl"}],
-  "children": [
-    {"name": "Tip", "id": "tip", "components": [{"type": "Widget"},
-      {"type": "QXRefData", "fields": {"elements": [
-        {"id": 1, "elementType": 200, "uObj": {"$ref": "text"}},
-        {"id": 2, "elementType": 200, "uObj": {"$ref": "icon"}}
-      ]}}],
-     "children": [
-       {"name": "Text", "id": "text", "components": [{"type": "Label"}]},
-       {"name": "Icon", "id": "icon", "components": [{"type": "Sprite"}]}
-     ]},
-    {"name": "Column", "id": "column"}
-  ]})";
 
 class HintRowsTest : public SceneFixture {
   protected:
@@ -45,7 +27,9 @@ class HintRowsTest : public SceneFixture {
         RegisterElementTable();
         RegisterTipComponents();
         Screens({{.id = 700}});
-        loader->Add(QXHintRows::TipStackTemplate, kTipStack);
+        // The client's own tip stack, as the content ships it.
+        loader->Add(QXHintRows::TipStackTemplate,
+                    uitest::ContentTemplate(QXHintRows::TipStackTemplate));
         screen = Open(700);
         ASSERT_TRUE(screen);
     }
@@ -88,6 +72,17 @@ TEST_F(HintRowsTest, HintsOfARowShowOneAfterAnotherUnderItsAnchor) {
     EXPECT_EQ(Shown(1), (std::vector<std::string>{"first", "second"}));
     testing::StepSeconds(0.3, kFrame);
     EXPECT_FALSE(screen->HintRows().Running(1));
+
+    // Each tip carries the text, icon, portrait and image elements a hint fills.
+    const auto tip =
+        screen->HintRows().Row(1)->RefData()->GetEngineElementSceneObject(TipsCtrl::kTipTemplate);
+    ASSERT_TRUE(tip);
+    auto table = tip->GetComponent<IQXRefData>();
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->GetEngineElement<widgets::Label>(TipsCtrl::kHintLabel));
+    EXPECT_TRUE(table->GetEngineElement<widgets::Sprite>(TipsCtrl::kHintIcon));
+    EXPECT_TRUE(table->GetEngineElement<widgets::Sprite>(TipsCtrl::kHintPortrait));
+    EXPECT_TRUE(table->GetEngineElement<widgets::Texture>(TipsCtrl::kHintImage));
 }
 
 TEST_F(HintRowsTest, AServerHintWaitsForItsRowsAnchorUntilTheNextPass) {

@@ -147,6 +147,19 @@ TEST_F(SceneMgrTest, AFailedTemplateLoadUnlocksInputLogsAndLoadsAgainNextTime) {
     EXPECT_EQ(loader->Count(5), 2);
 }
 
+TEST_F(SceneMgrTest, ASilentPreloadEndsCachedOrGoneAndLeavesInputFree) {
+    Screens({{.id = 7, .cacheInMemory = 1}, {.id = 8, .level = 20, .cacheInMemory = 0}});
+    for (int32_t id : {7, 8}) {
+        SCOPED_TRACE(id);
+        Stack().LoadAsync(id, nullptr, false, true);
+        ASSERT_TRUE(testing::StepUntil([&] { return !Stack().IsPending(id); }, 10, kFrame));
+        Frames();
+        EXPECT_FALSE(Stack().Contain(id)) << "a preload shows nothing";
+        EXPECT_EQ(Stack().IsCached(id), id == 7);
+        EXPECT_FALSE(widgets::UICamera::inputLocked()) << "nothing shown, nothing to wait for";
+    }
+}
+
 TEST_F(SceneMgrTest, ATemplateWithoutAScreenIsDroppedAndUnlocks) {
     rows.push_back(MakeRow({.id = 6}));
     WriteRows();

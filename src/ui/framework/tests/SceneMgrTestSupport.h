@@ -106,6 +106,8 @@ class TemplateLoader final : public IQXL {
     std::map<int32_t, std::shared_ptr<const engine::Template>> templates;
     std::set<int32_t> failing;
     std::vector<std::pair<int32_t, QXLResType>> requests;
+    // The holder each request named, beside requests.
+    std::vector<engine::Ref<engine::Object>> users;
     // Deliveries wait while held.
     bool hold = false;
 
@@ -119,9 +121,10 @@ class TemplateLoader final : public IQXL {
     }
     engine::Ref<engine::Object> Load(const std::type_info&, int32_t id, QXLResType resType,
                                      engine::Vector3, engine::Quaternion, engine::Transform* parent,
-                                     engine::Ref<engine::Object>, OnLoaded onLoaded, int32_t, bool,
-                                     bool) override {
+                                     engine::Ref<engine::Object> user, OnLoaded onLoaded, int32_t,
+                                     bool, bool) override {
         requests.emplace_back(id, resType);
+        users.push_back(user);
         engine::Ref<engine::Transform> under(parent);
         auto deliver = [this, id, under, onLoaded, hadParent = parent != nullptr] {
             auto it = templates.find(id);

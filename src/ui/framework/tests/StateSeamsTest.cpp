@@ -14,16 +14,16 @@ struct Recorder : IPlayerUpdateListener {
 };
 
 TEST(StateSeams, ReadersAnswerZeroWithoutMirrorsAndTheMirrorsValuesWithThem) {
-    EXPECT_EQ(ui::state::PlayerI32(player_attribute::playerLevel), 0);
+    EXPECT_EQ(ui::state::PlayerI32(AttributeId(PlayerAttribute::playerLevel)), 0);
     EXPECT_EQ(ui::state::BagCount(7), 0);
     {
         testing::StateFakes fakes;
-        fakes.player->Set(player_attribute::gold, int64_t{5'000'000'000});
+        fakes.player->Set(AttributeId(PlayerAttribute::gold), int64_t{5'000'000'000});
         fakes.bag->Set(7, 12);
-        EXPECT_EQ(ui::state::PlayerI64(player_attribute::gold), 5'000'000'000);
+        EXPECT_EQ(ui::state::PlayerI64(AttributeId(PlayerAttribute::gold)), 5'000'000'000);
         EXPECT_EQ(ui::state::BagCount(7), 12);
     }
-    EXPECT_EQ(ui::state::PlayerI64(player_attribute::gold), 0);
+    EXPECT_EQ(ui::state::PlayerI64(AttributeId(PlayerAttribute::gold)), 0);
 }
 
 TEST(StateSeams, FakePlayerTellsListenersOnceEachAndAtOnceWhenAsked) {

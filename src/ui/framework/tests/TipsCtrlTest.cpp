@@ -42,12 +42,14 @@ class ImageLoader final : public IQXL {
         int32_t id;
         QXLResType type;
         int32_t priority;
+        // The holder the loaded asset is counted against.
+        Ref<engine::Object> user;
     };
     std::vector<Request> requests;
     Ref<engine::Object> Load(const std::type_info&, int32_t id, QXLResType resType, engine::Vector3,
-                             engine::Quaternion, engine::Transform*, Ref<engine::Object>,
+                             engine::Quaternion, engine::Transform*, Ref<engine::Object> user,
                              OnLoaded onLoaded, int32_t prority, bool, bool) override {
-        requests.push_back({id, resType, prority});
+        requests.push_back({id, resType, prority, user});
         auto texture = engine::Texture2D::Create(4, 4);
         texture->set_name("image" + std::to_string(id));
         InvokeGuarded(onLoaded, Ref<engine::Object>(texture), false);
@@ -234,7 +236,23 @@ TEST_F(TipsFixture, HintTipsShowTextIconPortraitOrImage) {
     ASSERT_EQ(loader->requests.size(), 1u);
     EXPECT_EQ(loader->requests[0].type, QXLResType::TextureUIImage);
     EXPECT_EQ(loader->requests[0].priority, 50);
+    EXPECT_EQ(loader->requests[0].user,
+              Ref<engine::Object>(Element<widgets::Texture>(tips->tips().back(), 4)))
+        << "the image widget holds the texture";
     QXLoader::Loader().reset();
+}
+
+TEST_F(TipsFixture, ATextTipOnAnObjectFirstUsedForAHintFormatsTheTemplatesText) {
+    Wake();
+    Frames(0.1);
+    UIHintItem hint;
+    hint.set_Message("Saved");
+    for (int i = 0; i < tips->MaxCount(); ++i) tips->ShowTip(hint);
+    Frames(2);
+    ASSERT_TRUE(tips->tips().empty());
+    tips->ShowTip(FormatArg(7));
+    ASSERT_EQ(tips->tips().size(), 1u);
+    EXPECT_EQ(Element<widgets::Label>(tips->tips()[0], 1)->text(), "+7 gold");
 }
 
 }  // namespace

@@ -21,9 +21,15 @@ struct State {
     std::map<uint64_t, DebugGui::Drawer> drawers;
     std::vector<DebugGui::Item> building;
     std::vector<DebugGui::Item> last;
-    // A pointer press in progress: its place and how many passes it has left (2 down, 1 up).
-    ImVec2 clickAt;
-    int clickPhase = 0;
+    // Pointer steps still to play, one per pass: where the pointer is and whether it is down.
+    struct Step {
+        ImVec2 at;
+        bool down;
+    };
+    std::vector<Step> pointer;
+    // Where each window was after the last pass, so a move of its caller's rectangle can be told
+    // from the place the pointer dragged it to.
+    std::map<std::string, ImVec2> placed;
     int nextPushId = 0;
 };
 
@@ -99,8 +105,18 @@ const DebugGui::Item* DebugGui::Find(Kind kind, const std::string& text) {
 bool DebugGui::Click(Kind kind, const std::string& text) {
     const Item* item = Find(kind, text);
     if (!item) return false;
-    S().clickAt = ImVec2(item->min.x + item->size.x / 2, item->min.y + item->size.y / 2);
-    S().clickPhase = 3;
+    const ImVec2 at(item->min.x + item->size.x / 2, item->min.y + item->size.y / 2);
+    // Hover first, press on the next pass, release on the one after.
+    S().pointer = {{at, false}, {at, true}, {at, false}};
+    return true;
+}
+
+bool DebugGui::Drag(Kind kind, const std::string& text, engine::Vector2 delta) {
+    const Item* item = Find(kind, text);
+    if (!item) return false;
+    const ImVec2 from(item->min.x + item->size.x / 2, item->min.y + 4);
+    const ImVec2 to(from.x + delta.x, from.y + delta.y);
+    S().pointer = {{from, false}, {from, true}, {to, true}, {to, false}};
     return true;
 }
 
@@ -112,11 +128,10 @@ void DebugGui::Pass() {
     io.DisplaySize = ImVec2(static_cast<float>(engine::Screen::width()),
                             static_cast<float>(engine::Screen::height()));
     io.DeltaTime = std::max(engine::Time::unscaledDeltaTime(), 1.0f / 1000);
-    // Hover first, press on the next pass, release on the one after.
-    if (s.clickPhase > 0) {
-        io.MousePos = s.clickAt;
-        io.MouseDown[0] = s.clickPhase == 2;
-        --s.clickPhase;
+    if (!s.pointer.empty()) {
+        io.MousePos = s.pointer.front().at;
+        io.MouseDown[0] = s.pointer.front().down;
+        s.pointer.erase(s.pointer.begin());
     } else {
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
         io.MouseDown[0] = false;
@@ -135,12 +150,19 @@ void DebugGui::Pass() {
 
 bool DebugGui::Begin(const std::string& title, engine::Vector2& pos, engine::Vector2& size,
                      bool resized) {
-    ImGui::SetNextWindowPos(ImVec2(pos.x, pos.y), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(size.x, size.y), resized ? ImGuiCond_Always : ImGuiCond_Once);
     // The window keeps one id whatever its title says.
-    const bool open = ImGui::Begin((title + "###0").c_str(), nullptr,
+    const std::string id = "###0";
+    // The caller's rectangle is applied only when the caller moved it; otherwise the GUI keeps
+    // the place the pointer dragged the window to.
+    auto& placed = S().placed;
+    const auto last = placed.find(id);
+    if (last == placed.end() || last->second.x != pos.x || last->second.y != pos.y)
+        ImGui::SetNextWindowPos(ImVec2(pos.x, pos.y), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(size.x, size.y), resized ? ImGuiCond_Always : ImGuiCond_Once);
+    const bool open = ImGui::Begin((title + id).c_str(), nullptr,
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
     const ImVec2 p = ImGui::GetWindowPos();
+    placed[id] = p;
     const ImVec2 z = ImGui::GetWindowSize();
     pos = engine::Vector2(p.x, p.y);
     size = engine::Vector2(z.x, z.y);

@@ -39,6 +39,9 @@ class DebugGui {
     // Presses at the centre of the item of the last pass: down on the next pass, up on the one
     // after, as a pointer would.
     static bool Click(Kind kind, const std::string& text);
+    // Presses near the top edge of the item of the last pass, moves the pointer by `delta` while
+    // held and lets go, one step per pass.
+    static bool Drag(Kind kind, const std::string& text, engine::Vector2 delta);
 
     // Used by the overlays while they draw: the widgets, recorded as they go.
     static bool Begin(const std::string& title, engine::Vector2& pos, engine::Vector2& size,

@@ -47,7 +47,7 @@ constexpr int32_t kName = 1, kIcon = 2, kFrame = 3, kLevel = 4, kDesc = 5, kNum 
                   kTimeLimit = 100;
 
 // The attribute a currency without a mapping or an unknown id resolves to; it counts as 0.
-constexpr int32_t kNoAttribute = player_attribute::account_id;
+constexpr int32_t kNoAttribute = AttributeId(PlayerAttribute::account_id);
 
 bool Contains(const std::vector<int32_t>& list, int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -72,10 +72,10 @@ bool GoodsCheck(const ItemData6::Resource& r) {
     return ui::state::BagCount(r.get_Resource_id()) >= r.get_Num();
 }
 bool MoneyCheck(const ItemData6::Resource& r) {
-    return ui::state::PlayerI64(player_attribute::money) >= r.get_Num();
+    return ui::state::PlayerI64(AttributeId(PlayerAttribute::money)) >= r.get_Num();
 }
 bool GoldCheck(const ItemData6::Resource& r) {
-    return ui::state::PlayerI32(player_attribute::gold) >= r.get_Num();
+    return ui::state::PlayerI32(AttributeId(PlayerAttribute::gold)) >= r.get_Num();
 }
 constexpr int32_t kBook = 153;
 bool BookCheck(const ItemData6::Resource& r) { return ui::state::PlayerI32(kBook) >= r.get_Num(); }

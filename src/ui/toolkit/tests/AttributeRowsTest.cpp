@@ -30,9 +30,9 @@ TEST(AttributeRows, PlayerTextsShowLiterally) {
         toolkittest::ViewUnderTest<Item> row;
         auto label = row.Label(Item::ValueLabel);
         com::tolvo::messages::QXPlayerAttribute record;
-        record.set_AttributeId(player_attribute::userName);
+        record.set_AttributeId(AttributeId(PlayerAttribute::userName));
         row.view().SetConfigure(&record);
-        state.player->Set(player_attribute::userName, c.typed);
+        state.player->Set(AttributeId(PlayerAttribute::userName), c.typed);
         EXPECT_EQ(widgets::StripMarkup(label->text()), c.plain);
     }
     ConstDict::Instance().data = nullptr;

@@ -81,6 +81,19 @@ TEST_F(DebugWindowTest, TheSmallWindowOpensTheLargeOneAndBack) {
     EXPECT_TRUE(DebugGui::Items().empty()) << "nothing drawn unless the carrier runs it";
 }
 
+TEST_F(DebugWindowTest, TheTopStripDragsEitherWindowAndItStaysWhereItWasLeft) {
+    for (bool large : {false, true}) {
+        if (large) Expand();
+        const engine::Vector2 before = profiler->windowPos();
+        const char* title = large ? "RuntimeProfiler" : "DEBUGGER";
+        ASSERT_TRUE(DebugGui::Drag(Kind::Window, title, engine::Vector2(60, 45))) << title;
+        Frames(6);
+        EXPECT_FLOAT_EQ(profiler->windowPos().x, before.x + 60) << title;
+        EXPECT_FLOAT_EQ(profiler->windowPos().y, before.y + 45) << title;
+        EXPECT_FLOAT_EQ(DebugGui::Find(Kind::Window, title)->min.x, before.x + 60) << title;
+    }
+}
+
 TEST_F(DebugWindowTest, CountsPerLevelColourTheFrameRateButtonUntilCleared) {
     for (int i = 0; i < 3; ++i) engine::Debug::LogWarning("msg warning " + std::to_string(i));
     engine::Debug::LogError("msg error");

@@ -53,7 +53,7 @@ std::shared_ptr<msg::QX8_ItemDetailResponse> ItemDetail(int32_t id, int32_t icon
 class FakeCellPlayer final : public IItemCellPlayer {
   public:
     int32_t GetAttributeType(int32_t id) override {
-        return id == 8 || id == 9 || id == 153 ? id : player_attribute::account_id;
+        return id == 8 || id == 9 || id == 153 ? id : AttributeId(PlayerAttribute::account_id);
     }
 };
 
@@ -371,7 +371,7 @@ TEST_F(ItemData6Test, OwnedAmountByResourceType) {
     state.bag->Set(21, 33);
     state.player->Set(8, int64_t{5'000'000'000});
     state.player->Set(9, int32_t{77});
-    state.player->Set(player_attribute::account_id, int32_t{1234});
+    state.player->Set(AttributeId(PlayerAttribute::account_id), int32_t{1234});
     GameEventManager::Instance().Register(
         GameEventConst::GET_EQUIP_ITEM_NUMBER, GameEventHandler([](const InputPtr& in) -> OutPtr {
             auto entry = std::make_shared<msg::QX8_WuQiBagResponse>();

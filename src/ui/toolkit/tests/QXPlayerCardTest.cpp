@@ -11,6 +11,7 @@
 #include "ui/toolkit/QXPlayerCard.h"
 #include "ui/toolkit/tests/QXAttributeTestSupport.h"
 #include "ui/toolkit/tests/QXRoleTestSupport.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
 
 namespace qx {
@@ -20,7 +21,6 @@ using engine::Ref;
 using toolkittest::Constants;
 using toolkittest::ViewUnderTest;
 namespace msg = com::tolvo::messages;
-namespace attr = role_attribute;
 
 std::shared_ptr<msg::UpdatePlayerAttributeResponse> Int(int16_t id, int32_t v) {
     auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>();
@@ -51,7 +51,7 @@ class CardFixture : public ::testing::Test {
         loader_ = std::make_shared<toolkittest::HeldLoader>();
         QXLoader::Loader() = loader_;
         Constants()
-            .IntMap(attr::ClanBadgesId, {{0, 7000}, {3, 7003}})
+            .IntMap(PlayerCardLooks::ClanBadgesId, {{0, 7000}, {3, 7003}})
             .TextMap(400, {{10000, "K"}})
             .IntMap(401, {{10000, 1}})
             .Use();
@@ -92,11 +92,11 @@ TEST_F(PlayerCardTest, FirstLayoutSpritesShowWhenPositiveAndRelayTheRow) {
     struct Case {
         int16_t attribute;
         int sprite;
-    } cases[] = {{attr::player_signals, 1},
-                 {attr::player_mounts_image, 2},
-                 {attr::player_equip, 3},
-                 {attr::player_gem, 4},
-                 {attr::player_popularity, 5}};
+    } cases[] = {{AttributeId(PlayerAttribute::player_signals), 1},
+                 {AttributeId(PlayerAttribute::player_mounts_image), 2},
+                 {AttributeId(PlayerAttribute::player_equip), 3},
+                 {AttributeId(PlayerAttribute::player_gem), 4},
+                 {AttributeId(PlayerAttribute::player_popularity), 5}};
     std::map<int, Ref<widgets::Sprite>> sprites;
     for (const auto& c : cases) sprites[c.sprite] = v_.Sprite(c.sprite);
     int& row = WatchLayout(7);
@@ -122,17 +122,19 @@ TEST_F(PlayerCardTest, FirstLayoutImagesAndPortraitsDoNotRelay) {
     auto plane = v_.Add<widgets::Texture>(6);
     int& row = WatchLayout(7);
     const int before = row;
-    v_.view().Init({Int(attr::player_plane_image, 812), Int(attr::userName, 4)}, false);
+    v_.view().Init({Int(AttributeId(PlayerAttribute::player_plane_image), 812),
+                    Int(AttributeId(PlayerAttribute::userName), 4)},
+                   false);
     EXPECT_EQ(Loads(),
               (std::vector<std::pair<int32_t, QXLResType>>{{812, QXLResType::TextureUIImage}}));
     EXPECT_TRUE(plane->gameObject().activeSelf());
-    v_.view().Init({Int(attr::player_plane_image, -1)}, false);
+    v_.view().Init({Int(AttributeId(PlayerAttribute::player_plane_image), -1)}, false);
     EXPECT_FALSE(plane->gameObject().activeSelf());
     EXPECT_EQ(row, before);
 
     // The portrait at 8: a half-length image on a texture.
     auto portrait = v_.Add<widgets::Texture>(8);
-    v_.view().Init({Int(attr::icon, 40001)}, false);
+    v_.view().Init({Int(AttributeId(PlayerAttribute::icon), 40001)}, false);
     EXPECT_EQ(Loads().back(), std::make_pair(40001, QXLResType::TextureRoleHalfImage));
     EXPECT_EQ(row, before);
 }
@@ -141,10 +143,10 @@ TEST_F(PlayerCardTest, FirstLayoutPortraitOnASpriteIsTheGeneralIconOfTheCardsTyp
     auto icon = v_.Sprite(8);
     auto atlas = CachedIcon(2, 40001);
     v_.view().IconShowType = 2;
-    v_.view().Init({Int(attr::icon, 40001)}, false);
+    v_.view().Init({Int(AttributeId(PlayerAttribute::icon), 40001)}, false);
     EXPECT_EQ(icon->atlas(), atlas);
     EXPECT_TRUE(icon->gameObject().activeSelf());
-    v_.view().Init({Int(attr::icon, 0)}, false);
+    v_.view().Init({Int(AttributeId(PlayerAttribute::icon), 0)}, false);
     EXPECT_FALSE(icon->gameObject().activeSelf());
     EXPECT_TRUE(loader_->requests.empty());
 }
@@ -154,7 +156,9 @@ TEST_F(PlayerCardTest, FirstLayoutIgnoresTextsAndOtherKinds) {
     name->set_text("kept");
     int& row = WatchLayout(7);
     const int before = row;
-    v_.view().Init({Text(attr::userName, "Bob"), Long(attr::player_gem, 5), Int(3, 9)}, false);
+    v_.view().Init({Text(AttributeId(PlayerAttribute::userName), "Bob"),
+                    Long(AttributeId(PlayerAttribute::player_gem), 5), Int(3, 9)},
+                   false);
     EXPECT_EQ(name->text(), "kept");
     EXPECT_EQ(row, before);
 }
@@ -163,11 +167,11 @@ TEST_F(PlayerCardTest, SecondLayoutSpritesImagesAndTheName) {
     struct Case {
         int16_t attribute;
         int sprite;
-    } cases[] = {{attr::player_signals, 20},
-                 {attr::player_mounts_image, 21},
-                 {attr::player_equip, 22},
-                 {attr::player_gem, 23},
-                 {attr::player_popularity, 24}};
+    } cases[] = {{AttributeId(PlayerAttribute::player_signals), 20},
+                 {AttributeId(PlayerAttribute::player_mounts_image), 21},
+                 {AttributeId(PlayerAttribute::player_equip), 22},
+                 {AttributeId(PlayerAttribute::player_gem), 23},
+                 {AttributeId(PlayerAttribute::player_popularity), 24}};
     std::map<int, Ref<widgets::Sprite>> sprites;
     for (const auto& c : cases) sprites[c.sprite] = v_.Sprite(c.sprite);
     auto plane = v_.Add<widgets::Texture>(2);
@@ -183,8 +187,10 @@ TEST_F(PlayerCardTest, SecondLayoutSpritesImagesAndTheName) {
         EXPECT_EQ(sprites[c.sprite]->spriteName(), "61") << c.attribute;
         EXPECT_TRUE(sprites[c.sprite]->gameObject().activeSelf()) << c.attribute;
     }
-    v_.view().Init({Int(attr::player_plane_image, 0), Int(attr::icon, 900),
-                    Text(attr::userName, "[ff0000]Bob"), Int(attr::total_fighting, 5)},
+    v_.view().Init({Int(AttributeId(PlayerAttribute::player_plane_image), 0),
+                    Int(AttributeId(PlayerAttribute::icon), 900),
+                    Text(AttributeId(PlayerAttribute::userName), "[ff0000]Bob"),
+                    Int(AttributeId(PlayerAttribute::total_fighting), 5)},
                    true);
     EXPECT_FALSE(plane->gameObject().activeSelf());
     EXPECT_TRUE(portrait->gameObject().activeSelf());
@@ -205,7 +211,7 @@ TEST_F(PlayerCardTest, SecondLayoutBadgeComesFromTheClanMap) {
         int32_t clan, badge;
     } cases[] = {{3, 7003}, {0, 7000}, {9, 0}};
     for (const auto& c : cases) {
-        v_.view().Init({Int(attr::clan, c.clan)}, true);
+        v_.view().Init({Int(AttributeId(PlayerAttribute::clan), c.clan)}, true);
         EXPECT_EQ(Loads().back(), std::make_pair(c.badge, QXLResType::TextureUIImage)) << c.clan;
         EXPECT_EQ(number->spriteName(), std::to_string(c.badge)) << c.clan;
     }
@@ -218,42 +224,6 @@ TEST_F(PlayerCardTest, ShowAndHideTheCard) {
     v_.view().InVisiableNode({1, 2});
     v_.view().Show();
     EXPECT_TRUE(v_.root().activeSelf());
-}
-
-TEST(PlayerAttributeReaderTest, EveryKindAnEntryCarriesReachesItsHandler) {
-    auto both = Int(attr::icon, 4);
-    both->set_Attribute_str("four");
-    auto list = std::make_shared<msg::UpdatePlayerAttributeResponse>();
-    list->set_Attribute_id(attr::equipBuffer);
-    list->set_Attribute_list(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{1, 2}));
-    auto map = std::make_shared<msg::UpdatePlayerAttributeResponse>();
-    map->set_Attribute_id(40);
-    map->set_Attribute_map(
-        std::make_shared<OrderedMap<int32_t, int32_t>>(OrderedMap<int32_t, int32_t>{{1, 10}}));
-    std::vector<std::string> calls;
-    PlayerAttributeReader reader;
-    reader.OnString = [&](int32_t a, const std::string& v) {
-        calls.push_back(std::to_string(a) + " text " + v);
-    };
-    reader.OnInt = [&](int32_t a, int32_t v) {
-        calls.push_back(std::to_string(a) + " int " + std::to_string(v));
-    };
-    reader.OnLong = [&](int32_t a, int64_t v) {
-        calls.push_back(std::to_string(a) + " long " + std::to_string(v));
-    };
-    reader.OnListInt = [&](int32_t a, const std::vector<int32_t>& v) {
-        calls.push_back(std::to_string(a) + " list " + std::to_string(v.size()));
-    };
-    reader.OnDictInt = [&](int32_t a, const OrderedMap<int32_t, int32_t>& v) {
-        calls.push_back(std::to_string(a) + " map " + std::to_string(v.size()));
-    };
-    reader.Read({both, nullptr, Long(-105, 9), Int(attr::none, 1), Int(0, 1), list, map,
-                 Long(attr::total_fighting, 123456)});
-    EXPECT_EQ(calls, (std::vector<std::string>{"154 text four", "154 int 4", "124 list 2",
-                                               "40 map 1", "105 long 123456"}));
-    EXPECT_EQ(PlayerAttributeReader::Long({Int(105, 7), Long(105, 8)}, 105), 7);
-    EXPECT_EQ(PlayerAttributeReader::Long({Long(105, 5000000000)}, 105), 5000000000);
-    EXPECT_EQ(PlayerAttributeReader::Long({Int(3, 7)}, 105), 0);
 }
 
 using PlayerPotoItemTest = CardFixture<PlayerPotoItem>;
@@ -315,7 +285,8 @@ TEST_F(PlayerPotoItemTest, PlayerInfoFillsTheCardAndTheCombatPower) {
 
     auto info = std::make_shared<msg::EnterPlayerInfo>();
     info->set_AttributeList(std::make_shared<PlayerAttributeList>(
-        PlayerAttributeList{Int(attr::player_gem, 77), Long(attr::total_fighting, 1234567)}));
+        PlayerAttributeList{Int(AttributeId(PlayerAttribute::player_gem), 77),
+                            Long(AttributeId(PlayerAttribute::total_fighting), 1234567)}));
     v_.view().Init(1, "Ann", false, 0, "", info, 0);
     EXPECT_EQ(gem->spriteName(), "77") << "the card takes its first layout";
     EXPECT_EQ(power13->text(), "123.5K");
@@ -323,10 +294,20 @@ TEST_F(PlayerPotoItemTest, PlayerInfoFillsTheCardAndTheCombatPower) {
     ASSERT_EQ(called.size(), 2u);
     EXPECT_EQ(called[1], Ref<IQXRefData>(&v_.table()));
 
-    info->set_AttributeList(
-        std::make_shared<PlayerAttributeList>(PlayerAttributeList{Int(attr::player_gem, 5)}));
+    info->set_AttributeList(std::make_shared<PlayerAttributeList>(
+        PlayerAttributeList{Int(AttributeId(PlayerAttribute::player_gem), 5)}));
     v_.view().Init(1, "Ann", false, 0, "", info, 0);
     EXPECT_EQ(power13->text(), "0") << "no combat power in the list";
+
+    // Beyond 32 bits the server sends the power's 64-bit value under -105, after a 32-bit entry.
+    constexpr int64_t kPower = 5'000'000'000;
+    const int16_t power = AttributeId(PlayerAttribute::total_fighting);
+    info->set_AttributeList(std::make_shared<PlayerAttributeList>(
+        PlayerAttributeList{Int(power, static_cast<int32_t>(kPower)), Long(-power, kPower)}));
+    v_.view().Init(1, "Ann", false, 0, "", info, 0);
+    EXPECT_EQ(power13->text(), Utils::GetValString(kPower, 99999));
+    EXPECT_EQ(power19->text(), power13->text());
+    EXPECT_NE(power13->text(), Utils::GetValString(static_cast<int32_t>(kPower), 99999));
 }
 
 TEST_F(PlayerPotoItemTest, ClicksReachTheirHandlers) {

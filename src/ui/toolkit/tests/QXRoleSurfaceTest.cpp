@@ -25,7 +25,6 @@ using toolkittest::Constants;
 using toolkittest::FakeRole;
 using toolkittest::FakeTank;
 using toolkittest::ViewUnderTest;
-namespace attr = role_attribute;
 
 // A role object with animators below it.
 struct RoleModel {
@@ -77,7 +76,7 @@ class PlayerSurfaceTest : public ::testing::Test {
     void SetUp() override {
         loader_ = std::make_shared<toolkittest::HeldLoader>();
         QXLoader::Loader() = loader_;
-        Constants().IntMap(attr::ClanBadgesId, {{2, 7002}}).Use();
+        Constants().IntMap(PlayerCardLooks::ClanBadgesId, {{2, 7002}}).Use();
         for (int id : {20, 21, 22, 23, 24}) sprites_[id] = v_.Sprite(id);
         v_.Sprite(100);
         v_.Add<widgets::Texture>(1);
@@ -103,9 +102,9 @@ class PlayerSurfaceTest : public ::testing::Test {
 };
 
 TEST_F(PlayerSurfaceTest, WakingShowsTheCachedValuesAndFollowsChanges) {
-    state_.player->Set(attr::clan, 2);
-    state_.player->Set(attr::player_gem, 5);
-    state_.player->Set(attr::icon, 6001);
+    state_.player->Set(AttributeId(PlayerAttribute::clan), 2);
+    state_.player->Set(AttributeId(PlayerAttribute::player_gem), 5);
+    state_.player->Set(AttributeId(PlayerAttribute::icon), 6001);
     v_.Wake();
     EXPECT_EQ(Loads(),
               (std::vector<std::pair<int32_t, QXLResType>>{{6001, QXLResType::TextureRoleHalfImage},
@@ -116,27 +115,32 @@ TEST_F(PlayerSurfaceTest, WakingShowsTheCachedValuesAndFollowsChanges) {
     for (int32_t type : PlayerSurface::Watched())
         EXPECT_EQ(state_.player->ListenerCount(type), 1u) << type;
 
-    state_.player->Set(attr::player_plane_image, 801);
+    state_.player->Set(AttributeId(PlayerAttribute::player_plane_image), 801);
     EXPECT_EQ(Loads().back(), std::make_pair(801, QXLResType::TextureUIImage));
-    state_.player->Set(attr::player_signals, 0);
+    state_.player->Set(AttributeId(PlayerAttribute::player_signals), 0);
     EXPECT_EQ(sprites_[20]->spriteName(), "0");
     EXPECT_TRUE(sprites_[20]->gameObject().activeSelf()) << "a banner stays shown";
-    state_.player->Set(attr::player_mounts_image, 0);
+    state_.player->Set(AttributeId(PlayerAttribute::player_mounts_image), 0);
     EXPECT_TRUE(sprites_[21]->gameObject().activeSelf());
     EXPECT_EQ(layouts_, 6);
 }
 
 TEST_F(PlayerSurfaceTest, EquipmentGemAndPopularityShowWhenPositive) {
     v_.Wake();
-    for (int32_t type : {attr::player_equip, attr::player_gem, attr::player_popularity}) {
-        const int id = type == attr::player_equip ? 22 : type == attr::player_gem ? 23 : 24;
+    for (int32_t type :
+         {AttributeId(PlayerAttribute::player_equip), AttributeId(PlayerAttribute::player_gem),
+          AttributeId(PlayerAttribute::player_popularity)}) {
+        const int id = type == AttributeId(PlayerAttribute::player_equip) ? 22
+                       : type == AttributeId(PlayerAttribute::player_gem) ? 23
+                                                                          : 24;
         state_.player->Set(type, 0);
         EXPECT_FALSE(sprites_[id]->gameObject().activeSelf()) << type;
         state_.player->Set(type, 9);
         EXPECT_TRUE(sprites_[id]->gameObject().activeSelf()) << type;
         EXPECT_EQ(sprites_[id]->spriteName(), "9") << type;
     }
-    v_.view().UpdatePlayerAttribute(int32_t{1}, attr::total_fighting, AttributeValueType::I32);
+    v_.view().UpdatePlayerAttribute(int32_t{1}, AttributeId(PlayerAttribute::total_fighting),
+                                    AttributeValueType::I32);
     EXPECT_EQ(layouts_, 7) << "any other attribute only relays the row";
 }
 
@@ -145,7 +149,7 @@ TEST_F(PlayerSurfaceTest, DestructionStopsListening) {
     engine::DestroyImmediate(Ref<engine::Object>(v_.ref()));
     for (int32_t type : PlayerSurface::Watched())
         EXPECT_EQ(state_.player->ListenerCount(type), 0u) << type;
-    state_.player->Set(attr::player_gem, 3);
+    state_.player->Set(AttributeId(PlayerAttribute::player_gem), 3);
     EXPECT_EQ(sprites_[23]->spriteName(), "");
 }
 
@@ -171,7 +175,8 @@ TEST_F(PlayerSurfaceTest, AHeldRoleDrawsAtOrderOneEveryFrameAndCanBeForgotten) {
 
 TEST(PlayerSurfaceWithoutMirrorTest, WakesWithoutAPlayerMirror) {
     ViewUnderTest<PlayerSurface> v;
-    v.view().UpdatePlayerAttribute(int32_t{3}, attr::player_gem, AttributeValueType::I32);
+    v.view().UpdatePlayerAttribute(int32_t{3}, AttributeId(PlayerAttribute::player_gem),
+                                   AttributeValueType::I32);
     engine::DestroyImmediate(Ref<engine::Object>(v.ref()));
 }
 

@@ -3,6 +3,7 @@
 // its show animation and release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,12 @@ TEST_F(UIHintTest, ShowTypesPlayTheirAnimationAndThePictureTypeUsesElementFour) 
     ASSERT_TRUE(view);
     auto table = view->RefData();
     EXPECT_FLOAT_EQ(table->GetEngineElement<widgets::Texture>(4)->alpha(), 1);
+    const auto picture = std::find(loader->requests.begin(), loader->requests.end(),
+                                   std::make_pair(3001, QXLResType::TextureUIImage));
+    ASSERT_NE(picture, loader->requests.end());
+    EXPECT_EQ(loader->users[static_cast<size_t>(picture - loader->requests.begin())],
+              engine::Ref<engine::Object>(table->GetEngineElement<widgets::Texture>(4)))
+        << "the picture widget holds the texture";
     EXPECT_FLOAT_EQ(table->GetEngineElement<widgets::Sprite>(2)->alpha(), 0);
     EXPECT_FALSE(table->GetEngineElementSceneObject(3)->activeSelf());
     EXPECT_EQ(table->GetEngineElement<widgets::Label>(1)->text(), "picture");

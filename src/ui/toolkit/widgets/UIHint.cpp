@@ -262,16 +262,8 @@ void UIHintView::Init() {
     const int32_t icon = response_.get_Icon();
     if (response_.get_ShowType() == -1) {
         X::SetAlpha(*table, kPicture, 1);
-        if (auto texture = table->GetEngineElement<widgets::Texture>(kPicture);
-            texture && QXLoader::Loader()) {
-            QXLoader::Load<engine::Texture2D>(icon, QXLResType::TextureUIImage,
-                                              QXLoader::OnLoaded<engine::Texture2D>(
-                                                  texture.Token(),
-                                                  [texture](const Ref<engine::Texture2D>& t, bool) {
-                                                      if (t && texture) texture->set_mainTexture(t);
-                                                  }),
-                                              {}, QXLoader::DefaultPrority);
-        }
+        // The picture widget holds the texture, so the loader can count and release it.
+        if (QXLoader::Loader()) X::SetTexture(*table, kPicture, icon, QXLResType::TextureUIImage);
     } else if (response_.__isset.icon && icon >= 1) {
         X::SetVisiable(*table, kIconFrame, true);
         X::SetAlpha(*table, kIcon, 1);
