@@ -22,6 +22,12 @@ struct DefaultInstance {
         }
         return *s.instance;
     }
+    // Whether Get would hand out the live instance rather than build one: teardown code asks this
+    // so that a store already reset is not brought back (and leaked) just to unregister from it.
+    static bool Exists() {
+        auto& s = state();
+        return s.instance && s.madeAt == ::qx::detail::SingletonReleaseCount();
+    }
     struct State {
         std::shared_ptr<M> instance;
         uint64_t madeAt = 0;

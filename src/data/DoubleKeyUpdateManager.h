@@ -202,6 +202,7 @@ class DefaultDoubleKeyUpdateManager : public DoubleKeyUpdateManager<TVal, K1, K2
                                       public ISingleton {
   public:
     static M& Instance() { return data::DefaultInstance<M>::Get(); }
+    static bool HasInstance() { return data::DefaultInstance<M>::Exists(); }
     int32_t GetItemNum(const TVal&) override { return 0; }
     void SetItemNum(const TVal&, int32_t) override {}
     void OnSingletonInit() override {}

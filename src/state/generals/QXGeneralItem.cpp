@@ -199,7 +199,8 @@ void QXGeneralItem::InitListener() {
 void QXGeneralItem::leaveSoul() {
     if (!registered_) return;
     registered_ = false;
-    PlayerBagMgr::Instance().Unregist(this, registeredSoul_);
+    // A bag already reset dropped its registrations with it.
+    if (PlayerBagMgr::HasInstance()) PlayerBagMgr::Instance().Unregist(this, registeredSoul_);
 }
 
 void QXGeneralItem::UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord&) {

@@ -92,7 +92,7 @@ void QXGeneralWeaponItem::UpdatePackageNum(int32_t itemNum, int32_t itemId, cons
 void QXGeneralWeaponItem::Detach() {
     if (!registered_) return;
     registered_ = false;
-    PlayerBagMgr::Instance().Unregist(this, registeredItem_);
+    if (PlayerBagMgr::HasInstance()) PlayerBagMgr::Instance().Unregist(this, registeredItem_);
 }
 
 }  // namespace qx
