@@ -81,6 +81,7 @@ struct LoginRoad::State {
     std::map<int, int32_t> roleServer;    // login connection -> server whose roles it was shown
     std::map<int, bool> entered;          // game connection -> entered the game
     std::vector<std::string> errors;      // the road's own checks
+    std::vector<int16_t> unanswered;      // game requests no handler took
     int guests = 0;
     // Who the last login answer sent to which server: the player the game server enters.
     std::string chosenUser = client::kDefaultUser;
@@ -114,7 +115,11 @@ LoginRoad::LoginRoad(std::string salt, int32_t sessionId, uint16_t loginPort, ui
     : LoginRoad(std::move(salt), LoginRoadOptions{sessionId, loginPort, gamePort, {}, {}}) {}
 
 LoginRoad::LoginRoad(std::string salt, LoginRoadOptions options)
-    : login_(salt), game_(salt), sessionId_(options.sessionId), state_(std::make_shared<State>()) {
+    : login_(salt),
+      game_(salt),
+      sessionId_(options.sessionId),
+      desk_(ServiceWorldFile()),
+      state_(std::make_shared<State>()) {
     state_->accounts = options.accounts.empty() ? DefaultAccounts() : std::move(options.accounts);
     state_->servers = options.servers.empty() ? DefaultServers() : std::move(options.servers);
     if (!options.firstFight.empty() && !fight_.SetScript(options.firstFight))
@@ -136,6 +141,11 @@ LoginRoad::~LoginRoad() { Stop(); }
 void LoginRoad::Stop() {
     login_.Stop();
     game_.Stop();
+}
+
+std::vector<int16_t> LoginRoad::Unanswered() const {
+    std::lock_guard g(state_->lock);
+    return state_->unanswered;
 }
 
 std::vector<std::string> LoginRoad::Errors() const {
@@ -477,9 +487,23 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
             expect(readable);
             break;
         }
-        default:
-            // Other requests are taken and left unanswered, as a server does for what it ignores.
+        case ServiceDesk::kRequestType: {
+            std::string user;
+            {
+                std::lock_guard g(state_->lock);
+                user = state_->chosenUser;
+            }
+            auto answer = desk_.OnRequest(user, request);
+            if (expect(answer.has_value())) s->Send(ResponseFrame({{answer->type, answer->body}}));
             break;
+        }
+        default: {
+            // Taken and left unanswered, as a server does for what it ignores, but named: a
+            // screen that waits on one needs its handler in the world.
+            std::lock_guard g(state_->lock);
+            state_->unanswered.push_back(request.type);
+            break;
+        }
     }
 }
 
@@ -544,6 +568,7 @@ std::vector<std::pair<int16_t, std::string>> LoginRoadResponseTypes() {
             {27, "com.tolvo.messages.WarningResponse"},
             {33, "com.tolvo.messages.CDTimeListResponse"},
             {38, "com.tolvo.messages.UpdatePLayerAttributeListResponse"},
+            {56, "com.tolvo.messages.ServiceProblemListResponse"},
             {59, "com.tolvo.messages.QuestListResponse"},
             {125, "com.tolvo.messages.OprationNotifyListResponse"},
             {137, "com.tolvo.messages.SystemAnnouncesResponse"},

@@ -30,6 +30,7 @@
 
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/GuideSteps.h"
+#include "testing/devserver/ServiceDesk.h"
 #include "testing/devserver/TutorialFight.h"
 
 namespace com::tolvo::messages {
@@ -105,6 +106,9 @@ class LoginRoad {
     int32_t SessionId() const { return sessionId_; }
     GuideSteps& Guides() { return guides_; }
     TutorialFight& Fight() { return fight_; }
+    ServiceDesk& Desk() { return desk_; }
+    // The types of the game requests that no handler took (left unanswered), in arrival order.
+    std::vector<int16_t> Unanswered() const;
     // Every failed check of both servers, the login server's first.
     std::vector<std::string> Errors() const;
     void Stop();
@@ -139,6 +143,7 @@ class LoginRoad {
     int32_t sessionId_;
     GuideSteps guides_;
     TutorialFight fight_;
+    ServiceDesk desk_;
     uint16_t loginPort_ = 0;
     uint16_t gamePort_ = 0;
     std::shared_ptr<State> state_;

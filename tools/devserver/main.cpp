@@ -227,6 +227,15 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &signal);
     }
 
+    // Requests the world has no handler for were refused with a warning; name them so the
+    // screen that sent one can be served.
+    const auto unanswered = road->Unanswered();
+    if (!unanswered.empty()) {
+        std::string types;
+        for (auto t : unanswered) types += (types.empty() ? "" : ", ") + std::to_string(t);
+        std::fprintf(stderr, "qx_devserver: refused as not served: request types %s\n",
+                     types.c_str());
+    }
     int failures = 0;
     for (const auto& e : road->Errors()) {
         std::fprintf(stderr, "qx_devserver: a server check failed: %s\n", e.c_str());

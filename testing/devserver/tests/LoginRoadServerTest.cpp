@@ -23,9 +23,13 @@
 #include "protocol/ServerRequest.h"
 #include "protocol/ServerResponse.h"
 #include "protocol/ServerRole.h"
+#include "protocol/ServiceProblemListResponse.h"
+#include "protocol/ServiceProblemRequest.h"
+#include "protocol/ServiceProblemResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/LoginRoad.h"
 #include "thrift/Protocol.h"
+#include "tools/client/DefaultLogin.h"
 
 namespace qx::devserver {
 namespace {
@@ -359,6 +363,71 @@ TEST(LoginRoadServer, AnAccountWithSeveralRolesPicksOneBeforeEntering) {
             EXPECT_EQ(names, step.text);
         }
     }
+    EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
+}
+
+// The service desk answers its form's requests from the world file, each account with its own
+// questions, and refuses what its form would not send with a warning.
+TEST(LoginRoadServer, TheServiceDeskAndUnservedRequestsAreAnswered) {
+    LoginRoad road(kSalt, Options());
+    RawPeer peer(road.GamePort());
+    peer.Send(5150, 6, msg::EnterGameRequest(1, 2));
+    ASSERT_EQ(peer.Receive(7).size(), 7u);
+    auto ask = [](int8_t kind, int8_t category, std::optional<std::string> text) {
+        msg::ServiceProblemRequest r(kind);
+        r.set_ProplemType(category);
+        if (text) r.set_Problem_desc(*text);
+        return r;
+    };
+    auto questions = [](const Message& m) {
+        std::vector<std::string> out;
+        const auto list = Body<msg::ServiceProblemListResponse>(m);
+        for (const auto& q : *list.get_ServiceProblemList())
+            out.push_back(std::to_string(q->get_Id()) + " " + q->get_Problem_desc().value_or("") +
+                          " | " + q->get_Problem_reply().value_or(""));
+        return out;
+    };
+
+    peer.Send(5150, 56, ask(1, 0, std::nullopt));
+    auto listed = peer.Receive(1);
+    ASSERT_EQ(Types(listed), std::vector<int16_t>{56});
+    const auto seeded = questions(listed[0]);
+    ASSERT_EQ(seeded.size(), road.Desk().Questions("nobody").size());
+    EXPECT_NE(seeded[0].find("Raise the town hall"), std::string::npos) << seeded[0];
+
+    peer.Send(5150, 56, ask(0, 2, "Where is my mail?"));
+    listed = peer.Receive(1);
+    ASSERT_EQ(Types(listed), std::vector<int16_t>{56});
+    const auto after = questions(listed[0]);
+    ASSERT_EQ(after.size(), seeded.size() + 1);
+    EXPECT_EQ(after.back(), std::to_string(seeded.size() + 1) + " Where is my mail? | ");
+
+    struct Refusal {
+        const char* name;
+        int16_t type;
+        std::shared_ptr<thrift::Record> request;
+        const char* warning;
+    };
+    const Refusal refusals[] = {
+        {"an empty question", 56, std::make_shared<msg::ServiceProblemRequest>(ask(0, 1, "  ")),
+         ServiceDesk::kEmptyQuestion},
+        {"a question over the form's limit", 56,
+         std::make_shared<msg::ServiceProblemRequest>(
+             ask(0, 1, std::string(ServiceDesk::kMaxQuestion + 1, 'q'))),
+         ServiceDesk::kLongQuestion},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        peer.Send(5150, r.type, *r.request);
+        const auto answer = peer.Receive(1);
+        ASSERT_EQ(Types(answer), std::vector<int16_t>{27});
+        EXPECT_EQ(Body<msg::WarningResponse>(answer[0]).get_WarningContent(), r.warning);
+    }
+    // A request no handler takes is left unanswered, and named.
+    peer.Send(5150, 901, msg::PlayerCityRequest(0, 0));
+    EXPECT_TRUE(peer.Receive(0, std::chrono::milliseconds(150)).empty());
+    EXPECT_EQ(road.Desk().Questions(client::kDefaultUser).size(), seeded.size() + 1);
+    EXPECT_EQ(road.Unanswered(), std::vector<int16_t>{901});
     EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
 }
 
