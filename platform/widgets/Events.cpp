@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/StaticReset.h"
+#include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Fields.h"
 #include "engine/Time.h"
@@ -169,6 +170,18 @@ engine::Ref<UICamera> UICamera::ForLayer(int layer) {
         if (c->enabled() && (c->eventMask & (1 << layer)) != 0) return c;
     }
     return {};
+}
+
+void UICamera::Awake() { FitToScreen(); }
+
+void UICamera::Update() {
+    if (fittedHeight_ != engine::Screen::height()) FitToScreen();
+}
+
+void UICamera::FitToScreen() {
+    fittedHeight_ = engine::Screen::height();
+    if (auto camera = GetComponent<engine::Camera>(); camera && camera->orthographic)
+        camera->orthographicSize = static_cast<float>(fittedHeight_) / 2;
 }
 
 void UICamera::VisitFields(engine::FieldVisitor& v) {

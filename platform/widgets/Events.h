@@ -78,6 +78,17 @@ class UICamera : public engine::Behaviour {
     static engine::Ref<UICamera> ForLayer(int layer);
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+  protected:
+    void Awake() override;
+    void Update() override;
+
+  private:
+    // UI space is one unit a pixel around the screen centre, so an orthographic UI camera sees
+    // exactly the screen's height: a widget's screen point is then the same through every UI
+    // camera. Set again only when the screen's height changes, so a zoom tween is kept.
+    void FitToScreen();
+    int fittedHeight_ = 0;
 };
 
 // Why a simulated touch reached nobody, or who got it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
@@ -247,3 +248,33 @@ TEST_F(Screen, DumpShowsTheVisibleTree) {
 }
 
 }  // namespace
+
+// UI cameras see the screen in UI units whatever size their template gave them, so a widget's
+// screen point is its UI position from the bottom left through any of them, and stays so when the
+// screen changes size; a zoom set between changes is kept.
+TEST_F(Screen, UICamerasSeeTheScreenInUIUnits) {
+    engine::Screen::SetResolution(1280, 720);
+    auto make = [&](const char* name, float size) {
+        auto go = GameObject::Create(name);
+        auto camera = go->AddComponent<engine::Camera>();
+        camera->orthographic = true;
+        camera->orthographicSize = size;
+        go->AddComponent<widgets::UICamera>();
+        return camera;
+    };
+    auto small = make("Small", 5);
+    auto fitted = make("Fitted", 360);
+    auto button = Button("Ok", {300, -200, 0});
+    for (const auto& camera : {small, fitted}) {
+        const auto p = camera->WorldToScreenPoint(button->transform().position());
+        EXPECT_FLOAT_EQ(p.x, 640 + 300);
+        EXPECT_FLOAT_EQ(p.y, 360 - 200);
+    }
+    small->orthographicSize = 200;
+    engine::Loop::Step(0.1f);
+    EXPECT_FLOAT_EQ(small->orthographicSize, 200);
+    engine::Screen::SetResolution(1024, 768);
+    engine::Loop::Step(0.1f);
+    EXPECT_FLOAT_EQ(small->orthographicSize, 384);
+    EXPECT_FLOAT_EQ(small->WorldToScreenPoint(button->transform().position()).x, 512 + 300);
+}

@@ -186,6 +186,10 @@ TEST_F(PointerTest, TheFrameCoversTheTargetAtLeastEightyPixelsWide) {
         EXPECT_EQ(Angle(*pointer, GuideFunctionScene::kPointer), 135) << "top right";
         EXPECT_EQ(Angle(*pointer, GuideFunctionScene::kLabel), -135);
         EXPECT_EQ(Text(*pointer, GuideFunctionScene::kLabel), "Tap here, Lord [[b]Ash");
+        // The frame lies on the button it names, though the two screens have their own cameras.
+        const auto frame = t->GetEngineElementTransform(GuideFunctionScene::kFrame)->position();
+        EXPECT_NEAR(frame.x, button->transform().position().x, 0.5f);
+        EXPECT_NEAR(frame.y, button->transform().position().y, 0.5f);
         pointer->OnBack();
         Frames(2);
         engine::DestroyImmediate(engine::Ref<engine::Object>(&button->gameObject()));

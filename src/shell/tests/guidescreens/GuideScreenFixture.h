@@ -176,14 +176,14 @@ class PointerTest : public GuideScenesTest {
     engine::Ref<QXUIEventTrigger> button;
 
     // A main-city-like holder with its own camera and a button of the function at a world
-    // position (an orthographic camera of half-height 360: world x + 640, y + 360 on screen).
+    // position. The camera keeps the engine's default size, as the content's screens do: the UI
+    // camera fits it to the screen (world x + 640, y + 360 on screen).
     void Button(engine::Vector3 at, float w, float h, bool register_ = true) {
         if (!city) {
             city = engine::GameObject::Create("City");
             city->set_layer(5);
             auto camera = city->AddComponent<engine::Camera>();
             camera->orthographic = true;
-            camera->orthographicSize = 360;
             city->AddComponent<widgets::UICamera>();
         }
         auto go = engine::GameObject::Create("Button");
