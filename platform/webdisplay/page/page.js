@@ -29,8 +29,10 @@
   // The images the widgets show, by key: fetched once, drawn from then on.
   const images = new Map();  // key -> { img, state: "loading" | "ok" | "failed", waiting }
 
+  const namesImage = (node) => !!node.img && !!(node.uv || node.uvRect);
+
   function imageOf(node) {
-    if (!node.img || !(node.uv || node.uvRect)) return null;
+    if (!namesImage(node)) return null;
     let entry = images.get(node.img);
     if (!entry) {
       const img = new Image();
@@ -49,6 +51,21 @@
     }
     if (entry.state === "loading") entry.waiting.add(node.id);
     return entry;
+  }
+
+  // A sprite's pixels cut out of its atlas once: scaled, they would blend in their neighbours'.
+  const regions = new Map();  // "key:x,y,w,h" -> canvas
+  function region(key, img, sx, sy, sw, sh) {
+    const id = `${key}:${sx},${sy},${sw},${sh}`;
+    let cut = regions.get(id);
+    if (!cut) {
+      cut = document.createElement("canvas");
+      cut.width = sw;
+      cut.height = sh;
+      cut.getContext("2d").drawImage(img, sx, sy, sw, sh, 0, 0, sw, sh);
+      regions.set(id, cut);
+    }
+    return cut;
   }
 
   // The part of the widget a filled sprite shows.
@@ -94,37 +111,37 @@
   function paintSprite(ctx, img, node, w, h) {
     const [sx, sy, sw, sh] = node.uv;
     if (sw <= 0 || sh <= 0) return;
+    const cut = region(node.img, img, sx, sy, sw, sh);
     const [pl, pr, pt, pb] = node.pad || [0, 0, 0, 0];
     const type = node.type || "simple";
     if (type === "sliced" || type === "tiled") {
       const d = [pl, pt, w - pl - pr, h - pt - pb];
       if (d[2] <= 0 || d[3] <= 0) return;
       if (type === "sliced") {
-        nineSlice(ctx, img, node.uv, node.border || [0, 0, 0, 0], d);
+        // Stretched parts would blend in the next part's pixels when smoothed.
+        ctx.imageSmoothingEnabled = false;
+        nineSlice(ctx, cut, [0, 0, sw, sh], node.border || [0, 0, 0, 0], d);
         return;
       }
-      const tile = document.createElement("canvas");
-      tile.width = sw;
-      tile.height = sh;
-      tile.getContext("2d").drawImage(img, sx, sy, sw, sh, 0, 0, sw, sh);
       ctx.save();
       ctx.translate(d[0], d[1]);
-      ctx.fillStyle = ctx.createPattern(tile, "repeat");
+      ctx.fillStyle = ctx.createPattern(cut, "repeat");
       ctx.fillRect(0, 0, d[2], d[3]);
       ctx.restore();
       return;
     }
     // The trimmed border is part of the widget's size: the pixels sit inside it.
     const kx = w / (sw + pl + pr), ky = h / (sh + pt + pb);
-    ctx.drawImage(img, sx, sy, sw, sh, pl * kx, pt * ky, sw * kx, sh * ky);
+    ctx.drawImage(cut, pl * kx, pt * ky, sw * kx, sh * ky);
   }
 
   function paintTexture(ctx, img, node, w, h) {
     const [u, v, uw, vh] = node.uvRect || [0, 0, 1, 1];
     const iw = img.naturalWidth, ih = img.naturalHeight;
-    const sw = uw * iw, sh = vh * ih;
-    if (sw <= 0 || sh <= 0) return;
-    ctx.drawImage(img, u * iw, (1 - v - vh) * ih, sw, sh, 0, 0, w, h);
+    const sx = Math.round(u * iw), sy = Math.round((1 - v - vh) * ih);
+    const sw = Math.round(uw * iw), sh = Math.round(vh * ih);
+    if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > iw || sy + sh > ih) return;
+    ctx.drawImage(region(node.img, img, sx, sy, sw, sh), 0, 0, w, h);
   }
 
   // The art in the widget's colour: multiplied, then cut back to the art's own shape.
@@ -288,6 +305,9 @@
     d.images = ok;
     d.imagesFailed = failed;
     d.painted = stage.querySelectorAll(".w.art").length;
+    let named = 0;
+    for (const id of boxes.keys()) if (namesImage(nodes.get(id))) named++;
+    d.named = named;
   }
 
   // Pivots, collider outlines, widget frames and sprite names: shown only when asked for.
@@ -455,7 +475,8 @@
   });
   debug.addEventListener("change", (e) => showDebug(e.target.checked));
   window.addEventListener("resize", layout);
-  showDebug(false);
+  // The address may ask for them from the start: .../#debug
+  showDebug(location.hash === "#debug");
   layout();
   showLocks();
   connect();
