@@ -144,27 +144,25 @@
     ctx.drawImage(region(node.img, img, sx, sy, sw, sh), 0, 0, w, h);
   }
 
-  // The art in the widget's colour: multiplied, then cut back to the art's own shape.
+  // The art in the widget's colour: multiplied by it, then cut back to the art's own shape (the
+  // multiplied colour covers the art's empty pixels too).
   function paint(canvas, node, img, w, h) {
-    canvas.width = w;
-    canvas.height = h;
+    const art = document.createElement("canvas");
+    art.width = canvas.width = w;
+    art.height = canvas.height = h;
+    const a = art.getContext("2d");
+    clipFill(a, node, w, h);
+    if (node.kind === "Texture") paintTexture(a, img, node, w, h);
+    else paintSprite(a, img, node, w, h);
     const ctx = canvas.getContext("2d");
-    const body = () => {
-      ctx.save();
-      clipFill(ctx, node, w, h);
-      if (node.kind === "Texture") paintTexture(ctx, img, node, w, h);
-      else paintSprite(ctx, img, node, w, h);
-      ctx.restore();
-    };
-    body();
-    if (node.color !== "#ffffff") {
-      ctx.globalCompositeOperation = "multiply";
-      ctx.fillStyle = node.color;
-      ctx.fillRect(0, 0, w, h);
-      ctx.globalCompositeOperation = "destination-in";
-      body();
-      ctx.globalCompositeOperation = "source-over";
-    }
+    ctx.drawImage(art, 0, 0);
+    if (node.color === "#ffffff") return;
+    ctx.globalCompositeOperation = "multiply";
+    ctx.fillStyle = node.color;
+    ctx.fillRect(0, 0, w, h);
+    ctx.globalCompositeOperation = "destination-in";
+    ctx.drawImage(art, 0, 0);
+    ctx.globalCompositeOperation = "source-over";
   }
 
   const kJustify = { left: "flex-start", center: "center", right: "flex-end" };
