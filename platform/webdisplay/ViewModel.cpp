@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "base/Utf16.h"
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -82,6 +83,42 @@ std::string ImageOf(const engine::Ref<engine::Texture2D>& t, Images& images) {
     return key;
 }
 
+// The runs as the label shows them: broken into its lines and cut where it clamps. The shown
+// text is the runs' glyphs in order, less a space or line break where a line ends; the runs stay
+// whole when it is anything else.
+std::vector<widgets::TextRun> ShownRuns(widgets::Label& label) {
+    const std::u16string shown = qx::utf16::ToUtf16(label.processedText());
+    const std::vector<widgets::TextRun>& runs = label.runs();
+    if (runs.empty()) return runs;
+    std::vector<std::u16string> texts;
+    for (const auto& run : runs) texts.push_back(qx::utf16::ToUtf16(run.text));
+    std::vector<std::u16string> out(runs.size());
+    size_t r = 0, g = 0;  // the next glyph: run r, its glyph g
+    auto next = [&]() -> const char16_t* {
+        while (r < texts.size() && g >= texts[r].size()) ++r, g = 0;
+        return r < texts.size() ? &texts[r][g] : nullptr;
+    };
+    for (char16_t c : shown) {
+        const char16_t* at = next();
+        if (c == u'\n') {
+            if (at && (*at == u'\n' || *at == u' ')) ++g;
+            out[std::min(r, out.size() - 1)] += u'\n';
+        } else if (at && *at == c) {
+            out[r] += c;
+            ++g;
+        } else {
+            return runs;
+        }
+    }
+    std::vector<widgets::TextRun> result;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (out[i].empty()) continue;
+        result.push_back(runs[i]);
+        result.back().text = qx::utf16::FromUtf16(out[i]);
+    }
+    return result;
+}
+
 void ReadSprite(const widgets::Sprite& sprite, Images& images, ViewNode& n) {
     auto atlas = sprite.atlas();
     n.sprite = sprite.spriteName();
@@ -123,7 +160,7 @@ void ReadWidget(engine::GameObject& go, widgets::Widget& w, const widgets::Panel
     n.depth = w.depth();
     if (panel) n.panelDepth = panel->depth;
     if (auto* label = dynamic_cast<widgets::Label*>(&w)) {
-        n.runs = label->runs();
+        n.runs = ShownRuns(*label);
         n.fontSize = label->finalFontSize();
         n.spacingY = label->spacingY();
         n.effect = label->effectStyle;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -243,6 +244,40 @@ TEST_F(Screen, LabelsCarryTheirAlignmentAndEffect) {
             JsonNode(json::parse(webdisplay::FullJson(webdisplay::CaptureView(), 1)), "Login");
         EXPECT_EQ(node["align"], c.align) << c.align;
         EXPECT_FALSE(node.contains("effect"));
+    }
+    // The runs go out as the label shows them: broken into its lines, cut where it clamps, each
+    // glyph in its own run's colour.
+    label->set_pivot(widgets::Pivot::TopLeft);
+    struct Wrap {
+        const char* text;
+        widgets::Overflow overflow;
+        int height;
+        std::string red;  // the red run's words
+    };
+    for (const Wrap& w : std::vector<Wrap>{
+             {"[ff0000]one two[-] three four five six", widgets::Overflow::ResizeHeight, 40,
+              "one two"},
+             {"[ff0000]one two[-] three\nfour five six", widgets::Overflow::ClampContent, 50,
+              "one two"},
+             {"[ff0000]one[-]\ntwo three four five six", widgets::Overflow::ClampContent, 40,
+              "one"},
+         }) {
+        SCOPED_TRACE(w.text);
+        label->set_overflowMethod(w.overflow);
+        label->set_fontSize(20);
+        label->set_width(70);
+        label->set_height(w.height);
+        label->set_text(w.text);
+        const auto view = webdisplay::CaptureView();
+        std::string joined, red;
+        for (const auto& run : Node(view, "Login").runs) {
+            joined += run.text;
+            if (run.color == engine::Color{1, 0, 0, 1}) red += run.text;
+        }
+        EXPECT_EQ(joined, label->processedText());
+        EXPECT_NE(joined.find('\n'), std::string::npos) << joined;
+        std::replace(red.begin(), red.end(), '\n', ' ');
+        EXPECT_EQ(red, w.red);
     }
     label->effectStyle = widgets::Effect::Outline;
     label->effectColor = {0, 0, 1, 0.5f};
