@@ -155,7 +155,7 @@ class Images {
             for (int y = 0; y < rgb.height; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
                 const uint8_t* in = rgb.rgb.data() + static_cast<size_t>(y) * rgb.width * 3;
-                for (int x = 0; x < rgb.width; ++x)
+                for (size_t x = 0; x < static_cast<size_t>(rgb.width); ++x)
                     row[x] = 0xFF000000u | (uint32_t{in[x * 3]} << 16) |
                              (uint32_t{in[x * 3 + 1]} << 8) | in[x * 3 + 2];
             }
@@ -254,10 +254,11 @@ void DrawArt(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, Box to, con
     if (n.kind == "Texture") {
         const int iw = cairo_image_surface_get_width(image);
         const int ih = cairo_image_surface_get_height(image);
-        const int sx = static_cast<int>(std::lround(n.uv.x * iw));
-        const int sy = static_cast<int>(std::lround((1 - n.uv.y - n.uv.height) * ih));
-        const int sw = static_cast<int>(std::lround(n.uv.width * iw));
-        const int sh = static_cast<int>(std::lround(n.uv.height * ih));
+        const double w = iw, h = ih;
+        const int sx = static_cast<int>(std::lround(n.uv.x * w));
+        const int sy = static_cast<int>(std::lround((1 - n.uv.y - n.uv.height) * h));
+        const int sw = static_cast<int>(std::lround(n.uv.width * w));
+        const int sh = static_cast<int>(std::lround(n.uv.height * h));
         if (sx >= 0 && sy >= 0 && sx + sw <= iw && sy + sh <= ih)
             Blit(cr, image, sx, sy, sw, sh, to, true);
     } else {

@@ -91,6 +91,7 @@ std::vector<widgets::TextRun> ShownRuns(widgets::Label& label) {
     const std::vector<widgets::TextRun>& runs = label.runs();
     if (runs.empty()) return runs;
     std::vector<std::u16string> texts;
+    texts.reserve(runs.size());
     for (const auto& run : runs) texts.push_back(qx::utf16::ToUtf16(run.text));
     std::vector<std::u16string> out(runs.size());
     size_t r = 0, g = 0;  // the next glyph: run r, its glyph g

@@ -194,7 +194,7 @@ TEST_F(CameraRenderTest, SpritesAndTexturesDrawTheirImagesPixels) {
     texture->set_mainTexture(png);
     texture->set_uvRect({0.5f, 0, 0.5f, 1});
     // Pixels 30..70 x 130..170: a JPEG of one colour.
-    Image flat{8, 8, std::vector<uint8_t>(8 * 8 * 3)};
+    Image flat{8, 8, std::vector<uint8_t>(size_t{8} * 8 * 3)};
     for (size_t i = 0; i < flat.rgb.size(); i += 3) flat.rgb[i] = 200, flat.rgb[i + 1] = 100;
     auto jpeg = engine::Texture2D::Create(1, 1);
     ASSERT_TRUE(jpeg->LoadImage(render::EncodeJpeg(flat, 95)));
