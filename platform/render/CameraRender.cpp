@@ -64,43 +64,65 @@ void ReleaseFontCachesAtExit() {
     (void)registered;
 }
 
-// The runs laid out from the top left of the box, a new line at each line break.
+void SetFont(cairo_t* cr, const widgets::TextRun& run, double size) {
+    cairo_select_font_face(cr, "sans-serif",
+                           run.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           run.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+}
+
+// The runs line by line (a new line at each line break), each line on the pivot's side of the
+// box and the block of lines too, as the page aligns them.
 void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
     ReleaseFontCachesAtExit();
-    const double size = (n.fontSize > 0 ? n.fontSize : 20) * m.sy;
-    const double left = m.X(n.rect.x0);
-    double x = left;
-    double baseline = m.Y(n.rect.y1) + size * 0.85;
+    struct Piece {
+        const widgets::TextRun* run;
+        std::string text;
+        double width = 0;
+    };
+    std::vector<std::vector<Piece>> lines(1);
     for (const auto& run : n.runs) {
-        cairo_select_font_face(cr, "sans-serif",
-                               run.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                               run.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, size);
-        SetColor(cr, run.color.r, run.color.g, run.color.b,
-                 Channel(run.color.a) * Channel(n.alpha));
         std::string_view rest = run.text;
         while (true) {
             const size_t nl = rest.find('\n');
-            const std::string piece(rest.substr(0, nl));
-            if (!piece.empty()) {
-                cairo_text_extents_t ext;
-                cairo_text_extents(cr, piece.c_str(), &ext);
-                cairo_move_to(cr, x, baseline);
-                cairo_show_text(cr, piece.c_str());
-                if (run.underline || run.strike) {
-                    const double y = run.underline ? baseline + size * 0.1 : baseline - size * 0.3;
-                    cairo_set_line_width(cr, std::max(1.0, size / 14));
-                    cairo_move_to(cr, x, y);
-                    cairo_line_to(cr, x + ext.x_advance, y);
-                    cairo_stroke(cr);
-                }
-                x += ext.x_advance;
-            }
+            if (nl != 0) lines.back().push_back({&run, std::string(rest.substr(0, nl))});
             if (nl == std::string_view::npos) break;
             rest.remove_prefix(nl + 1);
-            x = left;
-            baseline += size * 1.2;
+            lines.emplace_back();
         }
+    }
+    const double size = (n.fontSize > 0 ? n.fontSize : 20) * m.sy;
+    const double step = ((n.fontSize > 0 ? n.fontSize : 20) + n.spacingY) * m.sy;
+    const double boxW = (n.rect.x1 - n.rect.x0) * m.sx, boxH = (n.rect.y1 - n.rect.y0) * m.sy;
+    const double block = static_cast<double>(lines.size()) * step - n.spacingY * m.sy;
+    double baseline = m.Y(n.rect.y1) + (boxH - block) * (1 - n.pivotY) + size * 0.85;
+    for (auto& line : lines) {
+        double width = 0;
+        for (auto& piece : line) {
+            SetFont(cr, *piece.run, size);
+            cairo_text_extents_t ext;
+            cairo_text_extents(cr, piece.text.c_str(), &ext);
+            piece.width = ext.x_advance;
+            width += piece.width;
+        }
+        double x = m.X(n.rect.x0) + (boxW - width) * n.pivotX;
+        for (const auto& piece : line) {
+            const widgets::TextRun& run = *piece.run;
+            SetFont(cr, run, size);
+            SetColor(cr, run.color.r, run.color.g, run.color.b,
+                     Channel(run.color.a) * Channel(n.alpha));
+            cairo_move_to(cr, x, baseline);
+            cairo_show_text(cr, piece.text.c_str());
+            if (run.underline || run.strike) {
+                const double y = run.underline ? baseline + size * 0.1 : baseline - size * 0.3;
+                cairo_set_line_width(cr, std::max(1.0, size / 14));
+                cairo_move_to(cr, x, y);
+                cairo_line_to(cr, x + piece.width, y);
+                cairo_stroke(cr);
+            }
+            x += piece.width;
+        }
+        baseline += step;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -221,6 +222,37 @@ TEST_F(CameraRenderTest, SpritesAndTexturesDrawTheirImagesPixels) {
         {50, 150, 200, 100, 0, "a JPEG texture"},
     };
     for (const auto& c : cases) EXPECT_TRUE(Near(image.At(c.x, c.y), c.r, c.g, c.b, 8)) << c.why;
+}
+
+TEST_F(CameraRenderTest, LabelsSitOnTheirPivotsSide) {
+    struct Case {
+        widgets::Pivot pivot;
+        float at;    // where the object goes so that the box spans -150..150 either way
+        int lo, hi;  // where the text's pixels may lie (the box is 50..350)
+    };
+    const std::vector<Case> cases = {
+        {widgets::Pivot::Left, -150, 50, 140},
+        {widgets::Pivot::Center, 0, 140, 260},
+        {widgets::Pivot::Right, 150, 260, 350},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.pivot));
+        auto go = Child("Text", root, {c.at, 0, 0});
+        auto label = go->AddComponent<widgets::Label>();
+        label->set_pivot(c.pivot);
+        label->set_width(300);
+        label->set_height(100);
+        label->set_fontSize(30);
+        label->set_text("[ff0000]HH[-]");
+        const Image image = Draw();
+        int first = 400, last = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (image.At(x, y).r > 128) first = std::min(first, x), last = std::max(last, x);
+        EXPECT_GE(first, c.lo);
+        EXPECT_LE(last, c.hi);
+        engine::DestroyImmediate(go);
+    }
 }
 
 TEST_F(CameraRenderTest, TheCameraDrawsOverItsBackgroundAroundItsPosition) {
