@@ -214,10 +214,16 @@
       const w = Math.round(box.width), h = Math.round(box.height);
       if (art && art.state === "ok" && w > 0 && h > 0) {
         el.classList.add("art");
-        const canvas = document.createElement("canvas");
-        canvas.className = "paint";
-        paint(canvas, node, art.img, w, h);
-        el.appendChild(canvas);
+        // A move or a fade keeps the pixels: paint again only when what they show changed.
+        const shows = JSON.stringify([node.img, node.uv, node.pad, node.border, node.type,
+          node.fill, node.fillDir, node.invert, node.uvRect, node.color, w, h]);
+        if (!el.paint || el.paint.shows !== shows) {
+          const canvas = document.createElement("canvas");
+          canvas.className = "paint";
+          paint(canvas, node, art.img, w, h);
+          el.paint = { shows, canvas };
+        }
+        el.appendChild(el.paint.canvas);
       } else {
         // No pixels (yet): a box in the widget's colour.
         el.classList.add("noart");
