@@ -136,6 +136,7 @@ bool Texture2D::LoadImage(const std::string& bytes, bool markNonReadable) {
     if (!ImageSize(bytes, w, h)) return false;
     width_ = w;
     height_ = h;
+    encoded_ = std::make_shared<const std::string>(bytes);
     readable_ = !markNonReadable;
     return true;
 }

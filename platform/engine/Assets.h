@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ class Texture2D final : public Object {
     static Ref<Texture2D> Create(int width, int height);
     // Reads the size from PNG or JPEG bytes; false (texture unchanged) for anything else.
     bool LoadImage(const std::string& bytes, bool markNonReadable = false);
+    // The PNG or JPEG bytes the last LoadImage took (none for a texture made by size only), for
+    // whoever shows the image outside the engine.
+    const std::shared_ptr<const std::string>& encoded() const { return encoded_; }
     int width() const { return width_; }
     int height() const { return height_; }
     bool isReadable() const { return readable_; }
@@ -58,6 +62,7 @@ class Texture2D final : public Object {
     Texture2D() = default;
     std::string name_;
     int width_ = 0, height_ = 0;
+    std::shared_ptr<const std::string> encoded_;
     bool readable_ = true;
     float mipMapBias_ = 0;
 };

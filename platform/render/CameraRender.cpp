@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -14,6 +16,7 @@
 #include "base/Exception.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "render/Jpeg.h"
 
 namespace render {
 
@@ -61,54 +64,284 @@ void ReleaseFontCachesAtExit() {
     (void)registered;
 }
 
-// The runs laid out from the top left of the box, a new line at each line break.
+void SetFont(cairo_t* cr, const widgets::TextRun& run, double size) {
+    cairo_select_font_face(cr, "sans-serif",
+                           run.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           run.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+}
+
+// The runs line by line (a new line at each line break), each line on the pivot's side of the
+// box and the block of lines too, as the page aligns them.
 void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
     ReleaseFontCachesAtExit();
-    const double size = (n.fontSize > 0 ? n.fontSize : 20) * m.sy;
-    const double left = m.X(n.rect.x0);
-    double x = left;
-    double baseline = m.Y(n.rect.y1) + size * 0.85;
+    struct Piece {
+        const widgets::TextRun* run;
+        std::string text;
+        double width = 0;
+    };
+    std::vector<std::vector<Piece>> lines(1);
     for (const auto& run : n.runs) {
-        cairo_select_font_face(cr, "sans-serif",
-                               run.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                               run.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, size);
-        SetColor(cr, run.color.r, run.color.g, run.color.b,
-                 Channel(run.color.a) * Channel(n.alpha));
         std::string_view rest = run.text;
         while (true) {
             const size_t nl = rest.find('\n');
-            const std::string piece(rest.substr(0, nl));
-            if (!piece.empty()) {
-                cairo_text_extents_t ext;
-                cairo_text_extents(cr, piece.c_str(), &ext);
-                cairo_move_to(cr, x, baseline);
-                cairo_show_text(cr, piece.c_str());
-                if (run.underline || run.strike) {
-                    const double y = run.underline ? baseline + size * 0.1 : baseline - size * 0.3;
-                    cairo_set_line_width(cr, std::max(1.0, size / 14));
-                    cairo_move_to(cr, x, y);
-                    cairo_line_to(cr, x + ext.x_advance, y);
-                    cairo_stroke(cr);
-                }
-                x += ext.x_advance;
-            }
+            if (nl != 0) lines.back().push_back({&run, std::string(rest.substr(0, nl))});
             if (nl == std::string_view::npos) break;
             rest.remove_prefix(nl + 1);
-            x = left;
-            baseline += size * 1.2;
+            lines.emplace_back();
         }
+    }
+    const double size = (n.fontSize > 0 ? n.fontSize : 20) * m.sy;
+    const double step = ((n.fontSize > 0 ? n.fontSize : 20) + n.spacingY) * m.sy;
+    const double boxW = (n.rect.x1 - n.rect.x0) * m.sx, boxH = (n.rect.y1 - n.rect.y0) * m.sy;
+    const double block = static_cast<double>(lines.size()) * step - n.spacingY * m.sy;
+    double baseline = m.Y(n.rect.y1) + (boxH - block) * (1 - n.pivotY) + size * 0.85;
+    for (auto& line : lines) {
+        double width = 0;
+        for (auto& piece : line) {
+            SetFont(cr, *piece.run, size);
+            cairo_text_extents_t ext;
+            cairo_text_extents(cr, piece.text.c_str(), &ext);
+            piece.width = ext.x_advance;
+            width += piece.width;
+        }
+        double x = m.X(n.rect.x0) + (boxW - width) * n.pivotX;
+        for (const auto& piece : line) {
+            const widgets::TextRun& run = *piece.run;
+            SetFont(cr, run, size);
+            SetColor(cr, run.color.r, run.color.g, run.color.b,
+                     Channel(run.color.a) * Channel(n.alpha));
+            cairo_move_to(cr, x, baseline);
+            cairo_show_text(cr, piece.text.c_str());
+            if (run.underline || run.strike) {
+                const double y = run.underline ? baseline + size * 0.1 : baseline - size * 0.3;
+                cairo_set_line_width(cr, std::max(1.0, size / 14));
+                cairo_move_to(cr, x, y);
+                cairo_line_to(cr, x + piece.width, y);
+                cairo_stroke(cr);
+            }
+            x += piece.width;
+        }
+        baseline += step;
     }
 }
 
-void DrawNode(cairo_t* cr, const ViewNode& n, const Mapping& m) {
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct PngReader {
+    const std::string& bytes;
+    size_t at = 0;
+};
+
+cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (r->bytes.size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, r->bytes.data() + r->at, length);
+    r->at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The view's images as Cairo surfaces, decoded on first use for one drawing; none for bytes that
+// do not decode.
+class Images {
+  public:
+    explicit Images(const webdisplay::ViewState& view) : view_(view) {}
+
+    cairo_surface_t* Get(const std::string& key) {
+        auto [it, fresh] = decoded_.try_emplace(key);
+        if (fresh) it->second = Decode(key);
+        return it->second.get();
+    }
+
+  private:
+    Surface Decode(const std::string& key) const {
+        auto found = view_.images.find(key);
+        if (found == view_.images.end() || !found->second) return nullptr;
+        const std::string& bytes = *found->second;
+        Surface s;
+        if (bytes.rfind("\x89PNG", 0) == 0) {
+            PngReader reader{bytes};
+            s.reset(cairo_image_surface_create_from_png_stream(ReadPng, &reader));
+        } else {
+            Image rgb;
+            try {
+                rgb = DecodeJpeg(bytes);
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+            s.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, rgb.width, rgb.height));
+            if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+            cairo_surface_flush(s.get());
+            unsigned char* data = cairo_image_surface_get_data(s.get());
+            const int stride = cairo_image_surface_get_stride(s.get());
+            for (int y = 0; y < rgb.height; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+                const uint8_t* in = rgb.rgb.data() + static_cast<size_t>(y) * rgb.width * 3;
+                for (size_t x = 0; x < static_cast<size_t>(rgb.width); ++x)
+                    row[x] = 0xFF000000u | (uint32_t{in[x * 3]} << 16) |
+                             (uint32_t{in[x * 3 + 1]} << 8) | in[x * 3 + 2];
+            }
+            cairo_surface_mark_dirty(s.get());
+        }
+        if (!s || cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+        return s;
+    }
+
+    const webdisplay::ViewState& view_;
+    std::map<std::string, Surface> decoded_;
+};
+
+// A rectangle of the target.
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+// Part of an image stretched onto a box of the target; the part is cut out first so that
+// smoothing does not blend in the pixels around it.
+void Blit(cairo_t* cr, cairo_surface_t* image, int sx, int sy, int sw, int sh, Box to, bool smooth,
+          bool tile = false, double kx = 1, double ky = 1) {
+    if (sw <= 0 || sh <= 0 || to.w <= 0 || to.h <= 0) return;
+    Surface part(cairo_surface_create_for_rectangle(image, sx, sy, sw, sh));
+    cairo_save(cr);
+    cairo_rectangle(cr, to.x, to.y, to.w, to.h);
+    cairo_clip(cr);
+    cairo_translate(cr, to.x, to.y);
+    if (tile)
+        cairo_scale(cr, kx, ky);
+    else
+        cairo_scale(cr, to.w / sw, to.h / sh);
+    cairo_set_source_surface(cr, part.get(), 0, 0);
+    cairo_pattern_t* source = cairo_get_source(cr);
+    cairo_pattern_set_extend(source, tile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(source, smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// Nine parts: the corners keep their size, the edges stretch one way, the middle both.
+void NineSlice(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, Box to, double kx,
+               double ky) {
+    const auto [l, r, t, b] = n.border;
+    const double fx = std::min(1.0, to.w / std::max(1.0, (l + r) * kx));
+    const double fy = std::min(1.0, to.h / std::max(1.0, (t + b) * ky));
+    const int xs[4] = {n.sx, n.sx + l, n.sx + n.sw - r, n.sx + n.sw};
+    const int ys[4] = {n.sy, n.sy + t, n.sy + n.sh - b, n.sy + n.sh};
+    const double dx[4] = {to.x, to.x + l * kx * fx, to.x + to.w - r * kx * fx, to.x + to.w};
+    const double dy[4] = {to.y, to.y + t * ky * fy, to.y + to.h - b * ky * fy, to.y + to.h};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            Blit(cr, image, xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j],
+                 {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]}, false);
+}
+
+// The share of the box a filled sprite shows, as the clip.
+void ClipFill(cairo_t* cr, const ViewNode& n, Box to) {
+    if (n.fill >= 1) return;
+    const double f = std::clamp(static_cast<double>(n.fill), 0.0, 1.0);
+    const bool back = n.invert;
+    auto pie = [&](double cx, double cy, double from, double sweep) {
+        cairo_move_to(cr, cx, cy);
+        const double radius = std::hypot(to.w, to.h);
+        if (back)
+            cairo_arc_negative(cr, cx, cy, radius, from, from - sweep * f);
+        else
+            cairo_arc(cr, cx, cy, radius, from, from + sweep * f);
+        cairo_close_path(cr);
+    };
+    using D = widgets::FillDirection;
+    switch (n.fillDirection) {
+        case D::Horizontal:
+            cairo_rectangle(cr, back ? to.x + to.w * (1 - f) : to.x, to.y, to.w * f, to.h);
+            break;
+        case D::Vertical:
+            cairo_rectangle(cr, to.x, back ? to.y : to.y + to.h * (1 - f), to.w, to.h * f);
+            break;
+        case D::Radial90:
+            pie(to.x, to.y + to.h, back ? 0 : -M_PI / 2, M_PI / 2);
+            break;
+        case D::Radial180:
+            pie(to.x + to.w / 2, to.y + to.h, back ? 0 : M_PI, M_PI);
+            break;
+        case D::Radial360:
+            pie(to.x + to.w / 2, to.y + to.h / 2, -M_PI / 2, 2 * M_PI);
+            break;
+    }
+    cairo_clip(cr);
+}
+
+// The sprite's or texture's pixels in the box, as the current operator puts them.
+void DrawArt(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, Box to, const Mapping& m) {
+    cairo_save(cr);
+    ClipFill(cr, n, to);
+    if (n.kind == "Texture") {
+        const int iw = cairo_image_surface_get_width(image);
+        const int ih = cairo_image_surface_get_height(image);
+        const double w = iw, h = ih;
+        const int sx = static_cast<int>(std::lround(n.uv.x * w));
+        const int sy = static_cast<int>(std::lround((1 - n.uv.y - n.uv.height) * h));
+        const int sw = static_cast<int>(std::lround(n.uv.width * w));
+        const int sh = static_cast<int>(std::lround(n.uv.height * h));
+        if (sx >= 0 && sy >= 0 && sx + sw <= iw && sy + sh <= ih)
+            Blit(cr, image, sx, sy, sw, sh, to, true);
+    } else {
+        const auto [pl, pr, pt, pb] = n.padding;
+        using T = widgets::SpriteType;
+        if (n.type == T::Sliced || n.type == T::Tiled) {
+            const Box inner{to.x + pl * m.sx, to.y + pt * m.sy, to.w - (pl + pr) * m.sx,
+                            to.h - (pt + pb) * m.sy};
+            if (n.type == T::Sliced)
+                NineSlice(cr, image, n, inner, m.sx, m.sy);
+            else
+                Blit(cr, image, n.sx, n.sy, n.sw, n.sh, inner, true, true, m.sx, m.sy);
+        } else if (n.sw > 0 && n.sh > 0) {
+            // The trimmed border is part of the widget's size: the pixels sit inside it.
+            const double kx = to.w / (n.sw + pl + pr), ky = to.h / (n.sh + pt + pb);
+            Blit(cr, image, n.sx, n.sy, n.sw, n.sh,
+                 {to.x + pl * kx, to.y + pt * ky, n.sw * kx, n.sh * ky}, true);
+        }
+    }
+    cairo_restore(cr);
+}
+
+// The art in the widget's colour at its alpha: multiplied by the colour, then cut back to the
+// art's own shape (the multiplied colour covers the art's empty pixels too).
+void DrawTinted(cairo_t* cr, cairo_surface_t* image, const ViewNode& n, const Mapping& m) {
+    const Box to{m.X(n.rect.x0), m.Y(n.rect.y1), (n.rect.x1 - n.rect.x0) * m.sx,
+                 (n.rect.y1 - n.rect.y0) * m.sy};
+    cairo_push_group(cr);
+    DrawArt(cr, image, n, to, m);
+    cairo_pattern_t* art = cairo_pop_group(cr);
+    if (n.r < 1 || n.g < 1 || n.b < 1) {
+        cairo_push_group(cr);
+        cairo_set_source(cr, art);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+        SetColor(cr, n.r, n.g, n.b, 1);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source(cr, art);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pattern_destroy(art);
+        art = cairo_pop_group(cr);
+    }
+    cairo_set_source(cr, art);
+    cairo_paint_with_alpha(cr, Channel(n.alpha));
+    cairo_pattern_destroy(art);
+}
+
+void DrawNode(cairo_t* cr, const ViewNode& n, const Mapping& m, Images& images) {
     if (n.alpha <= 0) return;
     cairo_save(cr);
     if (n.clipped) {
         m.Rect(cr, n.clip);
         cairo_clip(cr);
     }
-    if (n.kind == "Sprite" || n.kind == "Texture") {
+    cairo_surface_t* art = n.image.empty() ? nullptr : images.Get(n.image);
+    const bool drawable = art && (n.kind == "Texture" || n.found);
+    if (drawable) {
+        DrawTinted(cr, art, n, m);
+    } else if (n.kind == "Sprite" || n.kind == "Texture") {
         ViewRect shown = n.rect;
         if (n.fill < 1) shown.x1 = n.rect.x0 + (n.rect.x1 - n.rect.x0) * std::max(0.0f, n.fill);
         SetColor(cr, n.r, n.g, n.b, n.alpha);
@@ -170,7 +403,8 @@ Image DrawView(const webdisplay::ViewState& view, int cullingMask, engine::Color
         if (x.panelDepth != y.panelDepth) return x.panelDepth < y.panelDepth;
         return x.depth < y.depth;
     });
-    for (size_t i : drawn) DrawNode(cr.get(), view.nodes[i], m);
+    Images images(view);
+    for (size_t i : drawn) DrawNode(cr.get(), view.nodes[i], m, images);
 
     cairo_surface_flush(surface.get());
     Image image{width, height, {}};

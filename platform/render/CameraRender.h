@@ -3,8 +3,9 @@
 // of the visible widget tree, drawn with Cairo. The tree is read as the web display reads it
 // (webdisplay::CaptureView): every enabled widget on a layer of the camera's culling mask is a box
 // in its colour and final alpha, in draw order (panel depth, widget depth, tree order), cut by the
-// clipping panels above it. Sprites and textures are filled boxes (a filled sprite only its share),
-// labels their styled text; bare widgets draw nothing. Art is not drawn: no atlas holds pixels.
+// clipping panels above it. Sprites and textures whose image the view holds (PNG, JPEG) draw its
+// pixels as the web page does (sliced, tiled, filled, tinted by the colour); the others are filled
+// boxes (a filled sprite only its share). Labels draw their styled text; bare widgets nothing.
 #include <cstdint>
 #include <vector>
 

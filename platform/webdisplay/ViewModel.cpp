@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "base/Utf16.h"
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -72,8 +73,79 @@ Parts PartsOf(const engine::GameObject& go) {
     return p;
 }
 
+using Images = std::map<std::string, std::shared_ptr<const std::string>>;
+
+// The key the page fetches a texture's image by; empty when it holds none.
+std::string ImageOf(const engine::Ref<engine::Texture2D>& t, Images& images) {
+    if (!t || !t->encoded()) return {};
+    std::string key = std::to_string(t->GetInstanceID());
+    images.emplace(key, t->encoded());
+    return key;
+}
+
+// The runs as the label shows them: broken into its lines and cut where it clamps. The shown
+// text is the runs' glyphs in order, less a space or line break where a line ends; the runs stay
+// whole when it is anything else.
+std::vector<widgets::TextRun> ShownRuns(widgets::Label& label) {
+    const std::u16string shown = qx::utf16::ToUtf16(label.processedText());
+    const std::vector<widgets::TextRun>& runs = label.runs();
+    if (runs.empty()) return runs;
+    std::vector<std::u16string> texts;
+    texts.reserve(runs.size());
+    for (const auto& run : runs) texts.push_back(qx::utf16::ToUtf16(run.text));
+    std::vector<std::u16string> out(runs.size());
+    size_t r = 0, g = 0;  // the next glyph: run r, its glyph g
+    auto next = [&]() -> const char16_t* {
+        while (r < texts.size() && g >= texts[r].size()) ++r, g = 0;
+        return r < texts.size() ? &texts[r][g] : nullptr;
+    };
+    for (char16_t c : shown) {
+        const char16_t* at = next();
+        if (c == u'\n') {
+            if (at && (*at == u'\n' || *at == u' ')) ++g;
+            out[std::min(r, out.size() - 1)] += u'\n';
+        } else if (at && *at == c) {
+            out[r] += c;
+            ++g;
+        } else {
+            return runs;
+        }
+    }
+    std::vector<widgets::TextRun> result;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (out[i].empty()) continue;
+        result.push_back(runs[i]);
+        result.back().text = qx::utf16::FromUtf16(out[i]);
+    }
+    return result;
+}
+
+void ReadSprite(const widgets::Sprite& sprite, Images& images, ViewNode& n) {
+    auto atlas = sprite.atlas();
+    n.sprite = sprite.spriteName();
+    n.type = sprite.type();
+    if (n.type == widgets::SpriteType::Filled) {
+        n.fill = sprite.fillAmount();
+        n.fillDirection = sprite.fillDirection;
+        n.invert = sprite.invert;
+    }
+    const widgets::SpriteData* data = atlas ? atlas->GetSprite(n.sprite) : nullptr;
+    n.missing = !data;
+    if (!atlas) return;
+    n.atlas = atlas->gameObject().name();
+    if (!data) return;
+    n.found = true;
+    n.image = ImageOf(atlas->texture, images);
+    n.sx = data->x;
+    n.sy = data->y;
+    n.sw = data->width;
+    n.sh = data->height;
+    n.padding = {data->paddingLeft, data->paddingRight, data->paddingTop, data->paddingBottom};
+    n.border = {data->borderLeft, data->borderRight, data->borderTop, data->borderBottom};
+}
+
 void ReadWidget(engine::GameObject& go, widgets::Widget& w, const widgets::Panel* panel,
-                ViewNode& n) {
+                Images& images, ViewNode& n) {
     n.box = true;
     n.kind = w.Kind();
     n.elementId = w.elementId();
@@ -89,15 +161,22 @@ void ReadWidget(engine::GameObject& go, widgets::Widget& w, const widgets::Panel
     n.depth = w.depth();
     if (panel) n.panelDepth = panel->depth;
     if (auto* label = dynamic_cast<widgets::Label*>(&w)) {
-        n.runs = label->runs();
+        n.runs = ShownRuns(*label);
         n.fontSize = label->finalFontSize();
+        n.spacingY = label->spacingY();
+        n.effect = label->effectStyle;
+        if (n.effect != widgets::Effect::None) {
+            n.effectColor = label->effectColor;
+            n.effectDistance = label->effectDistance;
+        }
     } else if (auto* sprite = dynamic_cast<widgets::Sprite*>(&w)) {
-        if (auto atlas = sprite->atlas()) n.atlas = atlas->gameObject().name();
-        n.sprite = sprite->spriteName();
-        n.missing = !sprite->isValid();
-        if (sprite->type() == widgets::SpriteType::Filled) n.fill = sprite->fillAmount();
+        ReadSprite(*sprite, images, n);
     } else if (auto* texture = dynamic_cast<widgets::Texture*>(&w)) {
-        if (auto t = texture->mainTexture()) n.texture = t->name();
+        if (auto t = texture->mainTexture()) {
+            n.texture = t->name();
+            n.image = ImageOf(t, images);
+            n.uv = texture->uvRect();
+        }
     }
 }
 
@@ -118,7 +197,7 @@ void ReadControls(const Parts& parts, ViewNode& n) {
 // active below it holds a widget, panel or control (the dump's rule, widgets::ShowsInDump, read
 // from the bottom up so that each object is looked at once). Answers whether it stayed.
 bool Read(engine::GameObject& go, int indent, Clip clip, const widgets::Panel* panel,
-          std::vector<ViewNode>& out) {
+          std::vector<ViewNode>& out, Images& images) {
     if (!go.activeInHierarchy()) return false;
     const Parts parts = PartsOf(go);
     if (parts.panel) {
@@ -137,7 +216,8 @@ bool Read(engine::GameObject& go, int indent, Clip clip, const widgets::Panel* p
         n.indent = indent;
         n.layer = go.layer();
         n.name = go.name();
-        if (parts.widget && parts.widget->enabled()) ReadWidget(go, *parts.widget, panel, n);
+        if (parts.widget && parts.widget->enabled())
+            ReadWidget(go, *parts.widget, panel, images, n);
         n.clipped = clip.on;
         if (clip.on) n.clip = clip.rect;
         ReadControls(parts, n);
@@ -145,7 +225,7 @@ bool Read(engine::GameObject& go, int indent, Clip clip, const widgets::Panel* p
     }
     bool shows = parts.widget || parts.panel || !parts.controls.empty();
     for (engine::Transform* child : go.transform().ChildrenRaw())
-        shows = Read(child->gameObject(), indent + 1, clip, panel, out) || shows;
+        shows = Read(child->gameObject(), indent + 1, clip, panel, out, images) || shows;
     if (!shows) {
         out.resize(at);
         return false;
@@ -170,6 +250,44 @@ std::string Hex(float r, float g, float b) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(r), byte(g), byte(b));
     return buf;
+}
+
+// A label's text sits on its pivot's side.
+const char* AlignX(float pivot) {
+    return pivot < 0.25f ? "left" : pivot > 0.75f ? "right" : "center";
+}
+const char* AlignY(float pivot) {
+    return pivot < 0.25f ? "bottom" : pivot > 0.75f ? "top" : "middle";
+}
+
+const char* TypeName(widgets::SpriteType t) {
+    switch (t) {
+        case widgets::SpriteType::Simple:
+            return "simple";
+        case widgets::SpriteType::Sliced:
+            return "sliced";
+        case widgets::SpriteType::Tiled:
+            return "tiled";
+        case widgets::SpriteType::Filled:
+            return "filled";
+    }
+    return "simple";
+}
+
+const char* FillName(widgets::FillDirection d) {
+    switch (d) {
+        case widgets::FillDirection::Horizontal:
+            return "horizontal";
+        case widgets::FillDirection::Vertical:
+            return "vertical";
+        case widgets::FillDirection::Radial90:
+            return "radial90";
+        case widgets::FillDirection::Radial180:
+            return "radial180";
+        case widgets::FillDirection::Radial360:
+            return "radial360";
+    }
+    return "horizontal";
 }
 
 json NodeJson(const ViewNode& n) {
@@ -197,13 +315,38 @@ json NodeJson(const ViewNode& n) {
             j["runs"] = std::move(runs);
         }
         if (n.fontSize > 0) j["font"] = n.fontSize;
+        if (n.kind == std::string_view("Label")) {
+            j["align"] = {AlignX(n.pivotX), AlignY(n.pivotY)};
+            if (n.spacingY != 0) j["spacing"] = n.spacingY;
+        }
+        if (n.effect != widgets::Effect::None) {
+            json e = {{"kind", n.effect == widgets::Effect::Shadow ? "shadow" : "outline"},
+                      {"c", Hex(n.effectColor.r, n.effectColor.g, n.effectColor.b)},
+                      {"d", {Round(n.effectDistance.x), Round(n.effectDistance.y)}}};
+            if (n.effectColor.a < 1) e["a"] = Round(n.effectColor.a);
+            j["effect"] = std::move(e);
+        }
         if (!n.sprite.empty() || !n.atlas.empty()) {
             j["atlas"] = n.atlas;
             j["sprite"] = n.sprite;
             if (n.missing) j["missing"] = true;
         }
-        if (n.fill < 1) j["fill"] = Round(n.fill);
+        if (!n.image.empty()) j["img"] = n.image;
+        if (n.found) {
+            j["uv"] = {n.sx, n.sy, n.sw, n.sh};
+            if (n.padding != std::array<int, 4>{}) j["pad"] = n.padding;
+            if (n.border != std::array<int, 4>{}) j["border"] = n.border;
+        }
+        if (n.kind == std::string_view("Sprite") && n.type != widgets::SpriteType::Simple)
+            j["type"] = TypeName(n.type);
+        if (n.fill < 1) {
+            j["fill"] = Round(n.fill);
+            j["fillDir"] = FillName(n.fillDirection);
+            if (n.invert) j["invert"] = true;
+        }
         if (!n.texture.empty()) j["texture"] = n.texture;
+        if (!n.image.empty() && n.kind == std::string_view("Texture"))
+            j["uvRect"] = {Round(n.uv.x), Round(n.uv.y), Round(n.uv.width), Round(n.uv.height)};
     }
     if (n.clipped) j["clip"] = RectJson(n.clip);
     if (!n.controls.empty()) j["controls"] = n.controls;
@@ -235,7 +378,8 @@ ViewState CaptureView() {
     state.locks = {widgets::UICamera::inputLocked(widgets::InputLock::System),
                    widgets::UICamera::inputLocked(widgets::InputLock::Network),
                    widgets::UICamera::inputLocked(widgets::InputLock::Guide)};
-    for (auto& root : engine::Scene::GetRootGameObjects()) Read(*root, 0, {}, nullptr, state.nodes);
+    for (auto& root : engine::Scene::GetRootGameObjects())
+        Read(*root, 0, {}, nullptr, state.nodes, state.images);
     return state;
 }
 

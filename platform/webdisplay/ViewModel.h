@@ -1,13 +1,17 @@
 #pragma once
 // What the web display shows of the widget tree: one node per line of the screen dump, with the
-// geometry and state a browser needs to draw the enabled widgets as boxes, read on the main
+// geometry, state and art a browser needs to draw the enabled widgets, read on the main
 // thread; and the JSON the page reads, whole or as the changes from one reading to the next.
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "widgets/Label.h"
 #include "widgets/Markup.h"
+#include "widgets/Sprite.h"
 
 namespace webdisplay {
 
@@ -32,13 +36,29 @@ struct ViewNode {
     // The intersection of the clipping panels' regions above it (the object's own included).
     bool clipped = false;
     ViewRect clip;
-    // Labels: the styled runs of the shown text and the size it was laid out at.
+    // Labels: the styled runs of the shown text and the size it was laid out at; its lines'
+    // spacing and effect. The text is aligned to the pivot's side.
     std::vector<widgets::TextRun> runs;
     int fontSize = 0;
-    // Sprites and textures: what they show by name (no art is drawn).
-    std::string atlas, sprite, texture;
+    int spacingY = 0;
+    widgets::Effect effect = widgets::Effect::None;
+    engine::Color effectColor = engine::Color::black();
+    engine::Vector2 effectDistance = {1, 1};
+    // Sprites and textures: what they show by name, and the served image their pixels are in
+    // (`image`, a key of ViewState::images; empty when the texture holds no image).
+    std::string atlas, sprite, texture, image;
     bool missing = false;
+    // A sprite found in its atlas: its rectangle in the image (pixels, y down), paddings and
+    // borders (left, right, top, bottom), type and fill.
+    bool found = false;
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    std::array<int, 4> padding{}, border{};
+    widgets::SpriteType type = widgets::SpriteType::Simple;
     float fill = 1;
+    widgets::FillDirection fillDirection = widgets::FillDirection::Horizontal;
+    bool invert = false;
+    // A texture's part shown, in fractions of it (0,0 bottom left).
+    widgets::UVRect uv;
     // Controls: their dump states, a bar's value (-1 for none) and a toggle's (-1, 0 or 1).
     std::string controls;
     float bar = -1;
@@ -53,6 +73,8 @@ struct ViewState {
     int width = 0, height = 0;    // the screen
     std::array<bool, 3> locks{};  // the input locks: system, network, guide
     std::vector<ViewNode> nodes;  // in dump order
+    // The encoded images the nodes name, by key: the texture's instance id, stable while it lives.
+    std::map<std::string, std::shared_ptr<const std::string>> images;
     // The screen dump these nodes make: the same text as widgets::DumpScreen().
     std::string Dump() const;
 };

@@ -32,6 +32,12 @@ const char* TypeOf(const std::filesystem::path& p) {
     return nullptr;
 }
 
+const char* ImageType(const std::string& bytes) {
+    if (bytes.rfind("\x89PNG", 0) == 0) return "image/png";
+    if (bytes.rfind("\xFF\xD8", 0) == 0) return "image/jpeg";
+    return nullptr;
+}
+
 }  // namespace
 
 struct ViewServer::Shared {
@@ -46,6 +52,7 @@ struct ViewServer::Shared {
     bool stopping = false;
     int viewers = 0;
     std::function<void(const PointerEvent&)> handler;
+    Images images;
 
     // The token as the first path segment, the page's own host, and its origin when the
     // browser names one (a write must name it).
@@ -221,6 +228,21 @@ void ViewServer::Start(uint16_t port) {
                       if (handler) handler(*event);
                       res.status = 204;
                   });
+    s.server.Get(R"(/[0-9a-f]+/texture/([A-Za-z0-9_-]+))",
+                 [raw](const httplib::Request& req, httplib::Response& res) {
+                     std::shared_ptr<const std::string> bytes;
+                     {
+                         std::lock_guard lock(raw->mutex);
+                         auto it = raw->images.find(req.matches[1]);
+                         if (it != raw->images.end()) bytes = it->second;
+                     }
+                     const char* type = bytes ? ImageType(*bytes) : nullptr;
+                     if (!type) {
+                         res.status = 404;
+                         return;
+                     }
+                     res.set_content(*bytes, type);
+                 });
     s.server.Get(R"(/[0-9a-f]+/([A-Za-z0-9_.-]*))",
                  [raw](const httplib::Request& req, httplib::Response& res) {
                      std::string name = req.matches[1];
@@ -285,6 +307,11 @@ void ViewServer::Publish(uint64_t version, std::string delta, std::string full) 
         shared_->published = std::move(p);
     }
     shared_->changed.notify_all();
+}
+
+void ViewServer::ServeImages(Images images) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->images = std::move(images);
 }
 
 void ViewServer::Forget() {

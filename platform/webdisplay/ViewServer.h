@@ -4,6 +4,7 @@
 // token as the first segment of its path and comes with the page's own Host (and Origin, when the
 // browser sends one); anything else is refused with 403. Requests are served on the server's
 // threads: input goes to the handler there, and the stream sends what the main thread published.
+// The images the widgets show are served as /TOKEN/texture/KEY, the keys the main thread named.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,9 @@ class ViewServer {
     void Publish(uint64_t version, std::string delta, std::string full);
     // Forgets what was published (nobody watched meanwhile): the next stream waits for a whole.
     void Forget();
+    // The encoded PNG or JPEG images served from now on, by key (any others are forgotten).
+    using Images = std::map<std::string, std::shared_ptr<const std::string>>;
+    void ServeImages(Images images);
 
     // How long a quiet stream waits before it sends a keep-alive comment.
     static constexpr int kKeepAliveSeconds = 5;

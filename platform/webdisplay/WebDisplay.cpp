@@ -73,6 +73,8 @@ void WebDisplay::Publish() {
         return;
     }
     ViewState now = CaptureView();
+    // The page fetches the images the nodes name once it reads them: served before they go out.
+    if (!c.last || now.images != c.last->images) server_.ServeImages(now.images);
     const bool whole = !c.last || server_.fullWanted();
     std::string delta = c.last ? DeltaJson(*c.last, now, c.version + 1) : std::string();
     if (delta.empty() && !whole) return;

@@ -25,6 +25,10 @@ void Atlas::VisitFields(engine::FieldVisitor& v) {
         e.Field("paddingRight", s.paddingRight);
         e.Field("paddingTop", s.paddingTop);
         e.Field("paddingBottom", s.paddingBottom);
+        e.Field("borderLeft", s.borderLeft);
+        e.Field("borderRight", s.borderRight);
+        e.Field("borderTop", s.borderTop);
+        e.Field("borderBottom", s.borderBottom);
     });
     v.Field("texture", texture);
 }

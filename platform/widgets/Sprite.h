@@ -9,7 +9,8 @@
 namespace widgets {
 
 // A named image of an atlas and its size in pixels; x, y is its top-left corner in the atlas
-// texture (y down) and the paddings the transparent border trimmed off around it.
+// texture (y down), the paddings the transparent border trimmed off around it, and for sliced
+// sprites the borders that keep their size while the middle stretches.
 struct SpriteData {
     std::string name;
     int width = 0;
@@ -20,6 +21,10 @@ struct SpriteData {
     int paddingRight = 0;
     int paddingTop = 0;
     int paddingBottom = 0;
+    int borderLeft = 0;
+    int borderRight = 0;
+    int borderTop = 0;
+    int borderBottom = 0;
 };
 
 // A set of named sprites on one texture.

@@ -55,6 +55,11 @@ TEST(Assets, TexturesReadTheirSizeFromImageBytes) {
         EXPECT_EQ(t->width(), c.w);
         EXPECT_EQ(t->height(), c.h);
         EXPECT_EQ(t->isReadable(), !c.ok);
+        // The bytes stay for whoever shows the image; a failed load keeps none.
+        ASSERT_EQ(t->encoded() != nullptr, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(*t->encoded(), c.bytes);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -134,6 +136,123 @@ TEST_F(CameraRenderTest, LabelsDrawTheirRunsInTheirColours) {
     EXPECT_TRUE(red) << "the first run";
     EXPECT_TRUE(green) << "the second run";
     EXPECT_TRUE(Near(image.At(20, 20), 0, 0, 0)) << "nothing outside the label";
+}
+
+// A PNG of 16 x 8 made with Cairo: a frame on the left (a red border of 2, white inside), blue
+// on the right.
+std::string AtlasPng() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 8);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 8, 8);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 2, 2, 4, 4);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 8, 0, 8, 8);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* out, const unsigned char* data, unsigned int n) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
+TEST_F(CameraRenderTest, SpritesAndTexturesDrawTheirImagesPixels) {
+    auto atlas = Child("Atlas", root, {0, 0, 0})->AddComponent<widgets::Atlas>();
+    auto png = engine::Texture2D::Create(1, 1);
+    ASSERT_TRUE(png->LoadImage(AtlasPng()));
+    atlas->texture = png;
+    widgets::SpriteData frame;
+    frame.name = "frame";
+    frame.width = frame.height = 8;
+    frame.borderLeft = frame.borderRight = frame.borderTop = frame.borderBottom = 2;
+    atlas->sprites = {frame};
+    auto sprite = [&](const char* name, engine::Vector3 at, int size, engine::Color c,
+                      widgets::SpriteType type) {
+        auto s = Box(name, root, at, size, size, c);
+        s->set_atlas(atlas);
+        s->set_spriteName("frame");
+        s->set_type(type);
+        return s;
+    };
+    using T = widgets::SpriteType;
+    // Pixel rectangles: Sliced 10..90 x 10..90, Tinted 110..190, Half 210..290.
+    sprite("Sliced", {-150, 50, 0}, 80, {1, 1, 1, 1}, T::Sliced);
+    sprite("Tinted", {-50, 50, 0}, 80, {0, 1, 0, 1}, T::Simple);
+    sprite("Half", {50, 50, 0}, 80, {0, 1, 0, 1}, T::Filled)->set_fillAmount(0.5f);
+    // Pixels 310..390 x 10..90: the right half of the atlas image.
+    auto texture = Child("Photo", root, {150, 50, 0})->AddComponent<widgets::Texture>();
+    texture->set_width(80);
+    texture->set_height(80);
+    texture->set_mainTexture(png);
+    texture->set_uvRect({0.5f, 0, 0.5f, 1});
+    // Pixels 30..70 x 130..170: a JPEG of one colour.
+    Image flat{8, 8, std::vector<uint8_t>(size_t{8} * 8 * 3)};
+    for (size_t i = 0; i < flat.rgb.size(); i += 3) flat.rgb[i] = 200, flat.rgb[i + 1] = 100;
+    auto jpeg = engine::Texture2D::Create(1, 1);
+    ASSERT_TRUE(jpeg->LoadImage(render::EncodeJpeg(flat, 95)));
+    auto photo2 = Child("Jpeg", root, {-150, -50, 0})->AddComponent<widgets::Texture>();
+    photo2->set_width(40);
+    photo2->set_height(40);
+    photo2->set_mainTexture(jpeg);
+
+    const Image image = render::DrawView(webdisplay::CaptureView(), 1 << kUI, {0.5f, 0.5f, 0.5f, 1},
+                                         {0, 0}, 400, 200);
+    struct Case {
+        int x, y, r, g, b;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {11, 50, 255, 0, 0, "sliced: the border keeps its width of 2"},
+        {14, 50, 255, 255, 255, "sliced: past it the middle"},
+        {88, 88, 255, 0, 0, "sliced: the far corner"},
+        {150, 50, 0, 255, 0, "white times the widget's green"},
+        {115, 50, 0, 0, 0, "red times green"},
+        {240, 50, 0, 255, 0, "filled: the share shows, tinted"},
+        {270, 50, 128, 128, 128, "filled: the rest is the background, tinted or not"},
+        {350, 50, 0, 0, 255, "a texture shows the part its rectangle names"},
+        {50, 150, 200, 100, 0, "a JPEG texture"},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(Near(image.At(c.x, c.y), c.r, c.g, c.b, 8)) << c.why;
+}
+
+TEST_F(CameraRenderTest, LabelsSitOnTheirPivotsSide) {
+    struct Case {
+        widgets::Pivot pivot;
+        float at;    // where the object goes so that the box spans -150..150 either way
+        int lo, hi;  // where the text's pixels may lie (the box is 50..350)
+    };
+    const std::vector<Case> cases = {
+        {widgets::Pivot::Left, -150, 50, 140},
+        {widgets::Pivot::Center, 0, 140, 260},
+        {widgets::Pivot::Right, 150, 260, 350},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.pivot));
+        auto go = Child("Text", root, {c.at, 0, 0});
+        auto label = go->AddComponent<widgets::Label>();
+        label->set_pivot(c.pivot);
+        label->set_width(300);
+        label->set_height(100);
+        label->set_fontSize(30);
+        label->set_text("[ff0000]HH[-]");
+        const Image image = Draw();
+        int first = 400, last = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (image.At(x, y).r > 128) first = std::min(first, x), last = std::max(last, x);
+        EXPECT_GE(first, c.lo);
+        EXPECT_LE(last, c.hi);
+        engine::DestroyImmediate(go);
+    }
 }
 
 TEST_F(CameraRenderTest, TheCameraDrawsOverItsBackgroundAroundItsPosition) {

@@ -26,6 +26,157 @@
     return color + a.toString(16).padStart(2, "0");
   }
 
+  // The images the widgets show, by key: fetched once, drawn from then on.
+  const images = new Map();  // key -> { img, state: "loading" | "ok" | "failed", waiting }
+
+  const namesImage = (node) => !!node.img && !!(node.uv || node.uvRect);
+
+  function imageOf(node) {
+    if (!namesImage(node)) return null;
+    let entry = images.get(node.img);
+    if (!entry) {
+      const img = new Image();
+      entry = { img, state: "loading", waiting: new Set() };
+      images.set(node.img, entry);
+      const done = (state) => {
+        entry.state = state;
+        const waiting = [...entry.waiting];
+        entry.waiting.clear();
+        for (const id of waiting) if (nodes.has(id)) draw(nodes.get(id));
+        showStats();
+      };
+      img.onload = () => done("ok");
+      img.onerror = () => done("failed");
+      img.src = "texture/" + encodeURIComponent(node.img);
+    }
+    if (entry.state === "loading") entry.waiting.add(node.id);
+    return entry;
+  }
+
+  // A sprite's pixels cut out of its atlas once: scaled, they would blend in their neighbours'.
+  const regions = new Map();  // "key:x,y,w,h" -> canvas
+  function region(key, img, sx, sy, sw, sh) {
+    const id = `${key}:${sx},${sy},${sw},${sh}`;
+    let cut = regions.get(id);
+    if (!cut) {
+      cut = document.createElement("canvas");
+      cut.width = sw;
+      cut.height = sh;
+      cut.getContext("2d").drawImage(img, sx, sy, sw, sh, 0, 0, sw, sh);
+      regions.set(id, cut);
+    }
+    return cut;
+  }
+
+  // The part of the widget a filled sprite shows.
+  function clipFill(ctx, node, w, h) {
+    if (node.fill === undefined) return;
+    const f = Math.max(0, Math.min(1, node.fill)), back = !!node.invert;
+    ctx.beginPath();
+    const pie = (cx, cy, from, sweep) => {
+      const r = Math.hypot(w, h);
+      ctx.moveTo(cx, cy);
+      ctx.arc(cx, cy, r, from, back ? from - sweep * f : from + sweep * f, back);
+      ctx.closePath();
+    };
+    switch (node.fillDir) {
+      case "vertical":
+        if (back) ctx.rect(0, 0, w, h * f); else ctx.rect(0, h * (1 - f), w, h * f);
+        break;
+      case "radial90": pie(0, h, back ? 0 : -Math.PI / 2, Math.PI / 2); break;
+      case "radial180": pie(w / 2, h, back ? 0 : Math.PI, Math.PI); break;
+      case "radial360": pie(w / 2, h / 2, -Math.PI / 2, 2 * Math.PI); break;
+      default:
+        if (back) ctx.rect(w * (1 - f), 0, w * f, h); else ctx.rect(0, 0, w * f, h);
+    }
+    ctx.clip();
+  }
+
+  // Nine parts: the corners keep their size, the edges stretch one way, the middle both.
+  function nineSlice(ctx, img, [sx, sy, sw, sh], [l, r, t, b], [dx, dy, dw, dh]) {
+    const kx = Math.min(1, dw / Math.max(1, l + r)), ky = Math.min(1, dh / Math.max(1, t + b));
+    const xs = [sx, sx + l, sx + sw - r, sx + sw], ys = [sy, sy + t, sy + sh - b, sy + sh];
+    const dxs = [dx, dx + l * kx, dx + dw - r * kx, dx + dw];
+    const dys = [dy, dy + t * ky, dy + dh - b * ky, dy + dh];
+    for (let i = 0; i < 3; i++) {
+      for (let j = 0; j < 3; j++) {
+        const w = xs[i + 1] - xs[i], h = ys[j + 1] - ys[j];
+        const tw = dxs[i + 1] - dxs[i], th = dys[j + 1] - dys[j];
+        if (w > 0 && h > 0 && tw > 0 && th > 0)
+          ctx.drawImage(img, xs[i], ys[j], w, h, dxs[i], dys[j], tw, th);
+      }
+    }
+  }
+
+  function paintSprite(ctx, img, node, w, h) {
+    const [sx, sy, sw, sh] = node.uv;
+    if (sw <= 0 || sh <= 0) return;
+    const cut = region(node.img, img, sx, sy, sw, sh);
+    const [pl, pr, pt, pb] = node.pad || [0, 0, 0, 0];
+    const type = node.type || "simple";
+    if (type === "sliced" || type === "tiled") {
+      const d = [pl, pt, w - pl - pr, h - pt - pb];
+      if (d[2] <= 0 || d[3] <= 0) return;
+      if (type === "sliced") {
+        // Stretched parts would blend in the next part's pixels when smoothed.
+        ctx.imageSmoothingEnabled = false;
+        nineSlice(ctx, cut, [0, 0, sw, sh], node.border || [0, 0, 0, 0], d);
+        return;
+      }
+      ctx.save();
+      ctx.translate(d[0], d[1]);
+      ctx.fillStyle = ctx.createPattern(cut, "repeat");
+      ctx.fillRect(0, 0, d[2], d[3]);
+      ctx.restore();
+      return;
+    }
+    // The trimmed border is part of the widget's size: the pixels sit inside it.
+    const kx = w / (sw + pl + pr), ky = h / (sh + pt + pb);
+    ctx.drawImage(cut, pl * kx, pt * ky, sw * kx, sh * ky);
+  }
+
+  function paintTexture(ctx, img, node, w, h) {
+    const [u, v, uw, vh] = node.uvRect || [0, 0, 1, 1];
+    const iw = img.naturalWidth, ih = img.naturalHeight;
+    const sx = Math.round(u * iw), sy = Math.round((1 - v - vh) * ih);
+    const sw = Math.round(uw * iw), sh = Math.round(vh * ih);
+    if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > iw || sy + sh > ih) return;
+    ctx.drawImage(region(node.img, img, sx, sy, sw, sh), 0, 0, w, h);
+  }
+
+  // The art in the widget's colour: multiplied by it, then cut back to the art's own shape (the
+  // multiplied colour covers the art's empty pixels too).
+  function paint(canvas, node, img, w, h) {
+    const art = document.createElement("canvas");
+    art.width = canvas.width = w;
+    art.height = canvas.height = h;
+    const a = art.getContext("2d");
+    clipFill(a, node, w, h);
+    if (node.kind === "Texture") paintTexture(a, img, node, w, h);
+    else paintSprite(a, img, node, w, h);
+    const ctx = canvas.getContext("2d");
+    ctx.drawImage(art, 0, 0);
+    if (node.color === "#ffffff") return;
+    ctx.globalCompositeOperation = "multiply";
+    ctx.fillStyle = node.color;
+    ctx.fillRect(0, 0, w, h);
+    ctx.globalCompositeOperation = "destination-in";
+    ctx.drawImage(art, 0, 0);
+    ctx.globalCompositeOperation = "source-over";
+  }
+
+  const kJustify = { left: "flex-start", center: "center", right: "flex-end" };
+  const kVertical = { top: "flex-start", middle: "center", bottom: "flex-end" };
+
+  function effectShadow(effect) {
+    if (!effect) return "";
+    const c = hex(effect.c, effect.a);
+    const [dx, dy] = effect.d;
+    if (effect.kind === "shadow") return `${dx}px ${dy}px 0 ${c}`;
+    const around = [[-1, -1], [0, -1], [1, -1], [-1, 0], [1, 0], [-1, 1], [0, 1], [1, 1]];
+    return around.map(([x, y]) => `${x * dx}px ${y * dy}px 0 ${c}`).join(", ");
+  }
+
   function draw(node) {
     let el = boxes.get(node.id);
     if (!node.kind) {
@@ -59,35 +210,63 @@
     s.color = node.color;
     s.backgroundColor = "";
     if (node.kind === "Sprite" || node.kind === "Texture") {
-      s.backgroundColor = hex(node.color, 0.25);
+      const art = imageOf(node);
+      const w = Math.round(box.width), h = Math.round(box.height);
+      if (art && art.state === "ok" && w > 0 && h > 0) {
+        el.classList.add("art");
+        // A move or a fade keeps the pixels: paint again only when what they show changed.
+        const shows = JSON.stringify([node.img, node.uv, node.pad, node.border, node.type,
+          node.fill, node.fillDir, node.invert, node.uvRect, node.color, w, h]);
+        if (!el.paint || el.paint.shows !== shows) {
+          const canvas = document.createElement("canvas");
+          canvas.className = "paint";
+          paint(canvas, node, art.img, w, h);
+          el.paint = { shows, canvas };
+        }
+        el.appendChild(el.paint.canvas);
+      } else {
+        // No pixels (yet): a box in the widget's colour.
+        el.classList.add("noart");
+        s.backgroundColor = hex(node.color, 0.25);
+        if (node.fill !== undefined) {
+          const fill = document.createElement("div");
+          fill.className = "fill";
+          fill.style.width = node.fill * 100 + "%";
+          fill.style.backgroundColor = hex(node.color, 0.5);
+          el.appendChild(fill);
+        }
+      }
       const name = document.createElement("span");
       name.className = "name";
       name.textContent = node.kind === "Sprite" ? (node.atlas || "?") + "/" + node.sprite
                                                  : "texture " + (node.texture || "?");
       el.appendChild(name);
-      if (node.fill !== undefined) {
-        const fill = document.createElement("div");
-        fill.className = "fill";
-        fill.style.width = node.fill * 100 + "%";
-        fill.style.backgroundColor = hex(node.color, 0.5);
-        el.appendChild(fill);
-      }
     }
     if (node.runs) {
-      const text = document.createElement("span");
+      const text = document.createElement("div");
       text.className = "text";
-      text.style.fontSize = (node.font || 20) + "px";
+      const [ax, ay] = node.align || ["left", "top"];
+      text.style.alignItems = kJustify[ax] || "flex-start";
+      text.style.justifyContent = kVertical[ay] || "flex-start";
+      const lines = document.createElement("div");
+      lines.className = "lines";
+      lines.style.textAlign = ax;
+      const size = node.font || 20;
+      lines.style.fontSize = size + "px";
+      lines.style.lineHeight = size + (node.spacing || 0) + "px";
+      lines.style.textShadow = effectShadow(node.effect);
       for (const run of node.runs) {
         const span = document.createElement("span");
         span.textContent = run.t;
         span.style.color = hex(run.c, run.a);
         if (run.b) span.style.fontWeight = "bold";
         if (run.i) span.style.fontStyle = "italic";
-        const lines = [run.u ? "underline" : "", run.s ? "line-through" : ""].join(" ").trim();
-        if (lines) span.style.textDecoration = lines;
+        const marks = [run.u ? "underline" : "", run.s ? "line-through" : ""].join(" ").trim();
+        if (marks) span.style.textDecoration = marks;
         if (run.url) span.dataset.url = run.url;
-        text.appendChild(span);
+        lines.appendChild(span);
       }
+      text.appendChild(lines);
       el.appendChild(text);
     }
     if (node.bar !== undefined) {
@@ -117,6 +296,30 @@
       const bottom = Math.max(0, box.top + box.height - (screen[1] / 2 - cy0));
       s.clipPath = `inset(${top}px ${right}px ${bottom}px ${left}px)`;
     }
+  }
+
+  // What the page drew from images, for a person and for tests.
+  function showStats() {
+    let ok = 0, failed = 0;
+    for (const entry of images.values()) {
+      if (entry.state === "ok") ok++;
+      else if (entry.state === "failed") failed++;
+    }
+    const d = document.body.dataset;
+    d.images = ok;
+    d.imagesFailed = failed;
+    d.painted = stage.querySelectorAll(".w.art").length;
+    let named = 0;
+    for (const id of boxes.keys()) if (namesImage(nodes.get(id))) named++;
+    d.named = named;
+  }
+
+  // Pivots, collider outlines, widget frames and sprite names: shown only when asked for.
+  const debug = document.getElementById("debug-marks");
+  function showDebug(on) {
+    debug.checked = on;
+    stage.classList.toggle("debug", on);
+    document.body.dataset.debug = on ? "on" : "off";
   }
 
   // Panel depth, then widget depth, then the tree's order: later draws on top.
@@ -160,6 +363,8 @@
 
   function apply(update) {
     if (update.full) {
+      // A new whole tries the images that failed again.
+      for (const [key, entry] of images) if (entry.state === "failed") images.delete(key);
       for (const el of boxes.values()) el.remove();
       boxes.clear();
       nodes.clear();
@@ -185,6 +390,7 @@
     stack();
     showLocks();
     showDump();
+    showStats();
   }
 
   let source = null;
@@ -255,6 +461,11 @@
     send({ kind: "up", ...point(e) });
   });
   document.addEventListener("keydown", (e) => {
+    if (e.key === "F2") {
+      showDebug(!debug.checked);
+      e.preventDefault();
+      return;
+    }
     if (e.target instanceof HTMLInputElement) return;
     if (e.ctrlKey || e.metaKey || e.altKey) return;
     if (e.key === "Backspace" || e.key === "Enter") send({ kind: "key", key: e.key });
@@ -266,7 +477,10 @@
     dump.classList.toggle("hidden", !e.target.checked);
     layout();
   });
+  debug.addEventListener("change", (e) => showDebug(e.target.checked));
   window.addEventListener("resize", layout);
+  // The address may ask for them from the start: .../#debug
+  showDebug(location.hash === "#debug");
   layout();
   showLocks();
   connect();

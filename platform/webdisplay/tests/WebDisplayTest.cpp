@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -142,6 +144,151 @@ TEST_F(Screen, TheViewHoldsTheDumpAndWhatABrowserDraws) {
     EXPECT_EQ(Node(state, "Bar").controls, "progress=0.25");
     // A panel without a widget is a line of the dump, not a box.
     EXPECT_FALSE(Node(state, "Panel").box);
+}
+
+// A real PNG of 4 x 2 pixels: the left half red, the right half blue.
+const std::string kPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00"
+    "\x00\x02\x08\x06\x00\x00\x00\x7f\xa8\x7d\x63\x00\x00\x00\x14\x49\x44\x41\x54\x78\xda\x63"
+    "\xf8\xcf\xc0\xf0\x1f\x84\xa1\xd4\x7f\x06\x74\x01\x00\x07\x29\x0f\xf1\x27\xda\x74\xa6\x00"
+    "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    77);
+
+// The fixture's atlas given an image and the icon's sprite on its right half, sliced.
+Ref<engine::Texture2D> GiveArt(widgets::Atlas& atlas, widgets::Sprite& sprite) {
+    auto texture = engine::Texture2D::Create(1, 1);
+    EXPECT_TRUE(texture->LoadImage(kPng));
+    texture->set_name("icons.png");
+    atlas.texture = texture;
+    widgets::SpriteData star;
+    star.name = "star";
+    star.width = 2;
+    star.height = 2;
+    star.x = 2;
+    star.paddingTop = 1;
+    star.borderLeft = 1;
+    star.borderBottom = 1;
+    atlas.sprites = {star};
+    sprite.set_type(widgets::SpriteType::Sliced);
+    sprite.set_color({1, 0.5f, 0, 1});
+    return texture;
+}
+
+const json& JsonNode(const json& whole, const std::string& name) {
+    for (const auto& n : whole["nodes"])
+        if (n["name"] == name) return n;
+    ADD_FAILURE() << "no node " << name;
+    static const json none = json::object();
+    return none;
+}
+
+TEST_F(Screen, SpritesOnAnAtlasImageCarryWhereTheirPixelsAre) {
+    auto sprite = icon->GetComponent<widgets::Sprite>();
+    auto texture = GiveArt(*atlas, *sprite);
+    const auto state = webdisplay::CaptureView();
+    EXPECT_EQ(state.Dump(), widgets::DumpScreen());
+
+    const auto& star = Node(state, "Icon");
+    EXPECT_FALSE(star.missing);
+    ASSERT_TRUE(star.found);
+    const std::string key = std::to_string(texture->GetInstanceID());
+    EXPECT_EQ(star.image, key);
+    EXPECT_EQ((std::array<int, 4>{star.sx, star.sy, star.sw, star.sh}),
+              (std::array<int, 4>{2, 0, 2, 2}));
+    EXPECT_EQ(star.padding, (std::array<int, 4>{0, 0, 1, 0}));
+    EXPECT_EQ(star.border, (std::array<int, 4>{1, 0, 0, 1}));
+    EXPECT_EQ(star.type, widgets::SpriteType::Sliced);
+    ASSERT_EQ(state.images.size(), 1u);
+    ASSERT_TRUE(state.images.count(key));
+    EXPECT_EQ(*state.images.at(key), kPng);
+
+    const json whole = json::parse(webdisplay::FullJson(state, 1));
+    const json& node = JsonNode(whole, "Icon");
+    EXPECT_EQ(node["img"], key);
+    EXPECT_EQ(node["uv"], json({2, 0, 2, 2}));
+    EXPECT_EQ(node["pad"], json({0, 0, 1, 0}));
+    EXPECT_EQ(node["border"], json({1, 0, 0, 1}));
+    EXPECT_EQ(node["type"], "sliced");
+    EXPECT_EQ(node["color"], "#ff8000");
+    EXPECT_FALSE(node.contains("missing"));
+
+    // A sprite its atlas lacks, and an atlas without an image, name no image: the page draws a box.
+    sprite->set_spriteName("moon");
+    auto moon = webdisplay::CaptureView();
+    EXPECT_TRUE(Node(moon, "Icon").missing);
+    EXPECT_TRUE(moon.images.empty());
+    EXPECT_FALSE(JsonNode(json::parse(webdisplay::FullJson(moon, 2)), "Icon").contains("img"));
+    sprite->set_spriteName("star");
+    atlas->texture = engine::Texture2D::Create(4, 2);
+    auto blank = webdisplay::CaptureView();
+    EXPECT_TRUE(Node(blank, "Icon").found);
+    EXPECT_EQ(Node(blank, "Icon").image, "");
+    EXPECT_TRUE(blank.images.empty());
+}
+
+TEST_F(Screen, LabelsCarryTheirAlignmentAndEffect) {
+    auto label = button->GetComponent<widgets::Label>();
+    struct Case {
+        widgets::Pivot pivot;
+        json align;
+    };
+    const std::vector<Case> cases = {
+        {widgets::Pivot::TopLeft, {"left", "top"}},
+        {widgets::Pivot::Center, {"center", "middle"}},
+        {widgets::Pivot::Right, {"right", "middle"}},
+        {widgets::Pivot::Bottom, {"center", "bottom"}},
+    };
+    for (const auto& c : cases) {
+        label->set_pivot(c.pivot);
+        const json node =
+            JsonNode(json::parse(webdisplay::FullJson(webdisplay::CaptureView(), 1)), "Login");
+        EXPECT_EQ(node["align"], c.align) << c.align;
+        EXPECT_FALSE(node.contains("effect"));
+    }
+    // The runs go out as the label shows them: broken into its lines, cut where it clamps, each
+    // glyph in its own run's colour.
+    label->set_pivot(widgets::Pivot::TopLeft);
+    struct Wrap {
+        const char* text;
+        widgets::Overflow overflow;
+        int height;
+        std::string red;  // the red run's words
+    };
+    for (const Wrap& w : std::vector<Wrap>{
+             {"[ff0000]one two[-] three four five six", widgets::Overflow::ResizeHeight, 40,
+              "one two"},
+             {"[ff0000]one two[-] three\nfour five six", widgets::Overflow::ClampContent, 50,
+              "one two"},
+             {"[ff0000]one[-]\ntwo three four five six", widgets::Overflow::ClampContent, 40,
+              "one"},
+         }) {
+        SCOPED_TRACE(w.text);
+        label->set_overflowMethod(w.overflow);
+        label->set_fontSize(20);
+        label->set_width(70);
+        label->set_height(w.height);
+        label->set_text(w.text);
+        const auto view = webdisplay::CaptureView();
+        std::string joined, red;
+        for (const auto& run : Node(view, "Login").runs) {
+            joined += run.text;
+            if (run.color == engine::Color{1, 0, 0, 1}) red += run.text;
+        }
+        EXPECT_EQ(joined, label->processedText());
+        EXPECT_NE(joined.find('\n'), std::string::npos) << joined;
+        std::replace(red.begin(), red.end(), '\n', ' ');
+        EXPECT_EQ(red, w.red);
+    }
+    label->effectStyle = widgets::Effect::Outline;
+    label->effectColor = {0, 0, 1, 0.5f};
+    label->effectDistance = {2, 1};
+    const auto was = webdisplay::CaptureView();
+    label->set_color({0, 1, 0, 1});
+    const auto delta = json::parse(webdisplay::DeltaJson(was, webdisplay::CaptureView(), 2));
+    ASSERT_EQ(delta["set"].size(), 1u);
+    EXPECT_EQ(delta["set"][0]["color"], "#00ff00");
+    EXPECT_EQ(delta["set"][0]["effect"],
+              json({{"kind", "outline"}, {"c", "#0000ff"}, {"a", 0.5}, {"d", {2, 1}}}));
 }
 
 TEST_F(Screen, ChangesGoOutAsTheNodesThatChanged) {
@@ -463,6 +610,42 @@ TEST_F(Served, TheStreamSendsTheWholeThenWhatChanged) {
     reader->stop_ = true;
     second->stop_ = true;
     // Each reader ends at its next event; the display ends the streams as it stops.
+    display.Stop();
+}
+
+TEST_F(Served, AtlasImagesAreServedUnderTheTokenOnly) {
+    auto texture = GiveArt(*atlas, *icon->GetComponent<widgets::Sprite>());
+    const std::string key = std::to_string(texture->GetInstanceID());
+    auto reader = std::make_unique<StreamReader>(display.server().port(), prefix + "events", host);
+    ASSERT_TRUE(FramesUntil([&] { return !reader->Events().empty(); }));
+    EXPECT_EQ(JsonNode(reader->Events().front(), "Icon")["img"], key);
+    struct Case {
+        const char* what;
+        std::string path;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"the atlas image", prefix + "texture/" + key, 200},
+        {"an image nobody shows", prefix + "texture/999999", 404},
+        {"no token", "/texture/" + key, 403},
+        {"another token", "/" + std::string(32, '0') + "/texture/" + key, 403},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = Client().Get(c.path.c_str(), {{"Host", host}});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status);
+        if (c.status != 200) continue;
+        EXPECT_EQ(r->body, kPng);
+        EXPECT_EQ(r->get_header_value("Content-Type"), "image/png");
+    }
+    // Once no widget shows it, the image is no longer served.
+    icon->SetActive(false);
+    ASSERT_TRUE(FramesUntil([&] {
+        auto r = Client().Get((prefix + "texture/" + key).c_str(), {{"Host", host}});
+        return r && r->status == 404;
+    }));
+    reader->stop_ = true;
     display.Stop();
 }
 

@@ -1,31 +1,27 @@
 """Walks the client's login road in a real browser: headless chromium, driven over its DevTools
 protocol, opens the page the client serves with --view, reads the login screen's texts, types the
 account into the form, clicks through to the main city and waits for its button bar, with a
-screenshot of each step. Also checks that requests without the page's token are refused.
+screenshot of each step. Also checks that requests without the page's token are refused, that
+the debug marks are hidden until the page's toggle (the checkbox or F2) shows them, and that the
+sprites whose atlas has an image are drawn from it.
 
 Usage: browser_walk.py ADDRESS SHOTS_DIR WORK_DIR USER PASSWORD
 Prints what it does; exits 1 on the first failure.
 """
-import base64
 import itertools
-import json
 import os
-import subprocess
 import sys
 import time
 import urllib.error
 import urllib.request
 
-import websocket
+# The DevTools driver the web display's own page tests use.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "platform", "webdisplay", "tests"))
+from headless import Browser, fail  # noqa: E402
 
 address, shots, work, user, password = sys.argv[1:6]
 os.makedirs(shots, exist_ok=True)
-LIMIT = 60  # seconds any one step may take; only a broken run waits that long
-
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
 
 
 def status_of(url, headers=None, data=None):
@@ -44,6 +40,7 @@ token = origin[3].strip("/")
 for what, url, headers, data in [
     ("no token", base + "/", {}, None),
     ("no token, the stream", base + "/events", {}, None),
+    ("no token, an image", base + "/texture/1", {}, None),
     ("another token", base + "/" + "0" * len(token) + "/", {}, None),
     ("another site's page", address + "events", {"Origin": "http://example.test"}, None),
     ("another site's input", address + "input", {"Origin": "http://example.test"}, b"{}"),
@@ -56,76 +53,13 @@ if status_of(address) != 200:
     fail("the page itself does not load")
 
 # ----- the browser
-profile = os.path.join(work, "browser-profile")
-args = ["chromium", "--headless=new", "--disable-gpu", "--disable-dev-shm-usage",
-        "--no-first-run", "--no-default-browser-check", "--remote-debugging-port=0",
-        "--user-data-dir=" + profile, "--window-size=1760,900", "about:blank"]
-if os.geteuid() == 0:
-    args.insert(1, "--no-sandbox")
-browser = subprocess.Popen(args, stdout=subprocess.DEVNULL,
-                           stderr=open(os.path.join(work, "browser.err"), "w"))
-
-
-def stop_browser():
-    browser.terminate()
-    try:
-        browser.wait(10)
-    except subprocess.TimeoutExpired:
-        browser.kill()
-
-
-def until(what, test, limit=LIMIT):
-    end = time.monotonic() + limit
-    while True:
-        value = test()
-        if value:
-            return value
-        if time.monotonic() > end or browser.poll() is not None:
-            fail(what)
-        time.sleep(0.1)
-
-
+browser = Browser(work)
+call, evaluate, until = browser.call, browser.evaluate, browser.until
 try:
-    active = os.path.join(profile, "DevToolsActivePort")
-    until("the browser opened no DevTools port", lambda: os.path.exists(active) and
-          len(open(active).read().split()) >= 2)
-    devport = open(active).read().split()[0]
-
-    def page_target():
-        try:
-            with urllib.request.urlopen(f"http://127.0.0.1:{devport}/json/list", timeout=5) as r:
-                pages = [t for t in json.load(r) if t.get("type") == "page"]
-                return pages[0] if pages else None
-        except OSError:
-            return None
-
-    target = until("the browser shows no page", page_target)
-    ws = websocket.create_connection(target["webSocketDebuggerUrl"], timeout=LIMIT,
-                                     suppress_origin=True)
-    ids = itertools.count(1)
-
-    def call(method, **params):
-        mid = next(ids)
-        ws.send(json.dumps({"id": mid, "method": method, "params": params}))
-        while True:
-            message = json.loads(ws.recv())
-            if message.get("id") == mid:
-                if "error" in message:
-                    fail(f"{method}: {message['error']}")
-                return message.get("result", {})
-
-    def evaluate(expression):
-        result = call("Runtime.evaluate", expression=expression, returnByValue=True)
-        return result.get("result", {}).get("value")
-
     step = itertools.count(1)
 
     def shot(name):
-        data = call("Page.captureScreenshot", format="png")["data"]
-        path = os.path.join(shots, f"{next(step):02d}-{name}.png")
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(data))
-        print(f"screenshot {path}", flush=True)
+        browser.screenshot(os.path.join(shots, f"{next(step):02d}-{name}.png"))
 
     def box(eid):
         """The centre of the drawn widget, in the browser's pixels, when it shows."""
@@ -159,8 +93,41 @@ try:
         time.sleep(0.3)
         return first if first and first == evaluate("document.body.dataset.version") else None
 
-    call("Page.enable")
-    call("Runtime.enable")
+    def art(where):
+        """Once the images the page names are in: how many widgets name one and how many were
+        drawn from one. Drawn ones must hold pixels; no image may fail to load."""
+        def loaded():
+            d = evaluate("({...document.body.dataset})")
+            named, painted = int(d.get("named", 0)), int(d.get("painted", 0))
+            if int(d.get("imagesFailed", 0)):
+                fail(f"{where}: an image the page names does not load")
+            return (named, painted) if painted >= named else None
+        named, painted = until(f"{where}: the sprites' images are not drawn", loaded)
+        inked = evaluate("""[...document.querySelectorAll('#stage .w.art canvas.paint')]
+            .filter(c => { const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                           for (let i = 3; i < d.length; i += 4) if (d[i]) return true;
+                           return false; }).length""")
+        print(f"{where}: {named} widgets name an image, {painted} drawn from one, {inked} with "
+              "pixels", flush=True)
+        # Before the placeholder atlases exist nothing names an image: the boxes stay.
+        if named and not inked:
+            fail(f"{where}: the sprites drawn from images hold no pixels")
+        # A sprite without pixels still shows as a box, debug marks or not.
+        unframed = evaluate("""[...document.querySelectorAll('#stage .w.noart')]
+            .filter(e => getComputedStyle(e).borderTopStyle === 'none').length""")
+        if unframed:
+            fail(f"{where}: {unframed} sprites without an image show no box")
+        return named, painted
+
+    def marks():
+        """Whether the debug marks show: the pivot dots, and the page's own word."""
+        return evaluate("""(() => {
+            const p = document.querySelector('#stage .w .pivot');
+            return {shown: !!p && getComputedStyle(p).display !== 'none',
+                    said: document.body.dataset.debug,
+                    box: document.getElementById('debug-marks').checked}; })()""")
+
+    press_key = browser.press_key
     call("Page.navigate", url=address)
     until("the page draws nothing", lambda: evaluate(
         "document.querySelectorAll('#stage .w').length") or None)
@@ -177,7 +144,23 @@ try:
     dump = evaluate("document.getElementById('dump').textContent")
     if f"#{first}" not in dump:
         fail(f"the page's screen dump does not hold #{first}")
+    art("login screen")
     shot("login-screen")
+
+    # The debug marks: hidden at first, shown by F2 or the checkbox, hidden again.
+    if marks() != {"shown": False, "said": "off", "box": False}:
+        fail(f"the debug marks show before the toggle asks: {marks()}")
+    press_key("F2", 113)
+    until("F2 does not show the debug marks",
+          lambda: marks() == {"shown": True, "said": "on", "box": True})
+    shot("login-screen-debug")
+    press_key("F2", 113)
+    until("F2 again does not hide the debug marks", lambda: not marks()["shown"])
+    evaluate("document.getElementById('debug-marks').click()")
+    until("the checkbox does not show the debug marks", lambda: marks()["shown"])
+    evaluate("document.getElementById('debug-marks').click()")
+    until("the checkbox does not hide the debug marks", lambda: not marks()["shown"])
+    print("debug marks: hidden, shown and hidden by F2 and by the checkbox", flush=True)
 
     if first == "102902":
         click("102902")
@@ -218,6 +201,7 @@ try:
         # A new account's tutorial opens with a fight: its result panel is left for the city.
         if not fought and box("680061"):
             until("the fight's result panel does not settle", settled)
+            art("fight result")
             shot("fight-result")
             fought.append(True)
             click("680061")
@@ -237,8 +221,8 @@ try:
     for group in ("1020", "1021"):
         if group not in buttons:
             fail(f"the main city's button bar has no group #{group}")
+    art("main city")
     shot("main-city")
     print("browser walk: the main city shows", flush=True)
-    ws.close()
 finally:
-    stop_browser()
+    browser.close()
