@@ -162,11 +162,13 @@ void PrintLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-// Shows the prompt once the output has been quiet for a moment.
-void ShowPrompt() {
+// Shows the prompt: at once when the prompt is ready for the next line, else once the output
+// (lines the game printed meanwhile) has been quiet for a moment.
+void ShowPrompt(bool ready) {
     auto& prompt = Prompt();
     std::lock_guard lock(prompt.mutex);
-    if (prompt.shown || std::chrono::steady_clock::now() - prompt.lastPrint < 300ms) return;
+    if (prompt.shown || (!ready && std::chrono::steady_clock::now() - prompt.lastPrint < 300ms))
+        return;
     std::fputs("> ", stdout);
     std::fflush(stdout);
     prompt.shown = true;
@@ -232,10 +234,17 @@ void RunConsole(qx::client::ClientStartup& startup, qx::client::LoginRoadRun* ro
         "interactive: one command a line, 'help' lists them; frames on the wire are not "
         "printed ('trace on' prints them)");
     PrintLine(qx::client::ClientConsole::ScreensLine());
+    bool ready = true;
     while (true) {
-        if (terminal) ShowPrompt();
+        if (terminal) ShowPrompt(ready);
+        ready = false;
         for (const auto& line : input.Poll()) {
-            if (terminal) PromptAnswered();
+            ready = true;
+            // Lines that came together (pasted) each get their prompt.
+            if (terminal) {
+                ShowPrompt(true);
+                PromptAnswered();
+            }
             if (line.refused()) {
                 if (!terminal) PrintLine("> (" + std::to_string(line.refusedBytes) + " bytes)");
                 console.Refuse(line);

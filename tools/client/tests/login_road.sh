@@ -138,34 +138,57 @@ done
 # ----- the interactive prompt -----
 
 # A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
-# on, the dump shows the screen, and "quit" ends it with the road's status.
-printf '%s\n' "screens" "dump" "press #404" "fly away" "wait 0.5" "wait soon" "press Function1010" "wait 1" \
-    "screens" "back" "screens" "quit" "dump" |
+# on, a line over 64 KiB is refused whole (nothing of it runs, not even the "quit" at its end), the
+# dump shows the screen, a path from the dump's root reaches its button, the screen a press opens
+# stands before the next line, frame lines show only after "trace on", and "quit" ends it with
+# the road's status.
+city_button="GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010"
+long_line="press $(head -c 70000 /dev/zero | tr '\0' A)quit"
+printf '%s\n' "screens" "dump" "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" \
+    "press $city_button" "wait 1" "screens" "back" "screens" "trace on" "press $city_button" \
+    "quit" "dump" |
     timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
         >"$work/client.out" 2>"$work/client.err"
 status=$?
 echo "--- an interactive session through a pipe: status $status"
 [[ $status -eq 0 ]] || fail "interactive: status $status"
 session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
-for text in "> screens" "> dump" "on screen:" "> press #404" \
-    "error: press #404: no such element or object on screen" \
+for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010 bytes)" \
+    "error: a line of 70010 bytes is longer than the 65536 a command may have; nothing of it ran" \
+    "> press #404" "error: press #404: no such element or object on screen" \
     "error: unknown command 'fly' (try 'help')" "waited 0.5" \
     "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "screens: 60042 (top)" \
-    "on screen:" "Widget \"MainUI\"" "> quit" "bye"; do
+    "on screen:" "Widget \"MainUI\"" "> trace on" "frame trace on" "> quit" "bye"; do
     grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
 done
+# The press waits until the screen it opened stands.
+grep -A1 -m1 '^pressed "Function1010"' <<<"$session" | tail -1 | grep -qx 'screens: 60042 (top)' ||
+    fail "interactive: the press did not wait for screen 60042: $session"
+# No frame line is printed into the prompt until "trace on"; then the next press's frames show.
+sed -n '/^> trace on$/q;p' <<<"$session" | grep -qE '^  (->|<-) ' &&
+    fail "interactive: frame lines before 'trace on': $session"
+sed -n '/^> trace on$/,$p' <<<"$session" | grep -qE '^  -> frame ' ||
+    fail "interactive: no frame lines after 'trace on': $session"
 # The session starts once the game is entered and nothing runs after "quit".
 entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
 prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
 [[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
     fail "interactive: the session did not begin after the game was entered"
-[[ "$(grep -c '^> ' <<<"$session")" -eq 12 ]] || fail "interactive: a line after quit was run: $session"
+[[ "$(grep -c '^> ' <<<"$session")" -eq 15 ]] || fail "interactive: a line after quit was run: $session"
 # The back key closes the function's screen (its row leaves the back key to the screen).
 grep -qF "pressed the back key" <<<"$session" || fail "interactive: the back key was not pressed"
-sed -n '/^> back$/,$p' <<<"$session" | grep '^screens: ' | tail -1 | grep -q '60042' &&
+sed -n '/^> back$/,/^> trace on$/p' <<<"$session" | grep '^screens: ' | tail -1 | grep -q '60042' &&
     fail "interactive: the back key left screen 60042 open: $session"
 tail -1 "$work/client.out" | grep -q "entered the game server: login road complete" ||
     fail "interactive: the road's last line does not follow the session"
+# On a terminal the prompt shows "> " while it waits, and the lines typed are not echoed again.
+printf 'screens\nquit\n' |
+    timeout 90 script -qec "'$client' --update 127.0.0.1:1 --login 127.0.0.1:$port --interactive" \
+        /dev/null >"$work/tty.out" 2>&1
+echo "--- an interactive session on a terminal: status $?"
+tr -d '\r' <"$work/tty.out" | sed -n '/^interactive: /,$p' >"$work/tty.session"
+grep -q '^> screens: ' "$work/tty.session" && grep -q '^> bye$' "$work/tty.session" ||
+    fail "interactive: no prompt on a terminal: $(cat "$work/tty.session")"
 # The end of input ends the session as "quit" does.
 timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive </dev/null \
     >"$work/client.out" 2>"$work/client.err"
@@ -245,6 +268,35 @@ grep -qF "up to date: configuration 1.0.1, scripts 101, bundles 1.0.1" "$work/cl
 grep -q "^screen 50003 shows:" "$work/client.out" && fail "--update: the accepted agreement was asked for again"
 grep -qF "(from --update)" "$work/client.out" || fail "--update: not the endpoint in use"
 rm -rf "$QX_USER_DATA_DIR/downloads" "$QX_USER_DATA_DIR/bootstrap" "$QX_USER_DATA_DIR/playerprefs.json"
+
+# --view on a fresh user data folder: the update installs new scripts and the client restarts
+# itself; the restarted client serves the page at the same address (port and token), so the page
+# a person opened goes on working.
+view_data="$work/view-data"
+mkdir -p "$view_data"
+QX_USER_DATA_DIR="$view_data" timeout 200 "$client" --view --update "127.0.0.1:$update" \
+    --login "127.0.0.1:$port" >"$work/view.out" 2>"$work/view.err" &
+view_pid=$!
+for _ in $(seq 1500); do
+    [[ "$(grep -c '^view: http://' "$work/view.out")" -ge 2 ]] && break
+    kill -0 "$view_pid" 2>/dev/null || break
+    sleep 0.1
+done
+echo "--- --view across the restart"
+mapfile -t view_addresses < <(grep '^view: http://' "$work/view.out" | sed 's/^view: //')
+if [[ ${#view_addresses[@]} -ne 2 ]]; then
+    cat "$work/view.out" "$work/view.err"
+    fail "--view: the client did not restart and serve its page again"
+elif [[ "${view_addresses[0]}" != "${view_addresses[1]}" ]]; then
+    fail "--view: the restart moved the page from ${view_addresses[0]} to ${view_addresses[1]}"
+else
+    grep -q "the address of the run before the restart: the open page reconnects by itself" \
+        "$work/view.out" || fail "--view: the restarted client did not say the address is kept"
+    page_status="$(curl -s -o /dev/null -w '%{http_code}' --max-time 10 "${view_addresses[1]}")"
+    [[ "$page_status" == 200 ]] || fail "--view: the kept address answered $page_status"
+fi
+kill -TERM "$view_pid" 2>/dev/null
+wait "$view_pid" 2>/dev/null
 
 # ----- bad input is refused -----
 
