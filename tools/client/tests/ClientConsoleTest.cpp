@@ -417,6 +417,9 @@ TEST_F(ConsoleScreen, BadLinesAreSaidAndTheLastCommandQuits) {
     EXPECT_TRUE(Said("error: wait: 'soon' is not a number of seconds")) << All();
     EXPECT_TRUE(Said("error: dump: screen 50101 is not open")) << All();
     EXPECT_TRUE(Said("longpress TARGET")) << All();
+    // The help's example path starts at the root the dump shows.
+    EXPECT_TRUE(Said("GameStart/Screens/")) << All();
+    EXPECT_FALSE(Said("UIRoot/")) << All();
     EXPECT_FALSE(console.RunLine("quit"));
 }
 
