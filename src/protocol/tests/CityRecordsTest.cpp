@@ -124,8 +124,7 @@ TEST(CityRecordsTest, TextForms) {
     msg::QX8_TradeCaravanRequest request(4);
     request.set_Dungeon_id(0);
     request.set_User_id(0);
-    EXPECT_EQ(request.ToString(),
-              "QX8_TradeCaravanRequest(ReqType: 4, Dungeon_id: 0, User_id: 0)");
+    EXPECT_EQ(request.ToString(), "QX8_TradeCaravanRequest(ReqType: 4, Dungeon_id: 0, User_id: 0)");
 
     msg::QX8_TradeCaravanListResponse list(1);
     auto caravan = std::make_shared<msg::QX8_TradeCaravanResponse>();

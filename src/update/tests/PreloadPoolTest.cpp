@@ -27,8 +27,7 @@ TEST(PreloadPoolItemTest, OnlyTheRequiredFieldsAreWrittenUntilOthersAreSet) {
 
     item.set_LifeTime(2500);
     item.set_LifeCycle(3);
-    EXPECT_EQ(item.ToString(),
-              "PreloadPoolItem(Id: 7, ResType: 16, LifeTime: 2500, LifeCycle: 3)");
+    EXPECT_EQ(item.ToString(), "PreloadPoolItem(Id: 7, ResType: 16, LifeTime: 2500, LifeCycle: 3)");
     PreloadPoolItem back;
     const std::string bytes = thrift::Serialize(item);
     thrift::Deserialize(back, bytes.data(), bytes.size());
