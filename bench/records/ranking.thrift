@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // A list-heavy response, shaped like the ranking and bag answers the client decodes most.
 
 struct RankEntry {

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct FrameLeaf {
   1: optional i32 id;
   2: optional string name;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // Every shape a decoder meets: nesting (also of itself), lists, sets, maps with list values,
 // record keys, texts, doubles, enums.
 

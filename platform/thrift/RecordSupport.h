@@ -184,9 +184,8 @@ const void* Self(const Record& record) {
 }
 
 // The text form from the member table: the class name, "(", the printed fields in declaration
-// order separated by ", ", ")". With `leading` and a required first printed field, every printed
-// field is preceded by ", ".
-std::string FormatRecord(const Record& record, const RecordInfo& info, bool leading);
+// order separated by ", ", ")". Nothing stands between "(" and the first field.
+std::string FormatRecord(const Record& record, const RecordInfo& info);
 
 // 15 significant digits, "E+NN" exponents, "NaN", "Infinity", "-Infinity"; -0 prints as "0".
 void AppendDouble(std::string& out, double value);

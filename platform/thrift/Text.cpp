@@ -99,23 +99,15 @@ void AppendField(std::string& s, const TypeDesc& type, const void* slot) {
 
 }  // namespace
 
-std::string FormatRecord(const Record& record, const RecordInfo& info, bool leading) {
+std::string FormatRecord(const Record& record, const RecordInfo& info) {
     std::string s(info.name);
     s += '(';
-    const FieldInfo* firstPrinted = nullptr;
-    for (const FieldInfo& f : info.Fields()) {
-        if (!f.hidden) {
-            firstPrinted = &f;
-            break;
-        }
-    }
-    const bool everyLeads = leading && firstPrinted && firstPrinted->required;
     bool first = true;
     for (const FieldInfo& f : info.Fields()) {
         if (f.hidden) continue;
         const void* slot = f.Get(record);
         if (!f.required && (!f.IsSet(record) || IsNullField(f, slot))) continue;
-        if (everyLeads || !first) s += ", ";
+        if (!first) s += ", ";
         first = false;
         s += f.propertyName;
         s += ": ";

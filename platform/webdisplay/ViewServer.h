@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace webdisplay {
 
@@ -52,6 +53,9 @@ class ViewServer {
 
     uint16_t port() const { return port_; }
     const std::string& token() const { return token_; }
+    // Before Start: the token of an earlier run to keep (a client that restarts itself keeps the
+    // address the open page uses). Lower-case hex digits.
+    void set_token(std::string token) { token_ = std::move(token); }
     // http://127.0.0.1:PORT/TOKEN/ : the page's address.
     std::string address() const;
 

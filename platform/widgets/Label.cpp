@@ -82,6 +82,8 @@ Label::Lines Label::Break(int size, bool wrap) const {
                 x = 0;
                 continue;
             }
+            // At the last space: the word after it goes down whole. A line without one holds a
+            // single word that alone is wider than the line, and only that is broken inside.
             auto space = std::find_if(line.rbegin(), line.rend(),
                                       [&](size_t i) { return glyphs_[i] == u' '; });
             std::vector<size_t> carried;
@@ -89,9 +91,17 @@ Label::Lines Label::Break(int size, bool wrap) const {
                 auto at = space.base();  // just after the space
                 carried.assign(at, line.end());
                 line.erase(at - 1, line.end());
+            } else {
+                out.brokeWord = true;
             }
             out.lines.push_back(std::move(carried));
             x = lineWidth(out.lines.back());
+            // The word taken down does not fit even on a line of its own.
+            if (!out.lines.back().empty() && x + adv > static_cast<float>(width())) {
+                out.brokeWord = true;
+                out.lines.emplace_back();
+                x = 0;
+            }
         }
         out.lines.back().push_back(g);
         x += adv;
@@ -147,10 +157,31 @@ void Label::Layout() {
     }
     switch (overflow_) {
         case Overflow::ShrinkContent: {
+            // The largest size whose lines fit and break no word. Words are kept whole only down
+            // to half the largest size that fits with a word broken (a long link would otherwise
+            // shrink to nothing); below that, that size with the word broken.
+            auto fits = [this](const Lines& l, int size) {
+                return static_cast<int>(l.lines.size()) <= LinesAllowed(size) &&
+                       l.widest <= static_cast<float>(width());
+            };
             int size = fontSize_;
             Lines l = Break(size, true);
-            while (size > 1 && (static_cast<int>(l.lines.size()) > LinesAllowed(size) ||
-                                l.widest > static_cast<float>(width()))) {
+            int brokenSize = 0;
+            Lines broken;
+            while (true) {
+                const bool fit = fits(l, size);
+                if (fit && !l.brokeWord) break;
+                if (fit && brokenSize == 0) {
+                    brokenSize = size;
+                    broken = l;
+                }
+                if (size == 1 || (brokenSize > 0 && (size - 1) * 2 < brokenSize)) {
+                    if (brokenSize > 0) {
+                        size = brokenSize;
+                        l = std::move(broken);
+                    }
+                    break;
+                }
                 l = Break(--size, true);
             }
             Take(l, size, static_cast<size_t>(LinesAllowed(size)));

@@ -64,6 +64,8 @@ class Label : public Widget {
     struct Lines {
         std::vector<std::vector<size_t>> lines;  // glyph indexes per line
         float widest = 0;
+        // A word wider than the line was broken inside.
+        bool brokeWord = false;
     };
     void Layout();
     Lines Break(int size, bool wrap) const;

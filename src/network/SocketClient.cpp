@@ -535,7 +535,9 @@ struct SocketClient::Impl {
             lastestSRTime = NetClock::NowMs();
             Notify("received", receiveBuffer.data(), n);
             if (!net->AddInData(receiveBuffer.data(), 0, n)) {
-                // An impossible frame length: the stream cannot be resynchronised.
+                // An impossible frame length: the stream cannot be resynchronised. The bytes are
+                // no frame at all, which a person waiting on the retries wants to know at once.
+                Notify("bad frame", receiveBuffer.data(), n);
                 RetryConnect();
                 return;
             }

@@ -50,7 +50,8 @@ class SocketClient {
     State Snapshot();
 
     // Called on the I/O thread: "connect" (the endpoint text), "connected", "sent" (a whole
-    // frame), "received" (one read). For the run's printout and for tests. SetObserver returns
+    // frame), "received" (one read), "bad frame" (a read whose bytes are not in the frame format,
+    // before the reconnect it causes). For the run's printout and for tests. SetObserver returns
     // once a call of the previous observer that is in progress has ended (unless it is called from
     // inside that call); no call of the previous observer starts afterwards.
     using Observer =

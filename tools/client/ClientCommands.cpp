@@ -29,6 +29,7 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
         {"longpress", {Kind::LongPress, 1, 1, "longpress TARGET"}},
         {"back", {Kind::Back, 0, 0, "back"}},
         {"wait", {Kind::Wait, 1, 1, "wait SECONDS"}},
+        {"trace", {Kind::Trace, 1, 1, "trace on|off"}},
         {"help", {Kind::Help, 0, 0, "help"}},
         {"quit", {Kind::Quit, 0, 0, "quit"}},
         {"exit", {Kind::Quit, 0, 0, "exit"}},
@@ -144,6 +145,11 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
         case Kind::Wait:
             command.seconds = ParseSeconds(words[1]);
             break;
+        case Kind::Trace:
+            if (words[1] != "on" && words[1] != "off")
+                throw ConsoleError(std::string("usage: ") + v.usage);
+            command.on = words[1] == "on";
+            break;
         case Kind::Screens:
         case Kind::Back:
         case Kind::Help:
@@ -154,8 +160,9 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
 }
 
 std::string ConsoleHelp() {
-    return "commands (one a line; TARGET is #ELEMENT-ID or an object path such as "
-           "UIRoot/Screen/Ok):\n"
+    return "commands (one a line; TARGET is #ELEMENT-ID or a path of object names from the\n"
+           "root, as the dump shows them: "
+           "GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010):\n"
            "  dump [SCREEN]     what is on screen, or one screen of the stack\n"
            "  screens           the screens of the stack, bottom to top\n"
            "  press TARGET      click it (also: click)\n"
@@ -164,6 +171,7 @@ std::string ConsoleHelp() {
            "  longpress TARGET  press and hold\n"
            "  back              the back key (what the top screen does with it)\n"
            "  wait SECONDS      let game time run on (at most 3600)\n"
+           "  trace on|off      print the frames sent and read (off at the start)\n"
            "  help              this text\n"
            "  quit              leave (also: exit; the end of input leaves too)\n";
 }

@@ -2,11 +2,14 @@
 // The commands a person types at the client's --interactive prompt, one a line:
 //   dump [SCREEN]          what is on screen (or one screen of the stack), as the screen dump
 //   screens                the screens of the stack, bottom to top
-//   press TARGET           a click on an element ("#id") or an object path ("UIRoot/Panel/Ok")
+//   press TARGET           a click on an element ("#id") or an object path
+//                          from the root, as the dump names the objects
+//                          ("GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010")
 //   type TARGET TEXT       a click on an input field there, then the text typed into it
 //   longpress TARGET       a long press
 //   back                   the back key (escape), as the device's back button gives it
 //   wait SECONDS           game time runs on for that long
+//   trace on|off           the frames sent and read printed, or not (off at the start)
 //   help, quit
 // Words are split at blanks; a word in double quotes may hold blanks and the escapes \" \\ \n
 // (\n submits a field). "#" at the start of a line makes it a comment.
@@ -20,11 +23,12 @@
 namespace qx::client {
 
 struct ConsoleCommand {
-    enum class Kind { Dump, Screens, Press, Type, LongPress, Back, Wait, Help, Quit };
+    enum class Kind { Dump, Screens, Press, Type, LongPress, Back, Wait, Trace, Help, Quit };
     Kind kind = Kind::Help;
     std::string target;               // press, type, longpress
     std::string text;                 // type
     double seconds = 0;               // wait
+    bool on = false;                  // trace
     std::optional<int32_t> screenId;  // dump SCREEN
 };
 

@@ -64,8 +64,8 @@ std::string HeldLocks() {
 
 }  // namespace
 
-std::vector<std::string> InputLines::Poll() {
-    std::vector<std::string> lines;
+std::vector<InputLine> InputLines::Poll() {
+    std::vector<InputLine> lines;
     while (!ended_) {
         pollfd p{fd_, POLLIN, 0};
         const int ready = ::poll(&p, 1, 0);
@@ -84,33 +84,56 @@ std::vector<std::string> InputLines::Poll() {
         pending_.append(buffer, static_cast<size_t>(n));
         Split(lines);
     }
-    if (ended_ && !pending_.empty()) {
+    if (ended_ && (refusing_ || !pending_.empty())) {
         Split(lines);
-        if (!pending_.empty()) {
+        if (refusing_) {
+            lines.push_back({"", refusedSoFar_ + pending_.size()});
+            refusing_ = false;
+        } else if (!pending_.empty()) {
             if (pending_.back() == '\r') pending_.pop_back();
-            lines.push_back(std::move(pending_));
-            pending_.clear();
+            if (pending_.size() > kMaxLine)
+                lines.push_back({"", pending_.size()});
+            else
+                lines.push_back({std::move(pending_), 0});
         }
+        pending_.clear();
     }
     return lines;
 }
 
-void InputLines::Split(std::vector<std::string>& lines) {
+void InputLines::Split(std::vector<InputLine>& lines) {
     size_t start = 0;
     while (true) {
         const size_t end = pending_.find('\n', start);
-        if (end == std::string::npos) {
-            if (pending_.size() - start < kMaxLine) break;
-            lines.push_back(pending_.substr(start, kMaxLine));
-            start += kMaxLine;
+        if (refusing_) {
+            // The rest of an over-long line is counted, never kept.
+            if (end == std::string::npos) {
+                refusedSoFar_ += pending_.size() - start;
+                start = pending_.size();
+                break;
+            }
+            size_t size = refusedSoFar_ + (end - start);
+            if (end > start && pending_[end - 1] == '\r') --size;
+            lines.push_back({"", size});
+            refusing_ = false;
+            start = end + 1;
             continue;
         }
-        // A line longer than the limit is handed out in pieces, the last one with its end.
-        size_t at = start;
-        for (; end - at > kMaxLine; at += kMaxLine) lines.push_back(pending_.substr(at, kMaxLine));
-        std::string line = pending_.substr(at, end - at);
+        if (end == std::string::npos) {
+            // No line break within the limit (a "\r" may still end it): nothing of it is run.
+            if (pending_.size() - start > kMaxLine + 1) {
+                refusing_ = true;
+                refusedSoFar_ = pending_.size() - start;
+                start = pending_.size();
+            }
+            break;
+        }
+        std::string line = pending_.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
+        if (line.size() > kMaxLine)
+            lines.push_back({"", line.size()});
+        else
+            lines.push_back({std::move(line), 0});
         start = end + 1;
     }
     pending_.erase(0, start);
@@ -134,6 +157,11 @@ bool ClientConsole::RunLine(const std::string& line) {
         Say(std::string("error: ") + e.what());
         return true;
     }
+}
+
+void ClientConsole::Refuse(const InputLine& line) {
+    Say("error: a line of " + std::to_string(line.refusedBytes) + " bytes is longer than the " +
+        std::to_string(InputLines::kMaxLine) + " a command may have; nothing of it ran");
 }
 
 bool ClientConsole::Run(const ConsoleCommand& command) {
@@ -169,6 +197,10 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
             return true;
         case Kind::Back:
             Back();
+            return true;
+        case Kind::Trace:
+            if (hooks_.trace) hooks_.trace(command.on);
+            Say(std::string("frame trace ") + (command.on ? "on" : "off"));
             return true;
     }
     return true;
@@ -261,7 +293,7 @@ bool ClientConsole::Settle(int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (hooks_.frame) hooks_.frame();
         std::string now = widgets::DumpScreen();
-        if (now == last && !Loading()) return true;
+        if (now == last && !Loading() && Pending().empty()) return true;
         last = std::move(now);
     }
     return false;
@@ -295,7 +327,17 @@ std::string ClientConsole::PathOf(const engine::GameObject& go) {
     return path;
 }
 
+std::vector<int32_t> ClientConsole::Pending() const {
+    if (hooks_.pending) return hooks_.pending();
+    return SceneMgr::HasInstance() ? SceneMgr::Instance().PendingScreens() : std::vector<int32_t>{};
+}
+
 void ClientConsole::ReportStack(const std::string& before) {
+    // The settling waited as long as it may: a screen that has not come yet is said to be on its
+    // way, so that a "screens" right after does not look like it failed.
+    for (int32_t id : Pending())
+        Say("screen " + std::to_string(id) +
+            " is still loading; 'screens' shows it once it stands");
     const std::string after = ScreensLine();
     if (after != before) Say(after);
 }

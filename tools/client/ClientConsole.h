@@ -18,25 +18,36 @@ namespace qx::client {
 
 using Print = std::function<void(const std::string& line)>;
 
+// One line of input: its text, or a line longer than InputLines::kMaxLine, which is refused
+// whole (only its length is kept).
+struct InputLine {
+    std::string text;
+    size_t refusedBytes = 0;
+    bool refused() const { return refusedBytes > 0; }
+};
+
 // Complete lines from a descriptor (standard input, a pipe), taken between frames: Poll never
 // waits. A last line without its line break counts once the input has ended.
 class InputLines {
   public:
     explicit InputLines(int fd) : fd_(fd) {}
     // What can be read now, split into lines (without "\n" or a trailing "\r").
-    std::vector<std::string> Poll();
+    std::vector<InputLine> Poll();
     // The writer closed its end (or reading failed) and every line was handed out.
-    bool Ended() const { return ended_ && pending_.empty(); }
+    bool Ended() const { return ended_ && pending_.empty() && !refusing_; }
 
-    // A line longer than this is handed out in pieces of this size.
+    // A longer line is handed out as refused, none of its text kept.
     static constexpr size_t kMaxLine = 64 * 1024;
 
   private:
-    void Split(std::vector<std::string>& lines);
+    void Split(std::vector<InputLine>& lines);
 
     int fd_;
     bool ended_ = false;
     std::string pending_;
+    // Within an over-long line: its bytes so far, until its line break.
+    bool refusing_ = false;
+    size_t refusedSoFar_ = 0;
 };
 
 class ClientConsole {
@@ -45,15 +56,22 @@ class ClientConsole {
         Print print;
         // Runs one frame of the game (the real clock in the client, a stepped one in tests).
         std::function<void()> frame;
+        // Turns the printing of frames sent and read on or off ("trace on|off").
+        std::function<void(bool)> trace;
+        // The screens whose templates are still loading (default: the screen stack's).
+        std::function<std::vector<int32_t>()> pending;
     };
     explicit ClientConsole(Hooks hooks);
 
     // Runs one line; answers false once it asked to quit. Bad lines print "error: ...".
     bool RunLine(const std::string& line);
     bool Run(const ConsoleCommand& command);
+    // Says that a line over InputLines::kMaxLine was not run.
+    void Refuse(const InputLine& line);
 
-    // Frames until what is on screen stays the same from one frame to the next and no screen
-    // or overlay is loading, `maxFrames` at most; answers whether it settled.
+    // Frames until what is on screen stays the same from one frame to the next, no screen asked
+    // for is still loading its template and no overlay is loading, `maxFrames` at most; answers
+    // whether it settled.
     bool Settle(int maxFrames = kSettleFrames);
     // The screens of the stack, bottom to top, the top one marked.
     static std::string ScreensLine();
@@ -75,8 +93,10 @@ class ClientConsole {
     void Back();
     void Wait(double seconds);
     void Dump(const std::optional<int32_t>& id);
-    // After a touch: the stack, when it changed.
+    // After a touch: a screen that is still loading once the settling gave up, and the stack,
+    // when it changed.
     void ReportStack(const std::string& before);
+    std::vector<int32_t> Pending() const;
 
     Hooks hooks_;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/Application.h"
 #include "tools/client/DefaultLogin.h"
@@ -162,29 +163,92 @@ Options ParseCommandLine(int argc, const char* const* argv) {
     return options;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at `at` (2 to 4 bytes), 0 when it is not one.
+size_t Utf8Sequence(const std::string& text, size_t at) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    const size_t length = b >= 0xC2 && b <= 0xDF   ? 2
+                          : b >= 0xE0 && b <= 0xEF ? 3
+                          : b >= 0xF0 && b <= 0xF4 ? 4
+                                                   : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    // Overlong forms, UTF-16 surrogates and code points past U+10FFFF.
+    if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second > 0x9F) ||
+        (b == 0xF0 && second < 0x90) || (b == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+// Printable text: no control byte but the tab, and valid UTF-8.
+bool IsText(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            if ((b < 0x20 && b != '\t') || b == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        const size_t length = Utf8Sequence(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A quoted piece of a settings line: at most this many bytes of it.
+constexpr size_t kQuoted = 80;
+
+std::string Quoted(const std::string& text) {
+    if (text.size() <= kQuoted) return "'" + text + "'";
+    size_t cut = kQuoted;
+    // Not inside a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return "'" + text.substr(0, cut) + "...' (" + std::to_string(text.size()) + " bytes)";
+}
+
+}  // namespace
+
 std::string UsageError::Visible(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b != 0x7f) {
-            out += c;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x7f) {
+            out += text[i++];
             continue;
+        }
+        if (b >= 0x80) {
+            if (const size_t length = Utf8Sequence(text, i); length > 0) {
+                out.append(text, i, length);
+                i += length;
+                continue;
+            }
         }
         static const char* hex = "0123456789abcdef";
         out += "\\x";
         out += hex[b >> 4];
         out += hex[b & 15];
+        ++i;
     }
     return out;
 }
 
 Settings ParseSettings(const std::string& text, const std::string& fileName) {
     Settings settings;
-    std::istringstream lines(text);
+    // A byte-order mark that some editors put before UTF-8 text.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    std::istringstream lines(text.rfind(bom, 0) == 0 ? text.substr(bom.size()) : text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         const std::string where = fileName + ":" + std::to_string(number) + ": ";
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A binary file (or one in another encoding): what is quoted is escaped and cut short.
+        if (!IsText(line))
+            throw UsageError(where + "the line is not text: " + Quoted(UsageError::Visible(line)));
         line = Trim(line.substr(0, line.find('#')));
         if (line.empty()) continue;
         const auto equals = line.find('=');
@@ -193,6 +257,9 @@ Settings ParseSettings(const std::string& text, const std::string& fileName) {
         const std::string value = Trim(line.substr(equals + 1));
         if (key == "update") {
             if (settings.update) throw UsageError(where + "update is set twice");
+            if (value.find(',') != std::string::npos)
+                throw UsageError(
+                    where + "update takes one address, HOST:PORT, not a list: " + Quoted(value));
             try {
                 settings.update = ParseEndpoint(value);
             } catch (const UsageError& e) {
@@ -200,7 +267,7 @@ Settings ParseSettings(const std::string& text, const std::string& fileName) {
             }
             continue;
         }
-        if (key != "login") throw UsageError(where + "unknown setting '" + key + "'");
+        if (key != "login") throw UsageError(where + "unknown setting " + Quoted(key));
         if (settings.login) throw UsageError(where + "login is set twice");
         std::vector<Endpoint> list;
         std::istringstream items(value);
@@ -227,6 +294,8 @@ Settings ReadSettingsFile(const std::string& path, bool mustExist) {
         if (mustExist) throw UsageError("settings file '" + path + "' does not exist");
         return {};
     }
+    if (std::filesystem::is_directory(path, ignored))
+        throw UsageError("settings file '" + path + "' is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError("settings file '" + path + "' cannot be read");
     std::ostringstream text;
@@ -276,12 +345,15 @@ std::string Usage() {
            "  --interactive      once the game is entered, stay there and read commands from\n"
            "                     standard input, one a line, until 'quit' or the end of input\n"
            "                     ('help' lists them): dump the screen, press, type, long-press,\n"
-           "                     wait.\n"
+           "                     back, wait, trace on|off (the frames on the wire are not\n"
+           "                     printed at the prompt unless asked).\n"
            "  --view             serve the live screens as a web page on 127.0.0.1 (the\n"
            "                     address, with its access token, is printed at start) and\n"
-           "                     let the mouse and keys there walk the client; the run does\n"
-           "                     not log in by itself and ends on Ctrl-C (with --interactive,\n"
-           "                     as the prompt ends).\n"
+           "                     let the mouse and keys there walk the client; the run walks\n"
+           "                     nothing itself (an account remembered from an earlier login\n"
+           "                     is signed in by the login screen, as in the game) and ends on\n"
+           "                     Ctrl-C (with --interactive, as the prompt ends). A restart of\n"
+           "                     the client after an update keeps the page's address.\n"
            "  --missing-seams    at exit, print one line 'missing seam: NAME' for every service\n"
            "                     interface that code looked up while none was registered.\n"
            "  --replay FILE      play the recorded fight in FILE headless at full speed and\n"
@@ -294,7 +366,7 @@ std::string Usage() {
            "\n"
            "The settings file holds lines of key = value; # starts a comment. Its keys:\n"
            "  login = HOST:PORT[, HOST:PORT...]\n"
-           "  update = HOST:PORT\n"
+           "  update = HOST:PORT    (one address)\n"
            "\n"
            "The tables are read through the table index: a table downloaded under " +
            DefaultDownloadRoot() +

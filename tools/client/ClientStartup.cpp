@@ -473,10 +473,18 @@ void ClientStartup::PrintInstalled() {
               std::to_string(FilesUnder(root / "abs")) + " files in " + (root / "abs").string());
         any = true;
     }
-    if (!any)
-        Print("up to date: configuration " + OrNone(configuration) + ", scripts " +
-              OrNone(utility::BaseConfigure::SvnVersionCode().value_or("")) + ", bundles " +
-              OrNone(bundles));
+    if (any) return;
+    const std::string held = "configuration " + OrNone(configuration) + ", scripts " +
+                             OrNone(utility::BaseConfigure::SvnVersionCode().value_or("")) +
+                             ", bundles " + OrNone(bundles);
+    // Without the application information nothing was compared: not up to date, just unchecked.
+    if (!info)
+        Print(
+            "update: the update server could not be reached; the content the client holds is "
+            "used: " +
+            held);
+    else
+        Print("up to date: " + held);
 }
 
 }  // namespace qx::client

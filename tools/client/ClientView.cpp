@@ -1,7 +1,11 @@
 #include "tools/client/ClientView.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 
 #include "tools/client/LoginRoadRun.h"
 #include "tools/client/MainCityView.h"
@@ -36,6 +40,35 @@ class StopSignals {
     struct sigaction oldInt_ = {}, oldTerm_ = {};
 };
 
+// A restart of the client (after new scripts) runs this program again with the environment of
+// this one: the page's port and token go with it, so the page a person has open reconnects.
+constexpr const char* kAddressVariable = "QX_VIEW_ADDRESS";
+
+struct KeptAddress {
+    uint16_t port = 0;
+    std::string token;
+};
+
+// "PORT TOKEN" as a restart left it; none for anything else.
+std::optional<KeptAddress> KeptFromRestart() {
+    const char* value = std::getenv(kAddressVariable);
+    if (!value) return std::nullopt;
+    const std::string text = value;
+    const auto blank = text.find(' ');
+    if (blank == std::string::npos || blank == 0 || blank > 5) return std::nullopt;
+    const std::string digits = text.substr(0, blank), token = text.substr(blank + 1);
+    const bool isPort = std::all_of(digits.begin(), digits.end(),
+                                    [](unsigned char c) { return c >= '0' && c <= '9'; });
+    const bool isToken =
+        token.size() == 32 && std::all_of(token.begin(), token.end(), [](unsigned char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        });
+    if (!isPort || !isToken) return std::nullopt;
+    const int port = std::stoi(digits);
+    if (port < 1 || port > 65535) return std::nullopt;
+    return KeptAddress{static_cast<uint16_t>(port), token};
+}
+
 }  // namespace
 
 ClientView::ClientView(Print print) : print_(std::move(print)) {}
@@ -50,10 +83,27 @@ std::string ClientView::PageDir() {
 
 void ClientView::Start() {
     display_ = std::make_unique<webdisplay::WebDisplay>(PageDir(), print_);
-    const std::string address = display_->Start();
+    std::string address;
+    bool kept = false;
+    if (const auto earlier = KeptFromRestart()) {
+        display_->server().set_token(earlier->token);
+        try {
+            address = display_->Start(earlier->port);
+            kept = true;
+        } catch (const std::runtime_error&) {
+            print_("view: port " + std::to_string(earlier->port) +
+                   " of the run before the restart is taken; the page moves to a new address");
+            display_ = std::make_unique<webdisplay::WebDisplay>(PageDir(), print_);
+        }
+    }
+    if (!kept) address = display_->Start();
+    const auto& server = display_->server();
+    ::setenv(kAddressVariable, (std::to_string(server.port()) + " " + server.token()).c_str(), 1);
     print_("view: " + address);
-    print_("view: port " + std::to_string(display_->server().port()) +
-           ", open the address above in a browser on this machine");
+    print_("view: port " + std::to_string(server.port()) +
+           (kept ? ", the address of the run before the restart: the open page reconnects by "
+                   "itself"
+                 : ", open the address above in a browser on this machine"));
 }
 
 bool ClientView::Run(LoginRoadRun& road, const std::function<void()>& frame) {

@@ -79,6 +79,9 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     // The player city's answer ends the follow-ups the entry asks for.
     bool cityAnswered = false;
     std::atomic<bool> fightAsked{false};
+    std::atomic<bool> frameTrace{true};
+    // A read from the server that was not in the frame format (said once; the retries go on).
+    std::atomic<bool> badFrame{false};
     std::optional<std::chrono::steady_clock::time_point> inGameAt;
 
     void Say(const std::string& line) {
@@ -128,17 +131,22 @@ struct LoginRoadRun::Impl : IResponseParser, IDialogMonitor {
     void PrintSent(const uint8_t* data, size_t size) {
         ParsedRequestFrame frame;
         std::string error;
+        const bool trace = frameTrace;
         if (!ParseRequestFrame(data, size, frame, &error)) {
-            Say("  -> frame of " + std::to_string(size) + " bytes that does not parse: " + error);
+            if (trace)
+                Say("  -> frame of " + std::to_string(size) +
+                    " bytes that does not parse: " + error);
             return;
         }
-        Say("  -> frame " + std::to_string(size) + " bytes, session " +
-            std::to_string(frame.sessionId) + ", " + std::to_string(frame.messages.size()) +
-            " message(s)");
+        if (trace)
+            Say("  -> frame " + std::to_string(size) + " bytes, session " +
+                std::to_string(frame.sessionId) + ", " + std::to_string(frame.messages.size()) +
+                " message(s)");
         for (const auto& m : frame.messages) {
             if (m.type == kDungeonRequest) fightAsked = true;
-            Say("       type " + std::to_string(m.type) + ", body " +
-                std::to_string(m.body.size()) + " bytes, digest " + m.digest);
+            if (trace)
+                Say("       type " + std::to_string(m.type) + ", body " +
+                    std::to_string(m.body.size()) + " bytes, digest " + m.digest);
         }
     }
 };
@@ -190,8 +198,11 @@ void LoginRoadRun::Attach() {
             impl->Say("connected");
         else if (event == "sent")
             impl->PrintSent(data, size);
-        else if (event == "received")
+        else if (event == "received" && impl->frameTrace)
             impl->Say("  <- " + std::to_string(size) + " bytes read");
+        else if (event == "bad frame" && !impl->badFrame.exchange(true))
+            impl->Say("the server's answer is not in the game's frame format (" +
+                      std::to_string(size) + " bytes read); connecting again");
     });
     dispatch::ResponseParser::SetRouteObserver([weak](const ResponseWrapper& rw, bool routed) {
         auto impl = weak.lock();
@@ -236,7 +247,8 @@ LoginRoadRun::Outcome LoginRoadRun::State() const {
             return Outcome::Entered;
     }
     if (impl_->host->relogins > 0) {
-        impl_->reason = "the server could not be reached";
+        impl_->reason = impl_->badFrame ? "the server's answer is not in the game's frame format"
+                                        : "the server could not be reached";
         return Outcome::Unreachable;
     }
     return Outcome::Running;
@@ -245,6 +257,13 @@ LoginRoadRun::Outcome LoginRoadRun::State() const {
 bool LoginRoadRun::FightAsked() const { return impl_->fightAsked; }
 
 const std::string& LoginRoadRun::Reason() const { return impl_->reason; }
+
+std::string LoginRoadRun::TimeoutReason() const {
+    return impl_->badFrame ? "the server's answer is not in the game's frame format"
+                           : "no answer from the server in time";
+}
+
+void LoginRoadRun::SetFrameTrace(bool on) { impl_->frameTrace = on; }
 
 std::vector<std::string> LoginRoadRun::Summary() const {
     auto& player = PlayerMgr::Instance();

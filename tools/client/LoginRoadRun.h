@@ -50,6 +50,11 @@ class LoginRoadRun {
     Outcome State() const;
     // What ended the road, as printed (the warning's text, or the transport's failure).
     const std::string& Reason() const;
+    // What to say when the road is still running at its deadline.
+    std::string TimeoutReason() const;
+    // Whether the frames sent and read are printed (on until turned off; the prompt turns it
+    // off, "trace on" back on).
+    void SetFrameTrace(bool on);
     // A request that opens a fight (a dungeon point, 158) went out since the entry.
     bool FightAsked() const;
     // What the mirrors hold once entered, one line each.

@@ -140,9 +140,44 @@ std::shared_ptr<TableTrail> TraceTables(const std::string& contentDir) {
     return trail;
 }
 
+// The prompt's "> " on a terminal: shown while the prompt waits and nothing has been printed
+// for a moment; a line printed meanwhile starts below it.
+struct PromptMark {
+    std::mutex mutex;
+    bool shown = false;
+    std::chrono::steady_clock::time_point lastPrint;
+};
+PromptMark& Prompt() {
+    static PromptMark mark;
+    return mark;
+}
+
 void PrintLine(const std::string& line) {
+    auto& prompt = Prompt();
+    std::lock_guard lock(prompt.mutex);
+    if (prompt.shown) std::fputs("\n", stdout);
+    prompt.shown = false;
+    prompt.lastPrint = std::chrono::steady_clock::now();
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+// Shows the prompt: at once when the prompt is ready for the next line, else once the output
+// (lines the game printed meanwhile) has been quiet for a moment.
+void ShowPrompt(bool ready) {
+    auto& prompt = Prompt();
+    std::lock_guard lock(prompt.mutex);
+    if (prompt.shown || (!ready && std::chrono::steady_clock::now() - prompt.lastPrint < 300ms))
+        return;
+    std::fputs("> ", stdout);
+    std::fflush(stdout);
+    prompt.shown = true;
+}
+
+// The terminal's line break after what the person typed ended the prompt's line.
+void PromptAnswered() {
+    std::lock_guard lock(Prompt().mutex);
+    Prompt().shown = false;
 }
 
 // The start-up on the real clock: the game manager's phases to the synchronisation screen, whose
@@ -179,22 +214,44 @@ bool RunStartup(qx::client::ClientStartup& startup) {
 }
 
 // The prompt of --interactive: commands from standard input, run between the frames, which go
-// on while nobody types. Ends on "quit", at the end of input or when the game exits.
-void RunConsole(qx::client::ClientStartup& startup) {
+// on while nobody types. Ends on "quit", at the end of input or when the game exits. The frames
+// on the wire (heartbeats among them) are not printed into what the person types, unless asked.
+void RunConsole(qx::client::ClientStartup& startup, qx::client::LoginRoadRun* road) {
     auto frame = [&startup] {
         engine::Loop::RunFrames(1);
         startup.OnFrame();
     };
-    qx::client::ClientConsole console({PrintLine, frame});
+    auto trace = [road](bool on) {
+        if (road) road->SetFrameTrace(on);
+    };
+    trace(false);
+    qx::client::ClientConsole console({PrintLine, frame, trace, nullptr});
     qx::client::InputLines input(STDIN_FILENO);
-    // Lines from a pipe or file are shown as they are run; a terminal shows them itself.
-    const bool echo = !isatty(STDIN_FILENO);
-    PrintLine("interactive: one command a line, 'help' lists them");
+    // Lines from a pipe or file are shown as they are run; a terminal shows them itself, after
+    // the prompt.
+    const bool terminal = isatty(STDIN_FILENO);
+    PrintLine(
+        "interactive: one command a line, 'help' lists them; frames on the wire are not "
+        "printed ('trace on' prints them)");
     PrintLine(qx::client::ClientConsole::ScreensLine());
+    bool ready = true;
     while (true) {
+        if (terminal) ShowPrompt(ready);
+        ready = false;
         for (const auto& line : input.Poll()) {
-            if (echo) PrintLine("> " + line);
-            if (!console.RunLine(line)) return;
+            ready = true;
+            // Lines that came together (pasted) each get their prompt.
+            if (terminal) {
+                ShowPrompt(true);
+                PromptAnswered();
+            }
+            if (line.refused()) {
+                if (!terminal) PrintLine("> (" + std::to_string(line.refusedBytes) + " bytes)");
+                console.Refuse(line);
+                continue;
+            }
+            if (!terminal) PrintLine("> " + line.text);
+            if (!console.RunLine(line.text)) return;
         }
         if (input.Ended()) {
             PrintLine("end of input");
@@ -259,7 +316,7 @@ int main(int argc, char** argv) {
         startup->OnFrame();
     };
     // The login road's hand and printing, attached as the login screen opens: it connects then.
-    client::ClientConsole console({PrintLine, frame});
+    client::ClientConsole console({PrintLine, frame, nullptr, nullptr});
     auto road = std::make_unique<client::LoginRoadRun>(
         client::kDefaultUser, client::kDefaultPassword, PrintLine, &console);
     bool loginListed = true;
@@ -358,7 +415,7 @@ int main(int argc, char** argv) {
         // The person at the browser walks the road; the prompt, when asked for, runs beside.
         road->WatchOnly();
         if (options.interactive) {
-            RunConsole(*startup);
+            RunConsole(*startup, road.get());
             entered = client::MainCity().shown;
         } else {
             entered = view->Run(*road, frame);
@@ -422,13 +479,13 @@ int main(int argc, char** argv) {
                 PrintLine(road->Reason());
                 break;
             case Outcome::Running:
-                PrintLine("no answer from the server in time");
+                PrintLine(road->TimeoutReason());
                 break;
         }
         if (options.interactive) {
             if (!entered)
                 PrintLine("interactive: the road did not complete; commands run on what stands");
-            RunConsole(*startup);
+            RunConsole(*startup, road.get());
         }
         qx::SocketClient::instance().Quit();
         road.reset();

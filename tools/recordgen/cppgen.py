@@ -594,9 +594,8 @@ def emit_record_source(names, helpers, st):
     out.append("}")
     out.append("")
     # ToString
-    leading = "true" if st.unit.options["tostring"] == "leading" else "false"
     out.append(f"std::string {st.name}::ToString() const {{")
-    out.append(f"  return {QT}::detail::FormatRecord(*this, Info(), {leading});")
+    out.append(f"  return {QT}::detail::FormatRecord(*this, Info());")
     out.append("}")
     out.append("")
     # DeepCopy

@@ -25,8 +25,6 @@ RESERVED_WORDS = {
 }
 STRUCT_ANNOTATIONS = {"qx.role": ("request", "response", "element"), "qx.type": None}
 FIELD_ANNOTATIONS = {"qx.text": ("hide",)}
-OPTION_RE = re.compile(r"//\s*recordgen:\s*(.*)$")
-OPTIONS = {"tostring": ("plain", "leading")}
 
 
 @dataclass
@@ -101,7 +99,6 @@ class Enum:
 class Unit:
     path: str
     rel: str
-    options: Dict[str, str]
     structs: List[Struct] = field(default_factory=list)
     enums: List[Enum] = field(default_factory=list)
     # For a file read only for its declarations: the include folder of its generated headers.
@@ -131,8 +128,8 @@ class Token:
 
 
 def tokenize(path, text):
-    """Returns the tokens and the recordgen options (with the line of each option)."""
-    tokens, options = [], []
+    """Returns the tokens."""
+    tokens = []
     pos, line = 0, 1
     while pos < len(text):
         m = TOKEN_RE.match(text, pos)
@@ -140,38 +137,22 @@ def tokenize(path, text):
             raise IdlError(path, line, f"unexpected character {text[pos]!r}")
         kind = m.lastgroup
         value = m.group(kind)
-        if kind == "linecomment":
-            om = OPTION_RE.match(value)
-            if om:
-                options.append((om.group(1).strip(), line, len(tokens)))
-        elif kind == "string":
+        if kind == "string":
             tokens.append(Token("string", value[1:-1], line))
-        elif kind not in ("ws", "nl", "blockcomment"):
+        elif kind not in ("ws", "nl", "blockcomment", "linecomment"):
             tokens.append(Token(kind, value, line))
         line += value.count("\n")
         pos = m.end()
     tokens.append(Token("eof", "", line))
-    return tokens, options
+    return tokens
 
 
 class Parser:
     def __init__(self, path, rel, text):
         self.path = path
-        self.tokens, raw_options = tokenize(path, text)
+        self.tokens = tokenize(path, text)
         self.pos = 0
-        self.unit = Unit(path, rel, {"tostring": "plain"})
-        for body, line, token_index in raw_options:
-            if token_index > 0:
-                raise IdlError(path, line, "recordgen options must stand before the first declaration")
-            for item in body.split():
-                key, eq, value = item.partition("=")
-                if not eq or key not in OPTIONS:
-                    raise IdlError(path, line, f"unknown recordgen option '{item}' "
-                                   f"(known: {', '.join(k + '=' + '|'.join(v) for k, v in OPTIONS.items())})")
-                if value not in OPTIONS[key]:
-                    raise IdlError(path, line, f"recordgen option {key} takes {' or '.join(OPTIONS[key])}, "
-                                   f"not '{value}'")
-                self.unit.options[key] = value
+        self.unit = Unit(path, rel)
 
     def peek(self):
         return self.tokens[self.pos]

@@ -109,6 +109,19 @@ TEST_F(LabelLayout, OverflowModes) {
         // Shrinks until the lines fit: at size 14 a glyph is 7 px, and 40 px hold two lines.
         {widgets::Overflow::ShrinkContent, "aaa bbb ccc", "aaa bbb|ccc", 14, 50, 40},
         {widgets::Overflow::ShrinkContent, "ab", "ab", 20, 50, 40},
+        // A word that would break inside shrinks the text until it fits whole: at 16 a glyph
+        // is 8 px, and "bbbbbb" takes 48 of the 50.
+        {widgets::Overflow::ShrinkContent, "a bbbbbb", "a|bbbbbb", 16, 50, 40},
+        // Not below half the size that fits with the word broken: a long word is broken then.
+        {widgets::Overflow::ShrinkContent, std::string(60, 'x'),
+         std::string(12, 'x') + "|" + std::string(12, 'x') + "|" + std::string(12, 'x') + "|" +
+             std::string(12, 'x') + "|" + std::string(12, 'x'),
+         8, 50, 40},
+        // Wrapping goes at the last space that fits; the word after it moves down whole, and only
+        // a word wider than the line on its own is broken.
+        {widgets::Overflow::ClampContent, "a bcde fg", "a|bcde", 20, 50, 40},
+        {widgets::Overflow::ResizeHeight, "ab cdefghij k", "ab|cdefg|hij k", 20, 50, 60},
+        {widgets::Overflow::ResizeHeight, "abcd efgh", "abcd|efgh", 20, 50, 40},
         {widgets::Overflow::ResizeFreely, "aaa bbb\nc", "aaa bbb|c", 20, 70, 40},
         {widgets::Overflow::ResizeHeight, "aaa bbb ccc", "aaa|bbb|ccc", 20, 50, 60},
     };

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 /** The application information document of the update service. */
 struct QXAPPInfo {
   1: optional string lastest;

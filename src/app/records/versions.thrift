@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 /** One table of the index: its name and where its file lies. */
 struct VersionItem {
   1: required string versionName;

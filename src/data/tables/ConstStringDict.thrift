@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 /** The constant dictionary's table: numeric ids to texts, numbers, lists and small maps. */
 struct ConstStringDict {
   1: required string version;

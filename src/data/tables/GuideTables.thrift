@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 // The tutorial's tables: the steps with their trigger conditions and dialog lines, the rows that
 // repair a saved position that no longer fits the steps, and the evaluation texts.
 

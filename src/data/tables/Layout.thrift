@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 /** The layout of a scrolling map screen. */
 struct QXMap {
   1: required i32 id;

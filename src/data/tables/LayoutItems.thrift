@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct QXMapItem {
   1: optional i16 x;
   2: optional i16 y;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 /** Bound texts: bind id to (language id to text). */
 struct LocalizationData {
   1: required map<i32, map<i32, string>> items;

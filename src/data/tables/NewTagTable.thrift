@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 // The new-item tag table: which button shows each tag the server counts, in which context, under
 // which parent tag and where its badge sits.
 

@@ -133,7 +133,7 @@ TEST_F(ConstDictTest, FileFormat) {
     auto& d = ConstDict::Instance();
     EXPECT_EQ(d.GetI32(2, 0), 20);
     EXPECT_EQ(d.Get(5), "");  // the mistyped map was skipped
-    EXPECT_EQ(d.data->ToString(), "ConstStringDict(, Version: v, I32Dicts: map<i32,i32>)");
+    EXPECT_EQ(d.data->ToString(), "ConstStringDict(Version: v, I32Dicts: map<i32,i32>)");
 
     tables_->WriteBytes("ConstStringDict", Wire(false, false, false));
     try {

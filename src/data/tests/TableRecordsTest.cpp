@@ -83,7 +83,7 @@ TEST(TableRecordsTest, MapLayoutRoundTrip) {
     EXPECT_EQ(p->get_X(), 0.1);
     EXPECT_EQ(p->get_W(), -1e300);
     EXPECT_FALSE(p->__isset.y);
-    EXPECT_EQ(back->ToString().rfind("QXMap(, Id: 12", 0), 0u);
+    EXPECT_EQ(back->ToString().rfind("QXMap(Id: 12", 0), 0u);
 
     // Without its id the layout is refused.
     EXPECT_THROW(Thriftxtension::ToThrift<QXMap>(Thriftxtension::Write(QXTBase())),

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct Sample {
   1: required i32 Id;
   2: optional string name;

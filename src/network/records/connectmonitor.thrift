@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QXPropertyMatchItem {
   1: required string propertyName;
   2: optional i32 propertyValI32;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 /** Keep-alive; the empty record. */
 struct HeartBeatRequest {
 } (qx.role = "request", qx.type = "1")

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct RequestItem {
   1: required i16 id;
   2: required string clsName;

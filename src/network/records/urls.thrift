@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QXAddress {
   1: required string ip;
   2: optional i32 port;

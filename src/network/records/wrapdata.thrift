@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct QXRequestWrapData {
   1: optional i16 requestType;
   2: optional string request;

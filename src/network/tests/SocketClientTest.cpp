@@ -292,6 +292,15 @@ TEST_F(SocketClientTest, AnImpossibleFrameLengthReconnects) {
                 {{5, devserver::RecordBytes(msg::LoginResponse(1, 5))}}, true));
         }
     });
+    // The observer hears the bytes that are no frame, before the reconnect they cause.
+    std::mutex lock;
+    std::vector<std::string> events;
+    SocketClient::instance().SetObserver(
+        [&](const std::string& event, const uint8_t*, size_t size) {
+            std::lock_guard hold(lock);
+            if (event == "bad frame") events.push_back(event + " " + std::to_string(size));
+            if (event == "connect") events.push_back(event);
+        });
     SocketClient::instance().Connect(Url({{"127.0.0.1", port}}));
     Send(5, std::make_shared<msg::LoginRequest>(1));
     ASSERT_TRUE(DevServer::WaitFor([&] { return server.Connections() >= 2; }));
@@ -299,6 +308,8 @@ TEST_F(SocketClientTest, AnImpossibleFrameLengthReconnects) {
     auto rw = Next();
     ASSERT_TRUE(rw);
     EXPECT_EQ(rw->As<msg::LoginResponse>()->get_SessionId(), 5);
+    std::lock_guard hold(lock);
+    EXPECT_EQ(events, (std::vector<std::string>{"connect", "bad frame 8", "connect"}));
 }
 
 TEST_F(SocketClientTest, HeartbeatsWhileLoggedInAndSilenceOnTheGameServerGivesUp) {

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct ActivityRequest {
   1: required byte reqType;
   2: required byte activityId;

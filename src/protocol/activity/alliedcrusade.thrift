@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct HunsProgressAward {
   1: optional i32 id;
   2: optional i32 icon;

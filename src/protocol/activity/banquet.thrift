@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct EntertainRequest {
   1: required byte reqType;
   2: optional list<i32> lock_general_id_list;

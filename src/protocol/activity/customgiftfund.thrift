@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct CustomizeGiftInfo {
   1: optional i32 goodsId;
   2: optional i32 price;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct MarchNumAward {
   1: optional i32 id;
   2: optional list<QX8_ResourceResponse> award;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct GiftInfo {
   1: optional i32 id;
   2: optional string name;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct HoverResource {
   1: optional i32 hoverType;
   2: optional QX8_ResourceResponse resource;

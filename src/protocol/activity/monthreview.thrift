@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_MonthReviewRequset {
   1: required byte reqType;
 } (qx.role = "request")

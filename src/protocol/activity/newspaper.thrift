@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX9_NewspaperRequest {
   1: required byte reqType;
   2: optional list<i32> opration_type;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct StoreRequest {
   1: required byte reqType;
   2: required i32 instanceID;

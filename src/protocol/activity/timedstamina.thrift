@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct TimingStrengthRequest {
   1: optional byte reqType;
   2: optional i32 id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct TurnplateRequest {
   1: required byte reqType;
 } (qx.role = "request", qx.type = "78")

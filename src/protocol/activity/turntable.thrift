@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct TurntableRequest {
   1: required byte reqType;
 } (qx.role = "request", qx.type = "91")

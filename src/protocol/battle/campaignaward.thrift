@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct HeapAward {
   1: optional i32 num;
   2: optional i32 maxNum;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct FamousGeneralRequest {
   1: required byte reqType;
   2: optional i32 general_id;

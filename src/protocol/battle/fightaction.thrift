@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct FightActionResponse {
   1: required byte opType;
   2: optional i32 attackerObjectID;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct FightPlayerData {
   1: optional string position;
   2: optional i32 official_icon;

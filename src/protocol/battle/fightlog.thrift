@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_UrlResponse {
   1: required byte respType;
   2: optional string url;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct RpgFightResponse {
   1: required byte respType;
   2: optional byte result_type;

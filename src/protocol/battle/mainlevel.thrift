@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX9_MapLevelNode {
   1: optional i32 map_id;
   2: optional map<QX9_MapLevelBackground, list<QX9_MapLevelItem>> levels;

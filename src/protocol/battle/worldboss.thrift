@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct BossFightMenuResponse {
   1: required byte activityId;
   2: required string bossName;

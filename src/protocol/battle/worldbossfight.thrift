@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct WorldBossFightRequest {
   1: required byte reqType;
   2: optional byte activity_id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_DungeonBuildResponse {
   1: optional i32 id;
   2: optional i32 dungeon_id;

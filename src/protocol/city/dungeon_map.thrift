@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_DungeonMapResponse {
   1: optional i32 dungeon_id;
   2: optional i32 dungeon_map_id;

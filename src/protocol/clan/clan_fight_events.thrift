@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct ClanFightEventResponse {
   1: optional i32 eventId;
   2: optional string eventName;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct ClanFightTroopsResponse {
   1: optional i32 troopsId;
   2: optional string troopsName;

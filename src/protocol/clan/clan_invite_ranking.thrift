@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct ClanInviteListResponse {
   1: required list<ClanInviteResponse> listClan;
 } (qx.role = "response")

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_AdvPropertyResponse {
   1: required i32 potential;
   2: required i32 power;

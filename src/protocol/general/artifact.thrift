@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct GeneralArtifactGroup {
   1: optional i32 groupId;
   2: optional string groupName;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct ChildrenAdvanceInfo {
   1: optional i32 children_id;
   2: required i32 starLvl;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct ChildrenSuitInfo {
   1: required byte index;
   2: optional QX8_ResourceResponse childrenSuitResource;

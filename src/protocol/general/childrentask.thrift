@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct ChildrenKillBandit {
   1: required i32 dungeon_general_id;
   2: optional string dungeon_general_name;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct CompareGeneralMsg {
   1: optional i32 general_id;
   2: optional string general_name;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct FamilyChallengeResponse {
   1: required i32 challengeId;
   2: required string challengeName;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_GeneralResponse {
   1: required i32 general_instance_id;
   2: required i32 general_id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_GeneralSkillResponse {
   1: optional byte skill_type;
   2: optional i32 skill_id;

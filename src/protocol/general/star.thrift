@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct GeneralStarResponse {
   1: required i32 general_id;
   2: required i32 starLvl;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_AwardResponse {
   1: required byte respType;
   2: optional list<QX8_ResourceResponse> listResponse;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_BagResponse {
   1: required i32 instanceID;
   2: required i32 ownerUserID;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_BannerRequest {
   1: optional byte reqType;
   2: optional i32 banner_id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_LoongSoulRequest {
   1: required byte reqType;
   2: optional list<i32> listIds;

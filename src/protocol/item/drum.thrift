@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_FightDrumRequest {
   1: optional byte reqType;
 } (qx.role = "request", qx.type = "157")

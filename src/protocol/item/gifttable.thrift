@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_TableButton {
   1: required i32 id;
   2: optional string button_name;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_GroceriesShopRequest {
   1: required byte reqType;
   2: optional i32 shop_type;

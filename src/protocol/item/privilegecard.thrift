@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_PrivilegeCardResponse {
   1: required byte respType;
   2: optional i32 id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 /** Any amount the player can gain or spend: awards, costs, prices, drops. */
 struct QX8_ResourceResponse {
   1: required byte type;

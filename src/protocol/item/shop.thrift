@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 struct QX8_ShopRequest {
   1: required byte reqType;
   2: optional byte shop_type;

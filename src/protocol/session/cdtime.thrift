@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct CDTimeRequest {
   1: required byte reqType;
   2: required i32 id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct ChatRequest {
   1: required byte chatType;
   2: required string nickName;

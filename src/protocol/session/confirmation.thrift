@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct WarningResponse {
   1: required byte type;
   2: required string warningContent;

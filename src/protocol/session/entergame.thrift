@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct EnterGameRequest {
   1: required byte clientType;
   2: required i16 generalVersion;

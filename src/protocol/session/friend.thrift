@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct FriendsRequest {
   1: required byte reqType;
   2: optional i32 user_id;

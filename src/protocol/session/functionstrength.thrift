@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct FunctionStrongRequest {
   1: required byte reqType;
 } (qx.role = "request", qx.type = "145")

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct UIHintResponse {
   1: required byte showType;
   2: required i32 uiID;

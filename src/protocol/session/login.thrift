@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct LoginRequest {
   1: required byte reqType;
   2: optional string userName;

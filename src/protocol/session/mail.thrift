@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct ShortMsgRequest {
   1: required byte reqType;
   2: optional i64 msgID;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct OprationRequest {
   1: required byte reqType;
   2: optional i32 opration_id;

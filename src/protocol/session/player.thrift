@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct QX8_PlayerResponse {
   1: required i32 user_id;
   2: required i32 nameColor;

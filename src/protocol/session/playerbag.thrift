@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct QX8_PlayerBagRequest {
   1: required byte reqType;
   2: optional i32 general_id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct PlayerCityRequest {
   1: required byte reqType;
   2: required byte constructType;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct QX8_playerUpdateNotifyResponse {
   1: required byte respType;
   2: optional string tipsText;

@@ -155,7 +155,7 @@ TEST(ActivityRecords, MissingRequiredFieldIsNamed) { CheckRequiredFieldsNamed(Ac
 
 TEST(ActivityRecords, TextForms) {
     msg::ActivityRequest request(1, 3);
-    EXPECT_EQ(request.ToString(), "ActivityRequest(, ReqType: 1, ActivityId: 3)");
+    EXPECT_EQ(request.ToString(), "ActivityRequest(ReqType: 1, ActivityId: 3)");
 
     msg::ChallengeAllResponse challenges;
     challenges.set_RespType(2);
@@ -163,7 +163,7 @@ TEST(ActivityRecords, TextForms) {
 
     EXPECT_EQ(msg::TurnplateResponse().ToString(), "TurnplateResponse()");
     EXPECT_EQ(msg::TurnplateResourceResponse(1, 5).ToString(),
-              "TurnplateResourceResponse(, Type: 1, Num: 5)");
+              "TurnplateResourceResponse(Type: 1, Num: 5)");
 
     // First field optional, second required: ", " before the required one only after a field.
     msg::PickPeachResponse peach(5);
@@ -193,7 +193,7 @@ TEST(ActivityRecords, WireNamesThatBeginWithACapitalKeepIt) {
     msg::ActiveDegreeResponse degree(0);
     degree.set_ActiveAwardResponse(std::make_shared<msg::ActiveAwardResponse>(1, 2, 3, true));
     EXPECT_TRUE(degree.__isset.ActiveAwardResponse);
-    EXPECT_NE(degree.ToString().find(", ActiveAwardResponse: ActiveAwardResponse(, Id: 1"),
+    EXPECT_NE(degree.ToString().find(", ActiveAwardResponse: ActiveAwardResponse(Id: 1"),
               std::string::npos);
     EXPECT_EQ(ReadFailure<msg::TurnplateRankingListResponse>(std::string(1, '\0')),
               "required field Ranking_type not set");

@@ -258,13 +258,13 @@ TEST(BattleRecords, MedalRecordsDifferFromTheAnecdoteTwinsOnlyInName) {
     QX8_MedalResponse medal(4);
     medal.set_SweepNum(2);
     EXPECT_EQ(Serialize(chimen), Serialize(medal));
-    EXPECT_EQ(chimen.ToString(), "QX8_ChimenResponse(, RespType: 4, SweepNum: 2)");
-    EXPECT_EQ(medal.ToString(), "QX8_MedalResponse(, RespType: 4, SweepNum: 2)");
+    EXPECT_EQ(chimen.ToString(), "QX8_ChimenResponse(RespType: 4, SweepNum: 2)");
+    EXPECT_EQ(medal.ToString(), "QX8_MedalResponse(RespType: 4, SweepNum: 2)");
 }
 
 TEST(BattleRecords, TextFormLeadsWithASeparatorOnlyAfterARequiredFirstField) {
     EXPECT_EQ(ChildFightAgainst(7, 3, 1).ToString(),
-              "ChildFightAgainst(, General_id: 7, Parent_general_id: 3, State: 1)");
+              "ChildFightAgainst(General_id: 7, Parent_general_id: 3, State: 1)");
     QX9_MapLevelItem item;
     item.set_Id(4);
     item.set_X(2);
@@ -303,7 +303,7 @@ TEST(BattleRecords, FlaggedNullCollectionsAreLeftOut) {
     fight.set_FightActionList(nullptr);
     fight.set_AttackerFriend(nullptr);
     EXPECT_EQ(Serialize(fight), Wire().Byte(1, 0).Done());
-    EXPECT_EQ(fight.ToString(), "RpgFightResponse(, RespType: 0)");
+    EXPECT_EQ(fight.ToString(), "RpgFightResponse(RespType: 0)");
 }
 
 }  // namespace

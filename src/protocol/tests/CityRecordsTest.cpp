@@ -119,13 +119,12 @@ TEST(CityRecordsTest, WireNamesKeepTheirCapitalsWhereTheProtocolDoes) {
 // Records whose first field is required put ", " before every field; the others start plainly.
 TEST(CityRecordsTest, TextForms) {
     msg::AllyChatResponse chat(std::string("hello"), 5);
-    EXPECT_EQ(chat.ToString(), "AllyChatResponse(, Content: hello, User_id: 5)");
+    EXPECT_EQ(chat.ToString(), "AllyChatResponse(Content: hello, User_id: 5)");
 
     msg::QX8_TradeCaravanRequest request(4);
     request.set_Dungeon_id(0);
     request.set_User_id(0);
-    EXPECT_EQ(request.ToString(),
-              "QX8_TradeCaravanRequest(, ReqType: 4, Dungeon_id: 0, User_id: 0)");
+    EXPECT_EQ(request.ToString(), "QX8_TradeCaravanRequest(ReqType: 4, Dungeon_id: 0, User_id: 0)");
 
     msg::QX8_TradeCaravanListResponse list(1);
     auto caravan = std::make_shared<msg::QX8_TradeCaravanResponse>();
@@ -134,13 +133,13 @@ TEST(CityRecordsTest, TextForms) {
     caravan->set_Dungeon_id(3);
     caravan->set_State(1);
     EXPECT_EQ(list.ToString(),
-              "QX8_TradeCaravanListResponse(, RespType: 1, "
+              "QX8_TradeCaravanListResponse(RespType: 1, "
               "TradeCaravanResponse: QX8_TradeCaravanResponse(Dungeon_id: 3, State: 1))");
     list.set_TradeCaravanResponse(nullptr);
-    EXPECT_EQ(list.ToString(), "QX8_TradeCaravanListResponse(, RespType: 1)");
+    EXPECT_EQ(list.ToString(), "QX8_TradeCaravanListResponse(RespType: 1)");
 
     msg::QX8_DungeonInfoRequest info(0);
-    EXPECT_EQ(info.ToString(), "QX8_DungeonInfoRequest(, ReqType: 0)");
+    EXPECT_EQ(info.ToString(), "QX8_DungeonInfoRequest(ReqType: 0)");
 }
 
 TEST(CityRecordsTest, OptionalKindsAndIdsStillGoOnTheWireAsZero) {

@@ -107,7 +107,7 @@ TEST(ClanRecordsTest, TextFormsStartWithoutSeparatorExceptTheLeaderAndRankingFam
     // The event, leader, award and ranking records put ", " before every field when the first is
     // required.
     msg::ClanFightRanking ranking(3);
-    EXPECT_EQ(ranking.ToString(), "ClanFightRanking(, Ranking_id: 3)");
+    EXPECT_EQ(ranking.ToString(), "ClanFightRanking(Ranking_id: 3)");
     msg::ClanFightEventResponse event;
     event.set_EventId(4);
     EXPECT_EQ(event.ToString(), "ClanFightEventResponse(EventId: 4)");

@@ -193,8 +193,7 @@ TEST(GeneralRecords, RequiredFieldsAndTheRequestsWithoutThem) {
 TEST(GeneralRecords, TextFormLeadsWithASeparatorOnlyAfterARequiredFirstField) {
     QX8_AdvPropertyResponse property(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
                                      19);
-    EXPECT_EQ(property.ToString().rfind("QX8_AdvPropertyResponse(, Potential: 1, Power: 2, ", 0),
-              0u);
+    EXPECT_EQ(property.ToString().rfind("QX8_AdvPropertyResponse(Potential: 1, Power: 2, ", 0), 0u);
     GenralMedalSkill skill;
     skill.set_Name(std::string("medal"));
     EXPECT_EQ(skill.ToString(), "GenralMedalSkill(Name: medal)");
@@ -202,7 +201,7 @@ TEST(GeneralRecords, TextFormLeadsWithASeparatorOnlyAfterARequiredFirstField) {
     general.set_Level(30);
     EXPECT_EQ(
         general.ToString(),
-        "QX8_GeneralResponse(, General_instance_id: 11, General_id: 1201, Name: Guan, Level: 30)");
+        "QX8_GeneralResponse(General_instance_id: 11, General_id: 1201, Name: Guan, Level: 30)");
 }
 
 TEST(GeneralRecords, AttributeMapsKeepArrivalOrderAndTheLaterValue) {

@@ -123,17 +123,17 @@ TEST(ItemRecords, EveryClassIsRegisteredAndRoundTrips) {
 TEST(ItemRecords, MissingRequiredFieldIsNamed) { CheckRequiredFieldsNamed(ItemRecords()); }
 
 TEST(ItemRecords, TextFormsPutASeparatorBeforeALeadingRequiredField) {
-    EXPECT_EQ(msg::AwardDeleteResponse(3).ToString(), "AwardDeleteResponse(, Award_type: 3)");
+    EXPECT_EQ(msg::AwardDeleteResponse(3).ToString(), "AwardDeleteResponse(Award_type: 3)");
 
     msg::QX8_NobilityRequest nobility(0);
     nobility.set_Id(0);
-    EXPECT_EQ(nobility.ToString(), "QX8_NobilityRequest(, ReqType: 0, Id: 0)");
+    EXPECT_EQ(nobility.ToString(), "QX8_NobilityRequest(ReqType: 0, Id: 0)");
 
     msg::QX8_BagResponse stack(11, 22, 33, 4, 5, 6, 7, 8);
-    EXPECT_EQ(stack.ToString().rfind("QX8_BagResponse(, InstanceID: 11, ", 0), 0u)
+    EXPECT_EQ(stack.ToString().rfind("QX8_BagResponse(InstanceID: 11, ", 0), 0u)
         << stack.ToString();
-    EXPECT_EQ(msg::QX8_AwardResponse().ToString().rfind("QX8_AwardResponse(, RespType: 0", 0), 0u);
-    EXPECT_EQ(msg::QX8_FindResponse(2).ToString().rfind("QX8_FindResponse(, Type: 2", 0), 0u);
+    EXPECT_EQ(msg::QX8_AwardResponse().ToString().rfind("QX8_AwardResponse(RespType: 0", 0), 0u);
+    EXPECT_EQ(msg::QX8_FindResponse(2).ToString().rfind("QX8_FindResponse(Type: 2", 0), 0u);
 
     // All optional: no separator before the first printed field.
     msg::QX8_BannerRequest banner;
@@ -174,7 +174,7 @@ TEST(ItemRecords, GiftTableKeysStayApartEvenWhenEqual) {
     msg::QX8_TableGift giftBack;
     std::string giftBytes = Serialize(gift);
     Deserialize(giftBack, giftBytes.data(), giftBytes.size());
-    EXPECT_EQ(giftBack.ToString(), "QX8_TableGift(, Id: 1, Gift_templateId: 2)");
+    EXPECT_EQ(giftBack.ToString(), "QX8_TableGift(Id: 1, Gift_templateId: 2)");
 }
 
 // A field whose wire type differs from the declared one is skipped and its flag stays clear.

@@ -1,4 +1,4 @@
-// Text forms: both separator rules, hidden fields, every kind of value.
+// Text forms: the separator between fields only, hidden fields, every kind of value.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,7 +39,7 @@ TEST(RecordText, Forms) {
          "Server(Server_id: 0, Server_name: , State: 0, IsHasRole: False, IsNewServer: True)"},
         {"optional unset first field follows the parenthesis",
          [] { return LeadOptional().ToString(); }, "LeadOptional(Second: 0)"},
-        {"leading rule with optional first field",
+        {"optional first field set",
          [] {
              LeadOptional r;
              r.set_First(1);
@@ -47,13 +47,13 @@ TEST(RecordText, Forms) {
              return r.ToString();
          },
          "LeadOptional(First: 1, Second: 0, Third: 3)"},
-        {"leading rule with required first field",
+        {"required first field: no separator before it",
          [] {
              LeadRequest r(1, "x");
              r.set_ActivityId(3);
              return r.ToString();
          },
-         "LeadRequest(, ReqType: 1, ActivityId: 3, Name: x)"},
+         "LeadRequest(ReqType: 1, ActivityId: 3, Name: x)"},
         {"hidden field, flagged or not",
          [] {
              Account a("u", "secret");

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 // Representative records for the generic record tests: every kind, nesting, containers,
 // the departures the groups rely on.
 

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct QX8_CompareRequest {
   1: required byte reqType;
   2: optional i32 target_user_id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct QX8_CrossServiceFightRequest {
   1: required byte reqType;
   2: optional byte rankingType;

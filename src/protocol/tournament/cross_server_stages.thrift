@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct PreliminaryRound {
   1: optional list<PlayerAgainstDate> playerAgainstDateList;
   2: optional byte laveNum;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct GeneralRankingType {
   1: optional i32 race_type;
   2: optional string name;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct KingsFightTableResponse {
   1: required i32 against_id;
   2: required i32 user_id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct QX8_LuoyangFightRequest {
   1: required byte reqType;
   2: optional i32 point_id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct PointResponse {
   1: required i32 point_id;
   2: optional string pointName;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct NewCrossBetMsgResponse {
   1: required i32 against_id;
   2: required i64 user_id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct NewCrossServerKingsFightTableListResponse {
   1: optional string title;
   2: optional string content;

@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct NewCrossServerKingsFightWeedOutResponse {
   1: optional i32 score;
   2: optional i32 ranking;

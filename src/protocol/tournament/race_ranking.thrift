@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct QX8_RaceRankingRequest {
   1: required byte reqType;
   2: optional byte race_type;

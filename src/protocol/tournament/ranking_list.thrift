@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct TopRequest {
   1: required byte reqType;
   2: optional byte worship_type;

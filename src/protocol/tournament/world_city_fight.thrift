@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 struct QX8_WorldDungeonPVPRequest {
   1: optional byte reqType;
   2: optional i32 dungeon_id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // The avatar template table: the links of a composite figure, in attachment order (the body,
 // then up to two models fixed on it); and the role texture record.
 

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 /** A resource shown from the client's own configuration (feature-notice rows). */
 struct Client_ResourceResponse {
   1: required byte type;

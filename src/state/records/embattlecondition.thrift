@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 /** One limit on the generals a formation may take. */
 struct EmbattleConditionItem {
   1: required i32 key;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // The general information and talk tables: display data of generals and their speech lines.
 
 /** Display data of one general. */

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // Records that reach the client as JSON text: the conditions that bar generals from teaching an
 // heir, and the positions of a clan-war formation.
 

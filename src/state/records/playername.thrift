@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // The name-part table random names are drawn from: each row offers a first, a second and a
 // third part; an empty part is not offered.
 

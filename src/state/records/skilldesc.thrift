@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // Skill descriptions: per skill a format text, per star level and skill level the values that
 // fill it, as fixed numbers (ten-thousandths) or as formulas in the skill level.
 

@@ -43,7 +43,7 @@ TEST(EmbattleConditionTest, BinaryFormKeepsSetFieldsAndRefusesMissingRequiredOne
     EXPECT_EQ(back.get_Max(), 4);
     EXPECT_FALSE(back.__isset.generals);
     EXPECT_EQ(read.ToString(),
-              "EmbattleConditionItem(, Key: 3, OpType: 2, Values: list<i32>, Desc: Only the "
+              "EmbattleConditionItem(Key: 3, OpType: 2, Values: list<i32>, Desc: Only the "
               "listed generals)");
 
     msg::EmbattleConditionItemList empty;

@@ -196,7 +196,7 @@ TEST(GeneralTableRecordsTest, RecordsTravelAndPrintWithTheirPresentFieldsOnly) {
     info.set_GeneralName(std::string("[ff0000]Red[-]"));
     info.set_Image(31);
     EXPECT_EQ(info.ToString(),
-              "GeneralInfoItem(, GeneralId: 7, GeneralName: [ff0000]Red[-], Image: 31)");
+              "GeneralInfoItem(GeneralId: 7, GeneralName: [ff0000]Red[-], Image: 31)");
     const auto bytes = thrift::Serialize(info);
     msg::GeneralInfoItem back;
     thrift::Deserialize(back, bytes.data(), bytes.size());
@@ -205,7 +205,7 @@ TEST(GeneralTableRecordsTest, RecordsTravelAndPrintWithTheirPresentFieldsOnly) {
 
     msg::GeneralTalkItem talk(2);
     talk.set_Duration(1500);
-    EXPECT_EQ(talk.ToString(), "GeneralTalkItem(, EventId: 2, Duration: 1500)");
+    EXPECT_EQ(talk.ToString(), "GeneralTalkItem(EventId: 2, Duration: 1500)");
     // An unset optional field is not written at all: just the id and the duration.
     EXPECT_EQ(thrift::Serialize(talk).size(), (1 + 2 + 2) * 2 + 1);
 }

@@ -115,7 +115,7 @@ TEST(HeirStudyTest, MembersGivenCountAsPresentAndOthersKeepTheirDefaults) {
     ASSERT_EQ(list->get_Items()->size(), 2u);
     const auto& full = *list->get_Items()->at(0);
     EXPECT_EQ(full.ToString(),
-              "ChildStudySkillConditionItem(, Key: 7, Values: list<i32>, Desc: low)");
+              "ChildStudySkillConditionItem(Key: 7, Values: list<i32>, Desc: low)");
     const auto& bare = *list->get_Items()->at(1);
     EXPECT_EQ(bare.get_Key(), 0);
     EXPECT_FALSE(bare.__isset.values);
@@ -162,7 +162,7 @@ TEST(HeirStudyTest, TheThriftFormChecksItsRequiredFields) {
     const auto bytes = thrift::Serialize(written);
     msg::ClanFightEmbattleCell back;
     thrift::Deserialize(back, bytes.data(), bytes.size());
-    EXPECT_EQ(back.ToString(), "ClanFightEmbattleCell(, Index: 4, OpRate: 750)");
+    EXPECT_EQ(back.ToString(), "ClanFightEmbattleCell(Index: 4, OpRate: 750)");
     EXPECT_FALSE(back.__isset.cellName);
 }
 

@@ -184,7 +184,7 @@ TEST_F(RandomNameTest, RowsMissingAPartFailToLoad) {
     EXPECT_THROW(thrift::Serialize(row), thrift::TProtocolException);
     EXPECT_THROW(thrift::Serialize(msg::PlayerNameItemDataList()), thrift::TProtocolException);
     EXPECT_EQ(msg::PlayerNameItemList("A", "", "c").ToString(),
-              "PlayerNameItemList(, FirstName: A, SecondName: , ThirdName: c)");
+              "PlayerNameItemList(FirstName: A, SecondName: , ThirdName: c)");
 }
 
 TEST(RandomNameContentTest, TheBuiltTableGivesNamesOfItsOwnParts) {

@@ -71,6 +71,12 @@ class SceneMgr : public QXSingleton<SceneMgr>, public ISignalReciever {
     bool Contain(int32_t id) const;
     bool IsCached(int32_t id) const { return caches_.contains(id); }
     bool IsPending(int32_t id) const { return loading_.count(id) != 0; }
+    // The screens asked for whose templates are still loading, by id.
+    std::vector<int32_t> PendingScreens() const {
+        std::vector<int32_t> ids;
+        for (const auto& entry : loading_) ids.push_back(entry.first);
+        return ids;
+    }
     // The open screen, else the cached one, else none.
     Viewer Get(int32_t id) const;
     // The same as the view class T; none when neither table has the id; a screen that is not a T

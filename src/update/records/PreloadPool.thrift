@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 /** One pool made ahead of need at a life-cycle phase. */
 struct PreloadPoolItem {
   1: required i32 id;

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 /** A display name and description for a resource, keyed by its icon id. */
 struct ResourseDes {
   1: required i32 resId;

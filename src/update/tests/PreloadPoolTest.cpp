@@ -23,12 +23,11 @@ using com::tolvo::messages::PreloadPoolItemList;
 TEST(PreloadPoolItemTest, OnlyTheRequiredFieldsAreWrittenUntilOthersAreSet) {
     PreloadPoolItem item(7, 16);
     EXPECT_EQ(thrift::Serialize(item), I32Field(1, 7) + I32Field(2, 16) + std::string(1, '\0'));
-    EXPECT_EQ(item.ToString(), "PreloadPoolItem(, Id: 7, ResType: 16)");
+    EXPECT_EQ(item.ToString(), "PreloadPoolItem(Id: 7, ResType: 16)");
 
     item.set_LifeTime(2500);
     item.set_LifeCycle(3);
-    EXPECT_EQ(item.ToString(),
-              "PreloadPoolItem(, Id: 7, ResType: 16, LifeTime: 2500, LifeCycle: 3)");
+    EXPECT_EQ(item.ToString(), "PreloadPoolItem(Id: 7, ResType: 16, LifeTime: 2500, LifeCycle: 3)");
     PreloadPoolItem back;
     const std::string bytes = thrift::Serialize(item);
     thrift::Deserialize(back, bytes.data(), bytes.size());

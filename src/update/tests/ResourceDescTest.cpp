@@ -84,15 +84,15 @@ TEST(ResourceDescRecordTest, TextForms) {
         std::string text;
         const char* expected;
     } cases[] = {
-        {ResourseDes(3).ToString(), "ResourseDes(, ResId: 3)"},
-        {row.ToString(), "ResourseDes(, ResId: 12, IdName: Sword)"},
+        {ResourseDes(3).ToString(), "ResourseDes(ResId: 3)"},
+        {row.ToString(), "ResourseDes(ResId: 12, IdName: Sword)"},
         {hashOnly.ToString(), "QXResItem(Hash: ab12)"},
         {full.ToString(), "QXResItem(Name: ui.ab, FileType: bundle, Hash: ff)"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
     EXPECT_EQ(ResourseDesList(std::make_shared<std::vector<std::shared_ptr<ResourseDes>>>())
                   .ToString()
-                  .rfind("ResourseDesList(, Items: ", 0),
+                  .rfind("ResourseDesList(Items: ", 0),
               0u);
 }
 

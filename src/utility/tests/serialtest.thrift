@@ -1,5 +1,3 @@
-// recordgen: tostring=plain
-
 // Records of the serialisation tests.
 
 struct SerialItem {

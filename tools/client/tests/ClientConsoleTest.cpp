@@ -58,6 +58,7 @@ TEST(ConsoleCommandTest, LinesBecomeTheirCommands) {
         {"wait .5\r", Kind::Wait, "", "", 0.5, std::nullopt},
         {"wait 3600", Kind::Wait, "", "", 3600, std::nullopt},
         {"help", Kind::Help, "", "", 0, std::nullopt},
+        {"trace on", Kind::Trace, "", "", 0, std::nullopt},
         {"quit", Kind::Quit, "", "", 0, std::nullopt},
         {"exit", Kind::Quit, "", "", 0, std::nullopt},
     };
@@ -71,6 +72,8 @@ TEST(ConsoleCommandTest, LinesBecomeTheirCommands) {
         EXPECT_DOUBLE_EQ(command->seconds, c.seconds);
         EXPECT_EQ(command->screenId, c.screen);
     }
+    EXPECT_TRUE(ParseConsoleCommand("trace on")->on);
+    EXPECT_FALSE(ParseConsoleCommand("TRACE off")->on);
     for (const char* nothing : {"", "   \t", "# a comment", "   # press #1"})
         EXPECT_FALSE(ParseConsoleCommand(nothing)) << nothing;
 }
@@ -101,6 +104,9 @@ TEST(ConsoleCommandTest, BadLinesSayWhatIsWrong) {
         {"dump 1 2", "usage: dump [SCREEN]"},
         {"quit now", "usage: quit"},
         {"back 2", "usage: back"},
+        {"trace", "usage: trace on|off"},
+        {"trace maybe", "usage: trace on|off"},
+        {"trace on off", "usage: trace on|off"},
     };
     for (const auto& [line, message] : cases) {
         try {
@@ -135,37 +141,73 @@ class InputLinesTest : public ::testing::Test {
     int fds[2] = {-1, -1};
 };
 
+// The texts of the lines handed out, a refused line as "<refused N>".
+std::vector<std::string> Texts(const std::vector<InputLine>& lines) {
+    std::vector<std::string> texts;
+    for (const auto& l : lines)
+        texts.push_back(l.refused() ? "<refused " + std::to_string(l.refusedBytes) + ">" : l.text);
+    return texts;
+}
+
 TEST_F(InputLinesTest, HandsOutWholeLinesAsTheyComeAndTheRestAtTheEnd) {
     InputLines input(fds[0]);
     EXPECT_TRUE(input.Poll().empty());
     EXPECT_FALSE(input.Ended());
     Write("dump\npre");
-    EXPECT_EQ(input.Poll(), (std::vector<std::string>{"dump"}));
+    EXPECT_EQ(Texts(input.Poll()), (std::vector<std::string>{"dump"}));
     Write("ss #1\r\n\nwait 1\nqu");
-    EXPECT_EQ(input.Poll(), (std::vector<std::string>{"press #1", "", "wait 1"}));
+    EXPECT_EQ(Texts(input.Poll()), (std::vector<std::string>{"press #1", "", "wait 1"}));
     EXPECT_TRUE(input.Poll().empty());
     Write("it");
     CloseWriter();
-    EXPECT_EQ(input.Poll(), (std::vector<std::string>{"quit"}));
+    EXPECT_EQ(Texts(input.Poll()), (std::vector<std::string>{"quit"}));
     EXPECT_TRUE(input.Ended());
     EXPECT_TRUE(input.Poll().empty());
 }
 
-TEST_F(InputLinesTest, ALineLongerThanTheLimitComesInPieces) {
-    InputLines input(fds[0]);
-    const std::string longLine(InputLines::kMaxLine * 2 + 10, 'x');
-    std::vector<std::string> lines;
-    // Larger than the pipe's buffer: written and read in turns.
-    const std::string all = longLine + "\nok\n";
-    for (size_t at = 0; at < all.size(); at += 4096) {
-        Write(all.substr(at, 4096));
-        for (auto& l : input.Poll()) lines.push_back(std::move(l));
+// A line over the limit is refused whole: no piece of it comes out as a line of its own, however
+// it arrives, and the lines around it are untouched.
+TEST_F(InputLinesTest, ALineLongerThanTheLimitIsRefusedWhole) {
+    const size_t max = InputLines::kMaxLine;
+    const std::string atLimit(max, 'a');
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> lines;
+        bool close;
+    };
+    const Case cases[] = {
+        {"a press that ends in quit",
+         "press " + std::string(max * 2, 'A') + "quit\nscreens\n",
+         {"<refused " + std::to_string(max * 2 + 10) + ">", "screens"},
+         false},
+        {"exactly at the limit, with a CR", atLimit + "\r\nok\n", {atLimit, "ok"}, false},
+        {"one byte over",
+         atLimit + "b\r\nok\n",
+         {"<refused " + std::to_string(max + 1) + ">", "ok"},
+         false},
+        {"over the limit when the input ends",
+         "x\n" + std::string(max + 5, 'q'),
+         {"x", "<refused " + std::to_string(max + 5) + ">"},
+         true},
+        {"at the limit when the input ends", atLimit + "\r", {atLimit}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        InputLines input(fds[0]);
+        std::vector<std::string> lines;
+        // Larger than the pipe's buffer: written and read in turns.
+        for (size_t at = 0; at < c.input.size(); at += 4096) {
+            Write(c.input.substr(at, 4096));
+            for (auto& l : Texts(input.Poll())) lines.push_back(std::move(l));
+        }
+        if (c.close) CloseWriter();
+        for (auto& l : Texts(input.Poll())) lines.push_back(std::move(l));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(input.Ended(), c.close);
     }
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].size(), InputLines::kMaxLine);
-    EXPECT_EQ(lines[1].size(), InputLines::kMaxLine);
-    EXPECT_EQ(lines[2], std::string(10, 'x'));
-    EXPECT_EQ(lines[3], "ok");
 }
 
 TEST_F(InputLinesTest, AnEmptyInputEndsAtOnce) {
@@ -240,7 +282,8 @@ class ConsoleScreen : public ::testing::Test {
                               [this] {
                                   ++frames;
                                   engine::Loop::Step(1.0f / 30);
-                              }});
+                              },
+                              nullptr, nullptr});
     }
     bool Said(const std::string& text) const {
         return std::any_of(out.begin(), out.end(),
@@ -374,7 +417,53 @@ TEST_F(ConsoleScreen, BadLinesAreSaidAndTheLastCommandQuits) {
     EXPECT_TRUE(Said("error: wait: 'soon' is not a number of seconds")) << All();
     EXPECT_TRUE(Said("error: dump: screen 50101 is not open")) << All();
     EXPECT_TRUE(Said("longpress TARGET")) << All();
+    // The help's example path starts at the root the dump shows.
+    EXPECT_TRUE(Said("GameStart/Screens/")) << All();
+    EXPECT_FALSE(Said("UIRoot/")) << All();
     EXPECT_FALSE(console.RunLine("quit"));
+}
+
+TEST_F(ConsoleScreen, TraceTurnsTheFramePrintingOnAndOff) {
+    std::vector<bool> turned;
+    ClientConsole console({[this](const std::string& l) { out.push_back(l); }, nullptr,
+                           [&turned](bool on) { turned.push_back(on); }, nullptr});
+    EXPECT_TRUE(console.RunLine("trace on"));
+    EXPECT_TRUE(console.RunLine("trace off"));
+    EXPECT_EQ(turned, (std::vector<bool>{true, false}));
+    EXPECT_EQ(out, (std::vector<std::string>{"frame trace on", "frame trace off"}));
+}
+
+// A press that asks for a screen returns once the screen's template has loaded, however many
+// frames that takes within the bound; past the bound it says the screen is still loading.
+TEST_F(ConsoleScreen, APressWaitsForTheScreenItAskedForOrSaysItIsStillLoading) {
+    int loadingFor = 0;
+    ClientConsole console({[this](const std::string& l) { out.push_back(l); },
+                           [&] {
+                               ++frames;
+                               if (loadingFor > 0) --loadingFor;
+                               engine::Loop::Step(1.0f / 30);
+                           },
+                           nullptr,
+                           [&loadingFor] {
+                               return loadingFor > 0 ? std::vector<int32_t>{60042}
+                                                     : std::vector<int32_t>{};
+                           }});
+    for (int load : {1, 40, ClientConsole::kSettleFrames - 2}) {
+        SCOPED_TRACE(load);
+        out.clear();
+        frames = 0;
+        loadingFor = load;
+        EXPECT_TRUE(console.RunLine("press #2"));
+        EXPECT_EQ(loadingFor, 0);
+        EXPECT_GE(frames, load);
+        EXPECT_FALSE(Said("still loading")) << All();
+    }
+    out.clear();
+    frames = 0;
+    loadingFor = 100000;
+    EXPECT_TRUE(console.RunLine("back"));
+    EXPECT_EQ(frames, ClientConsole::kSettleFrames + 2);
+    EXPECT_TRUE(Said("screen 60042 is still loading; 'screens' shows it once it stands")) << All();
 }
 
 // The login walk on the same small screen: a step waits for its element to show on two frames in

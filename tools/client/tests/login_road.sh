@@ -95,6 +95,10 @@ grep -E '^phase (Splash|Sync)$' "$work/client.out" | head -2 | tr '\n' '|' | gre
 grep -q '^start-up: pressed .*/Buttons/Cancel$' "$work/client.out" ||
     fail "--login: the update's question was not cancelled by its button"
 grep -q "^start-up: pressed .*PrivacyAgreement" "$work/client.out" && fail "--login: the agreement was asked for without the application information"
+# Nothing answered the update's check: that is said, not "up to date".
+grep -qF "update: the update server could not be reached; the content the client holds is used: configuration 1.0.0, scripts 0, bundles 1.0.0" \
+    "$work/client.out" || fail "--login: the failed update check was not said"
+grep -q "^up to date: " "$work/client.out" && fail "--login: a failed update check said 'up to date'"
 grep -q "connecting to 127.0.0.1:$game" "$work/client.out" ||
     fail "--login: the client did not move to the game server the login answer names"
 # The road through the login screen's components and the parser: the account form signs in with
@@ -138,34 +142,57 @@ done
 # ----- the interactive prompt -----
 
 # A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
-# on, the dump shows the screen, and "quit" ends it with the road's status.
-printf '%s\n' "screens" "dump" "press #404" "fly away" "wait 0.5" "wait soon" "press Function1010" "wait 1" \
-    "screens" "back" "screens" "quit" "dump" |
+# on, a line over 64 KiB is refused whole (nothing of it runs, not even the "quit" at its end), the
+# dump shows the screen, a path from the dump's root reaches its button, the screen a press opens
+# stands before the next line, frame lines show only after "trace on", and "quit" ends it with
+# the road's status.
+city_button="GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010"
+long_line="press $(head -c 70000 /dev/zero | tr '\0' A)quit"
+printf '%s\n' "screens" "dump" "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" \
+    "trace on" "press $city_button" "wait 1" "trace off" "screens" "back" "screens" "quit" "dump" |
     timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
         >"$work/client.out" 2>"$work/client.err"
 status=$?
 echo "--- an interactive session through a pipe: status $status"
 [[ $status -eq 0 ]] || fail "interactive: status $status"
 session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
-for text in "> screens" "> dump" "on screen:" "> press #404" \
-    "error: press #404: no such element or object on screen" \
+for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010 bytes)" \
+    "error: a line of 70010 bytes is longer than the 65536 a command may have; nothing of it ran" \
+    "> press #404" "error: press #404: no such element or object on screen" \
     "error: unknown command 'fly' (try 'help')" "waited 0.5" \
     "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "screens: 60042 (top)" \
-    "on screen:" "Widget \"MainUI\"" "> quit" "bye"; do
+    "on screen:" "Widget \"MainUI\"" "> trace on" "frame trace on" "frame trace off" "> quit" "bye"; do
     grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
 done
+# The press waits until the screen it opened stands.
+sed -n '/^pressed "Function1010"$/,/^> /p' <<<"$session" | grep -qx 'screens: 60042 (top)' ||
+    fail "interactive: the press did not wait for screen 60042: $session"
+# No frame line is printed into the prompt but between "trace on" and "trace off", where the
+# requests of the screen the press opened show.
+sed -e '/^> trace on$/,/^> trace off$/d' <<<"$session" | grep -qE '^  (->|<-) ' &&
+    fail "interactive: frame lines outside 'trace on': $session"
+sed -n '/^> trace on$/,/^> trace off$/p' <<<"$session" | grep -qE '^  -> frame ' ||
+    fail "interactive: no frame lines after 'trace on': $session"
 # The session starts once the game is entered and nothing runs after "quit".
 entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
 prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
 [[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
     fail "interactive: the session did not begin after the game was entered"
-[[ "$(grep -c '^> ' <<<"$session")" -eq 12 ]] || fail "interactive: a line after quit was run: $session"
+[[ "$(grep -c '^> ' <<<"$session")" -eq 15 ]] || fail "interactive: a line after quit was run: $session"
 # The back key closes the function's screen (its row leaves the back key to the screen).
 grep -qF "pressed the back key" <<<"$session" || fail "interactive: the back key was not pressed"
 sed -n '/^> back$/,$p' <<<"$session" | grep '^screens: ' | tail -1 | grep -q '60042' &&
     fail "interactive: the back key left screen 60042 open: $session"
 tail -1 "$work/client.out" | grep -q "entered the game server: login road complete" ||
     fail "interactive: the road's last line does not follow the session"
+# On a terminal the prompt shows "> " while it waits, and the lines typed are not echoed again.
+printf 'screens\nquit\n' |
+    timeout 90 script -qec "'$client' --update 127.0.0.1:1 --login 127.0.0.1:$port --interactive" \
+        /dev/null >"$work/tty.out" 2>&1
+echo "--- an interactive session on a terminal: status $?"
+tr -d '\r' <"$work/tty.out" | sed -n '/^interactive: /,$p' >"$work/tty.session"
+grep -q '^> screens: ' "$work/tty.session" && grep -q '^> bye$' "$work/tty.session" ||
+    fail "interactive: no prompt on a terminal: $(cat "$work/tty.session")"
 # The end of input ends the session as "quit" does.
 timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive </dev/null \
     >"$work/client.out" 2>"$work/client.err"
@@ -216,6 +243,41 @@ expect_road "--login wins over --settings" --settings "$work/unreachable.conf" -
 grep -q "login server: 127.0.0.1:$port (from --login)" "$work/client.out" ||
     fail "--login wins over --settings: the addresses in use are not the command line's"
 
+# A login server that answers with bytes that are no frame (another kind of server on its port):
+# the cause is said at the first such read, once, and the transport goes on trying.
+python3 -c '
+import socket
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", 0))
+s.listen(16)
+print(s.getsockname()[1], flush=True)
+kept = []
+while True:
+    c, _ = s.accept()
+    c.sendall(b"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n")
+    kept.append(c)
+' >"$work/junk.port" &
+junk=$!
+for _ in $(seq 50); do [[ -s "$work/junk.port" ]] && break; sleep 0.1; done
+junk_port="$(head -1 "$work/junk.port")"
+timeout 150 "$client" "${no_update[@]}" --login "127.0.0.1:$junk_port" >"$work/client.out" 2>"$work/client.err" &
+junk_client=$!
+for _ in $(seq 900); do
+    [[ "$(sed -n '/not in the game.s frame format/,$p' "$work/client.out" | grep -c '^connecting to ')" -ge 2 ]] && break
+    kill -0 "$junk_client" 2>/dev/null || break
+    sleep 0.1
+done
+kill -TERM "$junk_client" 2>/dev/null
+wait "$junk_client" 2>/dev/null
+kill "$junk" 2>/dev/null
+wait "$junk" 2>/dev/null
+echo "--- a login server whose answer is no frame"
+[[ "$(grep -c "^the server's answer is not in the game's frame format ([0-9]* bytes read); connecting again$" "$work/client.out")" -eq 1 ]] ||
+    fail "no frame: the cause was not said once at the first bad read: $(tail -20 "$work/client.out")"
+[[ "$(sed -n '/not in the game.s frame format/,$p' "$work/client.out" | grep -c '^connecting to ')" -ge 2 ]] ||
+    fail "no frame: the transport did not go on trying"
+
 # ----- the update -----
 
 # From the settings file, against the dev server's release: the content is installed (the scripts
@@ -245,6 +307,35 @@ grep -qF "up to date: configuration 1.0.1, scripts 101, bundles 1.0.1" "$work/cl
 grep -q "^screen 50003 shows:" "$work/client.out" && fail "--update: the accepted agreement was asked for again"
 grep -qF "(from --update)" "$work/client.out" || fail "--update: not the endpoint in use"
 rm -rf "$QX_USER_DATA_DIR/downloads" "$QX_USER_DATA_DIR/bootstrap" "$QX_USER_DATA_DIR/playerprefs.json"
+
+# --view on a fresh user data folder: the update installs new scripts and the client restarts
+# itself; the restarted client serves the page at the same address (port and token), so the page
+# a person opened goes on working.
+view_data="$work/view-data"
+mkdir -p "$view_data"
+QX_USER_DATA_DIR="$view_data" timeout 200 "$client" --view --update "127.0.0.1:$update" \
+    --login "127.0.0.1:$port" >"$work/view.out" 2>"$work/view.err" &
+view_pid=$!
+for _ in $(seq 1500); do
+    [[ "$(grep -c '^view: http://' "$work/view.out")" -ge 2 ]] && break
+    kill -0 "$view_pid" 2>/dev/null || break
+    sleep 0.1
+done
+echo "--- --view across the restart"
+mapfile -t view_addresses < <(grep '^view: http://' "$work/view.out" | sed 's/^view: //')
+if [[ ${#view_addresses[@]} -ne 2 ]]; then
+    cat "$work/view.out" "$work/view.err"
+    fail "--view: the client did not restart and serve its page again"
+elif [[ "${view_addresses[0]}" != "${view_addresses[1]}" ]]; then
+    fail "--view: the restart moved the page from ${view_addresses[0]} to ${view_addresses[1]}"
+else
+    grep -q "the address of the run before the restart: the open page reconnects by itself" \
+        "$work/view.out" || fail "--view: the restarted client did not say the address is kept"
+    page_status="$(curl -s -o /dev/null -w '%{http_code}' --max-time 10 "${view_addresses[1]}")"
+    [[ "$page_status" == 200 ]] || fail "--view: the kept address answered $page_status"
+fi
+kill -TERM "$view_pid" 2>/dev/null
+wait "$view_pid" 2>/dev/null
 
 # ----- bad input is refused -----
 
@@ -281,7 +372,7 @@ printf 'login = 127.0.0.1:%s,,127.0.0.1:1\n' "$port" >"$work/empty-entry.conf"
 printf 'login = 127.0.0.1:1\nlogin = 127.0.0.1:2\n' >"$work/twice.conf"
 printf 'login 127.0.0.1:1\n' >"$work/no-equals.conf"
 printf 'update = 127.0.0.1:1, 127.0.0.1:2\n' >"$work/bad-update.conf"
-mkdir -p "$work/empty"
+mkdir -p "$work/empty" "$work/conf-folder.conf"
 # Each row: arguments that must be refused (fields split by spaces), and a word of the message.
 while IFS='|' read -r args word; do
     read -ra argv <<<"$args"
@@ -301,7 +392,8 @@ done <<EOF
 --settings $work/no-equals.conf|key = value
 --update 127.0.0.1|HOST:PORT
 --update 127.0.0.1:1 --update 127.0.0.1:2|twice
---settings $work/bad-update.conf|update needs HOST:PORT
+--settings $work/bad-update.conf|update takes one address
+--settings $work/conf-folder.conf|is a folder, not a file
 --content|needs a value
 --content $work/empty|holds no table index
 --content $work/no-such-folder|holds no table index

@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import cppgen  # noqa: E402
 import idl  # noqa: E402
 
-GOOD = """// recordgen: tostring=leading
+GOOD = """// A comment before the first declaration.
 struct A {
   1: required i32 a;
   2: optional B b;
@@ -45,9 +45,6 @@ CASES = [
     ({"a.thrift": "struct A {\n} (qx.role = \"answer\")\n"},
      "a.thrift:2: error: qx.role is request, response or element"),
     ({"a.thrift": "struct A {\n} (qx.type = \"70000\")\n"}, "a.thrift:2: error: qx.type is a type id"),
-    ({"a.thrift": "struct A {}\n// recordgen: tostring=plain\n"},
-     "a.thrift:2: error: recordgen options must stand before the first declaration"),
-    ({"a.thrift": "// recordgen: tostring=fancy\n"}, "a.thrift:1: error: recordgen option tostring takes"),
     ({"a.thrift": "struct A {\n  1: required i32 a = 3;\n}\n"},
      "a.thrift:2: error: field 'a' of 'A': default values are not supported"),
     ({"a.thrift": "struct A {\n  0: required i32 a;\n}\n"}, "a.thrift:2: error: field id 0 in 'A' is out of range"),
@@ -93,8 +90,6 @@ class Checks(unittest.TestCase):
         self.assertIsNone(error)
         a = program.types["A"]
         self.assertEqual((a.role, a.type_id), ("response", 7))
-        self.assertEqual(a.unit.options["tostring"], "leading")
-        self.assertEqual(program.types["B"].unit.options["tostring"], "plain")
         self.assertTrue(a.fields[1].type.is_struct)
         names = cppgen.Names("com.tolvo.messages", "protocol", "Registry")
         outputs = [os.path.basename(p) for p, _ in cppgen.outputs(names, program, "out")]

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // The action table: what a role does when it plays one attack, as pieces of timed data; and
 // the runtime copy a role plays, which points back at the table's data.
 

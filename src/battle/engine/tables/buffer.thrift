@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // The buffer table: what a lasting state on a role looks like, and the buffer part of an
 // action datum.
 

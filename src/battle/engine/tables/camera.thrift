@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 /** Where the battle camera stands around its target, how it zooms, turns and shakes; lengths
     and angles in thousandths, durations in milliseconds. */
 struct QXFCameraAnimation {

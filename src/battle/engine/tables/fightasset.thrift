@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // The fight asset table: the effects and sounds to load ahead for a unit's skill.
 
 struct QXFFightAssetData {

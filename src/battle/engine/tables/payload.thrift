@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // The motion command, force and UI payloads an action datum or a buffer carries.
 
 /** Which roles play which motion, how fast and at what scale (thousandths). */

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // The role table: every model a battle field or a 3D screen shows as a role, with its motions,
 // the buffers it always carries and how fast it moves.
 

@@ -1,5 +1,3 @@
-// recordgen: tostring=leading
-
 // Skills of the action table: one or two stages, each an effect (or a player skill's running
 // model) launched from hosts toward targets.
 

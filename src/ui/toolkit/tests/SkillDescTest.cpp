@@ -279,7 +279,7 @@ TEST(SkillDescRecordsTest, RootsNeedTheirItemsAndRowsPrintWithoutALeadingSeparat
     item.set_Desc(std::string("d"));
     EXPECT_EQ(item.ToString(), "SkillDescItem(Desc: d)");
     EXPECT_EQ(Table<msg::SkillDescItemList2>({}).ToString(),
-              "SkillDescItemList2(, Items: map<i32,SkillDescItem>)");
+              "SkillDescItemList2(Items: map<i32,SkillDescItem>)");
     for (const thrift::Record* root :
          {static_cast<const thrift::Record*>(new msg::SkillDescItemList2()),
           static_cast<const thrift::Record*>(new msg::SkillDescItemList())}) {

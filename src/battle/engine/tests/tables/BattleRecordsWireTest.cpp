@@ -184,10 +184,10 @@ TEST(BattleRecordsWireTest, OptionalFieldsTravelOnlyWhenSetAndPrintByProperty) {
     EXPECT_FALSE(back.__isset.speed);
     EXPECT_EQ(back.ToString(), "QXFMotion(Id: 110, Freeze: False)");
     // A record whose first field is required prints a separator before every field.
-    EXPECT_EQ(msg::QXFForce(12).ToString(), "QXFForce(, TargetType: 12)");
+    EXPECT_EQ(msg::QXFForce(12).ToString(), "QXFForce(TargetType: 12)");
     msg::QXFFightAssetData asset(3, 7);
     asset.set_Audios(nullptr);  // set, but a null list is neither written nor printed
-    EXPECT_EQ(asset.ToString(), "QXFFightAssetData(, SkillId: 3, GeneralId: 7)");
+    EXPECT_EQ(asset.ToString(), "QXFFightAssetData(SkillId: 3, GeneralId: 7)");
     EXPECT_EQ(WriteOutcome(asset), "written");
 }
 

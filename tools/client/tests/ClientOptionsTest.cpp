@@ -1,0 +1,97 @@
+// The settings file as the client reads it from disk: good files, and bad ones refused with a
+// message that names the file and line and quotes nothing but printable text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "testing/TempDir.h"
+#include "tools/client/ClientOptions.h"
+
+namespace qx::client {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    std::string Write(const std::string& bytes) {
+        const auto path = dir.path() / "client.conf";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    // The message of the refusal, or "taken".
+    static std::string Refusal(const std::string& path) {
+        try {
+            ReadSettingsFile(path, true);
+        } catch (const UsageError& e) {
+            return e.what();
+        }
+        return "taken";
+    }
+    static bool Printable(const std::string& text) {
+        for (unsigned char c : text)
+            if (c < 0x20 || c == 0x7f) return false;
+        return true;
+    }
+    qx::testing::TempDir dir{"qx-settings"};
+};
+
+TEST_F(SettingsFileTest, ReadsAFileWithAByteOrderMarkAndWindowsLineEnds) {
+    const auto settings =
+        ReadSettingsFile(Write("\xEF\xBB\xBFlogin = 127.0.0.1:41700, [::1]:2\r\n# note\r\nupdate = "
+                               "host.example:8\r\n"),
+                         true);
+    ASSERT_TRUE(settings.login);
+    ASSERT_EQ(settings.login->size(), 2u);
+    EXPECT_EQ((*settings.login)[0].ToString(), "127.0.0.1:41700");
+    EXPECT_EQ((*settings.login)[1].ToString(), "[::1]:2");
+    ASSERT_TRUE(settings.update);
+    EXPECT_EQ(settings.update->ToString(), "host.example:8");
+}
+
+TEST_F(SettingsFileTest, BadFilesAreRefusedWithPrintableMessages) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string said;
+    };
+    std::string binary =
+        "\x7f"
+        "ELF\x02\x01\x01";
+    binary += std::string(3, '\0') + "= \xff\xfe\x80" + std::string(300, '\x01') + "\n";
+    const Case cases[] = {
+        {"a binary file", binary, ":1: the line is not text: '\\x7fELF\\x02\\x01\\x01\\x00"},
+        {"a NUL in a line", std::string("login = 127.0.0.1:1\0tail\n", 26),
+         ":1: the line is not text: 'login = 127.0.0.1:1\\x00tail'"},
+        {"Latin-1 bytes", "# caf\xe9\nlogin = a:1\n", ":1: the line is not text: '# caf\\xe9'"},
+        {"a list for update", "update = 127.0.0.1:1, 127.0.0.1:2\n",
+         ":1: update takes one address, HOST:PORT, not a list: '127.0.0.1:1, 127.0.0.1:2'"},
+        {"a long unknown key", std::string(200, 'k') + " = 1\n",
+         ":1: unknown setting '" + std::string(80, 'k') + "...' (200 bytes)"},
+        {"a byte-order mark that is not at the start", "\n\xEF\xBB\xBFlogin = a:1\n",
+         ":2: unknown setting '\xEF\xBB\xBFlogin'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string said = Refusal(Write(c.bytes));
+        EXPECT_NE(said.find("client.conf" + c.said), std::string::npos) << said;
+        EXPECT_TRUE(Printable(said)) << said;
+        EXPECT_LT(said.size(), 400u) << said;
+    }
+}
+
+TEST_F(SettingsFileTest, AFolderIsRefusedAndAMissingFileOnlyWhenGiven) {
+    fs::create_directory(dir.path() / "conf.d");
+    EXPECT_NE(Refusal((dir.path() / "conf.d").string()).find("is a folder, not a file"),
+              std::string::npos);
+    EXPECT_NE(Refusal((dir.path() / "none.conf").string()).find("does not exist"),
+              std::string::npos);
+    const auto settings = ReadSettingsFile((dir.path() / "none.conf").string(), false);
+    EXPECT_FALSE(settings.login);
+    EXPECT_FALSE(settings.update);
+}
+
+}  // namespace
+}  // namespace qx::client
