@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "base/StaticReset.h"
-#include "framework/XLogger.h"
 
 namespace qx {
 namespace {
@@ -44,11 +43,8 @@ void RecordMissingContent(MissingKind kind, std::string_view what, std::string_v
     std::string entry = std::string(KindName(kind)) + " " + std::string(what);
     if (!where.empty()) entry += ": " + std::string(where);
     auto& s = recorded();
-    {
-        std::lock_guard guard(s.lock);
-        if (!s.entries.insert(entry).second) return;
-    }
-    XLogger::LogWarning("missing content: " + entry);
+    std::lock_guard guard(s.lock);
+    s.entries.insert(std::move(entry));
 }
 
 std::set<std::string> MissingContent() {

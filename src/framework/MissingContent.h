@@ -12,7 +12,7 @@ namespace qx {
 
 enum class MissingKind { Resource, Element, Text, Table };
 
-// Records an entry once; the first time it also logs a warning.
+// Records an entry once. Nothing is logged: a look-up that may miss logs for itself when it must.
 void RecordMissingContent(MissingKind kind, std::string_view what, std::string_view where = {});
 
 std::set<std::string> MissingContent();
