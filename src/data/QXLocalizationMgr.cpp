@@ -12,6 +12,7 @@
 #include "data/Sqlite.h"
 #include "data/SqliteHelperQueue.h"
 #include "engine/Debug.h"
+#include "framework/MissingContent.h"
 #include "framework/QXPath.h"
 #include "framework/XLogger.h"
 
@@ -317,6 +318,7 @@ QXLocalizationMgr::Lookup QXLocalizationMgr::LookupKey(const std::string& key, s
     sqlQueue->Execute([&](SqliteConnection* connection) {
         auto value = QueryKey(Open(connection), tableName, key);
         if (!value) {
+            RecordMissingContent(MissingKind::Text, key, tableName);
             text = key;
             result = Lookup::NoRow;
             return;
@@ -427,7 +429,10 @@ void QXLocalizationMgr::RunKeyed(const std::vector<std::pair<std::string, TextCa
                     for (const auto& t : targets) {
                         if (!*t.callback) continue;
                         auto value = QueryKey(open, t.table, t.key);
-                        if (value) (*t.callback)(AsText(*value) + t.suffix);
+                        if (value)
+                            (*t.callback)(AsText(*value) + t.suffix);
+                        else
+                            RecordMissingContent(MissingKind::Text, t.key, t.table);
                     }
                     if (finish) finish(true);
                 } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -234,11 +235,13 @@ class IQXRefData {
     template <class T>
     QXRefResult<T> GetElement(int id) {
         const QXRefValue* v = FindValue(id);
+        if (!v || !v->Is<T>()) LookupMissed(KeyText(id), typeid(T), v);
         return v ? v->As<T>() : QXRefResult<T>{};
     }
     template <class T>
     QXRefResult<T> GetElement(std::string_view alias) {
         const QXRefValue* v = FindValue(alias);
+        if (!v || !v->Is<T>()) LookupMissed(KeyText(alias), typeid(T), v);
         return v ? v->As<T>() : QXRefResult<T>{};
     }
     // The first value in table order that is a T.
@@ -255,11 +258,13 @@ class IQXRefData {
     template <class T>
     QXRefArray<QXRefResult<T>> GetArrayElement(int id) {
         const QXRefValue* v = FindValue(id);
+        if (!v || !v->IsArray()) LookupMissed(KeyText(id), typeid(T), v, true);
         return v ? v->ArrayOf<T>() : nullptr;
     }
     template <class T>
     QXRefArray<QXRefResult<T>> GetArrayElement(std::string_view alias) {
         const QXRefValue* v = FindValue(alias);
+        if (!v || !v->IsArray()) LookupMissed(KeyText(alias), typeid(T), v, true);
         return v ? v->ArrayOf<T>() : nullptr;
     }
     template <class V>
@@ -278,12 +283,24 @@ class IQXRefData {
     template <class T>
     engine::Ref<T> GetEngineElement(int id, bool safeMode = false) {
         const QXRefValue* v = FindValue(id);
-        return v ? ResolveEngine<T>(*v, safeMode) : engine::Ref<T>();
+        auto found = v ? ResolveEngine<T>(*v, safeMode) : engine::Ref<T>();
+        if (!found) LookupMissed(KeyText(id), typeid(T), v);
+        return found;
     }
     template <class T>
     engine::Ref<T> GetEngineElement(std::string_view alias, bool safeMode = false) {
         const QXRefValue* v = FindValue(alias);
-        return v ? ResolveEngine<T>(*v, safeMode) : engine::Ref<T>();
+        auto found = v ? ResolveEngine<T>(*v, safeMode) : engine::Ref<T>();
+        if (!found) LookupMissed(KeyText(alias), typeid(T), v);
+        return found;
+    }
+
+    // As GetEngineElement without safe mode, for code that tries one kind and then another, or
+    // an element that a look may leave out: a miss is not recorded.
+    template <class T>
+    engine::Ref<T> ProbeEngineElement(int id) {
+        const QXRefValue* v = FindValue(id);
+        return v ? ResolveEngine<T>(*v, false) : engine::Ref<T>();
     }
 
     // A new map of every value that is a T, by id in table order.
@@ -304,7 +321,10 @@ class IQXRefData {
     void QXRefSet(int id, F&& action) {
         if (!IsCallable(action)) return;
         const QXRefValue* v = FindValue(id);
-        if (v && v->Is<T>()) action(v->As<T>());
+        if (v && v->Is<T>())
+            action(v->As<T>());
+        else
+            LookupMissed(KeyText(id), typeid(T), v);
     }
     template <class T, class F>
     void QXRefEngineElementSet(int id, F&& action) {
@@ -329,7 +349,10 @@ class IQXRefData {
     KValue QXRefGet(int id, F&& func) {
         if (!IsCallable(func)) return KValue{};
         const QXRefValue* v = FindValue(id);
-        if (!v || !v->Is<T>()) return KValue{};
+        if (!v || !v->Is<T>()) {
+            LookupMissed(KeyText(id), typeid(T), v);
+            return KValue{};
+        }
         return func(v->As<T>());
     }
     // Calls action on the first value that is a T and meets condition.
@@ -365,6 +388,16 @@ class IQXRefData {
     }
 
   protected:
+    // A typed look-up found no element of the kind it asked for (a list of them when `list`):
+    // `found` is what the key holds, null when the table has no such key. Probes (Exist, IsThat,
+    // ProbeEngineElement) do not come here.
+    virtual void LookupMissed(std::string_view key, const std::type_info& asked,
+                              const QXRefValue* found, bool list = false) {
+        (void)key, (void)asked, (void)found, (void)list;
+    }
+    static std::string KeyText(int id) { return "#" + std::to_string(id); }
+    static std::string KeyText(std::string_view alias) { return "'" + std::string(alias) + "'"; }
+
     template <class F>
     static bool IsCallable(const F& f) {
         if constexpr (std::is_constructible_v<bool, const F&>) {

@@ -1,5 +1,6 @@
 #include "update/QXLABSLoader.h"
 
+#include "framework/MissingContent.h"
 #include "framework/PoolMgr.h"
 #include "framework/XLogger.h"
 #include "update/ABSMgr4.h"
@@ -16,6 +17,7 @@ struct QXLABSLoader::Request {
     engine::Ref<engine::Object> user;
     OnLoaded onLoaded;
     bool isWorldSpace = false;
+    int64_t rid = 0;
 };
 
 namespace {
@@ -45,6 +47,7 @@ engine::Ref<engine::Object> QXLABSLoader::Load(const std::type_info& type, int32
     auto request = std::make_shared<Request>(
         Request{&type, position, rotation, engine::Ref<engine::Transform>(parent), std::move(user),
                 std::move(onLoaded), isWorldSpace});
+    request->rid = rid;
     if (firstPool) {
         if (auto pool = PoolMgr::GetPool(rid)) {
             QXPool::OnClone onClone([request](const engine::Ref<IPoolUnit>& unit, bool error) {
@@ -67,12 +70,18 @@ void QXLABSLoader::OnRecord(const std::shared_ptr<Request>& request,
                             const std::shared_ptr<ABSTaskItem4>& record) {
     // No record, or a scene object asked of a bundle that holds no template: the caller hears of
     // the failure rather than waiting for ever.
+    const auto name = [&] {
+        return QXLResTypeName(QXLOp::GetResType(request->rid)) + " " +
+               std::to_string(QXLOp::GetBaseId(request->rid));
+    };
     if (!record) {
+        RecordMissingContent(MissingKind::Resource, name(), "its bundle did not load");
         QXUtility::DoCallback(request->onLoaded, engine::Ref<engine::Object>(), true);
         return;
     }
     if (*request->type == typeid(engine::GameObject)) {
         if (!record->mainObject().As<engine::GameObject>()) {
+            RecordMissingContent(MissingKind::Resource, name(), "its bundle holds no template");
             QXUtility::DoCallback(request->onLoaded, engine::Ref<engine::Object>(), true);
             return;
         }

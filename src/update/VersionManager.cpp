@@ -10,6 +10,7 @@
 #include "data/QXLocalizationMgr.h"
 #include "data/Thriftxtension.h"
 #include "engine/Resources.h"
+#include "framework/MissingContent.h"
 #include "framework/QXServices.h"
 #include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
@@ -126,7 +127,10 @@ std::shared_ptr<thrift::Record> VersionManager::GetResVersionData(const std::str
             }
         NoteSource(versionName, std::nullopt);
         auto bytes = getAssetData(*item, passLang);
-        if (!bytes) return nullptr;
+        if (!bytes) {
+            RecordMissingContent(MissingKind::Table, versionName, "the index lists it, no file");
+            return nullptr;
+        }
         auto record = type.create();
         Thriftxtension::Read(*record, bytes->data(), bytes->size());
         return record;
@@ -134,7 +138,10 @@ std::shared_ptr<thrift::Record> VersionManager::GetResVersionData(const std::str
     // A table the index does not list is built in or nowhere: downloads are never consulted.
     NoteSource(versionName, std::nullopt);
     auto bytes = getAssetData(Inner_Table_Path + versionName, false);
-    if (!bytes) return nullptr;
+    if (!bytes) {
+        RecordMissingContent(MissingKind::Table, versionName);
+        return nullptr;
+    }
     auto record = type.create();
     Thriftxtension::Read(*record, bytes->data(), bytes->size());
     return record;

@@ -6,6 +6,13 @@
 # subsystems that are not built yet may be missing, each named in FEATURE_SEAMS below; the list
 # shrinks as they land. An entry of the list that is no longer missing fails too, so the list
 # stays true.
+# The same run records the content that code asked for and did not find (printed as "missing
+# content: <kind> <what>[: <where>]"): a template or bundle the loader was asked for, an element a
+# view read from its element table that is absent or of another kind than asked, a text key of the
+# language database, a table. Only the entries of LATER_CONTENT (content of a feature not built
+# yet), TEMPLATE_FIXES (fixes waiting for the templates' conversion) and OPTIONAL_TABLES (tables
+# the code reads when present and goes on without) may be there, and each of them must be, so the
+# lists only shrink.
 # Usage: missing_seams.sh QX_CLIENT QX_DEVSERVER
 set -uo pipefail
 client="$1"
@@ -25,6 +32,33 @@ FEATURE_SEAMS=(
     IMainUIChat             # 26 chat and mail: the main city's channel list and mini chat
     IPlayerCompareManager   # 28 bag, shops and profile
     IChildrenManger         # 31 heirs
+)
+
+# Content of later features, each with its reason: "entry|reason".
+LATER_CONTENT=(
+    # Sounds: the audio player stays silent without them. Which music plays is chosen at random.
+    "resource Audio *: its bundle did not load|sound: content has no audio bundles yet"
+    # Pictures and atlases: the placeholder art of our own (issue 34, section 3). The loading
+    # screen's picture and the general it shows are chosen at random.
+    "resource TemplateScene 7777: its bundle did not load|art: the emoji atlas"
+    "resource TemplateScene 7778: its bundle did not load|art: the big emoji atlas"
+    "resource TextureUIImage 512003*: its bundle did not load|art: the loading screens' pictures"
+    "resource TextureUIImage 9103: its bundle did not load|art: a feature notice's icon"
+    "resource TextureRoleHalfImage 3100*: its bundle did not load|art: the generals' portraits"
+)
+# Template fixes that wait for the templates' conversion to the compact form (named in its
+# change): "entry|the fix".
+TEMPLATE_FIXES=(
+    "element #200 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
+    "element #201 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
+    "element #202 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
+    "element #300 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
+    "element #301 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
+    "element #302 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
+)
+# Tables that code reads when present and goes on without: "table NAME|what goes on without it".
+OPTIONAL_TABLES=(
+    "table LocalizationData|bound texts: a bound label keeps its authored text"
 )
 
 work="$(mktemp -d)"
@@ -82,8 +116,32 @@ for name in "${FEATURE_SEAMS[@]}"; do
     [[ -n "${seen[$name]:-}" ]] || fail "$name is served now: take it out of FEATURE_SEAMS"
 done
 echo "missing seams: ${missing[*]:-none}"
+
+mapfile -t content < <(sed -n 's/^missing content: //p' "$work/client.out" | sort -u)
+# A listed entry with a * matches as a pattern and may match nothing in a run (what it covers is
+# chosen at random); any other listed entry must be missing.
+listed=()
+for entry in "${LATER_CONTENT[@]}" "${TEMPLATE_FIXES[@]}" "${OPTIONAL_TABLES[@]}"; do
+    listed+=("${entry%%|*}")
+done
+declare -A found=()
+for entry in "${content[@]}"; do
+    found["$entry"]=1
+    ok=""
+    for pattern in "${listed[@]}"; do
+        # shellcheck disable=SC2053 # the listed entry is a pattern
+        if [[ "$entry" == $pattern ]]; then ok=1; break; fi
+    done
+    [[ -n "$ok" ]] || fail "missing content: $entry"
+done
+for pattern in "${listed[@]}"; do
+    [[ "$pattern" == *'*'* || -n "${found[$pattern]:-}" ]] ||
+        fail "'$pattern' is not missing now: take it out of its list"
+done
+echo "missing content: ${#content[@]} entries (${#LATER_CONTENT[@]} of later features," \
+    "${#TEMPLATE_FIXES[@]} template fixes to come, ${#OPTIONAL_TABLES[@]} optional tables)"
 if [[ $failures -gt 0 ]]; then
     echo "$failures failure(s)"
     exit 1
 fi
-echo "every looked-up seam of subsystems 1-14 is served"
+echo "every looked-up seam of subsystems 1-14 is served; all content it asked for is there or listed"

@@ -29,6 +29,7 @@
 #include "device/SdkPeer.h"
 #include "engine/Application.h"
 #include "engine/Loop.h"
+#include "framework/MissingContent.h"
 #include "framework/QXServices.h"
 #include "netrecords/QXAddress.h"
 #include "netrecords/QXURL.h"
@@ -492,9 +493,12 @@ int main(int argc, char** argv) {
     }
     trail.reset();
     startup.reset();
-    if (options.missingSeams)
+    if (options.missingSeams) {
         for (const auto& name : qx::app::MissingSeams())
             std::printf("missing seam: %s\n", name.c_str());
+        for (const auto& entry : qx::MissingContent())
+            std::printf("missing content: %s\n", entry.c_str());
+    }
     // Ends the transport's threads and frees every singleton before exit.
     qx::ResetAllStatics();
     if (!entered) {

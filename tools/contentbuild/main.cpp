@@ -13,6 +13,7 @@
 #include "app/GameMgr.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
 #include "shell/RegisterShell.h"
+#include "tools/contentbuild/ContentChecks.h"
 #include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
 #include "tools/contentbuild/ContentTables.h"
@@ -23,12 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: qx_contentbuild --content DIR --out DIR\n"
+    "usage: qx_contentbuild --content DIR --out DIR [--check-sprites]\n"
     "       qx_contentbuild --type-table request|response\n";
 
 qx::contentbuild::RecordClasses Classes() { return qx::contentbuild::ClientRecordClasses(); }
 
-int Build(const fs::path& content, const fs::path& out) {
+int Build(const fs::path& content, const fs::path& out,
+          const qx::contentbuild::CheckOptions& checks) {
     namespace cb = qx::contentbuild;
     const auto classes = Classes();
     // The templates are checked against the client's own component types.
@@ -38,6 +40,9 @@ int Build(const fs::path& content, const fs::path& out) {
     qx::battle::presentation::RegisterBattlePresentation();
     // Everything is read and checked before anything is written.
     const auto versions = cb::ReadContent(content, classes);
+    const auto findings = cb::CheckContent(versions, checks);
+    for (const auto& f : findings) std::fprintf(stderr, "qx_contentbuild: %s\n", f.c_str());
+    if (!findings.empty()) return 1;
     const auto& builtIn = versions.front();
     const std::size_t tables = cb::WriteBuiltIn(builtIn, out, classes);
     std::printf("content %s: %zu tables into %s\n", builtIn.version.c_str(), tables,
@@ -70,8 +75,9 @@ int main(int argc, char** argv) {
             std::fputs(qx::contentbuild::TypeTableSource(args[1], Classes()).c_str(), stdout);
             return 0;
         }
-        if (args.size() == 4 && args[0] == "--content" && args[2] == "--out")
-            return Build(args[1], args[3]);
+        const bool sprites = args.size() == 5 && args[4] == "--check-sprites";
+        if ((args.size() == 4 || sprites) && args[0] == "--content" && args[2] == "--out")
+            return Build(args[1], args[3], {.sprites = sprites});
         std::fputs(kUsage, stderr);
         return 2;
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "datatest/Inner.h"
 #include "datatest/Message.h"
 #include "engine/Debug.h"
+#include "framework/MissingContent.h"
 #include "framework/QXPath.h"
 #include "framework/QXSingletonHelper.h"
 #include "framework/XLogger.h"
@@ -178,6 +180,21 @@ TEST_F(LocalizationTest, FailedLookupsKeepTheTextAndAreLogged) {
     QXLocalizationMgr::Instance().SetCurrentLanguage(kGerman);
     EXPECT_EQ(Batch({"@@@<GetStr###k1>@@@"}), (std::vector<std::string>{"@@@<GetStr###k1>@@@"}));
     EXPECT_TRUE(lines_->Contains("no such table"));
+}
+
+TEST_F(LocalizationTest, KeysTheDatabaseLacksAreRecordedAsMissingContent) {
+    // No database open yet: a failed look-up, not missing content.
+    Batch({"@@@<GetStr###k1>@@@"});
+    EXPECT_TRUE(MissingContent().empty());
+    auto& mgr = QXLocalizationMgr::Instance();
+    mgr.SetCurrentLanguage(kEnglish);
+    Batch({"@@@<GetStr###nokey>@@@", "@@@<GetStr###k1>@@@ @@@<GetStr###num>@@@"});
+    std::string got = "<not called>";
+    mgr.TryGetDBText("x#language_English#gone", [&](const std::string& t) { got = t; });
+    mgr.TryGetDBText("x#language_English#a", [&](const std::string& t) { got = t; });
+    EXPECT_EQ(got, "A");
+    EXPECT_EQ(MissingContent(), (std::set<std::string>{"text gone: language_English",
+                                                       "text nokey: language_English"}));
 }
 
 TEST_F(LocalizationTest, LanguageChangeInstallsAndOpensTheDatabase) {

@@ -175,7 +175,10 @@ void UILoadLevel::DoLoad(Action onStart, LoadingStyle style, float progress) {
     view_ = {};
     if (ref) {
         for (int32_t s = 0; s < 10; ++s) {
-            auto v = ref->GetEngineElement<LoadingView>(kViewBase + s, false);
+            // Only the style shown must be there.
+            auto v = s == static_cast<int32_t>(style)
+                         ? ref->GetEngineElement<LoadingView>(kViewBase + s, false)
+                         : ref->ProbeEngineElement<LoadingView>(kViewBase + s);
             if (!v) continue;
             if (s == static_cast<int32_t>(style))
                 view_ = v;

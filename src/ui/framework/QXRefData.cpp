@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/Fields.h"
+#include "framework/MissingContent.h"
 
 namespace qx {
 
@@ -18,6 +19,43 @@ std::string QXRefTypeName(const std::type_info& t) {
     return status == 0 && name ? std::string(name.get()) : std::string(t.name());
 }
 }  // namespace detail
+
+namespace {
+
+// A type's name without its namespaces ("Label" for widgets::Label).
+std::string ShortName(const std::type_info& t) {
+    std::string name = detail::QXRefTypeName(t);
+    if (name.find('<') == std::string::npos) {
+        const auto colon = name.rfind("::");
+        if (colon != std::string::npos) name.erase(0, colon + 2);
+    }
+    return name;
+}
+
+// What a key of the table holds, as a look-up's record shows it.
+std::string Describe(const QXRefValue* v) {
+    if (!v) return "absent";
+    if (!v->HasValue()) return "empty";
+    if (auto o = v->Object()) {
+        if (auto go = o.As<engine::GameObject>()) {
+            std::string kinds;
+            for (const auto& c : go->Components()) {
+                if (!c || dynamic_cast<engine::Transform*>(c.Get())) continue;
+                const engine::Component& component = *c;
+                kinds += (kinds.empty() ? "" : ", ") + ShortName(typeid(component));
+            }
+            return "a scene object" + (kinds.empty() ? std::string() : " with " + kinds);
+        }
+        const engine::Object& object = *o;
+        return "a " + ShortName(typeid(object));
+    }
+    static const char* const plain[] = {"nothing", "an i32",    "an i64",    "a float",  "a flag",
+                                        "a text",  "a vector3", "a vector4", "an object"};
+    const auto index = v->storage().index();
+    return index < std::size(plain) ? plain[index] : "a list";
+}
+
+}  // namespace
 
 namespace {
 
@@ -274,6 +312,18 @@ void QXRefData::VisitFields(engine::FieldVisitor& v) {
         f.ListField("arrayVector4", vectors);
         f.Field("arrayUObj", e.arrayUObj);
     });
+}
+
+void QXRefData::LookupMissed(std::string_view key, const std::type_info& asked,
+                             const QXRefValue* found, bool list) {
+    // An object destroyed since is the scene's state, not the template's.
+    if (found && found->Object().Raw() && !found->Object()) return;
+    std::string path;
+    for (const engine::Transform* t = &transform(); t; t = t->parent().Get())
+        path = t->gameObject().name() + (path.empty() ? "" : "/" + path);
+    RecordMissingContent(MissingKind::Element, std::string(key) + " of " + path,
+                         "asked for " + std::string(list ? "a list of " : "") + ShortName(asked) +
+                             ", found " + Describe(found));
 }
 
 }  // namespace qx

@@ -47,21 +47,21 @@ class QXRefData : public engine::Behaviour, public IQXRefData {
     // the key is missing or the value is no array.
     template <class T>
     std::optional<std::vector<QXRefResult<T>>> GetListElement(int id) {
-        return listOf<T>(FindValue(id));
+        return listOf<T>(FindValue(id), KeyText(id));
     }
     template <class T>
     std::optional<std::vector<QXRefResult<T>>> GetListElement(std::string_view alias) {
-        return listOf<T>(FindValue(alias));
+        return listOf<T>(FindValue(alias), KeyText(alias));
     }
     // A text value read as a member name of E; the default of E when the key is missing or the
     // value is no text. A name that is no member throws ArgumentException.
     template <class E>
     E GetEnumElement(int id) {
-        return enumOf<E>(FindValue(id));
+        return enumOf<E>(FindValue(id), KeyText(id));
     }
     template <class E>
     E GetEnumElement(std::string_view alias) {
-        return enumOf<E>(FindValue(alias));
+        return enumOf<E>(FindValue(alias), KeyText(alias));
     }
     template <class T>
     int GetElementSize() {
@@ -134,6 +134,11 @@ class QXRefData : public engine::Behaviour, public IQXRefData {
 
     void VisitFields(engine::FieldVisitor& v) override;
 
+  protected:
+    // Recorded as missing content, with the table's object path.
+    void LookupMissed(std::string_view key, const std::type_info& asked, const QXRefValue* found,
+                      bool list) override;
+
   private:
     void init();
     bool hasId(int id) const;
@@ -144,15 +149,21 @@ class QXRefData : public engine::Behaviour, public IQXRefData {
     static std::optional<std::string> fromList(QXRefElement& e, const std::vector<std::any>& list);
 
     template <class T>
-    static std::optional<std::vector<QXRefResult<T>>> listOf(const QXRefValue* v) {
-        if (!v || !v->IsArray()) return std::nullopt;
+    std::optional<std::vector<QXRefResult<T>>> listOf(const QXRefValue* v, const std::string& key) {
+        if (!v || !v->IsArray()) {
+            LookupMissed(key, typeid(T), v, true);
+            return std::nullopt;
+        }
         std::vector<QXRefResult<T>> out;
         v->EachArrayItem([&](const QXRefValue& item) { out.push_back(item.As<T>()); });
         return out;
     }
     template <class E>
-    static E enumOf(const QXRefValue* v) {
-        if (!v || !v->Is<std::string>()) return E{};
+    E enumOf(const QXRefValue* v, const std::string& key) {
+        if (!v || !v->Is<std::string>()) {
+            LookupMissed(key, typeid(E), v, false);
+            return E{};
+        }
         const auto name = v->As<std::string>();
         if (auto e = QXRefEnum<E>::Parse(name)) return *e;
         throw ArgumentException("Requested value '" + name + "' was not found.", "value");

@@ -18,6 +18,11 @@ template <class T>
 Ref<T> At(Table& data, int id) {
     return data.GetEngineElement<T>(id, false);
 }
+// The first of two kinds tried: its absence is no miss.
+template <class T>
+Ref<T> Try(Table& data, int id) {
+    return data.ProbeEngineElement<T>(id);
+}
 
 void Finish(const QXRefLayout::OnFinish& onFinish) {
     if (onFinish) InvokeGuarded(onFinish);
@@ -46,7 +51,7 @@ void Lay(widgets::LayoutBase& layout, bool isNow) {
 }  // namespace
 
 Table& QXRefLayout::RepositionAll(Table& data, int id, bool isNow, bool forceUpdate) {
-    if (auto grid = At<widgets::Grid>(data, id)) {
+    if (auto grid = Try<widgets::Grid>(data, id)) {
         Lay(*grid, isNow);
     } else if (auto table = At<widgets::Table>(data, id)) {
         if (forceUpdate) table->forceUpdate = true;
@@ -58,10 +63,10 @@ Table& QXRefLayout::RepositionAll(Table& data, int id, bool isNow, bool forceUpd
 Table& QXRefLayout::Reposition(Table& data, int id, bool isGrid, bool isNow, bool forceUpdate) {
     Ref<widgets::LayoutBase> layout;
     if (isGrid) {
-        layout = At<widgets::Grid>(data, id);
+        layout = Try<widgets::Grid>(data, id);
         if (!layout) layout = At<widgets::Table>(data, id);
     } else {
-        layout = At<widgets::Table>(data, id);
+        layout = Try<widgets::Table>(data, id);
         if (!layout) layout = At<widgets::Grid>(data, id);
     }
     if (!layout) return data;

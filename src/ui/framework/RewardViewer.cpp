@@ -75,7 +75,7 @@ void RewardAniViewer::SetReward() {
     const auto offset = table->GetElement<engine::Vector3>(OffsetElement);
     const int frames = table->GetElement<int32_t>(FramesElement);
     int columns = kDefaultColumns;
-    if (auto t = table->GetEngineElement<widgets::Table>(CellsElement)) {
+    if (auto t = table->ProbeEngineElement<widgets::Table>(CellsElement)) {
         columns = t->columns;
     } else if (table->GetEngineElement<widgets::Grid>(CellsElement)) {
         columns = table->GetElement<int32_t>(ColumnsElement);

@@ -9,6 +9,7 @@
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "framework/MissingContent.h"
 #include "framework/PoolMgr.h"
 #include "update/QXLABSLoader.h"
 
@@ -147,14 +148,22 @@ TEST_F(QXLABSLoaderTest, FailuresReachTheCallerWithTheErrorFlag) {
     struct Case {
         const char* what;
         int32_t id;
-    } cases[] = {{"no such bundle", 99}, {"no template in the bundle", kText}};
+        QXLResType type;
+        const char* recorded;  // as missing content
+    } cases[] = {
+        {"no such bundle", 99, kUI, "resource TemplateUIComponent 99: its bundle did not load"},
+        {"no template in the bundle", kText, kUI,
+         "resource TemplateUIComponent 13: its bundle holds no template"},
+    };
     for (const auto& c : cases) {
         Seen<GameObject> seen;
-        QXLoader::Load<GameObject>(c.id, kUI, seen.Callback(), {}, 0, false);
+        QXLoader::Load<GameObject>(c.id, c.type, seen.Callback(), {}, 0, false);
         ASSERT_TRUE(StepUntil([&] { return seen.calls == 1; })) << c.what;
         EXPECT_FALSE(seen.result) << c.what;
         EXPECT_TRUE(seen.error) << c.what;
+        EXPECT_TRUE(MissingContent().count(c.recorded)) << c.what;
     }
+    EXPECT_EQ(MissingContent().size(), std::size(cases));
     // A dead receiver is not called at all.
     Seen<GameObject> gone;
     auto cb = gone.Callback();

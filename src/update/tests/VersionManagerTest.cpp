@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "data/QXLocalizationMgr.h"
 #include "data/Thriftxtension.h"
 #include "engine/Application.h"
+#include "framework/MissingContent.h"
 #include "framework/QXServices.h"
 #include "netrecords/QXURLItemList.h"
 #include "network/URLMgr.h"
@@ -187,6 +189,17 @@ TEST_F(VersionManagerTest, TheDownloadedIndexDecidesWhatIsListed) {
     Fresh();
     EXPECT_EQ(VersionManager::Instance().Version(), "1.0.0");
     EXPECT_EQ(log->CountLevel(LogLevel::Exception), 1) << log->All();
+}
+
+TEST_F(VersionManagerTest, ATableThatIsNowhereIsRecordedAsMissingContent) {
+    Download("Configure/thrift/VersionItemList.bytes",
+             Index({{"Ghost", "ghost.bytes", {}}}, std::nullopt));
+    Fresh();
+    EXPECT_EQ(Read("Ghost"), "<none>");
+    EXPECT_EQ(Read("NoSuchTable"), "<none>");
+    EXPECT_EQ(Read(), "1.0.0");  // found by name in the package: nothing recorded
+    EXPECT_EQ(MissingContent(), (std::set<std::string>{"table Ghost: the index lists it, no file",
+                                                       "table NoSuchTable"}));
 }
 
 TEST_F(VersionManagerTest, IndexEntriesThatLeaveTheDownloadRootAreRefused) {

@@ -127,7 +127,7 @@ void QXFAIRole::SetGrid(int32_t grid) {
 Ref<engine::Animator> QXFAIRole::CharacterAnimator() {
     auto table = RefData();
     if (table) {
-        if (auto stored = table->GetEngineElement<engine::Animator>(kAnimatorElement))
+        if (auto stored = table->ProbeEngineElement<engine::Animator>(kAnimatorElement))
             return stored;
     }
     auto found = gameObject().GetComponentInChildren<engine::Animator>(true);

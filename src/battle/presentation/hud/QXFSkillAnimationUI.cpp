@@ -39,7 +39,7 @@ void QXFSkillAnimationUI::Play(const engine::Ref<QXFAIRole>& role, const std::st
         for (int id : {kPortrait, kUnitImage})
             Ext::SetTexture(*table, id, engine::Ref<engine::Texture2D>{});
     }
-    if (table->GetEngineElement<widgets::Label>(kName)) {
+    if (table->ProbeEngineElement<widgets::Label>(kName)) {
         Ext::SetText(*table, kName, widgets::EscapeMarkup(skillName));
     } else {
         // One label per character (UTF-16 unit) where the look spells the name out.
@@ -49,7 +49,7 @@ void QXFSkillAnimationUI::Play(const engine::Ref<QXFAIRole>& role, const std::st
                          widgets::EscapeMarkup(utf16::Substring(skillName, i, 1)));
     }
     // The game clock stands still while a banner plays: the banner runs in real time.
-    if (table->GetEngineElement<nTweenGroup>(kSequence)) {
+    if (table->ProbeEngineElement<nTweenGroup>(kSequence)) {
         Ext::StartAnimation(*table, kSequence, true, true, std::move(onFinish));
         return;
     }

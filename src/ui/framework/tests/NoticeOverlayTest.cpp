@@ -336,6 +336,64 @@ TEST_F(NoticeOverlayTest, TheFrameRateMeterLoadsForPublisherOneOnly) {
     EXPECT_EQ(meters(), 1);
 }
 
+// Serves templates from the built bundles of content, as the bundle loader does.
+class BuiltBundleLoader final : public IQXL {
+  public:
+    std::vector<std::shared_ptr<bundles::AssetBundle>> opened;
+    Ref<GameObject> Template(int32_t id, QXLResType type) {
+        auto bundle = bundles::AssetBundle::LoadFromFile(
+            (std::filesystem::path(QX_CONTENT_DIR) / "StreamingAssets" / "abs" /
+             std::to_string(QXLOp::GetResId(id, type)))
+                .string() +
+            ".bytes");
+        if (!bundle) return {};
+        opened.push_back(bundle);
+        return bundle->LoadAsset<GameObject>("main");
+    }
+    Ref<engine::Object> Load(const std::type_info&, int32_t id, QXLResType type, Vector3,
+                             engine::Quaternion, engine::Transform* parent, Ref<engine::Object>,
+                             OnLoaded onLoaded, int32_t, bool, bool) override {
+        auto tpl = Template(id, type);
+        auto go = tpl ? engine::Instantiate(tpl, parent).As<GameObject>() : Ref<GameObject>();
+        InvokeGuarded(onLoaded, Ref<engine::Object>(go), !go);
+        return {};
+    }
+};
+
+// The built overlay (102) loads the built tip stack (100) at its hint anchor; a hint pops in
+// there with its text, then rises and fades.
+TEST(NoticeTemplateTest, AHintFloatsUpThroughTheBuiltTipStack) {
+    RegisterUIComponents();
+    auto loader = std::make_shared<BuiltBundleLoader>();
+    QXLoader::Loader() = loader;
+    auto tpl = loader->Template(102, QXLResType::TemplateScene);
+    ASSERT_TRUE(tpl);
+    auto go = engine::Instantiate(tpl).As<GameObject>();
+    auto view = go ? go->GetComponent<NoticeSceneView>() : Ref<NoticeSceneView>();
+    ASSERT_TRUE(view);
+    DialogMgr::Instance().AddHint("The town hall is raised", 1);
+    Frames(0.55);  // the stacks load half a second after the overlay wakes
+    ASSERT_TRUE(view->hintNodes().count(1));
+    auto stack = view->hintNodes().at(1);
+    ASSERT_TRUE(stack);
+    ASSERT_EQ(stack->tips().size(), 1u);
+    auto tip = stack->tips().front();
+    auto text = tip->transform().Find("Text");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->gameObject().GetComponent<widgets::Label>()->text(), "The town hall is raised");
+    EXPECT_TRUE(tip->activeInHierarchy());
+    const float popped = tip->transform().localPosition().y;
+    Frames(0.55);  // popped and held: rising
+    EXPECT_GT(tip->transform().localPosition().y, popped);
+    Frames(0.3);
+    EXPECT_TRUE(stack->tips().empty());
+    engine::Destroy(go);
+    engine::Loop::Step(0.01f);
+    QXLoader::Loader() = nullptr;
+    DialogMgr::Instance().OnSingletonReset();
+    GameEventManager::Instance().ClearAll();
+}
+
 // The overlay as the client builds it: the built start-up bundle of template 102.
 TEST(NoticeTemplateTest, TheBuiltOverlayShowsNoticesThroughItsBarAndOffersTheSkipButton) {
     RegisterUIComponents();

@@ -5,12 +5,14 @@
 #include <any>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/Exception.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
+#include "framework/MissingContent.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/RegisterElementTable.h"
 #include "widgets/Label.h"
@@ -76,6 +78,45 @@ class RefDataTest : public ::testing::Test {
     Ref<QXRefData> table_;
     Ref<widgets::Label> title_;
 };
+
+TEST_F(RefDataTest, TypedLookUpsThatMissAreRecordedWithThePathProbesAreNot) {
+    auto screen = GameObject::Create("screen");
+    root_->transform().SetParent(&screen->transform(), false);
+    Author({ObjElement(1, QXRefObject(title_)), ObjElement(2, QXRefObject(iconObj_)),
+            IntElement(3, 7), ObjElement(5, QXRefObject(titleObj_))});
+    // Found as asked: nothing recorded.
+    EXPECT_TRUE(table_->GetEngineElement<widgets::Label>(1));
+    EXPECT_TRUE(table_->GetEngineElement<widgets::Label>(5));
+    EXPECT_EQ(table_->GetElement<int32_t>(3), 7);
+    // Probes.
+    EXPECT_FALSE(table_->Exist(9));
+    EXPECT_FALSE(table_->IsThat<widgets::Sprite>(1));
+    EXPECT_FALSE(table_->ProbeEngineElement<widgets::Sprite>(2));
+    EXPECT_TRUE(MissingContent().empty());
+
+    EXPECT_FALSE(table_->GetEngineElement<widgets::Sprite>(1));
+    EXPECT_FALSE(table_->GetEngineElement<widgets::Sprite>(2));
+    EXPECT_FALSE(table_->GetEngineElement<widgets::Sprite>(5));
+    EXPECT_EQ(table_->GetElement<int64_t>(3), 0);
+    EXPECT_EQ(table_->GetElement<int32_t>(9), 0);
+    EXPECT_FALSE(table_->GetEngineElement<widgets::Label>("caption"));
+    EXPECT_FALSE(table_->GetArrayElement<int32_t>(3));
+    EXPECT_EQ(MissingContent(),
+              (std::set<std::string>{
+                  "element #1 of screen/view: asked for Sprite, found a Label",
+                  "element #2 of screen/view: asked for Sprite, found a scene object",
+                  "element #5 of screen/view: asked for Sprite, found a scene object with Label",
+                  "element #3 of screen/view: asked for long, found an i32",
+                  "element #9 of screen/view: asked for int, found absent",
+                  "element 'caption' of screen/view: asked for Label, found absent",
+                  "element #3 of screen/view: asked for a list of int, found an i32",
+              }));
+    // An object destroyed since is the scene's doing, not the template's.
+    engine::DestroyImmediate(Ref<engine::Object>(titleObj_));
+    const auto before = MissingContent();
+    EXPECT_FALSE(table_->GetEngineElement<widgets::Label>(1));
+    EXPECT_EQ(MissingContent(), before);
+}
 
 TEST_F(RefDataTest, WhichAuthoredElementsEnterTheTables) {
     struct Case {
