@@ -23,12 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: qx_contentbuild --content DIR --out DIR\n"
+    "usage: qx_contentbuild --content DIR --out DIR [--generated DIR]\n"
     "       qx_contentbuild --type-table request|response\n";
 
 qx::contentbuild::RecordClasses Classes() { return qx::contentbuild::ClientRecordClasses(); }
 
-int Build(const fs::path& content, const fs::path& out) {
+int Build(const fs::path& content, const fs::path& out, const fs::path& generated) {
     namespace cb = qx::contentbuild;
     const auto classes = Classes();
     // The templates are checked against the client's own component types.
@@ -37,7 +37,7 @@ int Build(const fs::path& content, const fs::path& out) {
     qx::shell::RegisterShellServices();
     qx::battle::presentation::RegisterBattlePresentation();
     // Everything is read and checked before anything is written.
-    const auto versions = cb::ReadContent(content, classes);
+    const auto versions = cb::ReadContent(content, classes, generated);
     const auto& builtIn = versions.front();
     const std::size_t tables = cb::WriteBuiltIn(builtIn, out, classes);
     std::printf("content %s: %zu tables into %s\n", builtIn.version.c_str(), tables,
@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
             std::fputs(qx::contentbuild::TypeTableSource(args[1], Classes()).c_str(), stdout);
             return 0;
         }
-        if (args.size() == 4 && args[0] == "--content" && args[2] == "--out")
-            return Build(args[1], args[3]);
+        if ((args.size() == 4 || (args.size() == 6 && args[4] == "--generated")) &&
+            args[0] == "--content" && args[2] == "--out")
+            return Build(args[1], args[3], args.size() == 6 ? args[5] : "");
         std::fputs(kUsage, stderr);
         return 2;
     } catch (const std::exception& e) {
