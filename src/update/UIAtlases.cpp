@@ -70,7 +70,7 @@ void LoadInstance(int32_t id, const engine::Ref<engine::Texture2D>& texture,
         id, QXLResType::TemplateUIAtlas, engine::Vector3::zero(), engine::Quaternion::identity(),
         &UIAtlases::Host()->transform(),
         QXLoader::OnLoaded<engine::GameObject>(
-            [id, texture, name](engine::Ref<engine::GameObject> go, bool error) {
+            [id, texture, name](const engine::Ref<engine::GameObject>& go, bool error) {
                 auto atlas = go && !error ? go->GetComponent<widgets::Atlas>()
                                           : engine::Ref<widgets::Atlas>();
                 if (!atlas) {
@@ -109,11 +109,10 @@ void UIAtlases::Load(std::function<void()> onDone) {
     s.pending = static_cast<int>(Ids.size());
     for (int32_t id : Ids) {
         try {
-            ABSMgr4::Instance().Load(QXLOp::GetResId(id, QXLResType::TemplateUIAtlas),
-                                     QXLoader::MaxPrority,
-                                     ABSMgr4::Handler([id](std::shared_ptr<ABSTaskItem4> record) {
-                                         OnBundle(id, record);
-                                     }));
+            ABSMgr4::Instance().Load(
+                QXLOp::GetResId(id, QXLResType::TemplateUIAtlas), QXLoader::MaxPrority,
+                ABSMgr4::Handler(
+                    [id](const std::shared_ptr<ABSTaskItem4>& record) { OnBundle(id, record); }));
         } catch (const std::exception& e) {
             XLogger::LogException(e);
             Finish();

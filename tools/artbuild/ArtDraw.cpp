@@ -407,7 +407,7 @@ std::string AtlasTemplate(const BuiltAtlas& built) {
         SetBorders(s, placed.picture->border);
         atlas->sprites.push_back(std::move(s));
     }
-    const std::string text = engine::Template::FromObject(*go)->ToJson();
+    std::string text = engine::Template::FromObject(*go)->ToJson();
     engine::DestroyImmediate(go);
     return text;
 }

@@ -56,7 +56,8 @@ Image ReadPng(const std::string& png) {
         const unsigned char* data = cairo_image_surface_get_data(s);
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
-                image.argb.push_back(*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4));
+                image.argb.push_back(*reinterpret_cast<const uint32_t*>(
+                    data + static_cast<std::ptrdiff_t>(y) * stride + x * 4));
     }
     cairo_surface_destroy(s);
     return image;
