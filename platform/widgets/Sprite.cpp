@@ -79,8 +79,9 @@ void Sprite::MakePixelPerfect() {
 }
 
 std::string Sprite::DumpState() {
-    std::string out = "sprite=\"" + spriteName_ + "\"";
-    if (!isValid()) out += " missing";
+    // No name is no image asked for (as texture=none), not one that is missing.
+    std::string out = spriteName_.empty() ? "sprite=none" : "sprite=\"" + spriteName_ + "\"";
+    if (!spriteName_.empty() && !isValid()) out += " missing";
     if (type_ == SpriteType::Filled) {
         out += " fill=" + std::to_string(std::lround(fillAmount_ * 100)) + "%";
     }
