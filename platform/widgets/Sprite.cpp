@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Fields.h"
+#include "widgets/AtlasLibrary.h"
 
 namespace widgets {
 
@@ -12,6 +13,10 @@ const SpriteData* Atlas::GetSprite(std::string_view name) const {
                            [&](const SpriteData& s) { return s.name == name; });
     return it == sprites.end() ? nullptr : &*it;
 }
+
+void Atlas::Awake() { AtlasLibrary::Add(*this); }
+
+void Atlas::OnDestroy() { AtlasLibrary::Remove(*this); }
 
 void Atlas::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
@@ -58,18 +63,29 @@ void Sprite::set_fillAmount(float f) {
     MarkAsChanged();
 }
 
-bool Sprite::isValid() const { return atlas_ && atlas_->GetSprite(spriteName_) != nullptr; }
+engine::Ref<Atlas> Sprite::atlas() const {
+    // A sprite naming no atlas of its own (or one since destroyed) is drawn from the library's.
+    if (atlas_) return atlas_;
+    return AtlasLibrary::Find(spriteName_);
+}
+
+bool Sprite::isValid() const {
+    const auto a = atlas();
+    return a && a->GetSprite(spriteName_) != nullptr;
+}
 
 void Sprite::MakePixelPerfect() {
-    if (!isValid()) return;
-    const SpriteData* s = atlas_->GetSprite(spriteName_);
+    const auto a = atlas();
+    const SpriteData* s = a ? a->GetSprite(spriteName_) : nullptr;
+    if (!s) return;
     set_width(s->width);
     set_height(s->height);
 }
 
 std::string Sprite::DumpState() {
-    std::string out = "sprite=\"" + spriteName_ + "\"";
-    if (!isValid()) out += " missing";
+    // No name is no image asked for (as texture=none), not one that is missing.
+    std::string out = spriteName_.empty() ? "sprite=none" : "sprite=\"" + spriteName_ + "\"";
+    if (!spriteName_.empty() && !isValid()) out += " missing";
     if (type_ == SpriteType::Filled) {
         out += " fill=" + std::to_string(std::lround(fillAmount_ * 100)) + "%";
     }

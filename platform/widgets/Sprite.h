@@ -35,6 +35,11 @@ class Atlas : public engine::Behaviour {
 
     const SpriteData* GetSprite(std::string_view name) const;
     void VisitFields(engine::FieldVisitor& v) override;
+
+  protected:
+    // Joins the atlas library while awake (widgets/AtlasLibrary.h).
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 enum class SpriteType { Simple, Sliced, Tiled, Filled };
@@ -43,7 +48,8 @@ enum class FillDirection { Horizontal, Vertical, Radial90, Radial180, Radial360 
 // A sprite of an atlas, drawn whole or filled part way.
 class Sprite : public Widget {
   public:
-    engine::Ref<Atlas> atlas() const { return atlas_; }
+    // The atlas set, else the first atlas of the library that holds the sprite name.
+    engine::Ref<Atlas> atlas() const;
     void set_atlas(engine::Ref<Atlas> a);
     const std::string& spriteName() const { return spriteName_; }
     void set_spriteName(std::string name);
@@ -55,7 +61,7 @@ class Sprite : public Widget {
     FillDirection fillDirection = FillDirection::Horizontal;
     bool invert = false;
 
-    // Whether the atlas holds the sprite named.
+    // Whether the atlas (set or found) holds the sprite named.
     bool isValid() const;
     // Takes the sprite's own size.
     void MakePixelPerfect();

@@ -44,6 +44,7 @@
 #include "update/ABSMgr4.h"
 #include "update/AppInfoCtrl.h"
 #include "update/CacheMgr.h"
+#include "update/UIAtlases.h"
 #include "update/VersionCtrl.h"
 
 namespace qx {
@@ -215,10 +216,14 @@ void GameMgr::OnTemplate103(const engine::Ref<engine::GameObject>& go, bool erro
 void GameMgr::LoadFirstUI() {
     gamesdk::OnLoaded();
     engine::Ref<GameMgr> self(this);
+    // The screens draw from the content's atlases: the first opens once they have loaded.
+    UIAtlases::Load(nullptr);
     AppInfoCtrl::Instance().OnGetAppInfo([self](bool, std::shared_ptr<AppInfoCtrl::QXAPPInfo>) {
-        if (!self) return;
-        if (auto screens = app::Seam<IAppScreens>("The first start-up screen"))
-            screens->LoadAsync(FirstScreen, nullptr, false);
+        UIAtlases::Load([self] {
+            if (!self) return;
+            if (auto screens = app::Seam<IAppScreens>("The first start-up screen"))
+                screens->LoadAsync(FirstScreen, nullptr, false);
+        });
     });
 }
 

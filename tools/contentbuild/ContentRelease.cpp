@@ -253,7 +253,29 @@ BuiltBundle BuildBundle(const ContentVersion& version, const std::string& source
 
 std::string Join(const fs::path& root, const std::string& name) { return (root / name).string(); }
 
-ContentVersion ReadBase(const fs::path& root) {
+// Templates and textures made at build time (the art): added to the built-in ones, never over
+// one of them.
+void ReadGenerated(ContentVersion& base, const fs::path& generated) {
+    ContentVersion made;
+    for (const auto& file : JsonFiles(generated / "templates")) {
+        std::string text = ReadText(file);
+        try {
+            engine::Template::Parse(text, file.stem().string());
+        } catch (const std::exception& e) {
+            Fail(file, std::string("not a template: ") + e.what());
+        }
+        made.templates[file.filename().string()] = std::move(text);
+    }
+    ReadTextures(made, generated / "textures");
+    for (auto& [name, text] : made.templates)
+        if (!base.templates.emplace(name, std::move(text)).second)
+            Fail(generated / "templates" / name, "templates/" + name + " is in content too");
+    for (auto& [name, bytes] : made.textures)
+        if (!base.textures.emplace(name, std::move(bytes)).second)
+            Fail(generated / "textures" / name, "textures/" + name + " is in content too");
+}
+
+ContentVersion ReadBase(const fs::path& root, const fs::path& generated) {
     const auto manifest = ReadManifest(Join(root, "content.json"), ReadText(root / "content.json"));
     if (!manifest.scriptRevision)
         Fail(root / "content.json", "the built-in content names its scriptRevision");
@@ -268,6 +290,7 @@ ContentVersion ReadBase(const fs::path& root) {
     ReadTexts(base, root / "texts");
     ReadTemplates(base, root / "templates");
     ReadTextures(base, root / "textures");
+    if (!generated.empty()) ReadGenerated(base, generated);
     ReadBundles(base, root / "bundles");
     if (fs::exists(root / "scripts"))
         Fail(root / "scripts", "the built-in scripts are the package's");
@@ -377,8 +400,12 @@ std::string BundleFileName(const std::string& type, int64_t id) {
     return std::to_string(it->second * kResourceBase + id) + ".bytes";
 }
 
-std::vector<ContentVersion> ReadContent(const fs::path& root, const RecordClasses& classes) {
-    std::vector<ContentVersion> versions{ReadBase(root)};
+std::vector<ContentVersion> ReadContent(const fs::path& root, const RecordClasses& classes,
+                                        fs::path generated) {
+    std::error_code exists;
+    if (generated.empty() && fs::is_directory(root / "art", exists))
+        generated = QX_GENERATED_CONTENT_DIR;
+    std::vector<ContentVersion> versions{ReadBase(root, generated)};
     std::vector<std::pair<std::vector<int64_t>, fs::path>> releases;
     std::error_code ec;
     if (fs::is_directory(root / "releases", ec))

@@ -35,9 +35,12 @@ struct ContentVersion {
 };
 
 // Reads content/ and every release; checks each strictly (ContentError naming file and place).
-// The built-in version comes first, then the releases in version order.
+// The built-in version comes first, then the releases in version order. `generated` is a second
+// root of built templates (engine form) and textures beside the built-in ones, a name in both
+// refused; none given, a root with art/ takes the art the build drew (qx_artbuild's folder).
 std::vector<ContentVersion> ReadContent(const std::filesystem::path& root,
-                                        const RecordClasses& classes);
+                                        const RecordClasses& classes,
+                                        std::filesystem::path generated = {});
 
 // Dotted versions compared piece by piece, missing pieces as 0; throws ContentError when either
 // is not a dotted version of numbers.

@@ -24,12 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: qx_contentbuild --content DIR --out DIR [--check-sprites]\n"
+    "usage: qx_contentbuild --content DIR --out DIR [--generated DIR] [--check-sprites]\n"
     "       qx_contentbuild --type-table request|response\n";
 
 qx::contentbuild::RecordClasses Classes() { return qx::contentbuild::ClientRecordClasses(); }
 
-int Build(const fs::path& content, const fs::path& out,
+int Build(const fs::path& content, const fs::path& out, const fs::path& generated,
           const qx::contentbuild::CheckOptions& checks) {
     namespace cb = qx::contentbuild;
     const auto classes = Classes();
@@ -39,7 +39,7 @@ int Build(const fs::path& content, const fs::path& out,
     qx::shell::RegisterShellServices();
     qx::battle::presentation::RegisterBattlePresentation();
     // Everything is read and checked before anything is written.
-    const auto versions = cb::ReadContent(content, classes);
+    const auto versions = cb::ReadContent(content, classes, generated);
     const auto findings = cb::CheckContent(versions, checks);
     for (const auto& f : findings) std::fprintf(stderr, "qx_contentbuild: %s\n", f.c_str());
     if (!findings.empty()) return 1;
@@ -75,9 +75,21 @@ int main(int argc, char** argv) {
             std::fputs(qx::contentbuild::TypeTableSource(args[1], Classes()).c_str(), stdout);
             return 0;
         }
-        const bool sprites = args.size() == 5 && args[4] == "--check-sprites";
-        if ((args.size() == 4 || sprites) && args[0] == "--content" && args[2] == "--out")
-            return Build(args[1], args[3], {.sprites = sprites});
+        if (args.size() >= 4 && args[0] == "--content" && args[2] == "--out") {
+            fs::path generated;
+            qx::contentbuild::CheckOptions checks;
+            bool ok = true;
+            for (std::size_t i = 4; i < args.size() && ok; ++i) {
+                if (args[i] == "--check-sprites") {
+                    checks.sprites = true;
+                } else if (args[i] == "--generated" && i + 1 < args.size() && generated.empty()) {
+                    generated = args[++i];
+                } else {
+                    ok = false;
+                }
+            }
+            if (ok) return Build(args[1], args[3], generated, checks);
+        }
         std::fputs(kUsage, stderr);
         return 2;
     } catch (const std::exception& e) {

@@ -15,7 +15,7 @@ TEST(Sprite, ValidityFillAndPixelPerfect) {
     atlas->sprites = {{"ok", 32, 16}, {"close", 8, 8}};
     auto sprite = engine::GameObject::Create("S")->AddComponent<widgets::Sprite>();
     EXPECT_FALSE(sprite->isValid());
-    EXPECT_EQ(sprite->DumpState(), "sprite=\"\" missing");
+    EXPECT_EQ(sprite->DumpState(), "sprite=none");
     sprite->set_atlas(atlas);
     sprite->set_spriteName("ok");
     ASSERT_TRUE(sprite->isValid());

@@ -133,6 +133,8 @@ grep -qE "response 306\|.*response 307\|.*response 305\|.*response 251\|.*respon
 grep -q "^bag: 3 stack(s)$" "$work/client.out" && grep -q "^generals: 3$" "$work/client.out" ||
     fail "--login: the mirrors do not hold what the game server sent"
 grep -q " failed: " "$work/client.out" && fail "--login: a response failed its routing"
+grep 'sprite="[^"]*" missing' "$work/client.out" | sort -u | grep . &&
+    fail "--login: a screen shows a sprite that no loaded atlas holds"
 # Without downloads every table is the built-in one.
 for table in "index VersionItemList .*" QXURLItemList ResponseItemList; do
     grep -q "^table $table: built-in (" "$work/client.out" ||

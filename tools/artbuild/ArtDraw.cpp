@@ -1,0 +1,498 @@
+// Drawing the pictures with Cairo, packing atlases and writing them in the engine's form.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <set>
+
+#include "engine/GameObject.h"
+#include "engine/Template.h"
+#include "tools/artbuild/ArtBuild.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
+
+namespace qx::artbuild {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kPi = std::numbers::pi;
+
+// Cairo's and the font library's caches live until the process ends: give them back then, so
+// the leak checker sees only what the program keeps.
+void ReleaseCachesAtExit() {
+    static const bool registered = [] {
+        std::atexit([] {
+            cairo_debug_reset_static_data();
+            FcFini();
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+Rgba Mix(const Rgba& c, const Rgba& with, double t) {
+    return {c.r + (with.r - c.r) * t, c.g + (with.g - c.g) * t, c.b + (with.b - c.b) * t, c.a};
+}
+Rgba Lighter(const Rgba& c, double t) { return Mix(c, {1, 1, 1, 1}, t); }
+Rgba Darker(const Rgba& c, double t) { return Mix(c, {0, 0, 0, 1}, t); }
+Rgba Grey(const Rgba& c) {
+    const double y = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+    return {y, y, y, c.a};
+}
+
+void Source(cairo_t* cr, const Rgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void VerticalGradient(cairo_t* cr, double y0, double y1, const Rgba& top, const Rgba& bottom) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, top.a);
+    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+}
+
+// Centred text, as large as fits the box.
+void Label(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
+           const Rgba& colour) {
+    if (text.empty()) return;
+    ReleaseCachesAtExit();
+    cairo_save(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    double size = std::max(6.0, h * 0.5);
+    cairo_text_extents_t e;
+    for (;;) {
+        cairo_set_font_size(cr, size);
+        cairo_text_extents(cr, text.c_str(), &e);
+        if ((e.width <= w * 0.86 && e.height <= h * 0.8) || size <= 6) break;
+        size *= 0.9;
+    }
+    const double tx = x + (w - e.width) / 2 - e.x_bearing;
+    const double ty = y + (h - e.height) / 2 - e.y_bearing;
+    Source(cr, {0, 0, 0, 0.55 * colour.a});
+    cairo_move_to(cr, tx + 1, ty + 1);
+    cairo_show_text(cr, text.c_str());
+    Source(cr, colour);
+    cairo_move_to(cr, tx, ty);
+    cairo_show_text(cr, text.c_str());
+    cairo_restore(cr);
+}
+
+void Star(cairo_t* cr, double cx, double cy, double r) {
+    for (int i = 0; i < 10; ++i) {
+        const double a = -kPi / 2 + i * kPi / 5;
+        const double rr = i % 2 ? r * 0.45 : r;
+        if (i == 0)
+            cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+        else
+            cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+// A symbol in the box, in the colour given.
+void Glyph(cairo_t* cr, const std::string& g, double x, double y, double w, double h,
+           const Rgba& c) {
+    const double s = std::min(w, h);
+    const double cx = x + w / 2, cy = y + h / 2, r = s * 0.38;
+    cairo_save(cr);
+    Source(cr, c);
+    cairo_set_line_width(cr, std::max(1.5, s * 0.12));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (g == "star") {
+        Star(cr, cx, cy, r * 1.15);
+        cairo_fill(cr);
+    } else if (g == "star-empty") {
+        Star(cr, cx, cy, r * 1.1);
+        cairo_set_line_width(cr, std::max(1.0, s * 0.07));
+        cairo_stroke(cr);
+    } else if (g == "tick") {
+        cairo_move_to(cr, cx - r, cy);
+        cairo_line_to(cr, cx - r * 0.25, cy + r * 0.7);
+        cairo_line_to(cr, cx + r, cy - r * 0.7);
+        cairo_stroke(cr);
+    } else if (g == "cross") {
+        cairo_move_to(cr, cx - r * 0.8, cy - r * 0.8);
+        cairo_line_to(cr, cx + r * 0.8, cy + r * 0.8);
+        cairo_move_to(cr, cx + r * 0.8, cy - r * 0.8);
+        cairo_line_to(cr, cx - r * 0.8, cy + r * 0.8);
+        cairo_stroke(cr);
+    } else if (g == "plus" || g == "minus") {
+        cairo_move_to(cr, cx - r, cy);
+        cairo_line_to(cr, cx + r, cy);
+        if (g == "plus") {
+            cairo_move_to(cr, cx, cy - r);
+            cairo_line_to(cr, cx, cy + r);
+        }
+        cairo_stroke(cr);
+    } else if (g == "left" || g == "right") {
+        const double d = g == "left" ? -1 : 1;
+        cairo_move_to(cr, cx - d * r * 0.5, cy - r);
+        cairo_line_to(cr, cx + d * r * 0.5, cy);
+        cairo_line_to(cr, cx - d * r * 0.5, cy + r);
+        cairo_stroke(cr);
+    } else if (g == "lock") {
+        cairo_set_line_width(cr, std::max(1.0, s * 0.09));
+        cairo_arc(cr, cx, cy - r * 0.2, r * 0.5, kPi, 2 * kPi);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, cx - r * 0.8, cy - r * 0.2, r * 1.6, r * 1.2);
+        cairo_fill(cr);
+    } else if (g == "dot") {
+        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+        cairo_fill(cr);
+    } else if (g == "ring") {
+        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+        cairo_stroke(cr);
+    } else if (g == "spin") {
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * kPi / 4;
+            Source(cr, {c.r, c.g, c.b, c.a * (0.25 + 0.75 * i / 7.0)});
+            cairo_arc(cr, cx + r * std::cos(a), cy + r * std::sin(a), s * 0.07, 0, 2 * kPi);
+            cairo_fill(cr);
+        }
+    } else if (g == "alert") {
+        cairo_move_to(cr, cx, cy - r);
+        cairo_line_to(cr, cx, cy + r * 0.3);
+        cairo_stroke(cr);
+        cairo_arc(cr, cx, cy + r * 0.85, s * 0.07, 0, 2 * kPi);
+        cairo_fill(cr);
+    } else if (g == "gem") {
+        cairo_move_to(cr, cx, cy - r);
+        cairo_line_to(cr, cx + r, cy - r * 0.2);
+        cairo_line_to(cr, cx, cy + r);
+        cairo_line_to(cr, cx - r, cy - r * 0.2);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void Frame(cairo_t* cr, const Picture& p, double w, double h) {
+    RoundRect(cr, 0.5, 0.5, w - 1, h - 1, p.radius);
+    VerticalGradient(cr, 0, h, Lighter(p.colour, 0.08), Darker(p.colour, 0.1));
+    cairo_fill_preserve(cr);
+    Source(cr, p.hasEdge ? p.edge : Lighter(p.colour, 0.35));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+void Button(cairo_t* cr, const Picture& p, double w, double h) {
+    Rgba base = p.colour;
+    if (p.state == "disabled") base = Grey(base);
+    const bool pressed = p.state == "pressed";
+    RoundRect(cr, 1, 1, w - 2, h - 2, p.radius);
+    if (pressed)
+        VerticalGradient(cr, 0, h, Darker(base, 0.3), Darker(base, 0.05));
+    else
+        VerticalGradient(cr, 0, h, Lighter(base, 0.3), Darker(base, 0.2));
+    cairo_fill_preserve(cr);
+    Source(cr, p.hasEdge ? p.edge : Darker(base, 0.45));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    if (!pressed && h > 8) {
+        // The raised look: a light line under the top edge.
+        Source(cr, {1, 1, 1, 0.35});
+        cairo_set_line_width(cr, 1);
+        cairo_move_to(cr, 1 + p.radius, 3.5);
+        cairo_line_to(cr, w - 1 - p.radius, 3.5);
+        cairo_stroke(cr);
+    }
+    const double shift = pressed ? 1 : 0;
+    const Rgba ink = p.state == "disabled" ? Rgba{0.85, 0.85, 0.85, 1} : Rgba{1, 1, 1, 1};
+    if (!p.glyph.empty())
+        Glyph(cr, p.glyph, 0, shift, w, h, ink);
+    else
+        Label(cr, p.label, 4, 2 + shift, w - 8, h - 4, ink);
+}
+
+void Toggle(cairo_t* cr, const Picture& p, double w, double h) {
+    const bool on = p.state == "on";
+    if (w > h * 1.3) {
+        // A switch: the knob at the right when on.
+        RoundRect(cr, 1, 1, w - 2, h - 2, h / 2);
+        Source(cr, on ? p.colour : Darker(p.colour, 0.3));
+        cairo_fill(cr);
+        const double r = h / 2 - 4;
+        cairo_arc(cr, on ? w - h / 2 : h / 2, h / 2, r, 0, 2 * kPi);
+        Source(cr, {0.95, 0.95, 0.95, 1});
+        cairo_fill(cr);
+        return;
+    }
+    RoundRect(cr, 1, 1, w - 2, h - 2, p.radius);
+    Source(cr, on ? p.colour : Darker(p.colour, 0.35));
+    cairo_fill_preserve(cr);
+    Source(cr, p.hasEdge ? p.edge : Lighter(p.colour, 0.4));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    if (on) Glyph(cr, p.glyph.empty() ? "tick" : p.glyph, 0, 0, w, h, {1, 1, 1, 1});
+}
+
+void Bar(cairo_t* cr, const Picture& p, double w, double h) {
+    RoundRect(cr, 0, 0, w, h, p.radius);
+    if (p.state == "fill") {
+        VerticalGradient(cr, 0, h, Lighter(p.colour, 0.35), Darker(p.colour, 0.15));
+        cairo_fill(cr);
+        return;
+    }
+    Source(cr, p.colour);
+    cairo_fill_preserve(cr);
+    Source(cr, p.hasEdge ? p.edge : Lighter(p.colour, 0.25));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+void Icon(cairo_t* cr, const Picture& p, double w, double h) {
+    const double s = std::min(w, h);
+    RoundRect(cr, (w - s) / 2 + 1, (h - s) / 2 + 1, s - 2, s - 2,
+              p.radius > 0 ? p.radius : s * 0.2);
+    VerticalGradient(cr, 0, h, Lighter(p.colour, 0.25), Darker(p.colour, 0.2));
+    cairo_fill_preserve(cr);
+    Source(cr, p.hasEdge ? p.edge : Darker(p.colour, 0.45));
+    cairo_set_line_width(cr, std::max(1.0, s * 0.05));
+    cairo_stroke(cr);
+    if (!p.glyph.empty())
+        Glyph(cr, p.glyph, 0, 0, w, h, {1, 1, 1, 1});
+    else
+        Label(cr, p.label, 2, 2, w - 4, h - 4, {1, 1, 1, 1});
+}
+
+void Portrait(cairo_t* cr, const Picture& p, const Rgba& tint, double w, double h) {
+    VerticalGradient(cr, 0, h, Darker(tint, 0.35), Darker(tint, 0.7));
+    cairo_paint(cr);
+    // The silhouette: head and shoulders, in the quality's colour.
+    const double s = std::min(w, h);
+    Source(cr, Lighter(tint, 0.15));
+    cairo_arc(cr, w / 2, h * 0.38, s * 0.2, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_move_to(cr, w / 2 - s * 0.42, h);
+    cairo_curve_to(cr, w / 2 - s * 0.4, h * 0.62, w / 2 + s * 0.4, h * 0.62, w / 2 + s * 0.42, h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+    Source(cr, tint);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    Label(cr, p.label, 2, h * 0.78, w - 4, h * 0.2, {1, 1, 1, 1});
+}
+
+void Scene(cairo_t* cr, const Picture& p, double w, double h) {
+    const Rgba top = p.night ? Rgba{0.05, 0.07, 0.2, 1} : Rgba{0.35, 0.6, 0.9, 1};
+    const Rgba low = p.night ? Rgba{0.2, 0.15, 0.35, 1} : Rgba{0.85, 0.9, 0.95, 1};
+    VerticalGradient(cr, 0, h, top, low);
+    cairo_paint(cr);
+    Source(cr, p.night ? Rgba{0.92, 0.92, 0.8, 1} : Rgba{1, 0.92, 0.55, 1});
+    cairo_arc(cr, w * 0.78, h * 0.22, std::min(w, h) * 0.08, 0, 2 * kPi);
+    cairo_fill(cr);
+    for (int layer = 0; layer < 2; ++layer) {
+        const double base = h * (0.62 + 0.14 * layer);
+        Source(cr,
+               Darker(p.night ? Rgba{0.15, 0.2, 0.3, 1} : Rgba{0.3, 0.55, 0.3, 1}, 0.25 * layer));
+        cairo_move_to(cr, 0, h);
+        cairo_line_to(cr, 0, base);
+        for (int i = 1; i <= 8; ++i)
+            cairo_line_to(cr, w * i / 8.0, base - h * 0.08 * ((i + layer) % 3));
+        cairo_line_to(cr, w, h);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+    Label(cr, p.label, 0, h * 0.04, w, h * 0.14, {1, 1, 1, 0.9});
+}
+
+void Draw(cairo_t* cr, const Picture& p) {
+    const double w = p.width, h = p.height;
+    switch (p.look) {
+        case Look::Frame:
+            Frame(cr, p, w, h);
+            Label(cr, p.label, 4, 2, w - 8, std::min(h - 4, 40.0), {1, 1, 1, 0.9});
+            break;
+        case Look::Fill:
+            Source(cr, p.colour);
+            cairo_paint(cr);
+            Label(cr, p.label, 0, 0, w, h, {1, 1, 1, 1});
+            break;
+        case Look::Glow: {
+            cairo_pattern_t* g =
+                cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::max(w, h) / 2);
+            cairo_pattern_add_color_stop_rgba(g, 0, p.colour.r, p.colour.g, p.colour.b, p.colour.a);
+            cairo_pattern_add_color_stop_rgba(g, 1, p.colour.r, p.colour.g, p.colour.b, 0.05);
+            cairo_set_source(cr, g);
+            cairo_paint(cr);
+            cairo_pattern_destroy(g);
+            break;
+        }
+        case Look::Button:
+            Button(cr, p, w, h);
+            break;
+        case Look::Toggle:
+            Toggle(cr, p, w, h);
+            break;
+        case Look::Bar:
+            Bar(cr, p, w, h);
+            break;
+        case Look::Icon:
+            Icon(cr, p, w, h);
+            break;
+        case Look::Portrait:
+            Portrait(cr, p, p.colour, w, h);
+            break;
+        case Look::Scene:
+            Scene(cr, p, w, h);
+            break;
+    }
+}
+
+cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+std::string Png(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    std::string png;
+    if (cairo_surface_write_to_png_stream(surface, AppendPng, &png) != CAIRO_STATUS_SUCCESS)
+        throw ArtError("the PNG could not be written");
+    return png;
+}
+
+// A portrait's colour is its quality's, resolved while reading.
+void DrawAt(cairo_t* cr, const Picture& p, double x, double y) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rectangle(cr, 0, 0, p.width, p.height);
+    cairo_clip(cr);
+    Draw(cr, p);
+    cairo_restore(cr);
+}
+
+// Sets the slice borders where the sprite record has them.
+template <class S>
+void SetBorders(S& s, const Borders& b) {
+    if constexpr (requires { s.borderLeft + s.borderRight + s.borderTop + s.borderBottom; }) {
+        s.borderLeft = b.left;
+        s.borderRight = b.right;
+        s.borderTop = b.top;
+        s.borderBottom = b.bottom;
+    }
+}
+
+std::string AtlasTemplate(const BuiltAtlas& built) {
+    widgets::RegisterComponents();
+    auto go = engine::GameObject::Create(built.name);
+    go->set_layer(5);
+    auto atlas = go->AddComponent<widgets::Atlas>();
+    for (const auto& placed : built.sprites) {
+        widgets::SpriteData s;
+        s.name = placed.picture->name;
+        s.width = placed.picture->width;
+        s.height = placed.picture->height;
+        s.x = placed.x;
+        s.y = placed.y;
+        SetBorders(s, placed.picture->border);
+        atlas->sprites.push_back(std::move(s));
+    }
+    std::string text = engine::Template::FromObject(*go)->ToJson();
+    engine::DestroyImmediate(go);
+    return text;
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    const fs::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw ArtError(temp.string() + ": cannot be written");
+    }
+    fs::rename(temp, file);
+}
+
+}  // namespace
+
+std::string DrawPicture(const Picture& picture) {
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height),
+                    cairo_surface_destroy);
+    Context cr(cairo_create(surface.get()), cairo_destroy);
+    DrawAt(cr.get(), picture, 0, 0);
+    return Png(surface.get());
+}
+
+BuiltAtlas BuildAtlas(const AtlasDescription& atlas) {
+    BuiltAtlas built;
+    built.name = atlas.name;
+    std::vector<std::size_t> order(atlas.sprites.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return atlas.sprites[a].height > atlas.sprites[b].height;
+    });
+    // Rows, tallest sprites first; a sprite that does not fit the row starts the next.
+    const int pad = atlas.padding;
+    std::vector<PlacedSprite> placed(atlas.sprites.size());
+    int x = pad, y = pad, rowHeight = 0;
+    for (std::size_t i : order) {
+        const Picture& p = atlas.sprites[i];
+        if (x + p.width + pad > atlas.pageWidth) {
+            x = pad;
+            y += rowHeight + pad;
+            rowHeight = 0;
+        }
+        placed[i] = {&p, x, y};
+        x += p.width + pad;
+        rowHeight = std::max(rowHeight, p.height);
+        built.width = std::max(built.width, x);
+    }
+    built.height = y + rowHeight + pad;
+    built.sprites = std::move(placed);
+
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, built.width, built.height),
+                    cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw ArtError("atlas " + atlas.name + ": the texture cannot be made");
+    Context cr(cairo_create(surface.get()), cairo_destroy);
+    for (const auto& s : built.sprites) DrawAt(cr.get(), *s.picture, s.x, s.y);
+    built.png = Png(surface.get());
+    built.templateJson = AtlasTemplate(built);
+    return built;
+}
+
+std::vector<fs::path> WriteArt(const ArtDescription& art, const fs::path& out) {
+    std::vector<fs::path> written;
+    auto write = [&](const fs::path& file, const std::string& bytes) {
+        WriteFile(file, bytes);
+        written.push_back(file);
+    };
+    for (const auto& atlas : art.atlases) {
+        const auto built = BuildAtlas(atlas);
+        write(out / "templates" / (atlas.name + ".json"), built.templateJson);
+        write(out / "textures" / (atlas.name + ".png"), built.png);
+    }
+    for (const auto& texture : art.textures)
+        write(out / "textures" / texture.name, DrawPicture(texture));
+    // Nothing stale stays to be bundled.
+    const std::set<fs::path> keep(written.begin(), written.end());
+    for (const char* folder : {"templates", "textures"}) {
+        std::error_code ec;
+        if (!fs::is_directory(out / folder, ec)) continue;
+        for (const auto& entry : fs::directory_iterator(out / folder))
+            if (!keep.count(entry.path())) fs::remove_all(entry.path());
+    }
+    return written;
+}
+
+}  // namespace qx::artbuild

@@ -1,0 +1,335 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "bundles/BundleFormat.h"
+#include "engine/GameObject.h"
+#include "engine/Template.h"
+#include "testing/TempDir.h"
+#include "tools/artbuild/ArtBuild.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
+
+namespace {
+
+namespace ab = qx::artbuild;
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+const char* kPalette = R"({"colours": {"blue": "#3366cc"},
+                           "qualities": ["#999999", "#33aa33", "#3366dd"]})";
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;  // premultiplied, row by row
+    uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+    int Opaque(int x0, int y0, int w, int h) const {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) n += (At(x, y) >> 24) != 0;
+        return n;
+    }
+};
+
+Image ReadPng(const std::string& png) {
+    struct Reader {
+        const std::string& bytes;
+        std::size_t at = 0;
+    } reader{png};
+    auto read = [](void* closure, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<Reader*>(closure);
+        if (r->bytes.size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
+        std::copy_n(r->bytes.data() + r->at, length, data);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read, &reader);
+    Image image;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        image.width = cairo_image_surface_get_width(s);
+        image.height = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                image.argb.push_back(*reinterpret_cast<const uint32_t*>(
+                    data + static_cast<std::ptrdiff_t>(y) * stride + x * 4));
+    }
+    cairo_surface_destroy(s);
+    return image;
+}
+
+// Each look once, with a button asking for its extra states.
+const char* kAtlas = R"({"width": 256, "padding": 2, "sprites": [
+    {"name": "btn", "look": "button", "size": [120, 48], "colour": "blue", "label": "OK",
+     "states": ["pressed", "disabled"]},
+    {"name": "dialog_back", "look": "frame", "size": [64, 64], "border": 20},
+    {"name": "mask", "look": "fill", "size": [8, 8], "colour": "#00000080"},
+    {"name": "glow", "look": "glow", "size": [40, 20]},
+    {"name": "toggle_on", "look": "toggle", "size": [40, 40]},
+    {"name": "toggle_off", "look": "toggle", "size": [60, 30], "state": "off"},
+    {"name": "bar_back", "look": "bar", "size": [100, 12]},
+    {"name": "bar_fill", "look": "bar", "size": [100, 12], "state": "fill"},
+    {"name": "star", "look": "icon", "size": [32, 32], "glyph": "star"},
+    {"name": "300100", "look": "icon", "size": [64, 64], "label": "Quests"},
+    {"name": "hero", "look": "portrait", "size": [48, 64], "quality": 3},
+    {"name": "sky", "look": "scene", "size": [160, 90], "night": true}
+]})";
+
+TEST(ArtBuild, AnAtlasHoldsTheDescribedSpritesPackedAndDrawn) {
+    const auto palette = ab::ParsePalette("palette.json", kPalette);
+    const auto atlas = ab::ParseAtlas("atlases/ui.json", "ui", kAtlas, palette);
+    const auto built = ab::BuildAtlas(atlas);
+    ASSERT_EQ(built.sprites.size(), 14u);
+    EXPECT_LE(built.width, 256);
+
+    const Image image = ReadPng(built.png);
+    ASSERT_EQ(image.width, built.width);
+    ASSERT_EQ(image.height, built.height);
+
+    // The template is the engine's: its root's Atlas lists each sprite at its place.
+    widgets::RegisterComponents();
+    auto go = engine::Template::Parse(built.templateJson, "ui")->Instantiate();
+    auto component = go->GetComponent<widgets::Atlas>();
+    ASSERT_TRUE(component);
+    ASSERT_EQ(component->sprites.size(), built.sprites.size());
+
+    const std::map<std::string, std::pair<int, int>> sizes = {
+        {"btn", {120, 48}},        {"btn_pressed", {120, 48}}, {"btn_disabled", {120, 48}},
+        {"dialog_back", {64, 64}}, {"mask", {8, 8}},           {"glow", {40, 20}},
+        {"toggle_on", {40, 40}},   {"toggle_off", {60, 30}},   {"bar_back", {100, 12}},
+        {"bar_fill", {100, 12}},   {"star", {32, 32}},         {"300100", {64, 64}},
+        {"hero", {48, 64}},        {"sky", {160, 90}}};
+    std::vector<std::array<int, 4>> rects;
+    for (const auto& [name, size] : sizes) {
+        SCOPED_TRACE(name);
+        const widgets::SpriteData* s = component->GetSprite(name);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(std::make_pair(s->width, s->height), size);
+        ASSERT_GE(s->x, 0);
+        ASSERT_GE(s->y, 0);
+        ASSERT_LE(s->x + s->width, image.width);
+        ASSERT_LE(s->y + s->height, image.height);
+        // Drawn: most of a sprite's own rectangle has paint on it.
+        EXPECT_GT(image.Opaque(s->x, s->y, s->width, s->height), s->width * s->height / 2);
+        for (const auto& r : rects)
+            EXPECT_TRUE(s->x >= r[0] + r[2] || r[0] >= s->x + s->width || s->y >= r[1] + r[3] ||
+                        r[1] >= s->y + s->height)
+                << "overlaps another sprite";
+        rects.push_back({s->x, s->y, s->width, s->height});
+    }
+    // The padding between sprites stays clear.
+    int outside = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (!(image.At(x, y) >> 24)) continue;
+            bool inside = false;
+            for (const auto& r : rects)
+                inside = inside || (x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3]);
+            outside += !inside;
+        }
+    EXPECT_EQ(outside, 0);
+    // The button's states differ in look.
+    const auto* normal = component->GetSprite("btn");
+    const auto* pressed = component->GetSprite("btn_pressed");
+    EXPECT_NE(image.At(normal->x + 60, normal->y + 10), image.At(pressed->x + 60, pressed->y + 10));
+}
+
+template <class S>
+constexpr bool HasBorders = requires(S s) {
+    s.borderLeft;
+};
+
+TEST(ArtBuild, SpritesCarryTheirSliceBordersWhereTheRecordHasThem) {
+    const auto palette = ab::ParsePalette("palette.json", kPalette);
+    const auto atlas = ab::ParseAtlas("a.json", "a", R"({"sprites": [
+        {"name": "panel", "look": "frame", "size": [64, 48], "border": [10, 12, 8, 6]},
+        {"name": "bar", "look": "bar", "size": [100, 16]},
+        {"name": "gem", "look": "icon", "size": [20, 20], "glyph": "gem"}]})",
+                                      palette);
+    const std::map<std::string, ab::Borders> expected = {
+        {"panel", {10, 12, 8, 6}}, {"bar", {8, 8, 0, 0}}, {"gem", {0, 0, 0, 0}}};
+    for (const auto& p : atlas.sprites) EXPECT_EQ(p.border, expected.at(p.name)) << p.name;
+
+    const json doc = json::parse(ab::BuildAtlas(atlas).templateJson);
+    const json& sprites = doc["components"][0]["fields"]["sprites"];
+    ASSERT_EQ(sprites.size(), 3u);
+    constexpr bool kRecordHasBorders = HasBorders<widgets::SpriteData>;
+    for (const auto& s : sprites) {
+        const auto& b = expected.at(s["name"].get<std::string>());
+        if (kRecordHasBorders) {
+            EXPECT_EQ(s.value("borderLeft", -1), b.left);
+            EXPECT_EQ(s.value("borderRight", -1), b.right);
+            EXPECT_EQ(s.value("borderTop", -1), b.top);
+            EXPECT_EQ(s.value("borderBottom", -1), b.bottom);
+        } else {
+            // Only fields the atlas reads are written.
+            EXPECT_FALSE(s.contains("borderLeft"));
+        }
+    }
+}
+
+TEST(ArtBuild, BadDescriptionsAreRefusedWithFileAndField) {
+    const auto palette = ab::ParsePalette("palette.json", kPalette);
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"sprites": []})", "ui.json: sprites: expected a list of sprites"},
+        {R"({"sprites": [{"name": "a", "look": "frame", "size": [0, 4]}]})",
+         "ui.json: sprites[0].size[0]: expected 1-2048"},
+        {R"({"sprites": [{"name": "a", "look": "blob", "size": [4, 4]}]})",
+         "ui.json: sprites[0].look: 'blob' is none of"},
+        {R"({"sprites": [{"name": "a", "look": "icon", "size": [4, 4], "colour": "teal"}]})",
+         "ui.json: sprites[0].colour: 'teal' is neither #rrggbb[aa] nor a colour of the palette"},
+        {R"({"sprites": [{"name": "a", "look": "icon", "size": [4, 4], "shape": 1}]})",
+         "ui.json: sprites[0].shape: unknown member"},
+        {R"({"sprites": [{"look": "icon", "size": [4, 4]}]})", "ui.json: sprites[0].name: missing"},
+        {R"({"sprites": [{"name": "a b", "look": "icon", "size": [4, 4]}]})",
+         "ui.json: sprites[0].name: a plain name"},
+        {R"({"sprites": [{"name": "a", "look": "icon", "size": [4, 4]},
+                         {"name": "a", "look": "frame", "size": [4, 4]}]})",
+         "ui.json: sprites[1].name: the sprite 'a' is named twice"},
+        {R"({"sprites": [{"name": "a", "look": "button", "size": [4, 4], "states": ["on"]}]})",
+         "ui.json: sprites[0].states[0]: an extra state is pressed or disabled"},
+        {R"({"sprites": [{"name": "a", "look": "bar", "size": [4, 4], "state": "on"}]})",
+         "ui.json: sprites[0].state: 'on' is no state of bar"},
+        {R"({"sprites": [{"name": "a", "look": "portrait", "size": [4, 4]}]})",
+         "ui.json: sprites[0].quality: a portrait names its quality"},
+        {R"({"sprites": [{"name": "a", "look": "portrait", "size": [4, 4], "quality": 4}]})",
+         "ui.json: sprites[0].quality: expected 1-3"},
+        {R"({"sprites": [{"name": "a", "look": "icon", "size": [4, 4], "glyph": "moon"}]})",
+         "ui.json: sprites[0].glyph: 'moon' is none of"},
+        {R"({"sprites": [{"name": "a", "look": "frame", "size": [40, 40], "border": 30}]})",
+         "ui.json: sprites[0].border: expected 0-20"},
+        {R"({"width": 64, "sprites": [{"name": "a", "look": "frame", "size": [80, 4]}]})",
+         "ui.json: sprites[0].size: wider than the atlas page"},
+        {R"({"sprites": 3,})", "ui.json: not JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            ab::ParseAtlas("atlases/ui.json", "ui", c.json, palette);
+            ADD_FAILURE() << "accepted";
+        } catch (const ab::ArtError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    const Case palettes[] = {
+        {R"({"colours": {"x": "blue"}, "qualities": ["#000000"]})",
+         "palette.json: colours.x: expected #rrggbb or #rrggbbaa"},
+        {R"({"colours": {}})", "palette.json: qualities: expected a list of colours"}};
+    for (const auto& c : palettes) {
+        try {
+            ab::ParsePalette("palette.json", c.json);
+            ADD_FAILURE() << c.json;
+        } catch (const ab::ArtError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ArtBuild, TheArtFolderIsWrittenWholeAndNamesStaySingle) {
+    qx::testing::TempDir dir;
+    const fs::path art = dir.path() / "art", out = dir.path() / "out";
+    Write(art / "palette.json", kPalette);
+    Write(art / "atlases" / "ui.json",
+          R"({"sprites": [{"name": "btn", "look": "button", "size": [40, 20]}]})");
+    Write(art / "textures.json",
+          R"({"textures": [{"file": "logo.png", "look": "icon", "size": [48, 48], "label": "QX"},
+                           {"file": "halfimage-1.png", "look": "portrait", "size": [64, 96],
+                            "quality": 2}]})");
+    Write(out / "textures" / "stale.png", "old");
+    const auto written = ab::WriteArt(ab::ReadArt(art), out);
+    EXPECT_EQ(written.size(), 4u);
+    EXPECT_FALSE(fs::exists(out / "textures" / "stale.png"));
+    const Image logo = ReadPng(Read(out / "textures" / "logo.png"));
+    EXPECT_EQ(std::make_pair(logo.width, logo.height), std::make_pair(48, 48));
+    EXPECT_GT(logo.Opaque(0, 0, 48, 48), 48 * 48 / 2);
+    const Image portrait = ReadPng(Read(out / "textures" / "halfimage-1.png"));
+    EXPECT_EQ(std::make_pair(portrait.width, portrait.height), std::make_pair(64, 96));
+    // Tinted by its quality: the frame's edge is quality 2's green.
+    const uint32_t edge = portrait.At(1, 48);
+    EXPECT_GT((edge >> 8) & 0xff, (edge >> 16) & 0xff);
+    EXPECT_TRUE(engine::Template::Parse(Read(out / "templates" / "ui.json"), "ui"));
+
+    struct Case {
+        fs::path file;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {art / "atlases" / "more.json",
+         R"({"sprites": [{"name": "btn", "look": "frame", "size": [4, 4]}]})",
+         "ui.json: sprites: 'btn' is a sprite of atlas more already"},
+        {art / "notes.txt", "x", "notes.txt: the art folder holds"},
+        {art / "textures.json",
+         R"({"textures": [{"file": "logo", "look": "icon", "size": [4, 4]}]})",
+         "textures.json: textures[0].file: a texture is written as <name>.png"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = fs::exists(c.file) ? Read(c.file) : "";
+        Write(c.file, c.text);
+        try {
+            ab::ReadArt(art);
+            ADD_FAILURE() << c.file;
+        } catch (const ab::ArtError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        if (before.empty())
+            fs::remove(c.file);
+        else
+            Write(c.file, before);
+    }
+}
+
+// Every sprite name a template of the built content names is in one of its atlases.
+void SpriteNames(const json& node, std::set<std::string>& used, std::set<std::string>& held) {
+    for (const auto& c : node.value("components", json::array())) {
+        const json fields = c.value("fields", json::object());
+        if (c.value("type", "") == "Sprite" && fields.contains("spriteName") &&
+            fields["spriteName"].is_string() && !fields["spriteName"].get<std::string>().empty())
+            used.insert(fields["spriteName"].get<std::string>());
+        if (c.value("type", "") == "Atlas")
+            for (const auto& s : fields.value("sprites", json::array()))
+                held.insert(s.value("name", ""));
+    }
+    for (const auto& child : node.value("children", json::array())) SpriteNames(child, used, held);
+}
+
+TEST(ArtBuild, TheBuiltContentHasEverySpriteItsTemplatesName) {
+    const fs::path abs = fs::path(QX_BUILT_CONTENT_DIR) / "StreamingAssets" / "abs";
+    std::set<std::string> used, held;
+    int atlases = 0;
+    for (const auto& entry : fs::directory_iterator(abs)) {
+        if (entry.path().extension() != ".bytes") continue;
+        const std::string file = Read(entry.path());
+        for (const auto& asset : bundles::ReadBundleIndex(file)) {
+            if (asset.kind != bundles::AssetKind::Template) continue;
+            const std::size_t before = held.size();
+            SpriteNames(json::parse(file.substr(asset.offset, asset.size)), used, held);
+            if (entry.path().filename().string().rfind("17", 0) == 0 && held.size() > before)
+                ++atlases;
+        }
+    }
+    EXPECT_GE(atlases, 1);
+    EXPECT_GE(used.size(), 80u);
+    for (const auto& name : used) EXPECT_TRUE(held.count(name)) << "no atlas holds " << name;
+}
+
+}  // namespace
