@@ -12,6 +12,7 @@
 #include "engine/Template.h"
 #include "testing/updateserver/ReleaseBuilder.h"
 #include "thrift/Protocol.h"
+#include "tools/contentbuild/TemplateSource.h"
 #include "utility/QXBaseConfigure.h"
 
 namespace qx::contentbuild {
@@ -132,9 +133,18 @@ void ReadTexts(ContentVersion& version, const fs::path& folder) {
     }
 }
 
-void ReadTemplates(ContentVersion& version, const fs::path& folder) {
+// What templates are read with: the pieces they may use and the component types' defaults.
+struct TemplateReading {
+    Pieces pieces;
+    ComponentDefaults defaults;
+};
+
+// Compact sources, expanded into the engine's form that the bundles carry.
+void ReadTemplates(ContentVersion& version, const fs::path& folder, TemplateReading& reading) {
     for (const auto& file : JsonFiles(folder)) {
-        std::string text = ReadText(file);
+        const json source = ReadJson(file);
+        std::string text = ExpandTemplate(source, reading.pieces, reading.defaults, file.string())
+                               .dump(1);
         try {
             engine::Template::Parse(text, file.stem().string());
         } catch (const std::exception& e) {
@@ -253,7 +263,7 @@ BuiltBundle BuildBundle(const ContentVersion& version, const std::string& source
 
 std::string Join(const fs::path& root, const std::string& name) { return (root / name).string(); }
 
-ContentVersion ReadBase(const fs::path& root) {
+ContentVersion ReadBase(const fs::path& root, TemplateReading& reading) {
     const auto manifest = ReadManifest(Join(root, "content.json"), ReadText(root / "content.json"));
     if (!manifest.scriptRevision)
         Fail(root / "content.json", "the built-in content names its scriptRevision");
@@ -266,7 +276,7 @@ ContentVersion ReadBase(const fs::path& root) {
         base.tables[name] = ReadJson(file);
     }
     ReadTexts(base, root / "texts");
-    ReadTemplates(base, root / "templates");
+    ReadTemplates(base, root / "templates", reading);
     ReadTextures(base, root / "textures");
     ReadBundles(base, root / "bundles");
     if (fs::exists(root / "scripts"))
@@ -274,7 +284,8 @@ ContentVersion ReadBase(const fs::path& root) {
     return base;
 }
 
-ContentVersion ApplyRelease(ContentVersion version, const fs::path& folder) {
+ContentVersion ApplyRelease(ContentVersion version, const fs::path& folder,
+                            TemplateReading& reading) {
     const fs::path manifestFile = folder / "release.json";
     const auto manifest = ReadManifest(manifestFile.string(), ReadText(manifestFile));
     if (manifest.version != folder.filename().string())
@@ -303,7 +314,7 @@ ContentVersion ApplyRelease(ContentVersion version, const fs::path& folder) {
             MergeTable(it->second, change, file);
     }
     ReadTexts(version, folder / "texts");
-    ReadTemplates(version, folder / "templates");
+    ReadTemplates(version, folder / "templates", reading);
     ReadTextures(version, folder / "textures");
     ReadBundles(version, folder / "bundles");
     const bool scripts = fs::is_directory(folder / "scripts");
@@ -378,7 +389,9 @@ std::string BundleFileName(const std::string& type, int64_t id) {
 }
 
 std::vector<ContentVersion> ReadContent(const fs::path& root, const RecordClasses& classes) {
-    std::vector<ContentVersion> versions{ReadBase(root)};
+    TemplateReading reading;
+    reading.pieces = ReadPieces(root / "pieces");
+    std::vector<ContentVersion> versions{ReadBase(root, reading)};
     std::vector<std::pair<std::vector<int64_t>, fs::path>> releases;
     std::error_code ec;
     if (fs::is_directory(root / "releases", ec))
@@ -393,7 +406,7 @@ std::vector<ContentVersion> ReadContent(const fs::path& root, const RecordClasse
         }
     std::sort(releases.begin(), releases.end());
     for (const auto& [pieces, folder] : releases)
-        versions.push_back(ApplyRelease(versions.back(), folder));
+        versions.push_back(ApplyRelease(versions.back(), folder, reading));
     // Every version must build: its tables, its bundles and their manifest.
     for (const auto& v : versions) {
         ConfigurationFiles(v, classes);
