@@ -143,8 +143,8 @@ struct TemplateReading {
 void ReadTemplates(ContentVersion& version, const fs::path& folder, TemplateReading& reading) {
     for (const auto& file : JsonFiles(folder)) {
         const json source = ReadJson(file);
-        std::string text = ExpandTemplate(source, reading.pieces, reading.defaults, file.string())
-                               .dump(1);
+        std::string text =
+            ExpandTemplate(source, reading.pieces, reading.defaults, file.string()).dump(1);
         try {
             engine::Template::Parse(text, file.stem().string());
         } catch (const std::exception& e) {

@@ -24,7 +24,11 @@ constexpr int kMaxPieceDepth = 16;
     throw ContentError(file + ": " + where + ": " + what);
 }
 
-std::string NameOf(const json& node) { return node.value("name", std::string("GameObject")); }
+std::string NameOf(const json& node) {
+    if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
+        return "GameObject";
+    return node["name"].get<std::string>();
+}
 
 std::string TypeOfKey(const std::string& key) { return key.substr(0, key.find('#')); }
 
@@ -230,11 +234,13 @@ class Expander {
 
   private:
     void CollectIds(const json& node, const std::string& where) {
-        static const std::set<std::string> keys = {"name",  "id",       "el",         "active",
-                                                   "layer", "tag",      "position",   "rotation",
-                                                   "euler", "scale",    "components", "children"};
+        static const std::set<std::string> keys = {"name",  "id",    "el",         "active",
+                                                   "layer", "tag",   "position",   "rotation",
+                                                   "euler", "scale", "components", "children"};
         for (auto it = node.begin(); it != node.end(); ++it)
             if (!keys.count(it.key())) Fail(file_, where, "unknown member '" + it.key() + "'");
+        if (node.contains("name") && !node["name"].is_string())
+            Fail(file_, where, "name is a text");
         if (node.contains("id")) Use(node["id"], where, "id");
         if (node.contains("components")) {
             if (!node["components"].is_object())
@@ -344,8 +350,8 @@ class Expander {
                 } else if (type == kTable && name == "elements") {
                     // written below, from the table
                 } else if (!members->is_null() && !members->contains(name)) {
-                    Fail(file_, where, c.key() + ": component " + type + " has no field '" + name +
-                                           "'");
+                    Fail(file_, where,
+                         c.key() + ": component " + type + " has no field '" + name + "'");
                 } else {
                     fields[name] = f.value();
                 }
@@ -507,8 +513,9 @@ class Converter {
                 const std::string target = e["uObj"]["$ref"].get<std::string>();
                 const std::string where = where_.at(&holder);
                 if (e.value("elementType", 0) != kObjectElement)
-                    Fail(file_, where, "element " + std::to_string(d.id) + " names an object " +
-                                           "but is not of element type 200");
+                    Fail(file_, where,
+                         "element " + std::to_string(d.id) + " names an object " +
+                             "but is not of element type 200");
                 if (auto n = nodes_.find(target); n != nodes_.end()) {
                     if (HolderAbove(n->second) != &holder)
                         Fail(file_, where_.at(n->second),
@@ -530,8 +537,9 @@ class Converter {
                     if (!compDecl_.emplace(k->second.first, d).second)
                         Fail(file_, where_.at(node), "two elements name one component");
                 } else {
-                    Fail(file_, where, "element " + std::to_string(d.id) + ": $ref '" + target +
-                                           "' names nothing");
+                    Fail(file_, where,
+                         "element " + std::to_string(d.id) + ": $ref '" + target +
+                             "' names nothing");
                 }
             }
         }
@@ -604,14 +612,16 @@ class Converter {
                         if (dropped_) dropped_->push_back(where + ": " + key + "." + f.key());
                         continue;
                     }
-                    if (members && members->is_object() && SameValue(f.value(), (*members)[f.key()]))
+                    if (members && members->is_object() &&
+                        SameValue(f.value(), (*members)[f.key()]))
                         continue;
                     body[f.key()] = f.value();
                 }
                 if (elementId && changes_) {
                     const std::string before = fields.value("elementId", std::string());
                     if (before != std::to_string(elementId))
-                        changes_->push_back({where + ": " + key, before, std::to_string(elementId)});
+                        changes_->push_back(
+                            {where + ": " + key, before, std::to_string(elementId)});
                 }
                 comps[key] = std::move(body);
             }
@@ -681,8 +691,8 @@ bool SameOrder(const json& a, const json& b) {
     return true;
 }
 
-// Binds the piece's placeholders to the node's values; what the piece lacks or says otherwise
-// goes into the overrides. False when the node lacks something the piece has.
+// Binds the piece's placeholders to the node's values; what the piece lacks goes into the
+// overrides. False when the node lacks something the piece has or says it otherwise.
 bool Bind(const json& p, const json& n, json& binds, json& over, bool top) {
     for (auto it = p.begin(); it != p.end(); ++it) {
         const std::string& key = it.key();
@@ -721,27 +731,21 @@ bool Bind(const json& p, const json& n, json& binds, json& over, bool top) {
             for (std::size_t i = 0; i < nv.size(); ++i)
                 if (!used.count(i)) over["children"].push_back(nv[i]);
         } else if (pv.is_object() || pv.is_array()) {
-            json local = json::object();
-            json sub = json::object();
-            // nested values hold placeholders or match whole
+            // a nested value matches whole, its placeholders bound
             if (pv.is_object() != nv.is_object() || pv.is_array() != nv.is_array() ||
                 pv.size() != nv.size())
-                over[key] = nv;
-            else if (pv.is_object()) {
-                json o = json::object();
-                if (!Bind(pv, nv, binds, o, false) || !o.empty()) over[key] = nv;
+                return false;
+            json o = json::object();
+            if (pv.is_object()) {
+                if (!Bind(pv, nv, binds, o, false) || !o.empty()) return false;
             } else {
-                for (std::size_t i = 0; i < pv.size(); ++i) {
-                    json o = json::object();
-                    json wp = {{"v", pv[i]}}, wn = {{"v", nv[i]}};
-                    if (!Bind(wp, wn, binds, o, false) || !o.empty()) {
-                        over[key] = nv;
-                        break;
-                    }
-                }
+                for (std::size_t i = 0; i < pv.size(); ++i)
+                    if (!Bind(json{{"v", pv[i]}}, json{{"v", nv[i]}}, binds, o, false) ||
+                        !o.empty())
+                        return false;
             }
         } else if (!(pv == nv)) {
-            over[key] = nv;
+            return false;  // what a piece writes as it is, a use of it does not change
         }
     }
     for (auto it = n.begin(); it != n.end(); ++it)
@@ -816,7 +820,8 @@ void Differences(const json& a, const json& b, const std::string& path,
             else
                 Differences(it.value(), b[it.key()], path + "/" + it.key(), out, limit);
         for (auto it = b.begin(); it != b.end(); ++it)
-            if (!a.contains(it.key())) out.push_back(path + "/" + it.key() + ": only in the second");
+            if (!a.contains(it.key()))
+                out.push_back(path + "/" + it.key() + ": only in the second");
         return;
     }
     if (a.is_array() && b.is_array() && a.size() == b.size()) {

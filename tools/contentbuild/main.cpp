@@ -98,14 +98,14 @@ int Convert(const std::vector<std::string>& args) {
         if (ids != changes.size())
             throw cb::ContentError(name + ": " + std::to_string(ids) + " element ids differ, " +
                                    std::to_string(changes.size()) + " expected");
-        const json again = cb::ExpandTemplate(
-            cb::CompactTemplate(expanded, pieces, defaults, name), pieces, defaults, name);
+        const json again = cb::ExpandTemplate(cb::CompactTemplate(expanded, pieces, defaults, name),
+                                              pieces, defaults, name);
         if (again != expanded)
             throw cb::ContentError(name + ": converting its expansion again gives another form");
         for (const auto& c : changes)
             if (!c.before.empty())
-                std::printf("%s: %s: #%s -> #%s\n", name.c_str(), c.path.c_str(),
-                            c.before.c_str(), c.after.c_str());
+                std::printf("%s: %s: #%s -> #%s\n", name.c_str(), c.path.c_str(), c.before.c_str(),
+                            c.after.c_str());
         changed += changes.size();
         out.emplace_back(file, compact.dump(1) + "\n");
     }
