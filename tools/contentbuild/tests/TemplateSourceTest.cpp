@@ -43,7 +43,7 @@ class TemplateSourceTest : public ::testing::Test {
     json Expand(const std::string& text) {
         return ExpandTemplate(json::parse(text), pieces, defaults, "t.json");
     }
-    Pieces pieces = {{"button", json::parse(R"({"params": {"text": null, "w": 100},
+    Pieces pieces = {{"button", json::parse(R"({"params": {"text": null, "w": 120},
         "components": {"Sprite": {"width": "$w", "spriteName": "btn"}, "BoxCollider": {}},
         "children": [{"name": "Label", "components": {"Label": {"text": "$text"}}}]})")}};
     ComponentDefaults defaults;
@@ -107,7 +107,7 @@ TEST_F(TemplateSourceTest, APieceTakesItsParametersAndOverrides) {
          "children": [{"name": "Label", "components": {"Label": {"fontSize": 30}}},
                       {"name": "Extra"}]}]})");
     const json expected = json::parse(R"({"name": "Ok", "position": [1, 2, 0], "components": [
-        {"type": "Sprite", "fields": {"width": 100, "spriteName": "btn", "depth": 3}},
+        {"type": "Sprite", "fields": {"width": 120, "spriteName": "btn", "depth": 3}},
         {"type": "BoxCollider"}, {"type": "Widget"}],
         "children": [{"name": "Label", "components": [{"type": "Label",
                         "fields": {"text": "OK", "fontSize": 30}}]},
@@ -118,12 +118,12 @@ TEST_F(TemplateSourceTest, APieceTakesItsParametersAndOverrides) {
 TEST_F(TemplateSourceTest, TheConverterUsesAPieceOnlyWhereItGivesTheNodeExactly) {
     const json engineForm = json::parse(R"({"name": "Root", "children": [
         {"name": "Ok", "components": [
-            {"type": "Sprite", "fields": {"width": 100, "spriteName": "btn"}},
+            {"type": "Sprite", "fields": {"width": 120, "spriteName": "btn"}},
             {"type": "BoxCollider"}],
          "children": [{"name": "Label", "components": [{"type": "Label",
                                                         "fields": {"text": "OK"}}]}]},
         {"name": "Other", "components": [
-            {"type": "Sprite", "fields": {"width": 100, "spriteName": "other"}},
+            {"type": "Sprite", "fields": {"width": 120, "spriteName": "other"}},
             {"type": "BoxCollider"}],
          "children": [{"name": "Label", "components": [{"type": "Label",
                                                         "fields": {"text": "OK"}}]}]}]})");
