@@ -775,9 +775,13 @@ json Converter::UsePiece(const json& node) {
             if (!SameNode(binds[p.key()], p.value())) with[p.key()] = binds[p.key()];
         }
         if (!complete) continue;
+        // the node's own members, the parameters, then what is added to the piece's parts
         for (auto it = over.begin(); it != over.end(); ++it)
-            if (it.key() != "name") use[it.key()] = it.value();
+            if (it.key() != "name" && it.key() != "components" && it.key() != "children")
+                use[it.key()] = it.value();
         if (!with.empty()) use["with"] = with;
+        for (const char* part : {"components", "children"})
+            if (over.contains(part)) use[part] = over[part];
         const std::size_t size = use.dump().size();
         if (size >= bestSize) continue;
         try {
