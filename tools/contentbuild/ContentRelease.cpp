@@ -537,6 +537,14 @@ std::size_t WriteBuiltIn(const ContentVersion& builtIn, const fs::path& out,
     const std::string base = utility::BaseConfigure::CreateBaseConfigure(
         false, "", "", builtIn.version, std::to_string(builtIn.scriptRevision));
     WriteOut(out / kBaseConfigureFile, {base.begin(), base.end()});
+    // The templates in the engine's form, as the bundles carry them, for tests and tools that
+    // read a template by its file.
+    std::set<std::string> templateNames;
+    for (const auto& [name, text] : builtIn.templates) {
+        WriteOut(out / "templates" / name, {text.begin(), text.end()});
+        templateNames.insert(name);
+    }
+    Prune(out / "templates", templateNames);
     Prune(tables, tableNames);
     Prune(streaming / "abs", bundleNames);
     Prune(streaming / "db", dbNames);
