@@ -655,15 +655,14 @@ class Converter {
 
 // ---- matching pieces ------------------------------------------------------------------------
 
-// Two compact nodes as the same node: members as sets, components and children in order.
+// Two compact values as the same: members in any order, list items in order (SameOrder checks
+// the order of components).
 bool SameNode(const json& a, const json& b) {
     if (a.is_object() != b.is_object() || a.is_array() != b.is_array()) return false;
     if (a.is_object()) {
         if (a.size() != b.size()) return false;
-        auto bi = b.begin();
-        for (auto it = a.begin(); it != a.end(); ++it, ++bi) {
+        for (auto it = a.begin(); it != a.end(); ++it)
             if (!b.contains(it.key()) || !SameNode(it.value(), b[it.key()])) return false;
-        }
         return true;
     }
     if (a.is_array()) {
@@ -675,13 +674,15 @@ bool SameNode(const json& a, const json& b) {
     return a == b;
 }
 
+// The components of two nodes, and of their children, in the same order.
 bool SameOrder(const json& a, const json& b) {
     if (!a.is_object() || !b.is_object()) return true;
-    for (const char* list : {"components"}) {
-        if (!a.contains(list) || !b.contains(list)) continue;
+    if (a.contains("components") && b.contains("components")) {
         std::vector<std::string> ka, kb;
-        for (auto it = a[list].begin(); it != a[list].end(); ++it) ka.push_back(it.key());
-        for (auto it = b[list].begin(); it != b[list].end(); ++it) kb.push_back(it.key());
+        for (auto it = a["components"].begin(); it != a["components"].end(); ++it)
+            ka.push_back(it.key());
+        for (auto it = b["components"].begin(); it != b["components"].end(); ++it)
+            kb.push_back(it.key());
         if (ka != kb) return false;
     }
     if (a.contains("children") && b.contains("children") &&
