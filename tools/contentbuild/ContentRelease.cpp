@@ -12,6 +12,7 @@
 #include "engine/Template.h"
 #include "testing/updateserver/ReleaseBuilder.h"
 #include "thrift/Protocol.h"
+#include "tools/contentbuild/TemplateSource.h"
 #include "utility/QXBaseConfigure.h"
 
 namespace qx::contentbuild {
@@ -132,9 +133,18 @@ void ReadTexts(ContentVersion& version, const fs::path& folder) {
     }
 }
 
-void ReadTemplates(ContentVersion& version, const fs::path& folder) {
+// What templates are read with: the pieces they may use and the component types' defaults.
+struct TemplateReading {
+    Pieces pieces;
+    ComponentDefaults defaults;
+};
+
+// Compact sources, expanded into the engine's form that the bundles carry.
+void ReadTemplates(ContentVersion& version, const fs::path& folder, TemplateReading& reading) {
     for (const auto& file : JsonFiles(folder)) {
-        std::string text = ReadText(file);
+        const json source = ReadJson(file);
+        std::string text =
+            ExpandTemplate(source, reading.pieces, reading.defaults, file.string()).dump(1);
         try {
             engine::Template::Parse(text, file.stem().string());
         } catch (const std::exception& e) {
@@ -275,7 +285,7 @@ void ReadGenerated(ContentVersion& base, const fs::path& generated) {
             Fail(generated / "textures" / name, "textures/" + name + " is in content too");
 }
 
-ContentVersion ReadBase(const fs::path& root, const fs::path& generated) {
+ContentVersion ReadBase(const fs::path& root, const fs::path& generated, TemplateReading& reading) {
     const auto manifest = ReadManifest(Join(root, "content.json"), ReadText(root / "content.json"));
     if (!manifest.scriptRevision)
         Fail(root / "content.json", "the built-in content names its scriptRevision");
@@ -288,7 +298,7 @@ ContentVersion ReadBase(const fs::path& root, const fs::path& generated) {
         base.tables[name] = ReadJson(file);
     }
     ReadTexts(base, root / "texts");
-    ReadTemplates(base, root / "templates");
+    ReadTemplates(base, root / "templates", reading);
     ReadTextures(base, root / "textures");
     if (!generated.empty()) ReadGenerated(base, generated);
     ReadBundles(base, root / "bundles");
@@ -297,7 +307,8 @@ ContentVersion ReadBase(const fs::path& root, const fs::path& generated) {
     return base;
 }
 
-ContentVersion ApplyRelease(ContentVersion version, const fs::path& folder) {
+ContentVersion ApplyRelease(ContentVersion version, const fs::path& folder,
+                            TemplateReading& reading) {
     const fs::path manifestFile = folder / "release.json";
     const auto manifest = ReadManifest(manifestFile.string(), ReadText(manifestFile));
     if (manifest.version != folder.filename().string())
@@ -326,7 +337,7 @@ ContentVersion ApplyRelease(ContentVersion version, const fs::path& folder) {
             MergeTable(it->second, change, file);
     }
     ReadTexts(version, folder / "texts");
-    ReadTemplates(version, folder / "templates");
+    ReadTemplates(version, folder / "templates", reading);
     ReadTextures(version, folder / "textures");
     ReadBundles(version, folder / "bundles");
     const bool scripts = fs::is_directory(folder / "scripts");
@@ -405,7 +416,9 @@ std::vector<ContentVersion> ReadContent(const fs::path& root, const RecordClasse
     std::error_code exists;
     if (generated.empty() && fs::is_directory(root / "art", exists))
         generated = QX_GENERATED_CONTENT_DIR;
-    std::vector<ContentVersion> versions{ReadBase(root, generated)};
+    TemplateReading reading;
+    reading.pieces = ReadPieces(root / "pieces");
+    std::vector<ContentVersion> versions{ReadBase(root, generated, reading)};
     std::vector<std::pair<std::vector<int64_t>, fs::path>> releases;
     std::error_code ec;
     if (fs::is_directory(root / "releases", ec))
@@ -420,7 +433,7 @@ std::vector<ContentVersion> ReadContent(const fs::path& root, const RecordClasse
         }
     std::sort(releases.begin(), releases.end());
     for (const auto& [pieces, folder] : releases)
-        versions.push_back(ApplyRelease(versions.back(), folder));
+        versions.push_back(ApplyRelease(versions.back(), folder, reading));
     // Every version must build: its tables, its bundles and their manifest.
     for (const auto& v : versions) {
         ConfigurationFiles(v, classes);
@@ -551,6 +564,14 @@ std::size_t WriteBuiltIn(const ContentVersion& builtIn, const fs::path& out,
     const std::string base = utility::BaseConfigure::CreateBaseConfigure(
         false, "", "", builtIn.version, std::to_string(builtIn.scriptRevision));
     WriteOut(out / kBaseConfigureFile, {base.begin(), base.end()});
+    // The templates in the engine's form, as the bundles carry them, for tests and tools that
+    // read a template by its file.
+    std::set<std::string> templateNames;
+    for (const auto& [name, text] : builtIn.templates) {
+        WriteOut(out / "templates" / name, {text.begin(), text.end()});
+        templateNames.insert(name);
+    }
+    Prune(out / "templates", templateNames);
     Prune(tables, tableNames);
     Prune(streaming / "abs", bundleNames);
     Prune(streaming / "db", dbNames);

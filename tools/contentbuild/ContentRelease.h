@@ -62,7 +62,8 @@ std::string BundleFileName(const std::string& type, int64_t id);
 
 // The built-in content under out: Configure/thrift (tables and index), BaseConfigure.txt, and the
 // package's streaming folder StreamingAssets/abs (bundles, manifest, abVer.txt) and
-// StreamingAssets/db/SD_<language>.db. Answers the number of tables.
+// StreamingAssets/db/SD_<language>.db, and templates/<n>.json, each template in the engine's form.
+// Answers the number of tables.
 std::size_t WriteBuiltIn(const ContentVersion& builtIn, const std::filesystem::path& out,
                          const RecordClasses& classes);
 // The update server's folder of versions[index] under out/releases/<version>: every earlier

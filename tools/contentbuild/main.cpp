@@ -6,17 +6,22 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/GameMgr.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
+#include "engine/Template.h"
 #include "shell/RegisterShell.h"
 #include "tools/contentbuild/ContentChecks.h"
 #include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
 #include "tools/contentbuild/ContentTables.h"
+#include "tools/contentbuild/TemplateSource.h"
 #include "ui/framework/RegisterUI.h"
 
 namespace {
@@ -25,7 +30,95 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: qx_contentbuild --content DIR --out DIR [--generated DIR] [--check-sprites]\n"
-    "       qx_contentbuild --type-table request|response\n";
+    "       qx_contentbuild --type-table request|response\n"
+    "       qx_contentbuild --convert [--pieces DIR] TEMPLATE.json...\n";
+
+void RegisterComponentTypes() {
+    qx::GameMgr::RegisterComponentType();
+    qx::RegisterUIComponents();
+    qx::shell::RegisterShellServices();
+    qx::battle::presentation::RegisterBattlePresentation();
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw qx::contentbuild::ContentError(path.string() + ": cannot be read");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Rewrites templates in the compact form (an engine-form one converted, a compact one
+// normalised), after checking that the object tree they build is the one they built before but
+// for the widgets' element ids, which are listed. Nothing is written when any tree differs.
+int Convert(const std::vector<std::string>& args) {
+    namespace cb = qx::contentbuild;
+    using json = nlohmann::ordered_json;
+    std::size_t at = 1;
+    fs::path pieceFolder = "content/pieces";
+    if (args.size() > 2 && args[1] == "--pieces") {
+        pieceFolder = args[2];
+        at = 3;
+    }
+    RegisterComponentTypes();
+    const cb::Pieces pieces = cb::ReadPieces(pieceFolder);
+    cb::ComponentDefaults defaults;
+    std::vector<std::pair<fs::path, std::string>> out;
+    std::size_t changed = 0;
+    for (; at < args.size(); ++at) {
+        const fs::path file = args[at];
+        const std::string name = file.string();
+        const json source = cb::ParseStrictJson(name, ReadFile(file));
+        // An engine-form template is converted as written; a compact one from its expansion.
+        json engineForm = source;
+        try {
+            engine::Template::Parse(source.dump(), name);
+        } catch (const std::exception&) {
+            engineForm = cb::ExpandTemplate(source, pieces, defaults, name);
+        }
+        const std::string before = engineForm.dump();
+        std::vector<cb::ElementIdChange> changes;
+        std::vector<std::string> dropped;
+        const json compact =
+            cb::CompactTemplate(engineForm, pieces, defaults, name, &changes, &dropped);
+        for (const auto& d : dropped)
+            std::printf("%s: %s: no such field, left out\n", name.c_str(), d.c_str());
+        const json expanded = cb::ExpandTemplate(compact, pieces, defaults, name);
+        std::size_t ids = 0;
+        std::vector<std::string> other;
+        for (const auto& d : cb::JsonDifferences(cb::ObjectTree(before, name),
+                                                 cb::ObjectTree(expanded.dump(), name), 100000)) {
+            if (d.find("/elementId:") != std::string::npos)
+                ++ids;
+            else
+                other.push_back(d);
+        }
+        if (!other.empty()) {
+            for (std::size_t i = 0; i < other.size() && i < 10; ++i)
+                std::fprintf(stderr, "%s: %s\n", name.c_str(), other[i].c_str());
+            throw cb::ContentError(name + ": the compact form builds another object tree");
+        }
+        if (ids != changes.size())
+            throw cb::ContentError(name + ": " + std::to_string(ids) + " element ids differ, " +
+                                   std::to_string(changes.size()) + " expected");
+        const json again = cb::ExpandTemplate(cb::CompactTemplate(expanded, pieces, defaults, name),
+                                              pieces, defaults, name);
+        if (again != expanded)
+            throw cb::ContentError(name + ": converting its expansion again gives another form");
+        for (const auto& c : changes)
+            if (!c.before.empty())
+                std::printf("%s: %s: #%s -> #%s\n", name.c_str(), c.path.c_str(), c.before.c_str(),
+                            c.after.c_str());
+        changed += changes.size();
+        out.emplace_back(file, compact.dump(1) + "\n");
+    }
+    for (const auto& [file, text] : out) {
+        std::ofstream o(file, std::ios::binary | std::ios::trunc);
+        o << text;
+        if (!o) throw cb::ContentError(file.string() + ": cannot be written");
+    }
+    std::printf("converted %zu templates; same object trees; %zu widgets take their element id\n",
+                out.size(), changed);
+    return 0;
+}
 
 qx::contentbuild::RecordClasses Classes() { return qx::contentbuild::ClientRecordClasses(); }
 
@@ -34,10 +127,7 @@ int Build(const fs::path& content, const fs::path& out, const fs::path& generate
     namespace cb = qx::contentbuild;
     const auto classes = Classes();
     // The templates are checked against the client's own component types.
-    qx::GameMgr::RegisterComponentType();
-    qx::RegisterUIComponents();
-    qx::shell::RegisterShellServices();
-    qx::battle::presentation::RegisterBattlePresentation();
+    RegisterComponentTypes();
     // Everything is read and checked before anything is written.
     const auto versions = cb::ReadContent(content, classes, generated);
     const auto findings = cb::CheckContent(versions, checks);
@@ -75,6 +165,7 @@ int main(int argc, char** argv) {
             std::fputs(qx::contentbuild::TypeTableSource(args[1], Classes()).c_str(), stdout);
             return 0;
         }
+        if (!args.empty() && args[0] == "--convert") return Convert(args);
         if (args.size() >= 4 && args[0] == "--content" && args[2] == "--out") {
             fs::path generated;
             qx::contentbuild::CheckOptions checks;

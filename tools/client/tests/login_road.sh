@@ -117,7 +117,7 @@ grep -qE "login walk: the entry component: its account button\|> press #102002\|
 grep -qE "phase Game\|.*response 231\|fight: [0-9.]+ result, [0-9.]+ s after the last action\|response 231\|.*> press #680061\|guide screen 65001 opens for step 100\|" <<<"$road" ||
     fail "--login: the first fight did not play before the first lesson: $road"
 for text in "screen commands {\"Items\":[{\"Request\"" "       type 158, body " "screen 68006 shows:" \
-    "      Label \"Title\" text=\"Victory\"" "fight: the result panel was left"; do
+    "      Label \"Title\" #501 text=\"Victory\"" "fight: the result panel was left"; do
     grep -qF -- "$text" "$work/client.out" || fail "--login: the first fight's lines hold no '$text'"
 done
 grep -q "loopback-7781" "$work/client.out" && fail "--login: the password was printed"

@@ -204,7 +204,7 @@ TEST_F(ContentReleaseTest, FaultsInTheContentAreRefusedNamingTheirPlace) {
          R"({"root": "ConnectMonitorItemList", "rows": [{"id": 1, "handleType": "x"}]})",
          "tables/ConnectMonitorItemList.json (version 1.0.1): row 1: handleType: expected"},
         {"a template that does not parse", "templates/102.json", R"({"name": 5})",
-         "templates/102.json: not a template"},
+         "templates/102.json: GameObject: name is a text"},
         {"a bundle of a missing template", "bundles/other.json",
          R"({"resource": {"type": "TemplateUIScene", "id": 9},
              "assets": [{"kind": "template", "name": "main", "file": "templates/9.json"}]})",

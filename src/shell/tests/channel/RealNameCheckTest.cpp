@@ -171,7 +171,8 @@ TEST_F(RealNameCheckTest, AnswersCloseTheFormOrEndTheGame) {
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->RefData()->GetEngineElement<widgets::Label>(1, false)->text(),
                       "Identity registration is required to keep playing; the game will now close");
-            EXPECT_FALSE(SimulatedInput::Find("#11")) << "no cancel button";
+            auto cancel = dialog->RefData()->GetEngineElementSceneObject(11);
+            EXPECT_FALSE(cancel && cancel->activeInHierarchy()) << "no cancel button";
             // The close cross has no element of the dialog's table; it is found by its place.
             const std::string target =
                 c.press == 13 ? PathOf(engine::Ref<engine::GameObject>(&dialog->gameObject())) +

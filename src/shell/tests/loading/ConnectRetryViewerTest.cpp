@@ -52,7 +52,7 @@ TEST_F(ConnectRetryViewerTest, ItTakesTheFrontBackAndItsButtonClosesIt) {
     ASSERT_TRUE(testing::StepUntil([&] { return static_cast<bool>(over); }, 20, scenetest::kFrame));
     Frames(2);
     EXPECT_FALSE(view->IsTopViewer);
-    EXPECT_FALSE(Click("#5010202"));
+    EXPECT_FALSE(Click("#2"));
     ASSERT_EQ(Stack().OpenScreens(), (std::vector<int32_t>{ConnectRetryViewer::SceneId, kOver}));
 
     // The covering screen closes: the retry screen is in front again and answers its button.
@@ -60,7 +60,7 @@ TEST_F(ConnectRetryViewerTest, ItTakesTheFrontBackAndItsButtonClosesIt) {
     Frames(10);
     EXPECT_TRUE(view->IsShow());
     EXPECT_TRUE(view->IsTopViewer);
-    EXPECT_TRUE(Click("#5010202"));
+    EXPECT_TRUE(Click("#2"));
     EXPECT_TRUE(Stack().OpenScreens().empty());
 }
 

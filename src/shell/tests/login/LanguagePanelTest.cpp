@@ -128,7 +128,7 @@ TEST_F(LanguagePanelTest, TheListLeavesTheShownLanguageOutAndGrowsByAtMostThreeR
         const float y = 0;
         ASSERT_TRUE(ClickAndWait("#25")) << "the language button opens the panel";
         ASSERT_TRUE(Panel()->gameObject().activeInHierarchy());
-        EXPECT_EQ(LabelText("#78901"), "English");
+        EXPECT_EQ(LabelText(ElementPath(*Panel(), 1)), "English");
         EXPECT_EQ(Buttons(), c.buttons);
         const int row = Panel()->RefData()->GetElement<int32_t>(LanguagePanel::kRowHeight);
         EXPECT_EQ(Height(), height + c.grownRows * row);
@@ -157,7 +157,7 @@ TEST_F(LanguagePanelTest, APickStoresTheLanguageAndRestartsTheClientInIt) {
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(listener.changes, 1);
     // The panel now names the new language and offers English among the others.
-    EXPECT_EQ(LabelText("#78901"), "Japanese");
+    EXPECT_EQ(LabelText(ElementPath(*Panel(), 1)), "Japanese");
     EXPECT_EQ(Buttons(), (std::vector<std::string>{"English", "Chinese S", "Chinese T", "Korean"}));
 }
 
@@ -168,7 +168,7 @@ TEST_F(LanguagePanelTest, AnIdOutsideTheTableChangesNothingButStillRestarts) {
     Panel()->ChangeLanguage(77);
     EXPECT_EQ(utility::Prefs::GetString(LanguageHelper::PrefKey), "en");
     EXPECT_EQ(restarts, 1);
-    EXPECT_EQ(LabelText("#78901"), "English");
+    EXPECT_EQ(LabelText(ElementPath(*Panel(), 1)), "English");
 }
 
 }  // namespace

@@ -187,6 +187,16 @@ class LoginFixture : public scenetest::SceneFixture {
         Frames(20);
         return hit;
     }
+    // The path of names to element `id` of a view's table, as SimulatedInput takes it: a short
+    // element id is the dump's #id of many screens at once.
+    template <class View>
+    static std::string ElementPath(View& view, int32_t id) {
+        std::string path;
+        auto go = view.RefData()->GetEngineElementSceneObject(id);
+        for (engine::Transform* t = go ? &go->transform() : nullptr; t; t = t->parent().Get())
+            path = t->gameObject().name() + (path.empty() ? "" : "/" + path);
+        return path.empty() ? "(no element " + std::to_string(id) + ")" : path;
+    }
     static std::string LabelText(const std::string& target) {
         auto go = SimulatedInput::Find(target);
         auto label = go ? go->GetComponent<widgets::Label>() : engine::Ref<widgets::Label>();

@@ -130,21 +130,21 @@ TEST_F(ServerChoiceTest, TheServerListOpensOnTheRecentTabAndListsEachServerOnce)
     EXPECT_EQ(Rows(list), (std::vector<int32_t>{2}));
     struct Tab {
         const char* name;
-        const char* toggle;
+        int32_t toggle;
         std::vector<int32_t> rows;
     };
     const Tab tabs[] = {
-        {"all", "#102710", {1, 2, 3, 4}},
-        {"recommended", "#102711", {4}},
-        {"recent", "#102712", {2}},
-        {"history", "#102713", {1}},
+        {"all", 10, {1, 2, 3, 4}},
+        {"recommended", 11, {4}},
+        {"recent", 12, {2}},
+        {"history", 13, {1}},
     };
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.name);
-        ASSERT_TRUE(ClickAndWait(t.toggle));
+        ASSERT_TRUE(ClickAndWait(ElementPath(*list, t.toggle)));
         EXPECT_EQ(Rows(list), t.rows);
     }
-    ASSERT_TRUE(ClickAndWait("#102710"));
+    ASSERT_TRUE(ClickAndWait(ElementPath(*list, 10)));
     auto busy = SimulatedInput::Find("#server-2");
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->transform().Find("Name")->gameObject().GetComponent<widgets::Label>()->text(),

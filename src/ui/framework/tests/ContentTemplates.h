@@ -1,5 +1,6 @@
 #pragma once
-// The client's own content templates as the tests read them, from the source tree's content/.
+// The client's own content templates as the tests read them: the built content's templates/, in
+// the engine's form (the source under content/templates is the compact form).
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -9,10 +10,9 @@
 
 namespace qx::uitest {
 
-// The JSON text of content/templates/<id>.json, empty when there is none.
+// The JSON text of template <id>, empty when there is none.
 inline std::string ContentTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    std::ifstream in(std::filesystem::path(src ? src : ".") / "content" / "templates" /
+    std::ifstream in(std::filesystem::path(QX_CONTENT_DIR) / "templates" /
                      (std::to_string(id) + ".json"));
     std::stringstream text;
     text << in.rdbuf();

@@ -90,9 +90,7 @@ class ScreenFrameTest : public scenetest::SceneFixture {
     void SetUp() override {
         SceneFixture::SetUp();
         RegisterUIComponents();
-        const char* src = std::getenv("QX_SOURCE_DIR");
-        std::ifstream in(std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                         "3001.json");
+        std::ifstream in(std::filesystem::path(QX_CONTENT_DIR) / "templates" / "3001.json");
         std::stringstream text;
         text << in.rdbuf();
         frameJson_ = text.str();

@@ -38,9 +38,7 @@ constexpr int32_t Gold = 9;
 constexpr int8_t SilverResource = 2;
 
 std::string FrameTemplate() {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    std::ifstream in(std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                     "3001.json");
+    std::ifstream in(std::filesystem::path(QX_CONTENT_DIR) / "templates" / "3001.json");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -25,9 +25,8 @@ using engine::GameObject;
 using engine::Ref;
 
 std::string ContentTemplate(int32_t id) {
-    const char* src = std::getenv("QX_SOURCE_DIR");
-    auto path = std::filesystem::path(src ? src : ".") / "content" / "templates" /
-                (std::to_string(id) + ".json");
+    auto path =
+        std::filesystem::path(QX_CONTENT_DIR) / "templates" / (std::to_string(id) + ".json");
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();

@@ -24,8 +24,8 @@ using P = QXFBattlePosition;
 
 engine::Ref<engine::GameObject> BuiltFightScene() {
     RegisterBattlePresentation();
-    auto tpl = engine::Template::LoadFile(std::filesystem::path(QX_CONTENT_SOURCE_DIR) /
-                                          "templates" / "201001.json");
+    auto tpl = engine::Template::LoadFile(std::filesystem::path(QX_CONTENT_DIR) / "templates" /
+                                          "201001.json");
     return tpl->Instantiate(nullptr);
 }
 

@@ -186,7 +186,7 @@ class FieldLoader final : public IQXL {
     // The content's fight scene, whose markers are laid out as it is built.
     static Ref<GameObject> Scene() {
         static auto tpl = engine::Template::LoadFile(
-            (std::filesystem::path(QX_CONTENT_SOURCE_DIR) / "templates" / "201001.json").string());
+            (std::filesystem::path(QX_CONTENT_DIR) / "templates" / "201001.json").string());
         return tpl->Instantiate(nullptr);
     }
 };

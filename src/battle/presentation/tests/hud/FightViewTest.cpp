@@ -336,12 +336,12 @@ TEST_F(FightViewTest, APressQueuesTheSkillOnceAndTheBannerHoldsTheClock) {
     general->Data()->SetDander(799);
     Frames(2);
     EXPECT_FALSE(button->IsUseable());
-    Click("#skillButton");
+    Click("#21");
     EXPECT_FALSE(QXFightLoader::Instance().IsSubscribeSkill()) << "not full: nothing queued";
     general->Data()->SetDander(800);
     Frames(2);
     ASSERT_TRUE(button->IsUseable());
-    Click("#skillButton");
+    Click("#21");
     EXPECT_TRUE(QXFightLoader::Instance().IsSubscribeSkill());
     EXPECT_TRUE(button->IsSubscribe());
     EXPECT_TRUE(button->IsLockByCD());
@@ -502,7 +502,7 @@ TEST_F(FightViewTest, APressPlaysItsEffectAndMarksTheGeneralWithOneMarkerForFive
     general->Data()->SetDander(800);
     Frames(2);
     const float pressed = engine::Time::time();
-    Click("#skillButton");
+    Click("#21");
     EXPECT_TRUE(Shown(bt, QXFSkillUI::kPressEffect));
     EXPECT_TRUE(system->isPlaying());
     EXPECT_EQ(markers(), one);
@@ -518,7 +518,7 @@ TEST_F(FightViewTest, APressPlaysItsEffectAndMarksTheGeneralWithOneMarkerForFive
     until(pressed + 2.0f);
     release();
     const float again = engine::Time::time();
-    Click("#skillButton");
+    Click("#21");
     ASSERT_TRUE(button->IsSubscribe());
     EXPECT_EQ(markers(), one) << "the earlier marker made way";
     until(pressed + 5.5f);
@@ -527,7 +527,7 @@ TEST_F(FightViewTest, APressPlaysItsEffectAndMarksTheGeneralWithOneMarkerForFive
     EXPECT_TRUE(markers().empty());
 
     release();
-    Click("#skillButton");
+    Click("#21");
     EXPECT_EQ(markers(), one);
     view->SetSkillTagBuffer(11, false);
     EXPECT_TRUE(markers().empty()) << "the general's skill takes the marker at once";
