@@ -167,7 +167,7 @@ for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010
     grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
 done
 # The press waits until the screen it opened stands.
-sed -n '/^pressed "Function1010"$/,/^> /p' <<<"$session" | grep -qx 'screens: 60042 (top)' ||
+sed -n '/^pressed "Function1010"/,/^> /p' <<<"$session" | grep -qx 'screens: 60042 (top)' ||
     fail "interactive: the press did not wait for screen 60042: $session"
 # No frame line is printed into the prompt but between "trace on" and "trace off", where the
 # requests of the screen the press opened show.
