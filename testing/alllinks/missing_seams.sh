@@ -10,7 +10,7 @@
 # content: <kind> <what>[: <where>]"): a template or bundle the loader was asked for, an element a
 # view read from its element table that is absent or of another kind than asked, a text key of the
 # language database, a table. Only the entries of LATER_CONTENT (content of a feature not built
-# yet), TEMPLATE_FIXES (fixes waiting for the templates' conversion) and OPTIONAL_TABLES (tables
+# yet), TEMPLATE_FIXES (screen parts no template has yet) and OPTIONAL_TABLES (tables
 # the code reads when present and goes on without) may be there, and each of them must be, so the
 # lists only shrink.
 # Usage: missing_seams.sh QX_CLIENT QX_DEVSERVER
@@ -46,8 +46,7 @@ LATER_CONTENT=(
     "resource TextureUIImage 9103: its bundle did not load|art: a feature notice's icon"
     "resource TextureRoleHalfImage 3100*: its bundle did not load|art: the generals' portraits"
 )
-# Template fixes that wait for the templates' conversion to the compact form (named in its
-# change): "entry|the fix".
+# Screen parts that no template has yet: "entry|the fix".
 TEMPLATE_FIXES=(
     "element #200 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
     "element #201 of GameStart/Screens/NoticeScene/MainUI: asked for QXPlayerAttributeItem, found absent|104.json: the attribute counters with a change effect"
