@@ -231,6 +231,8 @@ void RegisterCommonDialogs() {
     engine::ComponentTypes::Register<AnimationTip>("AnimationTip");
     QXTriggerDelegate::Register<DialogViewScript>("OnFunction", &DialogViewScript::OnFunction);
     QXTriggerDelegate::Register<DialogVerifyView>("OnFunction", &DialogVerifyView::OnFunction);
+    // A message that does not close by itself is closed by its button.
+    QXTriggerDelegate::Register<MessageViewScript>("OnClose", &MessageViewScript::OnClose);
     widgets::EventDelegate::Register<DialogVerifyView>("OnSubmitText",
                                                        &DialogVerifyView::OnSubmitText);
 }

@@ -368,7 +368,13 @@ TEST_F(CommonDialogsTest, MessageShowsTextAndIconAndClosesItselfWhenAsked) {
         } else {
             Frames(static_cast<int>(1.5f / kFrame));
             EXPECT_TRUE(Stack().Contain(DialogMgr::HostSceneId));
-            view->OnClose();
+            // Its button closes it (the host's shade takes every other touch).
+            auto ok = t.Find("Ok");
+            ASSERT_TRUE(ok);
+            std::string path = ok->gameObject().name();
+            for (auto p = ok->parent(); p; p = p->parent())
+                path = p->gameObject().name() + "/" + path;
+            ASSERT_TRUE(SimulatedInput::Click(path)) << path;
             ASSERT_TRUE(WaitClosed());
         }
     }
