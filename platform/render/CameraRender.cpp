@@ -1,7 +1,6 @@
 #include "render/CameraRender.h"
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "base/Exception.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "render/CairoCaches.h"
 #include "render/Jpeg.h"
 
 namespace render {
@@ -51,19 +51,6 @@ void SetColor(cairo_t* cr, float r, float g, float b, double alpha) {
     cairo_set_source_rgba(cr, Channel(r), Channel(g), Channel(b), std::clamp(alpha, 0.0, 1.0));
 }
 
-// Cairo's and the font library's caches live until the process ends: give them back then, so
-// the leak checker sees only what the program itself keeps.
-void ReleaseFontCachesAtExit() {
-    static const bool registered = [] {
-        std::atexit([] {
-            cairo_debug_reset_static_data();
-            FcFini();
-        });
-        return true;
-    }();
-    (void)registered;
-}
-
 void SetFont(cairo_t* cr, const widgets::TextRun& run, double size) {
     cairo_select_font_face(cr, "sans-serif",
                            run.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
@@ -74,7 +61,7 @@ void SetFont(cairo_t* cr, const widgets::TextRun& run, double size) {
 // The runs line by line (a new line at each line break), each line on the pivot's side of the
 // box and the block of lines too, as the page aligns them.
 void DrawText(cairo_t* cr, const ViewNode& n, const Mapping& m) {
-    ReleaseFontCachesAtExit();
+    ReleaseCairoCachesAtExit();
     struct Piece {
         const widgets::TextRun* run;
         std::string text;

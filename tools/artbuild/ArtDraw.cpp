@@ -1,6 +1,5 @@
 // Drawing the pictures with Cairo, packing atlases and writing them in the engine's form.
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Template.h"
+#include "render/CairoCaches.h"
 #include "tools/artbuild/ArtBuild.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
@@ -21,19 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr double kPi = std::numbers::pi;
-
-// Cairo's and the font library's caches live until the process ends: give them back then, so
-// the leak checker sees only what the program keeps.
-void ReleaseCachesAtExit() {
-    static const bool registered = [] {
-        std::atexit([] {
-            cairo_debug_reset_static_data();
-            FcFini();
-        });
-        return true;
-    }();
-    (void)registered;
-}
 
 Rgba Mix(const Rgba& c, const Rgba& with, double t) {
     return {c.r + (with.r - c.r) * t, c.g + (with.g - c.g) * t, c.b + (with.b - c.b) * t, c.a};
@@ -69,7 +56,7 @@ void VerticalGradient(cairo_t* cr, double y0, double y1, const Rgba& top, const 
 void Label(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
            const Rgba& colour) {
     if (text.empty()) return;
-    ReleaseCachesAtExit();
+    render::ReleaseCairoCachesAtExit();
     cairo_save(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     double size = std::max(6.0, h * 0.5);
