@@ -14,6 +14,11 @@ bool GuideSteps::OnRequest(const std::string& account, const ParsedRequest& requ
     return true;
 }
 
+void GuideSteps::Preset(const std::string& account, int32_t step) {
+    std::lock_guard g(lock_);
+    latest_[account] = step;
+}
+
 int32_t GuideSteps::Latest(const std::string& account) const {
     std::lock_guard g(lock_);
     auto at = latest_.find(account);

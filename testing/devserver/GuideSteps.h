@@ -20,6 +20,8 @@ class GuideSteps {
     // Takes a request 48 of the account: a step save is kept, other sub-commands are not about
     // the tutorial. False when the body does not read as the request.
     bool OnRequest(const std::string& account, const ParsedRequest& request);
+    // The account starts from this saved step (an account that played before this run).
+    void Preset(const std::string& account, int32_t step);
     // The step of the account's latest save; 0 for an account that saved none.
     int32_t Latest(const std::string& account) const;
     // How many saves arrived, for tests that wait for one.

@@ -82,10 +82,12 @@ struct LoginRoad::State {
     std::map<int, bool> entered;          // game connection -> entered the game
     std::vector<std::string> errors;      // the road's own checks
     std::vector<int16_t> unanswered;      // game requests no handler took
+    std::vector<int16_t> received;        // every game request after the entry
     int guests = 0;
     // Who the last login answer sent to which server: the player the game server enters.
     std::string chosenUser = client::kDefaultUser;
     RoadServer chosenServer{1, "Loopback 1", 1, false};
+    int32_t chosenLevel = 12;
 
     void Error(std::string text) {
         std::lock_guard g(lock);
@@ -108,7 +110,10 @@ std::vector<RoadAccount> LoginRoad::DefaultAccounts() {
                      {1, 90102, "Scout", 9, 1003},
                      {2, 90201, "Envoy", 18, 1001}};
     veteran.lastServer = 1;
-    return {player, veteran};
+    RoadAccount captain{kCaptainUser, kCaptainPassword};
+    captain.roles = {{1, 90301, kCaptainRole, kCaptainLevel, 1004, kLastGuideStep}};
+    captain.lastServer = 1;
+    return {player, veteran, captain};
 }
 
 LoginRoad::LoginRoad(std::string salt, int32_t sessionId, uint16_t loginPort, uint16_t gamePort)
@@ -122,6 +127,12 @@ LoginRoad::LoginRoad(std::string salt, LoginRoadOptions options)
       state_(std::make_shared<State>()) {
     state_->accounts = options.accounts.empty() ? DefaultAccounts() : std::move(options.accounts);
     state_->servers = options.servers.empty() ? DefaultServers() : std::move(options.servers);
+    for (const auto& account : state_->accounts)
+        for (const auto& role : account.roles)
+            if (role.guideStep > 0) guides_.Preset(role.name, role.guideStep);
+    worlds_ = MakeFeatureWorlds();
+    for (const auto& world : worlds_)
+        for (int16_t type : world->RequestTypes()) worldOf_.emplace(type, world.get());
     if (!options.firstFight.empty() && !fight_.SetScript(options.firstFight))
         throw std::invalid_argument("the first fight does not read as a fight record");
     gamePort_ = game_.Listen(options.gamePort, false);
@@ -141,6 +152,17 @@ LoginRoad::~LoginRoad() { Stop(); }
 void LoginRoad::Stop() {
     login_.Stop();
     game_.Stop();
+}
+
+FeatureWorld* LoginRoad::World(const std::string& name) {
+    for (const auto& world : worlds_)
+        if (world->Name() == name) return world.get();
+    return nullptr;
+}
+
+std::vector<int16_t> LoginRoad::Received() const {
+    std::lock_guard g(state_->lock);
+    return state_->received;
 }
 
 std::vector<int16_t> LoginRoad::Unanswered() const {
@@ -325,6 +347,7 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
         for (const auto& role : account.roles)
             if (role.serverId == server->id) roles.push_back(role);
         std::string roleName = account.user;
+        int32_t roleLevel = 12;
         if (op == 1 && roles.size() > 1) {
             // Several roles there: the player picks one first.
             msg::ServerListResponse list;
@@ -361,13 +384,16 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
                 return;
             }
             roleName = role->name;
+            roleLevel = role->level;
         } else if (roles.size() == 1) {
             roleName = roles.front().name;
+            roleLevel = roles.front().level;
         }
         {
             std::lock_guard g(state_->lock);
             state_->chosenUser = roleName;
             state_->chosenServer = *server;
+            state_->chosenLevel = roleLevel;
         }
         msg::LoginResponse answer(server->id, sessionId_);
         answer.set_Remote_host("127.0.0.1");
@@ -393,8 +419,8 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         {
             std::lock_guard g(state_->lock);
             state_->entered[s->Index()] = true;
-            enter =
-                EnterGame(state_->chosenUser, state_->chosenServer.name, state_->chosenServer.id);
+            enter = EnterGame(state_->chosenUser, state_->chosenServer.name,
+                              state_->chosenServer.id, state_->chosenLevel);
             enter->set_Opration_id(guides_.Latest(state_->chosenUser));
         }
         // The answer coalesced with a heartbeat answer, then the pushes of the entry in one gzip
@@ -441,6 +467,7 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
                               true));
         return;
     }
+    std::string role;
     {
         std::lock_guard g(state_->lock);
         if (!state_->entered[s->Index()]) {
@@ -448,6 +475,15 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
                                      " before the enter-game request");
             return;
         }
+        state_->received.push_back(request.type);
+        role = state_->chosenUser;
+    }
+    if (auto world = worldOf_.find(request.type); world != worldOf_.end()) {
+        const Reply reply = [s](const std::vector<std::pair<int16_t, std::string>>& records) {
+            s->Send(ResponseFrame(records));
+        };
+        expect(world->second->OnRequest(role, request, reply));
+        return;
     }
     switch (request.type) {
         case 12:
@@ -509,10 +545,10 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
 
 std::shared_ptr<msg::QX8_EnterGameResponse> LoginRoad::EnterGame(const std::string& userName,
                                                                  const std::string& serverName,
-                                                                 int32_t serverId) {
+                                                                 int32_t serverId, int32_t level) {
     auto player = std::make_shared<msg::QX8_PlayerResponse>(kUserId, 2, userName, "Ready.", 3, 40,
-                                                            100, serverName, serverId, 1, 50001, 12,
-                                                            0, 340, 900, 7, 3);
+                                                            100, serverName, serverId, 1, 50001,
+                                                            level, 0, 340, 900, 7, 3);
     player->set_AttributeList(ListOf<msg::UpdatePlayerAttributeResponse>(
         {Attribute(9, 500), Attribute(8, 10000), Attribute(33, 3), LongAttribute(30, 48000)}));
     auto enter = std::make_shared<msg::QX8_EnterGameResponse>(player, 1, kOprationId);

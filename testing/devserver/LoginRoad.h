@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "testing/devserver/DevServer.h"
+#include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/GuideSteps.h"
 #include "testing/devserver/ServiceDesk.h"
 #include "testing/devserver/TutorialFight.h"
@@ -48,6 +49,8 @@ struct RoadRole {
     std::string name;
     int32_t level = 1;
     int32_t icon = 0;
+    // The tutorial step the role saved before this run (0: none, the tutorial starts).
+    int32_t guideStep = 0;
 };
 
 struct RoadAccount {
@@ -107,6 +110,10 @@ class LoginRoad {
     GuideSteps& Guides() { return guides_; }
     TutorialFight& Fight() { return fight_; }
     ServiceDesk& Desk() { return desk_; }
+    // The feature world of that name (FeatureWorld::Name()); null when there is none.
+    FeatureWorld* World(const std::string& name);
+    // The types of every game request received after the entry, in arrival order.
+    std::vector<int16_t> Received() const;
     // The types of the game requests that no handler took (left unanswered), in arrival order.
     std::vector<int16_t> Unanswered() const;
     // Every failed check of both servers, the login server's first.
@@ -116,15 +123,23 @@ class LoginRoad {
     // Two open servers (the second one new) and a full one; the first open one is where the
     // default road goes.
     static std::vector<RoadServer> DefaultServers();
-    // The client's default account, with one role on server 1, and a second account with two
-    // roles on server 1 and one on server 2.
+    // The client's default account, with one role on server 1; a second account with two
+    // roles on server 1 and one on server 2; and the captain, one role on server 1 past the
+    // tutorial at a level where the features' functions are open, whom the feature walks use.
     static std::vector<RoadAccount> DefaultAccounts();
     static constexpr const char* kVeteranUser = "veteran";
     static constexpr const char* kVeteranPassword = "loopback-5521";
+    static constexpr const char* kCaptainUser = "captain";
+    static constexpr const char* kCaptainPassword = "loopback-6630";
+    static constexpr const char* kCaptainRole = "Captain";
+    static constexpr int32_t kCaptainLevel = 60;
+    // The last step of the tutorial, which the captain saved.
+    static constexpr int32_t kLastGuideStep = 300;
 
     // What the game server sends, built afresh per call (tests compare the mirrors with them).
     static std::shared_ptr<com::tolvo::messages::QX8_EnterGameResponse> EnterGame(
-        const std::string& userName, const std::string& serverName, int32_t serverId);
+        const std::string& userName, const std::string& serverName, int32_t serverId,
+        int32_t level = 12);
     static std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> Bag();
     static std::shared_ptr<com::tolvo::messages::QX8_GeneralListResponse> Generals();
     static std::shared_ptr<com::tolvo::messages::NewPlayerEmbattleResponse> Formations();
@@ -144,6 +159,8 @@ class LoginRoad {
     GuideSteps guides_;
     TutorialFight fight_;
     ServiceDesk desk_;
+    std::vector<std::unique_ptr<FeatureWorld>> worlds_;
+    std::map<int16_t, FeatureWorld*> worldOf_;
     uint16_t loginPort_ = 0;
     uint16_t gamePort_ = 0;
     std::shared_ptr<State> state_;

@@ -1,30 +1,18 @@
 #include "testing/devserver/ServiceDesk.h"
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
-#include "network/TypeTables.h"
 #include "protocol/ServiceProblemListResponse.h"
 #include "protocol/ServiceProblemRequest.h"
 #include "protocol/ServiceProblemResponse.h"
 #include "protocol/WarningResponse.h"
+#include "testing/devserver/FeatureWorld.h"
 
 namespace qx::devserver {
 
 namespace msg = com::tolvo::messages;
 
 ServiceDesk::ServiceDesk(const std::string& worldFile) {
-    std::ifstream in(worldFile, std::ios::binary);
-    if (!in) throw std::runtime_error(worldFile + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
     msg::ServiceProblemListResponse world;
-    try {
-        FillRecordFromJson(world, text.str());
-    } catch (const std::exception& e) {
-        throw std::runtime_error(worldFile + ": " + e.what());
-    }
+    ReadWorldFile(worldFile, world);
     if (auto list = world.get_ServiceProblemList()) seed_ = *list;
 }
 
@@ -73,6 +61,6 @@ std::vector<std::shared_ptr<msg::ServiceProblemResponse>> ServiceDesk::Questions
     return at == byAccount_.end() ? seed_ : at->second;
 }
 
-std::string ServiceWorldFile() { return std::string(QX_DEVSERVER_WORLD_DIR) + "/service.json"; }
+std::string ServiceWorldFile() { return WorldFile("service.json"); }
 
 }  // namespace qx::devserver

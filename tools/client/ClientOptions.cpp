@@ -267,6 +267,13 @@ Settings ParseSettings(const std::string& text, const std::string& fileName) {
             }
             continue;
         }
+        if (key == "account" || key == "password") {
+            auto& slot = key == "account" ? settings.account : settings.password;
+            if (slot) throw UsageError(where + key + " is set twice");
+            if (value.empty()) throw UsageError(where + key + " needs a value");
+            slot = value;
+            continue;
+        }
         if (key != "login") throw UsageError(where + "unknown setting " + Quoted(key));
         if (settings.login) throw UsageError(where + "login is set twice");
         std::vector<Endpoint> list;
@@ -285,6 +292,10 @@ Settings ParseSettings(const std::string& text, const std::string& fileName) {
             throw UsageError(where + "login needs HOST:PORT[, HOST:PORT...]");
         settings.login = std::move(list);
     }
+    if (settings.account.has_value() != settings.password.has_value())
+        throw UsageError(
+            fileName + ": " +
+            (settings.account ? "account needs a password" : "password needs an account"));
     return settings;
 }
 

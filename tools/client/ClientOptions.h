@@ -48,10 +48,14 @@ Options ParseCommandLine(int argc, const char* const* argv);
 struct Settings {
     std::optional<std::vector<Endpoint>> login;
     std::optional<Endpoint> update;
+    // The account the login walk signs in with instead of the default one; both or neither.
+    std::optional<std::string> account;
+    std::optional<std::string> password;
 };
 
 // Lines of "key = value"; "#" starts a comment. The keys are "login", a comma-separated list of
-// HOST:PORT, and "update", one HOST:PORT. Throws UsageError naming the file and line.
+// HOST:PORT, "update", one HOST:PORT, and "account" with "password", the account the login walk
+// signs in with. Throws UsageError naming the file and line (never quoting a password).
 Settings ParseSettings(const std::string& text, const std::string& fileName);
 // Reads and parses the file; a missing file is an error only when `mustExist`.
 Settings ReadSettingsFile(const std::string& path, bool mustExist);

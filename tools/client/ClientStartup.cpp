@@ -27,6 +27,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "features/RegisterFeatures.h"
 #include "framework/QXGameLifeCycle.h"
 #include "framework/QXServices.h"
 #include "framework/XLogger.h"
@@ -282,6 +283,8 @@ void ClientStartup::RegisterStandIns() {
     RegisterRequestServices();
     // The screens and managers of the road into the game.
     shell::RegisterShellServices();
+    // The game's features, over the shell.
+    features::RegisterAllFeatures();
     // The fights the road plays, and their role models in front of the bundle loader.
     battle::presentation::replay::RegisterAppBattle();
     battle::presentation::replay::LoadBattleContent(config_.contentDir);

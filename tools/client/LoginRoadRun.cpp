@@ -160,6 +160,11 @@ LoginRoadRun::LoginRoadRun(std::string user, std::string password, Print print,
     impl_->console = console;
 }
 
+void LoginRoadRun::SetAccount(std::string user, std::string password) {
+    impl_->user = std::move(user);
+    impl_->password = std::move(password);
+}
+
 void LoginRoadRun::WatchOnly() {
     impl_->watchOnly = true;
     Attach();

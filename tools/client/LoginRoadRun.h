@@ -34,6 +34,8 @@ class LoginRoadRun {
     LoginRoadRun(const LoginRoadRun&) = delete;
     LoginRoadRun& operator=(const LoginRoadRun&) = delete;
 
+    // The account the walk signs in with, in place of the one it was made with; before Start().
+    void SetAccount(std::string user, std::string password);
     // Before the login screen opens (it connects as it opens): the transport's account host and
     // the observers that print the exchange.
     void Attach();

@@ -334,6 +334,7 @@ int main(int argc, char** argv) {
         settingsPath = options.settingsFile.value_or(client::DefaultSettingsPath());
         const auto settings =
             client::ReadSettingsFile(settingsPath, options.settingsFile.has_value());
+        if (settings.account) road->SetAccount(*settings.account, *settings.password);
         // The command line wins over the settings file, which wins over the table.
         const std::vector<Endpoint>* chosen = nullptr;
         std::string source;

@@ -16,6 +16,7 @@
 #include "app/GameMgr.h"
 #include "battle/presentation/RegisterBattlePresentation.h"
 #include "engine/Template.h"
+#include "features/RegisterFeatures.h"
 #include "shell/RegisterShell.h"
 #include "tools/contentbuild/ContentChecks.h"
 #include "tools/contentbuild/ContentClasses.h"
@@ -38,6 +39,8 @@ void RegisterComponentTypes() {
     qx::RegisterUIComponents();
     qx::shell::RegisterShellServices();
     qx::battle::presentation::RegisterBattlePresentation();
+    // The features' screens and cells, whose templates the content holds too.
+    qx::features::RegisterAllFeatures();
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,7 +39,7 @@ struct UsageError : std::runtime_error {
 
 const char* const kUsage =
     "usage: qx_devserver [--login-port PORT] [--game-port PORT] [--update-port PORT]\n"
-    "                    [--release VERSION] [--seconds N]\n"
+    "                    [--release VERSION] [--seconds N] [--requests FILE]\n"
     "\n"
     "Serves the login road on 127.0.0.1: a login server that knows the client's default account\n"
     "and answers its login with the account and the server list, and the choice of a server with\n"
@@ -54,6 +55,8 @@ const char* const kUsage =
     "  --update-port PORT the update server's port (default %u; 0 = any free port)\n"
     "  --release VERSION  the release it serves (default: the newest built)\n"
     "  --seconds N        stop after N seconds (default: run until SIGINT or SIGTERM)\n"
+    "  --requests FILE    on stop, write the type of every game request received after the\n"
+    "                     entry to FILE, one a line, in arrival order\n"
     "  --help             this text\n"
     "\n"
     "Once listening it prints one line:\n"
@@ -77,6 +80,7 @@ struct Options {
     uint16_t updatePort = kDefaultUpdatePort;
     std::optional<std::string> release;
     long seconds = 0;
+    std::optional<std::string> requests;
 };
 
 Options Parse(int argc, char** argv) {
@@ -104,7 +108,10 @@ Options Parse(int argc, char** argv) {
             options.release = *v;
         } else if (auto v = value("--seconds"))
             options.seconds = Number("--seconds", *v, 86400L * 365);
-        else
+        else if (auto v = value("--requests")) {
+            if (v->empty()) throw UsageError("--requests needs a file");
+            options.requests = *v;
+        } else
             throw UsageError("unknown argument '" + arg + "'");
     }
     const uint16_t ports[] = {options.loginPort, options.gamePort, options.updatePort};
@@ -237,6 +244,14 @@ int main(int argc, char** argv) {
                      types.c_str());
     }
     int failures = 0;
+    if (options.requests) {
+        std::ofstream out(*options.requests, std::ios::binary | std::ios::trunc);
+        for (auto t : road->Received()) out << t << '\n';
+        if (!out) {
+            std::fprintf(stderr, "qx_devserver: cannot write %s\n", options.requests->c_str());
+            ++failures;
+        }
+    }
     for (const auto& e : road->Errors()) {
         std::fprintf(stderr, "qx_devserver: a server check failed: %s\n", e.c_str());
         ++failures;

@@ -18,7 +18,9 @@
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "protocol/PlayerCityRequest.h"
+#include "protocol/QX8_EnterGameResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
+#include "protocol/QX8_PlayerResponse.h"
 #include "protocol/ServerListResponse.h"
 #include "protocol/ServerRequest.h"
 #include "protocol/ServerResponse.h"
@@ -428,7 +430,42 @@ TEST(LoginRoadServer, TheServiceDeskAndUnservedRequestsAreAnswered) {
     EXPECT_TRUE(peer.Receive(0, std::chrono::milliseconds(150)).empty());
     EXPECT_EQ(road.Desk().Questions(client::kDefaultUser).size(), seeded.size() + 1);
     EXPECT_EQ(road.Unanswered(), std::vector<int16_t>{901});
+    EXPECT_EQ(road.Received(), (std::vector<int16_t>{56, 56, 56, 56, 901}));
     EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
+}
+
+// Each role enters at its own level and tutorial step: the default player at the start of the
+// tutorial, the captain past its end at the level the feature walks need.
+TEST(LoginRoadServer, ARoleEntersAtItsLevelAndSavedTutorialStep) {
+    struct Case {
+        const char* user;
+        const char* password;
+        int32_t level;
+        int32_t guideStep;
+    };
+    const Case cases[] = {
+        {client::kDefaultUser, client::kDefaultPassword, 12, 0},
+        {LoginRoad::kCaptainUser, LoginRoad::kCaptainPassword, LoginRoad::kCaptainLevel,
+         LoginRoad::kLastGuideStep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        LoginRoad road(kSalt, LoginRoadOptions{5150, 0, 0, {}, {}});
+        RawPeer login(road.LoginPort());
+        login.Send(0, 5, Login(0, c.user, c.password));
+        ASSERT_EQ(Types(login.Receive(3)), (std::vector<int16_t>{4, 3, 2}));
+        login.Send(0, 4, Choose(1, 1));
+        ASSERT_EQ(Types(login.Receive(1)), std::vector<int16_t>{5});
+        RawPeer game(road.GamePort());
+        game.Send(5150, 6, msg::EnterGameRequest(1, 2));
+        const auto entry = game.Receive(7);
+        ASSERT_FALSE(entry.empty());
+        ASSERT_EQ(entry[0].type, 306);
+        const auto enter = Body<msg::QX8_EnterGameResponse>(entry[0]);
+        EXPECT_EQ(enter.get_Player()->get_PlayerLevel(), c.level);
+        EXPECT_EQ(enter.get_Opration_id(), c.guideStep);
+        EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
+    }
 }
 
 }  // namespace

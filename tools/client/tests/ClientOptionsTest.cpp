@@ -72,6 +72,11 @@ TEST_F(SettingsFileTest, BadFilesAreRefusedWithPrintableMessages) {
          ":1: unknown setting '" + std::string(80, 'k') + "...' (200 bytes)"},
         {"a byte-order mark that is not at the start", "\n\xEF\xBB\xBFlogin = a:1\n",
          ":2: unknown setting '\xEF\xBB\xBFlogin'"},
+        {"an account without its password", "account = captain\n", ": account needs a password"},
+        {"a password without its account", "password = s3cret-pw\n", ": password needs an account"},
+        {"a password given twice", "account = a\npassword = s3cret-pw\npassword = other-pw\n",
+         ":3: password is set twice"},
+        {"an empty password", "account = a\npassword =\n", ":2: password needs a value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +84,16 @@ TEST_F(SettingsFileTest, BadFilesAreRefusedWithPrintableMessages) {
         EXPECT_NE(said.find("client.conf" + c.said), std::string::npos) << said;
         EXPECT_TRUE(Printable(said)) << said;
         EXPECT_LT(said.size(), 400u) << said;
+        EXPECT_EQ(said.find("s3cret-pw"), std::string::npos) << "a password quoted: " << said;
     }
+}
+
+TEST_F(SettingsFileTest, AnAccountComesWithItsPassword) {
+    const auto settings =
+        ReadSettingsFile(Write("account = captain\npassword = loopback-6630 # kept here\n"), true);
+    EXPECT_EQ(settings.account.value_or(""), "captain");
+    EXPECT_EQ(settings.password.value_or(""), "loopback-6630");
+    EXPECT_FALSE(settings.login);
 }
 
 TEST_F(SettingsFileTest, AFolderIsRefusedAndAMissingFileOnlyWhenGiven) {

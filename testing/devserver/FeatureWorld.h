@@ -1,0 +1,46 @@
+#pragma once
+// One feature's part of the loopback game server: the requests its screens send, answered from a
+// small world of its own (each account's state as record JSON under testing/devserver/world/),
+// kept in memory for one run. The login road hands a world every request of the types it names,
+// once the player entered, with the role the request comes from. Worlds are called from the
+// server's threads and lock what they keep.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/devserver/DevServer.h"
+
+namespace qx::devserver {
+
+// Records sent back on the request's connection, as one frame ((response type, Thrift bytes)
+// pairs, in order).
+using Reply = std::function<void(const std::vector<std::pair<int16_t, std::string>>& records)>;
+
+class FeatureWorld {
+  public:
+    virtual ~FeatureWorld() = default;
+    // The world's name, as LoginRoad::World() finds it.
+    virtual std::string Name() const = 0;
+    // The game request types it serves.
+    virtual std::vector<int16_t> RequestTypes() const = 0;
+    // Answers one request of `role` through `reply` (answers, pushes, or a warning); false when
+    // the body does not read as the request, which the road records as a failed check.
+    virtual bool OnRequest(const std::string& role, const ParsedRequest& request,
+                           const Reply& reply) = 0;
+};
+
+// Every feature's world, in the order their types are looked up (the first world naming a type
+// takes it).
+std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds();
+// The world file `name` under testing/devserver/world/.
+std::string WorldFile(const std::string& name);
+// Fills `record` from the world file `name` (record JSON); throws naming the file when it cannot
+// be read or does not read as the record.
+void ReadWorldFile(const std::string& name, thrift::Record& record);
+// A warning (response 27, type 0) with the text, as a server refuses what it does not do.
+std::pair<int16_t, std::string> WarningRecord(const std::string& text);
+
+}  // namespace qx::devserver

@@ -1,0 +1,37 @@
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "network/TypeTables.h"
+#include "protocol/WarningResponse.h"
+#include "testing/devserver/FeatureWorld.h"
+
+namespace qx::devserver {
+
+std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
+    std::vector<std::unique_ptr<FeatureWorld>> worlds;
+    return worlds;
+}
+
+std::string WorldFile(const std::string& name) {
+    return std::string(QX_DEVSERVER_WORLD_DIR) + "/" + name;
+}
+
+void ReadWorldFile(const std::string& name, thrift::Record& record) {
+    const std::string path = name.find('/') == std::string::npos ? WorldFile(name) : name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        FillRecordFromJson(record, text.str());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+std::pair<int16_t, std::string> WarningRecord(const std::string& text) {
+    return {27, RecordBytes(com::tolvo::messages::WarningResponse(0, text))};
+}
+
+}  // namespace qx::devserver

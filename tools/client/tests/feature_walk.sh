@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# One walk from the main city through the real client and the dev servers: the client signs in
+# as the captain (past the tutorial, every walked function open; the account comes from a
+# settings file as a player's would), runs the walk's prompt lines over --interactive, and the
+# walk's expectations are checked against the session and against the game requests the dev
+# server received.
+# A walk file holds prompt lines, and lines starting with "#": "#expect output TEXT" (TEXT is in
+# the session), "#expect no-output TEXT" (it is not), "#expect request TYPE" (the dev server
+# received a game request of that type); any other "#" line is a comment.
+# What the run printed stays in OUT_DIR: session.out, client.err, server.err, requests.txt.
+# Usage: feature_walk.sh QX_CLIENT QX_DEVSERVER OUT_DIR WALK_FILE
+set -uo pipefail
+client="$1"
+devserver="$2"
+out="$3"
+walk="$4"
+[[ -f "$walk" ]] || {
+    echo "FAIL: no walk file $walk"
+    exit 1
+}
+rm -rf "$out"
+mkdir -p "$out/data"
+server=""
+cleanup() {
+    if [[ -n "$server" ]]; then kill -TERM "$server" 2>/dev/null; wait "$server" 2>/dev/null; fi
+}
+trap cleanup EXIT
+# A fresh user data folder: no remembered account or settings of the user's own.
+export QX_USER_DATA_DIR="$out/data"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+"$devserver" --login-port 0 --game-port 0 --update-port 0 --requests "$out/requests.txt" \
+    >"$out/server.out" 2>"$out/server.err" &
+server=$!
+line=""
+for _ in $(seq 100); do
+    line="$(grep -m1 '^listening ' "$out/server.out" 2>/dev/null)" && break
+    sleep 0.1
+done
+port="$(sed -n 's/^listening login=\([0-9]*\) .*/\1/p' <<<"$line")"
+[[ -n "$port" ]] || {
+    cat "$out/server.out" "$out/server.err"
+    echo "FAIL: the dev server printed no port line"
+    exit 1
+}
+
+cat >"$out/client.conf" <<CONF
+login = 127.0.0.1:$port
+account = captain
+password = loopback-6630
+CONF
+# Nowhere listens on port 1: the client goes on with its built-in content.
+grep -v '^#' "$walk" |
+    timeout 200 "$client" --update 127.0.0.1:1 --settings "$out/client.conf" --interactive \
+        >"$out/session.out" 2>"$out/client.err"
+status=$?
+echo "--- the walk $(basename "$walk"): status $status"
+[[ $status -eq 0 ]] || fail "the client ended with status $status"
+grep -q 'entered the game server: login road complete' "$out/session.out" ||
+    fail "the login road did not complete"
+session="$(sed -n '/^interactive: /,$p' "$out/session.out")"
+[[ -n "$session" ]] || fail "no interactive session began"
+
+kill -TERM "$server" 2>/dev/null
+wait "$server"
+server_status=$?
+server=""
+[[ $server_status -eq 0 ]] || fail "the dev server's checks failed: $(cat "$out/server.err")"
+
+while IFS= read -r expectation; do
+    kind="${expectation#\#expect }"
+    what="${kind#* }"
+    kind="${kind%% *}"
+    case "$kind" in
+    output) grep -qF -- "$what" <<<"$session" || fail "no line with '$what' in the session" ;;
+    no-output) grep -qF -- "$what" <<<"$session" && fail "a line with '$what' in the session" ;;
+    request) grep -qx -- "$what" "$out/requests.txt" || fail "the dev server received no request $what" ;;
+    *) fail "unknown expectation: $expectation" ;;
+    esac
+done < <(grep '^#expect ' "$walk")
+
+if [[ $failures -ne 0 ]]; then
+    echo "--- the session:"
+    echo "$session"
+    echo "--- client errors:"
+    tail -20 "$out/client.err"
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "the walk passed"
