@@ -152,7 +152,7 @@ city_button="GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010"
 long_line="press $(head -c 70000 /dev/zero | tr '\0' A)quit"
 printf '%s\n' "screens" "dump" "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" \
     "trace on" "press $city_button" "wait 1" "trace off" "screens" "back" "screens" "dump scene" \
-    "hold $city_button 0.3" 'goto {"Items": [{"sid": 60042}]}' "screens" "quit" "dump" |
+    "wait 1" "hold $city_button 0.3" 'goto {"Items": [{"sid": 60042}]}' "screens" "quit" "dump" |
     timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
         >"$work/client.out" 2>"$work/client.err"
 status=$?
@@ -165,7 +165,7 @@ for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010
     "error: unknown command 'fly' (try 'help')" "waited 0.5" \
     "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "screens: 60042 (top)" \
     "on screen:" "Widget \"MainUI\"" "> trace on" "frame trace on" "frame trace off" \
-    "> dump scene" "scene:" "held \"Function1010\"" "> goto {\"Items\": [{\"sid\": 60042}]}" \
+    "> dump scene" "scene:" "> goto {\"Items\": [{\"sid\": 60042}]}" \
     "goto list " "> quit" "bye"; do
     grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
 done
@@ -183,11 +183,13 @@ entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
 prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
 [[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
     fail "interactive: the session did not begin after the game was entered"
-[[ "$(grep -c '^> ' <<<"$session")" -eq 19 ]] || fail "interactive: a line after quit was run: $session"
+[[ "$(grep -c '^> ' <<<"$session")" -eq 20 ]] || fail "interactive: a line after quit was run: $session"
 # The back key closes the function's screen (its row leaves the back key to the screen).
 grep -qF "pressed the back key" <<<"$session" || fail "interactive: the back key was not pressed"
 sed -n '/^> back$/,/^> dump scene$/p' <<<"$session" | grep '^screens: ' | tail -1 |
     grep -q '60042' && fail "interactive: the back key left screen 60042 open: $session"
+grep -qF 'held "Function1010"' <<<"$session" ||
+    fail "interactive: the hold did not hold: $(sed -n '/^> hold /,/^> goto /p' <<<"$session")"
 # A hold is no click: the function's screen stays shut until the goto list opens it.
 sed -n '/^> hold /,/^> goto /p' <<<"$session" | grep -q '^screens: .*60042' &&
     fail "interactive: the hold opened screen 60042: $session"
