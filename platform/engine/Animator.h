@@ -68,6 +68,12 @@ class Animator : public Behaviour {
     void SetTrigger(const std::string& name) { triggers_.insert_or_assign(name, true); }
     void ResetTrigger(const std::string& name) { triggers_.erase(name); }
     bool GetTrigger(const std::string& name) const { return triggers_.contains(name); }
+    // The triggers set and not yet reset, in the order they were set.
+    std::vector<std::string> Triggers() const {
+        std::vector<std::string> out;
+        for (const auto& entry : triggers_) out.push_back(entry.first);
+        return out;
+    }
     void SetBool(const std::string& name, bool v) { bools_.insert_or_assign(name, v); }
     bool GetBool(const std::string& name) const;
     void SetFloat(const std::string& name, float v) { floats_.insert_or_assign(name, v); }

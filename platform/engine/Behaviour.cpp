@@ -1,5 +1,6 @@
 #include "engine/Behaviour.h"
 
+#include "engine/Debug.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -9,6 +10,7 @@ namespace engine {
 Behaviour::Behaviour() = default;
 
 Behaviour::~Behaviour() {
+    World::CancelInvokes(*this, nullptr);
     for (auto& st : routines_) {
         st->finished = true;
         st->owner = nullptr;
@@ -36,6 +38,31 @@ void Behaviour::StopRoutine(const RoutineHandle& handle) {
 }
 
 void Behaviour::StopAllRoutines() { World::StopAll(*this); }
+
+void Behaviour::RegisterInvokable(std::string name, std::function<void()> call) {
+    invokables_.insert_or_assign(std::move(name), std::move(call));
+}
+
+void Behaviour::Invoke(std::string_view name, float delaySeconds) {
+    World::ScheduleInvoke(*this, name, delaySeconds, 0);
+}
+
+void Behaviour::InvokeRepeating(std::string_view name, float delaySeconds, float rateSeconds) {
+    if (!(rateSeconds > 0)) {
+        Debug::LogError("InvokeRepeating '" + std::string(name) + "': the rate must be above 0.",
+                        this);
+        return;
+    }
+    World::ScheduleInvoke(*this, name, delaySeconds, rateSeconds);
+}
+
+void Behaviour::CancelInvoke() { World::CancelInvokes(*this, nullptr); }
+
+void Behaviour::CancelInvoke(std::string_view name) { World::CancelInvokes(*this, &name); }
+
+bool Behaviour::IsInvoking() const { return World::HasInvokes(*this, nullptr); }
+
+bool Behaviour::IsInvoking(std::string_view name) const { return World::HasInvokes(*this, &name); }
 
 void Behaviour::VisitFields(FieldVisitor& visitor) {
     Component::VisitFields(visitor);

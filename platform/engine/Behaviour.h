@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -33,6 +37,20 @@ class Behaviour : public Component {
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
 
+    // Delayed calls by name, in game time (scaled; a time scale of 0 holds them). The name must
+    // have been registered with RegisterInvokable; an unknown name is a console error (once per
+    // name and behaviour) and schedules nothing. They run at the frame's Update step, after the
+    // behaviours' Update, and keep running while the behaviour is disabled or its object
+    // inactive; destroying the behaviour or its object ends them.
+    void Invoke(std::string_view name, float delaySeconds);
+    // First after `delaySeconds`, then every `rateSeconds` (at most once a frame). A rate that
+    // is not above 0 is a console error and schedules nothing.
+    void InvokeRepeating(std::string_view name, float delaySeconds, float rateSeconds);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view name);
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view name) const;
+
     void VisitFields(FieldVisitor& visitor) override;
 
     ~Behaviour() override;
@@ -51,6 +69,9 @@ class Behaviour : public Component {
     virtual void OnApplicationQuit() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
 
+    // The methods Invoke may call by name; registering a name again replaces its call.
+    void RegisterInvokable(std::string name, std::function<void()> call);
+
   private:
     friend class World;
     bool enabled_ = true;
@@ -60,6 +81,8 @@ class Behaviour : public Component {
     bool destroyed_ = false;
     size_t slot_ = 0;  // index in the engine's creation-order list
     std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+    std::map<std::string, std::function<void()>, std::less<>> invokables_;
+    std::vector<std::string> unknownInvokes_;  // names already reported
 };
 
 }  // namespace engine

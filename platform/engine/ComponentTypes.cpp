@@ -7,6 +7,7 @@
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/Camera.h"
+#include "engine/OutlineHighlight.h"
 #include "engine/ParticleSystem.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ Registry Builtins() {
     add("Animator", typeid(Animator), &Make<Animator>);
     add("ParticleSystem", typeid(ParticleSystem), &Make<ParticleSystem>);
     add("Renderer", typeid(Renderer), &Make<Renderer>);
+    add("OutlineHighlight", typeid(OutlineHighlight), &Make<OutlineHighlight>);
     return r;
 }
 

@@ -61,6 +61,7 @@ void Loop::Step(float unscaledDelta, double realDelta) {
     FrameSteps::Fixed();
     World::RunStarts();
     World::RunPhase(FramePoint::Update);
+    World::RunInvokes();
     World::RunHooks(FramePoint::Update);
     World::RunWaits(false);
     World::RunPhase(FramePoint::LateUpdate);

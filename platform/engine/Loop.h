@@ -13,7 +13,8 @@ enum class FramePoint { FixedStep, Update, LateUpdate, EndOfFrame };
 //  2. fixed steps: as many as the accumulated game time holds, at most 1/3 s worth per frame
 //     (FixedUpdate of started behaviours in creation order, then FixedStep hooks), each step;
 //  3. Start of every behaviour not yet started that is enabled and active (creation order);
-//  4. Update of started behaviours (creation order), then Update hooks (registration order);
+//  4. Update of started behaviours (creation order), then the delayed calls by name that are due
+//     (Behaviour::Invoke; earliest first), then Update hooks (registration order);
 //  5. routine step: next-frame, seconds and predicate waits that are due;
 //  6. LateUpdate of behaviours, then LateUpdate hooks;
 //  7. destroy point: deferred Destroy requests that are due, in request order;

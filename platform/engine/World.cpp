@@ -144,6 +144,7 @@ void World::DestroyNow(Object& target) {
             if (!b->gameObject().transform().IsChildOf(*go->transform_)) continue;
             Behaviour* raw = b.Get();
             raw->destroyed_ = true;
+            CancelInvokes(*raw, nullptr);
             if (raw->awake_) Guard(raw, [raw] { raw->OnDestroy(); });
             StopAll(*raw);
         }
@@ -169,6 +170,7 @@ void World::DestroyNow(Object& target) {
                 for (auto& b : g->GetComponents<Behaviour>()) {
                     StopAll(*b);
                     b->destroyed_ = true;
+                    CancelInvokes(*b, nullptr);
                 }
             }
         Transform& t = *go->transform_;
@@ -215,6 +217,7 @@ void World::DestroyNow(Object& target) {
             Guard(b, [b] { b->OnDisable(); });
         }
         b->destroyed_ = true;
+        CancelInvokes(*b, nullptr);
         if (b->awake_) Guard(b, [b] { b->OnDestroy(); });
         StopAll(*b);
         if (b->slot_ < s.behaviours.size() && s.behaviours[b->slot_] == b)
@@ -403,6 +406,79 @@ void World::ProcessDestroys() {
         for (auto& p : due)
             if (p.target) DestroyNow(*p.target);
     }
+}
+
+// ---- delayed calls -------------------------------------------------------------------------
+
+void World::ScheduleInvoke(Behaviour& owner, std::string_view name, double delay, double rate) {
+    if (owner.destroyed_ || !owner.IsAlive()) return;
+    if (!owner.invokables_.contains(name)) {
+        auto& told = owner.unknownInvokes_;
+        if (std::find(told.begin(), told.end(), name) == told.end()) {
+            told.emplace_back(name);
+            Debug::LogError("Invoke: '" + owner.name() + "' has no method '" + std::string(name) +
+                                "' to call by name.",
+                            &owner);
+        }
+        return;
+    }
+    auto inv = std::make_shared<detail::Invocation>();
+    inv->owner = &owner;
+    inv->name = std::string(name);
+    inv->due = Time::timeAsDouble() + std::max(0.0, delay);
+    inv->rate = rate;
+    S().invokes.push_back(std::move(inv));
+}
+
+namespace {
+bool Matches(const detail::Invocation& inv, const Behaviour& owner, const std::string_view* name) {
+    return !inv.cancelled && inv.owner == &owner && (!name || inv.name == *name);
+}
+}  // namespace
+
+void World::CancelInvokes(const Behaviour& owner, const std::string_view* name) {
+    auto& list = S().invokes;
+    for (auto& inv : list)
+        if (Matches(*inv, owner, name)) inv->cancelled = true;
+    std::erase_if(list, [](const auto& inv) { return inv->cancelled; });
+}
+
+bool World::HasInvokes(const Behaviour& owner, const std::string_view* name) {
+    for (auto& inv : S().invokes)
+        if (Matches(*inv, owner, name)) return true;
+    return false;
+}
+
+void World::RunInvokes() {
+    auto& s = S();
+    if (s.invokes.empty()) return;
+    const double now = Time::timeAsDouble();
+    // Calls scheduled by these calls wait for the next frame; the earliest due goes first.
+    std::vector<std::shared_ptr<detail::Invocation>> due;
+    for (auto& inv : s.invokes)
+        if (!inv->cancelled && inv->due <= now + kTimeEpsilon) due.push_back(inv);
+    std::stable_sort(due.begin(), due.end(),
+                     [](const auto& a, const auto& b) { return a->due < b->due; });
+    for (auto& inv : due) {
+        if (inv->cancelled) continue;
+        Behaviour* owner = inv->owner;
+        if (!owner || owner->destroyed_ || !owner->IsAlive()) {
+            inv->cancelled = true;
+            continue;
+        }
+        if (inv->rate > 0) {
+            // Missed repetitions are skipped, never run in a burst.
+            inv->due += inv->rate;
+            if (inv->due <= now + kTimeEpsilon) inv->due = now + inv->rate;
+        } else {
+            inv->cancelled = true;
+        }
+        auto found = owner->invokables_.find(inv->name);
+        if (found == owner->invokables_.end() || !found->second) continue;
+        auto call = found->second;  // the call may register names again
+        Guard(owner, call);
+    }
+    std::erase_if(s.invokes, [](const auto& inv) { return inv->cancelled; });
 }
 
 void World::RunStarts() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -24,6 +25,15 @@ struct RoutineState {
     bool running = false;
     bool stopped = false;
     bool finished = false;
+};
+
+// A pending delayed call by name; `rate` above 0 repeats it.
+struct Invocation {
+    Behaviour* owner = nullptr;
+    std::string name;
+    double due = 0;
+    double rate = 0;
+    bool cancelled = false;
 };
 
 struct Wait {
@@ -60,6 +70,7 @@ class World {
         std::vector<detail::Wait> waits;
         std::vector<detail::Wait> endOfFrameWaits;
         std::vector<std::shared_ptr<detail::RoutineState>> unowned;
+        std::vector<std::shared_ptr<detail::Invocation>> invokes;  // in scheduling order
         bool inFrame = false;
         bool inEndOfFrame = false;
         int depthOfFreeing = 0;
@@ -90,6 +101,12 @@ class World {
     static void Finish(const std::shared_ptr<detail::RoutineState>& state);
     static std::vector<std::shared_ptr<detail::RoutineState>>& RoutinesOf(detail::RoutineState& st);
     static void RunWaits(bool endOfFrame);
+
+    // Delayed calls.
+    static void ScheduleInvoke(Behaviour& owner, std::string_view name, double delay, double rate);
+    static void CancelInvokes(const Behaviour& owner, const std::string_view* name);
+    static bool HasInvokes(const Behaviour& owner, const std::string_view* name);
+    static void RunInvokes();
 
     // Frames.
     static void RunHooks(FramePoint point);

@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Fields.h"
+#include "engine/Loop.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "widgets/Controls.h"
@@ -21,6 +22,7 @@ struct InputState {
     bool locks[3] = {false, false, false};
     engine::Ref<engine::GameObject> lastClicked;
     float lastClickTime = -1000;
+    engine::Vector2 point;  // the current touch
 };
 InputState& Touches() {
     static InputState s;
@@ -54,11 +56,12 @@ bool ClippedAway(engine::GameObject& go, engine::Vector2 p) {
 
 // The topmost enabled collider under the point that a camera sends events to and no clipping
 // panel hides; nobody when there is none.
-TouchResult HitAt(engine::Vector2 point) {
+TouchResult HitAt(engine::Vector2 point, const engine::GameObject* ignoring = nullptr) {
     engine::Ref<BoxCollider> best;
     std::pair<int, int> bestDepth;
     for (auto& c : engine::FindObjectsOfType<BoxCollider>()) {
         if (!c->enabled() || !Contains(*c, point)) continue;
+        if (ignoring && c->transform().IsChildOf(ignoring->transform())) continue;
         if (!UICamera::ForLayer(c->gameObject().layer())) continue;
         if (ClippedAway(c->gameObject(), point)) continue;
         auto d = DepthOf(c->gameObject());
@@ -89,7 +92,8 @@ TouchResult Aim(std::string_view target) {
         return r;
     }
     auto [lo, hi] = collider->WorldRect();
-    r = HitAt({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2});
+    Touches().point = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+    r = HitAt(Touches().point);
     if (!r) {
         r.blockedBy = UICamera::ForLayer(go->layer()) ? "clipped" : "no camera";
         return r;
@@ -153,6 +157,9 @@ void EventListener::OnTouchHover(bool over) {
 }
 void EventListener::OnTouchLongPress() {
     if (onLongPress) onLongPress();
+}
+void EventListener::OnTouchDrop(engine::GameObject& dropped) {
+    if (onDrop) onDrop(dropped);
 }
 
 bool UICamera::inputLocked() {
@@ -223,7 +230,7 @@ TouchResult SimulatedInput::Click(std::string_view target) {
 TouchResult SimulatedInput::Drag(std::string_view target, engine::Vector2 delta) {
     TouchResult r = Aim(target);
     Notify(r, [](TouchReceiver& l) { l.OnTouchPress(true); });
-    Notify(r, [delta](TouchReceiver& l) { l.OnTouchDrag(delta); });
+    SendDrag(r, delta);
     Notify(r, [](TouchReceiver& l) { l.OnTouchPress(false); });
     return r;
 }
@@ -277,14 +284,72 @@ TouchResult SimulatedInput::Choose(std::string_view target, std::string_view ite
     return r;
 }
 
-TouchResult SimulatedInput::At(engine::Vector2 point) {
+TouchResult SimulatedInput::At(engine::Vector2 point) { return At(point, nullptr); }
+
+TouchResult SimulatedInput::At(engine::Vector2 point, const engine::GameObject* ignoring) {
     if (UICamera::inputLocked()) {
         TouchResult r;
         r.blockedBy = "input locked";
         return r;
     }
-    TouchResult r = HitAt(point);
+    if (!ignoring) Touches().point = point;
+    TouchResult r = HitAt(point, ignoring);
     if (!r) r.blockedBy = "nothing there";
+    return r;
+}
+
+engine::Vector2 SimulatedInput::TouchPoint() { return Touches().point; }
+
+namespace {
+// The centre of the object's collider, else its position.
+engine::Vector2 AimPoint(const engine::GameObject& go) {
+    if (auto c = go.GetComponent<BoxCollider>()) {
+        auto [lo, hi] = c->WorldRect();
+        return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+    }
+    const engine::Vector3 p = go.transform().position();
+    return {p.x, p.y};
+}
+}  // namespace
+
+TouchResult SimulatedInput::DragTo(std::string_view from, std::string_view onto,
+                                   const DragSteps& how) {
+    auto target = Find(onto);
+    if (!target) {
+        TouchResult r;
+        r.blockedBy = "nothing to drop onto";
+        return r;
+    }
+    return DragTo(from, AimPoint(*target), how);
+}
+
+TouchResult SimulatedInput::DragTo(std::string_view from, engine::Vector2 point,
+                                   const DragSteps& how) {
+    TouchResult r = Aim(from);
+    if (!r) return r;
+    const auto frame = how.frame ? how.frame : [] { engine::Loop::Step(1.0f / 30); };
+    const int steps = std::max(1, how.steps);
+    const engine::Vector2 start = Touches().point;
+    SendPress(r, true);
+    frame();
+    if (how.holdSeconds > 0) {
+        // Real time, as long presses count it; a cap so a stopped clock cannot hold us.
+        const double began = engine::Time::realtimeSinceStartupAsDouble();
+        const int cap = static_cast<int>(std::ceil(how.holdSeconds * 30 * 4)) + 30;
+        for (int i = 0;
+             i < cap && engine::Time::realtimeSinceStartupAsDouble() - began < how.holdSeconds; ++i)
+            frame();
+    }
+    engine::Vector2 at = start;
+    for (int i = 1; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        const engine::Vector2 next{start.x + (point.x - start.x) * f,
+                                   start.y + (point.y - start.y) * f};
+        SendDrag(r, {next.x - at.x, next.y - at.y});
+        at = next;
+        frame();
+    }
+    SendPress(r, false);
     return r;
 }
 
@@ -309,6 +374,7 @@ void SimulatedInput::SendClick(const TouchResult& r) {
 }
 
 void SimulatedInput::SendDrag(const TouchResult& r, engine::Vector2 delta) {
+    Touches().point = {Touches().point.x + delta.x, Touches().point.y + delta.y};
     Notify(r, [delta](TouchReceiver& l) { l.OnTouchDrag(delta); });
 }
 
@@ -318,6 +384,13 @@ void SimulatedInput::SendHover(const TouchResult& r, bool over) {
 
 void SimulatedInput::SendLongPress(const TouchResult& r) {
     Notify(r, [](TouchReceiver& l) { l.OnTouchLongPress(); });
+}
+
+void SimulatedInput::SendDrop(const TouchResult& r, engine::GameObject& dropped) {
+    engine::Ref<engine::GameObject> keep(&dropped);
+    Notify(r, [&keep](TouchReceiver& l) {
+        if (keep) l.OnTouchDrop(*keep);
+    });
 }
 
 }  // namespace widgets

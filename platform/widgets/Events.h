@@ -33,6 +33,8 @@ class TouchReceiver {
     virtual void OnTouchDrag(engine::Vector2 delta) { (void)delta; }
     virtual void OnTouchHover(bool over) { (void)over; }
     virtual void OnTouchLongPress() {}
+    // A drag-and-drop item was released over this object.
+    virtual void OnTouchDrop(engine::GameObject& dropped) { (void)dropped; }
 };
 
 // Receives the touch events of its object. Functions are set in code; the delegate lists come
@@ -45,6 +47,7 @@ class EventListener : public engine::Behaviour, public TouchReceiver {
     std::function<void(engine::Vector2 delta)> onDrag;
     std::function<void(bool over)> onHover;
     std::function<void()> onLongPress;
+    std::function<void(engine::GameObject& dropped)> onDrop;
     std::vector<EventDelegate> onClick;
 
     void VisitFields(engine::FieldVisitor& v) override;
@@ -55,6 +58,7 @@ class EventListener : public engine::Behaviour, public TouchReceiver {
     void OnTouchDrag(engine::Vector2 delta) override;
     void OnTouchHover(bool over) override;
     void OnTouchLongPress() override;
+    void OnTouchDrop(engine::GameObject& dropped) override;
 };
 
 // Who holds an input lock: the client while it is busy (e.g. a scene change), the network while a
@@ -99,6 +103,14 @@ struct TouchResult {
     explicit operator bool() const { return static_cast<bool>(receiver); }
 };
 
+// How SimulatedInput::DragTo moves: in `steps` equal steps, after `holdSeconds` held still,
+// running `frame` for each frame (default: a 1/30 s step).
+struct DragSteps {
+    int steps = 8;
+    float holdSeconds = 0;
+    std::function<void()> frame;
+};
+
 // Touches as a finger would make them, aimed at the centre of an object's collider: the touch
 // lands on the topmost collider under that point that a camera sends events to, unless input is
 // locked, and goes to that object's listeners.
@@ -125,9 +137,24 @@ class SimulatedInput {
     // has none of that name (the list then stays open).
     static TouchResult Choose(std::string_view target, std::string_view item);
 
+    // Press, then the pointer moved in `steps` equal steps with a frame after the press and
+    // after each step (after `holdSeconds` of real time held still first, for items that start
+    // on a long press), then release where it ended. The touch goes where a press at `from`
+    // lands; `onto` names the object whose collider centre (else position) it ends on ("nothing
+    // to drop onto" when absent).
+    static TouchResult DragTo(std::string_view from, std::string_view onto,
+                              const DragSteps& how = DragSteps());
+    static TouchResult DragTo(std::string_view from, engine::Vector2 point,
+                              const DragSteps& how = DragSteps());
+
     // A touch at a point of UI space (world units), as a mouse makes it: who it lands on (the
     // same rules as an aimed touch; "nothing there" when no collider is under the point).
     static TouchResult At(engine::Vector2 point);
+    // The same, leaving out the colliders of `ignoring` and of what is under it.
+    static TouchResult At(engine::Vector2 point, const engine::GameObject* ignoring);
+    // Where the current touch is in UI space: where the last aimed touch or touch at a point
+    // began, moved on by the drags sent since.
+    static engine::Vector2 TouchPoint();
     // What the receiver of `r` hears, one event at a time (nothing when nobody got it).
     static void SendPress(const TouchResult& r, bool pressed);
     // A click, and a double click when it is the second on the object within the time.
@@ -135,6 +162,7 @@ class SimulatedInput {
     static void SendDrag(const TouchResult& r, engine::Vector2 delta);
     static void SendHover(const TouchResult& r, bool over);
     static void SendLongPress(const TouchResult& r);
+    static void SendDrop(const TouchResult& r, engine::GameObject& dropped);
 
     static constexpr float kDoubleClickTime = 0.25f;
 };

@@ -1,5 +1,6 @@
 #include "engine/ComponentTypes.h"
 #include "widgets/Controls.h"
+#include "widgets/DragDrop.h"
 #include "widgets/Events.h"
 #include "widgets/FollowTarget.h"
 #include "widgets/Label.h"
@@ -29,6 +30,7 @@ void RegisterComponents() {
     engine::ComponentTypes::Register<Slider>("Slider");
     engine::ComponentTypes::Register<Input>("Input");
     engine::ComponentTypes::Register<PopupList>("PopupList");
+    engine::ComponentTypes::Register<DragDropItem>("DragDropItem");
     engine::ComponentTypes::Register<Grid>("Grid");
     engine::ComponentTypes::Register<Table>("Table");
     engine::ComponentTypes::Register<ScrollView>("ScrollView");

@@ -21,12 +21,14 @@ struct Verb {
 
 const std::map<std::string, Verb, std::less<>>& Verbs() {
     static const std::map<std::string, Verb, std::less<>> verbs = {
-        {"dump", {Kind::Dump, 0, 1, "dump [SCREEN]"}},
+        {"dump", {Kind::Dump, 0, 1, "dump [SCREEN|scene]"}},
         {"screens", {Kind::Screens, 0, 0, "screens"}},
         {"press", {Kind::Press, 1, 1, "press TARGET"}},
         {"click", {Kind::Press, 1, 1, "click TARGET"}},
         {"type", {Kind::Type, 2, 2, "type TARGET TEXT"}},
         {"longpress", {Kind::LongPress, 1, 1, "longpress TARGET"}},
+        {"hold", {Kind::Hold, 2, 2, "hold TARGET SECONDS"}},
+        {"drag", {Kind::Drag, 2, 2, "drag TARGET ONTO"}},
         {"back", {Kind::Back, 0, 0, "back"}},
         {"wait", {Kind::Wait, 1, 1, "wait SECONDS"}},
         {"trace", {Kind::Trace, 1, 1, "trace on|off"}},
@@ -39,8 +41,8 @@ const std::map<std::string, Verb, std::less<>>& Verbs() {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Seconds as a plain decimal number: digits with at most one point, above 0.
-double ParseSeconds(const std::string& word) {
+// Seconds as a plain decimal number: digits with at most one point, above 0, at most `most`.
+double ParseSeconds(const char* verb, const std::string& word, double most) {
     const bool plain =
         !word.empty() && std::count(word.begin(), word.end(), '.') <= 1 &&
         std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); }) &&
@@ -53,11 +55,11 @@ double ParseSeconds(const std::string& word) {
         if (ec != std::errc() || end != word.data() + word.size()) seconds = 0;
     }
     if (!plain || !std::isfinite(seconds))
-        throw ConsoleError("wait: '" + word + "' is not a number of seconds");
-    if (seconds <= 0) throw ConsoleError("wait: the seconds must be more than 0");
-    if (seconds > kMaxConsoleWait)
-        throw ConsoleError("wait: at most " + std::to_string(static_cast<int>(kMaxConsoleWait)) +
-                           " seconds at a time");
+        throw ConsoleError(std::string(verb) + ": '" + word + "' is not a number of seconds");
+    if (seconds <= 0) throw ConsoleError(std::string(verb) + ": the seconds must be more than 0");
+    if (seconds > most)
+        throw ConsoleError(std::string(verb) + ": at most " +
+                           std::to_string(static_cast<int>(most)) + " seconds at a time");
     return seconds;
 }
 
@@ -119,6 +121,23 @@ std::vector<std::string> SplitConsoleWords(std::string_view line) {
 std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
     const auto first = std::find_if_not(line.begin(), line.end(), IsBlank);
     if (first == line.end() || *first == '#') return std::nullopt;
+    // A goto list is JSON with quotes of its own: the rest of the line is taken as it stands.
+    {
+        const auto verbEnd = std::find_if(first, line.end(), IsBlank);
+        std::string verb(first, verbEnd);
+        std::transform(verb.begin(), verb.end(), verb.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (verb == "goto") {
+            auto begin = std::find_if_not(verbEnd, line.end(), IsBlank);
+            auto end = line.end();
+            while (end != begin && IsBlank(*(end - 1))) --end;
+            if (begin == end) throw ConsoleError("usage: goto LIST");
+            ConsoleCommand command;
+            command.kind = Kind::Goto;
+            command.text = std::string(begin, end);
+            return command;
+        }
+    }
     auto words = SplitConsoleWords(line);
     std::string verb = words.front();
     std::transform(verb.begin(), verb.end(), verb.begin(),
@@ -133,23 +152,36 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line) {
     command.kind = v.kind;
     switch (v.kind) {
         case Kind::Dump:
-            if (args == 1) command.screenId = ParseScreenId(words[1]);
+            if (args == 1 && words[1] == "scene")
+                command.kind = Kind::DumpScene;
+            else if (args == 1)
+                command.screenId = ParseScreenId(words[1]);
             break;
         case Kind::Press:
         case Kind::LongPress:
         case Kind::Type:
+        case Kind::Hold:
+        case Kind::Drag:
             command.target = words[1];
             if (command.target.empty()) throw ConsoleError(std::string("usage: ") + v.usage);
             if (v.kind == Kind::Type) command.text = words[2];
+            if (v.kind == Kind::Hold)
+                command.seconds = ParseSeconds("hold", words[2], kMaxConsoleHold);
+            if (v.kind == Kind::Drag) {
+                command.onto = words[2];
+                if (command.onto.empty()) throw ConsoleError(std::string("usage: ") + v.usage);
+            }
             break;
         case Kind::Wait:
-            command.seconds = ParseSeconds(words[1]);
+            command.seconds = ParseSeconds("wait", words[1], kMaxConsoleWait);
             break;
         case Kind::Trace:
             if (words[1] != "on" && words[1] != "off")
                 throw ConsoleError(std::string("usage: ") + v.usage);
             command.on = words[1] == "on";
             break;
+        case Kind::DumpScene:
+        case Kind::Goto:
         case Kind::Screens:
         case Kind::Back:
         case Kind::Help:
@@ -164,11 +196,18 @@ std::string ConsoleHelp() {
            "root, as the dump shows them: "
            "GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010):\n"
            "  dump [SCREEN]     what is on screen, or one screen of the stack\n"
+           "  dump scene        the 3D objects of the scene (roles, tanks, models)\n"
            "  screens           the screens of the stack, bottom to top\n"
            "  press TARGET      click it (also: click)\n"
            "  type TARGET TEXT  click the input field there and type; quote text with blanks,\n"
            "                    \"\\n\" in quotes submits the field\n"
            "  longpress TARGET  press and hold\n"
+           "  hold TARGET SECONDS\n"
+           "                    press, keep it held that long while frames run, release\n"
+           "                    (at most 60)\n"
+           "  drag TARGET ONTO  drag TARGET over frames and drop it on ONTO\n"
+           "  goto LIST         run a goto list (the rest of the line: its JSON, or its\n"
+           "                    enciphered form) as a server record's list runs\n"
            "  back              the back key (what the top screen does with it)\n"
            "  wait SECONDS      let game time run on (at most 3600)\n"
            "  trace on|off      print the frames sent and read (off at the start)\n"

@@ -1,12 +1,17 @@
 #pragma once
 // The commands a person types at the client's --interactive prompt, one a line:
 //   dump [SCREEN]          what is on screen (or one screen of the stack), as the screen dump
+//   dump scene             the scene's 3D objects (roles, tanks, models), as the scene dump
 //   screens                the screens of the stack, bottom to top
 //   press TARGET           a click on an element ("#id") or an object path
 //                          from the root, as the dump names the objects
 //                          ("GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010")
 //   type TARGET TEXT       a click on an input field there, then the text typed into it
 //   longpress TARGET       a long press
+//   hold TARGET SECONDS    press, hold for that long (real time, frames running), release
+//   drag TARGET ONTO       press on TARGET, move over frames onto ONTO's centre, release
+//   goto LIST              a goto list (the rest of the line: its JSON, or its enciphered form)
+//                          run as a server record's list is
 //   back                   the back key (escape), as the device's back button gives it
 //   wait SECONDS           game time runs on for that long
 //   trace on|off           the frames sent and read printed, or not (off at the start)
@@ -23,11 +28,27 @@
 namespace qx::client {
 
 struct ConsoleCommand {
-    enum class Kind { Dump, Screens, Press, Type, LongPress, Back, Wait, Trace, Help, Quit };
+    enum class Kind {
+        Dump,
+        DumpScene,
+        Screens,
+        Press,
+        Type,
+        LongPress,
+        Hold,
+        Drag,
+        Goto,
+        Back,
+        Wait,
+        Trace,
+        Help,
+        Quit
+    };
     Kind kind = Kind::Help;
-    std::string target;               // press, type, longpress
-    std::string text;                 // type
-    double seconds = 0;               // wait
+    std::string target;               // press, type, longpress, hold, drag
+    std::string onto;                 // drag
+    std::string text;                 // type; goto: the list
+    double seconds = 0;               // wait, hold
     bool on = false;                  // trace
     std::optional<int32_t> screenId;  // dump SCREEN
 };
@@ -47,6 +68,8 @@ std::optional<ConsoleCommand> ParseConsoleCommand(std::string_view line);
 
 // The longest wait one command may ask for.
 inline constexpr double kMaxConsoleWait = 3600;
+// The longest hold.
+inline constexpr double kMaxConsoleHold = 60;
 
 std::string ConsoleHelp();
 

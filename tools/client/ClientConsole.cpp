@@ -9,9 +9,11 @@
 #include <exception>
 
 #include "engine/GameObject.h"
+#include "engine/SceneDump.h"
 #include "engine/Time.h"
 #include "framework/QXServices.h"
 #include "tools/client/StartupScreens.h"
+#include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXKeyBinding.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/SceneMgrSeams.h"
@@ -187,6 +189,18 @@ bool ClientConsole::Run(const ConsoleCommand& command) {
         case Kind::Dump:
             Dump(command.screenId);
             return true;
+        case Kind::DumpScene:
+            DumpScene();
+            return true;
+        case Kind::Hold:
+            Hold(command);
+            return true;
+        case Kind::Drag:
+            Drag(command);
+            return true;
+        case Kind::Goto:
+            Goto(command.text);
+            return true;
         case Kind::Wait:
             Wait(command.seconds);
             return true;
@@ -256,17 +270,111 @@ void ClientConsole::Back() {
     ReportStack(before);
 }
 
-void ClientConsole::Wait(double seconds) {
-    const double start = engine::Time::timeAsDouble();
+void ClientConsole::FramesFor(double seconds, const std::function<double()>& clock) {
+    const double start = clock();
     // A frozen clock (time scale 0) does not hold the prompt: as many frames as the wait takes
     // at 30 frames a second at a quarter of the speed.
     const long cap = std::lround(seconds * 30 * 4) + 30;
     long frames = 0;
-    while (engine::Time::timeAsDouble() - start < seconds && frames < cap) {
+    while (clock() - start < seconds && frames < cap) {
         if (hooks_.frame) hooks_.frame();
         ++frames;
     }
+}
+
+void ClientConsole::Wait(double seconds) {
+    const double start = engine::Time::timeAsDouble();
+    FramesFor(seconds, [] { return engine::Time::timeAsDouble(); });
     Say("waited " + Seconds(engine::Time::timeAsDouble() - start) + " s of game time");
+}
+
+void ClientConsole::Hold(const ConsoleCommand& command) {
+    auto target = widgets::SimulatedInput::Find(command.target);
+    if (!target) {
+        Say("error: hold " + command.target + ": no such element or object on screen");
+        return;
+    }
+    const std::string before = ScreensLine();
+    const widgets::TouchResult result = widgets::SimulatedInput::Press(command.target);
+    const bool covered = result.blockedBy.rfind("covered by ", 0) == 0;
+    if (!result) {
+        const std::string why = result.blockedBy == "input locked" ? HeldLocks() : "";
+        Say("error: hold " + Named(*target) + ": " + result.blockedBy + why);
+        return;
+    }
+    // Real time, as long presses count it.
+    const double start = engine::Time::realtimeSinceStartupAsDouble();
+    FramesFor(command.seconds, [] { return engine::Time::realtimeSinceStartupAsDouble(); });
+    const double held = engine::Time::realtimeSinceStartupAsDouble() - start;
+    // The finger lifts from what it pressed, even if something else now lies over it.
+    widgets::SimulatedInput::SendPress(result, false);
+    std::string line = result.receiver ? "held " + Named(*result.receiver) : "held (gone)";
+    line += " for " + Seconds(held) + " s";
+    if (covered) line += " (" + Named(*target) + " is " + result.blockedBy + ")";
+    Say(line);
+    Settle();
+    ReportStack(before);
+}
+
+void ClientConsole::Drag(const ConsoleCommand& command) {
+    auto target = widgets::SimulatedInput::Find(command.target);
+    if (!target) {
+        Say("error: drag " + command.target + ": no such element or object on screen");
+        return;
+    }
+    auto onto = widgets::SimulatedInput::Find(command.onto);
+    if (!onto) {
+        Say("error: drag " + Named(*target) + " onto " + command.onto +
+            ": no such element or object on screen");
+        return;
+    }
+    const std::string before = ScreensLine();
+    widgets::DragSteps how;
+    how.frame = [this] {
+        if (hooks_.frame) hooks_.frame();
+    };
+    const widgets::TouchResult result =
+        widgets::SimulatedInput::DragTo(command.target, command.onto, how);
+    if (!result) {
+        const std::string why = result.blockedBy == "input locked" ? HeldLocks() : "";
+        Say("error: drag " + Named(*target) + ": " + result.blockedBy + why);
+        return;
+    }
+    // What lies under the point of release now, the dragged object left out.
+    const auto under = widgets::SimulatedInput::At(
+        widgets::SimulatedInput::TouchPoint(), result.receiver ? result.receiver.Get() : nullptr);
+    std::string line = "dragged " + (result.receiver ? Named(*result.receiver) : "(gone)") +
+                       " onto " + Named(*onto) + ", released over " +
+                       (under ? Named(*under.receiver) : std::string("nothing"));
+    if (result.blockedBy.rfind("covered by ", 0) == 0)
+        line += " (" + Named(*target) + " is " + result.blockedBy + ")";
+    Say(line);
+    Settle();
+    ReportStack(before);
+}
+
+void ClientConsole::Goto(const std::string& list) {
+    if (list.empty()) {
+        Say("error: usage: goto LIST");
+        return;
+    }
+    const std::string before = ScreensLine();
+    // Read here so that a refusal can say why; the runner checks the list again as it runs it.
+    // JSON starts with a brace; anything else is taken as the enciphered form.
+    const GotoParse parsed =
+        list.front() == '{' ? GotoCodec::Parse(list) : GotoCodec::ParseEnciphered(list);
+    if (!parsed) {
+        Say("error: goto: the list was refused: " + parsed.error);
+        return;
+    }
+    auto finished = std::make_shared<bool>(false);
+    if (!GotoRunner::Goto(parsed.list, GotoSource::Server, [finished] { *finished = true; })) {
+        Say("error: goto: the list was refused (the log says why)");
+        return;
+    }
+    Settle();
+    Say(*finished ? "goto list done" : "goto list running (waits for a screen or the player)");
+    ReportStack(before);
 }
 
 void ClientConsole::Dump(const std::optional<int32_t>& id) {
@@ -285,6 +393,13 @@ void ClientConsole::Dump(const std::optional<int32_t>& id) {
     Say("on screen:");
     const auto lines = Indented(widgets::DumpScreen());
     if (lines.empty()) Say("  (nothing)");
+    for (const auto& line : lines) Say(line);
+}
+
+void ClientConsole::DumpScene() {
+    Say("scene:");
+    const auto lines = Indented(engine::SceneDump::Dump());
+    if (lines.empty()) Say("  (no 3D objects)");
     for (const auto& line : lines) Say(line);
 }
 

@@ -92,7 +92,14 @@ class ClientConsole {
     // game manager, which asks the top screen's back-key state.
     void Back();
     void Wait(double seconds);
+    // Press, frames for that many real seconds, release on whoever took the press.
+    void Hold(const ConsoleCommand& command);
+    void Drag(const ConsoleCommand& command);
+    void Goto(const std::string& list);
     void Dump(const std::optional<int32_t>& id);
+    void DumpScene();
+    // Frames until `seconds` of `clock` passed, capped when the clock stands still.
+    void FramesFor(double seconds, const std::function<double()>& clock);
     // After a touch: a screen that is still loading once the settling gave up, and the stack,
     // when it changed.
     void ReportStack(const std::string& before);

@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "framework/QXServices.h"
 #include "tools/client/ClientCommands.h"
 #include "tools/client/ClientConsole.h"
 #include "tools/client/LoginWalk.h"
+#include "ui/framework/GotoSeams.h"
 #include "ui/framework/QXKeyBinding.h"
 #include "widgets/Controls.h"
+#include "widgets/DragDrop.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
@@ -52,6 +56,12 @@ TEST(ConsoleCommandTest, LinesBecomeTheirCommands) {
          std::nullopt},
         {"type #1 \"\"", Kind::Type, "#1", "", 0, std::nullopt},
         {"longpress #7", Kind::LongPress, "#7", "", 0, std::nullopt},
+        {"hold #7 1.5", Kind::Hold, "#7", "", 1.5, std::nullopt},
+        {"HOLD \"UIRoot/A B\" 60", Kind::Hold, "UIRoot/A B", "", 60, std::nullopt},
+        {"goto {\"Items\": [{\"sid\": 5}]}  ", Kind::Goto, "", "{\"Items\": [{\"sid\": 5}]}", 0,
+         std::nullopt},
+        {"  Goto   A1B2C3", Kind::Goto, "", "A1B2C3", 0, std::nullopt},
+        {"dump scene", Kind::DumpScene, "", "", 0, std::nullopt},
         {"BACK", Kind::Back, "", "", 0, std::nullopt},
         {"wait 2", Kind::Wait, "", "", 2, std::nullopt},
         {"wait 0.25", Kind::Wait, "", "", 0.25, std::nullopt},
@@ -72,6 +82,11 @@ TEST(ConsoleCommandTest, LinesBecomeTheirCommands) {
         EXPECT_DOUBLE_EQ(command->seconds, c.seconds);
         EXPECT_EQ(command->screenId, c.screen);
     }
+    const auto drag = ParseConsoleCommand("drag #1 \"UIRoot/Cell 2\"");
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->kind, Kind::Drag);
+    EXPECT_EQ(drag->target, "#1");
+    EXPECT_EQ(drag->onto, "UIRoot/Cell 2");
     EXPECT_TRUE(ParseConsoleCommand("trace on")->on);
     EXPECT_FALSE(ParseConsoleCommand("TRACE off")->on);
     for (const char* nothing : {"", "   \t", "# a comment", "   # press #1"})
@@ -101,7 +116,18 @@ TEST(ConsoleCommandTest, BadLinesSayWhatIsWrong) {
         {"dump x", "not a screen id"},
         {"dump 0", "not a screen id"},
         {"dump 99999999999", "not a screen id"},
-        {"dump 1 2", "usage: dump [SCREEN]"},
+        {"dump 1 2", "usage: dump [SCREEN|scene]"},
+        {"dump scenes", "not a screen id"},
+        {"hold #1", "usage: hold TARGET SECONDS"},
+        {"hold #1 0", "hold: the seconds must be more than 0"},
+        {"hold #1 61", "hold: at most 60"},
+        {"hold #1 x", "hold: 'x' is not a number"},
+        {"hold \"\" 1", "usage: hold TARGET SECONDS"},
+        {"drag #1", "usage: drag TARGET ONTO"},
+        {"drag #1 \"\"", "usage: drag TARGET ONTO"},
+        {"drag #1 #2 #3", "usage: drag TARGET ONTO"},
+        {"goto", "usage: goto LIST"},
+        {"goto   \t", "usage: goto LIST"},
         {"quit now", "usage: quit"},
         {"back 2", "usage: back"},
         {"trace", "usage: trace on|off"},
@@ -431,6 +457,147 @@ TEST_F(ConsoleScreen, TraceTurnsTheFramePrintingOnAndOff) {
     EXPECT_TRUE(console.RunLine("trace off"));
     EXPECT_EQ(turned, (std::vector<bool>{true, false}));
     EXPECT_EQ(out, (std::vector<std::string>{"frame trace on", "frame trace off"}));
+}
+
+TEST_F(ConsoleScreen, HoldKeepsThePressForItsSecondsOfFrames) {
+    auto console = Console();
+    std::vector<std::pair<bool, double>> presses;
+    for (const char* n : {"Ok", "Cover"})
+        engine::GameObject::Find(std::string("UIRoot/Panel/") + n)
+            ->GetComponent<widgets::EventListener>()
+            ->onPress = [&presses](bool down) {
+            presses.emplace_back(down, engine::Time::realtimeSinceStartupAsDouble());
+        };
+    struct Case {
+        const char* line;
+        double seconds;  // 0: no press
+        const char* said;
+    };
+    const Case cases[] = {
+        {"hold #1 0.5", 0.5, "held \"Ok\" #1 for 0.5"},
+        {"hold #2 0.2", 0.2, "held \"Cover\" #3 for 0.2"},
+        {"hold #404 1", 0, "error: hold #404: no such element or object on screen"},
+        {"hold #status 1", 0, "error: hold \"Status\" #status: no collider"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        out.clear();
+        presses.clear();
+        heard.clear();
+        EXPECT_TRUE(console.RunLine(c.line));
+        EXPECT_TRUE(Said(c.said)) << All();
+        EXPECT_EQ(heard, "") << "a hold is no click";
+        if (c.seconds == 0) {
+            EXPECT_TRUE(presses.empty());
+            continue;
+        }
+        ASSERT_EQ(presses.size(), 2u);
+        EXPECT_TRUE(presses[0].first);
+        EXPECT_FALSE(presses[1].first);
+        const double held = presses[1].second - presses[0].second;
+        EXPECT_GE(held, c.seconds - 1e-6);
+        EXPECT_LT(held, c.seconds + 1.5 / 30);
+    }
+    widgets::UICamera::SetInputLocked(widgets::InputLock::Network, true);
+    out.clear();
+    EXPECT_TRUE(console.RunLine("hold #1 1"));
+    EXPECT_TRUE(Said("error: hold \"Ok\" #1: input locked (network)")) << All();
+}
+
+TEST_F(ConsoleScreen, DragMovesAnItemOverFramesOntoAnother) {
+    auto piece = Add("Piece", panel, {0, -200, 0});
+    piece->AddComponent<widgets::BoxCollider>()->size = {60, 60};
+    auto item = piece->AddComponent<widgets::DragDropItem>();
+    std::string events;
+    item->onDragStart = [&events] { events += "start "; };
+    item->onDrop = [&events](Ref<GameObject> on) { events += "drop:" + on->name() + " "; };
+    item->onDragEnd = [&events](Ref<GameObject>) { events += "end "; };
+    auto slot = Add("Slot", panel, {300, -200, 0});
+    slot->AddComponent<widgets::BoxCollider>()->size = {100, 100};
+    slot->AddComponent<widgets::EventListener>();
+    auto console = Console();
+    struct Case {
+        const char* line;
+        const char* said;
+        const char* events;
+        float endsAtX;
+    };
+    const Case cases[] = {
+        {"drag UIRoot/Panel/Piece UIRoot/Panel/Slot",
+         "dragged \"Piece\" onto \"Slot\", released over \"Slot\"", "start drop:Slot end ", 300},
+        {"drag UIRoot/Panel/Piece #status", "released over nothing", "start end ", 0},
+        {"drag UIRoot/Panel/Piece #404", "error: drag \"Piece\" onto #404: no such element", "", 0},
+        {"drag UIRoot/Nowhere #1", "error: drag UIRoot/Nowhere: no such element", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        piece->transform().set_localPosition({0, -200, 0});
+        out.clear();
+        events.clear();
+        frames = 0;
+        EXPECT_TRUE(console.RunLine(c.line));
+        EXPECT_TRUE(Said(c.said)) << All();
+        EXPECT_EQ(events, c.events);
+        EXPECT_NEAR(piece->transform().localPosition().x, c.endsAtX, 0.01f);
+        if (*c.events) {
+            EXPECT_GE(frames, 9) << "a frame after the press and after each step";
+        }
+    }
+}
+
+TEST_F(ConsoleScreen, DumpSceneListsTheThreeDObjects) {
+    auto console = Console();
+    EXPECT_TRUE(console.RunLine("dump scene"));
+    EXPECT_EQ(out, (std::vector<std::string>{"scene:", "  (no 3D objects)"}));
+    auto tank = GameObject::Create("Tank");
+    auto animator = tank->AddComponent<engine::Animator>();
+    animator->AddState("Idle", 1, true);
+    animator->SetTrigger("Fire");
+    out.clear();
+    EXPECT_TRUE(console.RunLine("dump scene"));
+    EXPECT_EQ(out,
+              (std::vector<std::string>{
+                  "scene:",
+                  "  model \"Tank\" Tank active pos (0.00, 0.00, 0.00) anim Idle triggers Fire"}));
+}
+
+// Presses a goto list asks for, by guide id.
+class GuidePresses : public IGotoGuide {
+  public:
+    std::vector<int32_t> pressed;
+    bool PressFunction(int32_t guideId) override {
+        pressed.push_back(guideId);
+        return true;
+    }
+};
+
+TEST_F(ConsoleScreen, GotoRunsAListAsAServerRecordsListOrSaysWhyNot) {
+    auto guide = std::make_shared<GuidePresses>();
+    QXServices::Instance().Regist<IGotoGuide>(guide);
+    auto console = Console();
+    struct Case {
+        const char* line;
+        const char* said;
+        std::vector<int32_t> pressed;
+    };
+    const Case cases[] = {
+        {"goto {\"Items\": [{\"guid\": 7}, {\"guid\": 9}]}", "goto list done", {7, 9}},
+        {"goto {\"Items\": []}",
+         "error: goto: the list was refused: the list holds no commands",
+         {}},
+        {"goto {\"Items\": [", "error: goto: the list was refused: ", {}},
+        {"goto {\"Items\": [{\"guid\": 7}], \"items\": []}",
+         "error: goto: the list was refused: ",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        out.clear();
+        guide->pressed.clear();
+        EXPECT_TRUE(console.RunLine(c.line));
+        EXPECT_TRUE(Said(c.said)) << All();
+        EXPECT_EQ(guide->pressed, c.pressed);
+    }
 }
 
 // A press that asks for a screen returns once the screen's template has loaded, however many

@@ -146,12 +146,13 @@ done
 # A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
 # on, a line over 64 KiB is refused whole (nothing of it runs, not even the "quit" at its end), the
 # dump shows the screen, a path from the dump's root reaches its button, the screen a press opens
-# stands before the next line, frame lines show only after "trace on", and "quit" ends it with
-# the road's status.
+# stands before the next line, frame lines show only after "trace on", a goto list opens the
+# screen it names, and "quit" ends it with the road's status.
 city_button="GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010"
 long_line="press $(head -c 70000 /dev/zero | tr '\0' A)quit"
 printf '%s\n' "screens" "dump" "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" \
-    "trace on" "press $city_button" "wait 1" "trace off" "screens" "back" "screens" "quit" "dump" |
+    "trace on" "press $city_button" "wait 1" "trace off" "screens" "back" "screens" "dump scene" \
+    "wait 1" "hold $city_button 0.3" 'goto {"Items": [{"sid": 60042}]}' "screens" "quit" "dump" |
     timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
         >"$work/client.out" 2>"$work/client.err"
 status=$?
@@ -163,7 +164,9 @@ for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010
     "> press #404" "error: press #404: no such element or object on screen" \
     "error: unknown command 'fly' (try 'help')" "waited 0.5" \
     "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "screens: 60042 (top)" \
-    "on screen:" "Widget \"MainUI\"" "> trace on" "frame trace on" "frame trace off" "> quit" "bye"; do
+    "on screen:" "Widget \"MainUI\"" "> trace on" "frame trace on" "frame trace off" \
+    "> dump scene" "scene:" "> goto {\"Items\": [{\"sid\": 60042}]}" \
+    "goto list " "> quit" "bye"; do
     grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
 done
 # The press waits until the screen it opened stands.
@@ -180,11 +183,18 @@ entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
 prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
 [[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
     fail "interactive: the session did not begin after the game was entered"
-[[ "$(grep -c '^> ' <<<"$session")" -eq 15 ]] || fail "interactive: a line after quit was run: $session"
+[[ "$(grep -c '^> ' <<<"$session")" -eq 20 ]] || fail "interactive: a line after quit was run: $session"
 # The back key closes the function's screen (its row leaves the back key to the screen).
 grep -qF "pressed the back key" <<<"$session" || fail "interactive: the back key was not pressed"
-sed -n '/^> back$/,$p' <<<"$session" | grep '^screens: ' | tail -1 | grep -q '60042' &&
-    fail "interactive: the back key left screen 60042 open: $session"
+sed -n '/^> back$/,/^> dump scene$/p' <<<"$session" | grep '^screens: ' | tail -1 |
+    grep -q '60042' && fail "interactive: the back key left screen 60042 open: $session"
+grep -qF 'held "Function1010"' <<<"$session" ||
+    fail "interactive: the hold did not hold: $(sed -n '/^> hold /,/^> goto /p' <<<"$session")"
+# A hold is no click: the function's screen stays shut until the goto list opens it.
+sed -n '/^> hold /,/^> goto /p' <<<"$session" | grep -q '^screens: .*60042' &&
+    fail "interactive: the hold opened screen 60042: $session"
+sed -n '/^> goto /,/^> quit$/p' <<<"$session" | grep '^screens: ' | tail -1 | grep -q '60042 (top)' ||
+    fail "interactive: the goto list did not open screen 60042: $session"
 tail -1 "$work/client.out" | grep -q "entered the game server: login road complete" ||
     fail "interactive: the road's last line does not follow the session"
 # On a terminal the prompt shows "> " while it waits, and the lines typed are not echoed again.

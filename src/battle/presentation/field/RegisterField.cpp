@@ -1,4 +1,5 @@
 #include "battle/engine/loader/QXFightLoader.h"
+#include "battle/engine/role/QXFAIRole.h"
 #include "battle/presentation/PresentationAreas.h"
 #include "battle/presentation/field/BattleCameraService.h"
 #include "battle/presentation/field/QXFAIAnimal.h"
@@ -10,6 +11,7 @@
 #include "battle/presentation/field/QXFCellCreator.h"
 #include "battle/presentation/field/RoleLoaderService.h"
 #include "engine/ComponentTypes.h"
+#include "engine/SceneDump.h"
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
 
 namespace qx::battle::presentation::field {
@@ -43,6 +45,9 @@ void Register() {
     engine::ComponentTypes::RegisterOnce<QXFCellText>("QXFCellText");
     engine::ComponentTypes::RegisterOnce<QXFCellCreator>("QXFCellCreator");
     InstallRoleKinds();
+    engine::SceneDump::AddKind("role", [](const engine::GameObject& go) {
+        return static_cast<bool>(go.GetComponent<QXFAIRole>());
+    });
     RegisterBattleCameraService();
     engine::ComponentTypes::RegisterOnce<QXFBattleFieldController>("QXFBattleFieldController");
     engine::ComponentTypes::RegisterOnce<QXFBattleGridMarkers>("QXFBattleGridMarkers");

@@ -4,6 +4,7 @@
 #include "battle/presentation/units/TankAction.h"
 #include "battle/presentation/units/TankAni.h"
 #include "engine/ComponentTypes.h"
+#include "engine/SceneDump.h"
 #include "navmesh/NavMeshSurface.h"
 
 namespace qx::battle::presentation::units {
@@ -19,6 +20,9 @@ void Register() {
     Types::RegisterOnce<QXAISolider>("QXAISolider");
     Types::RegisterOnce<Soldier>("Soldier");
     Types::RegisterOnce<CountryFightTankAction>("CountryFightTankAction");
+    engine::SceneDump::AddKind("tank", [](const engine::GameObject& go) {
+        return go.GetComponent<TankAni>() || go.GetComponent<TankScript>();
+    });
     if (!SoldierFigureHook()) SetSoldierFigureHook(&ReadySoldierFigure);
 }
 
