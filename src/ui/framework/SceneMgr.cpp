@@ -290,6 +290,7 @@ void SceneMgr::Remove(int32_t id, bool force, bool callUpdate) {
     if (auto it = scenes_.find(id); it != scenes_.end()) {
         Viewer screen = it->second;
         scenes_.erase(id);
+        if (scenes_.empty() && callUpdate) emptiedByRemove_ = true;
         if (screen) {
             if (CacheMode(screen->GetConfigure()) != 0)
                 Cache(id, screen);
@@ -401,9 +402,16 @@ void SceneMgr::updateScenes() {
         }
         if (shown.empty()) RevertScenes();
     }
+    const bool emptied = std::exchange(emptiedByRemove_, false);
     if (shown.empty()) {
         topScene_ = {};
         topSceneId_ = 0;
+        // No screen is left to say whether the main UI shows: the city is bare again.
+        if (emptied && scenes_.empty())
+            GameEventManager::Instance().Dispatch(
+                GameEventConst::MAINUI_VISIBLE,
+                std::make_shared<InputEventParam>(
+                    std::vector<std::any>{std::any(!OverlayLoading())}));
         return;
     }
     std::stable_sort(shown.begin(), shown.end(), byLevel);
