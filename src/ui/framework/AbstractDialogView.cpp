@@ -103,7 +103,7 @@ void DialogManageView::Mounted(engine::Ref<engine::GameObject> go, bool error,
     if (onLoaded) onLoaded(true);
 }
 
-void DialogManageView::Unmount(const engine::Ref<AbstractDialogView>& view) {
+void DialogManageView::Unmount(engine::Ref<AbstractDialogView> view) {
     if (!view) return;
     if (dialogView == view) dialogView = {};
     auto& go = view->gameObject();

@@ -64,7 +64,7 @@ class DialogManageView : public QXSceneViewerNoneResponse, public IDialogHost {
     void OpenDialog(const QXDialogItemPtr& item, std::function<void(bool)> onLoaded) override;
 
     // Takes a dialog off the host: hidden at once (no later touch reaches it) and destroyed.
-    void Unmount(const engine::Ref<AbstractDialogView>& view);
+    void Unmount(engine::Ref<AbstractDialogView> view);
 
     void VisitFields(engine::FieldVisitor& v) override;
 

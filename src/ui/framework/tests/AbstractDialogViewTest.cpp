@@ -158,8 +158,10 @@ TEST_F(DialogHostTest, AnsweredDialogsLeaveTheCachedHostAndTakeNoLaterTouch) {
     for (const Case& c : {Case{"its own close", false}, Case{"the host's back", true},
                           Case{"its own close again", false}}) {
         SCOPED_TRACE(c.name);
+        // No screen comes back to the top here to set the threshold after the host.
+        mgr.SetPriority(40);
         mgr.Append(Item(kDialog));
-        ASSERT_TRUE(mounted(++shown));
+        ASSERT_TRUE(mounted(++shown)) << log->All();
         auto host = Host();
         ASSERT_TRUE(host && host->dialogView && host->root);
         // Only the dialog of this item lies under the host.
