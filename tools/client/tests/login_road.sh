@@ -143,54 +143,11 @@ done
 
 # ----- the interactive prompt -----
 
-# A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
-# on, a line over 64 KiB is refused whole (nothing of it runs, not even the "quit" at its end), the
-# dump shows the screen, a path from the dump's root reaches its button, the screen a press opens
-# stands before the next line, frame lines show only after "trace on", and "quit" ends it with
-# the road's status.
-city_button="GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010"
-long_line="press $(head -c 70000 /dev/zero | tr '\0' A)quit"
-printf '%s\n' "screens" "dump" "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" \
-    "trace on" "press $city_button" "wait 1" "trace off" "screens" "back" "screens" "quit" "dump" |
-    timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
-        >"$work/client.out" 2>"$work/client.err"
-status=$?
-echo "--- an interactive session through a pipe: status $status"
-[[ $status -eq 0 ]] || fail "interactive: status $status"
-session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
-for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010 bytes)" \
-    "error: a line of 70010 bytes is longer than the 65536 a command may have; nothing of it ran" \
-    "> press #404" "error: press #404: no such element or object on screen" \
-    "error: unknown command 'fly' (try 'help')" "waited 0.5" \
-    "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "screens: 60042 (top)" \
-    "on screen:" "Widget \"MainUI\"" "> trace on" "frame trace on" "frame trace off" "> quit" "bye"; do
-    grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
-done
-# The press waits until the screen it opened stands.
-sed -n '/^pressed "Function1010"/,/^> /p' <<<"$session" | grep -qx 'screens: 60042 (top)' ||
-    fail "interactive: the press did not wait for screen 60042: $session"
-# No frame line is printed into the prompt but between "trace on" and "trace off", where the
-# requests of the screen the press opened show.
-sed -e '/^> trace on$/,/^> trace off$/d' <<<"$session" | grep -qE '^  (->|<-) ' &&
-    fail "interactive: frame lines outside 'trace on': $session"
-sed -n '/^> trace on$/,/^> trace off$/p' <<<"$session" | grep -qE '^  -> frame ' ||
-    fail "interactive: no frame lines after 'trace on': $session"
-# The session starts once the game is entered and nothing runs after "quit".
-entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
-prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
-[[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
-    fail "interactive: the session did not begin after the game was entered"
-[[ "$(grep -c '^> ' <<<"$session")" -eq 15 ]] || fail "interactive: a line after quit was run: $session"
-# The back key closes the function's screen (its row leaves the back key to the screen).
-grep -qF "pressed the back key" <<<"$session" || fail "interactive: the back key was not pressed"
-sed -n '/^> back$/,$p' <<<"$session" | grep '^screens: ' | tail -1 | grep -q '60042' &&
-    fail "interactive: the back key left screen 60042 open: $session"
-tail -1 "$work/client.out" | grep -q "entered the game server: login road complete" ||
-    fail "interactive: the road's last line does not follow the session"
-# The city walk through the prompt: the first lesson as the tutorial asks (its dialog's taps, the
-# pointed buttons pressed), then every button of the main city pressed in turn, its screen left by
-# `back` (or its Back button), the "not open yet" message of a function not built answered by its
-# OK; after each the city stands bare again, and at the end its HUD shows.
+# The city walk through the prompt, first, while the account has its lesson ahead: the first
+# lesson as the tutorial asks (its dialog's taps, the pointed buttons pressed), then every button
+# of the main city pressed in turn, its screen left by `back` (or its Back button), the "not open
+# yet" message of a function not built answered by its OK; after each the city stands bare again,
+# and at the end its HUD shows.
 message_ok="GameStart/Screens/DialogHost/Mount/MessageDialog/Ok"
 tap="GameStart/Screens/GuideDialog/Tap"
 walk=("wait 1" "dump 65001" "press $tap" "wait 1" "press $tap" "wait 2" "screens"
@@ -246,6 +203,51 @@ done
 sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -qF 'Widget "MainUI"' &&
     sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -qF 'Widget "Function1001" #101 input' ||
     fail "city walk: the main city's HUD does not show at the end: $(sed -n '/^> dump$/,$p' <<<"$after_lesson" | head -40)"
+# A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
+# on, a line over 64 KiB is refused whole (nothing of it runs, not even the "quit" at its end), the
+# dump shows the screen, a path from the dump's root reaches its button, the screen a press opens
+# stands before the next line, frame lines show only after "trace on", and "quit" ends it with
+# the road's status.
+city_button="GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010"
+long_line="press $(head -c 70000 /dev/zero | tr '\0' A)quit"
+printf '%s\n' "screens" "dump" "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" \
+    "trace on" "press $city_button" "wait 1" "trace off" "screens" "back" "screens" "quit" "dump" |
+    timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
+        >"$work/client.out" 2>"$work/client.err"
+status=$?
+echo "--- an interactive session through a pipe: status $status"
+[[ $status -eq 0 ]] || fail "interactive: status $status"
+session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
+for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010 bytes)" \
+    "error: a line of 70010 bytes is longer than the 65536 a command may have; nothing of it ran" \
+    "> press #404" "error: press #404: no such element or object on screen" \
+    "error: unknown command 'fly' (try 'help')" "waited 0.5" \
+    "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "60042 (top)" \
+    "on screen:" "Widget \"MainUI\"" "> trace on" "frame trace on" "frame trace off" "> quit" "bye"; do
+    grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
+done
+# The press waits until the screen it opened stands.
+# (After the lesson the city's map may lie under it.)
+sed -n '/^pressed "Function1010"/,/^> /p' <<<"$session" | grep -qE '^screens: ([0-9]+ )*60042 \(top\)$' ||
+    fail "interactive: the press did not wait for screen 60042: $session"
+# No frame line is printed into the prompt but between "trace on" and "trace off", where the
+# requests of the screen the press opened show.
+sed -e '/^> trace on$/,/^> trace off$/d' <<<"$session" | grep -qE '^  (->|<-) ' &&
+    fail "interactive: frame lines outside 'trace on': $session"
+sed -n '/^> trace on$/,/^> trace off$/p' <<<"$session" | grep -qE '^  -> frame ' ||
+    fail "interactive: no frame lines after 'trace on': $session"
+# The session starts once the game is entered and nothing runs after "quit".
+entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
+prompt_at="$(grep -n -m1 '^interactive: ' "$work/client.out" | cut -d: -f1)"
+[[ -n "$entered_at" && -n "$prompt_at" && $prompt_at -gt $entered_at ]] ||
+    fail "interactive: the session did not begin after the game was entered"
+[[ "$(grep -c '^> ' <<<"$session")" -eq 15 ]] || fail "interactive: a line after quit was run: $session"
+# The back key closes the function's screen (its row leaves the back key to the screen).
+grep -qF "pressed the back key" <<<"$session" || fail "interactive: the back key was not pressed"
+sed -n '/^> back$/,$p' <<<"$session" | grep '^screens: ' | tail -1 | grep -q '60042' &&
+    fail "interactive: the back key left screen 60042 open: $session"
+tail -1 "$work/client.out" | grep -q "entered the game server: login road complete" ||
+    fail "interactive: the road's last line does not follow the session"
 # On a terminal the prompt shows "> " while it waits, and the lines typed are not echoed again.
 printf 'screens\nquit\n' |
     timeout 90 script -qec "'$client' --update 127.0.0.1:1 --login 127.0.0.1:$port --interactive" \
