@@ -4,6 +4,7 @@
 #include "shell/tests/functions/MainCityFixture.h"
 #include "shell/tutorial/GuideManager.h"
 #include "shell/tutorial/GuideScenes.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "widgets/Events.h"
@@ -214,7 +215,7 @@ TEST_F(MainCityTest, TheTutorialsPointerLiesOnTheButtonItNames) {
 // The customer-service screen opened from the city has a frame with a Back button; leaving by it
 // brings the city's HUD back, as the last screen over the city has closed.
 TEST_F(MainCityTest, TheServiceScreenIsLeftByItsBackButtonAndTheHudShowsAgain) {
-    loader->Add(3001, uitest::ContentTemplate(3001));
+    for (int32_t id : {3001, 50002, 50002002}) loader->Add(id, uitest::ContentTemplate(id));
     auto hud = Enter();
     ASSERT_TRUE(hud);
     GameEventManager::Instance().Dispatch(
@@ -252,6 +253,17 @@ TEST_F(MainCityTest, TheServiceScreenIsLeftByItsBackButtonAndTheHudShowsAgain) {
     EXPECT_TRUE(hud->isShowUI()) << "the HUD shows again once the last screen over it closed";
     EXPECT_TRUE(widgets::SimulatedInput::At({hud->GetFunc(1001)->transform().position().x,
                                              hud->GetFunc(1001)->transform().position().y}));
+
+    // On the bare city every function not built says so, one message after the other: the closed
+    // dialog host's threshold does not hold the next one back.
+    for (const char* function : {"Function1001", "Function1002", "Function1003"}) {
+        SCOPED_TRACE(function);
+        ASSERT_TRUE(widgets::SimulatedInput::Click(function));
+        ASSERT_TRUE(::qx::testing::StepUntil(
+            [&] { return Stack().TopSceneId() == DialogMgr::HostSceneId; }, 60, scenetest::kFrame));
+        Seconds(2.5f);
+        EXPECT_FALSE(Stack().Contain(DialogMgr::HostSceneId)) << "the message closed by itself";
+    }
 }
 
 }  // namespace
