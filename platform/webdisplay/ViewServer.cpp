@@ -123,7 +123,8 @@ std::optional<PointerEvent> ParsePointerEvent(std::string_view body) {
         e.kind = kind == "text" ? K::Text : K::Key;
         e.text = j[field];
         if (e.kind == K::Text && (e.text.empty() || e.text.size() > 256)) return std::nullopt;
-        if (e.kind == K::Key && e.text != "Backspace" && e.text != "Enter") return std::nullopt;
+        if (e.kind == K::Key && e.text != "Backspace" && e.text != "Enter" && e.text != "Escape")
+            return std::nullopt;
         return e;
     }
     if (kind == "down")

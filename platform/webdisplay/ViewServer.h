@@ -24,7 +24,7 @@ struct PointerEvent {
     enum class Kind { Down, Move, Up, Hold, Text, Key };
     Kind kind = Kind::Move;
     float x = 0, y = 0;
-    std::string text;  // Text: what was typed; Key: "Backspace" or "Enter"
+    std::string text;  // Text: what was typed; Key: "Backspace", "Enter" or "Escape"
 };
 
 // Reads one event as the page posts it: {"kind": "down", "x": 1, "y": 2}, {"kind": "text",

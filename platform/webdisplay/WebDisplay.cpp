@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/Loop.h"
+#include "engine/Time.h"
 #include "rx/EngineBinding.h"
 #include "rx/MainThreadScheduler.h"
 #include "webdisplay/PagePointer.h"
@@ -12,6 +13,9 @@ namespace webdisplay {
 
 struct WebDisplay::Core {
     Log log;
+    KeyHook keys;
+    // The frame after which the back key pressed from the page is released; none while up.
+    std::optional<int> backReleaseAfter;
     PagePointer pointer;
     std::string lastTold;
     // What the page was last sent; none while nobody watches.
@@ -35,6 +39,13 @@ std::string WebDisplay::Start(uint16_t port) {
         rx::MainThreadScheduler::Post([weak, event] {
             auto core = weak.lock();
             if (!core) return;
+            if (event.kind == PointerEvent::Kind::Key && event.text == "Escape") {
+                if (!core->keys || core->backReleaseAfter) return;
+                core->keys(kBackKey, true);
+                core->backReleaseAfter = engine::Time::frameCount();
+                if (core->log) core->log("view: the back key");
+                return;
+            }
             const std::string what = core->pointer.Apply(event);
             // Presses, moves and hovers are too many to log; what they end in is not.
             using K = PointerEvent::Kind;
@@ -47,7 +58,10 @@ std::string WebDisplay::Start(uint16_t port) {
     });
     server_.Start(port);
     if (hook_ == 0)
-        hook_ = engine::Loop::AddHook(engine::FramePoint::EndOfFrame, [this] { Publish(); });
+        hook_ = engine::Loop::AddHook(engine::FramePoint::EndOfFrame, [this] {
+            ReleaseKeys();
+            Publish();
+        });
     return server_.address();
 }
 
@@ -58,6 +72,15 @@ void WebDisplay::Stop() {
     }
     server_.SetInputHandler(nullptr);
     server_.Stop();
+}
+
+void WebDisplay::SetKeyHook(KeyHook hook) { core_->keys = std::move(hook); }
+
+void WebDisplay::ReleaseKeys() {
+    Core& c = *core_;
+    if (!c.backReleaseAfter || engine::Time::frameCount() <= *c.backReleaseAfter) return;
+    c.backReleaseAfter.reset();
+    if (c.keys) c.keys(kBackKey, false);
 }
 
 uint64_t WebDisplay::version() const { return core_->version; }

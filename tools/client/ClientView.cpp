@@ -9,6 +9,7 @@
 
 #include "tools/client/LoginRoadRun.h"
 #include "tools/client/MainCityView.h"
+#include "ui/framework/QXKeyBinding.h"
 #include "webdisplay/WebDisplay.h"
 
 namespace qx::client {
@@ -97,6 +98,13 @@ void ClientView::Start() {
         }
     }
     if (!kept) address = display_->Start();
+    // The page's Escape is the back key, as the prompt's "back" presses it.
+    display_->SetKeyHook([](int32_t key, bool down) {
+        if (down)
+            QXKeyInput::Press(key);
+        else
+            QXKeyInput::Release(key);
+    });
     const auto& server = display_->server();
     ::setenv(kAddressVariable, (std::to_string(server.port()) + " " + server.token()).c_str(), 1);
     print_("view: " + address);

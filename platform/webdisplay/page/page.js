@@ -468,7 +468,9 @@
     }
     if (e.target instanceof HTMLInputElement) return;
     if (e.ctrlKey || e.metaKey || e.altKey) return;
-    if (e.key === "Backspace" || e.key === "Enter") send({ kind: "key", key: e.key });
+    // Escape is the game's back key.
+    if (e.key === "Backspace" || e.key === "Enter" || e.key === "Escape")
+      send({ kind: "key", key: e.key });
     else if (e.key.length === 1 || [...e.key].length === 1) send({ kind: "text", text: e.key });
     else return;
     e.preventDefault();

@@ -13,6 +13,7 @@
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "testing/Waits.h"
 #include "webdisplay/PagePointer.h"
@@ -430,6 +431,8 @@ TEST(PointerEvents, OnlyWellFormedEventsAreRead) {
         {R"({"kind":"hold","x":0,"y":0})", true},
         {R"({"kind":"text","text":"a"})", true},
         {R"({"kind":"key","key":"Enter"})", true},
+        {R"({"kind":"key","key":"Escape"})", true},
+        {R"({"kind":"key","key":"escape"})", false},
         {R"({"kind":"key","key":"F5"})", false},
         {R"({"kind":"text","text":""})", false},
         {R"({"kind":"down","x":"1","y":2})", false},
@@ -663,6 +666,42 @@ TEST_F(Served, InputFromThePageReachesTheMainThreadsTree) {
     // Nothing runs on the server's threads: the touch lands in a frame.
     EXPECT_EQ(heard, "");
     ASSERT_TRUE(FramesUntil([&] { return heard == "press release click "; })) << heard;
+}
+
+// The page's Escape is the game's back key: pressed in the frame it arrives, released in a later
+// one, so the frame between sees it go down and the next one sees it come up. A second Escape
+// while it is down presses nothing more; without a hook nothing is pressed.
+TEST_F(Served, EscapeFromThePageTapsTheBackKey) {
+    auto post = [&](const std::string& body) {
+        auto client = Client();
+        auto r =
+            client.Post((prefix + "input").c_str(), {{"Host", host}, {"Origin", "http://" + host}},
+                        body, "application/json");
+        return r ? r->status : -1;
+    };
+    struct Tap {
+        int32_t key;
+        bool down;
+        int frame;
+    };
+    std::vector<Tap> taps;
+    EXPECT_EQ(post(R"({"kind":"key","key":"Escape"})"), 204);
+    for (int i = 0; i < 10; ++i) engine::Loop::Step(kFrame);
+    EXPECT_TRUE(taps.empty());
+
+    display.SetKeyHook([&](int32_t key, bool down) {
+        taps.push_back({key, down, engine::Time::frameCount()});
+    });
+    EXPECT_EQ(post(R"({"kind":"key","key":"Escape"})"), 204);
+    EXPECT_EQ(post(R"({"kind":"key","key":"Escape"})"), 204);
+    ASSERT_TRUE(FramesUntil([&] { return taps.size() >= 2; })) << taps.size();
+    for (int i = 0; i < 5; ++i) engine::Loop::Step(kFrame);
+    ASSERT_EQ(taps.size(), 2u);
+    EXPECT_EQ(taps[0].key, 27);
+    EXPECT_TRUE(taps[0].down);
+    EXPECT_EQ(taps[1].key, 27);
+    EXPECT_FALSE(taps[1].down);
+    EXPECT_EQ(taps[1].frame, taps[0].frame + 1);
 }
 
 }  // namespace

@@ -34,9 +34,13 @@ void AbstractDialogView::OnClose() { Close(nullptr); }
 void AbstractDialogView::OnCloseWith(std::function<void()> onClosed) { Close(std::move(onClosed)); }
 
 void AbstractDialogView::Close(std::function<void()> onClosed) {
-    auto back = [host = parentViewer_, onClosed = std::move(onClosed)] {
+    // An answered dialog leaves its host: the host is kept in the cache and mounts the next
+    // dialog beside whatever is still under it.
+    auto back = [self = engine::Ref<AbstractDialogView>(this), host = parentViewer_,
+                 onClosed = std::move(onClosed)] {
         if (host) host->OnBack();
         if (onClosed) onClosed();
+        if (host && self) host->Unmount(self);
     };
     if (!closeAnim) {
         back();
@@ -89,12 +93,22 @@ void DialogManageView::Mounted(engine::Ref<engine::GameObject> go, bool error,
         OnBack();
         return;
     }
+    // One the back key closed with the host (without the dialog's own close) goes now.
+    if (dialogView && dialogView != view) Unmount(dialogView);
     TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()), root);
     view->SetParentViewer(engine::Ref<DialogManageView>(this));
     view->data_ = item;
     view->_OnInit();
     dialogView = view;
     if (onLoaded) onLoaded(true);
+}
+
+void DialogManageView::Unmount(engine::Ref<AbstractDialogView> view) {
+    if (!view) return;
+    if (dialogView == view) dialogView = {};
+    auto& go = view->gameObject();
+    go.SetActive(false);
+    engine::Destroy(engine::Ref<engine::Object>(&go));
 }
 
 void DialogManageView::_OnStart() {

@@ -63,6 +63,9 @@ class DialogManageView : public QXSceneViewerNoneResponse, public IDialogHost {
     // not load or carries no dialog answers false and closes the host.
     void OpenDialog(const QXDialogItemPtr& item, std::function<void(bool)> onLoaded) override;
 
+    // Takes a dialog off the host: hidden at once (no later touch reaches it) and destroyed.
+    void Unmount(engine::Ref<AbstractDialogView> view);
+
     void VisitFields(engine::FieldVisitor& v) override;
 
   protected:

@@ -290,6 +290,7 @@ void SceneMgr::Remove(int32_t id, bool force, bool callUpdate) {
     if (auto it = scenes_.find(id); it != scenes_.end()) {
         Viewer screen = it->second;
         scenes_.erase(id);
+        if (scenes_.empty() && callUpdate) emptiedByRemove_ = true;
         if (screen) {
             if (CacheMode(screen->GetConfigure()) != 0)
                 Cache(id, screen);
@@ -401,9 +402,23 @@ void SceneMgr::updateScenes() {
         }
         if (shown.empty()) RevertScenes();
     }
+    const bool emptied = std::exchange(emptiedByRemove_, false);
     if (shown.empty()) {
         topScene_ = {};
         topSceneId_ = 0;
+        // No screen is left to say whether the main UI shows or which dialogs may open: the city
+        // is bare again, its HUD shows and the queue may show any dialog (the closed dialog
+        // host's threshold would hold every later one back), unless a tutorial step waits.
+        if (emptied && scenes_.empty()) {
+            GameEventManager::Instance().Dispatch(
+                GameEventConst::MAINUI_VISIBLE,
+                std::make_shared<InputEventParam>(
+                    std::vector<std::any>{std::any(!OverlayLoading())}));
+            auto guide = QXServices::Instance().GetService<ISceneGuideReport>();
+            if (!guide || !guide->IsHasNextGuide())
+                if (auto dialogs = app::Seam<IAppDialogs>("The dialog threshold of the bare city"))
+                    dialogs->SetTopScenePriority(0);
+        }
         return;
     }
     std::stable_sort(shown.begin(), shown.end(), byLevel);

@@ -155,6 +155,8 @@ class SceneMgr : public QXSingleton<SceneMgr>, public ISignalReciever {
     Viewer topScene_;
     std::map<int32_t, std::vector<OnLoadedFn>> loading_;
     bool mUpdateScenes_ = false;
+    // The last screen over the city closed: the next pass lets the main UI show again.
+    bool emptiedByRemove_ = false;
 };
 
 }  // namespace qx

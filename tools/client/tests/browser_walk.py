@@ -128,6 +128,7 @@ try:
                     box: document.getElementById('debug-marks').checked}; })()""")
 
     press_key = browser.press_key
+    shot_names = []
     call("Page.navigate", url=address)
     until("the page draws nothing", lambda: evaluate(
         "document.querySelectorAll('#stage .w').length") or None)
@@ -224,5 +225,126 @@ try:
     art("main city")
     shot("main-city")
     print("browser walk: the main city shows", flush=True)
+
+    # ----- the main city: the first lesson, then every screen its buttons open, and back
+    def dump_text():
+        return evaluate("document.getElementById('dump').textContent") or ""
+
+    def drawn(name):
+        """The box of the last drawn object of that name, in the browser's pixels, when shown."""
+        return evaluate(f"""(() => {{
+            const all = [...document.querySelectorAll('#stage [data-name="{name}"]')]
+                .filter(e => getComputedStyle(e).opacity !== '0');
+            if (!all.length) return null;
+            const r = all[all.length - 1].getBoundingClientRect();
+            return {{x: r.left + r.width / 2, y: r.top + r.height / 2, l: r.left, t: r.top,
+                     r: r.right, b: r.bottom}};
+        }})()""")
+
+    def click_at(at, what):
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            call("Input.dispatchMouseEvent", type=kind, x=at["x"], y=at["y"], button="left",
+                 clickCount=1)
+        print(f"clicked {what}", flush=True)
+
+    def click_named(name):
+        click_at(until(f"{name} does not show", lambda: drawn(name)), name)
+
+    def shows(screen):
+        return f'"{screen}"' in dump_text()
+
+    stage = evaluate("""(() => { const r = document.getElementById('stage').getBoundingClientRect();
+        return {l: r.left, t: r.top, r: r.right, b: r.bottom}; })()""")
+
+    def on_stage(b):
+        return (b["l"] >= stage["l"] - 0.5 and b["r"] <= stage["r"] + 0.5 and
+                b["t"] >= stage["t"] - 0.5 and b["b"] <= stage["b"] + 0.5)
+
+    # The lesson: its dialogs tapped through, its pointers pressed where they point, the "not
+    # open yet" messages of the pointed functions answered.
+    seen, quiet = [], 0
+    while quiet < 4 and len(seen) < 40:
+        until("the lesson does not settle", settled)
+        if shows("GuideDialog"):
+            if "dialog" not in seen:
+                until("the lesson's dialog shows no line", lambda: "Welcome," in dump_text())
+                shot("lesson-dialog")
+                if "AdvisorPortrait" not in dump_text():
+                    fail("the lesson's dialog shows no portrait")
+            seen.append("dialog")
+            click_named("Tap")
+        elif shows("GuideFunction"):
+            def pointed():
+                """The pointer's press area, once it lies on the stage on a button of the city
+                (it follows the button, which a new button's arrival moves)."""
+                press = drawn("Press")
+                if not press or not on_stage(press):
+                    return None
+                under = evaluate(f"""[...document.querySelectorAll('#stage [data-name^="Function"]')]
+                    .filter(e => {{ const r = e.getBoundingClientRect();
+                        return r.left <= {press['x']} && {press['x']} <= r.right &&
+                               r.top <= {press['y']} && {press['y']} <= r.bottom; }})
+                    .map(e => e.dataset.name)""")
+                return (press, under[0]) if under else None
+            press, under = until("the lesson's pointer does not lie on a button of the city",
+                                 pointed)
+            if "pointer" not in seen:
+                shot("lesson-pointer")
+            seen.append("pointer")
+            click_at(press, f"the pointer on {under}")
+        elif shows("MessageDialog"):
+            click_named("Ok")
+        else:
+            quiet += 1
+            time.sleep(0.5)
+            continue
+        quiet = 0
+        time.sleep(0.5)
+    if seen.count("pointer") < 2 or seen.count("dialog") < 3:
+        fail(f"the lesson did not walk its dialogs and pointers: {seen}")
+    print(f"browser walk: the lesson walked ({len(seen)} steps)", flush=True)
+
+    # Every button of the city lies on the stage; each opens its screen or says it is not open
+    # yet; the screen is left by its Back button and by Escape, the message by its OK.
+    until("the city does not settle after the lesson", settled)
+    names = sorted(set(evaluate("""[...document.querySelectorAll('#stage [data-name^="Function"]')]
+        .filter(e => getComputedStyle(e).opacity !== '0').map(e => e.dataset.name)""")))
+    if "Function1001" not in names or "Function1010" not in names:
+        fail(f"the city's buttons do not show after the lesson: {names}")
+    for name in names:
+        b = drawn(name)
+        if not on_stage(b):
+            fail(f"{name} lies off the stage: {b}")
+    shot("main-city-bare")
+    left = {"Back": 0, "Escape": 0}
+    for name in names:
+        for way in (("Back", "Escape") if name == "Function1010" else ("",)):
+            click_named(name)
+            time.sleep(0.4)
+            until(f"{name}: the city does not settle", settled)
+            if shows("MessageDialog"):
+                if not any(n in shot_names for n in ("not-open",)):
+                    shot_names.append("not-open")
+                    shot("not-open")
+                click_named("Ok")
+                until(f"{name}: its message stays", lambda: not shows("MessageDialog"))
+            elif shows("CustomerService"):
+                until("the service screen does not settle", settled)
+                if "Customer service" not in dump_text():
+                    fail("the service screen shows no title")
+                shot(f"service-{way.lower()}")
+                if way == "Back":
+                    click_named("Back")
+                else:
+                    press_key("Escape", 27)
+                until(f"the service screen stays after {way}", lambda: not shows("CustomerService"))
+                left[way] += 1
+            until(f"{name}: the city's buttons do not show again",
+                  lambda: drawn("Function1001") and drawn(name))
+            print(f"browser walk: {name} {way or 'pressed'} and back on the city", flush=True)
+    if left != {"Back": 1, "Escape": 1}:
+        fail(f"the service screen was not left by its Back button and by Escape: {left}")
+    shot("main-city-again")
+    print("browser walk: every screen of the city's buttons left again", flush=True)
 finally:
     browser.close()

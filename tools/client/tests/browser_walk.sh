@@ -72,7 +72,7 @@ kill -TERM "$viewer"
 wait "$viewer"
 client_status=$?
 viewer=""
-for text in "view: click" "view: typed into" "main city shows:" "view: stopped"; do
+for text in "view: click" "view: typed into" "main city shows:" "view: the back key" "view: stopped"; do
     grep -qF -- "$text" "$work/client.out" || {
         echo "FAIL: the client's output holds no '$text'"
         status=1

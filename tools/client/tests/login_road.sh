@@ -143,6 +143,66 @@ done
 
 # ----- the interactive prompt -----
 
+# The city walk through the prompt, first, while the account has its lesson ahead: the first
+# lesson as the tutorial asks (its dialog's taps, the pointed buttons pressed), then every button
+# of the main city pressed in turn, its screen left by `back` (or its Back button), the "not open
+# yet" message of a function not built answered by its OK; after each the city stands bare again,
+# and at the end its HUD shows.
+message_ok="GameStart/Screens/DialogHost/Mount/MessageDialog/Ok"
+tap="GameStart/Screens/GuideDialog/Tap"
+walk=("wait 1" "dump 65001" "press $tap" "wait 1" "press $tap" "wait 2" "screens"
+    "press Function1001" "wait 0.2" "press $message_ok" "wait 2" "screens"
+    "press Function1002" "wait 0.2" "press $message_ok" "wait 2" "screens"
+    "wait 1" "press $tap" "wait 2" "screens")
+city_functions=(1001 1002 1003 1004 1005 1006 1007 1008 1009 100001 2001 3001 3002 4001 4002)
+for f in "${city_functions[@]}"; do
+    walk+=("press Function$f" "wait 0.2")
+    [[ $f == 2001 ]] || walk+=("press $message_ok")
+    walk+=("wait 0.5" "screens")
+done
+walk+=("press Function1010" "wait 1" "dump 60042" "back" "wait 1" "screens"
+    "press Function1010" "wait 1" "press GameStart/Screens/CustomerService/Frame/WindowFrame/Content/Back"
+    "wait 1" "screens" "dump" "quit")
+printf '%s\n' "${walk[@]}" |
+    timeout 120 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
+        >"$work/client.out" 2>"$work/client.err"
+status=$?
+echo "--- the city walk through the prompt: status $status"
+[[ $status -eq 0 ]] || fail "city walk: status $status"
+session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
+# The lesson: the advisor's lines beside the portrait, the two pointers, the closing dialog.
+for text in 'Label "LeftName" #11 text="Advisor"' \
+    'Label "LeftText" #12 text="Welcome, player. This city is yours to rule."' \
+    'Sprite "AdvisorPortrait" sprite="portrait_advisor"' "guide screen 65008 opens for step 110" \
+    'pressed "Press" ("Function1001" #101 is covered by Press)' "guide screen 65008 opens for step 130" \
+    'pressed "Press" ("Function1002" #101 is covered by Press)' "guide screen 65001 opens for step 200"; do
+    grep -qF -- "$text" <<<"$session" || fail "city walk: the lesson shows no '$text'"
+done
+lesson_end="$(sed -n '/^guide screen 65001 opens for step 200$/,$p' <<<"$session" | grep -m1 -n "^> press Function1001$" | cut -d: -f1)"
+sed -n '/^guide screen 65001 opens for step 200$/,$p' <<<"$session" | head -n "${lesson_end:-1}" |
+    grep '^screens: ' | tail -1 | grep -q '650' && fail "city walk: a lesson screen stayed open: $session"
+# Each button: pressed on the bare city; what it opened is gone again before the next press.
+for f in "${city_functions[@]}" 1010; do
+    grep -qxF "pressed \"Function$f\" #101" <<<"$session" || fail "city walk: Function$f was not pressed"
+done
+after_lesson="$(sed -n '/^guide screen 65001 opens for step 200$/,$p' <<<"$session" | sed -n '/^> press Function1001$/,$p')"
+awk '/^> press Function/ { if (last ~ /50002|60042/) bad = bad " " prev; prev = $3 } /^screens: / { last = $0 }
+    END { if (last ~ /50002|60042/) bad = bad " " prev; print bad }' <<<"$after_lesson" |
+    grep -q '[^ ]' && fail "city walk: a screen stayed open after: $(awk '/^> press Function/ { if (last ~ /50002|60042/) print prev; prev = $3 } /^screens: / { last = $0 }' <<<"$after_lesson")"
+[[ "$(grep -c '^dialog 50002002: This function is not open yet\.$' <<<"$after_lesson")" -ge 14 ]] ||
+    fail "city walk: the functions not built did not say so"
+[[ "$(grep -c '^pressed "Ok"$' <<<"$after_lesson")" -ge 14 ]] || fail "city walk: the messages were not answered by OK"
+# The service screen: its frame's title and Back button; left by the back key and by Back.
+for text in 'Label "Title" #1 text="Customer service"' 'Sprite "Back" #3 sprite="btn_back" input' \
+    'pressed "Back" #3'; do
+    grep -qF -- "$text" <<<"$after_lesson" || fail "city walk: the service screen shows no '$text'"
+done
+[[ "$(sed -n '/^> press Function1010$/,$p' <<<"$after_lesson" | grep '^screens: ' | grep -vc 60042)" -ge 2 ]] ||
+    fail "city walk: screen 60042 was not left both ways: $after_lesson"
+# The city's HUD shows again at the end, its buttons there to press.
+sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -qF 'Widget "MainUI"' &&
+    sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -qF 'Widget "Function1001" #101 input' ||
+    fail "city walk: the main city's HUD does not show at the end: $(sed -n '/^> dump$/,$p' <<<"$after_lesson" | head -40)"
 # A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
 # on, a line over 64 KiB is refused whole (nothing of it runs, not even the "quit" at its end), the
 # dump shows the screen, a path from the dump's root reaches its button, the screen a press opens
@@ -163,14 +223,15 @@ for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010
     "error: a line of 70010 bytes is longer than the 65536 a command may have; nothing of it ran" \
     "> press #404" "error: press #404: no such element or object on screen" \
     "error: unknown command 'fly' (try 'help')" "waited 0.5" \
-    "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "screens: 60042 (top)" \
+    "error: wait: 'soon' is not a number of seconds" "pressed \"Function1010\"" "60042 (top)" \
     "on screen:" "Widget \"MainUI\"" "> trace on" "frame trace on" "frame trace off" \
     "> dump scene" "scene:" "> goto {\"Items\": [{\"sid\": 60042}]}" \
     "goto list " "> quit" "bye"; do
     grep -qF -- "$text" <<<"$session" || fail "interactive: no line '$text'"
 done
 # The press waits until the screen it opened stands.
-sed -n '/^pressed "Function1010"/,/^> /p' <<<"$session" | grep -qx 'screens: 60042 (top)' ||
+# (After the lesson the city's map may lie under it.)
+sed -n '/^pressed "Function1010"/,/^> /p' <<<"$session" | grep -qE '^screens: ([0-9]+ )*60042 \(top\)$' ||
     fail "interactive: the press did not wait for screen 60042: $session"
 # No frame line is printed into the prompt but between "trace on" and "trace off", where the
 # requests of the screen the press opened show.

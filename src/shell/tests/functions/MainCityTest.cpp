@@ -1,8 +1,12 @@
 // The main city as the player meets it: built on entering the game server from the function
 // table, fed by the server's operation pushes, shown over the city map, clicked through.
+#include "engine/Camera.h"
 #include "shell/tests/functions/MainCityFixture.h"
 #include "shell/tutorial/GuideManager.h"
+#include "shell/tutorial/GuideScenes.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXUIBackground.h"
 #include "widgets/Events.h"
 
 namespace qx::shell::functiontest {
@@ -121,6 +125,145 @@ TEST_F(MainCityTest, ClickingAButtonOpensItsFunction) {
 
     ::qx::testing::StepUntil([&] { return Stack().TopSceneId() == 60042; }, 30, scenetest::kFrame);
     EXPECT_EQ(Stack().TopSceneId(), 60042);
+}
+
+// Every button the city shows, with the dev world's operation buttons, lies inside the stage and
+// is the one a click at its centre lands on: on a stage of the HUD's own size and a wider one.
+TEST_F(MainCityTest, EveryShownButtonLiesOnTheStageAndTakesAClickAtItsCentre) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1600, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Screen::SetResolution(width, height);
+        Route(125, Push(0, {Entry(4001, 21, 2), Entry(4002, 21, 1)}));
+        auto hud = EnterShown();
+        ASSERT_TRUE(hud);
+        Seconds(1);
+        // UI space is world space here: one unit a pixel around the screen's centre.
+        auto& root = hud->transform();
+        ASSERT_EQ(root.position(), engine::Vector3::zero());
+        const float halfW = static_cast<float>(width) / 2, halfH = static_cast<float>(height) / 2;
+        std::vector<std::string> seen;
+        for (auto& item : hud->gameObject().GetComponentsInChildren<QXMainMenuItem>(false)) {
+            if (!item || !item->gameObject().activeInHierarchy()) continue;
+            const std::string name = item->gameObject().name();
+            seen.push_back(name);
+            auto widget = item->gameObject().GetComponent<widgets::Widget>();
+            ASSERT_TRUE(widget) << name;
+            const auto box = widgets::CalculateRelativeWidgetBounds(root, *widget);
+            EXPECT_TRUE(box.min.x >= -halfW && box.max.x <= halfW && box.min.y >= -halfH &&
+                        box.max.y <= halfH)
+                << name << " lies at x " << box.min.x << ".." << box.max.x << ", y " << box.min.y
+                << ".." << box.max.y;
+            const auto centre = box.center();
+            auto hit = widgets::SimulatedInput::At({centre.x, centre.y});
+            EXPECT_EQ(hit.receiver, engine::Ref<engine::GameObject>(&item->gameObject()))
+                << name << ": " << (hit.receiver ? hit.receiver->name() : hit.blockedBy);
+        }
+        for (const char* name : {"Function1001", "Function1010", "Function100001", "Function2001",
+                                 "Function3001", "Function4001", "Function4002"})
+            EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
+        GameEventManager::Instance().Dispatch(GameEventConst::DELETE_MAINUI);
+        Stack().ClearAll();
+        Frames(3);
+    }
+    engine::Screen::SetResolution(1280, 720);
+}
+
+// The lesson's pointer, from the real tutorial and its screen, lies on the city's button it names.
+TEST_F(MainCityTest, TheTutorialsPointerLiesOnTheButtonItNames) {
+    QXServices::Instance().Regist<IGuideButtons>(nullptr);
+    tutorial::Register();
+    guidescreens::Register();
+    loader->Add(65008, uitest::ContentTemplate(65008));
+    auto hud = EnterShown();
+    ASSERT_TRUE(hud);
+    Seconds(1);
+    for (int32_t function : {1001, 1010, 100001}) {
+        SCOPED_TRACE(function);
+        GuideItem step;
+        step.GuideId = 110;
+        step.TemplateId = 65008;
+        step.FunctionId = function;
+        step.message = "Open it";
+        engine::Ref<GuideFunctionScene> pointer;
+        Stack().LoadAsync(
+            65008,
+            [&](SceneMgr::Viewer screen) {
+                pointer = engine::Ref<GuideFunctionScene>(
+                    dynamic_cast<GuideFunctionScene*>(screen.Get()));
+                if (pointer) pointer->SetGuide(step, nullptr);
+            },
+            false, false);
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(pointer); }, 30, scenetest::kFrame);
+        ASSERT_TRUE(pointer);
+        Seconds(1.5f);
+        auto table = pointer->RefData();
+        auto frame = table->GetEngineElementTransform(GuideFunctionScene::kFrame);
+        ASSERT_TRUE(frame && frame->gameObject().activeInHierarchy());
+        auto button = hud->GetFunc(function);
+        ASSERT_TRUE(button);
+        const auto at = button->transform().position();
+        EXPECT_NEAR(frame->position().x, at.x, 0.5f);
+        EXPECT_NEAR(frame->position().y, at.y, 0.5f);
+        // The frame is on the stage, where a person can tap it.
+        EXPECT_LE(std::abs(frame->position().x) + 48, 640.0f);
+        EXPECT_LE(std::abs(frame->position().y) + 48, 360.0f);
+        pointer->OnBack();
+        Frames(3);
+    }
+}
+
+// The customer-service screen opened from the city has a frame with a Back button; leaving by it
+// brings the city's HUD back, as the last screen over the city has closed.
+TEST_F(MainCityTest, TheServiceScreenIsLeftByItsBackButtonAndTheHudShowsAgain) {
+    for (int32_t id : {3001, 50002, 50002002}) loader->Add(id, uitest::ContentTemplate(id));
+    auto hud = Enter();
+    ASSERT_TRUE(hud);
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::MAINUI_VISIBLE,
+        std::make_shared<InputEventParam>(std::vector<std::any>{std::any(true)}));
+    Seconds(1);
+    ASSERT_TRUE(hud->isShowUI());
+    ASSERT_TRUE(widgets::SimulatedInput::Click("Function1010"));
+    ::qx::testing::StepUntil([&] { return Stack().TopSceneId() == 60042; }, 30, scenetest::kFrame);
+    ASSERT_EQ(Stack().TopSceneId(), 60042);
+    Seconds(1);
+    EXPECT_FALSE(hud->isShowUI()) << "the full screen hides the HUD";
+    auto service = Stack().Get(60042);
+    ASSERT_TRUE(service && service->GetSceneObject());
+    auto frame = service->GetSceneObject()->GetComponentInChildren<IQXUIBackground>();
+    ASSERT_TRUE(frame) << "the screen has its window frame";
+    auto* window = dynamic_cast<QXUIBackground*>(frame.Get());
+    ASSERT_TRUE(window && window->RefData());
+    auto title = window->RefData()->GetEngineElement<widgets::Label>(QXUIBackground::TitleLabel);
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->gameObject().activeInHierarchy());
+    EXPECT_EQ(title->text(), "Customer service");
+    auto back = window->RefData()->GetEngineElementTransform(QXUIBackground::BackButton);
+    ASSERT_TRUE(back && back->gameObject().activeInHierarchy());
+    const auto p = back->position();
+    EXPECT_LE(std::abs(p.x) + 40, 640.0f);
+    EXPECT_LE(std::abs(p.y) + 40, 360.0f);
+    auto hit = widgets::SimulatedInput::At({p.x, p.y});
+    ASSERT_TRUE(hit) << hit.blockedBy;
+    EXPECT_EQ(hit.receiver, engine::Ref<engine::GameObject>(&back->gameObject()));
+    widgets::SimulatedInput::SendClick(hit);
+    ::qx::testing::StepUntil([&] { return !Stack().Contain(60042); }, 60, scenetest::kFrame);
+    EXPECT_FALSE(Stack().Contain(60042));
+    Seconds(1);
+    EXPECT_TRUE(hud->isShowUI()) << "the HUD shows again once the last screen over it closed";
+    EXPECT_TRUE(widgets::SimulatedInput::At({hud->GetFunc(1001)->transform().position().x,
+                                             hud->GetFunc(1001)->transform().position().y}));
+
+    // On the bare city every function not built says so, one message after the other: the closed
+    // dialog host's threshold does not hold the next one back.
+    for (const char* function : {"Function1001", "Function1002", "Function1003"}) {
+        SCOPED_TRACE(function);
+        ASSERT_TRUE(widgets::SimulatedInput::Click(function));
+        ASSERT_TRUE(::qx::testing::StepUntil(
+            [&] { return Stack().TopSceneId() == DialogMgr::HostSceneId; }, 60, scenetest::kFrame));
+        Seconds(2.5f);
+        EXPECT_FALSE(Stack().Contain(DialogMgr::HostSceneId)) << "the message closed by itself";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 // The dialog and pointer guide screens opened as the game manager opens them, driven by
 // simulated touches on the frame loop.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "shell/tests/guidescreens/GuideScreenFixture.h"
+#include "shell/tutorial/GuideManager.h"
+#include "tables/GuideItemList.h"
+#include "thrift/Record.h"
 
 namespace qx {
 namespace {
@@ -86,6 +94,49 @@ TEST_F(GuideScenesTest, LinesWithoutPortraitOrSideShowNothingAndTheNextPressMove
     ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
     Settle(dialog);
     EXPECT_EQ(Text(*dialog, GuideDialogScene::kRightText), "shown");
+}
+
+// The first lesson as the content has it: the step of the built guide table, the dialog screen's
+// template and the advisor's portrait template. Each line shows its name and text beside the
+// portrait, and the first tap after the opening moves to the next line.
+TEST_F(GuideScenesTest, TheFirstLessonShowsTheAdvisorsLinesFromTheBuiltContent) {
+    std::ifstream in(
+        std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift" / "GuideItemList.bytes",
+        std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    com::tolvo::messages::GuideItemList table;
+    thrift::Deserialize(table, bytes.data(), bytes.size());
+    ASSERT_TRUE(table.get_Items());
+    const auto& rows = *table.get_Items();
+    auto row = std::find_if(rows.begin(), rows.end(),
+                            [](const auto& r) { return r && r->get_GuideId() == 100; });
+    ASSERT_NE(row, rows.end());
+    const GuideItem step = shell::tutorial::ToAppItem(**row);
+    ASSERT_EQ(step.DialogContents.size(), 2u);
+    for (const auto& line : step.DialogContents) {
+        ASSERT_NE(line.Icon, 0) << "every line names its portrait";
+        loader->Add(line.Icon, uitest::ContentTemplate(line.Icon));
+    }
+
+    auto dialog = OpenGuide<GuideDialogScene>(kDialog, step);
+    ASSERT_TRUE(dialog);
+    Settle(dialog);
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kLeftName), "Advisor");
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kLeftText),
+              "Welcome, Lord [[b]Ash. This city is yours to rule.");
+    ASSERT_TRUE(dialog->leftRole) << "the portrait loaded";
+    EXPECT_TRUE(dialog->leftRole->activeInHierarchy());
+
+    ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
+    Settle(dialog);
+    EXPECT_EQ(dialog->dialogIndex, 1) << "the first tap moved on";
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kRightName), "Advisor");
+    EXPECT_EQ(Text(*dialog, GuideDialogScene::kRightText), "Let us look at your quests first.");
+    ASSERT_TRUE(dialog->rightRole);
+
+    ASSERT_TRUE(Tap("UIRoot/GuideDialog/Tap"));
+    Settle(dialog);
+    EXPECT_EQ(steps->handedOver, std::vector<int32_t>{100});
 }
 
 TEST_F(GuideScenesTest, AContinuationTakesOverTheStepAndOnNextRunsOnce) {

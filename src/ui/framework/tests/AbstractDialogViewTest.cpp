@@ -12,6 +12,7 @@
 #include "ui/framework/AbstractDialogView.h"
 #include "ui/framework/GotoSceneStack.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "widgets/Events.h"
 
 namespace qx {
 namespace {
@@ -124,6 +125,64 @@ TEST_F(DialogHostTest, ATemplateThatDoesNotLoadOrHasNoDialogReleasesTheQueue) {
     EXPECT_TRUE(log->Contains("dialog 600 did not load")) << log->All();
     EXPECT_TRUE(log->Contains("dialog 601 has no dialog view")) << log->All();
     EXPECT_TRUE(TestDialog::Calls().empty());
+}
+
+// The host is kept in the cache between dialogs: each answered dialog leaves it, whether it
+// closed itself or the host was closed under it, and nothing of it takes a later touch.
+TEST_F(DialogHostTest, AnsweredDialogsLeaveTheCachedHostAndTakeNoLaterTouch) {
+    rows.clear();
+    rows.push_back(MakeRow({.id = DialogMgr::HostSceneId, .level = 90, .cacheInMemory = 2}));
+    WriteRows();
+    loader->Add(DialogMgr::HostSceneId, R"({"name": "Host", "layer": 5, "components": [
+        {"type": "DialogManageView", "id": "screen", "fields": {"root": {"$ref": "mount"}}}],
+      "children": [
+        {"name": "Camera", "layer": 5, "components": [{"type": "Camera"}, {"type": "UICamera"}]},
+        {"name": "Mount", "id": "mount", "layer": 5}]})");
+    loader->Add(kDialog, R"({"name": "Dialog", "layer": 5, "components": [
+        {"type": "TestDialog"}, {"type": "Widget", "fields": {"width": 200, "height": 100}},
+        {"type": "BoxCollider", "fields": {"size": [200, 100]}}]})");
+    auto& mgr = DialogMgr::Instance();
+    auto mounted = [&](size_t n) {
+        return testing::StepUntil([&] { return TestDialog::Calls().size() == n; }, 60, kFrame);
+    };
+    auto closed = [&] {
+        return testing::StepUntil([&] { return !Stack().Contain(DialogMgr::HostSceneId); }, 60,
+                                  kFrame);
+    };
+    struct Case {
+        const char* name;
+        bool byHost;  // the host closed (the back key) instead of the dialog's own close
+    };
+    std::vector<engine::Ref<AbstractDialogView>> answered;
+    size_t shown = 0;
+    for (const Case& c : {Case{"its own close", false}, Case{"the host's back", true},
+                          Case{"its own close again", false}}) {
+        SCOPED_TRACE(c.name);
+        // No screen comes back to the top here to set the threshold after the host.
+        mgr.SetPriority(40);
+        mgr.Append(Item(kDialog));
+        ASSERT_TRUE(mounted(++shown)) << log->All();
+        auto host = Host();
+        ASSERT_TRUE(host && host->dialogView && host->root);
+        // Only the dialog of this item lies under the host.
+        EXPECT_EQ(host->root->childCount(), 1);
+        auto view = host->dialogView;
+        auto hit = widgets::SimulatedInput::At({0, 0});
+        EXPECT_EQ(hit.receiver, engine::Ref<engine::GameObject>(&view->gameObject()));
+        if (c.byHost)
+            host->OnBack();
+        else
+            view->OnClose();
+        ASSERT_TRUE(closed());
+        if (!c.byHost) {
+            EXPECT_FALSE(widgets::SimulatedInput::At({0, 0}).receiver);
+            Frames(2);
+            EXPECT_FALSE(view) << "the answered dialog is destroyed";
+        }
+        answered.push_back(view);
+    }
+    Frames(2);
+    for (const auto& view : answered) EXPECT_FALSE(view);
 }
 
 TEST_F(DialogHostTest, ADialogOutsideTheHostInitialisesOnEveryAssignmentAndStaysOnClose) {
