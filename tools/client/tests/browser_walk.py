@@ -278,6 +278,13 @@ try:
             time.sleep(1.0)
             shot("fight")
             fighting.append(True)
+            # No portrait without its picture stands on the field (the banners rest unseen).
+            empty = evaluate("""[...document.querySelectorAll('#stage .w.Texture.noart')]
+                .filter(e => getComputedStyle(e).opacity !== '0' &&
+                             e.getBoundingClientRect().width >= 100)
+                .map(e => e.title)""")
+            if empty:
+                fail("the fight shows empty portraits: " + "; ".join(empty))
         # A new account's tutorial opens with a fight: its result panel is left for the city.
         if not fought and box("680061"):
             until("the fight's result panel does not settle", settled)
