@@ -9,6 +9,8 @@
 
 #include "features/generals/cards/GeneralCardVariants.h"
 #include "features/generals/cards/GeneralWidgets.h"
+#include "features/generals/list/GeneralListView.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"

@@ -11,6 +11,8 @@
 #include "features/generals/tests/GeneralsFixture.h"
 #include "protocol/NewGeneralRequest.h"
 #include "state/generals/GeneralSeams.h"
+#include "ui/framework/GeneralStateService.h"
+#include "ui/framework/QXRefDataExtension.h"
 
 namespace qx::features::generals::test {
 namespace {
