@@ -5,11 +5,13 @@
 #include "network/TypeTables.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/FeatureWorld.h"
+#include "testing/devserver/GearWorld.h"
 
 namespace qx::devserver {
 
 std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     std::vector<std::unique_ptr<FeatureWorld>> worlds;
+    worlds.push_back(std::make_unique<GearWorld>());
     return worlds;
 }
 
