@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "app/BusinessCenterLoaderManager.h"
 #include "features/gear/GearAreas.h"
@@ -24,121 +26,80 @@ class EquipBagManagerTest : public ::testing::Test {
     EquipBagManager& Bag() { return EquipBagManager::Instance(); }
 };
 
+// "1 2 3" -> {1, 2, 3}.
+std::vector<int32_t> Ints(const std::string& text) {
+    std::vector<int32_t> out;
+    std::istringstream in(text);
+    for (int32_t v; in >> v;) out.push_back(v);
+    return out;
+}
+
+// Entries of count 1 but those written "id:count".
+std::vector<EntrySpec> Specs(const std::string& text) {
+    std::vector<EntrySpec> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        const auto colon = word.find(':');
+        EntrySpec spec{.id = std::stoi(word.substr(0, colon))};
+        if (colon != std::string::npos) spec.num = std::stoi(word.substr(colon + 1));
+        out.push_back(spec);
+    }
+    return out;
+}
+
 struct MergeCase {
     const char* name;
-    std::optional<std::vector<int32_t>> before;  // none: the bag is absent
+    const char* before;  // "absent", or the instance ids the bag holds
     int32_t respType;
-    std::optional<EntrySpec> entry;
-    std::optional<std::vector<EntrySpec>> list;
-    std::vector<int32_t> deletes;
-    std::vector<std::string> events;
-    std::vector<int32_t> after;
+    const char* entry;  // the single entry, "" for none
+    const char* list;   // the list, "-" for none
+    const char* deletes;
+    const char* events;  // the events raised, joined by ", "
+    const char* after;
 };
 
+// Every answer ends with the row's red-dot rebuild; an entry or a list merged rebuilds once more.
 TEST_F(EquipBagManagerTest, AnswersOf325MergeIntoTheBagWithTheirEvents) {
     const MergeCase cases[] = {
-        {"first list on an absent bag raises no change",
-         std::nullopt,
-         7,
-         std::nullopt,
-         std::vector<EntrySpec>{{.id = 1}, {.id = 2}, {.id = 3}},
-         {},
-         {"reddot"},
-         {1, 2, 3}},
-        {"the same entries on a loaded bag update and move to the end",
-         std::vector<int32_t>{1, 2, 3},
-         7,
-         std::nullopt,
-         std::vector<EntrySpec>{{.id = 2}, {.id = 1}},
-         {},
-         {"update 2", "update 1", "reddot"},
-         {3, 2, 1}},
-        {"a new entry is added and refreshes the equipment",
-         std::vector<int32_t>{1},
-         4,
-         EntrySpec{.id = 5},
-         std::nullopt,
-         {},
-         {"add 5", "refresh 5", "reddot"},
-         {1, 5}},
-        {"count 0 of a known entry removes it with the new record",
-         std::vector<int32_t>{1, 2},
-         4,
-         EntrySpec{.id = 2, .num = 0},
-         std::nullopt,
-         {},
-         {"remove 2 n0", "reddot"},
-         {1}},
-        {"count 0 of an unknown entry still adds it",
-         std::vector<int32_t>{1},
-         4,
-         EntrySpec{.id = 9, .num = 0},
-         std::nullopt,
-         {},
-         {"add 9", "refresh 9", "reddot"},
-         {1, 9}},
-        {"entry then list in one answer",
-         std::vector<int32_t>{1},
-         4,
-         EntrySpec{.id = 6},
-         std::vector<EntrySpec>{{.id = 1, .num = 3}},
-         {},
-         {"add 6", "refresh 6", "update 1", "reddot"},
-         {6, 1}},
-        {"a single entry on an absent bag makes a bag of one",
-         std::nullopt,
-         4,
-         EntrySpec{.id = 4},
-         std::nullopt,
-         {},
-         {"reddot"},
-         {4}},
-        {"a piece put on leaves the bag without an event",
-         std::vector<int32_t>{1, 2},
-         1,
-         EntrySpec{.id = 1},
-         std::nullopt,
-         {},
-         {"reddot"},
-         {2}},
-        {"a piece taken off that the bag holds moves to the end silently",
-         std::vector<int32_t>{1, 2},
-         2,
-         EntrySpec{.id = 1},
-         std::nullopt,
-         {},
-         {"reddot"},
-         {2, 1}},
-        {"a new piece taken off refreshes the equipment",
-         std::vector<int32_t>{1},
-         2,
-         EntrySpec{.id = 7},
-         std::nullopt,
-         {},
-         {"refresh 7", "reddot"},
-         {1, 7}},
-        {"deletes remove known entries in order and skip unknown ones",
-         std::vector<int32_t>{1, 2, 3},
-         3,
-         std::nullopt,
-         std::nullopt,
-         {3, 8, 1},
-         {"remove 3 n1", "remove 1 n1", "reddot"},
-         {2}},
+        {"first list on an absent bag raises no change", "absent", 7, "", "1 2 3", "",
+         "reddot, reddot", "1 2 3"},
+        {"the same entries on a loaded bag update and move to the end", "1 2 3", 7, "", "2 1", "",
+         "update 2, update 1, reddot, reddot", "3 2 1"},
+        {"a new entry is added and refreshes the equipment", "1", 4, "5", "-", "",
+         "add 5, refresh 5, reddot, reddot", "1 5"},
+        {"count 0 of a known entry removes it with the new record", "1 2", 4, "2:0", "-", "",
+         "remove 2 n0, reddot, reddot", "1"},
+        {"count 0 of an unknown entry still adds it", "1", 4, "9:0", "-", "",
+         "add 9, refresh 9, reddot, reddot", "1 9"},
+        {"entry then list in one answer", "1", 4, "6", "1:3", "",
+         "add 6, refresh 6, reddot, update 1, reddot, reddot", "6 1"},
+        {"a single entry on an absent bag makes a bag of one", "absent", 4, "4", "-", "",
+         "reddot, reddot", "4"},
+        {"a piece put on leaves the bag without an event", "1 2", 1, "1", "-", "", "reddot", "2"},
+        {"a piece taken off that the bag holds moves to the end silently", "1 2", 2, "1", "-", "",
+         "reddot", "2 1"},
+        {"a new piece taken off refreshes the equipment", "1", 2, "7", "-", "", "refresh 7, reddot",
+         "1 7"},
+        {"deletes remove known entries in order and skip unknown ones", "1 2 3", 3, "", "-",
+         "3 8 1", "remove 3 n1, remove 1 n1, reddot", "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bag().Destroy();
-        if (c.before) {
+        if (std::string(c.before) != "absent") {
             std::vector<EntrySpec> specs;
-            for (int32_t id : *c.before) specs.push_back({.id = id});
+            for (int32_t id : Ints(c.before)) specs.push_back({.id = id});
             Bag().Init(List(specs));
         }
         BagEvents events;
-        Route(325, BagAnswer(c.respType, c.entry ? Entry(*c.entry) : nullptr,
-                             c.list ? List(*c.list) : nullptr, c.deletes));
-        EXPECT_EQ(events.Take(), c.events);
-        EXPECT_EQ(Ids(Bag().GetAllEquipData()), c.after);
+        const auto entry = Specs(c.entry);
+        Route(325, BagAnswer(c.respType, entry.empty() ? nullptr : Entry(entry.front()),
+                             std::string(c.list) == "-" ? nullptr : List(Specs(c.list)),
+                             Ints(c.deletes)));
+        std::string raised;
+        for (const auto& line : events.Take()) raised += (raised.empty() ? "" : ", ") + line;
+        EXPECT_EQ(raised, c.events);
+        EXPECT_EQ(Ids(Bag().GetAllEquipData()), Ints(c.after));
         GameEventManager::Instance().ClearAll();
     }
 }
