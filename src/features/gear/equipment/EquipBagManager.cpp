@@ -56,7 +56,10 @@ OutPtr Out(std::vector<std::any> values) {
 }
 
 void Raise(int32_t id, std::vector<std::any> values) {
-    GameEventManager::Instance().Dispatch(id, std::make_shared<InputEventParam>(std::move(values)));
+    auto& bus = GameEventManager::Instance();
+    // A merge of thousands of entries raises an event for each; unheard ones cost nothing.
+    if (bus.Count(id) == 0) return;
+    bus.Dispatch(id, std::make_shared<InputEventParam>(std::move(values)));
 }
 
 }  // namespace
@@ -127,7 +130,6 @@ void EquipBagManager::Start() {
 
 void EquipBagManager::Destroy() {
     Forget();
-    redDots_->clear();
     if (GameEventManager::HasInstance()) {
         auto& bus = GameEventManager::Instance();
         for (const auto& [id, handler] : registered_) bus.UnRegister(id, handler);
@@ -139,6 +141,7 @@ void EquipBagManager::Forget() {
     loaded_ = false;
     order_.clear();
     index_.clear();
+    redDots_->clear();
     snapshot_.reset();
 }
 
@@ -175,6 +178,9 @@ void EquipBagManager::Append(const EquipBagEntry& entry) {
     order_.emplace(seq, entry);
     index_[entry->get_Instance_id()] = seq;
     snapshot_.reset();
+    const auto& detail = DetailOf(entry);
+    if (detail && detail->get_Type() == 1)
+        (*redDots_)[entry->get_Instance_id()] = entry->get_Num() >= detail->get_Synthesis_num();
 }
 
 EquipBagEntry EquipBagManager::Take(int32_t instanceId) {
@@ -184,6 +190,7 @@ EquipBagEntry EquipBagManager::Take(int32_t instanceId) {
     EquipBagEntry removed = pos->second;
     order_.erase(pos);
     index_.erase(it);
+    redDots_->erase(instanceId);
     snapshot_.reset();
     return removed;
 }
@@ -253,12 +260,8 @@ void EquipBagManager::UnsnatchEquip(const EquipBagEntry& entry) {
 
 void EquipBagManager::RedDotCheckPrompt() {
     if (!loaded_) return;
-    redDots_->clear();
-    for (const auto& [seq, entry] : order_) {
-        const auto& detail = DetailOf(entry);
-        if (detail && detail->get_Type() == 1)
-            (*redDots_)[entry->get_Instance_id()] = entry->get_Num() >= detail->get_Synthesis_num();
-    }
+    // The flags follow the entries as they come and go (Append, Take), so the announcement after
+    // a single merge does not walk the whole bag.
     Raise(GameEventConst::GET_EQUIP_REDDOT, {redDots_});
 }
 

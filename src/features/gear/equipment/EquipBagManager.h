@@ -72,6 +72,8 @@ class EquipBagManager : public QXSingleton<EquipBagManager> {
     std::unordered_map<int32_t, uint64_t> index_;
     uint64_t nextSequence_ = 0;
     mutable EquipBagList snapshot_;
+    // Fragment instance id -> combinable, for every fragment in the bag; kept as entries come
+    // and go, one map handed to the views.
     EquipRedDots redDots_ = std::make_shared<std::map<int32_t, bool>>();
     std::vector<std::pair<int32_t, GameEventHandler>> registered_;
     std::shared_ptr<int> token_ = std::make_shared<int>(0);

@@ -33,12 +33,6 @@ const auto& Items(const List& list) {
     return list ? *list : empty;
 }
 
-bool Complete(const msg::ArtificeChild& child) {
-    const auto& parts = Items(child.get_ArtificePartList());
-    return std::none_of(parts.begin(), parts.end(),
-                        [](const auto& p) { return p && p->get_PartState() == 0; });
-}
-
 }  // namespace
 
 void TechniqueManager::OnSingletonReset() {
@@ -75,6 +69,7 @@ void TechniqueManager::UpdateData(const TechniqueList& list,
     auto changedParts = std::make_shared<TechniqueChildParts::element_type>();
     auto completed = std::make_shared<TechniqueChildList::element_type>();
     auto named = std::make_shared<TechniqueList::element_type>();
+    std::vector<std::optional<int32_t>> keys;
     for (const auto& update : *list) {
         if (!update) continue;
         auto cached = std::find_if(localData_->begin(), localData_->end(), [&](const auto& t) {
@@ -90,15 +85,29 @@ void TechniqueManager::UpdateData(const TechniqueList& list,
                 [&](const auto& c) { return c && c->get_ChildId() == child->get_ChildId(); });
             if (cachedChild == cachedChildren.end()) continue;
             const auto& cachedParts = Items((*cachedChild)->get_ArtificePartList());
-            for (const auto& part : Items(child->get_ArtificePartList())) {
+            // The child's entry and its count of inactive parts, found once per child.
+            std::vector<std::shared_ptr<msg::ArtificePart>>* merged = nullptr;
+            const auto inactive = [](const auto& p) { return p && p->get_PartState() == 0; };
+            auto zeros = std::count_if(cachedParts.begin(), cachedParts.end(), inactive);
+            // The cached parts' keys, read once per child rather than once per comparison.
+            keys.clear();
+            for (const auto& p : cachedParts) keys.push_back(MaterialId(p));
+            const auto& parts = Items(child->get_ArtificePartList());
+            for (const auto& part : parts) {
                 auto key = MaterialId(part);
                 if (!key) continue;
-                auto cachedPart = std::find_if(cachedParts.begin(), cachedParts.end(),
-                                               [&](const auto& p) { return MaterialId(p) == key; });
-                if (cachedPart == cachedParts.end()) continue;
+                auto found = std::find(keys.begin(), keys.end(), key);
+                if (found == keys.end()) continue;
+                auto cachedPart = cachedParts.begin() + (found - keys.begin());
+                zeros -= inactive(*cachedPart);
                 (*cachedPart)->set_PartState(part->get_PartState());
-                (*changedParts)[*cachedChild].push_back(*cachedPart);
-                if (Complete(**cachedChild)) completed->push_back(*cachedChild);
+                zeros += inactive(*cachedPart);
+                if (!merged) {
+                    merged = &(*changedParts)[*cachedChild];
+                    merged->reserve(parts.size());
+                }
+                merged->push_back(*cachedPart);
+                if (zeros == 0) completed->push_back(*cachedChild);
             }
         }
     }
