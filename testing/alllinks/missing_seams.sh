@@ -22,8 +22,6 @@ devserver="$2"
 FEATURE_SEAMS=(
     # The managers the business-centre loader starts on the game server.
     IPlayerPrestigeManager  # 16 general roster
-    IEquipBagManager        # 17 equipment and gear
-    ITechniqueManager       # 17 equipment and gear
     IVisitManager           # 18 army and recruitment
     IAllyManager            # 20 home city and alliance
     IDungeonCityCtrl        # 20 home city and alliance

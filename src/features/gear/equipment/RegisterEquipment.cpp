@@ -1,0 +1,18 @@
+#include <memory>
+
+#include "features/gear/GearAreas.h"
+#include "features/gear/equipment/EquipBagManager.h"
+#include "framework/QXServices.h"
+
+namespace qx::features::gear::equipment {
+
+void Register() {
+    auto& services = QXServices::Instance();
+    if (services.GetService<qx::IEquipBagManager>()) return;
+    auto bag = std::make_shared<EquipBagServices>();
+    services.Regist<qx::IEquipBagManager>(std::static_pointer_cast<qx::IEquipBagManager>(bag));
+    services.Regist<dispatch::IEquipBagManager>(
+        std::static_pointer_cast<dispatch::IEquipBagManager>(bag));
+}
+
+}  // namespace qx::features::gear::equipment

@@ -1,0 +1,80 @@
+// The dev server's gear world: the bag and technique lists it answers with, and the warning for
+// what it does not model.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "protocol/QX8_ArtificeRequest.h"
+#include "protocol/QX8_ArtificeResponse.h"
+#include "protocol/QX8_WuQiAllResponse.h"
+#include "protocol/QX8_WuQiBagResponse.h"
+#include "protocol/QX8_WuQiRequest.h"
+#include "protocol/WarningResponse.h"
+#include "testing/devserver/DevServer.h"
+#include "testing/devserver/GearWorld.h"
+#include "thrift/Protocol.h"
+
+namespace qx::devserver {
+namespace {
+
+namespace msg = com::tolvo::messages;
+
+using Records = std::vector<std::pair<int16_t, std::string>>;
+
+Records Ask(GearWorld& world, int16_t type, const thrift::Record& request, bool* read = nullptr) {
+    ParsedRequest parsed;
+    parsed.type = type;
+    parsed.body = thrift::Serialize(request);
+    Records got;
+    const bool ok = world.OnRequest("Captain", parsed, [&](const Records& r) { got = r; });
+    if (read) *read = ok;
+    return got;
+}
+
+template <class T>
+T Body(const std::string& bytes) {
+    T record;
+    thrift::Deserialize(record, bytes.data(), bytes.size());
+    return record;
+}
+
+TEST(GearWorldTest, ListsTheSeededBagAndTechniquesAndRefusesTheRest) {
+    GearWorld world;
+    msg::QX8_WuQiRequest bag;
+    bag.set_ReqType(7);
+    auto answer = Ask(world, GearWorld::kEquipRequest, bag);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0].first, GearWorld::kEquipResponse);
+    auto list = Body<msg::QX8_WuQiAllResponse>(answer[0].second);
+    EXPECT_EQ(list.get_RespType(), 7);
+    ASSERT_TRUE(list.get_BagList());
+    EXPECT_FALSE(list.get_BagList()->empty());
+    for (const auto& e : *list.get_BagList()) EXPECT_TRUE(e->get_Detail()) << "every entry";
+
+    msg::QX8_ArtificeRequest techniques;
+    techniques.set_ReqType(0);
+    answer = Ask(world, GearWorld::kTechniqueRequest, techniques);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0].first, GearWorld::kTechniqueResponse);
+    auto tree = Body<msg::QX8_ArtificeResponse>(answer[0].second);
+    ASSERT_TRUE(tree.get_ArtificeList());
+    EXPECT_EQ(tree.get_ArtificeList()->size(), 2u);
+
+    for (int8_t kind : {1, 13}) {
+        msg::QX8_WuQiRequest other;
+        other.set_ReqType(kind);
+        answer = Ask(world, GearWorld::kEquipRequest, other);
+        ASSERT_EQ(answer.size(), 1u);
+        EXPECT_EQ(answer[0].first, 27);
+        EXPECT_EQ(Body<msg::WarningResponse>(answer[0].second).get_WarningContent(),
+                  std::optional<std::string>(GearWorld::kNotServed));
+    }
+    // The bag is as it was.
+    answer = Ask(world, GearWorld::kEquipRequest, bag);
+    EXPECT_EQ(Body<msg::QX8_WuQiAllResponse>(answer[0].second).get_BagList()->size(),
+              list.get_BagList()->size());
+}
+
+}  // namespace
+}  // namespace qx::devserver
