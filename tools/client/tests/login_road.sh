@@ -143,6 +143,17 @@ done
 
 # ----- the interactive prompt -----
 
+# Runs the lines on standard input through the client's prompt against the dev server (bounded by
+# $1 seconds; $2 names the session). Leaves the status in $status, the session's lines in $session
+# and the output in $work/client.out and $work/client.err.
+prompt_session() {
+    timeout "$1" "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
+        >"$work/client.out" 2>"$work/client.err"
+    status=$?
+    echo "--- $2: status $status"
+    session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
+}
+
 # The city walk through the prompt, first, while the account has its lesson ahead: the first
 # lesson as the tutorial asks (its dialog's taps, the pointed buttons pressed), then every button
 # of the main city pressed in turn, its screen left by `back` (or its Back button), the "not open
@@ -163,13 +174,8 @@ done
 walk+=("press Function1010" "wait 1" "dump 60042" "back" "wait 1" "screens"
     "press Function1010" "wait 1" "press GameStart/Screens/CustomerService/Frame/WindowFrame/Content/Back"
     "wait 1" "screens" "dump" "quit")
-printf '%s\n' "${walk[@]}" |
-    timeout 120 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
-        >"$work/client.out" 2>"$work/client.err"
-status=$?
-echo "--- the city walk through the prompt: status $status"
+prompt_session 120 "the city walk through the prompt" < <(printf '%s\n' "${walk[@]}")
 [[ $status -eq 0 ]] || fail "city walk: status $status"
-session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
 # The lesson: the advisor's lines beside the portrait, the two pointers, the closing dialog.
 for text in 'Label "LeftName" #11 text="Advisor"' \
     'Label "LeftText" #12 text="Welcome, player. This city is yours to rule."' \
@@ -210,15 +216,11 @@ sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -qF 'Widget "MainUI"' &&
 # screen it names, and "quit" ends it with the road's status.
 city_button="GameStart/Screens/NoticeScene/MainUI/BottomBar/Function1010"
 long_line="press $(head -c 70000 /dev/zero | tr '\0' A)quit"
-printf '%s\n' "screens" "dump" "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" \
-    "trace on" "press $city_button" "wait 1" "trace off" "screens" "back" "screens" "dump scene" \
-    "wait 1" "hold $city_button 0.3" 'goto {"Items": [{"sid": 60042}]}' "screens" "quit" "dump" |
-    timeout 60 "$client" "${no_update[@]}" --login "127.0.0.1:$port" --interactive \
-        >"$work/client.out" 2>"$work/client.err"
-status=$?
-echo "--- an interactive session through a pipe: status $status"
+prompt_session 60 "an interactive session through a pipe" < <(printf '%s\n' "screens" "dump" \
+    "$long_line" "press #404" "fly away" "wait 0.5" "wait soon" "trace on" "press $city_button" \
+    "wait 1" "trace off" "screens" "back" "screens" "dump scene" "wait 1" \
+    "hold $city_button 0.3" 'goto {"Items": [{"sid": 60042}]}' "screens" "quit" "dump")
 [[ $status -eq 0 ]] || fail "interactive: status $status"
-session="$(sed -n '/^interactive: /,$p' "$work/client.out")"
 for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010 bytes)" \
     "error: a line of 70010 bytes is longer than the 65536 a command may have; nothing of it ran" \
     "> press #404" "error: press #404: no such element or object on screen" \
