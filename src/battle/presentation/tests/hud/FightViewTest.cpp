@@ -92,8 +92,8 @@ class FightViewTest : public scenetest::SceneFixture {
         SceneTemplateManager::Instance().Unload();
         auto versions = std::make_shared<nettest::TableVersions>(tables);
         IVersionManager::SetProvider([versions] { return versions; });
-        for (int32_t id :
-             {QXFightView::SceneId, QXFRoleUI::TemplateId, QXFAIRole::kSelectItemTemplate})
+        for (int32_t id : {QXFightView::SceneId, QXFightView::ChildSceneId, QXFRoleUI::TemplateId,
+                           QXFAIRole::kSelectItemTemplate})
             loader->Add(id, uitest::ContentTemplate(id));
         for (int32_t type : {101, 111, 113, 201, 700, 705})
             loader->Add(QXFightView::BloodTemplateBase + type,
@@ -126,10 +126,10 @@ class FightViewTest : public scenetest::SceneFixture {
         return r;
     }
 
-    Ref<QXFightView> Open(std::shared_ptr<msg::RpgFightResponse> script) {
+    Ref<QXFightView> Open(std::shared_ptr<msg::RpgFightResponse> script,
+                          int32_t screen = QXFightView::SceneId) {
         Ref<QXFightView> got;
-        Stack().LoadAsync<QXFightView>(QXFightView::SceneId,
-                                       [&got](Ref<QXFightView> s) { got = s; });
+        Stack().LoadAsync<QXFightView>(screen, [&got](Ref<QXFightView> s) { got = s; });
         ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
         Frames(3);
         EXPECT_TRUE(got) << log->All();
@@ -360,7 +360,8 @@ TEST_F(FightViewTest, EachRoleBarStandsOverItsRoleThroughTheFightCamera) {
 
 // The commander panels in the top corners name their sides even when the record brings no player
 // data (as the first fight's does): the record's names, else the player's own for the attacking
-// side. A portrait without art shows the placeholder, and each panel's parts lie apart on screen.
+// side. A portrait without art shows the placeholder, and each panel's parts lie apart on screen,
+// on the fight's screen and on the child fight's.
 TEST_F(FightViewTest, TheCommanderPanelsNameTheirSidesAndLayTheirPartsOut) {
     auto player = std::make_shared<::qx::testing::FakePlayerState>();
     player->Set(AttributeId(PlayerAttribute::userName), std::string("Own [i]name"));
@@ -378,52 +379,53 @@ TEST_F(FightViewTest, TheCommanderPanelsNameTheirSidesAndLayTheirPartsOut) {
          "Commander", "Border guard"},
         {"the player's own name", false, std::nullopt, std::nullopt, "Own [[i]name", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        QXFightLoader::Instance().SetResponse(nullptr);  // a new fight, nothing carried over
-        auto script = Script(0, {});
-        if (!c.playerData) {
-            script->set_AttackerData(nullptr);
-            script->set_TargetData(nullptr);
-        }
-        if (c.attackerName) script->set_AttackerName(c.attackerName);
-        if (c.targetName) script->set_TargetName(c.targetName);
-        auto view = Open(script);
-        ASSERT_TRUE(view);
-        auto& t = *view->RefData();
-        auto left = t.GetEngineElement<hud::QXFPlayerUI>(QXFightView::kAttackerPanel);
-        auto right = t.GetEngineElement<hud::QXFPlayerUI>(QXFightView::kDefenderPanel);
-        ASSERT_TRUE(left && right);
-        EXPECT_EQ(Text(*left->RefData(), hud::QXFPlayerUI::kName), c.left);
-        EXPECT_EQ(Text(*right->RefData(), hud::QXFPlayerUI::kName), c.right);
-        for (auto* panel : {left.Get(), right.Get()}) {
-            auto portrait =
-                panel->RefData()->GetEngineElement<widgets::Sprite>(hud::QXFPlayerUI::kPortrait);
-            ASSERT_TRUE(portrait);
-            EXPECT_EQ(portrait->spriteName(), "photo");
-            EXPECT_EQ(layouttest::LayoutFaults(panel->gameObject()), std::vector<std::string>{})
-                << widgets::DumpScreen();
-            // Nothing of the panel is drawn over its portrait.
-            const auto parts = layouttest::ShownParts(panel->gameObject());
-            layouttest::Box face;
-            for (const auto& p : parts)
-                if (p.go == &portrait->gameObject()) face = p.box;
-            for (const auto& p : parts) {
-                if (p.go != &portrait->gameObject()) {
-                    EXPECT_FALSE(p.box.Overlaps(face)) << p.name << " " << p.box.Text();
+    for (int32_t screen : {QXFightView::SceneId, QXFightView::ChildSceneId})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(screen) + ": " + c.label);
+            QXFightLoader::Instance().SetResponse(nullptr);  // a new fight, nothing carried over
+            auto script = Script(0, {});
+            if (!c.playerData) {
+                script->set_AttackerData(nullptr);
+                script->set_TargetData(nullptr);
+            }
+            if (c.attackerName) script->set_AttackerName(c.attackerName);
+            if (c.targetName) script->set_TargetName(c.targetName);
+            auto view = Open(script, screen);
+            ASSERT_TRUE(view);
+            auto& t = *view->RefData();
+            auto left = t.GetEngineElement<hud::QXFPlayerUI>(QXFightView::kAttackerPanel);
+            auto right = t.GetEngineElement<hud::QXFPlayerUI>(QXFightView::kDefenderPanel);
+            ASSERT_TRUE(left && right);
+            EXPECT_EQ(Text(*left->RefData(), hud::QXFPlayerUI::kName), c.left);
+            EXPECT_EQ(Text(*right->RefData(), hud::QXFPlayerUI::kName), c.right);
+            for (auto* panel : {left.Get(), right.Get()}) {
+                auto portrait = panel->RefData()->GetEngineElement<widgets::Sprite>(
+                    hud::QXFPlayerUI::kPortrait);
+                ASSERT_TRUE(portrait);
+                EXPECT_EQ(portrait->spriteName(), "photo");
+                EXPECT_EQ(layouttest::LayoutFaults(panel->gameObject()), std::vector<std::string>{})
+                    << widgets::DumpScreen();
+                // Nothing of the panel is drawn over its portrait.
+                const auto parts = layouttest::ShownParts(panel->gameObject());
+                layouttest::Box face;
+                for (const auto& p : parts)
+                    if (p.go == &portrait->gameObject()) face = p.box;
+                for (const auto& p : parts) {
+                    if (p.go != &portrait->gameObject()) {
+                        EXPECT_FALSE(p.box.Overlaps(face)) << p.name << " " << p.box.Text();
+                    }
                 }
             }
+            // The panels keep to their corners: the player's on the left, the other on the right.
+            const auto leftAt = left->transform().position();
+            const auto rightAt = right->transform().position();
+            EXPECT_LT(leftAt.x, -200);
+            EXPECT_GT(rightAt.x, 200);
+            EXPECT_GT(leftAt.y, 200);
+            EXPECT_GT(rightAt.y, 200);
+            Stack().ClearAll();
+            Frames(3);
         }
-        // The panels keep to their corners: the player's on the left, the other on the right.
-        const auto leftAt = left->transform().position();
-        const auto rightAt = right->transform().position();
-        EXPECT_LT(leftAt.x, -200);
-        EXPECT_GT(rightAt.x, 200);
-        EXPECT_GT(leftAt.y, 200);
-        EXPECT_GT(rightAt.y, 200);
-        Stack().ClearAll();
-        Frames(3);
-    }
 }
 
 // The medal elements take the medal ids (attributes 85, 86) and the sprites their traits
