@@ -40,9 +40,9 @@ std::vector<EntrySpec> Specs(const std::string& text) {
     std::istringstream in(text);
     for (std::string word; in >> word;) {
         const auto colon = word.find(':');
-        EntrySpec spec{.id = std::stoi(word.substr(0, colon))};
-        if (colon != std::string::npos) spec.num = std::stoi(word.substr(colon + 1));
-        out.push_back(spec);
+        EntrySpec entry{.id = std::stoi(word.substr(0, colon))};
+        if (colon != std::string::npos) entry.num = std::stoi(word.substr(colon + 1));
+        out.push_back(entry);
     }
     return out;
 }
