@@ -434,6 +434,36 @@ TEST_F(FightViewTest, EachButtonDrawsItsIconAndGreyWithMaterialsOfItsOwn) {
     EXPECT_EQ(bob->IconMaterial(), copy);
 }
 
+// A banner shows nothing at rest (no empty portrait, no empty name): it fades in with its
+// general's skill, holds it and is gone again before its hold on the clock ends.
+TEST_F(FightViewTest, ABannerShowsOnlyWhileItPlays) {
+    auto view = Open(Script(0, {Skill(11, "Fire")}));
+    ASSERT_TRUE(view);
+    Role(11, 1, true);
+    auto banner = view->RefData()->GetEngineElement<IQXRefDataBehaviour>(1001);
+    ASSERT_TRUE(banner);
+    auto name = banner->RefData()->GetEngineElement<widgets::Label>(2);
+    ASSERT_TRUE(name);
+    auto action = std::make_shared<msg::FightActionResponse>(1);
+    action->set_AttackerObjectID(11);
+    action->set_Skill_type(1);
+    action->set_SkillName(std::string("Fire"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Frames(2);
+        EXPECT_LT(name->finalAlpha(), 0.01f) << "at rest";
+        bool done = false;
+        view->PlaySkillUIAnimation(action, Callback<void()>([&done] { done = true; }));
+        Frames(15);  // half a second in
+        EXPECT_GT(name->finalAlpha(), 0.9f);
+        EXPECT_EQ(name->text(), "Fire");
+        EXPECT_FALSE(done) << "the banner holds the clock for its second";
+        for (int i = 0; i < 60 && !done; ++i) Frames(1);
+        ASSERT_TRUE(done);
+        EXPECT_LT(name->finalAlpha(), 0.01f) << "after its end";
+    }
+}
+
 // Every banner holds the clock for its own length: one ending while the pause or another banner
 // still holds keeps the game still, and the last hold to end lets time run.
 TEST_F(FightViewTest, ABannerEndingUnderAnotherHoldKeepsTheClockStill) {
