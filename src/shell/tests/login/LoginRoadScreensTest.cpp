@@ -340,7 +340,13 @@ TEST_P(LoginRoadLayout, TheLoginScreensLieInsideTheViewWithoutOverlaps) {
     check("entry");
     // The versions sit in the bottom corners, the buttons' columns at the sides.
     EXPECT_NEAR(BoxOf("#1").x0, -half + 20, 1);
-    EXPECT_NEAR(BoxOf("#4").x1, half - 20, 1);
+    // The software version is empty without a number for the publisher: its box still ends there.
+    auto software = SimulatedInput::Find("#4");
+    ASSERT_TRUE(software);
+    auto softwareLabel = software->GetComponent<widgets::Label>();
+    ASSERT_TRUE(softwareLabel);
+    auto [softwareLo, softwareHi] = softwareLabel->LocalRect();
+    EXPECT_NEAR(layouttest::WorldBox(*softwareLabel, softwareLo, softwareHi).x1, half - 20, 1);
     EXPECT_NEAR(BoxOf("#21").x1, half - 20, 1);
     EXPECT_NEAR(BoxOf("#26").x0, -half + 20, 1);
 
@@ -363,7 +369,7 @@ TEST_P(LoginRoadLayout, TheLoginScreensLieInsideTheViewWithoutOverlaps) {
     }));
     RunFrames(3);
     check("recent servers");
-    ASSERT_TRUE(Click("#102710"));  // every server
+    ASSERT_TRUE(Click("UIRoot/LoginScreen/LoginMount/ServerList/Tab1"));  // every server
     RunFrames(3);
     check("all servers");
     for (int id : {1, 2, 3}) {

@@ -403,6 +403,13 @@ TEST_F(FightViewTest, TheCommanderPanelsNameTheirSidesAndLayTheirPartsOut) {
                     hud::QXFPlayerUI::kPortrait);
                 ASSERT_TRUE(portrait);
                 EXPECT_EQ(portrait->spriteName(), "photo");
+                // The players' data name no drum: its place is empty, and no icon 0 is asked for.
+                auto drum =
+                    panel->RefData()->GetEngineElement<widgets::Widget>(hud::QXFPlayerUI::kDrum);
+                ASSERT_TRUE(drum);
+                if (c.playerData) {
+                    EXPECT_FALSE(drum->gameObject().activeSelf());
+                }
                 EXPECT_EQ(layouttest::LayoutFaults(panel->gameObject()), std::vector<std::string>{})
                     << widgets::DumpScreen();
                 // Nothing of the panel is drawn over its portrait.
