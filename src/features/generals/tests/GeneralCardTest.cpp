@@ -10,8 +10,8 @@
 #include "features/generals/cards/GeneralCardVariants.h"
 #include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/list/GeneralListView.h"
-#include "ui/framework/QXRefDataExtension.h"
 #include "features/generals/tests/GeneralsFixture.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
@@ -87,7 +87,8 @@ TEST_F(GeneralCardTest, TheSimpleLookLightsTheFirstPointsAndWrapsPastTheRow) {
         const auto sprites = Stars();
         ASSERT_EQ(sprites.size(), 5u);
         for (int32_t i = 0; i < 5; ++i)
-            EXPECT_EQ(sprites[static_cast<size_t>(i)], i < c.lit ? "9150" : "9100") << "point " << i;
+            EXPECT_EQ(sprites[static_cast<size_t>(i)], i < c.lit ? "9150" : "9100")
+                << "point " << i;
     }
 }
 
