@@ -6,11 +6,13 @@
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/GearWorld.h"
+#include "testing/devserver/GeneralsWorld.h"
 
 namespace qx::devserver {
 
 std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     std::vector<std::unique_ptr<FeatureWorld>> worlds;
+    worlds.push_back(std::make_unique<GeneralsWorld>());
     worlds.push_back(std::make_unique<GearWorld>());
     return worlds;
 }

@@ -3,16 +3,15 @@
 // the recruitment requests, the ward page's dungeon, the share screen and the random-name table.
 // Their owners register them in QXServices; while one is missing, its step is skipped.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/QXBaseBehaviour.h"
+#include "framework/QXRefThriftBehaviour.h"
 #include "framework/QXServices.h"
-
-namespace com::tolvo::messages {
-class QX8_GeneralResponse;
-}
+#include "protocol/QX8_GeneralResponse.h"
+#include "state/StateValues.h"
 
 namespace qx {
 
@@ -42,12 +41,21 @@ class IRandomNames : public IService {
     virtual RandomNameColumns GetNames(int32_t firstRow, int32_t endRow) = 0;
 };
 
-// The general roster's cards (the icon card and the half-length card): the behaviour on their
-// pooled templates that the tips drive.
-class QXGeneralCard : public QXBaseBehaviour {
+// The general cards (icons, half-length cards, big cards): a pooled view bound to one general
+// record. The roster feature serves the concrete cards on its pooled templates; every other
+// screen places them through this interface alone.
+class QXGeneralCard : public QXRefThriftPoolBehaviour<com::tolvo::messages::QX8_GeneralResponse> {
   public:
-    // The roster list's look.
+    // Display modes; a card turns them into the parts it leaves alone.
+    static constexpr int32_t NormalMode = 1, EmbattleMode = 2, SimpleMode = 3;
     static constexpr int32_t GeneralListMode = 10;
+    static constexpr int32_t BigCardMode = 20, BigCardNotOwnMode = 21;
+    static constexpr int32_t OtherPlayerGeneralListMode = 22, EntertainGeneralMode = 23;
+
+    // An attribute change of the shown general that reached the card (attribute, value kind,
+    // value).
+    using AttributeChange = std::function<void(int32_t, AttributeValueType, const AttributeValue&)>;
+    using Click = std::function<void(QXGeneralCard&)>;
 
     virtual void SetMode(int32_t mode) = 0;
     // Adds to the parts already hidden.
@@ -57,6 +65,18 @@ class QXGeneralCard : public QXBaseBehaviour {
     virtual void SetGeneral(std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> g,
                             bool listen) = 0;
     virtual void SetStarLevel(int32_t level) = 0;
+    // Shows the click area exactly while a callback is set.
+    virtual void SetClickEvent(Click) {}
+    virtual void SetScale(float) {}
+    // Stops listening to the general mirror and drops the attribute callback.
+    virtual void UnRegister() {}
+    virtual void SetOnAttributeChange(AttributeChange) {}
+    // Holds the general's changes back while set; releasing replays them in arrival order.
+    virtual void SetFrozen(bool) {}
+    virtual bool Frozen() const { return false; }
+    // Redraws from the record the mirror holds now.
+    virtual void RefreshAttribute() {}
+    virtual int32_t GeneralId() const { return 0; }
 };
 
 }  // namespace qx

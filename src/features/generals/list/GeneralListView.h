@@ -1,0 +1,78 @@
+#pragma once
+// The roster: a half-length card for every recruited general, and below them one for every
+// visible general not yet recruited. Filters by soldier type and faction; a card opens the
+// general's detail screen (with the filtered list for paging), the not-recruited screen, or
+// recruits a general whose soul is complete. Follows the general mirror live.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "features/generals/cards/GeneralCardVariants.h"
+#include "state/generals/GeneralMgr.h"
+#include "ui/framework/QXSceneViewer.h"
+
+namespace qx::features::generals {
+
+class QXGeneralListView : public QXSceneViewerNoneResponse,
+                          public IUpdateListener<GeneralItemPtr, int32_t>,
+                          public IGeneralUpdateListener {
+  public:
+    // Ours: the roster screen.
+    static constexpr int32_t SceneId = 160001;
+    static constexpr int32_t kCard = 100030000;
+    static constexpr int32_t kTable = 1, kOwnGrid = 2, kNotOwnGrid = 3, kPanel = 4;
+    static constexpr int32_t kNotOwnHeader = 5;
+    static constexpr int32_t kAllKey = 100, kClanKeyFirst = 100, kClanKeyLast = 103;
+    static constexpr int32_t kSoldierKeyLast = 105;
+    static constexpr float kTableDelay = 0.15f;
+    static constexpr int32_t kHeirType = 1, kSoulFull = 1000;
+
+    using Card = engine::Ref<QXGeneralHalfImageItem>;
+
+    std::map<int32_t, Card> ownGeneralList;
+    std::map<int32_t, Card> notOwnGeneralList;
+    // The recruited generals the current filter shows, in filter order.
+    std::vector<GeneralRecordPtr> cacheList;
+    int32_t _currentSelectSoldiersType = 0;
+    int32_t _currentSelectClan = -1;
+    int32_t ExtraId = 0;
+    int32_t loadCount = 0;
+    bool _isLoadFinish = false;
+
+    // Filter buttons: 100 all, 101-105 a soldier type; 100-103 a faction.
+    void OnFunction(int32_t key);
+    void OnClickSelectClan(int32_t key);
+    void OnClickGeneralItem(QXGeneralCard& card);
+    void LoadGeneralList(const std::vector<GeneralRecordPtr>& generals);
+    void HandleGotoExtraEvent(int32_t extraId) override;
+
+    // The cards of a grid in their shown order (the sort the grid lays them out by).
+    std::vector<Card> SortedCards(bool own) const;
+
+    void UpdateGeneralAttribute(const AttributeValue& val, const AttributeValue& oldVal,
+                                int32_t key, int32_t attributeType,
+                                AttributeValueType valueType) override;
+    void UpdateItem(const GeneralItemPtr&, const int32_t&, EUpdateType) override {}
+    void UpdateItemList(OrderedMap<int32_t, GeneralItemPtr>& all) override;
+
+  protected:
+    void _OnAwake() override;
+    void _OnDestroy() override;
+    void _OnCachePop() override;
+
+  private:
+    void makeCard(const GeneralRecordPtr& general, bool own, bool fromLoad);
+    void cardLoaded();
+    void filter(const std::function<bool(const com::tolvo::messages::QX8_GeneralResponse&)>& shows);
+    void relayout(bool own);
+    void relayoutTableLater();
+    void showHeader(bool shown);
+    bool isHeir(const Card& card) const;
+    bool registered_ = false;
+};
+
+void RegisterGeneralList();
+
+}  // namespace qx::features::generals

@@ -1,0 +1,216 @@
+// The half-length card from its content template over the general mirror: star rows, the
+// hidden parts of each mode, freezing and replaying pushed changes, binding and registering,
+// and the pool reset.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/generals/cards/GeneralCardVariants.h"
+#include "features/generals/cards/GeneralWidgets.h"
+#include "features/generals/list/GeneralListView.h"
+#include "features/generals/tests/GeneralsFixture.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
+
+namespace qx::features::generals::test {
+namespace {
+
+using Card = QXGeneralHalfImageItem;
+using A = ::qx::GeneralAttribute;
+
+class GeneralCardTest : public GeneralsFixture {
+  protected:
+    engine::Ref<Card> card;
+    void SetUp() override {
+        GeneralsFixture::SetUp();
+        auto go = loader->templates.at(QXGeneralListView::kCard)->Instantiate(&root->transform());
+        card = go->GetComponent<Card>();
+        ASSERT_TRUE(card);
+        Frames(1);
+    }
+    std::string Text(int32_t id) {
+        auto label = card->RefData()->ProbeEngineElement<widgets::Label>(id);
+        return label ? label->text() : "<none>";
+    }
+    std::vector<std::string> Stars() {
+        std::vector<std::string> out;
+        auto row =
+            card->RefData()->ProbeEngineElement<QXGeneralPoints>(QXGeneralAbstractItem::kStars);
+        if (!row) return out;
+        for (auto& s : row->RefData()->GetElementList<widgets::Sprite>())
+            out.push_back(s->spriteName());
+        return out;
+    }
+};
+
+TEST(GeneralStarRows, LitPointsAndGroupFollowTheLevel) {
+    struct Case {
+        int32_t level, group, lit;
+    };
+    // A multiple of five (and 0) lights the whole row of its group.
+    const std::vector<Case> cases = {{0, 0, 5}, {1, 1, 1},  {4, 1, 4}, {5, 1, 5},
+                                     {6, 2, 1}, {10, 2, 5}, {11, 3, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(StarGroup(c.level), c.group);
+        const auto sprites = StarSprites(c.level, 5, 1000);
+        ASSERT_EQ(sprites.size(), 5u);
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(sprites[static_cast<size_t>(i)], i < c.lit ? 1050 : 1000) << "point " << i;
+    }
+}
+
+TEST_F(GeneralCardTest, TheStarRowDrawsTheGroupSpritesOfTheContent) {
+    Mirror({{1001}});
+    card->SetGeneralId(1001, false);
+    // Level 1: group 1 of map 100046, one lit.
+    EXPECT_EQ(Stars(), (std::vector<std::string>{"9150", "9100", "9100", "9100", "9100"}));
+    card->SetStarLevelValue(7);
+    EXPECT_EQ(Stars(), (std::vector<std::string>{"9250", "9250", "9200", "9200", "9200"}));
+}
+
+TEST_F(GeneralCardTest, TheSimpleLookLightsTheFirstPointsAndWrapsPastTheRow) {
+    auto row = card->RefData()->ProbeEngineElement<QXGeneralPoints>(QXGeneralAbstractItem::kStars);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->PointCount(), 5);
+    struct Case {
+        int32_t value, lit;
+    };
+    // Beyond the row the value wraps at n + 1: 6 lights none, 7 lights one.
+    const std::vector<Case> cases = {{3, 3}, {5, 5}, {7, 1}, {6, 0}, {-2, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        row->SetSimpleLevel(c.value);
+        const auto sprites = Stars();
+        ASSERT_EQ(sprites.size(), 5u);
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(sprites[static_cast<size_t>(i)], i < c.lit ? "9150" : "9100")
+                << "point " << i;
+    }
+}
+
+TEST_F(GeneralCardTest, EachModeHidesItsOwnParts) {
+    struct Case {
+        int32_t mode;
+        std::vector<int32_t> hidden;
+    };
+    const std::vector<Case> cases = {
+        {QXGeneralCard::GeneralListMode, {9, 12, 13, 17}},
+        {QXGeneralCard::BigCardMode, {40, 41, 42, 50}},
+        {QXGeneralCard::BigCardNotOwnMode, {9, 12, 17, 18, 21, 40, 41, 42, 50}},
+        {QXGeneralCard::OtherPlayerGeneralListMode, {12, 17, 18, 21, 40, 41, 42, 50}},
+        {QXGeneralCard::EntertainGeneralMode, {12, 17, 18, 21, 42, 50}},
+        // A mode the half-length card does not define keeps the list before it.
+        {QXGeneralCard::EmbattleMode, {12, 17, 18, 21, 42, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        card->SetMode(c.mode);
+        EXPECT_EQ(card->Invisiables(), c.hidden);
+        EXPECT_EQ(card->Mode(), c.mode);
+    }
+    card->AddHiddenParts({4});
+    EXPECT_FALSE(card->IsVisiable(4));
+}
+
+TEST_F(GeneralCardTest, AHiddenPartKeepsWhatItShowedAndIsNoLongerWritten) {
+    Mirror({{1001}});
+    card->SetMode(QXGeneralCard::NormalMode);
+    card->SetGeneralId(1001, true);
+    EXPECT_EQ(Text(QXGeneralAbstractItem::kLevel), "10");
+    EXPECT_EQ(Text(QXGeneralAbstractItem::kFightOp), "100");
+    card->AddHiddenParts({QXGeneralAbstractItem::kLevel, QXGeneralAbstractItem::kFightOp});
+    Push(1001, static_cast<int16_t>(A::level), 11);
+    EXPECT_EQ(card->Level(), 11) << "stored";
+    EXPECT_EQ(Text(QXGeneralAbstractItem::kLevel), "10") << "not drawn";
+}
+
+TEST_F(GeneralCardTest, FrozenChangesReplayInArrivalOrderOnRelease) {
+    Mirror({{1001}, {1002}});
+    card->SetGeneralId(1001, true);
+    std::vector<int32_t> heard;
+    card->SetOnAttributeChange([&heard](int32_t attribute, AttributeValueType,
+                                        const AttributeValue&) { heard.push_back(attribute); });
+    card->SetFrozen(true);
+    card->SetFrozen(true);
+    Push(1001, static_cast<int16_t>(A::level), 11);
+    Push(1002, static_cast<int16_t>(A::level), 30);
+    Push(1001, static_cast<int16_t>(A::level), 12);
+    Push(1001, static_cast<int16_t>(A::awaken_lvl), 2);
+    EXPECT_EQ(card->QueuedChanges(), 3u) << "its own general only, a second freeze keeps the queue";
+    EXPECT_EQ(Text(QXGeneralAbstractItem::kLevel), "10");
+    EXPECT_TRUE(heard.empty());
+    card->SetFrozen(false);
+    EXPECT_EQ(Text(QXGeneralAbstractItem::kLevel), "12") << "the later value wins";
+    EXPECT_EQ(heard, (std::vector<int32_t>{23, 23, 44})) << "once per change, drawn or not";
+    EXPECT_EQ(card->QueuedChanges(), 0u);
+    card->SetFrozen(false);
+    EXPECT_EQ(heard.size(), 3u) << "nothing queued: nothing more";
+}
+
+TEST_F(GeneralCardTest, APoolResetDropsTheHeldChangesOfTheOldGeneral) {
+    Mirror({{1001}, {1002}});
+    card->SetGeneralId(1001, true);
+    card->SetFrozen(true);
+    Push(1001, static_cast<int16_t>(A::level), 40);
+    card->OnPoolPush();
+    EXPECT_FALSE(card->Frozen());
+    EXPECT_FALSE(card->Registered());
+    EXPECT_EQ(card->QueuedChanges(), 0u);
+    EXPECT_EQ(card->GeneralId(), 0);
+    EXPECT_TRUE(card->Invisiables().empty());
+    card->SetGeneralId(1002, true);
+    card->SetFrozen(true);
+    card->SetFrozen(false);
+    EXPECT_EQ(card->Level(), 10) << "no stale level replayed on the next general";
+}
+
+TEST_F(GeneralCardTest, BindingTheShownGeneralAgainDoesNotRedrawButARefreshDoes) {
+    Mirror({{1001}});
+    auto record = GeneralMgr::Instance().GetGeneralResponse(1001);
+    card->SetGeneral(record, true);
+    card->SetGeneral(record, false);
+    card->SetGeneral(record, true);
+    EXPECT_TRUE(card->Registered());
+    // Registered once: one change is heard once.
+    int heard = 0;
+    card->SetOnAttributeChange(
+        [&heard](int32_t, AttributeValueType, const AttributeValue&) { ++heard; });
+    Push(1001, static_cast<int16_t>(A::star_lvl), 2);
+    EXPECT_EQ(heard, 1);
+    auto changed = std::make_shared<msg::QX8_GeneralResponse>(*record);
+    changed->set_Level(55);
+    card->SetGeneral(changed, false);
+    EXPECT_EQ(Text(QXGeneralAbstractItem::kLevel), "10") << "same general: not bound again";
+    GeneralMgr::Instance().Update(changed);
+    card->RefreshAttribute();
+    EXPECT_EQ(Text(QXGeneralAbstractItem::kLevel), "55");
+}
+
+TEST_F(GeneralCardTest, AnIdTheMirrorDoesNotHoldBindsNothing) {
+    Mirror({{1001}});
+    card->SetGeneralId(4242, true);
+    EXPECT_EQ(card->GeneralId(), 0);
+    EXPECT_FALSE(card->Registered());
+}
+
+TEST_F(GeneralCardTest, TheClickAreaShowsWhileACallbackIsSet) {
+    Mirror({{1001}});
+    card->SetGeneralId(1001, false);
+    int clicks = 0;
+    card->SetClickEvent([&clicks](QXGeneralCard&) { ++clicks; });
+    auto table = card->RefData();
+    EXPECT_TRUE(QXRefDataExtension::GetVisiable(*table, QXGeneralAbstractItem::kClickArea));
+    card->OnFunction();
+    EXPECT_EQ(clicks, 1);
+    card->SetClickEvent(nullptr);
+    EXPECT_FALSE(QXRefDataExtension::GetVisiable(*table, QXGeneralAbstractItem::kClickArea));
+    card->OnFunction();
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace qx::features::generals::test

@@ -1,0 +1,183 @@
+// The roster screen from its content template over the general mirror: which generals get a
+// card where, the filters, what a click on each kind of card does, and the live moves.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "features/generals/list/GeneralListView.h"
+#include "features/generals/tests/GeneralsFixture.h"
+#include "protocol/NewGeneralRequest.h"
+#include "state/generals/GeneralSeams.h"
+#include "ui/framework/GeneralStateService.h"
+#include "ui/framework/QXRefDataExtension.h"
+
+namespace qx::features::generals::test {
+namespace {
+
+using Screen = QXGeneralListView;
+using A = ::qx::GeneralAttribute;
+constexpr int32_t kSoulItem = 50001;
+
+class NotOwnedScreens final : public IGeneralScreens {
+  public:
+    std::vector<int32_t> notOwned;
+    void OpenNotOwned(const GeneralRecordPtr& g) override {
+        notOwned.push_back(g->get_General_id());
+    }
+    void OpenInformation(const GeneralRecordPtr&, const std::vector<GeneralRecordPtr>&) override {}
+    void QueueGeneralDialog(const GeneralRecordPtr&, int32_t, const std::string&, int8_t) override {
+    }
+};
+
+class GeneralListViewTest : public GeneralsFixture {
+  protected:
+    std::shared_ptr<NotOwnedScreens> screens = std::make_shared<NotOwnedScreens>();
+    engine::Ref<Screen> screen;
+
+    void SetUp() override {
+        GeneralsFixture::SetUp();
+        QXServices::Instance().Regist<IGeneralScreens>(screens);
+    }
+    // 1001, 1002 recruited (soldier types 1 and 2); 1003 and 1006 visible, not recruited (1003's
+    // soul complete, 1006 one short); 1004 not visible; 1005 an heir.
+    void OpenRoster() {
+        BagHolds(kSoulItem, 10);
+        BagHolds(kSoulItem + 1, 9);
+        std::vector<GeneralShape> shapes = {
+            {1001, 0, 1, 0, 300},    {1002, 0, 2, 1, 200},       {1003, 1, 1, 1},
+            {1004, 1, 1, 0, 100, 0}, {1005, 0, 1, 0, 500, 1, 1}, {1006, 1, 2, 0}};
+        auto list = std::make_shared<GeneralMgr::RecordList>();
+        for (const auto& s : shapes) {
+            auto g = General(s);
+            if (s.id == 1003 || s.id == 1006) {
+                auto soul = std::make_shared<msg::QX8_ResourceResponse>();
+                soul->set_Type(1);
+                soul->set_Resource_id(s.id == 1003 ? kSoulItem : kSoulItem + 1);
+                soul->set_Num(10);
+                g->set_ItemResource(soul);
+            }
+            list->push_back(g);
+        }
+        GeneralMgr::Instance().Init(list);
+        screen = OpenScreen<Screen>(Screen::SceneId);
+        ASSERT_TRUE(screen);
+        Frames(6);
+    }
+    std::set<int32_t> Shown(bool own) {
+        std::set<int32_t> out;
+        for (auto& [id, card] : own ? screen->ownGeneralList : screen->notOwnGeneralList)
+            if (card && card->gameObject().activeSelf()) out.insert(id);
+        return out;
+    }
+    bool Header() {
+        return QXRefDataExtension::GetVisiable(*screen->RefData(), Screen::kNotOwnHeader);
+    }
+    engine::Transform* GridOf(int32_t id) {
+        for (auto* list : {&screen->ownGeneralList, &screen->notOwnGeneralList})
+            if (auto it = list->find(id); it != list->end() && it->second)
+                return it->second->transform().parent().Get();
+        return nullptr;
+    }
+};
+
+TEST_F(GeneralListViewTest, TheFullLoadCardsRecruitedAndVisibleGeneralsButNoHeirs) {
+    OpenRoster();
+    EXPECT_EQ(Shown(true), (std::set<int32_t>{1001, 1002}));
+    EXPECT_EQ(Shown(false), (std::set<int32_t>{1003, 1006}));
+    EXPECT_TRUE(Header());
+    EXPECT_EQ(screen->loadCount, 0) << "every card made arrived";
+    auto own = screen->SortedCards(true);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0]->GeneralId(), 1001) << "the stronger first";
+    auto notOwn = screen->SortedCards(false);
+    ASSERT_EQ(notOwn.size(), 2u);
+    EXPECT_EQ(notOwn[0]->GeneralId(), 1003) << "the fuller soul first";
+    EXPECT_EQ(notOwn[0]->GeneralSoulProgress(), 1000);
+    // Cards in the roster look, listening to the mirror, clickable.
+    EXPECT_EQ(own[0]->Mode(), QXGeneralCard::GeneralListMode);
+    EXPECT_TRUE(own[0]->Registered());
+    // A second full delivery makes no second card.
+    screen->LoadGeneralList(GeneralMgr::Instance().AllGenerals());
+    Frames(4);
+    EXPECT_EQ(screen->ownGeneralList.size(), 2u);
+    EXPECT_EQ(screen->loadCount, 0);
+}
+
+TEST_F(GeneralListViewTest, FiltersShowTheMatchingCardsAndTheAllFilterEveryCard) {
+    OpenRoster();
+    struct Step {
+        const char* why;
+        bool clan;
+        int32_t key;
+        std::set<int32_t> own, notOwn;
+        bool header;
+        size_t paged;
+    };
+    const std::vector<Step> steps = {
+        {"soldier type 1", false, 101, {1001}, {1003}, true, 1},
+        {"type 1 of faction 1", true, 101, {}, {1003}, false, 0},
+        {"type 1 with the stored faction 1", false, 101, {}, {1003}, false, 0},
+        {"all: every card, the faction kept", false, 100, {1001, 1002}, {1003, 1006}, true, 2},
+        {"type 2 with the stored faction 1", false, 102, {1002}, {}, false, 1},
+        {"faction 0 with type 2", true, 100, {}, {1006}, false, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.why);
+        if (s.clan)
+            screen->OnClickSelectClan(s.key);
+        else
+            screen->OnFunction(s.key);
+        EXPECT_EQ(Shown(true), s.own);
+        EXPECT_EQ(Shown(false), s.notOwn);
+        EXPECT_EQ(Header(), s.header);
+        EXPECT_EQ(screen->cacheList.size(), s.paged);
+    }
+}
+
+TEST_F(GeneralListViewTest, EachKindOfCardOpensOrRecruitsItsGeneral) {
+    OpenRoster();
+    (void)SentOf<msg::NewGeneralRequest>();
+    screen->OnClickGeneralItem(*screen->notOwnGeneralList.at(1006));
+    EXPECT_EQ(screens->notOwned, (std::vector<int32_t>{1006})) << "one soul short: its screen";
+    EXPECT_TRUE(SentOf<msg::NewGeneralRequest>().empty());
+
+    screen->OnClickGeneralItem(*screen->notOwnGeneralList.at(1003));
+    auto sent = SentOf<msg::NewGeneralRequest>();
+    ASSERT_EQ(sent.size(), 1u) << "a complete soul recruits";
+    EXPECT_EQ(sent[0]->get_ReqType(), 1);
+    EXPECT_EQ(sent[0]->get_General_id(), 1003);
+
+    // A recruited general pages through the recruited ones: neither of the above.
+    screen->OnClickGeneralItem(*screen->ownGeneralList.at(1002));
+    Frames(4);
+    EXPECT_EQ(screens->notOwned.size(), 1u);
+    EXPECT_TRUE(SentOf<msg::NewGeneralRequest>().empty());
+    EXPECT_EQ(screen->cacheList.size(), 2u) << "filled from the recruited cards";
+}
+
+TEST_F(GeneralListViewTest, ARecruitedGeneralMovesUpAndANewlyVisibleOneGetsACard) {
+    OpenRoster();
+    auto* ownGrid = screen->RefData()->GetEngineElementTransform(Screen::kOwnGrid).Get();
+    Push(1003, static_cast<int16_t>(A::state), 0);
+    Frames(2);
+    EXPECT_EQ(Shown(true), (std::set<int32_t>{1001, 1002, 1003}));
+    EXPECT_EQ(GridOf(1003), ownGrid);
+    EXPECT_TRUE(Header()) << "1006 is still to recruit";
+    Push(1006, static_cast<int16_t>(A::state), 0);
+    Frames(2);
+    EXPECT_FALSE(Header()) << "the last one left the lower section";
+
+    Push(1004, static_cast<int16_t>(A::visiable), 1);
+    Frames(4);
+    EXPECT_EQ(Shown(false), (std::set<int32_t>{1004}));
+    EXPECT_TRUE(Header());
+    Push(1004, static_cast<int16_t>(A::visiable), 2);
+    Frames(4);
+    EXPECT_EQ(screen->notOwnGeneralList.size(), 1u) << "no second card";
+}
+
+}  // namespace
+}  // namespace qx::features::generals::test

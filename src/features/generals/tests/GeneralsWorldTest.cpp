@@ -1,0 +1,98 @@
+// The dev world's roster: the captain's dressed list, recruiting a complete soul once, and the
+// refusals that change nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "protocol/NewGeneralRequest.h"
+#include "protocol/QX8_GeneralListResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
+#include "protocol/WarningResponse.h"
+#include "testing/devserver/GeneralsWorld.h"
+#include "testing/devserver/LoginRoad.h"
+#include "thrift/Protocol.h"
+
+namespace qx::devserver {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using Records = std::vector<std::pair<int16_t, std::string>>;
+
+Records Ask(GeneralsWorld& world, const std::string& role, int8_t reqType, int32_t general) {
+    msg::NewGeneralRequest request(reqType);
+    request.set_Id(0);
+    request.set_General_id(general);
+    request.set_Page(0);
+    ParsedRequest parsed;
+    parsed.type = GeneralsWorld::kGeneralRequest;
+    parsed.body = thrift::Serialize(request);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
+    return got;
+}
+
+template <class T>
+T Read(const std::pair<int16_t, std::string>& record) {
+    T out;
+    thrift::Deserialize(out, record.second.data(), record.second.size());
+    return out;
+}
+
+TEST(GeneralsWorld, TheCaptainListsTheDressedThreeAndOthersTheEntryList) {
+    GeneralsWorld world;
+    for (const auto& [role, firstLevel, lastState] :
+         {std::tuple{std::string(LoginRoad::kCaptainRole), 12, GeneralsWorld::kSoulComplete},
+          std::tuple{std::string("Player"), 12, 0}}) {
+        SCOPED_TRACE(role);
+        auto got = Ask(world, role, GeneralsWorld::kList, 0);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].first, 305);
+        auto list = Read<msg::QX8_GeneralListResponse>(got[0]);
+        ASSERT_TRUE(list.get_GeneralList());
+        ASSERT_EQ(list.get_GeneralList()->size(), 3u) << "the entry's count";
+        EXPECT_EQ(list.get_GeneralList()->front()->get_Level(), firstLevel);
+        EXPECT_EQ(list.get_GeneralList()->back()->get_State(), lastState);
+    }
+}
+
+TEST(GeneralsWorld, ACompleteSoulIsRecruitedOnceAndEverythingElseRefused) {
+    GeneralsWorld world;
+    struct Case {
+        const char* why;
+        std::string role;
+        int32_t general;
+        bool recruits;
+    };
+    const std::string captain = LoginRoad::kCaptainRole;
+    const std::vector<Case> cases = {
+        {"another role has no soul-complete general", "Player", 1003, false},
+        {"already recruited", captain, 1001, false},
+        {"no such general", captain, 4242, false},
+        {"the complete soul", captain, 1003, true},
+        {"not twice", captain, 1003, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto got = Ask(world, c.role, GeneralsWorld::kRecruit, c.general);
+        ASSERT_EQ(got.size(), 1u);
+        if (c.recruits) {
+            ASSERT_EQ(got[0].first, 41);
+            auto push = Read<msg::UpdateGeneralAttributeResponse>(got[0]);
+            EXPECT_EQ(push.get_General_id(), c.general);
+            EXPECT_EQ(push.get_Attribute_id(), 33);
+            EXPECT_EQ(push.get_Attribute_value(), 0);
+        } else {
+            ASSERT_EQ(got[0].first, 27);
+            EXPECT_EQ(Read<msg::WarningResponse>(got[0]).get_WarningContent().value_or(""),
+                      GeneralsWorld::kNotRecruitable);
+        }
+    }
+    EXPECT_EQ(world.General(1003)->get_State(), 0);
+}
+
+}  // namespace
+}  // namespace qx::devserver
