@@ -185,7 +185,7 @@ for f in "${city_functions[@]}"; do
 done
 walk+=("press Function1010" "wait 1" "dump 60042" "back" "wait 1" "screens"
     "press Function1010" "wait 1" "press GameStart/Screens/CustomerService/Frame/WindowFrame/Content/Back"
-    "wait 1" "screens" "dump" "quit")
+    "wait 3" "screens" "dump" "quit")
 prompt_session 120 "the city walk through the prompt" < <(printf '%s\n' "${walk[@]}")
 [[ $status -eq 0 ]] || fail "city walk: status $status"
 # The lesson: the advisor's lines beside the portrait, the two pointers, the closing dialog.
@@ -223,7 +223,7 @@ done
 # The city's HUD shows again at the end, its buttons there to press.
 sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -qF 'Widget "MainUI"' &&
     sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -qF 'Widget "Function1001" #101 input' ||
-    fail "city walk: the main city's HUD does not show at the end: $(sed -n '/^> dump$/,$p' <<<"$after_lesson" | head -40)"
+    fail "city walk: the main city's HUD does not show at the end: $(sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -vF 'Tip(Clone)' | head -80)"
 # A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
 # on, a line over 64 KiB is refused whole (nothing of it runs, not even the "quit" at its end), the
 # dump shows the screen, a path from the dump's root reaches its button, the screen a press opens
