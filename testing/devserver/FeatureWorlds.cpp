@@ -4,6 +4,7 @@
 
 #include "network/TypeTables.h"
 #include "protocol/WarningResponse.h"
+#include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/GearWorld.h"
 
@@ -12,6 +13,7 @@ namespace qx::devserver {
 std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     std::vector<std::unique_ptr<FeatureWorld>> worlds;
     worlds.push_back(std::make_unique<GearWorld>());
+    worlds.push_back(std::make_unique<ArmyWorld>());
     return worlds;
 }
 
