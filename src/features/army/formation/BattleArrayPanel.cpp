@@ -277,14 +277,10 @@ int32_t QX8BattleArrayPanel1::attributeOf(const msg::QX8_GeneralResponse& g, int
 std::vector<ConditionPtr> QX8BattleArrayPanel1::IsValidGeneral(const msg::QX8_GeneralResponse& g) {
     std::vector<ConditionPtr> failed;
     if (!condtions || !condtions->get_Items()) return failed;
-    static const std::vector<int32_t> none;
-    for (const auto& item : *condtions->get_Items()) {
-        if (!item) continue;
-        const int32_t attr = static_cast<int32_t>(GeneralMgr::GetAttributeType(item->get_Key()));
-        const int32_t x = attributeOf(g, attr);
-        const auto& values = item->get_Values() ? *item->get_Values() : none;
-        if (!PassesComparison(item->get_OpType(), values, x)) failed.push_back(item);
-    }
+    const auto at = FailedConditions(*condtions, [this, &g](int32_t key) {
+        return attributeOf(g, static_cast<int32_t>(GeneralMgr::GetAttributeType(key)));
+    });
+    for (size_t i : at) failed.push_back((*condtions->get_Items())[i]);
     return failed;
 }
 

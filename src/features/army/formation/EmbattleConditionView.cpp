@@ -42,19 +42,25 @@ void EmbattleConditionView::Init(
     const std::vector<std::shared_ptr<com::tolvo::messages::EmbattleConditionItem>>& conditions) {
     auto table = RefData();
     if (!table) return;
-    for (auto& row : rows_)
-        if (row) engine::DestroyImmediate(engine::Ref<engine::Object>(&row->gameObject()));
-    rows_.clear();
+    // Rows are reused; the ones left over are hidden.
+    size_t used = 0;
     for (const auto& c : conditions) {
         if (!c) continue;
-        auto row = Ext::Instantiate<EmbattleConditionRow>(*table, kList, kRow);
+        if (used == rows_.size()) {
+            auto row = Ext::Instantiate<EmbattleConditionRow>(*table, kList, kRow);
+            if (!row) break;
+            rows_.push_back(row);
+        }
+        auto& row = rows_[used++];
         if (!row) continue;
         row->gameObject().SetActive(true);
         const std::string cmd = c->get_GotoCmd().value_or(std::string());
         row->Set(c->get_Desc().value_or(std::string()),
                  cmd.empty() ? std::string() : CommandFor(cmd, generalId));
-        rows_.push_back(row);
     }
+    for (size_t i = used; i < rows_.size(); ++i)
+        if (rows_[i]) rows_[i]->gameObject().SetActive(false);
+    shown_ = used;
     Ext::Reposition(*table, kList, false);
 }
 

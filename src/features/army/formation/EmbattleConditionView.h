@@ -26,17 +26,21 @@ class EmbattleConditionRow : public QXRefBehaviour {
 class EmbattleConditionView : public QXSceneViewerNoneResponse {
   public:
     static constexpr int32_t SceneId = 69095;
-    static constexpr int32_t kList = 1, kRow = 2;
+    static constexpr int32_t kList = 1, kRow = 100;
 
     void Init(int32_t generalId,
               const std::vector<std::shared_ptr<com::tolvo::messages::EmbattleConditionItem>>& c);
-    const std::vector<engine::Ref<EmbattleConditionRow>>& Rows() const { return rows_; }
+    // The rows in use, first to last; rows past them are hidden for reuse.
+    std::vector<engine::Ref<EmbattleConditionRow>> Rows() const {
+        return {rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(shown_)};
+    }
 
     // "#" in a command stands for the general.
     static std::string CommandFor(const std::string& gotoCmd, int32_t generalId);
 
   private:
     std::vector<engine::Ref<EmbattleConditionRow>> rows_;
+    size_t shown_ = 0;
 };
 
 void RegisterConditionView();

@@ -33,6 +33,22 @@ bool PassesComparison(int32_t opType, const std::vector<int32_t>& values, int32_
     }
 }
 
+std::vector<size_t> FailedConditions(const com::tolvo::messages::EmbattleConditionItemList& list,
+                                     const std::function<int32_t(int32_t key)>& valueOf) {
+    std::vector<size_t> failed;
+    if (!list.get_Items()) return failed;
+    static const std::vector<int32_t> none;
+    const auto& items = *list.get_Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        if (!item) continue;
+        const int32_t x = valueOf ? valueOf(item->get_Key()) : 0;
+        const auto& values = item->get_Values() ? *item->get_Values() : none;
+        if (!PassesComparison(item->get_OpType(), values, x)) failed.push_back(i);
+    }
+    return failed;
+}
+
 int32_t SoldierRow(int32_t soldierType) { return soldierType > 0 ? (soldierType - 1) / 3 : 0; }
 
 int32_t PickSite(const std::vector<SiteState>& sites, int32_t soldierType, int32_t siteIndex) {

@@ -3,11 +3,13 @@
 // site a general goes to, the change test of a formation page and the required generals. The
 // panel and the fuzz target call them; they touch no screen.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/OrderedMap.h"
+#include "staterecords/EmbattleConditionItemList.h"
 
 namespace qx::features::army {
 
@@ -15,6 +17,11 @@ namespace qx::features::army {
 // values than the list holds fails (one value for -2, -1, 1, 2; two for 4, 5); an unknown kind
 // passes.
 bool PassesComparison(int32_t opType, const std::vector<int32_t>& values, int32_t x);
+
+// The positions in `list`'s items of the conditions a general fails, in list order; valueOf
+// gives the general's value for a condition's key. A list without items fails nothing.
+std::vector<size_t> FailedConditions(const com::tolvo::messages::EmbattleConditionItemList& list,
+                                     const std::function<int32_t(int32_t key)>& valueOf);
 
 // One site of the grid as the placing rule sees it.
 struct SiteState {

@@ -2,6 +2,7 @@
 // the change test of a page, the required generals, the ";" lists, the food and the patterns.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,27 @@ TEST(EmbattleRulesTest, ComparisonsByKind) {
     for (const auto& c : cases)
         EXPECT_EQ(PassesComparison(c.op, c.values, c.x), c.passes)
             << "op " << c.op << " x " << c.x << " values " << c.values.size();
+}
+
+TEST(EmbattleRulesTest, FailedConditionsInListOrder) {
+    namespace msg = com::tolvo::messages;
+    auto item = [](int32_t key, int16_t op, std::vector<int32_t> values) {
+        auto i = std::make_shared<msg::EmbattleConditionItem>(key, op);
+        i->set_Values(std::make_shared<std::vector<int32_t>>(std::move(values)));
+        return i;
+    };
+    msg::EmbattleConditionItemList list(
+        std::make_shared<std::vector<std::shared_ptr<msg::EmbattleConditionItem>>>(
+            std::vector<std::shared_ptr<msg::EmbattleConditionItem>>{
+                item(23, 2, {10}), nullptr, item(28, 0, {3, 4}), item(504, 4, {1})}));
+    // Level 12, stars 3: the level passes, the stars pass, the short range fails.
+    const auto of = [](int32_t level, int32_t stars) {
+        return [=](int32_t key) { return key == 23 ? level : key == 28 ? stars : 2; };
+    };
+    EXPECT_EQ(FailedConditions(list, of(12, 3)), (std::vector<size_t>{3}));
+    EXPECT_EQ(FailedConditions(list, of(9, 5)), (std::vector<size_t>{0, 2, 3}));
+    msg::EmbattleConditionItemList empty;
+    EXPECT_TRUE(FailedConditions(empty, of(1, 1)).empty());
 }
 
 std::vector<SiteState> Sites(std::vector<int32_t> locked, std::vector<int32_t> occupied) {
