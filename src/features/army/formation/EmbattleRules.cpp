@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "base/Format.h"
+#include "staterecords/EmbattleConditionItem.h"
 
 namespace qx::features::army {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "features/army/formation/EmbattleRules.h"
+#include "staterecords/EmbattleConditionItem.h"
 
 namespace qx::features::army {
 namespace {
