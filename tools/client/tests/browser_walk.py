@@ -277,6 +277,7 @@ try:
         dump = evaluate("document.getElementById('dump').textContent")
         if not fighting and 'Object "FightView"' in dump and 'Widget "GeneralShow"' not in dump:
             time.sleep(1.0)
+            text_faults("fight")
             shot("fight")
             fighting.append(True)
             # No portrait without its picture stands on the field (the banners rest unseen).
