@@ -22,7 +22,6 @@ devserver="$2"
 FEATURE_SEAMS=(
     # The managers the business-centre loader starts on the game server.
     IPlayerPrestigeManager  # 16 general roster
-    IVisitManager           # 18 army and recruitment
     IAllyManager            # 20 home city and alliance
     IDungeonCityCtrl        # 20 home city and alliance
     IClanFightTankTemplates # 22 clan war: the tank looks of the game entry

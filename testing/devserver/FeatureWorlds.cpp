@@ -4,6 +4,7 @@
 
 #include "network/TypeTables.h"
 #include "protocol/WarningResponse.h"
+#include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/GearWorld.h"
 #include "testing/devserver/GeneralsWorld.h"
@@ -14,6 +15,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     std::vector<std::unique_ptr<FeatureWorld>> worlds;
     worlds.push_back(std::make_unique<GeneralsWorld>());
     worlds.push_back(std::make_unique<GearWorld>());
+    worlds.push_back(std::make_unique<ArmyWorld>());
     return worlds;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The army feature's areas, each registering what is not registered yet.
+namespace qx::features::army {
+
+// Everything below, in order.
+void RegisterAll();
+
+namespace embattle {
+// The formation grid's cell, general item and drag item, and the formation card.
+void Register();
+}  // namespace embattle
+
+namespace formation {
+// The pre-fight panel 68005 and 60914, the condition view 69095, the dev opener screen and the
+// panel's opener (IFormationPanelOpener).
+void Register();
+}  // namespace formation
+
+namespace recruit {
+// The visit manager (IVisitManager, response 321).
+void Register();
+}  // namespace recruit
+
+}  // namespace qx::features::army

@@ -1,0 +1,30 @@
+#include "features/army/ArmyAreas.h"
+#include "features/army/embattle/EmbattleGrid.h"
+#include "features/army/formation/BattleArrayPanel.h"
+#include "features/army/formation/FormationPanelOpener.h"
+#include "features/army/recruit/VisitManager.h"
+
+namespace qx::features::army {
+
+namespace embattle {
+void Register() { RegisterGrid(); }
+}  // namespace embattle
+
+namespace formation {
+void Register() {
+    RegisterFormationPanel();
+    RegisterOpener();
+}
+}  // namespace formation
+
+namespace recruit {
+void Register() { RegisterVisitManager(); }
+}  // namespace recruit
+
+void RegisterAll() {
+    embattle::Register();
+    formation::Register();
+    recruit::Register();
+}
+
+}  // namespace qx::features::army
