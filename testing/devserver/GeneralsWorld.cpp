@@ -1,7 +1,12 @@
 #include "testing/devserver/GeneralsWorld.h"
 
+#include <algorithm>
+
 #include "protocol/NewGeneralRequest.h"
+#include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_PlayerBagItemUpdateResponse.h"
+#include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
@@ -11,9 +16,27 @@ namespace msg = com::tolvo::messages;
 
 namespace {
 constexpr int16_t kGeneralList = 305, kAttributePush = 41, kStateAttribute = 33;
+constexpr int16_t kBagList = 307, kStackCount = 310, kLevelAttribute = 23, kExpAttribute = 25;
+constexpr int16_t kNeedAttribute = 26;
+}  // namespace
+
+GeneralsWorld::GeneralsWorld() : captainBag_(LoginRoad::Bag()) {
+    ReadWorldFile("generals.json", captain_);
 }
 
-GeneralsWorld::GeneralsWorld() { ReadWorldFile("generals.json", captain_); }
+int64_t GeneralsWorld::LevelNeed(int32_t level) {
+    if (level < 1) return 0;
+    return level <= 9 ? 50 * (level + 1) : 100 * (level - 4);
+}
+
+int32_t GeneralsWorld::Books(int32_t itemId) {
+    std::lock_guard g(lock_);
+    int32_t n = 0;
+    if (captainBag_->get_PlayerBag())
+        for (const auto& stack : *captainBag_->get_PlayerBag())
+            if (stack && stack->get_ItemId() == itemId) n += stack->get_Nums();
+    return n;
+}
 
 std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(int32_t generalId) {
     std::lock_guard g(lock_);
@@ -25,6 +48,7 @@ std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(int32_t general
 
 bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
+    if (request.type == kBagRequest) return onBag(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -52,6 +76,84 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
     recruited.set_Attribute_value(0);
     reply({{kAttributePush, RecordBytes(recruited)}});
     return true;
+}
+
+bool GeneralsWorld::onBag(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_PlayerBagRequest>(request);
+    if (!asked) return false;
+    const int8_t kind = asked->get_ReqType();
+    if (kind != kUseBooks && kind != kLevelUpAll) {
+        // The entry's bag list, as the road answers it; the captain's as the books left it.
+        std::lock_guard g(lock_);
+        reply({{kBagList, RecordBytes(captain ? *captainBag_ : *LoginRoad::Bag())}});
+        return true;
+    }
+    auto general = captain ? General(asked->get_General_id()) : nullptr;
+    if (!general || general->get_State() != 0) {
+        reply({WarningRecord("That general is not yours to level up.")});
+        return true;
+    }
+    if (kind == kUseBooks && (asked->get_Instance_id() != kBook || asked->get_Num() < 1 ||
+                              asked->get_Num() > Books(kBook))) {
+        reply({WarningRecord(kNoBooks)});
+        return true;
+    }
+    std::lock_guard g(lock_);
+    if (general->get_Level() >= kCaptainLevel) {
+        reply({WarningRecord(kAtLevelCap)});
+        return true;
+    }
+    useBooks(*general, kind == kUseBooks ? asked->get_Num() : INT32_MAX, reply);
+    return true;
+}
+
+void GeneralsWorld::useBooks(msg::QX8_GeneralResponse& general, int32_t books, const Reply& reply) {
+    int32_t level = general.get_Level();
+    int64_t exp = general.get_Exp();
+    int32_t held = 0;
+    for (const auto& stack : *captainBag_->get_PlayerBag())
+        if (stack && stack->get_ItemId() == kBook) held += stack->get_Nums();
+    int32_t used = 0;
+    while (used < books && used < held && level < kCaptainLevel) {
+        ++used;
+        exp += kBookExp;
+        while (level < kCaptainLevel && LevelNeed(level) > 0 && exp >= LevelNeed(level)) {
+            exp -= LevelNeed(level);
+            ++level;
+        }
+    }
+    if (used == 0) {
+        reply({WarningRecord(kNoBooks)});
+        return;
+    }
+    std::vector<std::pair<int16_t, std::string>> out;
+    int32_t left = used;
+    for (const auto& stack : *captainBag_->get_PlayerBag()) {
+        if (!stack || stack->get_ItemId() != kBook || left == 0) continue;
+        const int32_t take = std::min(left, stack->get_Nums());
+        left -= take;
+        stack->set_Nums(stack->get_Nums() - take);
+        msg::QX8_PlayerBagItemUpdateResponse count;
+        count.set_Instance_id(stack->get_InstanceID());
+        count.set_Index(stack->get_Index());
+        count.set_Nums(stack->get_Nums());
+        out.push_back({kStackCount, RecordBytes(count)});
+    }
+    if (level != general.get_Level()) {
+        general.set_Level(static_cast<int16_t>(level));
+        msg::UpdateGeneralAttributeResponse raised(general.get_General_id(), kLevelAttribute);
+        raised.set_Attribute_value(level);
+        out.push_back({kAttributePush, RecordBytes(raised)});
+        general.set_UpgradeNeedExp(LevelNeed(level));
+        msg::UpdateGeneralAttributeResponse need(general.get_General_id(), kNeedAttribute);
+        need.set_Attribute_value_long(LevelNeed(level));
+        out.push_back({kAttributePush, RecordBytes(need)});
+    }
+    general.set_Exp(exp);
+    msg::UpdateGeneralAttributeResponse gained(general.get_General_id(), kExpAttribute);
+    gained.set_Attribute_value_long(exp);
+    out.push_back({kAttributePush, RecordBytes(gained)});
+    reply(out);
 }
 
 }  // namespace qx::devserver

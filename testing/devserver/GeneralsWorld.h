@@ -1,7 +1,8 @@
 #pragma once
 // The roster's part of the loopback game server: the captain's generals (world/generals.json),
-// listed on the entry's general request and recruited when their soul is complete. Other roles
-// get the entry's list as it was.
+// listed on the entry's general request and recruited when their soul is complete, and levelled
+// up by experience books of the captain's bag (bag request kinds 7 and 8). Other roles get the
+// entry's lists as they were.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "protocol/QX8_GeneralListResponse.h"
+#include "protocol/QX8_PlayerBagResponse.h"
 #include "testing/devserver/FeatureWorld.h"
 
 namespace qx::devserver {
@@ -19,19 +21,37 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int8_t kList = 0, kRecruit = 1;
     static constexpr int32_t kSoulComplete = 2;
     static constexpr const char* kNotRecruitable = "That general cannot be recruited yet.";
+    static constexpr int16_t kBagRequest = 12;
+    static constexpr int8_t kUseBooks = 7, kLevelUpAll = 8;
+    // The experience book of the entry's bag and what one gives; the captain's level caps.
+    static constexpr int32_t kBook = 20001, kBookExp = 150, kCaptainLevel = 60;
+    static constexpr const char* kNoBooks = "Not enough experience books.";
+    static constexpr const char* kAtLevelCap = "The general cannot pass your own level.";
+    // Experience to leave a level (the client's table 100042 holds the same).
+    static int64_t LevelNeed(int32_t level);
 
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
-    std::vector<int16_t> RequestTypes() const override { return {kGeneralRequest}; }
+    std::vector<int16_t> RequestTypes() const override { return {kGeneralRequest, kBagRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 
     // The captain's general as the world holds it now; null when it has none of that id.
     std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> General(int32_t generalId);
 
+    // Books of that item id in the captain's bag now.
+    int32_t Books(int32_t itemId);
+
   private:
+    bool onBag(bool captain, const ParsedRequest& request, const Reply& reply);
+    // Takes up to `books` books (fewer when the level cap comes first) and answers with the
+    // stacks' new counts and the general's new level and experience.
+    void useBooks(com::tolvo::messages::QX8_GeneralResponse& general, int32_t books,
+                  const Reply& reply);
+
     std::mutex lock_;
     com::tolvo::messages::QX8_GeneralListResponse captain_;
+    std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> captainBag_;
 };
 
 }  // namespace qx::devserver

@@ -6,6 +6,8 @@ namespace qx::features::generals {
 void RegisterCardArea();
 // The roster screen.
 void RegisterListArea();
+// The detail screen and its pages.
+void RegisterDetailArea();
 
 void RegisterAll();
 

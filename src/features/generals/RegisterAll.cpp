@@ -1,7 +1,9 @@
 #include "features/generals/GeneralsAreas.h"
 #include "features/generals/cards/GeneralCardVariants.h"
 #include "features/generals/cards/GeneralWidgets.h"
+#include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/list/GeneralListView.h"
+#include "features/generals/pages/GeneralUpgradePage.h"
 
 namespace qx::features::generals {
 
@@ -12,9 +14,15 @@ void RegisterCardArea() {
 
 void RegisterListArea() { RegisterGeneralList(); }
 
+void RegisterDetailArea() {
+    RegisterGeneralDetail();
+    RegisterUpgradePage();
+}
+
 void RegisterAll() {
     RegisterCardArea();
     RegisterListArea();
+    RegisterDetailArea();
 }
 
 }  // namespace qx::features::generals

@@ -26,6 +26,19 @@ class IGeneralInformationScreen {
                       bool defaultPage, int32_t extraId) = 0;
 };
 
+// A page of the general screens (level-up, equipment, fetters ...): the host hands it the shown
+// general and tells it when another screen covers the host or leaves it again. Pages reach the
+// host only through the game events of the general pages.
+class IGeneralPage {
+  public:
+    virtual ~IGeneralPage() = default;
+    // Called on opening and on every switch to another general while open; a repeat of the
+    // shown general is the page's to handle.
+    virtual void SetGeneral(const GeneralRecordPtr& general) = 0;
+    virtual void OnForceground() {}
+    virtual void OnBackground() {}
+};
+
 namespace ui {
 // Registers the services above in QXServices.
 void RegisterGeneralStateService();

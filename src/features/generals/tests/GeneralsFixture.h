@@ -88,7 +88,8 @@ class GeneralsFixture : public scenetest::SceneFixture {
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();
-        for (int32_t id : {100030000, 160001}) loader->Add(id, uitest::ContentTemplate(id));
+        for (int32_t id : {100030000, 100030001, 100020000, 160001, 160002})
+            loader->Add(id, uitest::ContentTemplate(id));
     }
     void TearDown() override {
         Stack().ClearAll();

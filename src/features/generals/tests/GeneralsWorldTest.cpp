@@ -10,6 +10,7 @@
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/GeneralsWorld.h"
@@ -32,6 +33,21 @@ Records Ask(GeneralsWorld& world, const std::string& role, int8_t reqType, int32
     parsed.body = thrift::Serialize(request);
     Records got;
     EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
+    return got;
+}
+
+Records UseBooks(GeneralsWorld& world, int8_t kind, int32_t general, int32_t item, int32_t num) {
+    msg::QX8_PlayerBagRequest request(kind);
+    request.set_General_id(general);
+    request.set_Instance_id(item);
+    request.set_Index(0);
+    request.set_Num(num);
+    ParsedRequest parsed;
+    parsed.type = GeneralsWorld::kBagRequest;
+    parsed.body = thrift::Serialize(request);
+    Records got;
+    EXPECT_TRUE(
+        world.OnRequest(LoginRoad::kCaptainRole, parsed, [&got](const Records& r) { got = r; }));
     return got;
 }
 
@@ -92,6 +108,44 @@ TEST(GeneralsWorld, ACompleteSoulIsRecruitedOnceAndEverythingElseRefused) {
         }
     }
     EXPECT_EQ(world.General(1003)->get_State(), 0);
+}
+
+TEST(GeneralsWorld, BooksRaiseTheCaptainsGeneralAndRefusalsSpendNothing) {
+    GeneralsWorld world;
+    const int32_t held = world.Books(GeneralsWorld::kBook);
+    ASSERT_EQ(held, 8) << "the entry bag's two stacks";
+    struct Case {
+        const char* why;
+        int8_t kind;
+        int32_t general, item, num;
+        int32_t booksLeft;
+        int32_t level;  // 0: refused
+    };
+    // 1001 at 12 (800 to 13, 900 to 14), 150 a book.
+    const std::vector<Case> cases = {
+        {"more books than held", 7, 1001, GeneralsWorld::kBook, 9, 8, 0},
+        {"another item", 7, 1001, 31001, 1, 8, 0},
+        {"a general not recruited", 7, 1003, GeneralsWorld::kBook, 1, 8, 0},
+        {"six books: 900, one level", 7, 1001, GeneralsWorld::kBook, 6, 2, 13},
+        {"one key spends the rest", 8, 1001, 0, 1, 0, 13},
+        {"nothing left", 8, 1001, 0, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto got = UseBooks(world, c.kind, c.general, c.item, c.num);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(world.Books(GeneralsWorld::kBook), c.booksLeft);
+        if (c.level == 0) {
+            EXPECT_EQ(got[0].first, 27);
+            continue;
+        }
+        EXPECT_EQ(got[0].first, 310) << "the stacks' counts first";
+        EXPECT_EQ(world.General(c.general)->get_Level(), c.level);
+        EXPECT_EQ(got.back().first, 41);
+        EXPECT_EQ(Read<msg::UpdateGeneralAttributeResponse>(got.back()).get_Attribute_value_long(),
+                  world.General(c.general)->get_Exp());
+    }
+    EXPECT_EQ(world.General(1001)->get_Exp(), 1200 - 800);
 }
 
 }  // namespace

@@ -1,0 +1,493 @@
+#include "features/generals/detail/GeneralInfomationView.h"
+
+#include <algorithm>
+
+#include "app/AppSeams.h"
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "framework/QXServices.h"
+#include "framework/XLogger.h"
+#include "network/GameCache.h"
+#include "protocol/GeneralStarResponse.h"
+#include "protocol/QX8_GeneralSwapResponse.h"
+#include "requests/RequestFactory.h"
+#include "shell/functions/NewTagMgr.h"
+#include "shell/tutorial/GuideManager.h"
+#include "state/generals/GeneralMgr.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/utils/Utils.h"
+
+namespace qx::features::generals {
+
+namespace {
+using Ext = QXRefDataExtension;
+namespace msg = com::tolvo::messages;
+constexpr float kRelayoutAgain = 2.0f;
+const engine::Vector3 kHidePos{90000, 0, 0};
+// One key per handler this screen registers, so unregistering names exactly those.
+constexpr size_t kEventCount = 7;
+const char kEventKeys[kEventCount] = {};
+
+// The component each loaded page comes from, by key; its mount is the key's element (the godhead
+// and mastery pages mount at ten times their key).
+int32_t PageComponent(int32_t key) {
+    switch (key) {
+        case 12:
+            return 16000202;
+        case 13:
+            return 16000203;
+        case 14:
+            return 16000204;
+        case 15:
+            return 16000205;
+        case 16:
+            return 16000206;
+        case 17:
+            return 16000207;
+        case 18:
+            return 16000210;
+        case 19:
+            return 16000211;
+        case 20:
+            return 16000212;
+        case 21:
+            return 16000214;
+        default:
+            return 0;
+    }
+}
+
+int32_t IntArg(const InputPtr& in) {
+    if (!in) return 0;
+    try {
+        return in->GetParam<int32_t>(0);
+    } catch (const std::bad_any_cast&) {
+        return 0;
+    }
+}
+}  // namespace
+
+void GeneralInfomationView::_OnStart() {
+    QXSceneViewerNoneResponse::_OnStart();
+    if (auto table = RefData()) QXRefLayout::RepositionAll(*table, kButtonGrid, true, true);
+    DiffAttributeMgr::Instance().Regist(this);
+    listening_ = true;
+    registerEvents();
+}
+
+void GeneralInfomationView::_OnDestroy() {
+    if (listening_) DiffAttributeMgr::Instance().Unregist(this);
+    listening_ = false;
+    shell::functions::NewTagMgr::Instance().SetExtraId(0);
+    // Only this screen's handlers: the pages and the result screen register on the same ids.
+    unregisterEvents();
+    QXSceneViewerNoneResponse::_OnDestroy();
+}
+
+void GeneralInfomationView::_OnBackground(bool topViewerIsfullScreen, int32_t topSceneId) {
+    QXSceneViewerNoneResponse::_OnBackground(topViewerIsfullScreen, topSceneId);
+    if (currentPage) currentPage->OnBackground();
+}
+
+void GeneralInfomationView::_OnForceground(bool topViewerIsfullScreen) {
+    QXSceneViewerNoneResponse::_OnForceground(topViewerIsfullScreen);
+    if (currentPage) currentPage->OnForceground();
+    auto table = RefData();
+    if (!table) return;
+    QXRefLayout::RepositionAll(*table, kRelaid, true, true);
+    engine::Ref<GeneralInfomationView> self(this);
+    StartRoutineWaitForSeconds(kRelayoutAgain, Action([self] {
+                                   if (auto t = self ? self->RefData() : nullptr)
+                                       QXRefLayout::RepositionAll(*t, kRelaid, true, true);
+                               }));
+}
+
+void GeneralInfomationView::_OnCachePush() {
+    shell::functions::NewTagMgr::Instance().SetExtraId(0);
+    if (listening_) DiffAttributeMgr::Instance().Unregist(this);
+    listening_ = false;
+    dicDiffAttribute.clear();
+    QXSceneViewerNoneResponse::_OnCachePush();
+}
+
+void GeneralInfomationView::_OnCachePop() {
+    QXSceneViewerNoneResponse::_OnCachePop();
+    if (!listening_) DiffAttributeMgr::Instance().Regist(this);
+    listening_ = true;
+    currentPage = nullptr;
+}
+
+void GeneralInfomationView::registerEvents() {
+    if (!handlers_.empty()) return;
+    auto on = [this](int32_t id, auto body) {
+        GameEventHandler h(
+            Token(),
+            [body](const InputPtr& in) -> OutPtr {
+                body(in);
+                return nullptr;
+            },
+            static_cast<const void*>(&kEventKeys[handlers_.size() % kEventCount]));
+        GameEventManager::Instance().Register(id, h, false);
+        handlers_.emplace_back(id, h);
+    };
+    on(GameEventConst::General_Frozen,
+       [this](const InputPtr& in) { UpgradeGeneral_Frozen(IntArg(in)); });
+    on(GameEventConst::General_UpdateFakeLevel,
+       [this](const InputPtr& in) { UpgradeGeneralFakeLevel(IntArg(in)); });
+    on(GameEventConst::GENERAL_SOUL_CHANGE, [this](const InputPtr& in) {
+        GeneralRecordPtr general;
+        try {
+            general = in ? in->GetParam<GeneralRecordPtr>(0) : nullptr;
+        } catch (const std::bad_any_cast&) {
+        }
+        if (general) CurrentSelectGeneralInfo(general, true, true, 0);
+    });
+    on(GameEventConst::GENERAL_SWAP, [this](const InputPtr& in) {
+        std::shared_ptr<msg::QX8_GeneralSwapResponse> swap;
+        try {
+            swap = in ? in->GetParam<std::shared_ptr<msg::QX8_GeneralSwapResponse>>(0) : nullptr;
+        } catch (const std::bad_any_cast&) {
+        }
+        if (!swap) return;
+        if (swap->get_RespType() == 2 && swap->get_GeneralResponse()) {
+            DialogMgr::Instance().SetData(swap->get_GeneralResponse(), 80002, "", 0);
+            if (currentPage) currentPage->SetGeneral(currentGeneral);
+        } else if (swap->get_RespType() == 0 && swapGeneral) {
+            // The swap screen comes with its own feature step; until then the ask is dropped.
+            XLogger::LogWarning("general swap screen not built yet");
+            swapGeneral = nullptr;
+        }
+    });
+    on(GameEventConst::REQUEST_GENERAL_UPGREADE,
+       [this](const InputPtr&) { OnFunction(kLevelUpDialog); });
+    on(GameEventConst::ATTRIBUTE_DELAY_EVENT, [this](const InputPtr&) { ShowAttributeDelay(); });
+    on(GameEventConst::ATTRIBUTE_TRAIN_DELAY_EVENT,
+       [this](const InputPtr&) { ShowAttributeTrainDelay(); });
+}
+
+void GeneralInfomationView::unregisterEvents() {
+    for (auto& [id, h] : handlers_) GameEventManager::Instance().UnRegister(id, h);
+    handlers_.clear();
+}
+
+void GeneralInfomationView::Init(const std::vector<GeneralRecordPtr>& generals,
+                                 const GeneralRecordPtr& clickGeneral, bool setDefaultPage,
+                                 int32_t extraId) {
+    _GeneralResponses = generals;
+    if (clickGeneral) CurrentSelectGeneralInfo(clickGeneral, true, setDefaultPage, extraId);
+}
+
+void GeneralInfomationView::HandleGotoExtraEvent(int32_t extraId) {
+    QXSceneViewerNoneResponse::HandleGotoExtraEvent(extraId);
+    auto general = GeneralMgr::Instance().GetGeneralResponse(extraId);
+    if (!general) {
+        XLogger::LogWarning("general detail: no general " + std::to_string(extraId) + " to show");
+        return;
+    }
+    _GeneralResponses = GeneralMgr::Instance().GetGenerals();
+    CurrentSelectGeneralInfo(general, true, false, 0);
+}
+
+void GeneralInfomationView::bindCard(const GeneralRecordPtr& general) {
+    generalHalfItem->SetFrozen(false);
+    generalHalfItem->SetGeneral(general, true);
+    if (auto cardTable = generalHalfItem->RefData())
+        if (cardTable->Exist(kCardFlipForward))
+            Ext::StopAnimation(*cardTable, kCardFlipForward, true);
+    engine::Ref<GeneralInfomationView> self(this);
+    generalHalfItem->SetClickEvent([self](QXGeneralCard& c) {
+        if (self) self->OnClickCard(c);
+    });
+}
+
+void GeneralInfomationView::CurrentSelectGeneralInfo(const GeneralRecordPtr& general,
+                                                     bool getCurrentIndex, bool setDefaultPage,
+                                                     int32_t extraId) {
+    if (!general) return;
+    currentGeneral = general;
+    shell::functions::NewTagMgr::Instance().SetExtraId(general->get_General_id());
+    upgradeGeneralId = 0;
+    auto table = RefData();
+    if (generalHalfItem) {
+        bindCard(general);
+    } else if (_loadingCard) {
+        _cacheCurrentGeneral = general;
+    } else if (table) {
+        _loadingCard = true;
+        engine::Ref<GeneralInfomationView> self(this);
+        Ext::InstantiatePoolUnit<QXGeneralHalfImageItem>(
+            *table, kCardMount, kBigCard, QXLResType::TemplateUIComponent,
+            Callback<void(engine::Ref<QXGeneralHalfImageItem>)>(
+                [self, general](engine::Ref<QXGeneralHalfImageItem> card) {
+                    if (!self || !card) return;
+                    card->SetMode(QXGeneralCard::BigCardMode);
+                    self->generalHalfItem = card;
+                    // The general chosen while it loaded wins over the one it was made for.
+                    auto shown = self->_cacheCurrentGeneral ? self->_cacheCurrentGeneral : general;
+                    self->_cacheCurrentGeneral = nullptr;
+                    self->bindCard(shown);
+                }));
+    }
+    showQuality(kQualityTexture, general);
+    if (currentPage) {
+        currentPage->SetGeneral(currentGeneral);
+    } else if (setDefaultPage && table) {
+        const int32_t tab =
+            extraId >= 1 ? kExtraTab : ConstDict::Instance().GetI32(kDefaultTabConfig, kDefaultTab);
+        if (auto trigger = table->ProbeEngineElement<QXUIEventTrigger>(tab))
+            trigger->HandleTriggers();
+    }
+    if (getCurrentIndex) {
+        auto it = std::find(_GeneralResponses.begin(), _GeneralResponses.end(), general);
+        currentIndex = it == _GeneralResponses.end()
+                           ? -1
+                           : static_cast<int32_t>(it - _GeneralResponses.begin());
+    }
+    ButtonStateCheck();
+    if (table) QXRefLayout::RepositionAll(*table, kButtonGrid, true, true);
+    if (extraId >= 1) OnFunction(kCombine);
+}
+
+void GeneralInfomationView::showQuality(int32_t element, const GeneralRecordPtr& general) {
+    auto table = RefData();
+    if (!table || !general || !table->Exist(element)) return;
+    const int32_t texture =
+        ConstDict::Instance().GetI32DictValue(kQualityTextures, general->get_Trait(), 0);
+    Ext::SetTexture(*table, element, texture, QXLResType::TextureUIImage, nullptr, 50);
+}
+
+void GeneralInfomationView::OnFunction(int32_t keyCode) {
+    dicDiffAttribute.clear();
+    const auto count = static_cast<int32_t>(_GeneralResponses.size());
+    switch (keyCode) {
+        case kPrevious:
+            XLogger::Log("general detail: previous from " + std::to_string(currentIndex) + " of " +
+                         std::to_string(count));
+            currentIndex = currentIndex <= 0 ? count - 1 : currentIndex - 1;
+            if (count > 0)
+                CurrentSelectGeneralInfo(_GeneralResponses[currentIndex], false, true, 0);
+            return;
+        case kNext:
+            currentIndex = currentIndex >= count - 1 ? 0 : currentIndex + 1;
+            if (count > 0)
+                CurrentSelectGeneralInfo(_GeneralResponses[currentIndex], false, true, 0);
+            return;
+        case kCombine: {
+            ShowSelectPanel(kCombine);
+            auto table = RefData();
+            auto panel =
+                table ? table->ProbeEngineElement<QXBaseBehaviour>(kCombinePanel) : nullptr;
+            if (auto page = panel.As<IGeneralPage>()) usePage(page);
+            return;
+        }
+        case kSwap:
+            if (!currentGeneral) return;
+            swapGeneral =
+                std::make_shared<msg::QX8_GeneralResponse>(Utils::DeepCopyByBin(*currentGeneral));
+            RequestFactory::SendQX8_GeneralSwapRequest(0, currentGeneral->get_General_id(), 0);
+            return;
+        case kLevelUpDialog: {
+            if (!currentGeneral) return;
+            auto general = currentGeneral;
+            SceneMgr::Instance().LoadAsync(
+                kLevelUpDialogScene,
+                [general](SceneMgr::Viewer viewer) {
+                    if (auto dialog = viewer.As<QXSceneViewer<msg::QX8_GeneralResponse>>())
+                        dialog->SetQXThriftData(general);
+                },
+                false, false);
+            return;
+        }
+        default:
+            break;
+    }
+    if (keyCode >= kFirstBasePage && keyCode <= kLastBasePage) {
+        switchBasePage(keyCode);
+        return;
+    }
+    if (const int32_t component = PageComponent(keyCode)) {
+        ShowSelectPanel(keyCode);
+        openPage(keyCode, keyCode < 20 ? keyCode : keyCode * 10, component);
+    }
+}
+
+void GeneralInfomationView::usePage(const engine::Ref<IGeneralPage>& page) {
+    if (!page) return;
+    currentPage = page;
+    if (currentGeneral) page->SetGeneral(currentGeneral);
+}
+
+void GeneralInfomationView::openPage(int32_t keyCode, int32_t mount, int32_t componentId) {
+    if (auto it = loadedPages.find(keyCode); it != loadedPages.end() && it->second) {
+        usePage(it->second);
+        return;
+    }
+    auto table = RefData();
+    if (!table || !table->Exist(mount)) return;
+    engine::Ref<GeneralInfomationView> self(this);
+    Ext::InstantiatePoolUnit<QXBaseBehaviour>(
+        *table, mount, componentId, QXLResType::TemplateUIComponent,
+        Callback<void(engine::Ref<QXBaseBehaviour>)>(
+            [self, keyCode](engine::Ref<QXBaseBehaviour> unit) {
+                if (!self || !unit) return;
+                auto page = unit->gameObject().GetComponent<IGeneralPage>();
+                if (!page) return;
+                self->loadedPages[keyCode] = page;
+                self->usePage(page);
+            }));
+}
+
+void GeneralInfomationView::ShowSelectPanel(int32_t triggerId) {
+    auto table = RefData();
+    if (!table) return;
+    if (panelId) {
+        if (table->Exist(*panelId)) Ext::SetVisiable(*table, *panelId, false);
+        panelId.reset();
+    }
+    for (int32_t id = kFirstPanel; id <= kLastPanel; ++id)
+        if (table->Exist(id)) Ext::SetVisiable(*table, id, triggerId < 20 && id == triggerId);
+    if (triggerId >= 20) {
+        panelId = triggerId * 10;
+        if (table->Exist(*panelId)) Ext::SetVisiable(*table, *panelId, true);
+    }
+}
+
+void GeneralInfomationView::switchBasePage(int32_t keyCode) {
+    auto table = RefData();
+    if (!table) return;
+    for (int32_t id = kFirstBasePage; id <= kLastBasePage; ++id)
+        if (table->Exist(id))
+            Ext::SetPosition(*table, id, id == keyCode ? engine::Vector3{0, 0, 0} : kHidePos);
+    auto behaviour = table->ProbeEngineElement<QXBaseBehaviour>(keyCode);
+    auto page = behaviour.As<IGeneralPage>();
+    if (!page) return;
+    currentPage = page;
+    if (currentGeneral) page->SetGeneral(currentGeneral);
+}
+
+void GeneralInfomationView::UpdateGeneralStar(dispatch::steps::StarRecord star) {
+    if (!star) return;
+    auto results = app::Seam<dispatch::IGeneralWeaponUpgradeView>("showing a star upgrade");
+    const int32_t id = star->get_General_id();
+    if (currentGeneral && currentGeneral->get_General_id() == id) {
+        auto table = RefData();
+        auto combine = table ? table->ProbeEngineElement<QXBaseBehaviour>(kCombinePanel) : nullptr;
+        const bool combineOpen = combine && currentPage == combine.As<IGeneralPage>();
+        if (!currentPage || combineOpen) upgradeGeneralId = id;
+    }
+    if (results) results->Open(star, upgradeGeneralId != 0);
+}
+
+void GeneralInfomationView::UpgradeGeneral_Frozen(int32_t value) {
+    if (value != 2) {
+        if (generalHalfItem) generalHalfItem->SetFrozen(value == 1);
+        return;
+    }
+    if (currentGeneral) showQuality(kStarQualityTexture, currentGeneral);
+    if (generalHalfItem) generalHalfItem->SetFrozen(false);
+    if (currentGeneral && upgradeGeneralId == currentGeneral->get_General_id()) {
+        GameEventManager::Instance().Dispatch(GameEventConst::General_ResetEquip);
+        upgradeGeneralId = 0;
+    }
+    if (auto table = RefData(); table && table->Exist(kStarEffect)) {
+        Ext::SetVisiable(*table, kStarEffect, true);
+        Ext::StartAnimation(*table, kStarEffect);
+    }
+    if (!currentGeneral) return;
+    engine::Ref<GeneralInfomationView> self(this);
+    StartRoutineWaitForSeconds(kQualityRestoreDelay, Action([self] {
+                                   if (self)
+                                       self->showQuality(kQualityTexture, self->currentGeneral);
+                               }));
+}
+
+void GeneralInfomationView::UpgradeGeneralFakeLevel(int32_t level) {
+    if (generalHalfItem) generalHalfItem->SetLevelValue(level);
+}
+
+void GeneralInfomationView::UpdateDiffAttribute(DiffAttribute& diff) {
+    if (!currentGeneral || diff.generalId != currentGeneral->get_General_id()) return;
+    const std::string text = diff.GetText();
+    if (text.empty()) return;
+    // Held back while the advance animation runs; the first text of an attribute stays.
+    auto table = RefData();
+    auto combine = table ? table->ProbeEngineElement<QXBaseBehaviour>(kCombinePanel) : nullptr;
+    const bool combineOpen = combine && currentPage && currentPage == combine.As<IGeneralPage>();
+    if (combineOpen && GameCache::IsOnclickAdvanced) {
+        dicDiffAttribute.emplace(diff.attributeId, text);
+        return;
+    }
+    AddHint(text, 1, 0, true, 2, 0);
+}
+
+void GeneralInfomationView::flushHeldHints() {
+    for (const auto& [id, text] : dicDiffAttribute) AddHint(text, 1, 0, true, 2, 0);
+    dicDiffAttribute.clear();
+}
+
+void GeneralInfomationView::ShowAttributeDelay() {
+    // The awakening page comes with its own step; nothing is held back for it before.
+}
+
+void GeneralInfomationView::ShowAttributeTrainDelay() {
+    auto table = RefData();
+    auto combine = table ? table->ProbeEngineElement<QXBaseBehaviour>(kCombinePanel) : nullptr;
+    if (!combine || !currentPage || currentPage != combine.As<IGeneralPage>() ||
+        !GameCache::IsOnclickAdvanced)
+        return;
+    flushHeldHints();
+    GameCache::IsOnclickAdvanced = false;
+}
+
+void GeneralInfomationView::AnimationTrainDelay() {
+    GameEventManager::Instance().Dispatch(GameEventConst::ATTRIBUTE_TRAIN_DELAY_EVENT);
+}
+
+void GeneralInfomationView::OnClickCard(QXGeneralCard& card) {
+    auto table = RefData();
+    auto cardTable = card.RefData();
+    if (!table || !cardTable) return;
+    // The flip's two faces: the back hides the function buttons and the quality texture.
+    const bool front = Ext::GetVisiable(*cardTable, QXGeneralAbstractItem::kName2);
+    if (front) {
+        if (cardTable->Exist(kCardFlipForward)) Ext::StartAnimation(*cardTable, kCardFlipForward);
+        for (int32_t id : {kPotentialButton, kGeneralButton})
+            if (table->Exist(id)) Ext::SetVisiable(*table, id, false);
+        if (table->Exist(kQualityTexture)) Ext::SetVisiable(*table, kQualityTexture, false);
+    } else {
+        if (cardTable->Exist(kCardFlipBack)) Ext::StartAnimation(*cardTable, kCardFlipBack);
+        ButtonStateCheck();
+        if (table->Exist(kQualityTexture)) Ext::SetVisiable(*table, kQualityTexture, true);
+    }
+}
+
+void GeneralInfomationView::ButtonStateCheck() {
+    auto table = RefData();
+    if (!table) return;
+    auto& guide = shell::tutorial::GuideManager::Instance();
+    auto normal = [&](int32_t id) {
+        return guide.GetFunctionState(Ext::GetEventTriggerFunctionId(*table, id)) ==
+               QXUITriggerState::Normal;
+    };
+    if (table->Exist(kPotentialButton))
+        Ext::SetVisiable(*table, kPotentialButton,
+                         normal(kPotentialButton) && currentGeneral &&
+                             currentGeneral->get_Potential() > kPotentialShown);
+    if (table->Exist(kGeneralButton))
+        Ext::SetVisiable(*table, kGeneralButton, normal(kGeneralButton) && currentGeneral);
+}
+
+void RegisterGeneralDetail() {
+    engine::ComponentTypes::RegisterOnce<GeneralInfomationView>("GeneralInfomationView");
+    QXTriggerDelegate::Register<GeneralInfomationView>("OnFunction",
+                                                       &GeneralInfomationView::OnFunction);
+    QXTriggerDelegate::Register<GeneralInfomationView>("AnimationTrainDelay",
+                                                       &GeneralInfomationView::AnimationTrainDelay);
+}
+
+}  // namespace qx::features::generals

@@ -1,0 +1,217 @@
+// The detail screen and its level-up page from their content templates over the general mirror:
+// walking the list, the page following the shown general, the freeze and simulated-level events,
+// and spending experience books by holding one.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/generals/detail/GeneralInfomationView.h"
+#include "features/generals/pages/GeneralUpgradePage.h"
+#include "features/generals/tests/GeneralsFixture.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_PlayerBagRequest.h"
+#include "protocol/QX8_PlayerResponse.h"
+#include "state/player/PlayerAttribute.h"
+#include "state/player/PlayerMgr.h"
+#include "ui/framework/QXLongPress.h"
+#include "ui/framework/QXRefDataExtension.h"
+
+namespace qx::features::generals::test {
+namespace {
+
+using Screen = GeneralInfomationView;
+using A = ::qx::GeneralAttribute;
+constexpr int32_t kBook = 20001, kBookExp = 150;
+
+class GeneralDetailTest : public GeneralsFixture {
+  protected:
+    engine::Ref<Screen> screen;
+    std::vector<GeneralRecordPtr> walk;
+
+    // Three recruited generals at level 10, the player at `playerLevel`, `books` experience books
+    // in the bag; the screen opened on `first`.
+    void Open(int32_t first, int32_t playerLevel = 20, int32_t books = 3) {
+        msg::QX8_PlayerResponse player;
+        player.set_PlayerLevel(playerLevel);
+        PlayerMgr::Instance().Init(player);
+        if (books > 0) BagHolds(kBook, books);
+        Mirror({{1001}, {1002}, {1003}});
+        walk = GeneralMgr::Instance().GetGenerals();
+        screen = OpenScreen<Screen>(Screen::SceneId);
+        ASSERT_TRUE(screen);
+        GeneralRecordPtr clicked;
+        for (auto& g : walk)
+            if (g->get_General_id() == first) clicked = g;
+        screen->Init(walk, clicked, true, 0);
+        Frames(6);
+        ASSERT_TRUE(screen->generalHalfItem) << "the big card loads";
+        (void)SentOf<msg::QX8_PlayerBagRequest>();
+    }
+    engine::Ref<QX8GeneralUpgradePage> Page() {
+        return screen->RefData()->ProbeEngineElement<QX8GeneralUpgradePage>(111);
+    }
+    engine::Ref<QX8ExpBookItem> Book() {
+        auto page = Page();
+        return page ? page->gameObject().GetComponentInChildren<QX8ExpBookItem>(true) : nullptr;
+    }
+    int32_t CardLevel() { return screen->generalHalfItem->Level(); }
+    static void Dispatch(int32_t id, int32_t value) {
+        GameEventManager::Instance().Dispatch(
+            id, std::make_shared<InputEventParam>(std::vector<std::any>{value}));
+    }
+};
+
+TEST_F(GeneralDetailTest, PreviousAndNextWrapAndHandTheOpenPageTheGeneral) {
+    Open(1001);
+    ASSERT_TRUE(Page()) << "the default tab opened the level-up page";
+    EXPECT_EQ(screen->currentPage, Page().As<IGeneralPage>());
+    struct Case {
+        int32_t key;
+        int32_t expected;
+    };
+    // From 1001 (index 0): previous wraps to the last, next walks back round.
+    for (const Case c :
+         {Case{1, 1003}, Case{2, 1001}, Case{2, 1002}, Case{2, 1003}, Case{2, 1001}}) {
+        screen->OnFunction(c.key);
+        Frames(2);
+        EXPECT_EQ(screen->currentGeneral->get_General_id(), c.expected) << "key " << c.key;
+        EXPECT_EQ(screen->generalHalfItem->GeneralId(), c.expected);
+        ASSERT_TRUE(Page()->General);
+        EXPECT_EQ(Page()->General->get_General_id(), c.expected) << "the open page follows";
+    }
+}
+
+TEST_F(GeneralDetailTest, AGotoOfAGeneralNotHeldChangesNothing) {
+    Open(1002);
+    screen->HandleGotoExtraEvent(4242);
+    EXPECT_EQ(screen->currentGeneral->get_General_id(), 1002);
+    screen->HandleGotoExtraEvent(1003);
+    EXPECT_EQ(screen->currentGeneral->get_General_id(), 1003);
+}
+
+TEST_F(GeneralDetailTest, FreezeHoldsPushesBackUntilAnyRelease) {
+    struct Case {
+        int32_t release;
+        const char* what;
+    };
+    Open(1001);
+    for (const Case c : {Case{0, "plain unfreeze"}, Case{2, "release after a star upgrade"}}) {
+        const int32_t before = CardLevel();
+        Dispatch(GameEventConst::General_Frozen, 1);
+        EXPECT_TRUE(screen->generalHalfItem->Frozen()) << c.what;
+        Push(1001, static_cast<int16_t>(A::level), before + 1);
+        EXPECT_EQ(CardLevel(), before) << c.what << ": held back";
+        Dispatch(GameEventConst::General_Frozen, c.release);
+        EXPECT_FALSE(screen->generalHalfItem->Frozen()) << c.what;
+        EXPECT_EQ(CardLevel(), before + 1) << c.what << ": replayed";
+    }
+}
+
+TEST_F(GeneralDetailTest, ReleaseResetsEquipmentOnlyForTheUpgradedGeneral) {
+    Open(1001);
+    int32_t resets = 0;
+    GameEventHandler counter([&resets](const InputPtr&) -> OutPtr {
+        ++resets;
+        return nullptr;
+    });
+    GameEventManager::Instance().Register(GameEventConst::General_ResetEquip, counter, false);
+    screen->upgradeGeneralId = 1002;
+    Dispatch(GameEventConst::General_Frozen, 2);
+    EXPECT_EQ(resets, 0) << "another general's upgrade";
+    screen->upgradeGeneralId = 1001;
+    Dispatch(GameEventConst::General_Frozen, 2);
+    Dispatch(GameEventConst::General_Frozen, 2);
+    EXPECT_EQ(resets, 1) << "once, then the mark is spent";
+    GameEventManager::Instance().UnRegister(GameEventConst::General_ResetEquip, counter);
+}
+
+TEST_F(GeneralDetailTest, LeavingRemovesOnlyTheScreensOwnHandlers) {
+    Open(1001);
+    int32_t heard = 0;
+    GameEventHandler other([&heard](const InputPtr&) -> OutPtr {
+        ++heard;
+        return nullptr;
+    });
+    GameEventManager::Instance().Register(GameEventConst::General_Frozen, other, false);
+    Stack().ClearAll();
+    Frames(3);
+    Dispatch(GameEventConst::General_Frozen, 1);
+    EXPECT_EQ(heard, 1) << "a page's handler of the same id survives the screen";
+    GameEventManager::Instance().UnRegister(GameEventConst::General_Frozen, other);
+}
+
+TEST_F(GeneralDetailTest, HoldingABookSpendsWhatIsHeldAndReleaseAsksForThose) {
+    struct Case {
+        int32_t held;
+        std::vector<int32_t> presses;
+        int32_t spent;
+        int32_t countLeft;
+    };
+    // 10 -> 11 needs 600 experience: four books. Counts larger than the books held take them all.
+    for (const Case& c : {Case{3, {1, 5}, 3, 0}, Case{8, {1, 2, 2}, 5, 3}}) {
+        SCOPED_TRACE(c.held);
+        Open(1001, 20, c.held);
+        auto book = Book();
+        ASSERT_TRUE(book);
+        ASSERT_EQ(book->BookCount(), c.held);
+        for (int32_t n : c.presses) book->OnHandleLongPress(n);
+        EXPECT_EQ(book->BookCount(), c.countLeft);
+        EXPECT_TRUE(SentOf<msg::QX8_PlayerBagRequest>().empty()) << "nothing before the release";
+        book->OnHandleRelease(99);
+        book->OnHandleRelease(99);
+        auto sent = SentOf<msg::QX8_PlayerBagRequest>();
+        ASSERT_EQ(sent.size(), 1u) << "one request per press";
+        EXPECT_EQ(sent[0]->get_ReqType(), 7);
+        EXPECT_EQ(sent[0]->get_General_id(), 1001);
+        EXPECT_EQ(sent[0]->get_Instance_id(), kBook);
+        EXPECT_EQ(sent[0]->get_Num(), c.spent) << "the books spent, not the handler's total";
+        EXPECT_EQ(Page()->generalExp + (Page()->generalLevel > 10 ? 600 : 0),
+                  int64_t{c.spent} * kBookExp);
+        Stack().ClearAll();
+        Frames(3);
+        PlayerBagMgr::Instance().Clear();
+    }
+}
+
+TEST_F(GeneralDetailTest, CrossingLevelsShowsEachOnTheCardsAndStopsAtThePlayersLevel) {
+    // The player at 12: 10 -> 11 needs 600, 11 -> 12 needs 700; eight books give 1200.
+    Open(1001, 12, 20);
+    std::vector<int32_t> fake;
+    GameEventHandler seen([&fake](const InputPtr& in) -> OutPtr {
+        fake.push_back(in->GetParam<int32_t>(0));
+        return nullptr;
+    });
+    GameEventManager::Instance().Register(GameEventConst::General_UpdateFakeLevel, seen, false);
+    auto book = Book();
+    ASSERT_TRUE(book);
+    book->OnHandleLongPress(4);
+    EXPECT_EQ(fake, (std::vector<int32_t>{11}));
+    EXPECT_EQ(CardLevel(), 11) << "the big card shows the simulated level";
+    book->OnHandleLongPress(5);
+    EXPECT_EQ(fake, (std::vector<int32_t>{11, 12}));
+    EXPECT_EQ(Page()->generalLevel, 12);
+    // At the player's level nothing more is spent.
+    book->OnHandleLongPress(3);
+    EXPECT_EQ(book->BookCount(), 11);
+    book->OnHandleRelease(12);
+    auto sent = SentOf<msg::QX8_PlayerBagRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_Num(), 9);
+    GameEventManager::Instance().UnRegister(GameEventConst::General_UpdateFakeLevel, seen);
+}
+
+TEST_F(GeneralDetailTest, OneKeyAsksTheServerToLevelAsFarAsItCan) {
+    Open(1002);
+    Page()->OnFunction(100);
+    Page()->OnFunction(7);
+    auto sent = SentOf<msg::QX8_PlayerBagRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 8);
+    EXPECT_EQ(sent[0]->get_General_id(), 1002);
+    EXPECT_EQ(sent[0]->get_Num(), 1);
+}
+
+}  // namespace
+}  // namespace qx::features::generals::test
