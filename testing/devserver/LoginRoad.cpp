@@ -37,7 +37,7 @@
 #include "protocol/SystemAnnouncesResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
-#include "protocol/WarningResponse.h"
+#include "testing/devserver/FeatureWorld.h"
 #include "thrift/Protocol.h"
 #include "tools/client/DefaultLogin.h"
 
@@ -65,10 +65,6 @@ std::shared_ptr<msg::UpdatePlayerAttributeResponse> LongAttribute(int16_t id, in
     auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
     a->set_Attribute_value_long(value);
     return a;
-}
-
-std::string Warning(const std::string& text) {
-    return RecordBytes(msg::WarningResponse(LoginRoad::kWarningType, text));
 }
 
 }  // namespace
@@ -283,7 +279,7 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
             }
         }
         if (!account) {
-            s->Send(ResponseFrame({{27, Warning(refusal)}}));
+            s->Send(ResponseFrame({WarningRecord(refusal)}));
             return;
         }
         msg::AccountResponse answer(account->user, account->password);
@@ -340,7 +336,7 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
                 if (candidate.id == choice->get_Server_id()) server = candidate;
         }
         if (!server || server->full) {
-            s->Send(ResponseFrame({{27, Warning(server ? kServerFull : kUnknownServer)}}));
+            s->Send(ResponseFrame({WarningRecord(server ? kServerFull : kUnknownServer)}));
             return;
         }
         std::vector<RoadRole> roles;
@@ -380,7 +376,7 @@ void LoginRoad::OnLogin(const SessionPtr& s, const ParsedRequest& request) {
             }
             if (!shown) state_->Error("a role choice for a server whose roles were not shown");
             if (role == roles.end()) {
-                s->Send(ResponseFrame({{27, Warning(kUnknownRole)}}));
+                s->Send(ResponseFrame({WarningRecord(kUnknownRole)}));
                 return;
             }
             roleName = role->name;

@@ -92,7 +92,6 @@ class LoginRoad {
     static constexpr const char* kUnknownServer = "There is no such server.";
     static constexpr const char* kWrongOldPassword = "The old password is wrong.";
     static constexpr const char* kUnknownRole = "There is no such role.";
-    static constexpr int8_t kWarningType = 0;
 
     // The default accounts and the servers of DefaultServers(); a port that cannot be had throws.
     LoginRoad(std::string salt, int32_t sessionId = 7001, uint16_t loginPort = 0,

@@ -3,7 +3,6 @@
 #include "protocol/ServiceProblemListResponse.h"
 #include "protocol/ServiceProblemRequest.h"
 #include "protocol/ServiceProblemResponse.h"
-#include "protocol/WarningResponse.h"
 #include "testing/devserver/FeatureWorld.h"
 
 namespace qx::devserver {
@@ -34,7 +33,8 @@ std::optional<ServiceDesk::Answer> ServiceDesk::OnRequest(const std::string& acc
     auto asked = ReadRequest<msg::ServiceProblemRequest>(request);
     if (!asked) return std::nullopt;
     auto warning = [](const char* text) {
-        return Answer{27, RecordBytes(msg::WarningResponse(0, text))};
+        auto [type, body] = WarningRecord(text);
+        return Answer{type, std::move(body)};
     };
     std::lock_guard g(lock_);
     auto& list = Of(account);

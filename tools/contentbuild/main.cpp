@@ -13,17 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/GameMgr.h"
-#include "battle/presentation/RegisterBattlePresentation.h"
 #include "engine/Template.h"
-#include "features/RegisterFeatures.h"
-#include "shell/RegisterShell.h"
+#include "tools/contentbuild/ComponentTypes.h"
 #include "tools/contentbuild/ContentChecks.h"
 #include "tools/contentbuild/ContentClasses.h"
 #include "tools/contentbuild/ContentRelease.h"
 #include "tools/contentbuild/ContentTables.h"
 #include "tools/contentbuild/TemplateSource.h"
-#include "ui/framework/RegisterUI.h"
 
 namespace {
 
@@ -33,15 +29,6 @@ constexpr const char* kUsage =
     "usage: qx_contentbuild --content DIR --out DIR [--generated DIR] [--check-sprites]\n"
     "       qx_contentbuild --type-table request|response\n"
     "       qx_contentbuild --convert [--pieces DIR] TEMPLATE.json...\n";
-
-void RegisterComponentTypes() {
-    qx::GameMgr::RegisterComponentType();
-    qx::RegisterUIComponents();
-    qx::shell::RegisterShellServices();
-    qx::battle::presentation::RegisterBattlePresentation();
-    // The features' screens and cells, whose templates the content holds too.
-    qx::features::RegisterAllFeatures();
-}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,7 +48,7 @@ int Convert(const std::vector<std::string>& args) {
         pieceFolder = args[2];
         at = 3;
     }
-    RegisterComponentTypes();
+    qx::contentbuild::RegisterClientComponentTypes();
     const cb::Pieces pieces = cb::ReadPieces(pieceFolder);
     cb::ComponentDefaults defaults;
     std::vector<std::pair<fs::path, std::string>> out;
@@ -130,7 +117,7 @@ int Build(const fs::path& content, const fs::path& out, const fs::path& generate
     namespace cb = qx::contentbuild;
     const auto classes = Classes();
     // The templates are checked against the client's own component types.
-    RegisterComponentTypes();
+    qx::contentbuild::RegisterClientComponentTypes();
     // Everything is read and checked before anything is written.
     const auto versions = cb::ReadContent(content, classes, generated);
     const auto findings = cb::CheckContent(versions, checks);

@@ -305,7 +305,8 @@ try:
     print(f"browser walk: the lesson walked ({len(seen)} steps)", flush=True)
 
     # Every button of the city lies on the stage; each opens its screen or says it is not open
-    # yet; the screen is left by its Back button and by Escape, the message by its OK.
+    # yet; a screen is left by Escape (the service screen also by its Back button), the message by
+    # its OK.
     until("the city does not settle after the lesson", settled)
     names = sorted(set(evaluate("""[...document.querySelectorAll('#stage [data-name^="Function"]')]
         .filter(e => getComputedStyle(e).opacity !== '0').map(e => e.dataset.name)""")))
@@ -339,6 +340,10 @@ try:
                     press_key("Escape", 27)
                 until(f"the service screen stays after {way}", lambda: not shows("CustomerService"))
                 left[way] += 1
+            elif not drawn(name):
+                # Another screen covers the city: Escape leaves it.
+                shot(f"screen-{name}")
+                press_key("Escape", 27)
             until(f"{name}: the city's buttons do not show again",
                   lambda: drawn("Function1001") and drawn(name))
             print(f"browser walk: {name} {way or 'pressed'} and back on the city", flush=True)

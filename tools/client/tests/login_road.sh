@@ -166,9 +166,21 @@ walk=("wait 1" "dump 65001" "press $tap" "wait 1" "press $tap" "wait 2" "screens
     "press Function1002" "wait 0.2" "press $message_ok" "wait 2" "screens"
     "wait 1" "press $tap" "wait 2" "screens")
 city_functions=(1001 1002 1003 1004 1005 1006 1007 1008 1009 100001 2001 3001 3002 4001 4002)
+# A function whose row names a screen to open is left by `back`; the others say "not open yet".
+mapfile -t city_screens < <(python3 -c '
+import json, sys
+rows = json.load(open(sys.argv[1]))["rows"]
+print("\n".join(str(r["id"]) for r in rows if r.get("cmd")))' "$content_source/tables/FunctionItemList.json")
+opens_screen() { local s; for s in "${city_screens[@]}"; do [[ $s == "$1" ]] && return 0; done; return 1; }
+not_built=0
 for f in "${city_functions[@]}"; do
     walk+=("press Function$f" "wait 0.2")
-    [[ $f == 2001 ]] || walk+=("press $message_ok")
+    if opens_screen "$f"; then
+        walk+=("wait 0.5" "screens" "back")
+    elif [[ $f != 2001 ]]; then
+        walk+=("press $message_ok")
+        not_built=$((not_built + 1))
+    fi
     walk+=("wait 0.5" "screens")
 done
 walk+=("press Function1010" "wait 1" "dump 60042" "back" "wait 1" "screens"
@@ -192,12 +204,15 @@ for f in "${city_functions[@]}" 1010; do
     grep -qxF "pressed \"Function$f\" #101" <<<"$session" || fail "city walk: Function$f was not pressed"
 done
 after_lesson="$(sed -n '/^guide screen 65001 opens for step 200$/,$p' <<<"$session" | sed -n '/^> press Function1001$/,$p')"
-awk '/^> press Function/ { if (last ~ /50002|60042/) bad = bad " " prev; prev = $3 } /^screens: / { last = $0 }
-    END { if (last ~ /50002|60042/) bad = bad " " prev; print bad }' <<<"$after_lesson" |
-    grep -q '[^ ]' && fail "city walk: a screen stayed open after: $(awk '/^> press Function/ { if (last ~ /50002|60042/) print prev; prev = $3 } /^screens: / { last = $0 }' <<<"$after_lesson")"
-[[ "$(grep -c '^dialog 50002002: This function is not open yet\.$' <<<"$after_lesson")" -ge 14 ]] ||
-    fail "city walk: the functions not built did not say so"
-[[ "$(grep -c '^pressed "Ok"$' <<<"$after_lesson")" -ge 14 ]] || fail "city walk: the messages were not answered by OK"
+# The stack each press leaves is the one the lesson left.
+bare="$(sed -n '/^guide screen 65001 opens for step 200$/,$p' <<<"$session" | sed '/^> press Function1001$/q' |
+    grep '^screens: ' | tail -1)"
+stayed="$(awk -v bare="$bare" '/^> press Function/ { if (prev != "" && last != bare) bad = bad " " prev; prev = $3 }
+    /^screens: / { last = $0 } END { if (last != bare) bad = bad " " prev; print bad }' <<<"$after_lesson")"
+[[ -n "$bare" && -z "${stayed// /}" ]] || fail "city walk: a screen stayed open after:$stayed (bare city: '$bare')"
+[[ "$(grep -c '^dialog 50002002: This function is not open yet\.$' <<<"$after_lesson")" -ge "$not_built" ]] ||
+    fail "city walk: the $not_built functions not built did not say so"
+[[ "$(grep -c '^pressed "Ok"$' <<<"$after_lesson")" -ge "$not_built" ]] || fail "city walk: the messages were not answered by OK"
 # The service screen: its frame's title and Back button; left by the back key and by Back.
 for text in 'Label "Title" #1 text="Customer service"' 'Sprite "Back" #3 sprite="btn_back" input' \
     'pressed "Back" #3'; do

@@ -6,26 +6,16 @@
 #include <iterator>
 #include <string>
 
-#include "app/GameMgr.h"
-#include "battle/presentation/RegisterBattlePresentation.h"
 #include "engine/Template.h"
-#include "shell/RegisterShell.h"
+#include "tools/contentbuild/ComponentTypes.h"
 #include "tools/contentbuild/ContentTables.h"
 #include "tools/contentbuild/TemplateSource.h"
-#include "ui/framework/RegisterUI.h"
 
 namespace qx::contentbuild {
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
-
-void RegisterTypes() {
-    GameMgr::RegisterComponentType();
-    RegisterUIComponents();
-    shell::RegisterShellServices();
-    battle::presentation::RegisterBattlePresentation();
-}
 
 fs::path Content() {
     const char* source = std::getenv("QX_SOURCE_DIR");
@@ -39,7 +29,7 @@ std::string ReadText(const fs::path& file) {
 
 class TemplateSourceTest : public ::testing::Test {
   protected:
-    void SetUp() override { RegisterTypes(); }
+    void SetUp() override { RegisterClientComponentTypes(); }
     json Expand(const std::string& text) {
         return ExpandTemplate(json::parse(text), pieces, defaults, "t.json");
     }
