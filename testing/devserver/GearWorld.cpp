@@ -80,8 +80,12 @@ GearWorld::Records GearWorld::Equip(Role& role, int8_t kind, int32_t instance, i
         out.push_back(Answer(kPutOn, piece));
         return out;
     }
-    auto slot = slotAt(index);
-    if (!slot || !slot->get_Wuqi()) return {WarningRecord(kNothingWorn)};
+    (void)index;
+    std::shared_ptr<msg::QX8_WuQiIndexResponse> slot;
+    if (slots)
+        for (const auto& s : *slots)
+            if (s && s->get_Wuqi() && s->get_Wuqi()->get_Instance_id() == instance) slot = s;
+    if (!slot) return {WarningRecord(kNothingWorn)};
     const Entry worn = slot->get_Wuqi();
     slot->set_Wuqi(nullptr);
     bag.push_back(worn);

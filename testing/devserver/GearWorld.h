@@ -3,7 +3,7 @@
 // techniques, seeded from world/gear_bag.json, world/gear_slots.json and
 // world/gear_techniques.json. Request 164 answers 325: kind 7 the bag, 0 the slots, 13 the
 // resonance grades, 6 the attribute totals of what is worn, 1 puts a piece of the bag on (the
-// piece worn before comes back first, as a take-off), 2 takes the piece of a slot off; request
+// piece worn before comes back first, as a take-off), 2 takes a worn piece off; request
 // 208 kind 0 answers 372 with the techniques. Operations it does not model are refused with a
 // warning and change nothing.
 #include <map>

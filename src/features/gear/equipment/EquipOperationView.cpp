@@ -8,6 +8,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "features/gear/equipment/EquipSlotPanel.h"
 #include "network/GameEventConst.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
@@ -302,6 +303,48 @@ void EquipOperationView::ItemClick(EquipSubItem& item) {
 void EquipOperationView::PitchOn(const SlotRecord& slot) {
     if (!slot) return;
     currentPitchOn = SlotAt(slot->get_Index());
+    if (currentPitchOn) updateSubPanel();
+}
+
+void EquipOperationView::updateSubPanel() {
+    if (esp && esp->gameObject().activeSelf() && currentPitchOn) esp->Init(*currentPitchOn);
+}
+
+void EquipOperationView::showPanelMount() {
+    if (auto table = RefData()) Ext::SetVisiable(*table, kPanelMount, true);
+}
+
+void EquipOperationView::OnEquip() {
+    showPanelMount();
+    if (esp) {
+        esp->gameObject().SetActive(true);
+        if (currentPitchOn) esp->Init(*currentPitchOn);
+        ShowFeatrueView(ShowPanelType::EquipSlotPanel);
+        return;
+    }
+    auto table = RefData();
+    if (!table || espLoading_) return;
+    espLoading_ = true;
+    Ref<EquipOperationView> self(this);
+    Utils::LoadComponent<EquipSlotPanel>(
+        EquipSlotPanel::Template, table->GetEngineElementTransform(kPanelMount),
+        [self](Ref<EquipSlotPanel> panel) {
+            if (!self) return;
+            self->espLoading_ = false;
+            if (!panel) return;
+            self->esp = panel;
+            panel->OnClickEquipButton = [self] {
+                if (self && self->OnSelectEquip && self->currentPitchOn)
+                    self->OnSelectEquip(self->currentPitchOn->wuQiIndexResponse);
+            };
+            if (self->currentPitchOn) panel->Init(*self->currentPitchOn);
+            self->ShowFeatrueView(ShowPanelType::EquipSlotPanel);
+        });
+}
+
+void EquipOperationView::ShowFeatrueView(ShowPanelType type) {
+    for (int32_t element = kFirstSlotElement; element <= kLastSlotElement; ++element)
+        if (auto widget = SlotAt(element)) widget->ShowFeatruePart(type);
 }
 
 void EquipOperationView::UpdateData(const SlotRecord& slot) {
@@ -467,6 +510,7 @@ void RegisterEquipOperationView() {
     QXTriggerDelegate::Register<EquipOperationView>("OnResonateInlay",
                                                     &EquipOperationView::OnResonateInlay);
     QXTriggerDelegate::Register<EquipOperationView>("Hide", &EquipOperationView::Hide);
+    QXTriggerDelegate::Register<EquipOperationView>("OnEquip", &EquipOperationView::OnEquip);
 }
 
 }  // namespace qx::features::gear

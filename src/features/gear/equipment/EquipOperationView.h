@@ -67,6 +67,8 @@ class EquipSubItem : public QXRefBehaviour {
     GameEventHandler refreshHandler_;
 };
 
+class EquipSlotPanel;
+
 class EquipOperationView : public QXRefBehaviour {
   public:
     enum class ViewType : int8_t { Feature = 0, AdditionInfo = 1 };
@@ -94,6 +96,7 @@ class EquipOperationView : public QXRefBehaviour {
     // The newest slot from an answer; the four sets read the same record.
     SlotRecord updateIndexResponse;
     std::vector<engine::Ref<AttributeLabelItem>> labelItems, labelItems1;
+    engine::Ref<EquipSlotPanel> esp;
 
     void Init(const std::vector<SlotRecord>* slotList, ViewType mode,
               std::function<void()> callback);
@@ -108,6 +111,9 @@ class EquipOperationView : public QXRefBehaviour {
     void OnResonateRank() { showResonateTab(2, false); }
     void OnResonateInlay() { showResonateTab(3, false); }
     void Hide();
+    // The slot panel tabs; only the equip tab's panel is built.
+    void OnEquip();
+    void ShowFeatrueView(ShowPanelType type);
 
     int32_t GetElementIndex(const com::tolvo::messages::QX8_WuQiIndexResponse& slot) const;
     // The slot widget at an element of this view; empty when the element holds none.
@@ -122,6 +128,9 @@ class EquipOperationView : public QXRefBehaviour {
     void showEffect(const com::tolvo::messages::QX8_WuQiResonateResponse& entry);
     void showResonateTab(int8_t type, bool upper);
     void showResonateInfo(const ResonateRecords& entries, bool upper);
+    void updateSubPanel();
+    void showPanelMount();
+    bool espLoading_ = false;
     void bindLines(int32_t list, std::vector<engine::Ref<AttributeLabelItem>>& rows,
                    const std::vector<std::string>& lines);
 };

@@ -4,6 +4,7 @@
 #include "features/gear/equipment/EquipBagManager.h"
 #include "features/gear/equipment/EquipListPanels.h"
 #include "features/gear/equipment/EquipOperationView.h"
+#include "features/gear/equipment/EquipSlotPanel.h"
 #include "features/gear/equipment/EquipView.h"
 #include "framework/QXServices.h"
 
@@ -11,6 +12,7 @@ namespace qx::features::gear::equipment {
 
 void Register() {
     RegisterEquipOperationView();
+    RegisterEquipSlotPanel();
     RegisterEquipListPanels();
     RegisterEquipView();
     auto& services = QXServices::Instance();

@@ -6,6 +6,7 @@
 #include "features/gear/equipment/EquipListPanels.h"
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "features/gear/equipment/EquipSlotPanel.h"
 #include "features/gear/tests/GearScreenFixture.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
@@ -17,6 +18,7 @@
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/QXNewTagView.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -286,6 +288,49 @@ TEST_F(EquipPageTest, AGoneSlotWidgetTakesOnlyItsOwnHandlerWithIt) {
                      std::vector<std::any>{EquipBagEntry(worn), CharacterEquipOperation::Add}));
     EXPECT_FALSE(SlotShows(11, EquipSubItem::kBetter));
     EXPECT_TRUE(SlotShows(11, EquipSubItem::kCanEquip));
+}
+
+TEST_F(EquipPageTest, TheEquipTabShowsTheSelectedSlotAndTakesItsPieceOff) {
+    ASSERT_TRUE(OpenEquipment());
+    auto& view = *Page()->equipOperationView;
+    view.PitchOn(Page()->indexSlot[3]);  // the empty boots slot
+    view.OnEquip();
+    Frames(4);
+    ASSERT_TRUE(view.esp);
+    auto panel = view.esp->RefData();
+    EXPECT_EQ(Ext::GetText(*panel, EquipSlotPanel::kSlotName), "Boots");
+    EXPECT_FALSE(Ext::GetVisiable(*panel, EquipSlotPanel::kFrame));
+    EXPECT_EQ(Ext::GetText(*panel, EquipSlotPanel::kName), "");
+    EXPECT_EQ(Ext::GetText(*panel, EquipSlotPanel::kBase), "");
+    Sent();
+    view.esp->OnFunction(EquipSlotPanel::kTakeOff);
+    EXPECT_TRUE(EquipRequests().empty()) << "nothing worn: nothing to take off";
+
+    // Selecting the helm slot redraws the shown panel for it.
+    Slot(11)->OnFunction();
+    EXPECT_EQ(Ext::GetText(*panel, EquipSlotPanel::kName), "[ffffff]Bronze Helm");
+    EXPECT_TRUE(Ext::GetVisiable(*panel, EquipSlotPanel::kFrame));
+    EXPECT_EQ(Ext::GetText(*panel, EquipSlotPanel::kBase), "Defence+20            ");
+    view.esp->OnFunction(EquipSlotPanel::kTakeOff);
+    auto sent = EquipRequests();
+    ASSERT_EQ(Kinds(sent), (std::vector<int>{2}));
+    EXPECT_EQ(sent[0]->get_Instance_id(), 5010);
+    EXPECT_EQ(sent[0]->get_Id(), 22000);
+    Serve(sent);
+    EXPECT_EQ(SlotText(11, EquipSubItem::kName), "");
+    EXPECT_TRUE(SlotShows(11, EquipSubItem::kCanEquip));
+    EXPECT_TRUE(EquipBagManager::Instance().Find(5010)) << "back in the bag";
+    // Change opens the choice for the selected slot.
+    view.esp->OnFunction(EquipSlotPanel::kChange);
+    Frames(4);
+    ASSERT_TRUE(Page()->equipListView);
+    EXPECT_EQ(Page()->equipListView->selectItems.size(), 2u) << "the two helms";
+}
+
+TEST_F(EquipPageTest, SlotAttributeLinesFollowEveryAttributeWithTwelveSpaces) {
+    EXPECT_EQ(EquipSlotAttributeLine({}), "");
+    const std::string gap(12, ' ');
+    EXPECT_EQ(EquipSlotAttributeLine({{1, 40}, {2, -5}}), "Attack+40" + gap + "Defence+-5" + gap);
 }
 
 }  // namespace

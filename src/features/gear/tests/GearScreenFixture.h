@@ -49,6 +49,7 @@ class GearScreenFixture : public scenetest::SceneFixture {
                                              6802301,
                                              6802303,
                                              6802304,
+                                             680230101,
                                              3001,
                                              300200};
     void SetUp() override {

@@ -81,7 +81,7 @@ TEST(GearWorldTest, TakingOffMovesTheWornPieceToTheBagOnceAndListsTheSlotsAfter)
     GearWorld world;
     msg::QX8_WuQiRequest off;
     off.set_ReqType(2);
-    off.set_Index(11);
+    off.set_Instance_id(5010);
     auto answer = Ask(world, GearWorld::kEquipRequest, off);
     ASSERT_EQ(answer.size(), 1u);
     ASSERT_EQ(answer[0].first, GearWorld::kEquipResponse);
