@@ -290,11 +290,12 @@
     s.clipPath = "";
     if (node.clip) {
       const [cx0, cy0, cx1, cy1] = node.clip;
-      const top = Math.max(0, (screen[1] / 2 - cy1) - box.top);
-      const left = Math.max(0, (cx0 + screen[0] / 2) - box.left);
-      const right = Math.max(0, box.left + box.width - (cx1 + screen[0] / 2));
-      const bottom = Math.max(0, box.top + box.height - (screen[1] / 2 - cy0));
-      s.clipPath = `inset(${top}px ${right}px ${bottom}px ${left}px)`;
+      // The panel's region in the element's own pixels: text that runs past its label's box
+      // still shows while it is inside the region (an inset would cut it at the box).
+      const left = (cx0 + screen[0] / 2) - box.left, right = (cx1 + screen[0] / 2) - box.left;
+      const top = (screen[1] / 2 - cy1) - box.top, bottom = (screen[1] / 2 - cy0) - box.top;
+      s.clipPath = `polygon(${left}px ${top}px, ${right}px ${top}px, ${right}px ${bottom}px, ` +
+                   `${left}px ${bottom}px)`;
     }
   }
 

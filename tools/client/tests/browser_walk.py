@@ -127,6 +127,57 @@ try:
                     said: document.body.dataset.debug,
                     box: document.getElementById('debug-marks').checked}; })()""")
 
+    def text_faults(where):
+        """The texts as the browser drew them, above the topmost shade or backdrop over the whole
+        stage (what lies under it is covered): each inside the stage, no two on one spot."""
+        faults = evaluate("""(() => {
+            const stage = document.getElementById('stage').getBoundingClientRect();
+            const z = e => Number(e.style.zIndex || 0);
+            const cover = Math.max(0, ...[...document.querySelectorAll(
+                    '#stage .w.Sprite, #stage .w.Texture')]
+                .filter(e => { const r = e.getBoundingClientRect();
+                               return Number(getComputedStyle(e).opacity) >= 0.5 &&
+                                      r.left <= stage.left + 2 && r.right >= stage.right - 2 &&
+                                      r.top <= stage.top + 2 && r.bottom >= stage.bottom - 2; })
+                .map(z));
+            const shown = [...document.querySelectorAll('#stage .w.Label')]
+                .filter(e => e.textContent.trim() && getComputedStyle(e).opacity !== '0' &&
+                             z(e) > cover)
+                .map(e => ({t: e.textContent.trim(), r: e.querySelector('.lines')
+                                                          .getBoundingClientRect()}));
+            const out = [];
+            for (const a of shown)
+                if (a.r.left < stage.left - 1 || a.r.right > stage.right + 1 ||
+                    a.r.top < stage.top - 1 || a.r.bottom > stage.bottom + 1)
+                    out.push(`"${a.t}" lies beyond the stage's edge`);
+            for (let i = 0; i < shown.length; i++)
+                for (let j = i + 1; j < shown.length; j++) {
+                    const a = shown[i].r, b = shown[j].r;
+                    const w = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+                    const h = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+                    if (w > 1 && h > 1) out.push(`"${shown[i].t}" lies on "${shown[j].t}"`);
+                }
+            return out; })()""")
+        if faults:
+            fail(f"{where}: " + "; ".join(faults))
+        print(f"{where}: every text on the stage, none on another", flush=True)
+
+    def sprites_of(eid):
+        """The names of the sprites drawn on the widget's box (alpha above 0), as the dump's
+        lines the page shows as their titles name them."""
+        return evaluate(f"""(() => {{
+            const e = document.querySelector('#stage [data-eid="{eid}"]');
+            if (!e) return null;
+            const r = e.getBoundingClientRect();
+            return [...document.querySelectorAll('#stage .w.Sprite')].filter(s => {{
+                const b = s.getBoundingClientRect();
+                return getComputedStyle(s).opacity !== '0' && b.left >= r.left - 1 &&
+                       b.right <= r.right + 1 && b.top >= r.top - 1 && b.bottom <= r.bottom + 1;
+            }}).map(s => (s.title.match(/sprite="([^"]*)"/) || [, ''])[1]).sort(); }})()""")
+
+    def gone(eid):
+        return lambda: not box(eid)
+
     press_key = browser.press_key
     shot_names = []
     call("Page.navigate", url=address)
@@ -163,6 +214,28 @@ try:
     until("the checkbox does not hide the debug marks", lambda: not marks()["shown"])
     print("debug marks: hidden, shown and hidden by F2 and by the checkbox", flush=True)
 
+    text_faults("login screen")
+
+    # The agreement toggle draws its state: the ticked box while on, the empty one while off.
+    for press, expect in ((False, ["check_box", "toggle_on"]), (True, ["check_box"]),
+                          (True, ["check_box", "toggle_on"])):
+        if press:
+            click("800")
+        until(f"the agreement toggle does not draw {expect}: {sprites_of('800')}",
+              lambda: sprites_of("800") == expect)
+    print("agreement toggle: drawn ticked, empty and ticked again", flush=True)
+
+    # The agreement and the age notice open from their buttons, readable, and close by theirs.
+    for button, name in (("21", "agreement"), ("26", "age-notice")):
+        click(button)
+        until(f"the {name} does not show", lambda: box("11"))
+        until(f"the {name} does not settle", settled)
+        text_faults(name)
+        shot(name)
+        click("11")
+        until(f"the {name} does not close", gone("11"))
+        until("the login screen does not settle again", settled)
+
     if first == "102902":
         click("102902")
     if first in ("102902", "102002"):
@@ -195,14 +268,30 @@ try:
     click("102701")  # enter
 
     fought = []
+    fighting = []
 
     def in_city():
         if box("1020"):
             return True
+        # The fight's screen, once, while its roles stand on the field.
+        dump = evaluate("document.getElementById('dump').textContent")
+        if not fighting and 'Object "FightView"' in dump and 'Widget "GeneralShow"' not in dump:
+            time.sleep(1.0)
+            text_faults("fight")
+            shot("fight")
+            fighting.append(True)
+            # No portrait without its picture stands on the field (the banners rest unseen).
+            empty = evaluate("""[...document.querySelectorAll('#stage .w.Texture.noart')]
+                .filter(e => getComputedStyle(e).opacity !== '0' &&
+                             e.getBoundingClientRect().width >= 100)
+                .map(e => e.title)""")
+            if empty:
+                fail("the fight shows empty portraits: " + "; ".join(empty))
         # A new account's tutorial opens with a fight: its result panel is left for the city.
         if not fought and box("680061"):
             until("the fight's result panel does not settle", settled)
             art("fight result")
+            text_faults("fight result")
             shot("fight-result")
             fought.append(True)
             click("680061")

@@ -30,9 +30,9 @@ void QXFPlayerUI::_OnInit() {
     Ext::SetSpriteName(*table, kOfficial, r->get_Official_icon());
     Ext::SetText(*table, kOfficialName,
                  widgets::EscapeMarkup(r->get_Official_name_icon().value_or("")));
+    // Without a drum there is no icon to load: the drum's place stays empty.
+    Ext::SetVisiable(*table, kDrum, r->get_Drum_icon() >= 1);
     if (r->get_Drum_icon() < 1) {
-        Ext::SetTexture(*table, kDrum, r->get_Drum_icon(), QXLResType::TextureRoleIcon, nullptr,
-                        QXLoader::DefaultPrority);
         Ext::SetText(*table, kDrumLevel, "");
     } else {
         QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kDrum, r->get_Drum_icon(), 0, false);

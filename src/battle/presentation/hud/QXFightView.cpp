@@ -14,6 +14,7 @@
 #include "framework/QXTickHelper.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/StateSeams.h"
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
 #include "widgets/Controls.h"
 #include "widgets/FollowTarget.h"
@@ -35,6 +36,26 @@ int32_t currentEmbattleType = 0;
 QXFightLoader& Loader() { return QXFightLoader::Instance(); }
 
 bool IsReplayType(int8_t respType) { return respType == 5 || respType == 6; }
+
+// A side's panel names its commander even when the record carries no player data for it (the
+// first fight has none): the record's name for that side, else the given fallback.
+std::shared_ptr<msg::FightPlayerData> WithName(const std::shared_ptr<msg::FightPlayerData>& data,
+                                               const std::optional<std::string>& sideName,
+                                               const std::string& fallback) {
+    if (data && !data->get_Player_name().value_or("").empty()) return data;
+    std::string name = sideName.value_or("");
+    if (name.empty()) name = fallback;
+    if (name.empty()) return data;
+    auto named = data ? std::make_shared<msg::FightPlayerData>(*data)
+                      : std::make_shared<msg::FightPlayerData>();
+    named->set_Player_name(std::move(name));
+    return named;
+}
+
+std::string OwnName() {
+    auto player = ui::state::Player();
+    return player ? player->GetAttributeString(AttributeId(PlayerAttribute::userName)) : "";
+}
 
 // The display switches: the press that flips one, its toggle, its label and sprite with the
 // texts for on and off, and the loader setting it stands for.
@@ -124,8 +145,12 @@ void QXFightView::_OnInit() {
 
     auto panel1 = t->GetEngineElement<QXFPlayerUI>(kAttackerPanel);
     auto panel2 = t->GetEngineElement<QXFPlayerUI>(kDefenderPanel);
-    if (panel1) panel1->SetQXThriftData(record->get_AttackerData());
-    if (panel2) panel2->SetQXThriftData(record->get_TargetData());
+    // The attacking side is the player's own when the record names neither.
+    if (panel1)
+        panel1->SetQXThriftData(
+            WithName(record->get_AttackerData(), record->get_AttackerName(), OwnName()));
+    if (panel2)
+        panel2->SetQXThriftData(WithName(record->get_TargetData(), record->get_TargetName(), {}));
     for (auto& p : {panel1, panel2})
         if (p) p->BindMpAction = nullptr;
     for (auto& p : {panel1, panel2}) {

@@ -16,6 +16,7 @@
 #include "app/tests/SilentAudio.h"
 #include "device/AndroidServices.h"
 #include "device/SdkPeer.h"
+#include "network/URLMgr.h"
 #include "engine/Application.h"
 #include "protocol/ActivationCodesRequest.h"
 #include "protocol/LoginRequest.h"
@@ -234,6 +235,11 @@ TEST_F(SystemSettingsTest, LogoutGoesThroughTheSdkOrBackToLogin) {
 }
 
 TEST_F(SystemSettingsTest, TheAgreementWithoutItsScreenIsTakenAsAccepted) {
+    // The content's endpoints name the agreement's screen; this is a build whose set has none.
+    auto urls = URLMgr::Instance().Current();
+    ASSERT_TRUE(urls);
+    const auto second = urls->get_AgreementV2();
+    urls->set_AgreementV2(nullptr);
     auto screen = OpenScreen<Settings>(Settings::SceneId);
     ASSERT_TRUE(screen);
     EXPECT_EQ(utility::Prefs::GetInt(QXPermissionCtrl::UserAgreementPrefsKey(), 0), 0);
@@ -241,6 +247,7 @@ TEST_F(SystemSettingsTest, TheAgreementWithoutItsScreenIsTakenAsAccepted) {
     screen->OpenUserAgreement([&called] { ++called; });
     EXPECT_EQ(called, 1);
     EXPECT_EQ(utility::Prefs::GetInt(QXPermissionCtrl::UserAgreementPrefsKey(), 0), 1);
+    urls->set_AgreementV2(second);
 }
 
 // ---- push rows

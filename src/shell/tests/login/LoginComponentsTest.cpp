@@ -6,6 +6,8 @@
 #include "app/sdk/SdkConstant.h"
 #include "shell/tests/login/LoginFixture.h"
 #include "ui/framework/QXUITrigger.h"
+#include "widgets/Controls.h"
+#include "widgets/Sprite.h"
 
 namespace qx::shell::login::logintest {
 namespace {
@@ -90,6 +92,34 @@ TEST_F(LoginComponentsTest, TheQuickStartLogsInAsAGuestOnlyWithTheAgreementAccep
     ASSERT_TRUE(ClickAndWait("#800"));
     ASSERT_TRUE(ClickAndWait("#102001"));
     EXPECT_EQ(Sent(), std::vector<std::string>{"login 3 0 0 0"});
+}
+
+// The agreement toggle draws the look of its state: the empty box while off, the ticked one on it
+// while on.
+TEST_F(LoginComponentsTest, TheAgreementToggleShowsTheSpriteOfItsState) {
+    OpenLogin();
+    auto toggle = SimulatedInput::Find("#800");
+    ASSERT_TRUE(toggle);
+    auto drawn = [&] {
+        std::vector<std::string> names;
+        for (auto& sprite : toggle->GetComponentsInChildren<widgets::Sprite>())
+            if (sprite->finalAlpha() > 0.01f) names.push_back(sprite->spriteName());
+        return names;
+    };
+    struct Step {
+        bool click;
+        bool on;
+        std::vector<std::string> sprites;
+    };
+    const std::vector<std::string> ticked{"check_box", "toggle_on"}, empty{"check_box"};
+    const Step steps[] = {{false, true, ticked}, {true, false, empty}, {true, true, ticked}};
+    for (const auto& s : steps) {
+        if (s.click) {
+            ASSERT_TRUE(ClickAndWait("#800"));
+        }
+        EXPECT_EQ(toggle->GetComponent<widgets::Toggle>()->value(), s.on);
+        EXPECT_EQ(drawn(), s.sprites) << "on " << s.on;
+    }
 }
 
 // Platform accounts of kind 2 start the login at once, with the start button disabled for ten

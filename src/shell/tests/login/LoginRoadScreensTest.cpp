@@ -16,9 +16,12 @@
 #include "app/GameMgr.h"
 #include "app/QXGameInfo.h"
 #include "app/QXUserInfo.h"
+#include "app/probes/QXPermissionCtrl.h"
 #include "app/sdk/SDKInfo.h"
 #include "app/sdk/SdkConstant.h"
 #include "app/tests/GameMgrTestSupport.h"
+#include "data/ConstDict.h"
+#include "data/IThriftDataLoad.h"
 #include "dispatch/RegisterDispatch.h"
 #include "framework/QXGameLifeCycle.h"
 #include "framework/QXLoader.h"
@@ -35,6 +38,7 @@
 #include "shell/login/LoginHelper.h"
 #include "shell/login/LoginScreen.h"
 #include "shell/login/ServerLists.h"
+#include "shell/login/StartupNotices.h"
 #include "testing/EngineSteps.h"
 #include "testing/devserver/LoginRoad.h"
 #include "thrift/Protocol.h"
@@ -45,8 +49,10 @@
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "uirecords/SceneTemplateItemList.h"
 #include "utility/QXPrefs.h"
+#include "widgets/Controls.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/ScreenDump.h"
@@ -81,8 +87,10 @@ class LoginRoadScreens : public GameMgrFixture {
         RegisterSceneViewerComponents();
         RegisterElementTable();
         RegisterTriggers();
+        shell::loading::Register();
         shell::login::Register();
-        for (int32_t id : {50101, 50124, 1020, 1021, 1023, 1024, 1025, 1027, 1029, 1031, 1032, 301})
+        for (int32_t id : {50101, 50124, 1020, 1021, 1023, 1024, 1025, 1027, 1029, 1031, 1032, 301,
+                           50003, 50008})
             loader->Add(id, uitest::ContentTemplate(id));
         QXLoader::Loader() = loader;
         // The built content's tables, with the scene rows of the two screens.
@@ -98,6 +106,9 @@ class LoginRoadScreens : public GameMgrFixture {
         items->insert_or_assign(50101, scenetest::MakeRow({.id = 50101, .fullScreen = true}));
         items->insert_or_assign(50124,
                                 scenetest::MakeRow({.id = 50124, .level = 20, .fullScreen = true}));
+        // The agreement and the age notice the login screen's buttons open.
+        for (int32_t id : {50003, 50008})
+            items->insert_or_assign(id, scenetest::MakeRow({.id = id, .level = 30}));
         tables->Write("SceneTemplateItemList", msg::SceneTemplateItemList(items));
         SceneTemplateManager::Instance().Unload();
         uiRoot = engine::GameObject::Create("UIRoot");
@@ -290,6 +301,136 @@ TEST_F(LoginRoadPicker, ThePickedAddressCarriesTheLogin) {
     RunFrames(5);
     EXPECT_NE(std::find(screens->calls.begin(), screens->calls.end(), "load 50101"),
               screens->calls.end());
+}
+
+}  // namespace
+}  // namespace qx::shell::login
+
+namespace qx::shell::login {
+namespace {
+
+using layouttest::LayoutFaults;
+using layouttest::ShownParts;
+
+// The parts of the screens under the root as the dump names them: "#id" or the object's name.
+layouttest::Box BoxOf(const std::string& target) {
+    auto go = SimulatedInput::Find(target);
+    if (!go) return {};
+    for (const auto& p : ShownParts(*go))
+        if (p.go == go.Get()) return p.box;
+    return {};
+}
+
+// The login screens at the view's width: every part on the screen, the corners' parts at their
+// corners, no button over another, no text over a button or another text, every text whole.
+class LoginRoadLayout : public LoginRoadPicker, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoginRoadLayout, TheLoginScreensLieInsideTheViewWithoutOverlaps) {
+    engine::Screen::SetResolution(GetParam(), 720);
+    const float half = static_cast<float>(GetParam()) / 2;
+    auto screen = OpenLogin();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(Run([] { return static_cast<bool>(SimulatedInput::Find("#30102")); }));
+    RunFrames(3);
+    auto check = [&](const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(LayoutFaults(screen->gameObject()), std::vector<std::string>{})
+            << widgets::DumpScreen();
+    };
+    check("entry");
+    // The versions sit in the bottom corners, the buttons' columns at the sides.
+    EXPECT_NEAR(BoxOf("#1").x0, -half + 20, 1);
+    // The software version is empty without a number for the publisher: its box still ends there.
+    auto software = SimulatedInput::Find("#4");
+    ASSERT_TRUE(software);
+    auto softwareLabel = software->GetComponent<widgets::Label>();
+    ASSERT_TRUE(softwareLabel);
+    auto [softwareLo, softwareHi] = softwareLabel->LocalRect();
+    EXPECT_NEAR(layouttest::WorldBox(*softwareLabel, softwareLo, softwareHi).x1, half - 20, 1);
+    EXPECT_NEAR(BoxOf("#21").x1, half - 20, 1);
+    EXPECT_NEAR(BoxOf("#26").x0, -half + 20, 1);
+
+    ASSERT_TRUE(Click("#102002"));
+    ASSERT_TRUE(Run([&] { return screen->CurrentComponentId() == LoginComponents::Account; }));
+    RunFrames(2);
+    check("account form");
+    ASSERT_TRUE(SimulatedInput::Type("#102301", client::kDefaultUser));
+    ASSERT_TRUE(SimulatedInput::Type("#102302", client::kDefaultPassword));
+    ASSERT_TRUE(Click("#102303"));
+    ASSERT_TRUE(Run([&] {
+        return screen->CurrentComponentId() == LoginComponents::SelfServer && screen->SResponse();
+    })) << Diagnose(screen);
+    RunFrames(3);
+    check("server component");
+    ASSERT_TRUE(Click("#102103"));
+    ASSERT_TRUE(Run([&] {
+        auto list = dynamic_cast<ServerListViewer*>(screen->CurrentComponent().Get());
+        return list && list->Response();
+    }));
+    RunFrames(3);
+    check("recent servers");
+    ASSERT_TRUE(Click("UIRoot/LoginScreen/LoginMount/ServerList/Tab1"));  // every server
+    RunFrames(3);
+    check("all servers");
+    for (int id : {1, 2, 3}) {
+        auto row = SimulatedInput::Find("#server-" + std::to_string(id));
+        ASSERT_TRUE(row) << id;
+        auto name = row->GetComponentsInChildren<widgets::Label>().front();
+        EXPECT_EQ(name->processedText(), "Loopback " + std::to_string(id));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, LoginRoadLayout, ::testing::Values(1280, 1600));
+
+// The agreement button opens the agreement of the content's endpoint set and the age button its
+// notice, each over the login screen: readable, its shade taking the touches meant for the
+// screen below, its button on no part of the screen below; each closes by its button.
+TEST_F(LoginRoadPicker, TheAgreementAndTheAgeNoticeOpenFromTheirButtonsAndCloseByThem) {
+    struct Case {
+        const char* name;
+        const char* button;
+        std::function<engine::Ref<QXSceneViewerNoneResponse>()> find;
+        int32_t textElement;
+    };
+    auto active = [](auto found) -> engine::Ref<QXSceneViewerNoneResponse> {
+        if (found && found->gameObject().activeInHierarchy()) return found;
+        return {};
+    };
+    const Case cases[] = {
+        {"agreement", "#21", [&] { return active(engine::FindObjectOfType<AgreementViewV2>()); },
+         AgreementViewV2::kContent},
+        {"age notice", "#26",
+         [&] { return active(engine::FindObjectOfType<ImmaturityAnnounceView>()); },
+         ImmaturityAnnounceView::kText},
+    };
+    utility::Prefs::SetInt(QXPermissionCtrl::UserAgreementPrefsKey(), 0);
+    // The content's texts, the age notice's among them.
+    ConstDict::Instance().data = IThriftDataLoad::As<msg::ConstStringDict>(
+        tables->OnLoadThrfitData(ConstDict::_VersionName, msg::ConstStringDict::Info()));
+    ASSERT_TRUE(ConstDict::Instance().data);
+    auto screen = OpenLogin();
+    ASSERT_TRUE(screen);
+    RunFrames(3);
+    const auto toggle = BoxOf("#800");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Click(c.button));
+        engine::Ref<QXSceneViewerNoneResponse> shown;
+        ASSERT_TRUE(Run([&] { return static_cast<bool>(shown = c.find()); }));
+        RunFrames(3);
+        EXPECT_EQ(LayoutFaults(shown->gameObject()), std::vector<std::string>{});
+        auto text = shown->RefData()->GetEngineElement<widgets::Label>(c.textElement);
+        ASSERT_TRUE(text);
+        EXPECT_FALSE(text->processedText().empty());
+        EXPECT_EQ(text->processedText().find('&'), std::string::npos);
+        EXPECT_FALSE(BoxOf("#11").Overlaps(toggle)) << BoxOf("#11").Text();
+        EXPECT_FALSE(SimulatedInput::Click("#800").blockedBy.empty());
+        ASSERT_TRUE(Click("#11"));
+        EXPECT_TRUE(Run([&] { return !c.find(); }));
+    }
+    EXPECT_EQ(utility::Prefs::GetInt(QXPermissionCtrl::UserAgreementPrefsKey(), 0), 1);
+    EXPECT_TRUE(SimulatedInput::Find("#800")->GetComponent<widgets::Toggle>()->value())
+        << "the touches went to the notices, not to the toggle";
 }
 
 }  // namespace

@@ -23,8 +23,10 @@
 #include "data/IThriftDataLoad.h"
 #include "data/IVersionManager.h"
 #include "engine/Assets.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "network/tests/TableFiles.h"
 #include "protocol/FightPlayerData.h"
@@ -35,6 +37,7 @@
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/StateFakes.h"
 #include "ui/toolkit/QXMaterial.h"
 #include "ui/toolkit/effects/OrvStudioTimeScale.h"
@@ -89,8 +92,8 @@ class FightViewTest : public scenetest::SceneFixture {
         SceneTemplateManager::Instance().Unload();
         auto versions = std::make_shared<nettest::TableVersions>(tables);
         IVersionManager::SetProvider([versions] { return versions; });
-        for (int32_t id :
-             {QXFightView::SceneId, QXFRoleUI::TemplateId, QXFAIRole::kSelectItemTemplate})
+        for (int32_t id : {QXFightView::SceneId, QXFightView::ChildSceneId, QXFRoleUI::TemplateId,
+                           QXFAIRole::kSelectItemTemplate})
             loader->Add(id, uitest::ContentTemplate(id));
         for (int32_t type : {101, 111, 113, 201, 700, 705})
             loader->Add(QXFightView::BloodTemplateBase + type,
@@ -123,10 +126,10 @@ class FightViewTest : public scenetest::SceneFixture {
         return r;
     }
 
-    Ref<QXFightView> Open(std::shared_ptr<msg::RpgFightResponse> script) {
+    Ref<QXFightView> Open(std::shared_ptr<msg::RpgFightResponse> script,
+                          int32_t screen = QXFightView::SceneId) {
         Ref<QXFightView> got;
-        Stack().LoadAsync<QXFightView>(QXFightView::SceneId,
-                                       [&got](Ref<QXFightView> s) { got = s; });
+        Stack().LoadAsync<QXFightView>(screen, [&got](Ref<QXFightView> s) { got = s; });
         ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
         Frames(3);
         EXPECT_TRUE(got) << log->All();
@@ -295,6 +298,143 @@ TEST_F(FightViewTest, RoleBarsFollowHitPointsAndFloatValuesByType) {
         << "every floating value rose and went back";
 }
 
+// Each general's bar stands over its own role as the fight's camera (the battlefield's) sees it,
+// and moves with it: one unit is 36 pixels through the camera's orthographic size of 10.
+TEST_F(FightViewTest, EachRoleBarStandsOverItsRoleThroughTheFightCamera) {
+    // The battlefield's camera, taken out of a field that has no fight to play.
+    auto field = engine::Template::LoadFile(
+                     (std::filesystem::path(QX_CONTENT_DIR) / "templates" / "201.json").string())
+                     ->Instantiate(nullptr);
+    ASSERT_TRUE(field);
+    auto eyeGo = field->transform().Find("BattleCamera");
+    ASSERT_TRUE(eyeGo);
+    eyeGo->SetParent(nullptr, true);
+    engine::DestroyImmediate(Ref<engine::Object>(field));
+    auto camera = engine::Camera::main();
+    ASSERT_TRUE(camera) << "the battlefield's camera is the game camera";
+    ASSERT_EQ(&camera->transform(), eyeGo.Get());
+    // Looking straight along +z from where the field puts it.
+    camera->transform().set_rotation(engine::Quaternion::identity());
+    const engine::Vector3 eye = camera->transform().position();
+
+    auto view = Open(Script(0, {}));
+    ASSERT_TRUE(view);
+    struct Case {
+        int32_t id, team;
+        engine::Vector3 at;  // from the camera
+        engine::Vector2 ui;  // where the bar is drawn, from the screen's centre
+    };
+    const Case cases[] = {
+        {11, 1, {-5, 2, 10}, {-180, 72}},
+        {12, 1, {5, -3, 10}, {180, -108}},
+        {21, 2, {10, 4, 30}, {360, 144}},
+    };
+    std::vector<std::pair<Ref<QXFAIRole>, const Case*>> placed;
+    for (const Case& c : cases) {
+        auto role = Role(c.id, c.team, true);
+        role->transform().set_position(eye + c.at);
+        view->CreateRoleUI(role);
+        placed.emplace_back(role, &c);
+    }
+    Frames(3);
+    auto drawnAt = [](const Ref<QXFAIRole>& role) {
+        auto bar = role->Data()->UIListener().As<QXFRoleUI>();
+        EXPECT_TRUE(bar);
+        if (!bar) return engine::Vector3{};
+        auto root = bar->transform().root();
+        return root->InverseTransformPoint(bar->transform().position());
+    };
+    for (auto& [role, c] : placed) {
+        SCOPED_TRACE(c->id);
+        const auto at = drawnAt(role);
+        EXPECT_NEAR(at.x, c->ui.x, 0.5f);
+        EXPECT_NEAR(at.y, c->ui.y, 0.5f);
+    }
+    // A role that walks takes its bar along.
+    placed[0].first->transform().set_position(eye + engine::Vector3{1, -1, 10});
+    Frames(2);
+    EXPECT_NEAR(drawnAt(placed[0].first).x, 36, 0.5f);
+    EXPECT_NEAR(drawnAt(placed[0].first).y, -36, 0.5f);
+    engine::DestroyImmediate(Ref<engine::Object>(&eyeGo->gameObject()));
+}
+
+// The commander panels in the top corners name their sides even when the record brings no player
+// data (as the first fight's does): the record's names, else the player's own for the attacking
+// side. A portrait without art shows the placeholder, and each panel's parts lie apart on screen,
+// on the fight's screen and on the child fight's.
+TEST_F(FightViewTest, TheCommanderPanelsNameTheirSidesAndLayTheirPartsOut) {
+    auto player = std::make_shared<::qx::testing::FakePlayerState>();
+    player->Set(AttributeId(PlayerAttribute::userName), std::string("Own [i]name"));
+    QXServices::Instance().Regist<IUIPlayerState>(player);
+    struct Case {
+        const char* label;
+        bool playerData;
+        std::optional<std::string> attackerName, targetName;
+        std::string left, right;
+    };
+    const Case cases[] = {
+        {"player data first", true, std::string("Commander"), std::string("Guard"), "[[b]Me",
+         "Guard"},
+        {"the record's names", false, std::string("Commander"), std::string("Border guard"),
+         "Commander", "Border guard"},
+        {"the player's own name", false, std::nullopt, std::nullopt, "Own [[i]name", ""},
+    };
+    for (int32_t screen : {QXFightView::SceneId, QXFightView::ChildSceneId})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(screen) + ": " + c.label);
+            QXFightLoader::Instance().SetResponse(nullptr);  // a new fight, nothing carried over
+            auto script = Script(0, {});
+            if (!c.playerData) {
+                script->set_AttackerData(nullptr);
+                script->set_TargetData(nullptr);
+            }
+            if (c.attackerName) script->set_AttackerName(c.attackerName);
+            if (c.targetName) script->set_TargetName(c.targetName);
+            auto view = Open(script, screen);
+            ASSERT_TRUE(view);
+            auto& t = *view->RefData();
+            auto left = t.GetEngineElement<hud::QXFPlayerUI>(QXFightView::kAttackerPanel);
+            auto right = t.GetEngineElement<hud::QXFPlayerUI>(QXFightView::kDefenderPanel);
+            ASSERT_TRUE(left && right);
+            EXPECT_EQ(Text(*left->RefData(), hud::QXFPlayerUI::kName), c.left);
+            EXPECT_EQ(Text(*right->RefData(), hud::QXFPlayerUI::kName), c.right);
+            for (auto* panel : {left.Get(), right.Get()}) {
+                auto portrait = panel->RefData()->GetEngineElement<widgets::Sprite>(
+                    hud::QXFPlayerUI::kPortrait);
+                ASSERT_TRUE(portrait);
+                EXPECT_EQ(portrait->spriteName(), "photo");
+                // The players' data name no drum: its place is empty, and no icon 0 is asked for.
+                auto drum =
+                    panel->RefData()->GetEngineElement<widgets::Widget>(hud::QXFPlayerUI::kDrum);
+                ASSERT_TRUE(drum);
+                if (c.playerData) {
+                    EXPECT_FALSE(drum->gameObject().activeSelf());
+                }
+                EXPECT_EQ(layouttest::LayoutFaults(panel->gameObject()), std::vector<std::string>{})
+                    << widgets::DumpScreen();
+                // Nothing of the panel is drawn over its portrait.
+                const auto parts = layouttest::ShownParts(panel->gameObject());
+                layouttest::Box face;
+                for (const auto& p : parts)
+                    if (p.go == &portrait->gameObject()) face = p.box;
+                for (const auto& p : parts) {
+                    if (p.go != &portrait->gameObject()) {
+                        EXPECT_FALSE(p.box.Overlaps(face)) << p.name << " " << p.box.Text();
+                    }
+                }
+            }
+            // The panels keep to their corners: the player's on the left, the other on the right.
+            const auto leftAt = left->transform().position();
+            const auto rightAt = right->transform().position();
+            EXPECT_LT(leftAt.x, -200);
+            EXPECT_GT(rightAt.x, 200);
+            EXPECT_GT(leftAt.y, 200);
+            EXPECT_GT(rightAt.y, 200);
+            Stack().ClearAll();
+            Frames(3);
+        }
+}
+
 // The medal elements take the medal ids (attributes 85, 86) and the sprites their traits
 // (attributes 87, 88) name in text map 1000141; the trait sprite ids 92 and 93 are no attributes.
 TEST_F(FightViewTest, AGeneralsMedalsShowWithTheSpritesOfTheirTraits) {
@@ -432,6 +572,36 @@ TEST_F(FightViewTest, EachButtonDrawsItsIconAndGreyWithMaterialsOfItsOwn) {
     const auto copy = bob->IconMaterial();
     bob->SetQXThriftData(bob->QXThriftData());
     EXPECT_EQ(bob->IconMaterial(), copy);
+}
+
+// A banner shows nothing at rest (no empty portrait, no empty name): it fades in with its
+// general's skill, holds it and is gone again before its hold on the clock ends.
+TEST_F(FightViewTest, ABannerShowsOnlyWhileItPlays) {
+    auto view = Open(Script(0, {Skill(11, "Fire")}));
+    ASSERT_TRUE(view);
+    Role(11, 1, true);
+    auto banner = view->RefData()->GetEngineElement<IQXRefDataBehaviour>(1001);
+    ASSERT_TRUE(banner);
+    auto name = banner->RefData()->GetEngineElement<widgets::Label>(2);
+    ASSERT_TRUE(name);
+    auto action = std::make_shared<msg::FightActionResponse>(1);
+    action->set_AttackerObjectID(11);
+    action->set_Skill_type(1);
+    action->set_SkillName(std::string("Fire"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Frames(2);
+        EXPECT_LT(name->finalAlpha(), 0.01f) << "at rest";
+        bool done = false;
+        view->PlaySkillUIAnimation(action, Callback<void()>([&done] { done = true; }));
+        Frames(15);  // half a second in
+        EXPECT_GT(name->finalAlpha(), 0.9f);
+        EXPECT_EQ(name->text(), "Fire");
+        EXPECT_FALSE(done) << "the banner holds the clock for its second";
+        for (int i = 0; i < 60 && !done; ++i) Frames(1);
+        ASSERT_TRUE(done);
+        EXPECT_LT(name->finalAlpha(), 0.01f) << "after its end";
+    }
 }
 
 // Every banner holds the clock for its own length: one ending while the pause or another banner

@@ -15,6 +15,7 @@
 #include "battle/presentation/results/QXFightResultLogPage.h"
 #include "battle/presentation/results/QXFightResultPanel.h"
 #include "engine/Behaviour.h"
+#include "engine/Camera.h"
 #include "protocol/FightActionResponse.h"
 #include "protocol/FightPlayerData.h"
 #include "protocol/GeneralFightCount.h"
@@ -24,6 +25,7 @@
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/framework/tests/TipTestSupport.h"
 #include "widgets/Controls.h"
 #include "widgets/Events.h"
@@ -151,6 +153,32 @@ TEST_F(ResultScreensTest, AWinShowsItsStarsOneAfterAnother) {
         testing::StepSeconds(1.0, 0.01f);
         EXPECT_EQ(count(), c.stars);
     }
+}
+
+// The title, the result text, both names, HP bars and HP texts and the buttons each have a place
+// of their own on the screen, for a win and a loss, at the view's widths.
+TEST_F(ResultScreensTest, ThePanelLaysItsPartsOutApartOnTheScreen) {
+    struct Case {
+        int width;
+        int8_t state;
+    };
+    for (Case c : {Case{1280, 1}, Case{1280, 0}, Case{1600, 1}}) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.state ? " win" : " loss"));
+        engine::Screen::SetResolution(c.width, 720);
+        Stack().ClearAllScene(0, true);
+        Frames(5);
+        auto record = Fight(c.state, c.state ? 3 : 1);
+        record->set_Target_hp(80);
+        record->set_Target_max_hp(90);
+        auto panel = OpenPanel(record);
+        ASSERT_TRUE(panel);
+        testing::StepSeconds(2.0, 0.02f);
+        for (int id : {501, c.state ? 3 : 4, 101, 103, 201, 203})
+            EXPECT_FALSE(Text(*panel, id).empty()) << id;
+        EXPECT_EQ(layouttest::LayoutFaults(panel->gameObject()), std::vector<std::string>{})
+            << widgets::DumpScreen();
+    }
+    engine::Screen::SetResolution(1280, 720);
 }
 
 TEST_F(ResultScreensTest, ALossListsTheAdviceOnceAndItsItemLeadsAwayFromTheFight) {
