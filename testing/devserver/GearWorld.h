@@ -1,8 +1,11 @@
 #pragma once
-// The gear feature's part of the dev game server: each role's equipment bag and techniques,
-// seeded from world/gear_bag.json and world/gear_techniques.json. Request 164 kind 7 lists the
-// bag (answer 325), request 208 kind 0 the techniques (answer 372); operations it does not model
-// are refused with a warning and change nothing.
+// The gear feature's part of the dev game server: each role's equipment bag, worn slots and
+// techniques, seeded from world/gear_bag.json, world/gear_slots.json and
+// world/gear_techniques.json. Request 164 answers 325: kind 7 the bag, 0 the slots, 13 the
+// resonance grades, 6 the attribute totals of what is worn, 1 puts a piece of the bag on (the
+// piece worn before comes back first, as a take-off), 2 takes a worn piece off; request
+// 208 kind 0 answers 372 with the techniques. Operations it does not model are refused with a
+// warning and change nothing.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,14 +38,18 @@ class GearWorld final : public FeatureWorld {
                    const Reply& reply) override;
 
   private:
+    using Records = std::vector<std::pair<int16_t, std::string>>;
     struct Role {
         std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> bag;
+        std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> slots;
         std::shared_ptr<com::tolvo::messages::QX8_ArtificeResponse> techniques;
     };
     Role& Of(const std::string& role);
+    Records Equip(Role& role, int8_t kind, int32_t instance, int32_t index);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;
+    std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedSlots_;
     std::shared_ptr<com::tolvo::messages::QX8_ArtificeResponse> seedTechniques_;
     std::map<std::string, Role> roles_;
 };

@@ -5,8 +5,14 @@ namespace qx::features::gear {
 // Everything below, in order.
 void RegisterAll();
 
+namespace character {
+// The character screen (scene 6802000) over the tabs of function group 15.
+void Register();
+}  // namespace character
+
 namespace equipment {
-// The equipment bag manager (IEquipBagManager, response 325).
+// The equipment bag manager (IEquipBagManager, response 325), the equipment page, its
+// operation view and pop-up panels.
 void Register();
 }  // namespace equipment
 

@@ -3,6 +3,7 @@
 namespace qx::features::gear {
 
 void RegisterAll() {
+    character::Register();
     equipment::Register();
     techniques::Register();
 }

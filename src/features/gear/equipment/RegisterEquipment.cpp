@@ -2,11 +2,19 @@
 
 #include "features/gear/GearAreas.h"
 #include "features/gear/equipment/EquipBagManager.h"
+#include "features/gear/equipment/EquipListPanels.h"
+#include "features/gear/equipment/EquipOperationView.h"
+#include "features/gear/equipment/EquipSlotPanel.h"
+#include "features/gear/equipment/EquipView.h"
 #include "framework/QXServices.h"
 
 namespace qx::features::gear::equipment {
 
 void Register() {
+    RegisterEquipOperationView();
+    RegisterEquipSlotPanel();
+    RegisterEquipListPanels();
+    RegisterEquipView();
     auto& services = QXServices::Instance();
     if (services.GetService<qx::IEquipBagManager>()) return;
     auto bag = std::make_shared<EquipBagServices>();

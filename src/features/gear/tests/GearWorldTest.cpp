@@ -9,6 +9,7 @@
 #include "protocol/QX8_ArtificeResponse.h"
 #include "protocol/QX8_WuQiAllResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
+#include "protocol/QX8_WuQiIndexResponse.h"
 #include "protocol/QX8_WuQiRequest.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/DevServer.h"
@@ -61,7 +62,7 @@ TEST(GearWorldTest, ListsTheSeededBagAndTechniquesAndRefusesTheRest) {
     ASSERT_TRUE(tree.get_ArtificeList());
     EXPECT_EQ(tree.get_ArtificeList()->size(), 2u);
 
-    for (int8_t kind : {1, 13}) {
+    for (int8_t kind : {5, 8}) {
         msg::QX8_WuQiRequest other;
         other.set_ReqType(kind);
         answer = Ask(world, GearWorld::kEquipRequest, other);
@@ -74,6 +75,39 @@ TEST(GearWorldTest, ListsTheSeededBagAndTechniquesAndRefusesTheRest) {
     answer = Ask(world, GearWorld::kEquipRequest, bag);
     EXPECT_EQ(Body<msg::QX8_WuQiAllResponse>(answer[0].second).get_BagList()->size(),
               list.get_BagList()->size());
+}
+
+TEST(GearWorldTest, TakingOffMovesTheWornPieceToTheBagOnceAndListsTheSlotsAfter) {
+    GearWorld world;
+    msg::QX8_WuQiRequest off;
+    off.set_ReqType(2);
+    off.set_Instance_id(5010);
+    auto answer = Ask(world, GearWorld::kEquipRequest, off);
+    ASSERT_EQ(answer.size(), 1u);
+    ASSERT_EQ(answer[0].first, GearWorld::kEquipResponse);
+    auto taken = Body<msg::QX8_WuQiAllResponse>(answer[0].second);
+    EXPECT_EQ(taken.get_RespType(), 2);
+    ASSERT_TRUE(taken.get_BagResponse());
+    EXPECT_EQ(taken.get_BagResponse()->get_Instance_id(), 5010);
+    // Nothing is worn there any more: refused.
+    answer = Ask(world, GearWorld::kEquipRequest, off);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0].first, 27);
+
+    msg::QX8_WuQiRequest slots;
+    slots.set_ReqType(0);
+    answer = Ask(world, GearWorld::kEquipRequest, slots);
+    auto list = Body<msg::QX8_WuQiAllResponse>(answer[0].second);
+    ASSERT_TRUE(list.get_IndexList());
+    EXPECT_EQ(list.get_IndexList()->size(), 8u);
+    for (const auto& slot : *list.get_IndexList())
+        EXPECT_FALSE(slot->get_Wuqi()) << slot->get_Index();
+    msg::QX8_WuQiRequest bag;
+    bag.set_ReqType(7);
+    answer = Ask(world, GearWorld::kEquipRequest, bag);
+    const auto after = Body<msg::QX8_WuQiAllResponse>(answer[0].second);
+    ASSERT_TRUE(after.get_BagList());
+    EXPECT_EQ(after.get_BagList()->back()->get_Instance_id(), 5010) << "the piece is in the bag";
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The equip tab's panel of the operation view: the selected slot's piece with its base,
+// strengthening and refine attributes, and the buttons that change it or take it off.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/OrderedMap.h"
+#include "ui/framework/SupportWindowBackButtonView.h"
+
+namespace qx::features::gear {
+
+class EquipSubItem;
+
+class EquipSlotPanel : public SupportWindowBackButtonView {
+  public:
+    static constexpr int32_t Template = 680230101;
+    static constexpr int32_t kPicture = 2, kFrame = 3, kIcon = 4, kName = 5, kSlotName = 6;
+    static constexpr int32_t kSlotName2 = 13, kBase = 10, kIntensify = 11, kRefine = 12;
+    static constexpr int32_t kChange = 100, kTakeOff = 101;
+    // Text map of the slot names by slot index.
+    static constexpr int32_t kSlotNames = 100025;
+
+    engine::Ref<EquipSubItem> currentPitchOn;
+    std::function<void()> OnClickEquipButton;
+
+    void Init(EquipSubItem& item);
+    void OnFunction(int32_t code);
+
+  protected:
+    void _OnAwake() override;
+};
+
+// "Name+value" and twelve spaces for every attribute, in map order.
+std::string EquipSlotAttributeLine(const OrderedMap<int8_t, int32_t>& map);
+
+void RegisterEquipSlotPanel();
+
+}  // namespace qx::features::gear
