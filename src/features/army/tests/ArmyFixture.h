@@ -21,6 +21,7 @@
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "shell/RegisterShell.h"
+#include "shell/tests/ContentScreenFixture.h"
 #include "state/embattle/EmbattleMgr.h"
 #include "state/generals/GeneralMgr.h"
 #include "state/player/PlayerMgr.h"
@@ -57,20 +58,12 @@ inline std::shared_ptr<msg::QX8_GeneralResponse> General(const GeneralShape& s) 
     return g;
 }
 
-class ArmyFixture : public scenetest::SceneFixture {
+class ArmyFixture : public shell::test::ContentScreenFixture {
   protected:
     using Panel = QX8BattleArrayPanel1;
 
     void SetUp() override {
-        SceneFixture::SetUp();
-        tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
-                                            "thrift");
-        SceneTemplateManager::Instance().Unload();
-        scenetest::FixedVersions::Install(
-            tables->OnLoadThrfitData("ConstStringDict", msg::ConstStringDict::Info()));
-        RegisterUIComponents();
-        shell::RegisterShellServices();
-        RegistGotoServices();
+        ContentScreenFixture::SetUp();
         RegisterAll();
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();

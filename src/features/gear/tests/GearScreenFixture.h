@@ -24,6 +24,7 @@
 #include "protocol/QX8_WuQiIndexResponse.h"
 #include "protocol/QX8_WuQiRequest.h"
 #include "shell/RegisterShell.h"
+#include "shell/tests/ContentScreenFixture.h"
 #include "tables/ConstStringDict.h"
 #include "testing/EngineSteps.h"
 #include "testing/devserver/DevServer.h"
@@ -40,7 +41,7 @@ namespace qx::features::gear::test {
 
 namespace msg = com::tolvo::messages;
 
-class GearScreenFixture : public scenetest::SceneFixture {
+class GearScreenFixture : public shell::test::ContentScreenFixture {
   protected:
     static constexpr int32_t kTemplates[] = {CharacterView::SceneId,
                                              CharacterView::kTabTemplate,
@@ -53,15 +54,7 @@ class GearScreenFixture : public scenetest::SceneFixture {
                                              3001,
                                              300200};
     void SetUp() override {
-        SceneFixture::SetUp();
-        tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
-                                            "thrift");
-        SceneTemplateManager::Instance().Unload();
-        scenetest::FixedVersions::Install(
-            tables->OnLoadThrfitData("ConstStringDict", msg::ConstStringDict::Info()));
-        RegisterUIComponents();
-        shell::RegisterShellServices();
-        RegistGotoServices();
+        ContentScreenFixture::SetUp();
         RegisterAll();
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();

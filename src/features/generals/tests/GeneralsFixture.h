@@ -22,6 +22,7 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "shell/RegisterShell.h"
+#include "shell/tests/ContentScreenFixture.h"
 #include "state/bag/PlayerBagMgr.h"
 #include "state/generals/GeneralMgr.h"
 #include "tables/ConstStringDict.h"
@@ -72,18 +73,10 @@ inline std::shared_ptr<msg::QX8_GeneralResponse> General(const GeneralShape& s) 
     return g;
 }
 
-class GeneralsFixture : public scenetest::SceneFixture {
+class GeneralsFixture : public shell::test::ContentScreenFixture {
   protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
-                                            "thrift");
-        SceneTemplateManager::Instance().Unload();
-        scenetest::FixedVersions::Install(
-            tables->OnLoadThrfitData("ConstStringDict", msg::ConstStringDict::Info()));
-        RegisterUIComponents();
-        shell::RegisterShellServices();
-        RegistGotoServices();
+        ContentScreenFixture::SetUp();
         RegisterAll();
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();

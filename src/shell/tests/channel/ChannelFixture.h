@@ -22,6 +22,7 @@
 #include "network/ResponseParseHelper.h"
 #include "network/tests/TableFiles.h"
 #include "shell/RegisterShell.h"
+#include "shell/tests/ContentScreenFixture.h"
 #include "tables/ConstStringDict.h"
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
@@ -53,23 +54,14 @@ class RecordingGame final : public IGameControl {
     void OnPreload(std::function<void()>) override { calls.push_back("OnPreload"); }
 };
 
-class ChannelFixture : public scenetest::SceneFixture {
+class ChannelFixture : public test::ContentScreenFixture {
   protected:
     std::shared_ptr<RecordingGame> game = std::make_shared<RecordingGame>();
     std::vector<std::string> hints;
     engine::Ref<engine::GameObject> hintOwner;
 
     void SetUp() override {
-        SceneFixture::SetUp();
-        tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
-                                            "thrift");
-        SceneTemplateManager::Instance().Unload();
-        // The constant dictionary as built.
-        scenetest::FixedVersions::Install(
-            tables->OnLoadThrfitData("ConstStringDict", msg::ConstStringDict::Info()));
-        RegisterUIComponents();
-        RegisterShellServices();
-        RegistGotoServices();
+        ContentScreenFixture::SetUp();
         QXServices::Instance().Regist<IGameControl>(game);
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();
