@@ -58,6 +58,28 @@ std::shared_ptr<Page> PageOf(const msg::NewPlayerEmbattleSequenceResponse& r, in
     }
 }
 
+// The formation's pages with the one embattlePageIndex names replaced, as the unsaved edit.
+void StoreTempPage(const msg::NewPlayerEmbattleSequenceResponse& r, int32_t type, int32_t index,
+                   const EmbattleSite& page) {
+    EmbattleSite s1 = r.get_General_site(), s2 = r.get_General_site2(), s3 = r.get_General_site3(),
+                 s4 = r.get_General_site4();
+    switch (index) {
+        case 1:
+            s2 = page;
+            break;
+        case 2:
+            s3 = page;
+            break;
+        case 3:
+            s4 = page;
+            break;
+        default:
+            s1 = page;
+            break;
+    }
+    EmbattleMgr::Instance().UpdateEmbattleTemp(type, s1, s2, s3, s4);
+}
+
 const EmbattleGeneralIcon* IconOf(const engine::Transform& t) {
     auto icon = t.gameObject().GetComponent<EmbattleGeneralIcon>();
     return icon ? icon.Get() : nullptr;
@@ -382,23 +404,7 @@ void QX8BattleArrayPanel1::updateEmbattle(const EmbattleRecord& record) {
         if (pruned.size() < srcSites.size()) {
             mChangeEmbattleData = true;
             auto copy = std::make_shared<Page>(pruned);
-            EmbattleSite s1 = record->get_General_site(), s2 = record->get_General_site2(),
-                         s3 = record->get_General_site3(), s4 = record->get_General_site4();
-            switch (embattlePageIndex) {
-                case 1:
-                    s2 = copy;
-                    break;
-                case 2:
-                    s3 = copy;
-                    break;
-                case 3:
-                    s4 = copy;
-                    break;
-                default:
-                    s1 = copy;
-                    break;
-            }
-            EmbattleMgr::Instance().UpdateEmbattleTemp(embattleType, s1, s2, s3, s4);
+            StoreTempPage(*record, embattleType, embattlePageIndex, copy);
         }
     }
     Page realSits;
@@ -668,23 +674,7 @@ void QX8BattleArrayPanel1::OnChangeEmbattle(EmbattleGeneralItem* item) {
     const bool changed = PageChanged(stored.get(), now);
     if (auto record = EmbattleMgr::Instance().Get(embattleType)) {
         auto copy = std::make_shared<Page>(now);
-        EmbattleSite s1 = record->get_General_site(), s2 = record->get_General_site2(),
-                     s3 = record->get_General_site3(), s4 = record->get_General_site4();
-        switch (embattlePageIndex) {
-            case 1:
-                s2 = copy;
-                break;
-            case 2:
-                s3 = copy;
-                break;
-            case 3:
-                s4 = copy;
-                break;
-            default:
-                s1 = copy;
-                break;
-        }
-        EmbattleMgr::Instance().UpdateEmbattleTemp(embattleType, s1, s2, s3, s4);
+        StoreTempPage(*record, embattleType, embattlePageIndex, copy);
     }
     if (!changed && !mIsFirst) return;
     mIsFirst = false;

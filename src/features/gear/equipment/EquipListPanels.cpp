@@ -4,6 +4,7 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
@@ -25,15 +26,6 @@ constexpr int32_t kPutOn = 1, kResonance = 13;
 std::string QualityName(int8_t trait) {
     const auto* name = ConstDict::Instance().GetStringDictValue(kQualityNames, trait);
     return "[" + (name ? *name : std::string()) + "]";
-}
-
-void Relayout(IQXRefData& table, int32_t id) {
-    auto at = table.GetEngineElementTransform(id);
-    if (!at) return;
-    if (auto grid = at->gameObject().GetComponent<widgets::Grid>())
-        grid->Reposition();
-    else if (auto list = at->gameObject().GetComponent<widgets::Table>())
-        list->Reposition();
 }
 }  // namespace
 

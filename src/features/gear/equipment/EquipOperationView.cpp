@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
 #include "network/GameEventConst.h"
@@ -54,15 +55,6 @@ bool FirstResult(const OutPtr& out) { return out && !out->param.empty() && out->
 void Press(IQXRefData& table, int32_t id) {
     if (auto trigger = table.ProbeEngineElement<QXUIEventTrigger>(id))
         trigger->HandleTriggers(true, false, std::nullopt);
-}
-
-void Relayout(IQXRefData& table, int32_t id) {
-    auto at = table.GetEngineElementTransform(id);
-    if (!at) return;
-    if (auto grid = at->gameObject().GetComponent<widgets::Grid>())
-        grid->Reposition();
-    else if (auto list = at->gameObject().GetComponent<widgets::Table>())
-        list->Reposition();
 }
 }  // namespace
 
