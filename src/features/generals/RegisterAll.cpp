@@ -2,6 +2,7 @@
 #include "features/generals/cards/GeneralCardVariants.h"
 #include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/detail/GeneralInfomationView.h"
+#include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 
@@ -17,6 +18,7 @@ void RegisterListArea() { RegisterGeneralList(); }
 void RegisterDetailArea() {
     RegisterGeneralDetail();
     RegisterUpgradePage();
+    RegisterUpgreadeDialog();
 }
 
 void RegisterAll() {

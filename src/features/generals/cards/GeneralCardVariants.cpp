@@ -1,15 +1,23 @@
 #include "features/generals/cards/GeneralCardVariants.h"
 
+#include <charconv>
 #include <map>
+#include <string_view>
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "features/generals/cards/GeneralWidgets.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
+#include "protocol/UpdateGeneralPropertyListResponse.h"
+#include "protocol/UpdateGeneralPropertyResponse.h"
 #include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::generals {
@@ -195,7 +203,7 @@ void QXGeneralHalfImageItem::SetTrait(int32_t trait) {
             Ext::SetTexture(*table, kBackdrop, IntMap(kBigBackdrops, trait),
                             QXLResType::TextureUIImage, nullptr, 50);
         else
-            Ext::SetColor(*table, kBackdrop, ColorDict::GetColor(kQualityColours, trait, 1));
+            Ext::SetColor(*table, kBackdrop, ColorDict::GetColor(kQualityColours, trait, 1.f));
     }
     if (Writable(kQuality)) Ext::SetSpriteName(*table, kQuality, IntMap(kQualitySprites, trait));
 }
@@ -227,6 +235,186 @@ void QXGeneralHalfImageItem::SetState(int32_t state) {
     if (table->Exist(kName)) Ext::SetColor(*table, kName, engine::Color(1, 1, 1, 1));
 }
 
+// ---- heir cards
+
+std::vector<int32_t> QXGeneralChildIconItem::s_nodes;
+int32_t QXGeneralChildIconItem::s_embattleType = 0;
+std::shared_ptr<thrift::Record> QXGeneralChildIconItem::s_data;
+
+void FillHeirStars(QXGeneralAbstractItem& card, int32_t level) {
+    auto table = card.RefData();
+    if (!table || !table->Exist(QXGeneralAbstractItem::kStars) ||
+        !card.IsVisiable(QXGeneralAbstractItem::kStars))
+        return;
+    Ext::SetVisiable(*table, QXGeneralAbstractItem::kStars, true);
+    auto row = table->ProbeEngineElement<QXGeneralPoints>(QXGeneralAbstractItem::kStars);
+    if (!row) return;
+    row->SetSize(level);
+    auto points = row->RefData() ? row->RefData()->GetElementList<widgets::Sprite>()
+                                 : std::vector<engine::Ref<widgets::Sprite>>{};
+    Utils::FillChildStar(level, &points, QXGeneralAbstractItem::kStarSprites);
+}
+
+void QXGeneralChildIconItem::SetRelevantNodes(int32_t embattleType,
+                                              std::shared_ptr<thrift::Record> data) {
+    s_nodes.clear();
+    s_data = std::move(data);
+    s_embattleType = embattleType;
+    const auto* text = ConstDict::Instance().GetStringDictValue(kNodesByFormation, embattleType);
+    if (!text || text->empty()) return;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view part = rest.substr(0, comma);
+        int32_t id = 0;
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
+        // A part that is no element id adds nothing.
+        if (ec == std::errc() && end == part.data() + part.size()) s_nodes.push_back(id);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+void QXGeneralChildIconItem::ClearRelevantNodes() {
+    s_data = nullptr;
+    s_embattleType = 0;
+    s_nodes.clear();
+}
+
+void QXGeneralChildIconItem::SetStarLevel(int32_t level) {
+    FillHeirStars(*this, level);
+    auto table = RefData();
+    auto row = table && table->Exist(kStars) ? table->ProbeEngineElement<QXGeneralPoints>(kStars)
+                                             : nullptr;
+    if (!row || !row->RefData()) return;
+    // Points of the first group that are not lit show nothing at all.
+    for (const auto& point : row->RefData()->GetElementList<widgets::Sprite>())
+        if (point) point->gameObject().SetActive(point->spriteName() != "0");
+}
+
+void QXGeneralChildIconItem::_OnInit() {
+    QXGeneralIconItem::_OnInit();
+    auto table = RefData();
+    if (!table) return;
+    for (int32_t id : s_nodes)
+        if (table->Exist(id)) Ext::SetVisiable(*table, id, true);
+    if (s_embattleType == kBoardGameFormation) fillBars();
+}
+
+void QXGeneralChildIconItem::fillBars() {
+    auto table = RefData();
+    auto record = QXThriftData();
+    if (!table || !record) return;
+    std::map<int32_t, int64_t> values;
+    if (s_data) {
+        auto list =
+            std::dynamic_pointer_cast<com::tolvo::messages::UpdateGeneralPropertyListResponse>(
+                s_data);
+        if (!list || !list->get_GeneralList()) return;
+        for (const auto& entry : *list->get_GeneralList()) {
+            if (!entry || entry->get_General_id() != record->get_General_id()) continue;
+            if (entry->get_AttributeMap())
+                for (const auto& [id, value] : *entry->get_AttributeMap()) values[id] = value;
+            break;
+        }
+    } else if (record->get_AttributeList()) {
+        for (const auto& a : *record->get_AttributeList())
+            if (a) values[a->get_Attribute_id()] = a->get_Attribute_value();
+    }
+    auto bar = [&](int32_t element, int32_t cur, int32_t max) {
+        auto c = values.find(cur);
+        auto m = values.find(max);
+        if (c == values.end() || m == values.end() || !table->Exist(element)) return;
+        // A maximum of 0 shows an empty bar.
+        const float ratio =
+            m->second > 0 ? static_cast<float>(static_cast<double>(c->second) / m->second) : 0.f;
+        Ext::SetSliderValue(*table, element, ratio);
+    };
+    bar(kTroopsBar, kHp, kMaxHp);
+    bar(kRageBar, kDander, kAddDander);
+}
+
+void QXGeneralChildIconItem::hideNodes() {
+    auto table = RefData();
+    if (!table) return;
+    for (int32_t id : s_nodes)
+        if (table->Exist(id)) Ext::SetVisiable(*table, id, false);
+}
+
+void QXGeneralChildIconItem::OnPoolPush() {
+    hideNodes();
+    QXGeneralIconItem::OnPoolPush();
+}
+
+void QXGeneralChildIconItem::_OnDestroy() {
+    hideNodes();
+    QXGeneralIconItem::_OnDestroy();
+}
+
+void QXGeneralChildImageItem::SetStarLevel(int32_t level) { FillHeirStars(*this, level); }
+
+void QXGeneralChildNewHalfImageItem::SetStarLevel(int32_t level) { FillHeirStars(*this, level); }
+
+namespace {
+// The first sprite inside a label element.
+engine::Ref<widgets::Sprite> InnerSprite(IQXRefData& table, int32_t id) {
+    auto label = table.ProbeEngineElement<widgets::Label>(id);
+    return label ? label->gameObject().GetComponentInChildren<widgets::Sprite>(true) : nullptr;
+}
+}  // namespace
+
+void QXGeneralNewHalfImageItem::SetTrait(int32_t trait) {
+    auto table = RefData();
+    if (!table) return;
+    if (Writable(kName) && table->IsThat<widgets::Label>(kName)) {
+        auto label = table->ProbeEngineElement<widgets::Label>(kName);
+        label->effectColor = ColorDict::GetColor(kOutlineColours, trait, 1.f);
+        if (auto inner = InnerSprite(*table, kName))
+            inner->set_color(ColorDict::GetColor(kInnerColours, trait, 1.f));
+    }
+    if (Writable(kName2) && table->IsThat<widgets::Label>(kName2)) {
+        table->ProbeEngineElement<widgets::Label>(kName2)->effectColor =
+            ColorDict::GetColor(kOutlineColours, trait, 1.f);
+        if (table->Exist(kNewQuality))
+            Ext::SetSpriteName(*table, kNewQuality, IntMap(kNewQualitySprites, trait));
+    }
+    QXGeneralAbstractItem::SetTrait(trait);
+    if (Writable(kFrame) && table->IsThat<widgets::Sprite>(kFrame))
+        table->ProbeEngineElement<widgets::Sprite>(kFrame)->set_gradientBottom(
+            ColorDict::GetColor(kBottomColours, trait, 1.f));
+}
+
+void QXGeneralNewHalfImageItem::SetCardState(int32_t state) {
+    auto table = RefData();
+    if (!table) return;
+    if (state != 0) {
+        if (table->Exist(kPortrait)) Ext::SetTextureGray(*table, kPortrait, false);
+        return;
+    }
+    if (auto label = table->ProbeEngineElement<widgets::Label>(kName)) {
+        label->effectColor = ColorDict::GetColor(kOutlineColours, kDefeatedKey, 1.f);
+        if (auto inner = InnerSprite(*table, kName))
+            inner->set_color(ColorDict::GetColor(kInnerColours, kDefeatedKey, 1.f));
+    }
+    if (auto frame = table->ProbeEngineElement<widgets::Sprite>(kFrame))
+        frame->set_gradientBottom(ColorDict::GetColor(kBottomColours, kDefeatedKey, 1.f));
+    if (table->Exist(kPortrait)) Ext::SetTextureGray(*table, kPortrait, true);
+}
+
+void QXGeneralIconHelper::VisitFields(engine::FieldVisitor& v) {
+    QXBehaviour::VisitFields(v);
+    v.Field("generalIcon", generalIcon);
+    v.Field("isCircle", isCircle);
+    v.Field("isGray", isGray);
+}
+
+void QXGeneralIconHelper::_OnAwake() {
+    QXBehaviour::_OnAwake();
+    if (generalIcon == 0) return;
+    if (auto sprite = gameObject().GetComponent<widgets::Sprite>())
+        QXGeneralIconLoader::Load(sprite, generalIcon, isCircle, isGray);
+}
+
 // ---- registration
 
 namespace {
@@ -240,6 +428,11 @@ void RegisterCard(const char* name) {
 void RegisterCardVariants() {
     RegisterCard<QXGeneralIconItem>("QXGeneralIconItem");
     RegisterCard<QXGeneralHalfImageItem>("QXGeneralHalfImageItem");
+    RegisterCard<QXGeneralChildIconItem>("QXGeneralChildIconItem");
+    RegisterCard<QXGeneralChildImageItem>("QXGeneralChildImageItem");
+    RegisterCard<QXGeneralNewHalfImageItem>("QXGeneralNewHalfImageItem");
+    RegisterCard<QXGeneralChildNewHalfImageItem>("QXGeneralChildNewHalfImageItem");
+    engine::ComponentTypes::RegisterOnce<QXGeneralIconHelper>("QXGeneralIconHelper");
 }
 
 }  // namespace qx::features::generals

@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "battle/presentation/results/ResultSeams.h"
 #include "features/generals/cards/GeneralCard.h"
+#include "framework/QXBaseBehaviour.h"
+
+namespace thrift {
+class Record;
+}
 
 namespace qx::features::generals {
 
@@ -68,6 +74,81 @@ class QXGeneralHalfImageItem : public QXGeneralAbstractItem {
     void setGuideId(int32_t id);
     std::string typeofName_;
 };
+
+// The icon of an heir. Which extra parts every heir icon shows, and the bars of the board-game
+// fight, are set once for all of them by the formation screen that fills them.
+class QXGeneralChildIconItem : public QXGeneralIconItem {
+  public:
+    static constexpr int32_t kTroopsBar = 100, kRageBar = 101;
+    static constexpr int32_t kNodesByFormation = 10020, kBoardGameFormation = 47;
+    static constexpr int32_t kHp = 47, kMaxHp = 4, kDander = 53, kAddDander = 6;
+
+    // `data`, when given, carries the heirs' current values (a property-list push).
+    static void SetRelevantNodes(int32_t embattleType, std::shared_ptr<thrift::Record> data);
+    static void ClearRelevantNodes();
+    static const std::vector<int32_t>& RelevantNodes() { return s_nodes; }
+
+    void SetStarLevel(int32_t level) override;
+    void OnPoolPush() override;
+
+  protected:
+    void _OnInit() override;
+    void _OnDestroy() override;
+
+  private:
+    void hideNodes();
+    void fillBars();
+
+    static std::vector<int32_t> s_nodes;
+    static int32_t s_embattleType;
+    static std::shared_ptr<thrift::Record> s_data;
+};
+
+// The half-length card of an heir: its star row in the heirs' own look.
+class QXGeneralChildImageItem : public QXGeneralHalfImageItem {
+  public:
+    void SetStarLevel(int32_t level) override;
+};
+
+// The newer half-length card: label colours by quality and a defeated look instead of the
+// recruitment state.
+class QXGeneralNewHalfImageItem : public QXGeneralHalfImageItem,
+                                  public battle::presentation::results::IQXGeneralCardState {
+  public:
+    static constexpr int32_t kNewQuality = 61, kNewQualitySprites = 101003;
+    static constexpr int32_t kOutlineColours = 101000, kInnerColours = 101001;
+    static constexpr int32_t kBottomColours = 101002, kDefeatedKey = -1;
+
+    // 0 draws the defeated look; anything else the normal colours.
+    void SetCardState(int32_t state);
+    // The fight results' alive or fallen look.
+    void SetCardState(bool alive) override { SetCardState(alive ? 1 : 0); }
+
+  protected:
+    void SetTrait(int32_t trait) override;
+    void SetState(int32_t) override {}
+};
+
+class QXGeneralChildNewHalfImageItem : public QXGeneralNewHalfImageItem {
+  public:
+    void SetStarLevel(int32_t level) override;
+};
+
+// Puts a fixed general icon on its own sprite when it wakes (set in the template).
+class QXGeneralIconHelper : public QXBehaviour {
+  public:
+    int32_t generalIcon = 0;
+    int32_t isCircle = 0;
+    bool isGray = false;
+    void VisitFields(engine::FieldVisitor& v) override;
+
+  protected:
+    void _OnAwake() override;
+};
+
+// Lights an heir star row: the first level mod 5 points (five at a multiple) in the current
+// group's sprite, the rest in the previous group's.
+void FillHeirStars(QXGeneralAbstractItem& card, int32_t level);
 
 void RegisterCardVariants();
 

@@ -7,8 +7,11 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
+#include "ui/framework/QXGeneralIcon.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Markup.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::generals {
@@ -151,7 +154,96 @@ void QXGeneralAttributeItem::updateSlider(int64_t cur, int64_t max, float durati
                         }));
 }
 
+// ---- weapon slot
+
+QXGeneralWeaponItem* QXGeneralInventoryItem::Item() const {
+    auto general = general_.lock();
+    if (!general || index_ < 0 || index_ >= QXGeneralItem::WeaponCount) return nullptr;
+    return general->Weapons()[static_cast<size_t>(index_)].get();
+}
+
+void QXGeneralInventoryItem::leave() {
+    if (auto* slot = Item()) slot->Unregist(this);
+    general_.reset();
+    index_ = -1;
+}
+
+void QXGeneralInventoryItem::SetItem(const GeneralItemPtr& general, int32_t index) {
+    leave();
+    general_ = general;
+    index_ = index;
+    if (auto* slot = Item()) slot->Regist(this, false);
+    redraw();
+}
+
+void QXGeneralInventoryItem::UpdateGeneralWeapon(QXGeneralWeaponItem&, GeneralWeaponItemState,
+                                                 int32_t, AttributeValueType) {
+    redraw();
+}
+
+void QXGeneralInventoryItem::redraw() {
+    auto* slot = Item();
+    auto table = RefData();
+    if (!slot || !slot->Data() || !table) return;
+    if (auto cell = table->ProbeEngineElement<ItemData6>(kCell)) {
+        cell->SetResponse(slot->Data());
+        cell->SetIsGray(slot->State() != GeneralWeaponItemState::Wear);
+    }
+    if (table->Exist(kMakeMark))
+        Ext::SetAlpha(*table, kMakeMark,
+                      slot->State() == GeneralWeaponItemState::EnoughNum ? 1.f : 0.f);
+}
+
+void QXGeneralInventoryItem::_OnDestroy() {
+    QXRefBehaviour::_OnDestroy();
+    leave();
+}
+
+// ---- player
+
+void QXPlayerItem::SetIconValue(int32_t icon) {
+    _icon = icon;
+    SetIcon(icon);
+}
+void QXPlayerItem::SetNameValue(const std::string& name) {
+    _name = name;
+    SetName(name);
+}
+void QXPlayerItem::SetFightOpValue(int32_t fightOp) {
+    _fightOp = fightOp;
+    SetFightOp(fightOp);
+}
+
+void QXPlayerItem::SetIcon(int32_t icon) {
+    auto table = RefData();
+    if (!table || !table->Exist(kIcon)) return;
+    Ext::SetVisiable(*table, kIcon, icon != 0);
+    if (icon == 0) return;
+    if (auto sprite = table->ProbeEngineElement<widgets::Sprite>(kIcon))
+        QXGeneralIconLoader::Load(sprite, icon, 1, false);
+}
+
+void QXPlayerItem::SetName(const std::string& name) {
+    auto table = RefData();
+    if (!table || !table->Exist(kName)) return;
+    Ext::SetVisiable(*table, kName, !name.empty());
+    // Another player's chosen name: shown as text, never as markup.
+    if (!name.empty()) Ext::SetText(*table, kName, widgets::EscapeMarkup(name));
+}
+
+void QXPlayerItem::SetFightOp(int32_t) {
+    if (auto table = RefData(); table && table->Exist(kFightOp))
+        Ext::SetText(*table, kFightOp, std::to_string(_fightOp));
+}
+
+void QXPlayerItem::_OnFunction(int keyEvent) {
+    QXRefBehaviour::_OnFunction(keyEvent);
+    if (keyEvent == kProfileKey) Utils::OpenPlayerInfoView(_userId, true);
+}
+
 void RegisterWidgets() {
+    engine::ComponentTypes::RegisterOnce<QXGeneralInventoryItem>("QXGeneralInventoryItem");
+    engine::ComponentTypes::RegisterOnce<QXPlayerItem>("QXPlayerItem");
     engine::ComponentTypes::RegisterOnce<QXGeneralPoints>("QXGeneralPoints");
     engine::ComponentTypes::RegisterOnce<QXGeneralAttributeItem>("QXGeneralAttributeItem");
 }

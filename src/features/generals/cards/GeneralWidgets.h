@@ -3,11 +3,15 @@
 // and one attribute row of a general that follows the mirror itself.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/QXBaseBehaviour.h"
 #include "state/StateValues.h"
 #include "state/generals/GeneralMgr.h"
+#include "state/generals/QXGeneralItem.h"
+#include "state/generals/QXGeneralWeaponItem.h"
 
 namespace qx::features::generals {
 
@@ -74,6 +78,57 @@ class QXGeneralAttributeItem : public QXRefBehaviour,
     int32_t generalId_ = 0;
     int64_t curVal_ = 0, maxVal_ = 0;
     bool registered_ = false;
+};
+
+// One weapon slot of a general as an item cell: grey unless worn, marked when it can be made.
+// It holds the slot through its general so a general leaving the mirror leaves no dangling slot.
+class QXGeneralInventoryItem : public QXRefBehaviour, public IGeneralWeaponUpdateListener {
+  public:
+    static constexpr int32_t kCell = 1, kMakeMark = 2;
+
+    // Slot `index` of `general`; follows it from now on (no immediate delivery), then redraws.
+    void SetItem(const GeneralItemPtr& general, int32_t index);
+    QXGeneralWeaponItem* Item() const;
+
+    void UpdateGeneralWeapon(QXGeneralWeaponItem& val, GeneralWeaponItemState state,
+                             int32_t generalId, AttributeValueType valueType) override;
+
+  protected:
+    void _OnDestroy() override;
+
+  private:
+    void redraw();
+    void leave();
+
+    std::weak_ptr<QXGeneralItem> general_;
+    int32_t index_ = -1;
+};
+
+// A player's icon, name and fight power; key 1 opens the player's profile.
+class QXPlayerItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kIcon = 1, kName = 2, kFightOp = 3, kProfileKey = 1;
+
+    void SetUserId(int32_t id) { _userId = id; }
+    int32_t UserId() const { return _userId; }
+    void SetIconValue(int32_t icon);
+    void SetNameValue(const std::string& name);
+    void SetFightOpValue(int32_t fightOp);
+    int32_t Icon() const { return _icon; }
+    const std::string& Name() const { return _name; }
+    int32_t FightOp() const { return _fightOp; }
+
+  protected:
+    void _OnFunction(int keyEvent) override;
+    virtual void SetIcon(int32_t icon);
+    virtual void SetName(const std::string& name);
+    virtual void SetFightOp(int32_t fightOp);
+
+  private:
+    int32_t _userId = 0;
+    int32_t _icon = 0;
+    std::string _name;
+    int32_t _fightOp = -1;
 };
 
 void RegisterWidgets();

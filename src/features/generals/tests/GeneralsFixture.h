@@ -81,7 +81,8 @@ class GeneralsFixture : public shell::test::ContentScreenFixture {
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();
-        for (int32_t id : {100030000, 100030001, 100020000, 160001, 160002})
+        for (int32_t id : {100030000, 100030001, 100030002, 100030003, 100030004, 100030005,
+                           100030006, 100020000, 100020001, 160001, 160002, 16000201})
             loader->Add(id, uitest::ContentTemplate(id));
     }
     void TearDown() override {

@@ -1,0 +1,194 @@
+// The other card layouts from their content templates: the heir icon's extra parts and bars, the
+// heirs' star rows, the newer card's quality colours and defeated look, and a weapon slot cell.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/generals/cards/GeneralCardVariants.h"
+#include "features/generals/cards/GeneralWidgets.h"
+#include "features/generals/tests/GeneralsFixture.h"
+#include "protocol/UpdateGeneralPropertyListResponse.h"
+#include "protocol/UpdateGeneralPropertyResponse.h"
+#include "protocol/WeaponDetailResponse.h"
+#include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Controls.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
+
+namespace qx::features::generals::test {
+namespace {
+
+class GeneralCardVariantsTest : public GeneralsFixture {
+  protected:
+    void TearDown() override {
+        QXGeneralChildIconItem::ClearRelevantNodes();
+        GeneralsFixture::TearDown();
+    }
+    template <class T>
+    engine::Ref<T> Make(int32_t templateId) {
+        auto go = loader->templates.at(templateId)->Instantiate(&root->transform());
+        auto card = go->GetComponent<T>();
+        Frames(1);
+        return card;
+    }
+    static std::vector<std::string> Stars(QXGeneralAbstractItem& card) {
+        std::vector<std::string> out;
+        auto row =
+            card.RefData()->ProbeEngineElement<QXGeneralPoints>(QXGeneralAbstractItem::kStars);
+        if (!row) return out;
+        for (auto& s : row->RefData()->GetElementList<widgets::Sprite>())
+            out.push_back(s->gameObject().activeSelf() ? s->spriteName() : "-");
+        return out;
+    }
+    static bool Shown(QXGeneralAbstractItem& card, int32_t id) {
+        auto w = card.RefData()->ProbeEngineElement<engine::Transform>(id);
+        return w && w->gameObject().activeSelf();
+    }
+    static float Bar(QXGeneralAbstractItem& card, int32_t id) {
+        return QXRefDataExtension::GetSliderValue(*card.RefData(), id);
+    }
+    static std::shared_ptr<msg::QX8_GeneralResponse> WithAttributes(
+        int32_t id, const std::vector<std::pair<int16_t, int32_t>>& attributes) {
+        auto g = General({id});
+        for (auto [a, v] : attributes) g->get_AttributeList()->push_back(Attr(id, a, v));
+        return g;
+    }
+};
+
+TEST_F(GeneralCardVariantsTest, HeirIconsShowTheFormationsPartsAndItsBars) {
+    struct Case {
+        int32_t formation;
+        bool shown;  // parts 100 and 101
+        float troops, rage;
+    };
+    // 47 is the board game: the bars come from the general's own values; another formation
+    // shows its listed parts only (a part that is no number is skipped), a missing row none.
+    for (const Case& c :
+         {Case{47, true, 0.25f, 0.5f}, Case{3, false, 0, 0}, Case{9, false, 0, 0}}) {
+        SCOPED_TRACE(c.formation);
+        QXGeneralChildIconItem::SetRelevantNodes(c.formation, nullptr);
+        auto icon = Make<QXGeneralChildIconItem>(100020001);
+        ASSERT_TRUE(icon);
+        icon->SetGeneral(WithAttributes(1001, {{47, 250}, {4, 1000}, {53, 50}, {6, 100}}), false);
+        EXPECT_EQ(Shown(*icon, 100), c.shown);
+        EXPECT_EQ(Shown(*icon, 101), c.shown);
+        EXPECT_FLOAT_EQ(Bar(*icon, 100), c.troops);
+        EXPECT_FLOAT_EQ(Bar(*icon, 101), c.rage);
+        icon->OnPoolPush();
+        EXPECT_FALSE(Shown(*icon, 100)) << "back to the pool the parts hide again";
+    }
+    EXPECT_EQ(QXGeneralChildIconItem::RelevantNodes(), (std::vector<int32_t>{}));
+    QXGeneralChildIconItem::SetRelevantNodes(3, nullptr);
+    EXPECT_EQ(QXGeneralChildIconItem::RelevantNodes(), (std::vector<int32_t>{80}));
+}
+
+TEST_F(GeneralCardVariantsTest, APushedPropertyListFeedsTheBarsItHoldsBothValuesFor) {
+    namespace m = com::tolvo::messages;
+    auto entry = std::make_shared<m::UpdateGeneralPropertyResponse>();
+    entry->set_General_id(1001);
+    auto values = std::make_shared<OrderedMap<int8_t, int32_t>>();
+    // Troops without their maximum; rage with a maximum of 0.
+    (*values)[47] = 300;
+    (*values)[53] = 10;
+    (*values)[6] = 0;
+    entry->set_AttributeMap(values);
+    auto list = std::make_shared<m::UpdateGeneralPropertyListResponse>();
+    list->set_GeneralList(
+        std::make_shared<std::vector<std::shared_ptr<m::UpdateGeneralPropertyResponse>>>(
+            std::vector<std::shared_ptr<m::UpdateGeneralPropertyResponse>>{entry}));
+    QXGeneralChildIconItem::SetRelevantNodes(47, list);
+    auto icon = Make<QXGeneralChildIconItem>(100020001);
+    ASSERT_TRUE(icon);
+    QXRefDataExtension::SetSliderValue(*icon->RefData(), 100, 0.75f);
+    QXRefDataExtension::SetSliderValue(*icon->RefData(), 101, 0.75f);
+    icon->SetGeneral(WithAttributes(1001, {{47, 250}, {4, 1000}}), false);
+    EXPECT_FLOAT_EQ(Bar(*icon, 100), 0.75f) << "hp without maxHp leaves the bar";
+    EXPECT_FLOAT_EQ(Bar(*icon, 101), 0.f) << "a maximum of 0 empties the bar";
+}
+
+TEST_F(GeneralCardVariantsTest, HeirStarRowsLightTheCurrentGroupOverThePrevious) {
+    struct Case {
+        int32_t level;
+        std::vector<std::string> icon, card;
+    };
+    // Map 100046: group 1 9100, group 2 9200. Unlit points of the first group are "0", which
+    // the icon hides.
+    const std::vector<Case> cases = {
+        {3, {"9150", "9150", "9150", "-", "-"}, {"9150", "9150", "9150", "0", "0"}},
+        {7, {"9250", "9250", "9150", "9150", "9150"}, {"9250", "9250", "9150", "9150", "9150"}},
+        {10, {"9250", "9250", "9250", "9250", "9250"}, {"9250", "9250", "9250", "9250", "9250"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        auto icon = Make<QXGeneralChildIconItem>(100020001);
+        auto half = Make<QXGeneralChildImageItem>(100030005);
+        auto newer = Make<QXGeneralChildNewHalfImageItem>(100030006);
+        ASSERT_TRUE(icon && half && newer);
+        for (QXGeneralAbstractItem* card : {static_cast<QXGeneralAbstractItem*>(icon.Raw()),
+                                            static_cast<QXGeneralAbstractItem*>(half.Raw()),
+                                            static_cast<QXGeneralAbstractItem*>(newer.Raw())}) {
+            auto g = General({1001});
+            g->set_Star_lvl(c.level);
+            card->SetGeneral(g, false);
+        }
+        EXPECT_EQ(Stars(*icon), c.icon);
+        EXPECT_EQ(Stars(*half), c.card);
+        EXPECT_EQ(Stars(*newer), c.card);
+    }
+}
+
+TEST_F(GeneralCardVariantsTest, TheNewerCardColoursByQualityAndGreysWhenFallen) {
+    Mirror({{1001, 1}});
+    auto card = Make<QXGeneralNewHalfImageItem>(100030003);
+    ASSERT_TRUE(card);
+    auto g = General({1001, 1});
+    g->set_Trait(3);
+    card->SetGeneral(g, false);
+    auto table = card->RefData();
+    auto name = table->ProbeEngineElement<widgets::Label>(2);
+    auto frame = table->ProbeEngineElement<widgets::Sprite>(3);
+    ASSERT_TRUE(name && frame);
+    EXPECT_EQ(name->effectColor, ColorDict::GetColor(101000, 3, 1.f));
+    EXPECT_EQ(frame->gradientBottom(), ColorDict::GetColor(101002, 3, 1.f));
+    EXPECT_EQ(table->ProbeEngineElement<widgets::Sprite>(61)->spriteName(), "9413");
+    EXPECT_FALSE(Shown(*card, 40)) << "the recruitment state is not drawn on this card";
+    auto plain = Make<QXGeneralHalfImageItem>(100030002);
+    plain->SetGeneral(g, false);
+    EXPECT_TRUE(Shown(*plain, 40));
+
+    auto* state = dynamic_cast<battle::presentation::results::IQXGeneralCardState*>(card.Raw());
+    ASSERT_NE(state, nullptr) << "the fight results find the look through their seam";
+    state->SetCardState(false);
+    EXPECT_EQ(name->effectColor, ColorDict::GetColor(101000, -1, 1.f));
+    EXPECT_EQ(frame->gradientBottom(), ColorDict::GetColor(101002, -1, 1.f));
+    state->SetCardState(true);
+    EXPECT_EQ(name->effectColor, ColorDict::GetColor(101000, -1, 1.f)) << "alive keeps the colours";
+}
+
+TEST_F(GeneralCardVariantsTest, AWeaponSlotCellFollowsItsSlotAndOutlivesItsGeneral) {
+    auto host = Make<QXGeneralIconItem>(100020000);
+    ASSERT_TRUE(host);
+    auto cell = host->gameObject().AddComponent<QXGeneralInventoryItem>();
+    auto general = std::make_shared<QXGeneralItem>();
+    auto& slot = *general->Weapons()[1];
+    cell->SetItem(general, 1);
+    EXPECT_EQ(cell->Item(), &slot);
+    auto mark = [&] { return host->RefData()->ProbeEngineElement<widgets::Label>(2)->alpha(); };
+    slot.SetState(GeneralWeaponItemState::EnoughNum);
+    EXPECT_FLOAT_EQ(mark(), 1.f) << "without a weapon record the cell is left as it was";
+    slot.SetData(std::make_shared<com::tolvo::messages::WeaponDetailResponse>());
+    slot.SetState(GeneralWeaponItemState::Wear);
+    EXPECT_FLOAT_EQ(mark(), 0.f);
+    slot.SetState(GeneralWeaponItemState::EnoughNum);
+    EXPECT_FLOAT_EQ(mark(), 1.f) << "a slot that can be made is marked";
+    general.reset();
+    EXPECT_EQ(cell->Item(), nullptr) << "a general gone takes its slot with it";
+    cell->SetItem(nullptr, 0);
+}
+
+}  // namespace
+}  // namespace qx::features::generals::test
