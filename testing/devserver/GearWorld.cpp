@@ -4,11 +4,16 @@
 
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WuQiAllResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/QX8_WuQiIndexResponse.h"
+#include "protocol/QX8_WuQiIntensifyResponse.h"
+#include "protocol/QX8_WuQiRefineResponse.h"
 #include "protocol/QX8_WuQiRequest.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 
 namespace qx::devserver {
 
@@ -16,7 +21,11 @@ namespace msg = com::tolvo::messages;
 
 namespace {
 constexpr int8_t kSlots = 0, kPutOn = 1, kTakeOff = 2, kAttributes = 6, kBag = 7;
-constexpr int8_t kResonance = 13;
+constexpr int8_t kResonance = 13, kStrengthen = 5, kRefine = 8;
+constexpr int16_t kAttributeList = 38;
+// Money is resource kind 1.
+constexpr int8_t kMoneyResource = 1;
+constexpr int8_t kAttack = 1, kDefence = 2, kTroops = 3;
 constexpr const char* kNoPiece = "That piece is not in your bag.";
 constexpr const char* kNoSlot = "That piece has no slot.";
 constexpr const char* kNothingWorn = "Nothing is worn there.";
@@ -29,14 +38,80 @@ std::pair<int16_t, std::string> Answer(int32_t kind, const Entry& entry) {
     r.set_BagResponse(entry);
     return {GearWorld::kEquipResponse, RecordBytes(r)};
 }
+
+using AttributeMap = OrderedMap<int8_t, int32_t>;
+
+std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>> MoneyCost(int64_t num) {
+    auto cost = std::make_shared<msg::QX8_ResourceResponse>(kMoneyResource);
+    cost->set_Num(static_cast<int32_t>(num));
+    return std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+        std::vector{cost});
+}
+
+int64_t IntensifyCost(int32_t level) { return 400 * (static_cast<int64_t>(level) + 1); }
+int64_t RefineCost(int32_t level) { return 600 * (static_cast<int64_t>(level) + 1); }
+
+// Strengthening adds to the weapon's attack and to every other slot's defence.
+void FillIntensify(msg::QX8_WuQiIntensifyResponse& r, int32_t slot) {
+    const int8_t id = slot == 10 ? kAttack : kDefence;
+    const int32_t level = r.get_Level();
+    r.set_BodyPartId(slot);
+    r.set_AttributeMap(std::make_shared<AttributeMap>(AttributeMap{{id, 12 * level}}));
+    if (level < GearWorld::kTopIntensify) {
+        r.set_NextAttributeMap(
+            std::make_shared<AttributeMap>(AttributeMap{{id, 12 * (level + 1)}}));
+        r.set_ResourceList(MoneyCost(IntensifyCost(level)));
+    } else {
+        r.set_NextAttributeMap(nullptr);
+        r.set_ResourceList(nullptr);
+    }
+}
+
+// Refining raises the piece's attributes by 5% a level and adds troops of its own.
+void FillRefine(msg::QX8_WuQiRefineResponse& r, int32_t slot) {
+    const int32_t level = r.get_Refine_level();
+    r.set_BodyPartId(slot);
+    r.set_Add_attribute(5 * level);
+    r.set_AttributeMap(std::make_shared<AttributeMap>(AttributeMap{{kTroops, 8 * level}}));
+    if (level < GearWorld::kTopRefine) {
+        r.set_Next_add_attribute(5 * (level + 1));
+        r.set_NextAttributeMap(
+            std::make_shared<AttributeMap>(AttributeMap{{kTroops, 8 * (level + 1)}}));
+        r.set_ResourceList(MoneyCost(RefineCost(level)));
+    } else {
+        r.set_Next_add_attribute(5 * level);
+        r.set_NextAttributeMap(nullptr);
+        r.set_ResourceList(nullptr);
+    }
+}
+
+std::pair<int16_t, std::string> MoneyPush(int64_t money) {
+    auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(GearWorld::kMoneyAttribute);
+    a->set_Attribute_value(static_cast<int32_t>(money));
+    msg::UpdatePLayerAttributeListResponse list(
+        std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
+            std::vector{a}));
+    return {kAttributeList, RecordBytes(list)};
+}
 }  // namespace
+
+std::shared_ptr<msg::QX8_WuQiAllResponse> GearWorld::SeedSlots() {
+    auto slots = std::make_shared<msg::QX8_WuQiAllResponse>();
+    ReadWorldFile("gear_slots.json", *slots);
+    if (const auto& list = slots->get_IndexList())
+        for (const auto& s : *list) {
+            if (!s) continue;
+            if (const auto& r = s->get_WuqiIntensify()) FillIntensify(*r, s->get_Index());
+            if (const auto& r = s->get_WuqiRefine()) FillRefine(*r, s->get_Index());
+        }
+    return slots;
+}
 
 GearWorld::GearWorld()
     : seedBag_(std::make_shared<msg::QX8_WuQiAllResponse>()),
-      seedSlots_(std::make_shared<msg::QX8_WuQiAllResponse>()),
+      seedSlots_(SeedSlots()),
       seedTechniques_(std::make_shared<msg::QX8_ArtificeResponse>()) {
     ReadWorldFile("gear_bag.json", *seedBag_);
-    ReadWorldFile("gear_slots.json", *seedSlots_);
     ReadWorldFile("gear_techniques.json", *seedTechniques_);
 }
 
@@ -92,6 +167,47 @@ GearWorld::Records GearWorld::Equip(Role& role, int8_t kind, int32_t instance, i
     return {Answer(kTakeOff, worn)};
 }
 
+GearWorld::Records GearWorld::Upgrade(Role& role, int8_t kind, int32_t slotIndex) {
+    std::shared_ptr<msg::QX8_WuQiIndexResponse> slot;
+    if (const auto& slots = role.slots->get_IndexList())
+        for (const auto& s : *slots)
+            if (s && s->get_Index() == slotIndex) slot = s;
+    if (!slot) return {WarningRecord(kNoSlot)};
+    msg::QX8_WuQiAllResponse answer;
+    answer.set_RespType(kind);
+    if (kind == kStrengthen) {
+        // A slot never strengthened starts at level 0.
+        auto record = slot->get_WuqiIntensify();
+        if (!record) {
+            record = std::make_shared<msg::QX8_WuQiIntensifyResponse>();
+            FillIntensify(*record, slotIndex);
+        }
+        const int32_t level = record->get_Level();
+        if (level >= kTopIntensify) return {WarningRecord(kTopLevel)};
+        if (role.money < IntensifyCost(level)) return {WarningRecord(kNoMoney)};
+        role.money -= IntensifyCost(level);
+        record->set_Level(level + 1);
+        FillIntensify(*record, slotIndex);
+        slot->set_WuqiIntensify(record);
+        answer.set_IntensifyResponse(record);
+    } else {
+        auto record = slot->get_WuqiRefine();
+        if (!record) {
+            record = std::make_shared<msg::QX8_WuQiRefineResponse>();
+            FillRefine(*record, slotIndex);
+        }
+        const int32_t level = record->get_Refine_level();
+        if (level >= kTopRefine) return {WarningRecord(kTopLevel)};
+        if (role.money < RefineCost(level)) return {WarningRecord(kNoMoney)};
+        role.money -= RefineCost(level);
+        record->set_Refine_level(level + 1);
+        FillRefine(*record, slotIndex);
+        slot->set_WuqiRefine(record);
+        answer.set_RefineResponse(record);
+    }
+    return {{kEquipResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+}
+
 bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     std::lock_guard g(lock_);
@@ -122,6 +238,13 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                 answer.set_SpecialAttributeMap(std::make_shared<OrderedMap<int8_t, int32_t>>());
                 break;
             }
+            case kStrengthen:
+                reply(Upgrade(state, kStrengthen, r->get_Id()));
+                return true;
+            case kRefine:
+                // The slot index travels as the instance.
+                reply(Upgrade(state, kRefine, r->get_Instance_id()));
+                return true;
             case kPutOn:
             case kTakeOff:
                 reply(Equip(state, r->get_ReqType(), r->get_Instance_id(), r->get_Index()));

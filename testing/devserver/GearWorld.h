@@ -3,9 +3,10 @@
 // techniques, seeded from world/gear_bag.json, world/gear_slots.json and
 // world/gear_techniques.json. Request 164 answers 325: kind 7 the bag, 0 the slots, 13 the
 // resonance grades, 6 the attribute totals of what is worn, 1 puts a piece of the bag on (the
-// piece worn before comes back first, as a take-off), 2 takes a worn piece off; request
-// 208 kind 0 answers 372 with the techniques. Operations it does not model are refused with a
-// warning and change nothing.
+// piece worn before comes back first, as a take-off), 2 takes a worn piece off, 5 strengthens
+// and 8 refines a slot (each spends the role's money, pushed after the answer, and refuses when
+// short or at the top level); request 208 kind 0 answers 372 with the techniques. Operations it
+// does not model are refused with a warning and change nothing.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,16 @@ class GearWorld final : public FeatureWorld {
     static constexpr int16_t kTechniqueRequest = 208;
     static constexpr int16_t kTechniqueResponse = 372;
     static constexpr const char* kNotServed = "That is not available yet.";
+    static constexpr const char* kNoMoney = "Not enough money.";
+    static constexpr const char* kTopLevel = "That slot is at its highest level.";
+    // The money of a role on entry (the road's push of attribute 8), which slot upgrades spend.
+    static constexpr int64_t kStartMoney = 12000;
+    static constexpr int16_t kMoneyAttribute = 8;
+    static constexpr int32_t kTopIntensify = 10, kTopRefine = 10;
+
+    // The seeded slots with their strengthening and refine records completed by the world's
+    // rules (attributes now and next, the cost), as a role starts with them.
+    static std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> SeedSlots();
 
     GearWorld();
     std::string Name() const override { return "gear"; }
@@ -43,9 +54,11 @@ class GearWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> bag;
         std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> slots;
         std::shared_ptr<com::tolvo::messages::QX8_ArtificeResponse> techniques;
+        int64_t money = kStartMoney;
     };
     Role& Of(const std::string& role);
     Records Equip(Role& role, int8_t kind, int32_t instance, int32_t index);
+    Records Upgrade(Role& role, int8_t kind, int32_t slotIndex);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;

@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "features/gear/equipment/EquipSlotIntensifyPanel.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
+#include "features/gear/equipment/EquipSlotRefinePanel.h"
+#include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
+#include "framework/XLogger.h"
 #include "network/GameEventConst.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
@@ -299,39 +305,92 @@ void EquipOperationView::PitchOn(const SlotRecord& slot) {
 }
 
 void EquipOperationView::updateSubPanel() {
-    if (esp && esp->gameObject().activeSelf() && currentPitchOn) esp->Init(*currentPitchOn);
+    if (!currentPitchOn) return;
+    if (esp && esp->gameObject().activeSelf()) esp->Init(*currentPitchOn);
+    if (esip && esip->gameObject().activeSelf()) esip->Init(*currentPitchOn);
+    if (esrp && esrp->gameObject().activeSelf()) esrp->Init(*currentPitchOn);
 }
 
 void EquipOperationView::showPanelMount() {
     if (auto table = RefData()) Ext::SetVisiable(*table, kPanelMount, true);
 }
 
-void EquipOperationView::OnEquip() {
+void EquipOperationView::hidePanelsBut(const engine::Object* keep) {
+    auto hide = [keep](auto& panel) {
+        if (panel && panel.Get() != keep) panel->gameObject().SetActive(false);
+    };
+    hide(esp);
+    hide(esip);
+    hide(esrp);
+}
+
+template <class Panel>
+void EquipOperationView::showPanel(Ref<Panel>& field, bool& loading, ShowPanelType type) {
     showPanelMount();
-    if (esp) {
-        esp->gameObject().SetActive(true);
-        if (currentPitchOn) esp->Init(*currentPitchOn);
-        ShowFeatrueView(ShowPanelType::EquipSlotPanel);
+    hidePanelsBut(field.Get());
+    if (field) {
+        field->gameObject().SetActive(true);
+        if (currentPitchOn) field->Init(*currentPitchOn);
+        ShowFeatrueView(type);
         return;
     }
     auto table = RefData();
-    if (!table || espLoading_) return;
-    espLoading_ = true;
+    if (!table || loading) return;
+    loading = true;
     Ref<EquipOperationView> self(this);
-    Utils::LoadComponent<EquipSlotPanel>(
-        EquipSlotPanel::Template, table->GetEngineElementTransform(kPanelMount),
-        [self](Ref<EquipSlotPanel> panel) {
-            if (!self) return;
-            self->espLoading_ = false;
-            if (!panel) return;
-            self->esp = panel;
+    auto* fieldOf = &field;
+    auto* loadingOf = &loading;
+    auto arrived = [self, fieldOf, loadingOf, type](Ref<Panel> panel) {
+        if (!self) return;
+        *loadingOf = false;
+        if (!panel) return;
+        *fieldOf = panel;
+        if constexpr (std::is_same_v<Panel, EquipSlotPanel>) {
             panel->OnClickEquipButton = [self] {
                 if (self && self->OnSelectEquip && self->currentPitchOn)
                     self->OnSelectEquip(self->currentPitchOn->wuQiIndexResponse);
             };
-            if (self->currentPitchOn) panel->Init(*self->currentPitchOn);
-            self->ShowFeatrueView(ShowPanelType::EquipSlotPanel);
-        });
+        }
+        // A tab pressed while this one loaded keeps its panel on show.
+        self->hidePanelsBut(panel.Get());
+        panel->gameObject().SetActive(true);
+        if (self->currentPitchOn) panel->Init(*self->currentPitchOn);
+        self->ShowFeatrueView(type);
+    };
+    if constexpr (std::is_same_v<Panel, EquipSlotPanel>) {
+        Utils::LoadComponent<EquipSlotPanel>(
+            Panel::Template, table->GetEngineElementTransform(kPanelMount), std::move(arrived));
+    } else {
+        auto mount = table->GetEngineElementTransform(kPanelMount);
+        try {
+            QXLoader::Load<engine::GameObject>(
+                Panel::Template, QXLResType::TemplateUIComponent,
+                QXLoader::OnLoaded<engine::GameObject>(
+                    [arrived, mount](const Ref<engine::GameObject>& go, bool error) {
+                        if (error || !go || !mount) {
+                            arrived(Ref<Panel>{});
+                            return;
+                        }
+                        TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount,
+                                                    true);
+                        arrived(go->GetComponent<Panel>());
+                    }),
+                {}, 50, true, false);
+        } catch (const std::exception& e) {
+            loading = false;
+            XLogger::LogException(e);
+        }
+    }
+}
+
+void EquipOperationView::OnEquip() { showPanel(esp, espLoading_, ShowPanelType::EquipSlotPanel); }
+
+void EquipOperationView::OnIntensify() {
+    showPanel(esip, esipLoading_, ShowPanelType::EquipSlotIntensifyPanel);
+}
+
+void EquipOperationView::OnRefine() {
+    showPanel(esrp, esrpLoading_, ShowPanelType::EquipSlotRefinePanel);
 }
 
 void EquipOperationView::ShowFeatrueView(ShowPanelType type) {
@@ -343,6 +402,13 @@ void EquipOperationView::UpdateData(const SlotRecord& slot) {
     if (!slot) return;
     updateIndexResponse = slot;
     if (auto widget = SlotAt(GetElementIndex(*slot))) widget->Init(slot, currentShowViewType);
+    // The shown panel of the selected slot redraws too, so a strengthening or refine answer
+    // shows its new level and cost at once.
+    if (currentPitchOn && currentPitchOn->wuQiIndexResponse &&
+        currentPitchOn->wuQiIndexResponse->get_Index() == slot->get_Index()) {
+        currentPitchOn->wuQiIndexResponse = slot;
+        updateSubPanel();
+    }
 }
 
 void EquipOperationView::OnFunction(int32_t keyCode) {
@@ -503,6 +569,9 @@ void RegisterEquipOperationView() {
                                                     &EquipOperationView::OnResonateInlay);
     QXTriggerDelegate::Register<EquipOperationView>("Hide", &EquipOperationView::Hide);
     QXTriggerDelegate::Register<EquipOperationView>("OnEquip", &EquipOperationView::OnEquip);
+    QXTriggerDelegate::Register<EquipOperationView>("OnIntensify",
+                                                    &EquipOperationView::OnIntensify);
+    QXTriggerDelegate::Register<EquipOperationView>("OnRefine", &EquipOperationView::OnRefine);
 }
 
 }  // namespace qx::features::gear

@@ -68,6 +68,8 @@ class EquipSubItem : public QXRefBehaviour {
 };
 
 class EquipSlotPanel;
+class EquipSlotIntensifyPanel;
+class EquipSlotRefinePanel;
 
 class EquipOperationView : public QXRefBehaviour {
   public:
@@ -97,6 +99,8 @@ class EquipOperationView : public QXRefBehaviour {
     SlotRecord updateIndexResponse;
     std::vector<engine::Ref<AttributeLabelItem>> labelItems, labelItems1;
     engine::Ref<EquipSlotPanel> esp;
+    engine::Ref<EquipSlotIntensifyPanel> esip;
+    engine::Ref<EquipSlotRefinePanel> esrp;
 
     void Init(const std::vector<SlotRecord>* slotList, ViewType mode,
               std::function<void()> callback);
@@ -111,8 +115,10 @@ class EquipOperationView : public QXRefBehaviour {
     void OnResonateRank() { showResonateTab(2, false); }
     void OnResonateInlay() { showResonateTab(3, false); }
     void Hide();
-    // The slot panel tabs; only the equip tab's panel is built.
+    // The slot panel tabs; the inlay tab's panel is not built.
     void OnEquip();
+    void OnIntensify();
+    void OnRefine();
     void ShowFeatrueView(ShowPanelType type);
 
     int32_t GetElementIndex(const com::tolvo::messages::QX8_WuQiIndexResponse& slot) const;
@@ -130,7 +136,11 @@ class EquipOperationView : public QXRefBehaviour {
     void showResonateInfo(const ResonateRecords& entries, bool upper);
     void updateSubPanel();
     void showPanelMount();
-    bool espLoading_ = false;
+    // Hides the loaded slot panels but `keep`.
+    void hidePanelsBut(const engine::Object* keep);
+    template <class Panel>
+    void showPanel(engine::Ref<Panel>& field, bool& loading, ShowPanelType type);
+    bool espLoading_ = false, esipLoading_ = false, esrpLoading_ = false;
     void bindLines(int32_t list, std::vector<engine::Ref<AttributeLabelItem>>& rows,
                    const std::vector<std::string>& lines);
 };

@@ -22,6 +22,11 @@ using Ext = QXRefDataExtension;
 constexpr int8_t kTakeOffRequest = 2;
 }  // namespace
 
+std::string SlotNameOf(int32_t index) {
+    const auto* name = ConstDict::Instance().GetStringDictValue(EquipSlotPanel::kSlotNames, index);
+    return name ? *name : std::string();
+}
+
 std::string EquipSlotAttributeLine(const OrderedMap<int8_t, int32_t>& map) {
     std::string line;
     for (const auto& [id, value] : map)
@@ -42,8 +47,7 @@ void EquipSlotPanel::Init(EquipSubItem& item) {
     auto table = RefData();
     const auto& slot = item.wuQiIndexResponse;
     if (!table || !slot) return;
-    const auto* name = ConstDict::Instance().GetStringDictValue(kSlotNames, slot->get_Index());
-    const std::string slotName = name ? *name : std::string();
+    const std::string slotName = SlotNameOf(slot->get_Index());
     Ext::SetText(*table, kSlotName, slotName);
     Ext::SetText(*table, kSlotName2, slotName);
     Ext::SetText(*table, kName, "");

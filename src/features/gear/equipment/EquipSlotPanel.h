@@ -31,6 +31,9 @@ class EquipSlotPanel : public SupportWindowBackButtonView {
     void _OnAwake() override;
 };
 
+// The slot's name (text map 100025 by slot index); empty when the map has none.
+std::string SlotNameOf(int32_t index);
+
 // "Name+value" and twelve spaces for every attribute, in map order.
 std::string EquipSlotAttributeLine(const OrderedMap<int8_t, int32_t>& map);
 

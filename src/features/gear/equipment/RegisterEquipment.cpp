@@ -4,7 +4,9 @@
 #include "features/gear/equipment/EquipBagManager.h"
 #include "features/gear/equipment/EquipListPanels.h"
 #include "features/gear/equipment/EquipOperationView.h"
+#include "features/gear/equipment/EquipSlotIntensifyPanel.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
+#include "features/gear/equipment/EquipSlotRefinePanel.h"
 #include "features/gear/equipment/EquipView.h"
 #include "framework/QXServices.h"
 
@@ -13,6 +15,8 @@ namespace qx::features::gear::equipment {
 void Register() {
     RegisterEquipOperationView();
     RegisterEquipSlotPanel();
+    RegisterEquipSlotIntensifyPanel();
+    RegisterEquipSlotRefinePanel();
     RegisterEquipListPanels();
     RegisterEquipView();
     auto& services = QXServices::Instance();

@@ -7,7 +7,7 @@
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
-#include "features/gear/tests/GearScreenFixture.h"
+#include "features/gear/tests/EquipPageFixture.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/QX8_WuQiRequest.h"
@@ -23,8 +23,6 @@
 namespace qx::features::gear::test {
 namespace {
 
-using Ext = QXRefDataExtension;
-
 TEST(RefineStarsTest, FiveStarsAtTheTierOfTheLevelTheFirstRestOneHigher) {
     struct Case {
         int32_t level;
@@ -36,47 +34,6 @@ TEST(RefineStarsTest, FiveStarsAtTheTierOfTheLevelTheFirstRestOneHigher) {
           Case{-3, {0, 0, 0, 0, 0}}})
         EXPECT_EQ(RefineStarTiers(c.level), c.tiers) << "level " << c.level;
 }
-
-class EquipPageTest : public GearScreenFixture {
-  protected:
-    // Every request that left answered by the dev world, its answers fed back.
-    void Serve() { Serve(EquipRequests()); }
-    void Serve(const std::vector<std::shared_ptr<msg::QX8_WuQiRequest>>& requests) {
-        for (const auto& r : requests) {
-            ParsedRequest parsed;
-            parsed.type = devserver::GearWorld::kEquipRequest;
-            parsed.body = thrift::Serialize(*r);
-            std::vector<std::pair<int16_t, std::string>> answers;
-            ASSERT_TRUE(world.OnRequest("Captain", parsed, [&](const auto& a) { answers = a; }));
-            for (const auto& [type, bytes] : answers) {
-                if (type == 27) {
-                    warnings.push_back(bytes);
-                    continue;
-                }
-                msg::QX8_WuQiAllResponse answer;
-                thrift::Deserialize(answer, bytes.data(), bytes.size());
-                Answer(answer, type);
-            }
-        }
-    }
-    engine::Ref<EquipSubItem> Slot(int32_t element) {
-        auto page = Page();
-        return page && page->equipOperationView ? page->equipOperationView->SlotAt(element)
-                                                : engine::Ref<EquipSubItem>{};
-    }
-    std::string SlotText(int32_t element, int32_t id) {
-        auto slot = Slot(element);
-        return slot ? Ext::GetText(*slot->RefData(), id) : "<no slot>";
-    }
-    bool SlotShows(int32_t element, int32_t id) {
-        auto slot = Slot(element);
-        return slot && Ext::GetVisiable(*slot->RefData(), id);
-    }
-    IQXRefData& View() { return *Page()->equipOperationView->RefData(); }
-
-    devserver::GearWorld world;
-    std::vector<std::string> warnings;
-};
 
 TEST_F(EquipPageTest, TheSlotsOfTheAnswerShowWithTheirMarksStarsAndGems) {
     ASSERT_TRUE(OpenEquipment());

@@ -29,6 +29,7 @@
 #include "testing/EngineSteps.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/FeatureWorld.h"
+#include "testing/devserver/GearWorld.h"
 #include "ui/framework/GotoSceneStack.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/SceneTemplateManager.h"
@@ -51,6 +52,10 @@ class GearScreenFixture : public shell::test::ContentScreenFixture {
                                              6802303,
                                              6802304,
                                              680230101,
+                                             680230102,
+                                             680230103,
+                                             9999999,
+                                             100010003,
                                              3001,
                                              300200};
     void SetUp() override {
@@ -80,11 +85,7 @@ class GearScreenFixture : public shell::test::ContentScreenFixture {
         dispatch::ResponseParser::Instance().parse(*decoded.front());
         Frames(2);
     }
-    static msg::QX8_WuQiAllResponse WorldSlots() {
-        msg::QX8_WuQiAllResponse slots;
-        devserver::ReadWorldFile("gear_slots.json", slots);
-        return slots;
-    }
+    static msg::QX8_WuQiAllResponse WorldSlots() { return *devserver::GearWorld::SeedSlots(); }
     static std::vector<std::shared_ptr<msg::QX8_WuQiRequest>> EquipRequests() {
         std::vector<std::shared_ptr<msg::QX8_WuQiRequest>> out;
         for (const auto& rw : testsupport::Sent())

@@ -1,0 +1,55 @@
+#pragma once
+// The refine tab's panel of the operation view: the selected slot's refine level as two rows of
+// stars (now and next), each attribute's value now and next, the cost, and the refine button.
+// A refine level raises the worn piece's base attributes by a percentage and adds attributes of
+// its own; RefineEntries interleaves both.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "features/gear/equipment/EquipCostBar.h"
+#include "framework/QXBaseBehaviour.h"
+#include "ui/toolkit/QXAttributeItems.h"
+
+namespace com::tolvo::messages {
+class QX8_WuQiIndexResponse;
+}
+
+namespace qx::features::gear {
+
+class EquipSubItem;
+
+// The rows of a slot's refine record: base attribute k (the worn piece's, or the refine
+// attributes at 0 for an empty slot) with the bonus percentages now and next, followed by refine
+// attribute k now and next; the longer group's rest after. Empty without a refine record.
+std::vector<AttributeEntity> RefineEntries(const com::tolvo::messages::QX8_WuQiIndexResponse& slot);
+// A value in its shortest decimal form: 110, 12.5.
+std::string ShortDecimal(float value);
+
+class EquipSlotRefinePanel : public QXRefBehaviour {
+  public:
+    static constexpr int32_t Template = 680230103;
+    static constexpr int32_t kTitle = 1, kPicture = 2, kSlotName = 3, kCostMount = 5;
+    static constexpr int32_t kStars = 10, kNextStars = 20, kRow = 99, kRows = 100, kRefine = 100;
+    // Text after the slot name in the title.
+    static constexpr int32_t kTitleText = 6045;
+    static constexpr const char* kArrow = "12020000";
+
+    engine::Ref<EquipSubItem> currentPitchOn;
+    EquipCostBar contrl;
+
+    void Init(EquipSubItem& item);
+    bool IsFullLevel() const;
+    engine::Ref<AttributeItem> MakeAttributeCtrl();
+    void OnFunction(int32_t code);
+
+  protected:
+    void _OnAwake() override;
+
+  private:
+    void showStars(int32_t first, int32_t level);
+};
+
+void RegisterEquipSlotRefinePanel();
+
+}  // namespace qx::features::gear
