@@ -1,8 +1,13 @@
 #include "testing/devserver/ArmyWorld.h"
 
+#include <algorithm>
+
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "protocol/NewPlayerEmbattleResponse.h"
 #include "protocol/NewPlayerEmbattleSequenceResponse.h"
+#include "protocol/QX8_GeneralVisitAllResponse.h"
+#include "protocol/QX8_GeneralVisitRequest.h"
+#include "protocol/QX8_GeneralVisitResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -33,8 +38,72 @@ int32_t ArmyWorld::Saves() const {
     return saves_;
 }
 
+int32_t ArmyWorld::Visits() const {
+    std::lock_guard g(lock_);
+    return visitsMade_;
+}
+
 bool ArmyWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
+    if (request.type == kVisitRequest) return onVisit(role, request, reply);
+    return onFormation(role, request, reply);
+}
+
+ArmyWorld::VisitMap& ArmyWorld::MapOf(const std::string& role, int32_t dungeonId) {
+    auto& held = visits_[{role, dungeonId}];
+    if (!held) {
+        held = std::make_shared<msg::QX8_GeneralVisitAllResponse>();
+        ReadWorldFile("army_visits.json", *held);
+    }
+    return held;
+}
+
+bool ArmyWorld::onVisit(const std::string& role, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralVisitRequest>(request);
+    if (!asked) return false;
+    std::lock_guard g(lock_);
+    const int32_t map = asked->get_Dungeon_id();
+    auto& held = MapOf(role, map);
+    if (asked->get_ReqType() == 0) {
+        msg::QX8_GeneralVisitAllResponse answer(*held);
+        answer.set_RespType(0);
+        answer.set_Dungeon_id(map);
+        reply({{kVisitResponse, RecordBytes(answer)}});
+        return true;
+    }
+    if (asked->get_ReqType() != 1) {
+        reply({WarningRecord(kNotServed)});
+        return true;
+    }
+    std::shared_ptr<msg::QX8_GeneralVisitResponse> entry;
+    if (held->get_VisitList())
+        for (const auto& e : *held->get_VisitList())
+            if (e && e->get_General_id() == asked->get_General_id()) entry = e;
+    if (!entry) {
+        reply({WarningRecord(kNotOnMap)});
+        return true;
+    }
+    const int32_t made = std::min(std::max(asked->get_Visit_num(), 1), entry->get_Num());
+    if (made < 1) {
+        reply({WarningRecord(kNoVisits)});
+        return true;
+    }
+    entry->set_Num(entry->get_Num() - made);
+    entry->set_CurrentDegree(std::min(entry->get_CurrentDegree() + made, entry->get_MaxDegree()));
+    if (entry->get_Adam_war_max_num() > 0)
+        entry->set_Adam_war_num(
+            std::min(entry->get_Adam_war_num() + made, entry->get_Adam_war_max_num()));
+    visitsMade_ += made;
+    msg::QX8_GeneralVisitAllResponse answer;
+    answer.set_RespType(1);
+    answer.set_Dungeon_id(map);
+    answer.set_VisitResponse(std::make_shared<msg::QX8_GeneralVisitResponse>(*entry));
+    reply({{kVisitResponse, RecordBytes(answer)}});
+    return true;
+}
+
+bool ArmyWorld::onFormation(const std::string& role, const ParsedRequest& request,
+                            const Reply& reply) {
     auto asked = ReadRequest<msg::NewPlayerEmbattleRequest>(request);
     if (!asked) return false;
     std::lock_guard g(lock_);

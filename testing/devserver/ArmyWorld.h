@@ -2,7 +2,11 @@
 // The army feature's part of the dev game server: each role's formations, seeded from the
 // entry's formations. Request 110 kind 0 lists them (answer 251, as the entry always did), kind 1
 // saves one formation and answers it back (251 with the saved formation); other kinds are
-// refused with a warning and change nothing.
+// refused with a warning and change nothing. Request 160 serves the visits: kind 0 lists the
+// map's generals (321 kind 0, from world file army_visits.json, one copy per role and map),
+// kind 1 visits one general (counters fall by the visits made, degree and ward progress rise;
+// 321 kind 1 with the changed entry); a general without visits left, or one not on the map, is
+// refused with a warning.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,7 +18,8 @@
 
 namespace com::tolvo::messages {
 class NewPlayerEmbattleSequenceResponse;
-}
+class QX8_GeneralVisitAllResponse;
+}  // namespace com::tolvo::messages
 
 namespace qx::devserver {
 
@@ -24,9 +29,12 @@ class ArmyWorld final : public FeatureWorld {
     static constexpr int16_t kEmbattleResponse = 251;
     static constexpr int8_t kList = 0, kSave = 1;
     static constexpr const char* kNotServed = "That formation request is not served here.";
+    static constexpr int16_t kVisitRequest = 160, kVisitResponse = 321;
+    static constexpr const char* kNoVisits = "No visits are left for that general.";
+    static constexpr const char* kNotOnMap = "That general cannot be visited on this map.";
 
     std::string Name() const override { return "army"; }
-    std::vector<int16_t> RequestTypes() const override { return {kEmbattleRequest}; }
+    std::vector<int16_t> RequestTypes() const override { return {kEmbattleRequest, kVisitRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 
@@ -35,14 +43,22 @@ class ArmyWorld final : public FeatureWorld {
     Formation Held(const std::string& role, int32_t type);
     // How many saves the world took.
     int32_t Saves() const;
+    // How many visits the world made, over all roles and maps.
+    int32_t Visits() const;
 
   private:
     using Formations = std::map<int32_t, Formation>;
+    using VisitMap = std::shared_ptr<com::tolvo::messages::QX8_GeneralVisitAllResponse>;
+    bool onFormation(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onVisit(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    VisitMap& MapOf(const std::string& role, int32_t dungeonId);
     Formations& Of(const std::string& role);
 
     mutable std::mutex lock_;
     std::map<std::string, Formations> roles_;
+    std::map<std::pair<std::string, int32_t>, VisitMap> visits_;
     int32_t saves_ = 0;
+    int32_t visitsMade_ = 0;
 };
 
 }  // namespace qx::devserver

@@ -17,7 +17,7 @@ void Register();
 }  // namespace formation
 
 namespace recruit {
-// The visit manager (IVisitManager, response 321).
+// The visit manager (IVisitManager, response 321), the recruitment host and its pages.
 void Register();
 }  // namespace recruit
 

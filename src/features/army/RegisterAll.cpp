@@ -2,7 +2,9 @@
 #include "features/army/embattle/EmbattleGrid.h"
 #include "features/army/formation/BattleArrayPanel.h"
 #include "features/army/formation/FormationPanelOpener.h"
+#include "features/army/recruit/GeneralInteractiveView.h"
 #include "features/army/recruit/VisitManager.h"
+#include "features/army/recruit/VisitPages.h"
 
 namespace qx::features::army {
 
@@ -18,7 +20,11 @@ void Register() {
 }  // namespace formation
 
 namespace recruit {
-void Register() { RegisterVisitManager(); }
+void Register() {
+    RegisterVisitManager();
+    RegisterRecruitHost();
+    RegisterVisitPages();
+}
 }  // namespace recruit
 
 void RegisterAll() {

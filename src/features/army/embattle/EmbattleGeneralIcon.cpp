@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ComponentTypes.h"
+#include "framework/QXRefDataBaseExtension.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "widgets/Widget.h"
@@ -11,22 +12,42 @@ namespace qx::features::army {
 
 namespace {
 using Ext = QXRefDataExtension;
+using Base = QXRefDataBaseExtension;
+}  // namespace
+
+void EmbattleGeneralIcon::SetMode(int32_t mode) {
+    mode_ = mode;
+    if (card_) card_->SetMode(mode);
 }
 
 void EmbattleGeneralIcon::SetGeneral(GeneralPtr general, bool listen) {
     (void)listen;  // the formation screens redraw from their own lists
     general_ = std::move(general);
-    auto table = RefData();
-    if (!table) return;
-    if (!general_) {
-        Ext::SetText(*table, kName, "");
-        Ext::SetText(*table, kPower, "");
-        Ext::SetText(*table, kLevel, "");
+    if (card_) {
+        bindCard();
         return;
     }
-    Ext::SetText(*table, kName, general_->get_Name().value_or(std::string()));
-    Ext::SetText(*table, kPower, std::to_string(general_->get_General_fighting_capacity_long()));
-    Ext::SetText(*table, kLevel, "Lv " + std::to_string(general_->get_Level()));
+    if (!general_ || cardRequested_ || !RefData()) return;
+    cardRequested_ = true;
+    // The slot owns the unit: it goes back to the pool with the slot, and one that arrives
+    // after the slot is gone goes straight back.
+    Base::InstantiatePoolUnitRef<QXGeneralCard, int32_t>(
+        *this, kCardMount, CardTemplateId, QXLResType::TemplateUIComponent, 0,
+        Callback<void(engine::Ref<QXGeneralCard>, int32_t)>(
+            [self = engine::Ref<EmbattleGeneralIcon>(this)](engine::Ref<QXGeneralCard> card,
+                                                            int32_t) {
+                if (!self || !card) return;
+                self->card_ = card;
+                self->bindCard();
+            }));
+}
+
+void EmbattleGeneralIcon::bindCard() {
+    if (!card_) return;
+    card_->gameObject().SetActive(static_cast<bool>(general_));
+    if (!general_) return;
+    card_->SetMode(mode_ != 0 ? mode_ : EmbattleMode);
+    card_->SetGeneral(general_, false);
 }
 
 void EmbattleGeneralIcon::SetSelect(bool selected) {

@@ -11,6 +11,7 @@
 
 #include "data/ConstDict.h"
 #include "dispatch/ResponseParser.h"
+#include "engine/ComponentTypes.h"
 #include "engine/Loop.h"
 #include "features/army/ArmyAreas.h"
 #include "features/army/formation/BattleArrayPanel.h"
@@ -28,7 +29,9 @@
 #include "tables/ConstStringDict.h"
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
+#include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/GotoSceneStack.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/RegisterUI.h"
 #include "ui/framework/SceneTemplateManager.h"
 #include "ui/framework/tests/ContentTemplates.h"
@@ -47,6 +50,31 @@ struct GeneralShape {
     int32_t level = 10;
 };
 
+// The roster's card as the formation screens see it through QXGeneralCard: the generals feature
+// serves the real one in the client; here a small card on the same pooled template draws the
+// name into the template's name label and remembers the mode and the general it was given.
+class TestGeneralCard final : public QXGeneralCard {
+  public:
+    static constexpr int32_t kNameLabel = 2;
+    int32_t mode = 0;
+    int32_t generalId = 0;
+    int32_t binds = 0;
+
+    void SetMode(int32_t m) override { mode = m; }
+    void AddHiddenParts(const std::vector<int32_t>&) override {}
+    void SetInvisiableConfig(const std::vector<int32_t>&) override {}
+    void SetGeneralId(int32_t id, bool) override { generalId = id; }
+    void SetGeneral(std::shared_ptr<msg::QX8_GeneralResponse> g, bool) override {
+        generalId = g ? g->get_General_id() : 0;
+        ++binds;
+        if (auto table = RefData())
+            QXRefDataExtension::SetText(*table, kNameLabel,
+                                        g ? g->get_Name().value_or(std::string()) : "");
+    }
+    void SetStarLevel(int32_t) override {}
+    int32_t GeneralId() const override { return generalId; }
+};
+
 inline std::shared_ptr<msg::QX8_GeneralResponse> General(const GeneralShape& s) {
     auto g =
         std::make_shared<msg::QX8_GeneralResponse>(s.id * 10, s.id, "G" + std::to_string(s.id));
@@ -60,11 +88,14 @@ inline std::shared_ptr<msg::QX8_GeneralResponse> General(const GeneralShape& s) 
 
 class ArmyFixture : public shell::test::ContentScreenFixture {
   protected:
+    static constexpr int32_t QXGeneralCardTemplate = 100020000;
     using Panel = QX8BattleArrayPanel1;
 
     void SetUp() override {
         ContentScreenFixture::SetUp();
         RegisterAll();
+        engine::ComponentTypes::RegisterOnce<TestGeneralCard>("QXGeneralIconItem");
+        loader->Add(QXGeneralCardTemplate, uitest::ContentTemplate(QXGeneralCardTemplate));
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();

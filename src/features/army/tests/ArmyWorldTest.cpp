@@ -9,6 +9,9 @@
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "protocol/NewPlayerEmbattleResponse.h"
 #include "protocol/NewPlayerEmbattleSequenceResponse.h"
+#include "protocol/QX8_GeneralVisitAllResponse.h"
+#include "protocol/QX8_GeneralVisitRequest.h"
+#include "protocol/QX8_GeneralVisitResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/DevServer.h"
@@ -99,6 +102,73 @@ TEST(ArmyWorldTest, RefusesWhatItDoesNotModelAndChangesNothing) {
     garbage.type = ArmyWorld::kEmbattleRequest;
     garbage.body = std::string("\xff\xff\xff", 3);
     EXPECT_FALSE(world.OnRequest("Captain", garbage, [](const Records&) {}));
+}
+
+// One visit request and the world's one record back (its type and bytes).
+std::pair<int16_t, std::string> AskVisit(ArmyWorld& world, const std::string& role, int8_t kind,
+                                         int32_t map, int32_t general, int32_t times) {
+    msg::QX8_GeneralVisitRequest r;
+    r.set_ReqType(kind);
+    r.set_Dungeon_id(map);
+    r.set_General_id(general);
+    r.set_Visit_num(times);
+    r.set_Yijian_visit(true);
+    ParsedRequest parsed;
+    parsed.type = ArmyWorld::kVisitRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(role, parsed, [&](const Records& records) { got = records; }));
+    EXPECT_EQ(got.size(), 1u);
+    return got.empty() ? std::pair<int16_t, std::string>{} : got[0];
+}
+
+msg::QX8_GeneralVisitAllResponse VisitAnswer(const std::pair<int16_t, std::string>& record) {
+    msg::QX8_GeneralVisitAllResponse answer;
+    EXPECT_EQ(record.first, ArmyWorld::kVisitResponse);
+    if (record.first == ArmyWorld::kVisitResponse)
+        thrift::Deserialize(answer, record.second.data(), record.second.size());
+    return answer;
+}
+
+TEST(ArmyWorldTest, VisitsLowerTheCountersOfOneRolesMapAndStopAtZero) {
+    ArmyWorld world;
+    auto listed = VisitAnswer(AskVisit(world, "Captain", 0, 6, 0, 0));
+    EXPECT_EQ(listed.get_RespType(), 0);
+    EXPECT_EQ(listed.get_Dungeon_id(), 6);
+    ASSERT_TRUE(listed.get_VisitList());
+    ASSERT_EQ(listed.get_VisitList()->size(), 3u);
+    ASSERT_TRUE(listed.get_ConditionList() && !listed.get_ConditionList()->empty());
+
+    struct Case {
+        int32_t general, times;
+        int32_t numAfter;  // -1: refused
+        int32_t degreeOrWardAfter;
+    };
+    // The Archer starts with 3 visits and degree 7/10; the Strategist with 4 visits, ward 2/6.
+    const Case cases[] = {
+        {6002, 1, 2, 8}, {6002, 10, 0, 10}, {6002, 1, -1, 0}, {6003, 3, 1, 5}, {7777, 1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        auto got = AskVisit(world, "Captain", 1, 6, c.general, c.times);
+        if (c.numAfter < 0) {
+            EXPECT_EQ(got.first, 27) << c.general;
+            continue;
+        }
+        auto answer = VisitAnswer(got);
+        EXPECT_EQ(answer.get_RespType(), 1);
+        ASSERT_TRUE(answer.get_VisitResponse()) << c.general;
+        const auto& e = *answer.get_VisitResponse();
+        EXPECT_EQ(e.get_Num(), c.numAfter) << c.general;
+        EXPECT_EQ(e.get_Adam_war_max_num() > 0 ? e.get_Adam_war_num() : e.get_CurrentDegree(),
+                  c.degreeOrWardAfter)
+            << c.general;
+    }
+    EXPECT_EQ(world.Visits(), 1 + 2 + 3);
+    // Another map and another role start afresh.
+    auto other = VisitAnswer(AskVisit(world, "Captain", 0, 3, 0, 0));
+    EXPECT_EQ(other.get_VisitList()->at(1)->get_Num(), 3);
+    auto second = VisitAnswer(AskVisit(world, "Other", 0, 6, 0, 0));
+    EXPECT_EQ(second.get_VisitList()->at(1)->get_Num(), 3);
 }
 
 }  // namespace

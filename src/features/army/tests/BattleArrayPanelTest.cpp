@@ -88,6 +88,54 @@ TEST_F(BattleArrayPanelTest, SitesOpenByLevelAndTheFormationSizeIsCapped) {
     }
 }
 
+TEST_F(BattleArrayPanelTest, ListAndSitesShowTheRostersCardInTheFormationLook) {
+    Player(60, 6);
+    Mirror({{1, 1, 600}, {2, 4, 500}, {3, 2, 400}});
+    Saved(EmbattleType::PVE, {{0, 1}});
+    OpenPve(Pve());
+    ASSERT_TRUE(panel->IsReady());
+    auto cardOf = [](const Icon& slot) -> engine::Ref<TestGeneralCard> {
+        if (!slot || !slot->Card()) return {};
+        return engine::Ref<TestGeneralCard>(dynamic_cast<TestGeneralCard*>(slot->Card().Get()));
+    };
+    auto placed = [this](int32_t site) {
+        auto item = panel->Cell(site)->GetEmbattleGeneralItem();
+        return item ? item->RealItem() : Icon();
+    };
+    auto nameOn = [](const engine::Ref<TestGeneralCard>& card) {
+        auto label = card->RefData()->GetEngineElement<widgets::Label>(TestGeneralCard::kNameLabel);
+        return label ? label->text() : std::string("<none>");
+    };
+    for (int32_t id : {1, 2, 3}) {
+        auto card = cardOf(ListIcon(id));
+        ASSERT_TRUE(card) << id;
+        EXPECT_EQ(card->generalId, id);
+        EXPECT_EQ(card->mode, QXGeneralCard::EmbattleMode);
+        EXPECT_EQ(nameOn(card), "G" + std::to_string(id));
+        // The card sits under the slot, which keeps the touch and the marks.
+        EXPECT_EQ(card->transform().parent()->parent(), &ListIcon(id)->transform());
+    }
+    // The restored general stands on his site with a card of his own.
+    auto first = cardOf(placed(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->generalId, 1);
+    EXPECT_NE(first.Get(), cardOf(ListIcon(1)).Get());
+
+    // A tap places the next one; swapping two sites rebinds both cards.
+    Tap(2);
+    const int32_t site2 = 3;
+    ASSERT_EQ(panel->CellsNow().at(site2), 2);
+    Frames(2);
+    ASSERT_TRUE(cardOf(placed(site2)));
+    EXPECT_EQ(cardOf(placed(site2))->generalId, 2);
+    panel->Cell(0)->GetEmbattleGeneralItem()->Swap(*panel->Cell(site2)->GetEmbattleGeneralItem());
+    Frames(2);
+    ASSERT_TRUE(cardOf(placed(0)) && cardOf(placed(site2)));
+    EXPECT_EQ(cardOf(placed(0))->generalId, 2);
+    EXPECT_EQ(cardOf(placed(site2))->generalId, 1);
+    EXPECT_EQ(nameOn(cardOf(placed(0))), "G2");
+}
+
 TEST_F(BattleArrayPanelTest, ATappedGeneralTakesTheFirstFreeSiteOfHisRow) {
     Player(60, 6);
     Mirror({{1, 5, 600}, {2, 5, 500}, {3, 5, 400}, {4, 5, 300}, {5, 2, 200}, {6, 1, 100}});

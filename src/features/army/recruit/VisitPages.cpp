@@ -1,0 +1,537 @@
+#include "features/army/recruit/VisitPages.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "engine/Messages.h"
+#include "features/army/formation/EmbattleRules.h"
+#include "features/army/recruit/GeneralInteractiveView.h"
+#include "features/army/recruit/VisitManager.h"
+#include "framework/QXLoader.h"
+#include "framework/QXRefDataBaseExtension.h"
+#include "framework/QXTickHelper.h"
+#include "framework/SceneExtensions.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "requests/BattleRequests.h"
+#include "state/generals/GeneralMgr.h"
+#include "state/player/PlayerData.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/ObtainGuide.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
+#include "widgets/Label.h"
+#include "widgets/Layout.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
+
+namespace qx::features::army {
+
+namespace {
+namespace msg = com::tolvo::messages;
+using engine::GameObject;
+using engine::Ref;
+using engine::Transform;
+using Ext = QXRefDataExtension;
+using Base = QXRefDataBaseExtension;
+constexpr int32_t kPotentialAttribute = 7;
+
+int32_t Potential(int32_t icon) {
+    auto g = GeneralMgr::Instance().GetGeneralResponse(icon);
+    if (!g || !g->get_AttributeList()) return 0;
+    auto list = *g->get_AttributeList();
+    return PlayerData::GetAttributeValue<int32_t>(list, kPotentialAttribute);
+}
+
+std::string Text(int32_t id) { return ConstDict::Instance().Get(id); }
+
+void Relayout(IQXRefData& t, int32_t id) {
+    auto at = t.GetEngineElementTransform(id);
+    if (!at) return;
+    if (auto table = at->gameObject().GetComponent<widgets::Table>())
+        table->Reposition();
+    else if (auto grid = at->gameObject().GetComponent<widgets::Grid>())
+        grid->Reposition();
+}
+
+int32_t IntValue(IQXRefData& t, int32_t id) {
+    return static_cast<int32_t>(t.GetElement(id).As<int32_t>());
+}
+
+void SetGuid(IQXRefData& t, int32_t id, int32_t guid) {
+    if (!t.Exist(id)) return;
+    if (auto trigger = t.GetEngineElement<QXUIEventTrigger>(id, false)) trigger->SetGuid(guid);
+}
+}  // namespace
+
+// ---- cards
+
+void VisitCard::UpdateVisitNumber(int32_t count) {
+    if (OnClickVisit) {
+        auto click = OnClickVisit;
+        click(*this, count);
+    }
+}
+
+void VisitCard::ResetGuid() {
+    auto table = RefData();
+    if (!table) return;
+    SetGuid(*table, kGuide, 0);
+    SetGuid(*table, kGuide2, 0);
+}
+
+void VisitCard::OpenGeneral() {
+    if (!entry_) return;
+    auto g = GeneralMgr::Instance().GetGeneralResponse(entry_->get_Icon());
+    if (g) GeneralMgr::OpenGeneralView(g->get_General_id());
+}
+
+void VisitCard::fillVisits(const VisitEntry& entry) {
+    auto& t = *RefData();
+    currentVisitNum = entry->get_Num();
+    Ext::SetText(t, 5,
+                 SafeFormat(Text(kVisitsText), {std::to_string(entry->get_Num()),
+                                                std::to_string(entry->get_Max_num())}));
+    Ext::SetButtonState(
+        t, kVisitButton,
+        entry->get_Num() < 1 ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
+    SetGuid(t, kGuide, entry->get_Icon() + kGuideOffset);
+    SetGuid(t, kGuide2, entry->get_Icon() + kGuide2Offset);
+}
+
+void VisitCard::fillProgress(int32_t slider, int32_t label, int32_t value, int32_t max,
+                             bool spring) {
+    auto& t = *RefData();
+    Ext::SetText(t, label,
+                 SafeFormat(Text(kCountText), {std::to_string(value), std::to_string(max)}));
+    // A maximum of 0 shows an empty bar, never a division by zero.
+    const float ratio = max > 0 ? std::clamp(static_cast<float>(value) / max, 0.f, 1.f) : 0.f;
+    Ext::SetSliderValue(t, slider, ratio, spring, 0.1f);
+}
+
+void VisitCard::greyAll() {
+    auto& t = *RefData();
+    for (int32_t id = kFirstGrey; id <= kLastGrey; ++id) {
+        if (!t.Exist(id)) continue;
+        if (t.GetEngineElement<widgets::Sprite>(id, false))
+            Ext::SetSpriteGray(t, id, true);
+        else if (t.GetEngineElement<widgets::Label>(id, false))
+            Ext::SetLabelGray(t, id, true);
+    }
+}
+
+void VisitItem::FillData(const VisitEntry& entry, bool isUpdate) {
+    auto table = RefData();
+    if (!table || !entry) return;
+    entry_ = entry;
+    auto& t = *table;
+    const int32_t showType = entry->get_ShowType();
+    Ext::SetVisiable(t, kRankGroup, showType == 2);
+    Ext::SetVisiable(t, kStarGroup, showType == 1);
+    if (entry->get_Awaken_lvl() > 0) {
+        const int32_t a = (entry->get_Awaken_lvl() + 4) / 5;
+        Ext::SetVisiable(t, kAwaken, a > 1);
+        Ext::SetVisiable(t, kAwaken2, a > 2);
+    }
+    const std::string office = entry->get_OfficName().value_or(std::string());
+    if (showType == 2)
+        Ext::SetText(
+            t, kRank,
+            entry->get_StarNum() < 1
+                ? office
+                : SafeFormat(Text(kRankStarsText), {office, std::to_string(entry->get_StarNum())}));
+    if (showType == 1)
+        if (auto stars = t.GetEngineElementTransform(kStarGroup)) {
+            for (int i = 0; i < stars->childCount(); ++i)
+                stars->GetChild(i)->gameObject().SetActive(i < entry->get_StarNum());
+            Relayout(t, kStarGroup);
+        }
+    fillProgress(kDegreeBar, kDegree, entry->get_CurrentDegree(), entry->get_MaxDegree(), isUpdate);
+    Ext::SetText(t, kName, entry->get_Name().value_or(std::string()));
+    fillVisits(entry);
+    Ext::SetSpriteName(
+        t, kQuality, ConstDict::Instance().GetI32DictValue(kQualitySprites, entry->get_Trait(), 0));
+    Ext::SetSpriteName(t, kIcon, entry->get_Icon());
+    if (t.Exist(kPicture)) Ext::SetTexture(t, kPicture, entry->get_Image());
+    switch (entry->get_State()) {
+        case 2:
+            Ext::SetVisiable(t, kMark, false);
+            break;
+        case 1:
+            Ext::SetVisiable(t, kMark, true);
+            break;
+        case 0:
+            greyAll();
+            Ext::SetVisiable(t, kMark, false);
+            if (t.Exist(kIconTexture)) Ext::SetTextureGray(t, kIconTexture, true);
+            break;
+        default:
+            break;
+    }
+    Ext::SetSpriteName(t, kPotential, Potential(entry->get_Icon()) + kPotentialSprite);
+}
+
+void VisitItem::SetBackImage(int32_t which) {
+    auto table = RefData();
+    if (!table || !table->Exist(kBack)) return;
+    const int32_t sprite = IntValue(*table, which == 1 ? kBackA : kBackB);
+    if (sprite != 0) Ext::SetSpriteName(*table, kBack, sprite);
+}
+
+void VisitItem::OnFunction(int32_t code) {
+    if (code == 102) OpenGeneral();
+}
+
+void WardItem::FillData(const VisitEntry& entry, bool isUpdate) {
+    auto table = RefData();
+    if (!table || !entry) return;
+    entry_ = entry;
+    auto& t = *table;
+    fillProgress(kWardBar, kWardCount, entry->get_Adam_war_num(), entry->get_Adam_war_max_num(),
+                 isUpdate);
+    Ext::SetVisiable(t, kWardCount, entry->get_Adam_war_max_num() > 0);
+    Ext::SetText(t, kName, entry->get_Name().value_or(std::string()));
+    Ext::SetText(t, kDesc, entry->get_Desc().value_or(std::string()));
+    fillVisits(entry);
+    Ext::SetSpriteName(t, kIcon, entry->get_Icon());
+    if (t.Exist(kPicture)) Ext::SetTexture(t, kPicture, entry->get_Image());
+    switch (entry->get_State()) {
+        case 2:
+            Ext::SetVisiable(t, kMark, false);
+            break;
+        case 1:
+            Ext::SetVisiable(t, kMark, true);
+            break;
+        case 0:
+            Ext::SetVisiable(t, kMark, false);
+            greyAll();
+            if (t.Exist(kPortrait)) Ext::SetTextureGray(t, kPortrait, true);
+            break;
+        default:
+            break;
+    }
+    Ext::SetSpriteName(t, kPotential, IntValue(t, kBadgeBase) + Potential(entry->get_Icon()));
+}
+
+void WardItem::OnFunction(int32_t code) {
+    if (code == 103) OpenGeneral();
+}
+
+// ---- the pages
+
+void VisitPageBase::_OnAwake() {
+    QXRefThriftBehaviour<VisitAll>::_OnAwake();
+    refresh_ = GameEventHandler(
+        Token(),
+        [this](const InputPtr& in) -> OutPtr {
+            if (gameObject().activeInHierarchy() && in)
+                SetQXThriftData(in->GetParam<std::shared_ptr<VisitAll>>(0));
+            return nullptr;
+        },
+        static_cast<const void*>(this));
+    GameEventManager::Instance().Register(RefreshEvent(), refresh_);
+    registered_ = true;
+    if (auto table = RefData()) Ext::SetVisiable(*table, kToggleMark, ToggleState());
+}
+
+void VisitPageBase::_OnDestroy() {
+    removeCosts();
+    for (auto& label : costLable)
+        if (label) engine::DestroyImmediate(Ref<engine::Object>(label));
+    costLable.clear();
+    for (auto& [icon, routine] : routineDict)
+        if (routine) routine->Dispose();
+    routineDict.clear();
+    // Only this page's handler: others' handlers of the event stay.
+    if (registered_) GameEventManager::Instance().UnRegister(RefreshEvent(), refresh_);
+    registered_ = false;
+    QXRefThriftBehaviour<VisitAll>::_OnDestroy();
+}
+
+void VisitPageBase::_OnDisable() { removeCosts(); }
+
+void VisitPageBase::ComponentLoadFinish(int32_t dungeonId) {
+    DungeonId = dungeonId;
+    GameEventManager::Instance().Dispatch(
+        RequestEvent(), std::make_shared<InputEventParam>(std::vector<std::any>{DungeonId}),
+        [self = Ref<VisitPageBase>(this)](const OutPtr& out) {
+            if (!self || !out || out->param.empty()) return;
+            if (const auto* r = std::any_cast<std::shared_ptr<VisitAll>>(&out->param[0]))
+                self->SetQXThriftData(*r);
+        });
+}
+
+void VisitPageBase::OnTogglePress() {
+    ToggleState() = !ToggleState();
+    if (auto table = RefData()) Ext::SetVisiable(*table, kToggleMark, ToggleState());
+}
+
+bool VisitPageBase::Toggle() const { return ToggleState(); }
+
+void VisitPageBase::Visit(VisitCard& card, int32_t count) {
+    const auto& record = QXThriftData();
+    if (!record || !card.Entry()) return;
+    std::vector<ItemData6::ResourcePtr> costs;
+    if (const auto& list = record->get_ConditionList()) costs = *list;
+    const bool held = ItemData6::CheckSelfResources(
+        costs, [](const std::string&, const ItemData6::ResourcePtr& shortOf) {
+            if (shortOf) FindView::OpenFindView(shortOf, 0);
+        });
+    if (!held) return;
+    RequestFactory::Send_Visit_Request(1, DungeonId, ToggleState() ? kTenVisits : count,
+                                       card.Entry()->get_General_id(), true);
+}
+
+int32_t VisitPageBase::FlightsLeft(int32_t icon) const {
+    auto it = playCountDict.find(icon);
+    return it == playCountDict.end() ? 0 : it->second;
+}
+
+void VisitPageBase::_OnInit() {
+    const auto& record = QXThriftData();
+    if (!record) return;
+    if (record->get_RespType() == 0)
+        fullLoad(*record);
+    else if (record->get_RespType() == 1)
+        update(*record);
+}
+
+void VisitPageBase::fullLoad(const VisitAll& record) {
+    auto table = RefData();
+    if (!table) return;
+    auto& t = *table;
+    for (auto& flight : allAnimations) {
+        if (!flight) continue;
+        if (auto group = flight->GetComponent<nTweenGroup>()) group->ResetToBegin();
+        flight->SetActive(false);
+    }
+    if (const auto& list = record.get_VisitList()) {
+        size_t n = 0;
+        for (const auto& entry : *list) {
+            if (!entry) continue;
+            Ref<VisitCard> card = n < items.size() ? items[n] : MakeCard();
+            if (!card) continue;
+            if (n >= items.size()) items.push_back(card);
+            card->gameObject().SetActive(true);
+            card->ResetGuid();
+            card->OnClickVisit = [self = Ref<VisitPageBase>(this)](VisitCard& c, int32_t count) {
+                if (self) self->Visit(c, count);
+            };
+            BeforeBind(*card);
+            card->FillData(entry, false);
+            if (auto widget = card->gameObject().GetComponent<widgets::Widget>())
+                widget->set_elementId("visit-" + std::to_string(entry->get_Icon()));
+            ++n;
+        }
+        for (size_t i = n; i < items.size(); ++i)
+            if (items[i]) items[i]->gameObject().SetActive(false);
+        AfterFullLoad(n);
+        Relayout(t, kCards);
+        Ext::SetText(t, kCount, std::to_string(n));
+        if (const auto& tips = record.get_Tips())
+            Ext::SetText(t, kTips, SafeFormat(*tips, {Text(TipsText())}));
+    }
+    addCosts();
+}
+
+void VisitPageBase::update(const VisitAll& record) {
+    const auto& entry = record.get_VisitResponse();
+    if (!entry) return;
+    for (auto& card : items) {
+        if (!card || !card->gameObject().activeSelf() || !card->Entry() ||
+            card->Entry()->get_General_id() != entry->get_General_id())
+            continue;
+        const int32_t spent = card->currentVisitNum - entry->get_Num();
+        if (spent < 1) return;
+        playCountDict[entry->get_Icon()] += spent;
+        auto table = card->RefData();
+        playFlights(
+            table ? table->GetEngineElementTransform(card->FlightMount()) : Ref<Transform>{},
+            entry->get_Icon());
+        card->FillData(entry, true);
+        return;
+    }
+}
+
+void VisitPageBase::addCosts() {
+    removeCosts();
+    const auto& record = QXThriftData();
+    if (!record || !record->get_ConditionList()) return;
+    auto h = host();
+    if (!h) return;
+    for (const auto& cost : *record->get_ConditionList())
+        if (cost) {
+            h->AddCost(cost);
+            shownCosts_.push_back(cost);
+        }
+}
+
+void VisitPageBase::removeCosts() {
+    if (auto h = host())
+        for (const auto& cost : shownCosts_) h->RemoveCost(cost);
+    shownCosts_.clear();
+}
+
+Ref<GeneralInteractiveView> VisitPageBase::host() {
+    return GeneralInteractiveView::Above(gameObject());
+}
+
+void VisitPageBase::playFlights(const Ref<Transform>& mount, int32_t icon) {
+    if (routineDict.count(icon)) return;  // the running routine plays the added count
+    routineDict[icon] = nullptr;
+    flightStep(mount, icon);
+}
+
+void VisitPageBase::flightStep(Ref<Transform> mount, int32_t icon) {
+    if (FlightsLeft(icon) < 1 || !mount) {
+        routineDict.erase(icon);
+        return;
+    }
+    Ref<VisitPageBase> self(this);
+    auto place = [icon, mount](const Ref<GameObject>& go) {
+        go->transform().SetParent(mount.Get(), false);
+        go->transform().set_localPosition(engine::Vector3(FlightX, 0, 0));
+        go->transform().set_localScale(engine::Vector3::one());
+        if (auto sprite = go->GetComponentInChildren<widgets::Sprite>())
+            sprite->set_spriteName(std::to_string(icon));
+        go->SetActive(true);
+    };
+    if (animations.empty()) {
+        QXLoader::Load<GameObject>(
+            FlightTemplate, QXLResType::TemplateUIComponent,
+            QXLoader::OnLoaded<GameObject>([self, place](const Ref<GameObject>& go, bool error) {
+                if (error || !go) return;
+                if (!self) {
+                    engine::Destroy(Ref<engine::Object>(go));
+                    return;
+                }
+                place(go);
+                self->allAnimations.push_back(go);
+                // A finished flight waits for the next one.
+                if (auto group = go->GetComponent<nTweenGroup>())
+                    group->onFinished.emplace_back([self, go] {
+                        if (self && go) self->animations.push_back(go);
+                    });
+                else
+                    self->animations.push_back(go);
+            }),
+            {}, 50, true, false);
+    } else {
+        auto go = animations.front();
+        animations.erase(animations.begin());
+        if (go) {
+            place(go);
+            if (auto group = go->GetComponent<nTweenGroup>()) {
+                group->ResetToBegin();
+                group->OnSafeStart(false, 1);
+            } else {
+                animations.push_back(go);
+            }
+        }
+    }
+    --playCountDict[icon];
+    routineDict[icon] =
+        QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                                   [self, mount, icon] {
+                                                       if (self) self->flightStep(mount, icon);
+                                                   }),
+                              FlightGap, this);
+}
+
+// ---- visit page
+
+void VisitView1::_OnDisable() {
+    VisitPageBase::_OnDisable();
+    initCount = initCount % 2 == 1 ? 2 : 1;
+}
+int32_t VisitView1::RequestEvent() const { return GameEventConst::VISIT_DATA; }
+int32_t VisitView1::RefreshEvent() const { return GameEventConst::REFRESH_VISIT; }
+bool& VisitView1::ToggleState() const { return VisitManager::VisitToggleState(); }
+Ref<VisitCard> VisitView1::MakeCard() {
+    auto table = RefData();
+    return table ? Ref<VisitCard>(Base::Instantiate<VisitItem>(*table, kCards, kCardTemplate))
+                 : Ref<VisitCard>{};
+}
+void VisitView1::BeforeBind(VisitCard& card) {
+    if (auto item = dynamic_cast<VisitItem*>(&card)) item->SetBackImage(initCount % 2);
+}
+void VisitView1::AfterFullLoad(size_t) { ++initCount; }
+
+// ---- ward page
+
+void WardView1::_OnAwake() {
+    VisitPageBase::_OnAwake();
+    guide_ = GameEventHandler(
+        Token(),
+        [this](const InputPtr&) -> OutPtr {
+            for (auto& card : items)
+                if (card) card->ResetGuid();
+            return nullptr;
+        },
+        static_cast<const void*>(this));
+    GameEventManager::Instance().Register(GameEventConst::REFRESH_WARD_GUIDE, guide_);
+}
+
+void WardView1::_OnDestroy() {
+    GameEventManager::Instance().UnRegister(GameEventConst::REFRESH_WARD_GUIDE, guide_);
+    VisitPageBase::_OnDestroy();
+}
+
+int32_t WardView1::RequestEvent() const { return GameEventConst::WARD_DATA; }
+int32_t WardView1::RefreshEvent() const { return GameEventConst::REFRESH_WARD; }
+bool& WardView1::ToggleState() const { return VisitManager::WardToggleState(); }
+Ref<VisitCard> WardView1::MakeCard() {
+    auto table = RefData();
+    return table ? Ref<VisitCard>(Base::Instantiate<WardItem>(*table, kCards, kCardTemplate))
+                 : Ref<VisitCard>{};
+}
+
+void WardView1::AfterFullLoad(size_t cards) {
+    for (auto& filler : irons)
+        if (filler) engine::DestroyImmediate(Ref<engine::Object>(filler));
+    irons.clear();
+    auto table = RefData();
+    if (!table) return;
+    for (size_t i = cards; i < static_cast<size_t>(MAX_IRON_NUM); ++i)
+        if (auto filler = Base::Instantiate(*table, table->GetEngineElementTransform(kCards),
+                                            kFillerTemplate)) {
+            filler->SetActive(true);
+            irons.push_back(filler);
+        }
+}
+
+// ---- registration
+
+namespace {
+template <class T>
+void RegisterLoadFinish() {
+    engine::Messages::Add(
+        NavigationView::ComponentLoadFinish,
+        [](const engine::Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+        [](engine::Component& c, const std::any& value) {
+            int32_t id = 0;
+            if (ReadDungeonArgument(value, id)) dynamic_cast<T&>(c).ComponentLoadFinish(id);
+        });
+}
+}  // namespace
+
+void RegisterVisitPages() {
+    engine::ComponentTypes::RegisterOnce<VisitView1>("VisitView1");
+    engine::ComponentTypes::RegisterOnce<WardView1>("WardView1");
+    engine::ComponentTypes::RegisterOnce<VisitItem>("VisitItem");
+    engine::ComponentTypes::RegisterOnce<WardItem>("WardItem");
+    QXTriggerDelegate::Register<VisitPageBase>("OnTogglePress", &VisitPageBase::OnTogglePress);
+    QXTriggerDelegate::Register<VisitCard>("UpdateVisitNumber", &VisitCard::UpdateVisitNumber);
+    QXTriggerDelegate::Register<VisitItem>("OnFunction", &VisitItem::OnFunction);
+    QXTriggerDelegate::Register<WardItem>("OnFunction", &WardItem::OnFunction);
+    // Message handlers are a code table that outlives each test: once per process.
+    static bool messages = false;
+    if (messages) return;
+    messages = true;
+    RegisterLoadFinish<VisitPageBase>();
+}
+
+}  // namespace qx::features::army

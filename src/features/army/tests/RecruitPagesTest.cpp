@@ -1,0 +1,271 @@
+// The recruitment host and its visit and ward pages over the built content: the map taken from
+// the opening goto, the map steps, the pages' requests through the visit manager, the cards of a
+// full load, the visit action and its cost check, and the icon flights of an update.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dispatch/Routes.h"
+#include "features/army/recruit/GeneralInteractiveView.h"
+#include "features/army/recruit/VisitManager.h"
+#include "features/army/recruit/VisitPages.h"
+#include "features/army/tests/ArmyFixture.h"
+#include "protocol/QX8_GeneralVisitRequest.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
+#include "ui/framework/GotoRunner.h"
+#include "ui/framework/PlayerStateService.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Label.h"
+
+namespace qx::features::army::test {
+namespace {
+
+using Ext = QXRefDataExtension;
+using Entry = std::shared_ptr<msg::QX8_GeneralVisitResponse>;
+using Host = GeneralInteractiveView;
+
+Entry VisitOf(int32_t icon, int32_t num, int32_t state = 1) {
+    auto e = std::make_shared<msg::QX8_GeneralVisitResponse>();
+    e->set_General_id(icon + 5000);
+    e->set_Icon(icon);
+    e->set_Name("V" + std::to_string(icon));
+    e->set_Num(num);
+    e->set_Max_num(5);
+    e->set_State(static_cast<int8_t>(state));
+    e->set_CurrentDegree(2);
+    e->set_MaxDegree(0);  // a zero maximum: an empty bar, not a division by zero
+    e->set_Adam_war_num(3);
+    e->set_Adam_war_max_num(6);
+    return e;
+}
+
+std::shared_ptr<msg::QX8_ResourceResponse> Gold(int32_t num) {
+    auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(2));
+    r->set_Num(num);
+    r->set_Resource("Gold");
+    return r;
+}
+
+class RecruitPagesTest : public ArmyFixture {
+  protected:
+    void SetUp() override {
+        ArmyFixture::SetUp();
+        for (int32_t id : {Host::SceneId, Host::kTabTemplate, VisitView1::TemplateId,
+                           WardView1::TemplateId, VisitPageBase::FlightTemplate})
+            loader->Add(id, uitest::ContentTemplate(id));
+        QXServices::Instance().GetService<qx::IVisitManager>()->Start();
+        QXServices::Instance().Regist<IConstData>(ConstDict::InstancePtr());
+        ui::RegisterPlayerStateService();
+        // Reached up to map 7: the multi-player maps 3 and 6 (constant 20402 marks 3, 6, 9).
+        Attribute(static_cast<int16_t>(PlayerAttribute::dungeon_id), 7);
+        Attribute(static_cast<int16_t>(PlayerAttribute::gold), 100);
+        // 1001, 1002 recruited (potentials 4, 9); 1003 not yet.
+        Mirror({{1001}, {1002}, {1003}});
+        for (auto [id, potential] : {std::pair{1001, 4}, {1002, 9}, {1003, 6}}) {
+            auto g = GeneralMgr::Instance().GetGeneralResponse(id);
+            auto list = std::make_shared<
+                std::vector<std::shared_ptr<msg::UpdateGeneralAttributeResponse>>>();
+            auto a =
+                std::make_shared<msg::UpdateGeneralAttributeResponse>(id, static_cast<int16_t>(7));
+            a->set_Attribute_value(potential);
+            list->push_back(a);
+            g->set_AttributeList(list);
+            if (id == 1003) g->set_State(1);
+        }
+    }
+    void TearDown() override {
+        VisitManager::VisitToggleState() = false;
+        ArmyFixture::TearDown();
+    }
+    static void Attribute(int16_t id, int32_t value) {
+        auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
+        r->set_Attribute_value(value);
+        PlayerMgr::Instance().Update(id, r, true);
+    }
+    engine::Ref<Host> OpenHost(const std::string& msgText) {
+        GotoRunner::Goto(
+            R"({"Items":[{"Sid":6801500,"Msg":")" + msgText + R"(","functionId":1701}]})",
+            GotoSource::Server, nullptr);
+        engine::Ref<Host> got;
+        ::qx::testing::StepUntil(
+            [&] {
+                got = SceneMgr::Instance().Get<Host>(Host::SceneId);
+                return static_cast<bool>(got);
+            },
+            30, scenetest::kFrame);
+        Frames(10);
+        return got;
+    }
+    template <class Page>
+    engine::Ref<Page> PageOf(Host& host, int32_t id) {
+        auto it = host.components.find(id);
+        if (it == host.components.end() || !it->second) return {};
+        return it->second->template GetComponent<Page>();
+    }
+    static std::vector<std::shared_ptr<msg::QX8_GeneralVisitRequest>> Visits() {
+        return SentOf<msg::QX8_GeneralVisitRequest>();
+    }
+    static void Answer(int8_t kind, int32_t map, std::vector<Entry> entries, Entry changed = {},
+                       std::vector<std::shared_ptr<msg::QX8_ResourceResponse>> costs = {Gold(10)}) {
+        msg::QX8_GeneralVisitAllResponse r;
+        r.set_RespType(kind);
+        r.set_Dungeon_id(map);
+        if (!entries.empty())
+            r.set_VisitList(std::make_shared<std::vector<Entry>>(std::move(entries)));
+        if (changed) r.set_VisitResponse(changed);
+        r.set_Tips("Each {0} costs gold");
+        r.set_ConditionList(
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(costs));
+        const auto decoded = feed::Frame({{321, &r}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::AllRoutes().at(decoded.front()->responseType)(*decoded.front());
+        Frames(2);
+    }
+    template <class B>
+    static std::string LabelOf(B& b, int32_t id) {
+        auto t = b.RefData();
+        auto l = t ? t->template GetEngineElement<widgets::Label>(id, false) : nullptr;
+        return l ? l->text() : std::string("<none>");
+    }
+    static std::vector<int32_t> Shown(const std::vector<engine::Ref<VisitCard>>& cards) {
+        std::vector<int32_t> icons;
+        for (const auto& c : cards)
+            if (c && c->gameObject().activeSelf() && c->Entry())
+                icons.push_back(c->Entry()->get_Icon());
+        return icons;
+    }
+};
+
+TEST_F(RecruitPagesTest, TheHostTakesItsMapFromTheGotoAndStepsBetweenReachedMaps) {
+    struct Case {
+        std::string msg;
+        int32_t map;
+        std::string name;
+    };
+    // "0" is the highest reached multi-player map; text that is no number leaves the map at 0.
+    const Case cases[] = {{"0", 6, "Long Ford"}, {"3", 3, "Red Cliffs"}, {"x1", 0, ""}};
+    for (const auto& c : cases) {
+        auto host = OpenHost(c.msg);
+        ASSERT_TRUE(host) << c.msg;
+        EXPECT_EQ(host->CurrentDungeonId, c.map) << c.msg;
+        EXPECT_EQ(host->MapName(), c.name) << c.msg;
+        EXPECT_EQ(LabelOf(*host, Host::kMapName), c.name) << c.msg;
+        Stack().ClearAll();
+        Frames();
+        Visits();
+    }
+
+    auto host = OpenHost("0");
+    ASSERT_TRUE(host);
+    ASSERT_EQ(host->uINavigationItems.size(), 2u) << "visit and ward, function group 17";
+    // The first tab's page asked for map 6 through the visit manager.
+    auto sent = Visits();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 0);
+    EXPECT_EQ(sent[0]->get_Dungeon_id(), 6);
+    // Next: none reached beyond 6; the map and the label stay.
+    host->OnFunction(Host::kNextCode);
+    Frames(2);
+    EXPECT_EQ(host->CurrentDungeonId, 6);
+    EXPECT_TRUE(Visits().empty());
+    // Previous: map 3, and the page shown asks again for it.
+    host->OnFunction(Host::kPrevCode);
+    Frames(2);
+    EXPECT_EQ(host->CurrentDungeonId, 3);
+    EXPECT_EQ(LabelOf(*host, Host::kMapName), "Red Cliffs");
+    sent = Visits();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_Dungeon_id(), 3);
+    host->OnFunction(Host::kPrevCode);
+    EXPECT_EQ(host->CurrentDungeonId, 3) << "no multi-player map before 3";
+}
+
+TEST_F(RecruitPagesTest, PagesSplitTheMapAndAVisitPaysItsCostFirst) {
+    auto host = OpenHost("0");
+    ASSERT_TRUE(host);
+    Visits();
+    Answer(0, 6, {VisitOf(1001, 3), VisitOf(1002, 0, 2), VisitOf(1003, 4), VisitOf(4444, 5)});
+    auto visit = PageOf<VisitView1>(*host, VisitView1::TemplateId);
+    ASSERT_TRUE(visit);
+    // Recruited generals only, ordered by potential; the unknown one shows nowhere.
+    EXPECT_EQ(Shown(visit->items), (std::vector<int32_t>{1002, 1001}));
+    EXPECT_EQ(LabelOf(*visit, VisitPageBase::kCount), "2");
+    EXPECT_EQ(LabelOf(*visit, VisitPageBase::kTips), "Each a visit costs gold");
+    auto& second = *visit->items[1];
+    EXPECT_EQ(LabelOf(second, VisitItem::kName), "V1001");
+    EXPECT_EQ(LabelOf(second, VisitItem::kVisits), "Visits 3/5");
+    EXPECT_EQ(LabelOf(second, VisitItem::kDegree), "2/0");
+    EXPECT_FLOAT_EQ(Ext::GetSliderValue(*second.RefData(), VisitItem::kDegreeBar), 0.f);
+
+    struct Case {
+        int32_t gold;
+        bool toggle;
+        int32_t button;
+        std::vector<int32_t> sent;  // visit_num of each request; empty: none
+    };
+    // Short of the cost: nothing goes out; the toggle makes any button ask for ten.
+    const Case cases[] = {
+        {5, false, 1, {}}, {100, false, 1, {1}}, {100, true, 1, {10}}, {100, true, 3, {10}}};
+    for (const auto& c : cases) {
+        Attribute(static_cast<int16_t>(PlayerAttribute::gold), c.gold);
+        if (visit->Toggle() != c.toggle) visit->OnTogglePress();
+        second.UpdateVisitNumber(c.button);
+        std::vector<int32_t> got;
+        for (const auto& r : Visits()) {
+            EXPECT_EQ(r->get_ReqType(), 1);
+            EXPECT_EQ(r->get_Dungeon_id(), 6);
+            EXPECT_EQ(r->get_General_id(), 6001);
+            EXPECT_TRUE(r->get_Yijian_visit());
+            got.push_back(r->get_Visit_num());
+        }
+        EXPECT_EQ(got, c.sent) << "gold " << c.gold << " toggle " << c.toggle;
+    }
+
+    // The ward page on its tab: the one general not yet recruited and fillers up to eight.
+    for (auto& tab : host->uINavigationItems)
+        if (tab->Data && tab->Data->get_Id() == 1702) host->ShowSubComponent(*tab);
+    Frames(4);
+    auto sent = Visits();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_Dungeon_id(), 6);
+    Answer(0, 6, {VisitOf(1001, 3), VisitOf(1003, 4)});
+    auto ward = PageOf<WardView1>(*host, WardView1::TemplateId);
+    ASSERT_TRUE(ward);
+    EXPECT_EQ(Shown(ward->items), (std::vector<int32_t>{1003}));
+    EXPECT_EQ(ward->irons.size(), 7u);
+    EXPECT_EQ(LabelOf(*ward->items[0], WardItem::kWardCount), "3/6");
+    Answer(0, 6, {VisitOf(1003, 4)});
+    EXPECT_EQ(ward->irons.size(), 7u) << "earlier fillers go before new ones come";
+}
+
+TEST_F(RecruitPagesTest, SpentVisitsFlyTheIconOncePerVisit) {
+    auto host = OpenHost("0");
+    ASSERT_TRUE(host);
+    Answer(0, 6, {VisitOf(1001, 5)});
+    auto visit = PageOf<VisitView1>(*host, VisitView1::TemplateId);
+    ASSERT_TRUE(visit && !visit->items.empty());
+    auto changed = VisitOf(1001, 2);
+    Answer(1, 6, {}, changed);
+    // Three spent: one flight at once, then one each 0.18 s.
+    EXPECT_TRUE(visit->Flying(1001));
+    EXPECT_LE(visit->FlightsLeft(1001), 2);
+    // A second update while flying only adds to the count.
+    Answer(1, 6, {}, VisitOf(1001, 1));
+    EXPECT_GE(visit->FlightsLeft(1001), 2);
+    Frames(120);
+    EXPECT_FALSE(visit->Flying(1001));
+    EXPECT_EQ(visit->FlightsLeft(1001), 0);
+    EXPECT_FALSE(visit->allAnimations.empty());
+    EXPECT_EQ(LabelOf(*visit->items[0], VisitItem::kVisits), "Visits 1/5");
+    // An update that spends nothing changes nothing.
+    const auto made = visit->allAnimations.size();
+    Answer(1, 6, {}, VisitOf(1001, 1));
+    EXPECT_FALSE(visit->Flying(1001));
+    EXPECT_EQ(visit->allAnimations.size(), made);
+}
+
+}  // namespace
+}  // namespace qx::features::army::test
