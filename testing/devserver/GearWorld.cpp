@@ -21,7 +21,8 @@ namespace msg = com::tolvo::messages;
 
 namespace {
 constexpr int8_t kSlots = 0, kPutOn = 1, kTakeOff = 2, kAttributes = 6, kBag = 7;
-constexpr int8_t kResonance = 13, kStrengthen = 5, kRefine = 8;
+constexpr int8_t kResonance = 13, kStrengthen = 5, kRefine = 8, kCombine = 4, kCombineAll = 11;
+constexpr int8_t kGem = 2;
 constexpr int16_t kAttributeList = 38;
 // Money is resource kind 1.
 constexpr int8_t kMoneyResource = 1;
@@ -208,6 +209,60 @@ GearWorld::Records GearWorld::Upgrade(Role& role, int8_t kind, int32_t slotIndex
     return {{kEquipResponse, RecordBytes(answer)}, MoneyPush(role.money)};
 }
 
+GearWorld::Records GearWorld::Combine(Role& role, int32_t instance, bool all) {
+    auto& bag = *role.bag->get_BagList();
+    auto it = std::find_if(bag.begin(), bag.end(), [instance](const Entry& e) {
+        return e && e->get_Instance_id() == instance && e->get_Detail() &&
+               e->get_Detail()->get_Type() == kGem;
+    });
+    if (it == bag.end()) return {WarningRecord(kNoPiece)};
+    const Entry stack = *it;
+    const auto& d = *stack->get_Detail();
+    int64_t k = all ? stack->get_Num() / 3 : (stack->get_Num() >= 3 ? 1 : 0);
+    if (k == 0) return {WarningRecord(kTooFewGems)};
+    const int64_t unit = std::max(d.get_Synthesis_money(), 0);
+    if (unit > 0) k = std::min(k, role.money / unit);
+    if (k == 0) return {WarningRecord(kNoMoney)};
+    role.money -= unit * k;
+    stack->set_Num(static_cast<int32_t>(stack->get_Num() - 3 * k));
+    // The next level is the item after this one; a stack of it grows or starts.
+    const int32_t nextId = d.get_Id() + 1;
+    auto next = std::find_if(bag.begin(), bag.end(), [nextId](const Entry& e) {
+        return e && e->get_Detail() && e->get_Detail()->get_Id() == nextId;
+    });
+    Entry result;
+    if (next != bag.end()) {
+        result = *next;
+        result->set_Num(static_cast<int32_t>(result->get_Num() + k));
+    } else {
+        int32_t top = 0;
+        for (const auto& e : bag)
+            if (e) top = std::max(top, e->get_Instance_id());
+        auto detail = std::make_shared<msg::QX8_WuQiDetailResponse>();
+        detail->set_Id(nextId);
+        detail->set_Type(kGem);
+        detail->set_BodyPart(d.get_BodyPart());
+        detail->set_Level(d.get_Level() + 1);
+        detail->set_Name(d.get_Next_name());
+        detail->set_IconID(d.get_Next_iconID());
+        detail->set_Trait(d.get_Next_trait());
+        if (d.get_NextAttributeMap())
+            detail->set_AttributeMap1(std::make_shared<AttributeMap>(*d.get_NextAttributeMap()));
+        result = std::make_shared<msg::QX8_WuQiBagResponse>();
+        result->set_Instance_id(top + 1);
+        result->set_Wuqi_id(nextId);
+        result->set_Num(static_cast<int32_t>(k));
+        result->set_Detail(detail);
+        bag.push_back(result);
+    }
+    auto changed = std::make_shared<std::vector<Entry>>(std::vector<Entry>{stack, result});
+    if (stack->get_Num() < 1) bag.erase(std::find(bag.begin(), bag.end(), stack));
+    msg::QX8_WuQiAllResponse answer;
+    answer.set_RespType(kCombine);
+    answer.set_BagList(changed);
+    return {{kEquipResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+}
+
 bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     std::lock_guard g(lock_);
@@ -238,6 +293,10 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                 answer.set_SpecialAttributeMap(std::make_shared<OrderedMap<int8_t, int32_t>>());
                 break;
             }
+            case kCombine:
+            case kCombineAll:
+                reply(Combine(state, r->get_Instance_id(), r->get_ReqType() == kCombineAll));
+                return true;
             case kStrengthen:
                 reply(Upgrade(state, kStrengthen, r->get_Id()));
                 return true;

@@ -4,9 +4,11 @@
 // world/gear_techniques.json. Request 164 answers 325: kind 7 the bag, 0 the slots, 13 the
 // resonance grades, 6 the attribute totals of what is worn, 1 puts a piece of the bag on (the
 // piece worn before comes back first, as a take-off), 2 takes a worn piece off, 5 strengthens
-// and 8 refines a slot (each spends the role's money, pushed after the answer, and refuses when
-// short or at the top level); request 208 kind 0 answers 372 with the techniques. Operations it
-// does not model are refused with a warning and change nothing.
+// and 8 refines a slot, 4 combines three gems of a stack into one of the next level and 11 as
+// many as the stack and the money allow (both answered as kind 4 merges), (each spends the role's
+// money, pushed after the answer, and refuses when short or at the top level); request 208 kind 0
+// answers 372 with the techniques. Operations it does not model are refused with a warning and
+// change nothing.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,6 +33,7 @@ class GearWorld final : public FeatureWorld {
     static constexpr const char* kNotServed = "That is not available yet.";
     static constexpr const char* kNoMoney = "Not enough money.";
     static constexpr const char* kTopLevel = "That slot is at its highest level.";
+    static constexpr const char* kTooFewGems = "Three gems combine into one.";
     // The money of a role on entry (the road's push of attribute 8), which slot upgrades spend.
     static constexpr int64_t kStartMoney = 12000;
     static constexpr int16_t kMoneyAttribute = 8;
@@ -59,6 +62,7 @@ class GearWorld final : public FeatureWorld {
     Role& Of(const std::string& role);
     Records Equip(Role& role, int8_t kind, int32_t instance, int32_t index);
     Records Upgrade(Role& role, int8_t kind, int32_t slotIndex);
+    Records Combine(Role& role, int32_t instance, bool all);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;

@@ -2,6 +2,7 @@
 
 #include "features/gear/GearAreas.h"
 #include "features/gear/equipment/EquipBagManager.h"
+#include "features/gear/equipment/EquipGemCombineView.h"
 #include "features/gear/equipment/EquipListPanels.h"
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipSlotIntensifyPanel.h"
@@ -19,6 +20,7 @@ void Register() {
     RegisterEquipSlotRefinePanel();
     RegisterEquipListPanels();
     RegisterEquipView();
+    RegisterEquipGemCombineView();
     auto& services = QXServices::Instance();
     if (services.GetService<qx::IEquipBagManager>()) return;
     auto bag = std::make_shared<EquipBagServices>();

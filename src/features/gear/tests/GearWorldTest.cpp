@@ -62,7 +62,7 @@ TEST(GearWorldTest, ListsTheSeededBagAndTechniquesAndRefusesTheRest) {
     ASSERT_TRUE(tree.get_ArtificeList());
     EXPECT_EQ(tree.get_ArtificeList()->size(), 2u);
 
-    for (int8_t kind : {9, 11}) {
+    for (int8_t kind : {9, 12}) {
         msg::QX8_WuQiRequest other;
         other.set_ReqType(kind);
         answer = Ask(world, GearWorld::kEquipRequest, other);

@@ -1,0 +1,177 @@
+// The gem combine screen over the dev world: the bag's gems best level first, a stack too small
+// to pick, the picked stack's inputs, result and cost, one combination and combine-all against
+// the money, and the rows following the bag's events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "features/gear/equipment/EquipGemCombineView.h"
+#include "features/gear/tests/EquipPageFixture.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
+#include "state/player/PlayerMgr.h"
+#include "ui/framework/QXUITrigger.h"
+
+namespace qx::features::gear::test {
+namespace {
+
+TEST(GemCombineAllTest, CombinationsAreLoweredUntilTheMoneyPays) {
+    struct Case {
+        int64_t stack, unit, money;
+        GemCombineAll want;
+    };
+    for (const auto& c : {
+             Case{10, 100, 350, {3, 9, 300, 0}},
+             Case{10, 100, 150, {1, 3, 100, 150}},
+             Case{10, 100, 0, {0, 0, 0, 300}},
+             Case{10, 100, 299, {2, 6, 200, 1}},
+             Case{2, 100, 1000, {0, 0, 0, 0}},
+             Case{7, 0, 0, {2, 6, 0, 0}},
+             Case{-4, 100, 1000, {0, 0, 0, 0}},
+             Case{3'000'000'000LL,
+                  1000,
+                  5'000'000'000'000LL,
+                  {1'000'000'000, 3'000'000'000LL, 1'000'000'000'000LL, 0}},
+         }) {
+        const auto got = CombineAll(c.stack, c.unit, c.money);
+        EXPECT_EQ(got.combinations, c.want.combinations) << c.stack << " at " << c.money;
+        EXPECT_EQ(got.count, c.want.count) << c.stack << " at " << c.money;
+        EXPECT_EQ(got.cost, c.want.cost) << c.stack << " at " << c.money;
+        EXPECT_EQ(got.shortfall, c.want.shortfall) << c.stack << " at " << c.money;
+    }
+}
+
+class EquipGemCombineTest : public EquipPageTest {
+  protected:
+    void SetUp() override {
+        EquipPageTest::SetUp();
+        loader->Add(EquipGemCombineView::SceneId,
+                    uitest::ContentTemplate(EquipGemCombineView::SceneId));
+        SetMoney(devserver::GearWorld::kStartMoney);
+    }
+    void TearDown() override {
+        EquipPageTest::TearDown();
+        PlayerMgr::Instance().Clear(false);
+    }
+    static void SetMoney(int64_t value) {
+        auto money = std::make_shared<msg::UpdatePlayerAttributeResponse>(
+            devserver::GearWorld::kMoneyAttribute);
+        money->set_Attribute_value(static_cast<int32_t>(value));
+        Answer(
+            msg::UpdatePLayerAttributeListResponse(
+                std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
+                    std::vector{money})),
+            kAttributeList);
+    }
+    engine::Ref<EquipGemCombineView> Open() {
+        engine::Ref<EquipGemCombineView> got;
+        Stack().LoadAsync<EquipGemCombineView>(
+            EquipGemCombineView::SceneId, [&got](engine::Ref<EquipGemCombineView> s) { got = s; });
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
+        Frames(4);
+        return got;
+    }
+    // The rows as the grid lays them out, top first, as "instance:count".
+    static std::vector<std::string> Rows(EquipGemCombineView& view) {
+        std::vector<std::pair<float, std::string>> rows;
+        auto grid = view.RefData()->GetEngineElementTransform(EquipGemCombineView::kGrid);
+        for (const auto& child : grid->children()) {
+            auto row = child->gameObject().GetComponent<GemItem>();
+            if (!row || !row->gameObject().activeSelf() || !row->GemData) continue;
+            rows.emplace_back(-child->localPosition().y,
+                              std::to_string(row->GemData->get_Instance_id()) + ":" +
+                                  Ext::GetText(*row->RefData(), GemItem::kCount));
+        }
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::string> out;
+        for (auto& [y, text] : rows) out.push_back(text);
+        return out;
+    }
+    static engine::Ref<GemItem> RowOf(EquipGemCombineView& view, int32_t instance) {
+        for (auto& row : view.gemItems)
+            if (row && row->GemData && row->GemData->get_Instance_id() == instance) return row;
+        return {};
+    }
+    static QXUITriggerState AllState(EquipGemCombineView& view) {
+        return view.RefData()
+            ->GetEngineElement<QXUIEventTrigger>(EquipGemCombineView::kAllTrigger)
+            ->State();
+    }
+};
+
+TEST_F(EquipGemCombineTest, APickedStackShowsItsInputsResultAndCostAndCombinesOnce) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto& table = *view->RefData();
+    Sent();
+    EXPECT_EQ(Rows(*view), (std::vector<std::string>{"5202:2", "5201:6"})) << "higher level first";
+    EXPECT_EQ(AllState(*view), QXUITriggerState::ShowButDisable);
+
+    // Two gems cannot combine: the tip, for a moment, and no selection.
+    RowOf(*view, 5202)->OnFunction();
+    EXPECT_TRUE(Ext::GetVisiable(table, EquipGemCombineView::kTooFew));
+    EXPECT_FALSE(view->currentSelect);
+    Frames(static_cast<int>(2.0f / scenetest::kFrame));
+    EXPECT_FALSE(Ext::GetVisiable(table, EquipGemCombineView::kTooFew));
+
+    RowOf(*view, 5201)->OnFunction();
+    ASSERT_TRUE(view->currentSelect);
+    for (int32_t id : EquipGemCombineView::kInputs) {
+        auto cell = table.ProbeEngineElement<GemItem>(id);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(Ext::GetText(*cell->RefData(), GemItem::kName), "[ffffff]Ruby");
+        EXPECT_EQ(Ext::GetText(*cell->RefData(), GemItem::kFirstLine), "Attack +12");
+    }
+    auto result = table.ProbeEngineElement<GemItem>(EquipGemCombineView::kResult)->RefData();
+    EXPECT_EQ(Ext::GetText(*result, GemItem::kName), "[5ee36a]Ruby II");
+    EXPECT_EQ(Ext::GetText(*result, GemItem::kFirstLine), "Attack +30");
+    EXPECT_EQ(Ext::GetText(table, EquipGemCombineView::kCost), "100");
+    EXPECT_EQ(AllState(*view), QXUITriggerState::Normal);
+
+    view->OnFunction(EquipGemCombineView::kOne);
+    auto sent = EquipRequests();
+    ASSERT_EQ(Kinds(sent), (std::vector<int>{4}));
+    EXPECT_EQ(sent[0]->get_Instance_id(), 5201);
+    EXPECT_EQ(sent[0]->get_Id(), 41001);
+    Serve(sent);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(Rows(*view), (std::vector<std::string>{"5202:3", "5201:3"}));
+    EXPECT_FALSE(view->currentSelect) << "a bag event clears the selection";
+    EXPECT_EQ(AllState(*view), QXUITriggerState::ShowButDisable);
+}
+
+TEST_F(EquipGemCombineTest, CombineAllSendsOnlyWhatTheMoneyPaysAndAnEmptiedStackLeaves) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    Sent();
+    // No money: nothing is offered or sent.
+    SetMoney(0);
+    RowOf(*view, 5201)->OnFunction();
+    view->OnFunction(EquipGemCombineView::kAll);
+    Frames(3);
+    EXPECT_TRUE(EquipRequests().empty());
+    // With money the confirmation waits for the player; confirmed, kind 11 goes.
+    SetMoney(devserver::GearWorld::kStartMoney);
+    view->OnFunction(EquipGemCombineView::kAll);
+    Frames(3);
+    EXPECT_TRUE(EquipRequests().empty()) << "the dialog asks first";
+    view->Affirm();
+    auto sent = EquipRequests();
+    ASSERT_EQ(Kinds(sent), (std::vector<int>{11}));
+    EXPECT_EQ(sent[0]->get_Instance_id(), 5201);
+    Serve(sent);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(Rows(*view), (std::vector<std::string>{"5202:4"})) << "six rubies made two";
+    EXPECT_FALSE(EquipBagManager::Instance().Find(5201));
+    EXPECT_FALSE(view->RefData()
+                     ->GetEngineElementTransform(EquipGemCombineView::kMarker)
+                     ->gameObject()
+                     .activeSelf());
+    // Buttons without a selection send nothing.
+    view->OnFunction(EquipGemCombineView::kOne);
+    view->OnFunction(EquipGemCombineView::kAll);
+    EXPECT_TRUE(EquipRequests().empty());
+}
+
+}  // namespace
+}  // namespace qx::features::gear::test
