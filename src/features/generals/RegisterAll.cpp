@@ -5,6 +5,7 @@
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
+#include "features/generals/swap/GeneralSwapView.h"
 
 namespace qx::features::generals {
 
@@ -19,6 +20,7 @@ void RegisterDetailArea() {
     RegisterGeneralDetail();
     RegisterUpgradePage();
     RegisterUpgreadeDialog();
+    RegisterSwapView();
 }
 
 void RegisterAll() {
