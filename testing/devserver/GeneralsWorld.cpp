@@ -10,6 +10,8 @@
 #include "protocol/QX8_GeneralSwapResponse.h"
 #include "protocol/QX8_PlayerBagItemUpdateResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
+#include "protocol/QX8_PlayerPrestigeRequest.h"
+#include "protocol/QX8_PlayerPrestigeResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
@@ -53,6 +55,7 @@ std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(int32_t general
 bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
     if (request.type == kBagRequest) return onBag(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kPrestigeRequest) return onPrestige(request, reply);
     if (request.type == kSwapRequest)
         return onSwap(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
@@ -168,6 +171,50 @@ bool GeneralsWorld::onSwap(bool captain, const ParsedRequest& request, const Rep
         return true;
     }
     reply({{kSwapAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+namespace {
+int32_t PrestigeNeed(int32_t level) { return 10 * level; }
+}  // namespace
+
+std::string GeneralsWorld::prestigeAnswer() const {
+    msg::QX8_PlayerPrestigeResponse answer;
+    answer.set_RespType(0);
+    answer.set_CurrentLv(prestigeLevel_);
+    auto levels =
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int8_t, int32_t>>>>();
+    for (int32_t level = 1; level <= prestigeLevel_ + 1; ++level) {
+        auto entry = std::make_shared<OrderedMap<int8_t, int32_t>>();
+        (*entry)[1] = 100 + 20 * level;
+        if (level >= 4) (*entry)[7] = 5 * (level - 3);
+        (*entry)[60] = level == prestigeLevel_ ? prestigePoints_ : 0;
+        (*entry)[61] = PrestigeNeed(level);
+        (*entry)[62] = 10 * level;
+        (*levels)[level] = entry;
+    }
+    answer.set_PlayerPrestigeMap(levels);
+    return RecordBytes(answer);
+}
+
+bool GeneralsWorld::onPrestige(const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_PlayerPrestigeRequest>(request);
+    if (!asked) return false;
+    std::lock_guard g(lock_);
+    if (asked->get_ReqType() == 0) {
+        if (prestigePoints_ < PrestigeNeed(prestigeLevel_)) {
+            reply({WarningRecord(kNoPrestigePoints)});
+            return true;
+        }
+        do {
+            prestigePoints_ -= PrestigeNeed(prestigeLevel_);
+            ++prestigeLevel_;
+        } while (asked->get_IsFull() && prestigePoints_ >= PrestigeNeed(prestigeLevel_));
+    } else if (asked->get_ReqType() != 1) {
+        reply({WarningRecord("That prestige request is not served here.")});
+        return true;
+    }
+    reply({{kPrestigeAnswer, prestigeAnswer()}});
     return true;
 }
 
