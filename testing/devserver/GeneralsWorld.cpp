@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "protocol/GeneralSwapInfo.h"
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_GeneralSwapRequest.h"
+#include "protocol/QX8_GeneralSwapResponse.h"
 #include "protocol/QX8_PlayerBagItemUpdateResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
+#include "protocol/QX8_PlayerPrestigeRequest.h"
+#include "protocol/QX8_PlayerPrestigeResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
@@ -49,6 +55,9 @@ std::shared_ptr<msg::QX8_GeneralResponse> GeneralsWorld::General(int32_t general
 bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
     if (request.type == kBagRequest) return onBag(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kPrestigeRequest) return onPrestige(request, reply);
+    if (request.type == kSwapRequest)
+        return onSwap(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -104,6 +113,108 @@ bool GeneralsWorld::onBag(bool captain, const ParsedRequest& request, const Repl
         return true;
     }
     useBooks(*general, kind == kUseBooks ? asked->get_Num() : INT32_MAX, reply);
+    return true;
+}
+
+bool GeneralsWorld::onSwap(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralSwapRequest>(request);
+    if (!asked) return false;
+    auto general = captain ? General(asked->get_Id()) : nullptr;
+    std::lock_guard g(lock_);
+    if (!general || general->get_State() != 0) {
+        reply({WarningRecord(kNotSwappable)});
+        return true;
+    }
+    msg::QX8_GeneralSwapResponse answer(asked->get_ReqType());
+    if (asked->get_ReqType() == kSwapCost) {
+        // One field manual per swap.
+        auto cost = std::make_shared<msg::QX8_ResourceResponse>(1);
+        cost->set_Resource_id(kBook);
+        cost->set_Num(1);
+        answer.set_Resource(
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{cost}));
+    } else if (asked->get_ReqType() == kSwapCandidates) {
+        auto list = std::make_shared<std::vector<std::shared_ptr<msg::GeneralSwapInfo>>>();
+        for (const auto& other : *captain_.get_GeneralList()) {
+            if (!other || other->get_General_id() == general->get_General_id()) continue;
+            auto info = std::make_shared<msg::GeneralSwapInfo>();
+            info->set_GeneralId(other->get_General_id());
+            info->set_Desc(other->get_State() == 0 ? "" : kNotRecruitedReason);
+            list->push_back(info);
+        }
+        answer.set_GeneralSwapInfoList(list);
+    } else if (asked->get_ReqType() == kSwapDo) {
+        std::shared_ptr<msg::QX8_GeneralResponse> partner;
+        for (const auto& other : *captain_.get_GeneralList())
+            if (other && other->get_General_id() == asked->get_SwapId()) partner = other;
+        if (!partner || partner == general || partner->get_State() != 0) {
+            reply({WarningRecord(kNotSwappable)});
+            return true;
+        }
+        // The dev world's swap: the two exchange their levels.
+        const int16_t level = general->get_Level();
+        general->set_Level(partner->get_Level());
+        partner->set_Level(level);
+        std::vector<std::pair<int16_t, std::string>> out;
+        for (const auto& changed : {general, partner}) {
+            msg::UpdateGeneralAttributeResponse push(changed->get_General_id(), kLevelAttribute);
+            push.set_Attribute_value(changed->get_Level());
+            out.push_back({kAttributePush, RecordBytes(push)});
+        }
+        answer.set_GeneralResponse(std::make_shared<msg::QX8_GeneralResponse>(*general));
+        out.push_back({kSwapAnswer, RecordBytes(answer)});
+        reply(out);
+        return true;
+    } else {
+        reply({WarningRecord(kNotSwappable)});
+        return true;
+    }
+    reply({{kSwapAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+namespace {
+int32_t PrestigeNeed(int32_t level) { return 10 * level; }
+}  // namespace
+
+std::string GeneralsWorld::prestigeAnswer() const {
+    msg::QX8_PlayerPrestigeResponse answer;
+    answer.set_RespType(0);
+    answer.set_CurrentLv(prestigeLevel_);
+    auto levels =
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int8_t, int32_t>>>>();
+    for (int32_t level = 1; level <= prestigeLevel_ + 1; ++level) {
+        auto entry = std::make_shared<OrderedMap<int8_t, int32_t>>();
+        (*entry)[1] = 100 + 20 * level;
+        if (level >= 4) (*entry)[7] = 5 * (level - 3);
+        (*entry)[60] = level == prestigeLevel_ ? prestigePoints_ : 0;
+        (*entry)[61] = PrestigeNeed(level);
+        (*entry)[62] = 10 * level;
+        (*levels)[level] = entry;
+    }
+    answer.set_PlayerPrestigeMap(levels);
+    return RecordBytes(answer);
+}
+
+bool GeneralsWorld::onPrestige(const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_PlayerPrestigeRequest>(request);
+    if (!asked) return false;
+    std::lock_guard g(lock_);
+    if (asked->get_ReqType() == 0) {
+        if (prestigePoints_ < PrestigeNeed(prestigeLevel_)) {
+            reply({WarningRecord(kNoPrestigePoints)});
+            return true;
+        }
+        do {
+            prestigePoints_ -= PrestigeNeed(prestigeLevel_);
+            ++prestigeLevel_;
+        } while (asked->get_IsFull() && prestigePoints_ >= PrestigeNeed(prestigeLevel_));
+    } else if (asked->get_ReqType() != 1) {
+        reply({WarningRecord("That prestige request is not served here.")});
+        return true;
+    }
+    reply({{kPrestigeAnswer, prestigeAnswer()}});
     return true;
 }
 

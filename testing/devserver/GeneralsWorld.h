@@ -27,12 +27,22 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int32_t kBook = 20001, kBookExp = 150, kCaptainLevel = 60;
     static constexpr const char* kNoBooks = "Not enough experience books.";
     static constexpr const char* kAtLevelCap = "The general cannot pass your own level.";
+    // The swap: 0 its cost, 1 the candidates, 2 the swap itself (levels exchanged here).
+    static constexpr int16_t kSwapRequest = 216, kSwapAnswer = 378;
+    static constexpr int8_t kSwapCost = 0, kSwapCandidates = 1, kSwapDo = 2;
+    static constexpr const char* kNotSwappable = "Those generals cannot be swapped.";
+    static constexpr const char* kNotRecruitedReason = "Not recruited yet.";
+    // Prestige: 1 the levels, 0 a level up (all the points allow when full).
+    static constexpr int16_t kPrestigeRequest = 181, kPrestigeAnswer = 343;
+    static constexpr const char* kNoPrestigePoints = "Not enough prestige points.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
-    std::vector<int16_t> RequestTypes() const override { return {kGeneralRequest, kBagRequest}; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kGeneralRequest, kBagRequest, kSwapRequest, kPrestigeRequest};
+    }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 
@@ -44,12 +54,18 @@ class GeneralsWorld final : public FeatureWorld {
 
   private:
     bool onBag(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onSwap(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onPrestige(const ParsedRequest& request, const Reply& reply);
+    std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
     void useBooks(com::tolvo::messages::QX8_GeneralResponse& general, int32_t books,
                   const Reply& reply);
 
     std::mutex lock_;
+    // The captain's prestige: the level and the points held; each level needs 10 more.
+    int32_t prestigeLevel_ = 3;
+    int32_t prestigePoints_ = 25;
     com::tolvo::messages::QX8_GeneralListResponse captain_;
     std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> captainBag_;
 };

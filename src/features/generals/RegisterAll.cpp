@@ -5,6 +5,8 @@
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
+#include "features/generals/prestige/PlayerPrestige.h"
+#include "features/generals/swap/GeneralSwapView.h"
 
 namespace qx::features::generals {
 
@@ -13,12 +15,16 @@ void RegisterCardArea() {
     RegisterCardVariants();
 }
 
-void RegisterListArea() { RegisterGeneralList(); }
+void RegisterListArea() {
+    RegisterGeneralList();
+    RegisterPrestige();
+}
 
 void RegisterDetailArea() {
     RegisterGeneralDetail();
     RegisterUpgradePage();
     RegisterUpgreadeDialog();
+    RegisterSwapView();
 }
 
 void RegisterAll() {

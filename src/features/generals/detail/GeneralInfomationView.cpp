@@ -5,6 +5,7 @@
 #include "app/AppSeams.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/generals/swap/GeneralSwapView.h"
 #include "framework/QXServices.h"
 #include "framework/XLogger.h"
 #include "network/GameCache.h"
@@ -158,9 +159,19 @@ void GeneralInfomationView::registerEvents() {
             DialogMgr::Instance().SetData(swap->get_GeneralResponse(), 80002, "", 0);
             if (currentPage) currentPage->SetGeneral(currentGeneral);
         } else if (swap->get_RespType() == 0 && swapGeneral) {
-            // The swap screen comes with its own feature step; until then the ask is dropped.
-            XLogger::LogWarning("general swap screen not built yet");
+            auto general = swapGeneral;
+            auto cost = swap->get_Resource();
             swapGeneral = nullptr;
+            SceneMgr::Instance().LoadAsync(
+                GeneralSwapView::SceneId,
+                [general, cost](SceneMgr::Viewer viewer) {
+                    if (auto view = viewer.As<GeneralSwapView>()) view->Init(general, cost);
+                },
+                false, false);
+        } else if (swap->get_RespType() == 1) {
+            auto open = SceneMgr::Instance().Get(GeneralSwapView::SceneId);
+            if (auto view = open.As<GeneralSwapView>())
+                view->SetListViewData(swap->get_GeneralSwapInfoList());
         }
     });
     on(GameEventConst::REQUEST_GENERAL_UPGREADE,

@@ -82,7 +82,7 @@ class GeneralsFixture : public shell::test::ContentScreenFixture {
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();
         for (int32_t id : {100030000, 100030001, 100030002, 100030003, 100030004, 100030005,
-                           100030006, 100020000, 100020001, 160001, 160002, 16000201})
+                           100030006, 100020000, 100020001, 160001, 160002, 16000201, 60017})
             loader->Add(id, uitest::ContentTemplate(id));
     }
     void TearDown() override {

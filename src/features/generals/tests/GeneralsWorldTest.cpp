@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/GeneralSwapInfo.h"
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_GeneralSwapRequest.h"
+#include "protocol/QX8_GeneralSwapResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/WarningResponse.h"
@@ -48,6 +51,19 @@ Records UseBooks(GeneralsWorld& world, int8_t kind, int32_t general, int32_t ite
     Records got;
     EXPECT_TRUE(
         world.OnRequest(LoginRoad::kCaptainRole, parsed, [&got](const Records& r) { got = r; }));
+    return got;
+}
+
+Records Swap(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t id,
+             int32_t swapId) {
+    msg::QX8_GeneralSwapRequest request(kind);
+    request.set_Id(id);
+    request.set_SwapId(swapId);
+    ParsedRequest parsed;
+    parsed.type = GeneralsWorld::kSwapRequest;
+    parsed.body = thrift::Serialize(request);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
     return got;
 }
 
@@ -146,6 +162,48 @@ TEST(GeneralsWorld, BooksRaiseTheCaptainsGeneralAndRefusalsSpendNothing) {
                   world.General(c.general)->get_Exp());
     }
     EXPECT_EQ(world.General(1001)->get_Exp(), 1200 - 800);
+}
+
+TEST(GeneralsWorld, TheSwapCostsListsCandidatesAndExchangesLevelsOfRecruitedGenerals) {
+    GeneralsWorld world;
+    const std::string captain = LoginRoad::kCaptainRole;
+    auto cost = Swap(world, captain, GeneralsWorld::kSwapCost, 1001, 0);
+    ASSERT_EQ(cost.size(), 1u);
+    ASSERT_EQ(cost[0].first, GeneralsWorld::kSwapAnswer);
+    auto costAnswer = Read<msg::QX8_GeneralSwapResponse>(cost[0]);
+    EXPECT_EQ(costAnswer.get_RespType(), 0);
+    ASSERT_TRUE(costAnswer.get_Resource());
+    EXPECT_EQ(costAnswer.get_Resource()->size(), 1u);
+
+    auto list = Read<msg::QX8_GeneralSwapResponse>(
+        Swap(world, captain, GeneralsWorld::kSwapCandidates, 1001, 0).at(0));
+    ASSERT_TRUE(list.get_GeneralSwapInfoList());
+    std::vector<std::pair<int32_t, std::string>> seen;
+    for (const auto& info : *list.get_GeneralSwapInfoList())
+        seen.emplace_back(info->get_GeneralId(), info->get_Desc().value_or(""));
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, std::string>>{
+                        {1002, ""}, {1003, GeneralsWorld::kNotRecruitedReason}}));
+
+    // Refusals change nothing: another role, a general not recruited on either side, itself.
+    const std::vector<std::tuple<std::string, int32_t, int32_t>> refused = {
+        {"Other", 1001, 1002}, {captain, 1003, 1002}, {captain, 1001, 1003}, {captain, 1001, 1001}};
+    for (const auto& [role, id, swapId] : refused) {
+        SCOPED_TRACE(std::to_string(id) + "/" + std::to_string(swapId));
+        auto got = Swap(world, role, GeneralsWorld::kSwapDo, id, swapId);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].first, 27);
+    }
+    const int16_t b = world.General(1002)->get_Level();
+    world.General(1001)->set_Level(17);
+    auto done = Swap(world, captain, GeneralsWorld::kSwapDo, 1001, 1002);
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(world.General(1001)->get_Level(), b);
+    EXPECT_EQ(world.General(1002)->get_Level(), 17);
+    EXPECT_EQ(Read<msg::UpdateGeneralAttributeResponse>(done[1]).get_Attribute_value(), 17);
+    auto answer = Read<msg::QX8_GeneralSwapResponse>(done[2]);
+    EXPECT_EQ(answer.get_RespType(), 2);
+    ASSERT_TRUE(answer.get_GeneralResponse());
+    EXPECT_EQ(answer.get_GeneralResponse()->get_General_id(), 1001);
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+// The swap screen from its content template: the answers the detail screen routes to it, the
+// candidates in the server's order with the qualifying ones first, the choice and the confirmed
+// swap, and the card's stars and medal.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/generals/detail/GeneralInfomationView.h"
+#include "features/generals/swap/GeneralSwapView.h"
+#include "features/generals/tests/GeneralsFixture.h"
+#include "network/GameEventManager.h"
+#include "protocol/GeneralSwapInfo.h"
+#include "protocol/QX8_GeneralSwapRequest.h"
+#include "protocol/QX8_GeneralSwapResponse.h"
+#include "protocol/QX8_PlayerResponse.h"
+#include "state/player/PlayerMgr.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/SceneMgr.h"
+#include "uirecords/UIHintItem.h"
+#include "widgets/Sprite.h"
+
+namespace qx::features::generals::test {
+namespace {
+
+using Ext = QXRefDataExtension;
+
+class GeneralSwapViewTest : public GeneralsFixture {
+  protected:
+    engine::Ref<GeneralInfomationView> detail;
+    std::vector<QXDialogItem> asked;
+    std::vector<std::string> hints;
+    struct Keep final : IDialogMonitor {
+        std::vector<QXDialogItem>* into = nullptr;
+        void OnAppendDialog(const QXDialogItem& item) override { into->push_back(item); }
+    };
+    std::shared_ptr<Keep> keep = std::make_shared<Keep>();
+    GameEventHandler hintEar{[this](const InputPtr& in) -> OutPtr {
+        if (auto hint = in ? in->GetParam<std::shared_ptr<msg::UIHintItem>>(0) : nullptr)
+            hints.push_back(hint->get_Message().value_or(""));
+        return nullptr;
+    }};
+
+    void SetUp() override {
+        GeneralsFixture::SetUp();
+        keep->into = &asked;
+        DialogMgr::Instance().Regist(keep);
+        GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
+    }
+    void TearDown() override {
+        GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
+        DialogMgr::Instance().Unregist(keep);
+        GeneralsFixture::TearDown();
+    }
+    static void Answer(const msg::QX8_GeneralSwapResponse& answer) {
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::GENERAL_SWAP,
+            std::make_shared<InputEventParam>(
+                std::vector<std::any>{std::make_shared<msg::QX8_GeneralSwapResponse>(answer)}));
+    }
+    static std::shared_ptr<msg::GeneralSwapInfo> Info(int32_t id, const std::string& desc) {
+        auto info = std::make_shared<msg::GeneralSwapInfo>();
+        info->set_GeneralId(id);
+        info->set_Desc(desc);
+        return info;
+    }
+    // The detail screen on 1001 asks to swap; the cost answer opens the swap screen.
+    engine::Ref<GeneralSwapView> OpenSwap() {
+        msg::QX8_PlayerResponse player;
+        player.set_PlayerLevel(20);
+        PlayerMgr::Instance().Init(player);
+        Mirror({{1001}, {1002}, {1003}, {1004}, {1005}});
+        detail = OpenScreen<GeneralInfomationView>(GeneralInfomationView::SceneId);
+        if (!detail) return nullptr;
+        auto walk = GeneralMgr::Instance().GetGenerals();
+        detail->Init(walk, walk[0], true, 0);
+        Frames(4);
+        (void)SentOf<msg::QX8_GeneralSwapRequest>();
+        detail->OnFunction(GeneralInfomationView::kSwap);
+        auto sent = SentOf<msg::QX8_GeneralSwapRequest>();
+        EXPECT_EQ(sent.size(), 1u);
+        Answer(msg::QX8_GeneralSwapResponse(0));
+        Frames(6);
+        auto open = SceneMgr::Instance().Get(GeneralSwapView::SceneId);
+        return engine::Ref<GeneralSwapView>(dynamic_cast<GeneralSwapView*>(open.Get()));
+    }
+    static std::vector<int32_t> Order(const GeneralSwapView& view) {
+        std::vector<int32_t> out;
+        for (const auto& row : view.Rows())
+            out.push_back(row && row->General ? row->General->get_General_id() : 0);
+        return out;
+    }
+};
+
+TEST_F(GeneralSwapViewTest, CandidatesComeQualifyingFirstAndOnlyThoseCanBeChosen) {
+    auto view = OpenSwap();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->Left() && view->Left()->General);
+    EXPECT_EQ(view->Left()->General->get_General_id(), 1001);
+    view->OnFunction(GeneralSwapView::kAskCandidates);
+    auto sent = SentOf<msg::QX8_GeneralSwapRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 1);
+    EXPECT_EQ(sent[0]->get_Id(), 1001);
+
+    msg::QX8_GeneralSwapResponse list(1);
+    list.set_GeneralSwapInfoList(
+        std::make_shared<std::vector<std::shared_ptr<msg::GeneralSwapInfo>>>(
+            std::vector<std::shared_ptr<msg::GeneralSwapInfo>>{
+                Info(1002, "Too weak"), Info(1003, ""), Info(1004, "Busy"), Info(1005, "")}));
+    Answer(list);
+    Frames(2);
+    EXPECT_EQ(Order(*view), (std::vector<int32_t>{1003, 1005, 1002, 1004}));
+    view->OnFunction(GeneralSwapView::kAskCandidates);
+    EXPECT_TRUE(SentOf<msg::QX8_GeneralSwapRequest>().empty()) << "not while the list shows";
+
+    // A row with a reason only tells so; key 2 with the right side empty does nothing.
+    view->Rows()[2]->OnFunction(1);
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(hints[0], ConstDict::Instance().Get(SwapGeneralItem::kNotChosen));
+    EXPECT_FALSE(view->Right());
+    view->OnFunction(GeneralSwapView::kSwap);
+    EXPECT_TRUE(asked.empty());
+
+    auto mark = view->RefData()->GetEngineElementSceneObject(GeneralSwapView::kSelectMark);
+    for (size_t pick : {0u, 1u}) {
+        view->Rows()[pick]->OnFunction(1);
+        ASSERT_TRUE(view->Right() && view->Right()->General);
+        EXPECT_EQ(view->Right()->General, view->Rows()[pick]->General);
+        EXPECT_EQ(mark->transform().parent(), &view->Rows()[pick]->transform());
+    }
+    view->OnFunction(GeneralSwapView::kSwap);
+    ASSERT_EQ(asked.size(), 1u) << "a confirmation first";
+    EXPECT_TRUE(SentOf<msg::QX8_GeneralSwapRequest>().empty());
+    InvokeGuarded(asked[0].callback, true);
+    sent = SentOf<msg::QX8_GeneralSwapRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 2);
+    EXPECT_EQ(sent[0]->get_Id(), 1001);
+    EXPECT_EQ(sent[0]->get_SwapId(), 1005);
+    Frames(3);
+    EXPECT_FALSE(SceneMgr::Instance().Get(GeneralSwapView::SceneId)) << "the screen closes";
+}
+
+TEST_F(GeneralSwapViewTest, TheCardShowsStarsInTiersAndTheMedal) {
+    struct Case {
+        int32_t stars, medal;
+        std::vector<std::string> sprites;
+        std::string medalText;
+    };
+    // Map 100046: tier 1 9100, tier 2 9200; lit is the tier's picture + 50.
+    const std::vector<Case> cases = {
+        {7, -1, {"9250", "9250", "9200", "9200", "9200"}, "No medal"},
+        {10, 3, {"9250", "9250", "9250", "9250", "9250"}, "Medal 3"},
+    };
+    auto view = OpenSwap();
+    ASSERT_TRUE(view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stars);
+        auto g = General({1001});
+        g->set_Star_lvl(c.stars);
+        g->set_Medal_level(c.medal);
+        view->Left()->Init(g);
+        auto table = view->Left()->RefData();
+        std::vector<std::string> sprites;
+        for (int32_t i = 0; i < 5; ++i)
+            sprites.push_back(table->ProbeEngineElement<widgets::Sprite>(50 + i)->spriteName());
+        EXPECT_EQ(sprites, c.sprites);
+        EXPECT_EQ(Ext::GetText(*table, 200), c.medalText);
+        EXPECT_EQ(Ext::GetText(*table, 4), c.medalText);
+    }
+}
+
+}  // namespace
+}  // namespace qx::features::generals::test
