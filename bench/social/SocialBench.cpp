@@ -118,3 +118,5 @@ void BM_ChannelStore(benchmark::State& state) {
 BENCHMARK(BM_ChannelStore)->Arg(1000)->Arg(100000);
 
 }  // namespace
+
+BENCHMARK_MAIN();

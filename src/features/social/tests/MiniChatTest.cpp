@@ -121,6 +121,26 @@ TEST_F(MiniChatTest, TheAllianceButtonShowsForUnreadLinesUnlessTheChatShowsThatC
     EXPECT_FALSE(Ext::GetVisiable(*table, button));
 }
 
+TEST_F(MiniChatTest, TheBoxGoingAwayLeavesOthersHandlersOfItsEvents) {
+    auto& events = GameEventManager::Instance();
+    GameEventHandler other([](const InputPtr&) { return OutPtr(); });
+    events.Register(GameEventConst::ALLY_CHAT_CHANNEL_CLICK, other);
+    const size_t ally = events.Count(GameEventConst::ALLY_CHAT_CHANNEL_CLICK);
+    const size_t changes = events.Count(GameEventConst::MODIFICATION_MESSAGE);
+    Create();
+    Push({{1, 1, "wake"}});
+    Frames(3);
+    auto view = View();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(events.Count(GameEventConst::ALLY_CHAT_CHANNEL_CLICK), ally + 1);
+    const IChatUpdateListener* listener = view.Get();
+    engine::DestroyImmediate(Ref<GameObject>(&view->gameObject()));
+    EXPECT_EQ(events.Count(GameEventConst::ALLY_CHAT_CHANNEL_CLICK), ally);
+    EXPECT_EQ(events.Count(GameEventConst::MODIFICATION_MESSAGE), changes);
+    EXPECT_FALSE(ChatMgr::Instance().IsRegistered(listener));
+    events.UnRegister(GameEventConst::ALLY_CHAT_CHANNEL_CLICK, other);
+}
+
 TEST_F(MiniChatTest, TheBoxGoesBackToTheNextLiveAnchor) {
     Create();
     auto anchor = [&](const char* name) {
