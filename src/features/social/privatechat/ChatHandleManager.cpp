@@ -35,8 +35,9 @@ T Param(const InputPtr& input) {
     return T{};
 }
 
-// Writes the bytes to a temporary file beside `path`, flushes them to the disk and renames it
-// over `path`, so a crash leaves the old file or the new one, never half of one.
+// Writes the bytes whole to a temporary file beside `path` and renames it over `path`, so a run
+// killed at any point leaves the old file or the new one, never half of one. (No fsync: that
+// guards against a power loss too, at several times the cost of a line.)
 void WriteAtomically(const fs::path& path, const std::string& bytes) {
     const fs::path temp = path.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -53,7 +54,7 @@ void WriteAtomically(const fs::path& path, const std::string& bytes) {
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::close(fd) != 0) {
         const int e = errno;
         ::unlink(temp.c_str());
         throw std::system_error(e, std::generic_category(), temp.string());
