@@ -24,8 +24,6 @@ FEATURE_SEAMS=(
     IAllyManager            # 20 home city and alliance
     IDungeonCityCtrl        # 20 home city and alliance
     IClanFightTankTemplates # 22 clan war: the tank looks of the game entry
-    IChatHandleManager      # 26 chat and mail
-    IMainUIChat             # 26 chat and mail: the main city's channel list and mini chat
     IPlayerCompareManager   # 28 bag, shops and profile
     IChildrenManger         # 31 heirs
 )

@@ -30,6 +30,12 @@ class FeatureWorld {
     // the body does not read as the request, which the road records as a failed check.
     virtual bool OnRequest(const std::string& role, const ParsedRequest& request,
                            const Reply& reply) = 0;
+    // The role entered the game on a connection (after the entry's answers); `reply` reaches
+    // that connection for as long as it is open, so a world may keep it for pushes.
+    virtual void OnEntered(const std::string& role, const Reply& reply) {
+        (void)role;
+        (void)reply;
+    }
 };
 
 // Every feature's world, in the order their types are looked up (the first world naming a type

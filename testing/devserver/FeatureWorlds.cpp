@@ -8,6 +8,7 @@
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/GearWorld.h"
 #include "testing/devserver/GeneralsWorld.h"
+#include "testing/devserver/SocialWorld.h"
 
 namespace qx::devserver {
 
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::make_unique<GeneralsWorld>());
     worlds.push_back(std::make_unique<GearWorld>());
     worlds.push_back(std::make_unique<ArmyWorld>());
+    worlds.push_back(std::make_unique<SocialWorld>());
     return worlds;
 }
 

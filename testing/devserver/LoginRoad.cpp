@@ -461,6 +461,15 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
                                {125, RecordBytes(operations)},
                                {258, RecordBytes(done)}},
                               true));
+        std::string entered;
+        {
+            std::lock_guard g(state_->lock);
+            entered = state_->chosenUser;
+        }
+        const Reply reply = [s](const std::vector<std::pair<int16_t, std::string>>& records) {
+            s->Send(ResponseFrame(records));
+        };
+        for (const auto& world : worlds_) world->OnEntered(entered, reply);
         return;
     }
     std::string role;

@@ -1,0 +1,41 @@
+// Any bytes as a chat history file: it reads as a history or is refused with a state, and a
+// history that reads writes back to bytes that read to the same record. The same bytes as text
+// for the mini box's cut: at every length the cut keeps whole characters and tags and never
+// shows more than it was allowed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/Utf16.h"
+#include "features/social/chat/ChatRules.h"
+#include "features/social/privatechat/ChatHandleManager.h"
+#include "ui/toolkit/emoji/UIEmojiText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using qx::features::social::ChatHandleManager;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view key = ChatHandleManager::kDefaultKey;
+    const auto read = ChatHandleManager::ReadRecordBytes(bytes, key);
+    if ((read.state == ChatHandleManager::FileState::Valid) != static_cast<bool>(read.record))
+        __builtin_trap();
+    if (read.record) {
+        const auto again = ChatHandleManager::ReadRecordBytes(
+            ChatHandleManager::RecordFileBytes(*read.record, key), key);
+        if (!again.record || again.record->ToString() != read.record->ToString()) __builtin_trap();
+    }
+    // A tagged body: past the tag check, straight into the decoder.
+    const std::string tagged = std::string(bytes) + ChatHandleManager::Tag(bytes, key);
+    (void)ChatHandleManager::ReadRecordBytes(tagged, key);
+
+    const std::string text(bytes);
+    const size_t shown = qx::utf16::Length(qx::UIEmojiText::StripSymbols(text));
+    for (size_t units = 0; units <= shown + 1 && units < 64; ++units) {
+        const std::string cut = qx::features::social::CutShownText(text, units);
+        std::string_view kept(cut);
+        if (kept.size() >= 3 && kept.substr(kept.size() - 3) == "...") kept.remove_suffix(3);
+        if (kept.size() > text.size() || text.compare(0, kept.size(), kept) != 0) __builtin_trap();
+        if (qx::utf16::Length(qx::UIEmojiText::StripSymbols(kept)) > units) __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "features/social/SocialAreas.h"
+#include "features/social/chat/ChatMgr.h"
+#include "features/social/chat/FriendManager.h"
+#include "features/social/chat/MiniChatView.h"
+#include "features/social/chat/NewChatViewer.h"
+#include "features/social/privatechat/ChatHandleManager.h"
+
+namespace qx::features::social {
+
+namespace chat {
+void Register() {
+    RegisterChatMgr();
+    RegisterFriendManager();
+    RegisterChatScreen();
+    RegisterMiniChat();
+}
+}  // namespace chat
+
+namespace privatechat {
+void Register() { RegisterChatHandleManager(); }
+}  // namespace privatechat
+
+void RegisterAll() {
+    chat::Register();
+    privatechat::Register();
+}
+
+}  // namespace qx::features::social

@@ -1,0 +1,155 @@
+#pragma once
+// The chat screen (60055): the configured channels as buttons, the selected channel's messages
+// from the channel store, the line input with its send rules, and the message rows.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/social/chat/ChatMgr.h"
+#include "framework/QXBaseBehaviour.h"
+#include "network/GameEventManager.h"
+#include "protocol/FriendResponse.h"
+#include "ui/framework/QXSceneViewer.h"
+#include "widgets/Controls.h"
+#include "widgets/Label.h"
+#include "widgets/Layout.h"
+
+namespace qx::features::social {
+
+class NewChatViewer;
+
+struct ChannelType {
+    int8_t Type = 0;
+    std::string ChannelName;
+    engine::Color ChannelColor = engine::Color::clear();
+};
+using ChannelPtr = std::shared_ptr<ChannelType>;
+
+// One channel button: the toggle selects its channel.
+class ChannelItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kFirstPart = 3, kSecondPart = 4;
+    engine::Ref<NewChatViewer> mParent;
+    engine::Ref<widgets::Label> labelNormal;
+    engine::Ref<widgets::Toggle> toggle;
+    std::function<void(ChannelItem&)> OnDelSelect;
+    ChannelPtr channelType;
+    std::shared_ptr<com::tolvo::messages::FriendResponse> friendResponse;
+    std::string channelName;
+    bool isNewChat = false;
+
+    void SetFriendResponse(std::shared_ptr<com::tolvo::messages::FriendResponse> f);
+    // "first&second" shows in elements 3 and 4; a name without "&" shows whole in 3.
+    void SetName(const std::string& value);
+    void OnChange();
+    void OnDelet();
+    void VisitFields(engine::FieldVisitor& v) override;
+
+  protected:
+    void _OnAwake() override;
+};
+
+// One message row (templates 11 to 16 of the screen).
+class NewChatItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kText = 1, kTag = 2, kName = 3, kPortrait = 4, kSystem = 5,
+                             kStateSprite = 6, kStateText = 7, kTime = 8, kLink = 9, kOffice = 10,
+                             kUnread = 222;
+    static constexpr int32_t kAgoFormat = 7020, kLinkLevel = 8014, kLinkLevelHint = 8015,
+                             kUnusedText = 6132, kUsedText = 6133;
+    static constexpr int32_t kUnusedSprite = 31010230, kUsedSprite = 31010210;
+    static constexpr int8_t kGotoMessage = 2;
+    static constexpr int32_t kUnusedState = 4, kUsedState = 5;
+
+    ChatRecord response;
+    std::shared_ptr<com::tolvo::messages::FriendResponse> friendEntry;
+    ChannelPtr channelType;
+
+    void SetResponse(ChatRecord r);
+    void SetChannelType(ChannelPtr channel);
+    void Init();
+    void Modification() { Init(); }
+    // The link's press: runs the message's goto as player-written content.
+    void ClickUText();
+    void OnFunction();
+    void _OnFunction(int32_t code);
+
+    static bool IsSystem(int32_t userId) { return userId == 0 || userId == -999; }
+};
+
+class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListener {
+  public:
+    static constexpr int32_t SceneId = 60055;
+    static constexpr int32_t kNormalArea = 1, kAllyArea = 2, kNormalTable = 10, kAllyTable = 20,
+                             kRowSelf = 11, kRowOther = 12, kRowSystem = 13, kRowGotoOther = 14,
+                             kRowGotoSelf = 15, kRowSpecial = 16, kEnvelopeMarker = 17,
+                             kEnvelopeCount = 18, kEmoji = 500, kEnvelopePanel = 501;
+    static constexpr int32_t kNames = 24102, kColours = 24103, kAllyMaps = 24107, kLevels = 241071;
+    static constexpr int32_t kGuideBase = 60055000;
+    static constexpr int32_t kLevelAttribute = 3;
+    static constexpr int8_t kFriendChannel = 6;
+    static constexpr int16_t kFriendsRequest = 73;
+
+    // Class-wide: the channels, their names, and the position to select on opening.
+    static std::vector<std::string>& channelName();
+    static int32_t& selectIndex();
+    static std::vector<ChannelPtr>& ChinnelList();
+    static void InitChannelData();
+    static ChannelPtr ChannelTypeGet(int32_t type);
+    static void SelectChanel(int32_t type);
+    static void SelectChannel(int32_t mapId);
+    static void ResetSelectDefault() { selectIndex() = 1; }
+    static bool IsAllyChannel(int32_t type);
+
+    engine::Ref<widgets::Grid> gridChannel;
+    engine::Ref<engine::GameObject> templateChannel;
+    engine::Ref<widgets::Input> input;
+    std::vector<engine::Ref<widgets::Toggle>> btnToggles;
+
+    void OnSubmit();
+    void OnFunction(int32_t keyEvent);
+    void Back();
+    void BackFinish() { OnBack(); }
+    int32_t GetCurrentChannel() const;
+    void DeletUserChannelItem(ChannelItem& item);
+    const engine::Ref<ChannelItem>& CurrentChannelItem() const { return curChannel; }
+    // The channel buttons, in list order.
+    std::vector<engine::Ref<ChannelItem>> ChannelItems() const;
+    // The rows of the shown table, oldest first.
+    std::vector<engine::Ref<NewChatItem>> Rows() const;
+
+    int32_t GetHashKey() override;
+    void UpdateChat(const ChatRecord& response) override;
+    void UpdateChatList(const ChatRecordList& list) override;
+    void UpdateNewChatSum(int32_t) override {}
+
+    void VisitFields(engine::FieldVisitor& v) override;
+
+  protected:
+    void _OnAwake() override;
+    void _OnStart() override;
+    void _OnForceground(bool topViewerIsfullScreen) override;
+    void _OnDestroy() override;
+
+  private:
+    void onChannelSelect(ChannelItem& item);
+    void clear();
+    void addChatItem(const ChatRecord& response);
+    void ChannelItemGenerateFinish();
+    int32_t ShownTable() const { return _isAllyChannel ? kAllyTable : kNormalTable; }
+    OutPtr InformChatView(const InputPtr& input);
+    OutPtr ModificationMessage(const InputPtr& input);
+
+    int32_t countIndex = 9999;
+    bool isExecueOnce = false;
+    engine::Ref<ChannelItem> firstChannel, curChannel;
+    bool _isAllyChannel = false;
+    std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+void RegisterChatScreen();
+
+}  // namespace qx::features::social

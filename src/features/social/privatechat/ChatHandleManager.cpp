@@ -1,0 +1,251 @@
+#include "features/social/privatechat/ChatHandleManager.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <any>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "app/QXLConst.h"
+#include "app/QXUserInfo.h"
+#include "data/ConstDict.h"
+#include "framework/QXServices.h"
+#include "framework/XLogger.h"
+#include "thrift/Protocol.h"
+
+namespace qx::features::social {
+
+namespace msg = com::tolvo::messages;
+namespace fs = std::filesystem;
+
+namespace {
+using LineList = std::shared_ptr<std::vector<std::shared_ptr<msg::ChatResponse>>>;
+
+template <class T>
+T Param(const InputPtr& input) {
+    if (!input || input->param.empty()) return T{};
+    if (const auto* v = std::any_cast<T>(&input->param[0])) return *v;
+    return T{};
+}
+
+// Writes the bytes whole to a temporary file beside `path` and renames it over `path`, so a run
+// killed at any point leaves the old file or the new one, never half of one. (No fsync: that
+// guards against a power loss too, at several times the cost of a line.)
+void WriteAtomically(const fs::path& path, const std::string& bytes) {
+    const fs::path temp = path.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), temp.string());
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            throw std::system_error(e, std::generic_category(), temp.string());
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(temp.c_str());
+        throw std::system_error(e, std::generic_category(), temp.string());
+    }
+    fs::rename(temp, path);
+}
+}  // namespace
+
+std::string ChatHandleManager::Tag(std::string_view body, std::string_view key) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(body.data()), body.size(), out, &len) ||
+        len != kTagBytes)
+        throw std::runtime_error("the chat record tag could not be computed");
+    return std::string(reinterpret_cast<const char*>(out), len);
+}
+
+std::string ChatHandleManager::RecordFileBytes(const msg::ChatAllResponse& record,
+                                               std::string_view key) {
+    std::string bytes = thrift::Serialize(record);
+    bytes += Tag(bytes, key);
+    return bytes;
+}
+
+ChatHandleManager::ReadResult ChatHandleManager::ReadRecordBytes(std::string_view bytes,
+                                                                 std::string_view key) {
+    ReadResult r;
+    if (bytes.size() < kTagBytes) {
+        r.state = FileState::Short;
+        r.reason = "shorter than its tag";
+        return r;
+    }
+    const auto body = bytes.substr(0, bytes.size() - kTagBytes);
+    if (Tag(body, key) != bytes.substr(bytes.size() - kTagBytes)) {
+        r.state = FileState::Foreign;
+        r.reason = "its tag does not match";
+        return r;
+    }
+    auto record = std::make_shared<msg::ChatAllResponse>();
+    try {
+        thrift::Deserialize(*record, body.data(), body.size());
+    } catch (const std::exception& e) {
+        r.state = FileState::Damaged;
+        r.reason = std::string("it does not read: ") + e.what();
+        return r;
+    }
+    r.state = FileState::Valid;
+    r.record = std::move(record);
+    return r;
+}
+
+int32_t ChatHandleManager::PeerOf(const msg::ChatResponse& line, int32_t ownId) {
+    return line.get_To_user_id() == ownId ? line.get_User_id() : line.get_To_user_id();
+}
+
+void ChatHandleManager::OnSingletonReset() {
+    _chatRecordDict.clear();
+    QXSingleton<ChatHandleManager>::OnSingletonReset();
+}
+
+void ChatHandleManager::Start() {
+    if (started_) return;
+    started_ = true;
+    auto& constants = ConstDict::Instance();
+    if (const std::string& key = constants.Get(kKeySetting); !key.empty()) key_ = key;
+    if (const int32_t max = constants.GetI32(kMaxBytesSetting, 0); max > 0)
+        maxBytes_ = static_cast<size_t>(max);
+    std::weak_ptr<const void> token(token_);
+    handlers_ = {
+        {GameEventConst::SECRET_CHAT_ADD,
+         GameEventHandler::Bind<&ChatHandleManager::SecretChatAdd>(this, token)},
+        {GameEventConst::MODIFY_SECRET_CHAT,
+         GameEventHandler::Bind<&ChatHandleManager::SecretChatModify>(this, token)},
+        {GameEventConst::SYNC_OFFLINE_CHAT,
+         GameEventHandler::Bind<&ChatHandleManager::SyncOffLineChat>(this, token)},
+        {GameEventConst::MODIFY_SECRET_CHAT_NAME,
+         GameEventHandler::Bind<&ChatHandleManager::ModifyChatRecordUserName>(this, token)},
+    };
+    for (const auto& [id, h] : handlers_) GameEventManager::Instance().Register(id, h);
+}
+
+void ChatHandleManager::Destroy() {
+    if (GameEventManager::HasInstance())
+        for (const auto& [id, h] : handlers_) GameEventManager::Instance().UnRegister(id, h);
+    handlers_.clear();
+    started_ = false;
+}
+
+fs::path ChatHandleManager::RecordPath(int32_t peer) {
+    return fs::path(QXLConst::DownloadRootPath()) / kFolder /
+           std::to_string(QXUserInfo::GameUserId()) / (std::to_string(peer) + ".data");
+}
+
+void ChatHandleManager::SetAside(const fs::path& path, const std::string& reason) {
+    std::error_code ec;
+    fs::rename(path, path.string() + ".unread", ec);
+    // Named once, with the reason; what it holds stays private.
+    if (reported_.insert(path.string()).second)
+        XLogger::LogWarning("chat history " + path.string() + " set aside: " + reason);
+}
+
+ChatHistory ChatHandleManager::OnLoadRecordById(int32_t userId) {
+    const fs::path path = RecordPath(userId);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return nullptr;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return nullptr;
+    if (size > maxBytes_) {
+        SetAside(path, "larger than " + std::to_string(maxBytes_) + " bytes");
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return nullptr;
+    auto read = ReadRecordBytes(bytes, key_);
+    if (read.state != FileState::Valid) {
+        SetAside(path, read.reason);
+        return nullptr;
+    }
+    _chatRecordDict[userId] = read.record;
+    return read.record;
+}
+
+ChatHistory ChatHandleManager::GetChatRecordById(int32_t userId) {
+    if (auto it = _chatRecordDict.find(userId); it != _chatRecordDict.end()) return it->second;
+    return OnLoadRecordById(userId);
+}
+
+void ChatHandleManager::OnSaveRecord(int32_t userId, const ChatHistory& record) {
+    // No peer, no record, or no account yet: nothing to write, and nowhere of its own.
+    if (userId == 0 || !record || QXUserInfo::GameUserId() == 0) return;
+    const fs::path path = RecordPath(userId);
+    fs::create_directories(path.parent_path());
+    fs::permissions(path.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+    WriteAtomically(path, RecordFileBytes(*record, key_));
+}
+
+void ChatHandleManager::Append(const std::shared_ptr<msg::ChatResponse>& line) {
+    const int32_t peer = PeerOf(*line, QXUserInfo::GameUserId());
+    auto record = GetChatRecordById(peer);
+    if (record) {
+        if (!record->get_ChatResponseList())
+            record->set_ChatResponseList(
+                std::make_shared<std::vector<std::shared_ptr<msg::ChatResponse>>>());
+        record->get_ChatResponseList()->push_back(line);
+    } else {
+        record = std::make_shared<msg::ChatAllResponse>(0);
+        record->set_ChatResponseList(
+            std::make_shared<std::vector<std::shared_ptr<msg::ChatResponse>>>(1, line));
+        _chatRecordDict[peer] = record;
+    }
+    OnSaveRecord(peer, record);
+}
+
+OutPtr ChatHandleManager::SecretChatAdd(const InputPtr& input) {
+    auto line = Param<std::shared_ptr<msg::ChatResponse>>(input);
+    if (line && line->get_Msg_type() != kLocalLine) Append(line);
+    return nullptr;
+}
+
+OutPtr ChatHandleManager::SecretChatModify(const InputPtr& input) {
+    auto list = Param<LineList>(input);
+    if (!list) return nullptr;
+    for (const auto& line : *list) {
+        if (!line) continue;
+        const int32_t peer = PeerOf(*line, QXUserInfo::GameUserId());
+        auto record = GetChatRecordById(peer);
+        if (!record) continue;
+        if (const auto& stored = record->get_ChatResponseList())
+            for (const auto& s : *stored)
+                if (s && s->get_Id() == line->get_Id()) s->set_Content(std::string());
+        OnSaveRecord(peer, record);
+    }
+    return nullptr;
+}
+
+OutPtr ChatHandleManager::SyncOffLineChat(const InputPtr& input) {
+    auto list = Param<LineList>(input);
+    if (!list) return nullptr;
+    for (const auto& line : *list)
+        if (line) Append(line);
+    return nullptr;
+}
+
+OutPtr ChatHandleManager::ModifyChatRecordUserName(const InputPtr&) { return nullptr; }
+
+void RegisterChatHandleManager() {
+    auto& services = QXServices::Instance();
+    if (services.GetService<IChatHandleManager>()) return;
+    services.Regist<IChatHandleManager>(std::make_shared<ChatHandleServices>());
+}
+
+}  // namespace qx::features::social

@@ -1,0 +1,191 @@
+// The chat screen 60055 over the built content: the channels it shows, the rows of the selected
+// channel as lines arrive, the send rules, links run as player content, changes redrawn, and a
+// teardown that leaves other listeners of its events alone.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/ConstDict.h"
+#include "features/social/chat/ChatRules.h"
+#include "features/social/tests/SocialFixture.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/SceneMgr.h"
+#include "widgets/Markup.h"
+
+namespace qx::features::social::test {
+namespace {
+
+using Ext = QXRefDataExtension;
+using Texts = std::vector<std::string>;
+
+class ChatScreenTest : public SocialFixture {};
+
+TEST_F(ChatScreenTest, OpensOnTheWorldChannelAndFollowsTheSelectedChannel) {
+    Push({{1, 1, "hello all"}, {2, 4, "clan only"}, {3, 1, "mine", kOwnId}});
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    // Every configured channel has its button, the captain's level opens them all.
+    EXPECT_EQ(view->ChannelItems().size(), NewChatViewer::channelName().size());
+    EXPECT_EQ(view->GetCurrentChannel(), 1);
+    EXPECT_EQ(RowTexts(*view), (Texts{"hello all", "mine"}));
+    auto rows = view->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    auto tag = Ext::GetText(*rows[0]->RefData(), NewChatItem::kTag);
+    EXPECT_NE(tag.find("World"), std::string::npos) << tag;
+
+    Push({{4, 1, "more"}, {5, 4, "clan again"}});
+    EXPECT_EQ(RowTexts(*view), (Texts{"hello all", "mine", "more"}));
+
+    auto clan = Button(*view, 4);
+    ASSERT_TRUE(clan && clan->toggle);
+    clan->toggle->Set(true, true);
+    EXPECT_EQ(view->GetCurrentChannel(), 4);
+    EXPECT_EQ(RowTexts(*view), (Texts{"clan only", "clan again"}));
+}
+
+TEST_F(ChatScreenTest, LowLevelsHideTheirChannelsAndASelectionOutsideTheListIsClamped) {
+    struct Case {
+        const char* what;
+        int32_t level;
+        int32_t select;
+        int32_t opened;
+    };
+    const std::vector<Case> cases = {
+        {"level 20 sees the clan, not the alliance", 20, 1, 1},
+        {"beyond the list opens the last channel", 60, 99, 8},
+        {"below the list opens the first", 60, -5, 5},
+    };
+    for (const auto& c : cases) {
+        Level(c.level);
+        NewChatViewer::selectIndex() = c.select;
+        auto view = OpenChat();
+        ASSERT_TRUE(view) << c.what;
+        EXPECT_EQ(view->GetCurrentChannel(), c.opened) << c.what;
+        auto clan = Button(*view, 4);
+        auto ally = Button(*view, 8);
+        ASSERT_TRUE(clan && ally);
+        EXPECT_EQ(clan->gameObject().activeSelf(), c.level >= 20) << c.what;
+        EXPECT_EQ(ally->gameObject().activeSelf(), c.level >= 30) << c.what;
+        Stack().ClearAll();
+        Frames();
+    }
+}
+
+TEST_F(ChatScreenTest, SendsWhatTheRulesAllowAndHintsAtTheRest) {
+    const std::string fifty(50, 'a');
+    struct Case {
+        const char* what;
+        int32_t level;
+        int8_t channel;
+        std::string text;
+        int32_t hint;  // 0: sent
+    };
+    const std::vector<Case> cases = {
+        {"level 14", 14, 1, "hi", ChatSendRules::kLevelHint},
+        {"level 15", 15, 1, "hi", 0},
+        {"empty", 60, 1, "", ChatSendRules::kEmptyHint},
+        {"50 units", 60, 1, fifty, 0},
+        {"51 units", 60, 1, fifty + "b", ChatSendRules::kLongHint},
+        {"the read-only channel", 60, 5, "hi", ChatSendRules::kReadOnlyHint},
+        {"the clan", 60, 4, "to the clan", 0},
+    };
+    auto view = OpenChat();
+    ASSERT_TRUE(view && view->input);
+    for (const auto& c : cases) {
+        Level(c.level);
+        auto button = Button(*view, c.channel);
+        ASSERT_TRUE(button && button->toggle) << c.what;
+        button->toggle->Set(true, true);
+        hints.clear();
+        view->input->set_value(c.text);
+        view->OnSubmit();
+        Frames(1);
+        const auto sent = SentChats();
+        if (c.hint == 0) {
+            ASSERT_EQ(sent.size(), 1u) << c.what;
+            EXPECT_EQ(sent[0]->get_ChatType(), c.channel) << c.what;
+            EXPECT_EQ(sent[0]->get_Content(), c.text) << c.what;
+            EXPECT_EQ(sent[0]->get_NickName(), "") << c.what;
+            EXPECT_EQ(view->input->value(), "") << c.what;
+            EXPECT_TRUE(hints.empty()) << c.what;
+        } else {
+            EXPECT_TRUE(sent.empty()) << c.what;
+            EXPECT_EQ(hints, Texts{ConstDict::Instance().Get(c.hint)}) << c.what;
+            EXPECT_EQ(view->input->value(), c.text) << c.what;
+        }
+    }
+}
+
+TEST_F(ChatScreenTest, PlayersTextShowsLiterallyAndChangesRedrawTheirRow) {
+    Push({{1, 1, "[FF0000]red[-] [url=x]link[/url]", 7}});
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    auto rows = view->Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(RowTexts(*view), Texts{"[FF0000]red[-] [url=x]link[/url]"});
+    auto change = std::make_shared<msg::ChatResponse>();
+    change->set_Id(1);
+    change->set_Content("fixed");
+    msg::ChatAllResponse batch(2);
+    batch.set_ChatResponseList(std::make_shared<std::vector<ChatRecord>>(1, change));
+    const auto decoded = feed::Frame({{131, &batch}});
+    ASSERT_EQ(decoded.size(), 1u);
+    dispatch::AllRoutes().at(131)(*decoded.front());
+    EXPECT_EQ(RowTexts(*view), Texts{"fixed"});
+    EXPECT_EQ(view->Rows().size(), 1u);
+}
+
+TEST_F(ChatScreenTest, LinksRunAsPlayerContentAboveTheirLevelAndMarkTheMessageUsed) {
+    const std::string open = R"({"Items": [{"sid": 60042}]})";
+    Push({{1, 1, "look", 7, NewChatItem::kGotoMessage, NewChatItem::kUnusedState, open}});
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    auto rows = view->Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    auto row = rows[0];
+    auto table = row->RefData();
+    EXPECT_TRUE(Ext::GetVisiable(*table, NewChatItem::kLink));
+    EXPECT_EQ(Ext::GetText(*table, NewChatItem::kStateText),
+              ConstDict::Instance().Get(NewChatItem::kUnusedText));
+
+    Level(ConstDict::Instance().GetI32(NewChatItem::kLinkLevel, 0) - 1);
+    row->ClickUText();
+    Frames(10);
+    EXPECT_EQ(hints, Texts{ConstDict::Instance().Get(NewChatItem::kLinkLevelHint)});
+    EXPECT_FALSE(Stack().Contain(60042));
+    EXPECT_EQ(row->response->get_Msg_state(), NewChatItem::kUnusedState);
+
+    Level(60);
+    const auto record = row->response;
+    row->ClickUText();
+    EXPECT_EQ(record->get_Msg_state(), NewChatItem::kUsedState);
+    EXPECT_EQ(Ext::GetText(*table, NewChatItem::kStateText),
+              ConstDict::Instance().Get(NewChatItem::kUsedText));
+    ::qx::testing::StepUntil([&] { return Stack().Contain(60042); }, 30, scenetest::kFrame);
+    EXPECT_TRUE(Stack().Contain(60042));
+}
+
+TEST_F(ChatScreenTest, ClosingTheScreenLeavesOthersHandlersOfItsEvents) {
+    auto& events = GameEventManager::Instance();
+    const size_t before1 = events.Count(GameEventConst::INFORM_CHATVIEW);
+    const size_t before2 = events.Count(GameEventConst::MODIFICATION_MESSAGE);
+    GameEventHandler other([](const InputPtr&) { return OutPtr(); });
+    events.Register(GameEventConst::INFORM_CHATVIEW, other);
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    const IChatUpdateListener* listener = view.Get();
+    EXPECT_EQ(events.Count(GameEventConst::INFORM_CHATVIEW), before1 + 2);
+    // The event selects the channel it names.
+    events.Dispatch(GameEventConst::INFORM_CHATVIEW,
+                    std::make_shared<InputEventParam>(std::vector<std::any>{int8_t{4}}));
+    EXPECT_EQ(view->GetCurrentChannel(), 4);
+    Stack().ClearAll();
+    Frames();
+    EXPECT_EQ(events.Count(GameEventConst::INFORM_CHATVIEW), before1 + 1);
+    EXPECT_EQ(events.Count(GameEventConst::MODIFICATION_MESSAGE), before2);
+    EXPECT_FALSE(ChatMgr::Instance().IsRegistered(listener));
+    events.UnRegister(GameEventConst::INFORM_CHATVIEW, other);
+}
+
+}  // namespace
+}  // namespace qx::features::social::test
