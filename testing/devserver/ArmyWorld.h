@@ -42,7 +42,9 @@ class ArmyWorld final : public FeatureWorld {
     static constexpr const char* kNoDraws = "No draws are left in that pool.";
 
     std::string Name() const override { return "army"; }
-    std::vector<int16_t> RequestTypes() const override { return {kEmbattleRequest, kVisitRequest}; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kEmbattleRequest, kVisitRequest, kLotteryRequest};
+    }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 

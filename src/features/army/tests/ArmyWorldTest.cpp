@@ -2,6 +2,7 @@
 // the warning for what it does not model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +200,10 @@ msg::QX8_GeneralLotteryAllResponse Lottery(const std::pair<int16_t, std::string>
 
 TEST(ArmyWorldTest, DrawsAnswerTheDrawnGeneralsAndCountThePools) {
     ArmyWorld world;
+    const auto served = world.RequestTypes();
+    for (int16_t type :
+         {ArmyWorld::kEmbattleRequest, ArmyWorld::kVisitRequest, ArmyWorld::kLotteryRequest})
+        EXPECT_NE(std::find(served.begin(), served.end(), type), served.end()) << type;
     auto listed = AskDraw(world, 0, 0, 0);
     ASSERT_EQ(listed.size(), 1u);
     auto pools = Lottery(listed[0]);
