@@ -5,6 +5,11 @@
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "protocol/NewPlayerEmbattleResponse.h"
 #include "protocol/NewPlayerEmbattleSequenceResponse.h"
+#include "protocol/QX8_GeneralListResponse.h"
+#include "protocol/QX8_GeneralLotteryAllResponse.h"
+#include "protocol/QX8_GeneralLotteryRequest.h"
+#include "protocol/QX8_GeneralLotteryResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralVisitAllResponse.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
@@ -46,6 +51,7 @@ int32_t ArmyWorld::Visits() const {
 bool ArmyWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     if (request.type == kVisitRequest) return onVisit(role, request, reply);
+    if (request.type == kLotteryRequest) return onLottery(role, request, reply);
     return onFormation(role, request, reply);
 }
 
@@ -99,6 +105,54 @@ bool ArmyWorld::onVisit(const std::string& role, const ParsedRequest& request, c
     answer.set_Dungeon_id(map);
     answer.set_VisitResponse(std::make_shared<msg::QX8_GeneralVisitResponse>(*entry));
     reply({{kVisitResponse, RecordBytes(answer)}});
+    return true;
+}
+
+bool ArmyWorld::onLottery(const std::string& role, const ParsedRequest& request,
+                          const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralLotteryRequest>(request);
+    if (!asked) return false;
+    std::lock_guard g(lock_);
+    auto& tavern = taverns_[role];
+    if (!tavern) {
+        tavern = std::make_shared<msg::QX8_GeneralLotteryAllResponse>();
+        ReadWorldFile("army_tavern.json", *tavern);
+    }
+    if (asked->get_ReqType() == 0) {
+        reply({{kLotteryResponse, RecordBytes(*tavern)}});
+        return true;
+    }
+    std::shared_ptr<msg::QX8_GeneralLotteryResponse> pool;
+    bool limited = false;  // the right pool counts its draws
+    if (const auto& pools = tavern->get_ListResponse())
+        for (size_t i = 0; i < pools->size(); ++i)
+            if ((*pools)[i] && (*pools)[i]->get_Lottery_type() == asked->get_Lottery_type()) {
+                pool = (*pools)[i];
+                limited = i == 1;
+            }
+    const int32_t times = asked->get_Lottery_num() == 10 ? 10 : 1;
+    if (asked->get_ReqType() != 1 || !pool) {
+        reply({WarningRecord(kNoPool)});
+        return true;
+    }
+    if (limited && pool->get_Surplus_lottery_num() < times) {
+        reply({WarningRecord(kNoDraws)});
+        return true;
+    }
+    if (limited) pool->set_Surplus_lottery_num(pool->get_Surplus_lottery_num() - times);
+    if (times == 1 && pool->get_Cd_time() < 1) pool->set_Cd_time(kFreeCountDown);
+    // The drawn generals come from the roster seed in turn.
+    msg::QX8_GeneralListResponse seed;
+    ReadWorldFile("generals.json", seed);
+    auto drawn = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
+    if (seed.get_GeneralList() && !seed.get_GeneralList()->empty()) {
+        const auto& list = *seed.get_GeneralList();
+        for (int i = 0; i < times; ++i) drawn->push_back(list[drawn_[role]++ % list.size()]);
+    }
+    msg::QX8_GeneralLotteryAllResponse answer;
+    answer.set_RespType(100);
+    answer.set_GeneralResponseList(drawn);
+    reply({{kLotteryResponse, RecordBytes(answer)}, {kLotteryResponse, RecordBytes(*tavern)}});
     return true;
 }
 

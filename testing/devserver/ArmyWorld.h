@@ -6,7 +6,10 @@
 // map's generals (321 kind 0, from world file army_visits.json, one copy per role and map),
 // kind 1 visits one general (counters fall by the visits made, degree and ward progress rise;
 // 321 kind 1 with the changed entry); a general without visits left, or one not on the map, is
-// refused with a warning.
+// refused with a warning. Request 172 serves the tavern: kind 0 lists the two pools (334 kind
+// 0, from army_tavern.json, per role), kind 1 draws from one pool (334 kind 100 with the drawn
+// generals, taken in turn from the role's roster seed; a free draw starts the pool's
+// count-down, the right pool's draws left fall); an unknown pool or no draws left is refused.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +22,7 @@
 namespace com::tolvo::messages {
 class NewPlayerEmbattleSequenceResponse;
 class QX8_GeneralVisitAllResponse;
+class QX8_GeneralLotteryAllResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -32,9 +36,15 @@ class ArmyWorld final : public FeatureWorld {
     static constexpr int16_t kVisitRequest = 160, kVisitResponse = 321;
     static constexpr const char* kNoVisits = "No visits are left for that general.";
     static constexpr const char* kNotOnMap = "That general cannot be visited on this map.";
+    static constexpr int16_t kLotteryRequest = 172, kLotteryResponse = 334;
+    static constexpr int32_t kFreeCountDown = 600;
+    static constexpr const char* kNoPool = "That draw is not offered here.";
+    static constexpr const char* kNoDraws = "No draws are left in that pool.";
 
     std::string Name() const override { return "army"; }
-    std::vector<int16_t> RequestTypes() const override { return {kEmbattleRequest, kVisitRequest}; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kEmbattleRequest, kVisitRequest, kLotteryRequest};
+    }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 
@@ -51,12 +61,16 @@ class ArmyWorld final : public FeatureWorld {
     using VisitMap = std::shared_ptr<com::tolvo::messages::QX8_GeneralVisitAllResponse>;
     bool onFormation(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool onVisit(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onLottery(const std::string& role, const ParsedRequest& request, const Reply& reply);
     VisitMap& MapOf(const std::string& role, int32_t dungeonId);
     Formations& Of(const std::string& role);
 
     mutable std::mutex lock_;
     std::map<std::string, Formations> roles_;
     std::map<std::pair<std::string, int32_t>, VisitMap> visits_;
+    using Tavern = std::shared_ptr<com::tolvo::messages::QX8_GeneralLotteryAllResponse>;
+    std::map<std::string, Tavern> taverns_;
+    std::map<std::string, size_t> drawn_;
     int32_t saves_ = 0;
     int32_t visitsMade_ = 0;
 };

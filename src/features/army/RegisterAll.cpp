@@ -2,6 +2,7 @@
 #include "features/army/embattle/EmbattleGrid.h"
 #include "features/army/formation/BattleArrayPanel.h"
 #include "features/army/formation/FormationPanelOpener.h"
+#include "features/army/recruit/AlehouseView.h"
 #include "features/army/recruit/GeneralInteractiveView.h"
 #include "features/army/recruit/VisitManager.h"
 #include "features/army/recruit/VisitPages.h"
@@ -24,6 +25,7 @@ void Register() {
     RegisterVisitManager();
     RegisterRecruitHost();
     RegisterVisitPages();
+    RegisterTavern();
 }
 }  // namespace recruit
 

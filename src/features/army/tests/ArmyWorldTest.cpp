@@ -2,6 +2,7 @@
 // the warning for what it does not model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "protocol/NewPlayerEmbattleResponse.h"
 #include "protocol/NewPlayerEmbattleSequenceResponse.h"
+#include "protocol/QX8_GeneralLotteryAllResponse.h"
+#include "protocol/QX8_GeneralLotteryRequest.h"
+#include "protocol/QX8_GeneralLotteryResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralVisitAllResponse.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
@@ -169,6 +174,70 @@ TEST(ArmyWorldTest, VisitsLowerTheCountersOfOneRolesMapAndStopAtZero) {
     EXPECT_EQ(other.get_VisitList()->at(1)->get_Num(), 3);
     auto second = VisitAnswer(AskVisit(world, "Other", 0, 6, 0, 0));
     EXPECT_EQ(second.get_VisitList()->at(1)->get_Num(), 3);
+}
+
+Records AskDraw(ArmyWorld& world, int8_t kind, int32_t pool, int32_t times) {
+    msg::QX8_GeneralLotteryRequest r;
+    r.set_ReqType(kind);
+    r.set_Lottery_type(pool);
+    r.set_Lottery_num(times);
+    r.set_Dungeon_id(6);
+    ParsedRequest parsed;
+    parsed.type = ArmyWorld::kLotteryRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) { got = records; }));
+    return got;
+}
+
+msg::QX8_GeneralLotteryAllResponse Lottery(const std::pair<int16_t, std::string>& record) {
+    msg::QX8_GeneralLotteryAllResponse answer;
+    EXPECT_EQ(record.first, ArmyWorld::kLotteryResponse);
+    if (record.first == ArmyWorld::kLotteryResponse)
+        thrift::Deserialize(answer, record.second.data(), record.second.size());
+    return answer;
+}
+
+TEST(ArmyWorldTest, DrawsAnswerTheDrawnGeneralsAndCountThePools) {
+    ArmyWorld world;
+    const auto served = world.RequestTypes();
+    for (int16_t type :
+         {ArmyWorld::kEmbattleRequest, ArmyWorld::kVisitRequest, ArmyWorld::kLotteryRequest})
+        EXPECT_NE(std::find(served.begin(), served.end(), type), served.end()) << type;
+    auto listed = AskDraw(world, 0, 0, 0);
+    ASSERT_EQ(listed.size(), 1u);
+    auto pools = Lottery(listed[0]);
+    ASSERT_TRUE(pools.get_ListResponse());
+    ASSERT_EQ(pools.get_ListResponse()->size(), 2u);
+    EXPECT_EQ(pools.get_ListResponse()->at(1)->get_Surplus_lottery_num(), 5);
+
+    struct Case {
+        int32_t pool, times;
+        size_t drawn;  // 0: refused
+        int32_t rightLeft, leftCountDown;
+    };
+    // The free left pool starts its count-down on a single draw; the right one has five draws.
+    const Case cases[] = {{1, 1, 1, 5, ArmyWorld::kFreeCountDown},
+                          {2, 10, 0, 5, ArmyWorld::kFreeCountDown},
+                          {2, 1, 1, 4, ArmyWorld::kFreeCountDown},
+                          {9, 1, 0, 4, ArmyWorld::kFreeCountDown},
+                          {1, 10, 10, 4, ArmyWorld::kFreeCountDown}};
+    for (const auto& c : cases) {
+        auto got = AskDraw(world, 1, c.pool, c.times);
+        if (c.drawn == 0) {
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0].first, 27) << c.pool << "x" << c.times;
+            continue;
+        }
+        ASSERT_EQ(got.size(), 2u);
+        auto drawn = Lottery(got[0]);
+        EXPECT_EQ(drawn.get_RespType(), 100);
+        ASSERT_TRUE(drawn.get_GeneralResponseList());
+        EXPECT_EQ(drawn.get_GeneralResponseList()->size(), c.drawn);
+        auto after = Lottery(got[1]);
+        EXPECT_EQ(after.get_ListResponse()->at(1)->get_Surplus_lottery_num(), c.rightLeft);
+        EXPECT_EQ(after.get_ListResponse()->at(0)->get_Cd_time(), c.leftCountDown);
+    }
 }
 
 }  // namespace

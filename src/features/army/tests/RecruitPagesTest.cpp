@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "dispatch/Routes.h"
+#include "features/army/recruit/AlehouseView.h"
 #include "features/army/recruit/GeneralInteractiveView.h"
 #include "features/army/recruit/VisitManager.h"
 #include "features/army/recruit/VisitPages.h"
 #include "features/army/tests/ArmyFixture.h"
+#include "protocol/QX8_GeneralLotteryRequest.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/PlayerStateService.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -53,8 +56,9 @@ class RecruitPagesTest : public ArmyFixture {
   protected:
     void SetUp() override {
         ArmyFixture::SetUp();
-        for (int32_t id : {Host::SceneId, Host::kTabTemplate, VisitView1::TemplateId,
-                           WardView1::TemplateId, VisitPageBase::FlightTemplate})
+        for (int32_t id :
+             {Host::SceneId, Host::kTabTemplate, VisitView1::TemplateId, WardView1::TemplateId,
+              VisitPageBase::FlightTemplate, AlehouseView1::TemplateId})
             loader->Add(id, uitest::ContentTemplate(id));
         QXServices::Instance().GetService<qx::IVisitManager>()->Start();
         QXServices::Instance().Regist<IConstData>(ConstDict::InstancePtr());
@@ -160,7 +164,7 @@ TEST_F(RecruitPagesTest, TheHostTakesItsMapFromTheGotoAndStepsBetweenReachedMaps
 
     auto host = OpenHost("0");
     ASSERT_TRUE(host);
-    ASSERT_EQ(host->uINavigationItems.size(), 2u) << "visit and ward, function group 17";
+    ASSERT_EQ(host->uINavigationItems.size(), 3u) << "visit, ward and tavern: function group 17";
     // The first tab's page asked for map 6 through the visit manager.
     auto sent = Visits();
     ASSERT_EQ(sent.size(), 1u);
@@ -265,6 +269,111 @@ TEST_F(RecruitPagesTest, SpentVisitsFlyTheIconOncePerVisit) {
     Answer(1, 6, {}, VisitOf(1001, 1));
     EXPECT_FALSE(visit->Flying(1001));
     EXPECT_EQ(visit->allAnimations.size(), made);
+}
+
+Pool PoolOf(int32_t type, int32_t cd, int32_t left, bool vip) {
+    auto p = std::make_shared<msg::QX8_GeneralLotteryResponse>();
+    p->set_Lottery_type(type);
+    p->set_Cd_time(cd);
+    p->set_Surplus_lottery_num(left);
+    p->set_OneResource(Gold(20));
+    p->set_TenResource(Gold(200));
+    if (vip) {
+        p->set_VipTenResource(Gold(160));
+        p->set_Discount(20);
+    }
+    return p;
+}
+
+TEST_F(RecruitPagesTest, TheTavernCountsDownDrawsAndQueuesANoticePerGeneral) {
+    auto host = OpenHost("0");
+    ASSERT_TRUE(host);
+    for (auto& tab : host->uINavigationItems)
+        if (tab->Data && tab->Data->get_Id() == 1703) host->ShowSubComponent(*tab);
+    Frames(4);
+    auto asked = SentOf<msg::QX8_GeneralLotteryRequest>();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]->get_ReqType(), 0);
+    EXPECT_EQ(asked[0]->get_Dungeon_id(), 6);
+    auto page = PageOf<AlehouseView1>(*host, AlehouseView1::TemplateId);
+    ASSERT_TRUE(page);
+
+    auto parse = [](const msg::QX8_GeneralLotteryAllResponse& r) {
+        const auto decoded = feed::Frame({{AlehouseView1::kLotteryResponse, &r}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+    };
+    msg::QX8_GeneralLotteryAllResponse pools;
+    pools.set_RespType(0);
+    pools.set_Msg("Draw on this map#How the tavern works");
+    pools.set_ListResponse(std::make_shared<std::vector<Pool>>(
+        std::vector<Pool>{PoolOf(1, 2, 0, false), PoolOf(2, 0, 7, true)}));
+    parse(pools);
+    EXPECT_EQ(LabelOf(*page, AlehouseView1::kText), "Draw on this map");
+    EXPECT_EQ(page->message, "How the tavern works");
+    EXPECT_EQ(LabelOf(*page, AlehouseView1::kRightLeft), "7");
+    EXPECT_EQ(LabelOf(*page, AlehouseView1::kRightTimer), "Free draw");
+    EXPECT_NE(LabelOf(*page, AlehouseView1::kLeftTimer), "Free draw");
+    // Two seconds on, the left pool is free too; its price stays shown until the next record.
+    Frames(static_cast<int>(3.5f / scenetest::kFrame));
+    EXPECT_EQ(page->left->get_Cd_time(), 0);
+    EXPECT_EQ(LabelOf(*page, AlehouseView1::kLeftTimer), "Free draw");
+    EXPECT_TRUE(
+        page->RefData()->GetEngineElementSceneObject(AlehouseView1::kLeftCost)->activeSelf());
+
+    // The right pool's panel: the VIP price with its discount (100 - 20), the draws ask by pool.
+    page->OnFunction(AlehouseView1::kRightPanel);
+    auto right = page->RefData()->GetEngineElement<LotteryRightPanel>(AlehouseView1::kRightPanel);
+    ASSERT_TRUE(right);
+    EXPECT_EQ(LabelOf(*right, LotteryRightPanel::kDiscount), "80% off");
+    EXPECT_EQ(LabelOf(*right, LotteryRightPanel::kUndiscounted), "200");
+    right->OnFunction(LotteryPanelBase::TenDraws);
+    right->OnFunction(LotteryPanelBase::OneDraw);
+    auto draws = SentOf<msg::QX8_GeneralLotteryRequest>();
+    ASSERT_EQ(draws.size(), 2u);
+    for (const auto& d : draws) {
+        EXPECT_EQ(d->get_ReqType(), 1);
+        EXPECT_EQ(d->get_Lottery_type(), 2);
+        EXPECT_EQ(d->get_Dungeon_id(), 6);
+    }
+    EXPECT_EQ(draws[0]->get_Lottery_num(), 10);
+    EXPECT_EQ(draws[1]->get_Lottery_num(), 1);
+
+    // A single pool: the right one is absent, nothing reads past the list.
+    msg::QX8_GeneralLotteryAllResponse one;
+    one.set_RespType(0);
+    one.set_Msg("Only one");
+    one.set_ListResponse(
+        std::make_shared<std::vector<Pool>>(std::vector<Pool>{PoolOf(1, 0, 0, false)}));
+    parse(one);
+    EXPECT_FALSE(page->right);
+    EXPECT_EQ(page->message, "How the tavern works") << "no help part keeps the last one";
+
+    // Three drawn generals: three recruit notices, in order.
+    msg::QX8_GeneralLotteryAllResponse drawn;
+    drawn.set_RespType(AlehouseView1::kDrawn);
+    auto list = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
+    for (int32_t id : {1001, 1002, 1003}) list->push_back(General({id}));
+    drawn.set_GeneralResponseList(list);
+    parse(drawn);
+    std::vector<int32_t> noticed;
+    auto& dialogs = DialogMgr::Instance();
+    if (dialogs.PopingItem() && dialogs.PopingItem()->componentId == AlehouseView1::RecruitNotice)
+        noticed.push_back(1);
+    for (const auto& item : dialogs.Items())
+        if (item && item->componentId == AlehouseView1::RecruitNotice) noticed.push_back(1);
+    EXPECT_EQ(noticed.size(), 3u);
+}
+
+TEST(TavernRulesTest, DiscountFiguresCutTowardZeroAndBadFormulasShowNone) {
+    struct Case {
+        std::string pattern;
+        int32_t discount, want;
+    };
+    const Case cases[] = {
+        {"100-x", 20, 80}, {"x/10*7.9", 10, 7}, {"x*0.79", 10, 7}, {"x/0", 5, 0}, {"", 5, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DiscountValue(c.pattern, c.discount), c.want) << c.pattern;
 }
 
 }  // namespace
