@@ -1,10 +1,22 @@
 #include "features/city/CityAreas.h"
+#include "features/city/map/ConquestMapStandIn.h"
+#include "features/city/map/DungeonCityBuildingItem.h"
 #include "features/city/map/DungeonCityCtrl.h"
+#include "features/city/map/DungeonCityLevelItem.h"
+#include "features/city/map/DungeonCityView.h"
+#include "features/city/map/MultipleCityComponents.h"
 
 namespace qx::features::city {
 
 namespace map {
-void Register() { RegisterCityCtrl(); }
+void Register() {
+    RegisterCityCtrl();
+    RegisterBuildingItem();
+    RegisterLevelItems();
+    RegisterPanels();
+    RegisterCityView();
+    RegisterConquestStandIn();
+}
 }  // namespace map
 
 namespace alliance {
