@@ -1,4 +1,5 @@
 #include "features/city/CityAreas.h"
+#include "features/city/alliance/AllyManager.h"
 #include "features/city/map/ConquestMapStandIn.h"
 #include "features/city/map/DungeonCityBuildingItem.h"
 #include "features/city/map/DungeonCityCtrl.h"
@@ -20,7 +21,7 @@ void Register() {
 }  // namespace map
 
 namespace alliance {
-void Register() {}
+void Register() { RegisterAllyManager(); }
 }  // namespace alliance
 
 namespace levelmap {

@@ -303,6 +303,7 @@ void DungeonCityView::SetCities(const OrderedMap<int32_t, std::shared_ptr<City>>
 void DungeonCityView::SetOwnCity(const std::shared_ptr<City>& city) {
     if (city->get_Dungeon_name()) {
         dungeonName = *city->get_Dungeon_name();
+        maxForces_ = city->get_Max_forces();
         if (panel1_) {
             panel1_->SetDungeonName(dungeonName);
             panel1_->SetMaxForces(std::to_string(city->get_Max_forces()));
@@ -386,6 +387,11 @@ void DungeonCityView::LoadMultipleCityComponent(int32_t region) {
                             if (self) self->OnFunction(code);
                         };
                         self->panel1_->Init(self->dungeonId);
+                        // The region's answer may have come before the panel.
+                        if (!self->dungeonName.empty()) {
+                            self->panel1_->SetDungeonName(self->dungeonName);
+                            self->panel1_->SetMaxForces(std::to_string(self->maxForces_));
+                        }
                     }),
                 {}, kPiecePriority);
         }
@@ -490,7 +496,9 @@ void DungeonCityView::BuildMap(int32_t layoutId, const std::shared_ptr<City>& ci
                     self->funcs.push_back(f);
                 }
             });
-    for (const auto& [item, path] : roads)
+    for (const auto& road : roads) {
+        const auto& item = road.first;
+        const auto& path = road.second;
         LoadPiece(item, kPieces, kPiecePriority, [self, item, path](Ref<engine::GameObject> o) {
             if (auto level = o->GetComponent<DungeonCityLevelItem>()) {
                 level->ParentView = self;
@@ -500,6 +508,7 @@ void DungeonCityView::BuildMap(int32_t layoutId, const std::shared_ptr<City>& ci
                 self->levels.push_back(level);
             }
         });
+    }
 }
 
 void DungeonCityView::LoadPiece(const std::shared_ptr<msg::QXMapItem>& item, int32_t parent,

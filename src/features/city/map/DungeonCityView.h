@@ -156,6 +156,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     int32_t dungeonId = 0;
     int32_t loadedDungeonId = 0;
     std::string dungeonName;
+    int32_t maxForces_ = 0;
     bool isRevertFromFight = false;
     int32_t gotoLevelId = 0;
     int32_t allLoadSize = 0;

@@ -6,6 +6,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
 
 namespace qx::features::city {
 
@@ -14,6 +15,13 @@ using Ext = QXRefDataExtension;
 SecondUpdater::Action TickOf(std::shared_ptr<int>& token, std::function<void()> fn) {
     return SecondUpdater::Action(std::weak_ptr<const void>(token), std::move(fn),
                                  MemberKey<&MultipleCityComponent1::BarbarianTick>());
+}
+// The text of a button's own label.
+void ButtonLabel(IQXRefData& table, int32_t id, const std::string& text) {
+    auto t = table.GetEngineElementTransform(id);
+    if (!t) return;
+    if (auto label = t->gameObject().GetComponentInChildren<widgets::Label>(true))
+        label->set_text(text);
 }
 }  // namespace
 
@@ -106,15 +114,15 @@ void MultipleCityComponent1::OnFunction(int32_t code) {
 void MultipleCityComponent2::SetDungeonName(const std::string& name) {
     auto table = RefData();
     if (!table) return;
-    Ext::SetButtonText(*table, kName1, name);
-    Ext::SetButtonText(*table, kName2, name);
+    ButtonLabel(*table, kName1, name);
+    ButtonLabel(*table, kName2, name);
 }
 
 void MultipleCityComponent2::SetFreeNumber(const std::string& tips, int32_t count) {
     auto table = RefData();
     if (!table) return;
     Ext::SetVisiable(*table, kFree, count > 0);
-    Ext::SetButtonText(*table, kFree, tips + std::to_string(count));
+    ButtonLabel(*table, kFree, tips + std::to_string(count));
 }
 
 void MultipleCityComponent2::OnFunction(int32_t code) {
