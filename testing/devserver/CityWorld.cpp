@@ -1,5 +1,7 @@
 #include "testing/devserver/CityWorld.h"
 
+#include <algorithm>
+
 #include "protocol/QX8_AnnihilateRobberRequest.h"
 #include "protocol/QX8_AnnihilateRobberResponse.h"
 #include "protocol/QX8_ClanFightBarbariansRequest.h"
@@ -10,6 +12,10 @@
 #include "protocol/QX8_DungeonResponse.h"
 #include "protocol/QX8_TradeCaravanListResponse.h"
 #include "protocol/QX8_TradeCaravanRequest.h"
+#include "protocol/QX9_MapLevelAttachData.h"
+#include "protocol/QX9_MapLevelBackground.h"
+#include "protocol/QX9_MapLevelItem.h"
+#include "protocol/QX9_MapLevelNode.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -18,9 +24,43 @@ namespace msg = com::tolvo::messages;
 
 namespace {
 constexpr int8_t kOpen = 0, kBuild = 7, kClear = 8, kCollect = 9, kCdEnd = 12;
-constexpr int8_t kGoldBuild = 14, kPass = 17;
+constexpr int8_t kGoldBuild = 14, kPass = 17, kLevelMapKind = 1, kFightKind = 2;
 constexpr int32_t kLevelMap = 68040;
+constexpr int32_t kPointTemplate = 6804001;
+
+std::shared_ptr<msg::QX9_MapLevelItem> Point(int32_t id, int16_t x, const std::string& name) {
+    auto p = std::make_shared<msg::QX9_MapLevelItem>();
+    p->set_Id(id);
+    p->set_TemplateID(kPointTemplate);
+    p->set_X(x);
+    p->set_Y(0);
+    p->set_LevelName(name);
+    p->set_GotoCmd(std::string("68005"));
+    return p;
+}
 }  // namespace
+
+std::shared_ptr<msg::QX9_MapLevelNode> CityWorld::LevelMap(int32_t cleared) {
+    auto node = std::make_shared<msg::QX9_MapLevelNode>();
+    node->set_Map_id(kRegion);
+    auto bg = std::make_shared<msg::QX9_MapLevelBackground>();
+    bg->set_BgIndex(0);
+    using Items = std::vector<std::shared_ptr<msg::QX9_MapLevelItem>>;
+    auto items = std::make_shared<Items>();
+    for (int32_t i = 0; i < kLevels; ++i)
+        if (kFirstLevel + i > cleared)
+            items->push_back(Point(kFirstLevel + i, static_cast<int16_t>(-400 + 400 * i),
+                                   "Level " + std::to_string(i + 1)));
+    node->set_Levels(
+        std::make_shared<std::vector<
+            std::pair<std::shared_ptr<msg::QX9_MapLevelBackground>, std::shared_ptr<Items>>>>(
+            std::vector<
+                std::pair<std::shared_ptr<msg::QX9_MapLevelBackground>, std::shared_ptr<Items>>>{
+                {bg, items}}));
+    const int32_t next = std::max(kFirstLevel, cleared + 1);
+    node->set_CurrentLevelIds(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{next}));
+    return node;
+}
 
 CityWorld::Region& CityWorld::Of(const std::string& role) {
     auto [it, added] = roles_.try_emplace(role);
@@ -159,6 +199,44 @@ bool CityWorld::OnDungeon(const std::string& role, const ParsedRequest& request,
             answer.set_RespType(kPass);
             answer.set_CmdGoto("{\"Items\":[{\"sid\":" + std::to_string(kLevelMap) +
                                ",\"extraId\":" + std::to_string(kRegion) + "}]}");
+            reply({{kDungeonResponse, RecordBytes(answer)}});
+            return true;
+        }
+        case kLevelMapKind: {
+            msg::QX8_DungeonAllResponse answer;
+            answer.set_RespType(kLevelMapKind);
+            answer.set_MaplevelNode(LevelMap(cleared_[role]));
+            reply({{kDungeonResponse, RecordBytes(answer)}});
+            return true;
+        }
+        case kFightKind: {
+            const int32_t level = asked->get_Dungeon_general_id();
+            int32_t& cleared = cleared_[role];
+            if (level != std::max(kFirstLevel, cleared + 1) || level >= kFirstLevel + kLevels) {
+                reply({WarningRecord("That level cannot be attacked now.")});
+                return true;
+            }
+            // Won: the point is cleared and the next one becomes the target.
+            cleared = level;
+            auto node = std::make_shared<msg::QX9_MapLevelNode>();
+            node->set_Map_id(kRegion);
+            auto gone = std::make_shared<msg::QX9_MapLevelItem>();
+            gone->set_Id(level);
+            gone->set_TemplateID(0);
+            using Items = std::vector<std::shared_ptr<msg::QX9_MapLevelItem>>;
+            auto updates = std::make_shared<Items>(Items{gone});
+            if (level + 1 < kFirstLevel + kLevels) {
+                auto next = std::make_shared<msg::QX9_MapLevelItem>();
+                next->set_Id(level + 1);
+                next->set_TemplateID(kPointTemplate);
+                updates->push_back(next);
+            }
+            node->set_UpdateItems(updates);
+            node->set_CurrentLevelIds(
+                std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{level + 1}));
+            msg::QX8_DungeonAllResponse answer;
+            answer.set_RespType(kFightKind);
+            answer.set_MaplevelNode(node);
             reply({{kDungeonResponse, RecordBytes(answer)}});
             return true;
         }

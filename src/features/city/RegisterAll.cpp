@@ -1,5 +1,6 @@
 #include "features/city/CityAreas.h"
 #include "features/city/alliance/AllyManager.h"
+#include "features/city/levelmap/MainLevelView.h"
 #include "features/city/map/ConquestMapStandIn.h"
 #include "features/city/map/DungeonCityBuildingItem.h"
 #include "features/city/map/DungeonCityCtrl.h"
@@ -25,7 +26,7 @@ void Register() { RegisterAllyManager(); }
 }  // namespace alliance
 
 namespace levelmap {
-void Register() {}
+void Register() { RegisterLevelMap(); }
 }  // namespace levelmap
 
 void RegisterAll() {
