@@ -19,6 +19,7 @@
 #include "protocol/WarningResponse.h"
 #include "state/bag/PlayerBagMgr.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/DialogMgr.h"
 
 namespace {
 namespace msg = com::tolvo::messages;
@@ -46,14 +47,15 @@ void Cooldown(const qx::ResponseWrapper& rw) {
     qx::CDTimeManager::Instance().Update(qx::dispatch::RecordOf<msg::CDTimeResponse>(rw));
 }
 
-// The whole table, with the mirror rows where it does not route them.
+// The whole table, with the mirror rows in place of its own; the warning row reads the record but
+// queues no dialog, which nothing would show or drain here.
 const qx::dispatch::RouteMap& Rows() {
     static const qx::dispatch::RouteMap rows = [] {
         auto r = qx::dispatch::AllRoutes();
-        r.emplace(int16_t{37}, &Attribute);
-        r.emplace(int16_t{307}, &Bag);
-        r.emplace(int16_t{31}, &Cooldown);
-        r.emplace(int16_t{27}, [](const qx::ResponseWrapper& rw) {
+        r.insert_or_assign(int16_t{37}, &Attribute);
+        r.insert_or_assign(int16_t{307}, &Bag);
+        r.insert_or_assign(int16_t{31}, &Cooldown);
+        r.insert_or_assign(int16_t{27}, [](const qx::ResponseWrapper& rw) {
             benchmark::DoNotOptimize(ReadRecord<msg::WarningResponse>(rw).get_Type());
         });
         return r;
@@ -137,6 +139,8 @@ void BM_Drain(benchmark::State& state) {
         state.ResumeTiming();
         while (auto rw = net.Dequeue()) parser.tryParse(rw);
     }
+    if (qx::DialogMgr::Instance().HasNextDialog())
+        state.SkipWithError("a drain queued dialogs: the time would grow with the run");
     state.SetItemsProcessed(state.iterations() * kResponses);
     qx::ResetAllStatics();
 }

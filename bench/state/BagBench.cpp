@@ -70,7 +70,7 @@ void BM_BagCountUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_BagCountUpdates)->Arg(1000)->Arg(10000)->Arg(100000);
 
-// The same stores as the full list and the count updates, into bare maps with no listeners.
+// The same stores as the full list, into bare maps (the full list has no listeners either).
 void BM_BareFullList(benchmark::State& state) {
     const auto stacks = Stacks(state.range(0));
     std::unordered_map<int32_t, BagRecord> byInstance, byKind;
@@ -90,6 +90,8 @@ void BM_BareFullList(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFullList)->Arg(1000)->Arg(10000)->Arg(100000);
 
+// The count updates tell the same listeners as the mirror's: one on every tenth item kind, with
+// the kind's new total.
 void BM_BareCountUpdates(benchmark::State& state) {
     const auto stacks = Stacks(state.range(0));
     std::unordered_map<int32_t, BagRecord> byInstance;
@@ -98,13 +100,21 @@ void BM_BareCountUpdates(benchmark::State& state) {
         byInstance[s->get_InstanceID()] = s;
         totals[s->get_ItemId()] += s->get_Nums();
     }
+    std::vector<Listener> listeners(static_cast<size_t>(state.range(0) / 40 + 1));
+    std::unordered_map<int32_t, std::vector<Listener*>> byKind;
+    for (size_t i = 0; i < listeners.size(); ++i)
+        byKind[static_cast<int32_t>(i * 10)].push_back(&listeners[i]);
     int32_t n = 1;
     for (auto _ : state) {
         ++n;
         for (const auto& s : stacks) {
             auto& stored = byInstance[s->get_InstanceID()];
-            totals[stored->get_ItemId()] += n - stored->get_Nums();
+            const int32_t kind = stored->get_ItemId();
+            const int32_t total = totals[kind] += n - stored->get_Nums();
             stored->set_Nums(n);
+            auto told = byKind.find(kind);
+            if (told == byKind.end()) continue;
+            for (auto* l : told->second) l->UpdatePackageNum(total, kind, stored);
         }
         benchmark::DoNotOptimize(totals[0]);
     }

@@ -1,5 +1,6 @@
 // The general list sorted by the mirror's standard order (without and with formation members
-// first), beside a bare std::sort of the same records on the same keys.
+// first), beside a bare std::sort of the same records on the same keys (with the formation key
+// for the formation-first order).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,11 +59,20 @@ void SortGenerals(benchmark::State& state, bool compareCell) {
 void BM_GeneralSort(benchmark::State& state) { SortGenerals(state, false); }
 void BM_GeneralSortFormationFirst(benchmark::State& state) { SortGenerals(state, true); }
 
-void BM_BareSortSameKeys(benchmark::State& state) {
+// The bare order on the same keys; with formations, the members first, asked of the same
+// formation service through its interface as the mirror asks it.
+void BareSort(benchmark::State& state, IGeneralFormations* formations) {
     const auto source = Generals(state.range(0));
     for (auto _ : state) {
         auto list = source;
-        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        std::sort(list.begin(), list.end(), [formations](const auto& a, const auto& b) {
+            if (formations) {
+                const bool inA =
+                    formations->IsInEmbatle(IGeneralFormations::PVE, a->get_General_id());
+                const bool inB =
+                    formations->IsInEmbatle(IGeneralFormations::PVE, b->get_General_id());
+                if (inA != inB) return inA;
+            }
             if (a->get_General_fighting_capacity_long() != b->get_General_fighting_capacity_long())
                 return a->get_General_fighting_capacity_long() >
                        b->get_General_fighting_capacity_long();
@@ -76,12 +86,22 @@ void BM_BareSortSameKeys(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+void BM_BareSortSameKeys(benchmark::State& state) { BareSort(state, nullptr); }
+void BM_BareSortFormationFirst(benchmark::State& state) {
+    EveryThirdInFormation formations;
+    BareSort(state, &formations);
+}
+
 BENCHMARK(BM_GeneralSort)->RangeMultiplier(4)->Range(64, 16384)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_GeneralSortFormationFirst)
     ->RangeMultiplier(4)
     ->Range(64, 16384)
     ->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_BareSortSameKeys)->RangeMultiplier(4)->Range(64, 16384)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_BareSortFormationFirst)
+    ->RangeMultiplier(4)
+    ->Range(64, 16384)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace
 }  // namespace qx

@@ -49,11 +49,11 @@ std::string QXDialogItem::ToString() const {
 
 void DialogMgr::Append(QXDialogItemPtr item) {
     if (!item) return;
-    items_.push_back(item);
-    // Equal priorities keep the order they came in.
-    if (items_.size() > 1)
-        std::stable_sort(items_.begin(), items_.end(),
+    // Higher priorities first; an equal priority goes behind those that came before it.
+    const auto at =
+        std::upper_bound(items_.begin(), items_.end(), item,
                          [](const auto& a, const auto& b) { return a->priority > b->priority; });
+    items_.insert(at, item);
     const auto monitors = monitors_;
     for (auto it = monitors.rbegin(); it != monitors.rend(); ++it) (*it)->OnAppendDialog(*item);
     Pop();

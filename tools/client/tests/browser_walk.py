@@ -9,6 +9,7 @@ Usage: browser_walk.py ADDRESS SHOTS_DIR WORK_DIR USER PASSWORD
 Prints what it does; exits 1 on the first failure.
 """
 import itertools
+import json
 import os
 import sys
 import time
@@ -406,10 +407,30 @@ try:
         if not on_stage(b):
             fail(f"{name} lies off the stage: {b}")
     shot("main-city-bare")
+
+    # What each function's press must bring, from the function table: a row whose command names a
+    # screen covers the city with it, a row without a command says "not open yet". The screen may
+    # arrive late under load, so the walk waits for it before leaving it.
+    table = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "content",
+                         "tables", "FunctionItemList.json")
+    with open(table, encoding="utf-8") as f:
+        rows = {f"Function{r['id']}": r for r in json.load(f)["rows"]}
+
+    def arrived(name):
+        row = rows.get(name)
+        if row is None:
+            return True
+        if "cmd" not in row:
+            return shows("MessageDialog")
+        if '"Sid"' in row["cmd"]:
+            return shows("CustomerService") or not drawn(name)
+        return True
+
     left = {"Back": 0, "Escape": 0}
     for name in names:
         for way in (("Back", "Escape") if name == "Function1010" else ("",)):
             click_named(name)
+            until(f"{name}: what its press opens does not show", lambda: arrived(name))
             time.sleep(0.4)
             until(f"{name}: the city does not settle", settled)
             if shows("MessageDialog"):

@@ -206,7 +206,7 @@ TEST_F(ChannelAwardsTest, TheDownloadButtonClaimsOrLeadsToThePage) {
             EXPECT_EQ(claims[0]->get_ReqType(), 1);
         }
         EXPECT_EQ(::qx::testing::StepUntil(
-                      [this] { return Stack().TopSceneId() == NewPlayerInfoView::SceneId; }, 30,
+                      [] { return Stack().TopSceneId() == NewPlayerInfoView::SceneId; }, 30,
                       scenetest::kFrame),
                   c.opensPage);
         Stack().ClearAll();

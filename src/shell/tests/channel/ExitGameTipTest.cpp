@@ -144,8 +144,7 @@ TEST_F(ExitGameTipTest, ALinkClosesTheScreenAndRunsItsCommandWithBrackets) {
     auto result = SimulatedInput::Click(PathOf(content));
     ASSERT_TRUE(result) << result.blockedBy;
     EXPECT_TRUE(::qx::testing::StepUntil(
-        [this] { return Stack().TopSceneId() == NewPlayerInfoView::SceneId; }, 40,
-        scenetest::kFrame))
+        [] { return Stack().TopSceneId() == NewPlayerInfoView::SceneId; }, 40, scenetest::kFrame))
         << log->All();
     EXPECT_FALSE(screen) << "the exit screen closes first";
     EXPECT_TRUE(game->calls.empty());

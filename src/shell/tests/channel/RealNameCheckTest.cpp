@@ -236,8 +236,8 @@ TEST_F(RealNameCheckTest, TheNoticeShowsServerTextsAsSentAndClaimsOrLeadsToThePa
     Receive(409, *record);
     Frames(20);
     ASSERT_TRUE(SimulatedInput::Click("#42"));
-    EXPECT_TRUE(::qx::testing::StepUntil([this] { return Stack().TopSceneId() == Form::SceneId; },
-                                         30, scenetest::kFrame));
+    EXPECT_TRUE(::qx::testing::StepUntil([] { return Stack().TopSceneId() == Form::SceneId; }, 30,
+                                         scenetest::kFrame));
 }
 
 }  // namespace

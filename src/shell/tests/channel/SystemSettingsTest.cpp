@@ -368,8 +368,8 @@ TEST_F(SystemSettingsTest, PrivilegeTextAndMarkerFollowThePlayer) {
     }
     auto screen = OpenScreen<NewPlayerInfoView>(NewPlayerInfoView::SceneId);
     ASSERT_TRUE(SimulatedInput::Click("#30"));
-    EXPECT_TRUE(::qx::testing::StepUntil(
-        [this] { return Stack().TopSceneId() == Settings::SceneId; }, 30, scenetest::kFrame))
+    EXPECT_TRUE(::qx::testing::StepUntil([] { return Stack().TopSceneId() == Settings::SceneId; },
+                                         30, scenetest::kFrame))
         << "key 1 runs the command of the constant map";
 }
 
