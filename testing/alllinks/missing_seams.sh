@@ -22,8 +22,6 @@ devserver="$2"
 FEATURE_SEAMS=(
     # The managers the business-centre loader starts on the game server.
     IPlayerPrestigeManager  # 16 general roster
-    IAllyManager            # 20 home city and alliance
-    IDungeonCityCtrl        # 20 home city and alliance
     IClanFightTankTemplates # 22 clan war: the tank looks of the game entry
     IChatHandleManager      # 26 chat and mail
     IMainUIChat             # 26 chat and mail: the main city's channel list and mini chat
