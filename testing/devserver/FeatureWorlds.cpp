@@ -5,6 +5,7 @@
 #include "network/TypeTables.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ArmyWorld.h"
+#include "testing/devserver/CityWorld.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/GearWorld.h"
 #include "testing/devserver/GeneralsWorld.h"
@@ -18,6 +19,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::make_unique<GearWorld>());
     worlds.push_back(std::make_unique<ArmyWorld>());
     worlds.push_back(std::make_unique<SocialWorld>());
+    worlds.push_back(std::make_unique<CityWorld>());
     return worlds;
 }
 

@@ -483,6 +483,14 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
         state_->received.push_back(request.type);
         role = state_->chosenUser;
     }
+    // The tutorial's fight stays the road's, whichever world serves the dungeon requests.
+    if (request.type == TutorialFight::kDungeonRequest) {
+        bool readable = true;
+        if (auto answer = fight_.OnRequest(request, readable)) {
+            s->Send(std::move(*answer));
+            return;
+        }
+    }
     if (auto world = worldOf_.find(request.type); world != worldOf_.end()) {
         const Reply reply = [s](const std::vector<std::pair<int16_t, std::string>>& records) {
             s->Send(ResponseFrame(records));

@@ -150,7 +150,7 @@ TEST_F(RecruitPagesTest, TheHostTakesItsMapFromTheGotoAndStepsBetweenReachedMaps
         std::string name;
     };
     // "0" is the highest reached multi-player map; text that is no number leaves the map at 0.
-    const Case cases[] = {{"0", 6, "Long Ford"}, {"3", 3, "Red Cliffs"}, {"x1", 0, ""}};
+    const Case cases[] = {{"0", 6, "Twin Lakes"}, {"3", 3, "Three Rivers"}, {"x1", 0, ""}};
     for (const auto& c : cases) {
         auto host = OpenHost(c.msg);
         ASSERT_TRUE(host) << c.msg;
@@ -179,7 +179,7 @@ TEST_F(RecruitPagesTest, TheHostTakesItsMapFromTheGotoAndStepsBetweenReachedMaps
     host->OnFunction(Host::kPrevCode);
     Frames(2);
     EXPECT_EQ(host->CurrentDungeonId, 3);
-    EXPECT_EQ(LabelOf(*host, Host::kMapName), "Red Cliffs");
+    EXPECT_EQ(LabelOf(*host, Host::kMapName), "Three Rivers");
     sent = Visits();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->get_Dungeon_id(), 3);

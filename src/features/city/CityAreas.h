@@ -1,0 +1,24 @@
+#pragma once
+// The city feature's areas, each registering what is not registered yet.
+namespace qx::features::city {
+
+// Everything below, in order.
+void RegisterAll();
+
+namespace map {
+// The city controller (IDungeonCityCtrl), the city map screen 68010 with its items and region
+// panels, and the conquest map's stand-in.
+void Register();
+}  // namespace map
+
+namespace alliance {
+// The alliance manager (IAllyManager, response 322).
+void Register();
+}  // namespace alliance
+
+namespace levelmap {
+// The level map 68040 and its level points.
+void Register();
+}  // namespace levelmap
+
+}  // namespace qx::features::city

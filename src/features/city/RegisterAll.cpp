@@ -1,0 +1,38 @@
+#include "features/city/CityAreas.h"
+#include "features/city/alliance/AllyManager.h"
+#include "features/city/levelmap/MainLevelView.h"
+#include "features/city/map/ConquestMapStandIn.h"
+#include "features/city/map/DungeonCityBuildingItem.h"
+#include "features/city/map/DungeonCityCtrl.h"
+#include "features/city/map/DungeonCityLevelItem.h"
+#include "features/city/map/DungeonCityView.h"
+#include "features/city/map/MultipleCityComponents.h"
+
+namespace qx::features::city {
+
+namespace map {
+void Register() {
+    RegisterCityCtrl();
+    RegisterBuildingItem();
+    RegisterLevelItems();
+    RegisterPanels();
+    RegisterCityView();
+    RegisterConquestStandIn();
+}
+}  // namespace map
+
+namespace alliance {
+void Register() { RegisterAllyManager(); }
+}  // namespace alliance
+
+namespace levelmap {
+void Register() { RegisterLevelMap(); }
+}  // namespace levelmap
+
+void RegisterAll() {
+    map::Register();
+    alliance::Register();
+    levelmap::Register();
+}
+
+}  // namespace qx::features::city

@@ -1,0 +1,482 @@
+#include "features/city/map/DungeonCityBuildingItem.h"
+
+#include "app/QXUserInfo.h"
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "features/city/map/DungeonCityView.h"
+#include "framework/QXServices.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_DungeonBuildBuffResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "requests/RequestFactory.h"
+#include "state/player/PlayerMgr.h"
+#include "ui/framework/FormationSeams.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "widgets/Markup.h"
+#include "widgets/Widget.h"
+
+namespace qx::features::city {
+
+namespace {
+using Ext = QXRefDataExtension;
+constexpr int8_t kReqBuild = 7, kReqClear = 8, kReqCollect = 9, kReqCdEnd = 12;
+constexpr int8_t kReqGoldUpgrade = 14, kReqFightGuard = 15, kReqDisaster = 25;
+constexpr int32_t kPveEmbattle = 1;
+
+SecondUpdater::Action SecondAction(std::shared_ptr<int>& token, const void* key,
+                                   std::function<void()> fn) {
+    return SecondUpdater::Action(std::weak_ptr<const void>(token), std::move(fn), key);
+}
+}  // namespace
+
+// ---- count-down
+
+float DCBCDItem::Progress(int32_t left, int32_t total) {
+    if (total <= 0) return 0.0f;
+    const float done = static_cast<float>(total - left) / static_cast<float>(total);
+    return done < 0 ? 0.0f : (done > 1 ? 1.0f : done);
+}
+
+void DCBCDItem::_OnAwake() {
+    QXRefBehaviour::_OnAwake();
+    SecondUpdater::Regist(SecondAction(token_, MemberKey<&DCBCDItem::Tick>(), [this] { Tick(); }));
+}
+
+void DCBCDItem::_OnDestroy() {
+    SecondUpdater::Unregist(SecondAction(token_, MemberKey<&DCBCDItem::Tick>(), nullptr));
+    QXRefBehaviour::_OnDestroy();
+}
+
+void DCBCDItem::SetData(int32_t seconds, int32_t maxSeconds) {
+    auto table = RefData();
+    if (table)
+        for (int32_t id : {kBarBack, kBar, kTime, kFree1, kFree2})
+            Ext::SetVisiable(*table, id, isMine);
+    cdTime = seconds;
+    maxCDTime = maxSeconds;
+    clearCDTime = PlayerMgr::Instance().GetAttributeI32(kClearCdAttribute);
+    gameObject().SetActive(cdTime > 0);
+    IsCDTime = cdTime > 0;
+    IsFreeClear = cdTime < clearCDTime;
+    if (cdTime > 0 && table) {
+        if (!IsFreeClear) changeFree = false;
+        Ext::SetVisiable(*table, kFree1, IsFreeClear && isMine);
+        Ext::SetVisiable(*table, kFree2, IsFreeClear && isMine);
+    }
+    if (cdTime > 0) Refresh();
+    if (ParentView) ParentView->UpdateBuildingState();
+}
+
+void DCBCDItem::Tick() {
+    if (cdTime <= 0) return;
+    --cdTime;
+    Refresh();
+}
+
+void DCBCDItem::Refresh() {
+    if (cdTime < 1) {
+        gameObject().SetActive(true);
+        IsCDTime = false;
+        if (ParentView) {
+            ParentView->OnCountDownEnd();
+            ParentView->UpdateBuildingState();
+        }
+        gameObject().SetActive(false);
+        return;
+    }
+    if (auto table = RefData()) {
+        Ext::SetSliderValue(*table, kBar, Progress(cdTime, maxCDTime));
+        Ext::SetText(*table, kTime, Utils::GetTimeHHMMSS(cdTime, false, 1, false));
+        if (!changeFree && cdTime <= clearCDTime) {
+            changeFree = IsFreeClear = true;
+            Ext::SetVisiable(*table, kFree1, isMine);
+            Ext::SetVisiable(*table, kFree2, isMine);
+            if (ParentView) ParentView->UpdateBuildingState();
+        }
+    }
+}
+
+// ---- menu entry
+
+void DCBMenuItem::SetEventType(int32_t e) {
+    eventType_ = e;
+    auto table = RefData();
+    if (!table) return;
+    auto& consts = ConstDict::Instance();
+    Ext::SetSpriteName(*table, kIcon, consts.GetI32DictValue(kIconDict, e, 0));
+    const auto* label = consts.GetStringDictValue(kLabelDict, e);
+    Ext::SetText(*table, kLabel, label ? *label : std::string());
+    if (auto w = gameObject().GetComponent<widgets::Widget>())
+        w->set_elementId("menu-" + std::to_string(e));
+}
+
+void DCBMenuItem::OnFunction() {
+    if (ParentView) ParentView->OnHandleMenu(eventType_);
+}
+
+// ---- building item
+
+void DungeonCityBuildingItem::_OnAwake() {
+    DungeonCityMapItem::_OnAwake();
+    if (auto table = RefData())
+        for (int32_t id : {kBarbarian, kDestroyed, kBarbarianAward})
+            Ext::SetVisiable(*table, id, false);
+    SecondUpdater::Regist(SecondAction(token_, MemberKey<&DungeonCityBuildingItem::OutputTick>(),
+                                       [this] { OutputTick(); }));
+}
+
+void DungeonCityBuildingItem::_OnDestroy() {
+    SecondUpdater::Unregist(
+        SecondAction(token_, MemberKey<&DungeonCityBuildingItem::OutputTick>(), nullptr));
+    DungeonCityMapItem::_OnDestroy();
+}
+
+engine::Ref<DCBCDItem> DungeonCityBuildingItem::CountDown() {
+    auto table = RefData();
+    if (!table) return {};
+    auto t = table->GetEngineElementTransform(kCountDown);
+    return t ? t->gameObject().GetComponent<DCBCDItem>() : engine::Ref<DCBCDItem>{};
+}
+
+int32_t DungeonCityBuildingItem::DungeonId() const {
+    if (ParentView) return ParentView->DungeonId();
+    const auto& r = QXThriftData();
+    return r ? r->get_Dungeon_id() : 0;
+}
+
+void DungeonCityBuildingItem::ResetData() {
+    dungeonGeneralId = userIcon = level = -1;
+    outputCDTime = outputPeriod = 0;
+    state = kIdle;
+    if (auto table = RefData())
+        for (int32_t id : {20, 21, 22, 23, 24, kDangerRow}) Ext::SetVisiable(*table, id, false);
+}
+
+void DungeonCityBuildingItem::_OnInit() {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table) return;
+    IsSelf = r->get_Id() == QXUserInfo::GameUserId();
+    if (buildType == -1) buildType = r->get_Build_type();
+    if (auto w = gameObject().GetComponent<widgets::Widget>())
+        w->set_elementId("building-" + std::to_string(BuildPosId));
+    if (r->get_State() == 10) {
+        state = kBlocked;
+        for (int32_t id : {kPortrait, kCountDown, kOutput, kName, kBarbarian})
+            Ext::SetVisiable(*table, id, false);
+        Ext::SetVisiable(*table, kDestroyed, IsSelf);
+        Ext::SetVisiable(*table, kBarbarianAward, false);
+        return;
+    }
+    for (int32_t id : {kBarbarian, kDestroyed, kBarbarianAward})
+        Ext::SetVisiable(*table, id, false);
+    state = kIdle;
+    Ext::SetVisiable(*table, kName, true);
+    if (r->get_Build_type() == 0 && IsSelf && ParentView)
+        ParentView->MainCityLevel = r->get_Level();
+    if (r->__isset.output_period) outputPeriod = r->get_Output_period();
+    if (r->__isset.output_cd_time) outputCDTime = r->get_Output_cd_time();
+
+    auto& consts = ConstDict::Instance();
+    const auto* typeName = consts.GetStringDictValue(kTypeNames, r->get_Build_type());
+    const std::string name = typeName ? *typeName : std::string();
+    Ext::SetText(*table, kName,
+                 r->get_Level() < 1 ? name : Format(consts.Get(kNameLevel), name, r->get_Level()));
+    if (r->__isset.cd_time)
+        if (auto cd = CountDown()) {
+            cd->ParentView = engine::Ref<DungeonCityBuildingItem>(this);
+            cd->ShowCDItem(IsSelf);
+            cd->SetData(r->get_Cd_time(), r->get_Max_cd_time());
+        }
+    // A guard holds an unbuilt site: its danger marks.
+    if (r->get_Dungeon_general_id() != 0) {
+        Ext::SetVisiable(*table, kDangerRow, true);
+        for (int32_t i = 0; i < kDangerMarks; ++i)
+            Ext::SetVisiable(*table, kFirstDanger + i, i < r->get_Danger_level());
+    } else {
+        Ext::SetVisiable(*table, kDangerRow, false);
+    }
+    Ext::SetVisiable(*table, kPicture, r->get_Level() != 0);
+    Ext::SetVisiable(*table, kSite, r->get_Level() == 0);
+    if (r->get_Level() == 0) {
+        const bool beaten = dungeonGeneralId > 0 && r->get_Dungeon_general_id() == 0;
+        if (beaten && r->get_Visit())
+            if (auto anchor = table->GetEngineElementTransform(40))
+                GameEventManager::Instance().Dispatch(
+                    GameEventConst::DUNGEON_PASS_EVENT,
+                    std::make_shared<InputEventParam>(std::vector<std::any>{
+                        userIcon, r->get_GeneralTalk().value_or(std::string()),
+                        engine::Ref<engine::Transform>(&transform()), anchor->position()}));
+        if (dungeonGeneralId == -1) userIcon = r->get_User_icon();
+        dungeonGeneralId = r->get_Dungeon_general_id();
+    }
+    if (r->__isset.level) {
+        if (level != r->get_Level()) level = r->get_Level();
+        Ext::SetVisiable(*table, kDisaster, false);
+        if (r->get_Level() > 0) UpdateInfomation();
+    }
+    UpdateBuildingState();
+    ShowOwner();
+}
+
+void DungeonCityBuildingItem::ShowOwner() {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table) return;
+    const bool showName = r->get_Build_type() == 0 && r->get_Level() >= 1;
+    // Owner names are what players chose: never markup.
+    const std::string owner = widgets::EscapeMarkup(r->get_User_name().value_or(std::string()));
+    const bool leader = r->__isset.leader && r->get_Leader();
+    Ext::SetVisiable(*table, kLeader, showName && leader);
+    Ext::SetVisiable(*table, kOwner, showName && !leader);
+    if (showName) Ext::SetText(*table, leader ? kLeader : kOwner, owner);
+}
+
+void DungeonCityBuildingItem::UpdateBuildingState() {
+    if (state == kBlocked) return;
+    auto cd = CountDown();
+    if (cd && cd->IsCDTime)
+        state = cd->IsFreeClear ? kFreeClear : kCounting;
+    else
+        state = (outputPeriod >= 1 && outputCDTime >= outputPeriod) ? kCollect : kIdle;
+}
+
+void DungeonCityBuildingItem::OutputTick() {
+    if (state == kBlocked || outputPeriod <= 0) return;
+    ++outputCDTime;
+    UpdateInfomation();
+}
+
+bool DungeonCityBuildingItem::HasDisaster() const {
+    const auto& r = QXThriftData();
+    return r && r->get_BuffList() && !r->get_BuffList()->empty();
+}
+
+void DungeonCityBuildingItem::ShowDisasters() {
+    auto table = RefData();
+    if (!table) return;
+    const bool has = HasDisaster();
+    if (has)
+        for (const auto& buff : *QXThriftData()->get_BuffList())
+            if (buff && buff->get_Resource())
+                Ext::SetText(*table, kOutput,
+                             "x" + std::to_string(buff->get_Resource()->get_Num()));
+    Ext::SetVisiable(*table, kDisaster, has);
+    Ext::SetVisiable(*table, kOutput, has);
+}
+
+void DungeonCityBuildingItem::UpdateInfomation() {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table) return;
+    auto cd = CountDown();
+    if (!cd || !cd->gameObject().activeSelf()) {
+        if (IsCanCollect() && IsSelf) {
+            Ext::SetVisiable(*table, kDisaster, false);
+            const auto& hourly = r->get_HourOutputList();
+            if (hourly && !hourly->empty() && hourly->front()) {
+                Ext::SetText(*table, kOutput, "x" + std::to_string(hourly->front()->get_Num()));
+                Ext::SetVisiable(*table, kOutput, true);
+            }
+        } else {
+            ShowDisasters();
+        }
+        UpdateBuildingState();
+        return;
+    }
+    Ext::SetVisiable(*table, kOutput, HasDisaster());
+    UpdateBuildingState();
+}
+
+void DungeonCityBuildingItem::ClearCollectCDTime() {
+    if (buildType == 13 || outputCDTime < outputPeriod) return;
+    outputCDTime = 0;
+    if (auto table = RefData()) Ext::SetVisiable(*table, kOutput, false);
+    UpdateInfomation();
+}
+
+std::vector<int32_t> DungeonCityBuildingItem::MenuEntries() const {
+    const auto& r = QXThriftData();
+    if (!r) return {};
+    if (r->get_Level() != 0) {
+        if (!IsSelf) return {kProfile, kMail};
+        std::vector<int32_t> own = {kInformation, kUpgrade};
+        if (state == kFreeClear || state == kCounting) own.push_back(kClear);
+        return own;
+    }
+    return {r->get_Dungeon_general_id() != 0 ? kFightGuard : kBuild};
+}
+
+bool DungeonCityBuildingItem::MenuShown() const {
+    auto table = const_cast<DungeonCityBuildingItem*>(this)->RefData();
+    auto t = table ? table->GetEngineElementTransform(kMenu) : engine::Ref<engine::Transform>{};
+    return t && t->gameObject().activeSelf();
+}
+
+void DungeonCityBuildingItem::OnFunction() {
+    const auto& r = QXThriftData();
+    if (!r || state == kBlocked) return;
+    if (IsSelf) {
+        if (state == kFreeClear || state == kCounting) {
+            OnClearCDTime();
+            return;
+        }
+        if (IsCanCollect()) {
+            OnCollect();
+            return;
+        }
+    }
+    if (HasDisaster()) {
+        OnDestroyDisaster();
+        return;
+    }
+    if (IsSelf || r->get_Build_type() == 0) OnActiveMenu();
+}
+
+void DungeonCityBuildingItem::OnActiveMenu() {
+    auto table = RefData();
+    if (!table) return;
+    if (ParentView) ParentView->HideMenus();
+    Ext::SetVisiable(*table, kMenu, true);
+    const auto entries = MenuEntries();
+    for (int32_t i = 0; i < kEntries; ++i) {
+        const bool used = i < static_cast<int32_t>(entries.size());
+        Ext::SetVisiable(*table, kFirstEntry + i, used);
+        if (!used) continue;
+        auto t = table->GetEngineElementTransform(kFirstEntry + i);
+        if (auto entry =
+                t ? t->gameObject().GetComponent<DCBMenuItem>() : engine::Ref<DCBMenuItem>{}) {
+            entry->ParentView = engine::Ref<DungeonCityBuildingItem>(this);
+            entry->SetEventType(entries[static_cast<size_t>(i)]);
+        }
+    }
+    Ext::Reposition(*table, kMenuGrid, false);
+}
+
+void DungeonCityBuildingItem::HideMenu() {
+    if (auto table = RefData()) Ext::SetVisiable(*table, kMenu, false);
+}
+
+void DungeonCityBuildingItem::OnHandleMenu(int32_t eventType) {
+    HideMenu();
+    const auto& r = QXThriftData();
+    if (!r) return;
+    switch (eventType) {
+        case kInformation:
+        case kUpgrade: {
+            engine::Ref<DungeonCityBuildingItem> self(this);
+            const bool upgrade = eventType == kUpgrade;
+            SceneMgr::Instance().LoadAsync(
+                upgrade ? kUpgradeView : kBuildingView,
+                [self, upgrade](SceneMgr::Viewer viewer) {
+                    if (!self) return;
+                    if (auto* view = dynamic_cast<IBuildingViewSetup*>(viewer.Get()))
+                        view->Setup(self, upgrade);
+                },
+                false, false);
+            break;
+        }
+        case kClear:
+            OnClearCDTime();
+            break;
+        case kFightGuard: {
+            auto opener = QXServices::Instance().GetService<IFormationPanelOpener>();
+            if (!opener) break;
+            FormationPanelSetup setup;
+            setup.embattleType = kPveEmbattle;
+            const int32_t dungeon = DungeonId();
+            const int32_t build = r->get_Build_id();
+            setup.onSend = [dungeon, build] {
+                RequestFactory::Send_QX8_DungeonRequest(kReqFightGuard, dungeon, 0, 0, 0, build, 0,
+                                                        0, 0);
+            };
+            opener->Open(std::move(setup));
+            break;
+        }
+        case kBuild:
+            OnUpgrade(false);
+            break;
+        case kMail:
+            Utils::OpenWriteEmaliView(r->get_User_name().value_or(std::string()), r->get_User_id());
+            break;
+        case kProfile:
+            Utils::OpenPlayerInfoView(r->get_User_id(), true);
+            break;
+        default:
+            break;
+    }
+}
+
+void DungeonCityBuildingItem::OnUpgrade(bool isGold) {
+    const auto& r = QXThriftData();
+    if (!r) return;
+    RequestFactory::Send_QX8_DungeonRequest(isGold ? kReqGoldUpgrade : kReqBuild, DungeonId(), 0, 0,
+                                            0, r->get_Build_id(), 0, 0, 0);
+}
+
+void DungeonCityBuildingItem::OnClearCDTime() {
+    const auto& r = QXThriftData();
+    if (!r) return;
+    RequestFactory::Send_QX8_DungeonRequest(kReqClear, DungeonId(), 0, 0, 0, r->get_Build_id(), 0,
+                                            0, 0);
+}
+
+void DungeonCityBuildingItem::OnCountDownEnd() {
+    const auto& r = QXThriftData();
+    if (!r) return;
+    RequestFactory::Send_QX8_DungeonRequest(kReqCdEnd, DungeonId(), 0, 0, 0, r->get_Build_id(), 0,
+                                            0, 0);
+}
+
+void DungeonCityBuildingItem::OnCollect() {
+    if (ParentView)
+        ParentView->ClearCollectCDTime();
+    else
+        ClearCollectCDTime();
+    RequestFactory::Send_QX8_DungeonRequest(kReqCollect, DungeonId(), 0, 0, 0, 0, 0, 0, 0);
+}
+
+void DungeonCityBuildingItem::OnDestroyDisaster() {
+    const auto& r = QXThriftData();
+    if (!r) return;
+    RequestFactory::Send_QX8_DungeonRequest(kReqDisaster, DungeonId(), 0, 0, 0, r->get_Build_id(),
+                                            0, r->get_User_id(), 0);
+    if (r->get_BuffList()) r->get_BuffList()->clear();
+    ShowDisasters();
+}
+
+void DungeonCityBuildingItem::BararianProcess(int32_t instanceId) {
+    const auto& r = QXThriftData();
+    if (r && r->get_BuffList()) r->get_BuffList()->clear();
+    ClearCollectCDTime();
+    bararianInstanceId = instanceId;
+    DisplayBararianWarfare(true);
+}
+
+void DungeonCityBuildingItem::DisplayBararianWarfare(bool d) {
+    if (auto table = RefData()) Ext::SetVisiable(*table, kBarbarian, d);
+}
+void DungeonCityBuildingItem::DisplayBuildingDestroy(bool d) {
+    if (auto table = RefData()) Ext::SetVisiable(*table, kDestroyed, d && IsSelf);
+}
+void DungeonCityBuildingItem::DisplayBararianAward(bool d) {
+    if (auto table = RefData()) Ext::SetVisiable(*table, kBarbarianAward, d && IsSelf);
+}
+void DungeonCityBuildingItem::DisplayBuildingName(bool d) {
+    if (auto table = RefData()) Ext::SetVisiable(*table, kName, d);
+}
+
+void RegisterBuildingItem() {
+    engine::ComponentTypes::RegisterOnce<DungeonCityBuildingItem>("DungeonCityBuildingItem");
+    engine::ComponentTypes::RegisterOnce<DCBCDItem>("DCBCDItem");
+    engine::ComponentTypes::RegisterOnce<DCBMenuItem>("DCBMenuItem");
+    QXTriggerDelegate::Register<DungeonCityBuildingItem>("OnFunction",
+                                                         &DungeonCityBuildingItem::OnFunction);
+    QXTriggerDelegate::Register<DCBMenuItem>("OnFunction", &DCBMenuItem::OnFunction);
+}
+
+}  // namespace qx::features::city

@@ -1,0 +1,135 @@
+#pragma once
+// One building site of a city on the city map: picture, name and level, owner, the build or
+// upgrade count-down, output ready to collect, disasters and the barbarian displays; a tap
+// collects, clears the count-down or opens the site's menu.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/SecondUpdater.h"
+#include "features/city/map/DungeonCityMapItem.h"
+#include "framework/QXBaseBehaviour.h"
+#include "protocol/QX8_DungeonBuildResponse.h"
+
+namespace qx::features::city {
+
+class DungeonCityBuildingItem;
+
+// The count-down inside a building item.
+class DCBCDItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kBarBack = 1, kBar = 2, kTime = 3, kFree1 = 5, kFree2 = 6;
+    static constexpr int32_t kClearCdAttribute = 22;
+
+    engine::Ref<DungeonCityBuildingItem> ParentView;
+    bool IsCDTime = false;
+    bool IsFreeClear = false;
+    int32_t cdTime = 0;
+    int32_t maxCDTime = 0;
+    int32_t clearCDTime = 0;
+    bool changeFree = false;
+    bool isMine = false;
+
+    void SetData(int32_t seconds, int32_t maxSeconds);
+    void ShowCDItem(bool mine) { isMine = mine; }
+    void Tick();
+    // The bar's share done; an empty bar for a count-down without length.
+    static float Progress(int32_t left, int32_t total);
+
+  protected:
+    void _OnAwake() override;
+    void _OnDestroy() override;
+
+  private:
+    void Refresh();
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+// One entry of a building item's menu.
+class DCBMenuItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kIcon = 1, kLabel = 2;
+    static constexpr int32_t kIconDict = 20303, kLabelDict = 20322;
+    engine::Ref<DungeonCityBuildingItem> ParentView;
+    int32_t EventType() const { return eventType_; }
+    void SetEventType(int32_t e);
+    void OnFunction();
+
+  private:
+    int32_t eventType_ = 0;
+};
+
+class DungeonCityBuildingItem
+    : public DungeonCityMapItem<com::tolvo::messages::QX8_DungeonBuildResponse> {
+  public:
+    using Record = com::tolvo::messages::QX8_DungeonBuildResponse;
+    // Item states.
+    static constexpr int32_t kIdle = 0, kFreeClear = 20, kCounting = 21, kCollect = 30;
+    static constexpr int32_t kBlocked = 100;
+    // Elements.
+    static constexpr int32_t kPortrait = 2, kName = 3, kCountDown = 4, kOutput = 5, kMenu = 7;
+    static constexpr int32_t kMenuGrid = 8, kFirstEntry = 10, kEntries = 3, kDisaster = 13;
+    static constexpr int32_t kPicture = 26, kSite = 27, kOwner = 28, kLeader = 29;
+    static constexpr int32_t kDangerRow = 30, kFirstDanger = 31, kDangerMarks = 3;
+    static constexpr int32_t kBarbarian = 34, kDestroyed = 35, kBarbarianAward = 36;
+    // Menu entries.
+    static constexpr int32_t kInformation = 1, kUpgrade = 2, kClear = 3, kFightGuard = 5;
+    static constexpr int32_t kBuild = 6, kMail = 7, kProfile = 8;
+    static constexpr int32_t kBuildingView = 68011, kUpgradeView = 68012;
+    static constexpr int32_t kTypeNames = 20301, kNameLevel = 20302;
+
+    int32_t outputCDTime = 0;
+    int32_t outputPeriod = 0;
+    int32_t state = kIdle;
+    int32_t level = -1;
+    int32_t dungeonGeneralId = -1;
+    int32_t userIcon = -1;
+    int32_t buildType = -1;
+    bool IsSelf = false;
+    int32_t bararianInstanceId = 0;
+
+    void ResetData();
+    void UpdateBuildingState();
+    void SetBuildingState(int32_t s) { state = s; }
+    bool IsCanCollect() const { return outputPeriod > 0 && outputCDTime >= outputPeriod; }
+    void ClearCollectCDTime();
+    void UpdateInfomation();
+    void HideMenu();
+    void OnFunction();
+    void OnHandleMenu(int32_t eventType);
+    void OnUpgrade(bool isGold);
+    void OnClearCDTime();
+    void OnCollect();
+    void OnDestroyDisaster();
+    void OnCountDownEnd();
+    // The entries the menu shows for the current record, in order.
+    std::vector<int32_t> MenuEntries() const;
+    bool MenuShown() const;
+
+    void BararianProcess(int32_t instanceId);
+    void DisplayBararianWarfare(bool d);
+    void DisplayBuildingDestroy(bool d);
+    void DisplayBararianAward(bool d);
+    void DisplayBuildingName(bool d);
+    void OutputTick();
+
+    engine::Ref<DCBCDItem> CountDown();
+    int32_t DungeonId() const;
+
+  protected:
+    void _OnAwake() override;
+    void _OnDestroy() override;
+    void _OnInit() override;
+
+  private:
+    void OnActiveMenu();
+    bool HasDisaster() const;
+    void ShowDisasters();
+    void ShowOwner();
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+void RegisterBuildingItem();
+
+}  // namespace qx::features::city

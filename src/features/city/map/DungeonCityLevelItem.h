@@ -1,0 +1,46 @@
+#pragma once
+// The map's level (road) elements and function elements. A road leads from the city map to
+// another region: open, guarded, or to the conquest map. A function element is a fixed point of
+// the layout (the region leader's marker, alliance tips) that the screen shows or hides.
+#include <cstdint>
+
+#include "features/city/map/DungeonCityMapItem.h"
+#include "protocol/QX8_DungeonPathResponse.h"
+#include "ui/framework/QXSceneViewer.h"
+
+namespace qx::features::city {
+
+class DungeonCityLevelItem
+    : public DungeonCityMapItem<com::tolvo::messages::QX8_DungeonPathResponse> {
+  public:
+    // Road states.
+    static constexpr int8_t kLevelGated = 0, kGuarded = 1, kOpen = 2, kConquest = 3;
+    // Elements.
+    static constexpr int32_t kTitle = 1, kMenu = 5, kOpenedAnim = 7, kRequiredLevel = 10;
+    static constexpr int32_t kRoad = 11, kFightCue = 12;
+    // Menu keys.
+    static constexpr int32_t kTap = 1, kLocked = 2, kAct = 3, kClose = 4;
+    static constexpr int32_t kRegionNames = 20401, kTitles = 20317, kLevelText = 20320;
+    static constexpr int32_t kPlayerLevel = 3, kNotOpenText = 50001;
+
+    // The road state last shown; 255 before the first record.
+    uint8_t _state = 255;
+    int32_t openedAnimations = 0;
+
+    void OnFunction(int32_t keyCode);
+    void setMenuVisiable(bool visiable);
+    bool MenuVisible();
+
+  protected:
+    void _OnInit() override;
+};
+
+class DungeonCityFunctionItem : public DungeonCityMapItem<TBase> {
+  public:
+    // The function type: the layout item's function id modulo 100.
+    int32_t FunctionType() const { return FunctionId() % 100; }
+};
+
+void RegisterLevelItems();
+
+}  // namespace qx::features::city

@@ -1,0 +1,839 @@
+#include "features/city/map/DungeonCityView.h"
+
+#include <algorithm>
+
+#include "app/GameMgr.h"
+#include "app/QXUserInfo.h"
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "data/IThriftDataLoad.h"
+#include "data/ThriftDataManager.h"
+#include "dispatch/ResponseCacheMgr.h"
+#include "engine/ComponentTypes.h"
+#include "features/city/map/DungeonCityCtrl.h"
+#include "features/city/map/MultipleCityComponents.h"
+#include "framework/QXLoader.h"
+#include "framework/QXTickHelper.h"
+#include "framework/SceneExtensions.h"
+#include "framework/XLogger.h"
+#include "protocol/QX8_BuildFunctionResponse.h"
+#include "protocol/QX8_DungeonPathResponse.h"
+#include "requests/RequestFactory.h"
+#include "shell/mainui/QXMainUI.h"
+#include "state/player/PlayerMgr.h"
+#include "ui/framework/NoticeOverlay.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/SceneMgr.h"
+#include "widgets/Markup.h"
+#include "widgets/Scroll.h"
+
+namespace qx::features::city {
+
+namespace {
+using Ext = QXRefDataExtension;
+using engine::Ref;
+namespace msg = com::tolvo::messages;
+constexpr const char* kMapName = "Map{0}";
+// Barbarian and bandit camps start hidden until there is something to show.
+bool StartsHidden(int32_t templateId) {
+    return templateId == 98013 || templateId == 98014 || templateId == 88013 || templateId == 88014;
+}
+std::string RegionName(int32_t region) {
+    const auto* name =
+        ConstDict::Instance().GetStringDictValue(DungeonCityView::kRegionNames, region);
+    return name ? *name : std::string();
+}
+}  // namespace
+
+int32_t DungeonCityView::LastestSingleDungeonId = 0;
+int32_t DungeonCityView::LastestMultiDungeonId = 0;
+
+bool DungeonCityView::isSingleDungeon() {
+    auto table = RefData();
+    const auto* v = table ? table->FindValue(kSingle) : nullptr;
+    return v && v->Is<bool>() && v->As<bool>();
+}
+
+int32_t DungeonCityView::BuildPosIdOf(int32_t buildId, int32_t cityIndex) {
+    const int32_t own = buildId < 10000 ? buildId : buildId % 10000;
+    // The place id is a signed 16-bit number on the layout: city 3 past 2767 wraps negative.
+    return static_cast<int16_t>(static_cast<uint16_t>(own + cityIndex * 10000));
+}
+
+// ---- region
+
+void DungeonCityView::SetDungeonId(int32_t value) {
+    if (value == 0) return;
+    dungeonId = value;
+    allLoadSize = 0;
+    if (loadedDungeonId == value) _OnCallFadeOut();
+    if (isSingleDungeon()) {
+        GameLevelInit();
+        return;
+    }
+    LastestMultiDungeonId = value;
+    RequestFactory::Send_QX8_DungeonRequest(kOpenCity, value, 0, 0, 0, 0, 0, 0, 0);
+    LoadMultipleCityComponent(value);
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::CHANGE_RETURN_ICON,
+        std::make_shared<InputEventParam>(std::vector<std::any>{int32_t{999}}));
+}
+
+void DungeonCityView::GameLevelInit() {
+    LastestSingleDungeonId = dungeonId;
+    RequestFactory::Send_QX8_DungeonRequest(kOpenMaps, dungeonId, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void DungeonCityView::SwitchRegion(int32_t region) {
+    DungeonCityCtrl::Instance().ClearTradePath();
+    if (panel1_) panel1_->HideBarbarinaTip();
+    SetDungeonId(region);
+    mList.clear();
+}
+
+void DungeonCityView::OnFunction(int32_t keyCode) {
+    auto& player = PlayerMgr::Instance();
+    auto& consts = ConstDict::Instance();
+    switch (keyCode) {
+        case 101: {
+            int32_t next = player.GetNextMultiDungeonId(dungeonId);
+            if (next == -1) next = consts.GetI32DictValue(kMapTypes, 1, 0);
+            SwitchRegion(next);
+            break;
+        }
+        case 102: {
+            int32_t prev = player.GetPrevMultiDungeonId(dungeonId);
+            if (prev == -1) prev = player.GetCurrentMultiDungeonId();
+            SwitchRegion(prev);
+            break;
+        }
+        case 104:
+        case 106:
+        case 107: {
+            const int32_t id = keyCode == 104 ? kGoto104 : keyCode == 106 ? kGoto106 : kGoto107;
+            std::string cmd = consts.Get(id);
+            const auto at = cmd.find("{0}");
+            if (at != std::string::npos) cmd.replace(at, 3, std::to_string(dungeonId));
+            if (!cmd.empty()) GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
+            break;
+        }
+        case 108:
+            RequestFactory::Send_QX8_DungeonRequest(kCommand108, dungeonId, 0, 0, 0, 0, 0, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- life cycle
+
+std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
+    std::weak_ptr<const void> token(token_);
+    return {
+        {GameEventConst::JION_ALLY_RESPONSE,
+         GameEventHandler::Bind<&DungeonCityView::JionAlly>(this, token)},
+        {GameEventConst::LEAVE_ALLY_RESPONSE,
+         GameEventHandler::Bind<&DungeonCityView::LeaveAlly>(this, token)},
+        {GameEventConst::DUNGEON_CITY_VIEW_BUILD,
+         GameEventHandler::Bind<&DungeonCityView::DungeonCityViewBuildData>(this, token)},
+        {GameEventConst::WIDGET_MODEL_PRESS,
+         GameEventHandler::Bind<&DungeonCityView::WidgetModelPress>(this, token)},
+    };
+}
+
+void DungeonCityView::_OnStart() {
+    QXSceneViewer::_OnStart();
+    if (isSingleDungeon() || started_) return;
+    started_ = true;
+    for (auto& [id, handler] : Handlers()) GameEventManager::Instance().Register(id, handler);
+}
+
+void DungeonCityView::_OnDestroy() {
+    if (started_ && GameEventManager::HasInstance())
+        // Only our own handlers: others listen to the alliance and press events too.
+        for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
+    started_ = false;
+    if (DungeonCityCtrl::HasInstance()) DungeonCityCtrl::Instance().ClearTradePath();
+    HidePanels();
+    QXSceneViewer::_OnDestroy();
+}
+
+void DungeonCityView::_OnEable() {
+    QXSceneViewer::_OnEable();
+    Ref<DungeonCityView> self(this);
+    QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                               [self] {
+                                                   if (!self || self->dungeonId != 0) return;
+                                                   self->SetDungeonId(self->isSingleDungeon()
+                                                                          ? LastestSingleDungeonId
+                                                                          : LastestMultiDungeonId);
+                                               }),
+                          0.5f, this);
+}
+
+void DungeonCityView::_OnCachePush() {
+    QXSceneViewer::_OnCachePush();
+    dungeonId = 0;
+    isRevertFromFight = false;
+    DungeonCityCtrl::Instance().ClearTradePath();
+    HidePanels();
+}
+
+void DungeonCityView::_OnCachePop() {
+    if (dungeonId != 0 && dungeonId == loadedDungeonId)
+        QXSceneViewer::_OnCachePop();
+    else
+        _OnHandleCachePop();
+    IsInCache = false;
+    if (dungeonId != 0)
+        RequestFactory::Send_QX8_DungeonRequest(kOpenCity, dungeonId, 0, 0, 0, 0, 0, 0, 0);
+    if (!isSingleDungeon()) {
+        if (panel1_) panel1_->gameObject().SetActive(true);
+        if (panel2_) panel2_->gameObject().SetActive(true);
+    }
+}
+
+void DungeonCityView::_OnRevert() { dungeonId = loadedDungeonId; }
+
+void DungeonCityView::_OnForceground(bool topViewerIsfullScreen) {
+    QXSceneViewer::_OnForceground(topViewerIsfullScreen);
+    auto& cache = dispatch::ResponseCacheMgr::Instance();
+    while (auto cached = cache.TryGet<Record>(SceneId)) {
+        isRevertFromFight = cached->get_RespType() == kFightAnswer;
+        SetQXThriftData(cached);
+    }
+}
+
+void DungeonCityView::OnCallLoaded() {
+    if (dungeonId != 0 && dungeonId == loadedDungeonId)
+        QXSceneViewer::OnCallLoaded();
+    else
+        _OnLoadedScene();
+}
+
+void DungeonCityView::HandleGotoExtraEvent(int32_t extraId) {
+    if (extraId >= 1) {
+        SetDungeonId(extraId);
+        return;
+    }
+    auto& player = PlayerMgr::Instance();
+    int32_t id = 0;
+    if (isSingleDungeon()) {
+        if (extraId < -1) return;
+        const int32_t current = player.GetCurrentSingleDungeonId();
+        id = extraId == 0 ? current : (current < 1 ? 0 : player.GetPrevSingleDungeonId(current));
+        if (id < 1) {
+            XLogger::Log("Find Single DungeonId Error");
+            return;
+        }
+    } else {
+        id = player.GetCurrentMultiDungeonId();
+        if (id < 1) {
+            XLogger::Log("Find Mutil DungeonId Error");
+            return;
+        }
+    }
+    SetDungeonId(id);
+}
+
+void DungeonCityView::HandleGotoMsg(const std::string& msg) {
+    try {
+        size_t used = 0;
+        const int value = std::stoi(msg, &used);
+        if (used == msg.size()) gotoLevelId = value;
+    } catch (const std::exception&) {
+        // Not a number: the level to focus stays as it was.
+    }
+}
+
+// ---- answers
+
+void DungeonCityView::_OnInit() {
+    const auto& r = QXThriftData();
+    if (!r) return;
+    if (isSingleDungeon()) {
+        OnNetGameLevelData();
+        return;
+    }
+    if (!IsTopViewer && r->get_RespType() == kFightAnswer) {
+        dispatch::ResponseCacheMgr::Instance().Cache(SceneId, r);
+        return;
+    }
+    if (r->get_DungeonMapResponse()) SetCities(*r->get_DungeonMapResponse());
+    if (r->get_DungeonBuildResponse()) SetResponse(r->get_DungeonBuildResponse());
+    if (r->get_DungeonResponse() && r->get_DungeonResponse()->get_DungeonPathList())
+        for (const auto& path : *r->get_DungeonResponse()->get_DungeonPathList())
+            if (path)
+                if (auto item = GetLevelItem(path->get_Dungeon_build_id()))
+                    item->SetQXThriftData(path);
+    updateDungeonLeader();
+    UpdateFreeNum();
+    CityGoto();
+    if (allLoadSize == 0 && !building_) PostprocessingRequest();
+}
+
+void DungeonCityView::OnNetGameLevelData() {
+    const auto& r = QXThriftData();
+    if (!IsTopViewer && r->get_RespType() == kSingleFight) {
+        dispatch::ResponseCacheMgr::Instance().Cache(SceneId, r);
+        return;
+    }
+    if (r->__isset.mapId && loadedDungeonId != dungeonId) loadDungeonMap(r->get_MapId());
+}
+
+void DungeonCityView::SetCities(const OrderedMap<int32_t, std::shared_ptr<City>>& cities) {
+    if (cities.empty()) return;
+    const auto& first = cities.begin()->second;
+    if (!first || first->get_Dungeon_id() != dungeonId) return;
+    for (const auto& [index, city] : cities)
+        if (city && city->get_User_id() == QXUserInfo::GameUserId()) {
+            SetOwnCity(city);
+            break;
+        }
+    OrderedMap<int32_t, BuildList> built;
+    for (const auto& [index, city] : cities)
+        if (city && city->get_BuildList() && !city->get_BuildList()->empty())
+            built[index] = city->get_BuildList();
+    if (built.empty()) return;
+    UpdateBuilding(built);
+    DungeonCityCtrl::Instance().AddTradePathData(newMapData, built);
+    RequestFactory::SendQX8_TradeCaravanRequest(4, dungeonId, 0);
+}
+
+void DungeonCityView::SetOwnCity(const std::shared_ptr<City>& city) {
+    if (city->get_Dungeon_name()) {
+        dungeonName = *city->get_Dungeon_name();
+        maxForces_ = city->get_Max_forces();
+        if (panel1_) {
+            panel1_->SetDungeonName(dungeonName);
+            panel1_->SetMaxForces(std::to_string(city->get_Max_forces()));
+        }
+        if (panel2_) panel2_->SetDungeonName(dungeonName);
+    }
+    if (loadedDungeonId != dungeonId) {
+        loadDungeonMap(city);
+    } else if (QXThriftData()->get_RespType() != kUpdateAnswer && !isRevertFromFight) {
+        MoveTo(mainCityObj, false, nullptr, true, 12);
+    }
+}
+
+void DungeonCityView::updateDungeonLeader() {
+    const auto& r = QXThriftData();
+    if (isSingleDungeon() || !r) return;
+    if (const auto& cities = r->get_DungeonMapResponse()) {
+        const bool open = MainCityLevel >= 1;
+        setDungeonAllyTipVisiable(10, open && cities->find(2) == cities->end());
+        setDungeonAllyTipVisiable(11, open && cities->find(3) == cities->end());
+        setDungeonAllyTipVisiable(13, false);
+        setDungeonAllyTipVisiable(14, false);
+    }
+    if (r->get_Dungeon_leader_user_name())
+        if (auto leader = GetFuncItemByType(0))
+            if (auto table = leader->RefData()) {
+                Ext::SetText(*table, 2, widgets::EscapeMarkup(*r->get_Dungeon_leader_user_name()));
+                Ext::SetText(*table, 1,
+                             RegionName(dungeonId) + ConstDict::Instance().Get(kLeaderSuffix));
+            }
+}
+
+void DungeonCityView::UpdateFreeNum() {
+    const auto& r = QXThriftData();
+    if (!r || !r->__isset.freeNum || !panel2_) return;
+    panel2_->SetFreeNumber(r->get_QueueTips().value_or(std::string()), r->get_FreeNum());
+}
+
+void DungeonCityView::CityGoto() {
+    const auto& r = QXThriftData();
+    if (!r || !r->get_CmdGoto() || r->get_CmdGoto()->empty()) return;
+    // The server writes these lists.
+    GotoRunner::Goto(*r->get_CmdGoto(), GotoSource::Server, nullptr);
+}
+
+void DungeonCityView::PostprocessingRequest() {
+    RequestFactory::SendQX8_ClanFightBarbariansRequest(0, dungeonId, 0, nullptr, 0, 0);
+    RequestFactory::SendQX8_AnnihilateRobberRequest(0, dungeonId, 0, 0);
+}
+
+// ---- region panels
+
+void DungeonCityView::LoadMultipleCityComponent(int32_t region) {
+    auto* game = GameMgr::HasInstance() ? GameMgr::Instance().Get() : nullptr;
+    auto* notice = game ? dynamic_cast<NoticeSceneView*>(game->noticeView()) : nullptr;
+    auto* hud = notice ? dynamic_cast<shell::mainui::QXMainUI*>(notice->MainUI()) : nullptr;
+    if (!hud) return;
+    auto table = hud->RefData();
+    if (panel1_) {
+        panel1_->gameObject().SetActive(true);
+        panel1_->Init(region);
+    } else if (!_loading && table) {
+        if (auto mount = table->GetEngineElementTransform(kPanel1Mount)) {
+            _loading = true;
+            Ref<DungeonCityView> self(this);
+            QXLoader::Load<engine::GameObject>(
+                kPanel1Template, QXLResType::TemplateUIComponent,
+                QXLoader::OnLoaded<engine::GameObject>(
+                    Token(),
+                    [self, mount](Ref<engine::GameObject> obj, bool error) {
+                        if (!self) return;
+                        if (error || !obj) {
+                            self->_loading = false;
+                            return;
+                        }
+                        TransformExtension::Default(Ref<engine::Transform>(&obj->transform()),
+                                                    mount, true);
+                        self->panel1_ = obj->GetComponent<MultipleCityComponent1>();
+                        if (!self->panel1_) return;
+                        self->panel1_->FunctionCallBack = [self](int32_t code) {
+                            if (self) self->OnFunction(code);
+                        };
+                        self->panel1_->Init(self->dungeonId);
+                        // The region's answer may have come before the panel.
+                        if (!self->dungeonName.empty()) {
+                            self->panel1_->SetDungeonName(self->dungeonName);
+                            self->panel1_->SetMaxForces(std::to_string(self->maxForces_));
+                        }
+                    }),
+                {}, kPiecePriority);
+        }
+    }
+    if (!panel2_) {
+        auto found = hud->gameObject().GetComponentInChildren<MultipleCityComponent2>(true);
+        if (!found) return;
+        panel2_ = found;
+        hud->SetMultipleCityComponent(Ref<QXRefBehaviour>(found.Get()));
+        Ref<DungeonCityView> self(this);
+        panel2_->FunctionCallBack = [self](int32_t code) {
+            if (self) self->OnFunction(code);
+        };
+    }
+    panel2_->SetDungeonName(RegionName(region));
+    panel2_->gameObject().SetActive(true);
+}
+
+void DungeonCityView::HidePanels() {
+    if (panel1_) {
+        panel1_->HideBarbarinaTip();
+        panel1_->gameObject().SetActive(false);
+    }
+    if (panel2_) panel2_->gameObject().SetActive(false);
+}
+
+// ---- map
+
+void DungeonCityView::ClearMap() {
+    for (auto& list : {&anims}) {
+        for (auto& o : *list)
+            if (o) engine::DestroyImmediate(Ref<engine::Object>(o.Get()));
+        list->clear();
+    }
+    for (auto& l : levels)
+        if (l) engine::DestroyImmediate(Ref<engine::Object>(&l->gameObject()));
+    levels.clear();
+    for (auto& f : funcs)
+        if (f) engine::DestroyImmediate(Ref<engine::Object>(&f->gameObject()));
+    funcs.clear();
+    ClearBuildings();
+    DungeonCityCtrl::Instance().ClearTradePath();
+}
+
+void DungeonCityView::loadDungeonMap(int32_t layoutId) { BuildMap(layoutId, nullptr); }
+
+void DungeonCityView::loadDungeonMap(const std::shared_ptr<City>& city) {
+    if (city) BuildMap(city->get_Image(), city);
+}
+
+void DungeonCityView::BuildMap(int32_t layoutId, const std::shared_ptr<City>& city) {
+    loadedDungeonId = dungeonId;
+    ClearMap();
+    ++mapBuild_;
+    const std::string name = Format(kMapName, layoutId);
+    newMapData = data::RequireTableLoader().OnLoadThrfitData<msg::QXMap>(name);
+    allLoadSize = 0;
+    building_ = true;
+    for (auto& t : tiles)
+        if (t) engine::DestroyImmediate(Ref<engine::Object>(t.Get()));
+    tiles.clear();
+    if (!newMapData) {
+        // An unknown layout has nothing to wait for: the screen is complete as it stands.
+        XLogger::LogError("DungeonCityView: no map layout " + name);
+        onLoadedMap();
+        return;
+    }
+    const auto& m = *newMapData;
+    // Only the level items a city's paths name are loaded, so only those are waited for.
+    std::vector<
+        std::pair<std::shared_ptr<msg::QXMapItem>, std::shared_ptr<msg::QX8_DungeonPathResponse>>>
+        roads;
+    if (city && city->get_DungeonPathList())
+        for (const auto& path : *city->get_DungeonPathList())
+            if (path)
+                if (auto item = GetLevelData(path->get_Dungeon_build_id()))
+                    roads.emplace_back(item, path);
+    auto count = [](const auto& list) { return list ? static_cast<int32_t>(list->size()) : 0; };
+    allLoadSize = count(m.get_Backgrounds()) + count(m.get_Anims()) + count(m.get_Guids()) +
+                  count(m.get_Funtions()) + static_cast<int32_t>(roads.size());
+    if (allLoadSize == 0) {
+        onLoadedMap();
+        return;
+    }
+    Ref<DungeonCityView> self(this);
+    if (m.get_Backgrounds())
+        for (const auto& item : *m.get_Backgrounds())
+            LoadPiece(item, kTiles, kTilePriority,
+                      [self](Ref<engine::GameObject> o) { self->tiles.push_back(o); });
+    for (const auto* list : {&m.get_Anims(), &m.get_Guids()})
+        if (*list)
+            for (const auto& item : **list)
+                LoadPiece(item, kPieces, kPiecePriority,
+                          [self](Ref<engine::GameObject> o) { self->anims.push_back(o); });
+    if (m.get_Funtions())
+        for (const auto& item : *m.get_Funtions())
+            LoadPiece(item, kPieces, kPiecePriority, [self, item](Ref<engine::GameObject> o) {
+                if (StartsHidden(item->get_TemplateId())) o->SetActive(false);
+                if (auto f = o->GetComponent<DungeonCityFunctionItem>()) {
+                    f->ParentView = self;
+                    f->SetMapData(item);
+                    self->funcs.push_back(f);
+                }
+            });
+    for (const auto& road : roads) {
+        const auto& item = road.first;
+        const auto& path = road.second;
+        LoadPiece(item, kPieces, kPiecePriority, [self, item, path](Ref<engine::GameObject> o) {
+            if (auto level = o->GetComponent<DungeonCityLevelItem>()) {
+                level->ParentView = self;
+                level->BuildPosId = path->get_Dungeon_build_id();
+                level->SetMapData(item);
+                level->SetQXThriftData(path);
+                self->levels.push_back(level);
+            }
+        });
+    }
+}
+
+void DungeonCityView::LoadPiece(const std::shared_ptr<msg::QXMapItem>& item, int32_t parent,
+                                int32_t priority,
+                                std::function<void(Ref<engine::GameObject>)> placed) {
+    const int32_t build = mapBuild_;
+    Ref<DungeonCityView> self(this);
+    if (!item) {
+        onLoadedMapItem(build);
+        return;
+    }
+    const int32_t id = parent == kTiles ? item->get_Id() : item->get_TemplateId();
+    QXLoader::Load<engine::GameObject>(
+        id, QXLResType::TemplateTiledMap,
+        QXLoader::OnLoaded<engine::GameObject>(
+            Token(),
+            [self, item, parent, placed, build](Ref<engine::GameObject> o, bool error) {
+                if (!self) return;
+                if (build != self->mapBuild_) {
+                    // A piece of an abandoned build.
+                    if (o) engine::DestroyImmediate(Ref<engine::Object>(o.Get()));
+                    return;
+                }
+                auto table = self->RefData();
+                auto mount =
+                    table ? table->GetEngineElementTransform(parent) : Ref<engine::Transform>{};
+                if (!error && o && mount) {
+                    TransformExtension::Default(Ref<engine::Transform>(&o->transform()), mount,
+                                                true);
+                    o->transform().set_localPosition(
+                        engine::Vector3(item->get_X(), item->get_Y(), 0));
+                    placed(o);
+                } else {
+                    XLogger::LogError("DungeonCityView: map piece " +
+                                      std::to_string(item->get_TemplateId()) + " did not load");
+                }
+                // A piece that failed counts as arrived, so the map still completes.
+                self->onLoadedMapItem(build);
+            }),
+        {}, priority);
+}
+
+void DungeonCityView::onLoadedMapItem(int32_t build) {
+    if (build != mapBuild_ || allLoadSize <= 0) return;
+    if (--allLoadSize == 0) {
+        onLoadedMap();
+        PostprocessingRequest();
+    }
+}
+
+void DungeonCityView::onLoadedMap() {
+    building_ = false;
+    ++mapsCompleted_;
+    QXSceneViewer::OnCallLoaded();
+    updateDungeonLeader();
+    if (gotoLevelId != 0) {
+        if (auto level = GetLevelItem(gotoLevelId))
+            MoveTo(Ref<engine::GameObject>(&level->gameObject()), true, nullptr, true, 12);
+        gotoLevelId = 0;
+    }
+}
+
+std::shared_ptr<msg::QXMapItem> DungeonCityView::GetBuildingData(int32_t id) const {
+    if (!newMapData || !newMapData->get_Buildings()) return nullptr;
+    for (const auto& item : *newMapData->get_Buildings())
+        if (item && item->get_Id() == id) return item;
+    return nullptr;
+}
+
+std::shared_ptr<msg::QXMapItem> DungeonCityView::GetLevelData(int32_t id) const {
+    if (!newMapData || !newMapData->get_Levels()) return nullptr;
+    for (const auto& item : *newMapData->get_Levels())
+        if (item && item->get_Id() == id) return item;
+    return nullptr;
+}
+
+Ref<DungeonCityLevelItem> DungeonCityView::GetLevelItem(int32_t buildPosId) const {
+    for (const auto& l : levels)
+        if (l && l->BuildPosId == buildPosId) return l;
+    return {};
+}
+
+Ref<DungeonCityFunctionItem> DungeonCityView::GetFuncItemByType(int32_t funcType) const {
+    for (const auto& f : funcs)
+        if (f && f->FunctionType() == funcType) return f;
+    return {};
+}
+
+void DungeonCityView::setDungeonAllyTipVisiable(int32_t funcType, bool visible) {
+    if (auto f = GetFuncItemByType(funcType)) f->gameObject().SetActive(visible);
+}
+
+void DungeonCityView::MoveTo(const Ref<engine::GameObject>& object, bool isSpring,
+                             std::function<void()> onFinish, bool restrict, float strength) {
+    if (onFinish) _moveFinish.push_back(std::move(onFinish));
+    auto table = RefData();
+    auto camera = table ? table->GetEngineElementTransform(kCamera) : Ref<engine::Transform>{};
+    if (!camera || !object) return;
+    const auto local = camera->InverseTransformPoint(object->transform().position());
+    const auto current = camera->localPosition();
+    const engine::Vector3 target(current.x - local.x, current.y - local.y, current.z);
+    Ref<DungeonCityView> self(this);
+    auto finish = [self] {
+        if (!self) return;
+        auto callbacks = std::move(self->_moveFinish);
+        self->_moveFinish.clear();
+        for (auto& cb : callbacks) cb();
+    };
+    if (isSpring) {
+        if (auto spring =
+                widgets::SpringPanel::Begin(camera->gameObject(), target, strength, restrict))
+            spring->onFinished = finish;
+        else
+            finish();
+        return;
+    }
+    camera->set_localPosition(target);
+    finish();
+}
+
+void DungeonCityView::MoveToMainCity(bool isSpring) {
+    MoveTo(mainCityObj, isSpring, nullptr, true, 12);
+}
+
+// ---- buildings
+
+void DungeonCityView::UpdateBuilding(const OrderedMap<int32_t, BuildList>& cities) {
+    if (!buidingDict.empty()) {
+        std::vector<int32_t> owners;
+        for (const auto& [index, list] : cities)
+            if (list && !list->empty() && list->front())
+                owners.push_back(list->front()->get_User_id());
+        std::vector<int32_t> gone;
+        for (const auto& [owner, items] : buidingDict)
+            if (std::find(owners.begin(), owners.end(), owner) == owners.end())
+                gone.push_back(owner);
+        for (int32_t owner : gone) {
+            for (auto& item : buidingDict[owner])
+                if (item) item->gameObject().SetActive(false);
+            buidingDict.erase(owner);
+            DungeonCityCtrl::Instance().RemoveTradePathData(owner);
+        }
+    }
+    for (const auto& [index, list] : cities) {
+        if (!list || list->empty() || !list->front()) continue;
+        const int32_t owner = list->front()->get_User_id();
+        auto& items = buidingDict[owner];
+        for (const auto& record : *list) {
+            if (!record) continue;
+            auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) {
+                return i && i->QXThriftData() &&
+                       i->QXThriftData()->get_Build_id() == record->get_Build_id();
+            });
+            if (it != items.end())
+                (*it)->SetQXThriftData(record);
+            else
+                CreateBuilding(record, index);
+        }
+    }
+    CheckSelfBuildingProgress();
+}
+
+void DungeonCityView::CreateBuilding(const std::shared_ptr<Building>& record, int32_t cityIndex) {
+    if (record->get_Leader() && panel1_)
+        panel1_->SetLeaderName(record->get_User_name().value_or(std::string()));
+    const int32_t pos = BuildPosIdOf(record->get_Build_id(), cityIndex);
+    auto place = GetBuildingData(pos);
+    auto table = RefData();
+    if (!place || !table) return;
+    auto& item = cacheBuildings[pos];
+    if (item) {
+        item->gameObject().SetActive(true);
+    } else {
+        item = Ext::Instantiate<DungeonCityBuildingItem>(*table, kBuildings, kBuildingTemplate);
+        if (!item) {
+            cacheBuildings.erase(pos);
+            return;
+        }
+        item->gameObject().SetActive(true);
+    }
+    TransformExtension::Default(Ref<engine::Transform>(&item->transform()),
+                                table->GetEngineElementTransform(kBuildings), true);
+    item->BuildPosId = pos;
+    item->transform().set_localPosition(engine::Vector3(place->get_X(), place->get_Y(), 0));
+    if (place->__isset.scale) {
+        auto s = item->transform().localScale();
+        const float f = static_cast<float>(place->get_Scale()) / 1000.0f;
+        item->transform().set_localScale(engine::Vector3(s.x * f, s.y * f, s.z));
+    }
+    item->ParentView = Ref<DungeonCityView>(this);
+    item->SetMapData(place);
+    item->SetQXThriftData(record);
+    buidingDict[record->get_Id()].push_back(item);
+    if (record->get_Build_type() == 0 && record->get_User_id() == QXUserInfo::GameUserId()) {
+        mainCityObj = Ref<engine::GameObject>(&item->gameObject());
+        if (gotoLevelId == 0) MoveTo(mainCityObj, false, nullptr, true, 12);
+    }
+}
+
+void DungeonCityView::SetResponse(const std::shared_ptr<Building>& building) {
+    if (building->get_Dungeon_id() != dungeonId) return;
+    auto it = buidingDict.find(building->get_Id());
+    if (it != buidingDict.end())
+        for (auto& item : it->second)
+            if (item && item->QXThriftData() &&
+                item->QXThriftData()->get_Build_id() == building->get_Build_id()) {
+                item->SetQXThriftData(building);
+                if (mList.size() == 3) mList.erase(mList.begin());
+                mList.push_back(Ref<engine::GameObject>(&item->gameObject()));
+                CheckSelfBuildingProgress();
+                break;
+            }
+    if (_movingDisposable) _movingDisposable->Dispose();
+    Ref<DungeonCityView> self(this);
+    _movingDisposable = QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                                                   [self] {
+                                                                       if (self) self->Location();
+                                                                   }),
+                                              kFocusDelay, this);
+}
+
+void DungeonCityView::Location() {
+    if (mList.empty()) return;
+    auto last = mList.back();
+    Ref<DungeonCityView> self(this);
+    MoveTo(
+        last, true,
+        [self] {
+            if (self) self->mList.clear();
+        },
+        true, 12);
+}
+
+void DungeonCityView::CheckSelfBuildingProgress() {
+    if (gotoLevelId == 0) return;
+    auto level = GetLevelItem(gotoLevelId);
+    if (!level) return;
+    MoveTo(Ref<engine::GameObject>(&level->gameObject()), true, nullptr, true, 12);
+    gotoLevelId = 0;
+}
+
+Ref<DungeonCityBuildingItem> DungeonCityView::GetBuilding(int32_t dungeon, int32_t buildId,
+                                                          int32_t buildType) const {
+    for (const auto& [owner, items] : buidingDict)
+        for (const auto& i : items)
+            if (i && i->QXThriftData() && i->QXThriftData()->get_Dungeon_id() == dungeon &&
+                i->QXThriftData()->get_Build_id() == buildId &&
+                i->QXThriftData()->get_Build_type() == buildType)
+                return i;
+    return {};
+}
+
+Ref<DungeonCityBuildingItem> DungeonCityView::GetBuilding(int32_t buildId) const {
+    for (const auto& [owner, items] : buidingDict)
+        for (const auto& i : items)
+            if (i && i->QXThriftData() && i->QXThriftData()->get_Build_id() == buildId) return i;
+    return {};
+}
+
+Ref<DungeonCityBuildingItem> DungeonCityView::GetBuildingOf(int32_t userId,
+                                                            int32_t buildType) const {
+    auto it = buidingDict.find(userId);
+    if (it == buidingDict.end()) return {};
+    for (auto i = it->second.rbegin(); i != it->second.rend(); ++i)
+        if (*i && (*i)->QXThriftData() && (*i)->QXThriftData()->get_Build_type() == buildType)
+            return *i;
+    return {};
+}
+
+Ref<DungeonCityBuildingItem> DungeonCityView::BuildingAt(int32_t buildPosId) const {
+    auto it = cacheBuildings.find(buildPosId);
+    return it == cacheBuildings.end() ? Ref<DungeonCityBuildingItem>{} : it->second;
+}
+
+void DungeonCityView::ClearBuildings() {
+    for (auto& [pos, item] : cacheBuildings)
+        if (item) {
+            item->ResetData();
+            item->gameObject().SetActive(false);
+        }
+    buidingDict.clear();
+    mainCityObj = {};
+}
+
+void DungeonCityView::HideMenus() {
+    for (auto& [pos, item] : cacheBuildings)
+        if (item) item->HideMenu();
+    for (auto& l : levels)
+        if (l) l->setMenuVisiable(false);
+}
+
+void DungeonCityView::ClearCollectCDTime() {
+    for (auto& [pos, item] : cacheBuildings)
+        if (item && item->state != DungeonCityBuildingItem::kBlocked) item->ClearCollectCDTime();
+}
+
+// ---- caravans
+
+void DungeonCityView::AllyTradeState(dispatch::steps::TradeList list) { trades_ = std::move(list); }
+void DungeonCityView::CurrentTradeData(dispatch::steps::TradeRecord) {}
+
+// ---- events
+
+OutPtr DungeonCityView::JionAlly(const InputPtr&) {
+    if (dungeonId != 0)
+        RequestFactory::Send_QX8_DungeonRequest(kOpenCity, dungeonId, 0, 0, 0, 0, 0, 0, 0);
+    return nullptr;
+}
+
+OutPtr DungeonCityView::LeaveAlly(const InputPtr& input) { return JionAlly(input); }
+
+OutPtr DungeonCityView::DungeonCityViewBuildData(const InputPtr& input) {
+    if (!input) return nullptr;
+    auto record = input->GetParam<std::shared_ptr<msg::QX8_BuildFunctionResponse>>(0);
+    (void)record;
+    return nullptr;
+}
+
+OutPtr DungeonCityView::WidgetModelPress(const InputPtr& input) {
+    if (input && input->GetParam<bool>(0)) OnFunction(106);
+    return nullptr;
+}
+
+void RegisterCityView() {
+    engine::ComponentTypes::RegisterOnce<DungeonCityView>("DungeonCityView");
+}
+
+}  // namespace qx::features::city

@@ -1,0 +1,187 @@
+#pragma once
+// The city map screen of one region (68010). One class serves both variants: the single-city
+// region (element 100 true: dungeon levels fought one after another) and the shared multi-city
+// region (up to three allied players' cities with their buildings). It asks the server for its
+// region, builds the region's map from its layout, reconciles the buildings of every city, and
+// keeps the region panels of the main-city HUD.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/OrderedMap.h"
+#include "dispatch/StepTargets.h"
+#include "features/city/map/DungeonCityBuildingItem.h"
+#include "features/city/map/DungeonCityLevelItem.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonResponse.h"
+#include "shell/functions/FunctionManager.h"
+#include "tables/QXMap.h"
+#include "ui/framework/QXSceneViewer.h"
+
+namespace qx::features::city {
+
+class MultipleCityComponent1;
+class MultipleCityComponent2;
+
+// What the building views (68011, 68012) take from the item that opens them.
+class IBuildingViewSetup {
+  public:
+    virtual ~IBuildingViewSetup() = default;
+    virtual void Setup(const engine::Ref<DungeonCityBuildingItem>& item, bool isUpgrade) = 0;
+};
+
+class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResponse>,
+                        public dispatch::IDungeonCityView,
+                        public shell::functions::IDungeonCitySetup {
+  public:
+    using Record = com::tolvo::messages::QX8_DungeonAllResponse;
+    using City = com::tolvo::messages::QX8_DungeonResponse;
+    using Building = com::tolvo::messages::QX8_DungeonBuildResponse;
+    using BuildList = std::shared_ptr<std::vector<std::shared_ptr<Building>>>;
+    static constexpr int32_t SceneId = 68010;
+    // Elements.
+    static constexpr int32_t kPieces = 1, kBuildings = 2, kCamera = 3, kAvatar = 5;
+    static constexpr int32_t kBuildingTemplate = 10, kTiles = 50, kSingle = 100;
+    // Answer kinds told apart.
+    static constexpr int8_t kFightAnswer = 15, kUpdateAnswer = 7, kSingleFight = 2;
+    static constexpr int8_t kOpenCity = 0, kOpenMaps = 1, kCommand108 = 21;
+    // HUD mounts and panel templates.
+    static constexpr int32_t kPanel1Mount = 4000, kPanel4Mount = 4001;
+    static constexpr int32_t kPanel1Template = 6801001;
+    // Constants.
+    static constexpr int32_t kRegionNames = 20401, kMapTypes = 20402, kLeaderSuffix = 6001;
+    static constexpr int32_t kGoto104 = 9001, kGoto106 = 9002, kGoto107 = 9003;
+    static constexpr float kFocusDelay = 0.35f;
+    static constexpr int32_t kTilePriority = 100, kPiecePriority = 50;
+
+    static int32_t LastestSingleDungeonId;
+    static int32_t LastestMultiDungeonId;
+
+    int32_t MainCityLevel = 0;
+
+    int32_t DungeonId() const { return dungeonId; }
+    void SetDungeonId(int32_t value) override;
+    const std::string& DungeonName() const { return dungeonName; }
+    bool isSingleDungeon();
+    int32_t LoadedDungeonId() const { return loadedDungeonId; }
+    void OnFunction(int32_t keyCode);
+
+    // --- map (layout, pieces, camera)
+    void loadDungeonMap(int32_t layoutId);
+    void loadDungeonMap(const std::shared_ptr<City>& city);
+    std::shared_ptr<com::tolvo::messages::QXMapItem> GetBuildingData(int32_t id) const;
+    std::shared_ptr<com::tolvo::messages::QXMapItem> GetLevelData(int32_t id) const;
+    engine::Ref<DungeonCityLevelItem> GetLevelItem(int32_t buildPosId) const;
+    engine::Ref<DungeonCityFunctionItem> GetFuncItemByType(int32_t funcType) const;
+    void setDungeonAllyTipVisiable(int32_t funcType, bool visible);
+    void MoveTo(const engine::Ref<engine::GameObject>& object, bool isSpring,
+                std::function<void()> onFinish, bool restrict, float strength);
+    void MoveToMainCity(bool isSpring);
+    // Pieces still to arrive for the map being built.
+    int32_t OutstandingPieces() const { return allLoadSize; }
+    const std::shared_ptr<com::tolvo::messages::QXMap>& MapData() const { return newMapData; }
+    int32_t MapsCompleted() const { return mapsCompleted_; }
+
+    // --- buildings
+    // The place of a building on the shared map; city 3's ids may wrap negative (kept so).
+    static int32_t BuildPosIdOf(int32_t buildId, int32_t cityIndex);
+    void UpdateBuilding(const OrderedMap<int32_t, BuildList>& cities);
+    void SetResponse(const std::shared_ptr<Building>& building);
+    void CreateBuilding(const std::shared_ptr<Building>& record, int32_t cityIndex);
+    engine::Ref<DungeonCityBuildingItem> GetBuilding(int32_t dungeonId, int32_t buildId,
+                                                     int32_t buildType) const;
+    engine::Ref<DungeonCityBuildingItem> GetBuilding(int32_t buildId) const;
+    engine::Ref<DungeonCityBuildingItem> GetBuildingOf(int32_t userId, int32_t buildType) const;
+    engine::Ref<DungeonCityBuildingItem> BuildingAt(int32_t buildPosId) const;
+    void ClearBuildings();
+    void HideMenus();
+    void ClearCollectCDTime();
+    const OrderedMap<int32_t, std::vector<engine::Ref<DungeonCityBuildingItem>>>& Buildings()
+        const {
+        return buidingDict;
+    }
+
+    // --- caravans as the trade answers report them
+    void AllyTradeState(dispatch::steps::TradeList list) override;
+    void CurrentTradeData(dispatch::steps::TradeRecord trade) override;
+
+    // --- events
+    OutPtr JionAlly(const InputPtr& input);
+    OutPtr LeaveAlly(const InputPtr& input);
+    OutPtr DungeonCityViewBuildData(const InputPtr& input);
+    OutPtr WidgetModelPress(const InputPtr& input);
+
+    void _OnForceground(bool topViewerIsfullScreen) override;
+
+    engine::Ref<MultipleCityComponent1> Panel1() const { return panel1_; }
+    engine::Ref<MultipleCityComponent2> Panel2() const { return panel2_; }
+
+  protected:
+    void _OnStart() override;
+    void _OnEable() override;
+    void _OnDestroy() override;
+    void _OnInit() override;
+    void _OnCachePush() override;
+    void _OnCachePop() override;
+    void _OnRevert() override;
+    void OnCallLoaded() override;
+    void HandleGotoExtraEvent(int32_t extraId) override;
+    void HandleGotoMsg(const std::string& msg) override;
+
+  private:
+    void GameLevelInit();
+    void OnNetGameLevelData();
+    void SetCities(const OrderedMap<int32_t, std::shared_ptr<City>>& cities);
+    void SetOwnCity(const std::shared_ptr<City>& city);
+    void updateDungeonLeader();
+    void UpdateFreeNum();
+    void CityGoto();
+    void PostprocessingRequest();
+    void LoadMultipleCityComponent(int32_t region);
+    void HidePanels();
+    void ClearMap();
+    void BuildMap(int32_t layoutId, const std::shared_ptr<City>& city);
+    void LoadPiece(const std::shared_ptr<com::tolvo::messages::QXMapItem>& item, int32_t parent,
+                   int32_t priority, std::function<void(engine::Ref<engine::GameObject>)> placed);
+    void onLoadedMapItem(int32_t build);
+    void onLoadedMap();
+    void SwitchRegion(int32_t region);
+    void CheckSelfBuildingProgress();
+    void Location();
+    std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
+
+    int32_t dungeonId = 0;
+    int32_t loadedDungeonId = 0;
+    std::string dungeonName;
+    int32_t maxForces_ = 0;
+    bool isRevertFromFight = false;
+    int32_t gotoLevelId = 0;
+    int32_t allLoadSize = 0;
+    // Bumped by each map build, so pieces of an abandoned build are dropped when they arrive.
+    int32_t mapBuild_ = 0;
+    int32_t mapsCompleted_ = 0;
+    bool building_ = false;
+    std::shared_ptr<com::tolvo::messages::QXMap> newMapData;
+    std::vector<engine::Ref<engine::GameObject>> tiles, anims;
+    std::vector<engine::Ref<DungeonCityLevelItem>> levels;
+    std::vector<engine::Ref<DungeonCityFunctionItem>> funcs;
+    OrderedMap<int32_t, std::vector<engine::Ref<DungeonCityBuildingItem>>> buidingDict;
+    std::map<int32_t, engine::Ref<DungeonCityBuildingItem>> cacheBuildings;
+    std::vector<engine::Ref<engine::GameObject>> mList;
+    engine::Ref<engine::GameObject> mainCityObj;
+    std::vector<std::function<void()>> _moveFinish;
+    rx::DisposablePtr _movingDisposable;
+    engine::Ref<MultipleCityComponent1> panel1_;
+    engine::Ref<MultipleCityComponent2> panel2_;
+    bool _loading = false;
+    bool started_ = false;
+    dispatch::steps::TradeList trades_;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+void RegisterCityView();
+
+}  // namespace qx::features::city

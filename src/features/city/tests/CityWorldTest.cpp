@@ -1,0 +1,111 @@
+// The dev server's city world: the region it opens, a build through its count-down, the
+// collection, the road to the level map and the levels fought in order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonBuildResponse.h"
+#include "protocol/QX8_DungeonRequest.h"
+#include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX9_MapLevelItem.h"
+#include "protocol/QX9_MapLevelNode.h"
+#include "testing/devserver/CityWorld.h"
+#include "testing/devserver/DevServer.h"
+#include "thrift/Protocol.h"
+
+namespace qx::devserver {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using Records = std::vector<std::pair<int16_t, std::string>>;
+
+Records Ask(CityWorld& world, int8_t kind, int32_t dungeon, int32_t build = 0,
+            int32_t general = 0) {
+    msg::QX8_DungeonRequest r;
+    r.set_ReqType(kind);
+    r.set_Dungeon_id(dungeon);
+    r.set_Build_id(build);
+    r.set_Dungeon_general_id(general);
+    ParsedRequest parsed;
+    parsed.type = CityWorld::kDungeonRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) { got = records; }));
+    return got;
+}
+
+// The one answer as a city answer; an empty record for a warning (type 27).
+msg::QX8_DungeonAllResponse Answer(const Records& records, bool* warned = nullptr) {
+    msg::QX8_DungeonAllResponse answer;
+    EXPECT_EQ(records.size(), 1u);
+    if (records.empty()) return answer;
+    if (warned) *warned = records[0].first == 27;
+    if (records[0].first == CityWorld::kDungeonResponse)
+        thrift::Deserialize(answer, records[0].second.data(), records[0].second.size());
+    return answer;
+}
+
+TEST(CityWorldTest, OpensTheRegionAndBuildsThroughACountDown) {
+    CityWorld world;
+    auto region = Answer(Ask(world, 0, CityWorld::kRegion));
+    ASSERT_TRUE(region.get_DungeonMapResponse());
+    EXPECT_EQ(region.get_DungeonMapResponse()->size(), 2u);
+    bool warned = false;
+    Answer(Ask(world, 0, 9), &warned);
+    EXPECT_TRUE(warned);
+
+    // Building: a count-down first, the level when it ends; a second start is refused.
+    struct Step {
+        int8_t kind;
+        bool warned;
+        int32_t level, cd;
+    };
+    for (const auto& s : std::vector<Step>{{7, false, 0, CityWorld::kBuildSeconds},
+                                           {7, true, 0, 0},
+                                           {12, false, 1, 0},
+                                           {12, true, 0, 0},
+                                           {14, false, 1, CityWorld::kBuildSeconds},
+                                           {8, false, 2, 0}}) {
+        auto a = Answer(Ask(world, s.kind, CityWorld::kRegion, 3), &warned);
+        EXPECT_EQ(warned, s.warned) << int(s.kind);
+        if (s.warned) continue;
+        ASSERT_TRUE(a.get_DungeonBuildResponse()) << int(s.kind);
+        EXPECT_EQ(a.get_DungeonBuildResponse()->get_Level(), s.level) << int(s.kind);
+        EXPECT_EQ(a.get_DungeonBuildResponse()->get_Cd_time(), s.cd) << int(s.kind);
+    }
+    // Collecting restarts the farm's output count.
+    auto collected = Answer(Ask(world, 9, CityWorld::kRegion));
+    ASSERT_TRUE(collected.get_DungeonBuildResponse());
+    EXPECT_EQ(collected.get_DungeonBuildResponse()->get_Output_cd_time(), 0);
+}
+
+TEST(CityWorldTest, TheRoadLeadsToTheLevelMapWhoseLevelsFallInOrder) {
+    CityWorld world;
+    auto road = Answer(Ask(world, 17, 6));
+    ASSERT_TRUE(road.get_CmdGoto());
+    EXPECT_NE(road.get_CmdGoto()->find("68040"), std::string::npos);
+
+    auto map = Answer(Ask(world, 1, CityWorld::kRegion));
+    ASSERT_TRUE(map.get_MaplevelNode() && map.get_MaplevelNode()->get_Levels());
+    EXPECT_EQ(*map.get_MaplevelNode()->get_CurrentLevelIds(), std::vector<int32_t>{1001});
+
+    bool warned = false;
+    Answer(Ask(world, 2, CityWorld::kRegion, 0, 1002), &warned);
+    EXPECT_TRUE(warned);
+    auto won = Answer(Ask(world, 2, CityWorld::kRegion, 0, 1001), &warned);
+    EXPECT_FALSE(warned);
+    ASSERT_TRUE(won.get_MaplevelNode() && won.get_MaplevelNode()->get_UpdateItems());
+    const auto& updates = *won.get_MaplevelNode()->get_UpdateItems();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[0]->get_TemplateID(), 0);
+    EXPECT_EQ(updates[1]->get_Id(), 1002);
+    // The map asked again starts from the next level.
+    map = Answer(Ask(world, 1, CityWorld::kRegion));
+    EXPECT_EQ(*map.get_MaplevelNode()->get_CurrentLevelIds(), std::vector<int32_t>{1002});
+}
+
+}  // namespace
+}  // namespace qx::devserver

@@ -1,0 +1,310 @@
+#include <algorithm>
+#include <set>
+
+#include "features/city/tests/CityFixture.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_DungeonBuildBuffResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_TradeCaravanRequest.h"
+#include "ui/framework/QXRefDataExtension.h"
+
+namespace qx::features::city::test {
+namespace {
+
+using Item = DungeonCityBuildingItem;
+using Pair = std::pair<int16_t, int32_t>;
+
+bool Has(const std::vector<Pair>& sent, Pair p) {
+    return std::find(sent.begin(), sent.end(), p) != sent.end();
+}
+
+// Two cities of region 3: the player's (index 1) and the ally's (index 2).
+std::shared_ptr<msg::QX8_DungeonAllResponse> TwoCities(int8_t kind = 0) {
+    return Answer(kind, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3}), Build({kPlayer, 2, 1, 2})})},
+                         {2, City(kAlly, {Build({kAlly, 1, 0, 5})})}});
+}
+
+class DungeonCityViewTest : public CityFixture {};
+
+TEST(BuildPosIdTest, CityIndexTimesTenThousandPlusTheLastFourDigitsWrappingAtSixteenBits) {
+    struct Case {
+        int32_t build, city, pos;
+    };
+    for (const auto& c : std::vector<Case>{{1, 1, 10001},
+                                           {5, 2, 20005},
+                                           {20005, 2, 20005},
+                                           {9999, 1, 19999},
+                                           {2767, 3, 32767},
+                                           {2768, 3, -32768},
+                                           {12768, 3, -32768}})
+        EXPECT_EQ(DungeonCityView::BuildPosIdOf(c.build, c.city), c.pos)
+            << c.build << "@" << c.city;
+}
+
+TEST_F(DungeonCityViewTest, OpeningARegionAsksForItAndTheAnswerBuildsMapBuildingsAndPaths) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(Has(Sent(), Pair{158, View::kOpenCity}));
+    view->SetQXThriftData(TwoCities());
+    EXPECT_EQ(view->LoadedDungeonId(), kRegion);
+    Frames(4);
+    EXPECT_EQ(view->OutstandingPieces(), 0);
+    EXPECT_EQ(view->MapsCompleted(), 1);
+    for (int32_t pos : {10001, 10002, 20001}) {
+        auto b = view->BuildingAt(pos);
+        ASSERT_TRUE(b) << pos;
+        EXPECT_TRUE(b->gameObject().activeSelf());
+    }
+    EXPECT_FALSE(view->BuildingAt(30001));
+    EXPECT_EQ(view->Buildings().size(), 2u);
+    // The trade paths of both cities: AB and BA through.
+    auto& ctrl = DungeonCityCtrl::Instance();
+    EXPECT_TRUE(ctrl.IsSatisfyTradeCondition());
+    EXPECT_EQ(ctrl.GetUserIdByCityIndex(2), kAlly);
+    const auto sent = Sent();
+    EXPECT_TRUE(Has(sent, Pair{177, -1}));
+    // The map complete: the barbarian and bandit states are asked for.
+    EXPECT_TRUE(Has(sent, Pair{222, -1}));
+    EXPECT_TRUE(Has(sent, Pair{228, -1}));
+    // The region's name is the player's own city's.
+    EXPECT_EQ(view->DungeonName(), "Three Rivers");
+}
+
+TEST_F(DungeonCityViewTest, AnAnswerWhoseFirstCityIsOfAnotherRegionChangesNothing) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->SetQXThriftData(Answer(0, {{1, City(kAlly, {Build({kAlly, 1, 0, 5})}, 6)},
+                                     {2, City(kPlayer, {Build({kPlayer, 1, 0, 3})})}}));
+    Frames(4);
+    EXPECT_EQ(view->LoadedDungeonId(), 0);
+    EXPECT_TRUE(view->Buildings().empty());
+    EXPECT_TRUE(view->DungeonName().empty());
+}
+
+TEST_F(DungeonCityViewTest, FailedPiecesCountAsArrivedAndAStaleBuildIsDropped) {
+    loader->failing.insert(6801101);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->SetQXThriftData(TwoCities());
+    Frames(4);
+    EXPECT_EQ(view->OutstandingPieces(), 0);
+    EXPECT_EQ(view->MapsCompleted(), 1);
+
+    // A second build starts before the first one's pieces arrive: only the second completes.
+    loader->hold = true;
+    view->loadDungeonMap(kLayout);
+    view->loadDungeonMap(kLayout);
+    loader->Release();
+    Frames(4);
+    EXPECT_EQ(view->MapsCompleted(), 2);
+    EXPECT_EQ(view->OutstandingPieces(), 0);
+}
+
+TEST_F(DungeonCityViewTest, AnUnknownLayoutCompletesAtOnce) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->loadDungeonMap(424242);
+    EXPECT_EQ(view->MapsCompleted(), 1);
+    EXPECT_EQ(view->OutstandingPieces(), 0);
+    EXPECT_FALSE(view->MapData());
+}
+
+TEST_F(DungeonCityViewTest, LaterAnswersReuseBuildingsAndAnOwnerWhoLeftIsHidden) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->SetQXThriftData(TwoCities());
+    Frames(4);
+    auto allyHall = view->BuildingAt(20001);
+    ASSERT_TRUE(allyHall);
+    view->SetQXThriftData(Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 4})})}}));
+    EXPECT_FALSE(allyHall->gameObject().activeSelf());
+    EXPECT_EQ(view->Buildings().size(), 1u);
+    EXPECT_EQ(view->BuildingAt(10001)->QXThriftData()->get_Level(), 4);
+    EXPECT_EQ(DungeonCityCtrl::Instance().GetPathByUserId(kAlly), nullptr);
+}
+
+TEST_F(DungeonCityViewTest, AFightAnswerWhileCoveredWaitsUntilTheScreenIsOnTop) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->SetQXThriftData(TwoCities());
+    Frames(4);
+    view->IsTopViewer = false;
+    auto fight = Answer(View::kFightAnswer, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 9})})},
+                                             {2, City(kAlly, {Build({kAlly, 1, 0, 5})})}});
+    view->SetQXThriftData(fight);
+    EXPECT_EQ(view->BuildingAt(10001)->QXThriftData()->get_Level(), 3);
+    view->_OnForceground(true);
+    EXPECT_EQ(view->BuildingAt(10001)->QXThriftData()->get_Level(), 9);
+}
+
+TEST_F(DungeonCityViewTest, DestroyingTheScreenLeavesOthersHandlersOfItsEvents) {
+    auto& events = GameEventManager::Instance();
+    auto token = std::make_shared<int>(0);
+    int pressed = 0;
+    GameEventHandler other(std::weak_ptr<const void>(token), [&pressed](const InputPtr&) {
+        ++pressed;
+        return OutPtr{};
+    });
+    events.Register(GameEventConst::WIDGET_MODEL_PRESS, other);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(events.Count(GameEventConst::WIDGET_MODEL_PRESS), 2u);
+    Stack().ClearAll();
+    Frames(3);
+    EXPECT_EQ(events.Count(GameEventConst::WIDGET_MODEL_PRESS), 1u);
+    events.Dispatch(GameEventConst::WIDGET_MODEL_PRESS,
+                    std::make_shared<InputEventParam>(std::vector<std::any>{true}));
+    EXPECT_EQ(pressed, 1);
+    events.UnRegister(GameEventConst::WIDGET_MODEL_PRESS, other);
+}
+
+// ---- the building item on the map
+
+class BuildingItemTest : public CityFixture {
+  protected:
+    engine::Ref<View> view;
+    void SetUp() override {
+        CityFixture::SetUp();
+        view = Open();
+        ASSERT_TRUE(view);
+        view->SetQXThriftData(TwoCities());
+        Frames(4);
+        Drain();
+    }
+    engine::Ref<Item> Set(int32_t pos, BuildPtr record) {
+        auto item = view->BuildingAt(pos);
+        if (item) item->SetQXThriftData(record);
+        return item;
+    }
+};
+
+TEST_F(BuildingItemTest, MenuEntriesFollowOwnerLevelGuardAndCountDown) {
+    struct Case {
+        const char* what;
+        int32_t pos;
+        BuildShape shape;
+        std::vector<int32_t> entries;
+    };
+    const std::vector<Case> cases = {
+        {"own built", 10002, {kPlayer, 2, 1, 2}, {Item::kInformation, Item::kUpgrade}},
+        {"own counting",
+         10002,
+         {kPlayer, 2, 1, 2, 600, 900},
+         {Item::kInformation, Item::kUpgrade, Item::kClear}},
+        {"other's built", 20001, {kAlly, 1, 0, 5}, {Item::kProfile, Item::kMail}},
+        {"unbuilt guarded", 10002, {kPlayer, 2, 1, 0, -1, 0, 55}, {Item::kFightGuard}},
+        {"unbuilt free", 10002, {kPlayer, 2, 1, 0}, {Item::kBuild}},
+    };
+    for (const auto& c : cases) {
+        auto item = Set(c.pos, Build(c.shape));
+        ASSERT_TRUE(item) << c.what;
+        EXPECT_EQ(item->MenuEntries(), c.entries) << c.what;
+    }
+}
+
+TEST_F(BuildingItemTest, TapsClearCollectOrRemoveADisaster) {
+    // Own site counting down: the tap clears the count-down.
+    auto own = Set(10002, Build({kPlayer, 2, 1, 2, 600, 900}));
+    own->OnFunction();
+    auto sent = SentOf<msg::QX8_DungeonRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 8);
+    EXPECT_EQ(sent[0]->get_Build_id(), 2);
+    EXPECT_EQ(sent[0]->get_Dungeon_id(), kRegion);
+
+    // Output ready on the own site: collected, the counts restart.
+    auto ready = Build({kPlayer, 2, 1, 2, 0, 900});
+    ready->set_Output_period(3600);
+    ready->set_Output_cd_time(3599);
+    own = Set(10002, ready);
+    own->OutputTick();
+    EXPECT_EQ(own->state, Item::kCollect);
+    own->OnFunction();
+    sent = SentOf<msg::QX8_DungeonRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 9);
+    EXPECT_EQ(own->outputCDTime, 0);
+    EXPECT_EQ(own->state, Item::kIdle);
+
+    // Another player's site with a disaster: removed in the owner's name, the list emptied.
+    auto ally = Build({kAlly, 1, 0, 5});
+    auto buff = std::make_shared<msg::QX8_DungeonBuildBuffResponse>();
+    buff->set_Resource(std::make_shared<msg::QX8_ResourceResponse>(1));
+    ally->set_BuffList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonBuildBuffResponse>>>(
+            std::vector<std::shared_ptr<msg::QX8_DungeonBuildBuffResponse>>{buff}));
+    auto other = Set(20001, ally);
+    other->OnFunction();
+    sent = SentOf<msg::QX8_DungeonRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 25);
+    EXPECT_EQ(sent[0]->get_User_id(), kAlly);
+    EXPECT_TRUE(ally->get_BuffList()->empty());
+    // Without a disaster another player's farm does nothing.
+    auto farm = Build({kAlly, 2, 1, 1});
+    farm->set_Id(kAlly);
+    view->BuildingAt(20001)->SetQXThriftData(Build({kAlly, 1, 1, 1}));
+    view->BuildingAt(20001)->OnFunction();
+    EXPECT_TRUE(SentOf<msg::QX8_DungeonRequest>().empty());
+}
+
+TEST_F(BuildingItemTest, MenuBuildAndUpgradeSendTheirKinds) {
+    auto item = Set(10002, Build({kPlayer, 2, 1, 0}));
+    item->OnFunction();
+    EXPECT_TRUE(item->MenuShown());
+    item->OnHandleMenu(Item::kBuild);
+    EXPECT_FALSE(item->MenuShown());
+    item->OnUpgrade(true);
+    auto sent = SentOf<msg::QX8_DungeonRequest>();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 7);
+    EXPECT_EQ(sent[1]->get_ReqType(), 14);
+    // Opening one menu closes the other.
+    auto hall = view->BuildingAt(10001);
+    item->OnFunction();
+    hall->OnFunction();
+    EXPECT_TRUE(hall->MenuShown());
+    EXPECT_FALSE(item->MenuShown());
+}
+
+TEST_F(BuildingItemTest, CountDownTurnsFreeOnceAndAsksWhenItEnds) {
+    auto item = Set(10002, Build({kPlayer, 2, 1, 2}));
+    auto cd = item->CountDown();
+    ASSERT_TRUE(cd);
+    cd->ParentView = item;
+    cd->ShowCDItem(true);
+    cd->SetData(5, 10);
+    cd->clearCDTime = 3;
+    EXPECT_EQ(item->state, Item::kCounting);
+    int turnedFree = 0;
+    for (int s = 0; s < 5; ++s) {
+        const bool was = cd->IsFreeClear;
+        cd->Tick();
+        turnedFree += !was && cd->IsFreeClear;
+    }
+    EXPECT_EQ(turnedFree, 1);
+    EXPECT_FALSE(cd->IsCDTime);
+    // Further ticks after the end ask nothing more.
+    cd->Tick();
+    auto sent = SentOf<msg::QX8_DungeonRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 12);
+    EXPECT_EQ(item->state, Item::kIdle);
+}
+
+TEST(CountDownBarTest, ShareDoneWithAnEmptyBarForAZeroLength) {
+    struct Case {
+        int32_t left, total;
+        float share;
+    };
+    for (const auto& c : std::vector<Case>{{5, 10, 0.5f},
+                                           {0, 10, 1.0f},
+                                           {10, 10, 0.0f},
+                                           {3, 0, 0.0f},
+                                           {0, 0, 0.0f},
+                                           {12, 10, 0.0f}})
+        EXPECT_FLOAT_EQ(DCBCDItem::Progress(c.left, c.total), c.share) << c.left << "/" << c.total;
+}
+
+}  // namespace
+}  // namespace qx::features::city::test

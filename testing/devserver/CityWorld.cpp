@@ -1,0 +1,249 @@
+#include "testing/devserver/CityWorld.h"
+
+#include <algorithm>
+
+#include "protocol/QX8_AnnihilateRobberRequest.h"
+#include "protocol/QX8_AnnihilateRobberResponse.h"
+#include "protocol/QX8_ClanFightBarbariansRequest.h"
+#include "protocol/QX8_ClanFightBarbariansResponse.h"
+#include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonBuildResponse.h"
+#include "protocol/QX8_DungeonRequest.h"
+#include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_TradeCaravanListResponse.h"
+#include "protocol/QX8_TradeCaravanRequest.h"
+#include "protocol/QX9_MapLevelAttachData.h"
+#include "protocol/QX9_MapLevelBackground.h"
+#include "protocol/QX9_MapLevelItem.h"
+#include "protocol/QX9_MapLevelNode.h"
+#include "testing/devserver/LoginRoad.h"
+
+namespace qx::devserver {
+
+namespace msg = com::tolvo::messages;
+
+namespace {
+constexpr int8_t kOpen = 0, kBuild = 7, kClear = 8, kCollect = 9, kCdEnd = 12;
+constexpr int8_t kGoldBuild = 14, kPass = 17, kLevelMapKind = 1, kFightKind = 2;
+constexpr int32_t kLevelMap = 68040;
+constexpr int32_t kPointTemplate = 6804001;
+
+std::shared_ptr<msg::QX9_MapLevelItem> Point(int32_t id, int16_t x, const std::string& name) {
+    auto p = std::make_shared<msg::QX9_MapLevelItem>();
+    p->set_Id(id);
+    p->set_TemplateID(kPointTemplate);
+    p->set_X(x);
+    p->set_Y(0);
+    p->set_LevelName(name);
+    p->set_GotoCmd(std::string("68005"));
+    return p;
+}
+}  // namespace
+
+std::shared_ptr<msg::QX9_MapLevelNode> CityWorld::LevelMap(int32_t cleared) {
+    auto node = std::make_shared<msg::QX9_MapLevelNode>();
+    node->set_Map_id(kRegion);
+    auto bg = std::make_shared<msg::QX9_MapLevelBackground>();
+    bg->set_BgIndex(0);
+    using Items = std::vector<std::shared_ptr<msg::QX9_MapLevelItem>>;
+    auto items = std::make_shared<Items>();
+    for (int32_t i = 0; i < kLevels; ++i)
+        if (kFirstLevel + i > cleared)
+            items->push_back(Point(kFirstLevel + i, static_cast<int16_t>(-400 + 400 * i),
+                                   "Level " + std::to_string(i + 1)));
+    node->set_Levels(
+        std::make_shared<std::vector<
+            std::pair<std::shared_ptr<msg::QX9_MapLevelBackground>, std::shared_ptr<Items>>>>(
+            std::vector<
+                std::pair<std::shared_ptr<msg::QX9_MapLevelBackground>, std::shared_ptr<Items>>>{
+                {bg, items}}));
+    const int32_t next = std::max(kFirstLevel, cleared + 1);
+    node->set_CurrentLevelIds(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{next}));
+    return node;
+}
+
+CityWorld::Region& CityWorld::Of(const std::string& role) {
+    auto [it, added] = roles_.try_emplace(role);
+    if (added) {
+        it->second = std::make_shared<msg::QX8_DungeonAllResponse>();
+        ReadWorldFile("city_region.json", *it->second);
+    }
+    return it->second;
+}
+
+CityWorld::Region CityWorld::Held(const std::string& role) {
+    std::lock_guard g(lock_);
+    return Of(role);
+}
+
+std::vector<int32_t> CityWorld::Kinds() const {
+    std::lock_guard g(lock_);
+    return kinds_;
+}
+
+CityWorld::Building CityWorld::OwnBuilding(const Region& region, int32_t buildId) const {
+    const auto& cities = region->get_DungeonMapResponse();
+    if (!cities) return nullptr;
+    for (const auto& [index, city] : *cities) {
+        if (!city || city->get_User_id() != LoginRoad::kUserId || !city->get_BuildList()) continue;
+        for (const auto& b : *city->get_BuildList())
+            if (b && b->get_Build_id() == buildId) return b;
+    }
+    return nullptr;
+}
+
+bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
+                          const Reply& reply) {
+    switch (request.type) {
+        case kDungeonRequest:
+            return OnDungeon(role, request, reply);
+        case kTradeRequest: {
+            auto asked = ReadRequest<msg::QX8_TradeCaravanRequest>(request);
+            if (!asked) return false;
+            if (asked->get_ReqType() != 4) {
+                reply({WarningRecord(kNotServed)});
+                return true;
+            }
+            msg::QX8_TradeCaravanListResponse answer(4);
+            answer.set_Dungeon_id(asked->get_Dungeon_id());
+            answer.set_TradeCaravanResponseList(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_TradeCaravanResponse>>>());
+            reply({{kTradeResponse, RecordBytes(answer)}});
+            return true;
+        }
+        case kBarbarianRequest: {
+            if (!ReadRequest<msg::QX8_ClanFightBarbariansRequest>(request)) return false;
+            // No invasion under way: the answer without an attack.
+            reply({{kBarbarianResponse, RecordBytes(msg::QX8_ClanFightBarbariansResponse(0))}});
+            return true;
+        }
+        case kBanditRequest: {
+            if (!ReadRequest<msg::QX8_AnnihilateRobberRequest>(request)) return false;
+            reply({{kBanditResponse, RecordBytes(msg::QX8_AnnihilateRobberResponse(0))}});
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool CityWorld::OnDungeon(const std::string& role, const ParsedRequest& request,
+                          const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_DungeonRequest>(request);
+    if (!asked) return false;
+    std::lock_guard g(lock_);
+    kinds_.push_back(asked->get_ReqType());
+    auto& region = Of(role);
+    const int8_t kind = asked->get_ReqType();
+    auto answerWith = [&](int8_t respType, const Building& changed) {
+        msg::QX8_DungeonAllResponse answer;
+        answer.set_RespType(respType);
+        answer.set_DungeonBuildResponse(changed);
+        reply({{kDungeonResponse, RecordBytes(answer)}});
+    };
+    switch (kind) {
+        case kOpen: {
+            if (asked->get_Dungeon_id() != kRegion) {
+                reply({WarningRecord("That region has no cities here.")});
+                return true;
+            }
+            msg::QX8_DungeonAllResponse answer = *region;
+            answer.set_RespType(kOpen);
+            reply({{kDungeonResponse, RecordBytes(answer)}});
+            return true;
+        }
+        case kBuild:
+        case kGoldBuild: {
+            auto b = OwnBuilding(region, asked->get_Build_id());
+            if (!b || (b->__isset.cd_time && b->get_Cd_time() > 0)) {
+                reply({WarningRecord("That building cannot be upgraded now.")});
+                return true;
+            }
+            b->set_Cd_time(kBuildSeconds);
+            b->set_Max_cd_time(kBuildSeconds);
+            answerWith(kBuild, b);
+            return true;
+        }
+        case kClear:
+        case kCdEnd: {
+            auto b = OwnBuilding(region, asked->get_Build_id());
+            if (!b || !b->__isset.cd_time || b->get_Cd_time() <= 0) {
+                reply({WarningRecord("Nothing is being built there.")});
+                return true;
+            }
+            b->set_Cd_time(0);
+            b->set_Level(b->get_Level() + 1);
+            answerWith(kind, b);
+            return true;
+        }
+        case kCollect: {
+            Building last;
+            if (const auto& cities = region->get_DungeonMapResponse())
+                for (const auto& [index, city] : *cities)
+                    if (city && city->get_User_id() == LoginRoad::kUserId && city->get_BuildList())
+                        for (const auto& b : *city->get_BuildList())
+                            if (b && b->get_Output_period() > 0) {
+                                b->set_Output_cd_time(0);
+                                last = b;
+                            }
+            if (!last) {
+                reply({WarningRecord("Nothing to collect.")});
+                return true;
+            }
+            answerWith(kCollect, last);
+            return true;
+        }
+        case kPass: {
+            // The road leads on to the region's level map.
+            msg::QX8_DungeonAllResponse answer;
+            answer.set_RespType(kPass);
+            answer.set_CmdGoto("{\"Items\":[{\"sid\":" + std::to_string(kLevelMap) +
+                               ",\"extraId\":" + std::to_string(kRegion) + "}]}");
+            reply({{kDungeonResponse, RecordBytes(answer)}});
+            return true;
+        }
+        case kLevelMapKind: {
+            msg::QX8_DungeonAllResponse answer;
+            answer.set_RespType(kLevelMapKind);
+            answer.set_MaplevelNode(LevelMap(cleared_[role]));
+            reply({{kDungeonResponse, RecordBytes(answer)}});
+            return true;
+        }
+        case kFightKind: {
+            const int32_t level = asked->get_Dungeon_general_id();
+            int32_t& cleared = cleared_[role];
+            if (level != std::max(kFirstLevel, cleared + 1) || level >= kFirstLevel + kLevels) {
+                reply({WarningRecord("That level cannot be attacked now.")});
+                return true;
+            }
+            // Won: the point is cleared and the next one becomes the target.
+            cleared = level;
+            auto node = std::make_shared<msg::QX9_MapLevelNode>();
+            node->set_Map_id(kRegion);
+            auto gone = std::make_shared<msg::QX9_MapLevelItem>();
+            gone->set_Id(level);
+            gone->set_TemplateID(0);
+            using Items = std::vector<std::shared_ptr<msg::QX9_MapLevelItem>>;
+            auto updates = std::make_shared<Items>(Items{gone});
+            if (level + 1 < kFirstLevel + kLevels) {
+                auto next = std::make_shared<msg::QX9_MapLevelItem>();
+                next->set_Id(level + 1);
+                next->set_TemplateID(kPointTemplate);
+                updates->push_back(next);
+            }
+            node->set_UpdateItems(updates);
+            node->set_CurrentLevelIds(
+                std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{level + 1}));
+            msg::QX8_DungeonAllResponse answer;
+            answer.set_RespType(kFightKind);
+            answer.set_MaplevelNode(node);
+            reply({{kDungeonResponse, RecordBytes(answer)}});
+            return true;
+        }
+        default:
+            reply({WarningRecord(kNotServed)});
+            return true;
+    }
+}
+
+}  // namespace qx::devserver

@@ -1,0 +1,67 @@
+#pragma once
+// The city feature's part of the dev game server: one multi-city region (3) where the player's
+// city (index 1) stands beside an ally's (index 2), seeded from world/city_region.json. Request
+// 158 opens it (kind 0), builds and upgrades with a short count-down (7, 14; done by 12 or 8),
+// collects the outputs (9) and passes an open road (17, answered with a goto to the level map);
+// the level map (1) has three levels fought in order (2 clears the current one).
+// Trade (177 kind 4), barbarian (222) and bandit (228) questions get empty answers. A fight at a
+// point of the tutorial's fight is left to the road. Other kinds are refused with a warning.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "testing/devserver/FeatureWorld.h"
+
+namespace com::tolvo::messages {
+class QX8_DungeonAllResponse;
+class QX8_DungeonBuildResponse;
+class QX9_MapLevelNode;
+}  // namespace com::tolvo::messages
+
+namespace qx::devserver {
+
+class CityWorld final : public FeatureWorld {
+  public:
+    static constexpr int16_t kDungeonRequest = 158, kDungeonResponse = 319;
+    static constexpr int16_t kTradeRequest = 177, kTradeResponse = 339;
+    static constexpr int16_t kBarbarianRequest = 222, kBarbarianResponse = 386;
+    static constexpr int16_t kBanditRequest = 228, kBanditResponse = 393;
+    static constexpr int32_t kRegion = 3;
+    // Seconds a build or an upgrade takes here.
+    static constexpr int32_t kBuildSeconds = 3;
+    // The region's level map: three levels in a row, fought in order.
+    static constexpr int32_t kFirstLevel = 1001, kLevels = 3;
+    static constexpr const char* kNotServed = "That city request is not served here.";
+
+    std::string Name() const override { return "city"; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kDungeonRequest, kTradeRequest, kBarbarianRequest, kBanditRequest};
+    }
+    bool OnRequest(const std::string& role, const ParsedRequest& request,
+                   const Reply& reply) override;
+
+    using Region = std::shared_ptr<com::tolvo::messages::QX8_DungeonAllResponse>;
+    // The role's region as the world holds it now.
+    Region Held(const std::string& role);
+    // The dungeon request kinds received, in order.
+    std::vector<int32_t> Kinds() const;
+
+  private:
+    using Building = std::shared_ptr<com::tolvo::messages::QX8_DungeonBuildResponse>;
+    Region& Of(const std::string& role);
+    Building OwnBuilding(const Region& region, int32_t buildId) const;
+    bool OnDungeon(const std::string& role, const ParsedRequest& request, const Reply& reply);
+
+    static std::shared_ptr<com::tolvo::messages::QX9_MapLevelNode> LevelMap(int32_t cleared);
+
+    mutable std::mutex lock_;
+    // The last level each role cleared (0 for none).
+    std::map<std::string, int32_t> cleared_;
+    std::map<std::string, Region> roles_;
+    std::vector<int32_t> kinds_;
+};
+
+}  // namespace qx::devserver
