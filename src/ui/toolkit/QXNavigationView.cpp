@@ -9,8 +9,10 @@
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "ui/framework/QXSceneGoto.h"
+#include "ui/framework/QXUITrigger.h"
 #include "widgets/Controls.h"
 #include "widgets/Layout.h"
+#include "widgets/Widget.h"
 
 namespace qx {
 
@@ -84,6 +86,18 @@ void NavigationView::onTabLoaded(const Ref<GameObject>& go, std::shared_ptr<Func
     go->SetActive(false);
     uINavigationItems.push_back(item);
     if (--*outstanding == 0) LoadFinish();
+}
+
+void NavigationView::NameTabsByFunction() {
+    for (auto& tab : uINavigationItems) {
+        if (!tab || !tab->Data) continue;
+        if (auto widget = tab->gameObject().GetComponent<widgets::Widget>())
+            widget->set_elementId("tab-" + std::to_string(tab->Data->get_Id()));
+        if (auto trigger = tab->Trigger()) {
+            const int32_t guid = tab->Data->get_Guid();
+            trigger->SetGuid(guid != 0 ? guid : tab->Data->get_Id());
+        }
+    }
 }
 
 void NavigationView::LoadFinish() {

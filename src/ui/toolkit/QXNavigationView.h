@@ -59,6 +59,9 @@ class NavigationView : public QXSceneViewerNoneResponse {
     // The tab's click: shows its sub-component, loading it the first time.
     virtual void ShowSubComponent(UINavigationItem& obj);
 
+    // Names each tab "tab-<function id>", for a press and the dump, and gives its trigger the
+    // guide id a goto's function press looks for (the function id when its row has none).
+    void NameTabsByFunction();
     void DisableComponent();
     void DestoryComponents();
     void LoadNagationItem(int8_t functionId, int32_t navigationItemTemplateID);

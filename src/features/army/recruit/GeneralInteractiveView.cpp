@@ -58,17 +58,7 @@ Ref<Transform> GeneralInteractiveView::ComponetParent() {
 }
 
 void GeneralInteractiveView::NavigationItemPostProcess() {
-    // Tabs named by their function, for a press and the dump; a goto's function press finds a
-    // tab by its guide id.
-    for (auto& tab : uINavigationItems) {
-        if (!tab || !tab->Data) continue;
-        if (auto widget = tab->gameObject().GetComponent<widgets::Widget>())
-            widget->set_elementId("tab-" + std::to_string(tab->Data->get_Id()));
-        if (auto trigger = tab->Trigger()) {
-            const int32_t guid = tab->Data->get_Guid();
-            trigger->SetGuid(guid != 0 ? guid : tab->Data->get_Id());
-        }
-    }
+    NameTabsByFunction();
     if (auto at = ItemParent())
         if (auto table = at->gameObject().GetComponent<widgets::Table>()) table->Reposition();
 }

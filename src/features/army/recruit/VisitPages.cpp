@@ -123,6 +123,18 @@ void VisitCard::greyAll() {
     }
 }
 
+void VisitCard::showState(int32_t state, int32_t mark, int32_t greyTexture) {
+    auto table = RefData();
+    if (!table) return;
+    if (state == 1 || state == 2) {
+        Ext::SetVisiable(*table, mark, state == 1);
+    } else if (state == 0) {
+        Ext::SetVisiable(*table, mark, false);
+        greyAll();
+        if (table->Exist(greyTexture)) Ext::SetTextureGray(*table, greyTexture, true);
+    }
+}
+
 void VisitItem::FillData(const VisitEntry& entry, bool isUpdate) {
     auto table = RefData();
     if (!table || !entry) return;
@@ -156,21 +168,7 @@ void VisitItem::FillData(const VisitEntry& entry, bool isUpdate) {
         t, kQuality, ConstDict::Instance().GetI32DictValue(kQualitySprites, entry->get_Trait(), 0));
     Ext::SetSpriteName(t, kIcon, entry->get_Icon());
     if (t.Exist(kPicture)) Ext::SetTexture(t, kPicture, entry->get_Image());
-    switch (entry->get_State()) {
-        case 2:
-            Ext::SetVisiable(t, kMark, false);
-            break;
-        case 1:
-            Ext::SetVisiable(t, kMark, true);
-            break;
-        case 0:
-            greyAll();
-            Ext::SetVisiable(t, kMark, false);
-            if (t.Exist(kIconTexture)) Ext::SetTextureGray(t, kIconTexture, true);
-            break;
-        default:
-            break;
-    }
+    showState(entry->get_State(), kMark, kIconTexture);
     Ext::SetSpriteName(t, kPotential, Potential(entry->get_Icon()) + kPotentialSprite);
 }
 
@@ -198,21 +196,7 @@ void WardItem::FillData(const VisitEntry& entry, bool isUpdate) {
     fillVisits(entry);
     Ext::SetSpriteName(t, kIcon, entry->get_Icon());
     if (t.Exist(kPicture)) Ext::SetTexture(t, kPicture, entry->get_Image());
-    switch (entry->get_State()) {
-        case 2:
-            Ext::SetVisiable(t, kMark, false);
-            break;
-        case 1:
-            Ext::SetVisiable(t, kMark, true);
-            break;
-        case 0:
-            Ext::SetVisiable(t, kMark, false);
-            greyAll();
-            if (t.Exist(kPortrait)) Ext::SetTextureGray(t, kPortrait, true);
-            break;
-        default:
-            break;
-    }
+    showState(entry->get_State(), kMark, kPortrait);
     Ext::SetSpriteName(t, kPotential, IntValue(t, kBadgeBase) + Potential(entry->get_Icon()));
 }
 

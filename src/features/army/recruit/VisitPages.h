@@ -51,6 +51,9 @@ class VisitCard : public QXRefBehaviour {
     // Bar `slider` and label `label` at value / max; an empty bar for a max of 0 or less.
     void fillProgress(int32_t slider, int32_t label, int32_t value, int32_t max, bool spring);
     void greyAll();
+    // The general's state: 2 and 1 hide and show the mark; 0 (not met) greys the card and the
+    // picture at `greyTexture` and hides the mark.
+    void showState(int32_t state, int32_t mark, int32_t greyTexture);
 
     VisitEntry entry_;
 };

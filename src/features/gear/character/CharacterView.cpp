@@ -153,19 +153,7 @@ Ref<Transform> CharacterView::ComponetParent() {
     return table ? table->GetEngineElementTransform(kComponentParent) : Ref<Transform>{};
 }
 
-void CharacterView::NavigationItemPostProcess() {
-    // Each tab named by its function, so a press and the dump can tell them apart.
-    for (auto& tab : uINavigationItems) {
-        if (!tab || !tab->Data) continue;
-        if (auto widget = tab->gameObject().GetComponent<widgets::Widget>())
-            widget->set_elementId("tab-" + std::to_string(tab->Data->get_Id()));
-        // A goto's function press finds the tab by its guide id.
-        if (auto trigger = tab->Trigger()) {
-            const int32_t guid = tab->Data->get_Guid();
-            trigger->SetGuid(guid != 0 ? guid : tab->Data->get_Id());
-        }
-    }
-}
+void CharacterView::NavigationItemPostProcess() { NameTabsByFunction(); }
 
 void CharacterView::ReadyFinish(const Ref<GameObject>& subComponent) {
     CharacterModelActive(true);

@@ -44,15 +44,10 @@ Ref<AttributeItem> EquipSlotIntensifyPanel::MakeAttributeCtrl() {
 void EquipSlotIntensifyPanel::Init(EquipSubItem& item) {
     auto table = RefData();
     if (!table) return;
-    QXRefDataBaseExtension::DestroyChild(*table, kRows);
     currentPitchOn = Ref<EquipSubItem>(&item);
-    const auto& slot = item.wuQiIndexResponse;
+    const auto slot =
+        ShowSlotHeading(*table, item, {kRows, kTitle, kSlotName, kPicture, kTitleText});
     if (!slot) return;
-    const std::string slotName = SlotNameOf(slot->get_Index());
-    Ext::SetText(*table, kTitle, slotName + ConstDict::Instance().Get(kTitleText));
-    Ext::SetText(*table, kSlotName, slotName);
-    Ext::SetSpriteName(*table, kPicture,
-                       ConstDict::Instance().GetI32DictValue(kSlotPictures, slot->get_Index(), 0));
     const auto& record = slot->get_WuqiIntensify();
     if (!record) {
         // No other slot's cost stays on show.

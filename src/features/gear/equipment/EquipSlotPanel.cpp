@@ -4,6 +4,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "framework/QXRefDataBaseExtension.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/QX8_WuQiIndexResponse.h"
@@ -25,6 +26,18 @@ constexpr int8_t kTakeOffRequest = 2;
 std::string SlotNameOf(int32_t index) {
     const auto* name = ConstDict::Instance().GetStringDictValue(EquipSlotPanel::kSlotNames, index);
     return name ? *name : std::string();
+}
+
+SlotRecord ShowSlotHeading(IQXRefData& table, const EquipSubItem& item, const SlotHeading& at) {
+    QXRefDataBaseExtension::DestroyChild(table, at.rows);
+    const auto& slot = item.wuQiIndexResponse;
+    if (!slot) return nullptr;
+    const std::string slotName = SlotNameOf(slot->get_Index());
+    Ext::SetText(table, at.title, slotName + ConstDict::Instance().Get(at.titleText));
+    Ext::SetText(table, at.slotName, slotName);
+    Ext::SetSpriteName(table, at.picture,
+                       ConstDict::Instance().GetI32DictValue(kSlotPictures, slot->get_Index(), 0));
+    return slot;
 }
 
 std::string EquipSlotAttributeLine(const OrderedMap<int8_t, int32_t>& map) {

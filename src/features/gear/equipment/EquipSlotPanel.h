@@ -6,6 +6,8 @@
 #include <string>
 
 #include "base/OrderedMap.h"
+#include "features/gear/equipment/EquipOperationView.h"
+#include "framework/IQXRefData.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
 
 namespace qx::features::gear {
@@ -33,6 +35,16 @@ class EquipSlotPanel : public SupportWindowBackButtonView {
 
 // The slot's name (text map 100025 by slot index); empty when the map has none.
 std::string SlotNameOf(int32_t index);
+
+// Where a strengthen or refine panel shows the slot it works on.
+struct SlotHeading {
+    int32_t rows, title, slotName, picture, titleText;
+};
+
+// The top of a strengthen or refine panel for the item's slot: its rows cleared, the slot's
+// name with the panel's title text after it, the name alone and the slot's picture. Answers the
+// slot, none when the item holds none.
+SlotRecord ShowSlotHeading(IQXRefData& table, const EquipSubItem& item, const SlotHeading& at);
 
 // "Name+value" and twelve spaces for every attribute, in map order.
 std::string EquipSlotAttributeLine(const OrderedMap<int8_t, int32_t>& map);

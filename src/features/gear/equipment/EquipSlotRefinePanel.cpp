@@ -119,15 +119,10 @@ void EquipSlotRefinePanel::showStars(int32_t first, int32_t level) {
 void EquipSlotRefinePanel::Init(EquipSubItem& item) {
     auto table = RefData();
     if (!table) return;
-    QXRefDataBaseExtension::DestroyChild(*table, kRows);
     currentPitchOn = Ref<EquipSubItem>(&item);
-    const auto& slot = item.wuQiIndexResponse;
+    const auto slot =
+        ShowSlotHeading(*table, item, {kRows, kTitle, kSlotName, kPicture, kTitleText});
     if (!slot) return;
-    const std::string slotName = SlotNameOf(slot->get_Index());
-    Ext::SetText(*table, kTitle, slotName + ConstDict::Instance().Get(kTitleText));
-    Ext::SetText(*table, kSlotName, slotName);
-    Ext::SetSpriteName(*table, kPicture,
-                       ConstDict::Instance().GetI32DictValue(kSlotPictures, slot->get_Index(), 0));
     const auto& refine = slot->get_WuqiRefine();
     if (!refine) {
         // Neither the stars nor the cost of the slot shown before stay.
