@@ -181,7 +181,7 @@ void MainLevelView::_OnInit() {
     if (node.get_Levels())
         FullMap(node);
     else
-        Update(node);
+        ApplyUpdate(node);
 }
 
 void MainLevelView::FullMap(const msg::QX9_MapLevelNode& node) {
@@ -248,7 +248,7 @@ void MainLevelView::ShowCard(const ItemPtr& record) {
         Ext::SetVisiable(*table, kCard, record && record->get_VisitResponse());
 }
 
-void MainLevelView::Update(const msg::QX9_MapLevelNode& node) {
+void MainLevelView::ApplyUpdate(const msg::QX9_MapLevelNode& node) {
     if (isSweep || !node.get_UpdateItems()) return;
     processDict.clear();
     nextTarget.clear();

@@ -90,7 +90,7 @@ class MainLevelView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllR
 
   private:
     void FullMap(const com::tolvo::messages::QX9_MapLevelNode& node);
-    void Update(const com::tolvo::messages::QX9_MapLevelNode& node);
+    void ApplyUpdate(const com::tolvo::messages::QX9_MapLevelNode& node);
     void PlayCleared();
     void AttackDestroy();
     void EnableTaps();
