@@ -3,7 +3,10 @@
 // the shell's services and the goto routes, on the scene fixture's real screen stack. Suites that
 // link the built content (QX_CONTENT_DIR) derive from it and add their own services.
 #include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "network/NetMgr.h"
 #include "network/tests/TableFiles.h"
 #include "shell/RegisterShell.h"
 #include "tables/ConstStringDict.h"
@@ -26,6 +29,15 @@ class ContentScreenFixture : public scenetest::SceneFixture {
         RegisterUIComponents();
         RegisterShellServices();
         RegistGotoServices();
+    }
+
+    // Takes every request sent so far and answers those of type T.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> SentOf() {
+        std::vector<std::shared_ptr<T>> out;
+        while (auto rw = NetMgr::Instance().TakeRequest())
+            if (auto typed = std::dynamic_pointer_cast<T>(rw->request)) out.push_back(typed);
+        return out;
     }
 };
 

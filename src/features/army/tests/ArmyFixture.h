@@ -151,13 +151,6 @@ class ArmyFixture : public shell::test::ContentScreenFixture {
         Frames(frames);
         return got;
     }
-    template <class T>
-    static std::vector<std::shared_ptr<T>> SentOf() {
-        std::vector<std::shared_ptr<T>> out;
-        while (auto rw = NetMgr::Instance().TakeRequest())
-            if (auto typed = std::dynamic_pointer_cast<T>(rw->request)) out.push_back(typed);
-        return out;
-    }
 };
 
 }  // namespace qx::features::army::test

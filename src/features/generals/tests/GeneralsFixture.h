@@ -117,13 +117,6 @@ class GeneralsFixture : public shell::test::ContentScreenFixture {
         Frames(3);
         return got;
     }
-    template <class T>
-    static std::vector<std::shared_ptr<T>> SentOf() {
-        std::vector<std::shared_ptr<T>> out;
-        while (auto rw = NetMgr::Instance().TakeRequest())
-            if (auto typed = std::dynamic_pointer_cast<T>(rw->request)) out.push_back(typed);
-        return out;
-    }
 };
 
 }  // namespace qx::features::generals::test
