@@ -1,5 +1,6 @@
 #include "features/army/ArmyAreas.h"
 #include "features/army/embattle/EmbattleGrid.h"
+#include "features/army/embattle/MultiEmbattleView.h"
 #include "features/army/formation/BattleArrayPanel.h"
 #include "features/army/formation/FormationPanelOpener.h"
 #include "features/army/recruit/AlehouseView.h"
@@ -10,7 +11,10 @@
 namespace qx::features::army {
 
 namespace embattle {
-void Register() { RegisterGrid(); }
+void Register() {
+    RegisterGrid();
+    RegisterMultiEmbattle();
+}
 }  // namespace embattle
 
 namespace formation {
