@@ -7,7 +7,8 @@ void RegisterAll();
 
 namespace embattle {
 // The formation grid's cell, general item and drag item, the formation card, and the
-// multi-team editor with its opener (IMultiEmbattleEditorOpener) and dev screen.
+// multi-team editor with its opener (IMultiEmbattleEditorOpener) and dev screen, the formation
+// summary widget.
 void Register();
 }  // namespace embattle
 

@@ -1,5 +1,6 @@
 #include "features/army/ArmyAreas.h"
 #include "features/army/embattle/EmbattleGrid.h"
+#include "features/army/embattle/EmbattleSimpleView.h"
 #include "features/army/embattle/MultiEmbattleView.h"
 #include "features/army/formation/BattleArrayPanel.h"
 #include "features/army/formation/FormationPanelOpener.h"
@@ -14,6 +15,7 @@ namespace embattle {
 void Register() {
     RegisterGrid();
     RegisterMultiEmbattle();
+    RegisterSimpleView();
 }
 }  // namespace embattle
 
