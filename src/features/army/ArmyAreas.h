@@ -6,7 +6,9 @@ namespace qx::features::army {
 void RegisterAll();
 
 namespace embattle {
-// The formation grid's cell, general item and drag item, and the formation card.
+// The formation grid's cell, general item and drag item, the formation card, and the
+// multi-team editor with its opener (IMultiEmbattleEditorOpener) and dev screen, the formation
+// summary widget.
 void Register();
 }  // namespace embattle
 

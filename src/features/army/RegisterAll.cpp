@@ -1,5 +1,7 @@
 #include "features/army/ArmyAreas.h"
 #include "features/army/embattle/EmbattleGrid.h"
+#include "features/army/embattle/EmbattleSimpleView.h"
+#include "features/army/embattle/MultiEmbattleView.h"
 #include "features/army/formation/BattleArrayPanel.h"
 #include "features/army/formation/FormationPanelOpener.h"
 #include "features/army/recruit/AlehouseView.h"
@@ -10,7 +12,11 @@
 namespace qx::features::army {
 
 namespace embattle {
-void Register() { RegisterGrid(); }
+void Register() {
+    RegisterGrid();
+    RegisterMultiEmbattle();
+    RegisterSimpleView();
+}
 }  // namespace embattle
 
 namespace formation {

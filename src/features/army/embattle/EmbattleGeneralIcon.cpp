@@ -32,7 +32,7 @@ void EmbattleGeneralIcon::SetGeneral(GeneralPtr general, bool listen) {
     // The slot owns the unit: it goes back to the pool with the slot, and one that arrives
     // after the slot is gone goes straight back.
     Base::InstantiatePoolUnitRef<QXGeneralCard, int32_t>(
-        *this, kCardMount, CardTemplateId, QXLResType::TemplateUIComponent, 0,
+        *this, kCardMount, cardTemplateId, QXLResType::TemplateUIComponent, 0,
         Callback<void(engine::Ref<QXGeneralCard>, int32_t)>(
             [self = engine::Ref<EmbattleGeneralIcon>(this)](engine::Ref<QXGeneralCard> card,
                                                             int32_t) {
@@ -46,6 +46,10 @@ void EmbattleGeneralIcon::bindCard() {
     if (!card_) return;
     card_->gameObject().SetActive(static_cast<bool>(general_));
     if (!general_) return;
+    if (onBindCard) {
+        onBindCard(card_, general_);
+        return;
+    }
     card_->SetMode(mode_ != 0 ? mode_ : EmbattleMode);
     card_->SetGeneral(general_, false);
 }

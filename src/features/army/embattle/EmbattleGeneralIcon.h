@@ -25,6 +25,10 @@ class EmbattleGeneralIcon : public QXRefBehaviour {
     // A site the next placement of this general must use; -1 for none.
     int32_t SiteIndex = -1;
     std::function<void(EmbattleGeneralIcon&)> onClick;
+    // The pooled card's template.
+    int32_t cardTemplateId = CardTemplateId;
+    // Binds the general to the card in place of the formation look, when set.
+    std::function<void(const engine::Ref<QXGeneralCard>&, const GeneralPtr&)> onBindCard;
 
     void SetMode(int32_t mode);
     int32_t Mode() const { return mode_; }
