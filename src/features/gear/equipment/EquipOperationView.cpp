@@ -10,6 +10,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "features/gear/equipment/EquipSlotInlayPanel.h"
 #include "features/gear/equipment/EquipSlotIntensifyPanel.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
 #include "features/gear/equipment/EquipSlotRefinePanel.h"
@@ -309,6 +310,7 @@ void EquipOperationView::updateSubPanel() {
     if (esp && esp->gameObject().activeSelf()) esp->Init(*currentPitchOn);
     if (esip && esip->gameObject().activeSelf()) esip->Init(*currentPitchOn);
     if (esrp && esrp->gameObject().activeSelf()) esrp->Init(*currentPitchOn);
+    if (esip1 && esip1->gameObject().activeSelf()) esip1->Init(*currentPitchOn);
 }
 
 void EquipOperationView::showPanelMount() {
@@ -322,6 +324,7 @@ void EquipOperationView::hidePanelsBut(const engine::Object* keep) {
     hide(esp);
     hide(esip);
     hide(esrp);
+    hide(esip1);
 }
 
 template <class Panel>
@@ -391,6 +394,10 @@ void EquipOperationView::OnIntensify() {
 
 void EquipOperationView::OnRefine() {
     showPanel(esrp, esrpLoading_, ShowPanelType::EquipSlotRefinePanel);
+}
+
+void EquipOperationView::OnInlay() {
+    showPanel(esip1, esip1Loading_, ShowPanelType::EquipSlotInlayPanel);
 }
 
 void EquipOperationView::ShowFeatrueView(ShowPanelType type) {
@@ -572,6 +579,7 @@ void RegisterEquipOperationView() {
     QXTriggerDelegate::Register<EquipOperationView>("OnIntensify",
                                                     &EquipOperationView::OnIntensify);
     QXTriggerDelegate::Register<EquipOperationView>("OnRefine", &EquipOperationView::OnRefine);
+    QXTriggerDelegate::Register<EquipOperationView>("OnInlay", &EquipOperationView::OnInlay);
 }
 
 }  // namespace qx::features::gear

@@ -70,6 +70,7 @@ class EquipSubItem : public QXRefBehaviour {
 class EquipSlotPanel;
 class EquipSlotIntensifyPanel;
 class EquipSlotRefinePanel;
+class EquipSlotInlayPanel;
 
 class EquipOperationView : public QXRefBehaviour {
   public:
@@ -101,6 +102,7 @@ class EquipOperationView : public QXRefBehaviour {
     engine::Ref<EquipSlotPanel> esp;
     engine::Ref<EquipSlotIntensifyPanel> esip;
     engine::Ref<EquipSlotRefinePanel> esrp;
+    engine::Ref<EquipSlotInlayPanel> esip1;
 
     void Init(const std::vector<SlotRecord>* slotList, ViewType mode,
               std::function<void()> callback);
@@ -115,10 +117,11 @@ class EquipOperationView : public QXRefBehaviour {
     void OnResonateRank() { showResonateTab(2, false); }
     void OnResonateInlay() { showResonateTab(3, false); }
     void Hide();
-    // The slot panel tabs; the inlay tab's panel is not built.
+    // The slot panel tabs.
     void OnEquip();
     void OnIntensify();
     void OnRefine();
+    void OnInlay();
     void ShowFeatrueView(ShowPanelType type);
 
     int32_t GetElementIndex(const com::tolvo::messages::QX8_WuQiIndexResponse& slot) const;
@@ -140,7 +143,7 @@ class EquipOperationView : public QXRefBehaviour {
     void hidePanelsBut(const engine::Object* keep);
     template <class Panel>
     void showPanel(engine::Ref<Panel>& field, bool& loading, ShowPanelType type);
-    bool espLoading_ = false, esipLoading_ = false, esrpLoading_ = false;
+    bool espLoading_ = false, esipLoading_ = false, esrpLoading_ = false, esip1Loading_ = false;
     void bindLines(int32_t list, std::vector<engine::Ref<AttributeLabelItem>>& rows,
                    const std::vector<std::string>& lines);
 };

@@ -3,8 +3,10 @@
 #include "features/gear/GearAreas.h"
 #include "features/gear/equipment/EquipBagManager.h"
 #include "features/gear/equipment/EquipGemCombineView.h"
+#include "features/gear/equipment/EquipGemSelectView.h"
 #include "features/gear/equipment/EquipListPanels.h"
 #include "features/gear/equipment/EquipOperationView.h"
+#include "features/gear/equipment/EquipSlotInlayPanel.h"
 #include "features/gear/equipment/EquipSlotIntensifyPanel.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
 #include "features/gear/equipment/EquipSlotRefinePanel.h"
@@ -18,6 +20,8 @@ void Register() {
     RegisterEquipSlotPanel();
     RegisterEquipSlotIntensifyPanel();
     RegisterEquipSlotRefinePanel();
+    RegisterEquipGemSelectView();
+    RegisterEquipSlotInlayPanel();
     RegisterEquipListPanels();
     RegisterEquipView();
     RegisterEquipGemCombineView();

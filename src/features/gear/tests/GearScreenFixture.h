@@ -54,6 +54,7 @@ class GearScreenFixture : public shell::test::ContentScreenFixture {
                                              680230101,
                                              680230102,
                                              680230103,
+                                             680230104,
                                              9999999,
                                              100010003,
                                              3001,
