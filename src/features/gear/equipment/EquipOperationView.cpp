@@ -8,6 +8,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/gear/equipment/EquipFeatureCombinePanel.h"
 #include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "features/gear/equipment/EquipSlotInlayPanel.h"
@@ -294,9 +295,45 @@ void EquipOperationView::ItemClick(EquipSubItem& item) {
     PitchOn(slot);
     if (OnSelectEquip && item.CanEquip()) {
         OnSelectEquip(slot);
+    } else if (equipFeatureCombinePanel) {
+        equipFeatureCombinePanel->Show();
+        equipFeatureCombinePanel->Init(item);
+        LoadChildWindow(equipFeatureCombinePanel.Get());
+    } else if (!combineLoading_ && SubPanelParent) {
+        combineLoading_ = true;
+        Ref<EquipOperationView> self(this);
+        Ref<EquipSubItem> clicked(&item);
+        Utils::LoadComponent<EquipFeatureCombinePanel>(
+            EquipFeatureCombinePanel::Template, SubPanelParent,
+            [self, clicked](Ref<EquipFeatureCombinePanel> panel) {
+                if (!self) return;
+                self->combineLoading_ = false;
+                if (!panel) return;
+                self->equipFeatureCombinePanel = panel;
+                panel->SubPanelParent = self->SubPanelParent1;
+                panel->OnClickEquipButton = [self] {
+                    if (self && self->OnSelectEquip && self->currentPitchOn)
+                        self->OnSelectEquip(self->currentPitchOn->wuQiIndexResponse);
+                };
+                // The slot selected last, which a later click may have changed.
+                if (auto at = self->currentPitchOn ? self->currentPitchOn : clicked)
+                    panel->Init(*at);
+                self->LoadChildWindow(panel.Get());
+            });
     }
-    // Without the combine panel a click on a filled slot only selects it.
     if (slot) SetExtraId(slot->get_Index());
+}
+
+void EquipOperationView::LoadChildWindow(EquipFeatureCombinePanel* panel) {
+    if (!panel) return;
+    auto table = panel->RefData();
+    if (!table) return;
+    static constexpr int32_t kSections[] = {
+        EquipFeatureCombinePanel::kBaseSection, EquipFeatureCombinePanel::kRefineSection,
+        EquipFeatureCombinePanel::kIntensifySection, EquipFeatureCombinePanel::kGemSection};
+    // The sets in order: technology, innovation (refine), master (strengthening), crystal.
+    const auto shown = kSections[static_cast<size_t>(currentShowViewType)];
+    for (int32_t id : kSections) Ext::SetVisiable(*table, id, id == shown);
 }
 
 void EquipOperationView::PitchOn(const SlotRecord& slot) {
@@ -415,6 +452,8 @@ void EquipOperationView::UpdateData(const SlotRecord& slot) {
         currentPitchOn->wuQiIndexResponse->get_Index() == slot->get_Index()) {
         currentPitchOn->wuQiIndexResponse = slot;
         updateSubPanel();
+        if (equipFeatureCombinePanel && equipFeatureCombinePanel->gameObject().activeSelf())
+            equipFeatureCombinePanel->Init(*currentPitchOn);
     }
 }
 

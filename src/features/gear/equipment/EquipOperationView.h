@@ -71,6 +71,7 @@ class EquipSlotPanel;
 class EquipSlotIntensifyPanel;
 class EquipSlotRefinePanel;
 class EquipSlotInlayPanel;
+class EquipFeatureCombinePanel;
 
 class EquipOperationView : public QXRefBehaviour {
   public:
@@ -103,6 +104,7 @@ class EquipOperationView : public QXRefBehaviour {
     engine::Ref<EquipSlotIntensifyPanel> esip;
     engine::Ref<EquipSlotRefinePanel> esrp;
     engine::Ref<EquipSlotInlayPanel> esip1;
+    engine::Ref<EquipFeatureCombinePanel> equipFeatureCombinePanel;
 
     void Init(const std::vector<SlotRecord>* slotList, ViewType mode,
               std::function<void()> callback);
@@ -123,6 +125,8 @@ class EquipOperationView : public QXRefBehaviour {
     void OnRefine();
     void OnInlay();
     void ShowFeatrueView(ShowPanelType type);
+    // Shows the combine panel's section of the current set.
+    void LoadChildWindow(EquipFeatureCombinePanel* panel);
 
     int32_t GetElementIndex(const com::tolvo::messages::QX8_WuQiIndexResponse& slot) const;
     // The slot widget at an element of this view; empty when the element holds none.
@@ -144,6 +148,7 @@ class EquipOperationView : public QXRefBehaviour {
     template <class Panel>
     void showPanel(engine::Ref<Panel>& field, bool& loading, ShowPanelType type);
     bool espLoading_ = false, esipLoading_ = false, esrpLoading_ = false, esip1Loading_ = false;
+    bool combineLoading_ = false;
     void bindLines(int32_t list, std::vector<engine::Ref<AttributeLabelItem>>& rows,
                    const std::vector<std::string>& lines);
 };

@@ -2,6 +2,7 @@
 
 #include "features/gear/GearAreas.h"
 #include "features/gear/equipment/EquipBagManager.h"
+#include "features/gear/equipment/EquipFeatureCombinePanel.h"
 #include "features/gear/equipment/EquipGemCombineView.h"
 #include "features/gear/equipment/EquipGemSelectView.h"
 #include "features/gear/equipment/EquipListPanels.h"
@@ -22,6 +23,7 @@ void Register() {
     RegisterEquipSlotRefinePanel();
     RegisterEquipGemSelectView();
     RegisterEquipSlotInlayPanel();
+    RegisterEquipFeatureCombinePanel();
     RegisterEquipListPanels();
     RegisterEquipView();
     RegisterEquipGemCombineView();

@@ -55,6 +55,8 @@ class GearScreenFixture : public shell::test::ContentScreenFixture {
                                              680230102,
                                              680230103,
                                              680230104,
+                                             680230106,
+                                             680230107,
                                              9999999,
                                              100010003,
                                              3001,
