@@ -22,6 +22,7 @@ namespace msg = com::tolvo::messages;
 namespace {
 constexpr int8_t kSlots = 0, kPutOn = 1, kTakeOff = 2, kAttributes = 6, kBag = 7;
 constexpr int8_t kResonance = 13, kStrengthen = 5, kRefine = 8, kCombine = 4, kCombineAll = 11;
+constexpr int8_t kInlay = 9, kUpgradeGem = 12;
 constexpr int8_t kGem = 2;
 constexpr int16_t kAttributeList = 38;
 // Money is resource kind 1.
@@ -93,6 +94,47 @@ std::pair<int16_t, std::string> MoneyPush(int64_t money) {
         std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
             std::vector{a}));
     return {kAttributeList, RecordBytes(list)};
+}
+
+// The bag's stack of an item, grown by `count`, or a new entry of `detail` at the end; the
+// entry that changed.
+Entry GrowStack(std::vector<Entry>& bag, const msg::QX8_WuQiDetailResponse& detail, int32_t count) {
+    auto it = std::find_if(bag.begin(), bag.end(), [&](const Entry& e) {
+        return e && e->get_Detail() && e->get_Detail()->get_Id() == detail.get_Id();
+    });
+    if (it != bag.end()) {
+        (*it)->set_Num((*it)->get_Num() + count);
+        return *it;
+    }
+    int32_t top = 0;
+    for (const auto& e : bag)
+        if (e) top = std::max(top, e->get_Instance_id());
+    auto entry = std::make_shared<msg::QX8_WuQiBagResponse>();
+    entry->set_Instance_id(top + 1);
+    entry->set_Wuqi_id(detail.get_Id());
+    entry->set_Num(count);
+    entry->set_Detail(detail.DeepCopy());
+    bag.push_back(entry);
+    return entry;
+}
+
+// A gem answer (kinds 9 and 12): the socket's new gem, then the bag's changed stacks as a merge
+// (an emptied one with count 0, and out of the bag).
+std::vector<std::pair<int16_t, std::string>> GemAnswers(
+    int8_t kind, int32_t socket, const std::shared_ptr<msg::QX8_WuQiDetailResponse>& gem,
+    std::vector<Entry>& bag, std::vector<Entry> changed) {
+    msg::QX8_WuQiAllResponse answer;
+    answer.set_RespType(kind);
+    answer.set_WuqiGem(
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::QX8_WuQiDetailResponse>>>(
+            OrderedMap<int32_t, std::shared_ptr<msg::QX8_WuQiDetailResponse>>{{socket, gem}}));
+    msg::QX8_WuQiAllResponse merge;
+    merge.set_RespType(kCombine);
+    merge.set_BagList(std::make_shared<std::vector<Entry>>(changed));
+    for (const auto& e : changed)
+        if (e->get_Num() < 1) bag.erase(std::remove(bag.begin(), bag.end(), e), bag.end());
+    return {{GearWorld::kEquipResponse, RecordBytes(answer)},
+            {GearWorld::kEquipResponse, RecordBytes(merge)}};
 }
 }  // namespace
 
@@ -263,6 +305,77 @@ GearWorld::Records GearWorld::Combine(Role& role, int32_t instance, bool all) {
     return {{kEquipResponse, RecordBytes(answer)}, MoneyPush(role.money)};
 }
 
+GearWorld::Records GearWorld::Inlay(Role& role, int32_t instance, int32_t socket) {
+    auto& bag = *role.bag->get_BagList();
+    auto it = std::find_if(bag.begin(), bag.end(), [instance](const Entry& e) {
+        return e && e->get_Instance_id() == instance && e->get_Num() > 0 && e->get_Detail() &&
+               e->get_Detail()->get_Type() == kGem;
+    });
+    if (it == bag.end()) return {WarningRecord(kNoPiece)};
+    const Entry stack = *it;
+    std::shared_ptr<msg::QX8_WuQiIndexResponse> slot;
+    if (const auto& slots = role.slots->get_IndexList())
+        for (const auto& s : *slots)
+            if (s && s->get_Index() == stack->get_Detail()->get_BodyPart()) slot = s;
+    if (!slot || !slot->get_WuqiGem() || !slot->get_WuqiGem()->contains(socket))
+        return {WarningRecord(kNoSocket)};
+    auto& held = (*slot->get_WuqiGem())[socket];
+    std::vector<Entry> changed;
+    stack->set_Num(stack->get_Num() - 1);
+    changed.push_back(stack);
+    // The gem there before goes back to the bag.
+    if (held && held->get_Id() != 0) changed.push_back(GrowStack(bag, *held, 1));
+    held = stack->get_Detail()->DeepCopy();
+    return GemAnswers(kInlay, socket, held, bag, std::move(changed));
+}
+
+GearWorld::Records GearWorld::UpgradeGem(Role& role, int32_t slotIndex, int32_t socket) {
+    std::shared_ptr<msg::QX8_WuQiIndexResponse> slot;
+    if (const auto& slots = role.slots->get_IndexList())
+        for (const auto& s : *slots)
+            if (s && s->get_Index() == slotIndex) slot = s;
+    if (!slot || !slot->get_WuqiGem() || !slot->get_WuqiGem()->contains(socket))
+        return {WarningRecord(kNoSocket)};
+    auto& held = (*slot->get_WuqiGem())[socket];
+    if (!held || held->get_Id() == 0) return {WarningRecord(kNoPiece)};
+    auto& bag = *role.bag->get_BagList();
+    const int32_t id = held->get_Id();
+    auto it = std::find_if(bag.begin(), bag.end(), [id](const Entry& e) {
+        return e && e->get_Detail() && e->get_Detail()->get_Id() == id;
+    });
+    // The socket's gem and two of the bag's make the next level's.
+    if (it == bag.end() || (*it)->get_Num() < 2) return {WarningRecord(kTooFewGems)};
+    const Entry stack = *it;
+    const auto& d = *stack->get_Detail();
+    const int64_t cost = std::max(d.get_Synthesis_money(), 0);
+    if (role.money < cost) return {WarningRecord(kNoMoney)};
+    role.money -= cost;
+    stack->set_Num(stack->get_Num() - 2);
+    const int32_t nextId = id + 1;
+    auto known = std::find_if(bag.begin(), bag.end(), [nextId](const Entry& e) {
+        return e && e->get_Detail() && e->get_Detail()->get_Id() == nextId;
+    });
+    std::shared_ptr<msg::QX8_WuQiDetailResponse> next;
+    if (known != bag.end()) {
+        next = (*known)->get_Detail()->DeepCopy();
+    } else {
+        next = std::make_shared<msg::QX8_WuQiDetailResponse>();
+        next->set_Id(nextId);
+        next->set_Type(kGem);
+        next->set_BodyPart(d.get_BodyPart());
+        next->set_Level(d.get_Level() + 1);
+        next->set_Name(d.get_Next_name());
+        next->set_IconID(d.get_Next_iconID());
+        next->set_Trait(d.get_Next_trait());
+        if (d.get_NextAttributeMap())
+            next->set_AttributeMap1(std::make_shared<AttributeMap>(*d.get_NextAttributeMap()));
+    }
+    held = next;
+    auto records = GemAnswers(kUpgradeGem, socket, held, bag, {stack});
+    records.push_back(MoneyPush(role.money));
+    return records;
+}
+
 bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     std::lock_guard g(lock_);
@@ -296,6 +409,13 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
             case kCombine:
             case kCombineAll:
                 reply(Combine(state, r->get_Instance_id(), r->get_ReqType() == kCombineAll));
+                return true;
+            case kInlay:
+                reply(Inlay(state, r->get_Instance_id(), r->get_Index()));
+                return true;
+            case kUpgradeGem:
+                // The slot index travels as the instance.
+                reply(UpgradeGem(state, r->get_Instance_id(), r->get_Index()));
                 return true;
             case kStrengthen:
                 reply(Upgrade(state, kStrengthen, r->get_Id()));

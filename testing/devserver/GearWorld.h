@@ -5,7 +5,9 @@
 // resonance grades, 6 the attribute totals of what is worn, 1 puts a piece of the bag on (the
 // piece worn before comes back first, as a take-off), 2 takes a worn piece off, 5 strengthens
 // and 8 refines a slot, 4 combines three gems of a stack into one of the next level and 11 as
-// many as the stack and the money allow (both answered as kind 4 merges), (each spends the role's
+// many as the stack and the money allow (both answered as kind 4 merges), 9 inlays a bag gem
+// into a socket (the gem there before goes back to the bag), 12 raises a socket's gem a level
+// with two of its level from the bag (each spends the role's
 // money, pushed after the answer, and refuses when short or at the top level); request 208 kind 0
 // answers 372 with the techniques. Operations it does not model are refused with a warning and
 // change nothing.
@@ -34,6 +36,7 @@ class GearWorld final : public FeatureWorld {
     static constexpr const char* kNoMoney = "Not enough money.";
     static constexpr const char* kTopLevel = "That slot is at its highest level.";
     static constexpr const char* kTooFewGems = "Three gems combine into one.";
+    static constexpr const char* kNoSocket = "That socket cannot hold a gem.";
     // The money of a role on entry (the road's push of attribute 8), which slot upgrades spend.
     static constexpr int64_t kStartMoney = 12000;
     static constexpr int16_t kMoneyAttribute = 8;
@@ -63,6 +66,8 @@ class GearWorld final : public FeatureWorld {
     Records Equip(Role& role, int8_t kind, int32_t instance, int32_t index);
     Records Upgrade(Role& role, int8_t kind, int32_t slotIndex);
     Records Combine(Role& role, int32_t instance, bool all);
+    Records Inlay(Role& role, int32_t instance, int32_t socket);
+    Records UpgradeGem(Role& role, int32_t slotIndex, int32_t socket);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;

@@ -8,8 +8,10 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/gear/equipment/EquipFeatureCombinePanel.h"
 #include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipRules.h"
+#include "features/gear/equipment/EquipSlotInlayPanel.h"
 #include "features/gear/equipment/EquipSlotIntensifyPanel.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
 #include "features/gear/equipment/EquipSlotRefinePanel.h"
@@ -293,9 +295,45 @@ void EquipOperationView::ItemClick(EquipSubItem& item) {
     PitchOn(slot);
     if (OnSelectEquip && item.CanEquip()) {
         OnSelectEquip(slot);
+    } else if (equipFeatureCombinePanel) {
+        equipFeatureCombinePanel->Show();
+        equipFeatureCombinePanel->Init(item);
+        LoadChildWindow(equipFeatureCombinePanel.Get());
+    } else if (!combineLoading_ && SubPanelParent) {
+        combineLoading_ = true;
+        Ref<EquipOperationView> self(this);
+        Ref<EquipSubItem> clicked(&item);
+        Utils::LoadComponent<EquipFeatureCombinePanel>(
+            EquipFeatureCombinePanel::Template, SubPanelParent,
+            [self, clicked](Ref<EquipFeatureCombinePanel> panel) {
+                if (!self) return;
+                self->combineLoading_ = false;
+                if (!panel) return;
+                self->equipFeatureCombinePanel = panel;
+                panel->SubPanelParent = self->SubPanelParent1;
+                panel->OnClickEquipButton = [self] {
+                    if (self && self->OnSelectEquip && self->currentPitchOn)
+                        self->OnSelectEquip(self->currentPitchOn->wuQiIndexResponse);
+                };
+                // The slot selected last, which a later click may have changed.
+                if (auto at = self->currentPitchOn ? self->currentPitchOn : clicked)
+                    panel->Init(*at);
+                self->LoadChildWindow(panel.Get());
+            });
     }
-    // Without the combine panel a click on a filled slot only selects it.
     if (slot) SetExtraId(slot->get_Index());
+}
+
+void EquipOperationView::LoadChildWindow(EquipFeatureCombinePanel* panel) {
+    if (!panel) return;
+    auto table = panel->RefData();
+    if (!table) return;
+    static constexpr int32_t kSections[] = {
+        EquipFeatureCombinePanel::kBaseSection, EquipFeatureCombinePanel::kRefineSection,
+        EquipFeatureCombinePanel::kIntensifySection, EquipFeatureCombinePanel::kGemSection};
+    // The sets in order: technology, innovation (refine), master (strengthening), crystal.
+    const auto shown = kSections[static_cast<size_t>(currentShowViewType)];
+    for (int32_t id : kSections) Ext::SetVisiable(*table, id, id == shown);
 }
 
 void EquipOperationView::PitchOn(const SlotRecord& slot) {
@@ -309,6 +347,7 @@ void EquipOperationView::updateSubPanel() {
     if (esp && esp->gameObject().activeSelf()) esp->Init(*currentPitchOn);
     if (esip && esip->gameObject().activeSelf()) esip->Init(*currentPitchOn);
     if (esrp && esrp->gameObject().activeSelf()) esrp->Init(*currentPitchOn);
+    if (esip1 && esip1->gameObject().activeSelf()) esip1->Init(*currentPitchOn);
 }
 
 void EquipOperationView::showPanelMount() {
@@ -322,6 +361,7 @@ void EquipOperationView::hidePanelsBut(const engine::Object* keep) {
     hide(esp);
     hide(esip);
     hide(esrp);
+    hide(esip1);
 }
 
 template <class Panel>
@@ -393,6 +433,10 @@ void EquipOperationView::OnRefine() {
     showPanel(esrp, esrpLoading_, ShowPanelType::EquipSlotRefinePanel);
 }
 
+void EquipOperationView::OnInlay() {
+    showPanel(esip1, esip1Loading_, ShowPanelType::EquipSlotInlayPanel);
+}
+
 void EquipOperationView::ShowFeatrueView(ShowPanelType type) {
     for (int32_t element = kFirstSlotElement; element <= kLastSlotElement; ++element)
         if (auto widget = SlotAt(element)) widget->ShowFeatruePart(type);
@@ -408,6 +452,8 @@ void EquipOperationView::UpdateData(const SlotRecord& slot) {
         currentPitchOn->wuQiIndexResponse->get_Index() == slot->get_Index()) {
         currentPitchOn->wuQiIndexResponse = slot;
         updateSubPanel();
+        if (equipFeatureCombinePanel && equipFeatureCombinePanel->gameObject().activeSelf())
+            equipFeatureCombinePanel->Init(*currentPitchOn);
     }
 }
 
@@ -572,6 +618,7 @@ void RegisterEquipOperationView() {
     QXTriggerDelegate::Register<EquipOperationView>("OnIntensify",
                                                     &EquipOperationView::OnIntensify);
     QXTriggerDelegate::Register<EquipOperationView>("OnRefine", &EquipOperationView::OnRefine);
+    QXTriggerDelegate::Register<EquipOperationView>("OnInlay", &EquipOperationView::OnInlay);
 }
 
 }  // namespace qx::features::gear

@@ -70,6 +70,8 @@ class EquipSubItem : public QXRefBehaviour {
 class EquipSlotPanel;
 class EquipSlotIntensifyPanel;
 class EquipSlotRefinePanel;
+class EquipSlotInlayPanel;
+class EquipFeatureCombinePanel;
 
 class EquipOperationView : public QXRefBehaviour {
   public:
@@ -101,6 +103,8 @@ class EquipOperationView : public QXRefBehaviour {
     engine::Ref<EquipSlotPanel> esp;
     engine::Ref<EquipSlotIntensifyPanel> esip;
     engine::Ref<EquipSlotRefinePanel> esrp;
+    engine::Ref<EquipSlotInlayPanel> esip1;
+    engine::Ref<EquipFeatureCombinePanel> equipFeatureCombinePanel;
 
     void Init(const std::vector<SlotRecord>* slotList, ViewType mode,
               std::function<void()> callback);
@@ -115,11 +119,14 @@ class EquipOperationView : public QXRefBehaviour {
     void OnResonateRank() { showResonateTab(2, false); }
     void OnResonateInlay() { showResonateTab(3, false); }
     void Hide();
-    // The slot panel tabs; the inlay tab's panel is not built.
+    // The slot panel tabs.
     void OnEquip();
     void OnIntensify();
     void OnRefine();
+    void OnInlay();
     void ShowFeatrueView(ShowPanelType type);
+    // Shows the combine panel's section of the current set.
+    void LoadChildWindow(EquipFeatureCombinePanel* panel);
 
     int32_t GetElementIndex(const com::tolvo::messages::QX8_WuQiIndexResponse& slot) const;
     // The slot widget at an element of this view; empty when the element holds none.
@@ -140,7 +147,8 @@ class EquipOperationView : public QXRefBehaviour {
     void hidePanelsBut(const engine::Object* keep);
     template <class Panel>
     void showPanel(engine::Ref<Panel>& field, bool& loading, ShowPanelType type);
-    bool espLoading_ = false, esipLoading_ = false, esrpLoading_ = false;
+    bool espLoading_ = false, esipLoading_ = false, esrpLoading_ = false, esip1Loading_ = false;
+    bool combineLoading_ = false;
     void bindLines(int32_t list, std::vector<engine::Ref<AttributeLabelItem>>& rows,
                    const std::vector<std::string>& lines);
 };

@@ -36,7 +36,7 @@ std::string ShortDecimal(float value) {
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-std::vector<AttributeEntity> RefineEntries(const msg::QX8_WuQiIndexResponse& slot) {
+std::vector<AttributeEntity> RefineEntries(const msg::QX8_WuQiIndexResponse& slot, bool bare) {
     std::vector<AttributeEntity> out;
     const auto& refine = slot.get_WuqiRefine();
     if (!refine) return out;
@@ -64,7 +64,7 @@ std::vector<AttributeEntity> RefineEntries(const msg::QX8_WuQiIndexResponse& slo
     }
     if (!own) return out;
     const auto& nextMap = refine->get_NextAttributeMap();
-    const std::string prefix = ConstDict::Instance().Get(kRefinePrefix);
+    const std::string prefix = bare ? std::string() : ConstDict::Instance().Get(kRefinePrefix);
     k = 0;
     for (const auto& [id, value] : *own) {
         AttributeEntity e(prefix + Utils::GetAttributeName(id), value);

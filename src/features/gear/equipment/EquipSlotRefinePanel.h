@@ -21,8 +21,10 @@ class EquipSubItem;
 
 // The rows of a slot's refine record: base attribute k (the worn piece's, or the refine
 // attributes at 0 for an empty slot) with the bonus percentages now and next, followed by refine
-// attribute k now and next; the longer group's rest after. Empty without a refine record.
-std::vector<AttributeEntity> RefineEntries(const com::tolvo::messages::QX8_WuQiIndexResponse& slot);
+// attribute k now and next; the longer group's rest after. Empty without a refine record. The
+// refine attributes' names carry constant text 6047 before them unless `bare`.
+std::vector<AttributeEntity> RefineEntries(const com::tolvo::messages::QX8_WuQiIndexResponse& slot,
+                                           bool bare = false);
 // A value in its shortest decimal form: 110, 12.5.
 std::string ShortDecimal(float value);
 

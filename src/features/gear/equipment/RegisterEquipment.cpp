@@ -2,9 +2,12 @@
 
 #include "features/gear/GearAreas.h"
 #include "features/gear/equipment/EquipBagManager.h"
+#include "features/gear/equipment/EquipFeatureCombinePanel.h"
 #include "features/gear/equipment/EquipGemCombineView.h"
+#include "features/gear/equipment/EquipGemSelectView.h"
 #include "features/gear/equipment/EquipListPanels.h"
 #include "features/gear/equipment/EquipOperationView.h"
+#include "features/gear/equipment/EquipSlotInlayPanel.h"
 #include "features/gear/equipment/EquipSlotIntensifyPanel.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
 #include "features/gear/equipment/EquipSlotRefinePanel.h"
@@ -18,6 +21,9 @@ void Register() {
     RegisterEquipSlotPanel();
     RegisterEquipSlotIntensifyPanel();
     RegisterEquipSlotRefinePanel();
+    RegisterEquipGemSelectView();
+    RegisterEquipSlotInlayPanel();
+    RegisterEquipFeatureCombinePanel();
     RegisterEquipListPanels();
     RegisterEquipView();
     RegisterEquipGemCombineView();

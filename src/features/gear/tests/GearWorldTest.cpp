@@ -62,7 +62,7 @@ TEST(GearWorldTest, ListsTheSeededBagAndTechniquesAndRefusesTheRest) {
     ASSERT_TRUE(tree.get_ArtificeList());
     EXPECT_EQ(tree.get_ArtificeList()->size(), 2u);
 
-    for (int8_t kind : {9, 12}) {
+    for (int8_t kind : {10, 14}) {
         msg::QX8_WuQiRequest other;
         other.set_ReqType(kind);
         answer = Ask(world, GearWorld::kEquipRequest, other);
@@ -70,6 +70,28 @@ TEST(GearWorldTest, ListsTheSeededBagAndTechniquesAndRefusesTheRest) {
         EXPECT_EQ(answer[0].first, 27);
         EXPECT_EQ(Body<msg::WarningResponse>(answer[0].second).get_WarningContent(),
                   std::optional<std::string>(GearWorld::kNotServed));
+    }
+    // Gem requests that name no gem or socket of the role.
+    struct Refusal {
+        int8_t kind;
+        int32_t instance, index;
+        const char* warning;
+    };
+    for (const auto& r :
+         {Refusal{9, 0, 1, "That piece is not in your bag."},
+          Refusal{9, 5301, 1, "That piece is not in your bag."},
+          Refusal{9, 5201, 3, GearWorld::kNoSocket}, Refusal{12, 11, 0, GearWorld::kNoSocket},
+          Refusal{12, 10, 1, "That piece is not in your bag."}}) {
+        msg::QX8_WuQiRequest gem;
+        gem.set_ReqType(r.kind);
+        gem.set_Instance_id(r.instance);
+        gem.set_Index(r.index);
+        answer = Ask(world, GearWorld::kEquipRequest, gem);
+        ASSERT_EQ(answer.size(), 1u) << int(r.kind) << " " << r.instance;
+        EXPECT_EQ(answer[0].first, 27);
+        EXPECT_EQ(Body<msg::WarningResponse>(answer[0].second).get_WarningContent(),
+                  std::optional<std::string>(r.warning))
+            << int(r.kind) << " " << r.instance;
     }
     // The bag is as it was.
     answer = Ask(world, GearWorld::kEquipRequest, bag);
