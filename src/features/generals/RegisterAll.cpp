@@ -29,6 +29,8 @@ void RegisterDetailArea() {
     RegisterUpgreadeDialog();
     RegisterSwapView();
     RegisterRoleCreator();
+    RegisterEquipmentPage();
+    RegisterWeaponUpgradeView();
 }
 
 void RegisterAll() {
