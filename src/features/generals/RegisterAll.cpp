@@ -5,6 +5,7 @@
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
+#include "features/generals/pages/GeneralFindPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
@@ -30,6 +31,7 @@ void RegisterDetailArea() {
     RegisterSwapView();
     RegisterRoleCreator();
     RegisterEquipmentPage();
+    RegisterFindPage();
     RegisterWeaponUpgradeView();
 }
 
