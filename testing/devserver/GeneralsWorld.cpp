@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
 #include "protocol/NewGeneralRequest.h"
+#include "protocol/PlayerGeneralWeaponBagResponse.h"
+#include "protocol/PlayerWeaponRequest.h"
+#include "protocol/PlayerWeaponResponse.h"
 #include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSwapRequest.h"
@@ -14,6 +18,8 @@
 #include "protocol/QX8_PlayerPrestigeResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "protocol/WeaponBagResponse.h"
+#include "protocol/WeaponDetailResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -23,7 +29,16 @@ namespace msg = com::tolvo::messages;
 namespace {
 constexpr int16_t kGeneralList = 305, kAttributePush = 41, kStateAttribute = 33;
 constexpr int16_t kBagList = 307, kStackCount = 310, kLevelAttribute = 23, kExpAttribute = 25;
-constexpr int16_t kNeedAttribute = 26;
+constexpr int16_t kNeedAttribute = 26, kStarAttribute = 28;
+constexpr int8_t kWorn = 2;
+
+bool Worn(const msg::QX8_GeneralResponse& general, int32_t weaponId) {
+    const auto& onBody = general.get_WeaponOnBody();
+    if (!onBody) return false;
+    return std::any_of(onBody->begin(), onBody->end(), [&](const auto& w) {
+        return w && w->get_Detail() && w->get_Detail()->get_WeaponId() == weaponId;
+    });
+}
 }  // namespace
 
 GeneralsWorld::GeneralsWorld() : captainBag_(LoginRoad::Bag()) {
@@ -58,6 +73,8 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
     if (request.type == kPrestigeRequest) return onPrestige(request, reply);
     if (request.type == kSwapRequest)
         return onSwap(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kWeaponRequest)
+        return onWeapon(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -265,6 +282,104 @@ void GeneralsWorld::useBooks(msg::QX8_GeneralResponse& general, int32_t books, c
     gained.set_Attribute_value_long(exp);
     out.push_back({kAttributePush, RecordBytes(gained)});
     reply(out);
+}
+
+bool GeneralsWorld::onWeapon(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::PlayerWeaponRequest>(request);
+    if (!asked) return false;
+    auto general = captain ? General(asked->get_General_id()) : nullptr;
+    std::lock_guard g(lock_);
+    const auto star = general ? general->get_GeneralStarWeapon() : nullptr;
+    const auto required = star ? star->get_RequiredWeapon() : nullptr;
+    if (!general || general->get_State() != 0 || !required || required->empty()) {
+        reply({WarningRecord(kNotWearable)});
+        return true;
+    }
+    const int32_t id = general->get_General_id();
+    // A slot can be worn when the general's level reaches the weapon's (materials are free here).
+    auto wearable = [&](const msg::WeaponDetailResponse& w) {
+        return !Worn(*general, w.get_WeaponId()) && general->get_Level() >= w.get_RequiredLevel();
+    };
+    auto wear = [&](const std::shared_ptr<msg::WeaponDetailResponse>& w) {
+        w->set_State(kWorn);
+        auto instance = std::make_shared<msg::WeaponBagResponse>(
+            nextWeaponInstance_++, 1, w->get_WeaponId(), id, int16_t{0}, int8_t{0});
+        instance->set_Detail(w);
+        if (!general->get_WeaponOnBody())
+            general->set_WeaponOnBody(
+                std::make_shared<std::vector<std::shared_ptr<msg::WeaponBagResponse>>>());
+        general->get_WeaponOnBody()->push_back(instance);
+        return instance;
+    };
+    msg::PlayerWeaponResponse answer;
+    answer.set_RespType(asked->get_ReqType());
+    switch (asked->get_ReqType()) {
+        case kWearOne: {
+            std::shared_ptr<msg::WeaponDetailResponse> weapon;
+            for (const auto& w : *required)
+                if (w && w->get_WeaponId() == asked->get_Weapon_id() && wearable(*w)) weapon = w;
+            if (!weapon) {
+                reply({WarningRecord(kNotWearable)});
+                return true;
+            }
+            answer.set_Weapon(wear(weapon));
+            break;
+        }
+        case kWearAll: {
+            auto worn = std::make_shared<std::vector<std::shared_ptr<msg::WeaponBagResponse>>>();
+            for (const auto& w : *required)
+                if (w && wearable(*w)) worn->push_back(wear(w));
+            if (worn->empty()) {
+                reply({WarningRecord(kNotWearable)});
+                return true;
+            }
+            msg::PlayerGeneralWeaponBagResponse bag(worn);
+            bag.set_General_id(id);
+            answer.set_GeneralWeapon(std::make_shared<msg::PlayerGeneralWeaponBagResponse>(bag));
+            break;
+        }
+        case kStarUp: {
+            for (const auto& w : *required)
+                if (w && !Worn(*general, w->get_WeaponId())) {
+                    reply({WarningRecord(kNotAllWorn)});
+                    return true;
+                }
+            // The next star asks for the same pieces a grade up, none worn yet.
+            const int32_t level = general->get_Star_lvl() + 1;
+            general->set_Star_lvl(level);
+            auto next = std::make_shared<msg::GeneralStarResponse>(*star);
+            next->set_StarLvl(level);
+            auto weapons =
+                std::make_shared<std::vector<std::shared_ptr<msg::WeaponDetailResponse>>>();
+            for (const auto& w : *required) {
+                auto grade = std::make_shared<msg::WeaponDetailResponse>(*w);
+                grade->set_WeaponId(w->get_WeaponId() + 100);
+                grade->set_StarLvl(level);
+                grade->set_State(0);
+                weapons->push_back(grade);
+            }
+            next->set_RequiredWeapon(weapons);
+            if (auto before = star->get_NextAttributeMap()) {
+                next->set_AttributeMap(before);
+                auto after = std::make_shared<OrderedMap<int8_t, int32_t>>();
+                for (const auto& [attribute, value] : *before)
+                    (*after)[attribute] = value + value / 10;
+                next->set_NextAttributeMap(after);
+            }
+            general->set_GeneralStarWeapon(next);
+            general->get_WeaponOnBody()->clear();
+            answer.set_GeneralStarWeapon(next);
+            msg::UpdateGeneralAttributeResponse raised(id, kStarAttribute);
+            raised.set_Attribute_value(level);
+            reply({{kAttributePush, RecordBytes(raised)}, {kWeaponAnswer, RecordBytes(answer)}});
+            return true;
+        }
+        default:
+            reply({WarningRecord(kNotWearable)});
+            return true;
+    }
+    reply({{kWeaponAnswer, RecordBytes(answer)}});
+    return true;
 }
 
 }  // namespace qx::devserver

@@ -35,13 +35,18 @@ class GeneralsWorld final : public FeatureWorld {
     // Prestige: 1 the levels, 0 a level up (all the points allow when full).
     static constexpr int16_t kPrestigeRequest = 181, kPrestigeAnswer = 343;
     static constexpr const char* kNoPrestigePoints = "Not enough prestige points.";
+    // Weapons: 8 wears one, 9 every wearable slot, 6 the star once all four are worn.
+    static constexpr int16_t kWeaponRequest = 106, kWeaponAnswer = 245;
+    static constexpr int8_t kStarUp = 6, kWearOne = 8, kWearAll = 9;
+    static constexpr const char* kNotWearable = "That weapon cannot be worn now.";
+    static constexpr const char* kNotAllWorn = "Every slot must be worn first.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kGeneralRequest, kBagRequest, kSwapRequest, kPrestigeRequest};
+        return {kGeneralRequest, kBagRequest, kSwapRequest, kPrestigeRequest, kWeaponRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -56,6 +61,7 @@ class GeneralsWorld final : public FeatureWorld {
     bool onBag(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onSwap(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onPrestige(const ParsedRequest& request, const Reply& reply);
+    bool onWeapon(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -66,6 +72,8 @@ class GeneralsWorld final : public FeatureWorld {
     // The captain's prestige: the level and the points held; each level needs 10 more.
     int32_t prestigeLevel_ = 3;
     int32_t prestigePoints_ = 25;
+    // Weapon instances handed out for worn slots.
+    int32_t nextWeaponInstance_ = 9100;
     com::tolvo::messages::QX8_GeneralListResponse captain_;
     std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> captainBag_;
 };

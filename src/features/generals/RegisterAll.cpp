@@ -4,8 +4,12 @@
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
+#include "features/generals/pages/GeneralEquipmentPage.h"
+#include "features/generals/pages/GeneralFindPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
+#include "features/generals/results/GeneralWeaponUpgradeView.h"
+#include "features/generals/role/GeneralRoleCreator.h"
 #include "features/generals/swap/GeneralSwapView.h"
 
 namespace qx::features::generals {
@@ -25,6 +29,10 @@ void RegisterDetailArea() {
     RegisterUpgradePage();
     RegisterUpgreadeDialog();
     RegisterSwapView();
+    RegisterRoleCreator();
+    RegisterEquipmentPage();
+    RegisterFindPage();
+    RegisterWeaponUpgradeView();
 }
 
 void RegisterAll() {

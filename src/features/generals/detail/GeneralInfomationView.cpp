@@ -5,6 +5,7 @@
 #include "app/AppSeams.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/swap/GeneralSwapView.h"
 #include "framework/QXServices.h"
 #include "framework/XLogger.h"
@@ -385,6 +386,18 @@ void GeneralInfomationView::UpdateGeneralStar(dispatch::steps::StarRecord star) 
     if (!star) return;
     auto results = app::Seam<dispatch::IGeneralWeaponUpgradeView>("showing a star upgrade");
     const int32_t id = star->get_General_id();
+    if (auto* equipment = dynamic_cast<QX8GeneralEquipmentPage*>(currentPage.Get())) {
+        if (equipment->GeneralId() != id) {
+            if (results) results->Open(star, false);
+            return;
+        }
+        upgradeGeneralId = id;
+        engine::Ref<GeneralInfomationView> self(this);
+        equipment->PlayUpgradeAnim([self, star, results, id] {
+            if (results) results->Open(star, self && self->upgradeGeneralId == id);
+        });
+        return;
+    }
     if (currentGeneral && currentGeneral->get_General_id() == id) {
         auto table = RefData();
         auto combine = table ? table->ProbeEngineElement<QXBaseBehaviour>(kCombinePanel) : nullptr;

@@ -7,8 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
 #include "protocol/NewGeneralRequest.h"
+#include "protocol/PlayerGeneralWeaponBagResponse.h"
+#include "protocol/PlayerWeaponRequest.h"
+#include "protocol/PlayerWeaponResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSwapRequest.h"
@@ -16,6 +20,8 @@
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/WarningResponse.h"
+#include "protocol/WeaponBagResponse.h"
+#include "protocol/WeaponDetailResponse.h"
 #include "testing/devserver/GeneralsWorld.h"
 #include "testing/devserver/LoginRoad.h"
 #include "thrift/Protocol.h"
@@ -204,6 +210,93 @@ TEST(GeneralsWorld, TheSwapCostsListsCandidatesAndExchangesLevelsOfRecruitedGene
     EXPECT_EQ(answer.get_RespType(), 2);
     ASSERT_TRUE(answer.get_GeneralResponse());
     EXPECT_EQ(answer.get_GeneralResponse()->get_General_id(), 1001);
+}
+
+}  // namespace
+}  // namespace qx::devserver
+
+namespace qx::devserver {
+namespace {
+
+Records Weapon(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t general,
+               int32_t weapon = 0) {
+    msg::PlayerWeaponRequest request(kind);
+    request.set_General_id(general);
+    request.set_Instance_id(0);
+    request.set_Index(0);
+    request.set_Weapon_id(weapon);
+    request.set_Num(0);
+    ParsedRequest parsed;
+    parsed.type = GeneralsWorld::kWeaponRequest;
+    parsed.body = thrift::Serialize(request);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
+    return got;
+}
+
+bool IsWarning(const Records& got) { return got.size() == 1 && got[0].first == 27; }
+
+TEST(GeneralsWorldWeapons, RefusalsChangeNothing) {
+    GeneralsWorld world;
+    struct Case {
+        const char* name;
+        std::string role;
+        int8_t kind;
+        int32_t general, weapon;
+    };
+    const std::vector<Case> cases = {
+        {"another role", "Player", GeneralsWorld::kWearAll, 1001, 0},
+        {"not recruited", LoginRoad::kCaptainRole, GeneralsWorld::kWearAll, 1003, 0},
+        {"a worn weapon", LoginRoad::kCaptainRole, GeneralsWorld::kWearOne, 1001, 501},
+        {"a weapon not required", LoginRoad::kCaptainRole, GeneralsWorld::kWearOne, 1001, 999},
+        {"the star before all are worn", LoginRoad::kCaptainRole, GeneralsWorld::kStarUp, 1001, 0},
+        {"an unknown kind", LoginRoad::kCaptainRole, 3, 1001, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(IsWarning(Weapon(world, c.role, c.kind, c.general, c.weapon)));
+    }
+    EXPECT_EQ(world.General(1001)->get_WeaponOnBody()->size(), 2u);
+    EXPECT_EQ(world.General(1001)->get_Star_lvl(), 6);
+}
+
+TEST(GeneralsWorldWeapons, WearOneThenTheRestThenTheStar) {
+    GeneralsWorld world;
+    const auto& captain = LoginRoad::kCaptainRole;
+    auto one = Weapon(world, captain, GeneralsWorld::kWearOne, 1001, 503);
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(one[0].first, GeneralsWorld::kWeaponAnswer);
+    auto worn = Read<msg::PlayerWeaponResponse>(one[0]);
+    ASSERT_TRUE(worn.get_Weapon());
+    EXPECT_EQ(worn.get_Weapon()->get_GeneralID(), 1001);
+    EXPECT_EQ(worn.get_Weapon()->get_Detail()->get_WeaponId(), 503);
+
+    auto rest = Weapon(world, captain, GeneralsWorld::kWearAll, 1001);
+    ASSERT_EQ(rest.size(), 1u);
+    auto all = Read<msg::PlayerWeaponResponse>(rest[0]);
+    ASSERT_TRUE(all.get_GeneralWeapon());
+    ASSERT_EQ(all.get_GeneralWeapon()->get_PlayerBag()->size(), 1u);
+    EXPECT_EQ((*all.get_GeneralWeapon()->get_PlayerBag())[0]->get_Detail()->get_WeaponId(), 504);
+    // Nothing is left to wear.
+    EXPECT_TRUE(IsWarning(Weapon(world, captain, GeneralsWorld::kWearAll, 1001)));
+
+    auto star = Weapon(world, captain, GeneralsWorld::kStarUp, 1001);
+    ASSERT_EQ(star.size(), 2u);
+    EXPECT_EQ(star[0].first, 41);
+    EXPECT_EQ(Read<msg::UpdateGeneralAttributeResponse>(star[0]).get_Attribute_value(), 7);
+    auto answer = Read<msg::PlayerWeaponResponse>(star[1]);
+    ASSERT_TRUE(answer.get_GeneralStarWeapon());
+    const auto& next = *answer.get_GeneralStarWeapon();
+    EXPECT_EQ(next.get_General_id(), 1001);
+    ASSERT_TRUE(next.get_RequiredWeapon());
+    std::vector<int32_t> ids;
+    for (const auto& w : *next.get_RequiredWeapon()) ids.push_back(w->get_WeaponId());
+    EXPECT_EQ(ids, (std::vector<int32_t>{601, 602, 603, 604}));
+    ASSERT_TRUE(next.get_AttributeMap() && next.get_NextAttributeMap());
+    EXPECT_EQ(next.get_NextAttributeMap()->at(1), 484);
+    // The next star starts with nothing worn.
+    EXPECT_TRUE(IsWarning(Weapon(world, captain, GeneralsWorld::kStarUp, 1001)));
+    EXPECT_EQ(world.General(1001)->get_Star_lvl(), 7);
 }
 
 }  // namespace
