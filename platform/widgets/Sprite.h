@@ -50,6 +50,8 @@ class Sprite : public Widget {
   public:
     // The atlas set, else the first atlas of the library that holds the sprite name.
     engine::Ref<Atlas> atlas() const;
+    // The atlas set on this sprite, none when it draws from the library's.
+    const engine::Ref<Atlas>& ownAtlas() const { return atlas_; }
     void set_atlas(engine::Ref<Atlas> a);
     const std::string& spriteName() const { return spriteName_; }
     void set_spriteName(std::string name);

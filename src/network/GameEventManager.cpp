@@ -6,6 +6,15 @@
 
 namespace qx {
 
+std::optional<int64_t> IntegerOf(const std::any& value) {
+    if (const auto* v = std::any_cast<int32_t>(&value)) return *v;
+    if (const auto* v = std::any_cast<int64_t>(&value)) return *v;
+    if (const auto* v = std::any_cast<int16_t>(&value)) return *v;
+    if (const auto* v = std::any_cast<int8_t>(&value)) return *v;
+    if (const auto* v = std::any_cast<uint8_t>(&value)) return *v;
+    return std::nullopt;
+}
+
 namespace {
 bool Same(const GameEventHandler& a, const GameEventHandler& b) {
     return a.Identity() == b.Identity();

@@ -4,6 +4,7 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +15,10 @@
 #include "network/GameEventConst.h"
 
 namespace qx {
+
+// An event parameter as a whole number, whatever width it was raised with (int8 to int64, uint8);
+// none when it holds no integer.
+std::optional<int64_t> IntegerOf(const std::any& value);
 
 class EventParam {
   public:
@@ -27,6 +32,10 @@ class EventParam {
         if (index >= param.size() || !param[index].has_value()) return T{};
         if (const T* v = std::any_cast<T>(&param[index])) return *v;
         throw std::bad_any_cast();
+    }
+    // IntegerOf the parameter at `index`, none when there is none.
+    std::optional<int64_t> IntegerAt(size_t index) const {
+        return index < param.size() ? IntegerOf(param[index]) : std::nullopt;
     }
 };
 

@@ -466,9 +466,11 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
             std::lock_guard g(state_->lock);
             entered = state_->chosenUser;
         }
-        const Reply reply = [s](const std::vector<std::pair<int16_t, std::string>>& records) {
-            s->Send(ResponseFrame(records));
-        };
+        // Worlds may keep this for pushes: it must not keep a closed connection alive.
+        const Reply reply =
+            [weak = std::weak_ptr(s)](const std::vector<std::pair<int16_t, std::string>>& records) {
+                if (auto open = weak.lock()) open->Send(ResponseFrame(records));
+            };
         for (const auto& world : worlds_) world->OnEntered(entered, reply);
         return;
     }
@@ -486,7 +488,9 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
     // The tutorial's fight stays the road's, whichever world serves the dungeon requests.
     if (request.type == TutorialFight::kDungeonRequest) {
         bool readable = true;
-        if (auto answer = fight_.OnRequest(request, readable)) {
+        auto answer = fight_.OnRequest(request, readable);
+        if (!expect(readable)) return;
+        if (answer) {
             s->Send(std::move(*answer));
             return;
         }
@@ -529,7 +533,6 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
             expect(guides_.OnRequest(user, request));
             break;
         }
-        case TutorialFight::kDungeonRequest:
         case TutorialFight::kFightRequest: {
             bool readable = true;
             if (auto answer = fight_.OnRequest(request, readable)) s->Send(std::move(*answer));

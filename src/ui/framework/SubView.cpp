@@ -9,6 +9,7 @@
 #include "framework/QXLoader.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "network/GameEventManager.h"
 #include "protocol/ArtifactBuildInfo.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -30,11 +31,7 @@ const std::vector<int32_t> kStars = {1, 2, 3, 4, 5};
 
 std::optional<int32_t> IntAt(const std::vector<std::any>& args, size_t index) {
     if (index >= args.size()) return std::nullopt;
-    const auto& a = args[index];
-    if (const auto* v = std::any_cast<int32_t>(&a)) return *v;
-    if (const auto* v = std::any_cast<int64_t>(&a)) return static_cast<int32_t>(*v);
-    if (const auto* v = std::any_cast<int16_t>(&a)) return *v;
-    if (const auto* v = std::any_cast<int8_t>(&a)) return *v;
+    if (auto v = IntegerOf(args[index])) return static_cast<int32_t>(*v);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/Utf16.h"
+#include "ui/framework/QXColorDict.h"
 #include "ui/toolkit/emoji/UIEmojiText.h"
 
 namespace qx::features::social {
@@ -21,17 +22,8 @@ std::string NameBeforeBreak(std::string_view name) {
 }
 
 engine::Color ParseChannelColour(std::string_view rrggbb) {
-    if (rrggbb.size() != 6) return engine::Color(0, 0, 0, 0);
-    uint32_t value = 0;
-    for (char c : rrggbb) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return engine::Color(0, 0, 0, 0);
-        value = value * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c))
-                                                       ? c - '0'
-                                                       : std::tolower(c) - 'a' + 10);
-    }
-    return engine::Color(static_cast<float>((value >> 16) & 0xff) / 255.0f,
-                         static_cast<float>((value >> 8) & 0xff) / 255.0f,
-                         static_cast<float>(value & 0xff) / 255.0f, 1.0f);
+    const auto rgb = rrggbb.size() == 6 ? ColorDict::ParseHex(rrggbb) : std::nullopt;
+    return rgb ? ColorDict::GetColor(*rgb, 1.f) : engine::Color(0, 0, 0, 0);
 }
 
 namespace {

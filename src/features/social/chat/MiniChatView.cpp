@@ -52,15 +52,6 @@ void Reparent(const Ref<Transform>& box, const Ref<Transform>& anchor) {
                                    anchor->gameObject().layer(), true);
 }
 
-int64_t FirstNumber(const InputPtr& input) {
-    if (!input || input->param.empty()) return 0;
-    const std::any& a = input->param[0];
-    if (const auto* v = std::any_cast<int8_t>(&a)) return *v;
-    if (const auto* v = std::any_cast<int32_t>(&a)) return *v;
-    if (const auto* v = std::any_cast<int64_t>(&a)) return *v;
-    return 0;
-}
-
 MiniChatView::Region RegionOf(const widgets::Panel& panel) {
     return {panel.clipCenter.x, panel.clipCenter.y, panel.clipSize.x, panel.clipSize.y};
 }
@@ -386,14 +377,14 @@ void MiniChatView::MiniViewAnimation(const Ref<widgets::Panel>& panel, const Reg
 }
 
 OutPtr MiniChatView::OnAllyClick(const InputPtr& in) {
-    const auto type = static_cast<int8_t>(FirstNumber(in));
+    const auto type = static_cast<int8_t>(in ? in->IntegerAt(0).value_or(0) : 0);
     if (auto table = RefData()) Ext::SetVisiable(*table, kAllyGrid + type, false);
     ChatMgr::Instance().ViewChannelMessage(type);
     return std::make_shared<OutEventParam>();
 }
 
 OutPtr MiniChatView::OnModification(const InputPtr& in) {
-    const int64_t id = FirstNumber(in);
+    const int64_t id = (in ? in->IntegerAt(0).value_or(0) : 0);
     for (const auto& item : items)
         if (item && item->Response && item->Response->get_Id() == id) {
             item->Modification();

@@ -27,17 +27,6 @@ namespace {
 using Ext = QXRefDataExtension;
 namespace msg = com::tolvo::messages;
 
-// A game event's first parameter as a whole number, whatever width it was raised with.
-int64_t FirstNumber(const InputPtr& input) {
-    if (!input || input->param.empty()) return 0;
-    const std::any& a = input->param[0];
-    if (const auto* v = std::any_cast<int8_t>(&a)) return *v;
-    if (const auto* v = std::any_cast<int16_t>(&a)) return *v;
-    if (const auto* v = std::any_cast<int32_t>(&a)) return *v;
-    if (const auto* v = std::any_cast<int64_t>(&a)) return *v;
-    return 0;
-}
-
 bool SentByPlayer(const msg::ChatResponse& r) {
     return r.get_User_id() == QXUserInfo::GameUserId();
 }
@@ -413,10 +402,7 @@ void NewChatViewer::addChatItem(const ChatRecord& response) {
     item->SetResponse(response);
     item->gameObject().set_name("ChatItem" + std::to_string(countIndex));
     --countIndex;
-    ChannelPtr channel;
-    for (const auto& c : ChinnelList())
-        if (c->Type == r.get_ChatType()) channel = c;
-    item->SetChannelType(channel);
+    item->SetChannelType(ChannelTypeGet(r.get_ChatType()));
 }
 
 void NewChatViewer::ChannelItemGenerateFinish() {
@@ -466,7 +452,7 @@ void NewChatViewer::DeletUserChannelItem(ChannelItem& item) {
 }
 
 OutPtr NewChatViewer::InformChatView(const InputPtr& in) {
-    const auto type = static_cast<int8_t>(FirstNumber(in));
+    const auto type = static_cast<int8_t>(in ? in->IntegerAt(0).value_or(0) : 0);
     for (const auto& item : ChannelItems())
         if (item->channelType && item->channelType->Type == type) {
             if (item->toggle) item->toggle->Set(true, true);
@@ -476,7 +462,7 @@ OutPtr NewChatViewer::InformChatView(const InputPtr& in) {
 }
 
 OutPtr NewChatViewer::ModificationMessage(const InputPtr& in) {
-    const int64_t id = FirstNumber(in);
+    const int64_t id = (in ? in->IntegerAt(0).value_or(0) : 0);
     for (const auto& row : Rows())
         if (row->response && row->response->get_Id() == id) {
             row->Init();

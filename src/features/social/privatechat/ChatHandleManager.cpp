@@ -8,7 +8,6 @@
 
 #include <any>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -188,9 +187,15 @@ void ChatHandleManager::OnSaveRecord(int32_t userId, const ChatHistory& record) 
     // No peer, no record, or no account yet: nothing to write, and nowhere of its own.
     if (userId == 0 || !record || QXUserInfo::GameUserId() == 0) return;
     const fs::path path = RecordPath(userId);
-    fs::create_directories(path.parent_path());
-    fs::permissions(path.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
-    WriteAtomically(path, RecordFileBytes(*record, key_));
+    // A full or read-only disk loses this write only: the line stays in memory, and the rest of
+    // an offline batch (and the event's other handlers) still run.
+    try {
+        fs::create_directories(path.parent_path());
+        fs::permissions(path.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+        WriteAtomically(path, RecordFileBytes(*record, key_));
+    } catch (const std::exception& e) {
+        XLogger::LogWarning("chat history " + path.string() + " not saved: " + e.what());
+    }
 }
 
 void ChatHandleManager::Append(const std::shared_ptr<msg::ChatResponse>& line) {

@@ -193,6 +193,17 @@ TEST_F(ChatHistoryTest, ChangesClearMatchingLinesAndOfflineBatchesAppendInOrder)
     EXPECT_EQ(Slurp(ChatHandleManager::RecordPath(42)), before);
 }
 
+TEST_F(ChatHistoryTest, AFailedWriteLosesOnlyThatFileAndTheBatchGoesOn) {
+    // A folder where 43's file should be: its rename fails.
+    const auto blocked = ChatHandleManager::RecordPath(43);
+    Spit(blocked / "keep", "x");
+    Raise(GameEventConst::SYNC_OFFLINE_CHAT,
+          List({Private(1, 43, kOwn, "b"), Private(2, 42, kOwn, "a")}));
+    EXPECT_EQ(Texts(Read(ChatHandleManager::RecordPath(42))), std::vector<std::string>{"a"});
+    EXPECT_TRUE(fs::is_directory(blocked));
+    EXPECT_EQ(Texts(store.GetChatRecordById(43)), std::vector<std::string>{"b"});
+}
+
 TEST_F(ChatHistoryTest, EachAccountHasItsOwnFolderAndNoAccountWritesNothing) {
     Raise(GameEventConst::SECRET_CHAT_ADD, Private(1, 42, kOwn, "first account"));
     // A second start registers nothing twice: one line, one copy.

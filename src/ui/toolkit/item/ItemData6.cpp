@@ -241,12 +241,16 @@ void ItemData6::SetItemIcon(int32_t value) {
     if (!t) return;
     auto sprite = t->GetEngineElement<widgets::Sprite>(kIcon);
     if (_isGeneralSoul || _isGeneralIcon) {
-        if (!cacheAtlas && sprite && sprite->atlas()) cacheAtlas = sprite->atlas();
+        // Kept as set (none: the library's) so an item icon after a portrait draws as before.
+        if (!portraitSwapped_ && sprite) {
+            cacheAtlas = sprite->ownAtlas();
+            portraitSwapped_ = true;
+        }
         QXGeneralIconLoader::Load(sprite, value, IsCircleIcon, false);
         IsCircleIcon = 0;
         return;
     }
-    if (cacheAtlas && sprite) {
+    if (portraitSwapped_ && sprite) {
         QXWidgetLooks::SetSpriteMaterial(*sprite, {});
         sprite->set_atlas(cacheAtlas);
     }

@@ -188,6 +188,7 @@ class ItemData6 : public QXRefPoolBehaviour {
     int8_t _itemTrail = -1;
     int32_t _itemIcon = -1;
     engine::Ref<widgets::Atlas> cacheAtlas;
+    bool portraitSwapped_ = false;
     int32_t _itemTinyIcon = 0;
     std::string _itemDesc;
     std::string _itemTipMsg;

@@ -185,8 +185,8 @@ TEST_F(ItemData6Test, MoreThanNeededFillsTheBarExactlyThroughItsTween) {
 
 TEST_F(ItemData6Test, IconSetTwiceKeepsTheSpriteAndPortraitsGiveTheAtlasBack) {
     cell->AddInvisiable({});
-    auto own = Sprite(2)->atlas();
-    ASSERT_TRUE(own);
+    // The icon draws from the shared atlases: it names none of its own.
+    ASSERT_FALSE(Sprite(2)->ownAtlas());
     cell->SetItemIcon(41);
     EXPECT_EQ(Sprite(2)->spriteName(), "41");
     Sprite(2)->set_spriteName("changed");
@@ -199,7 +199,7 @@ TEST_F(ItemData6Test, IconSetTwiceKeepsTheSpriteAndPortraitsGiveTheAtlasBack) {
     EXPECT_TRUE(cell->IsGeneralIcon());
     EXPECT_EQ(Sprite(2)->atlas(), portraits);
     cell->SetResponse(ItemDetail(8, 8));
-    EXPECT_EQ(Sprite(2)->atlas(), own);
+    EXPECT_FALSE(Sprite(2)->ownAtlas());
     EXPECT_EQ(Sprite(2)->spriteName(), "8");
 }
 
