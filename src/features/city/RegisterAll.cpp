@@ -1,7 +1,6 @@
 #include "features/city/CityAreas.h"
 #include "features/city/alliance/AllyManager.h"
 #include "features/city/levelmap/MainLevelView.h"
-#include "features/city/map/ConquestMapStandIn.h"
 #include "features/city/map/DungeonCityBuildingItem.h"
 #include "features/city/map/DungeonCityCtrl.h"
 #include "features/city/map/DungeonCityLevelItem.h"
@@ -17,7 +16,6 @@ void Register() {
     RegisterLevelItems();
     RegisterPanels();
     RegisterCityView();
-    RegisterConquestStandIn();
 }
 }  // namespace map
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Transform.h"
+#include "features/city/map/ConquestMapStandIn.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "framework/SceneExtensions.h"
@@ -207,8 +208,14 @@ OutPtr DungeonCityCtrl::DungeonPassEvent(const InputPtr& input) {
     return nullptr;
 }
 
-void DungeonCityCtrlService::Start() { DungeonCityCtrl::Instance().Start(); }
+// The conquest map's return button lives as long as the city's controller: from entering a
+// game server to leaving it.
+void DungeonCityCtrlService::Start() {
+    DungeonCityCtrl::Instance().Start();
+    ConquestMapStandIn::Instance().Start();
+}
 void DungeonCityCtrlService::Destroy() {
+    ConquestMapStandIn::Instance().Stop();
     if (DungeonCityCtrl::HasInstance()) DungeonCityCtrl::Instance().Destroy();
 }
 

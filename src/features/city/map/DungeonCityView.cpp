@@ -82,6 +82,7 @@ void DungeonCityView::SetDungeonId(int32_t value) {
 void DungeonCityView::GameLevelInit() {
     LastestSingleDungeonId = dungeonId;
     RequestFactory::Send_QX8_DungeonRequest(kOpenMaps, dungeonId, 0, 0, 0, 0, 0, 0, 0);
+    if (auto* hud = Hud()) MountSinglePanel(*hud, dungeonId);
 }
 
 void DungeonCityView::SwitchRegion(int32_t region) {
@@ -309,6 +310,7 @@ void DungeonCityView::SetOwnCity(const std::shared_ptr<City>& city) {
             panel1_->SetMaxForces(std::to_string(city->get_Max_forces()));
         }
         if (panel2_) panel2_->SetDungeonName(dungeonName);
+        if (panel4_ && isSingleDungeon()) panel4_->SetDungeonName(dungeonName);
     }
     if (loadedDungeonId != dungeonId) {
         loadDungeonMap(city);
@@ -356,58 +358,120 @@ void DungeonCityView::PostprocessingRequest() {
 
 // ---- region panels
 
-void DungeonCityView::LoadMultipleCityComponent(int32_t region) {
+shell::mainui::QXMainUI* DungeonCityView::Hud() {
     auto* game = GameMgr::HasInstance() ? GameMgr::Instance().Get() : nullptr;
     auto* notice = game ? dynamic_cast<NoticeSceneView*>(game->noticeView()) : nullptr;
-    auto* hud = notice ? dynamic_cast<shell::mainui::QXMainUI*>(notice->MainUI()) : nullptr;
-    if (!hud) return;
-    auto table = hud->RefData();
+    return notice ? dynamic_cast<shell::mainui::QXMainUI*>(notice->MainUI()) : nullptr;
+}
+
+void DungeonCityView::LoadMultipleCityComponent(int32_t region) {
+    if (auto* hud = Hud()) MountPanels(*hud, region);
+}
+
+void DungeonCityView::MountSinglePanel(shell::mainui::QXMainUI& hud, int32_t region) {
+    if (!panel4_) panel4_ = hud.gameObject().GetComponentInChildren<MultipleCityComponent4>(true);
+    if (panel4_) {
+        panel4_->gameObject().SetActive(true);
+        panel4_->Init(region);
+        return;
+    }
+    if (_loading4) return;
+    Ref<DungeonCityView> self(this);
+    Ref<shell::mainui::QXMainUI> owner(&hud);
+    LoadPanel(hud, kPanel4Mount, kPanel4Template, &DungeonCityView::_loading4,
+              [self, owner](Ref<engine::GameObject> obj) {
+                  // Another screen may have put one there meanwhile: keep that one.
+                  auto all =
+                      owner->gameObject().GetComponentsInChildren<MultipleCityComponent4>(true);
+                  auto mine = obj->GetComponent<MultipleCityComponent4>();
+                  for (auto& p : all)
+                      if (p != mine) {
+                          engine::Destroy(Ref<engine::Object>(obj.Get()));
+                          mine = p;
+                          break;
+                      }
+                  self->panel4_ = mine;
+                  if (!self->panel4_) return;
+                  self->panel4_->gameObject().SetActive(true);
+                  self->panel4_->Init(self->dungeonId);
+                  if (!self->dungeonName.empty()) self->panel4_->SetDungeonName(self->dungeonName);
+              });
+}
+
+void DungeonCityView::MountPanels(shell::mainui::QXMainUI& hud, int32_t region) {
+    // The panels outlive this screen under the HUD: a later city screen takes them over.
+    if (!panel1_) panel1_ = hud.gameObject().GetComponentInChildren<MultipleCityComponent1>(true);
+    if (!panel2_) panel2_ = hud.gameObject().GetComponentInChildren<MultipleCityComponent2>(true);
+    Ref<DungeonCityView> self(this);
     if (panel1_) {
-        panel1_->gameObject().SetActive(true);
-        panel1_->Init(region);
-    } else if (!_loading && table) {
-        if (auto mount = table->GetEngineElementTransform(kPanel1Mount)) {
-            _loading = true;
-            Ref<DungeonCityView> self(this);
-            QXLoader::Load<engine::GameObject>(
-                kPanel1Template, QXLResType::TemplateUIComponent,
-                QXLoader::OnLoaded<engine::GameObject>(
-                    Token(),
-                    [self, mount](Ref<engine::GameObject> obj, bool error) {
-                        if (!self) return;
-                        if (error || !obj) {
-                            self->_loading = false;
-                            return;
-                        }
-                        TransformExtension::Default(Ref<engine::Transform>(&obj->transform()),
-                                                    mount, true);
-                        self->panel1_ = obj->GetComponent<MultipleCityComponent1>();
-                        if (!self->panel1_) return;
-                        self->panel1_->FunctionCallBack = [self](int32_t code) {
-                            if (self) self->OnFunction(code);
-                        };
-                        self->panel1_->Init(self->dungeonId);
-                        // The region's answer may have come before the panel.
-                        if (!self->dungeonName.empty()) {
-                            self->panel1_->SetDungeonName(self->dungeonName);
-                            self->panel1_->SetMaxForces(std::to_string(self->maxForces_));
-                        }
-                    }),
-                {}, kPiecePriority);
-        }
+        ShowPanel1(region);
+    } else if (!_loading) {
+        LoadPanel(hud, kPanel1Mount, kPanel1Template, &DungeonCityView::_loading,
+                  [self](Ref<engine::GameObject> obj) {
+                      self->panel1_ = obj->GetComponent<MultipleCityComponent1>();
+                      if (!self->panel1_) return;
+                      self->ShowPanel1(self->dungeonId);
+                      // The region's answer may have come before the panel.
+                      if (!self->dungeonName.empty()) {
+                          self->panel1_->SetDungeonName(self->dungeonName);
+                          self->panel1_->SetMaxForces(std::to_string(self->maxForces_));
+                      }
+                  });
     }
-    if (!panel2_) {
-        auto found = hud->gameObject().GetComponentInChildren<MultipleCityComponent2>(true);
-        if (!found) return;
-        panel2_ = found;
-        hud->SetMultipleCityComponent(Ref<QXRefBehaviour>(found.Get()));
-        Ref<DungeonCityView> self(this);
-        panel2_->FunctionCallBack = [self](int32_t code) {
-            if (self) self->OnFunction(code);
-        };
+    if (panel2_) {
+        ShowPanel2(hud, region);
+    } else if (!_loading2) {
+        Ref<shell::mainui::QXMainUI> owner(&hud);
+        LoadPanel(hud, kPanel2Mount, kPanel2Template, &DungeonCityView::_loading2,
+                  [self, owner](Ref<engine::GameObject> obj) {
+                      self->panel2_ = obj->GetComponent<MultipleCityComponent2>();
+                      if (self->panel2_ && owner) self->ShowPanel2(*owner, self->dungeonId);
+                  });
     }
+}
+
+void DungeonCityView::ShowPanel1(int32_t region) {
+    Ref<DungeonCityView> self(this);
+    panel1_->FunctionCallBack = [self](int32_t code) {
+        if (self) self->OnFunction(code);
+    };
+    panel1_->gameObject().SetActive(true);
+    panel1_->Init(region);
+}
+
+void DungeonCityView::ShowPanel2(shell::mainui::QXMainUI& hud, int32_t region) {
+    hud.SetMultipleCityComponent(Ref<QXRefBehaviour>(panel2_.Get()));
+    Ref<DungeonCityView> self(this);
+    panel2_->FunctionCallBack = [self](int32_t code) {
+        if (self) self->OnFunction(code);
+    };
     panel2_->SetDungeonName(RegionName(region));
     panel2_->gameObject().SetActive(true);
+}
+
+void DungeonCityView::LoadPanel(shell::mainui::QXMainUI& hud, int32_t mount, int32_t templateId,
+                                bool DungeonCityView::*loading,
+                                std::function<void(Ref<engine::GameObject>)> ready) {
+    auto table = hud.RefData();
+    auto at = table ? table->GetEngineElementTransform(mount) : nullptr;
+    if (!at) return;
+    this->*loading = true;
+    Ref<DungeonCityView> self(this);
+    QXLoader::Load<engine::GameObject>(
+        templateId, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>(
+            Token(),
+            [self, at, loading, ready = std::move(ready)](Ref<engine::GameObject> obj, bool error) {
+                if (!self) return;
+                if (error || !obj || !at) {
+                    // The next region asks again.
+                    self.Get()->*loading = false;
+                    return;
+                }
+                TransformExtension::Default(Ref<engine::Transform>(&obj->transform()), at, true);
+                ready(obj);
+            }),
+        {}, kPiecePriority);
 }
 
 void DungeonCityView::HidePanels() {
@@ -416,6 +480,7 @@ void DungeonCityView::HidePanels() {
         panel1_->gameObject().SetActive(false);
     }
     if (panel2_) panel2_->gameObject().SetActive(false);
+    if (panel4_) panel4_->gameObject().SetActive(false);
 }
 
 // ---- map

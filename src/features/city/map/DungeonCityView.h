@@ -5,6 +5,7 @@
 // region, builds the region's map from its layout, reconciles the buildings of every city, and
 // keeps the region panels of the main-city HUD.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,10 +22,15 @@
 #include "tables/QXMap.h"
 #include "ui/framework/QXSceneViewer.h"
 
+namespace qx::shell::mainui {
+class QXMainUI;
+}
+
 namespace qx::features::city {
 
 class MultipleCityComponent1;
 class MultipleCityComponent2;
+class MultipleCityComponent4;
 
 // What the building views (68011, 68012) take from the item that opens them.
 class IBuildingViewSetup {
@@ -49,8 +55,9 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     static constexpr int8_t kFightAnswer = 15, kUpdateAnswer = 7, kSingleFight = 2;
     static constexpr int8_t kOpenCity = 0, kOpenMaps = 1, kCommand108 = 21;
     // HUD mounts and panel templates.
-    static constexpr int32_t kPanel1Mount = 4000, kPanel4Mount = 4001;
-    static constexpr int32_t kPanel1Template = 6801001;
+    static constexpr int32_t kPanel1Mount = 4000, kPanel2Mount = 4001, kPanel4Mount = 4001;
+    static constexpr int32_t kPanel1Template = 6801001, kPanel2Template = 6801002;
+    static constexpr int32_t kPanel4Template = 6801005;
     // Constants.
     static constexpr int32_t kRegionNames = 20401, kMapTypes = 20402, kLeaderSuffix = 6001;
     static constexpr int32_t kGoto104 = 9001, kGoto106 = 9002, kGoto107 = 9003;
@@ -118,6 +125,11 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
 
     engine::Ref<MultipleCityComponent1> Panel1() const { return panel1_; }
     engine::Ref<MultipleCityComponent2> Panel2() const { return panel2_; }
+    // Puts the region panels under the HUD's mounts (loading them the first time) and shows them.
+    void MountPanels(shell::mainui::QXMainUI& hud, int32_t region);
+    // The single-city region's panel under the HUD's mount 4001.
+    void MountSinglePanel(shell::mainui::QXMainUI& hud, int32_t region);
+    engine::Ref<MultipleCityComponent4> Panel4() const { return panel4_; }
 
   protected:
     void _OnStart() override;
@@ -140,7 +152,13 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void UpdateFreeNum();
     void CityGoto();
     void PostprocessingRequest();
+    static shell::mainui::QXMainUI* Hud();
     void LoadMultipleCityComponent(int32_t region);
+    void ShowPanel1(int32_t region);
+    void ShowPanel2(shell::mainui::QXMainUI& hud, int32_t region);
+    void LoadPanel(shell::mainui::QXMainUI& hud, int32_t mount, int32_t templateId,
+                   bool DungeonCityView::*loading,
+                   std::function<void(engine::Ref<engine::GameObject>)> ready);
     void HidePanels();
     void ClearMap();
     void BuildMap(int32_t layoutId, const std::shared_ptr<City>& city);
@@ -176,7 +194,8 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     rx::DisposablePtr _movingDisposable;
     engine::Ref<MultipleCityComponent1> panel1_;
     engine::Ref<MultipleCityComponent2> panel2_;
-    bool _loading = false;
+    engine::Ref<MultipleCityComponent4> panel4_;
+    bool _loading = false, _loading2 = false, _loading4 = false;
     bool started_ = false;
     dispatch::steps::TradeList trades_;
     std::shared_ptr<int> token_ = std::make_shared<int>(0);

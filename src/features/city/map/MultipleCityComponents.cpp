@@ -3,8 +3,12 @@
 #include "app/sdk/SDKInfo.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/city/map/DungeonCityView.h"
+#include "state/player/PlayerMgr.h"
+#include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
 
@@ -129,6 +133,26 @@ void MultipleCityComponent2::OnFunction(int32_t code) {
     if (FunctionCallBack) FunctionCallBack(code);
 }
 
+void MultipleCityComponent4::Init(int32_t region) {
+    currentMutlCityId = PlayerMgr::Instance().GetPrevMultiDungeonId(region);
+    if (!SceneMgr::HasInstance()) return;
+    auto screen = SceneMgr::Instance().Get(kCityScreen);
+    auto* city = screen ? dynamic_cast<DungeonCityView*>(screen.Get()) : nullptr;
+    if (city && city->gameObject().activeInHierarchy() && !city->isSingleDungeon())
+        gameObject().SetActive(false);
+}
+
+void MultipleCityComponent4::SetDungeonName(const std::string& name) {
+    if (auto table = RefData()) ButtonLabel(*table, kName, name);
+}
+
+void MultipleCityComponent4::OnFunction(int32_t) {
+    std::string cmd = ConstDict::Instance().Get(kReturnGoto);
+    const auto at = cmd.find("{0}");
+    if (at != std::string::npos) cmd.replace(at, 3, std::to_string(currentMutlCityId));
+    if (!cmd.empty()) GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
+}
+
 void RegisterPanels() {
     engine::ComponentTypes::RegisterOnce<MultipleCityComponent1>("MultipleCityComponent1");
     engine::ComponentTypes::RegisterOnce<MultipleCityComponent2>("MultipleCityComponent2");
@@ -136,6 +160,9 @@ void RegisterPanels() {
                                                         &MultipleCityComponent1::OnFunction);
     QXTriggerDelegate::Register<MultipleCityComponent2>("OnFunction",
                                                         &MultipleCityComponent2::OnFunction);
+    engine::ComponentTypes::RegisterOnce<MultipleCityComponent4>("MultipleCityComponent4");
+    QXTriggerDelegate::Register<MultipleCityComponent4>("OnFunction",
+                                                        &MultipleCityComponent4::OnFunction);
 }
 
 }  // namespace qx::features::city

@@ -1,7 +1,8 @@
 #pragma once
-// The region panels a multi-city region puts into the main-city HUD: panel 1 (next and previous
-// region, the region's name and forces, the barbarian tip) and panel 2 (the region's name on its
-// buttons, the free places). Both hand their buttons' codes to the city screen.
+// The region panels a region puts into the main-city HUD: panel 1 (next and previous region, the
+// region's name and forces, the barbarian tip) and panel 2 (the region's name on its buttons, the
+// free places) of a multi-city region hand their buttons' codes to the city screen; panel 4 of a
+// single-city region leads back to the multi-city region before it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +50,18 @@ class MultipleCityComponent2 : public QXRefBehaviour {
 
     void SetDungeonName(const std::string& name);
     void SetFreeNumber(const std::string& tips, int32_t count);
+    void OnFunction(int32_t code);
+};
+
+// The single-city region's way back: leads to the multi-city region before the shown one, and
+// stays hidden while the city screen shows a multi-city region.
+class MultipleCityComponent4 : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kName = 32, kReturnGoto = 9005, kCityScreen = 68010;
+    int32_t currentMutlCityId = 0;
+
+    void Init(int32_t region);
+    void SetDungeonName(const std::string& name);
     void OnFunction(int32_t code);
 };
 

@@ -1,0 +1,236 @@
+// The city in the main-city HUD: the region panels under the HUD's mounts, the conquest map's
+// return button leading to the city.
+#include <algorithm>
+#include <any>
+#include <vector>
+
+#include "data/ConstDict.h"
+#include "engine/Template.h"
+#include "features/city/map/ConquestMapStandIn.h"
+#include "features/city/map/MultipleCityComponents.h"
+#include "features/city/tests/CityFixture.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
+#include "shell/mainui/QXMainUI.h"
+#include "shell/mainui/QXMapType.h"
+#include "ui/framework/NoticeOverlay.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Label.h"
+
+namespace qx::features::city::test {
+namespace {
+
+using engine::Ref;
+using shell::mainui::QXMainUI;
+using shell::mainui::QXMapType;
+using Pair = std::pair<int16_t, int32_t>;
+
+constexpr int32_t kOverlay = 102, kConquest = ConquestMapStandIn::SceneId;
+
+class CityHudTest : public CityFixture {
+  protected:
+    void SetUp() override {
+        CityFixture::SetUp();
+        for (int32_t id : {IMainUIView::TemplateId, kConquest, View::kPanel1Template,
+                           View::kPanel2Template, View::kPanel4Template})
+            loader->Add(id, uitest::ContentTemplate(id));
+        overlayObject_ =
+            engine::Template::Parse(uitest::ContentTemplate(kOverlay), "102")->Instantiate(nullptr);
+    }
+    void TearDown() override {
+        ConquestMapStandIn::Instance().Stop();
+        if (recording_)
+            GameEventManager::Instance().UnRegister(GameEventConst::CHANGE_RETURN_ICON, recorder_);
+        if (overlayObject_) engine::DestroyImmediate(Ref<engine::Object>(overlayObject_.Get()));
+        Frames(1);
+        CityFixture::TearDown();
+    }
+    // The game server is entered: the overlay builds the HUD from its template.
+    Ref<QXMainUI> Hud() {
+        auto overlay = overlayObject_->GetComponent<NoticeSceneView>();
+        if (!overlay) return {};
+        GameEventManager::Instance().Dispatch(GameEventConst::CREATE_MAINUI);
+        ::qx::testing::StepUntil([&] { return overlay->MainUI() != nullptr; }, 20,
+                                 scenetest::kFrame);
+        return Ref<QXMainUI>(dynamic_cast<QXMainUI*>(overlay->MainUI()));
+    }
+    engine::Transform* Mount(QXMainUI& hud, int32_t id) {
+        return hud.RefData()->GetEngineElementTransform(id).Get();
+    }
+    // The map kinds the return button was told, in order.
+    void RecordReturnIcons() {
+        recording_ = true;
+        recorder_ = GameEventHandler(std::weak_ptr<const void>(token_), [this](const InputPtr& in) {
+            if (in && !in->param.empty()) {
+                if (const auto* t = std::any_cast<QXMapType>(&in->param[0])) icons.push_back(*t);
+                if (const auto* i = std::any_cast<int32_t>(&in->param[0]))
+                    icons.push_back(static_cast<QXMapType>(*i));
+            }
+            return OutPtr();
+        });
+        GameEventManager::Instance().Register(GameEventConst::CHANGE_RETURN_ICON, recorder_);
+        icons.clear();
+    }
+    static std::string ButtonText(MultipleCityComponent2& panel, int32_t id) {
+        auto t = panel.RefData()->GetEngineElementTransform(id);
+        auto label = t ? t->gameObject().GetComponentInChildren<widgets::Label>(true) : nullptr;
+        return label ? label->text() : std::string("<none>");
+    }
+    static std::string ButtonText4(MultipleCityComponent4& panel) {
+        auto t = panel.RefData()->GetEngineElementTransform(MultipleCityComponent4::kName);
+        auto label = t ? t->gameObject().GetComponentInChildren<widgets::Label>(true) : nullptr;
+        return label ? label->text() : std::string("<none>");
+    }
+    static std::string RegionName(int32_t region) {
+        const auto* name = ConstDict::Instance().GetStringDictValue(View::kRegionNames, region);
+        return name ? *name : std::string();
+    }
+
+    std::vector<QXMapType> icons;
+    Ref<engine::GameObject> overlayObject_;
+    GameEventHandler recorder_;
+    bool recording_ = false;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+TEST_F(CityHudTest, TheRegionPanelsLoadUnderTheHudsMountsOnceAndFollowTheRegion) {
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    // Plain mounts until a region fills them.
+    EXPECT_TRUE(hud->gameObject().GetComponentsInChildren<MultipleCityComponent1>(true).empty());
+    EXPECT_TRUE(hud->gameObject().GetComponentsInChildren<MultipleCityComponent2>(true).empty());
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->MountPanels(*hud, kRegion);
+    Frames(3);
+    auto panel1 = view->Panel1();
+    auto panel2 = view->Panel2();
+    ASSERT_TRUE(panel1);
+    ASSERT_TRUE(panel2);
+    EXPECT_TRUE(panel1->transform().IsChildOf(*Mount(*hud, View::kPanel1Mount)));
+    EXPECT_TRUE(panel2->transform().IsChildOf(*Mount(*hud, View::kPanel2Mount)));
+    ASSERT_FALSE(RegionName(kRegion).empty());
+    EXPECT_EQ(QXRefDataExtension::GetText(*panel1->RefData(), MultipleCityComponent1::kName),
+              RegionName(kRegion));
+    EXPECT_EQ(ButtonText(*panel2, MultipleCityComponent2::kName1), RegionName(kRegion));
+
+    // Another region, then another city screen: the same two panels, renamed.
+    constexpr int32_t kOther = 6;
+    view->MountPanels(*hud, kOther);
+    Stack().ClearAll();
+    Frames(3);
+    view = Open();
+    ASSERT_TRUE(view);
+    view->MountPanels(*hud, kOther);
+    Frames(3);
+    EXPECT_EQ(hud->gameObject().GetComponentsInChildren<MultipleCityComponent1>(true).size(), 1u);
+    EXPECT_EQ(hud->gameObject().GetComponentsInChildren<MultipleCityComponent2>(true).size(), 1u);
+    EXPECT_EQ(view->Panel1(), panel1);
+    EXPECT_EQ(view->Panel2(), panel2);
+    EXPECT_TRUE(panel2->gameObject().activeSelf());
+    EXPECT_EQ(ButtonText(*panel2, MultipleCityComponent2::kName2), RegionName(kOther));
+
+    // Both panels' keys reach the new screen.
+    for (auto* panel : std::vector<QXRefBehaviour*>{panel1.Get(), panel2.Get()}) {
+        Drain();
+        if (auto* p1 = dynamic_cast<MultipleCityComponent1*>(panel)) p1->OnFunction(108);
+        if (auto* p2 = dynamic_cast<MultipleCityComponent2*>(panel)) p2->OnFunction(108);
+        EXPECT_EQ(Sent(), (std::vector<Pair>{{158, View::kCommand108}}));
+    }
+}
+
+TEST_F(CityHudTest, APanelThatFailedToLoadIsAskedAgainByTheNextRegion) {
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    loader->failing.insert(View::kPanel2Template);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->MountPanels(*hud, kRegion);
+    Frames(3);
+    EXPECT_TRUE(view->Panel1());
+    EXPECT_FALSE(view->Panel2());
+    loader->failing.clear();
+    view->MountPanels(*hud, kRegion);
+    Frames(3);
+    ASSERT_TRUE(view->Panel2());
+    EXPECT_EQ(hud->gameObject().GetComponentsInChildren<MultipleCityComponent1>(true).size(), 1u);
+}
+
+TEST_F(CityHudTest, TheSingleCityPanelHidesOverAMultiCityRegionAndLeadsBackToOne) {
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->MountSinglePanel(*hud, kRegion + 1);
+    Frames(3);
+
+    auto panel4 = view->Panel4();
+    ASSERT_TRUE(panel4);
+    EXPECT_TRUE(panel4->transform().IsChildOf(*Mount(*hud, View::kPanel4Mount)));
+    // The multi-city region's screen is open: the way back has nothing to lead to.
+    EXPECT_FALSE(panel4->gameObject().activeSelf());
+
+    Stack().ClearAll();
+    Frames(3);
+    panel4->gameObject().SetActive(true);
+    panel4->Init(kRegion + 1);
+    EXPECT_TRUE(panel4->gameObject().activeSelf());
+    panel4->SetDungeonName("Twin Lakes");
+    EXPECT_EQ(ButtonText4(*panel4), "Twin Lakes");
+
+    // Its button opens the city screen on the region it remembers.
+    panel4->currentMutlCityId = kRegion;
+    Drain();
+    panel4->OnFunction(0);
+    Ref<View> reopened;
+    ::qx::testing::StepUntil(
+        [&] {
+            reopened = Stack().Contain(View::SceneId) ? Stack().Get<View>(View::SceneId) : nullptr;
+            return reopened && reopened->DungeonId() != 0;
+        },
+        90, scenetest::kFrame);
+    ASSERT_TRUE(reopened);
+    const auto sent = Sent();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Pair{158, View::kOpenCity}), sent.end());
+    EXPECT_EQ(reopened->DungeonId(), kRegion);
+}
+
+TEST_F(CityHudTest, TheConquestMapOnTopPointsTheReturnButtonAtTheCity) {
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    ConquestMapStandIn::Instance().Start();
+    RecordReturnIcons();
+    Stack().LoadAsync(kConquest, nullptr, false, false);
+    Frames(4);
+    ASSERT_TRUE(Stack().Contain(kConquest));
+    ASSERT_FALSE(icons.empty());
+    EXPECT_EQ(icons.back(), QXMapType::Single);
+    EXPECT_EQ(hud->mapType(), QXMapType::Single);
+
+    // The city in its place says what it is, and nothing of the map's comes meanwhile.
+    icons.clear();
+    auto view = Open();
+    ASSERT_TRUE(view);
+    Frames(3);
+    EXPECT_EQ(std::count(icons.begin(), icons.end(), QXMapType::Single), 0);
+    EXPECT_EQ(hud->mapType(), QXMapType::World);
+
+    // Back to the map: on top again, the button leads to the city once more.
+    icons.clear();
+    Stack().LoadAsync(kConquest, nullptr, false, false);
+    Frames(4);
+    ASSERT_FALSE(icons.empty());
+    EXPECT_EQ(icons.back(), QXMapType::Single);
+
+    // Left the game server: the map no longer speaks.
+    ConquestMapStandIn::Instance().Stop();
+    Open();
+    icons.clear();
+    Stack().LoadAsync(kConquest, nullptr, false, false);
+    Frames(4);
+    ASSERT_TRUE(Stack().Contain(kConquest));
+    EXPECT_EQ(std::count(icons.begin(), icons.end(), QXMapType::Single), 0);
+}
+
+}  // namespace
+}  // namespace qx::features::city::test
