@@ -144,17 +144,9 @@ void EquipGemCombineView::_OnEable() {
     QXSceneViewerNoneResponse::_OnEable();
     Clear();
     if (registered_) return;
-    auto& bus = GameEventManager::Instance();
-    addHandler_ = GameEventHandler(
-        Token(), [this](const InputPtr& in) { return AddEquip(in); }, this);
-    updateHandler_ = GameEventHandler(
-        Token(), [this](const InputPtr& in) { return UpdateEquip(in); }, this);
-    removeHandler_ = GameEventHandler(
-        Token(), [this](const InputPtr& in) { return RemoveEquip(in); }, this);
-    bus.Register(GameEventConst::ADD_EQUIP, addHandler_);
-    bus.Register(GameEventConst::UPDATE_EQUIP, updateHandler_);
-    bus.Register(GameEventConst::REMOVE_EQUIP, removeHandler_);
+    bagEars_.Listen(*this);
     registered_ = true;
+    auto& bus = GameEventManager::Instance();
     // Opened without a list (a goto), the screen asks the bag itself, as its openers do.
     if (gemItems.empty())
         bus.Dispatch(GameEventConst::OPEN_COMPSE_GEM,
@@ -169,12 +161,7 @@ void EquipGemCombineView::_OnEable() {
 }
 
 void EquipGemCombineView::_OnDisable() {
-    if (registered_ && GameEventManager::HasInstance()) {
-        auto& bus = GameEventManager::Instance();
-        bus.UnRegister(GameEventConst::ADD_EQUIP, addHandler_);
-        bus.UnRegister(GameEventConst::UPDATE_EQUIP, updateHandler_);
-        bus.UnRegister(GameEventConst::REMOVE_EQUIP, removeHandler_);
-    }
+    bagEars_.Stop();
     registered_ = false;
     QXSceneViewerNoneResponse::_OnDisable();
 }

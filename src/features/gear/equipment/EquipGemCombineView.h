@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Callback.h"
+#include "features/gear/equipment/EquipBagEars.h"
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "state/gear/GearEvents.h"
@@ -74,7 +75,7 @@ class EquipGemCombineView : public QXSceneViewerNoneResponse {
 
   private:
     void relayout();
-    GameEventHandler addHandler_, updateHandler_, removeHandler_;
+    EquipBagEars bagEars_;
     bool registered_ = false;
 };
 

@@ -168,28 +168,11 @@ void EquipGemSelectView::_OnAwake() {
 
 void EquipGemSelectView::_OnEable() {
     SupportWindowBackButtonView::_OnEable();
-    if (registered_) return;
-    auto& bus = GameEventManager::Instance();
-    addHandler_ = GameEventHandler(
-        Token(), [this](const InputPtr& in) { return AddEquip(in); }, this);
-    updateHandler_ = GameEventHandler(
-        Token(), [this](const InputPtr& in) { return UpdateEquip(in); }, this);
-    removeHandler_ = GameEventHandler(
-        Token(), [this](const InputPtr& in) { return RemoveEquip(in); }, this);
-    bus.Register(GameEventConst::ADD_EQUIP, addHandler_);
-    bus.Register(GameEventConst::UPDATE_EQUIP, updateHandler_);
-    bus.Register(GameEventConst::REMOVE_EQUIP, removeHandler_);
-    registered_ = true;
+    bagEars_.Listen(*this);
 }
 
 void EquipGemSelectView::_OnDisable() {
-    if (registered_ && GameEventManager::HasInstance()) {
-        auto& bus = GameEventManager::Instance();
-        bus.UnRegister(GameEventConst::ADD_EQUIP, addHandler_);
-        bus.UnRegister(GameEventConst::UPDATE_EQUIP, updateHandler_);
-        bus.UnRegister(GameEventConst::REMOVE_EQUIP, removeHandler_);
-    }
-    registered_ = false;
+    bagEars_.Stop();
     SupportWindowBackButtonView::_OnDisable();
 }
 

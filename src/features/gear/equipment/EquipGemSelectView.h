@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Callback.h"
+#include "features/gear/equipment/EquipBagEars.h"
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "state/gear/GearEvents.h"
@@ -100,8 +101,7 @@ class EquipGemSelectView : public SupportWindowBackButtonView {
 
   private:
     void relayout();
-    GameEventHandler addHandler_, updateHandler_, removeHandler_;
-    bool registered_ = false;
+    EquipBagEars bagEars_;
 };
 
 void RegisterEquipGemSelectView();
