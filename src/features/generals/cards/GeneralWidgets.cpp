@@ -156,32 +156,32 @@ void QXGeneralAttributeItem::updateSlider(int64_t cur, int64_t max, float durati
 
 // ---- weapon slot
 
-QXGeneralWeaponItem* QXGeneralInventoryItem::Item() const {
+QXGeneralWeaponItem* QXGeneralSlotFollower::Item() const {
     auto general = general_.lock();
     if (!general || index_ < 0 || index_ >= QXGeneralItem::WeaponCount) return nullptr;
     return general->Weapons()[static_cast<size_t>(index_)].get();
 }
 
-void QXGeneralInventoryItem::leave() {
+void QXGeneralSlotFollower::leave() {
     if (auto* slot = Item()) slot->Unregist(this);
     general_.reset();
     index_ = -1;
 }
 
-void QXGeneralInventoryItem::SetItem(const GeneralItemPtr& general, int32_t index) {
+void QXGeneralSlotFollower::SetItem(const GeneralItemPtr& general, int32_t index) {
     leave();
     general_ = general;
     index_ = index;
     if (auto* slot = Item()) slot->Regist(this, false);
-    redraw();
+    Redraw();
 }
 
-void QXGeneralInventoryItem::UpdateGeneralWeapon(QXGeneralWeaponItem&, GeneralWeaponItemState,
-                                                 int32_t, AttributeValueType) {
-    redraw();
+void QXGeneralSlotFollower::UpdateGeneralWeapon(QXGeneralWeaponItem&, GeneralWeaponItemState,
+                                                int32_t, AttributeValueType) {
+    Redraw();
 }
 
-void QXGeneralInventoryItem::redraw() {
+void QXGeneralInventoryItem::Redraw() {
     auto* slot = Item();
     auto table = RefData();
     if (!slot || !slot->Data() || !table) return;
@@ -194,7 +194,7 @@ void QXGeneralInventoryItem::redraw() {
                       slot->State() == GeneralWeaponItemState::EnoughNum ? 1.f : 0.f);
 }
 
-void QXGeneralInventoryItem::_OnDestroy() {
+void QXGeneralSlotFollower::_OnDestroy() {
     QXRefBehaviour::_OnDestroy();
     leave();
 }

@@ -80,12 +80,10 @@ class QXGeneralAttributeItem : public QXRefBehaviour,
     bool registered_ = false;
 };
 
-// One weapon slot of a general as an item cell: grey unless worn, marked when it can be made.
-// It holds the slot through its general so a general leaving the mirror leaves no dangling slot.
-class QXGeneralInventoryItem : public QXRefBehaviour, public IGeneralWeaponUpdateListener {
+// A view of one weapon slot of a general. It holds the slot through its general so a general
+// leaving the mirror leaves no dangling slot; Redraw shows the slot.
+class QXGeneralSlotFollower : public QXRefBehaviour, public IGeneralWeaponUpdateListener {
   public:
-    static constexpr int32_t kCell = 1, kMakeMark = 2;
-
     // Slot `index` of `general`; follows it from now on (no immediate delivery), then redraws.
     void SetItem(const GeneralItemPtr& general, int32_t index);
     QXGeneralWeaponItem* Item() const;
@@ -95,13 +93,22 @@ class QXGeneralInventoryItem : public QXRefBehaviour, public IGeneralWeaponUpdat
 
   protected:
     void _OnDestroy() override;
+    virtual void Redraw() = 0;
 
   private:
-    void redraw();
     void leave();
 
     std::weak_ptr<QXGeneralItem> general_;
     int32_t index_ = -1;
+};
+
+// One weapon slot of a general as an item cell: grey unless worn, marked when it can be made.
+class QXGeneralInventoryItem : public QXGeneralSlotFollower {
+  public:
+    static constexpr int32_t kCell = 1, kMakeMark = 2;
+
+  protected:
+    void Redraw() override;
 };
 
 // A player's icon, name and fight power; key 1 opens the player's profile.

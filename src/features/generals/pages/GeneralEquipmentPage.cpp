@@ -316,32 +316,7 @@ void QX8GeneralInventoryItem::_OnDestroy() {
 
 // ---- the mini slot
 
-QXGeneralWeaponItem* QX8GeneralInventoryMiniItem::Item() const {
-    auto general = general_.lock();
-    if (!general || index_ < 0 || index_ >= QXGeneralItem::WeaponCount) return nullptr;
-    return general->Weapons()[static_cast<size_t>(index_)].get();
-}
-
-void QX8GeneralInventoryMiniItem::leave() {
-    if (auto* slot = Item()) slot->Unregist(this);
-    general_.reset();
-    index_ = -1;
-}
-
-void QX8GeneralInventoryMiniItem::SetItem(const GeneralItemPtr& general, int32_t index) {
-    leave();
-    general_ = general;
-    index_ = index;
-    if (auto* slot = Item()) slot->Regist(this, false);
-    show();
-}
-
-void QX8GeneralInventoryMiniItem::UpdateGeneralWeapon(QXGeneralWeaponItem&, GeneralWeaponItemState,
-                                                      int32_t, AttributeValueType) {
-    show();
-}
-
-void QX8GeneralInventoryMiniItem::show() {
+void QX8GeneralInventoryMiniItem::Redraw() {
     auto* slot = Item();
     auto table = RefData();
     if (!slot || !slot->Data() || !table) return;
@@ -364,11 +339,6 @@ void QX8GeneralInventoryMiniItem::show() {
         default:
             break;
     }
-}
-
-void QX8GeneralInventoryMiniItem::_OnDestroy() {
-    QXRefBehaviour::_OnDestroy();
-    leave();
 }
 
 // ---- the page

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/role/GeneralRoleCreator.h"
 #include "framework/QXBaseBehaviour.h"
 #include "framework/ResponseWrapper.h"
@@ -71,22 +72,12 @@ class QX8GeneralInventoryItem : public QXRefBehaviour, public IGeneralWeaponUpda
 };
 
 // A slot in little: its icon and whether it can be worn.
-class QX8GeneralInventoryMiniItem : public QXRefBehaviour, public IGeneralWeaponUpdateListener {
+class QX8GeneralInventoryMiniItem : public QXGeneralSlotFollower {
   public:
     static constexpr int32_t kIcon = 1, kMark = 2;
-    void SetItem(const GeneralItemPtr& general, int32_t index);
-    QXGeneralWeaponItem* Item() const;
-    void UpdateGeneralWeapon(QXGeneralWeaponItem& val, GeneralWeaponItemState state,
-                             int32_t generalId, AttributeValueType valueType) override;
 
   protected:
-    void _OnDestroy() override;
-
-  private:
-    void show();
-    void leave();
-    std::weak_ptr<QXGeneralItem> general_;
-    int32_t index_ = -1;
+    void Redraw() override;
 };
 
 class QX8GeneralEquipmentPage : public QXRefBehaviour, public IGeneralPage, public IResponseParser {
