@@ -63,7 +63,14 @@ void LevelPointItem::UpdateData(const msg::QX9_MapLevelItem& record) {
     if (!own) return;
     const auto& set = record.__isset;
     if (set.cardInfo) own->set_CardInfo(record.get_CardInfo());
-    if (set.gotoCmd) own->set_GotoCmd(record.get_GotoCmd());
+    // While taps are off the new command waits with the kept one's place, or EnableTap would put
+    // the old one back over it.
+    if (set.gotoCmd) {
+        if (tapDisabled_)
+            cacheGoto = CommandOf(record);
+        else
+            own->set_GotoCmd(record.get_GotoCmd());
+    }
     if (set.guidId) own->set_GuidId(record.get_GuidId());
     if (set.levelName) own->set_LevelName(record.get_LevelName());
     if (set.needPlayerLv) own->set_NeedPlayerLv(record.get_NeedPlayerLv());
@@ -101,10 +108,12 @@ void LevelPointItem::DisableTap() {
     const std::string cmd = CommandOf(*r);
     if (!cmd.empty()) cacheGoto = cmd;
     r->set_GotoCmd(std::string());
+    tapDisabled_ = true;
 }
 
 void LevelPointItem::EnableTap() {
     auto r = QXThriftData();
+    tapDisabled_ = false;
     if (!r || cacheGoto.empty()) return;
     r->set_GotoCmd(cacheGoto);
     cacheGoto.clear();

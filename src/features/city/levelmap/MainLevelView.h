@@ -54,6 +54,9 @@ class LevelPointItem : public QXRefThriftBehaviour<com::tolvo::messages::QX9_Map
 
   protected:
     void _OnInit() override;
+
+  private:
+    bool tapDisabled_ = false;
 };
 
 class MainLevelView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResponse> {

@@ -113,6 +113,10 @@ TEST_F(MainLevelViewTest, UpdatesClearPointsMoveTheFlagAndNeverLoseACommand) {
             EXPECT_EQ(p->QXThriftData()->get_GotoCmd().value_or(""), "68005") << c.what;
         }
     }
+    // A new target's own command is the one it keeps once taps are back.
+    view->SetQXThriftData(Update({Level(1003, 1, "68020")}));
+    EXPECT_TRUE(view->TapsEnabled());
+    EXPECT_EQ(view->Point(1003)->QXThriftData()->get_GotoCmd().value_or(""), "68020");
     // A tap on a level of command "-9999" takes its award; its ids go with it.
     view->Point(1002)->UpdateData(*Level(1002, 1, "-9999"));
     Drain();
