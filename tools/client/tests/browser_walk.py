@@ -437,7 +437,13 @@ try:
                 if not any(n in shot_names for n in ("not-open",)):
                     shot_names.append("not-open")
                     shot("not-open")
-                click_named("Ok")
+                # A message the game raised by itself may close on its own before the Ok is
+                # clicked; one that stays is closed by its Ok.
+                at = until(f"{name}: its message neither shows its Ok nor closes",
+                           lambda: drawn("Ok") or
+                           (not shows("MessageDialog") and {"closed": True}))
+                if "x" in at:
+                    click_at(at, "Ok")
                 until(f"{name}: its message stays", lambda: not shows("MessageDialog"))
             elif shows("CustomerService"):
                 until("the service screen does not settle", settled)
