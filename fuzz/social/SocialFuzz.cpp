@@ -1,13 +1,16 @@
 // Any bytes as a chat history file: it reads as a history or is refused with a state, and a
 // history that reads writes back to bytes that read to the same record. The same bytes as text
 // for the mini box's cut: at every length the cut keeps whole characters and tags and never
-// shows more than it was allowed.
+// shows more than it was allowed. And the same text as a friend's chat log and as a log file's
+// name: lines that read write back to a text that reads to the same lines; a name that names a
+// user is exactly that user's file name.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/Utf16.h"
+#include "features/social/chat/ChatManager.h"
 #include "features/social/chat/ChatRules.h"
 #include "features/social/privatechat/ChatHandleManager.h"
 #include "ui/toolkit/emoji/UIEmojiText.h"
@@ -37,5 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kept.size() > text.size() || text.compare(0, kept.size(), kept) != 0) __builtin_trap();
         if (qx::utf16::Length(qx::UIEmojiText::StripSymbols(kept)) > units) __builtin_trap();
     }
+
+    using qx::features::social::ChatManager;
+    const auto lines = ChatManager::ReadLogText(text);
+    const std::string written = ChatManager::LogText(lines);
+    if (ChatManager::LogText(ChatManager::ReadLogText(written)) != written) __builtin_trap();
+    if (const auto user = ChatManager::LogFileUser(text))
+        if (text != "ChatLog-" + std::to_string(*user) + ".txt") __builtin_trap();
     return 0;
 }

@@ -1,13 +1,9 @@
 #include "features/social/privatechat/ChatHandleManager.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <any>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -15,6 +11,7 @@
 #include "app/QXLConst.h"
 #include "app/QXUserInfo.h"
 #include "data/ConstDict.h"
+#include "features/social/SocialFiles.h"
 #include "framework/QXServices.h"
 #include "framework/XLogger.h"
 #include "thrift/Protocol.h"
@@ -34,32 +31,6 @@ T Param(const InputPtr& input) {
     return T{};
 }
 
-// Writes the bytes whole to a temporary file beside `path` and renames it over `path`, so a run
-// killed at any point leaves the old file or the new one, never half of one. (No fsync: that
-// guards against a power loss too, at several times the cost of a line.)
-void WriteAtomically(const fs::path& path, const std::string& bytes) {
-    const fs::path temp = path.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), temp.string());
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            throw std::system_error(e, std::generic_category(), temp.string());
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        throw std::system_error(e, std::generic_category(), temp.string());
-    }
-    fs::rename(temp, path);
-}
 }  // namespace
 
 std::string ChatHandleManager::Tag(std::string_view body, std::string_view key) {
@@ -192,7 +163,7 @@ void ChatHandleManager::OnSaveRecord(int32_t userId, const ChatHistory& record) 
     try {
         fs::create_directories(path.parent_path());
         fs::permissions(path.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
-        WriteAtomically(path, RecordFileBytes(*record, key_));
+        WriteFileAtomically(path, RecordFileBytes(*record, key_));
     } catch (const std::exception& e) {
         XLogger::LogWarning("chat history " + path.string() + " not saved: " + e.what());
     }
