@@ -196,7 +196,6 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     engine::Ref<MultipleCityComponent4> panel4_;
     bool _loading = false, _loading2 = false, _loading4 = false;
     bool started_ = false;
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
 void RegisterCityView();
