@@ -77,7 +77,6 @@ void DCBCDItem::Tick() {
 
 void DCBCDItem::Refresh() {
     if (cdTime < 1) {
-        gameObject().SetActive(true);
         IsCDTime = false;
         if (ParentView) {
             ParentView->OnCountDownEnd();
@@ -158,7 +157,7 @@ void DungeonCityBuildingItem::_OnInit() {
     const auto& r = QXThriftData();
     auto table = RefData();
     if (!r || !table) return;
-    IsSelf = r->get_Id() == QXUserInfo::GameUserId();
+    IsSelf = r->get_User_id() == QXUserInfo::GameUserId();
     if (buildType == -1) buildType = r->get_Build_type();
     if (auto w = gameObject().GetComponent<widgets::Widget>())
         w->set_elementId("building-" + std::to_string(BuildPosId));

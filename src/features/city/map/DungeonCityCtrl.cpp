@@ -189,19 +189,22 @@ OutPtr DungeonCityCtrl::DungeonPassEvent(const InputPtr& input) {
             auto t = engine::Ref<engine::Transform>(&effect->transform());
             TransformExtension::Default(t, parent, true);
             effect->transform().set_position(position);
+            auto done = [effect, icon, talk, visit]() mutable {
+                if (effect) engine::DestroyImmediate(engine::Ref<engine::Object>(effect));
+                auto general = GeneralMgr::Instance().GetGeneralResponse(icon);
+                auto screens = QXServices::Instance().GetService<IGeneralScreens>();
+                if (!general || !screens) return;
+                screens->QueueGeneralDialog(
+                    general, general->get_State() == 0 ? kRecruitedDialog : kOtherDialog, talk,
+                    visit);
+            };
             auto group = effect->GetComponent<nTweenGroup>();
-            if (!group) return;
-            group->onFinished.push_back(widgets::EventDelegate(
-                [effect, icon, talk, visit]() mutable {
-                    if (effect) engine::DestroyImmediate(engine::Ref<engine::Object>(effect));
-                    auto general = GeneralMgr::Instance().GetGeneralResponse(icon);
-                    auto screens = QXServices::Instance().GetService<IGeneralScreens>();
-                    if (!general || !screens) return;
-                    screens->QueueGeneralDialog(
-                        general, general->get_State() == 0 ? kRecruitedDialog : kOtherDialog, talk,
-                        visit);
-                },
-                true));
+            if (!group) {
+                // Nothing to play: the effect goes and the general comes at once.
+                done();
+                return;
+            }
+            group->onFinished.push_back(widgets::EventDelegate(std::move(done), true));
             group->OnSafeStart(false, 1);
         },
         {}, QXLoader::DefaultPrority, true, false);

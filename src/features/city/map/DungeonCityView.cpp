@@ -16,7 +16,6 @@
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
-#include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_DungeonPathResponse.h"
 #include "protocol/session/SessionTexts.h"
 #include "requests/RequestFactory.h"
@@ -26,6 +25,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 #include "widgets/Markup.h"
+#include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 
 namespace qx::features::city {
@@ -38,6 +38,19 @@ constexpr const char* kMapName = "Map{0}";
 // Barbarian and bandit camps start hidden until there is something to show.
 bool StartsHidden(int32_t templateId) {
     return templateId == 98013 || templateId == 98014 || templateId == 88013 || templateId == 88014;
+}
+// The panel of a freshly loaded object, unless a panel of its kind stands under the HUD
+// already (another city screen loaded one meanwhile): then that one, and the new one goes.
+template <class Panel>
+Ref<Panel> KeepFirst(const Ref<shell::mainui::QXMainUI>& hud, const Ref<engine::GameObject>& obj) {
+    auto mine = obj->GetComponent<Panel>();
+    if (!mine || !hud) return mine;
+    for (auto& p : hud->gameObject().GetComponentsInChildren<Panel>(true))
+        if (p && p != mine) {
+            engine::DestroyImmediate(Ref<engine::Object>(obj.Get()));
+            return p;
+        }
+    return mine;
 }
 std::string RegionName(int32_t region) {
     const auto* name =
@@ -136,8 +149,6 @@ std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
          GameEventHandler::Bind<&DungeonCityView::JionAlly>(this, token)},
         {GameEventConst::LEAVE_ALLY_RESPONSE,
          GameEventHandler::Bind<&DungeonCityView::LeaveAlly>(this, token)},
-        {GameEventConst::DUNGEON_CITY_VIEW_BUILD,
-         GameEventHandler::Bind<&DungeonCityView::DungeonCityViewBuildData>(this, token)},
         {GameEventConst::WIDGET_MODEL_PRESS,
          GameEventHandler::Bind<&DungeonCityView::WidgetModelPress>(this, token)},
     };
@@ -376,21 +387,12 @@ void DungeonCityView::MountSinglePanel(shell::mainui::QXMainUI& hud, int32_t reg
     Ref<shell::mainui::QXMainUI> owner(&hud);
     LoadPanel(hud, kPanel4Mount, kPanel4Template, &DungeonCityView::_loading4,
               [self, owner](Ref<engine::GameObject> obj) {
-                  // Another screen may have put one there meanwhile: keep that one.
-                  auto all =
-                      owner->gameObject().GetComponentsInChildren<MultipleCityComponent4>(true);
-                  auto mine = obj->GetComponent<MultipleCityComponent4>();
-                  for (auto& p : all)
-                      if (p != mine) {
-                          engine::Destroy(Ref<engine::Object>(obj.Get()));
-                          mine = p;
-                          break;
-                      }
-                  self->panel4_ = mine;
-                  if (!self->panel4_) return;
+                  self->panel4_ = KeepFirst<MultipleCityComponent4>(owner, obj);
+                  if (!self->panel4_) return false;
                   self->panel4_->gameObject().SetActive(true);
                   self->panel4_->Init(self->dungeonId);
                   if (!self->dungeonName.empty()) self->panel4_->SetDungeonName(self->dungeonName);
+                  return true;
               });
 }
 
@@ -402,16 +404,18 @@ void DungeonCityView::MountPanels(shell::mainui::QXMainUI& hud, int32_t region) 
     if (panel1_) {
         ShowPanel1(region);
     } else if (!_loading) {
+        Ref<shell::mainui::QXMainUI> owner(&hud);
         LoadPanel(hud, kPanel1Mount, kPanel1Template, &DungeonCityView::_loading,
-                  [self](Ref<engine::GameObject> obj) {
-                      self->panel1_ = obj->GetComponent<MultipleCityComponent1>();
-                      if (!self->panel1_) return;
+                  [self, owner](Ref<engine::GameObject> obj) {
+                      self->panel1_ = KeepFirst<MultipleCityComponent1>(owner, obj);
+                      if (!self->panel1_) return false;
                       self->ShowPanel1(self->dungeonId);
                       // The region's answer may have come before the panel.
                       if (!self->dungeonName.empty()) {
                           self->panel1_->SetDungeonName(self->dungeonName);
                           self->panel1_->SetMaxForces(std::to_string(self->maxForces_));
                       }
+                      return true;
                   });
     }
     if (panel2_) {
@@ -420,8 +424,10 @@ void DungeonCityView::MountPanels(shell::mainui::QXMainUI& hud, int32_t region) 
         Ref<shell::mainui::QXMainUI> owner(&hud);
         LoadPanel(hud, kPanel2Mount, kPanel2Template, &DungeonCityView::_loading2,
                   [self, owner](Ref<engine::GameObject> obj) {
-                      self->panel2_ = obj->GetComponent<MultipleCityComponent2>();
-                      if (self->panel2_ && owner) self->ShowPanel2(*owner, self->dungeonId);
+                      self->panel2_ = KeepFirst<MultipleCityComponent2>(owner, obj);
+                      if (!self->panel2_) return false;
+                      if (owner) self->ShowPanel2(*owner, self->dungeonId);
+                      return true;
                   });
     }
 }
@@ -447,7 +453,7 @@ void DungeonCityView::ShowPanel2(shell::mainui::QXMainUI& hud, int32_t region) {
 
 void DungeonCityView::LoadPanel(shell::mainui::QXMainUI& hud, int32_t mount, int32_t templateId,
                                 bool DungeonCityView::*loading,
-                                std::function<void(Ref<engine::GameObject>)> ready) {
+                                std::function<bool(Ref<engine::GameObject>)> ready) {
     auto table = hud.RefData();
     auto at = table ? table->GetEngineElementTransform(mount) : nullptr;
     if (!at) return;
@@ -456,16 +462,25 @@ void DungeonCityView::LoadPanel(shell::mainui::QXMainUI& hud, int32_t mount, int
     QXLoader::Load<engine::GameObject>(
         templateId, QXLResType::TemplateUIComponent,
         QXLoader::OnLoaded<engine::GameObject>(
-            Token(),
+            // Not tied to the screen: what arrives after it went is still ours to drop.
             [self, at, loading, ready = std::move(ready)](Ref<engine::GameObject> obj, bool error) {
-                if (!self) return;
-                if (error || !obj || !at) {
-                    // The next region asks again.
-                    self.Get()->*loading = false;
+                auto drop = [&obj] {
+                    if (obj) engine::Destroy(Ref<engine::Object>(obj.Get()));
+                };
+                if (!self) {
+                    // The screen went first: nobody keeps this one.
+                    drop();
                     return;
                 }
-                TransformExtension::Default(Ref<engine::Transform>(&obj->transform()), at, true);
-                ready(obj);
+                if (!error && obj && at) {
+                    TransformExtension::Default(Ref<engine::Transform>(&obj->transform()), at,
+                                                true);
+                    if (ready(obj)) return;
+                    XLogger::LogError("DungeonCityView: region panel template without its panel");
+                }
+                // The next region asks again.
+                drop();
+                self.Get()->*loading = false;
             }),
         {}, kPiecePriority);
 }
@@ -482,11 +497,9 @@ void DungeonCityView::HidePanels() {
 // ---- map
 
 void DungeonCityView::ClearMap() {
-    for (auto& list : {&anims}) {
-        for (auto& o : *list)
-            if (o) engine::DestroyImmediate(Ref<engine::Object>(o.Get()));
-        list->clear();
-    }
+    for (auto& o : anims)
+        if (o) engine::DestroyImmediate(Ref<engine::Object>(o.Get()));
+    anims.clear();
     for (auto& l : levels)
         if (l) engine::DestroyImmediate(Ref<engine::Object>(&l->gameObject()));
     levels.clear();
@@ -625,6 +638,12 @@ void DungeonCityView::onLoadedMap() {
     ++mapsCompleted_;
     QXSceneViewer::OnCallLoaded();
     updateDungeonLeader();
+    // The buildings came before the ground: the main hall's recentring could only be held to
+    // them, so the map is held to the whole ground now.
+    if (auto table = RefData())
+        if (auto camera = table->GetEngineElementTransform(kCamera))
+            if (auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>())
+                scroll->RestrictWithinBounds(true);
     if (gotoLevelId != 0) {
         if (auto level = GetLevelItem(gotoLevelId))
             MoveTo(Ref<engine::GameObject>(&level->gameObject()), true, nullptr, true, 12);
@@ -668,9 +687,15 @@ void DungeonCityView::MoveTo(const Ref<engine::GameObject>& object, bool isSprin
     auto table = RefData();
     auto camera = table ? table->GetEngineElementTransform(kCamera) : Ref<engine::Transform>{};
     if (!camera || !object) return;
+    auto panel = camera->gameObject().GetComponent<widgets::Panel>();
+    auto scroll = camera->gameObject().GetComponent<widgets::ScrollView>();
+    if (!panel || !panel->clips() || !scroll) return;
+    // The object's place on the map does not change as the map moves: the map goes to its
+    // negation so the object comes to the view's centre.
     const auto local = camera->InverseTransformPoint(object->transform().position());
     const auto current = camera->localPosition();
-    const engine::Vector3 target(current.x - local.x, current.y - local.y, current.z);
+    const engine::Vector3 target(scroll->canMoveHorizontally() ? -local.x : current.x,
+                                 scroll->canMoveVertically() ? -local.y : current.y, current.z);
     Ref<DungeonCityView> self(this);
     auto finish = [self] {
         if (!self) return;
@@ -686,7 +711,10 @@ void DungeonCityView::MoveTo(const Ref<engine::GameObject>& object, bool isSprin
             finish();
         return;
     }
-    camera->set_localPosition(target);
+    if (auto spring = widgets::SpringPanel::Running(camera->gameObject()))
+        spring->set_enabled(false);
+    panel->MoveContent(target - current);
+    if (restrict) scroll->RestrictWithinBounds(true);
     finish();
 }
 
@@ -762,7 +790,7 @@ void DungeonCityView::CreateBuilding(const std::shared_ptr<Building>& record, in
     item->ParentView = Ref<DungeonCityView>(this);
     item->SetMapData(place);
     item->SetQXThriftData(record);
-    buidingDict[record->get_Id()].push_back(item);
+    buidingDict[record->get_User_id()].push_back(item);
     if (record->get_Build_type() == 0 && record->get_User_id() == QXUserInfo::GameUserId()) {
         mainCityObj = Ref<engine::GameObject>(&item->gameObject());
         if (gotoLevelId == 0) MoveTo(mainCityObj, false, nullptr, true, 12);
@@ -771,7 +799,7 @@ void DungeonCityView::CreateBuilding(const std::shared_ptr<Building>& record, in
 
 void DungeonCityView::SetResponse(const std::shared_ptr<Building>& building) {
     if (building->get_Dungeon_id() != dungeonId) return;
-    auto it = buidingDict.find(building->get_Id());
+    auto it = buidingDict.find(building->get_User_id());
     if (it != buidingDict.end())
         for (auto& item : it->second)
             if (item && item->QXThriftData() &&
@@ -868,7 +896,8 @@ void DungeonCityView::ClearCollectCDTime() {
 
 // ---- caravans
 
-void DungeonCityView::AllyTradeState(dispatch::steps::TradeList list) { trades_ = std::move(list); }
+// Caravans are not drawn on the map yet: the trade answers change nothing here.
+void DungeonCityView::AllyTradeState(dispatch::steps::TradeList) {}
 void DungeonCityView::CurrentTradeData(dispatch::steps::TradeRecord) {}
 
 // ---- events
@@ -880,13 +909,6 @@ OutPtr DungeonCityView::JionAlly(const InputPtr&) {
 }
 
 OutPtr DungeonCityView::LeaveAlly(const InputPtr& input) { return JionAlly(input); }
-
-OutPtr DungeonCityView::DungeonCityViewBuildData(const InputPtr& input) {
-    if (!input) return nullptr;
-    auto record = input->GetParam<std::shared_ptr<msg::QX8_BuildFunctionResponse>>(0);
-    (void)record;
-    return nullptr;
-}
 
 OutPtr DungeonCityView::WidgetModelPress(const InputPtr& input) {
     if (input && input->GetParam<bool>(0)) OnFunction(106);

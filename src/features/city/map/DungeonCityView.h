@@ -118,7 +118,6 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // --- events
     OutPtr JionAlly(const InputPtr& input);
     OutPtr LeaveAlly(const InputPtr& input);
-    OutPtr DungeonCityViewBuildData(const InputPtr& input);
     OutPtr WidgetModelPress(const InputPtr& input);
 
     void _OnForceground(bool topViewerIsfullScreen) override;
@@ -158,7 +157,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void ShowPanel2(shell::mainui::QXMainUI& hud, int32_t region);
     void LoadPanel(shell::mainui::QXMainUI& hud, int32_t mount, int32_t templateId,
                    bool DungeonCityView::*loading,
-                   std::function<void(engine::Ref<engine::GameObject>)> ready);
+                   std::function<bool(engine::Ref<engine::GameObject>)> ready);
     void HidePanels();
     void ClearMap();
     void BuildMap(int32_t layoutId, const std::shared_ptr<City>& city);
@@ -197,7 +196,6 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     engine::Ref<MultipleCityComponent4> panel4_;
     bool _loading = false, _loading2 = false, _loading4 = false;
     bool started_ = false;
-    dispatch::steps::TradeList trades_;
 };
 
 void RegisterCityView();

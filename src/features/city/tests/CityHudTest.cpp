@@ -156,6 +156,54 @@ TEST_F(CityHudTest, APanelThatFailedToLoadIsAskedAgainByTheNextRegion) {
     EXPECT_EQ(hud->gameObject().GetComponentsInChildren<MultipleCityComponent1>(true).size(), 1u);
 }
 
+TEST_F(CityHudTest, PanelsThatCannotServeOrArriveTooLateLeaveNothingUnderTheHud) {
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    auto children = [&](int32_t mount) { return Mount(*hud, mount)->childCount(); };
+    // A template without its panel: the object goes, and the next region asks again.
+    loader->Add(View::kPanel1Template, R"({"name": "Stray", "components": [{"type": "Widget"}]})");
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->MountPanels(*hud, kRegion);
+    Frames(3);
+    EXPECT_FALSE(view->Panel1());
+    EXPECT_EQ(children(View::kPanel1Mount), 0);
+    loader->Add(View::kPanel1Template, uitest::ContentTemplate(View::kPanel1Template));
+    view->MountPanels(*hud, kRegion);
+    Frames(3);
+    EXPECT_TRUE(view->Panel1());
+    EXPECT_EQ(loader->Count(View::kPanel1Template), 2);
+    EXPECT_EQ(children(View::kPanel1Mount), 1);
+
+    // Another screen put a single-city panel there while ours was on its way: one panel stays.
+    loader->hold = true;
+    view->MountSinglePanel(*hud, kRegion + 1);
+    auto other = engine::Template::Parse(uitest::ContentTemplate(View::kPanel4Template), "4")
+                     ->Instantiate(Mount(*hud, View::kPanel4Mount));
+    loader->Release();
+    Frames(3);
+    EXPECT_EQ(hud->gameObject().GetComponentsInChildren<MultipleCityComponent4>(true).size(), 1u);
+    EXPECT_EQ(view->Panel4(), other->GetComponent<MultipleCityComponent4>());
+
+    // A screen gone before its panel arrives leaves no orphan panel.
+    Stack().ClearAll();
+    Frames(3);
+    const int before = children(View::kPanel2Mount);
+    for (auto& p : hud->gameObject().GetComponentsInChildren<MultipleCityComponent2>(true))
+        engine::DestroyImmediate(engine::Ref<engine::Object>(&p->gameObject()));
+    auto third = Open();
+    ASSERT_TRUE(third);
+    loader->hold = true;
+    third->MountPanels(*hud, kRegion);
+    Stack().ClearAll();
+    Frames(3);
+    ASSERT_FALSE(third);
+    loader->Release();
+    Frames(4);
+    EXPECT_TRUE(engine::FindObjectsOfType<MultipleCityComponent2>(true).empty());
+    EXPECT_LE(children(View::kPanel2Mount), before);
+}
+
 TEST_F(CityHudTest, TheSingleCityPanelHidesOverAMultiCityRegionAndLeadsBackToOne) {
     auto hud = Hud();
     ASSERT_TRUE(hud);

@@ -2,10 +2,14 @@
 #include <set>
 
 #include "features/city/tests/CityFixture.h"
+#include "framework/QXServices.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_DungeonBuildBuffResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_TradeCaravanRequest.h"
+#include "state/generals/GeneralMgr.h"
+#include "state/generals/GeneralSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 
 namespace qx::features::city::test {
@@ -121,6 +125,45 @@ TEST_F(DungeonCityViewTest, LaterAnswersReuseBuildingsAndAnOwnerWhoLeftIsHidden)
     EXPECT_EQ(view->Buildings().size(), 1u);
     EXPECT_EQ(view->BuildingAt(10001)->QXThriftData()->get_Level(), 4);
     EXPECT_EQ(DungeonCityCtrl::Instance().GetPathByUserId(kAlly), nullptr);
+}
+
+TEST_F(DungeonCityViewTest, BuildingsAreKeptByTheirOwnersUserIdWhateverTheRecordsId) {
+    // The record's own id need not be the owner's: the server may fill it with anything.
+    auto stray = [](BuildShape s) {
+        auto b = Build(s);
+        b->set_Id(555);
+        return b;
+    };
+    auto answer = [&](int32_t hallLevel) {
+        return Answer(
+            0, {{1, City(kPlayer, {stray({kPlayer, 1, 0, hallLevel}), stray({kPlayer, 2, 1, 2})})},
+                {2, City(kAlly, {stray({kAlly, 1, 0, 5})})}});
+    };
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->SetQXThriftData(answer(3));
+    Frames(4);
+    auto hall = view->BuildingAt(10001);
+    auto allyHall = view->BuildingAt(20001);
+    ASSERT_TRUE(hall);
+    ASSERT_TRUE(allyHall);
+    EXPECT_TRUE(hall->IsSelf);
+    EXPECT_FALSE(allyHall->IsSelf);
+    ASSERT_EQ(view->Buildings().size(), 2u);
+    EXPECT_EQ(view->Buildings().at(kPlayer).size(), 2u);
+    EXPECT_TRUE(view->GetBuildingOf(kAlly, 0));
+    // A later answer updates the same objects instead of hiding them as a departed owner's.
+    view->SetQXThriftData(answer(4));
+    EXPECT_TRUE(hall->gameObject().activeSelf());
+    EXPECT_TRUE(allyHall->gameObject().activeSelf());
+    EXPECT_EQ(hall->QXThriftData()->get_Level(), 4);
+    EXPECT_EQ(view->Buildings().at(kPlayer).size(), 2u);
+    // So does a single building's answer.
+    auto one = std::make_shared<msg::QX8_DungeonAllResponse>();
+    one->set_RespType(View::kUpdateAnswer);
+    one->set_DungeonBuildResponse(stray({kPlayer, 2, 1, 7}));
+    view->SetQXThriftData(one);
+    EXPECT_EQ(view->BuildingAt(10002)->QXThriftData()->get_Level(), 7);
 }
 
 TEST_F(DungeonCityViewTest, AFightAnswerWhileCoveredWaitsUntilTheScreenIsOnTop) {
@@ -304,6 +347,68 @@ TEST(CountDownBarTest, ShareDoneWithAnEmptyBarForAZeroLength) {
                                            {0, 0, 0.0f},
                                            {12, 10, 0.0f}})
         EXPECT_FLOAT_EQ(DCBCDItem::Progress(c.left, c.total), c.share) << c.left << "/" << c.total;
+}
+
+}  // namespace
+}  // namespace qx::features::city::test
+
+namespace qx::features::city::test {
+namespace {
+
+// The general freed from a building comes on a visit: the effect plays, then its dialog.
+class PassEventTest : public CityFixture {
+  protected:
+    struct Screens final : IGeneralScreens {
+        std::vector<std::pair<int32_t, int32_t>> queued;  // (general, dialog)
+        void OpenNotOwned(const GeneralRecordPtr&) override {}
+        void OpenInformation(const GeneralRecordPtr&,
+                             const std::vector<GeneralRecordPtr>&) override {}
+        void QueueGeneralDialog(const GeneralRecordPtr& g, int32_t component, const std::string&,
+                                int8_t) override {
+            queued.emplace_back(g->get_General_id(), component);
+        }
+    };
+    std::shared_ptr<Screens> screens = std::make_shared<Screens>();
+    void SetUp() override {
+        CityFixture::SetUp();
+        QXServices::Instance().Regist<IGeneralScreens>(screens);
+        DungeonCityCtrl::Instance().Start();
+    }
+    void TearDown() override {
+        QXServices::Instance().Regist<IGeneralScreens>(nullptr);
+        CityFixture::TearDown();
+    }
+};
+
+TEST_F(PassEventTest, AnEffectWithNothingToPlayGoesAndTheDialogComesAtOnce) {
+    // An effect without a tween group.
+    loader->Add(DungeonCityCtrl::kPassEffectTemplate,
+                R"({"name": "PassEffect", "components": [{"type": "Widget"}]})");
+    struct Case {
+        int32_t general, state, dialog;
+    };
+    const std::vector<Case> cases = {{31, 0, DungeonCityCtrl::kRecruitedDialog},
+                                     {32, 1, DungeonCityCtrl::kOtherDialog}};
+    auto parent = engine::GameObject::Create("Site");
+    for (const auto& c : cases) {
+        auto general = std::make_shared<msg::QX8_GeneralResponse>();
+        general->set_General_id(c.general);
+        general->set_State(c.state);
+        GeneralMgr::Instance().Update(general);
+        screens->queued.clear();
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::DUNGEON_PASS_EVENT,
+            std::make_shared<InputEventParam>(
+                std::vector<std::any>{c.general, std::string("free at last"),
+                                      engine::Ref<engine::Transform>(&parent->transform()),
+                                      engine::Vector3(), int8_t{1}}));
+        Frames(3);
+        EXPECT_EQ(screens->queued,
+                  (std::vector<std::pair<int32_t, int32_t>>{{c.general, c.dialog}}))
+            << c.general;
+        EXPECT_EQ(parent->transform().childCount(), 0) << c.general;
+    }
+    engine::DestroyImmediate(engine::Ref<engine::Object>(parent.Get()));
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// The city map as a person sees it: a stage-sized window onto a larger ground, dragged around
+// and recentred, never showing past the ground's edge.
+#include <string>
+#include <vector>
+
+#include "features/city/tests/CityFixture.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Events.h"
+#include "widgets/Panel.h"
+
+namespace qx::features::city::test {
+namespace {
+
+struct Rect {
+    engine::Vector2 lo, hi;
+    engine::Vector2 Centre() const { return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}; }
+    bool Inside(const Rect& outer) const {
+        constexpr float e = 0.5f;
+        return lo.x >= outer.lo.x - e && lo.y >= outer.lo.y - e && hi.x <= outer.hi.x + e &&
+               hi.y <= outer.hi.y + e;
+    }
+};
+
+Rect ColliderRect(const engine::GameObject& go) {
+    auto c = go.GetComponent<widgets::BoxCollider>();
+    if (!c) return {};
+    auto [lo, hi] = c->WorldRect();
+    return {lo, hi};
+}
+
+std::shared_ptr<msg::QX8_DungeonPathResponse> Road(int32_t buildId, int32_t to) {
+    auto p = std::make_shared<msg::QX8_DungeonPathResponse>();
+    p->set_Dungeon_id(kRegion);
+    p->set_Dungeon_build_id(buildId);
+    p->set_Skip_dungeon_id(to);
+    p->set_State(2);
+    return p;
+}
+
+class MapCameraTest : public CityFixture {
+  protected:
+    engine::Ref<View> view;
+    engine::Ref<engine::Transform> camera;
+
+    void SetUp() override {
+        CityFixture::SetUp();
+        view = Open();
+        ASSERT_TRUE(view);
+        auto own = City(kPlayer, {Build({kPlayer, 1, 0, 3}), Build({kPlayer, 2, 1, 2}),
+                                  Build({kPlayer, 3, 3, 0})});
+        own->set_DungeonPathList(
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonPathResponse>>>(
+                std::vector<std::shared_ptr<msg::QX8_DungeonPathResponse>>{Road(901, 6),
+                                                                           Road(902, 0)}));
+        view->SetQXThriftData(
+            Answer(0, {{1, own}, {2, City(kAlly, {Build({kAlly, 1, 0, 5}), Build({kAlly, 2})})}}));
+        Frames(6);
+        ASSERT_EQ(view->OutstandingPieces(), 0);
+        camera = view->RefData()->GetEngineElementTransform(View::kCamera);
+        ASSERT_TRUE(camera);
+    }
+    // The map's window in world space.
+    Rect Stage() const {
+        auto panel = camera->gameObject().GetComponent<widgets::Panel>();
+        if (!panel) return {};
+        const auto c = panel->finalClipCenter();
+        const auto h = panel->clipSize * 0.5f;
+        const auto a = camera->TransformPoint({c.x - h.x, c.y - h.y, 0});
+        const auto b = camera->TransformPoint({c.x + h.x, c.y + h.y, 0});
+        return {{a.x, a.y}, {b.x, b.y}};
+    }
+    engine::Ref<engine::GameObject> Ground() const {
+        return widgets::SimulatedInput::Find("#city-ground");
+    }
+    // No black edge: the ground covers the whole window.
+    void ExpectCovered(const std::string& when) const {
+        auto ground = Ground();
+        ASSERT_TRUE(ground) << when;
+        EXPECT_TRUE(Stage().Inside(ColliderRect(*ground))) << when;
+    }
+    bool OnStage(const engine::GameObject& go) const { return ColliderRect(go).Inside(Stage()); }
+    void Settle() { Frames(90); }
+};
+
+TEST_F(MapCameraTest, TheMapIsAClippedWindowRecentredOnTheMainHallWithoutBlackEdges) {
+    auto panel = camera->gameObject().GetComponent<widgets::Panel>();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->clips());
+    ExpectCovered("after the answer");
+    auto hall = widgets::SimulatedInput::Find("#building-10001");
+    ASSERT_TRUE(hall);
+    EXPECT_TRUE(OnStage(*hall));
+    // Recentring again lands at the same place, and keeps the ground over the window.
+    view->MoveToMainCity(false);
+    const auto once = camera->localPosition();
+    view->MoveToMainCity(false);
+    EXPECT_FLOAT_EQ(camera->localPosition().x, once.x);
+    EXPECT_FLOAT_EQ(camera->localPosition().y, once.y);
+    ExpectCovered("recentred twice");
+    // Off the stage, hidden by the window: a touch there reaches nothing.
+    auto far = widgets::SimulatedInput::Find("#road-901");
+    ASSERT_TRUE(far);
+    EXPECT_FALSE(OnStage(*far));
+    EXPECT_FALSE(widgets::SimulatedInput::Click("#road-901"));
+}
+
+TEST_F(MapCameraTest, EveryRoadAndBuildingCanBeDraggedOnStage) {
+    std::vector<std::string> targets = {"#road-901", "#road-902"};
+    for (const auto& [owner, items] : view->Buildings())
+        for (const auto& item : items)
+            targets.push_back("#building-" + std::to_string(item->BuildPosId));
+    ASSERT_EQ(targets.size(), 7u);
+    int dragged = 0;
+    for (const auto& id : targets) {
+        auto target = widgets::SimulatedInput::Find(id);
+        ASSERT_TRUE(target) << id;
+        if (!OnStage(*target)) {
+            // Drag the ground so the target comes to the window's centre.
+            auto ground = Ground();
+            const auto from = ColliderRect(*ground).Centre();
+            const auto to = Stage().Centre();
+            const auto at = ColliderRect(*target).Centre();
+            const auto moved = widgets::SimulatedInput::DragTo(
+                "#city-ground", engine::Vector2{from.x + to.x - at.x, from.y + to.y - at.y},
+                widgets::DragSteps{8, 0, [] { Frames(1); }});
+            EXPECT_TRUE(moved) << id << ": " << moved.blockedBy;
+            Settle();
+            ++dragged;
+        }
+        EXPECT_TRUE(OnStage(*target)) << id;
+        ExpectCovered("after bringing " + id);
+        // What is on stage takes a touch.
+        const auto hit = widgets::SimulatedInput::At(ColliderRect(*target).Centre());
+        EXPECT_EQ(hit.receiver.Get(), target.Get()) << id << " " << hit.blockedBy;
+    }
+    // Both roads lie past the window from the main hall.
+    EXPECT_GE(dragged, 2);
+}
+
+TEST_F(MapCameraTest, SpringMovesStayWithinTheGroundAndRunEveryPendingCallbackOnce) {
+    int first = 0, second = 0;
+    auto road = widgets::SimulatedInput::Find("#road-902");
+    ASSERT_TRUE(road);
+    view->MoveTo(
+        road, true, [&first] { ++first; }, true, 12);
+    Frames(1);
+    view->MoveTo(
+        road, true, [&second] { ++second; }, true, 12);
+    EXPECT_EQ(first + second, 0);
+    Settle();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_TRUE(OnStage(*road));
+    ExpectCovered("after the spring");
+    // An instant move runs what is pending at once.
+    int third = 0;
+    view->MoveTo(
+        road, false, [&third] { ++third; }, true, 12);
+    EXPECT_EQ(third, 1);
+    view->MoveToMainCity(false);
+    ExpectCovered("back at the hall");
+}
+
+}  // namespace
+}  // namespace qx::features::city::test
