@@ -51,8 +51,8 @@ class GeneralSwapView : public QXSceneViewerNoneResponse {
     static constexpr int32_t kSwapButton = 5, kHint = 6, kList = 10, kCostMount = 11;
     static constexpr int32_t kGrid = 20, kRowTemplate = 21, kSelectMark = 51, kListTween = 50;
     static constexpr int32_t kHintText = 6198, kConfirmText = 7075;
-    static constexpr int32_t kAskCandidates = 1, kSwap = 2;
-    static constexpr int16_t kRequest = 216;
+    // The keys, and the request types they send.
+    static constexpr int8_t kAskCandidates = 1, kSwap = 2;
 
     void Init(
         const GeneralRecordPtr& swapGeneral,
@@ -74,12 +74,15 @@ class GeneralSwapView : public QXSceneViewerNoneResponse {
   private:
     engine::Ref<SwapGeneralItem> makeCard(int32_t mount);
     bool listShown();
+    // The selection mark back under its own parent, hidden.
+    void parkSelectMark();
 
     engine::Ref<ConsumableTemplateContrl> contrl;
     std::shared_ptr<std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>>> cost_;
     engine::Ref<SwapGeneralItem> swapGeneral;
     engine::Ref<SwapGeneralItem> swapGeneral1;
     std::vector<engine::Ref<SwapGeneralItem>> _listItems;
+    engine::Ref<engine::Transform> markHome_;
 };
 
 void RegisterSwapView();
