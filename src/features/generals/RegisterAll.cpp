@@ -5,6 +5,7 @@
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
+#include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
@@ -32,6 +33,7 @@ void RegisterDetailArea() {
     RegisterRoleCreator();
     RegisterEquipmentPage();
     RegisterFindPage();
+    RegisterFetterPage();
     RegisterWeaponUpgradeView();
 }
 

@@ -372,6 +372,8 @@ void GeneralInfomationView::ShowSelectPanel(int32_t triggerId) {
 void GeneralInfomationView::switchBasePage(int32_t keyCode) {
     auto table = RefData();
     if (!table) return;
+    // A base page takes the place of any loaded page's panel.
+    ShowSelectPanel(0);
     for (int32_t id = kFirstBasePage; id <= kLastBasePage; ++id)
         if (table->Exist(id))
             Ext::SetPosition(*table, id, id == keyCode ? engine::Vector3{0, 0, 0} : kHidePos);
