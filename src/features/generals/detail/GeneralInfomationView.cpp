@@ -341,12 +341,15 @@ void GeneralInfomationView::openPage(int32_t keyCode, int32_t mount, int32_t com
     }
     auto table = RefData();
     if (!table || !table->Exist(mount)) return;
+    // A second press while the page loads waits for that load instead of starting another.
+    if (!loadingPages_.insert(keyCode).second) return;
     engine::Ref<GeneralInfomationView> self(this);
     Ext::InstantiatePoolUnit<QXBaseBehaviour>(
         *table, mount, componentId, QXLResType::TemplateUIComponent,
         Callback<void(engine::Ref<QXBaseBehaviour>)>(
             [self, keyCode](engine::Ref<QXBaseBehaviour> unit) {
                 if (!self || !unit) return;
+                self->loadingPages_.erase(keyCode);
                 auto page = unit->gameObject().GetComponent<IGeneralPage>();
                 if (!page) return;
                 self->loadedPages[keyCode] = page;

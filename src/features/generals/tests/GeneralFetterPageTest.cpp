@@ -186,6 +186,23 @@ TEST_F(GeneralFetterPageTest, TheTabAsksForTheGeneralsFettersAndTheAnswerListsTh
     EXPECT_TRUE(page->startAnimation);
 }
 
+TEST_F(GeneralFetterPageTest, PressingTheTabAgainWhileItLoadsLoadsOnePage) {
+    Mirror({{1001}});
+    screen = OpenScreen<GeneralInfomationView>(GeneralInfomationView::SceneId);
+    ASSERT_TRUE(screen);
+    auto walk = GeneralMgr::Instance().GetGenerals();
+    screen->Init(walk, walk[0], true, 0);
+    Frames(3);
+    (void)Asked();
+    for (int i = 0; i < 3; ++i) screen->OnFunction(kFetterKey);
+    Frames(4);
+    EXPECT_EQ(screen->gameObject().GetComponentsInChildren<QXGeneralFetterPageComp>(true).size(),
+              1u);
+    EXPECT_EQ(Asked().size(), 1u);
+    screen->OnFunction(kFetterKey);
+    EXPECT_EQ(Asked().size(), 1u) << "the loaded page is asked again";
+}
+
 TEST_F(GeneralFetterPageTest, ARowOpensTheDialogOnceWhoseActionAsksAndAChangeRefreshesInPlace) {
     Open();
     Answer(1001, {MakeFetter(30001, 0, 0, {1001, 1002}), MakeFetter(30003, 2, 1, {1002, 1001})});
