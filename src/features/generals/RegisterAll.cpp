@@ -4,6 +4,7 @@
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
+#include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
@@ -34,6 +35,7 @@ void RegisterDetailArea() {
     RegisterEquipmentPage();
     RegisterFindPage();
     RegisterFetterPage();
+    RegisterNotOwnView();
     RegisterWeaponUpgradeView();
 }
 
