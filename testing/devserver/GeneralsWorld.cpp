@@ -9,6 +9,8 @@
 #include "protocol/PlayerWeaponRequest.h"
 #include "protocol/PlayerWeaponResponse.h"
 #include "protocol/QX8_BagResponse.h"
+#include "protocol/QX8_GeneralFetterRequest.h"
+#include "protocol/QX8_GeneralFetterResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSwapRequest.h"
 #include "protocol/QX8_GeneralSwapResponse.h"
@@ -43,6 +45,7 @@ bool Worn(const msg::QX8_GeneralResponse& general, int32_t weaponId) {
 
 GeneralsWorld::GeneralsWorld() : captainBag_(LoginRoad::Bag()) {
     ReadWorldFile("generals.json", captain_);
+    ReadWorldFile("fetters.json", fetters_);
 }
 
 int64_t GeneralsWorld::LevelNeed(int32_t level) {
@@ -75,6 +78,8 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return onSwap(role == LoginRoad::kCaptainRole, request, reply);
     if (request.type == kWeaponRequest)
         return onWeapon(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kFetterRequest)
+        return onFetter(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -379,6 +384,69 @@ bool GeneralsWorld::onWeapon(bool captain, const ParsedRequest& request, const R
             return true;
     }
     reply({{kWeaponAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onFetter(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralFetterRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    auto member = [](const msg::QX8_GeneralFetterResponse& f, int32_t generalId) {
+        const auto& ids = f.get_General_list();
+        return ids && std::find(ids->begin(), ids->end(), generalId) != ids->end();
+    };
+    msg::QX8_GeneralFetterAllResponse answer(asked->get_ReqType());
+    answer.set_General_id(id);
+    if (asked->get_ReqType() == kFetterList) {
+        // Another role, or a general the captain lacks, has none.
+        auto list =
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralFetterResponse>>>();
+        if (general && fetters_.get_ListGeneralFetter())
+            for (const auto& f : *fetters_.get_ListGeneralFetter())
+                if (f && member(*f, id))
+                    list->push_back(std::make_shared<msg::QX8_GeneralFetterResponse>(*f));
+        answer.set_ListGeneralFetter(list);
+        reply({{kFetterAnswer, RecordBytes(answer)}});
+        return true;
+    }
+    std::shared_ptr<msg::QX8_GeneralFetterResponse> fetter;
+    if (general && asked->get_ReqType() == kFetterAct && fetters_.get_ListGeneralFetter())
+        for (const auto& f : *fetters_.get_ListGeneralFetter())
+            if (f && f->get_Fetter_id() == asked->get_Fetter_id() && member(*f, id)) fetter = f;
+    auto state = [&](int32_t memberId, auto get) -> int32_t {
+        for (const auto& m : *captain_.get_GeneralList())
+            if (m && m->get_General_id() == memberId) return get(*m);
+        return -1;
+    };
+    bool allowed = false;
+    if (fetter && fetter->get_General_list()) {
+        const auto& ids = *fetter->get_General_list();
+        if (fetter->get_State() == 0) {
+            allowed = std::all_of(ids.begin(), ids.end(), [&](int32_t m) {
+                return state(m, [](const msg::QX8_GeneralResponse& r) { return r.get_State(); }) ==
+                       0;
+            });
+        } else {
+            const int32_t level = fetter->get_Level();
+            allowed =
+                level < kFetterMaxLevel && std::all_of(ids.begin(), ids.end(), [&](int32_t m) {
+                    return state(m, [](const msg::QX8_GeneralResponse& r) {
+                               return static_cast<int32_t>(r.get_Star_lvl());
+                           }) > level;
+                });
+        }
+    }
+    if (!allowed) {
+        reply({WarningRecord(kFetterRefused)});
+        return true;
+    }
+    // Activating starts at level 1; each upgrade adds one.
+    if (fetter->get_State() == 0) fetter->set_State(1);
+    fetter->set_Level(fetter->get_Level() + 1);
+    answer.set_GeneralFetter(std::make_shared<msg::QX8_GeneralFetterResponse>(*fetter));
+    reply({{kFetterAnswer, RecordBytes(answer)}});
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/QX8_GeneralFetterAllResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_PlayerBagResponse.h"
 #include "testing/devserver/FeatureWorld.h"
@@ -40,13 +41,19 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int8_t kStarUp = 6, kWearOne = 8, kWearAll = 9;
     static constexpr const char* kNotWearable = "That weapon cannot be worn now.";
     static constexpr const char* kNotAllWorn = "Every slot must be worn first.";
+    // Fetters: 0 lists a general's, 1 activates or raises one (world/fetters.json).
+    static constexpr int16_t kFetterRequest = 153, kFetterAnswer = 314;
+    static constexpr int8_t kFetterList = 0, kFetterAct = 1;
+    static constexpr int32_t kFetterMaxLevel = 5;
+    static constexpr const char* kFetterRefused = "That fetter cannot be raised now.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kGeneralRequest, kBagRequest, kSwapRequest, kPrestigeRequest, kWeaponRequest};
+        return {kGeneralRequest,  kBagRequest,    kSwapRequest,
+                kPrestigeRequest, kWeaponRequest, kFetterRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -62,6 +69,7 @@ class GeneralsWorld final : public FeatureWorld {
     bool onSwap(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onPrestige(const ParsedRequest& request, const Reply& reply);
     bool onWeapon(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onFetter(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -75,6 +83,7 @@ class GeneralsWorld final : public FeatureWorld {
     // Weapon instances handed out for worn slots.
     int32_t nextWeaponInstance_ = 9100;
     com::tolvo::messages::QX8_GeneralListResponse captain_;
+    com::tolvo::messages::QX8_GeneralFetterAllResponse fetters_;
     std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> captainBag_;
 };
 

@@ -4,7 +4,9 @@
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
+#include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
+#include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
@@ -32,6 +34,8 @@ void RegisterDetailArea() {
     RegisterRoleCreator();
     RegisterEquipmentPage();
     RegisterFindPage();
+    RegisterFetterPage();
+    RegisterNotOwnView();
     RegisterWeaponUpgradeView();
 }
 

@@ -1,8 +1,6 @@
 #include "features/generals/cards/GeneralCardVariants.h"
 
-#include <charconv>
 #include <map>
-#include <string_view>
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -261,18 +259,8 @@ void QXGeneralChildIconItem::SetRelevantNodes(int32_t embattleType,
     s_data = std::move(data);
     s_embattleType = embattleType;
     const auto* text = ConstDict::Instance().GetStringDictValue(kNodesByFormation, embattleType);
-    if (!text || text->empty()) return;
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        const std::string_view part = rest.substr(0, comma);
-        int32_t id = 0;
-        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
-        // A part that is no element id adds nothing.
-        if (ec == std::errc() && end == part.data() + part.size()) s_nodes.push_back(id);
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
+    // A part that is no element id adds nothing.
+    if (text) s_nodes = Utils::StringToIntList(*text);
 }
 
 void QXGeneralChildIconItem::ClearRelevantNodes() {

@@ -9,10 +9,7 @@
 #include "battle/presentation/results/ResultSeams.h"
 #include "features/generals/cards/GeneralCard.h"
 #include "framework/QXBaseBehaviour.h"
-
-namespace thrift {
-class Record;
-}
+#include "thrift/Record.h"
 
 namespace qx::features::generals {
 

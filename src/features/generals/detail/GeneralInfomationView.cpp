@@ -341,12 +341,15 @@ void GeneralInfomationView::openPage(int32_t keyCode, int32_t mount, int32_t com
     }
     auto table = RefData();
     if (!table || !table->Exist(mount)) return;
+    // A second press while the page loads waits for that load instead of starting another.
+    if (!loadingPages_.insert(keyCode).second) return;
     engine::Ref<GeneralInfomationView> self(this);
     Ext::InstantiatePoolUnit<QXBaseBehaviour>(
         *table, mount, componentId, QXLResType::TemplateUIComponent,
         Callback<void(engine::Ref<QXBaseBehaviour>)>(
             [self, keyCode](engine::Ref<QXBaseBehaviour> unit) {
                 if (!self || !unit) return;
+                self->loadingPages_.erase(keyCode);
                 auto page = unit->gameObject().GetComponent<IGeneralPage>();
                 if (!page) return;
                 self->loadedPages[keyCode] = page;
@@ -372,6 +375,8 @@ void GeneralInfomationView::ShowSelectPanel(int32_t triggerId) {
 void GeneralInfomationView::switchBasePage(int32_t keyCode) {
     auto table = RefData();
     if (!table) return;
+    // A base page takes the place of any loaded page's panel.
+    ShowSelectPanel(0);
     for (int32_t id = kFirstBasePage; id <= kLastBasePage; ++id)
         if (table->Exist(id))
             Ext::SetPosition(*table, id, id == keyCode ? engine::Vector3{0, 0, 0} : kHidePos);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,7 @@ class GeneralInfomationView : public QXSceneViewerNoneResponse,
 
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
     bool listening_ = false;
+    std::set<int32_t> loadingPages_;
 };
 
 void RegisterGeneralDetail();

@@ -4,6 +4,7 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/generals/pages/ExpBooks.h"
 #include "framework/XLogger.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_ItemDetailResponse.h"
@@ -28,17 +29,8 @@ namespace {
 using Ext = QXRefDataExtension;
 using A = GeneralAttribute;
 namespace msg = com::tolvo::messages;
-constexpr int8_t kUseBooks = 7, kOneKeyLevelUp = 8;
-
-std::shared_ptr<msg::QX8_ResourceResponse> BookResource(int32_t id) {
-    const auto* json =
-        ConstDict::Instance().GetStringDictValue(GeneralUpgreadeDialog::kBookResources, id);
-    return json && !json->empty() ? state::RecordFromJson<msg::QX8_ResourceResponse>(*json)
-                                  : nullptr;
-}
-int64_t LevelNeed(int32_t level) {
-    return ConstDict::Instance().GetI64DictValue(GeneralUpgreadeDialog::kLevelExp, level, 0);
-}
+using books::BookResource;
+using books::LevelNeed;
 }  // namespace
 
 int32_t GeneralUpgreadeDialog::BookCount(int32_t id) const {
@@ -48,19 +40,22 @@ int32_t GeneralUpgreadeDialog::BookCount(int32_t id) const {
 
 void GeneralUpgreadeDialog::_OnAwake() {
     QXSceneViewer::_OnAwake();
-    engine::Ref<GeneralUpgreadeDialog> self(this);
-    levelHandler_ = GameEventHandler([self](const InputPtr&) -> OutPtr {
-        if (self) {
-            self->BookData();
-            self->FillData();
-        }
-        return nullptr;
-    });
-    GameEventManager::Instance().Register(GameEventConst::UPDATE_GENERAL_LEVEL, levelHandler_);
+    GameEventManager::Instance().Register(GameEventConst::UPDATE_GENERAL_LEVEL, LevelHandler());
+}
+
+GameEventHandler GeneralUpgreadeDialog::LevelHandler() {
+    // Bound to this dialog: its teardown removes exactly this handler.
+    return GameEventHandler::Bind<&GeneralUpgreadeDialog::OnLevelChanged>(this, Token());
+}
+
+OutPtr GeneralUpgreadeDialog::OnLevelChanged(const InputPtr&) {
+    BookData();
+    FillData();
+    return nullptr;
 }
 
 void GeneralUpgreadeDialog::_OnDestroy() {
-    GameEventManager::Instance().UnRegister(GameEventConst::UPDATE_GENERAL_LEVEL, levelHandler_);
+    GameEventManager::Instance().UnRegister(GameEventConst::UPDATE_GENERAL_LEVEL, LevelHandler());
     QXSceneViewer::_OnDestroy();
 }
 
@@ -148,14 +143,14 @@ void GeneralUpgreadeDialog::OnSelectItem(int32_t id) {
     costCount = 0;
     if (id == itemId) return;
     itemId = id;
-    itemExp = ConstDict::Instance().GetI32DictValue(kBookExp, id, 0);
+    itemExp = books::BookExp(id);
 }
 
 void GeneralUpgreadeDialog::OnFunction(int32_t code) {
     if (code == kOneKey) {
         if (!general) return;
-        RequestFactory::GetPackageOperation(kOneKeyLevelUp, general->get_General_id(), 0, 0, 1);
-        PlayEffect();
+        books::SendOneKey(general->get_General_id());
+        effects_.Play(*this);
         return;
     }
     if (auto resource = BookResource(code)) {
@@ -168,11 +163,7 @@ void GeneralUpgreadeDialog::OnFunction(int32_t code) {
 void GeneralUpgreadeDialog::StopLongPress(int32_t book) {
     auto table = RefData();
     auto books = table && table->Exist(book) ? table->ProbeEngineElement<QXRefData>(book) : nullptr;
-    auto handler = books && books->Exist(kBookPress)
-                       ? books->ProbeEngineElement<QXUIEventLongPressHandler>(kBookPress)
-                       : nullptr;
-    // Stopping fires the release; a handler already stopped has nothing left to report.
-    if (handler && handler->IsActive()) handler->Stop();
+    books::StopLongPress(books.Raw(), kBookPress);
 }
 
 void GeneralUpgreadeDialog::OnHandleLongPress(int32_t num) {
@@ -214,23 +205,14 @@ void GeneralUpgreadeDialog::OnHandleLongPress(int32_t num) {
             showExp(curExp, expList.front());
         }
     }
-    if (playingEffects <= kMaxEffects) PlayEffect();
+    effects_.Play(*this);
 }
 
 void GeneralUpgreadeDialog::OnHandleRelease(int32_t) {
     // The books this dialog took, not the handler's running total.
     if (!general || costCount <= 0) return;
-    RequestFactory::GetPackageOperation(kUseBooks, general->get_General_id(), itemId, 0, costCount);
+    books::SendUseBooks(general->get_General_id(), itemId, costCount);
     costCount = 0;
-}
-
-void GeneralUpgreadeDialog::PlayEffect() {
-    // The spend effect has no particle template yet: it is counted and timed only.
-    ++playingEffects;
-    engine::Ref<GeneralUpgreadeDialog> self(this);
-    StartRoutineWaitForSeconds(kEffectSeconds, Action([self] {
-                                   if (self && self->playingEffects > 0) --self->playingEffects;
-                               }));
 }
 
 void RegisterUpgreadeDialog() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "features/generals/cards/GeneralCardVariants.h"
+#include "features/generals/pages/ExpBooks.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "ui/framework/QXSceneViewer.h"
@@ -20,10 +21,10 @@ class GeneralUpgreadeDialog : public QXSceneViewer<com::tolvo::messages::QX8_Gen
     static constexpr int32_t kIconMount = 1, kSlider = 2, kExpLabel = 3, kIconLevel = 4;
     static constexpr int32_t kBookIcon = 1, kBookCount = 2, kBookDesc = 3, kBookPress = 10;
     static constexpr int32_t kIconCard = 100020000, kOneKey = 100;
-    static constexpr int32_t kBookResources = 22011, kBookExp = 22010, kLevelExp = 100042;
+    static constexpr int32_t kBookResources = books::kBookResources;
     static constexpr int32_t kAtPlayerLevel = 50032, kNoBookLeft = 50045, kCurrentOfTotal = 1005;
     static constexpr int32_t kMaxEffects = 7;
-    static constexpr float kSliderSeconds = 0.25f, kEffectSeconds = 0.4f;
+    static constexpr float kSliderSeconds = 0.25f;
 
     // The simulation, as shown.
     int32_t CurLv() const { return curLv; }
@@ -32,7 +33,7 @@ class GeneralUpgreadeDialog : public QXSceneViewer<com::tolvo::messages::QX8_Gen
     int64_t LastExp() const { return lastExp; }
     int32_t ItemId() const { return itemId; }
     int32_t CostCount() const { return costCount; }
-    int32_t PlayingEffects() const { return playingEffects; }
+    int32_t PlayingEffects() const { return effects_.Playing(); }
     // Books left of `id` as shown; -1 when the book was never entered.
     int32_t BookCount(int32_t id) const;
     engine::Ref<QXGeneralIconItem> Icon() const { return generalIconItem; }
@@ -51,7 +52,8 @@ class GeneralUpgreadeDialog : public QXSceneViewer<com::tolvo::messages::QX8_Gen
     void BookData();
     void FillData();
     void StopLongPress(int32_t book);
-    void PlayEffect();
+    GameEventHandler LevelHandler();
+    OutPtr OnLevelChanged(const InputPtr& in);
     void showExp(int64_t exp, int64_t max);
 
     engine::Ref<QXGeneralIconItem> generalIconItem;
@@ -65,8 +67,7 @@ class GeneralUpgreadeDialog : public QXSceneViewer<com::tolvo::messages::QX8_Gen
     int32_t itemId = 0;
     int32_t itemExp = 0;
     int32_t costCount = 0;
-    int32_t playingEffects = 0;
-    GameEventHandler levelHandler_;
+    books::SpendEffects effects_{kMaxEffects};
 };
 
 void RegisterUpgreadeDialog();

@@ -6,6 +6,7 @@
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "features/generals/cards/GeneralWidgets.h"
+#include "features/generals/pages/ExpBooks.h"
 #include "framework/XLogger.h"
 #include "network/GameEventManager.h"
 #include "requests/RequestFactory.h"
@@ -28,14 +29,11 @@ namespace {
 using Ext = QXRefDataExtension;
 using A = GeneralAttribute;
 namespace msg = com::tolvo::messages;
-constexpr int8_t kUseBooks = 7, kOneKeyLevelUp = 8;
+using books::LevelNeed;
 
 int32_t PlayerLevel() {
     return PlayerMgr::Instance().GetAttributeI32(
         static_cast<int32_t>(PlayerAttribute::playerLevel));
-}
-int64_t LevelNeed(int32_t level) {
-    return ConstDict::Instance().GetI64DictValue(QX8GeneralUpgradePage::kLevelExp, level, 0);
 }
 }  // namespace
 
@@ -79,14 +77,13 @@ void QX8ExpBookItem::SetBookCount(int32_t value) {
 std::shared_ptr<msg::QX8_ResourceResponse> QX8ExpBookItem::BookData() {
     if (!bookRead_) {
         bookRead_ = true;
-        if (const auto* json = ConstDict::Instance().GetStringDictValue(kBookResources, ItemID))
-            bookData_ = state::RecordFromJson<msg::QX8_ResourceResponse>(*json);
+        bookData_ = books::BookResource(ItemID);
     }
     return bookData_;
 }
 
 int32_t QX8ExpBookItem::AdditionExp() {
-    if (additionExp == 0) additionExp = ConstDict::Instance().GetI32DictValue(kBookExp, ItemID, 0);
+    if (additionExp == 0) additionExp = books::BookExp(ItemID);
     return additionExp;
 }
 
@@ -127,13 +124,7 @@ void QX8ExpBookItem::OnHandleRelease(int32_t totalNum) {
     if (ParentView) ParentView->StopUseExpBook(*this, totalNum);
 }
 
-void QX8ExpBookItem::StopUseExpBook() {
-    auto table = RefData();
-    auto handler =
-        table ? table->ProbeEngineElement<QXUIEventLongPressHandler>(kLongPress) : nullptr;
-    // Stopping fires the release; a handler already stopped has nothing left to report.
-    if (handler && handler->IsActive()) handler->Stop();
-}
+void QX8ExpBookItem::StopUseExpBook() { books::StopLongPress(RefData().Raw(), kLongPress); }
 
 void QX8ExpBookItem::FindExpBook() {
     auto book = BookData();
@@ -219,8 +210,8 @@ void QX8GeneralUpgradePage::OnBackground() { __isOnBackground = true; }
 
 void QX8GeneralUpgradePage::OnFunction(int32_t code) {
     if (code != kOneKey || !General) return;
-    RequestFactory::GetPackageOperation(kOneKeyLevelUp, General->get_General_id(), 0, 0, 1);
-    PlayEffect();
+    books::SendOneKey(General->get_General_id());
+    effects_.Play(*this);
 }
 
 void QX8GeneralUpgradePage::TryUseExpBook(QX8ExpBookItem& item, int32_t num) {
@@ -238,9 +229,7 @@ void QX8GeneralUpgradePage::TryUseExpBook(QX8ExpBookItem& item, int32_t num) {
     if (item.BookCount() == 0) item.StopUseExpBook();
 }
 
-void QX8GeneralUpgradePage::OnUseExpBook(int32_t) {
-    if (playingEffects < kMaxEffects) PlayEffect();
-}
+void QX8GeneralUpgradePage::OnUseExpBook(int32_t) { effects_.Play(*this); }
 
 void QX8GeneralUpgradePage::tryAddExp(QX8ExpBookItem& item, int64_t exp) {
     generalExp += exp;
@@ -301,16 +290,7 @@ void QX8GeneralUpgradePage::StopUseExpBook(QX8ExpBookItem& item, int32_t totalNu
     const int32_t spent = item.Spent();
     item.AddSpent(-spent);
     if (spent <= 0 || !General) return;
-    RequestFactory::GetPackageOperation(kUseBooks, General->get_General_id(), item.ItemID, 0,
-                                        spent);
-}
-
-void QX8GeneralUpgradePage::PlayEffect() {
-    ++playingEffects;
-    engine::Ref<QX8GeneralUpgradePage> self(this);
-    StartRoutineWaitForSeconds(kEffectSeconds, Action([self] {
-                                   if (self && self->playingEffects > 0) --self->playingEffects;
-                               }));
+    books::SendUseBooks(General->get_General_id(), item.ItemID, spent);
 }
 
 bool QX8GeneralUpgradePage::isBook(int32_t itemId) const {

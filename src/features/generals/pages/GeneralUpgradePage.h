@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "features/generals/cards/GeneralCardVariants.h"
+#include "features/generals/pages/ExpBooks.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "state/StateValues.h"
 #include "state/bag/IPackageUpdateListener.h"
@@ -21,7 +22,6 @@ class QX8GeneralUpgradePage;
 class QX8ExpBookItem : public QXRefBehaviour, public IPlayerUpdateListener {
   public:
     static constexpr int32_t kIcon = 1, kCount = 2, kDesc = 3, kLongPress = 10, kTagTrigger = 100;
-    static constexpr int32_t kBookResources = 22011, kBookExp = 22010;
 
     engine::Ref<QX8GeneralUpgradePage> ParentView;
     // Set in the layout.
@@ -69,9 +69,9 @@ class QX8GeneralUpgradePage : public QXRefBehaviour,
   public:
     static constexpr int32_t kIconMount = 1, kExpBar = 2, kEffectMount = 31, kEntryAnim = 500;
     static constexpr int32_t kIconCard = 100020000, kEffect = 400100;
-    static constexpr int32_t kLevelExp = 100042, kBookIds = 10401, kAtPlayerLevel = 50032;
+    static constexpr int32_t kBookIds = 10401, kAtPlayerLevel = 50032;
     static constexpr int32_t kOneKey = 100, kMaxEffects = 20;
-    static constexpr float kEffectSeconds = 0.4f, kStepSeconds = 0.15f;
+    static constexpr float kStepSeconds = 0.15f;
 
     struct SimulateData {
         int64_t exp = 0;
@@ -88,7 +88,7 @@ class QX8GeneralUpgradePage : public QXRefBehaviour,
     std::vector<SimulateData> sims;
     bool isSimulating = false;
     bool __isOnBackground = false;
-    int32_t playingEffects = 0;
+    int32_t PlayingEffects() const { return effects_.Playing(); }
 
     // IGeneralPage
     void SetGeneral(const GeneralRecordPtr& general) override;
@@ -113,10 +113,10 @@ class QX8GeneralUpgradePage : public QXRefBehaviour,
     void tryAddExp(QX8ExpBookItem& item, int64_t exp);
     void SimulateUpgrade(int64_t exp, int64_t expMax);
     void popSimulateData();
-    void PlayEffect();
     bool isBook(int32_t itemId) const;
 
     bool collected_ = false;
+    books::SpendEffects effects_{kMaxEffects};
 };
 
 void RegisterUpgradePage();

@@ -59,24 +59,32 @@ std::shared_ptr<Entry> PlayerPrestigeManager::currentEntry() const {
     return it == levels.end() ? nullptr : it->second;
 }
 
+OutPtr PlayerPrestigeManager::OnInfo(const InputPtr&) {
+    PlayerPretigeInfo();
+    return nullptr;
+}
+
+OutPtr PlayerPrestigeManager::OnRequestUp(const InputPtr& in) {
+    PlayerPretigeRequsetUp(in ? static_cast<int32_t>(in->IntegerAt(0).value_or(0)) : 0);
+    return nullptr;
+}
+
+std::vector<std::pair<int32_t, GameEventHandler>> PlayerPrestigeManager::Handlers() {
+    // Bound to the manager's token: UnRegister finds exactly these, and a manager that is gone
+    // is never called through them.
+    std::weak_ptr<const void> token(token_);
+    return {
+        {GameEventConst::PLAYER_PRETIGE_INFO,
+         GameEventHandler::Bind<&PlayerPrestigeManager::OnInfo>(this, token)},
+        {GameEventConst::PLAYER_PRETIGE_REQUSET_UP,
+         GameEventHandler::Bind<&PlayerPrestigeManager::OnRequestUp>(this, token)},
+    };
+}
+
 void PlayerPrestigeManager::Start() {
     if (started_) return;
     started_ = true;
-    infoHandler_ = GameEventHandler([this](const InputPtr&) -> OutPtr {
-        PlayerPretigeInfo();
-        return nullptr;
-    });
-    upHandler_ = GameEventHandler([this](const InputPtr& in) -> OutPtr {
-        int32_t code = 0;
-        try {
-            code = in ? in->GetParam<int32_t>(0) : 0;
-        } catch (const std::bad_any_cast&) {
-        }
-        PlayerPretigeRequsetUp(code);
-        return nullptr;
-    });
-    GameEventManager::Instance().Register(GameEventConst::PLAYER_PRETIGE_INFO, infoHandler_);
-    GameEventManager::Instance().Register(GameEventConst::PLAYER_PRETIGE_REQUSET_UP, upHandler_);
+    for (auto& [id, handler] : Handlers()) GameEventManager::Instance().Register(id, handler);
 }
 
 void PlayerPrestigeManager::Destroy() {
@@ -85,8 +93,8 @@ void PlayerPrestigeManager::Destroy() {
     if (!started_) return;
     started_ = false;
     // Only our own handlers: others may listen to the same events.
-    GameEventManager::Instance().UnRegister(GameEventConst::PLAYER_PRETIGE_INFO, infoHandler_);
-    GameEventManager::Instance().UnRegister(GameEventConst::PLAYER_PRETIGE_REQUSET_UP, upHandler_);
+    if (GameEventManager::HasInstance())
+        for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
 }
 
 void PlayerPrestigeManager::Update(const std::shared_ptr<Response>& record) {
@@ -139,18 +147,22 @@ void PlayerPrestigePanel::_OnAwake() {
     QXRefBehaviour::_OnAwake();
     longPressingMaxTime = Seconds(kMaxTimeConst, kDefaultMaxTime);
     longPressingIntervalMaxTime = Seconds(kIntervalConst, kDefaultInterval);
-    engine::Ref<PlayerPrestigePanel> self(this);
-    updateHandler_ = GameEventHandler([self](const InputPtr& in) -> OutPtr {
-        if (!self || !in) return nullptr;
-        try {
-            self->PlayerPretigeUpdateInfo(in->GetParam<Entry>(0), in->GetParam<int32_t>(1));
-        } catch (const std::bad_any_cast&) {
-            XLogger::LogWarning("prestige panel: an update without its entry");
-        }
-        return nullptr;
-    });
     GameEventManager::Instance().Register(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO,
-                                          updateHandler_);
+                                          UpdateHandler());
+}
+
+GameEventHandler PlayerPrestigePanel::UpdateHandler() {
+    return GameEventHandler::Bind<&PlayerPrestigePanel::OnUpdateInfo>(this, Token());
+}
+
+OutPtr PlayerPrestigePanel::OnUpdateInfo(const InputPtr& in) {
+    if (!in) return nullptr;
+    try {
+        PlayerPretigeUpdateInfo(in->GetParam<Entry>(0), in->GetParam<int32_t>(1));
+    } catch (const std::bad_any_cast&) {
+        XLogger::LogWarning("prestige panel: an update without its entry");
+    }
+    return nullptr;
 }
 
 void PlayerPrestigePanel::_OnStart() {
@@ -173,7 +185,7 @@ void PlayerPrestigePanel::_OnDisable() {
 
 void PlayerPrestigePanel::_OnDestroy() {
     GameEventManager::Instance().UnRegister(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO,
-                                            updateHandler_);
+                                            UpdateHandler());
     QXRefBehaviour::_OnDestroy();
 }
 

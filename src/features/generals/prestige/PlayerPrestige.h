@@ -5,6 +5,8 @@
 // through game events.
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/BusinessCenterLoaderManager.h"
 #include "base/OrderedMap.h"
@@ -24,6 +26,7 @@ class PlayerPrestigeManager final : public ::qx::IPlayerPrestigeManager,
     static constexpr int8_t kLevelUp = 0, kFetch = 1;
     static constexpr int32_t kTipCode = 1, kLevelUpCode = 2;
 
+    ~PlayerPrestigeManager() override { Destroy(); }
     void Start() override;
     void Destroy() override;
     void Update(const std::shared_ptr<Response>& record) override;
@@ -37,10 +40,13 @@ class PlayerPrestigeManager final : public ::qx::IPlayerPrestigeManager,
 
   private:
     std::shared_ptr<Entry> currentEntry() const;
+    OutPtr OnInfo(const InputPtr& in);
+    OutPtr OnRequestUp(const InputPtr& in);
+    std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
 
     std::shared_ptr<Response> response;
     Entry UpDiffAttributeDict;
-    GameEventHandler infoHandler_, upHandler_;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
     bool started_ = false;
 };
 
@@ -75,6 +81,8 @@ class PlayerPrestigePanel : public QXRefBehaviour {
 
   private:
     void PlayerPretigeUpdateInfo(const PlayerPrestigeManager::Entry& entry, int32_t level);
+    GameEventHandler UpdateHandler();
+    OutPtr OnUpdateInfo(const InputPtr& in);
 
     int32_t cExp = 0, mExp = 0;
     int32_t level = 0;
@@ -90,7 +98,6 @@ class PlayerPrestigePanel : public QXRefBehaviour {
     float pressTime = 0;
     float now_ = 0;
     int32_t code = 0;
-    GameEventHandler updateHandler_;
 };
 
 void RegisterPrestige();

@@ -1,12 +1,9 @@
 #include "features/generals/swap/GeneralSwapView.h"
 
-#include <algorithm>
-
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
-#include "framework/XLogger.h"
 #include "protocol/ConfirmmationResponse.h"
 #include "requests/RequestFactory.h"
 #include "state/generals/GeneralMgr.h"
@@ -26,7 +23,6 @@ namespace qx::features::generals {
 namespace {
 using Ext = QXRefDataExtension;
 namespace msg = com::tolvo::messages;
-constexpr int8_t kAskList = 1, kDoSwap = 2;
 
 std::string Text(int32_t id) { return ConstDict::Instance().Get(id); }
 }  // namespace
@@ -121,6 +117,16 @@ void GeneralSwapView::_OnAwake() {
     if (table->Exist(kHint)) Ext::SetText(*table, kHint, Text(kHintText));
     for (int32_t id : {kCardTemplate, kRowTemplate})
         if (auto go = table->GetEngineElementSceneObject(id)) go->SetActive(false);
+    if (auto mark = table->GetEngineElementSceneObject(kSelectMark))
+        markHome_ = mark->transform().parent();
+}
+
+void GeneralSwapView::parkSelectMark() {
+    auto table = RefData();
+    auto mark = table ? table->GetEngineElementSceneObject(kSelectMark) : nullptr;
+    if (!mark || !markHome_) return;
+    mark->transform().SetParent(markHome_, false);
+    mark->SetActive(false);
 }
 
 engine::Ref<SwapGeneralItem> GeneralSwapView::makeCard(int32_t mount) {
@@ -164,7 +170,9 @@ void GeneralSwapView::SetListViewData(
     auto templ = table->GetEngineElementSceneObject(kRowTemplate);
     auto grid = table->GetEngineElementSceneObject(kGrid);
     if (!templ || !grid) return;
-    // Rows of an earlier answer give way to this one's.
+    // Rows of an earlier answer give way to this one's; the mark a row carries is the screen's
+    // and goes home first.
+    parkSelectMark();
     for (auto& row : _listItems)
         if (row) engine::Destroy(engine::Ref<engine::Object>(&row->gameObject()));
     _listItems.clear();
@@ -207,7 +215,7 @@ void GeneralSwapView::OnFunction(int32_t key) {
     const bool left = swapGeneral && swapGeneral->General;
     if (key == kAskCandidates) {
         if (left && !listShown())
-            RequestFactory::SendQX8_GeneralSwapRequest(kAskList,
+            RequestFactory::SendQX8_GeneralSwapRequest(kAskCandidates,
                                                        swapGeneral->General->get_General_id(), 0);
         return;
     }
@@ -219,11 +227,10 @@ void GeneralSwapView::OnFunction(int32_t key) {
         qx::Format(Text(kConfirmText), widgets::EscapeMarkup(a->get_Name().value_or("")),
                    widgets::EscapeMarkup(b->get_Name().value_or(""))),
         false);
-    engine::Ref<GeneralSwapView> self(this);
     const int32_t id = a->get_General_id(), swapId = b->get_General_id();
-    DialogMgr::Instance().OpenConfirmmationDialog(ask, [self, id, swapId](bool ok) {
+    DialogMgr::Instance().OpenConfirmmationDialog(ask, [id, swapId](bool ok) {
         if (!ok) return;
-        RequestFactory::SendQX8_GeneralSwapRequest(kDoSwap, id, swapId);
+        RequestFactory::SendQX8_GeneralSwapRequest(kSwap, id, swapId);
         SceneMgr::Instance().Remove(SceneId, false, true);
     });
 }

@@ -48,8 +48,8 @@ class GeneralSwapView : public QXSceneViewerNoneResponse {
     static constexpr int32_t kSwapButton = 5, kHint = 6, kList = 10, kCostMount = 11;
     static constexpr int32_t kGrid = 20, kRowTemplate = 21, kSelectMark = 51, kListTween = 50;
     static constexpr int32_t kHintText = 6198, kConfirmText = 7075;
-    static constexpr int32_t kAskCandidates = 1, kSwap = 2;
-    static constexpr int16_t kRequest = 216;
+    // The keys, and the request types they send.
+    static constexpr int8_t kAskCandidates = 1, kSwap = 2;
 
     void Init(
         const GeneralRecordPtr& swapGeneral,
@@ -71,11 +71,14 @@ class GeneralSwapView : public QXSceneViewerNoneResponse {
   private:
     engine::Ref<SwapGeneralItem> makeCard(int32_t mount);
     bool listShown();
+    // The selection mark back under its own parent, hidden.
+    void parkSelectMark();
 
     CostBar contrl;
     engine::Ref<SwapGeneralItem> swapGeneral;
     engine::Ref<SwapGeneralItem> swapGeneral1;
     std::vector<engine::Ref<SwapGeneralItem>> _listItems;
+    engine::Ref<engine::Transform> markHome_;
 };
 
 void RegisterSwapView();

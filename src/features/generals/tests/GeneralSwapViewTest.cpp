@@ -37,11 +37,13 @@ class GeneralSwapViewTest : public GeneralsFixture {
         void OnAppendDialog(const QXDialogItem& item) override { into->push_back(item); }
     };
     std::shared_ptr<Keep> keep = std::make_shared<Keep>();
-    GameEventHandler hintEar{[this](const InputPtr& in) -> OutPtr {
-        if (auto hint = in ? in->GetParam<std::shared_ptr<msg::UIHintItem>>(0) : nullptr)
-            hints.push_back(hint->get_Message().value_or(""));
-        return nullptr;
-    }};
+    std::shared_ptr<int> earToken = std::make_shared<int>(0);
+    GameEventHandler hintEar{
+        std::weak_ptr<const void>(earToken), [this](const InputPtr& in) -> OutPtr {
+            if (auto hint = in ? in->GetParam<std::shared_ptr<msg::UIHintItem>>(0) : nullptr)
+                hints.push_back(hint->get_Message().value_or(""));
+            return nullptr;
+        }};
 
     void SetUp() override {
         GeneralsFixture::SetUp();
@@ -142,6 +144,33 @@ TEST_F(GeneralSwapViewTest, CandidatesComeQualifyingFirstAndOnlyThoseCanBeChosen
     EXPECT_EQ(sent[0]->get_SwapId(), 1005);
     Frames(3);
     EXPECT_FALSE(SceneMgr::Instance().Get(GeneralSwapView::SceneId)) << "the screen closes";
+}
+
+TEST_F(GeneralSwapViewTest, ANewCandidateListKeepsTheSelectionMark) {
+    auto view = OpenSwap();
+    ASSERT_TRUE(view);
+    auto mark = view->RefData()->GetEngineElementSceneObject(GeneralSwapView::kSelectMark);
+    ASSERT_TRUE(mark);
+    auto home = mark->transform().parent();
+    auto answer = [&](std::vector<std::shared_ptr<msg::GeneralSwapInfo>> rows) {
+        msg::QX8_GeneralSwapResponse list(1);
+        list.set_GeneralSwapInfoList(
+            std::make_shared<std::vector<std::shared_ptr<msg::GeneralSwapInfo>>>(std::move(rows)));
+        Answer(list);
+        Frames(2);
+    };
+    answer({Info(1002, ""), Info(1003, "")});
+    view->Rows()[1]->OnFunction(1);
+    ASSERT_EQ(mark->transform().parent(), &view->Rows()[1]->transform());
+    // The chosen row goes with the old answer; the mark does not.
+    answer({Info(1004, ""), Info(1005, "")});
+    ASSERT_TRUE(mark) << "the mark outlives the rows it sat on";
+    EXPECT_EQ(mark->transform().parent(), home);
+    EXPECT_FALSE(mark->activeSelf());
+    view->Rows()[0]->OnFunction(1);
+    EXPECT_EQ(mark->transform().parent(), &view->Rows()[0]->transform());
+    EXPECT_TRUE(mark->activeSelf());
+    EXPECT_EQ(view->Right()->General->get_General_id(), 1004);
 }
 
 TEST_F(GeneralSwapViewTest, TheCardShowsStarsInTiersAndTheMedal) {

@@ -16,6 +16,7 @@
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/SceneMgr.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Label.h"
 
@@ -160,7 +161,7 @@ TEST_F(GeneralUpgreadeDialogTest, EffectsAreCappedAndTheServersLevelRebuildsTheD
     Open(60, 20);
     dialog->OnSelectItem(kBook);
     for (int i = 0; i < 12; ++i) dialog->OnHandleLongPress(1);
-    EXPECT_EQ(dialog->PlayingEffects(), Dialog::kMaxEffects + 1);
+    EXPECT_EQ(dialog->PlayingEffects(), Dialog::kMaxEffects);
     Frames(40);
     EXPECT_EQ(dialog->PlayingEffects(), 0);
     dialog->OnHandleRelease(12);
@@ -179,6 +180,19 @@ TEST_F(GeneralUpgreadeDialogTest, EffectsAreCappedAndTheServersLevelRebuildsTheD
     EXPECT_EQ(dialog->Icon()->Level(), 12);
     dialog->OnFunction(Dialog::kOneKey);
     EXPECT_EQ(SentBooks(), (std::vector<int32_t>{8001}));
+}
+
+TEST_F(GeneralUpgreadeDialogTest, ClosingTakesOnlyTheDialogsOwnLevelHandlerAway) {
+    auto& bus = GameEventManager::Instance();
+    const size_t before = bus.Count(GameEventConst::UPDATE_GENERAL_LEVEL);
+    Open(20, 5);
+    EXPECT_EQ(bus.Count(GameEventConst::UPDATE_GENERAL_LEVEL), before + 1);
+    SceneMgr::Instance().Remove(Dialog::SceneId, false, true);
+    Frames(4);
+    ASSERT_FALSE(SceneMgr::Instance().Get(Dialog::SceneId));
+    EXPECT_EQ(bus.Count(GameEventConst::UPDATE_GENERAL_LEVEL), before);
+    Open(20, 5);
+    EXPECT_EQ(bus.Count(GameEventConst::UPDATE_GENERAL_LEVEL), before + 1) << "one per dialog";
 }
 
 TEST_F(GeneralUpgreadeDialogTest, TheDetailScreensKeyOpensTheDialogOnItsGeneral) {

@@ -13,6 +13,9 @@
 #include "protocol/PlayerGeneralWeaponBagResponse.h"
 #include "protocol/PlayerWeaponRequest.h"
 #include "protocol/PlayerWeaponResponse.h"
+#include "protocol/QX8_GeneralFetterAllResponse.h"
+#include "protocol/QX8_GeneralFetterRequest.h"
+#include "protocol/QX8_GeneralFetterResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSwapRequest.h"
@@ -297,6 +300,63 @@ TEST(GeneralsWorldWeapons, WearOneThenTheRestThenTheStar) {
     // The next star starts with nothing worn.
     EXPECT_TRUE(IsWarning(Weapon(world, captain, GeneralsWorld::kStarUp, 1001)));
     EXPECT_EQ(world.General(1001)->get_Star_lvl(), 7);
+}
+
+Records Fetter(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t general,
+               int32_t fetter) {
+    msg::QX8_GeneralFetterRequest request(kind);
+    request.set_General_id(general);
+    request.set_Fetter_id(fetter);
+    ParsedRequest parsed;
+    parsed.type = GeneralsWorld::kFetterRequest;
+    parsed.body = thrift::Serialize(request);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
+    return got;
+}
+
+TEST(GeneralsWorldFetters, ListsAGeneralsFettersAndRaisesOnlyWhatTheMembersAllow) {
+    GeneralsWorld world;
+    const std::string captain = LoginRoad::kCaptainRole;
+    auto listed = [&](const std::string& role, int32_t general) {
+        auto got = Fetter(world, role, GeneralsWorld::kFetterList, general, 0);
+        EXPECT_EQ(got.size(), 1u);
+        std::vector<int32_t> ids;
+        if (got.empty()) return ids;
+        auto answer = Read<msg::QX8_GeneralFetterAllResponse>(got[0]);
+        EXPECT_EQ(answer.get_General_id(), general);
+        if (answer.get_ListGeneralFetter())
+            for (const auto& f : *answer.get_ListGeneralFetter()) ids.push_back(f->get_Fetter_id());
+        return ids;
+    };
+    EXPECT_EQ(listed(captain, 1001), (std::vector<int32_t>{30001, 30002, 30003}));
+    EXPECT_EQ(listed(captain, 1003), (std::vector<int32_t>{30002}));
+    EXPECT_TRUE(listed("Somebody", 1001).empty());
+
+    struct Step {
+        int32_t general, fetter;
+        bool raised;
+        int32_t level;
+    };
+    // 30002 waits for 1003; 30003 (level 2) rises while both stars (6 and 3) are above it.
+    const std::vector<Step> steps = {
+        {1001, 30001, true, 1}, {1001, 30002, false, 0}, {1003, 30001, false, 0},
+        {1002, 30003, true, 3}, {1001, 30003, false, 0}, {1001, 39999, false, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.fetter);
+        auto got = Fetter(world, captain, GeneralsWorld::kFetterAct, step.general, step.fetter);
+        ASSERT_EQ(got.size(), 1u);
+        if (!step.raised) {
+            EXPECT_TRUE(IsWarning(got));
+            continue;
+        }
+        auto answer = Read<msg::QX8_GeneralFetterAllResponse>(got[0]);
+        ASSERT_TRUE(answer.get_GeneralFetter());
+        EXPECT_EQ(answer.get_GeneralFetter()->get_Fetter_id(), step.fetter);
+        EXPECT_EQ(answer.get_GeneralFetter()->get_Level(), step.level);
+        EXPECT_NE(answer.get_GeneralFetter()->get_State(), 0);
+    }
 }
 
 }  // namespace

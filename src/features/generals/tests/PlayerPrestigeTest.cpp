@@ -38,14 +38,20 @@ class PlayerPrestigeTest : public GeneralsFixture {
     std::shared_ptr<PlayerPrestigeManager> manager = std::make_shared<PlayerPrestigeManager>();
     std::vector<Entry> gainsSeen;
     std::vector<int32_t> upCodes;
-    GameEventHandler updateEar{[this](const InputPtr& in) -> OutPtr {
-        gainsSeen.push_back(in->GetParam<Entry>(2));
-        return nullptr;
-    }};
-    GameEventHandler upEar{[this](const InputPtr& in) -> OutPtr {
-        upCodes.push_back(in->GetParam<int32_t>(0));
-        return nullptr;
-    }};
+    // The ears carry an identity, so the teardown takes them away again.
+    std::shared_ptr<int> earToken = std::make_shared<int>(0);
+    GameEventHandler updateEar{std::weak_ptr<const void>(earToken),
+                               [this](const InputPtr& in) -> OutPtr {
+                                   gainsSeen.push_back(in->GetParam<Entry>(2));
+                                   return nullptr;
+                               },
+                               &gainsSeen};
+    GameEventHandler upEar{std::weak_ptr<const void>(earToken),
+                           [this](const InputPtr& in) -> OutPtr {
+                               upCodes.push_back(in->GetParam<int32_t>(0));
+                               return nullptr;
+                           },
+                           &upCodes};
 
     void SetUp() override {
         GeneralsFixture::SetUp();
@@ -112,6 +118,42 @@ TEST_F(PlayerPrestigeTest, TheManagerFetchesOnceThenReportsGainsAndAsksToLevelUp
         std::make_shared<InputEventParam>(std::vector<std::any>{int32_t{7}}));
     EXPECT_EQ(upCodes, (std::vector<int32_t>{7}));
     EXPECT_FALSE(manager->Stored());
+}
+
+TEST_F(PlayerPrestigeTest, StoppingTakesTheHandlersAwaySoARestartListensOnce) {
+    auto& bus = GameEventManager::Instance();
+    const size_t before = bus.Count(GameEventConst::PLAYER_PRETIGE_INFO);
+    for (int round = 0; round < 3; ++round) {
+        manager->Destroy();
+        EXPECT_EQ(bus.Count(GameEventConst::PLAYER_PRETIGE_INFO), before - 1);
+        manager->Start();
+    }
+    EXPECT_EQ(bus.Count(GameEventConst::PLAYER_PRETIGE_INFO), before);
+    bus.Dispatch(GameEventConst::PLAYER_PRETIGE_INFO);
+    EXPECT_EQ(Sent(), (std::vector<std::pair<int8_t, bool>>{{1, false}}))
+        << "one fetch, not one per start";
+
+    // A manager dropped without stopping leaves no handler behind.
+    auto other = std::make_shared<PlayerPrestigeManager>();
+    other->Start();
+    EXPECT_EQ(bus.Count(GameEventConst::PLAYER_PRETIGE_INFO), before + 1);
+    other.reset();
+    EXPECT_EQ(bus.Count(GameEventConst::PLAYER_PRETIGE_INFO), before);
+    bus.Dispatch(GameEventConst::PLAYER_PRETIGE_INFO);
+    EXPECT_EQ(Sent().size(), 1u) << "only the running manager fetches";
+}
+
+TEST_F(PlayerPrestigeTest, ThePanelTakesOnlyItsOwnHandlerAway) {
+    auto& bus = GameEventManager::Instance();
+    const size_t updates = bus.Count(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO);
+    auto panel = Panel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(bus.Count(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO), updates + 1);
+    engine::Destroy(engine::Ref<engine::Object>(&panel->gameObject()));
+    Frames(2);
+    EXPECT_EQ(bus.Count(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO), updates);
+    manager->Update(Answer(3, 4, 10, 100));
+    EXPECT_FALSE(gainsSeen.empty()) << "the test's own ear still hears";
 }
 
 TEST_F(PlayerPrestigeTest, ThePanelShowsTheEntryWithABarThatNeverDividesByZero) {

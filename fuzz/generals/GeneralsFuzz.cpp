@@ -1,0 +1,44 @@
+// Any text as a general's description lines, a fetter dialog's text and a fetter: every line
+// kept has exactly its page's fields and no more lines come out than went in; the dialog text
+// never grows; the fetter rules give one of their states whatever the members and levels.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/generals/notown/GeneralNotOwnView.h"
+#include "features/generals/pages/GeneralFetterPage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    using namespace qx::features::generals;
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    for (size_t fields : {1u, 2u, 3u, 4u}) {
+        const auto got = notown::Lines(text, fields);
+        if (got.size() > lines) __builtin_trap();
+        for (const auto& line : got)
+            if (line.size() != fields) __builtin_trap();
+    }
+    if (fetters::DialogText(text).size() > text.size()) __builtin_trap();
+
+    FetterRecord fetter;
+    auto members = std::make_shared<std::vector<int32_t>>();
+    for (size_t i = 0; i + 1 < size && members->size() < 16; i += 2)
+        members->push_back(static_cast<int8_t>(data[i]) * 256 + data[i + 1]);
+    fetter.set_General_list(members);
+    fetter.set_Level(size > 0 ? static_cast<int8_t>(data[0]) : 0);
+    fetter.set_State(size > 1 ? static_cast<int8_t>(data[1]) : 0);
+    auto recruit = [](int32_t id) { return id & 1; };
+    auto star = [](int32_t id) { return id % 7; };
+    const int32_t row = fetters::RowState(fetter, recruit);
+    if (row != 0 && row != 2) __builtin_trap();
+    for (int32_t max : {INT32_MIN, 0, 1, 5, INT32_MAX}) {
+        const int32_t s = fetters::DialogState(fetter, max, recruit, star);
+        if (s != 0 && s != 2 && s != 3 && s != 4 && s != 5) __builtin_trap();
+    }
+    const auto others = fetters::Others(fetter, size > 2 ? data[2] : 0);
+    if (others.size() > members->size()) __builtin_trap();
+    return 0;
+}
