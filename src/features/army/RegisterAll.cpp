@@ -5,6 +5,7 @@
 #include "features/army/formation/BattleArrayPanel.h"
 #include "features/army/formation/FormationPanelOpener.h"
 #include "features/army/recruit/AlehouseView.h"
+#include "features/army/recruit/EntertainView.h"
 #include "features/army/recruit/GeneralInteractiveView.h"
 #include "features/army/recruit/VisitManager.h"
 #include "features/army/recruit/VisitPages.h"
@@ -32,6 +33,7 @@ void Register() {
     RegisterRecruitHost();
     RegisterVisitPages();
     RegisterTavern();
+    RegisterBanquet();
 }
 }  // namespace recruit
 
