@@ -9,6 +9,7 @@
 #include "features/army/recruit/GeneralInteractiveView.h"
 #include "features/army/recruit/VisitManager.h"
 #include "features/army/recruit/VisitPages.h"
+#include "features/army/soldiers/LordViewer.h"
 
 namespace qx::features::army {
 
@@ -37,10 +38,15 @@ void Register() {
 }
 }  // namespace recruit
 
+namespace soldiers {
+void Register() { RegisterLordViewer(); }
+}  // namespace soldiers
+
 void RegisterAll() {
     embattle::Register();
     formation::Register();
     recruit::Register();
+    soldiers::Register();
 }
 
 }  // namespace qx::features::army

@@ -19,6 +19,11 @@
 #include "protocol/QX8_GeneralVisitAllResponse.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
+#include "protocol/QX8_PlayerSoldiersTrainAllResponse.h"
+#include "protocol/QX8_PlayerSoldiersTrainAttResponse.h"
+#include "protocol/QX8_PlayerSoldiersTrainRequest.h"
+#include "protocol/QX8_PlayerSoldiersTrainResponse.h"
+#include "protocol/QX8_PlayerSoldiersTrainTypeResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/DevServer.h"
@@ -316,6 +321,55 @@ TEST(ArmyWorldTest, BanquetsKeepTheReportedLocksThroughRefreshesAndReloads) {
     ParsedRequest parsed;
     parsed.type = ArmyWorld::kBanquetRequest;
     parsed.body = thrift::Serialize(Banquet(9));
+    Records got;
+    world.OnRequest("Captain", parsed, [&](const Records& r) { got = r; });
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, WarningRecord("").first);
+}
+
+TEST(ArmyWorldTest, TrainingRaisesAnItemAtATimeOrTheRestOfALevel) {
+    ArmyWorld world;
+    const auto ask = [&](int8_t kind, int32_t type, int32_t level) {
+        msg::QX8_PlayerSoldiersTrainRequest r;
+        r.set_ReqType(kind);
+        r.set_Soldiers_id(type);
+        r.set_Level(level);
+        auto got = AskFor<msg::QX8_PlayerSoldiersTrainAllResponse>(world, ArmyWorld::kTrainRequest,
+                                                                   r, ArmyWorld::kTrainResponse);
+        EXPECT_EQ(got.size(), 1u);
+        return got.empty() ? msg::QX8_PlayerSoldiersTrainAllResponse() : got.front();
+    };
+    auto types = ask(0, 0, 0);
+    ASSERT_TRUE(types.get_TypeListResponse());
+    EXPECT_EQ(types.get_TypeListResponse()->size(), 5u);
+    // Three items trained one by one, then the rest of the level at once (level 0 asked).
+    for (int k = 0; k < 3; ++k) {
+        auto one = ask(2, 2, 1);
+        ASSERT_TRUE(one.get_TrainResponse());
+        EXPECT_EQ(one.get_TrainResponse()->get_Train_id(), 101 + k);
+        EXPECT_EQ(one.get_TrainResponse()->get_State(), 1);
+    }
+    auto items = ask(1, 2, 1);
+    ASSERT_TRUE(items.get_ListResponse());
+    ASSERT_EQ(items.get_ListResponse()->size(), 10u);
+    EXPECT_EQ((*items.get_ListResponse())[2]->get_State(), 1);
+    EXPECT_EQ((*items.get_ListResponse())[3]->get_State(), 0);
+    auto quick = ask(4, 2, 0);
+    ASSERT_TRUE(quick.get_ListResponse());
+    EXPECT_EQ((*quick.get_ListResponse())[9]->get_State(), 1);
+    types = ask(0, 0, 0);
+    EXPECT_EQ((*types.get_TypeListResponse())[1]->get_Level(), 2);
+    EXPECT_EQ((*types.get_TypeListResponse())[0]->get_Level(), 1) << "other types untouched";
+    auto att = ask(3, 2, 0);
+    ASSERT_TRUE(att.get_AttResponse() && att.get_AttResponse()->get_Total_property());
+    EXPECT_EQ(att.get_AttResponse()->get_Total_property()->at(9), 50);
+    // A type outside 1 to 5 is refused.
+    msg::QX8_PlayerSoldiersTrainRequest bad;
+    bad.set_ReqType(2);
+    bad.set_Soldiers_id(7);
+    ParsedRequest parsed;
+    parsed.type = ArmyWorld::kTrainRequest;
+    parsed.body = thrift::Serialize(bad);
     Records got;
     world.OnRequest("Captain", parsed, [&](const Records& r) { got = r; });
     ASSERT_EQ(got.size(), 1u);
