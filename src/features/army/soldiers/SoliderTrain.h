@@ -69,7 +69,7 @@ class SoliderTrainAttrDialog final : public QXRefBehaviour {
     TrainAttributes Data;
     void SetData(const TrainAttributes& record);
     void OnClickToggle(int32_t soldierType);
-    void OnBack();
+    void OnBack() override;
 
   private:
     void clear();
@@ -100,7 +100,7 @@ class SoliderTrainDialog final : public QXRefBehaviour {
     void OnFunction(int32_t code);
     void OnClickUpgrade();
     void OnClickQuickUpgrade();
-    void OnBack();
+    void OnBack() override;
     void RemoveAllTmpObjs();
     // The item widget at place k (0-based), or none for a template with fewer.
     engine::Ref<SoliderTrainItem> Item(size_t k);
