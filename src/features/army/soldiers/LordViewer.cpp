@@ -1,6 +1,7 @@
 #include "features/army/soldiers/LordViewer.h"
 
 #include "engine/ComponentTypes.h"
+#include "features/army/lord/DrumPage.h"
 #include "features/army/soldiers/SoliderTrain.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "requests/ItemRequests.h"
@@ -41,6 +42,8 @@ void QX8LordViewer::OnSwitchPage(int32_t page) {
 
 void QX8LordViewer::SetDrumData(const std::shared_ptr<msg::QX8_FightDrumAllResponse>& r) {
     drum_ = r;
+    if (auto table = RefData())
+        if (auto page = table->GetEngineElement<DrumPage>(kDrumPage, false)) page->SetData(r);
 }
 
 bool QX8LordViewer::_OnProcessTBase(const std::shared_ptr<thrift::Record>& record) {
@@ -62,6 +65,7 @@ void RegisterLordViewer() {
     engine::ComponentTypes::RegisterOnce<QX8WorldMap>("QX8WorldMap");
     QXTriggerDelegate::Register<QX8LordViewer>("OnSwitchPage", &QX8LordViewer::OnSwitchPage);
     RegisterSoldierTraining();
+    RegisterDrumPage();
 }
 
 }  // namespace qx::features::army

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Animator.h"
+#include "features/army/lord/DrumPage.h"
 #include "features/army/soldiers/LordViewer.h"
 #include "features/army/soldiers/SoliderTrain.h"
 #include "features/army/tests/ArmyFixture.h"
@@ -16,11 +18,14 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::army::test {
 namespace {
 
+using Ext = QXRefDataExtension;
 using Viewer = QX8LordViewer;
 using Page = SoliderTrainPage;
 using Dialog = SoliderTrainDialog;
@@ -333,7 +338,131 @@ TEST_F(LordViewerTest, QuickTrainingPlaysItsStepsAndTheAttributeDialogChecksItsT
     Feed(Items(Page::kLevelItems, ItemsOf(1)));
 }
 
+std::shared_ptr<msg::QX8_FightDrumAllResponse> DrumOf(int8_t kind, int32_t level, int32_t maxLevel,
+                                                      size_t ladder) {
+    auto r = std::make_shared<msg::QX8_FightDrumAllResponse>();
+    r->set_RespType(kind);
+    r->set_Level(level);
+    r->set_Max_level(maxLevel);
+    auto list = std::make_shared<std::vector<DrumLevel>>();
+    for (size_t l = 1; l <= ladder; ++l) {
+        auto d = std::make_shared<msg::QX8_FightDrumResponse>();
+        d->set_Level(static_cast<int32_t>(l));
+        d->set_Name("Drum " + std::to_string(l));
+        d->set_Desc(l == 1 ? "two\\nlines" : "one line");
+        auto costs = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+        auto c = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(2));
+        c->set_Num(static_cast<int32_t>(100 * l));
+        costs->push_back(c);
+        d->set_UpgradeConditionList(costs);
+        list->push_back(d);
+    }
+    r->set_DrumList(list);
+    return r;
+}
+
+TEST_F(LordViewerTest, TheDrumPageDrawsTheLadderAndItsDrumsByLevel) {
+    auto viewer = OpenViewer();
+    ASSERT_TRUE(viewer);
+    viewer->OnSwitchPage(2);
+    auto page = viewer->RefData()->GetEngineElement<DrumPage>(Viewer::kDrumPage, false);
+    ASSERT_TRUE(page);
+    const auto feed = [&](const std::shared_ptr<msg::QX8_FightDrumAllResponse>& r) {
+        const auto decoded = feed::Frame({{Viewer::kDrumResponse, r.get()}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+        Frames(2);
+    };
+    const auto lit = [&] {
+        int n = 0;
+        for (const auto& s : page->StarObjs)
+            if (s->GetComponent<widgets::Sprite>()->spriteName() == DrumPage::kStarOn) ++n;
+        return n;
+    };
+    // Nine stars and rows, five lit; a max level past the ladder makes no more than it has.
+    feed(DrumOf(0, 5, 9, 9));
+    EXPECT_EQ(page->StarObjs.size(), 9u);
+    EXPECT_EQ(page->AttrsObjs.size(), 9u);
+    EXPECT_EQ(lit(), 5);
+    EXPECT_EQ(page->CurrentGold, 500);
+    EXPECT_EQ(LabelOf(*page, DrumPage::kPrice), "500");
+    auto first = page->AttrsObjs[0]->GetComponent<DrumAttrsItem>();
+    EXPECT_EQ(LabelOf(*first, DrumAttrsItem::kDesc), "two\nlines");
+    feed(DrumOf(0, 2, 40, 6));
+    EXPECT_EQ(page->StarObjs.size(), 6u)
+        << "no stars of the first answer left, none past the ladder";
+    EXPECT_EQ(lit(), 2);
+
+    struct Case {
+        int32_t level, drums, stand;
+        std::vector<std::string> looks;
+    };
+    const Case cases[] = {{3, 1, 0, {"7030003"}},
+                          {4, 2, 1, {"7030003", "7030001"}},
+                          {7, 3, 3, {"7030003", "7030003", "7030001"}},
+                          {12, 3, 3, {"7030003", "7030003", "7030003"}}};
+    for (const auto& c : cases) {
+        feed(DrumOf(0, c.level, 15, 15));
+        auto& t = *page->RefData();
+        for (int32_t d = 0; d < 3; ++d) {
+            const bool shown = d < c.drums;
+            EXPECT_EQ(QXRefDataBaseExtension::GetVisiable(t, DrumPage::kFirstDrum + d), shown)
+                << c.level << " drum " << d;
+            if (!shown) continue;
+            EXPECT_EQ(Ext::GetSpriteName(t, DrumPage::kFirstDrum + d), c.looks[d]) << c.level;
+            EXPECT_EQ(
+                t.GetEngineElementTransform(DrumPage::kFirstDrum + d)->localPosition().x,
+                t.GetEngineElementTransform(DrumPage::kFirstStand + c.stand + d)->localPosition().x)
+                << c.level;
+        }
+    }
+
+    // The upgrade: short of gold a message; at the top, as an upgrade answer reports it, none.
+    feed(DrumOf(0, 8, 9, 9));
+    SentOf<msg::QX8_FightDrumRequest>();
+    for (auto [gold, sent] : {std::pair{int64_t{10}, 0u}, {int64_t{900}, 1u}}) {
+        auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(static_cast<int16_t>(9));
+        r->set_Attribute_value_long(gold);
+        PlayerMgr::Instance().Update(9, r, true);
+        page->OnClickUpgrade();
+        EXPECT_EQ(SentOf<msg::QX8_FightDrumRequest>().size(), sent) << gold;
+    }
+    feed(DrumOf(1, 9, 9, 0));
+    EXPECT_EQ(lit(), 9);
+    EXPECT_EQ(page->StarObjs.size(), 9u) << "an upgrade answer redraws, it makes nothing";
+    page->OnClickUpgrade();
+    EXPECT_TRUE(SentOf<msg::QX8_FightDrumRequest>().empty()) << "the top level sends nothing";
+
+    // Not unlocked: the offer's own amounts.
+    auto offer = DrumOf(0, 0, 9, 0);
+    offer->set_Goods_id(13);
+    offer->set_Amount(60);
+    feed(offer);
+    EXPECT_TRUE(QXRefDataBaseExtension::GetVisiable(*page->RefData(), DrumPage::kLocked));
+    EXPECT_EQ(LabelOf(*page, DrumPage::kOfferPrice), "Price: [FFAA00]60[-]");
+    EXPECT_FALSE(QXRefDataBaseExtension::GetVisiable(*page->RefData(), DrumPage::kOfferTime));
+    offer->set_Goods_id(14);
+    offer->set_Amount(30);
+    offer->set_OriginalAmount(60);
+    offer->set_Time("2 days left");
+    feed(offer);
+    EXPECT_EQ(LabelOf(*page, DrumPage::kOfferPrice), "Now: [FFAA00]30[-] (was [s]60[/s])");
+    EXPECT_EQ(LabelOf(*page, DrumPage::kOfferTime), "2 days left");
+
+    // A template button plays its drum: the animation gets its trigger; other indexes nothing.
+    auto drum = page->RefData()->GetEngineElementTransform(DrumPage::kFirstDrum);
+    auto anim = drum->gameObject().GetComponent<engine::Animator>();
+    ASSERT_TRUE(anim);
+    page->DrumInteractive(9);
+    EXPECT_FALSE(anim->GetTrigger("Interact"));
+    page->DrumInteractive(2);
+    EXPECT_TRUE(anim->GetTrigger("Interact"));
+}
+
 TEST(SoldierTrainingRulesTest, LevelStatesAndLineBreaks) {
+    EXPECT_EQ(LayoutForLevel(0).drums, 0);
+    EXPECT_EQ(LayoutForLevel(-4).drums, 0);
+    EXPECT_EQ(LayoutForLevel(100).looks, (std::vector<int32_t>{2, 2, 2}));
     EXPECT_EQ(LevelState(3, 3), 0);
     EXPECT_EQ(LevelState(2, 3), 1);
     EXPECT_EQ(LevelState(4, 3), 2);
