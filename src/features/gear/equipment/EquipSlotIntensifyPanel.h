@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "features/gear/equipment/EquipCostBar.h"
 #include "framework/QXBaseBehaviour.h"
+#include "ui/toolkit/CostBar.h"
 
 namespace qx {
 class AttributeItem;
@@ -27,7 +27,7 @@ class EquipSlotIntensifyPanel : public QXRefBehaviour {
     static constexpr const char* kArrow = "12020000";
 
     engine::Ref<EquipSubItem> currentPitchOn;
-    EquipCostBar contrl;
+    CostBar contrl;
 
     void Init(EquipSubItem& item);
     void OnFunction(int32_t code);

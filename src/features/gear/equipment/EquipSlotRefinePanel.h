@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "features/gear/equipment/EquipCostBar.h"
 #include "framework/QXBaseBehaviour.h"
+#include "ui/toolkit/CostBar.h"
 #include "ui/toolkit/QXAttributeItems.h"
 
 namespace com::tolvo::messages {
@@ -38,7 +38,7 @@ class EquipSlotRefinePanel : public QXRefBehaviour {
     static constexpr const char* kArrow = "12020000";
 
     engine::Ref<EquipSubItem> currentPitchOn;
-    EquipCostBar contrl;
+    CostBar contrl;
 
     void Init(EquipSubItem& item);
     bool IsFullLevel() const;
