@@ -165,7 +165,8 @@ TEST_F(RecruitPagesTest, TheHostTakesItsMapFromTheGotoAndStepsBetweenReachedMaps
 
     auto host = OpenHost("0");
     ASSERT_TRUE(host);
-    ASSERT_EQ(host->uINavigationItems.size(), 4u) << "visit, ward, tavern and banquet: function group 17";
+    ASSERT_EQ(host->uINavigationItems.size(), 4u)
+        << "visit, ward, tavern and banquet: function group 17";
     // The first tab's page asked for map 6 through the visit manager.
     auto sent = Visits();
     ASSERT_EQ(sent.size(), 1u);
