@@ -52,6 +52,9 @@ bool ArmyWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     if (request.type == kVisitRequest) return onVisit(role, request, reply);
     if (request.type == kLotteryRequest) return onLottery(role, request, reply);
+    if (request.type == kBanquetRequest) return onBanquet(role, request, reply);
+    if (request.type == kTrainRequest) return onTraining(role, request, reply);
+    if (request.type == kDrumRequest) return onDrum(role, request, reply);
     return onFormation(role, request, reply);
 }
 

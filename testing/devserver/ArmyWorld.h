@@ -10,6 +10,12 @@
 // 0, from army_tavern.json, per role), kind 1 draws from one pool (334 kind 100 with the drawn
 // generals, taken in turn from the role's roster seed; a free draw starts the pool's
 // count-down, the right pool's draws left fall); an unknown pool or no draws left is refused.
+// Request 175 serves the banquet (338): the guests are the role's roster seed, a refresh turns
+// the unlocked ones, the locks reported (at most two guests) survive refreshes and reloads, free
+// banquets and refreshes fall to zero and then cost gold, a banquet brings one award per guest.
+// Request 159 serves soldier training (320): five types of ten levels, ten items a level; an
+// item trained (kind 2) or the rest of a level at once (kind 4, sent with level 0), attributes
+// growing by the items trained. Request 157 answers the war drum's information (318).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,10 +46,16 @@ class ArmyWorld final : public FeatureWorld {
     static constexpr int32_t kFreeCountDown = 600;
     static constexpr const char* kNoPool = "That draw is not offered here.";
     static constexpr const char* kNoDraws = "No draws are left in that pool.";
+    static constexpr int16_t kBanquetRequest = 175, kBanquetResponse = 338;
+    static constexpr int32_t kFreeFeasts = 2, kFreeRefreshes = 2, kFeastCountDown = 7200;
+    static constexpr int16_t kTrainRequest = 159, kTrainResponse = 320;
+    static constexpr int16_t kDrumRequest = 157, kDrumResponse = 318;
+    static constexpr int32_t kTrainTypes = 5, kTrainLevels = 10, kTrainItems = 10;
 
     std::string Name() const override { return "army"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kEmbattleRequest, kVisitRequest, kLotteryRequest};
+        return {kEmbattleRequest, kVisitRequest, kLotteryRequest,
+                kBanquetRequest,  kTrainRequest, kDrumRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -62,6 +74,9 @@ class ArmyWorld final : public FeatureWorld {
     bool onFormation(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool onVisit(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool onLottery(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onBanquet(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onTraining(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onDrum(const std::string& role, const ParsedRequest& request, const Reply& reply);
     VisitMap& MapOf(const std::string& role, int32_t dungeonId);
     Formations& Of(const std::string& role);
 
@@ -71,6 +86,18 @@ class ArmyWorld final : public FeatureWorld {
     using Tavern = std::shared_ptr<com::tolvo::messages::QX8_GeneralLotteryAllResponse>;
     std::map<std::string, Tavern> taverns_;
     std::map<std::string, size_t> drawn_;
+    struct Banquet {
+        std::vector<int32_t> guests, locks;
+        int32_t freeFeasts = kFreeFeasts, freeRefreshes = kFreeRefreshes;
+        int32_t turn = 0;
+    };
+    std::map<std::string, Banquet> banquets_;
+    // Per role and type: the level and the items trained on it.
+    struct Training {
+        int32_t level = 1, trained = 0;
+    };
+    std::map<std::pair<std::string, int32_t>, Training> training_;
+    std::map<std::string, int32_t> drumLevels_;
     int32_t saves_ = 0;
     int32_t visitsMade_ = 0;
 };

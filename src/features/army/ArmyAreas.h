@@ -23,4 +23,9 @@ namespace recruit {
 void Register();
 }  // namespace recruit
 
+namespace soldiers {
+// The lord viewer (its own holder of records 318 and 320 while open) and soldier training.
+void Register();
+}  // namespace soldiers
+
 }  // namespace qx::features::army

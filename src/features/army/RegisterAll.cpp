@@ -5,9 +5,11 @@
 #include "features/army/formation/BattleArrayPanel.h"
 #include "features/army/formation/FormationPanelOpener.h"
 #include "features/army/recruit/AlehouseView.h"
+#include "features/army/recruit/EntertainView.h"
 #include "features/army/recruit/GeneralInteractiveView.h"
 #include "features/army/recruit/VisitManager.h"
 #include "features/army/recruit/VisitPages.h"
+#include "features/army/soldiers/LordViewer.h"
 
 namespace qx::features::army {
 
@@ -32,13 +34,19 @@ void Register() {
     RegisterRecruitHost();
     RegisterVisitPages();
     RegisterTavern();
+    RegisterBanquet();
 }
 }  // namespace recruit
+
+namespace soldiers {
+void Register() { RegisterLordViewer(); }
+}  // namespace soldiers
 
 void RegisterAll() {
     embattle::Register();
     formation::Register();
     recruit::Register();
+    soldiers::Register();
 }
 
 }  // namespace qx::features::army

@@ -1,21 +1,17 @@
 #include "features/army/recruit/GeneralInteractiveView.h"
 
-#include <charconv>
 #include <string>
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
-#include "engine/Messages.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/session/SessionTexts.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
-#include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Label.h"
 #include "widgets/Layout.h"
-#include "widgets/Widget.h"
 
 namespace qx::features::army {
 
@@ -31,10 +27,9 @@ QXUIBackground::AttributeType KindOf(const com::tolvo::messages::QX8_ResourceRes
 }
 
 bool ParseInt(std::string_view text, int32_t& out) {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [at, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && at == end;
+    const auto value = session::ParseInt32Text(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 }  // namespace
 

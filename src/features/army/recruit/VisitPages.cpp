@@ -318,13 +318,17 @@ void VisitPageBase::update(const VisitAll& record) {
         if (!card || !card->gameObject().activeSelf() || !card->Entry() ||
             card->Entry()->get_General_id() != entry->get_General_id())
             continue;
-        const int32_t spent = card->currentVisitNum - entry->get_Num();
-        if (spent < 1) return;
-        playCountDict[entry->get_Icon()] += spent;
-        auto table = card->RefData();
-        playFlights(
-            table ? table->GetEngineElementTransform(card->FlightMount()) : Ref<Transform>{},
-            entry->get_Icon());
+        // The server's counts are not trusted: at most one flight per visit the general has.
+        const int64_t spent = static_cast<int64_t>(card->currentVisitNum) - entry->get_Num();
+        const int32_t flights =
+            static_cast<int32_t>(std::clamp<int64_t>(spent, 0, std::max(0, entry->get_Max_num())));
+        if (flights > 0) {
+            playCountDict[entry->get_Icon()] += flights;
+            auto table = card->RefData();
+            playFlights(
+                table ? table->GetEngineElementTransform(card->FlightMount()) : Ref<Transform>{},
+                entry->get_Icon());
+        }
         card->FillData(entry, true);
         return;
     }

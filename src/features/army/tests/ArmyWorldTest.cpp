@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/EntertainRequest.h"
+#include "protocol/EntertainResponse.h"
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "protocol/NewPlayerEmbattleResponse.h"
 #include "protocol/NewPlayerEmbattleSequenceResponse.h"
@@ -17,6 +19,11 @@
 #include "protocol/QX8_GeneralVisitAllResponse.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
+#include "protocol/QX8_PlayerSoldiersTrainAllResponse.h"
+#include "protocol/QX8_PlayerSoldiersTrainAttResponse.h"
+#include "protocol/QX8_PlayerSoldiersTrainRequest.h"
+#include "protocol/QX8_PlayerSoldiersTrainResponse.h"
+#include "protocol/QX8_PlayerSoldiersTrainTypeResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/DevServer.h"
@@ -238,6 +245,135 @@ TEST(ArmyWorldTest, DrawsAnswerTheDrawnGeneralsAndCountThePools) {
         EXPECT_EQ(after.get_ListResponse()->at(1)->get_Surplus_lottery_num(), c.rightLeft);
         EXPECT_EQ(after.get_ListResponse()->at(0)->get_Cd_time(), c.leftCountDown);
     }
+}
+
+}  // namespace
+}  // namespace qx::devserver
+
+namespace qx::devserver {
+namespace {
+
+// One request of any record type, the answers decoded as R.
+template <class R, class Q>
+std::vector<R> AskFor(ArmyWorld& world, int16_t type, const Q& request, int16_t answerType,
+                      const std::string& role = "Captain") {
+    ParsedRequest parsed;
+    parsed.type = type;
+    parsed.body = thrift::Serialize(request);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(role, parsed, [&](const Records& records) { got = records; }));
+    std::vector<R> out;
+    for (const auto& [t, body] : got) {
+        EXPECT_EQ(t, answerType);
+        if (t != answerType) continue;
+        out.emplace_back();
+        thrift::Deserialize(out.back(), body.data(), body.size());
+    }
+    return out;
+}
+
+using Ids = std::vector<int32_t>;
+
+msg::EntertainRequest Banquet(int8_t kind, Ids locks = {}) {
+    msg::EntertainRequest r(kind);
+    if (!locks.empty()) r.set_Lock_general_id_list(std::make_shared<Ids>(std::move(locks)));
+    return r;
+}
+
+TEST(ArmyWorldTest, BanquetsKeepTheReportedLocksThroughRefreshesAndReloads) {
+    ArmyWorld world;
+    const auto ask = [&](int8_t kind, Ids locks = {}) {
+        auto got = AskFor<msg::EntertainResponse>(world, ArmyWorld::kBanquetRequest,
+                                                  Banquet(kind, std::move(locks)),
+                                                  ArmyWorld::kBanquetResponse);
+        EXPECT_EQ(got.size(), 1u);
+        return got.empty() ? msg::EntertainResponse() : got.front();
+    };
+    auto load = ask(0);
+    ASSERT_TRUE(load.get_General_id_list());
+    const Ids guests = *load.get_General_id_list();
+    ASSERT_GE(guests.size(), 3u);
+    EXPECT_EQ(load.get_Free_refesh_times(), ArmyWorld::kFreeRefreshes);
+    // Three locks asked, one a stranger, one twice: the first two guests are kept.
+    ask(4, {guests[1], 4242, guests[1], guests[0], guests[2]});
+    for (int i = 0; i < 3; ++i) {
+        auto refreshed = ask(2);
+        ASSERT_TRUE(refreshed.get_General_id_list());
+        EXPECT_EQ((*refreshed.get_General_id_list())[0], guests[0]);
+        EXPECT_EQ((*refreshed.get_General_id_list())[1], guests[1]);
+        EXPECT_EQ(refreshed.get_Free_refesh_times(),
+                  std::max(0, ArmyWorld::kFreeRefreshes - 1 - i));
+    }
+    load = ask(0);
+    ASSERT_TRUE(load.get_Lock_general_id_list());
+    EXPECT_EQ(*load.get_Lock_general_id_list(), (Ids{guests[1], guests[0]}));
+    // A banquet: one award per guest, the free ones run out and the count-down starts.
+    for (int i = 0; i < ArmyWorld::kFreeFeasts + 1; ++i) {
+        auto feast = ask(1);
+        ASSERT_TRUE(feast.get_AwardResourceList());
+        EXPECT_EQ(feast.get_AwardResourceList()->size(), guests.size());
+    }
+    EXPECT_EQ(ask(0).get_Free_time(), ArmyWorld::kFeastCountDown);
+    auto preview = ask(3);
+    ASSERT_TRUE(preview.get_General_id_list());
+    EXPECT_EQ(preview.get_General_id_list()->size(), guests.size());
+    // An unknown kind is refused with a warning.
+    ParsedRequest parsed;
+    parsed.type = ArmyWorld::kBanquetRequest;
+    parsed.body = thrift::Serialize(Banquet(9));
+    Records got;
+    world.OnRequest("Captain", parsed, [&](const Records& r) { got = r; });
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, WarningRecord("").first);
+}
+
+TEST(ArmyWorldTest, TrainingRaisesAnItemAtATimeOrTheRestOfALevel) {
+    ArmyWorld world;
+    const auto ask = [&](int8_t kind, int32_t type, int32_t level) {
+        msg::QX8_PlayerSoldiersTrainRequest r;
+        r.set_ReqType(kind);
+        r.set_Soldiers_id(type);
+        r.set_Level(level);
+        auto got = AskFor<msg::QX8_PlayerSoldiersTrainAllResponse>(world, ArmyWorld::kTrainRequest,
+                                                                   r, ArmyWorld::kTrainResponse);
+        EXPECT_EQ(got.size(), 1u);
+        return got.empty() ? msg::QX8_PlayerSoldiersTrainAllResponse() : got.front();
+    };
+    auto types = ask(0, 0, 0);
+    ASSERT_TRUE(types.get_TypeListResponse());
+    EXPECT_EQ(types.get_TypeListResponse()->size(), 5u);
+    // Three items trained one by one, then the rest of the level at once (level 0 asked).
+    for (int k = 0; k < 3; ++k) {
+        auto one = ask(2, 2, 1);
+        ASSERT_TRUE(one.get_TrainResponse());
+        EXPECT_EQ(one.get_TrainResponse()->get_Train_id(), 101 + k);
+        EXPECT_EQ(one.get_TrainResponse()->get_State(), 1);
+    }
+    auto items = ask(1, 2, 1);
+    ASSERT_TRUE(items.get_ListResponse());
+    ASSERT_EQ(items.get_ListResponse()->size(), 10u);
+    EXPECT_EQ((*items.get_ListResponse())[2]->get_State(), 1);
+    EXPECT_EQ((*items.get_ListResponse())[3]->get_State(), 0);
+    auto quick = ask(4, 2, 0);
+    ASSERT_TRUE(quick.get_ListResponse());
+    EXPECT_EQ((*quick.get_ListResponse())[9]->get_State(), 1);
+    types = ask(0, 0, 0);
+    EXPECT_EQ((*types.get_TypeListResponse())[1]->get_Level(), 2);
+    EXPECT_EQ((*types.get_TypeListResponse())[0]->get_Level(), 1) << "other types untouched";
+    auto att = ask(3, 2, 0);
+    ASSERT_TRUE(att.get_AttResponse() && att.get_AttResponse()->get_Total_property());
+    EXPECT_EQ(att.get_AttResponse()->get_Total_property()->at(9), 50);
+    // A type outside 1 to 5 is refused.
+    msg::QX8_PlayerSoldiersTrainRequest bad;
+    bad.set_ReqType(2);
+    bad.set_Soldiers_id(7);
+    ParsedRequest parsed;
+    parsed.type = ArmyWorld::kTrainRequest;
+    parsed.body = thrift::Serialize(bad);
+    Records got;
+    world.OnRequest("Captain", parsed, [&](const Records& r) { got = r; });
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, WarningRecord("").first);
 }
 
 }  // namespace

@@ -165,7 +165,8 @@ TEST_F(RecruitPagesTest, TheHostTakesItsMapFromTheGotoAndStepsBetweenReachedMaps
 
     auto host = OpenHost("0");
     ASSERT_TRUE(host);
-    ASSERT_EQ(host->uINavigationItems.size(), 3u) << "visit, ward and tavern: function group 17";
+    ASSERT_EQ(host->uINavigationItems.size(), 4u)
+        << "visit, ward, tavern and banquet: function group 17";
     // The first tab's page asked for map 6 through the visit manager.
     auto sent = Visits();
     ASSERT_EQ(sent.size(), 1u);
@@ -270,6 +271,17 @@ TEST_F(RecruitPagesTest, SpentVisitsFlyTheIconOncePerVisit) {
     Answer(1, 6, {}, VisitOf(1001, 1));
     EXPECT_FALSE(visit->Flying(1001));
     EXPECT_EQ(visit->allAnimations.size(), made);
+    // Visits given back (a new day) still redraw the card, with no flight.
+    Answer(1, 6, {}, VisitOf(1001, 4));
+    EXPECT_FALSE(visit->Flying(1001));
+    EXPECT_EQ(LabelOf(*visit->items[0], VisitItem::kVisits), "Visits 4/5");
+    // A count far below zero flies at most the general's five visits.
+    Answer(1, 6, {}, VisitOf(1001, -2000000000));
+    EXPECT_LE(visit->FlightsLeft(1001), 5);
+    EXPECT_GE(visit->FlightsLeft(1001), 4);
+    Frames(120);
+    EXPECT_EQ(visit->FlightsLeft(1001), 0);
+    EXPECT_LE(visit->allAnimations.size(), made + 5);
 }
 
 Pool PoolOf(int32_t type, int32_t cd, int32_t left, bool vip) {
