@@ -97,5 +97,27 @@ TEST_F(EquipLayoutTest, TheCombinePanelLiesBesideTheSlotsAndTabsBelowTheFrame) {
     }
 }
 
+TEST_F(EquipLayoutTest, TheCharacterTabsLieInTheirStripClearOfThePageAndItsTabs) {
+    ASSERT_TRUE(OpenEquipment());
+    if (Page()->equipListView) Page()->equipListView->gameObject().SetActive(false);
+    Frames(2);
+    const auto all = layouttest::ShownParts(screen->transform().root()->gameObject());
+    int tabs = 0;
+    for (const auto& tab : all) {
+        if (tab.name.rfind("#tab-", 0) != 0) continue;
+        ++tabs;
+        // The strip's clip: 160 wide at x -560.
+        EXPECT_TRUE(tab.box.Inside({-640, -360, -480, 360})) << tab.name << " " << tab.box.Text();
+        for (const auto& o : all) {
+            if (o.go == tab.go || !o.touchable || layouttest::IsAbove(*tab.go, *o.go) ||
+                layouttest::IsAbove(*o.go, *tab.go))
+                continue;
+            EXPECT_FALSE(tab.box.Overlaps(o.box))
+                << tab.name << " " << tab.box.Text() << " under " << o.name << " " << o.box.Text();
+        }
+    }
+    EXPECT_GE(tabs, 2) << "the equipment and technique tabs";
+}
+
 }  // namespace
 }  // namespace qx::features::gear::test
