@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 #include "base/Exception.h"
@@ -512,6 +513,14 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
         out += text;
     }
     return out;
+}
+
+std::string TryFormatList(std::string_view format, std::span<const FormatArg> args) {
+    try {
+        return FormatList(format, args);
+    } catch (const std::exception&) {
+        return std::string(format);
+    }
 }
 
 }  // namespace qx

@@ -93,6 +93,20 @@ std::string Format(std::string_view format, const Args&... args) {
     }
 }
 
+// As FormatList and Format, for a pattern that comes from a table or the server: one its
+// arguments do not fit comes back as written rather than throwing.
+std::string TryFormatList(std::string_view format, std::span<const FormatArg> args);
+
+template <class... Args>
+std::string TryFormat(std::string_view format, const Args&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+        return TryFormatList(format, {});
+    } else {
+        const FormatArg list[] = {FormatArg(args)...};
+        return TryFormatList(format, list);
+    }
+}
+
 // One value as C#'s ToString(format) would write it ("" = the default text form).
 std::string FormatValue(const FormatArg& value, std::string_view format = {});
 

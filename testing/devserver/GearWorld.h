@@ -41,7 +41,8 @@ class GearWorld final : public FeatureWorld {
     static constexpr const char* kTopLevel = "That slot is at its highest level.";
     static constexpr const char* kTooFewGems = "Three gems combine into one.";
     static constexpr const char* kNoSocket = "That socket cannot hold a gem.";
-    static constexpr const char* kNoMaterial = "Nothing there can be activated with the materials in your bag.";
+    static constexpr const char* kNoMaterial =
+        "Nothing there can be activated with the materials in your bag.";
     static constexpr const char* kRenownNotFull = "Not enough renown yet.";
     // Renown: experience a level needs (x the level) and experience an activated part brings.
     static constexpr int32_t kRenownPerLevel = 100, kRenownPerPart = 60, kAdditionPerLevel = 5;

@@ -127,7 +127,10 @@ TEST(Format, MalformedTextOrMissingArgumentThrows) {
                                           "{0,}", "{0,a}", "{0:x{}", "{-1}", "{0}}x}"};
     for (const auto& format : bad) {
         EXPECT_THROW(qx::Format(format, 1), qx::FormatException) << format;
+        // The tolerant form shows such a pattern as written.
+        EXPECT_EQ(qx::TryFormat(format, 1), format);
     }
+    EXPECT_EQ(qx::TryFormat("{0}/{1}", 3, 10), "3/10");
     EXPECT_THROW(qx::Format("{0:D2}", 1.5), qx::FormatException);
     EXPECT_THROW(qx::Format("{0:Q}", 1), qx::FormatException);
     try {

@@ -372,6 +372,11 @@ Table& QXRefDataExtension::SetBoxColliderEnable(Table& data, int id, bool isEnab
     return data;
 }
 
+bool QXRefDataExtension::GetBoxColliderEnable(Table& data, int id) {
+    auto collider = At<widgets::BoxCollider>(data, id);
+    return collider && collider->enabled();
+}
+
 // ---- sprite
 
 Table& QXRefDataExtension::SetAtlas(Table& data, int id, engine::Ref<widgets::Atlas> atlas) {
@@ -517,6 +522,12 @@ Table& QXRefDataExtension::SetSliderValue(Table& data, int id, float val, bool i
     slider->set_value(val);
     if (callback) InvokeGuarded(callback);
     return data;
+}
+
+float QXRefDataExtension::Ratio(int64_t value, int64_t max, float noMax) {
+    if (max <= 0) return noMax;
+    return std::clamp(static_cast<float>(static_cast<double>(value) / static_cast<double>(max)),
+                      0.f, 1.f);
 }
 
 float QXRefDataExtension::GetSliderValue(Table& data, int id) {

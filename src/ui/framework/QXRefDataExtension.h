@@ -130,6 +130,8 @@ struct QXRefDataExtension : QXRefDataBaseExtension, QXRefList {
 
     // ---- collider
     static Table& SetBoxColliderEnable(Table& data, int id, bool isEnable);
+    // False without a collider at id.
+    static bool GetBoxColliderEnable(Table& data, int id);
 
     // ---- sprite
     static Table& SetAtlas(Table& data, int id, engine::Ref<widgets::Atlas> atlas);
@@ -176,6 +178,9 @@ struct QXRefDataExtension : QXRefDataBaseExtension, QXRefList {
     static Table& SetSliderValue(Table& data, int id, float val, bool isSpring = false,
                                  float duration = 0.25f, OnFinish callback = nullptr);
     static float GetSliderValue(Table& data, int id);
+    // A bar's fill for value of max, within [0, 1]; without a maximum (0 or less), `noMax`
+    // rather than a division by zero.
+    static float Ratio(int64_t value, int64_t max, float noMax = 0.f);
     static Table& SetInputValue(Table& data, int id, const std::string& text);
     // Empty when there is no input field.
     static std::string GetInputValue(Table& data, int id);

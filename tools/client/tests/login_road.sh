@@ -220,9 +220,10 @@ for text in 'Label "Title" #1 text="Customer service"' 'Sprite "Back" #3 sprite=
 done
 [[ "$(sed -n '/^> press Function1010$/,$p' <<<"$after_lesson" | grep '^screens: ' | grep -vc 60042)" -ge 2 ]] ||
     fail "city walk: screen 60042 was not left both ways: $after_lesson"
-# The city's HUD shows again at the end, its buttons there to press.
-sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -qF 'Widget "MainUI"' &&
-    sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -qF 'Widget "Function1001" #101 input' ||
+# The city's HUD shows again at the end, its buttons there to press. (Checks on a piped session
+# count with grep -c, which reads to the end: a grep -q stopping early cuts sed's pipe.)
+sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -cF 'Widget "MainUI"' >/dev/null &&
+    sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -cF 'Widget "Function1001" #101 input' >/dev/null ||
     fail "city walk: the main city's HUD does not show at the end: $(sed -n '/^> dump$/,$p' <<<"$after_lesson" | grep -vF 'Tip(Clone)' | head -80)"
 # A session through a pipe: each line is shown as it runs, bad lines are said and the prompt goes
 # on, a line over 64 KiB is refused whole (nothing of it runs, not even the "quit" at its end), the
@@ -248,13 +249,13 @@ for text in "> screens" "> dump" "on screen:" "  Object \"GameStart\"" "> (70010
 done
 # The press waits until the screen it opened stands.
 # (After the lesson the city's map may lie under it.)
-sed -n '/^pressed "Function1010"/,/^> /p' <<<"$session" | grep -qE '^screens: ([0-9]+ )*60042 \(top\)$' ||
+sed -n '/^pressed "Function1010"/,/^> /p' <<<"$session" | grep -cE '^screens: ([0-9]+ )*60042 \(top\)$' >/dev/null ||
     fail "interactive: the press did not wait for screen 60042: $session"
 # No frame line is printed into the prompt but between "trace on" and "trace off", where the
 # requests of the screen the press opened show.
-sed -e '/^> trace on$/,/^> trace off$/d' <<<"$session" | grep -qE '^  (->|<-) ' &&
+sed -e '/^> trace on$/,/^> trace off$/d' <<<"$session" | grep -cE '^  (->|<-) ' >/dev/null &&
     fail "interactive: frame lines outside 'trace on': $session"
-sed -n '/^> trace on$/,/^> trace off$/p' <<<"$session" | grep -qE '^  -> frame ' ||
+sed -n '/^> trace on$/,/^> trace off$/p' <<<"$session" | grep -cE '^  -> frame ' >/dev/null ||
     fail "interactive: no frame lines after 'trace on': $session"
 # The session starts once the game is entered and nothing runs after "quit".
 entered_at="$(grep -n -m1 '^formation 1: ' "$work/client.out" | cut -d: -f1)"
@@ -269,7 +270,7 @@ sed -n '/^> back$/,/^> dump scene$/p' <<<"$session" | grep '^screens: ' | tail -
 grep -qF 'held "Function1010"' <<<"$session" ||
     fail "interactive: the hold did not hold: $(sed -n '/^> hold /,/^> goto /p' <<<"$session")"
 # A hold is no click: the function's screen stays shut until the goto list opens it.
-sed -n '/^> hold /,/^> goto /p' <<<"$session" | grep -q '^screens: .*60042' &&
+sed -n '/^> hold /,/^> goto /p' <<<"$session" | grep -c '^screens: .*60042' >/dev/null &&
     fail "interactive: the hold opened screen 60042: $session"
 sed -n '/^> goto /,/^> quit$/p' <<<"$session" | grep '^screens: ' | tail -1 | grep -q '60042 (top)' ||
     fail "interactive: the goto list did not open screen 60042: $session"

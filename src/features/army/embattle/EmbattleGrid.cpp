@@ -26,12 +26,7 @@ std::string LockText(int32_t needLevel) {
     auto consts = QXServices::Instance().GetService<IConstData>();
     const std::string pattern = consts ? consts->Get(EmbattleCellItem::LockTextId)
                                        : ConstDict::Instance().Get(EmbattleCellItem::LockTextId);
-    try {
-        return Format(pattern, needLevel);
-    } catch (const std::exception&) {
-        // A pattern the level does not fit shows as written.
-        return pattern;
-    }
+    return TryFormat(pattern, needLevel);
 }
 
 void ScaleTo(engine::Transform& t, engine::Vector3 from, engine::Vector3 to, float seconds) {
@@ -205,9 +200,7 @@ void EmbattleGeneralItem::SetEnable(bool enable) {
 
 bool EmbattleGeneralItem::ColliderEnabled() {
     auto table = RefData();
-    auto collider = table ? table->GetEngineElement<widgets::BoxCollider>(kCollider, false)
-                          : engine::Ref<widgets::BoxCollider>();
-    return collider && collider->enabled();
+    return table && Ext::GetBoxColliderEnable(*table, kCollider);
 }
 
 void EmbattleGeneralItem::DoDragTween(bool forward) {

@@ -228,9 +228,7 @@ void MultiEmbattleGeneralItem::SetColliderEnabled(bool enabled) {
 
 bool MultiEmbattleGeneralItem::ColliderEnabled() {
     auto table = RefData();
-    auto collider = table ? table->GetEngineElement<widgets::BoxCollider>(kCollider, false)
-                          : engine::Ref<widgets::BoxCollider>();
-    return collider && collider->enabled();
+    return table && Ext::GetBoxColliderEnable(*table, kCollider);
 }
 
 // ---- a cell

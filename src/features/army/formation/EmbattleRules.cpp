@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <exception>
 
 #include "base/Format.h"
 #include "staterecords/EmbattleConditionItem.h"
@@ -115,12 +114,8 @@ int32_t FoodCost(int32_t ratio, int64_t food) {
 }
 
 std::string SafeFormat(const std::string& pattern, const std::vector<std::string>& args) {
-    try {
-        std::vector<FormatArg> list(args.begin(), args.end());
-        return FormatList(pattern, list);
-    } catch (const std::exception&) {
-        return pattern;
-    }
+    const std::vector<FormatArg> list(args.begin(), args.end());
+    return TryFormatList(pattern, list);
 }
 
 }  // namespace qx::features::army

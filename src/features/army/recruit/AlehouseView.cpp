@@ -35,22 +35,9 @@ std::string Text(int32_t id) { return ConstDict::Instance().Get(id); }
 // The item-card parts the left pool's price hides.
 const std::vector<int32_t> kLeftHidden = {1, 4, 5, 6, 7, 9, 16, 23};
 
-void ShowCost(IQXRefData& t, int32_t mount, const Resource& cost,
-              Ref<ConsumableTemplateContrl>& bar, const std::vector<int32_t>& hidden) {
-    if (!cost) return;
-    if (bar) {
-        bar->Build(cost, hidden);
-        return;
-    }
-    auto at = t.GetEngineElementTransform(mount);
-    if (!at) return;
-    // The bar arrives later; the holder keeps it for the next price.
-    auto holder = std::make_shared<Ref<ConsumableTemplateContrl>*>(&bar);
-    Utils::LoadConsumable(at, [cost, hidden, holder](Ref<ConsumableTemplateContrl> loaded) {
-        if (!loaded) return;
-        loaded->Build(cost, hidden);
-        **holder = loaded;
-    });
+void ShowCost(IQXRefData& t, int32_t mount, const Resource& cost, CostBar& bar,
+              const std::vector<int32_t>& hidden) {
+    bar.ShowOne(t.GetEngineElementTransform(mount), cost, hidden);
 }
 }  // namespace
 
@@ -122,8 +109,7 @@ void LotteryPanelBase::OnFunction(int32_t code) {
         1, pool_->get_Lottery_type(), code == OneDraw ? 1 : 10, AlehouseView1::DungeonId());
 }
 
-void LotteryPanelBase::showCost(int32_t mount, const Resource& cost,
-                                Ref<ConsumableTemplateContrl>& bar, bool hideParts) {
+void LotteryPanelBase::showCost(int32_t mount, const Resource& cost, CostBar& bar, bool hideParts) {
     if (auto table = RefData())
         ShowCost(*table, mount, cost, bar, hideParts ? kLeftHidden : std::vector<int32_t>{});
 }

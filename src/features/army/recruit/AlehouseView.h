@@ -11,9 +11,9 @@
 #include "framework/QXRefThriftBehaviour.h"
 #include "protocol/QX8_GeneralLotteryAllResponse.h"
 #include "protocol/QX8_GeneralLotteryResponse.h"
+#include "ui/toolkit/CostBar.h"
 
 namespace qx {
-class ConsumableTemplateContrl;
 class IQXRefData;
 }  // namespace qx
 
@@ -43,9 +43,9 @@ class LotteryPanelBase : public QXRefBehaviour {
     void _OnEable() override;
     void showCost(int32_t mount,
                   const std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>& cost,
-                  engine::Ref<ConsumableTemplateContrl>& bar, bool hideParts);
+                  CostBar& bar, bool hideParts);
     Pool pool_;
-    engine::Ref<ConsumableTemplateContrl> contrl;
+    CostBar contrl;
 };
 
 class LotteryLeftPanel final : public LotteryPanelBase {
@@ -61,7 +61,7 @@ class LotteryRightPanel final : public LotteryPanelBase {
     void Init(const Pool& right);
 
   private:
-    engine::Ref<ConsumableTemplateContrl> contrl1;
+    CostBar contrl1;
 };
 
 class AlehouseView1 final
@@ -96,7 +96,7 @@ class AlehouseView1 final
     void _OnInit() override;
 
   private:
-    engine::Ref<ConsumableTemplateContrl> contrl, contrl1;
+    CostBar contrl, contrl1;
     rx::DisposablePtr tick_;
 };
 

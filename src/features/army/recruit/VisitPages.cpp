@@ -18,6 +18,7 @@
 #include "state/generals/GeneralMgr.h"
 #include "state/player/PlayerData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/ObtainGuide.h"
@@ -47,15 +48,6 @@ int32_t Potential(int32_t icon) {
 }
 
 std::string Text(int32_t id) { return ConstDict::Instance().Get(id); }
-
-void Relayout(IQXRefData& t, int32_t id) {
-    auto at = t.GetEngineElementTransform(id);
-    if (!at) return;
-    if (auto table = at->gameObject().GetComponent<widgets::Table>())
-        table->Reposition();
-    else if (auto grid = at->gameObject().GetComponent<widgets::Grid>())
-        grid->Reposition();
-}
 
 int32_t IntValue(IQXRefData& t, int32_t id) {
     return static_cast<int32_t>(t.GetElement(id).As<int32_t>());
@@ -107,9 +99,7 @@ void VisitCard::fillProgress(int32_t slider, int32_t label, int32_t value, int32
     auto& t = *RefData();
     Ext::SetText(t, label,
                  SafeFormat(Text(kCountText), {std::to_string(value), std::to_string(max)}));
-    // A maximum of 0 shows an empty bar, never a division by zero.
-    const float ratio = max > 0 ? std::clamp(static_cast<float>(value) / max, 0.f, 1.f) : 0.f;
-    Ext::SetSliderValue(t, slider, ratio, spring, 0.1f);
+    Ext::SetSliderValue(t, slider, Ext::Ratio(value, max), spring, 0.1f);
 }
 
 void VisitCard::greyAll() {
@@ -159,7 +149,7 @@ void VisitItem::FillData(const VisitEntry& entry, bool isUpdate) {
         if (auto stars = t.GetEngineElementTransform(kStarGroup)) {
             for (int i = 0; i < stars->childCount(); ++i)
                 stars->GetChild(i)->gameObject().SetActive(i < entry->get_StarNum());
-            Relayout(t, kStarGroup);
+            QXRefLayout::Reposition(t, kStarGroup, false);
         }
     fillProgress(kDegreeBar, kDegree, entry->get_CurrentDegree(), entry->get_MaxDegree(), isUpdate);
     Ext::SetText(t, kName, entry->get_Name().value_or(std::string()));
@@ -313,7 +303,7 @@ void VisitPageBase::fullLoad(const VisitAll& record) {
         for (size_t i = n; i < items.size(); ++i)
             if (items[i]) items[i]->gameObject().SetActive(false);
         AfterFullLoad(n);
-        Relayout(t, kCards);
+        QXRefLayout::Reposition(t, kCards, false);
         Ext::SetText(t, kCount, std::to_string(n));
         if (const auto& tips = record.get_Tips())
             Ext::SetText(t, kTips, SafeFormat(*tips, {Text(TipsText())}));

@@ -29,6 +29,7 @@
 #include "tables/ConstStringDict.h"
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
 #include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/GotoSceneStack.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -106,8 +107,7 @@ class ArmyFixture : public shell::test::ContentScreenFixture {
     void TearDown() override {
         Stack().ClearAll();
         Frames();
-        while (NetMgr::Instance().TakeRequest()) {
-        }
+        feed::DropRequests();
         SceneFixture::TearDown();
     }
 

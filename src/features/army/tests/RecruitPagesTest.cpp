@@ -17,10 +17,12 @@
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "testing/feed/RouteFeed.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/PlayerStateService.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "widgets/Label.h"
 
 namespace qx::features::army::test {
@@ -58,7 +60,8 @@ class RecruitPagesTest : public ArmyFixture {
         ArmyFixture::SetUp();
         for (int32_t id :
              {Host::SceneId, Host::kTabTemplate, VisitView1::TemplateId, WardView1::TemplateId,
-              VisitPageBase::FlightTemplate, AlehouseView1::TemplateId})
+              VisitPageBase::FlightTemplate, AlehouseView1::TemplateId,
+              ConsumableTemplateContrl::BarTemplate, ConsumableTemplateContrl::DefaultCellTemplate})
             loader->Add(id, uitest::ContentTemplate(id));
         QXServices::Instance().GetService<qx::IVisitManager>()->Start();
         QXServices::Instance().Regist<IConstData>(ConstDict::InstancePtr());
@@ -123,9 +126,7 @@ class RecruitPagesTest : public ArmyFixture {
         r.set_Tips("Each {0} costs gold");
         r.set_ConditionList(
             std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(costs));
-        const auto decoded = feed::Frame({{321, &r}});
-        ASSERT_EQ(decoded.size(), 1u);
-        dispatch::AllRoutes().at(decoded.front()->responseType)(*decoded.front());
+        feed::Route(321, r);
         Frames(2);
     }
     template <class B>
@@ -309,6 +310,16 @@ TEST_F(RecruitPagesTest, TheTavernCountsDownDrawsAndQueuesANoticePerGeneral) {
     pools.set_ListResponse(std::make_shared<std::vector<Pool>>(
         std::vector<Pool>{PoolOf(1, 2, 0, false), PoolOf(2, 0, 7, true)}));
     parse(pools);
+    // The same record again before the price bars arrive: still one bar under each price.
+    parse(pools);
+    Frames(3);
+    for (int32_t mount : {AlehouseView1::kLeftCost, AlehouseView1::kRightCost}) {
+        auto at = page->RefData()->GetEngineElementTransform(mount);
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->gameObject().GetComponentsInChildren<ConsumableTemplateContrl>(true).size(),
+                  1u)
+            << "price " << mount;
+    }
     EXPECT_EQ(LabelOf(*page, AlehouseView1::kText), "Draw on this map");
     EXPECT_EQ(page->message, "How the tavern works");
     EXPECT_EQ(LabelOf(*page, AlehouseView1::kRightLeft), "7");

@@ -18,6 +18,7 @@
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "state/generals/GeneralMgr.h"
 #include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
 
 namespace qx::features::army {
 namespace {
@@ -95,8 +96,7 @@ class VisitManagerTest : public ::testing::Test {
     }
     void TearDown() override {
         QXServices::Instance().GetService<qx::IVisitManager>()->Destroy();
-        while (NetMgr::Instance().TakeRequest()) {
-        }
+        feed::DropRequests();
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/QXUserInfo.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
+#include "dispatch/Routes.h"
 #include "framework/QXServices.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/DialogMgr.h"
@@ -13,11 +14,6 @@ namespace qx::features::city {
 
 namespace {
 namespace msg = com::tolvo::messages;
-
-void Raise(int32_t event, std::vector<std::any> params) {
-    GameEventManager::Instance().Dispatch(event,
-                                          std::make_shared<InputEventParam>(std::move(params)));
-}
 
 template <class T>
 void Refill(AllyManager::List<T>& into, const AllyManager::List<T>& from) {
@@ -94,7 +90,7 @@ void AllyManager::ProcessNetData(const std::shared_ptr<thrift::Record>& record) 
         item->data = r;
         DialogMgr::Instance().Append(item);
         if (users) {
-            Raise(GameEventConst::JION_ALLY_RESPONSE, {users, r->get_IsOneAlly()});
+            dispatch::RaiseEvent(GameEventConst::JION_ALLY_RESPONSE, users, r->get_IsOneAlly());
             AskLogsOfFirst(users);
         }
     }
@@ -102,9 +98,10 @@ void AllyManager::ProcessNetData(const std::shared_ptr<thrift::Record>& record) 
         case kLeft:
         case kJoined:
             if (users) {
-                Raise(r->get_RespType() == kLeft ? GameEventConst::LEAVE_ALLY_RESPONSE
-                                                 : GameEventConst::JION_ALLY_RESPONSE,
-                      {users});
+                dispatch::RaiseEvent(r->get_RespType() == kLeft
+                                         ? GameEventConst::LEAVE_ALLY_RESPONSE
+                                         : GameEventConst::JION_ALLY_RESPONSE,
+                                     users);
                 AskLogsOfFirst(users);
             }
             break;
@@ -121,7 +118,7 @@ void AllyManager::ProcessNetData(const std::shared_ptr<thrift::Record>& record) 
             Refill(entry->DungeonAllyLogList, r->get_DungeonAllyLogList());
             Refill(entry->AllyChatList, r->get_AllyChatList());
             Refill(entry->UserList, users);
-            Raise(GameEventConst::MULTIPLE_CITY_LOGS, {entry});
+            dispatch::RaiseEvent(GameEventConst::MULTIPLE_CITY_LOGS, entry);
             break;
         }
         case kThanks: {
@@ -143,7 +140,7 @@ void AllyManager::ProcessNetData(const std::shared_ptr<thrift::Record>& record) 
                         std::vector<std::shared_ptr<msg::QX8_DungeonAllyLogResponse>>>();
                 entry->DungeonAllyLogList->push_back(r->get_DungeonAllyLogResponse());
             }
-            Raise(GameEventConst::MULTIPLE_CITY_LOGS_ADD, {entry->DungeonId});
+            dispatch::RaiseEvent(GameEventConst::MULTIPLE_CITY_LOGS_ADD, entry->DungeonId);
             break;
         }
         case kChat: {
@@ -154,7 +151,7 @@ void AllyManager::ProcessNetData(const std::shared_ptr<thrift::Record>& record) 
                 entry->AllyChatList =
                     std::make_shared<std::vector<std::shared_ptr<msg::AllyChatResponse>>>();
             entry->AllyChatList->insert(entry->AllyChatList->end(), chat->begin(), chat->end());
-            Raise(GameEventConst::MULTIPLE_CITY_MESSAGE_ADD, {entry->DungeonId});
+            dispatch::RaiseEvent(GameEventConst::MULTIPLE_CITY_MESSAGE_ADD, entry->DungeonId);
             break;
         }
         default:

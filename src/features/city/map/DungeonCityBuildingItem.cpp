@@ -27,7 +27,7 @@ constexpr int8_t kReqBuild = 7, kReqClear = 8, kReqCollect = 9, kReqCdEnd = 12;
 constexpr int8_t kReqGoldUpgrade = 14, kReqFightGuard = 15, kReqDisaster = 25;
 constexpr int32_t kPveEmbattle = 1;
 
-SecondUpdater::Action SecondAction(std::shared_ptr<int>& token, const void* key,
+SecondUpdater::Action SecondAction(const std::weak_ptr<const void>& token, const void* key,
                                    std::function<void()> fn) {
     return SecondUpdater::Action(std::weak_ptr<const void>(token), std::move(fn), key);
 }
@@ -36,18 +36,16 @@ SecondUpdater::Action SecondAction(std::shared_ptr<int>& token, const void* key,
 // ---- count-down
 
 float DCBCDItem::Progress(int32_t left, int32_t total) {
-    if (total <= 0) return 0.0f;
-    const float done = static_cast<float>(total - left) / static_cast<float>(total);
-    return done < 0 ? 0.0f : (done > 1 ? 1.0f : done);
+    return QXRefDataExtension::Ratio(int64_t{total} - left, total);
 }
 
 void DCBCDItem::_OnAwake() {
     QXRefBehaviour::_OnAwake();
-    SecondUpdater::Regist(SecondAction(token_, MemberKey<&DCBCDItem::Tick>(), [this] { Tick(); }));
+    SecondUpdater::Regist(SecondAction(Token(), MemberKey<&DCBCDItem::Tick>(), [this] { Tick(); }));
 }
 
 void DCBCDItem::_OnDestroy() {
-    SecondUpdater::Unregist(SecondAction(token_, MemberKey<&DCBCDItem::Tick>(), nullptr));
+    SecondUpdater::Unregist(SecondAction(Token(), MemberKey<&DCBCDItem::Tick>(), nullptr));
     QXRefBehaviour::_OnDestroy();
 }
 
@@ -125,13 +123,13 @@ void DungeonCityBuildingItem::_OnAwake() {
     if (auto table = RefData())
         for (int32_t id : {kBarbarian, kDestroyed, kBarbarianAward})
             Ext::SetVisiable(*table, id, false);
-    SecondUpdater::Regist(SecondAction(token_, MemberKey<&DungeonCityBuildingItem::OutputTick>(),
+    SecondUpdater::Regist(SecondAction(Token(), MemberKey<&DungeonCityBuildingItem::OutputTick>(),
                                        [this] { OutputTick(); }));
 }
 
 void DungeonCityBuildingItem::_OnDestroy() {
     SecondUpdater::Unregist(
-        SecondAction(token_, MemberKey<&DungeonCityBuildingItem::OutputTick>(), nullptr));
+        SecondAction(Token(), MemberKey<&DungeonCityBuildingItem::OutputTick>(), nullptr));
     DungeonCityMapItem::_OnDestroy();
 }
 

@@ -43,7 +43,6 @@ class DCBCDItem : public QXRefBehaviour {
 
   private:
     void Refresh();
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
 // One entry of a building item's menu.
@@ -127,7 +126,6 @@ class DungeonCityBuildingItem
     bool HasDisaster() const;
     void ShowDisasters();
     void ShowOwner();
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
 void RegisterBuildingItem();

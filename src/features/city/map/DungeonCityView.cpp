@@ -18,6 +18,7 @@
 #include "framework/XLogger.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_DungeonPathResponse.h"
+#include "protocol/session/SessionTexts.h"
 #include "requests/RequestFactory.h"
 #include "shell/mainui/QXMainUI.h"
 #include "state/player/PlayerMgr.h"
@@ -129,7 +130,7 @@ void DungeonCityView::OnFunction(int32_t keyCode) {
 // ---- life cycle
 
 std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
-    std::weak_ptr<const void> token(token_);
+    const auto token = Token();
     return {
         {GameEventConst::JION_ALLY_RESPONSE,
          GameEventHandler::Bind<&DungeonCityView::JionAlly>(this, token)},
@@ -238,13 +239,8 @@ void DungeonCityView::HandleGotoExtraEvent(int32_t extraId) {
 }
 
 void DungeonCityView::HandleGotoMsg(const std::string& msg) {
-    try {
-        size_t used = 0;
-        const int value = std::stoi(msg, &used);
-        if (used == msg.size()) gotoLevelId = value;
-    } catch (const std::exception&) {
-        // Not a number: the level to focus stays as it was.
-    }
+    // Not a number: the level to focus stays as it was.
+    if (const auto value = session::ParseInt32Text(msg)) gotoLevelId = *value;
 }
 
 // ---- answers

@@ -198,7 +198,6 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     bool _loading = false, _loading2 = false, _loading4 = false;
     bool started_ = false;
     dispatch::steps::TradeList trades_;
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
 void RegisterCityView();

@@ -16,8 +16,8 @@ namespace qx::features::city {
 
 namespace {
 using Ext = QXRefDataExtension;
-SecondUpdater::Action TickOf(std::shared_ptr<int>& token, std::function<void()> fn) {
-    return SecondUpdater::Action(std::weak_ptr<const void>(token), std::move(fn),
+SecondUpdater::Action TickOf(const std::weak_ptr<const void>& token, std::function<void()> fn) {
+    return SecondUpdater::Action(token, std::move(fn),
                                  MemberKey<&MultipleCityComponent1::BarbarianTick>());
 }
 // The text of a button's own label.
@@ -67,7 +67,7 @@ void MultipleCityComponent1::ShowBarbarianTip(int32_t seconds, const std::string
     if (auto table = RefData()) Ext::SetVisiable(*table, kBarbarian, true);
     if (!ticking_) {
         ticking_ = true;
-        SecondUpdater::Regist(TickOf(token_, [this] { BarbarianTick(); }));
+        SecondUpdater::Regist(TickOf(Token(), [this] { BarbarianTick(); }));
     }
     BarbarianTick();
 }
@@ -108,7 +108,7 @@ void MultipleCityComponent1::HideBarbarinaTip() {
 void MultipleCityComponent1::StopTick() {
     if (!ticking_) return;
     ticking_ = false;
-    SecondUpdater::Unregist(TickOf(token_, nullptr));
+    SecondUpdater::Unregist(TickOf(Token(), nullptr));
 }
 
 void MultipleCityComponent1::OnFunction(int32_t code) {

@@ -40,7 +40,6 @@ class MultipleCityComponent1 : public QXRefBehaviour {
   private:
     void StopTick();
     bool ticking_ = false;
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
 class MultipleCityComponent2 : public QXRefBehaviour {

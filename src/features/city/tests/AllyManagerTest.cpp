@@ -9,6 +9,7 @@
 #include "network/NetMgr.h"
 #include "protocol/QX8_DungeonAllyMatchingResponse.h"
 #include "protocol/QX8_DungeonAllyRequest.h"
+#include "testing/feed/RouteFeed.h"
 #include "ui/framework/DialogMgr.h"
 
 namespace qx::features::city::test {
@@ -69,10 +70,7 @@ class AllyManagerTest : public ::testing::Test {
         Mgr::Instance().Destroy();
         Drain();
     }
-    static void Drain() {
-        while (NetMgr::Instance().TakeRequest()) {
-        }
-    }
+    static void Drain() { feed::DropRequests(); }
     // The alliance requests sent: (kind, region).
     static std::vector<std::pair<int32_t, int32_t>> Sent() {
         std::vector<std::pair<int32_t, int32_t>> out;

@@ -22,6 +22,7 @@
 #include "shell/tests/ContentScreenFixture.h"
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
 #include "ui/framework/tests/ContentTemplates.h"
 
 namespace qx::features::city::test {
@@ -116,19 +117,12 @@ class CityFixture : public shell::test::ContentScreenFixture {
         return got;
     }
     // The answer as the response parser routes it.
-    static void Route(int16_t type, const thrift::Record& record) {
-        const auto decoded = feed::Frame({{type, &record}});
-        ASSERT_EQ(decoded.size(), 1u);
-        dispatch::AllRoutes().at(decoded.front()->responseType)(*decoded.front());
-    }
-    static void Drain() {
-        while (NetMgr::Instance().TakeRequest()) {
-        }
-    }
+    static void Route(int16_t type, const thrift::Record& record) { feed::Route(type, record); }
+    static void Drain() { feed::DropRequests(); }
     // The requests sent since the last call: (type, the dungeon request's kind or -1).
     static std::vector<std::pair<int16_t, int32_t>> Sent() {
         std::vector<std::pair<int16_t, int32_t>> out;
-        while (auto rw = NetMgr::Instance().TakeRequest()) {
+        for (const auto& rw : feed::TakeRequests()) {
             auto d = std::dynamic_pointer_cast<msg::QX8_DungeonRequest>(rw->request);
             out.emplace_back(rw->requestType, d ? d->get_ReqType() : -1);
         }

@@ -10,6 +10,7 @@
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXUIBackground.h"
 #include "ui/toolkit/utils/Utils.h"
@@ -24,14 +25,6 @@ namespace {
 using engine::GameObject;
 using engine::Ref;
 using engine::Transform;
-
-void Relayout(const Ref<Transform>& at) {
-    if (!at) return;
-    if (auto table = at->gameObject().GetComponent<widgets::Table>())
-        table->Reposition();
-    else if (auto grid = at->gameObject().GetComponent<widgets::Grid>())
-        grid->Reposition();
-}
 
 void SetLayerDeep(Transform& t, int layer) {
     t.gameObject().set_layer(layer);
@@ -85,7 +78,7 @@ void CharacterView::_OnForceground(bool topViewerIsfullScreen) {
 }
 
 void CharacterView::relayoutTabs() {
-    if (auto table = RefData()) Relayout(table->GetEngineElementTransform(kItemParent));
+    if (auto table = RefData()) QXRefLayout::Reposition(*table, kItemParent, false);
 }
 
 void CharacterView::HandleGotoExtraEvent(int32_t extraId) {

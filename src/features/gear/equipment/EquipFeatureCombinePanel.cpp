@@ -1,7 +1,5 @@
 #include "features/gear/equipment/EquipFeatureCombinePanel.h"
 
-#include <exception>
-
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
@@ -34,14 +32,6 @@ std::string Entry(const std::string& name, const std::string& value) {
     return name + "[00FF00]+" + value + "[-]";
 }
 
-template <class... Args>
-std::string SafeFormat(const std::string& pattern, const Args&... args) {
-    try {
-        return Format(pattern, args...);
-    } catch (const std::exception&) {
-        return pattern;
-    }
-}
 }  // namespace
 
 std::string CombineAttributeLine(const OrderedMap<int8_t, int32_t>& map,
@@ -141,7 +131,7 @@ void EquipFeatureCombinePanel::Init(EquipSubItem& item) {
     buildCosts();
     if (gems && slot->get_WuqiGem()) {
         Ext::SetText(*gems, 1,
-                     SafeFormat(constants.Get(kSetFormat), slot->get_Gem_name().value_or("")));
+                     TryFormat(constants.Get(kSetFormat), slot->get_Gem_name().value_or("")));
         Ext::SetSpriteName(*gems, 2, slot->get_Gem_icon());
         Ref<EquipFeatureCombinePanel> self(this);
         for (const auto& [g, gem] : *slot->get_WuqiGem()) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "features/gear/equipment/EquipCostBar.h"
 #include "features/gear/equipment/EquipGemSelectView.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
+#include "ui/toolkit/CostBar.h"
 
 namespace com::tolvo::messages {
 class QX8_WuQiIndexResponse;
@@ -47,7 +47,7 @@ class EquipFeatureCombinePanel : public SupportWindowBackButtonView {
     engine::Ref<EquipSubItem> currentPitchOn;
     std::function<void()> OnClickEquipButton;
     engine::Ref<engine::Transform> SubPanelParent;
-    EquipCostBar contrl, contrl1;
+    CostBar contrl, contrl1;
     engine::Ref<EquipGemSelectView> egsv;
     engine::Ref<GemIndexItem> lastSocket;
 

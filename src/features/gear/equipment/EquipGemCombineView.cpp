@@ -1,7 +1,6 @@
 #include "features/gear/equipment/EquipGemCombineView.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 #include "base/Format.h"
@@ -33,16 +32,6 @@ constexpr int8_t kCombineOne = 4, kCombineAll = 11, kOtherRequest = 16;
 constexpr int32_t kLineText = 1011;
 constexpr int8_t kGem = 2;
 
-// A server or configured pattern that does not format shows as it is.
-template <class... Args>
-std::string SafeFormat(const std::string& pattern, const Args&... args) {
-    try {
-        return Format(pattern, args...);
-    } catch (const std::exception&) {
-        return pattern;
-    }
-}
-
 std::string Coloured(int32_t trait, const std::string& name) {
     const auto* colour = ConstDict::Instance().GetStringDictValue(kQualityNames, trait);
     return "[" + (colour ? *colour : std::string()) + "]" + name;
@@ -58,7 +47,7 @@ void Lines(IQXRefData& table, const OrderedMap<int8_t, int32_t>* map) {
         if (GemItem::kFirstLine + i == GemItem::kCount) break;
         Ext::SetText(
             table, GemItem::kFirstLine + i++,
-            SafeFormat(ConstDict::Instance().Get(kLineText), Utils::GetAttributeName(id), value));
+            TryFormat(ConstDict::Instance().Get(kLineText), Utils::GetAttributeName(id), value));
     }
 }
 
@@ -261,13 +250,13 @@ void EquipGemCombineView::OnFunction(int32_t code) {
     if (all.combinations == 0) {
         // Nothing the money pays for: say so instead of offering to combine no gem.
         DialogMgr::Instance().OpenMessage(
-            SafeFormat(constants.Get(kShortText), std::max(all.shortfall, int64_t{0})), true,
+            TryFormat(constants.Get(kShortText), std::max(all.shortfall, int64_t{0})), true,
             kMessage, kDialogPriority);
         return;
     }
     Ref<EquipGemCombineView> self(this);
-    DialogMgr::Instance().OpenDialog(SafeFormat(constants.Get(kConfirmText), all.count,
-                                                d ? d->get_Name().value_or("") : "", all.cost),
+    DialogMgr::Instance().OpenDialog(TryFormat(constants.Get(kConfirmText), all.count,
+                                               d ? d->get_Name().value_or("") : "", all.cost),
                                      Callback<void(bool)>(Token(),
                                                           [self](bool ok) {
                                                               if (ok && self) self->Affirm();

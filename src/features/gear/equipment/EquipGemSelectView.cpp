@@ -5,13 +5,13 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
-#include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "network/GameEventConst.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXAttributeItems.h"
@@ -177,7 +177,7 @@ void EquipGemSelectView::_OnDisable() {
 }
 
 void EquipGemSelectView::relayout() {
-    if (auto table = RefData()) Relayout(*table, kGrid);
+    if (auto table = RefData()) QXRefLayout::Reposition(*table, kGrid);
 }
 
 void EquipGemSelectView::Init(GemOperation op, const EquipBagList& gems) {

@@ -4,12 +4,12 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
-#include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "requests/ItemRequests.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "widgets/Layout.h"
@@ -96,7 +96,7 @@ void EquipListView::Init(const EquipBagList& bagList, int32_t recommendCount) {
             }));
     auto table = RefData();
     if (!table) return;
-    Relayout(*table, kList);
+    QXRefLayout::Reposition(*table, kList);
     if (auto panel = table->ProbeEngineElement<widgets::Panel>(kScroll)) {
         const auto at = panel->transform().localPosition();
         panel->MoveContent(engine::Vector3(-at.x, -at.y, 0));
@@ -124,7 +124,7 @@ void EquipAttributeInfoView::bind(int32_t list, std::vector<Ref<AttributeLabelIt
             [](Ref<AttributeLabelItem> row, const std::string& line) {
                 if (row) row->Init(line, 0);
             }));
-    if (auto table = RefData()) Relayout(*table, list);
+    if (auto table = RefData()) QXRefLayout::Reposition(*table, list);
 }
 
 void EquipAttributeInfoView::InitNomalAttribute(

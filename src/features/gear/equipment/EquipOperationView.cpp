@@ -9,7 +9,6 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/gear/equipment/EquipFeatureCombinePanel.h"
-#include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "features/gear/equipment/EquipSlotInlayPanel.h"
 #include "features/gear/equipment/EquipSlotIntensifyPanel.h"
@@ -26,6 +25,7 @@
 #include "protocol/QX8_WuQiRefineResponse.h"
 #include "protocol/QX8_WuQiResonateResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXAttributeItems.h"
@@ -46,16 +46,6 @@ constexpr int32_t kNextTitle = 8007, kTopTitle = 8008, kRatioLine = 1023, kValue
 
 void SetExtraId(int32_t id) {
     if (auto tags = QXServices::Instance().GetService<INewTagExtraId>()) tags->SetExtraId(id);
-}
-
-// A server or configured pattern that does not format shows as it is.
-template <class... Args>
-std::string SafeFormat(const std::string& pattern, const Args&... args) {
-    try {
-        return Format(pattern, args...);
-    } catch (const std::exception&) {
-        return pattern;
-    }
 }
 
 bool FirstResult(const OutPtr& out) { return out && !out->param.empty() && out->GetParam<bool>(0); }
@@ -399,30 +389,9 @@ void EquipOperationView::showPanel(Ref<Panel>& field, bool& loading, ShowPanelTy
         if (self->currentPitchOn) panel->Init(*self->currentPitchOn);
         self->ShowFeatrueView(type);
     };
-    if constexpr (std::is_same_v<Panel, EquipSlotPanel>) {
-        Utils::LoadComponent<EquipSlotPanel>(
-            Panel::Template, table->GetEngineElementTransform(kPanelMount), std::move(arrived));
-    } else {
-        auto mount = table->GetEngineElementTransform(kPanelMount);
-        try {
-            QXLoader::Load<engine::GameObject>(
-                Panel::Template, QXLResType::TemplateUIComponent,
-                QXLoader::OnLoaded<engine::GameObject>(
-                    [arrived, mount](const Ref<engine::GameObject>& go, bool error) {
-                        if (error || !go || !mount) {
-                            arrived(Ref<Panel>{});
-                            return;
-                        }
-                        TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount,
-                                                    true);
-                        arrived(go->GetComponent<Panel>());
-                    }),
-                {}, 50, true, false);
-        } catch (const std::exception& e) {
-            loading = false;
-            XLogger::LogException(e);
-        }
-    }
+    Utils::LoadComponent<Panel>(Panel::Template, table->GetEngineElementTransform(kPanelMount),
+                                arrived, QXLResType::TemplateUIComponent, {},
+                                [arrived] { arrived(Ref<Panel>{}); });
 }
 
 void EquipOperationView::OnEquip() { showPanel(esp, espLoading_, ShowPanelType::EquipSlotPanel); }
@@ -565,9 +534,9 @@ void EquipOperationView::showResonateInfo(const ResonateRecords& entries, bool u
         for (const auto& [id, value] : map) {
             const std::string name = Utils::GetAttributeName(id);
             if (id == 26 || id == 27)
-                out.push_back(SafeFormat(constants.Get(kRatioLine), name, value / 100));
+                out.push_back(TryFormat(constants.Get(kRatioLine), name, value / 100));
             else
-                out.push_back(SafeFormat(constants.Get(kValueLine), name, value));
+                out.push_back(TryFormat(constants.Get(kValueLine), name, value));
         }
         return out;
     };
@@ -575,9 +544,9 @@ void EquipOperationView::showResonateInfo(const ResonateRecords& entries, bool u
         if (!entry) continue;
         Ext::SetText(*table, kNextDescription, entry->get_NextDescription().value_or(""));
         Ext::SetText(*table, kLevelText,
-                     SafeFormat(constants.Get(kLevelFormat), entry->get_Level()));
+                     TryFormat(constants.Get(kLevelFormat), entry->get_Level()));
         Ext::SetText(*table, kNextLevelText,
-                     SafeFormat(constants.Get(kNextLevelFormat), entry->get_NextLevel()));
+                     TryFormat(constants.Get(kNextLevelFormat), entry->get_NextLevel()));
         Ext::SetSpriteName(*table, kCurrentImage, entry->get_CurrentImg());
         Ext::SetSpriteName(*table, kNextImage, entry->get_NextImg());
         if (const auto& current = entry->get_AttributeMap())
@@ -602,7 +571,7 @@ void EquipOperationView::bindLines(int32_t list, std::vector<Ref<AttributeLabelI
             [](Ref<AttributeLabelItem> row, const std::string& line) {
                 if (row) row->Init(line, 0);
             }));
-    if (auto table = RefData()) Relayout(*table, list);
+    if (auto table = RefData()) QXRefLayout::Reposition(*table, list);
 }
 
 void EquipOperationView::Hide() {

@@ -1,6 +1,5 @@
 #include "features/gear/equipment/EquipSlotInlayPanel.h"
 
-#include <exception>
 #include <string>
 
 #include "base/Format.h"
@@ -28,15 +27,6 @@ namespace msg = com::tolvo::messages;
 using Ext = QXRefDataExtension;
 using engine::Ref;
 constexpr int8_t kInlayRequest = 9, kUpgradeRequest = 12, kResonanceRequest = 13;
-
-template <class... Args>
-std::string SafeFormat(const std::string& pattern, const Args&... args) {
-    try {
-        return Format(pattern, args...);
-    } catch (const std::exception&) {
-        return pattern;
-    }
-}
 
 // The first answer of a bag query as a list; none for anything else.
 EquipBagList ListOf(const OutPtr& out) {
@@ -140,7 +130,7 @@ void EquipSlotInlayPanel::Init(EquipSubItem& item) {
     Ext::SetSpriteName(*table, kPicture,
                        constants.GetI32DictValue(kSlotPictures, slot->get_Index(), 0));
     Ext::SetText(*table, kSetText,
-                 SafeFormat(constants.Get(kSetFormat), slot->get_Gem_name().value_or("")));
+                 TryFormat(constants.Get(kSetFormat), slot->get_Gem_name().value_or("")));
     Ext::SetSpriteName(*table, kSetIcon, slot->get_Gem_icon());
     Ref<EquipSlotInlayPanel> self(this);
     for (int32_t g = 0; g < kSockets; ++g) {

@@ -4,7 +4,6 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
-#include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
@@ -13,6 +12,7 @@
 #include "protocol/QX8_WuQiIntensifyResponse.h"
 #include "requests/ItemRequests.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "widgets/Widget.h"
@@ -68,7 +68,7 @@ void EquipSlotIntensifyPanel::Init(EquipSubItem& item) {
                 }));
     }
     contrl.Show(table->GetEngineElementTransform(kCostMount), record->get_ResourceList());
-    Relayout(*table, kRows);
+    QXRefLayout::Reposition(*table, kRows);
 }
 
 void EquipSlotIntensifyPanel::OnFunction(int32_t code) {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "features/gear/equipment/EquipCostBar.h"
 #include "framework/QXBaseBehaviour.h"
+#include "ui/toolkit/CostBar.h"
 
 namespace qx {
 class AttributeItem;
@@ -26,7 +26,7 @@ class EquipSlotIntensifyPanel : public QXRefBehaviour {
     static constexpr int32_t kTitleText = 6044;
 
     engine::Ref<EquipSubItem> currentPitchOn;
-    EquipCostBar contrl;
+    CostBar contrl;
 
     void Init(EquipSubItem& item);
     void OnFunction(int32_t code);

@@ -4,7 +4,6 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
-#include "features/gear/equipment/EquipLayout.h"
 #include "features/gear/equipment/EquipOperationView.h"
 #include "features/gear/equipment/EquipRules.h"
 #include "features/gear/equipment/EquipSlotPanel.h"
@@ -15,6 +14,7 @@
 #include "protocol/QX8_WuQiRefineResponse.h"
 #include "requests/ItemRequests.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Widget.h"
@@ -136,7 +136,7 @@ void EquipSlotRefinePanel::Init(EquipSubItem& item) {
             if (auto row = MakeAttributeCtrl())
                 row->InitTitle(e.AttributeName, e.AttributeValueText, e.NextAttributeValueText,
                                kUpgradeArrow);
-        Relayout(*table, kRows);
+        QXRefLayout::Reposition(*table, kRows);
     }
     contrl.Show(table->GetEngineElementTransform(kCostMount), refine->get_ResourceList());
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "features/gear/equipment/EquipCostBar.h"
 #include "framework/QXBaseBehaviour.h"
+#include "ui/toolkit/CostBar.h"
 #include "ui/toolkit/QXAttributeItems.h"
 
 namespace com::tolvo::messages {
@@ -37,7 +37,7 @@ class EquipSlotRefinePanel : public QXRefBehaviour {
     static constexpr int32_t kTitleText = 6045;
 
     engine::Ref<EquipSubItem> currentPitchOn;
-    EquipCostBar contrl;
+    CostBar contrl;
 
     void Init(EquipSubItem& item);
     bool IsFullLevel() const;

@@ -1,7 +1,6 @@
 #include "features/gear/techniques/TechniqueView.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 #include "base/Format.h"
@@ -51,12 +50,7 @@ void Send(int8_t kind) { RequestFactory::SendQX8_ArtificeRequest(kind, 0, 0, 0, 
 // A configured text that does not format shows as it is.
 template <class... Args>
 std::string Text(int32_t id, const Args&... args) {
-    const std::string& pattern = ConstDict::Instance().Get(id);
-    try {
-        return Format(pattern, args...);
-    } catch (const std::exception&) {
-        return pattern;
-    }
+    return TryFormat(ConstDict::Instance().Get(id), args...);
 }
 
 int32_t CompleteChildren(const msg::Artifice& technique) {
@@ -92,13 +86,6 @@ void LoadPanel(int32_t id, const Ref<Transform>& mount, F arrived) {
 }
 }  // namespace
 
-float BarFraction(double value, double maximum) {
-    if (!(maximum > 0)) return 1.0f;
-    const double f = value / maximum;
-    if (!std::isfinite(f)) return 1.0f;
-    return static_cast<float>(std::clamp(f, 0.0, 1.0));
-}
-
 // ---- TechniqueItem1
 
 void TechniqueItem1::Init(const TechniquePtr& data, bool active) {
@@ -128,7 +115,7 @@ void TechniqueItem1::UpdateData(bool isUpdate) {
     TotalCount = static_cast<int32_t>(Response->get_ArtificeChildList()->size());
     ActiveCount = CompleteChildren(*Response);
     // A technique without children counts as complete: a full bar, never 0 / 0.
-    Ext::SetSliderValue(*table, kBar, BarFraction(ActiveCount, TotalCount), isUpdate,
+    Ext::SetSliderValue(*table, kBar, Ext::Ratio(ActiveCount, TotalCount, 1.f), isUpdate,
                         kTweenSeconds);
     Ext::SetText(*table, kCount, Text(kCountText, ActiveCount, TotalCount));
 }
@@ -416,7 +403,7 @@ void TechniqueView1::FillData1(const std::shared_ptr<msg::RenownInfo>& renownInf
     Ext::SetText(*table, kLevelLine, Text(kLevelLineText, currentLv));
     if (rose) Ext::SetSliderValue(*table, kBar, 0, false);
     // The last level may send a maximum of 0: a full bar.
-    Ext::SetSliderValue(*table, kBar, BarFraction(r.get_Exp(), r.get_MaxExp()), isUpdate,
+    Ext::SetSliderValue(*table, kBar, Ext::Ratio(r.get_Exp(), r.get_MaxExp(), 1.f), isUpdate,
                         kTweenSeconds);
     Ext::SetText(*table, kExp, Text(kCountText, r.get_Exp(), r.get_MaxExp()));
     canUpLv = r.get_Exp() >= r.get_MaxExp();

@@ -28,9 +28,6 @@ class TacticsChildAttributeItem;
 
 namespace qx::features::gear {
 
-// A fraction for a bar: 0 to 1, full when the maximum is 0 or less, never NaN.
-float BarFraction(double value, double maximum);
-
 // One technique row of the page.
 class TechniqueItem1 : public QXRefBehaviour {
   public:

@@ -151,7 +151,7 @@ class EquipSlotUpgradeTest : public EquipPageTest {
         return out;
     }
     // The cost bar's shown cells as "have/need".
-    static std::vector<std::string> Costs(const EquipCostBar& bar) {
+    static std::vector<std::string> Costs(const CostBar& bar) {
         std::vector<std::string> out;
         if (!bar.Bar()) return out;
         for (const auto& cell : bar.Bar()->consumableTemplates)

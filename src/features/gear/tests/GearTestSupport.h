@@ -17,6 +17,7 @@
 #include "protocol/QX8_WuQiDetailResponse.h"
 #include "state/gear/GearEvents.h"
 #include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
 
 namespace qx::features::gear::testsupport {
 
@@ -56,12 +57,7 @@ inline EquipBagList List(const std::vector<EntrySpec>& specs) {
     return list;
 }
 
-// A 325 answer framed, decoded and run through its response row.
-inline void Route(int16_t type, const thrift::Record& record) {
-    const auto decoded = feed::Frame({{type, &record}});
-    ASSERT_EQ(decoded.size(), 1u) << "type " << type << " did not decode";
-    dispatch::AllRoutes().at(decoded.front()->responseType)(*decoded.front());
-}
+using feed::Route;
 
 inline msg::QX8_WuQiAllResponse BagAnswer(int32_t respType, const EquipBagEntry& entry,
                                           const EquipBagList& list,

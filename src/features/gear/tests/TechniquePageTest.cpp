@@ -4,9 +4,6 @@
 // materials spent, the addition panels; the bar rules at their edges.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
 #include "features/gear/techniques/TechniqueManager.h"
 #include "features/gear/techniques/TechniqueOperationPanel.h"
 #include "features/gear/techniques/TechniqueView.h"
@@ -17,6 +14,7 @@
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/RenownInfo.h"
 #include "thrift/Protocol.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
@@ -27,22 +25,6 @@ namespace {
 
 using Ext = QXRefDataExtension;
 using Lines = std::vector<std::string>;
-
-TEST(TechniqueBarTest, AFractionIsWithinZeroAndOneAndAMaximumOfZeroIsAFullBar) {
-    struct Case {
-        double value, maximum;
-        float fraction;
-    };
-    const Case cases[] = {{50, 100, 0.5f}, {0, 100, 0},
-                          {150, 100, 1},   {-5, 100, 0},
-                          {0, 0, 1},       {30, 0, 1},
-                          {5, -3, 1},      {1, std::numeric_limits<double>::quiet_NaN(), 1}};
-    for (const auto& c : cases) {
-        const float f = BarFraction(c.value, c.maximum);
-        EXPECT_TRUE(std::isfinite(f));
-        EXPECT_FLOAT_EQ(f, c.fraction) << c.value << " of " << c.maximum;
-    }
-}
 
 class TechniquePageTest : public GearScreenFixture {
   protected:
@@ -173,6 +155,24 @@ TEST_F(TechniquePageTest, RowsLockBehindTheirPrerequisiteAndTheRenownBarOpensThe
     EXPECT_EQ(Ext::GetText(t, TechniqueView1::kLevel), "Renown level 1");
     EXPECT_EQ(Ext::GetText(t, TechniqueView1::kExp), "0/100");
     EXPECT_FALSE(page->canUpLv);
+    // The last level may come with a maximum of 0: a full bar, not a division by it.
+    msg::QX8_ArtificeResponse top;
+    top.set_RespType(1);
+    auto info = std::make_shared<msg::RenownInfo>();
+    info->set_Level(9);
+    info->set_Exp(30);
+    top.set_RenownInfo(info);
+    Answer(top, 372);
+    EXPECT_FLOAT_EQ(Ext::GetSliderValue(t, TechniqueView1::kBar), 1.f);
+    EXPECT_EQ(Ext::GetText(t, TechniqueView1::kExp), "30/0");
+    Frames(30);
+    info->set_MaxExp(100);
+    info->set_Level(1);
+    info->set_Exp(0);
+    info->set_Addition(5);
+    info->set_NextAddition(10);
+    Answer(top, 372);
+    EXPECT_FLOAT_EQ(Ext::GetSliderValue(t, TechniqueView1::kBar), 0.f);
 
     auto first = Row(*page, 1), second = Row(*page, 2);
     ASSERT_TRUE(first && second);

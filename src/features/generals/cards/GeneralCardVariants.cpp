@@ -325,10 +325,7 @@ void QXGeneralChildIconItem::fillBars() {
         auto c = values.find(cur);
         auto m = values.find(max);
         if (c == values.end() || m == values.end() || !table->Exist(element)) return;
-        // A maximum of 0 shows an empty bar.
-        const float ratio =
-            m->second > 0 ? static_cast<float>(static_cast<double>(c->second) / m->second) : 0.f;
-        Ext::SetSliderValue(*table, element, ratio);
+        Ext::SetSliderValue(*table, element, Ext::Ratio(c->second, m->second));
     };
     bar(kTroopsBar, kHp, kMaxHp);
     bar(kRageBar, kDander, kAddDander);

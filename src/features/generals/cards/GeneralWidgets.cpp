@@ -146,9 +146,8 @@ void QXGeneralAttributeItem::updateSlider(int64_t cur, int64_t max, float durati
         if (onFinish) onFinish();
         return;
     }
-    const float ratio = static_cast<float>(static_cast<double>(cur) / static_cast<double>(max));
     const bool animate = flag(kAnimate, false);
-    Ext::SetSliderValue(*table, kBar, ratio, animate, animate ? duration : 0.f,
+    Ext::SetSliderValue(*table, kBar, Ext::Ratio(cur, max), animate, animate ? duration : 0.f,
                         Ext::OnFinish([onFinish] {
                             if (onFinish) onFinish();
                         }));

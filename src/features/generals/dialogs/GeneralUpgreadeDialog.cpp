@@ -39,10 +39,6 @@ std::shared_ptr<msg::QX8_ResourceResponse> BookResource(int32_t id) {
 int64_t LevelNeed(int32_t level) {
     return ConstDict::Instance().GetI64DictValue(GeneralUpgreadeDialog::kLevelExp, level, 0);
 }
-float Ratio(int64_t cur, int64_t max) {
-    // A maximum of 0 (a level the table lacks) shows an empty bar.
-    return max > 0 ? static_cast<float>(static_cast<double>(cur) / static_cast<double>(max)) : 0.f;
-}
 }  // namespace
 
 int32_t GeneralUpgreadeDialog::BookCount(int32_t id) const {
@@ -143,7 +139,7 @@ void GeneralUpgreadeDialog::showExp(int64_t exp, int64_t max) {
     auto table = RefData();
     if (!table) return;
     if (table->Exist(kSlider))
-        Ext::SetSliderValue(*table, kSlider, Ratio(exp, max), false, kSliderSeconds);
+        Ext::SetSliderValue(*table, kSlider, Ext::Ratio(exp, max), false, kSliderSeconds);
     if (table->Exist(kExpLabel))
         Ext::SetTextFormat(*table, kExpLabel, ConstDict::Instance().Get(kCurrentOfTotal), exp, max);
 }

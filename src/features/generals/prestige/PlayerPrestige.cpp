@@ -8,6 +8,7 @@
 
 #include "base/Format.h"
 #include "data/ConstDict.h"
+#include "dispatch/Routes.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
@@ -36,9 +37,6 @@ float Seconds(int32_t id, float fallback) {
     return ec == std::errc() && end == text.data() + text.size() && v > 0 ? v : fallback;
 }
 
-void Raise(int32_t id, std::vector<std::any> params) {
-    GameEventManager::Instance().Dispatch(id, std::make_shared<InputEventParam>(std::move(params)));
-}
 }  // namespace
 
 // ---- the manager
@@ -116,8 +114,8 @@ void PlayerPrestigeManager::PlayerPretigeInfo() {
     }
     auto entry = currentEntry();
     if (!entry) return;
-    Raise(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO,
-          {*entry, response->get_CurrentLv(), UpDiffAttributeDict});
+    dispatch::RaiseEvent(GameEventConst::PLAYER_PRETIGE_UPDATE_INFO, *entry,
+                         response->get_CurrentLv(), UpDiffAttributeDict);
 }
 
 void PlayerPrestigeManager::PlayerPretigeRequsetUp(int32_t code) {
@@ -157,7 +155,7 @@ void PlayerPrestigePanel::_OnAwake() {
 
 void PlayerPrestigePanel::_OnStart() {
     QXRefBehaviour::_OnStart();
-    Raise(GameEventConst::PLAYER_PRETIGE_INFO, {});
+    dispatch::RaiseEvent(GameEventConst::PLAYER_PRETIGE_INFO);
 }
 
 void PlayerPrestigePanel::_OnEable() {
@@ -189,8 +187,7 @@ void PlayerPrestigePanel::PlayerPretigeUpdateInfo(const Entry& entry, int32_t lv
         if (table->Exist(kValue)) Ext::SetText(*table, kValue, std::to_string(c));
         if (table->Exist(kBar)) {
             // Nothing needed (0): the bar is full.
-            const float ratio =
-                b > 0 ? std::min(static_cast<float>(static_cast<double>(a) / b), 1.f) : 1.f;
+            const float ratio = Ext::Ratio(a, b, 1.f);
             Ext::SetSliderValue(*table, kBar, 0.f);
             Ext::SetSliderValue(*table, kBar, ratio, true, kBarSeconds);
         }
@@ -204,7 +201,7 @@ void PlayerPrestigePanel::PlayerPretigeUpdateInfo(const Entry& entry, int32_t lv
     changeLv = level != lv;
     if (a < b && isOnce) {
         isOnce = false;
-        Raise(GameEventConst::PLAYER_PRETIGE_REQUSET_UP, {code});
+        dispatch::RaiseEvent(GameEventConst::PLAYER_PRETIGE_REQUSET_UP, code);
     }
 }
 
@@ -226,13 +223,13 @@ void PlayerPrestigePanel::OnFunctionRelease() {
 }
 
 void PlayerPrestigePanel::OnClickEgde(int32_t key) {
-    Raise(GameEventConst::PLAYER_PRETIGE_REQUSET_UP, {key});
+    dispatch::RaiseEvent(GameEventConst::PLAYER_PRETIGE_REQUSET_UP, key);
 }
 
 void PlayerPrestigePanel::OnPressHanle() {
     // The level as a number, not read back from its label.
     level = shownLevel_;
-    Raise(GameEventConst::PLAYER_PRETIGE_REQUSET_UP, {code});
+    dispatch::RaiseEvent(GameEventConst::PLAYER_PRETIGE_REQUSET_UP, code);
 }
 
 void PlayerPrestigePanel::Tick(float dt) {

@@ -139,21 +139,8 @@ void GeneralSwapView::Init(
     if (!general) return;
     if (!swapGeneral) swapGeneral = makeCard(kLeftMount);
     if (swapGeneral) swapGeneral->Init(general);
-    cost_ = resource;
-    if (!resource) return;
-    if (contrl) {
-        contrl->Build(resource);
-        return;
-    }
     auto table = RefData();
-    auto mount = table ? table->GetEngineElementSceneObject(kCostMount) : nullptr;
-    if (!mount) return;
-    engine::Ref<GeneralSwapView> self(this);
-    Utils::LoadConsumable(&mount->transform(), [self](engine::Ref<ConsumableTemplateContrl> c) {
-        if (!self || !c) return;
-        self->contrl = c;
-        if (self->cost_) c->Build(self->cost_);
-    });
+    contrl.Show(table ? table->GetEngineElementTransform(kCostMount) : nullptr, resource);
 }
 
 bool GeneralSwapView::listShown() {

@@ -13,10 +13,7 @@
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXSceneViewer.h"
-
-namespace qx {
-class ConsumableTemplateContrl;
-}
+#include "ui/toolkit/CostBar.h"
 
 namespace qx::features::generals {
 
@@ -75,8 +72,7 @@ class GeneralSwapView : public QXSceneViewerNoneResponse {
     engine::Ref<SwapGeneralItem> makeCard(int32_t mount);
     bool listShown();
 
-    engine::Ref<ConsumableTemplateContrl> contrl;
-    std::shared_ptr<std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>>> cost_;
+    CostBar contrl;
     engine::Ref<SwapGeneralItem> swapGeneral;
     engine::Ref<SwapGeneralItem> swapGeneral1;
     std::vector<engine::Ref<SwapGeneralItem>> _listItems;

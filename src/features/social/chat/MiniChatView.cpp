@@ -185,7 +185,7 @@ void AllyChatChannelItem::OnFunction() {
 
 void MiniChatView::_OnAwake() {
     QXRefBehaviour::_OnAwake();
-    std::weak_ptr<const void> token(token_);
+    const auto token = Token();
     handlers_ = {{GameEventConst::ALLY_CHAT_CHANNEL_CLICK,
                   GameEventHandler::Bind<&MiniChatView::OnAllyClick>(this, token)}};
     GameEventManager::Instance().Register(handlers_.back().first, handlers_.back().second);

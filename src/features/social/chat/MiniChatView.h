@@ -93,7 +93,6 @@ class MiniChatView : public QXRefBehaviour, public IChatUpdateListener {
     OutPtr OnAllyClick(const InputPtr& input);
     OutPtr OnModification(const InputPtr& input);
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
 // The main city's side of the chat (shell::mainui::IMainUIChat): the channel list, and the box,

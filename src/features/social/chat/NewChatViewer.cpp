@@ -244,7 +244,7 @@ void NewChatViewer::VisitFields(engine::FieldVisitor& v) {
 
 void NewChatViewer::_OnAwake() {
     QXSceneViewerNoneResponse::_OnAwake();
-    std::weak_ptr<const void> token(token_);
+    const auto token = Token();
     handlers_ = {
         {GameEventConst::MODIFICATION_MESSAGE,
          GameEventHandler::Bind<&NewChatViewer::ModificationMessage>(this, token)},

@@ -147,7 +147,6 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     engine::Ref<ChannelItem> firstChannel, curChannel;
     bool _isAllyChannel = false;
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
 void RegisterChatScreen();

@@ -24,6 +24,7 @@
 #include "state/player/PlayerMgr.h"
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "uirecords/UIHintItem.h"
@@ -88,8 +89,7 @@ class SocialFixture : public shell::test::ContentScreenFixture {
         GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintHandler);
         Stack().ClearAll();
         Frames();
-        while (NetMgr::Instance().TakeRequest()) {
-        }
+        feed::DropRequests();
         ChatMgr::Instance().Clear();
         SceneFixture::TearDown();
     }

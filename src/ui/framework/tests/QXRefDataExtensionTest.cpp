@@ -241,8 +241,11 @@ TEST_F(SettersTest, SpritesCollidersAndAtlases) {
     auto collider = sprite->gameObject().AddComponent<widgets::BoxCollider>();
     X::SetBoxColliderEnable(*table_, 1, false);
     EXPECT_FALSE(collider->enabled());
+    EXPECT_FALSE(X::GetBoxColliderEnable(*table_, 1));
     X::SetBoxColliderEnable(*table_, 1, true);
     EXPECT_TRUE(collider->enabled());
+    EXPECT_TRUE(X::GetBoxColliderEnable(*table_, 1));
+    EXPECT_FALSE(X::GetBoxColliderEnable(*table_, 99)) << "no element";
 }
 
 TEST_F(SettersTest, TogglesSlidersAndInputs) {
@@ -412,6 +415,19 @@ TEST_F(SettersTest, ChildrenEnterOneAfterAnother) {
 
     X::TweenChildren(*table_, 2, nTweenStyle::Scale);  // a style it does not act on
     EXPECT_FALSE(cell->GetComponent<widgets::TweenScale>());
+}
+
+TEST(QXRefDataExtensionRatio, ABarFillStaysWithinItsEndsAndNeedsAMaximum) {
+    struct Case {
+        int64_t value, max;
+        float noMax, expected;
+    };
+    for (const Case& c :
+         {Case{3, 4, 0.f, 0.75f}, Case{5, 4, 0.f, 1.f}, Case{-1, 4, 0.f, 0.f}, Case{3, 0, 0.f, 0.f},
+          Case{3, -2, 1.f, 1.f}, Case{INT64_MAX, INT64_MAX, 0.f, 1.f}}) {
+        SCOPED_TRACE(std::to_string(c.value) + "/" + std::to_string(c.max));
+        EXPECT_FLOAT_EQ(X::Ratio(c.value, c.max, c.noMax), c.expected);
+    }
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(UtilsLoaders2Test, AComponentLoadHandsOverTheObjectOrItsComponentWithItsI
               (std::vector<std::string>{"object", "object 6000701", "desc", "desc 6000701"}));
 }
 
-TEST_F(UtilsLoaders2Test, AComponentLoadThatCannotBeHandedOverIsDestroyedUncalled) {
+TEST_F(UtilsLoaders2Test, AComponentLoadThatCannotBeHandedOverIsDestroyedAndOnlyFailureCalled) {
     struct Case {
         const char* what;
         bool destroyMount, fail, wrongType;
@@ -207,19 +207,21 @@ TEST_F(UtilsLoaders2Test, AComponentLoadThatCannotBeHandedOverIsDestroyedUncalle
         SCOPED_TRACE(c.what);
         auto mount = GameObject::Create("Mount");
         if (c.fail) loader->failing.insert(Utils::ItemTip);
-        int calls = 0;
+        int calls = 0, failures = 0;
         auto count = [&](auto&&...) { ++calls; };
+        auto failed = [&] { ++failures; };
         if (c.wrongType)
-            Utils::LoadComponent<ItemGeneralDescription>(Utils::ItemTip,
-                                                         Ref<Transform>(&mount->transform()), count,
-                                                         QXLResType::TemplateUIComponent, count);
+            Utils::LoadComponent<ItemGeneralDescription>(
+                Utils::ItemTip, Ref<Transform>(&mount->transform()), count,
+                QXLResType::TemplateUIComponent, count, failed);
         else
             Utils::LoadComponent<ItemDescription>(Utils::ItemTip,
                                                   Ref<Transform>(&mount->transform()), count,
-                                                  QXLResType::TemplateUIComponent, count);
+                                                  QXLResType::TemplateUIComponent, count, failed);
         if (c.destroyMount) engine::DestroyImmediate(Ref<engine::Object>(mount));
         Frames(5);
         EXPECT_EQ(calls, 0);
+        EXPECT_EQ(failures, 1);
         EXPECT_TRUE(Alive<ItemDescription>().empty());
         loader->failing.clear();
         if (mount) engine::DestroyImmediate(Ref<engine::Object>(mount));

@@ -162,19 +162,23 @@ class Utils {
 
     // Loads template id of `kind` under mountPoint (transform reset, its layer) and hands its T
     // (or the object itself) to onFinish and, with the id, to onComplete. An object that arrives
-    // after the mount point went, or without a T, is destroyed; a failed load calls nothing.
-    // The load is always asked for, so the answer is true.
+    // after the mount point went, or without a T, is destroyed; that and a failed load call
+    // onFailed alone. The load is always asked for, so the answer is true.
     template <class T>
     static bool LoadComponent(int32_t id, engine::Ref<engine::Transform> mountPoint,
                               std::function<void(engine::Ref<T>)> onFinish,
                               QXLResType kind = QXLResType::TemplateUIComponent,
-                              std::function<void(int32_t, engine::Ref<T>)> onComplete = {}) {
-        auto loaded = [id, mountPoint, onFinish, onComplete](engine::Ref<engine::GameObject> go,
-                                                             bool error) {
-            if (!go || error) return;
+                              std::function<void(int32_t, engine::Ref<T>)> onComplete = {},
+                              std::function<void()> onFailed = {}) {
+        auto failed = [onFailed] {
+            if (onFailed) onFailed();
+        };
+        auto loaded = [id, mountPoint, onFinish, onComplete, failed](
+                          engine::Ref<engine::GameObject> go, bool error) {
+            if (!go || error) return failed();
             if (!mountPoint) {
                 engine::Destroy(engine::Ref<engine::Object>(go));
-                return;
+                return failed();
             }
             engine::Ref<T> target;
             if constexpr (std::is_same_v<T, engine::GameObject>)
@@ -183,7 +187,7 @@ class Utils {
                 target = go->GetComponent<T>();
             if (!target) {
                 engine::Destroy(engine::Ref<engine::Object>(go));
-                return;
+                return failed();
             }
             TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()),
                                         mountPoint, true);
@@ -196,6 +200,7 @@ class Utils {
                                                QXLoader::DefaultPrority, true);
         } catch (const std::exception& e) {
             XLogger::LogException(e);
+            failed();
         }
         return true;
     }
