@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "protocol/Artifice.h"
+#include "protocol/ArtificeChild.h"
+#include "protocol/ArtificePart.h"
+#include "protocol/AttributesAll.h"
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -12,6 +16,7 @@
 #include "protocol/QX8_WuQiIntensifyResponse.h"
 #include "protocol/QX8_WuQiRefineResponse.h"
 #include "protocol/QX8_WuQiRequest.h"
+#include "protocol/RenownInfo.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 
@@ -437,15 +442,147 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     }
     auto r = ReadRequest<msg::QX8_ArtificeRequest>(request);
     if (!r) return false;
-    if (r->get_ReqType() != 0) {
-        reply({WarningRecord(kNotServed)});
-        return true;
-    }
-    msg::QX8_ArtificeResponse answer;
-    answer.set_RespType(0);
-    answer.set_ArtificeList(Of(role).techniques->get_ArtificeList());
-    reply({{kTechniqueResponse, RecordBytes(answer)}});
+    reply(Technique(Of(role), r->get_ReqType(), r->get_Id(), r->get_ChildId(), r->get_PartId()));
     return true;
+}
+
+GearWorld::Records GearWorld::Technique(Role& role, int8_t kind, int32_t id, int32_t childId,
+                                        int32_t partId) {
+    auto renown = [&role] {
+        auto info = std::make_shared<msg::RenownInfo>();
+        info->set_Level(role.renownLevel);
+        info->set_Exp(role.renownExp);
+        info->set_MaxExp(kRenownPerLevel * role.renownLevel);
+        info->set_Addition(kAdditionPerLevel * role.renownLevel);
+        info->set_NextAddition(kAdditionPerLevel * (role.renownLevel + 1));
+        return info;
+    };
+    auto answer = [&](int8_t respType) {
+        msg::QX8_ArtificeResponse a;
+        a.set_RespType(respType);
+        a.set_RenownInfo(renown());
+        return a;
+    };
+    const auto& techniques = role.techniques->get_ArtificeList();
+    auto& bag = *role.bag->get_BagList();
+    // The bag's stack of a material piece (kind 3), none without one.
+    auto stackOf = [&bag](int32_t material) -> Entry {
+        for (const auto& e : bag)
+            if (e && e->get_Num() > 0 && e->get_Detail() && e->get_Detail()->get_Type() == 3 &&
+                e->get_Detail()->get_Id() == material)
+                return e;
+        return nullptr;
+    };
+    auto materialOf = [](const msg::ArtificePart& p) {
+        const auto& res = p.get_ResourceResponse();
+        return res && res->get_WuqiDetail() ? res->get_WuqiDetail()->get_Id() : 0;
+    };
+    switch (kind) {
+        case 0: {
+            msg::QX8_ArtificeResponse a;
+            a.set_RespType(0);
+            a.set_ArtificeList(techniques);
+            return {{kTechniqueResponse, RecordBytes(a)}};
+        }
+        case 1:
+            return {{kTechniqueResponse, RecordBytes(answer(1))}};
+        case 2:
+            if (role.renownExp < kRenownPerLevel * role.renownLevel)
+                return {WarningRecord(kRenownNotFull)};
+            role.renownExp -= kRenownPerLevel * role.renownLevel;
+            ++role.renownLevel;
+            return {{kTechniqueResponse, RecordBytes(answer(2))}};
+        case 3:
+        case 4: {
+            // The panel closing sends kind 3 without ids: nothing to activate.
+            if (kind == 3 && id == 0) return {{kTechniqueResponse, RecordBytes(answer(3))}};
+            std::shared_ptr<msg::Artifice> technique;
+            if (techniques)
+                for (const auto& t : *techniques)
+                    if (t && t->get_Id() == id) technique = t;
+            if (!technique || !technique->get_ArtificeChildList())
+                return {WarningRecord(kNotServed)};
+            auto changedTechnique = std::make_shared<msg::Artifice>();
+            changedTechnique->set_Id(id);
+            auto changedChildren =
+                std::make_shared<std::vector<std::shared_ptr<msg::ArtificeChild>>>();
+            std::vector<Entry> spent;
+            for (const auto& child : *technique->get_ArtificeChildList()) {
+                if (!child || !child->get_ArtificePartList()) continue;
+                if (kind == 3 && child->get_ChildId() != childId) continue;
+                auto changedChild = std::make_shared<msg::ArtificeChild>();
+                changedChild->set_ChildId(child->get_ChildId());
+                auto parts = std::make_shared<std::vector<std::shared_ptr<msg::ArtificePart>>>();
+                for (const auto& part : *child->get_ArtificePartList()) {
+                    if (!part || part->get_PartState() != 0) continue;
+                    const int32_t material = materialOf(*part);
+                    if (kind == 3 && material != partId) continue;
+                    auto stack = stackOf(material);
+                    if (!stack) continue;
+                    stack->set_Num(stack->get_Num() - 1);
+                    if (std::find(spent.begin(), spent.end(), stack) == spent.end())
+                        spent.push_back(stack);
+                    part->set_PartState(1);
+                    role.renownExp += kRenownPerPart;
+                    parts->push_back(part->DeepCopy());
+                }
+                if (parts->empty()) continue;
+                changedChild->set_ArtificePartList(parts);
+                changedChildren->push_back(changedChild);
+            }
+            if (changedChildren->empty()) return {WarningRecord(kNoMaterial)};
+            changedTechnique->set_ArtificeChildList(changedChildren);
+            msg::QX8_WuQiAllResponse merge;
+            merge.set_RespType(kCombine);
+            merge.set_BagList(std::make_shared<std::vector<Entry>>(spent));
+            for (const auto& e : spent)
+                if (e->get_Num() < 1) bag.erase(std::remove(bag.begin(), bag.end(), e), bag.end());
+            auto a = answer(kind);
+            a.set_ArtificeList(std::make_shared<std::vector<std::shared_ptr<msg::Artifice>>>(
+                std::vector{changedTechnique}));
+            // The bag first, so the panel marks what is left when the parts arrive.
+            return {{kEquipResponse, RecordBytes(merge)}, {kTechniqueResponse, RecordBytes(a)}};
+        }
+        case 5: {
+            auto all = std::make_shared<msg::AttributesAll>();
+            auto childLines = std::make_shared<std::vector<std::string>>();
+            auto partLines = std::make_shared<std::vector<std::string>>();
+            int32_t complete = 0, children = 0;
+            for (const auto& t :
+                 techniques ? *techniques : std::vector<std::shared_ptr<msg::Artifice>>{}) {
+                if (!t || !t->get_ArtificeChildList()) continue;
+                for (const auto& c : *t->get_ArtificeChildList()) {
+                    if (!c) continue;
+                    ++children;
+                    bool done = true;
+                    for (const auto& p : c->get_ArtificePartList()
+                                             ? *c->get_ArtificePartList()
+                                             : std::vector<std::shared_ptr<msg::ArtificePart>>{}) {
+                        if (!p) continue;
+                        if (p->get_PartState() == 0) {
+                            done = false;
+                            continue;
+                        }
+                        const auto& res = p->get_ResourceResponse();
+                        if (res && res->get_WuqiDetail())
+                            partLines->push_back(res->get_WuqiDetail()->get_Name().value_or(""));
+                    }
+                    if (!done) continue;
+                    ++complete;
+                    childLines->push_back(c->get_ChildName().value_or(""));
+                }
+            }
+            all->set_Num(complete);
+            all->set_SumNum(children);
+            all->set_ChildStr(childLines);
+            all->set_PartStr(partLines);
+            auto a = answer(5);
+            a.set_AttributesAll(all);
+            return {{kTechniqueResponse, RecordBytes(a)}};
+        }
+        default:
+            return {WarningRecord(kNotServed)};
+    }
 }
 
 }  // namespace qx::devserver

@@ -8,8 +8,12 @@
 // many as the stack and the money allow (both answered as kind 4 merges), 9 inlays a bag gem
 // into a socket (the gem there before goes back to the bag), 12 raises a socket's gem a level
 // with two of its level from the bag (each spends the role's
-// money, pushed after the answer, and refuses when short or at the top level); request 208 kind 0
-// answers 372 with the techniques. Operations it does not model are refused with a warning and
+// money, pushed after the answer, and refuses when short or at the top level); request 208: kind
+// 0 the techniques, 1 the renown record, 2 raises the renown level once its experience is full,
+// 3 activates one part for its material piece from the bag (ids 0: the panel closed, answered
+// with the renown record alone), 4 every part of a technique the bag holds the material of, 5
+// the summary of the additions; each activation spends the piece (a kind 4 merge of the bag)
+// and adds renown experience. Operations it does not model are refused with a warning and
 // change nothing.
 #include <map>
 #include <memory>
@@ -37,6 +41,11 @@ class GearWorld final : public FeatureWorld {
     static constexpr const char* kTopLevel = "That slot is at its highest level.";
     static constexpr const char* kTooFewGems = "Three gems combine into one.";
     static constexpr const char* kNoSocket = "That socket cannot hold a gem.";
+    static constexpr const char* kNoMaterial =
+        "Nothing there can be activated with the materials in your bag.";
+    static constexpr const char* kRenownNotFull = "Not enough renown yet.";
+    // Renown: experience a level needs (x the level) and experience an activated part brings.
+    static constexpr int32_t kRenownPerLevel = 100, kRenownPerPart = 60, kAdditionPerLevel = 5;
     // The money of a role on entry (the road's push of attribute 8), which slot upgrades spend.
     static constexpr int64_t kStartMoney = 12000;
     static constexpr int16_t kMoneyAttribute = 8;
@@ -61,6 +70,7 @@ class GearWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> slots;
         std::shared_ptr<com::tolvo::messages::QX8_ArtificeResponse> techniques;
         int64_t money = kStartMoney;
+        int32_t renownLevel = 1, renownExp = 0;
     };
     Role& Of(const std::string& role);
     Records Equip(Role& role, int8_t kind, int32_t instance, int32_t index);
@@ -68,6 +78,7 @@ class GearWorld final : public FeatureWorld {
     Records Combine(Role& role, int32_t instance, bool all);
     Records Inlay(Role& role, int32_t instance, int32_t socket);
     Records UpgradeGem(Role& role, int32_t slotIndex, int32_t socket);
+    Records Technique(Role& role, int8_t kind, int32_t id, int32_t childId, int32_t partId);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;

@@ -17,7 +17,7 @@ void Register();
 }  // namespace equipment
 
 namespace techniques {
-// The technique cache (ITechniqueManager, response 372).
+// The technique cache (ITechniqueManager, response 372), the technique page and its panels.
 void Register();
 }  // namespace techniques
 

@@ -328,7 +328,9 @@ void EquipOperationView::LoadChildWindow(EquipFeatureCombinePanel* panel) {
 
 void EquipOperationView::PitchOn(const SlotRecord& slot) {
     if (!slot) return;
-    currentPitchOn = SlotAt(slot->get_Index());
+    // The widget of the set on show, as every other look-up of a slot takes it: the first set's
+    // is hidden while another set shows.
+    currentPitchOn = SlotAt(GetElementIndex(*slot));
     if (currentPitchOn) updateSubPanel();
 }
 
@@ -432,9 +434,16 @@ void EquipOperationView::OnFunction(int32_t keyCode) {
     if (!table) return;
     for (int32_t i = 0; i < 4; ++i) Ext::SetVisiable(*table, kMarkers[i], i == keyCode - 1);
     currentShowViewType = static_cast<ShowViewType>(keyCode - 1);
-    if (keyCode == 1) return;
-    auto kept = slots;
-    Init(&kept, ViewType::Feature, nullptr);
+    const SlotRecord selected = currentPitchOn ? currentPitchOn->wuQiIndexResponse : nullptr;
+    if (keyCode != 1) {
+        auto kept = slots;
+        Init(&kept, ViewType::Feature, nullptr);
+    }
+    // The selection moves with the set to the same slot's widget there, with the newest record
+    // (the first set is not drawn again).
+    if (!selected) return;
+    if (auto widget = SlotAt(GetElementIndex(*selected))) widget->wuQiIndexResponse = selected;
+    PitchOn(selected);
 }
 
 void EquipOperationView::ShowGradeLevel(const ResonateRecords& list) {

@@ -35,10 +35,7 @@ void EquipSlotIntensifyPanel::_OnAwake() {
 
 Ref<AttributeItem> EquipSlotIntensifyPanel::MakeAttributeCtrl() {
     auto table = RefData();
-    if (!table) return {};
-    auto row = QXRefDataBaseExtension::Instantiate<AttributeItem>(*table, kRows, kRow);
-    if (row) row->gameObject().SetActive(true);
-    return row;
+    return table ? MakeAttributeRow(*table, kRows, kRow) : Ref<AttributeItem>{};
 }
 
 void EquipSlotIntensifyPanel::Init(EquipSubItem& item) {
@@ -57,7 +54,7 @@ void EquipSlotIntensifyPanel::Init(EquipSubItem& item) {
     const auto& next = record->get_NextAttributeMap();
     const int32_t level = record->get_Level();
     if (auto row = MakeAttributeCtrl())
-        row->Init(std::to_string(level), std::to_string(next ? level + 1 : level), kArrow);
+        row->Init(std::to_string(level), std::to_string(next ? level + 1 : level), kUpgradeArrow);
     if (const auto& current = record->get_AttributeMap()) {
         Ref<EquipSlotIntensifyPanel> self(this);
         AttributeCtrl::MakeAttributeItem(
@@ -67,7 +64,7 @@ void EquipSlotIntensifyPanel::Init(EquipSubItem& item) {
                     if (!self) return;
                     for (size_t i = 0; i < std::min(now.size(), then.size()); ++i)
                         if (auto row = self->MakeAttributeCtrl())
-                            row->Init(now[i], then[i], kArrow);
+                            row->Init(now[i], then[i], kUpgradeArrow);
                 }));
     }
     contrl.Show(table->GetEngineElementTransform(kCostMount), record->get_ResourceList());

@@ -24,7 +24,6 @@ class EquipSlotIntensifyPanel : public QXRefBehaviour {
     static constexpr int32_t kRows = 100, kStrengthen = 101;
     // Text after the slot name in the title.
     static constexpr int32_t kTitleText = 6044;
-    static constexpr const char* kArrow = "12020000";
 
     engine::Ref<EquipSubItem> currentPitchOn;
     CostBar contrl;

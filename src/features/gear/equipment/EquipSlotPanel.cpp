@@ -13,6 +13,7 @@
 #include "requests/ItemRequests.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Widget.h"
 
@@ -38,6 +39,12 @@ SlotRecord ShowSlotHeading(IQXRefData& table, const EquipSubItem& item, const Sl
     Ext::SetSpriteName(table, at.picture,
                        ConstDict::Instance().GetI32DictValue(kSlotPictures, slot->get_Index(), 0));
     return slot;
+}
+
+engine::Ref<AttributeItem> MakeAttributeRow(IQXRefData& table, int32_t rows, int32_t row) {
+    auto made = QXRefDataBaseExtension::Instantiate<AttributeItem>(table, rows, row);
+    if (made) made->gameObject().SetActive(true);
+    return made;
 }
 
 std::string EquipSlotAttributeLine(const OrderedMap<int8_t, int32_t>& map) {

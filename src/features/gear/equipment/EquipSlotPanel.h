@@ -10,6 +10,10 @@
 #include "framework/IQXRefData.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
 
+namespace qx {
+class AttributeItem;
+}
+
 namespace qx::features::gear {
 
 class EquipSubItem;
@@ -45,6 +49,13 @@ struct SlotHeading {
 // name with the panel's title text after it, the name alone and the slot's picture. Answers the
 // slot, none when the item holds none.
 SlotRecord ShowSlotHeading(IQXRefData& table, const EquipSubItem& item, const SlotHeading& at);
+
+// The arrow sprite between an attribute's value now and next.
+inline constexpr const char* kUpgradeArrow = "12020000";
+
+// One more shown row of a strengthen or refine panel: a copy of the row template `row` under
+// the row table `rows`; empty when the table holds neither.
+engine::Ref<AttributeItem> MakeAttributeRow(IQXRefData& table, int32_t rows, int32_t row);
 
 // "Name+value" and twelve spaces for every attribute, in map order.
 std::string EquipSlotAttributeLine(const OrderedMap<int8_t, int32_t>& map);

@@ -95,10 +95,7 @@ bool EquipSlotRefinePanel::IsFullLevel() const {
 
 Ref<AttributeItem> EquipSlotRefinePanel::MakeAttributeCtrl() {
     auto table = RefData();
-    if (!table) return {};
-    auto row = QXRefDataBaseExtension::Instantiate<AttributeItem>(*table, kRows, kRow);
-    if (row) row->gameObject().SetActive(true);
-    return row;
+    return table ? MakeAttributeRow(*table, kRows, kRow) : Ref<AttributeItem>{};
 }
 
 void EquipSlotRefinePanel::showStars(int32_t first, int32_t level) {
@@ -138,7 +135,7 @@ void EquipSlotRefinePanel::Init(EquipSubItem& item) {
         for (const auto& e : RefineEntries(*slot))
             if (auto row = MakeAttributeCtrl())
                 row->InitTitle(e.AttributeName, e.AttributeValueText, e.NextAttributeValueText,
-                               kArrow);
+                               kUpgradeArrow);
         QXRefLayout::Reposition(*table, kRows);
     }
     contrl.Show(table->GetEngineElementTransform(kCostMount), refine->get_ResourceList());

@@ -35,7 +35,6 @@ class EquipSlotRefinePanel : public QXRefBehaviour {
     static constexpr int32_t kStars = 10, kNextStars = 20, kRow = 99, kRows = 100, kRefine = 100;
     // Text after the slot name in the title.
     static constexpr int32_t kTitleText = 6045;
-    static constexpr const char* kArrow = "12020000";
 
     engine::Ref<EquipSubItem> currentPitchOn;
     CostBar contrl;

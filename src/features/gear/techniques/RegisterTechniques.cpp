@@ -2,11 +2,13 @@
 
 #include "features/gear/GearAreas.h"
 #include "features/gear/techniques/TechniqueManager.h"
+#include "features/gear/techniques/TechniqueView.h"
 #include "framework/QXServices.h"
 
 namespace qx::features::gear::techniques {
 
 void Register() {
+    RegisterTechniqueView();
     auto& services = QXServices::Instance();
     if (services.GetService<qx::ITechniqueManager>()) return;
     auto cache = std::make_shared<TechniqueServices>();

@@ -178,10 +178,22 @@ TEST_F(EquipPageTest, SetsDrawTheirOwnWidgetsAndUseTheNewestSlotRecord) {
     Ext::SetText(*Slot(10)->RefData(), EquipSubItem::kSlotName, "kept");
     view.OnFunction(1);
     EXPECT_EQ(SlotText(10, EquipSubItem::kSlotName), "kept");
-    // A click in another set selects the first set's widget of the slot.
+    // A click selects the widget of the set on show; the selection follows a change of set,
+    // with the newest record, also back to the first set, which is not drawn again.
     view.OnFunction(3);
     Slot(33)->OnFunction();
-    EXPECT_EQ(view.currentPitchOn, Slot(13));
+    EXPECT_EQ(view.currentPitchOn, Slot(33));
+    view.OnFunction(4);
+    EXPECT_EQ(view.currentPitchOn, Slot(43));
+    Slot(40)->OnFunction();
+    auto newest = std::make_shared<msg::QX8_WuQiIndexResponse>(*newer);
+    newest->set_IndexName("Weapon++");
+    view.UpdateData(newest);
+    EXPECT_EQ(SlotText(40, EquipSubItem::kSlotName), "Weapon++");
+    view.OnFunction(1);
+    EXPECT_EQ(view.currentPitchOn, Slot(10));
+    EXPECT_EQ(view.currentPitchOn->wuQiIndexResponse, newest);
+    EXPECT_EQ(SlotText(10, EquipSubItem::kSlotName), "kept");
 }
 
 TEST_F(EquipPageTest, AGemAnswerForASocketTheSlotLacksKeepsItsGemsButRefreshesIt) {

@@ -11,6 +11,7 @@
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiIndexResponse.h"
 #include "protocol/QX8_WuQiRequest.h"
+#include "protocol/RenownInfo.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/GearWorld.h"
@@ -130,6 +131,42 @@ TEST(GearWorldTest, TakingOffMovesTheWornPieceToTheBagOnceAndListsTheSlotsAfter)
     const auto after = Body<msg::QX8_WuQiAllResponse>(answer[0].second);
     ASSERT_TRUE(after.get_BagList());
     EXPECT_EQ(after.get_BagList()->back()->get_Instance_id(), 5010) << "the piece is in the bag";
+}
+
+TEST(GearWorldTest, TechniqueRequestsTheWorldCannotServeAreRefusedAndChangeNothing) {
+    GearWorld world;
+    struct Refusal {
+        int8_t kind;
+        int32_t id, child, part;
+        const char* warning;
+    };
+    for (const auto& r : {Refusal{2, 0, 0, 0, GearWorld::kRenownNotFull},
+                          Refusal{3, 1, 11, 51001, GearWorld::kNoMaterial},
+                          Refusal{3, 2, 21, 52001, GearWorld::kNoMaterial},
+                          Refusal{3, 9, 11, 51002, GearWorld::kNotServed},
+                          Refusal{4, 2, 0, 0, GearWorld::kNoMaterial},
+                          Refusal{6, 0, 0, 0, GearWorld::kNotServed}}) {
+        msg::QX8_ArtificeRequest ask;
+        ask.set_ReqType(r.kind);
+        ask.set_Id(r.id);
+        ask.set_ChildId(r.child);
+        ask.set_PartId(r.part);
+        auto answer = Ask(world, GearWorld::kTechniqueRequest, ask);
+        ASSERT_EQ(answer.size(), 1u) << int(r.kind) << " " << r.id;
+        EXPECT_EQ(answer[0].first, 27);
+        EXPECT_EQ(Body<msg::WarningResponse>(answer[0].second).get_WarningContent(),
+                  std::optional<std::string>(r.warning))
+            << int(r.kind) << " " << r.id;
+    }
+    // The renown is as it was.
+    msg::QX8_ArtificeRequest renown;
+    renown.set_ReqType(1);
+    auto answer = Ask(world, GearWorld::kTechniqueRequest, renown);
+    ASSERT_EQ(answer.size(), 1u);
+    const auto info = Body<msg::QX8_ArtificeResponse>(answer[0].second).get_RenownInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->get_Level(), 1);
+    EXPECT_EQ(info->get_Exp(), 0);
 }
 
 }  // namespace

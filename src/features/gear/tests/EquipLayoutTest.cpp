@@ -1,0 +1,123 @@
+// Where the equipment page's pop-up panels sit: each tab's slot panel and the combine panel clear
+// of the slots, tabs, buttons and texts they do not own, on the screen and below the window
+// frame's top bar.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "features/gear/equipment/EquipFeatureCombinePanel.h"
+#include "features/gear/equipment/EquipListPanels.h"
+#include "features/gear/equipment/EquipSlotInlayPanel.h"
+#include "features/gear/equipment/EquipSlotIntensifyPanel.h"
+#include "features/gear/equipment/EquipSlotPanel.h"
+#include "features/gear/equipment/EquipSlotRefinePanel.h"
+#include "features/gear/tests/EquipPageFixture.h"
+#include "ui/framework/tests/ScreenLayout.h"
+
+namespace qx::features::gear::test {
+namespace {
+
+using layouttest::Part;
+
+class EquipLayoutTest : public EquipPageTest {
+  protected:
+    // The window frame's top bar (title, back button, counters) starts here.
+    static constexpr float kFrameTop = 280;
+
+    // The faults of the panel under `panel` against everything else shown on the screen.
+    std::vector<std::string> Faults(engine::GameObject& panel) {
+        const auto all = layouttest::ShownParts(screen->transform().root()->gameObject());
+        std::vector<Part> mine, others;
+        for (const auto& p : all)
+            (p.go == &panel || layouttest::IsAbove(panel, *p.go) ? mine : others).push_back(p);
+        std::vector<std::string> faults;
+        if (mine.empty()) faults.push_back("nothing of the panel is shown");
+        const float w = static_cast<float>(engine::Screen::width()) / 2;
+        const float h = static_cast<float>(engine::Screen::height()) / 2;
+        for (const auto& p : mine) {
+            if (!p.box.Inside({-w, -h, w, kFrameTop}))
+                faults.push_back(p.name + " " + p.box.Text() + " leaves the page's area");
+            for (const auto& o : others) {
+                const bool slot = o.name.rfind("#slot-", 0) == 0;
+                if ((slot || o.touchable || o.label) && p.box.Overlaps(o.box))
+                    faults.push_back(p.name + " " + p.box.Text() + " lies over " + o.name + " " +
+                                     o.box.Text());
+            }
+        }
+        return faults;
+    }
+};
+
+TEST_F(EquipLayoutTest, EachTabsSlotPanelLiesBelowTheSlotsAndBesideThePageButtons) {
+    ASSERT_TRUE(OpenEquipment());
+    auto& view = *Page()->equipOperationView;
+    // The list the empty weapon slot opened is a pop-up of its own.
+    if (Page()->equipListView) Page()->equipListView->gameObject().SetActive(false);
+    struct Case {
+        const char* tab;
+        void (EquipOperationView::*open)();
+        engine::GameObject* (*panel)(EquipOperationView&);
+    };
+    const Case cases[] = {
+        {"equip", &EquipOperationView::OnEquip,
+         [](EquipOperationView& v) { return v.esp ? &v.esp->gameObject() : nullptr; }},
+        {"strengthen", &EquipOperationView::OnIntensify,
+         [](EquipOperationView& v) { return v.esip ? &v.esip->gameObject() : nullptr; }},
+        {"refine", &EquipOperationView::OnRefine,
+         [](EquipOperationView& v) { return v.esrp ? &v.esrp->gameObject() : nullptr; }},
+        {"inlay", &EquipOperationView::OnInlay,
+         [](EquipOperationView& v) { return v.esip1 ? &v.esip1->gameObject() : nullptr; }},
+    };
+    for (const auto& c : cases) {
+        (view.*c.open)();
+        Frames(4);
+        // The weapon slot: strengthened, refined, with a gem, so every row and the cost show.
+        view.PitchOn(view.slots[0]);
+        Frames(3);
+        auto* panel = c.panel(view);
+        ASSERT_TRUE(panel) << c.tab;
+        EXPECT_EQ(Faults(*panel), std::vector<std::string>{}) << c.tab;
+    }
+}
+
+TEST_F(EquipLayoutTest, TheCombinePanelLiesBesideTheSlotsAndTabsBelowTheFrame) {
+    ASSERT_TRUE(OpenEquipment());
+    auto& view = *Page()->equipOperationView;
+    if (Page()->equipListView) Page()->equipListView->gameObject().SetActive(false);
+    for (int set : {1, 2, 3, 4}) {
+        view.OnFunction(set);
+        Frames(2);
+        // The helm slot wears a piece: a click opens the combine panel.
+        Slot(11 + 10 * (set - 1))->OnFunction();
+        Frames(4);
+        ASSERT_TRUE(view.equipFeatureCombinePanel) << set;
+        EXPECT_EQ(Faults(view.equipFeatureCombinePanel->gameObject()), std::vector<std::string>{})
+            << "set " << set;
+    }
+}
+
+TEST_F(EquipLayoutTest, TheCharacterTabsLieInTheirStripClearOfThePageAndItsTabs) {
+    ASSERT_TRUE(OpenEquipment());
+    if (Page()->equipListView) Page()->equipListView->gameObject().SetActive(false);
+    Frames(2);
+    const auto all = layouttest::ShownParts(screen->transform().root()->gameObject());
+    int tabs = 0;
+    for (const auto& tab : all) {
+        if (tab.name.rfind("#tab-", 0) != 0) continue;
+        ++tabs;
+        // The strip's clip: 160 wide at x -560.
+        EXPECT_TRUE(tab.box.Inside({-640, -360, -480, 360})) << tab.name << " " << tab.box.Text();
+        for (const auto& o : all) {
+            if (o.go == tab.go || !o.touchable || layouttest::IsAbove(*tab.go, *o.go) ||
+                layouttest::IsAbove(*o.go, *tab.go))
+                continue;
+            EXPECT_FALSE(tab.box.Overlaps(o.box))
+                << tab.name << " " << tab.box.Text() << " under " << o.name << " " << o.box.Text();
+        }
+    }
+    EXPECT_GE(tabs, 2) << "the equipment and technique tabs";
+}
+
+}  // namespace
+}  // namespace qx::features::gear::test

@@ -1,0 +1,356 @@
+// The technique page of the character screen over the dev world: the renown bar and its level-up,
+// the technique rows locked behind their prerequisite with their red dots, the operation panel's
+// rows by state, a held part activated, every part activated at once, the unlocks and the bag's
+// materials spent, the addition panels; the bar rules at their edges.
+#include <gtest/gtest.h>
+
+#include "features/gear/techniques/TechniqueManager.h"
+#include "features/gear/techniques/TechniqueOperationPanel.h"
+#include "features/gear/techniques/TechniqueView.h"
+#include "features/gear/tests/GearScreenFixture.h"
+#include "protocol/Artifice.h"
+#include "protocol/ArtificeChild.h"
+#include "protocol/ArtificePart.h"
+#include "protocol/QX8_ArtificeRequest.h"
+#include "protocol/QX8_ArtificeResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/RenownInfo.h"
+#include "thrift/Protocol.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/QXNewTagView.h"
+
+namespace qx::features::gear::test {
+namespace {
+
+using Ext = QXRefDataExtension;
+using Lines = std::vector<std::string>;
+
+class TechniquePageTest : public GearScreenFixture {
+  protected:
+    static constexpr int32_t kPage = 6803700, kTab = 1502;
+    void SetUp() override {
+        GearScreenFixture::SetUp();
+        for (int32_t id :
+             {kPage, TechniqueAdditionPanel::Template, TechniqueOpertaionPanel::Template,
+              TechniqueAllAdditionPanel::Template, TechniqueView1::kLevelUpBadge, 88888})
+            loader->Add(id, uitest::ContentTemplate(id));
+        // The dev world's bag (with its materials) and techniques, as a role starts.
+        Sent();
+        Serve({Bag()});
+        TechniqueManager::Instance().Start();
+        Serve();
+    }
+    void TearDown() override {
+        TechniqueManager::Instance().Destroy();
+        GearScreenFixture::TearDown();
+    }
+    static RequestWrapperPtr Bag() {
+        auto rw = std::make_shared<RequestWrapper>();
+        rw->requestType = devserver::GearWorld::kEquipRequest;
+        auto r = std::make_shared<msg::QX8_WuQiRequest>();
+        r->set_ReqType(7);
+        rw->request = r;
+        return rw;
+    }
+    // Every request that left served by the gear world; the technique requests kept.
+    void Serve(std::vector<RequestWrapperPtr> requests = {}) {
+        if (requests.empty()) requests = testsupport::Sent();
+        for (const auto& rw : requests) {
+            if (auto t = std::dynamic_pointer_cast<msg::QX8_ArtificeRequest>(rw->request))
+                asked.push_back(
+                    std::to_string(t->get_ReqType()) + ":" + std::to_string(t->get_Id()) + "," +
+                    std::to_string(t->get_ChildId()) + "," + std::to_string(t->get_PartId()));
+            ParsedRequest parsed;
+            parsed.type = rw->requestType;
+            parsed.body = thrift::Serialize(*rw->request);
+            std::vector<std::pair<int16_t, std::string>> answers;
+            if (!world.OnRequest("Captain", parsed, [&](const auto& a) { answers = a; })) continue;
+            for (const auto& [type, bytes] : answers) {
+                if (type == 27) {
+                    warnings.push_back(bytes);
+                } else if (type == devserver::GearWorld::kTechniqueResponse) {
+                    msg::QX8_ArtificeResponse answer;
+                    thrift::Deserialize(answer, bytes.data(), bytes.size());
+                    Answer(answer, type);
+                } else if (type == devserver::GearWorld::kEquipResponse) {
+                    msg::QX8_WuQiAllResponse answer;
+                    thrift::Deserialize(answer, bytes.data(), bytes.size());
+                    Answer(answer, type);
+                }
+            }
+        }
+    }
+    engine::Ref<TechniqueView1> OpenTechniques() {
+        screen = OpenCharacter();
+        if (!screen) return {};
+        for (auto& tab : screen->uINavigationItems)
+            if (tab->Data && tab->Data->get_Id() == kTab) screen->ShowSubComponent(*tab);
+        Frames(4);
+        Serve();
+        auto it = screen->components.find(kPage);
+        return it == screen->components.end() || !it->second
+                   ? engine::Ref<TechniqueView1>{}
+                   : it->second->GetComponent<TechniqueView1>();
+    }
+    static engine::Ref<TechniqueItem1> Row(TechniqueView1& page, int32_t id) {
+        for (auto& row : page.items)
+            if (row && row->Response && row->Response->get_Id() == id) return row;
+        return {};
+    }
+    // Each shown row of the panel in the grid's order: "child|state|text".
+    static Lines PanelRows(TechniqueOpertaionPanel& panel) {
+        Lines out;
+        auto grid = panel.RefData()->GetEngineElementTransform(TechniqueOpertaionPanel::kGrid);
+        for (const auto& child : grid->children()) {
+            auto row = child ? child->gameObject().GetComponent<TechniqueItem2>() : nullptr;
+            if (!row || !row->gameObject().activeSelf() || !row->Response) continue;
+            out.push_back(std::to_string(row->Response->get_ChildId()) + "|" +
+                          std::to_string(row->State) + "|" +
+                          Ext::GetText(*row->RefData(), TechniqueItem2::kStateText));
+        }
+        return out;
+    }
+    // A part cell as "held", "missing" or "-" (active: neither mark).
+    static std::string Mark(TechniqueItem2& row, int32_t material) {
+        for (const auto& cell : row.ShownCells()) {
+            const auto* m = MaterialOf(*cell->Response);
+            if (!m || m->get_Id() != material) continue;
+            auto& t = *cell->RefData();
+            const bool held = Ext::GetVisiable(t, TechniqueItem3::kHeld);
+            const bool missing = Ext::GetVisiable(t, TechniqueItem3::kNotHeld);
+            return held ? "held" : missing ? "missing" : "-";
+        }
+        return "<none>";
+    }
+    static engine::Ref<TechniqueItem2> ChildRow(TechniqueOpertaionPanel& panel, int32_t childId) {
+        for (auto* group : {&panel.items1, &panel.items2, &panel.items3})
+            for (auto& row : *group)
+                if (row && row->gameObject().activeSelf() && row->Response &&
+                    row->Response->get_ChildId() == childId)
+                    return row;
+        return {};
+    }
+    static QXUITriggerState ActivateAll(TechniqueOpertaionPanel& panel) {
+        return panel.RefData()
+            ->GetEngineElement<QXUIEventTrigger>(TechniqueOpertaionPanel::kActivateAll)
+            ->State();
+    }
+    static bool Badge(engine::GameObject& go) {
+        auto trigger = go.GetComponent<QXUIEventTrigger>();
+        auto badge = trigger ? trigger->GetQXNewTagView() : nullptr;
+        return badge && badge->gameObject().activeSelf();
+    }
+
+    devserver::GearWorld world;
+    Lines asked;
+    std::vector<std::string> warnings;
+};
+
+TEST_F(TechniquePageTest, RowsLockBehindTheirPrerequisiteAndTheRenownBarOpensTheAdditions) {
+    auto page = OpenTechniques();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(asked, (Lines{"0:0,0,0", "1:0,0,0"})) << "the list once, the renown on showing";
+    auto& t = *page->RefData();
+    EXPECT_EQ(Ext::GetText(t, TechniqueView1::kLevel), "Renown level 1");
+    EXPECT_EQ(Ext::GetText(t, TechniqueView1::kExp), "0/100");
+    EXPECT_FALSE(page->canUpLv);
+    // The last level may come with a maximum of 0: a full bar, not a division by it.
+    msg::QX8_ArtificeResponse top;
+    top.set_RespType(1);
+    auto info = std::make_shared<msg::RenownInfo>();
+    info->set_Level(9);
+    info->set_Exp(30);
+    top.set_RenownInfo(info);
+    Answer(top, 372);
+    EXPECT_FLOAT_EQ(Ext::GetSliderValue(t, TechniqueView1::kBar), 1.f);
+    EXPECT_EQ(Ext::GetText(t, TechniqueView1::kExp), "30/0");
+    Frames(30);
+    info->set_MaxExp(100);
+    info->set_Level(1);
+    info->set_Exp(0);
+    info->set_Addition(5);
+    info->set_NextAddition(10);
+    Answer(top, 372);
+    EXPECT_FLOAT_EQ(Ext::GetSliderValue(t, TechniqueView1::kBar), 0.f);
+
+    auto first = Row(*page, 1), second = Row(*page, 2);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isActive) << "no prerequisite";
+    EXPECT_EQ(Ext::GetText(*first->RefData(), TechniqueItem1::kCount), "0/2");
+    EXPECT_TRUE(Badge(first->gameObject())) << "the bag holds a missing material";
+    EXPECT_FALSE(second->isActive);
+    EXPECT_EQ(Ext::GetText(*second->RefData(), TechniqueItem1::kRequired),
+              "Complete two forms of the Vanguard first.");
+    EXPECT_FALSE(Ext::GetVisiable(*second->RefData(), TechniqueItem1::kBar));
+    EXPECT_FALSE(Badge(second->gameObject())) << "a locked row shows no red dot";
+    second->OnFunction();
+    Frames(3);
+    EXPECT_FALSE(page->techniqueOpertaionPanel) << "a locked row ignores presses";
+
+    // The level-up button with the bar not full opens the additions instead of asking.
+    page->OnFunction(1);
+    Frames(4);
+    auto added = page->gameObject().GetComponentInChildren<TechniqueAdditionPanel>(false);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(Ext::GetText(*added->RefData(), TechniqueAdditionPanel::kLevel), "Renown Lv.1");
+    EXPECT_EQ(Ext::GetText(*added->RefData(), TechniqueAdditionPanel::kNextLevel), "Renown Lv.2");
+    EXPECT_EQ(Ext::GetText(*added->RefData(), TechniqueAdditionPanel::kNextAddition),
+              "Technique addition +10");
+    Serve();
+    EXPECT_EQ(asked.size(), 2u) << "no request";
+
+    // The summary of every addition.
+    page->OnFunction(3);
+    Serve();
+    auto all = page->gameObject().GetComponentInChildren<TechniqueAllAdditionPanel>(false);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(Ext::GetText(*all->RefData(), TechniqueAllAdditionPanel::kSummary),
+              "Techniques complete: 0/3");
+}
+
+TEST_F(TechniquePageTest, APartIsActivatedForItsMaterialAndActivateAllCompletesAndUnlocks) {
+    auto page = OpenTechniques();
+    ASSERT_TRUE(page);
+    Row(*page, 1)->OnFunction();
+    Frames(4);
+    auto panel = page->techniqueOpertaionPanel;
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(Ext::GetText(*panel->RefData(), TechniqueOpertaionPanel::kName),
+              "Art of the Vanguard");
+    // Both children can be activated: the bag holds every missing material.
+    EXPECT_EQ(PanelRows(*panel), (Lines{"11|1|Ready to activate", "12|1|Ready to activate"}));
+    EXPECT_EQ(Mark(*ChildRow(*panel, 11), 51001), "-") << "an active part shows no mark";
+    EXPECT_EQ(Mark(*ChildRow(*panel, 11), 51002), "held");
+    EXPECT_EQ(ActivateAll(*panel), QXUITriggerState::Normal);
+
+    // A held cell activates its part: the piece leaves the bag, the child completes.
+    auto row11 = ChildRow(*panel, 11);
+    for (const auto& cell : row11->ShownCells())
+        if (MaterialOf(*cell->Response)->get_Id() == 51002) cell->OnFunction();
+    asked.clear();
+    Serve();
+    EXPECT_EQ(asked, (Lines{"3:1,11,51002"}));
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_FALSE(EquipBagManager::Instance().Find(5302)) << "the material was spent";
+    EXPECT_EQ(ChildRow(*panel, 11)->State, 3);
+    EXPECT_EQ(Ext::GetText(*ChildRow(*panel, 11)->RefData(), TechniqueItem2::kStateText),
+              "Complete");
+    EXPECT_EQ(Ext::GetText(*Row(*page, 1)->RefData(), TechniqueItem1::kCount), "1/2");
+    EXPECT_FALSE(Row(*page, 2)->isActive) << "two children are needed";
+    EXPECT_FALSE(panel->IsInvoking("DealyReposition")) << "a single part keeps the rows' places";
+
+    // Activate all: the last child completes, the second technique unlocks, the rows re-sort
+    // later; the renown is full and the level-up asks this time.
+    panel->OnFunction(TechniqueOpertaionPanel::kActivateAllCode);
+    asked.clear();
+    Serve();
+    EXPECT_EQ(asked, (Lines{"4:1,0,0"}));
+    EXPECT_EQ(ChildRow(*panel, 12)->State, 3);
+    EXPECT_EQ(ActivateAll(*panel), QXUITriggerState::ShowButDisable) << "nothing left to activate";
+    EXPECT_TRUE(panel->IsInvoking("DealyReposition"));
+    EXPECT_EQ(Ext::GetText(*Row(*page, 1)->RefData(), TechniqueItem1::kCount), "2/2");
+    EXPECT_TRUE(Row(*page, 2)->isActive);
+    EXPECT_EQ(Ext::GetText(*Row(*page, 2)->RefData(), TechniqueItem1::kRequired), "");
+    auto& t = *page->RefData();
+    EXPECT_EQ(Ext::GetText(t, TechniqueView1::kExp), "120/100");
+    EXPECT_TRUE(page->canUpLv);
+    EXPECT_TRUE(Badge(t.GetEngineElement<QXUIEventTrigger>(TechniqueView1::kLevelUp)->gameObject()))
+        << "the level-up badge";
+    page->OnFunction(1);
+    asked.clear();
+    Serve();
+    EXPECT_EQ(asked, (Lines{"2:0,0,0"}));
+    EXPECT_EQ(Ext::GetText(t, TechniqueView1::kLevel), "Renown level 2");
+
+    // Closing always tells the server, with no ids.
+    panel->OnClose();
+    asked.clear();
+    Serve();
+    EXPECT_EQ(asked, (Lines{"3:0,0,0"}));
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+}
+
+TEST_F(TechniquePageTest, BeforeTheBagArrivesNothingIsHeldAndActivateAllStaysDisabled) {
+    EquipBagManager::Instance().Destroy();
+    auto page = OpenTechniques();
+    ASSERT_TRUE(page);
+    Row(*page, 1)->OnFunction();
+    Frames(4);
+    auto panel = page->techniqueOpertaionPanel;
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(PanelRows(*panel), (Lines{"11|2|", "12|2|"}));
+    EXPECT_EQ(Mark(*ChildRow(*panel, 11), 51002), "-");
+    EXPECT_EQ(ActivateAll(*panel), QXUITriggerState::ShowButDisable);
+    EXPECT_FALSE(Badge(Row(*page, 1)->gameObject()));
+}
+
+std::shared_ptr<msg::Artifice> Technique(int32_t id, int32_t requiredId, int32_t requiredNum,
+                                         std::vector<int8_t> states) {
+    auto child = std::make_shared<msg::ArtificeChild>();
+    child->set_ChildId(id * 10 + 1);
+    auto parts = std::make_shared<std::vector<std::shared_ptr<msg::ArtificePart>>>();
+    int32_t material = id * 1000;
+    for (auto s : states) {
+        auto detail = std::make_shared<msg::QX8_WuQiDetailResponse>();
+        detail->set_Id(++material);
+        detail->set_Type(3);
+        auto res = std::make_shared<msg::QX8_ResourceResponse>();
+        res->set_WuqiDetail(detail);
+        auto part = std::make_shared<msg::ArtificePart>();
+        part->set_ResourceResponse(res);
+        part->set_PartState(s);
+        parts->push_back(part);
+    }
+    child->set_ArtificePartList(parts);
+    auto t = std::make_shared<msg::Artifice>();
+    t->set_Id(id);
+    t->set_RequiredId(requiredId);
+    t->set_RequiredNum(requiredNum);
+    t->set_RequiredStr("locked");
+    t->set_ArtificeChildList(
+        std::make_shared<std::vector<std::shared_ptr<msg::ArtificeChild>>>(std::vector{child}));
+    return t;
+}
+
+TEST_F(TechniquePageTest, CompletingAPrerequisiteUnlocksEveryTechniqueBehindIt) {
+    TechniqueManager::Instance().LocalCache(
+        std::make_shared<std::vector<std::shared_ptr<msg::Artifice>>>(
+            std::vector{Technique(1, 0, 0, {0}), Technique(2, 1, 1, {0}), Technique(3, 1, 1, {0}),
+                        Technique(4, 9, 1, {0})}));
+    auto page = OpenTechniques();
+    ASSERT_TRUE(page);
+    EXPECT_EQ((std::vector<bool>{Row(*page, 1)->isActive, Row(*page, 2)->isActive,
+                                 Row(*page, 3)->isActive, Row(*page, 4)->isActive}),
+              (std::vector<bool>{true, false, false, true}))
+        << "a prerequisite that is not there does not lock";
+    // Another listener of the technique changes keeps its handler when the page hides.
+    int heard = 0;
+    GameEventHandler other([&heard](const InputPtr&) {
+        ++heard;
+        return OutPtr();
+    });
+    GameEventManager::Instance().Register(GameEventConst::UPDATE_TECHINIQUE_DATA, other);
+
+    auto update = Technique(1, 0, 0, {1});
+    TechniqueManager::Instance().UpdateData(
+        std::make_shared<std::vector<std::shared_ptr<msg::Artifice>>>(std::vector{update}), nullptr,
+        3);
+    Frames(2);
+    EXPECT_EQ((std::vector<bool>{Row(*page, 2)->isActive, Row(*page, 3)->isActive}),
+              (std::vector<bool>{true, true}));
+    EXPECT_EQ(Ext::GetText(*Row(*page, 1)->RefData(), TechniqueItem1::kCount), "1/1");
+
+    for (auto& tab : screen->uINavigationItems)
+        if (tab->Data && tab->Data->get_Id() == 1501) screen->ShowSubComponent(*tab);
+    Frames(4);
+    heard = 0;
+    TechniqueManager::Instance().UpdateData(
+        std::make_shared<std::vector<std::shared_ptr<msg::Artifice>>>(std::vector{update}), nullptr,
+        3);
+    EXPECT_EQ(heard, 1);
+    GameEventManager::Instance().UnRegister(GameEventConst::UPDATE_TECHINIQUE_DATA, other);
+}
+
+}  // namespace
+}  // namespace qx::features::gear::test
