@@ -10,6 +10,7 @@
 #include "features/army/formation/EmbattleRules.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/item/ItemTexts.h"
 #include "requests/ItemRequests.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
@@ -31,19 +32,6 @@ constexpr int32_t kMessageDialog = 50002002, kMessagePriority = 60;
 const engine::Color kAhead{0.5f, 0.5f, 0.5f, 1.f}, kAttained{0.f, 1.f, 0.f, 1.f};
 
 std::string Text(int32_t id) { return ConstDict::Instance().Get(id); }
-
-std::string Breaks(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 void Reposition(IQXRefData& t, int32_t id) {
     auto at = t.GetEngineElementTransform(id);
@@ -70,7 +58,7 @@ void DrumAttrsItem::SetData(const DrumLevel& data, int32_t level) {
     if (!table || !data) return;
     auto& t = *table;
     Ext::SetText(t, kName, data->get_Name().value_or(std::string()));
-    Ext::SetText(t, kDesc, Breaks(data->get_Desc().value_or(std::string())));
+    Ext::SetText(t, kDesc, item::ExpandLineBreaks(data->get_Desc().value_or(std::string())));
     const bool ahead = level < data->get_Level();
     Ext::SetSpriteName(t, kStar, ahead ? DrumPage::kStarOff : DrumPage::kStarOn);
     Ext::SetColor(t, kDesc, ahead ? kAhead : kAttained);

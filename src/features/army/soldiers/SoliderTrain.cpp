@@ -9,6 +9,7 @@
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXTickHelper.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/item/ItemTexts.h"
 #include "requests/ItemRequests.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
@@ -50,19 +51,6 @@ int8_t LevelState(int32_t index, int32_t level) {
     return index < level ? 1 : 2;
 }
 
-std::string LineBreaks(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // ---- the type button
 
 void SoliderTrainButton::SetData(const TrainType& type) {
@@ -91,7 +79,7 @@ void SoliderTrainItem::SetData(const TrainItemRecord& item, bool highlight) {
     state = item->get_State();
     Ext::SetVisiable(*table, kActiveMark, false);
     Ext::SetVisiable(*table, kLockMark, state != 1);
-    Ext::SetText(*table, kName, LineBreaks(item->get_Name().value_or(std::string())));
+    Ext::SetText(*table, kName, item::ExpandLineBreaks(item->get_Name().value_or(std::string())));
     Ext::SetText(*table, kDesc, item->get_Desc().value_or(std::string()));
     if (highlight) Ext::SetVisiable(*table, kActiveMark, true);
 }

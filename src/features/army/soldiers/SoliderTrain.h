@@ -23,8 +23,6 @@ using TrainAttributes = std::shared_ptr<com::tolvo::messages::QX8_PlayerSoldiers
 
 // The state of level entry `index` for a type at `level`: 0 current, 1 trained, 2 ahead.
 int8_t LevelState(int32_t index, int32_t level);
-// A training item's name with each backslash-n pair as a line break.
-std::string LineBreaks(const std::string& text);
 
 class SoliderTrainPage;
 

@@ -16,6 +16,7 @@
 #include "protocol/QX8_FightDrumRequest.h"
 #include "protocol/QX8_PlayerSoldiersTrainRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/item/ItemTexts.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -466,8 +467,8 @@ TEST(SoldierTrainingRulesTest, LevelStatesAndLineBreaks) {
     EXPECT_EQ(LevelState(3, 3), 0);
     EXPECT_EQ(LevelState(2, 3), 1);
     EXPECT_EQ(LevelState(4, 3), 2);
-    EXPECT_EQ(LineBreaks("a\\nb\\"), "a\nb\\");
-    EXPECT_EQ(LineBreaks("\\n\\n"), "\n\n");
+    EXPECT_EQ(item::ExpandLineBreaks("a\\nb\\"), "a\nb\\");
+    EXPECT_EQ(item::ExpandLineBreaks("\\n\\n"), "\n\n");
 }
 
 }  // namespace
