@@ -27,12 +27,6 @@ std::optional<int32_t> MaterialId(const std::shared_ptr<msg::ArtificePart>& part
     return part->get_ResourceResponse()->get_WuqiDetail()->get_Id();
 }
 
-template <class List>
-const auto& Items(const List& list) {
-    static const typename List::element_type empty;
-    return list ? *list : empty;
-}
-
 }  // namespace
 
 void TechniqueManager::OnSingletonReset() {

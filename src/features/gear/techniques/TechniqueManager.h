@@ -20,6 +20,13 @@ class RenownInfo;
 
 namespace qx::features::gear {
 
+// The records of an optional list the server may leave out: none when it did.
+template <class List>
+const auto& Items(const List& list) {
+    static const typename List::element_type empty;
+    return list ? *list : empty;
+}
+
 class TechniqueManager : public QXSingleton<TechniqueManager> {
   public:
     void OnSingletonReset() override;

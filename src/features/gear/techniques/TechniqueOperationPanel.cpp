@@ -6,6 +6,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/gear/equipment/EquipBagManager.h"
+#include "features/gear/techniques/TechniqueManager.h"
 #include "protocol/Artifice.h"
 #include "protocol/ArtificeChild.h"
 #include "protocol/ArtificePart.h"
@@ -34,12 +35,6 @@ constexpr int32_t kQualityColours = 100014, kQualityFrames = 100016, kAttributeF
 constexpr double kRatio = 10000.0;
 const engine::Color kGreen{0, 1, 0, 1};
 const engine::Color kPale{190 / 255.f, 225 / 255.f, 228 / 255.f, 1};
-
-template <class List>
-const auto& Items(const List& list) {
-    static const typename List::element_type empty;
-    return list ? *list : empty;
-}
 
 std::string Join(const std::vector<std::string>& lines, const char* between) {
     std::string out;

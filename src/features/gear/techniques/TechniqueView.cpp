@@ -8,6 +8,7 @@
 #include "engine/ComponentTypes.h"
 #include "engine/Messages.h"
 #include "features/gear/equipment/EquipBagManager.h"
+#include "features/gear/techniques/TechniqueManager.h"
 #include "framework/QXLoader.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
@@ -38,12 +39,6 @@ using engine::Ref;
 using engine::Transform;
 
 constexpr int32_t kCountText = 1005;
-
-template <class List>
-const auto& Items(const List& list) {
-    static const typename List::element_type empty;
-    return list ? *list : empty;
-}
 
 void Send(int8_t kind) { RequestFactory::SendQX8_ArtificeRequest(kind, 0, 0, 0, nullptr); }
 
