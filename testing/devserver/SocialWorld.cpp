@@ -7,6 +7,9 @@
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatRequest.h"
 #include "protocol/ChatResponse.h"
+#include "protocol/FriendResponse.h"
+#include "protocol/FriendsRequest.h"
+#include "protocol/MyFriendsResponse.h"
 #include "protocol/QX8_RedPacketsRequset.h"
 #include "protocol/QX8_RedPacketsResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -87,6 +90,14 @@ void SocialWorld::Push(const std::shared_ptr<msg::ChatResponse>& line) {
 
 bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                             const Reply& reply) {
+    if (request.type == kMailRequest) {
+        reply({WarningRecord(kMailNotKept)});
+        return true;
+    }
+    if (request.type == kFriendsRequest) {
+        auto friends = ReadRequest<msg::FriendsRequest>(request);
+        return friends && OnFriends(role, *friends, reply);
+    }
     if (request.type == kEnvelopeRequest) {
         auto envelope = ReadRequest<msg::QX8_RedPacketsRequset>(request);
         return envelope && OnEnvelope(role, *envelope, reply);
@@ -104,6 +115,43 @@ bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& reques
         return true;
     }
     Say(LoginRoad::kUserId, role, channel, text);
+    return true;
+}
+
+// ---- friends
+
+SocialWorld::Friends& SocialWorld::FriendsOf(const std::string& role) {
+    auto it = friends_.find(role);
+    if (it != friends_.end()) return it->second;
+    msg::MyFriendsResponse seed;
+    ReadWorldFile("social_friends.json", seed);
+    Friends list;
+    if (seed.get_FriendList()) list = *seed.get_FriendList();
+    return friends_.emplace(role, std::move(list)).first->second;
+}
+
+bool SocialWorld::OnFriends(const std::string& role, const msg::FriendsRequest& r,
+                            const Reply& reply) {
+    constexpr int8_t kList = 0, kRemove = 12;
+    if ((r.get_ReqType() != kList && r.get_ReqType() != kRemove) || r.get_FriendType() != 0) {
+        reply({WarningRecord(kNotServed)});
+        return true;
+    }
+    msg::MyFriendsResponse answer(r.get_ReqType(), 0, 0, 0);
+    {
+        std::lock_guard g(lock_);
+        auto& list = FriendsOf(role);
+        if (r.get_ReqType() == kRemove && r.get_User_id_list())
+            for (int32_t gone : *r.get_User_id_list())
+                list.erase(
+                    std::remove_if(list.begin(), list.end(),
+                                   [&](const auto& f) { return f && f->get_User_id() == gone; }),
+                    list.end());
+        answer.set_FriendList(std::make_shared<Friends>(list));
+        answer.set_FocusOnNum(static_cast<int32_t>(list.size()));
+    }
+    answer.set_FriendType(0);
+    reply({{kFriendsResponse, RecordBytes(answer)}});
     return true;
 }
 

@@ -6,7 +6,9 @@
 // with 369): the kinds by channel group from social_envelopes.json with each role's stock, sending
 // one (its count of shares within the kind's bounds, one from the stock), and opening the oldest
 // envelope the role has not opened yet, or the receivers of the last one when none is left; the
-// count of envelopes a role may still open is pushed as player attribute 170.
+// count of envelopes a role may still open is pushed as player attribute 170. Friends (73,
+// answered with 154): each role's friend list from social_friends.json, and removing some of it.
+// Mail (49) is not kept yet: a mail sent is answered with a warning saying so.
 // Lines the server would refuse (below level 15, empty, longer than 50 UTF-16 units, the
 // read-only channel, private lines, which this world does not serve) are answered with a
 // warning and reach nobody.
@@ -22,6 +24,8 @@
 
 namespace com::tolvo::messages {
 class ChatResponse;
+class FriendResponse;
+class FriendsRequest;
 class QX8_RedPacketsRequset;
 class RedPacketsInfo;
 }  // namespace com::tolvo::messages
@@ -44,7 +48,14 @@ class SocialWorld final : public FeatureWorld {
     static constexpr const char* kNoEnvelope = "There is no red envelope to open.";
     static constexpr const char* kCannotSend = "That red envelope cannot be sent.";
 
-    std::vector<int16_t> RequestTypes() const override { return {kChatRequest, kEnvelopeRequest}; }
+    static constexpr int16_t kFriendsRequest = 73;
+    static constexpr int16_t kFriendsResponse = 154;
+    static constexpr int16_t kMailRequest = 49;
+    static constexpr const char* kMailNotKept = "Mail is not kept on this server yet.";
+
+    std::vector<int16_t> RequestTypes() const override {
+        return {kChatRequest, kEnvelopeRequest, kFriendsRequest, kMailRequest};
+    }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
@@ -68,6 +79,11 @@ class SocialWorld final : public FeatureWorld {
         std::vector<std::pair<std::string, int32_t>> receivers;  // role, gold
     };
     using Kinds = std::vector<std::shared_ptr<com::tolvo::messages::RedPacketsInfo>>;
+    using Friends = std::vector<std::shared_ptr<com::tolvo::messages::FriendResponse>>;
+
+    bool OnFriends(const std::string& role, const com::tolvo::messages::FriendsRequest& r,
+                   const Reply& reply);
+    Friends& FriendsOf(const std::string& role);  // under lock_
 
     void Push(const std::shared_ptr<com::tolvo::messages::ChatResponse>& line);
     bool OnEnvelope(const std::string& role, const com::tolvo::messages::QX8_RedPacketsRequset& r,
@@ -81,6 +97,7 @@ class SocialWorld final : public FeatureWorld {
     std::vector<std::shared_ptr<com::tolvo::messages::ChatResponse>> heard_;
     int64_t nextId_ = 1;
     std::map<std::string, Kinds> kinds_;
+    std::map<std::string, Friends> friends_;
     std::vector<Envelope> envelopes_;
 };
 

@@ -4,6 +4,7 @@
 #include "features/social/chat/MiniChatView.h"
 #include "features/social/chat/NewChatViewer.h"
 #include "features/social/chat/RedenvelopePanel.h"
+#include "features/social/mail/EmailWrite.h"
 #include "features/social/privatechat/ChatHandleManager.h"
 
 namespace qx::features::social {
@@ -18,12 +19,17 @@ void Register() {
 }
 }  // namespace chat
 
+namespace mail {
+void Register() { RegisterMailWriting(); }
+}  // namespace mail
+
 namespace privatechat {
 void Register() { RegisterChatHandleManager(); }
 }  // namespace privatechat
 
 void RegisterAll() {
     chat::Register();
+    mail::Register();
     privatechat::Register();
 }
 

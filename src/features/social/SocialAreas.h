@@ -12,6 +12,11 @@ namespace chat {
 void Register();
 }  // namespace chat
 
+namespace mail {
+// The mail-writing screen 6801902 (IEmailWriteView) and the contacts screen 6801903.
+void Register();
+}  // namespace mail
+
 namespace privatechat {
 // The private-chat history store (IChatHandleManager, started by the business-centre loader).
 void Register();

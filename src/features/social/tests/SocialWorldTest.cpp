@@ -9,6 +9,9 @@
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatRequest.h"
 #include "protocol/ChatResponse.h"
+#include "protocol/FriendResponse.h"
+#include "protocol/FriendsRequest.h"
+#include "protocol/MyFriendsResponse.h"
 #include "protocol/QX8_RedPacketsRequset.h"
 #include "protocol/QX8_RedPacketsResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -34,6 +37,7 @@ struct Connection {
     std::vector<std::string> lines;
     std::vector<std::string> warnings;
     std::vector<msg::QX8_RedPacketsResponse> envelopes;
+    std::vector<std::vector<int32_t>> friendLists;
     int32_t envelopeCount = -1;
     Reply reply() {
         return [this](const Records& records) {
@@ -48,6 +52,12 @@ struct Connection {
                 } else if (type == SocialWorld::kEnvelopeResponse) {
                     envelopes.emplace_back();
                     thrift::Deserialize(envelopes.back(), body.data(), body.size());
+                } else if (type == SocialWorld::kFriendsResponse) {
+                    msg::MyFriendsResponse list;
+                    thrift::Deserialize(list, body.data(), body.size());
+                    std::vector<int32_t> ids;
+                    for (const auto& f : *list.get_FriendList()) ids.push_back(f->get_User_id());
+                    friendLists.push_back(ids);
                 } else if (type == 38) {
                     msg::UpdatePLayerAttributeListResponse list;
                     thrift::Deserialize(list, body.data(), body.size());
@@ -196,6 +206,35 @@ TEST(SocialWorldTest, EnvelopesAreListedSentWithinTheirBoundsAndOpenedOncePerPla
     EXPECT_EQ((*last.get_ReceivePlayerList())[0]->get_State(), 1);
     EXPECT_EQ(captain.envelopeCount, 0);
     EXPECT_EQ(rider.envelopeCount, 2);
+}
+
+TEST(SocialWorldTest, FriendsAreListedPerPlayerAndRemovedAndMailIsNotKept) {
+    SocialWorld world;
+    Connection captain, rider;
+    auto ask = [&](const std::string& role, Connection& from, int8_t kind, int8_t type,
+                   std::vector<int32_t> ids) {
+        ParsedRequest parsed;
+        parsed.type = SocialWorld::kFriendsRequest;
+        msg::FriendsRequest r(kind);
+        r.set_FriendType(type);
+        if (!ids.empty()) r.set_User_id_list(std::make_shared<std::vector<int32_t>>(ids));
+        parsed.body = thrift::Serialize(r);
+        return world.OnRequest(role, parsed, from.reply());
+    };
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 0, 0, {}));
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 12, 0, {90003}));
+    ASSERT_TRUE(ask("rider", rider, 0, 0, {}));
+    EXPECT_EQ(captain.friendLists, (std::vector<std::vector<int32_t>>{{90002, 90003}, {90002}}));
+    EXPECT_EQ(rider.friendLists, (std::vector<std::vector<int32_t>>{{90002, 90003}}));
+    ASSERT_TRUE(ask("rider", rider, 0, 1, {}));
+    EXPECT_EQ(rider.warnings, std::vector<std::string>{SocialWorld::kNotServed});
+
+    ParsedRequest mail;
+    mail.type = SocialWorld::kMailRequest;
+    mail.body = "\x0c\x00";
+    rider.warnings.clear();
+    ASSERT_TRUE(world.OnRequest("rider", mail, rider.reply()));
+    EXPECT_EQ(rider.warnings, std::vector<std::string>{SocialWorld::kMailNotKept});
 }
 
 }  // namespace
