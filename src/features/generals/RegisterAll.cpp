@@ -5,6 +5,7 @@
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
+#include "features/generals/pages/GeneralAbilityPage.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
@@ -37,6 +38,7 @@ void RegisterDetailArea() {
     RegisterFetterPage();
     RegisterNotOwnView();
     RegisterWeaponUpgradeView();
+    RegisterAbilityPage();
 }
 
 void RegisterAll() {
