@@ -14,12 +14,14 @@
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
 #include "features/generals/role/GeneralRoleCreator.h"
 #include "features/generals/swap/GeneralSwapView.h"
+#include "features/generals/widgets/GeneralSmallWidgets.h"
 
 namespace qx::features::generals {
 
 void RegisterCardArea() {
     RegisterWidgets();
     RegisterCardVariants();
+    RegisterSmallWidgets();
 }
 
 void RegisterListArea() {
