@@ -86,7 +86,7 @@ class QX8GeneralSKillViewTip : public QXRefBehaviour {
     static constexpr int32_t kName = 1, kName2 = 2, kDescription = 3, kLevel = 4;
 
     void SetData(const std::shared_ptr<SkillRecord>& skill);
-    void OnBack();
+    void OnBack() override;
 };
 
 class QX8GeneralAbilityPage

@@ -51,7 +51,7 @@ class QX8GeneralUpgradeStarSuccessTip : public QXRefBehaviour {
     void OnSetInfo(const GeneralRecordPtr& before, const GeneralRecordPtr& after,
                    std::shared_ptr<com::tolvo::messages::QX8_GeneralAdvanceInfoResponse> info);
     void DelayShowStars();
-    void OnBack();
+    void OnBack() override;
     void RemoveStars();
 
   protected:
@@ -73,7 +73,7 @@ class QX8GeneralFragementTip : public QXRefBehaviour {
     GeneralRecordPtr General;
 
     void SetData(const GeneralRecordPtr& general) { General = general; }
-    void OnBack();
+    void OnBack() override;
 };
 
 class GeneralInfoView : public QXRefThriftBehaviour<com::tolvo::messages::QX8_GeneralResponse> {
