@@ -15,6 +15,7 @@
 #include "features/generals/role/GeneralRoleCreator.h"
 #include "features/generals/swap/GeneralSwapView.h"
 #include "features/generals/widgets/GeneralSmallWidgets.h"
+#include "features/generals/widgets/OfficialRankItems.h"
 
 namespace qx::features::generals {
 
@@ -22,6 +23,7 @@ void RegisterCardArea() {
     RegisterWidgets();
     RegisterCardVariants();
     RegisterSmallWidgets();
+    RegisterOfficialRankItems();
 }
 
 void RegisterListArea() {
