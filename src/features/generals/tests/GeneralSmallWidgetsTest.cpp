@@ -97,7 +97,8 @@ TEST_F(GeneralSmallWidgetsTest, TheSuccessTipComparesBothRecordsAndItsStarsNever
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->currentGeneral, after);
     auto s = summary->RefData();
-    EXPECT_EQ(Ext::GetText(*s, QX8UpgradeStarGeneralInfo::kName), widgets::EscapeMarkup("G[b]1001"));
+    EXPECT_EQ(Ext::GetText(*s, QX8UpgradeStarGeneralInfo::kName),
+              widgets::EscapeMarkup("G[b]1001"));
     EXPECT_EQ(Ext::GetText(*s, QX8UpgradeStarGeneralInfo::kFight), "450");
     EXPECT_EQ(Ext::GetText(*s, QX8UpgradeStarGeneralInfo::kAttack).rfind("Attack: ", 0), 0u);
 
@@ -149,7 +150,8 @@ TEST_F(GeneralSmallWidgetsTest, TheFetterIconShowsLevelAndStarsOnlyForARecruited
         EXPECT_EQ(ActiveChildren(*table, QX8FetterGernneralIcon::kStarTable),
                   static_cast<size_t>(c.star))
             << "the earlier stars went";
-        EXPECT_EQ(Ext::GetText(*table, QX8FetterGernneralIcon::kName), widgets::EscapeMarkup("G[b]1001"));
+        EXPECT_EQ(Ext::GetText(*table, QX8FetterGernneralIcon::kName),
+                  widgets::EscapeMarkup("G[b]1001"));
     }
     icon->SetData(5001, 20, nullptr);
     EXPECT_TRUE(icon->tmpObjects.empty()) << "no general: the stars go and nothing else";
