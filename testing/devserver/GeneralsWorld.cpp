@@ -12,6 +12,8 @@
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_GeneralSkillRequest.h"
+#include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_GeneralSwapRequest.h"
 #include "protocol/QX8_GeneralSwapResponse.h"
 #include "protocol/QX8_PlayerBagItemUpdateResponse.h"
@@ -46,6 +48,7 @@ bool Worn(const msg::QX8_GeneralResponse& general, int32_t weaponId) {
 GeneralsWorld::GeneralsWorld() : captainBag_(LoginRoad::Bag()) {
     ReadWorldFile("generals.json", captain_);
     ReadWorldFile("fetters.json", fetters_);
+    ReadWorldFile("skills.json", skills_);
 }
 
 int64_t GeneralsWorld::LevelNeed(int32_t level) {
@@ -80,6 +83,8 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return onWeapon(role == LoginRoad::kCaptainRole, request, reply);
     if (request.type == kFetterRequest)
         return onFetter(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kSkillRequest)
+        return onSkill(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -447,6 +452,77 @@ bool GeneralsWorld::onFetter(bool captain, const ParsedRequest& request, const R
     fetter->set_Level(fetter->get_Level() + 1);
     answer.set_GeneralFetter(std::make_shared<msg::QX8_GeneralFetterResponse>(*fetter));
     reply({{kFetterAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onSkill(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralSkillRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    using SkillList = std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>;
+    msg::QX8_GeneralSkillAllResponse answer(asked->get_ReqType());
+    if (asked->get_ReqType() == kSkillList) {
+        // Another role, or a general the captain lacks, has none.
+        auto list = std::make_shared<SkillList>();
+        if (general && skills_.get_ListResponse())
+            for (const auto& s : *skills_.get_ListResponse())
+                if (s && s->get_General_id() == id)
+                    list->push_back(std::make_shared<msg::QX8_GeneralSkillResponse>(*s));
+        answer.set_ListResponse(list);
+        reply({{kSkillAnswer, RecordBytes(answer)}});
+        return true;
+    }
+    std::shared_ptr<msg::QX8_GeneralSkillResponse> skill;
+    if (general && general->get_State() == 0 && asked->get_ReqType() == kSkillRaise &&
+        skills_.get_ListResponse())
+        for (const auto& s : *skills_.get_ListResponse())
+            if (s && s->get_General_id() == id && s->get_Skill_id() == asked->get_Skill_id())
+                skill = s;
+    const int64_t levels = asked->get_Levels();
+    const int64_t target = skill ? skill->get_Skill_level() + levels : 0;
+    int32_t cost = 0;
+    if (skill && skill->get_IsActivation() && skill->get_UpgradeResource())
+        for (const auto& r : *skill->get_UpgradeResource())
+            if (r && r->get_Resource_id() == kBook) cost += r->get_Num();
+    const bool allowed = skill && levels >= 1 && target <= general->get_Level() &&
+                         (skill->get_IsActivation() ||
+                          (levels == 1 && general->get_Level() >= skill->get_RequiredLevel()));
+    int32_t held = 0;
+    if (captainBag_->get_PlayerBag())
+        for (const auto& stack : *captainBag_->get_PlayerBag())
+            if (stack && stack->get_ItemId() == kBook) held += stack->get_Nums();
+    if (!allowed || static_cast<int64_t>(cost) * levels > held) {
+        reply({WarningRecord(kSkillRefused)});
+        return true;
+    }
+    std::vector<std::pair<int16_t, std::string>> frames;
+    // The books leave the stacks in bag order, each stack's new count pushed.
+    int64_t owed = static_cast<int64_t>(cost) * levels;
+    if (captainBag_->get_PlayerBag())
+        for (const auto& stack : *captainBag_->get_PlayerBag()) {
+            if (owed == 0) break;
+            if (!stack || stack->get_ItemId() != kBook || stack->get_Nums() == 0) continue;
+            const int32_t take = static_cast<int32_t>(std::min<int64_t>(owed, stack->get_Nums()));
+            stack->set_Nums(stack->get_Nums() - take);
+            owed -= take;
+            msg::QX8_PlayerBagItemUpdateResponse count;
+            count.set_Instance_id(stack->get_InstanceID());
+            count.set_Index(stack->get_Index());
+            count.set_Nums(stack->get_Nums());
+            frames.push_back({kStackCount, RecordBytes(count)});
+        }
+    if (!skill->get_IsActivation()) {
+        skill->set_IsActivation(true);
+        skill->set_Skill_level(1);
+    } else {
+        skill->set_Skill_level(static_cast<int32_t>(target));
+    }
+    skill->set_Next_skill_level(skill->get_Skill_level() + 1);
+    answer.set_GeneralSkill(std::make_shared<msg::QX8_GeneralSkillResponse>(*skill));
+    frames.push_back({kSkillAnswer, RecordBytes(answer)});
+    reply(frames);
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "protocol/QX8_GeneralFetterAllResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
+#include "protocol/QX8_GeneralSkillAllResponse.h"
 #include "protocol/QX8_PlayerBagResponse.h"
 #include "testing/devserver/FeatureWorld.h"
 
@@ -46,14 +47,19 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int8_t kFetterList = 0, kFetterAct = 1;
     static constexpr int32_t kFetterMaxLevel = 5;
     static constexpr const char* kFetterRefused = "That fetter cannot be raised now.";
+    // Skills (world/skills.json): 0 lists a general's, 1 activates one or raises it by levels,
+    // never above the general's level; a step costs the skill's books.
+    static constexpr int16_t kSkillRequest = 150, kSkillAnswer = 311;
+    static constexpr int8_t kSkillList = 0, kSkillRaise = 1;
+    static constexpr const char* kSkillRefused = "That skill cannot be raised now.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kGeneralRequest,  kBagRequest,    kSwapRequest,
-                kPrestigeRequest, kWeaponRequest, kFetterRequest};
+        return {kGeneralRequest, kBagRequest,    kSwapRequest, kPrestigeRequest,
+                kWeaponRequest,  kFetterRequest, kSkillRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -70,6 +76,7 @@ class GeneralsWorld final : public FeatureWorld {
     bool onPrestige(const ParsedRequest& request, const Reply& reply);
     bool onWeapon(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onFetter(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onSkill(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -84,6 +91,7 @@ class GeneralsWorld final : public FeatureWorld {
     int32_t nextWeaponInstance_ = 9100;
     com::tolvo::messages::QX8_GeneralListResponse captain_;
     com::tolvo::messages::QX8_GeneralFetterAllResponse fetters_;
+    com::tolvo::messages::QX8_GeneralSkillAllResponse skills_;
     std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> captainBag_;
 };
 

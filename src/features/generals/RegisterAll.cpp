@@ -5,6 +5,7 @@
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
+#include "features/generals/pages/GeneralAbilityPage.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
@@ -13,12 +14,16 @@
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
 #include "features/generals/role/GeneralRoleCreator.h"
 #include "features/generals/swap/GeneralSwapView.h"
+#include "features/generals/widgets/GeneralSmallWidgets.h"
+#include "features/generals/widgets/OfficialRankItems.h"
 
 namespace qx::features::generals {
 
 void RegisterCardArea() {
     RegisterWidgets();
     RegisterCardVariants();
+    RegisterSmallWidgets();
+    RegisterOfficialRankItems();
 }
 
 void RegisterListArea() {
@@ -37,6 +42,7 @@ void RegisterDetailArea() {
     RegisterFetterPage();
     RegisterNotOwnView();
     RegisterWeaponUpgradeView();
+    RegisterAbilityPage();
 }
 
 void RegisterAll() {

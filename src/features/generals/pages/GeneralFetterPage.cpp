@@ -405,31 +405,23 @@ void QXGeneralFetterPageComp::OpenFetterUpgradeView(engine::Ref<QX8FetterItem> r
     if (!mount) mount = engine::Ref<engine::Transform>(&transform());
     dialogLoading_ = true;
     engine::Ref<QXGeneralFetterPageComp> self(this);
-    auto arrived = [self, mount](engine::Ref<engine::GameObject> go, bool error) {
-        if (!self) {
-            if (go) engine::Destroy(engine::Ref<engine::Object>(go));
-            return;
-        }
-        self->dialogLoading_ = false;
-        auto view = go && !error ? go->GetComponent<QXGeneralFetterView>()
-                                 : engine::Ref<QXGeneralFetterView>();
-        if (!view) {
+    Utils::LoadComponent<QXGeneralFetterView>(
+        kDialogTemplate, mount,
+        [self](engine::Ref<QXGeneralFetterView> view) {
+            if (!self) {
+                engine::Destroy(engine::Ref<engine::Object>(&view->gameObject()));
+                return;
+            }
+            self->dialogLoading_ = false;
+            self->generalFetterView = view;
+            self->showDialog(self->pendingRow_);
+        },
+        QXLResType::TemplateUIComponent, {},
+        [self] {
             // The next row press tries again.
-            if (go) engine::Destroy(engine::Ref<engine::Object>(go));
             XLogger::LogError("fetter page: the fetter dialog did not load");
-            return;
-        }
-        TransformExtension::Default(engine::Ref<engine::Transform>(&go->transform()), mount);
-        self->generalFetterView = view;
-        self->showDialog(self->pendingRow_);
-    };
-    try {
-        QXLoader::Load<engine::GameObject>(kDialogTemplate, QXLResType::TemplateUIComponent,
-                                           QXLoader::OnLoaded<engine::GameObject>(arrived));
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-        dialogLoading_ = false;
-    }
+            if (self) self->dialogLoading_ = false;
+        });
 }
 
 void RegisterFetterPage() {

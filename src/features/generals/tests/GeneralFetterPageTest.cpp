@@ -244,5 +244,25 @@ TEST_F(GeneralFetterPageTest, ARowOpensTheDialogOnceWhoseActionAsksAndAChangeRef
     EXPECT_EQ(action->State(), QXUITriggerState::ShowButDisable);
 }
 
+TEST_F(GeneralFetterPageTest, ADialogThatFailsToLoadIsAskedAgainOnTheNextPress) {
+    Open();
+    Answer(1001, {MakeFetter(30001, 0, 0, {1001, 1002})});
+    auto rows = Shown();
+    ASSERT_EQ(rows.size(), 1u);
+    loader->failing.insert(QXGeneralFetterPageComp::kDialogTemplate);
+    rows[0]->OnFunction();
+    Frames(4);
+    EXPECT_FALSE(page->generalFetterView);
+    EXPECT_EQ(loader->Count(QXGeneralFetterPageComp::kDialogTemplate), 1);
+
+    loader->failing.clear();
+    rows[0]->OnFunction();
+    Frames(4);
+    EXPECT_EQ(loader->Count(QXGeneralFetterPageComp::kDialogTemplate), 2) << "asked again";
+    ASSERT_TRUE(page->generalFetterView);
+    EXPECT_TRUE(page->generalFetterView->gameObject().activeSelf());
+    EXPECT_EQ(page->generalFetterView->state, 2);
+}
+
 }  // namespace
 }  // namespace qx::features::generals::test

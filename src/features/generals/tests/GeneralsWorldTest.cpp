@@ -18,6 +18,9 @@
 #include "protocol/QX8_GeneralFetterResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_GeneralSkillAllResponse.h"
+#include "protocol/QX8_GeneralSkillRequest.h"
+#include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_GeneralSwapRequest.h"
 #include "protocol/QX8_GeneralSwapResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
@@ -356,6 +359,73 @@ TEST(GeneralsWorldFetters, ListsAGeneralsFettersAndRaisesOnlyWhatTheMembersAllow
         EXPECT_EQ(answer.get_GeneralFetter()->get_Fetter_id(), step.fetter);
         EXPECT_EQ(answer.get_GeneralFetter()->get_Level(), step.level);
         EXPECT_NE(answer.get_GeneralFetter()->get_State(), 0);
+    }
+}
+
+Records Skill(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t general,
+              int32_t skill, int32_t levels) {
+    msg::QX8_GeneralSkillRequest request(kind);
+    request.set_General_id(general);
+    request.set_Skill_id(skill);
+    request.set_Levels(levels);
+    ParsedRequest parsed;
+    parsed.type = GeneralsWorld::kSkillRequest;
+    parsed.body = thrift::Serialize(request);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
+    return got;
+}
+
+TEST(GeneralsWorldSkills, ListsAGeneralsSkillsAndRaisesThemWithinLevelAndBooks) {
+    GeneralsWorld world;
+    const std::string captain = LoginRoad::kCaptainRole;
+    auto listed = [&](const std::string& role, int32_t general) {
+        auto got = Skill(world, role, GeneralsWorld::kSkillList, general, 0, 1);
+        std::vector<int32_t> ids;
+        EXPECT_EQ(got.size(), 1u);
+        if (got.empty() || got[0].first != GeneralsWorld::kSkillAnswer) return ids;
+        auto answer = Read<msg::QX8_GeneralSkillAllResponse>(got[0]);
+        if (answer.get_ListResponse())
+            for (const auto& s : *answer.get_ListResponse()) ids.push_back(s->get_Skill_id());
+        return ids;
+    };
+    EXPECT_EQ(listed(captain, 1001), (std::vector<int32_t>{40001, 40002}));
+    EXPECT_EQ(listed(captain, 1002), (std::vector<int32_t>{40003}));
+    EXPECT_TRUE(listed("Somebody", 1001).empty());
+
+    struct Step {
+        const char* name;
+        int32_t general, skill, levels;
+        bool raised;
+        int32_t level, books;  // the skill's level after, the captain's books after
+    };
+    // Vanguard is level 12 with 8 books; Charge (level 3) costs one book a level.
+    const std::vector<Step> steps = {
+        {"two levels of Charge", 1001, 40001, 2, true, 5, 6},
+        {"past the general's level", 1001, 40001, 8, false, 0, 6},
+        {"no levels", 1001, 40001, 0, false, 0, 6},
+        {"activate Hold the Line", 1001, 40002, 1, true, 1, 6},
+        {"another general's skill", 1001, 40003, 1, false, 0, 6},
+        {"more books than held", 1001, 40001, 7, false, 0, 6},
+        {"up to the general's level", 1001, 40001, 6, true, 11, 0},
+        {"no book left", 1001, 40001, 1, false, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        auto got = Skill(world, captain, GeneralsWorld::kSkillRaise, step.general, step.skill,
+                         step.levels);
+        EXPECT_EQ(world.Books(GeneralsWorld::kBook), step.books);
+        if (!step.raised) {
+            EXPECT_TRUE(IsWarning(got));
+            continue;
+        }
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back().first, GeneralsWorld::kSkillAnswer);
+        auto answer = Read<msg::QX8_GeneralSkillAllResponse>(got.back());
+        ASSERT_TRUE(answer.get_GeneralSkill());
+        EXPECT_EQ(answer.get_GeneralSkill()->get_Skill_id(), step.skill);
+        EXPECT_EQ(answer.get_GeneralSkill()->get_Skill_level(), step.level);
+        EXPECT_TRUE(answer.get_GeneralSkill()->get_IsActivation());
     }
 }
 
