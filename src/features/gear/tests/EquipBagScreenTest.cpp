@@ -17,6 +17,7 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/ScreenLayout.h"
 #include "ui/toolkit/QXNewTagView.h"
 
 namespace qx::features::gear::test {
@@ -290,6 +291,24 @@ TEST_F(EquipBagScreenTest, TheYieldLineSumsThePickedGodheadItems) {
     // The one-press pick takes every godhead item, whatever its level.
     d.OnFunction(EquipDecomposeView::kPickLow);
     EXPECT_EQ(d.decomposeList, (std::vector<int32_t>{5701, 5702}));
+}
+
+// What the player sees of each tab: every part on the screen, no two buttons or texts on one
+// spot, no text cut or running out of its button.
+TEST_F(EquipBagScreenTest, EachTabLaysOutCleanly) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto& table = *view->RefData();
+    Panel<EquipDecomposeView>(*view, 4).OnFunction(EquipDecomposeView::kPickLow);
+    Frames(3);
+    EXPECT_EQ(layouttest::LayoutFaults(view->gameObject()), std::vector<std::string>{})
+        << "decomposition";
+    for (int32_t tab : {EquipBagView::kProductTab, EquipBagView::kChipTab}) {
+        table.ProbeEngineElement<QXUIEventTrigger>(tab)->HandleTriggers(true, true);
+        Frames(4);
+        EXPECT_EQ(layouttest::LayoutFaults(view->gameObject()), std::vector<std::string>{})
+            << "tab " << tab;
+    }
 }
 
 }  // namespace
