@@ -27,7 +27,7 @@ namespace msg = com::tolvo::messages;
 namespace {
 constexpr int8_t kSlots = 0, kPutOn = 1, kTakeOff = 2, kAttributes = 6, kBag = 7;
 constexpr int8_t kResonance = 13, kStrengthen = 5, kRefine = 8, kCombine = 4, kCombineAll = 11;
-constexpr int8_t kInlay = 9, kUpgradeGem = 12;
+constexpr int8_t kInlay = 9, kUpgradeGem = 12, kDecompose = 3;
 constexpr int8_t kGem = 2;
 constexpr int16_t kAttributeList = 38;
 // Money is resource kind 1.
@@ -381,6 +381,32 @@ GearWorld::Records GearWorld::UpgradeGem(Role& role, int32_t slotIndex, int32_t 
     return records;
 }
 
+GearWorld::Records GearWorld::Decompose(Role& role,
+                                        const std::shared_ptr<std::vector<int32_t>>& ids) {
+    if (!ids || ids->empty()) return {WarningRecord(kNothingPicked)};
+    auto& bag = *role.bag->get_BagList();
+    std::vector<Entry> gone;
+    for (int32_t id : *ids) {
+        auto it = std::find_if(bag.begin(), bag.end(),
+                               [id](const Entry& e) { return e && e->get_Instance_id() == id; });
+        // One unknown or repeated id refuses the whole list, so nothing is half broken down.
+        if (it == bag.end() || std::find(gone.begin(), gone.end(), *it) != gone.end())
+            return {WarningRecord(kNoPiece)};
+        gone.push_back(*it);
+    }
+    auto deleted = std::make_shared<std::vector<int32_t>>();
+    for (const auto& e : gone) {
+        const auto& d = e->get_Detail();
+        role.money += kDecomposeYield * std::max<int64_t>(d ? d->get_Trait() : 0, 1);
+        deleted->push_back(e->get_Instance_id());
+        bag.erase(std::remove(bag.begin(), bag.end(), e), bag.end());
+    }
+    msg::QX8_WuQiAllResponse answer;
+    answer.set_RespType(kDecompose);
+    answer.set_DeleteList(deleted);
+    return {{kEquipResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+}
+
 bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     std::lock_guard g(lock_);
@@ -428,6 +454,9 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
             case kRefine:
                 // The slot index travels as the instance.
                 reply(Upgrade(state, kRefine, r->get_Instance_id()));
+                return true;
+            case kDecompose:
+                reply(Decompose(state, r->get_Decompose_list()));
                 return true;
             case kPutOn:
             case kTakeOff:

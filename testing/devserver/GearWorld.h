@@ -7,8 +7,9 @@
 // and 8 refines a slot, 4 combines three gems of a stack into one of the next level and 11 as
 // many as the stack and the money allow (both answered as kind 4 merges), 9 inlays a bag gem
 // into a socket (the gem there before goes back to the bag), 12 raises a socket's gem a level
-// with two of its level from the bag (each spends the role's
-// money, pushed after the answer, and refuses when short or at the top level); request 208: kind
+// with two of its level from the bag (each spends the role's money, pushed after the answer,
+// and refuses when short or at the top level), 3 breaks the listed bag entries down for money
+// (100 x quality each; answered with their deletion, then the money); request 208: kind
 // 0 the techniques, 1 the renown record, 2 raises the renown level once its experience is full,
 // 3 activates one part for its material piece from the bag (ids 0: the panel closed, answered
 // with the renown record alone), 4 every part of a technique the bag holds the material of, 5
@@ -38,6 +39,8 @@ class GearWorld final : public FeatureWorld {
     static constexpr int16_t kTechniqueResponse = 372;
     static constexpr const char* kNotServed = "That is not available yet.";
     static constexpr const char* kNoMoney = "Not enough money.";
+    static constexpr const char* kNothingPicked = "Pick something to break down.";
+    static constexpr int64_t kDecomposeYield = 100;
     static constexpr const char* kTopLevel = "That slot is at its highest level.";
     static constexpr const char* kTooFewGems = "Three gems combine into one.";
     static constexpr const char* kNoSocket = "That socket cannot hold a gem.";
@@ -78,6 +81,7 @@ class GearWorld final : public FeatureWorld {
     Records Combine(Role& role, int32_t instance, bool all);
     Records Inlay(Role& role, int32_t instance, int32_t socket);
     Records UpgradeGem(Role& role, int32_t slotIndex, int32_t socket);
+    Records Decompose(Role& role, const std::shared_ptr<std::vector<int32_t>>& ids);
     Records Technique(Role& role, int8_t kind, int32_t id, int32_t childId, int32_t partId);
 
     std::mutex lock_;

@@ -60,8 +60,8 @@ void CharacterView::_OnCachePop() {
     if (auto panel = table->GetEngineElement<widgets::Panel>(kScroll)) {
         if (auto spring = widgets::SpringPanel::Running(panel->gameObject()))
             spring->set_enabled(false);
-        const auto at = panel->transform().localPosition();
-        panel->MoveContent(engine::Vector3(-at.x, -at.y, 0));
+        // Back to the strip's start: the content offset, not the panel's place on the screen.
+        panel->MoveContent(engine::Vector3(panel->clipOffset.x, panel->clipOffset.y, 0));
     }
 }
 

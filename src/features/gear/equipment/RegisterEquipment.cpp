@@ -2,6 +2,8 @@
 
 #include "features/gear/GearAreas.h"
 #include "features/gear/equipment/EquipBagManager.h"
+#include "features/gear/equipment/EquipBagView.h"
+#include "features/gear/equipment/EquipDecomposeView.h"
 #include "features/gear/equipment/EquipFeatureCombinePanel.h"
 #include "features/gear/equipment/EquipGemCombineView.h"
 #include "features/gear/equipment/EquipGemSelectView.h"
@@ -27,6 +29,8 @@ void Register() {
     RegisterEquipListPanels();
     RegisterEquipView();
     RegisterEquipGemCombineView();
+    RegisterEquipDecomposeView();
+    RegisterEquipBagView();
     auto& services = QXServices::Instance();
     if (services.GetService<qx::IEquipBagManager>()) return;
     auto bag = std::make_shared<EquipBagServices>();

@@ -13,7 +13,12 @@
 #include "features/gear/equipment/EquipSlotPanel.h"
 #include "features/gear/equipment/EquipSlotRefinePanel.h"
 #include "features/gear/tests/EquipPageFixture.h"
+#include "testing/EngineSteps.h"
+#include "ui/framework/GotoRunner.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ScreenLayout.h"
+#include "widgets/Events.h"
+#include "widgets/Panel.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -117,6 +122,48 @@ TEST_F(EquipLayoutTest, TheCharacterTabsLieInTheirStripClearOfThePageAndItsTabs)
         }
     }
     EXPECT_GE(tabs, 2) << "the equipment and technique tabs";
+}
+
+// The forge's goto as the main city runs it, the first time and again once the screen waits in
+// the cache (scrolled down meanwhile): every tab lies in its strip and a press on it reaches it.
+TEST_F(EquipLayoutTest, AfterTheForgeGotoEveryTabLiesInItsStripAndTakesItsPress) {
+    auto forge = [&] {
+        ASSERT_TRUE(GotoRunner::Goto(R"({"Items":[{"Sid":6802000,"functionId":1501}]})",
+                                     GotoSource::Server, nullptr));
+        ::qx::testing::StepUntil(
+            [&] {
+                screen = SceneMgr::Instance().Get<CharacterView>(CharacterView::SceneId);
+                return screen && screen->gameObject().activeInHierarchy() && Page();
+            },
+            60, scenetest::kFrame);
+        ASSERT_TRUE(Page());
+        if (Page()->equipListView) Page()->equipListView->gameObject().SetActive(false);
+        // Past the focus spring and the delayed relayout.
+        ::qx::testing::StepSeconds(2.0, scenetest::kFrame);
+    };
+    for (int round : {1, 2}) {
+        forge();
+        int tabs = 0;
+        for (const auto& tab : layouttest::ShownParts(screen->transform().root()->gameObject())) {
+            if (tab.name.rfind("#tab-", 0) != 0) continue;
+            ++tabs;
+            EXPECT_TRUE(tab.box.Inside({-640, -280, -480, 280}))
+                << "round " << round << " " << tab.name << " " << tab.box.Text();
+        }
+        EXPECT_GE(tabs, 2) << "round " << round;
+        for (const char* id : {"#tab-1502", "#tab-1501"}) {
+            const auto r = widgets::SimulatedInput::Click(id);
+            EXPECT_TRUE(r && r.blockedBy.empty())
+                << "round " << round << " " << id << ": " << r.blockedBy;
+            Frames(4);
+        }
+        // The player drags the strip a little, then leaves; the screen stays cached.
+        if (auto panel =
+                screen->RefData()->GetEngineElement<widgets::Panel>(CharacterView::kScroll))
+            panel->MoveContent(engine::Vector3(0, 30, 0));
+        screen->OnClose();
+        Frames(6);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
@@ -167,6 +168,42 @@ TEST(GearWorldTest, TechniqueRequestsTheWorldCannotServeAreRefusedAndChangeNothi
     ASSERT_TRUE(info);
     EXPECT_EQ(info->get_Level(), 1);
     EXPECT_EQ(info->get_Exp(), 0);
+}
+
+// Breaking down: the whole list or nothing, each entry's quality in money.
+TEST(GearWorldTest, DecomposeDeletesTheListedEntriesOrRefusesTheWholeList) {
+    struct Case {
+        std::vector<int32_t> ids;
+        bool served;
+    };
+    for (const auto& c : {Case{{}, false}, Case{{5001, 9999}, false}, Case{{5001, 5001}, false},
+                          Case{{5001, 5002}, true}}) {
+        GearWorld world;
+        msg::QX8_WuQiRequest r;
+        r.set_ReqType(3);
+        r.set_Decompose_list(std::make_shared<std::vector<int32_t>>(c.ids));
+        auto answer = Ask(world, GearWorld::kEquipRequest, r);
+        msg::QX8_WuQiRequest bag;
+        bag.set_ReqType(7);
+        const auto after =
+            Body<msg::QX8_WuQiAllResponse>(Ask(world, GearWorld::kEquipRequest, bag)[0].second);
+        size_t left = 0;
+        for (const auto& e : *after.get_BagList())
+            left += e->get_Instance_id() == 5001 || e->get_Instance_id() == 5002;
+        if (!c.served) {
+            ASSERT_EQ(answer.size(), 1u);
+            EXPECT_EQ(answer[0].first, 27);
+            EXPECT_EQ(left, 2u) << "nothing is half broken down";
+            continue;
+        }
+        ASSERT_EQ(answer.size(), 2u);
+        const auto deleted = Body<msg::QX8_WuQiAllResponse>(answer[0].second);
+        EXPECT_EQ(deleted.get_RespType(), 3);
+        ASSERT_TRUE(deleted.get_DeleteList());
+        EXPECT_EQ(*deleted.get_DeleteList(), (std::vector<int32_t>{5001, 5002}));
+        EXPECT_EQ(answer[1].first, 38) << "the money after it";
+        EXPECT_EQ(left, 0u);
+    }
 }
 
 }  // namespace
