@@ -104,10 +104,16 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                 reply({WarningRecord(kNotServed)});
                 return true;
             }
+            // The region's caravans: Mira's under way, the captain's ready to collect.
             msg::QX8_TradeCaravanListResponse answer(4);
-            answer.set_Dungeon_id(asked->get_Dungeon_id());
-            answer.set_TradeCaravanResponseList(
-                std::make_shared<std::vector<std::shared_ptr<msg::QX8_TradeCaravanResponse>>>());
+            if (asked->get_Dungeon_id() == kRegion) {
+                ReadWorldFile("city_trade.json", answer);
+            } else {
+                answer.set_Dungeon_id(asked->get_Dungeon_id());
+                answer.set_TradeCaravanResponseList(
+                    std::make_shared<
+                        std::vector<std::shared_ptr<msg::QX8_TradeCaravanResponse>>>());
+            }
             reply({{kTradeResponse, RecordBytes(answer)}});
             return true;
         }

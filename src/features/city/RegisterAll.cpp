@@ -1,6 +1,7 @@
 #include "features/city/CityAreas.h"
 #include "features/city/alliance/AllyManager.h"
 #include "features/city/levelmap/MainLevelView.h"
+#include "features/city/map/CarAnimationMove.h"
 #include "features/city/map/DungeonCityBuildingItem.h"
 #include "features/city/map/DungeonCityCtrl.h"
 #include "features/city/map/DungeonCityLevelItem.h"
@@ -15,6 +16,7 @@ void Register() {
     RegisterBuildingItem();
     RegisterLevelItems();
     RegisterPanels();
+    RegisterCaravans();
     RegisterCityView();
 }
 }  // namespace map

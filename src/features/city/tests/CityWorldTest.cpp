@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_TradeCaravanListResponse.h"
+#include "protocol/QX8_TradeCaravanRequest.h"
+#include "protocol/QX8_TradeCaravanResponse.h"
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
 #include "testing/devserver/CityWorld.h"
@@ -105,6 +109,43 @@ TEST(CityWorldTest, TheRoadLeadsToTheLevelMapWhoseLevelsFallInOrder) {
     // The map asked again starts from the next level.
     map = Answer(Ask(world, 1, CityWorld::kRegion));
     EXPECT_EQ(*map.get_MaplevelNode()->get_CurrentLevelIds(), std::vector<int32_t>{1002});
+}
+
+TEST(CityWorldTest, TheRegionsCaravansAnswerKindFourOnly) {
+    CityWorld world;
+    auto ask = [&](int8_t kind, int32_t dungeon) {
+        msg::QX8_TradeCaravanRequest r(kind);
+        r.set_Dungeon_id(dungeon);
+        r.set_User_id(0);
+        ParsedRequest parsed;
+        parsed.type = CityWorld::kTradeRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& rs) { got = rs; }));
+        return got;
+    };
+    auto read = [](const Records& rs) {
+        msg::QX8_TradeCaravanListResponse list;
+        EXPECT_EQ(rs.size(), 1u);
+        if (rs.size() == 1 && rs[0].first == CityWorld::kTradeResponse)
+            thrift::Deserialize(list, rs[0].second.data(), rs[0].second.size());
+        return list;
+    };
+    auto here = read(ask(4, CityWorld::kRegion));
+    ASSERT_TRUE(here.get_TradeCaravanResponseList());
+    std::vector<int32_t> travelling;
+    for (const auto& t : *here.get_TradeCaravanResponseList()) {
+        EXPECT_EQ(t->get_Dungeon_id(), CityWorld::kRegion);
+        if (t->get_AllyPlayer() && t->get_CarriageState() == 1)
+            travelling.push_back(t->get_AllyPlayer()->get_User_id());
+    }
+    EXPECT_EQ(travelling, std::vector<int32_t>{90002});
+    ASSERT_TRUE(here.get_TradeCaravanResponse());
+    EXPECT_EQ(here.get_TradeCaravanResponse()->get_State(), 3);
+    auto elsewhere = read(ask(4, 6));
+    ASSERT_TRUE(elsewhere.get_TradeCaravanResponseList());
+    EXPECT_TRUE(elsewhere.get_TradeCaravanResponseList()->empty());
+    EXPECT_EQ(ask(1, CityWorld::kRegion).at(0).first, 27);
 }
 
 }  // namespace
