@@ -7,6 +7,7 @@
 #include "features/city/map/DungeonCityLevelItem.h"
 #include "features/city/map/DungeonCityView.h"
 #include "features/city/map/MultipleCityComponents.h"
+#include "features/city/pages/DungeonCityMessageBoardView.h"
 
 namespace qx::features::city {
 
@@ -25,6 +26,10 @@ namespace alliance {
 void Register() { RegisterAllyManager(); }
 }  // namespace alliance
 
+namespace pages {
+void Register() { RegisterMessageBoard(); }
+}  // namespace pages
+
 namespace levelmap {
 void Register() { RegisterLevelMap(); }
 }  // namespace levelmap
@@ -32,6 +37,7 @@ void Register() { RegisterLevelMap(); }
 void RegisterAll() {
     map::Register();
     alliance::Register();
+    pages::Register();
     levelmap::Register();
 }
 
