@@ -7,6 +7,8 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
 #include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_DungeonAllyLogResponse.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
@@ -339,7 +341,53 @@ OutPtr DungeonCityMessageBoardView::MultipleCityMessageAdd(const InputPtr& input
     return nullptr;
 }
 
+// ---- the screen holding it
+
+void DungeonCityBoardScreen::HandleGotoExtraEvent(int32_t extraId) {
+    if (extraId < 1) return;
+    pending_ = extraId;
+    if (board_)
+        ShowRegion(extraId);
+    else
+        Load();
+}
+
+void DungeonCityBoardScreen::_OnStart() {
+    QXSceneViewerNoneResponse::_OnStart();
+    // The goto's region may have come before the screen's table.
+    if (pending_ > 0 && !board_) Load();
+}
+
+void DungeonCityBoardScreen::Load() {
+    auto table = RefData();
+    auto at = table ? table->GetEngineElementTransform(kMount) : Ref<engine::Transform>{};
+    if (!at || loading_) return;
+    loading_ = true;
+    Ref<DungeonCityBoardScreen> self(this);
+    QXLoader::Load<engine::GameObject>(
+        DungeonCityMessageBoardView::TemplateId, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>([self, at](Ref<engine::GameObject> obj, bool error) {
+            if (!self) {
+                if (obj) engine::Destroy(Ref<engine::Object>(obj.Get()));
+                return;
+            }
+            self->loading_ = false;
+            if (error || !obj || !at) return;
+            TransformExtension::Default(Ref<engine::Transform>(&obj->transform()), at, true);
+            self->board_ = obj->GetComponent<DungeonCityMessageBoardView>();
+            if (self->board_) self->ShowRegion(self->pending_);
+        }),
+        {}, 50);
+}
+
+void DungeonCityBoardScreen::ShowRegion(int32_t region) {
+    // Asked by the player: the region's cache shows whatever region was shown before.
+    board_->ClickRequest();
+    board_->ComponentLoadFinish(region);
+}
+
 void RegisterMessageBoard() {
+    engine::ComponentTypes::RegisterOnce<DungeonCityBoardScreen>("DungeonCityBoardScreen");
     engine::ComponentTypes::RegisterOnce<DungeonCityMessageBoardView>(
         "DungeonCityMessageBoardView");
     engine::ComponentTypes::RegisterOnce<DungeonCityMessageItem>("DungeonCityMessageItem");

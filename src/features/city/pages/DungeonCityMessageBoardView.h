@@ -13,6 +13,7 @@
 #include "features/city/alliance/AllyManager.h"
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
+#include "ui/framework/QXSceneViewer.h"
 
 namespace com::tolvo::messages {
 class AllyChatResponse;
@@ -95,6 +96,26 @@ class DungeonCityMessageBoardView : public QXRefBehaviour {
     engine::Ref<engine::GameObject> line;
     bool isClickRequset = false;
     bool registered_ = false;
+};
+
+// A plain screen holding the board for a region (the goto's extra id), until a host with the
+// region pages takes it: the board is loaded under element 1 the first time.
+class DungeonCityBoardScreen : public QXSceneViewerNoneResponse {
+  public:
+    static constexpr int32_t SceneId = 6801007;
+    static constexpr int32_t kMount = 1;
+    engine::Ref<DungeonCityMessageBoardView> Board() const { return board_; }
+
+  protected:
+    void HandleGotoExtraEvent(int32_t extraId) override;
+    void _OnStart() override;
+
+  private:
+    void Load();
+    void ShowRegion(int32_t region);
+    engine::Ref<DungeonCityMessageBoardView> board_;
+    bool loading_ = false;
+    int32_t pending_ = 0;
 };
 
 void RegisterMessageBoard();

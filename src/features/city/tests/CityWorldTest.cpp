@@ -6,7 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonAllyAllResponse.h"
+#include "protocol/QX8_DungeonAllyLogResponse.h"
+#include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
@@ -146,6 +150,66 @@ TEST(CityWorldTest, TheRegionsCaravansAnswerKindFourOnly) {
     ASSERT_TRUE(elsewhere.get_TradeCaravanResponseList());
     EXPECT_TRUE(elsewhere.get_TradeCaravanResponseList()->empty());
     EXPECT_EQ(ask(1, CityWorld::kRegion).at(0).first, 27);
+}
+
+TEST(CityWorldTest, TheAllianceBoardKeepsMessagesThanksAndReadMarks) {
+    CityWorld world;
+    auto ask = [&](int8_t kind, int32_t dungeon, int32_t user, const std::string& text) {
+        msg::QX8_DungeonAllyRequest r;
+        r.set_ReqType(kind);
+        r.set_Dungeon_id(dungeon);
+        r.set_User_id(user);
+        if (!text.empty()) r.set_Ally_msg(text);
+        ParsedRequest parsed;
+        parsed.type = CityWorld::kAllyRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& rs) { got = rs; }));
+        msg::QX8_DungeonAllyAllResponse answer;
+        EXPECT_EQ(got.size(), 1u);
+        if (got.size() == 1 && got[0].first == CityWorld::kAllyResponse)
+            thrift::Deserialize(answer, got[0].second.data(), got[0].second.size());
+        return std::make_pair(got.empty() ? int16_t{0} : got[0].first, answer);
+    };
+    auto chats = [&] {
+        auto board = ask(9, CityWorld::kRegion, 0, "").second;
+        std::vector<std::pair<std::string, int32_t>> out;
+        if (board.get_AllyChatList())
+            for (const auto& c : *board.get_AllyChatList())
+                out.emplace_back(c->get_Content().value_or(""), c->get_Msg_state());
+        return out;
+    };
+    auto first = ask(9, CityWorld::kRegion, 0, "").second;
+    ASSERT_TRUE(first.get_UserListResponse() && first.get_DungeonAllyLogList());
+    EXPECT_EQ(first.get_RespType(), 9);
+    EXPECT_EQ(first.get_UserListResponse()->front()->get_User_id(), 90002);
+    EXPECT_EQ(chats().size(), 2u);
+    struct Case {
+        int8_t kind;
+        int32_t dungeon, user;
+        std::string text;
+        bool warned;
+    };
+    for (const auto& c : std::vector<Case>{{14, CityWorld::kRegion, 0, "", true},
+                                           {14, CityWorld::kRegion, 0, "Hello", false},
+                                           {10, CityWorld::kRegion, 90002, "", false},
+                                           {10, CityWorld::kRegion, 90002, "", true},
+                                           {9, 6, 0, "", true},
+                                           {3, CityWorld::kRegion, 0, "", true},
+                                           {15, CityWorld::kRegion, 0, "", false}}) {
+        auto [type, answer] = ask(c.kind, c.dungeon, c.user, c.text);
+        EXPECT_EQ(type == 27, c.warned) << int(c.kind) << c.text;
+        if (!c.warned) {
+            EXPECT_EQ(answer.get_RespType(), c.kind);
+        }
+    }
+    const auto now = chats();
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now.back().first, "Hello");
+    for (const auto& [text, state] : now) EXPECT_EQ(state, 1) << text;
+    auto after = ask(9, CityWorld::kRegion, 0, "").second;
+    EXPECT_FALSE(after.get_UserListResponse()->front()->get_Thank());
+    EXPECT_EQ(after.get_DungeonAllyLogList()->size(), first.get_DungeonAllyLogList()->size() + 1);
 }
 
 }  // namespace

@@ -220,5 +220,24 @@ TEST_F(MessageBoardTest, DestroyingTheBoardLeavesOthersHandlersOfItsEvents) {
         EXPECT_EQ(GameEventManager::Instance().Count(events[i]), before[i] - 1) << events[i];
 }
 
+TEST_F(MessageBoardTest, TheRegionPanelsBoardKeyOpensTheBoardOnTheRegion) {
+    for (int32_t id : {DungeonCityBoardScreen::SceneId, Board::TemplateId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    auto city = Open();
+    ASSERT_TRUE(city);
+    Drain();
+    city->OnFunction(104);
+    ::qx::testing::StepUntil(
+        [&] { return static_cast<bool>(Stack().Get(DungeonCityBoardScreen::SceneId)); }, 30,
+        scenetest::kFrame);
+    auto screen = Stack().Get(DungeonCityBoardScreen::SceneId);
+    ASSERT_TRUE(screen);
+    Frames(10);
+    auto* shown = dynamic_cast<DungeonCityBoardScreen*>(screen.Get());
+    ASSERT_TRUE(shown && shown->Board());
+    // No cache yet: the board asks for the region's.
+    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{AllyManager::kLogs, kRegion, 0, ""}}));
+}
+
 }  // namespace
 }  // namespace qx::features::city::test
