@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_AnnihilateRobberRequest.h"
 #include "protocol/QX8_AnnihilateRobberResponse.h"
 #include "protocol/QX8_ClanFightBarbariansRequest.h"
 #include "protocol/QX8_ClanFightBarbariansResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonAllyAllResponse.h"
+#include "protocol/QX8_DungeonAllyLogResponse.h"
+#include "protocol/QX8_DungeonAllyRequest.h"
+#include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
@@ -97,6 +102,8 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     switch (request.type) {
         case kDungeonRequest:
             return OnDungeon(role, request, reply);
+        case kAllyRequest:
+            return OnAlly(role, request, reply);
         case kTradeRequest: {
             auto asked = ReadRequest<msg::QX8_TradeCaravanRequest>(request);
             if (!asked) return false;
@@ -104,10 +111,16 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                 reply({WarningRecord(kNotServed)});
                 return true;
             }
+            // The region's caravans: Mira's under way, the captain's ready to collect.
             msg::QX8_TradeCaravanListResponse answer(4);
-            answer.set_Dungeon_id(asked->get_Dungeon_id());
-            answer.set_TradeCaravanResponseList(
-                std::make_shared<std::vector<std::shared_ptr<msg::QX8_TradeCaravanResponse>>>());
+            if (asked->get_Dungeon_id() == kRegion) {
+                ReadWorldFile("city_trade.json", answer);
+            } else {
+                answer.set_Dungeon_id(asked->get_Dungeon_id());
+                answer.set_TradeCaravanResponseList(
+                    std::make_shared<
+                        std::vector<std::shared_ptr<msg::QX8_TradeCaravanResponse>>>());
+            }
             reply({{kTradeResponse, RecordBytes(answer)}});
             return true;
         }
@@ -244,6 +257,92 @@ bool CityWorld::OnDungeon(const std::string& role, const ParsedRequest& request,
             reply({WarningRecord(kNotServed)});
             return true;
     }
+}
+
+CityWorld::Board& CityWorld::BoardOf(const std::string& role) {
+    auto [it, added] = boards_.try_emplace(role);
+    if (added) {
+        it->second = std::make_shared<msg::QX8_DungeonAllyAllResponse>();
+        ReadWorldFile("city_alliance.json", *it->second);
+    }
+    return it->second;
+}
+
+bool CityWorld::OnAlly(const std::string& role, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_DungeonAllyRequest>(request);
+    if (!asked) return false;
+    constexpr int8_t kLogs = 9, kThanks = 10, kChat = 14, kRead = 15;
+    std::lock_guard g(lock_);
+    auto& board = BoardOf(role);
+    const int8_t kind = asked->get_ReqType();
+    if (asked->get_Dungeon_id() != kRegion &&
+        (kind == kLogs || kind == kThanks || kind == kChat || kind == kRead)) {
+        reply({WarningRecord("That region has no alliance here.")});
+        return true;
+    }
+    msg::QX8_DungeonAllyAllResponse answer;
+    answer.set_RespType(kind);
+    answer.set_Dungeon_id(kRegion);
+    switch (kind) {
+        case kLogs:
+            answer = *board;
+            break;
+        case kChat: {
+            const std::string text = asked->get_Ally_msg().value_or(std::string());
+            if (text.empty()) {
+                reply({WarningRecord("An empty message is not sent.")});
+                return true;
+            }
+            auto line = std::make_shared<msg::AllyChatResponse>(text, LoginRoad::kUserId);
+            line->set_User_name(std::string("Captain"));
+            line->set_ChatTime(std::string("10:00"));
+            line->set_Msg_state(0);
+            if (!board->get_AllyChatList())
+                board->set_AllyChatList(
+                    std::make_shared<std::vector<std::shared_ptr<msg::AllyChatResponse>>>());
+            board->get_AllyChatList()->push_back(line);
+            answer.set_AllyChatList(
+                std::make_shared<std::vector<std::shared_ptr<msg::AllyChatResponse>>>(
+                    std::vector<std::shared_ptr<msg::AllyChatResponse>>{line}));
+            break;
+        }
+        case kRead:
+            if (const auto& chats = board->get_AllyChatList())
+                for (auto& c : *chats)
+                    if (c) c->set_Msg_state(1);
+            break;
+        case kThanks: {
+            std::shared_ptr<msg::QX8_DungeonAllyUserResponse> ally;
+            if (const auto& users = board->get_UserListResponse())
+                for (const auto& u : *users)
+                    if (u && u->get_User_id() == asked->get_User_id()) ally = u;
+            if (!ally || !ally->get_Thank()) {
+                reply({WarningRecord("There is nobody to thank.")});
+                return true;
+            }
+            ally->set_Thank(false);
+            auto log = std::make_shared<msg::QX8_DungeonAllyLogResponse>();
+            log->set_User_id(LoginRoad::kUserId);
+            log->set_Target_user_id(ally->get_User_id());
+            log->set_Time(std::string("10:05"));
+            log->set_Msg("You thanked " + ally->get_User_name().value_or(std::string()) + ".");
+            if (!board->get_DungeonAllyLogList())
+                board->set_DungeonAllyLogList(
+                    std::make_shared<
+                        std::vector<std::shared_ptr<msg::QX8_DungeonAllyLogResponse>>>());
+            board->get_DungeonAllyLogList()->push_back(log);
+            answer.set_UserListResponse(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>>(
+                    std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>{ally}));
+            answer.set_DungeonAllyLogResponse(log);
+            break;
+        }
+        default:
+            reply({WarningRecord("That alliance request is not served here.")});
+            return true;
+    }
+    reply({{kAllyResponse, RecordBytes(answer)}});
+    return true;
 }
 
 }  // namespace qx::devserver

@@ -4,7 +4,9 @@
 // 158 opens it (kind 0), builds and upgrades with a short count-down (7, 14; done by 12 or 8),
 // collects the outputs (9) and passes an open road (17, answered with a goto to the level map);
 // the level map (1) has three levels fought in order (2 clears the current one).
-// Trade (177 kind 4), barbarian (222) and bandit (228) questions get empty answers. A fight at a
+// Trade (177 kind 4) lists the region's caravans; the alliance board (161: 9 the logs, 14 a
+// message, 15 read, 10 thanks) comes from world/city_alliance.json; barbarian (222) and bandit
+// (228) questions get empty answers. A fight at a
 // point of the tutorial's fight is left to the road. Other kinds are refused with a warning.
 #include <cstdint>
 #include <map>
@@ -16,6 +18,7 @@
 #include "testing/devserver/FeatureWorld.h"
 
 namespace com::tolvo::messages {
+class QX8_DungeonAllyAllResponse;
 class QX8_DungeonAllResponse;
 class QX8_DungeonBuildResponse;
 class QX9_MapLevelNode;
@@ -29,6 +32,7 @@ class CityWorld final : public FeatureWorld {
     static constexpr int16_t kTradeRequest = 177, kTradeResponse = 339;
     static constexpr int16_t kBarbarianRequest = 222, kBarbarianResponse = 386;
     static constexpr int16_t kBanditRequest = 228, kBanditResponse = 393;
+    static constexpr int16_t kAllyRequest = 161, kAllyResponse = 322;
     static constexpr int32_t kRegion = 3;
     // Seconds a build or an upgrade takes here.
     static constexpr int32_t kBuildSeconds = 3;
@@ -38,7 +42,7 @@ class CityWorld final : public FeatureWorld {
 
     std::string Name() const override { return "city"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kDungeonRequest, kTradeRequest, kBarbarianRequest, kBanditRequest};
+        return {kDungeonRequest, kTradeRequest, kBarbarianRequest, kBanditRequest, kAllyRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -54,6 +58,10 @@ class CityWorld final : public FeatureWorld {
     Region& Of(const std::string& role);
     Building OwnBuilding(const Region& region, int32_t buildId) const;
     bool OnDungeon(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    // The region's alliance board: its logs, the ally who helped, the chat.
+    bool OnAlly(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    using Board = std::shared_ptr<com::tolvo::messages::QX8_DungeonAllyAllResponse>;
+    Board& BoardOf(const std::string& role);
 
     static std::shared_ptr<com::tolvo::messages::QX9_MapLevelNode> LevelMap(int32_t cleared);
 
@@ -61,6 +69,7 @@ class CityWorld final : public FeatureWorld {
     // The last level each role cleared (0 for none).
     std::map<std::string, int32_t> cleared_;
     std::map<std::string, Region> roles_;
+    std::map<std::string, Board> boards_;
     std::vector<int32_t> kinds_;
 };
 

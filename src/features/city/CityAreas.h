@@ -16,6 +16,11 @@ namespace alliance {
 void Register();
 }  // namespace alliance
 
+namespace pages {
+// The region pages: the alliance message board.
+void Register();
+}  // namespace pages
+
 namespace levelmap {
 // The level map 68040 and its level points.
 void Register();

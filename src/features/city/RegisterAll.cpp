@@ -1,11 +1,13 @@
 #include "features/city/CityAreas.h"
 #include "features/city/alliance/AllyManager.h"
 #include "features/city/levelmap/MainLevelView.h"
+#include "features/city/map/CarAnimationMove.h"
 #include "features/city/map/DungeonCityBuildingItem.h"
 #include "features/city/map/DungeonCityCtrl.h"
 #include "features/city/map/DungeonCityLevelItem.h"
 #include "features/city/map/DungeonCityView.h"
 #include "features/city/map/MultipleCityComponents.h"
+#include "features/city/pages/DungeonCityMessageBoardView.h"
 
 namespace qx::features::city {
 
@@ -15,6 +17,7 @@ void Register() {
     RegisterBuildingItem();
     RegisterLevelItems();
     RegisterPanels();
+    RegisterCaravans();
     RegisterCityView();
 }
 }  // namespace map
@@ -23,6 +26,10 @@ namespace alliance {
 void Register() { RegisterAllyManager(); }
 }  // namespace alliance
 
+namespace pages {
+void Register() { RegisterMessageBoard(); }
+}  // namespace pages
+
 namespace levelmap {
 void Register() { RegisterLevelMap(); }
 }  // namespace levelmap
@@ -30,6 +37,7 @@ void Register() { RegisterLevelMap(); }
 void RegisterAll() {
     map::Register();
     alliance::Register();
+    pages::Register();
     levelmap::Register();
 }
 

@@ -16,10 +16,13 @@
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonPathResponse.h"
+#include "protocol/QX8_TradeCaravanResponse.h"
 #include "protocol/session/SessionTexts.h"
 #include "requests/RequestFactory.h"
 #include "shell/mainui/QXMainUI.h"
+#include "shell/tutorial/GuideManager.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -100,7 +103,7 @@ void DungeonCityView::GameLevelInit() {
 }
 
 void DungeonCityView::SwitchRegion(int32_t region) {
-    DungeonCityCtrl::Instance().ClearTradePath();
+    ClearTrades();
     if (panel1_) panel1_->HideBarbarinaTip();
     SetDungeonId(region);
     mList.clear();
@@ -151,6 +154,8 @@ std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
          GameEventHandler::Bind<&DungeonCityView::LeaveAlly>(this, token)},
         {GameEventConst::WIDGET_MODEL_PRESS,
          GameEventHandler::Bind<&DungeonCityView::WidgetModelPress>(this, token)},
+        {GameEventConst::THE_FIRST_TIME_ALIGNMENT,
+         GameEventHandler::Bind<&DungeonCityView::TheFirstTimeAlignment>(this, token)},
     };
 }
 
@@ -159,6 +164,12 @@ void DungeonCityView::_OnStart() {
     if (isSingleDungeon() || started_) return;
     started_ = true;
     for (auto& [id, handler] : Handlers()) GameEventManager::Instance().Register(id, handler);
+    Ref<DungeonCityView> self(this);
+    secondTick_ = QXTickHelper::SecondUpdate(QXTickHelper::Action(Token(),
+                                                                  [self] {
+                                                                      if (self) self->SecondTick();
+                                                                  }),
+                                             this);
 }
 
 void DungeonCityView::_OnDestroy() {
@@ -166,13 +177,18 @@ void DungeonCityView::_OnDestroy() {
         // Only our own handlers: others listen to the alliance and press events too.
         for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
     started_ = false;
-    if (DungeonCityCtrl::HasInstance()) DungeonCityCtrl::Instance().ClearTradePath();
+    if (secondTick_) secondTick_->Dispose();
+    if (DungeonCityCtrl::HasInstance()) ClearTrades();
     HidePanels();
     QXSceneViewer::_OnDestroy();
 }
 
 void DungeonCityView::_OnEable() {
     QXSceneViewer::_OnEable();
+    // The animators restart on re-activation: each caravan resumes where it stood.
+    for (const auto& [owner, list] : horses)
+        for (const auto& h : list)
+            if (h) h->AwakeAnimator();
     Ref<DungeonCityView> self(this);
     QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
                                                [self] {
@@ -188,7 +204,7 @@ void DungeonCityView::_OnCachePush() {
     QXSceneViewer::_OnCachePush();
     dungeonId = 0;
     isRevertFromFight = false;
-    DungeonCityCtrl::Instance().ClearTradePath();
+    ClearTrades();
     HidePanels();
 }
 
@@ -507,7 +523,7 @@ void DungeonCityView::ClearMap() {
         if (f) engine::DestroyImmediate(Ref<engine::Object>(&f->gameObject()));
     funcs.clear();
     ClearBuildings();
-    DungeonCityCtrl::Instance().ClearTradePath();
+    ClearTrades();
 }
 
 void DungeonCityView::loadDungeonMap(int32_t layoutId) { BuildMap(layoutId, nullptr); }
@@ -738,7 +754,7 @@ void DungeonCityView::UpdateBuilding(const OrderedMap<int32_t, BuildList>& citie
             for (auto& item : buidingDict[owner])
                 if (item) item->gameObject().SetActive(false);
             buidingDict.erase(owner);
-            DungeonCityCtrl::Instance().RemoveTradePathData(owner);
+            DestroyHorse(owner);
         }
     }
     for (const auto& [index, list] : cities) {
@@ -896,19 +912,228 @@ void DungeonCityView::ClearCollectCDTime() {
 
 // ---- caravans
 
-// Caravans are not drawn on the map yet: the trade answers change nothing here.
-void DungeonCityView::AllyTradeState(dispatch::steps::TradeList) {}
-void DungeonCityView::CurrentTradeData(dispatch::steps::TradeRecord) {}
+void DungeonCityView::AllyTradeState(dispatch::steps::TradeList list) {
+    if (!list) return;
+    std::vector<int32_t> travelling;
+    for (const auto& trade : *list) {
+        if (!trade) continue;
+        // One record of another region spoils the whole list.
+        if (trade->get_Dungeon_id() != dungeonId) return;
+        if (trade->get_AllyPlayer() && trade->get_CarriageState() == 1) {
+            const int32_t user = trade->get_AllyPlayer()->get_User_id();
+            if (std::find(travelling.begin(), travelling.end(), user) == travelling.end())
+                travelling.push_back(user);
+        }
+    }
+    if (travelling.empty()) return;
+    std::vector<int32_t> stopped;
+    for (const auto& [user, horse] : createHorseDit)
+        if (std::find(travelling.begin(), travelling.end(), user) == travelling.end())
+            stopped.push_back(user);
+    auto shared = bubbles;
+    for (int32_t user : stopped) {
+        auto horse = createHorseDit[user];
+        createHorseDit.erase(user);
+        for (auto& [owner, running] : horses)
+            running.erase(std::remove(running.begin(), running.end(), horse), running.end());
+        if (horse && !horse->WaitDelete)
+            horse->DestorySelf(0, [shared](const Ref<widgets::Panel>& panel) {
+                CarAnimationMove::RemoveBubble(shared, panel);
+            });
+    }
+    for (int32_t user : travelling)
+        if (createHorseDit.find(user) == createHorseDit.end()) StartCityTrade(user);
+}
+
+DungeonCityCtrl::PathPtr DungeonCityView::GetTrade(int32_t userId) {
+    auto& ctrl = DungeonCityCtrl::Instance();
+    auto* paths = ctrl.GetPathByUserId(userId);
+    if (!paths) return nullptr;
+    DungeonCityCtrl::PathList through;
+    for (const auto& p : *paths)
+        if (p && p->IsThrough) through.push_back(p);
+    return through.empty() ? nullptr : ctrl.RandomPath(through);
+}
+
+void DungeonCityView::StartCityTrade(int32_t userId) {
+    auto path = GetTrade(userId);
+    auto table = RefData();
+    if (!path || !table) return;
+    auto car = Ext::Instantiate<CarAnimationMove>(*table, kCaravans, kCaravanTemplate);
+    if (!car) return;
+    car->gameObject().SetActive(true);
+    car->DungeonId = dungeonId;
+    car->Init(*path);
+    const auto& horse = car->runTimeHorse();
+    if (createHorseDit.find(horse->BindUserId) == createHorseDit.end())
+        createHorseDit[horse->BindUserId] = horse;
+    auto& guide = shell::tutorial::GuideManager::Instance();
+    if (!guide.FindFunction(kCaravanGuide)) {
+        horse->SetGuid(kCaravanGuide);
+        guide.UpdateGuideCondition(kCaravanGuideCondition, 1, 0, 0, 0, false, false);
+    }
+    horses[userId].push_back(horse);
+    car->TriggerMove(isTheFirstTime, bubbles);
+    Ref<DungeonCityView> self(this);
+    car->OnArrive = [self](const Horse& arrived) {
+        if (self) self->OnHorseArrive(arrived);
+    };
+}
+
+void DungeonCityView::OnHorseArrive(const Horse& caravan) {
+    if (!caravan) return;
+    auto& ctrl = DungeonCityCtrl::Instance();
+    const int32_t u = ctrl.GetUserIdByCityIndex(caravan->EndCity);
+    if (createHorseDit.find(caravan->BindUserId) != createHorseDit.end() &&
+        buidingDict.find(u) != buidingDict.end() && buidingDict.size() >= 2) {
+        caravan->UserId = u;
+        SpecifyTrade(caravan);
+        return;
+    }
+    for (auto it = createHorseDit.begin(); it != createHorseDit.end(); ++it)
+        if (it->second == caravan) {
+            createHorseDit.erase(it->first);
+            break;
+        }
+    // Gone from the running lists too, so later stops do not reach a destroyed caravan.
+    for (auto& [owner, running] : horses)
+        running.erase(std::remove(running.begin(), running.end(), caravan), running.end());
+    auto shared = bubbles;
+    caravan->DestorySelf(0, [shared](const Ref<widgets::Panel>& panel) {
+        CarAnimationMove::RemoveBubble(shared, panel);
+    });
+    ctrl.RemoveTradePathData(u);
+}
+
+void DungeonCityView::SpecifyTrade(const Horse& caravan) {
+    auto& ctrl = DungeonCityCtrl::Instance();
+    DungeonCityCtrl::PathPtr path;
+    if (caravan->BindUserId == caravan->UserId) {
+        path = GetTrade(caravan->UserId);
+    } else if (auto* paths = ctrl.GetPathByUserId(caravan->UserId)) {
+        DungeonCityCtrl::PathList through;
+        for (const auto& p : *paths)
+            if (p && p->IsThrough) through.push_back(p);
+        path = ctrl.SpecifyPath(through, caravan->StartCity, caravan->EndCity);
+    }
+    if (!path || !path->Mapping || !caravan->CarEntity) return;
+    caravan->StartCity = path->Mapping->StartCityIndex;
+    caravan->EndCity = path->Mapping->EndCityIndex;
+    caravan->PathName = path->Mapping->Name;
+    caravan->CarEntity->TriggerMove();
+}
+
+void DungeonCityView::TradeCollection(bool isShow) {
+    for (const auto& [owner, list] : horses)
+        for (const auto& h : list)
+            if (h && h->Tanhao) h->Tanhao->SetActive(isShow);
+}
+
+void DungeonCityView::CurrentTradeData(dispatch::steps::TradeRecord trade) {
+    if (!trade || trade->get_Dungeon_id() != dungeonId) return;
+    isCollection = false;
+    bool mark = false;
+    if (trade->__isset.state) {
+        if (trade->get_State() == 3) {
+            isCollection = mark = true;
+        } else if (trade->get_State() == 1) {
+            mark = isCollection = trade->get_Times() < 1;
+            tickTime = trade->get_Times();
+        }
+    }
+    TradeCollection(mark);
+}
+
+void DungeonCityView::SecondTick() {
+    if (tickTime == -1) return;
+    if (tickTime != 0) {
+        --tickTime;
+        return;
+    }
+    isCollection = true;
+    TradeCollection(true);
+    tickTime = -1;
+}
+
+void DungeonCityView::ClearTrades() {
+    DungeonCityCtrl::Instance().ClearTradePath();
+    for (const auto& [owner, list] : horses)
+        for (const auto& h : list)
+            if (h) h->DestorySelf(0);
+    createHorseDit.clear();
+    horses.clear();
+    bubbles->clear();
+}
+
+void DungeonCityView::DestroyHorse(int32_t userId) {
+    DungeonCityCtrl::Instance().RemoveTradePathData(userId);
+    createHorseDit.erase(userId);
+}
 
 // ---- events
 
-OutPtr DungeonCityView::JionAlly(const InputPtr&) {
-    if (dungeonId != 0)
-        RequestFactory::Send_QX8_DungeonRequest(kOpenCity, dungeonId, 0, 0, 0, 0, 0, 0, 0);
+namespace {
+using AllyUsers = std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>>;
+AllyUsers UsersOf(const InputPtr& input) {
+    if (!input || input->param.empty()) return nullptr;
+    const auto* users = std::any_cast<AllyUsers>(&input->param[0]);
+    return users ? *users : nullptr;
+}
+// Soft stop: the caravan finishes its run hidden, then goes. Hidden, its own frame no longer
+// runs, so the end of the run is scheduled here instead of waiting for it.
+void StopSoftly(const CarAnimationMove::HorsePtr& h, const CarAnimationMove::BubbleList& bubbles) {
+    if (!h) return;
+    h->WaitDelete = true;
+    if (h->Template) h->Template->SetActive(false);
+    if (h->Tanhao) h->Tanhao->SetActive(false);
+    h->DestorySelf(std::max(0.0f, h->CurrentAnimationDuration),
+                   [bubbles](const Ref<widgets::Panel>& panel) {
+                       CarAnimationMove::RemoveBubble(bubbles, panel);
+                   });
+}
+}  // namespace
+
+OutPtr DungeonCityView::JionAlly(const InputPtr& input) {
+    isTheFirstTime = input && input->IntegerAt(1) == 1;
+    auto users = UsersOf(input);
+    if (!gameObject().activeInHierarchy() || !users || users->empty() || !users->front() ||
+        users->front()->get_Dungeon_id() != dungeonId)
+        return nullptr;
+    RequestFactory::Send_QX8_DungeonRequest(kOpenCity, dungeonId, 0, 0, 0, 0, 0, 0, 0);
+    if (!isTheFirstTime) RequestFactory::SendQX8_TradeCaravanRequest(4, dungeonId, 0);
     return nullptr;
 }
 
-OutPtr DungeonCityView::LeaveAlly(const InputPtr& input) { return JionAlly(input); }
+OutPtr DungeonCityView::LeaveAlly(const InputPtr& input) {
+    auto users = UsersOf(input);
+    if (!gameObject().activeInHierarchy() || !users || users->empty() || !users->front() ||
+        users->front()->get_Dungeon_id() != dungeonId)
+        return nullptr;
+    for (const auto& member : *users) {
+        if (!member) continue;
+        const int32_t id = member->get_User_id();
+        horses.erase(id);
+        auto it = createHorseDit.find(id);
+        if (it != createHorseDit.end()) {
+            auto h = it->second;
+            createHorseDit.erase(id);
+            StopSoftly(h, bubbles);
+        }
+    }
+    if (horses.size() <= 1) {
+        for (const auto& [owner, list] : horses)
+            for (const auto& h : list) StopSoftly(h, bubbles);
+        horses.clear();
+    }
+    if (createHorseDit.size() < 2) createHorseDit.clear();
+    RequestFactory::Send_QX8_DungeonRequest(kOpenCity, dungeonId, 0, 0, 0, 0, 0, 0, 0);
+    return nullptr;
+}
+
+OutPtr DungeonCityView::TheFirstTimeAlignment(const InputPtr&) {
+    RequestFactory::SendQX8_TradeCaravanRequest(4, dungeonId, 0);
+    return nullptr;
+}
 
 OutPtr DungeonCityView::WidgetModelPress(const InputPtr& input) {
     if (input && input->GetParam<bool>(0)) OnFunction(106);

@@ -13,6 +13,7 @@
 
 #include "base/OrderedMap.h"
 #include "dispatch/StepTargets.h"
+#include "features/city/map/CarAnimationMove.h"
 #include "features/city/map/DungeonCityBuildingItem.h"
 #include "features/city/map/DungeonCityLevelItem.h"
 #include "network/GameEventManager.h"
@@ -51,6 +52,9 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // Elements.
     static constexpr int32_t kPieces = 1, kBuildings = 2, kCamera = 3, kAvatar = 5;
     static constexpr int32_t kBuildingTemplate = 10, kTiles = 50, kSingle = 100;
+    static constexpr int32_t kCaravans = 5, kCaravanTemplate = 30;
+    // The tutorial's trigger a caravan carries while the guide knows none.
+    static constexpr int32_t kCaravanGuide = 68010087, kCaravanGuideCondition = 51;
     // Answer kinds told apart.
     static constexpr int8_t kFightAnswer = 15, kUpdateAnswer = 7, kSingleFight = 2;
     static constexpr int8_t kOpenCity = 0, kOpenMaps = 1, kCommand108 = 21;
@@ -112,13 +116,28 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     }
 
     // --- caravans as the trade answers report them
+    using Horse = CarAnimationMove::HorsePtr;
     void AllyTradeState(dispatch::steps::TradeList list) override;
     void CurrentTradeData(dispatch::steps::TradeRecord trade) override;
+    void StartCityTrade(int32_t userId);
+    DungeonCityCtrl::PathPtr GetTrade(int32_t userId);
+    void SpecifyTrade(const Horse& caravan);
+    void OnHorseArrive(const Horse& caravan);
+    void TradeCollection(bool isShow);
+    void SecondTick();
+    void ClearTrades();
+    void DestroyHorse(int32_t userId);
+    const OrderedMap<int32_t, Horse>& StartedCaravans() const { return createHorseDit; }
+    const OrderedMap<int32_t, std::vector<Horse>>& Caravans() const { return horses; }
+    const CarAnimationMove::BubbleList& CaravanBubbles() const { return bubbles; }
+    bool IsCollection() const { return isCollection; }
+    int32_t TradeTickTime() const { return tickTime; }
 
     // --- events
     OutPtr JionAlly(const InputPtr& input);
     OutPtr LeaveAlly(const InputPtr& input);
     OutPtr WidgetModelPress(const InputPtr& input);
+    OutPtr TheFirstTimeAlignment(const InputPtr& input);
 
     void _OnForceground(bool topViewerIsfullScreen) override;
 
@@ -196,6 +215,15 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     engine::Ref<MultipleCityComponent4> panel4_;
     bool _loading = false, _loading2 = false, _loading4 = false;
     bool started_ = false;
+    // Caravans: the one started per member, every member's running ones, their bubbles.
+    OrderedMap<int32_t, Horse> createHorseDit;
+    OrderedMap<int32_t, std::vector<Horse>> horses;
+    CarAnimationMove::BubbleList bubbles =
+        std::make_shared<std::vector<engine::Ref<widgets::Panel>>>();
+    bool isCollection = false;
+    int32_t tickTime = -1;
+    bool isTheFirstTime = false;
+    rx::DisposablePtr secondTick_;
 };
 
 void RegisterCityView();

@@ -6,10 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonAllyAllResponse.h"
+#include "protocol/QX8_DungeonAllyLogResponse.h"
+#include "protocol/QX8_DungeonAllyRequest.h"
+#include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_TradeCaravanListResponse.h"
+#include "protocol/QX8_TradeCaravanRequest.h"
+#include "protocol/QX8_TradeCaravanResponse.h"
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
 #include "testing/devserver/CityWorld.h"
@@ -105,6 +113,103 @@ TEST(CityWorldTest, TheRoadLeadsToTheLevelMapWhoseLevelsFallInOrder) {
     // The map asked again starts from the next level.
     map = Answer(Ask(world, 1, CityWorld::kRegion));
     EXPECT_EQ(*map.get_MaplevelNode()->get_CurrentLevelIds(), std::vector<int32_t>{1002});
+}
+
+TEST(CityWorldTest, TheRegionsCaravansAnswerKindFourOnly) {
+    CityWorld world;
+    auto ask = [&](int8_t kind, int32_t dungeon) {
+        msg::QX8_TradeCaravanRequest r(kind);
+        r.set_Dungeon_id(dungeon);
+        r.set_User_id(0);
+        ParsedRequest parsed;
+        parsed.type = CityWorld::kTradeRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& rs) { got = rs; }));
+        return got;
+    };
+    auto read = [](const Records& rs) {
+        msg::QX8_TradeCaravanListResponse list;
+        EXPECT_EQ(rs.size(), 1u);
+        if (rs.size() == 1 && rs[0].first == CityWorld::kTradeResponse)
+            thrift::Deserialize(list, rs[0].second.data(), rs[0].second.size());
+        return list;
+    };
+    auto here = read(ask(4, CityWorld::kRegion));
+    ASSERT_TRUE(here.get_TradeCaravanResponseList());
+    std::vector<int32_t> travelling;
+    for (const auto& t : *here.get_TradeCaravanResponseList()) {
+        EXPECT_EQ(t->get_Dungeon_id(), CityWorld::kRegion);
+        if (t->get_AllyPlayer() && t->get_CarriageState() == 1)
+            travelling.push_back(t->get_AllyPlayer()->get_User_id());
+    }
+    EXPECT_EQ(travelling, std::vector<int32_t>{90002});
+    ASSERT_TRUE(here.get_TradeCaravanResponse());
+    EXPECT_EQ(here.get_TradeCaravanResponse()->get_State(), 3);
+    auto elsewhere = read(ask(4, 6));
+    ASSERT_TRUE(elsewhere.get_TradeCaravanResponseList());
+    EXPECT_TRUE(elsewhere.get_TradeCaravanResponseList()->empty());
+    EXPECT_EQ(ask(1, CityWorld::kRegion).at(0).first, 27);
+}
+
+TEST(CityWorldTest, TheAllianceBoardKeepsMessagesThanksAndReadMarks) {
+    CityWorld world;
+    auto ask = [&](int8_t kind, int32_t dungeon, int32_t user, const std::string& text) {
+        msg::QX8_DungeonAllyRequest r;
+        r.set_ReqType(kind);
+        r.set_Dungeon_id(dungeon);
+        r.set_User_id(user);
+        if (!text.empty()) r.set_Ally_msg(text);
+        ParsedRequest parsed;
+        parsed.type = CityWorld::kAllyRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& rs) { got = rs; }));
+        msg::QX8_DungeonAllyAllResponse answer;
+        EXPECT_EQ(got.size(), 1u);
+        if (got.size() == 1 && got[0].first == CityWorld::kAllyResponse)
+            thrift::Deserialize(answer, got[0].second.data(), got[0].second.size());
+        return std::make_pair(got.empty() ? int16_t{0} : got[0].first, answer);
+    };
+    auto chats = [&] {
+        auto board = ask(9, CityWorld::kRegion, 0, "").second;
+        std::vector<std::pair<std::string, int32_t>> out;
+        if (board.get_AllyChatList())
+            for (const auto& c : *board.get_AllyChatList())
+                out.emplace_back(c->get_Content().value_or(""), c->get_Msg_state());
+        return out;
+    };
+    auto first = ask(9, CityWorld::kRegion, 0, "").second;
+    ASSERT_TRUE(first.get_UserListResponse() && first.get_DungeonAllyLogList());
+    EXPECT_EQ(first.get_RespType(), 9);
+    EXPECT_EQ(first.get_UserListResponse()->front()->get_User_id(), 90002);
+    EXPECT_EQ(chats().size(), 2u);
+    struct Case {
+        int8_t kind;
+        int32_t dungeon, user;
+        std::string text;
+        bool warned;
+    };
+    for (const auto& c : std::vector<Case>{{14, CityWorld::kRegion, 0, "", true},
+                                           {14, CityWorld::kRegion, 0, "Hello", false},
+                                           {10, CityWorld::kRegion, 90002, "", false},
+                                           {10, CityWorld::kRegion, 90002, "", true},
+                                           {9, 6, 0, "", true},
+                                           {3, CityWorld::kRegion, 0, "", true},
+                                           {15, CityWorld::kRegion, 0, "", false}}) {
+        auto [type, answer] = ask(c.kind, c.dungeon, c.user, c.text);
+        EXPECT_EQ(type == 27, c.warned) << int(c.kind) << c.text;
+        if (!c.warned) {
+            EXPECT_EQ(answer.get_RespType(), c.kind);
+        }
+    }
+    const auto now = chats();
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now.back().first, "Hello");
+    for (const auto& [text, state] : now) EXPECT_EQ(state, 1) << text;
+    auto after = ask(9, CityWorld::kRegion, 0, "").second;
+    EXPECT_FALSE(after.get_UserListResponse()->front()->get_Thank());
+    EXPECT_EQ(after.get_DungeonAllyLogList()->size(), first.get_DungeonAllyLogList()->size() + 1);
 }
 
 }  // namespace

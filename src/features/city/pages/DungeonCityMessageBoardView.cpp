@@ -1,0 +1,401 @@
+#include "features/city/pages/DungeonCityMessageBoardView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/QXUserInfo.h"
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
+#include "protocol/AllyChatResponse.h"
+#include "protocol/QX8_DungeonAllyLogResponse.h"
+#include "protocol/QX8_DungeonAllyUserResponse.h"
+#include "requests/RequestFactory.h"
+#include "state/player/PlayerMgr.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefList.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "widgets/Layout.h"
+#include "widgets/Markup.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
+
+namespace qx::features::city {
+
+namespace {
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+
+void Show(IQXRefData& t, int32_t id, bool on) {
+    if (auto o = t.GetEngineElementSceneObject(id)) o->SetActive(on);
+}
+
+AllyManager::Entry EntryOf(const OutPtr& out) {
+    if (!out || out->param.empty()) return nullptr;
+    const auto* e = std::any_cast<AllyManager::Entry>(&out->param[0]);
+    return e ? *e : nullptr;
+}
+}  // namespace
+
+// ---- one message
+
+bool DungeonCityMessageItem::IsOwn() const {
+    return Response && Response->get_User_id() == QXUserInfo::GameUserId();
+}
+
+void DungeonCityMessageItem::Init(const std::shared_ptr<msg::AllyChatResponse>& response) {
+    Response = response;
+    auto table = RefData();
+    if (!table || !response) return;
+    // Players write names and messages: no markup of theirs reaches the labels.
+    Ext::SetText(*table, kTime, response->get_ChatTime().value_or(std::string()));
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(response->get_User_name().value_or("")));
+    Ext::SetText(*table, kCabinet, widgets::EscapeMarkup(response->get_CabinetName().value_or("")));
+    Ext::SetText(*table, kContent, widgets::EscapeMarkup(response->get_Content().value_or("")));
+}
+
+// ---- one ally card
+
+void DungeonCityAllyThinkItem::ClearUI() {
+    Response = nullptr;
+    auto table = RefData();
+    if (!table) return;
+    Show(*table, kShown, false);
+    Show(*table, kCard, false);
+    Ext::SetText(*table, kName, std::string());
+    Ext::SetText(*table, kHelps, std::string());
+    Ext::SetText(*table, kButton, ConstDict::Instance().Get(kEmptyText));
+    Ext::SetButtonState(*table, kButton, QXUITriggerState::Normal);
+}
+
+void DungeonCityAllyThinkItem::Init(const std::shared_ptr<msg::QX8_DungeonAllyUserResponse>& r) {
+    Response = r;
+    auto table = RefData();
+    if (!table || !r) return;
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_User_name().value_or("")));
+    Ext::SetText(*table, kButton, ConstDict::Instance().Get(kThankText));
+    Show(*table, kCard, r->get_IsPrivilegeCard() > 0);
+    Show(*table, kShown, true);
+    UpdateData();
+}
+
+void DungeonCityAllyThinkItem::UpdateData() {
+    auto table = RefData();
+    if (!table || !Response) return;
+    Ext::SetText(*table, kHelps,
+                 Format(ConstDict::Instance().Get(kHelpsText), Response->get_Help_times()));
+    Ext::SetButtonState(
+        *table, kButton,
+        Response->get_Thank() ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+}
+
+void DungeonCityAllyThinkItem::OnFunction(int32_t) {
+    // A free card invites through the contacts screen, which the mail feature serves.
+    if (!Response) return;
+    if (OnSendThink) OnSendThink(*this);
+}
+
+// ---- the board
+
+std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityMessageBoardView::Handlers() {
+    const auto token = Token();
+    return {
+        {GameEventConst::MULTIPLE_CITY_LOGS,
+         GameEventHandler::Bind<&DungeonCityMessageBoardView::MultipleCityLogs>(this, token)},
+        {GameEventConst::MULTIPLE_CITY_LOGS_ADD,
+         GameEventHandler::Bind<&DungeonCityMessageBoardView::MultipleCityLogsAdd>(this, token)},
+        {GameEventConst::MULTIPLE_CITY_MESSAGE_ADD,
+         GameEventHandler::Bind<&DungeonCityMessageBoardView::MultipleCityMessageAdd>(this, token)},
+    };
+}
+
+void DungeonCityMessageBoardView::_OnAwake() {
+    QXRefBehaviour::_OnAwake();
+    if (!registered_) {
+        registered_ = true;
+        for (auto& [id, handler] : Handlers()) GameEventManager::Instance().Register(id, handler);
+    }
+    if (auto table = RefData()) {
+        Show(*table, kPrev, false);
+        Show(*table, kNext, false);
+    }
+}
+
+void DungeonCityMessageBoardView::_OnDestroy() {
+    if (registered_ && GameEventManager::HasInstance())
+        for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
+    registered_ = false;
+    QXRefBehaviour::_OnDestroy();
+}
+
+void DungeonCityMessageBoardView::AskLogs(int32_t region) {
+    Ref<DungeonCityMessageBoardView> self(this);
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::GET_MULTIPLE_LOGS,
+        std::make_shared<InputEventParam>(std::vector<std::any>{region}),
+        [self](const OutPtr& out) {
+            if (!self) return;
+            if (out && out->param.size() > 1)
+                if (const auto* click = std::any_cast<bool>(&out->param[1]))
+                    self->isClickRequset = *click;
+            auto entry = EntryOf(out);
+            if (entry && entry != self->current) self->Init(entry);
+        });
+}
+
+void DungeonCityMessageBoardView::ComponentLoadFinish(int32_t region) { AskLogs(region); }
+
+std::string DungeonCityMessageBoardView::FillMessage1(
+    const AllyManager::List<msg::QX8_DungeonAllyLogResponse>& logs) {
+    std::string out;
+    if (!logs) return out;
+    // A reversed copy: the cache keeps its order.
+    std::vector<std::shared_ptr<msg::QX8_DungeonAllyLogResponse>> copy(logs->rbegin(),
+                                                                       logs->rend());
+    for (const auto& log : copy) {
+        if (!log) continue;
+        // The server writes the log lines, player names among them: escaped.
+        out += std::string(kLogColour) + widgets::EscapeMarkup(log->get_Time().value_or("")) +
+               "\n" + widgets::EscapeMarkup(log->get_Msg().value_or("")) + "[-]\n";
+    }
+    return out;
+}
+
+void DungeonCityMessageBoardView::ChangeDungeonState() {
+    if (auto table = RefData(); table && current)
+        Utils::CheckPassMultipleDungeonCity(table.Get(), current->DungeonId, kPrev, kNext);
+}
+
+void DungeonCityMessageBoardView::FillCards() {
+    auto table = RefData();
+    if (!table || !current || !current->UserList) return;
+    for (size_t i = 0; i < current->UserList->size() && i < 2; ++i)
+        if (auto card = table->ProbeEngineElement<DungeonCityAllyThinkItem>(
+                kCard1 + static_cast<int32_t>(i)))
+            card->Init((*current->UserList)[i]);
+}
+
+void DungeonCityMessageBoardView::Reposition() {
+    if (auto table = RefData())
+        if (auto layout = table->ProbeEngineElement<widgets::LayoutBase>(kTable))
+            layout->Reposition();
+}
+
+void DungeonCityMessageBoardView::DragMessageViewToLastItem() {
+    auto table = RefData();
+    if (!table) return;
+    auto parent = table->GetEngineElementTransform(kTable);
+    auto panel = table->GetEngineElement<widgets::Panel>(kScroll);
+    if (!parent || !panel || parent->childCount() == 0) return;
+    auto last = parent->GetChild(parent->childCount() - 1);
+    if (std::fabs(last->localPosition().y) <= panel->clipSize.x) return;
+    if (auto scroll = panel->gameObject().GetComponent<widgets::ScrollView>()) {
+        scroll->ResetPosition();
+        // Past the end, then held to it: the last message at the bottom.
+        scroll->MoveRelative(engine::Vector3(0, std::fabs(last->localPosition().y), 0));
+        scroll->RestrictWithinBounds(true);
+    }
+}
+
+void DungeonCityMessageBoardView::Init(const Entry& entry) {
+    current = entry;
+    if (!current) return;
+    ChangeDungeonState();
+    if (line) {
+        engine::DestroyImmediate(Ref<engine::Object>(line.Get()));
+        line = {};
+    }
+    auto table = RefData();
+    if (!table) return;
+    const auto* name = ConstDict::Instance().GetStringDictValue(kRegionNames, current->DungeonId);
+    Ext::SetText(*table, kRegionName, name ? *name : std::string());
+    Ext::SetText(*table, kLog, FillMessage1(current->DungeonAllyLogList));
+    Ref<DungeonCityMessageBoardView> self(this);
+    for (int32_t id : {kCard1, kCard2})
+        if (auto card = table->ProbeEngineElement<DungeonCityAllyThinkItem>(id)) {
+            card->ClearUI();
+            card->OnSendThink = [self](DungeonCityAllyThinkItem& item) {
+                if (self) self->OnSendThink(item);
+            };
+            card->SendValue = current->DungeonId;
+        }
+    FillCards();
+    if (!current->AllyChatList) return;
+    if (auto panel = table->ProbeEngineElement<widgets::Panel>(kScroll)) {
+        panel->transform().set_localPosition(engine::Vector3(0, 0, 0));
+        panel->clipOffset = engine::Vector2(0, 0);
+    }
+    bool noUnreadYet = true;
+    if (!table->FindValue(kTable) || !table->FindValue(kItemTemplate)) return;
+    const auto chats = *current->AllyChatList;
+    QXRefList::UpdateListRef<DungeonCityMessageItem, std::shared_ptr<msg::AllyChatResponse>>(
+        *table, kTable, kItemTemplate, items, chats,
+        [self, &noUnreadYet](Ref<DungeonCityMessageItem> item,
+                             const std::shared_ptr<msg::AllyChatResponse>& chat) {
+            if (!self || !item) return;
+            item->Init(chat);
+            if (!noUnreadYet || !chat || chat->get_Msg_state() != 0) return;
+            auto t = self->RefData();
+            auto divider = t ? t->GetEngineElementSceneObject(kDivider) : Ref<engine::GameObject>{};
+            auto parent = t ? t->GetEngineElementTransform(kTable) : Ref<engine::Transform>{};
+            if (!divider || !parent) return;
+            auto copy = engine::Instantiate(divider, parent.Get(), false);
+            if (!copy) return;
+            copy->SetActive(true);
+            copy->transform().SetSiblingIndex(item->transform().GetSiblingIndex());
+            self->line = copy;
+            noUnreadYet = false;
+        });
+    Reposition();
+    DragMessageViewToLastItem();
+    const bool unread = std::any_of(chats.begin(), chats.end(),
+                                    [](const auto& c) { return c && c->get_Msg_state() == 0; });
+    if (!unread) return;
+    RequestFactory::Send_Ally_Request(kRead, current->DungeonId, QXUserInfo::GameUserId(),
+                                      std::nullopt);
+    for (const auto& c : chats)
+        if (c) c->set_Msg_state(1);
+}
+
+void DungeonCityMessageBoardView::OnFunction(int32_t code) {
+    if (!current) return;
+    auto& player = PlayerMgr::Instance();
+    switch (code) {
+        case kPrevCode:
+        case kNextCode: {
+            const int32_t to = code == kPrevCode ? player.GetPrevMultiDungeonId(current->DungeonId)
+                                                 : player.GetNextMultiDungeonId(current->DungeonId);
+            if (to != -1) AskLogs(to);
+            break;
+        }
+        case kSendCode: {
+            auto table = RefData();
+            if (!table) return;
+            const std::string text = Ext::GetInputValue(*table, kInput);
+            if (text.empty()) return;
+            RequestFactory::Send_Ally_Request(kSend, current->DungeonId, QXUserInfo::GameUserId(),
+                                              text);
+            Ext::SetInputValue(*table, kInput, std::string());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void DungeonCityMessageBoardView::OnSendThink(DungeonCityAllyThinkItem& item) {
+    if (!item.Response) return;
+    RequestFactory::Send_Ally_Request(kThanks, item.Response->get_Dungeon_id(),
+                                      item.Response->get_User_id(), std::nullopt);
+    // The help effect is not played here yet; the thank is spent at once.
+    if (item.Response->get_Thank()) item.Response->set_Thank(false);
+}
+
+OutPtr DungeonCityMessageBoardView::MultipleCityLogs(const InputPtr& input) {
+    auto entry = input && !input->param.empty() ? [&]() -> Entry {
+        const auto* e = std::any_cast<Entry>(&input->param[0]);
+        return e ? *e : nullptr;
+    }()
+        : nullptr;
+    if (!entry) return nullptr;
+    if (!current || isClickRequset || entry->DungeonId == current->DungeonId) Init(entry);
+    isClickRequset = false;
+    return nullptr;
+}
+
+OutPtr DungeonCityMessageBoardView::MultipleCityLogsAdd(const InputPtr& input) {
+    const auto region = input ? input->IntegerAt(0) : std::nullopt;
+    if (!current || !region || *region != current->DungeonId) return nullptr;
+    if (auto table = RefData())
+        Ext::SetText(*table, kLog, FillMessage1(current->DungeonAllyLogList));
+    FillCards();
+    return nullptr;
+}
+
+OutPtr DungeonCityMessageBoardView::MultipleCityMessageAdd(const InputPtr& input) {
+    const auto region = input ? input->IntegerAt(0) : std::nullopt;
+    if (!current || !region || *region != current->DungeonId) return nullptr;
+    auto table = RefData();
+    if (!table) return nullptr;
+    if (current->AllyChatList)
+        for (const auto& chat : *current->AllyChatList) {
+            if (!chat) continue;
+            const bool shown = std::any_of(items.begin(), items.end(),
+                                           [&](const auto& i) { return i && i->Response == chat; });
+            if (shown) continue;
+            auto item = Ext::Instantiate<DungeonCityMessageItem>(*table, kTable, kItemTemplate);
+            if (!item) continue;
+            item->gameObject().SetActive(true);
+            item->Init(chat);
+            items.push_back(item);
+            chat->set_Msg_state(1);
+        }
+    Reposition();
+    DragMessageViewToLastItem();
+    RequestFactory::Send_Ally_Request(kRead, current->DungeonId, QXUserInfo::GameUserId(),
+                                      std::nullopt);
+    return nullptr;
+}
+
+// ---- the screen holding it
+
+void DungeonCityBoardScreen::HandleGotoExtraEvent(int32_t extraId) {
+    if (extraId < 1) return;
+    pending_ = extraId;
+    if (board_)
+        ShowRegion(extraId);
+    else
+        Load();
+}
+
+void DungeonCityBoardScreen::_OnStart() {
+    QXSceneViewerNoneResponse::_OnStart();
+    // The goto's region may have come before the screen's table.
+    if (pending_ > 0 && !board_) Load();
+}
+
+void DungeonCityBoardScreen::Load() {
+    auto table = RefData();
+    auto at = table ? table->GetEngineElementTransform(kMount) : Ref<engine::Transform>{};
+    if (!at || loading_) return;
+    loading_ = true;
+    Ref<DungeonCityBoardScreen> self(this);
+    QXLoader::Load<engine::GameObject>(
+        DungeonCityMessageBoardView::TemplateId, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>([self, at](Ref<engine::GameObject> obj, bool error) {
+            if (!self) {
+                if (obj) engine::Destroy(Ref<engine::Object>(obj.Get()));
+                return;
+            }
+            self->loading_ = false;
+            if (error || !obj || !at) return;
+            TransformExtension::Default(Ref<engine::Transform>(&obj->transform()), at, true);
+            self->board_ = obj->GetComponent<DungeonCityMessageBoardView>();
+            if (self->board_) self->ShowRegion(self->pending_);
+        }),
+        {}, 50);
+}
+
+void DungeonCityBoardScreen::ShowRegion(int32_t region) {
+    // Asked by the player: the region's cache shows whatever region was shown before.
+    board_->ClickRequest();
+    board_->ComponentLoadFinish(region);
+}
+
+void RegisterMessageBoard() {
+    engine::ComponentTypes::RegisterOnce<DungeonCityBoardScreen>("DungeonCityBoardScreen");
+    engine::ComponentTypes::RegisterOnce<DungeonCityMessageBoardView>(
+        "DungeonCityMessageBoardView");
+    engine::ComponentTypes::RegisterOnce<DungeonCityMessageItem>("DungeonCityMessageItem");
+    engine::ComponentTypes::RegisterOnce<DungeonCityAllyThinkItem>("DungeonCityAllyThinkItem");
+    QXTriggerDelegate::Register<DungeonCityMessageBoardView>(
+        "OnFunction", &DungeonCityMessageBoardView::OnFunction);
+    QXTriggerDelegate::Register<DungeonCityAllyThinkItem>("OnFunction",
+                                                          &DungeonCityAllyThinkItem::OnFunction);
+}
+
+}  // namespace qx::features::city

@@ -1,0 +1,123 @@
+#pragma once
+// The alliance message board of one multi-city region: the region's log, two cards of allies who
+// helped the player (each with a thank button), the region's alliance chat with a divider before
+// the first unread message, a box to send a message, and arrows to the previous and next region.
+// It keeps no data of its own: the alliance manager's region cache reaches it through the cache
+// events, and what the player does goes out as alliance requests (161).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/city/alliance/AllyManager.h"
+#include "framework/QXBaseBehaviour.h"
+#include "network/GameEventManager.h"
+#include "ui/framework/QXSceneViewer.h"
+
+namespace com::tolvo::messages {
+class AllyChatResponse;
+class QX8_DungeonAllyUserResponse;
+}  // namespace com::tolvo::messages
+
+namespace qx::features::city {
+
+// One chat message of the board.
+class DungeonCityMessageItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kName = 2, kCabinet = 3, kIcon = 4, kBack = 5, kContent = 6, kTime = 7;
+    std::shared_ptr<com::tolvo::messages::AllyChatResponse> Response;
+    void Init(const std::shared_ptr<com::tolvo::messages::AllyChatResponse>& response);
+    // Whether the message is the player's own.
+    bool IsOwn() const;
+};
+
+// One ally card of the board: who helped, how often, and the thank button.
+class DungeonCityAllyThinkItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kIcon = 1, kName = 2, kHelps = 3, kButton = 4, kShown = 5, kCard = 6;
+    // Button texts (thank, thanked) and the help count's text.
+    static constexpr int32_t kEmptyText = 6054, kThankText = 6055, kHelpsText = 20330;
+    std::shared_ptr<com::tolvo::messages::QX8_DungeonAllyUserResponse> Response;
+    int32_t SendValue = 0;
+    std::function<void(DungeonCityAllyThinkItem&)> OnSendThink;
+
+    void ClearUI();
+    void Init(const std::shared_ptr<com::tolvo::messages::QX8_DungeonAllyUserResponse>& resp);
+    void UpdateData();
+    void OnFunction(int32_t code);
+};
+
+class DungeonCityMessageBoardView : public QXRefBehaviour {
+  public:
+    using Entry = AllyManager::Entry;
+    static constexpr int32_t TemplateId = 6801004;
+    static constexpr int32_t kRegionName = 1, kInput = 2, kTable = 10, kItemTemplate = 11,
+                             kScroll = 12, kDivider = 13, kPrev = 51, kNext = 52, kCard1 = 100,
+                             kCard2 = 101, kLog = 301;
+    static constexpr int32_t kPrevCode = 101, kNextCode = 102, kSendCode = 103;
+    static constexpr int8_t kThanks = 10, kSend = 14, kRead = 15;
+    static constexpr int32_t kRegionNames = 20401;
+    static constexpr const char* kLogColour = "[DFBBB1FF]";
+
+    // The region arrives boxed as an int (a page of a host screen).
+    void ComponentLoadFinish(int32_t region);
+    void ClickRequest() { isClickRequset = true; }
+    void Init(const Entry& entry);
+    void OnFunction(int32_t code);
+    void OnSendThink(DungeonCityAllyThinkItem& item);
+
+    // The log text: newest first, each entry's time on one line and its text on the next.
+    static std::string FillMessage1(
+        const AllyManager::List<com::tolvo::messages::QX8_DungeonAllyLogResponse>& logs);
+
+    const Entry& Current() const { return current; }
+    const std::vector<engine::Ref<DungeonCityMessageItem>>& Items() const { return items; }
+    engine::Ref<engine::GameObject> Divider() const { return line; }
+
+    OutPtr MultipleCityLogs(const InputPtr& input);
+    OutPtr MultipleCityLogsAdd(const InputPtr& input);
+    OutPtr MultipleCityMessageAdd(const InputPtr& input);
+
+  protected:
+    void _OnAwake() override;
+    void _OnDestroy() override;
+
+  private:
+    std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
+    void AskLogs(int32_t region);
+    void ChangeDungeonState();
+    void FillCards();
+    void DragMessageViewToLastItem();
+    void Reposition();
+
+    Entry current;
+    std::vector<engine::Ref<DungeonCityMessageItem>> items;
+    engine::Ref<engine::GameObject> line;
+    bool isClickRequset = false;
+    bool registered_ = false;
+};
+
+// A plain screen holding the board for a region (the goto's extra id), until a host with the
+// region pages takes it: the board is loaded under element 1 the first time.
+class DungeonCityBoardScreen : public QXSceneViewerNoneResponse {
+  public:
+    static constexpr int32_t SceneId = 6801007;
+    static constexpr int32_t kMount = 1;
+    engine::Ref<DungeonCityMessageBoardView> Board() const { return board_; }
+
+  protected:
+    void HandleGotoExtraEvent(int32_t extraId) override;
+    void _OnStart() override;
+
+  private:
+    void Load();
+    void ShowRegion(int32_t region);
+    engine::Ref<DungeonCityMessageBoardView> board_;
+    bool loading_ = false;
+    int32_t pending_ = 0;
+};
+
+void RegisterMessageBoard();
+
+}  // namespace qx::features::city

@@ -1,0 +1,243 @@
+#include <algorithm>
+
+#include "engine/Template.h"
+#include "features/city/alliance/AllyManager.h"
+#include "features/city/pages/DungeonCityMessageBoardView.h"
+#include "features/city/tests/CityFixture.h"
+#include "network/GameEventManager.h"
+#include "protocol/AllyChatResponse.h"
+#include "protocol/QX8_DungeonAllyLogResponse.h"
+#include "protocol/QX8_DungeonAllyRequest.h"
+#include "protocol/QX8_DungeonAllyUserResponse.h"
+#include "ui/framework/QXRefDataExtension.h"
+
+namespace qx::features::city::test {
+namespace {
+
+using engine::Ref;
+using Board = DungeonCityMessageBoardView;
+using Entry = AllyManager::Entry;
+
+struct AllyAsk {
+    int8_t kind;
+    int32_t dungeon;
+    int32_t user;
+    std::string text;
+    bool operator==(const AllyAsk&) const = default;
+};
+
+std::shared_ptr<msg::AllyChatResponse> Chat(const std::string& text, int32_t state,
+                                            int32_t user = kAlly) {
+    auto c = std::make_shared<msg::AllyChatResponse>(text, user);
+    c->set_User_name(std::string("Mira"));
+    c->set_Msg_state(state);
+    return c;
+}
+
+std::shared_ptr<msg::QX8_DungeonAllyLogResponse> Log(const std::string& time,
+                                                     const std::string& text) {
+    auto l = std::make_shared<msg::QX8_DungeonAllyLogResponse>();
+    l->set_Time(time);
+    l->set_Msg(text);
+    return l;
+}
+
+std::shared_ptr<msg::QX8_DungeonAllyUserResponse> Ally(int32_t user, const std::string& name,
+                                                       int32_t helps, bool thank) {
+    auto u = std::make_shared<msg::QX8_DungeonAllyUserResponse>();
+    u->set_User_id(user);
+    u->set_User_name(name);
+    u->set_Dungeon_id(kRegion);
+    u->set_Help_times(helps);
+    u->set_Thank(thank);
+    return u;
+}
+
+Entry MakeEntry(int32_t region, std::vector<std::shared_ptr<msg::AllyChatResponse>> chats,
+                std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>> users = {}) {
+    auto e = std::make_shared<AllyManager::LocalAllyLogAndMessage>();
+    e->DungeonId = region;
+    e->AllyChatList =
+        std::make_shared<std::vector<std::shared_ptr<msg::AllyChatResponse>>>(std::move(chats));
+    e->UserList = std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>>(
+        std::move(users));
+    e->DungeonAllyLogList =
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonAllyLogResponse>>>();
+    return e;
+}
+
+class MessageBoardTest : public CityFixture {
+  protected:
+    void SetUp() override {
+        CityFixture::SetUp();
+        AllyManager::Instance().Start();
+        object_ = engine::Template::Parse(uitest::ContentTemplate(Board::TemplateId), "6801004")
+                      ->Instantiate(nullptr);
+        board = object_->GetComponent<Board>();
+        Frames(1);
+        Drain();
+    }
+    void TearDown() override {
+        if (object_) engine::DestroyImmediate(Ref<engine::Object>(object_.Get()));
+        AllyManager::Instance().Destroy();
+        CityFixture::TearDown();
+    }
+    // The alliance requests sent since the last call.
+    static std::vector<AllyAsk> Asked() {
+        std::vector<AllyAsk> out;
+        for (const auto& rw : feed::TakeRequests())
+            if (auto r = std::dynamic_pointer_cast<msg::QX8_DungeonAllyRequest>(rw->request))
+                out.push_back({r->get_ReqType(), r->get_Dungeon_id(), r->get_User_id(),
+                               r->get_Ally_msg().value_or("")});
+        return out;
+    }
+    static void Raise(int32_t event, std::any value) {
+        GameEventManager::Instance().Dispatch(
+            event, std::make_shared<InputEventParam>(std::vector<std::any>{std::move(value)}));
+    }
+    std::string Text(int32_t id) { return QXRefDataExtension::GetText(*board->RefData(), id); }
+    Ref<DungeonCityAllyThinkItem> Card(int32_t id) {
+        return board->RefData()->GetEngineElement<DungeonCityAllyThinkItem>(id);
+    }
+    Ref<engine::GameObject> object_;
+    Ref<Board> board;
+};
+
+TEST(MessageBoardLogTest, NewestFirstEachAsTimeThenTextInTheLogColourEscaped) {
+    using Logs = AllyManager::List<msg::QX8_DungeonAllyLogResponse>;
+    EXPECT_EQ(Board::FillMessage1(nullptr), "");
+    EXPECT_EQ(Board::FillMessage1(std::make_shared<Logs::element_type>()), "");
+    auto logs = std::make_shared<Logs::element_type>(
+        Logs::element_type{Log("09:00", "A"), Log("10:00", "B"), Log("11:00", "[FF0000FF]C")});
+    const std::string got = Board::FillMessage1(logs);
+    const std::string c =
+        std::string(Board::kLogColour) + "11:00\n" + widgets::EscapeMarkup("[FF0000FF]C") + "[-]\n";
+    EXPECT_EQ(got, c + Board::kLogColour + "10:00\nB[-]\n" + Board::kLogColour + "09:00\nA[-]\n");
+    EXPECT_EQ((*logs)[0]->get_Msg(), "A") << "the cache keeps its order";
+}
+
+TEST_F(MessageBoardTest, AShownCacheFillsCardsAndChatWithADividerBeforeTheFirstUnread) {
+    ASSERT_TRUE(board);
+    auto entry = MakeEntry(
+        kRegion, {Chat("one", 1), Chat("two", 1), Chat("three", 0), Chat("four", 0)},
+        {Ally(kAlly, "Mira", 2, true), Ally(7003, "Odo", 0, false), Ally(7004, "Third", 1, true)});
+    board->Init(entry);
+    EXPECT_EQ(Text(Board::kRegionName), "Three Rivers");
+    ASSERT_TRUE(Card(Board::kCard1) && Card(Board::kCard2));
+    EXPECT_EQ(Card(Board::kCard1)->Response->get_User_id(), kAlly);
+    EXPECT_EQ(Card(Board::kCard2)->Response->get_User_id(), 7003);
+    ASSERT_EQ(board->Items().size(), 4u);
+    ASSERT_TRUE(board->Divider());
+    EXPECT_EQ(board->Divider()->transform().GetSiblingIndex() + 1,
+              board->Items()[2]->transform().GetSiblingIndex())
+        << "the divider stands just before the third message";
+    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{Board::kRead, kRegion, kPlayer, ""}}));
+    for (const auto& c : *entry->AllyChatList) EXPECT_EQ(c->get_Msg_state(), 1);
+    // Shown again: all read, no divider, nothing asked.
+    board->Init(entry);
+    EXPECT_FALSE(board->Divider());
+    EXPECT_TRUE(Asked().empty());
+    // A region with one ally: the second card stays free.
+    board->Init(MakeEntry(kRegion, {}, {Ally(kAlly, "Mira", 1, false)}));
+    EXPECT_TRUE(Card(Board::kCard1)->Response);
+    EXPECT_FALSE(Card(Board::kCard2)->Response);
+}
+
+TEST_F(MessageBoardTest, CachesAndAdditionsOfOtherRegionsAreNotShownUnlessAsked) {
+    ASSERT_TRUE(board);
+    auto here = MakeEntry(kRegion, {Chat("hi", 1)});
+    Raise(GameEventConst::MULTIPLE_CITY_LOGS, here);
+    EXPECT_EQ(board->Current(), here) << "nothing shown yet: the first cache shows";
+    auto there = MakeEntry(6, {Chat("far", 1)});
+    Raise(GameEventConst::MULTIPLE_CITY_LOGS, there);
+    EXPECT_EQ(board->Current(), here);
+    board->ClickRequest();
+    Raise(GameEventConst::MULTIPLE_CITY_LOGS, there);
+    EXPECT_EQ(board->Current(), there);
+    Raise(GameEventConst::MULTIPLE_CITY_LOGS, here);
+    EXPECT_EQ(board->Current(), there) << "the click is spent";
+    Asked();
+
+    // An addition for another region changes nothing; for the shown one, even with nothing
+    // new, the messages are marked read.
+    Raise(GameEventConst::MULTIPLE_CITY_MESSAGE_ADD, int32_t{kRegion});
+    EXPECT_TRUE(Asked().empty());
+    Raise(GameEventConst::MULTIPLE_CITY_MESSAGE_ADD, int32_t{6});
+    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{Board::kRead, 6, kPlayer, ""}}));
+    EXPECT_EQ(board->Items().size(), 1u);
+    there->AllyChatList->push_back(Chat("<b>new</b>", 0));
+    Raise(GameEventConst::MULTIPLE_CITY_MESSAGE_ADD, int32_t{6});
+    ASSERT_EQ(board->Items().size(), 2u);
+    EXPECT_EQ(there->AllyChatList->back()->get_Msg_state(), 1);
+    EXPECT_EQ(QXRefDataExtension::GetText(*board->Items().back()->RefData(),
+                                          DungeonCityMessageItem::kContent),
+              widgets::EscapeMarkup("<b>new</b>"));
+}
+
+TEST_F(MessageBoardTest, AskingARegionWithoutACacheSendsForIt) {
+    ASSERT_TRUE(board);
+    board->ComponentLoadFinish(kRegion);
+    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{AllyManager::kLogs, kRegion, 0, ""}}));
+    EXPECT_FALSE(board->Current());
+}
+
+TEST_F(MessageBoardTest, SendingAndThanking) {
+    ASSERT_TRUE(board);
+    auto table = board->RefData();
+    board->OnFunction(Board::kSendCode);
+    EXPECT_TRUE(Asked().empty()) << "no region yet";
+    board->Init(MakeEntry(kRegion, {}, {Ally(kAlly, "Mira", 3, true)}));
+    Asked();
+    board->OnFunction(Board::kSendCode);
+    EXPECT_TRUE(Asked().empty()) << "an empty box sends nothing";
+    QXRefDataExtension::SetInputValue(*table, Board::kInput, "Hello allies");
+    board->OnFunction(Board::kSendCode);
+    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{Board::kSend, kRegion, kPlayer, "Hello allies"}}));
+    EXPECT_EQ(QXRefDataExtension::GetInputValue(*table, Board::kInput), "");
+
+    auto card = Card(Board::kCard1);
+    ASSERT_TRUE(card);
+    card->OnFunction(0);
+    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{Board::kThanks, kRegion, kAlly, ""}}));
+    EXPECT_FALSE(card->Response->get_Thank());
+    // The free card sends nothing.
+    auto free = Card(Board::kCard2);
+    ASSERT_TRUE(free && !free->Response);
+    free->OnFunction(0);
+    EXPECT_TRUE(Asked().empty());
+}
+
+TEST_F(MessageBoardTest, DestroyingTheBoardLeavesOthersHandlersOfItsEvents) {
+    ASSERT_TRUE(board);
+    const std::vector<int32_t> events{GameEventConst::MULTIPLE_CITY_LOGS,
+                                      GameEventConst::MULTIPLE_CITY_LOGS_ADD,
+                                      GameEventConst::MULTIPLE_CITY_MESSAGE_ADD};
+    std::vector<size_t> before;
+    for (int32_t e : events) before.push_back(GameEventManager::Instance().Count(e));
+    engine::DestroyImmediate(Ref<engine::Object>(object_.Get()));
+    object_ = {};
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(GameEventManager::Instance().Count(events[i]), before[i] - 1) << events[i];
+}
+
+TEST_F(MessageBoardTest, TheRegionPanelsBoardKeyOpensTheBoardOnTheRegion) {
+    for (int32_t id : {DungeonCityBoardScreen::SceneId, Board::TemplateId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    auto city = Open();
+    ASSERT_TRUE(city);
+    Drain();
+    city->OnFunction(104);
+    ::qx::testing::StepUntil(
+        [&] { return static_cast<bool>(Stack().Get(DungeonCityBoardScreen::SceneId)); }, 30,
+        scenetest::kFrame);
+    auto screen = Stack().Get(DungeonCityBoardScreen::SceneId);
+    ASSERT_TRUE(screen);
+    Frames(10);
+    auto* shown = dynamic_cast<DungeonCityBoardScreen*>(screen.Get());
+    ASSERT_TRUE(shown && shown->Board());
+    // No cache yet: the board asks for the region's.
+    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{AllyManager::kLogs, kRegion, 0, ""}}));
+}
+
+}  // namespace
+}  // namespace qx::features::city::test
