@@ -10,6 +10,7 @@
 #include "features/army/recruit/VisitManager.h"
 #include "features/army/recruit/VisitPages.h"
 #include "features/army/soldiers/LordViewer.h"
+#include "features/army/soldiers/SoliderTypePage.h"
 
 namespace qx::features::army {
 
@@ -39,7 +40,10 @@ void Register() {
 }  // namespace recruit
 
 namespace soldiers {
-void Register() { RegisterLordViewer(); }
+void Register() {
+    RegisterLordViewer();
+    RegisterSoldierTypePage();
+}
 }  // namespace soldiers
 
 void RegisterAll() {
