@@ -55,6 +55,7 @@ bool ArmyWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kBanquetRequest) return onBanquet(role, request, reply);
     if (request.type == kTrainRequest) return onTraining(role, request, reply);
     if (request.type == kDrumRequest) return onDrum(role, request, reply);
+    if (request.type == kCategoryRequest) return onCategory(role, request, reply);
     return onFormation(role, request, reply);
 }
 

@@ -15,7 +15,9 @@
 // banquets and refreshes fall to zero and then cost gold, a banquet brings one award per guest.
 // Request 159 serves soldier training (320): five types of ten levels, ten items a level; an
 // item trained (kind 2) or the rest of a level at once (kind 4, sent with level 0), attributes
-// growing by the items trained. Request 157 answers the war drum's information (318).
+// growing by the items trained. Request 157 answers the war drum's information (318). Request 156
+// serves each general's two soldier categories (317): three effects of three levels a chain, the
+// first category active; a switch, a level list, an upgrade of the active chain's open effect.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,11 +53,13 @@ class ArmyWorld final : public FeatureWorld {
     static constexpr int16_t kTrainRequest = 159, kTrainResponse = 320;
     static constexpr int16_t kDrumRequest = 157, kDrumResponse = 318;
     static constexpr int32_t kTrainTypes = 5, kTrainLevels = 10, kTrainItems = 10;
+    static constexpr int16_t kCategoryRequest = 156, kCategoryResponse = 317;
+    static constexpr int32_t kCategoryEffects = 3, kCategoryMaxLevel = 3;
 
     std::string Name() const override { return "army"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kEmbattleRequest, kVisitRequest, kLotteryRequest,
-                kBanquetRequest,  kTrainRequest, kDrumRequest};
+        return {kEmbattleRequest, kVisitRequest, kLotteryRequest, kBanquetRequest,
+                kTrainRequest,    kDrumRequest,  kCategoryRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -77,6 +81,7 @@ class ArmyWorld final : public FeatureWorld {
     bool onBanquet(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool onTraining(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool onDrum(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onCategory(const std::string& role, const ParsedRequest& request, const Reply& reply);
     VisitMap& MapOf(const std::string& role, int32_t dungeonId);
     Formations& Of(const std::string& role);
 
@@ -98,6 +103,12 @@ class ArmyWorld final : public FeatureWorld {
     };
     std::map<std::pair<std::string, int32_t>, Training> training_;
     std::map<std::string, int32_t> drumLevels_;
+    // Per role and general: the active category (1 or 2) and each effect's level.
+    struct Categories {
+        int32_t active = 1;
+        int32_t levels[2][kCategoryEffects] = {{1, 0, 0}, {0, 0, 0}};
+    };
+    std::map<std::pair<std::string, int32_t>, Categories> categories_;
     int32_t saves_ = 0;
     int32_t visitsMade_ = 0;
 };

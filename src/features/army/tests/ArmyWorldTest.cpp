@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,12 @@
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "protocol/NewPlayerEmbattleResponse.h"
 #include "protocol/NewPlayerEmbattleSequenceResponse.h"
+#include "protocol/QX8_GeneralCategoryAllResponse.h"
+#include "protocol/QX8_GeneralCategoryChangeResponse.h"
+#include "protocol/QX8_GeneralCategoryEffectInfoResponse.h"
+#include "protocol/QX8_GeneralCategoryEffectResponse.h"
+#include "protocol/QX8_GeneralCategoryRequest.h"
+#include "protocol/QX8_GeneralCategoryResponse.h"
 #include "protocol/QX8_GeneralLotteryAllResponse.h"
 #include "protocol/QX8_GeneralLotteryRequest.h"
 #include "protocol/QX8_GeneralLotteryResponse.h"
@@ -374,6 +381,72 @@ TEST(ArmyWorldTest, TrainingRaisesAnItemAtATimeOrTheRestOfALevel) {
     world.OnRequest("Captain", parsed, [&](const Records& r) { got = r; });
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].first, WarningRecord("").first);
+}
+
+TEST(ArmyWorldTest, CategoriesUpgradeOnlyTheActiveChainsOpenEffectAndSwitch) {
+    ArmyWorld world;
+    // The first entry of each answer kind, or a warning as none.
+    const auto ask = [&](int8_t kind, int32_t category, int32_t effect, int32_t general = 7) {
+        msg::QX8_GeneralCategoryRequest r;
+        r.set_ReqType(kind);
+        r.set_General_id(general);
+        r.set_Category_id(category);
+        r.set_Category_effect_id(effect);
+        ParsedRequest parsed;
+        parsed.type = ArmyWorld::kCategoryRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        world.OnRequest("Captain", parsed, [&](const Records& records) { got = records; });
+        EXPECT_EQ(got.size(), 1u);
+        std::optional<msg::QX8_GeneralCategoryAllResponse> answer;
+        if (got.size() == 1 && got[0].first == ArmyWorld::kCategoryResponse) {
+            answer.emplace();
+            thrift::Deserialize(*answer, got[0].second.data(), got[0].second.size());
+        }
+        return answer;
+    };
+    const auto chainLevels = [&](int32_t general, size_t category) {
+        std::vector<int32_t> levels;
+        auto full = ask(0, 0, 0, general);
+        if (!full || !full->get_CategoryList()) return levels;
+        for (const auto& e : *(*full->get_CategoryList())[category]->get_CategoryEffectInfoList())
+            levels.push_back(e->get_Level());
+        return levels;
+    };
+    EXPECT_EQ(chainLevels(7, 0), (std::vector<int32_t>{1, 0, 0}));
+    // The second effect waits for the first's maximum.
+    EXPECT_FALSE(ask(3, 1, 102));
+    struct Step {
+        int32_t category, effect;
+        bool served;
+    } steps[] = {{1, 101, true}, {1, 101, true},  {1, 101, false},
+                 {1, 102, true}, {2, 201, false}, {3, 301, false}};
+    for (const auto& s : steps) {
+        auto got = ask(3, s.category, s.effect);
+        EXPECT_EQ(got.has_value(), s.served) << s.category << "/" << s.effect;
+        if (got) {
+            ASSERT_TRUE(got->get_CategoryEffectList());
+            EXPECT_EQ(got->get_CategoryEffectList()->size(), 3u);
+        }
+    }
+    EXPECT_EQ(chainLevels(7, 0), (std::vector<int32_t>{3, 1, 0}));
+    EXPECT_EQ(chainLevels(8, 0), (std::vector<int32_t>{1, 0, 0})) << "another general untouched";
+    auto levels = ask(2, 1, 102);
+    ASSERT_TRUE(levels && levels->get_CategoryEffectList());
+    std::vector<int8_t> states;
+    for (const auto& l : *levels->get_CategoryEffectList()) states.push_back(l->get_State());
+    EXPECT_EQ(states, (std::vector<int8_t>{1, 0, 0}));
+    // A switch makes the second category the active one; then its chain upgrades.
+    auto opened = ask(4, 0, 0);
+    ASSERT_TRUE(opened && opened->get_CategoryChangeList());
+    EXPECT_EQ(opened->get_CategoryChangeList()->size(), 2u);
+    EXPECT_EQ((*opened->get_CategoryChangeList())[0]->get_State(), 1);
+    auto switched = ask(1, 2, 0);
+    ASSERT_TRUE(switched && switched->get_CategoryChangeList());
+    EXPECT_EQ((*switched->get_CategoryChangeList())[1]->get_State(), 1);
+    EXPECT_TRUE(ask(3, 2, 201));
+    EXPECT_FALSE(ask(1, 5, 0));
+    EXPECT_FALSE(ask(9, 0, 0));
 }
 
 }  // namespace
