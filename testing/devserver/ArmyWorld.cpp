@@ -56,6 +56,7 @@ bool ArmyWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kTrainRequest) return onTraining(role, request, reply);
     if (request.type == kDrumRequest) return onDrum(role, request, reply);
     if (request.type == kCategoryRequest) return onCategory(role, request, reply);
+    if (request.type == kSoulRequest) return onSoul(role, request, reply);
     return onFormation(role, request, reply);
 }
 

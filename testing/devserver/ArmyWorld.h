@@ -18,6 +18,8 @@
 // growing by the items trained. Request 157 answers the war drum's information (318). Request 156
 // serves each general's two soldier categories (317): three effects of three levels a chain, the
 // first category active; a switch, a level list, an upgrade of the active chain's open effect.
+// Request 154 serves each general's soul (315): ten levels, eight skills each unlocked at its
+// place's level and grown up to the soul's level, one at a time or all at once.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,6 +57,8 @@ class ArmyWorld final : public FeatureWorld {
     static constexpr int32_t kTrainTypes = 5, kTrainLevels = 10, kTrainItems = 10;
     static constexpr int16_t kCategoryRequest = 156, kCategoryResponse = 317;
     static constexpr int32_t kCategoryEffects = 3, kCategoryMaxLevel = 3;
+    static constexpr int16_t kSoulRequest = 154, kSoulResponse = 315;
+    static constexpr int32_t kSoulSkills = 8, kSoulMaxLevel = 10, kSoulSkillBase = 7001;
 
     std::string Name() const override { return "army"; }
     std::vector<int16_t> RequestTypes() const override {
@@ -82,6 +86,7 @@ class ArmyWorld final : public FeatureWorld {
     bool onTraining(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool onDrum(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool onCategory(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool onSoul(const std::string& role, const ParsedRequest& request, const Reply& reply);
     VisitMap& MapOf(const std::string& role, int32_t dungeonId);
     Formations& Of(const std::string& role);
 
@@ -109,6 +114,12 @@ class ArmyWorld final : public FeatureWorld {
         int32_t levels[2][kCategoryEffects] = {{1, 0, 0}, {0, 0, 0}};
     };
     std::map<std::pair<std::string, int32_t>, Categories> categories_;
+    // Per role and general: the soul's level and its skills' levels.
+    struct Soul {
+        int32_t level = 1;
+        int32_t skills[kSoulSkills] = {1, 0, 0, 0, 0, 0, 0, 0};
+    };
+    std::map<std::pair<std::string, int32_t>, Soul> souls_;
     int32_t saves_ = 0;
     int32_t visitsMade_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "features/army/recruit/GeneralInteractiveView.h"
 #include "features/army/recruit/VisitManager.h"
 #include "features/army/recruit/VisitPages.h"
+#include "features/army/soldiers/FightingSpiritPage.h"
 #include "features/army/soldiers/LordViewer.h"
 #include "features/army/soldiers/SoliderTypePage.h"
 
@@ -43,6 +44,7 @@ namespace soldiers {
 void Register() {
     RegisterLordViewer();
     RegisterSoldierTypePage();
+    RegisterFightingSpiritPage();
 }
 }  // namespace soldiers
 

@@ -23,6 +23,10 @@
 #include "protocol/QX8_GeneralLotteryRequest.h"
 #include "protocol/QX8_GeneralLotteryResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_GeneralSoulAllResponse.h"
+#include "protocol/QX8_GeneralSoulRequest.h"
+#include "protocol/QX8_GeneralSoulResponse.h"
+#include "protocol/QX8_GeneralSoulSkillResponse.h"
 #include "protocol/QX8_GeneralVisitAllResponse.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
@@ -447,6 +451,58 @@ TEST(ArmyWorldTest, CategoriesUpgradeOnlyTheActiveChainsOpenEffectAndSwitch) {
     EXPECT_TRUE(ask(3, 2, 201));
     EXPECT_FALSE(ask(1, 5, 0));
     EXPECT_FALSE(ask(9, 0, 0));
+}
+
+TEST(ArmyWorldTest, SoulsRiseAndTheirSkillsGrowUpToTheSoulsLevel) {
+    ArmyWorld world;
+    const auto ask = [&](int8_t kind, int32_t skill, int32_t general = 7) {
+        msg::QX8_GeneralSoulRequest r;
+        r.set_ReqType(kind);
+        r.set_General_id(general);
+        r.set_Skill_id(skill);
+        ParsedRequest parsed;
+        parsed.type = ArmyWorld::kSoulRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        world.OnRequest("Captain", parsed, [&](const Records& records) { got = records; });
+        EXPECT_EQ(got.size(), 1u);
+        std::optional<msg::QX8_GeneralSoulAllResponse> answer;
+        if (got.size() == 1 && got[0].first == ArmyWorld::kSoulResponse) {
+            answer.emplace();
+            thrift::Deserialize(*answer, got[0].second.data(), got[0].second.size());
+        }
+        return answer;
+    };
+    const auto skillLevels = [&](int32_t general) {
+        std::vector<int32_t> levels;
+        auto got = ask(0, 0, general);
+        if (got && got->get_GeneralSoul() && got->get_GeneralSoul()->get_SkillList())
+            for (const auto& s : *got->get_GeneralSoul()->get_SkillList())
+                levels.push_back(s->get_Skill_level());
+        return levels;
+    };
+    EXPECT_EQ(skillLevels(7), (std::vector<int32_t>{1, 0, 0, 0, 0, 0, 0, 0}));
+    const int32_t first = ArmyWorld::kSoulSkillBase;
+    // At soul level 1 the first skill is already at the soul's level; the second still locked.
+    EXPECT_FALSE(ask(2, first));
+    EXPECT_FALSE(ask(2, first + 1));
+    auto raised = ask(1, 0);
+    ASSERT_TRUE(raised && raised->get_GeneralSoul());
+    EXPECT_EQ(raised->get_GeneralSoul()->get_Soul_level(), 2);
+    auto one = ask(2, first + 1);
+    ASSERT_TRUE(one && one->get_GeneralSoulSkill());
+    EXPECT_EQ(one->get_GeneralSoulSkill()->get_Skill_level(), 1);
+    auto all = ask(100, 0);
+    ASSERT_TRUE(all && all->get_GeneralSoul() && all->get_GeneralSoul()->get_SkillList());
+    EXPECT_EQ(all->get_GeneralSoul()->get_SkillList()->size(), 2u) << "the two that could grow";
+    EXPECT_EQ(skillLevels(7), (std::vector<int32_t>{2, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(skillLevels(8), (std::vector<int32_t>{1, 0, 0, 0, 0, 0, 0, 0}));
+    auto view = ask(5, 0);
+    ASSERT_TRUE(view && view->get_FullView());
+    EXPECT_FALSE(ask(2, first + 99));
+    EXPECT_FALSE(ask(4, 0));
+    for (int k = 2; k < ArmyWorld::kSoulMaxLevel; ++k) EXPECT_TRUE(ask(1, 0));
+    EXPECT_FALSE(ask(1, 0)) << "past the top level";
 }
 
 }  // namespace
