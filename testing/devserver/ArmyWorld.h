@@ -6,9 +6,10 @@
 // map's generals (321 kind 0, from world file army_visits.json, one copy per role and map),
 // kind 1 visits one general (counters fall by the visits made, degree and ward progress rise;
 // 321 kind 1 with the changed entry); a general without visits left, or one not on the map, is
-// refused with a warning. Request 172 serves the tavern: kind 0 lists the two pools (334 kind
-// 0, from army_tavern.json, per role), kind 1 draws from one pool (334 kind 100 with the drawn
-// generals, taken in turn from the role's roster seed; a free draw starts the pool's
+// refused with a warning; a visit that completes a general's ward also pushes that general's
+// state as recruited (41, attribute 33). Request 172 serves the tavern: kind 0 lists the two pools
+// (334 kind 0, from army_tavern.json, per role), kind 1 draws from one pool (334 kind 100 with the
+// drawn generals, taken in turn from the role's roster seed; a free draw starts the pool's
 // count-down, the right pool's draws left fall); an unknown pool or no draws left is refused.
 // Request 175 serves the banquet (338): the guests are the role's roster seed, a refresh turns
 // the unlocked ones, the locks reported (at most two guests) survive refreshes and reloads, free
@@ -44,6 +45,7 @@ class ArmyWorld final : public FeatureWorld {
     static constexpr int8_t kList = 0, kSave = 1;
     static constexpr const char* kNotServed = "That formation request is not served here.";
     static constexpr int16_t kVisitRequest = 160, kVisitResponse = 321;
+    static constexpr int16_t kAttributePush = 41, kStateAttribute = 33;
     static constexpr const char* kNoVisits = "No visits are left for that general.";
     static constexpr const char* kNotOnMap = "That general cannot be visited on this map.";
     static constexpr int16_t kLotteryRequest = 172, kLotteryResponse = 334;
@@ -75,6 +77,8 @@ class ArmyWorld final : public FeatureWorld {
     int32_t Saves() const;
     // How many visits the world made, over all roles and maps.
     int32_t Visits() const;
+    // How many generals a completed ward brought, over all roles and maps.
+    int32_t Recruits() const;
 
   private:
     using Formations = std::map<int32_t, Formation>;
@@ -122,6 +126,7 @@ class ArmyWorld final : public FeatureWorld {
     std::map<std::pair<std::string, int32_t>, Soul> souls_;
     int32_t saves_ = 0;
     int32_t visitsMade_ = 0;
+    int32_t recruits_ = 0;
 };
 
 }  // namespace qx::devserver

@@ -35,6 +35,7 @@
 #include "protocol/QX8_PlayerSoldiersTrainRequest.h"
 #include "protocol/QX8_PlayerSoldiersTrainResponse.h"
 #include "protocol/QX8_PlayerSoldiersTrainTypeResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/DevServer.h"
@@ -192,6 +193,47 @@ TEST(ArmyWorldTest, VisitsLowerTheCountersOfOneRolesMapAndStopAtZero) {
     EXPECT_EQ(other.get_VisitList()->at(1)->get_Num(), 3);
     auto second = VisitAnswer(AskVisit(world, "Other", 0, 6, 0, 0));
     EXPECT_EQ(second.get_VisitList()->at(1)->get_Num(), 3);
+}
+
+TEST(ArmyWorldTest, AWardCompletedByVisitsRecruitsItsGeneralOnce) {
+    ArmyWorld world;
+    // Every record of one visit of the Strategist (ward 2/6, four visits).
+    const auto visit = [&](const std::string& role, int32_t times) {
+        msg::QX8_GeneralVisitRequest r;
+        r.set_ReqType(1);
+        r.set_Dungeon_id(6);
+        r.set_General_id(6003);
+        r.set_Visit_num(times);
+        ParsedRequest parsed;
+        parsed.type = ArmyWorld::kVisitRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        world.OnRequest(role, parsed, [&](const Records& records) { got = records; });
+        return got;
+    };
+    struct Step {
+        const char* role;
+        int32_t times;
+        size_t records;
+    } steps[] = {{"Captain", 3, 1}, {"Captain", 1, 2}, {"Other", 10, 2}};
+    for (const auto& step : steps) {
+        auto got = visit(step.role, step.times);
+        ASSERT_EQ(got.size(), step.records) << step.role << " " << step.times;
+        EXPECT_EQ(got[0].first, ArmyWorld::kVisitResponse);
+        if (step.records < 2) continue;
+        EXPECT_EQ(got[1].first, ArmyWorld::kAttributePush);
+        msg::UpdateGeneralAttributeResponse push;
+        thrift::Deserialize(push, got[1].second.data(), got[1].second.size());
+        EXPECT_EQ(push.get_General_id(), 1003);
+        EXPECT_EQ(push.get_Attribute_id(), ArmyWorld::kStateAttribute);
+        EXPECT_EQ(push.get_Attribute_value(), 0);
+    }
+    EXPECT_EQ(world.Recruits(), 2);
+    // No visits left: refused, nothing recruited again.
+    auto refused = visit("Captain", 1);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].first, WarningRecord("").first);
+    EXPECT_EQ(world.Recruits(), 2);
 }
 
 Records AskDraw(ArmyWorld& world, int8_t kind, int32_t pool, int32_t times) {
