@@ -181,8 +181,8 @@ class SoldierTypePageTest : public ArmyFixture {
         costs->push_back(gold);
         auto item = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(0));
         item->set_Num(itemNeeded);
-        auto detail = std::make_shared<msg::QX8_ItemDetailResponse>(0, 5526, "Token", 1, 0, 0, 0,
-                                                                    0, "A token");
+        auto detail = std::make_shared<msg::QX8_ItemDetailResponse>(0, 5526, "Token", 1, 0, 0, 0, 0,
+                                                                    "A token");
         item->set_ItemDetail(detail);
         costs->push_back(item);
         l->set_ListResponse(costs);
