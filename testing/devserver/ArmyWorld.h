@@ -64,8 +64,8 @@ class ArmyWorld final : public FeatureWorld {
 
     std::string Name() const override { return "army"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kEmbattleRequest, kVisitRequest, kLotteryRequest, kBanquetRequest,
-                kTrainRequest,    kDrumRequest,  kCategoryRequest};
+        return {kEmbattleRequest, kVisitRequest, kLotteryRequest,  kBanquetRequest,
+                kTrainRequest,    kDrumRequest,  kCategoryRequest, kSoulRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;

@@ -10,6 +10,7 @@
 #include "features/army/recruit/VisitManager.h"
 #include "features/army/recruit/VisitPages.h"
 #include "features/army/soldiers/FightingSpiritPage.h"
+#include "features/army/soldiers/GeneralPagesDrill.h"
 #include "features/army/soldiers/LordViewer.h"
 #include "features/army/soldiers/SoliderTypePage.h"
 
@@ -45,6 +46,7 @@ void Register() {
     RegisterLordViewer();
     RegisterSoldierTypePage();
     RegisterFightingSpiritPage();
+    RegisterGeneralPagesDrill();
 }
 }  // namespace soldiers
 

@@ -113,7 +113,8 @@ void SoliderTypeItem::SetInfoData(const EffectInfo& effect) {
     InfoData = effect;
     auto table = RefData();
     if (!table || !effect) return;
-    if (auto widget = gameObject().GetComponent<widgets::Widget>())
+    // The trigger takes the name, so the prompt's press lands on what the player taps.
+    if (auto widget = table->GetEngineElement<widgets::Widget>(kTrigger, false))
         widget->set_elementId("effect-" + std::to_string(effect->get_Category_effect_id()));
     auto& t = *table;
     const int32_t skill = effect->get_Skill_icon();
@@ -263,8 +264,11 @@ void CategorySwtichViewer::OnBack() {
 
 void QX8CategoryUpgradeViewer::_OnStart() {
     QXRefBehaviour::_OnStart();
-    if (auto table = RefData(); table && table->Exist(kOpenAnim))
-        Ext::StartAnimation(*table, kOpenAnim);
+    auto table = RefData();
+    if (!table) return;
+    if (auto button = table->GetEngineElement<widgets::Widget>(kUpgrade, false))
+        button->set_elementId("category-upgrade");
+    if (table->Exist(kOpenAnim)) Ext::StartAnimation(*table, kOpenAnim);
 }
 
 void QX8CategoryUpgradeViewer::SetData(const std::vector<EffectLevel>& data) {

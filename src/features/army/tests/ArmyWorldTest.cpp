@@ -497,6 +497,10 @@ TEST(ArmyWorldTest, CategoriesUpgradeOnlyTheActiveChainsOpenEffectAndSwitch) {
 
 TEST(ArmyWorldTest, SoulsRiseAndTheirSkillsGrowUpToTheSoulsLevel) {
     ArmyWorld world;
+    // The road hands a world only the types it names.
+    const auto types = world.RequestTypes();
+    for (int16_t type : {ArmyWorld::kSoulRequest, ArmyWorld::kCategoryRequest})
+        EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << type;
     const auto ask = [&](int8_t kind, int32_t skill, int32_t general = 7) {
         msg::QX8_GeneralSoulRequest r;
         r.set_ReqType(kind);
