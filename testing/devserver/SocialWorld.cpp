@@ -1,11 +1,20 @@
 #include "testing/devserver/SocialWorld.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "base/Utf16.h"
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatRequest.h"
 #include "protocol/ChatResponse.h"
+#include "protocol/QX8_RedPacketsRequset.h"
+#include "protocol/QX8_RedPacketsResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/ReceivePlayer.h"
+#include "protocol/RedPacketsInfo.h"
+#include "protocol/RedPacketsReceive.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -16,6 +25,10 @@ namespace {
 constexpr int8_t kReadOnly = 5;
 constexpr int8_t kPrivate = 6;
 constexpr size_t kMaxUnits = 50;
+constexpr int16_t kAttributeList = 38;
+constexpr int8_t kSendable = 1;
+constexpr int32_t kEnvelopeGold = 120;
+constexpr int32_t kGoldIcon = 300300;
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -25,7 +38,6 @@ int64_t NowMs() {
 }  // namespace
 
 void SocialWorld::OnEntered(const std::string& role, const Reply& reply) {
-    std::vector<std::shared_ptr<msg::ChatResponse>> greetings;
     {
         std::lock_guard g(lock_);
         connections_.emplace_back(role, reply);
@@ -39,6 +51,7 @@ void SocialWorld::OnEntered(const std::string& role, const Reply& reply) {
         if (line)
             Say(line->get_User_id(), line->get_User_name().value_or(kScoutName),
                 line->get_ChatType(), line->get_Content().value_or(""));
+    DropEnvelope(kScoutName, 1, 3, "Good luck on the roads!");
 }
 
 void SocialWorld::Say(int32_t userId, const std::string& name, int8_t channel,
@@ -74,6 +87,10 @@ void SocialWorld::Push(const std::shared_ptr<msg::ChatResponse>& line) {
 
 bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                             const Reply& reply) {
+    if (request.type == kEnvelopeRequest) {
+        auto envelope = ReadRequest<msg::QX8_RedPacketsRequset>(request);
+        return envelope && OnEnvelope(role, *envelope, reply);
+    }
     auto asked = ReadRequest<msg::ChatRequest>(request);
     if (!asked) return false;
     const std::string text = asked->get_Content().value_or("");
@@ -87,6 +104,152 @@ bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& reques
         return true;
     }
     Say(LoginRoad::kUserId, role, channel, text);
+    return true;
+}
+
+// ---- red envelopes
+
+SocialWorld::Kinds& SocialWorld::KindsOf(const std::string& role) {
+    auto it = kinds_.find(role);
+    if (it != kinds_.end()) return it->second;
+    msg::QX8_RedPacketsResponse seed(0);
+    ReadWorldFile("social_envelopes.json", seed);
+    Kinds kinds;
+    if (seed.get_RedPacketsInfoList()) kinds = *seed.get_RedPacketsInfoList();
+    return kinds_.emplace(role, std::move(kinds)).first->second;
+}
+
+int32_t SocialWorld::Openable(const std::string& role) const {
+    int32_t n = 0;
+    for (const auto& e : envelopes_) {
+        const bool opened = std::any_of(e.receivers.begin(), e.receivers.end(),
+                                        [&](const auto& r) { return r.first == role; });
+        if (!opened && static_cast<int32_t>(e.receivers.size()) < e.shares) ++n;
+    }
+    return n;
+}
+
+void SocialWorld::PushEnvelopeCounts() {
+    std::vector<std::pair<Reply, int32_t>> to;
+    {
+        std::lock_guard g(lock_);
+        for (const auto& [role, reply] : connections_) to.emplace_back(reply, Openable(role));
+    }
+    for (const auto& [reply, count] : to) {
+        auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(
+            static_cast<int16_t>(kEnvelopeAttribute));
+        a->set_Attribute_value(count);
+        msg::UpdatePLayerAttributeListResponse list(
+            std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
+                std::vector{a}));
+        reply({{kAttributeList, RecordBytes(list)}});
+    }
+}
+
+void SocialWorld::DropEnvelope(const std::string& sender, int8_t channel, int32_t shares,
+                               const std::string& wish) {
+    {
+        std::lock_guard g(lock_);
+        envelopes_.push_back(Envelope{sender, wish, channel, shares, {}});
+    }
+    Say(sender == kScoutName ? kScoutId : LoginRoad::kUserId, sender, channel,
+        "sent a red envelope: " + wish);
+    PushEnvelopeCounts();
+}
+
+bool SocialWorld::OnEnvelope(const std::string& role, const msg::QX8_RedPacketsRequset& r,
+                             const Reply& reply) {
+    msg::QX8_RedPacketsResponse answer(r.get_ReqType());
+    switch (r.get_ReqType()) {
+        case 0: {
+            msg::QX8_RedPacketsResponse seed(0);
+            ReadWorldFile("social_envelopes.json", seed);
+            std::lock_guard g(lock_);
+            answer.set_RedPacketsInfoList(std::make_shared<Kinds>(KindsOf(role)));
+            answer.set_GroupMap(seed.get_GroupMap());
+            break;
+        }
+        case 1: {
+            std::shared_ptr<msg::RedPacketsInfo> changed;
+            {
+                std::lock_guard g(lock_);
+                for (auto& kind : KindsOf(role)) {
+                    if (!kind || kind->get_Id() != r.get_Id()) continue;
+                    const auto& stock = kind->get_Resource();
+                    if (kind->get_State() != kSendable || !stock || stock->get_Num() < 1 ||
+                        r.get_Num() < kind->get_Min_num() || r.get_Num() > kind->get_Max_num())
+                        break;
+                    // A copy, so the answer already sent keeps its own numbers.
+                    auto next = std::make_shared<msg::RedPacketsInfo>(*kind);
+                    auto left = std::make_shared<msg::QX8_ResourceResponse>(*stock);
+                    left->set_Num(stock->get_Num() - 1);
+                    next->set_Resource(left);
+                    next->set_BuyStr(std::to_string(left->get_Num()) + "#left");
+                    kind = changed = next;
+                    break;
+                }
+            }
+            if (!changed) {
+                reply({WarningRecord(kCannotSend)});
+                return true;
+            }
+            answer.set_RedPacketsInfoList(std::make_shared<Kinds>(Kinds{changed}));
+            reply({{kEnvelopeResponse, RecordBytes(answer)}});
+            const std::string wish = r.get_Desc().value_or("");
+            DropEnvelope(role, r.get_ChatType(), r.get_Num(), wish.empty() ? "Best wishes!" : wish);
+            return true;
+        }
+        case 3: {
+            answer.set_RespType(2);
+            auto result = std::make_shared<msg::RedPacketsReceive>();
+            {
+                std::lock_guard g(lock_);
+                if (envelopes_.empty()) {
+                    reply({WarningRecord(kNoEnvelope)});
+                    return true;
+                }
+                auto open =
+                    std::find_if(envelopes_.begin(), envelopes_.end(), [&](const Envelope& e) {
+                        return static_cast<int32_t>(e.receivers.size()) < e.shares &&
+                               std::none_of(e.receivers.begin(), e.receivers.end(),
+                                            [&](const auto& who) { return who.first == role; });
+                    });
+                const bool got = open != envelopes_.end();
+                Envelope& e = got ? *open : envelopes_.back();
+                if (got) e.receivers.emplace_back(role, kEnvelopeGold / std::max(e.shares, 1));
+                result->set_State(got ? 0 : 1);
+                result->set_Name(e.sender);
+                result->set_Title(e.sender + "'s red envelope");
+                result->set_Desc(e.wish);
+                result->set_SendStr("Sent by " + e.sender);
+                result->set_ChatType(e.channel);
+                auto rows = std::make_shared<std::vector<std::shared_ptr<msg::ReceivePlayer>>>();
+                for (const auto& [who, gold] : e.receivers) {
+                    auto row = std::make_shared<msg::ReceivePlayer>();
+                    row->set_UserName(who);
+                    auto award = std::make_shared<msg::QX8_ResourceResponse>(int8_t{1});
+                    award->set_Resource(" gold");
+                    award->set_Num(gold);
+                    award->set_Icon(kGoldIcon);
+                    row->set_Award(award);
+                    if (who == role) {
+                        row->set_State(1);
+                        if (got) result->set_Award(award);
+                    }
+                    rows->push_back(row);
+                }
+                result->set_ReceivePlayerList(rows);
+            }
+            answer.set_RedPacketsReceive(result);
+            reply({{kEnvelopeResponse, RecordBytes(answer)}});
+            PushEnvelopeCounts();
+            return true;
+        }
+        default:
+            reply({WarningRecord(kNotServed)});
+            return true;
+    }
+    reply({{kEnvelopeResponse, RecordBytes(answer)}});
     return true;
 }
 

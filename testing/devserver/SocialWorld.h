@@ -1,11 +1,17 @@
 #pragma once
-// The social feature's part of the dev game server: the channel chat. Every connection that
-// entered hears the channels; a line sent with chat 63 comes back to all of them as a 131 batch
-// (the sender's echo too), and a scripted second player (Scout) greets the captain on entering.
+// The social feature's part of the dev game server: the channel chat and its red envelopes.
+// Every connection that entered hears the channels; a line sent with chat 63 comes back to all of
+// them as a 131 batch (the sender's echo too), and a scripted second player (Scout) greets the
+// captain on entering and drops a red envelope into the world channel. Envelopes (205, answered
+// with 369): the kinds by channel group from social_envelopes.json with each role's stock, sending
+// one (its count of shares within the kind's bounds, one from the stock), and opening the oldest
+// envelope the role has not opened yet, or the receivers of the last one when none is left; the
+// count of envelopes a role may still open is pushed as player attribute 170.
 // Lines the server would refuse (below level 15, empty, longer than 50 UTF-16 units, the
 // read-only channel, private lines, which this world does not serve) are answered with a
 // warning and reach nobody.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +22,9 @@
 
 namespace com::tolvo::messages {
 class ChatResponse;
-}
+class QX8_RedPacketsRequset;
+class RedPacketsInfo;
+}  // namespace com::tolvo::messages
 
 namespace qx::devserver {
 
@@ -30,7 +38,13 @@ class SocialWorld final : public FeatureWorld {
     static constexpr const char* kRefused = "That line cannot be sent.";
 
     std::string Name() const override { return "social"; }
-    std::vector<int16_t> RequestTypes() const override { return {kChatRequest}; }
+    static constexpr int16_t kEnvelopeRequest = 205;
+    static constexpr int16_t kEnvelopeResponse = 369;
+    static constexpr int32_t kEnvelopeAttribute = 170;
+    static constexpr const char* kNoEnvelope = "There is no red envelope to open.";
+    static constexpr const char* kCannotSend = "That red envelope cannot be sent.";
+
+    std::vector<int16_t> RequestTypes() const override { return {kChatRequest, kEnvelopeRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
@@ -41,13 +55,33 @@ class SocialWorld final : public FeatureWorld {
     std::vector<std::shared_ptr<com::tolvo::messages::ChatResponse>> Heard() const;
     int Connections() const;
 
+    // An envelope `sender` drops into `channel`, split into `shares`.
+    void DropEnvelope(const std::string& sender, int8_t channel, int32_t shares,
+                      const std::string& wish);
+
   private:
+    struct Envelope {
+        std::string sender;
+        std::string wish;
+        int8_t channel = 0;
+        int32_t shares = 0;
+        std::vector<std::pair<std::string, int32_t>> receivers;  // role, gold
+    };
+    using Kinds = std::vector<std::shared_ptr<com::tolvo::messages::RedPacketsInfo>>;
+
     void Push(const std::shared_ptr<com::tolvo::messages::ChatResponse>& line);
+    bool OnEnvelope(const std::string& role, const com::tolvo::messages::QX8_RedPacketsRequset& r,
+                    const Reply& reply);
+    Kinds& KindsOf(const std::string& role);          // under lock_
+    int32_t Openable(const std::string& role) const;  // under lock_
+    void PushEnvelopeCounts();
 
     mutable std::mutex lock_;
     std::vector<std::pair<std::string, Reply>> connections_;
     std::vector<std::shared_ptr<com::tolvo::messages::ChatResponse>> heard_;
     int64_t nextId_ = 1;
+    std::map<std::string, Kinds> kinds_;
+    std::vector<Envelope> envelopes_;
 };
 
 }  // namespace qx::devserver

@@ -3,6 +3,7 @@
 #include "features/social/chat/FriendManager.h"
 #include "features/social/chat/MiniChatView.h"
 #include "features/social/chat/NewChatViewer.h"
+#include "features/social/chat/RedenvelopePanel.h"
 #include "features/social/privatechat/ChatHandleManager.h"
 
 namespace qx::features::social {
@@ -13,6 +14,7 @@ void Register() {
     RegisterFriendManager();
     RegisterChatScreen();
     RegisterMiniChat();
+    RegisterRedenvelopes();
 }
 }  // namespace chat
 

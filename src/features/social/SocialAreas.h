@@ -7,8 +7,8 @@ void RegisterAll();
 
 namespace chat {
 // The channel store (dispatch::IChatMgr), the friends store (dispatch::IFriendManager), the
-// chat screen 60055 with its rows, and the main city's mini chat box
-// (shell::mainui::IMainUIChat).
+// chat screen 60055 with its rows and red envelope panel (screens 60012-60015), and the main
+// city's mini chat box (shell::mainui::IMainUIChat).
 void Register();
 }  // namespace chat
 

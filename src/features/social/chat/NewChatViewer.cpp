@@ -9,6 +9,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/social/chat/ChatRules.h"
+#include "features/social/chat/RedenvelopePanel.h"
 #include "requests/ActivityRequests.h"
 #include "requests/SessionRequests.h"
 #include "state/player/PlayerMgr.h"
@@ -17,6 +18,8 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/EmojiPanel.h"
+#include "ui/toolkit/QXUIBackgroundCounters.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/EventDelegate.h"
 #include "widgets/Markup.h"
@@ -293,6 +296,26 @@ void NewChatViewer::_OnStart() {
         curChannel->toggle)
         curChannel->toggle->Set(true, true);
     ChatMgr::Instance().Regist(this, false);
+    watchEnvelopeCount();
+}
+
+void NewChatViewer::watchEnvelopeCount() {
+    auto table = RefData();
+    if (!table) return;
+    auto counter = table->GetEngineElement<QXPlayerAttributeItem>(kEnvelopeCount, false);
+    if (!counter) return;
+    engine::Ref<NewChatViewer> self(this);
+    counter->OnChangeCallBack = [self](int32_t type, AttributeValueType, const AttributeValue& v) {
+        if (type != kEnvelopeAttribute || !self) return;
+        if (auto t = self->RefData()) Ext::SetVisiable(*t, kEnvelopeMarker, AttributeNumber(v) > 0);
+    };
+    counter->SetConfigure("{\"attributeId\": " + std::to_string(kEnvelopeAttribute) + "}");
+}
+
+engine::Ref<RedenvelopePanel> NewChatViewer::EnvelopePanel() const {
+    auto table = const_cast<NewChatViewer*>(this)->RefData();
+    return table ? table->GetEngineElement<RedenvelopePanel>(kEnvelopePanel, false)
+                 : engine::Ref<RedenvelopePanel>();
 }
 
 void NewChatViewer::_OnForceground(bool topViewerIsfullScreen) {
@@ -368,6 +391,7 @@ void NewChatViewer::onChannelSelect(ChannelItem& item) {
         GameEventManager::Instance().Dispatch(
             GameEventConst::ALLY_CHAT_CHANNEL_CLICK,
             std::make_shared<InputEventParam>(std::vector<std::any>{static_cast<int8_t>(type)}));
+    if (auto panel = EnvelopePanel()) panel->SetExtraData(static_cast<int8_t>(type));
     clear();
     ChatMgr::Instance().CallUpdateAll(this);
 }
@@ -434,12 +458,41 @@ void NewChatViewer::OnFunction(int32_t keyEvent) {
         case 5:
             if (!btnToggles.empty() && btnToggles.front()) btnToggles.front()->Set(true, true);
             break;
+        case 6:
+            openEmoji();
+            break;
+        case 7: {
+            auto table = RefData();
+            if (auto emoji = table ? table->GetEngineElement<EmojiPanel>(kEmoji, false)
+                                   : engine::Ref<EmojiPanel>();
+                emoji && emoji->IsShow)
+                emoji->Close();
+            auto panel = EnvelopePanel();
+            if (!panel) break;
+            if (curChannel) panel->SetExtraData(static_cast<int8_t>(GetCurrentChannel()));
+            panel->Open();
+            break;
+        }
         case 8:
-            RequestFactory::SendQX8_RedPacketsRequset(3, 0, 0, std::nullopt, 0);
+            RequestFactory::SendQX8_RedPacketsRequset(RedenvelopePanel::kOpenEnvelope, 0, 0,
+                                                      std::nullopt, 0);
             break;
         default:
             break;
     }
+}
+
+void NewChatViewer::openEmoji() {
+    if (auto panel = EnvelopePanel(); panel && panel->IsShow) panel->Close();
+    auto table = RefData();
+    auto emoji =
+        table ? table->GetEngineElement<EmojiPanel>(kEmoji, false) : engine::Ref<EmojiPanel>();
+    if (!emoji) return;
+    engine::Ref<NewChatViewer> self(this);
+    emoji->OnAddEmoji = Callback<void(const std::string&)>([self](const std::string& code) {
+        if (self && self->input) self->input->set_value(self->input->value() + code);
+    });
+    emoji->Open();
 }
 
 void NewChatViewer::Back() { BackFinish(); }

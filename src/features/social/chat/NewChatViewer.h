@@ -19,6 +19,7 @@
 namespace qx::features::social {
 
 class NewChatViewer;
+class RedenvelopePanel;
 
 struct ChannelType {
     int8_t Type = 0;
@@ -88,7 +89,7 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
                              kEnvelopeCount = 18, kEmoji = 500, kEnvelopePanel = 501;
     static constexpr int32_t kNames = 24102, kColours = 24103, kAllyMaps = 24107, kLevels = 241071;
     static constexpr int32_t kGuideBase = 60055000;
-    static constexpr int32_t kLevelAttribute = 3;
+    static constexpr int32_t kLevelAttribute = 3, kEnvelopeAttribute = 170;
     static constexpr int8_t kFriendChannel = 6;
     static constexpr int16_t kFriendsRequest = 73;
 
@@ -117,6 +118,8 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     const engine::Ref<ChannelItem>& CurrentChannelItem() const { return curChannel; }
     // The channel buttons, in list order.
     std::vector<engine::Ref<ChannelItem>> ChannelItems() const;
+    // The red envelope panel at element 501, when the template has one.
+    engine::Ref<RedenvelopePanel> EnvelopePanel() const;
     // The rows of the shown table, oldest first.
     std::vector<engine::Ref<NewChatItem>> Rows() const;
 
@@ -138,6 +141,8 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     void clear();
     void addChatItem(const ChatRecord& response);
     void ChannelItemGenerateFinish();
+    void watchEnvelopeCount();
+    void openEmoji();
     int32_t ShownTable() const { return _isAllyChannel ? kAllyTable : kNormalTable; }
     OutPtr InformChatView(const InputPtr& input);
     OutPtr ModificationMessage(const InputPtr& input);

@@ -1,5 +1,5 @@
 // The dev server's social world: what each entered connection hears, the captain's greeting by
-// the scripted player, and the lines it refuses.
+// the scripted player, the lines it refuses, and its red envelopes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,14 @@
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatRequest.h"
 #include "protocol/ChatResponse.h"
+#include "protocol/QX8_RedPacketsRequset.h"
+#include "protocol/QX8_RedPacketsResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/ReceivePlayer.h"
+#include "protocol/RedPacketsInfo.h"
+#include "protocol/RedPacketsReceive.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/LoginRoad.h"
@@ -25,6 +33,8 @@ using Records = std::vector<std::pair<int16_t, std::string>>;
 struct Connection {
     std::vector<std::string> lines;
     std::vector<std::string> warnings;
+    std::vector<msg::QX8_RedPacketsResponse> envelopes;
+    int32_t envelopeCount = -1;
     Reply reply() {
         return [this](const Records& records) {
             for (const auto& [type, body] : records) {
@@ -35,6 +45,15 @@ struct Connection {
                     for (const auto& l : *batch.get_ChatResponseList())
                         lines.push_back(l->get_User_name().value_or("") + ": " +
                                         l->get_Content().value_or(""));
+                } else if (type == SocialWorld::kEnvelopeResponse) {
+                    envelopes.emplace_back();
+                    thrift::Deserialize(envelopes.back(), body.data(), body.size());
+                } else if (type == 38) {
+                    msg::UpdatePLayerAttributeListResponse list;
+                    thrift::Deserialize(list, body.data(), body.size());
+                    for (const auto& a : *list.get_AttrList())
+                        if (a->get_Attribute_id() == SocialWorld::kEnvelopeAttribute)
+                            envelopeCount = a->get_Attribute_value();
                 } else if (type == 27) {
                     msg::WarningResponse w;
                     thrift::Deserialize(w, body.data(), body.size());
@@ -58,7 +77,8 @@ TEST(SocialWorldTest, EveryEnteredConnectionHearsEachLineAndTheCaptainIsGreeted)
     Connection captain, player;
     world.OnEntered(LoginRoad::kCaptainRole, captain.reply());
     world.OnEntered("player", player.reply());
-    ASSERT_EQ(captain.lines.size(), 1u);
+    // The greeting, then the scripted player's red envelope.
+    ASSERT_EQ(captain.lines.size(), 2u);
     EXPECT_EQ(captain.lines[0].rfind(std::string(SocialWorld::kScoutName) + ": ", 0), 0u);
     EXPECT_TRUE(player.lines.empty());
 
@@ -68,9 +88,9 @@ TEST(SocialWorldTest, EveryEnteredConnectionHearsEachLineAndTheCaptainIsGreeted)
     EXPECT_EQ(player.lines, std::vector<std::string>{said});
     world.Say(SocialWorld::kScoutId, SocialWorld::kScoutName, 4, "clan news");
     EXPECT_EQ(player.lines.back(), "Scout: clan news");
-    EXPECT_EQ(world.Heard().size(), 3u);
+    EXPECT_EQ(world.Heard().size(), 4u);
     // Each line has an identity of its own.
-    EXPECT_NE(world.Heard()[1]->get_Id(), world.Heard()[2]->get_Id());
+    EXPECT_NE(world.Heard()[2]->get_Id(), world.Heard()[3]->get_Id());
 }
 
 TEST(SocialWorldTest, RefusedLinesReachNobody) {
@@ -101,6 +121,81 @@ TEST(SocialWorldTest, RefusedLinesReachNobody) {
     junk.type = SocialWorld::kChatRequest;
     junk.body = "\x0b\x00";
     EXPECT_FALSE(world.OnRequest("player", junk, a.reply()));
+}
+
+bool Envelope(SocialWorld& world, const std::string& role, Connection& from, int8_t kind,
+              int32_t id = 0, int32_t num = 0, const std::string& wish = "", int8_t channel = 0) {
+    ParsedRequest parsed;
+    parsed.type = SocialWorld::kEnvelopeRequest;
+    msg::QX8_RedPacketsRequset r(kind);
+    r.set_Id(id);
+    r.set_Num(num);
+    r.set_Desc(wish);
+    r.set_ChatType(channel);
+    parsed.body = thrift::Serialize(r);
+    return world.OnRequest(role, parsed, from.reply());
+}
+
+TEST(SocialWorldTest, EnvelopesAreListedSentWithinTheirBoundsAndOpenedOncePerPlayer) {
+    SocialWorld world;
+    Connection captain, rider;
+    world.OnEntered(LoginRoad::kCaptainRole, captain.reply());
+    world.OnEntered("rider", rider.reply());
+    // The scripted player's envelope waits for the captain when he enters.
+    EXPECT_EQ(captain.envelopeCount, 1);
+
+    ASSERT_TRUE(Envelope(world, "rider", rider, 0));
+    ASSERT_EQ(rider.envelopes.size(), 1u);
+    const auto& list = rider.envelopes[0];
+    ASSERT_TRUE(list.get_RedPacketsInfoList() && list.get_GroupMap());
+    EXPECT_EQ(list.get_GroupMap()->size(), 3u);
+    const auto lucky = (*list.get_RedPacketsInfoList())[0];
+    ASSERT_EQ(lucky->get_State(), 1);
+    ASSERT_TRUE(lucky->get_Resource());
+    EXPECT_EQ(lucky->get_Resource()->get_Num(), 2);
+
+    struct Refused {
+        int32_t id, num;
+    };
+    for (const auto& c : std::vector<Refused>{{1, 0}, {1, 11}, {2, 5}, {99, 3}}) {
+        rider.warnings.clear();
+        ASSERT_TRUE(Envelope(world, "rider", rider, 1, c.id, c.num));
+        EXPECT_EQ(rider.warnings, std::vector<std::string>{SocialWorld::kCannotSend}) << c.id;
+    }
+    ASSERT_TRUE(Envelope(world, "rider", rider, 1, 1, 2, "Cheers", 4));
+    ASSERT_EQ(rider.envelopes.size(), 2u);
+    EXPECT_EQ(rider.envelopes[1].get_RespType(), 1);
+    const auto changed = (*rider.envelopes[1].get_RedPacketsInfoList())[0];
+    EXPECT_EQ(changed->get_Resource()->get_Num(), 1);
+    EXPECT_EQ(changed->get_BuyStr(), "1#left");
+    EXPECT_EQ(captain.lines.back(), "rider: sent a red envelope: Cheers");
+    EXPECT_EQ(captain.envelopeCount, 2);
+    // The list asked again shows the stock that is left; the captain's own stock is untouched.
+    ASSERT_TRUE(Envelope(world, "rider", rider, 0));
+    EXPECT_EQ((*rider.envelopes.back().get_RedPacketsInfoList())[0]->get_Resource()->get_Num(), 1);
+    ASSERT_TRUE(Envelope(world, LoginRoad::kCaptainRole, captain, 0));
+    EXPECT_EQ((*captain.envelopes.back().get_RedPacketsInfoList())[0]->get_Resource()->get_Num(),
+              2);
+
+    // The captain opens the oldest first, then the rider's; a third try shows the receivers.
+    std::vector<std::pair<int8_t, std::string>> opened;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Envelope(world, LoginRoad::kCaptainRole, captain, 3));
+        const auto& r = captain.envelopes.back();
+        ASSERT_EQ(r.get_RespType(), 2);
+        ASSERT_TRUE(r.get_RedPacketsReceive());
+        opened.emplace_back(r.get_RedPacketsReceive()->get_State(),
+                            r.get_RedPacketsReceive()->get_Name().value_or(""));
+    }
+    EXPECT_EQ(opened, (std::vector<std::pair<int8_t, std::string>>{
+                          {0, SocialWorld::kScoutName}, {0, "rider"}, {1, "rider"}}));
+    const auto& last = *captain.envelopes.back().get_RedPacketsReceive();
+    EXPECT_EQ(last.get_ChatType(), 4);
+    ASSERT_TRUE(last.get_ReceivePlayerList());
+    ASSERT_EQ(last.get_ReceivePlayerList()->size(), 1u);
+    EXPECT_EQ((*last.get_ReceivePlayerList())[0]->get_State(), 1);
+    EXPECT_EQ(captain.envelopeCount, 0);
+    EXPECT_EQ(rider.envelopeCount, 2);
 }
 
 }  // namespace
