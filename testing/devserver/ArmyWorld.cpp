@@ -13,6 +13,7 @@
 #include "protocol/QX8_GeneralVisitAllResponse.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -43,6 +44,11 @@ int32_t ArmyWorld::Saves() const {
     return saves_;
 }
 
+int32_t ArmyWorld::Recruits() const {
+    std::lock_guard g(lock_);
+    return recruits_;
+}
+
 int32_t ArmyWorld::Visits() const {
     std::lock_guard g(lock_);
     return visitsMade_;
@@ -55,6 +61,8 @@ bool ArmyWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kBanquetRequest) return onBanquet(role, request, reply);
     if (request.type == kTrainRequest) return onTraining(role, request, reply);
     if (request.type == kDrumRequest) return onDrum(role, request, reply);
+    if (request.type == kCategoryRequest) return onCategory(role, request, reply);
+    if (request.type == kSoulRequest) return onSoul(role, request, reply);
     return onFormation(role, request, reply);
 }
 
@@ -99,15 +107,23 @@ bool ArmyWorld::onVisit(const std::string& role, const ParsedRequest& request, c
     }
     entry->set_Num(entry->get_Num() - made);
     entry->set_CurrentDegree(std::min(entry->get_CurrentDegree() + made, entry->get_MaxDegree()));
-    if (entry->get_Adam_war_max_num() > 0)
-        entry->set_Adam_war_num(
-            std::min(entry->get_Adam_war_num() + made, entry->get_Adam_war_max_num()));
+    const int32_t wardMax = entry->get_Adam_war_max_num();
+    const bool wardWasOpen = wardMax > 0 && entry->get_Adam_war_num() < wardMax;
+    if (wardMax > 0) entry->set_Adam_war_num(std::min(entry->get_Adam_war_num() + made, wardMax));
     visitsMade_ += made;
     msg::QX8_GeneralVisitAllResponse answer;
     answer.set_RespType(1);
     answer.set_Dungeon_id(map);
     answer.set_VisitResponse(std::make_shared<msg::QX8_GeneralVisitResponse>(*entry));
-    reply({{kVisitResponse, RecordBytes(answer)}});
+    std::vector<std::pair<int16_t, std::string>> records{{kVisitResponse, RecordBytes(answer)}};
+    // The ward completed: the general joins the roster (its state pushed as recruited).
+    if (wardWasOpen && entry->get_Adam_war_num() >= wardMax) {
+        msg::UpdateGeneralAttributeResponse recruited(entry->get_Icon(), kStateAttribute);
+        recruited.set_Attribute_value(0);
+        records.emplace_back(kAttributePush, RecordBytes(recruited));
+        ++recruits_;
+    }
+    reply(records);
     return true;
 }
 

@@ -24,7 +24,8 @@ void Register();
 }  // namespace recruit
 
 namespace soldiers {
-// The lord viewer (its own holder of records 318 and 320 while open) and soldier training.
+// The lord viewer (its own holder of records 318 and 320 while open), soldier training and the
+// general screen's soldier-type page with its category dialogs.
 void Register();
 }  // namespace soldiers
 

@@ -9,7 +9,10 @@
 #include "features/army/recruit/GeneralInteractiveView.h"
 #include "features/army/recruit/VisitManager.h"
 #include "features/army/recruit/VisitPages.h"
+#include "features/army/soldiers/FightingSpiritPage.h"
+#include "features/army/soldiers/GeneralPagesDrill.h"
 #include "features/army/soldiers/LordViewer.h"
+#include "features/army/soldiers/SoliderTypePage.h"
 
 namespace qx::features::army {
 
@@ -39,7 +42,12 @@ void Register() {
 }  // namespace recruit
 
 namespace soldiers {
-void Register() { RegisterLordViewer(); }
+void Register() {
+    RegisterLordViewer();
+    RegisterSoldierTypePage();
+    RegisterFightingSpiritPage();
+    RegisterGeneralPagesDrill();
+}
 }  // namespace soldiers
 
 void RegisterAll() {

@@ -48,10 +48,15 @@ void CostBar::show(const engine::Ref<engine::Transform>& mount, bool any) {
         if (!state) return;
         state->loading = false;
         state->bar = bar;
+        if (bar && state->style) state->style(*bar);
         build(*state);
     });
 }
 
 engine::Ref<ConsumableTemplateContrl> CostBar::Bar() const { return state_->bar; }
+
+void CostBar::Style(std::function<void(ConsumableTemplateContrl&)> style) {
+    state_->style = std::move(style);
+}
 
 }  // namespace qx

@@ -3,6 +3,7 @@
 // cost empties the bar, so no earlier cost stays on show. The load's answer may come after the
 // owner went; it then finds nothing to fill.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,8 @@ class CostBar {
     void ShowOne(const engine::Ref<engine::Transform>& mount, const std::shared_ptr<Resource>& cost,
                  const std::vector<int32_t>& hidden = {});
     engine::Ref<ConsumableTemplateContrl> Bar() const;
+    // Run once on the bar when it has loaded, before its first build (pivot, click ...).
+    void Style(std::function<void(ConsumableTemplateContrl&)> style);
 
   private:
     struct State {
@@ -34,6 +37,7 @@ class CostBar {
         std::shared_ptr<ResourceList> costs;
         std::shared_ptr<Resource> single;
         std::vector<int32_t> hidden;
+        std::function<void(ConsumableTemplateContrl&)> style;
     };
     void show(const engine::Ref<engine::Transform>& mount, bool any);
     static void build(State& state);

@@ -51,28 +51,15 @@ std::vector<GeneralPtr> RosterGenerals(const std::vector<int32_t>& ids) {
 }
 
 // The price bar under `mount`: loaded once, bottom-right, not clickable, then rebuilt.
-void ShowPrice(EntertainView1& page, int32_t mount, const Resource& cost,
-               Ref<ConsumableTemplateContrl>& bar, bool& loading) {
+void ShowPrice(EntertainView1& page, int32_t mount, const Resource& cost, CostBar& bar) {
     if (!cost) return;
-    if (bar) {
-        bar->Build(cost);
-        return;
-    }
     auto table = page.RefData();
     auto at = table ? table->GetEngineElementTransform(mount) : Ref<engine::Transform>{};
-    if (!at || loading) return;
-    loading = true;
-    Ref<EntertainView1> self(&page);
-    Utils::LoadConsumable(at, [self, cost, &bar, &loading](Ref<ConsumableTemplateContrl> got) {
-        // The page owns the holders; once it is gone nothing may touch them.
-        if (!self) return;
-        loading = false;
-        if (!got) return;
-        got->StylePivot(widgets::Pivot::BottomRight);
-        got->IsEnableClickEvent = false;
-        got->Build(cost);
-        bar = got;
+    bar.Style([](ConsumableTemplateContrl& got) {
+        got.StylePivot(widgets::Pivot::BottomRight);
+        got.IsEnableClickEvent = false;
     });
+    bar.ShowOne(at, cost);
 }
 }  // namespace
 
@@ -365,7 +352,7 @@ void EntertainView1::CountDown() {
 void EntertainView1::showFeastPrice(const msg::EntertainResponse& r) {
     auto table = RefData();
     if (!table) return;
-    ShowPrice(*this, kFeastCost, r.get_Need_gold(), contrl, loadingFeast_);
+    ShowPrice(*this, kFeastCost, r.get_Need_gold(), contrl);
     if (const auto& tip = r.get_Tip_1()) Ext::SetText(*table, kTip1, *tip);
     if (r.__isset.free_times) Ext::SetText(*table, kFreeFeasts, FreeCountText(r.get_Free_times()));
 }
@@ -375,8 +362,7 @@ void EntertainView1::showRefreshPrice(const msg::EntertainResponse& r) {
     if (!table) return;
     Ext::SetText(*table, kFreeRefreshes, FreeCountText(currentFreeRefrshTimes));
     // While free refreshes remain the price bar is left as it is.
-    if (currentFreeRefrshTimes < 1)
-        ShowPrice(*this, kRefreshCost, r.get_Refesh_gold(), contrl1, loadingRefresh_);
+    if (currentFreeRefrshTimes < 1) ShowPrice(*this, kRefreshCost, r.get_Refesh_gold(), contrl1);
 }
 
 void EntertainView1::showGuests(const msg::EntertainResponse& r, bool restoreLocks) {

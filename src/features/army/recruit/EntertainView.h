@@ -15,6 +15,7 @@
 #include "state/StateValues.h"
 #include "state/generals/GeneralMgr.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
+#include "ui/toolkit/CostBar.h"
 
 namespace com::tolvo::messages {
 class QX8_GeneralResponse;
@@ -140,8 +141,8 @@ class EntertainView1 final : public QXRefThriftBehaviour<com::tolvo::messages::E
     void showGuests(const com::tolvo::messages::EntertainResponse& r, bool restoreLocks);
     void showAwards(const com::tolvo::messages::EntertainResponse& r);
     void openPreview();
-    engine::Ref<ConsumableTemplateContrl> contrl, contrl1;
-    bool previewLoading_ = false, loadingFeast_ = false, loadingRefresh_ = false;
+    CostBar contrl, contrl1;
+    bool previewLoading_ = false;
     rx::DisposablePtr tick_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,10 +13,20 @@
 #include "protocol/NewPlayerEmbattleRequest.h"
 #include "protocol/NewPlayerEmbattleResponse.h"
 #include "protocol/NewPlayerEmbattleSequenceResponse.h"
+#include "protocol/QX8_GeneralCategoryAllResponse.h"
+#include "protocol/QX8_GeneralCategoryChangeResponse.h"
+#include "protocol/QX8_GeneralCategoryEffectInfoResponse.h"
+#include "protocol/QX8_GeneralCategoryEffectResponse.h"
+#include "protocol/QX8_GeneralCategoryRequest.h"
+#include "protocol/QX8_GeneralCategoryResponse.h"
 #include "protocol/QX8_GeneralLotteryAllResponse.h"
 #include "protocol/QX8_GeneralLotteryRequest.h"
 #include "protocol/QX8_GeneralLotteryResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_GeneralSoulAllResponse.h"
+#include "protocol/QX8_GeneralSoulRequest.h"
+#include "protocol/QX8_GeneralSoulResponse.h"
+#include "protocol/QX8_GeneralSoulSkillResponse.h"
 #include "protocol/QX8_GeneralVisitAllResponse.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
@@ -24,6 +35,7 @@
 #include "protocol/QX8_PlayerSoldiersTrainRequest.h"
 #include "protocol/QX8_PlayerSoldiersTrainResponse.h"
 #include "protocol/QX8_PlayerSoldiersTrainTypeResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/DevServer.h"
@@ -181,6 +193,47 @@ TEST(ArmyWorldTest, VisitsLowerTheCountersOfOneRolesMapAndStopAtZero) {
     EXPECT_EQ(other.get_VisitList()->at(1)->get_Num(), 3);
     auto second = VisitAnswer(AskVisit(world, "Other", 0, 6, 0, 0));
     EXPECT_EQ(second.get_VisitList()->at(1)->get_Num(), 3);
+}
+
+TEST(ArmyWorldTest, AWardCompletedByVisitsRecruitsItsGeneralOnce) {
+    ArmyWorld world;
+    // Every record of one visit of the Strategist (ward 2/6, four visits).
+    const auto visit = [&](const std::string& role, int32_t times) {
+        msg::QX8_GeneralVisitRequest r;
+        r.set_ReqType(1);
+        r.set_Dungeon_id(6);
+        r.set_General_id(6003);
+        r.set_Visit_num(times);
+        ParsedRequest parsed;
+        parsed.type = ArmyWorld::kVisitRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        world.OnRequest(role, parsed, [&](const Records& records) { got = records; });
+        return got;
+    };
+    struct Step {
+        const char* role;
+        int32_t times;
+        size_t records;
+    } steps[] = {{"Captain", 3, 1}, {"Captain", 1, 2}, {"Other", 10, 2}};
+    for (const auto& step : steps) {
+        auto got = visit(step.role, step.times);
+        ASSERT_EQ(got.size(), step.records) << step.role << " " << step.times;
+        EXPECT_EQ(got[0].first, ArmyWorld::kVisitResponse);
+        if (step.records < 2) continue;
+        EXPECT_EQ(got[1].first, ArmyWorld::kAttributePush);
+        msg::UpdateGeneralAttributeResponse push;
+        thrift::Deserialize(push, got[1].second.data(), got[1].second.size());
+        EXPECT_EQ(push.get_General_id(), 1003);
+        EXPECT_EQ(push.get_Attribute_id(), ArmyWorld::kStateAttribute);
+        EXPECT_EQ(push.get_Attribute_value(), 0);
+    }
+    EXPECT_EQ(world.Recruits(), 2);
+    // No visits left: refused, nothing recruited again.
+    auto refused = visit("Captain", 1);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].first, WarningRecord("").first);
+    EXPECT_EQ(world.Recruits(), 2);
 }
 
 Records AskDraw(ArmyWorld& world, int8_t kind, int32_t pool, int32_t times) {
@@ -374,6 +427,128 @@ TEST(ArmyWorldTest, TrainingRaisesAnItemAtATimeOrTheRestOfALevel) {
     world.OnRequest("Captain", parsed, [&](const Records& r) { got = r; });
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].first, WarningRecord("").first);
+}
+
+TEST(ArmyWorldTest, CategoriesUpgradeOnlyTheActiveChainsOpenEffectAndSwitch) {
+    ArmyWorld world;
+    // The first entry of each answer kind, or a warning as none.
+    const auto ask = [&](int8_t kind, int32_t category, int32_t effect, int32_t general = 7) {
+        msg::QX8_GeneralCategoryRequest r;
+        r.set_ReqType(kind);
+        r.set_General_id(general);
+        r.set_Category_id(category);
+        r.set_Category_effect_id(effect);
+        ParsedRequest parsed;
+        parsed.type = ArmyWorld::kCategoryRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        world.OnRequest("Captain", parsed, [&](const Records& records) { got = records; });
+        EXPECT_EQ(got.size(), 1u);
+        std::optional<msg::QX8_GeneralCategoryAllResponse> answer;
+        if (got.size() == 1 && got[0].first == ArmyWorld::kCategoryResponse) {
+            answer.emplace();
+            thrift::Deserialize(*answer, got[0].second.data(), got[0].second.size());
+        }
+        return answer;
+    };
+    const auto chainLevels = [&](int32_t general, size_t category) {
+        std::vector<int32_t> levels;
+        auto full = ask(0, 0, 0, general);
+        if (!full || !full->get_CategoryList()) return levels;
+        for (const auto& e : *(*full->get_CategoryList())[category]->get_CategoryEffectInfoList())
+            levels.push_back(e->get_Level());
+        return levels;
+    };
+    EXPECT_EQ(chainLevels(7, 0), (std::vector<int32_t>{1, 0, 0}));
+    // The second effect waits for the first's maximum.
+    EXPECT_FALSE(ask(3, 1, 102));
+    struct Step {
+        int32_t category, effect;
+        bool served;
+    } steps[] = {{1, 101, true}, {1, 101, true},  {1, 101, false},
+                 {1, 102, true}, {2, 201, false}, {3, 301, false}};
+    for (const auto& s : steps) {
+        auto got = ask(3, s.category, s.effect);
+        EXPECT_EQ(got.has_value(), s.served) << s.category << "/" << s.effect;
+        if (got) {
+            ASSERT_TRUE(got->get_CategoryEffectList());
+            EXPECT_EQ(got->get_CategoryEffectList()->size(), 3u);
+        }
+    }
+    EXPECT_EQ(chainLevels(7, 0), (std::vector<int32_t>{3, 1, 0}));
+    EXPECT_EQ(chainLevels(8, 0), (std::vector<int32_t>{1, 0, 0})) << "another general untouched";
+    auto levels = ask(2, 1, 102);
+    ASSERT_TRUE(levels && levels->get_CategoryEffectList());
+    std::vector<int8_t> states;
+    for (const auto& l : *levels->get_CategoryEffectList()) states.push_back(l->get_State());
+    EXPECT_EQ(states, (std::vector<int8_t>{1, 0, 0}));
+    // A switch makes the second category the active one; then its chain upgrades.
+    auto opened = ask(4, 0, 0);
+    ASSERT_TRUE(opened && opened->get_CategoryChangeList());
+    EXPECT_EQ(opened->get_CategoryChangeList()->size(), 2u);
+    EXPECT_EQ((*opened->get_CategoryChangeList())[0]->get_State(), 1);
+    auto switched = ask(1, 2, 0);
+    ASSERT_TRUE(switched && switched->get_CategoryChangeList());
+    EXPECT_EQ((*switched->get_CategoryChangeList())[1]->get_State(), 1);
+    EXPECT_TRUE(ask(3, 2, 201));
+    EXPECT_FALSE(ask(1, 5, 0));
+    EXPECT_FALSE(ask(9, 0, 0));
+}
+
+TEST(ArmyWorldTest, SoulsRiseAndTheirSkillsGrowUpToTheSoulsLevel) {
+    ArmyWorld world;
+    // The road hands a world only the types it names.
+    const auto types = world.RequestTypes();
+    for (int16_t type : {ArmyWorld::kSoulRequest, ArmyWorld::kCategoryRequest})
+        EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << type;
+    const auto ask = [&](int8_t kind, int32_t skill, int32_t general = 7) {
+        msg::QX8_GeneralSoulRequest r;
+        r.set_ReqType(kind);
+        r.set_General_id(general);
+        r.set_Skill_id(skill);
+        ParsedRequest parsed;
+        parsed.type = ArmyWorld::kSoulRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        world.OnRequest("Captain", parsed, [&](const Records& records) { got = records; });
+        EXPECT_EQ(got.size(), 1u);
+        std::optional<msg::QX8_GeneralSoulAllResponse> answer;
+        if (got.size() == 1 && got[0].first == ArmyWorld::kSoulResponse) {
+            answer.emplace();
+            thrift::Deserialize(*answer, got[0].second.data(), got[0].second.size());
+        }
+        return answer;
+    };
+    const auto skillLevels = [&](int32_t general) {
+        std::vector<int32_t> levels;
+        auto got = ask(0, 0, general);
+        if (got && got->get_GeneralSoul() && got->get_GeneralSoul()->get_SkillList())
+            for (const auto& s : *got->get_GeneralSoul()->get_SkillList())
+                levels.push_back(s->get_Skill_level());
+        return levels;
+    };
+    EXPECT_EQ(skillLevels(7), (std::vector<int32_t>{1, 0, 0, 0, 0, 0, 0, 0}));
+    const int32_t first = ArmyWorld::kSoulSkillBase;
+    // At soul level 1 the first skill is already at the soul's level; the second still locked.
+    EXPECT_FALSE(ask(2, first));
+    EXPECT_FALSE(ask(2, first + 1));
+    auto raised = ask(1, 0);
+    ASSERT_TRUE(raised && raised->get_GeneralSoul());
+    EXPECT_EQ(raised->get_GeneralSoul()->get_Soul_level(), 2);
+    auto one = ask(2, first + 1);
+    ASSERT_TRUE(one && one->get_GeneralSoulSkill());
+    EXPECT_EQ(one->get_GeneralSoulSkill()->get_Skill_level(), 1);
+    auto all = ask(100, 0);
+    ASSERT_TRUE(all && all->get_GeneralSoul() && all->get_GeneralSoul()->get_SkillList());
+    EXPECT_EQ(all->get_GeneralSoul()->get_SkillList()->size(), 2u) << "the two that could grow";
+    EXPECT_EQ(skillLevels(7), (std::vector<int32_t>{2, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(skillLevels(8), (std::vector<int32_t>{1, 0, 0, 0, 0, 0, 0, 0}));
+    auto view = ask(5, 0);
+    ASSERT_TRUE(view && view->get_FullView());
+    EXPECT_FALSE(ask(2, first + 99));
+    EXPECT_FALSE(ask(4, 0));
+    for (int k = 2; k < ArmyWorld::kSoulMaxLevel; ++k) EXPECT_TRUE(ask(1, 0));
+    EXPECT_FALSE(ask(1, 0)) << "past the top level";
 }
 
 }  // namespace

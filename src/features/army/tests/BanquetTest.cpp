@@ -250,6 +250,13 @@ TEST_F(BanquetTest, PricesAwardsAndThePreview) {
     Frames(10);
     EXPECT_TRUE(mounted(EntertainView1::kFeastCost));
     EXPECT_FALSE(mounted(EntertainView1::kRefreshCost)) << "free refreshes left";
+    // The price bars are for reading: a press on them opens nothing.
+    auto feastAt = page->RefData()->GetEngineElementTransform(EntertainView1::kFeastCost);
+    auto feastBar = feastAt
+                        ? feastAt->gameObject().GetComponentInChildren<ConsumableTemplateContrl>()
+                        : engine::Ref<ConsumableTemplateContrl>{};
+    ASSERT_TRUE(feastBar);
+    EXPECT_FALSE(feastBar->IsEnableClickEvent);
     msg::EntertainResponse refreshed(2);
     refreshed.set_General_id_list(std::make_shared<Ids>(Ids{1003, 1002, 1001}));
     refreshed.set_Free_refesh_times(0);

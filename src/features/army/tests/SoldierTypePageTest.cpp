@@ -1,0 +1,433 @@
+// The general screen's soldier-type page over the built content, hosted here as the general
+// screen hosts it (loaded from its component and handed the general): the chain that lights,
+// the interleaved grid and its guide ids, and the category dialogs driven by records 317.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "features/army/soldiers/SoliderTypePage.h"
+#include "features/army/tests/ArmyFixture.h"
+#include "framework/QXLoader.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_GeneralCategoryRequest.h"
+#include "protocol/QX8_ItemDetailResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "ui/framework/QXUITrigger.h"
+#include "uirecords/UIHintItem.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
+
+namespace qx::features::army::test {
+namespace {
+
+using Ext = QXRefDataExtension;
+
+using Page = QX8SoliderTypePage;
+using Ask = std::tuple<int8_t, int32_t, int32_t, int32_t>;
+
+// An effect at `level` of `max`.
+EffectInfo Fx(int32_t category, int32_t id, int32_t level, int32_t max = 3, int32_t skill = 0) {
+    auto e = std::make_shared<msg::QX8_GeneralCategoryEffectInfoResponse>();
+    e->set_Category_id(category);
+    e->set_Category_effect_id(id);
+    e->set_Category_effect_name("Effect" + std::to_string(id));
+    e->set_Level(level);
+    e->set_Max_level(max);
+    e->set_Skill_icon(skill);
+    return e;
+}
+
+std::vector<EffectInfo> Chain(const std::vector<std::pair<int32_t, int32_t>>& levels) {
+    std::vector<EffectInfo> chain;
+    int32_t id = 1;
+    for (auto [level, max] : levels) chain.push_back(Fx(1, id++, level, max));
+    return chain;
+}
+
+std::vector<size_t> Sorted(std::vector<size_t> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(SoldierTypeRules, TheChainLightsLearnedEffectsAndTheNextOnlyAfterAMaximum) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> levels;
+        std::vector<size_t> lit;
+    } cases[] = {
+        {"empty chain", {}, {}},
+        {"all learned, first below its maximum", {{1, 3}, {2, 3}}, {0}},
+        {"all learned, first at its maximum", {{3, 3}, {3, 3}, {1, 3}}, {0, 1, 2}},
+        {"nothing learned", {{0, 3}, {0, 3}}, {0}},
+        {"next after one below its maximum", {{3, 3}, {1, 3}, {0, 3}}, {0, 1}},
+        {"next after one at its maximum", {{3, 3}, {3, 3}, {0, 3}, {0, 3}}, {0, 1, 2}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Sorted(ActiveChain(Chain(c.levels))), c.lit) << c.what;
+}
+
+TEST(SoldierTypeRules, TheTwoChainsInterleaveAndCategoryOneGuidesContinueAfterCategoryZero) {
+    struct Case {
+        size_t first, second;
+        std::vector<int32_t> categories, guides;
+    } cases[] = {
+        {3, 3, {0, 1, 0, 1, 0, 1}, {1, 4, 2, 5, 3, 6}},
+        {3, 2, {0, 1, 0, 1, 0}, {1, 4, 2, 5, 3}},
+        // A second chain longer than the first still keeps every entry, in order.
+        {1, 3, {0, 1, 1, 1}, {1, 2, 3, 4}},
+        {0, 2, {1, 1}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        std::vector<EffectInfo> a, b;
+        for (size_t k = 0; k < c.first; ++k) a.push_back(Fx(1, 10 + k, 0));
+        for (size_t k = 0; k < c.second; ++k) b.push_back(Fx(2, 20 + k, 0));
+        const auto entries = InterleaveEffects(a, b);
+        std::vector<int32_t> categories, guides;
+        for (const auto& e : entries) {
+            categories.push_back(e.category);
+            guides.push_back(EffectGuideIndex(e, c.first));
+        }
+        EXPECT_EQ(categories, c.categories) << c.first << "+" << c.second;
+        EXPECT_EQ(guides, c.guides) << c.first << "+" << c.second;
+        ASSERT_FALSE(entries.empty());
+        EXPECT_TRUE(entries.back().last);
+    }
+}
+
+TEST(SoldierTypeRules, HeldOfNeededAndSummaryElements) {
+    EXPECT_EQ(HeldOfNeeded(3, 5), "[FF1111]3[-]/5");
+    EXPECT_EQ(HeldOfNeeded(5, 5), "5/5");
+    EXPECT_EQ(HeldOfNeeded(0, 0), "0/0");
+    const std::tuple<int8_t, int32_t, int32_t> rows[] = {{4, 3, 16},  {9, 1, 14},  {10, 2, 15},
+                                                         {11, 8, 20}, {12, 4, 17}, {14, 7, 18},
+                                                         {15, 6, 19}, {18, 5, 21}, {13, 3, 0}};
+    for (auto [attribute, value, name] : rows)
+        EXPECT_EQ(QX8CategoryAttrsViewer::ElementsOf(attribute), std::make_pair(value, name))
+            << int(attribute);
+}
+
+class SoldierTypePageTest : public ArmyFixture {
+  protected:
+    void SetUp() override {
+        ArmyFixture::SetUp();
+        for (int32_t id :
+             {Page::ComponentId, CategorySwtichViewer::TemplateId,
+              QX8CategoryUpgradeViewer::TemplateId, QX8CategoryAttrsViewer::TemplateId})
+            loader->Add(id, uitest::ContentTemplate(id));
+        Mirror({{1}, {2}});
+        general = GeneralMgr::Instance().GetGeneralResponse(1);
+        GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
+    }
+    void TearDown() override {
+        GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
+        if (host) engine::Destroy(engine::Ref<engine::Object>(host));
+        ArmyFixture::TearDown();
+    }
+
+    engine::Ref<Page> Load() {
+        QXLoader::Load<engine::GameObject>(
+            Page::ComponentId, QXLResType::TemplateUIComponent,
+            QXLoader::OnLoaded<engine::GameObject>(
+                [this](engine::Ref<engine::GameObject> go, bool) { host = go; }));
+        Frames(3);
+        return host ? host->GetComponent<Page>() : engine::Ref<Page>{};
+    }
+    static std::vector<Ask> Asks() {
+        std::vector<Ask> out;
+        while (auto rw = NetMgr::Instance().TakeRequest())
+            if (auto r = std::dynamic_pointer_cast<msg::QX8_GeneralCategoryRequest>(rw->request))
+                out.emplace_back(r->get_ReqType(), r->get_General_id(), r->get_Category_id(),
+                                 r->get_Category_effect_id());
+        return out;
+    }
+    static void Feed(const CategoryAll& r) {
+        const auto decoded = feed::Frame({{Page::kResponse, &r}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+        Frames(3);
+    }
+    static std::shared_ptr<msg::QX8_GeneralCategoryResponse> Category(
+        int32_t id, bool active, std::vector<EffectInfo> chain) {
+        auto c = std::make_shared<msg::QX8_GeneralCategoryResponse>();
+        c->set_Category_id(id);
+        c->set_Category_name("Category" + std::to_string(id));
+        c->set_State(static_cast<int8_t>(active ? 1 : 0));
+        c->set_CategoryEffectInfoList(std::make_shared<std::vector<EffectInfo>>(std::move(chain)));
+        return c;
+    }
+    static CategoryAll Full(int activeCategory) {
+        CategoryAll r;
+        r.set_RespType(Page::Full);
+        auto list =
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralCategoryResponse>>>();
+        list->push_back(
+            Category(1, activeCategory == 1, {Fx(1, 11, 3), Fx(1, 12, 3), Fx(1, 13, 0)}));
+        list->push_back(Category(2, activeCategory == 2, {Fx(2, 21, 1), Fx(2, 22, 0)}));
+        r.set_CategoryList(list);
+        return r;
+    }
+    static EffectLevel Level(int32_t id, int8_t state, int32_t goldNeeded, int32_t itemNeeded) {
+        auto l = std::make_shared<msg::QX8_GeneralCategoryEffectResponse>();
+        l->set_Category_effect_id(id);
+        l->set_State(state);
+        auto attrs = std::make_shared<OrderedMap<int8_t, int32_t>>();
+        attrs->insert({9, 10 * id});
+        l->set_AttributeMap(attrs);
+        auto costs = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+        auto gold = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+        gold->set_Num(goldNeeded);
+        costs->push_back(gold);
+        auto item = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(0));
+        item->set_Num(itemNeeded);
+        auto detail = std::make_shared<msg::QX8_ItemDetailResponse>(0, 5526, "Token", 1, 0, 0, 0, 0,
+                                                                    "A token");
+        item->set_ItemDetail(detail);
+        costs->push_back(item);
+        l->set_ListResponse(costs);
+        return l;
+    }
+    static CategoryAll Levels(int8_t kind, const std::vector<int8_t>& states) {
+        CategoryAll r;
+        r.set_RespType(kind);
+        auto list = std::make_shared<std::vector<EffectLevel>>();
+        int32_t id = 1;
+        for (int8_t s : states) {
+            list->push_back(Level(id, s, 100 * id + 100, 5));
+            ++id;
+        }
+        r.set_CategoryEffectList(list);
+        return r;
+    }
+    static CategoryAll Changes(int8_t kind, size_t count, int currentSide) {
+        CategoryAll r;
+        r.set_RespType(kind);
+        auto list = std::make_shared<std::vector<CategoryChange>>();
+        for (size_t k = 0; k < count; ++k) {
+            auto c = std::make_shared<msg::QX8_GeneralCategoryChangeResponse>();
+            c->set_Category_id(static_cast<int32_t>(k) + 1);
+            c->set_Category_name("Side" + std::to_string(k));
+            c->set_State(static_cast<int8_t>(static_cast<int>(k) == currentSide ? 1 : 0));
+            auto costs =
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+            auto gold = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+            gold->set_Num(k == 0 ? 0 : 300);
+            costs->push_back(gold);
+            c->set_ItemConditionList(costs);
+            list->push_back(c);
+        }
+        r.set_CategoryChangeList(list);
+        return r;
+    }
+    template <class B>
+    static bool Shown(B& b, int32_t id) {
+        auto t = b.RefData();
+        auto go = t ? t->GetEngineElementSceneObject(id) : engine::Ref<engine::GameObject>{};
+        return go && go->activeInHierarchy();
+    }
+    template <class B>
+    static std::string LabelOf(B& b, int32_t id) {
+        auto t = b.RefData();
+        auto l = t ? t->template GetEngineElement<widgets::Label>(id, false) : nullptr;
+        return l ? l->text() : std::string("<none>");
+    }
+    static std::vector<int32_t> LitIds(const Page& page) {
+        std::vector<int32_t> ids;
+        for (const auto& item : page.ActiveItems())
+            ids.push_back(item->InfoData->get_Category_effect_id());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    engine::Ref<engine::GameObject> host;
+    GeneralRecordPtr general;
+    std::vector<std::shared_ptr<msg::UIHintItem>> hints;
+    std::shared_ptr<int> earToken = std::make_shared<int>(0);
+    GameEventHandler hintEar{
+        std::weak_ptr<const void>(earToken), [this](const InputPtr& in) -> OutPtr {
+            if (auto hint = in ? in->GetParam<std::shared_ptr<msg::UIHintItem>>(0) : nullptr)
+                hints.push_back(hint);
+            return nullptr;
+        }};
+};
+
+TEST_F(SoldierTypePageTest, ARefreshLightsTheActiveChainAndMarksTheSwitchButton) {
+    auto page = Load();
+    ASSERT_TRUE(page);
+    Asks();
+    page->SetGeneral(general);
+    EXPECT_EQ(Asks(), (std::vector<Ask>{{Page::Full, 1, 0, 0}}));
+    struct Case {
+        int active;
+        std::vector<int32_t> lit;
+        const char* sprite;
+        int32_t text;
+    } cases[] = {
+        // Category 1: effects 11, 12 at their maximum, so 13 (unlearned) opens too.
+        {1, {11, 12, 13}, Page::ActiveSprite, Page::ActiveText},
+        // Category 2: 21 below its maximum, so 22 stays grey.
+        {2, {21}, Page::ActiveSprite, Page::ActiveText},
+        {0, {}, Page::NoneSprite, Page::NoneText},
+    };
+    for (const auto& c : cases) {
+        Feed(Full(c.active));
+        EXPECT_EQ(LitIds(*page), c.lit) << c.active;
+        auto t = page->RefData();
+        EXPECT_EQ(Ext::GetSpriteName(*t, Page::kSwitchButton), c.sprite) << c.active;
+        EXPECT_EQ(LabelOf(*page, Page::kSwitchLabel), ConstDict::Instance().Get(c.text));
+        EXPECT_EQ(Shown(*page, Page::kMarker), c.active != 0) << c.active;
+        if (c.active != 0) {
+            EXPECT_EQ(Ext::GetPosition(*t, Page::kMarker).x < 0, c.active == 1) << c.active;
+        }
+    }
+    // Five entries, interleaved, with their guide ids; the last of each chain has no link.
+    ASSERT_EQ(page->soliderTypeItems.size(), 5u);
+    std::vector<int32_t> ids, guides;
+    for (const auto& item : page->soliderTypeItems) {
+        ids.push_back(item->InfoData->get_Category_effect_id());
+        guides.push_back(item->GuideId - SoliderTypeItem::FirstGuide);
+        EXPECT_EQ(Shown(*item, SoliderTypeItem::kLink), !item->IfLast);
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{11, 21, 12, 22, 13}));
+    EXPECT_EQ(guides, (std::vector<int32_t>{1, 4, 2, 5, 3}));
+    // The same general again asks again.
+    page->SetGeneral(general);
+    EXPECT_EQ(Asks(), (std::vector<Ask>{{Page::Full, 1, 0, 0}}));
+    EXPECT_FALSE(page->startAnimation);
+    Feed(Full(1));
+    EXPECT_TRUE(page->startAnimation);
+}
+
+TEST_F(SoldierTypePageTest, AnEffectOpensItsUpgradeDialogWhichUpgradesAndClosesWhenComplete) {
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    Feed(Full(1));
+    Asks();
+    auto entry = page->soliderTypeItems[4];  // effect 13, lit
+    ASSERT_TRUE(entry->IsActive);
+    entry->OnFunction(SoliderTypeItem::UpgradeCode);
+    EXPECT_EQ(Asks(), (std::vector<Ask>{{Page::Effect, 1, 1, 13}}));
+    Feed(Levels(Page::Effect, {1, 1, 0, 0}));
+    auto dialog = page->upgradeTip;
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->CanUpdate);
+    ASSERT_TRUE(dialog->UpgradeData);
+    EXPECT_EQ(dialog->UpgradeData->get_Category_effect_id(), 3);
+    EXPECT_TRUE(Shown(*dialog, QX8CategoryUpgradeViewer::kUpgrade));
+    EXPECT_TRUE(Shown(*dialog, QX8CategoryUpgradeViewer::kOpen));
+    EXPECT_FALSE(Shown(*dialog, QX8CategoryUpgradeViewer::kDone));
+    EXPECT_EQ(LabelOf(*dialog, QX8CategoryUpgradeViewer::kCost), "400");
+    EXPECT_EQ(LabelOf(*dialog, QX8CategoryUpgradeViewer::kHeld), HeldOfNeeded(0, 5));
+    EXPECT_EQ(LabelOf(*dialog, QX8CategoryUpgradeViewer::kName), "Effect13");
+    dialog->SendUpgrade();
+    EXPECT_EQ(Asks(), (std::vector<Ask>{{QX8CategoryUpgradeViewer::UpgradeRequest, 1, 1, 3}}));
+    // One level left: the dialog is refreshed, not replaced.
+    Feed(Levels(Page::Upgrade, {1, 1, 1, 0}));
+    EXPECT_EQ(page->upgradeTip, dialog);
+    EXPECT_EQ(dialog->UpgradeData->get_Category_effect_id(), 4);
+    EXPECT_TRUE(hints.empty());
+    // The last level learned: the hint, the dialog closes and the page asks again.
+    Feed(Levels(Page::Upgrade, {1, 1, 1, 1}));
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(
+        hints[0]->get_Message().value_or(""),
+        SafeFormat(ConstDict::Instance().Get(QX8CategoryUpgradeViewer::DoneText), {"Effect13"}));
+    EXPECT_EQ(hints[0]->get_ShowType(), 2);
+    EXPECT_EQ(Asks(), (std::vector<Ask>{{Page::Full, 1, 0, 0}}));
+    EXPECT_FALSE(page->upgradeTip);
+    Frames(60);
+    EXPECT_FALSE(dialog);
+}
+
+TEST_F(SoldierTypePageTest, ADialogOpenedWithEveryLevelLearnedShowsDoneWithoutAHint) {
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    Feed(Full(1));
+    page->soliderTypeItems[0]->OnFunction(SoliderTypeItem::UpgradeCode);
+    Feed(Levels(Page::Effect, {1, 1, 1}));
+    auto dialog = page->upgradeTip;
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->CanUpdate);
+    EXPECT_TRUE(Shown(*dialog, QX8CategoryUpgradeViewer::kDone));
+    EXPECT_FALSE(Shown(*dialog, QX8CategoryUpgradeViewer::kUpgrade));
+    EXPECT_TRUE(hints.empty());
+    Asks();
+    dialog->SendUpgrade();
+    EXPECT_TRUE(Asks().empty());
+}
+
+TEST_F(SoldierTypePageTest, TheSwitchDialogShowsBothSidesSwitchesAndClosesOnTheAnswer) {
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    Feed(Full(1));
+    Asks();
+    // An opening with one category draws nothing and sends nothing.
+    page->OnClickSwitchCategory();
+    EXPECT_EQ(Asks(), (std::vector<Ask>{{Page::OpenSwitch, 1, 0, 0}}));
+    Feed(Changes(Page::OpenSwitch, 1, 0));
+    ASSERT_TRUE(page->switchTip);
+    EXPECT_TRUE(page->switchTip->mData.empty());
+    Feed(Changes(Page::OpenSwitch, 2, 0));
+    auto dialog = page->switchTip;
+    ASSERT_EQ(dialog->mData.size(), 2u);
+    const auto& s0 = CategorySwtichViewer::kSides[0];
+    const auto& s1 = CategorySwtichViewer::kSides[1];
+    EXPECT_EQ(LabelOf(*dialog, s0.name), "Side0");
+    EXPECT_EQ(LabelOf(*dialog, s1.name), "Side1");
+    EXPECT_TRUE(Shown(*dialog, s0.current));
+    EXPECT_FALSE(Shown(*dialog, s0.button));
+    EXPECT_TRUE(Shown(*dialog, s1.button));
+    EXPECT_TRUE(Shown(*dialog, s0.free));
+    EXPECT_FALSE(Shown(*dialog, s1.free));
+    EXPECT_EQ(LabelOf(*dialog, s1.cost), "300");
+    dialog->OnSwitchCategory2();
+    EXPECT_EQ(Asks(), (std::vector<Ask>{{CategorySwtichViewer::SwitchRequest, 1, 2, 0}}));
+    Feed(Changes(Page::Switch, 2, 1));
+    EXPECT_EQ(Asks(), (std::vector<Ask>{{Page::Full, 1, 0, 0}}));
+    EXPECT_FALSE(dialog);
+}
+
+TEST_F(SoldierTypePageTest, TheSummaryShowsTheCurrentCategoryTotalsAndSkills) {
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    auto full = Full(2);
+    auto props = std::make_shared<OrderedMap<int8_t, int32_t>>();
+    props->insert({9, 120});
+    props->insert({13, 7});
+    full.set_Total_property(props);
+    page->ShowTotalAttrs();  // no record yet: nothing
+    Frames(3);
+    EXPECT_FALSE(page->attrsTip);
+    auto skills = std::make_shared<std::vector<CategorySkill>>();
+    for (bool active : {true, false}) {
+        auto s = std::make_shared<msg::QX8_GeneralSkillResponse>();
+        s->set_Desc(active ? "Strikes first" : "Holds the line");
+        s->set_IsActivation(active);
+        skills->push_back(s);
+    }
+    full.set_SkillList(skills);
+    Feed(full);
+    page->ShowTotalAttrs();
+    Frames(3);
+    auto dialog = page->attrsTip;
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(LabelOf(*dialog, 1), "120");
+    EXPECT_EQ(LabelOf(*dialog, 14),
+              *ConstDict::Instance().GetStringDictValue(QX8CategoryAttrsViewer::AttributeNames, 9));
+    EXPECT_EQ(LabelOf(*dialog, 3), "7");
+    EXPECT_EQ(
+        LabelOf(*dialog, QX8CategoryAttrsViewer::kTitle),
+        SafeFormat(ConstDict::Instance().Get(QX8CategoryAttrsViewer::TitleText), {"Category2"}));
+    ASSERT_EQ(dialog->skills.size(), 2u);
+    EXPECT_EQ(LabelOf(*dialog->skills[1], 11),
+              SafeFormat(ConstDict::Instance().Get(QX8CategoryAttrsViewer::InactiveSkillText),
+                         {"Holds the line"}));
+}
+
+}  // namespace
+}  // namespace qx::features::army::test
