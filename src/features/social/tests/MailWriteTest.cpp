@@ -39,34 +39,11 @@ class MailWriteTest : public SocialFixture {
         for (int32_t id : {EmailWriteView::SceneId, EmailContactsView::SceneId})
             loader->Add(id, uitest::ContentTemplate(id));
     }
-    template <class T>
-    engine::Ref<T> Opened(int32_t id) {
-        engine::Ref<T> got;
-        ::qx::testing::StepUntil(
-            [&] {
-                got = Stack().Get<T>(id);
-                return static_cast<bool>(got);
-            },
-            30, scenetest::kFrame);
-        Frames(2);
-        return got;
-    }
-    template <class T>
-    static std::vector<std::shared_ptr<T>> SentOf() {
-        std::vector<std::shared_ptr<T>> out;
-        for (const auto& rw : feed::TakeRequests())
-            if (auto r = std::dynamic_pointer_cast<T>(rw->request)) out.push_back(r);
-        return out;
-    }
     static bool SendUsable(IQXRefData& t) {
         auto send = t.GetEngineElement<QXUIEventTrigger>(MailForm::kSend, false);
         return send && send->State() == QXUITriggerState::Normal;
     }
-    static void Answer(const msg::MyFriendsResponse& r) {
-        const auto decoded = feed::Frame({{154, &r}});
-        ASSERT_EQ(decoded.size(), 1u);
-        dispatch::ResponseParser::Instance().parse(*decoded.front());
-    }
+    static void Answer(const msg::MyFriendsResponse& r) { Parse(154, r); }
     engine::Ref<EmailContactsView> OpenContacts(int32_t source, int32_t dungeon) {
         Stack().LoadAsync(EmailContactsView::SceneId, nullptr, false, false);
         auto view = Opened<EmailContactsView>(EmailContactsView::SceneId);

@@ -62,11 +62,8 @@ class RedEnvelopeTest : public SocialFixture {
             loader->Add(id, uitest::ContentTemplate(id));
     }
 
-    // An answer as the server sends it, through the client's decoding and handler table.
     static void Answer(const msg::QX8_RedPacketsResponse& r) {
-        const auto decoded = feed::Frame({{RedenvelopePanel::kResponse, &r}});
-        ASSERT_EQ(decoded.size(), 1u);
-        dispatch::ResponseParser::Instance().parse(*decoded.front());
+        Parse(RedenvelopePanel::kResponse, r);
     }
     static void FullList(const std::vector<KindShape>& kinds,
                          const std::vector<std::pair<int32_t, std::string>>& groups) {
@@ -80,11 +77,7 @@ class RedEnvelopeTest : public SocialFixture {
         Answer(r);
     }
     static std::vector<std::shared_ptr<msg::QX8_RedPacketsRequset>> Sent() {
-        std::vector<std::shared_ptr<msg::QX8_RedPacketsRequset>> out;
-        for (const auto& rw : feed::TakeRequests())
-            if (auto r = std::dynamic_pointer_cast<msg::QX8_RedPacketsRequset>(rw->request))
-                out.push_back(r);
-        return out;
+        return SentOf<msg::QX8_RedPacketsRequset>();
     }
     // The shown kinds' ids, as the grid lays them out (left to right, top to bottom).
     static std::vector<int32_t> ShownKinds(RedenvelopePanel& panel) {
@@ -103,18 +96,6 @@ class RedEnvelopeTest : public SocialFixture {
         view.OnFunction(7);
         Frames(2);
         return view.EnvelopePanel();
-    }
-    template <class T>
-    engine::Ref<T> Opened(int32_t id) {
-        engine::Ref<T> got;
-        ::qx::testing::StepUntil(
-            [&] {
-                got = Stack().Get<T>(id);
-                return static_cast<bool>(got);
-            },
-            30, scenetest::kFrame);
-        Frames(2);
-        return got;
     }
     engine::Ref<RedenvelopeItem> ItemOf(RedenvelopePanel& panel, int32_t id) {
         for (const auto& item : panel.items)

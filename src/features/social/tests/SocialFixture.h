@@ -135,12 +135,35 @@ class SocialFixture : public shell::test::ContentScreenFixture {
             if (item->channelType && item->channelType->Type == type) return item;
         return {};
     }
-    static std::vector<std::shared_ptr<msg::ChatRequest>> SentChats() {
-        std::vector<std::shared_ptr<msg::ChatRequest>> out;
-        while (auto rw = NetMgr::Instance().TakeRequest())
-            if (auto typed = std::dynamic_pointer_cast<msg::ChatRequest>(rw->request))
-                out.push_back(typed);
+    // The requests of one class queued since the last take (the others are dropped).
+    template <class T>
+    static std::vector<std::shared_ptr<T>> SentOf() {
+        std::vector<std::shared_ptr<T>> out;
+        for (const auto& rw : feed::TakeRequests())
+            if (auto typed = std::dynamic_pointer_cast<T>(rw->request)) out.push_back(typed);
         return out;
+    }
+    static std::vector<std::shared_ptr<msg::ChatRequest>> SentChats() {
+        return SentOf<msg::ChatRequest>();
+    }
+    // An answer as the server sends it, through the client's decoding and handler table.
+    static void Parse(int16_t type, const thrift::Record& record) {
+        const auto decoded = feed::Frame({{type, &record}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+    }
+    // The screen once the stack has it open.
+    template <class T>
+    engine::Ref<T> Opened(int32_t id) {
+        engine::Ref<T> got;
+        ::qx::testing::StepUntil(
+            [&] {
+                got = Stack().Get<T>(id);
+                return static_cast<bool>(got);
+            },
+            30, scenetest::kFrame);
+        Frames(2);
+        return got;
     }
 };
 
