@@ -19,6 +19,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx::features::army {
 
@@ -181,27 +182,17 @@ void QX8FightingSpiritPage::loadDialog(int32_t templateId, bool& loading,
     loading = true;
     Ref<QX8FightingSpiritPage> self(this);
     bool* flag = &loading;
-    auto arrived = [self, mount, flag, ready](Ref<engine::GameObject> go, bool error) {
-        if (!self) {
-            if (go) engine::Destroy(Ref<engine::Object>(go));
-            return;
-        }
-        *flag = false;
-        auto found = go && !error ? go->GetComponent<T>() : Ref<T>();
-        if (!found) {
-            if (go) engine::Destroy(Ref<engine::Object>(go));
-            return;
-        }
-        TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount);
-        ready(found.Get());
+    // The flag lives in the page: touched only while the page does.
+    auto done = [self, flag] {
+        if (self) *flag = false;
     };
-    try {
-        QXLoader::Load<engine::GameObject>(templateId, QXLResType::TemplateUIComponent,
-                                           QXLoader::OnLoaded<engine::GameObject>(arrived), {}, 50);
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-        loading = false;
-    }
+    Utils::LoadComponent<T>(
+        templateId, mount,
+        [done, ready](Ref<T> dialog) {
+            done();
+            ready(dialog.Get());
+        },
+        QXLResType::TemplateUIComponent, {}, done);
 }
 
 void QX8FightingSpiritPage::ShowUpgradeSkillTip(const Ref<SpiritSkillItem>& item) {

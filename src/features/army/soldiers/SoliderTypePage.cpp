@@ -20,6 +20,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXAttributeItems.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Widget.h"
 
@@ -484,27 +485,17 @@ void QX8SoliderTypePage::loadDialog(int32_t templateId, bool& loading,
     loading = true;
     Ref<QX8SoliderTypePage> self(this);
     bool* flag = &loading;
-    auto arrived = [self, mount, flag, ready](Ref<engine::GameObject> go, bool error) {
-        if (!self) {
-            if (go) engine::Destroy(Ref<engine::Object>(go));
-            return;
-        }
-        *flag = false;
-        auto dialog = go && !error ? go->GetComponent<T>() : Ref<T>();
-        if (!dialog) {
-            if (go) engine::Destroy(Ref<engine::Object>(go));
-            return;
-        }
-        TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount);
-        ready(dialog);
+    // The flag lives in the page: touched only while the page does.
+    auto done = [self, flag] {
+        if (self) *flag = false;
     };
-    try {
-        QXLoader::Load<engine::GameObject>(templateId, QXLResType::TemplateUIComponent,
-                                           QXLoader::OnLoaded<engine::GameObject>(arrived), {}, 50);
-    } catch (const std::exception& e) {
-        XLogger::LogException(e);
-        loading = false;
-    }
+    Utils::LoadComponent<T>(
+        templateId, mount,
+        [done, ready](Ref<T> dialog) {
+            done();
+            ready(dialog);
+        },
+        QXLResType::TemplateUIComponent, {}, done);
 }
 
 void QX8SoliderTypePage::ShowTotalAttrs() {
