@@ -394,8 +394,11 @@ void RegisterMessageBoard() {
     engine::ComponentTypes::RegisterOnce<DungeonCityAllyThinkItem>("DungeonCityAllyThinkItem");
     QXTriggerDelegate::Register<DungeonCityMessageBoardView>(
         "OnFunction", &DungeonCityMessageBoardView::OnFunction);
-    QXTriggerDelegate::Register<DungeonCityAllyThinkItem>("OnFunction",
-                                                          &DungeonCityAllyThinkItem::OnFunction);
+    using Card = DungeonCityAllyThinkItem;
+    QXTriggerDelegate::Register<Card>("OnFunction",
+                                      static_cast<void (Card::*)(int32_t)>(&Card::OnFunction));
+    QXTriggerDelegate::Register<Card>("OnFunction",
+                                      static_cast<void (Card::*)()>(&Card::OnFunction));
 }
 
 }  // namespace qx::features::city

@@ -46,6 +46,8 @@ class DungeonCityAllyThinkItem : public QXRefBehaviour {
     void Init(const std::shared_ptr<com::tolvo::messages::QX8_DungeonAllyUserResponse>& resp);
     void UpdateData();
     void OnFunction(int32_t code);
+    // The thank button's trigger passes no code.
+    void OnFunction() { OnFunction(0); }
 };
 
 class DungeonCityMessageBoardView : public QXRefBehaviour {
