@@ -48,9 +48,9 @@ std::string BoardTemplate() {
 }
 
 std::shared_ptr<msg::AllyChatResponse> Line(int64_t i) {
-    auto c = std::make_shared<msg::AllyChatResponse>("A line of the alliance chat, number " +
-                                                         std::to_string(i),
-                                                     static_cast<int32_t>(90000 + i % 7));
+    auto c = std::make_shared<msg::AllyChatResponse>(
+        "A line of the alliance chat, number " + std::to_string(i),
+        static_cast<int32_t>(90000 + i % 7));
     c->set_User_name(std::string("Ally"));
     c->set_Msg_state(1);
     return c;

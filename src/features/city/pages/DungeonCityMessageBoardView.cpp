@@ -251,8 +251,8 @@ void DungeonCityMessageBoardView::Init(const Entry& entry) {
             self->line = copy;
             noUnreadYet = false;
         });
-    shownChats_ = std::unordered_set<std::shared_ptr<msg::AllyChatResponse>>(chats.begin(),
-                                                                             chats.end());
+    shownChats_ =
+        std::unordered_set<std::shared_ptr<msg::AllyChatResponse>>(chats.begin(), chats.end());
     Reposition();
     DragMessageViewToLastItem();
     const bool unread = std::any_of(chats.begin(), chats.end(),
