@@ -40,11 +40,21 @@ void PressFirstTab(IQXRefData& t, int32_t id) {
 
 // ---- MailForm
 
+bool MailForm::Ready(IQXRefData& t) {
+    return !Ext::GetInputValue(t, kName).empty() && !Ext::GetInputValue(t, kContent).empty();
+}
+
 void MailForm::CheckSend(IQXRefData& t) {
-    const bool ready =
-        !Ext::GetInputValue(t, kName).empty() && !Ext::GetInputValue(t, kContent).empty();
     Ext::SetButtonState(t, kSend,
-                        ready ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+                        Ready(t) ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+}
+
+void MailForm::Open(IQXRefData& t, const std::string& name, int32_t id) {
+    if (!name.empty())
+        Pick(t, name, id);
+    else
+        userId = id;
+    CheckSend(t);
 }
 
 void MailForm::Pick(IQXRefData& t, const std::string& name, int32_t id) {
@@ -105,13 +115,7 @@ void ContactsItem::OnFunction1() {
 // ---- EmailWriteView
 
 void EmailWriteView::Init(const std::string& name, int32_t userId) {
-    auto t = RefData();
-    if (!t) return;
-    if (!name.empty())
-        form_.Pick(*t, name, userId);
-    else
-        form_.userId = userId;
-    MailForm::CheckSend(*t);
+    if (auto t = RefData()) form_.Open(*t, name, userId);
 }
 
 void EmailWriteView::SetTheme(const std::string& v) {
@@ -135,9 +139,7 @@ void EmailWriteView::OnFunction(int32_t code) {
     auto t = RefData();
     if (!t) return;
     // The button is only drawn disabled: a press still reaches here.
-    if (Ext::GetInputValue(*t, MailForm::kName).empty() ||
-        Ext::GetInputValue(*t, MailForm::kContent).empty())
-        return;
+    if (!MailForm::Ready(*t)) return;
     form_.Send(*t, 0, 0);
     if (OnSendEmail) OnSendEmail();
     OnClose();
@@ -175,13 +177,7 @@ void EmailWritePanel::_OnEable() {
 
 void EmailWritePanel::Init(const std::string& name, int32_t userId) {
     gameObject().SetActive(true);
-    auto t = RefData();
-    if (!t) return;
-    if (!name.empty())
-        form_.Pick(*t, name, userId);
-    else
-        form_.userId = userId;
-    MailForm::CheckSend(*t);
+    if (auto t = RefData()) form_.Open(*t, name, userId);
 }
 
 void EmailWritePanel::SetReplyData(int64_t replyTo, int32_t replyType) {
@@ -230,9 +226,7 @@ void EmailWritePanel::OnFunction(int32_t code) {
     if (code == kPick) return openPicker();
     if (code != kSend) return;
     // The button is only drawn disabled: a press still reaches here.
-    if (Ext::GetInputValue(*t, MailForm::kName).empty() ||
-        Ext::GetInputValue(*t, MailForm::kContent).empty())
-        return;
+    if (!MailForm::Ready(*t)) return;
     form_.Send(*t, msgId, msgType);
     if (isSendClose) Hide();
 }

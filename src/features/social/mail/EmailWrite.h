@@ -32,8 +32,11 @@ struct MailForm {
     int32_t pickedId = 0;
     std::string pickedName;
 
-    // The send button is usable with a recipient and a content (the title may be empty).
+    // A recipient and a content (the title may be empty): the send button is usable.
+    static bool Ready(IQXRefData& t);
     static void CheckSend(IQXRefData& t);
+    // The form opened for `name` (its id goes with it) or, without a name, for the id alone.
+    void Open(IQXRefData& t, const std::string& name, int32_t id);
     // A contact picked: its id goes with the mail as long as the name stays its own.
     void Pick(IQXRefData& t, const std::string& name, int32_t id);
     void OnNameChange(IQXRefData& t);

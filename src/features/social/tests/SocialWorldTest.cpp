@@ -81,12 +81,18 @@ struct Connection {
     }
 };
 
+// A request of `type` from `role`, as the road hands it to the world.
+bool Ask(SocialWorld& world, const std::string& role, Connection& from, int16_t type,
+         const thrift::Record& r) {
+    ParsedRequest parsed;
+    parsed.type = type;
+    parsed.body = thrift::Serialize(r);
+    return world.OnRequest(role, parsed, from.reply());
+}
+
 bool Send(SocialWorld& world, const std::string& role, Connection& from, int8_t channel,
           const std::string& text) {
-    ParsedRequest parsed;
-    parsed.type = SocialWorld::kChatRequest;
-    parsed.body = thrift::Serialize(msg::ChatRequest(channel, "", text));
-    return world.OnRequest(role, parsed, from.reply());
+    return Ask(world, role, from, SocialWorld::kChatRequest, msg::ChatRequest(channel, "", text));
 }
 
 TEST(SocialWorldTest, EveryEnteredConnectionHearsEachLineAndTheCaptainIsGreeted) {
@@ -142,15 +148,12 @@ TEST(SocialWorldTest, RefusedLinesReachNobody) {
 
 bool Envelope(SocialWorld& world, const std::string& role, Connection& from, int8_t kind,
               int32_t id = 0, int32_t num = 0, const std::string& wish = "", int8_t channel = 0) {
-    ParsedRequest parsed;
-    parsed.type = SocialWorld::kEnvelopeRequest;
     msg::QX8_RedPacketsRequset r(kind);
     r.set_Id(id);
     r.set_Num(num);
     r.set_Desc(wish);
     r.set_ChatType(channel);
-    parsed.body = thrift::Serialize(r);
-    return world.OnRequest(role, parsed, from.reply());
+    return Ask(world, role, from, SocialWorld::kEnvelopeRequest, r);
 }
 
 TEST(SocialWorldTest, EnvelopesAreListedSentWithinTheirBoundsAndOpenedOncePerPlayer) {
@@ -220,13 +223,10 @@ TEST(SocialWorldTest, FriendsAreListedPerPlayerAndRemoved) {
     Connection captain, rider;
     auto ask = [&](const std::string& role, Connection& from, int8_t kind, int8_t type,
                    std::vector<int32_t> ids) {
-        ParsedRequest parsed;
-        parsed.type = SocialWorld::kFriendsRequest;
         msg::FriendsRequest r(kind);
         r.set_FriendType(type);
         if (!ids.empty()) r.set_User_id_list(std::make_shared<std::vector<int32_t>>(ids));
-        parsed.body = thrift::Serialize(r);
-        return world.OnRequest(role, parsed, from.reply());
+        return Ask(world, role, from, SocialWorld::kFriendsRequest, r);
     };
     ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 0, 0, {}));
     ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 12, 0, {90003}));
@@ -245,8 +245,6 @@ TEST(SocialWorldTest, MailBoxesArePagedReadClaimedAnsweredAndScoutReplies) {
     Connection captain, rider;
     auto ask = [&](const std::string& role, Connection& from, int8_t kind, int64_t id, int8_t page,
                    const std::string& to = "", const std::string& text = "") {
-        ParsedRequest parsed;
-        parsed.type = SocialWorld::kMailRequest;
         msg::ShortMsgRequest r(kind);
         r.set_MsgID(id);
         r.set_List_type(page);
@@ -254,8 +252,7 @@ TEST(SocialWorldTest, MailBoxesArePagedReadClaimedAnsweredAndScoutReplies) {
         if (!to.empty()) r.set_UserName(to);
         if (!text.empty()) r.set_Content(text);
         r.set_Title("Plans");
-        parsed.body = thrift::Serialize(r);
-        return world.OnRequest(role, parsed, from.reply());
+        return Ask(world, role, from, SocialWorld::kMailRequest, r);
     };
     auto ids = [](const msg::ShortMsgListResponse& page) {
         std::vector<std::pair<int64_t, int8_t>> out;  // id, state
