@@ -6,6 +6,7 @@
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralAbilityPage.h"
+#include "features/generals/pages/GeneralConsumePanel.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
@@ -43,6 +44,7 @@ void RegisterDetailArea() {
     RegisterNotOwnView();
     RegisterWeaponUpgradeView();
     RegisterAbilityPage();
+    RegisterConsumePanel();
 }
 
 void RegisterAll() {
