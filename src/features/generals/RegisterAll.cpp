@@ -10,6 +10,7 @@
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
+#include "features/generals/pages/GeneralOfficialPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
@@ -45,6 +46,7 @@ void RegisterDetailArea() {
     RegisterWeaponUpgradeView();
     RegisterAbilityPage();
     RegisterConsumePanel();
+    RegisterOfficialPage();
 }
 
 void RegisterAll() {
