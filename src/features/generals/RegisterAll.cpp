@@ -11,6 +11,7 @@
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
 #include "features/generals/pages/GeneralOfficialPage.h"
+#include "features/generals/pages/GeneralSkillItems.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
@@ -47,6 +48,7 @@ void RegisterDetailArea() {
     RegisterAbilityPage();
     RegisterConsumePanel();
     RegisterOfficialPage();
+    RegisterSkillItems();
 }
 
 void RegisterAll() {
