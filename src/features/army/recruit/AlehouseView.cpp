@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/Exception.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Messages.h"
@@ -71,7 +72,12 @@ int32_t DiscountValue(const std::string& pattern, int32_t discount) {
         else
             formula += c;
     }
-    const double value = ExpressionHelper::Expression(std::string_view(formula));
+    double value = 0;
+    try {
+        value = ExpressionHelper::Expression(std::string_view(formula));
+    } catch (const FormatException&) {
+        return 0;
+    }
     // A formula that does not evaluate (or overflows) shows no discount, never a wild number.
     if (!std::isfinite(value) || std::fabs(value) > 2147483647.0) return 0;
     return static_cast<int32_t>(std::trunc(value));

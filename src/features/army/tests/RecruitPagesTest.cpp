@@ -393,8 +393,14 @@ TEST(TavernRulesTest, DiscountFiguresCutTowardZeroAndBadFormulasShowNone) {
         std::string pattern;
         int32_t discount, want;
     };
-    const Case cases[] = {
-        {"100-x", 20, 80}, {"x/10*7.9", 10, 7}, {"x*0.79", 10, 7}, {"x/0", 5, 0}, {"", 5, 0}};
+    const Case cases[] = {{"100-x", 20, 80},
+                          {"x/10*7.9", 10, 7},
+                          {"x*0.79", 10, 7},
+                          {"x/0", 5, 0},
+                          {"", 5, 0},
+                          // Outside the formula's grammar: no discount, never an escaping error.
+                          {"x*", 5, 0},
+                          {"abcdefghijk+x", 5, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(DiscountValue(c.pattern, c.discount), c.want) << c.pattern;
 }
