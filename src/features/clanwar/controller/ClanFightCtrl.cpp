@@ -5,7 +5,11 @@
 
 #include "app/QXUserInfo.h"
 #include "app/SecondUpdater.h"
+#include "battle/presentation/units/CountryFightTankAction.h"
 #include "data/ConstDict.h"
+#include "framework/PoolMgr.h"
+#include "framework/QXLoader.h"
+#include "framework/QXServices.h"
 #include "framework/XLogger.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
@@ -19,6 +23,7 @@
 #include "requests/CityRequests.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/toolkit/QXPool.h"
 
 namespace qx::features::clanwar {
 
@@ -119,6 +124,9 @@ void RewriteGuidTroop(msg::ClanFightTroopsResponse& troop, int32_t selfClan, int
     troop.set_Clan_id(GuidClan(troop.get_Clan_id(), selfClan));
 }
 
+ClanFightCtrl::ClanFightCtrl() = default;
+ClanFightCtrl::~ClanFightCtrl() = default;
+
 // ---- statics
 
 int8_t& ClanFightCtrl::AllianceClanId() {
@@ -149,6 +157,8 @@ void ClanFightCtrl::OnSingletonReset() {
     AllianceState() = 0;
     clanNotice().reset();
     logList().clear();
+    _tankPoolDict.clear();
+    _tankIds.clear();
     QXSingleton<ClanFightCtrl>::OnSingletonReset();
 }
 
@@ -445,11 +455,55 @@ bool ClanFightCtrl::IsCanFight(bool showMsg) const {
 void ClanFightCtrl::OnOpenPointMenu(int32_t pointId) { Send(PointMenu, pointId); }
 void ClanFightCtrl::OnMarkPoint(int32_t pointId) { Send(MarkPoint, pointId); }
 
+// ---- the tank pool
+
+void ClanFightCtrl::CacheTemplateTanks(const std::shared_ptr<std::vector<int32_t>>& soldierImages) {
+    if (!soldierImages || soldierImages->empty()) return;
+    const bool idle = _tankIds.empty();
+    _tankIds = *soldierImages;
+    if (idle) loadNextTank();
+}
+
+void ClanFightCtrl::loadNextTank() {
+    if (_tankIds.empty()) return;
+    const int32_t id = _tankIds.front();
+    _tankIds.erase(_tankIds.begin());
+    std::weak_ptr<int> alive(token_);
+    QXLoader::Load<engine::GameObject>(
+        id, QXLResType::TemplateRole, engine::Vector3::zero(), engine::Quaternion::identity(),
+        PoolMgr::CacheRoot().Get(),
+        QXLoader::OnLoaded<engine::GameObject>(
+            [this, alive, id](const engine::Ref<engine::GameObject>& model, bool error) {
+                // A failed load ends the chain: the ids after it stay unloaded.
+                if (alive.expired() || error || !model) return;
+                _tankPoolDict[id] = std::make_unique<SceneObjectPool>(model);
+                loadNextTank();
+            }),
+        {}, kTankPriority, true, false);
+}
+
+engine::Ref<battle::presentation::units::CountryFightTankAction> ClanFightCtrl::GetTank(
+    int32_t id, const engine::Ref<engine::Transform>& parent) {
+    auto it = _tankPoolDict.find(id);
+    if (it == _tankPoolDict.end()) return {};
+    return it->second->AcquireInstanceItem<battle::presentation::units::CountryFightTankAction>(
+        parent);
+}
+
+void ClanFightCtrl::RecoveryTank(int32_t id, const engine::Ref<engine::GameObject>& tank) {
+    auto it = _tankPoolDict.find(id);
+    if (it == _tankPoolDict.end() || !tank) return;
+    it->second->PushInstanceItem(tank, PoolMgr::CacheRoot());
+}
+
 // ---- registration
 
 namespace controller {
-// The controller is a singleton the war map enters and leaves; nothing to register before then.
-void Register() {}
+void Register() {
+    auto& services = QXServices::Instance();
+    if (services.GetService<dispatch::IClanFightTankTemplates>()) return;
+    services.Regist<dispatch::IClanFightTankTemplates>(std::make_shared<ClanFightTankTemplates>());
+}
 }  // namespace controller
 
 }  // namespace qx::features::clanwar

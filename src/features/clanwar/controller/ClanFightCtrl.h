@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/OrderedMap.h"
+#include "dispatch/SessionTargets.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "framework/QXSingleton.h"
 #include "framework/ResponseWrapper.h"
 #include "protocol/ClanFightEventResponse.h"
@@ -18,7 +22,14 @@
 #include "protocol/ClanFightTroopsResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
-#include "base/OrderedMap.h"
+
+namespace qx::battle::presentation::units {
+class CountryFightTankAction;
+}  // namespace qx::battle::presentation::units
+
+namespace qx {
+class SceneObjectPool;
+}  // namespace qx
 
 namespace qx::features::clanwar {
 
@@ -41,6 +52,8 @@ void RewriteGuidTroop(com::tolvo::messages::ClanFightTroopsResponse& troop, int3
 
 class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser {
   public:
+    ClanFightCtrl();
+    ~ClanFightCtrl() override;
     static constexpr int16_t kMapResponse = 353;
     static constexpr int32_t GuidSelfUserID = 11016;
     static constexpr size_t kGuidMaxPoints = 9;
@@ -84,6 +97,16 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     void OnOpenPointMenu(int32_t pointId);
     void OnMarkPoint(int32_t pointId);
 
+    // ---- the tank pool of the 3D display: one model loading at a time, a failure ends the
+    // chain; an id whose model never loaded gives no tank.
+    static constexpr int32_t kTankPriority = 50;
+    void CacheTemplateTanks(const std::shared_ptr<std::vector<int32_t>>& soldierImages);
+    engine::Ref<battle::presentation::units::CountryFightTankAction> GetTank(
+        int32_t id, const engine::Ref<engine::Transform>& parent);
+    void RecoveryTank(int32_t id, const engine::Ref<engine::GameObject>& tank);
+    bool HasTankPool(int32_t id) const { return _tankPoolDict.count(id) > 0; }
+    const std::vector<int32_t>& TanksToLoad() const { return _tankIds; }
+
     std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse> Cost;
     std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>> Awards;
     int8_t AwardState = 0;
@@ -102,6 +125,7 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     void sortTeams();
     int32_t firstOwnPointOfType(int32_t type) const;
     void rewriteGuid(MapRecord& r) const;
+    void loadNextTank();
 
     OrderedMap<int32_t, PointPtr> points;
     std::vector<TroopPtr> selfTeams;
@@ -110,7 +134,17 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     int32_t cacheRealMyPointId = 0;
     int32_t cacheRealStationPointId = 0;
     bool entered_ = false;
+    std::map<int32_t, std::unique_ptr<SceneObjectPool>> _tankPoolDict;
+    std::vector<int32_t> _tankIds;
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+// The enter-game answer's soldier images, into the controller's tank pool.
+class ClanFightTankTemplates final : public dispatch::IClanFightTankTemplates {
+  public:
+    void CacheTemplateTanks(std::shared_ptr<std::vector<int32_t>> soldierImages) override {
+        ClanFightCtrl::Instance().CacheTemplateTanks(soldierImages);
+    }
 };
 
 }  // namespace qx::features::clanwar

@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "battle/presentation/units/CountryFightTankAction.h"
+#include "dispatch/SessionTargets.h"
+#include "engine/ComponentTypes.h"
 #include "features/clanwar/ClanwarAreas.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "framework/QXServices.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "network/NetMgr.h"
@@ -21,6 +25,7 @@
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "state/player/PlayerMgr.h"
 #include "testing/feed/RouteFeed.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -454,6 +459,52 @@ TEST_F(ClanFightCtrlTest, EachSetFieldIsKeptAndToldAndUnsetOnesAreIgnored) {
     cleared->set_Fight_status(std::nullopt);
     C().Handle(*cleared);
     EXPECT_TRUE(C().IsCanFight(true));
+}
+
+// The tank models load one after another into pools under the cache root; a failed one ends
+// the chain.
+class ClanFightTanksTest : public scenetest::SceneFixture {
+  protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        engine::ComponentTypes::RegisterOnce<battle::presentation::units::CountryFightTankAction>(
+            "CountryFightTankAction");
+        for (int32_t id : {4, 5, 7})
+            loader->Add(id,
+                        R"({"name": "Tank", "components": [{"type": "CountryFightTankAction"}]})");
+    }
+};
+
+TEST_F(ClanFightTanksTest, TheEntrysSoldierImagesLoadOneAtATimeUntilOneFails) {
+    RegisterAll();
+    auto served = QXServices::Instance().GetService<dispatch::IClanFightTankTemplates>();
+    ASSERT_TRUE(served);
+    served->CacheTemplateTanks(nullptr);
+    served->CacheTemplateTanks(std::make_shared<std::vector<int32_t>>());
+    EXPECT_TRUE(loader->requests.empty()) << "no list, nothing to load";
+
+    served->CacheTemplateTanks(
+        std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{4, 5, 6, 7}));
+    ASSERT_EQ(loader->requests.size(), 1u) << "one model at a time";
+    EXPECT_EQ(loader->requests[0], std::make_pair(4, QXLResType::TemplateRole));
+    Frames(6);
+    auto& c = Ctrl::Instance();
+    EXPECT_TRUE(c.HasTankPool(4));
+    EXPECT_TRUE(c.HasTankPool(5));
+    EXPECT_FALSE(c.HasTankPool(6)) << "6 has no model";
+    EXPECT_FALSE(c.HasTankPool(7)) << "the chain ended at the failure";
+    EXPECT_EQ(loader->Count(7), 0);
+
+    auto parent = engine::GameObject::Create("Display");
+    auto tank = c.GetTank(4, engine::Ref<engine::Transform>(&parent->transform()));
+    ASSERT_TRUE(tank);
+    EXPECT_EQ(tank->transform().parent(), &parent->transform());
+    EXPECT_FALSE(c.GetTank(6, engine::Ref<engine::Transform>(&parent->transform())));
+    c.RecoveryTank(4, engine::Ref<engine::GameObject>(&tank->gameObject()));
+    EXPECT_NE(tank->transform().parent(), &parent->transform()) << "parked in the cache";
+    auto again = c.GetTank(4, engine::Ref<engine::Transform>(&parent->transform()));
+    EXPECT_EQ(again.Get(), tank.Get()) << "the parked one is reused";
+    engine::DestroyImmediate(engine::Ref<engine::Object>(parent));
 }
 
 }  // namespace
