@@ -21,7 +21,6 @@ devserver="$2"
 # The services of the feature subsystems (16-31) that nothing serves yet, by subsystem.
 FEATURE_SEAMS=(
     # The managers the business-centre loader starts on the game server.
-    IClanFightTankTemplates # 22 clan war: the tank looks of the game entry
     IPlayerCompareManager   # 28 bag, shops and profile
     IChildrenManger         # 31 heirs
 )

@@ -13,7 +13,10 @@
 #include "protocol/QX8_GeneralVisitAllResponse.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -53,6 +56,34 @@ int32_t ArmyWorld::Visits() const {
     std::lock_guard g(lock_);
     return visitsMade_;
 }
+
+int64_t ArmyWorld::GoldOf(const std::string& role) const {
+    std::lock_guard g(lock_);
+    auto it = gold_.find(role);
+    return it == gold_.end() ? startGold_ : it->second;
+}
+
+namespace {
+
+// The gold one visit costs on a map: the sum of its gold conditions.
+int64_t GoldPerVisit(const msg::QX8_GeneralVisitAllResponse& map) {
+    int64_t cost = 0;
+    if (map.get_ConditionList())
+        for (const auto& c : *map.get_ConditionList())
+            if (c && c->get_Type() == ArmyWorld::kGoldCost) cost += std::max(c->get_Num(), 0);
+    return cost;
+}
+
+std::pair<int16_t, std::string> GoldPush(int64_t gold) {
+    auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(ArmyWorld::kGoldAttribute);
+    a->set_Attribute_value(static_cast<int32_t>(gold));
+    msg::UpdatePLayerAttributeListResponse list(
+        std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
+            std::vector{a}));
+    return {ArmyWorld::kAttributeList, RecordBytes(list)};
+}
+
+}  // namespace
 
 bool ArmyWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
@@ -105,6 +136,13 @@ bool ArmyWorld::onVisit(const std::string& role, const ParsedRequest& request, c
         reply({WarningRecord(kNoVisits)});
         return true;
     }
+    auto purse = gold_.try_emplace(role, startGold_).first;
+    const int64_t cost = GoldPerVisit(*held) * made;
+    if (cost > purse->second) {
+        reply({WarningRecord(kNoGold)});
+        return true;
+    }
+    purse->second -= cost;
     entry->set_Num(entry->get_Num() - made);
     entry->set_CurrentDegree(std::min(entry->get_CurrentDegree() + made, entry->get_MaxDegree()));
     const int32_t wardMax = entry->get_Adam_war_max_num();
@@ -116,6 +154,7 @@ bool ArmyWorld::onVisit(const std::string& role, const ParsedRequest& request, c
     answer.set_Dungeon_id(map);
     answer.set_VisitResponse(std::make_shared<msg::QX8_GeneralVisitResponse>(*entry));
     std::vector<std::pair<int16_t, std::string>> records{{kVisitResponse, RecordBytes(answer)}};
+    if (cost > 0) records.push_back(GoldPush(purse->second));
     // The ward completed: the general joins the roster (its state pushed as recruited).
     if (wardWasOpen && entry->get_Adam_war_num() >= wardMax) {
         msg::UpdateGeneralAttributeResponse recruited(entry->get_Icon(), kStateAttribute);

@@ -6,7 +6,9 @@
 // map's generals (321 kind 0, from world file army_visits.json, one copy per role and map),
 // kind 1 visits one general (counters fall by the visits made, degree and ward progress rise;
 // 321 kind 1 with the changed entry); a general without visits left, or one not on the map, is
-// refused with a warning; a visit that completes a general's ward also pushes that general's
+// refused with a warning; each visit spends the map's gold cost (its condition list, type 2), a
+// visit the role's gold cannot pay is refused, a paid one pushes the gold left (38); a visit that
+// completes a general's ward also pushes that general's
 // state as recruited (41, attribute 33). Request 172 serves the tavern: kind 0 lists the two pools
 // (334 kind 0, from army_tavern.json, per role), kind 1 draws from one pool (334 kind 100 with the
 // drawn generals, taken in turn from the role's roster seed; a free draw starts the pool's
@@ -48,6 +50,11 @@ class ArmyWorld final : public FeatureWorld {
     static constexpr int16_t kAttributePush = 41, kStateAttribute = 33;
     static constexpr const char* kNoVisits = "No visits are left for that general.";
     static constexpr const char* kNotOnMap = "That general cannot be visited on this map.";
+    static constexpr const char* kNoGold = "Not enough gold for that visit.";
+    // The gold the entry pushes (player attribute 9), each role's purse before its first visit.
+    static constexpr int16_t kAttributeList = 38, kGoldAttribute = 9;
+    static constexpr int64_t kStartGold = 560;
+    static constexpr int32_t kGoldCost = 2;
     static constexpr int16_t kLotteryRequest = 172, kLotteryResponse = 334;
     static constexpr int32_t kFreeCountDown = 600;
     static constexpr const char* kNoPool = "That draw is not offered here.";
@@ -62,6 +69,7 @@ class ArmyWorld final : public FeatureWorld {
     static constexpr int16_t kSoulRequest = 154, kSoulResponse = 315;
     static constexpr int32_t kSoulSkills = 8, kSoulMaxLevel = 10, kSoulSkillBase = 7001;
 
+    explicit ArmyWorld(int64_t startGold = kStartGold) : startGold_(startGold) {}
     std::string Name() const override { return "army"; }
     std::vector<int16_t> RequestTypes() const override {
         return {kEmbattleRequest, kVisitRequest, kLotteryRequest,  kBanquetRequest,
@@ -79,6 +87,8 @@ class ArmyWorld final : public FeatureWorld {
     int32_t Visits() const;
     // How many generals a completed ward brought, over all roles and maps.
     int32_t Recruits() const;
+    // The role's gold as the world holds it now.
+    int64_t GoldOf(const std::string& role) const;
 
   private:
     using Formations = std::map<int32_t, Formation>;
@@ -95,6 +105,8 @@ class ArmyWorld final : public FeatureWorld {
     Formations& Of(const std::string& role);
 
     mutable std::mutex lock_;
+    int64_t startGold_;
+    std::map<std::string, int64_t> gold_;
     std::map<std::string, Formations> roles_;
     std::map<std::pair<std::string, int32_t>, VisitMap> visits_;
     using Tavern = std::shared_ptr<com::tolvo::messages::QX8_GeneralLotteryAllResponse>;

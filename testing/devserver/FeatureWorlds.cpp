@@ -6,6 +6,7 @@
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/CityWorld.h"
+#include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/GearWorld.h"
 #include "testing/devserver/GeneralsWorld.h"
@@ -20,6 +21,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::make_unique<ArmyWorld>());
     worlds.push_back(std::make_unique<SocialWorld>());
     worlds.push_back(std::make_unique<CityWorld>());
+    worlds.push_back(std::make_unique<ClanwarWorld>());
     return worlds;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/Exception.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Messages.h"
@@ -63,7 +64,7 @@ void DrawTimer(IQXRefData& t, int32_t label, const Pool& pool) {
     Ext::SetGradientColor(t, label, AlehouseView1::TopColor, AlehouseView1::NomalColor);
 }
 
-int32_t DiscountValue(const std::string& pattern, int32_t discount) {
+std::optional<int32_t> DiscountValue(const std::string& pattern, int32_t discount) {
     std::string formula;
     for (char c : pattern) {
         if (c == 'x')
@@ -71,9 +72,14 @@ int32_t DiscountValue(const std::string& pattern, int32_t discount) {
         else
             formula += c;
     }
-    const double value = ExpressionHelper::Expression(std::string_view(formula));
+    double value = 0;
+    try {
+        value = ExpressionHelper::Expression(std::string_view(formula));
+    } catch (const FormatException&) {
+        return std::nullopt;
+    }
     // A formula that does not evaluate (or overflows) shows no discount, never a wild number.
-    if (!std::isfinite(value) || std::fabs(value) > 2147483647.0) return 0;
+    if (!std::isfinite(value) || std::fabs(value) > 2147483647.0) return std::nullopt;
     return static_cast<int32_t>(std::trunc(value));
 }
 
@@ -140,13 +146,14 @@ void LotteryRightPanel::Init(const Pool& right) {
     Ext::SetText(t, kUndiscounted, ten ? std::to_string(ten->get_Num()) : std::string());
     showCost(kTenCostMount, vip ? vip : ten, contrl1, false);
     Ext::SetVisiable(t, kHidden, false);
-    if (vip)
-        Ext::SetText(t, kDiscount,
-                     SafeFormat(Text(AlehouseView1::DiscountText),
-                                {std::to_string(DiscountValue(Text(AlehouseView1::DiscountFormula),
-                                                              pool_->get_Discount()))}));
-    else
-        Ext::SetText(t, kDiscount, Text(AlehouseView1::NoDiscountText));
+    // Without a VIP price, or with a discount that does not evaluate, no discount is shown.
+    const auto discount =
+        vip ? DiscountValue(Text(AlehouseView1::DiscountFormula), pool_->get_Discount())
+            : std::nullopt;
+    Ext::SetText(t, kDiscount,
+                 discount
+                     ? SafeFormat(Text(AlehouseView1::DiscountText), {std::to_string(*discount)})
+                     : Text(AlehouseView1::NoDiscountText));
     if (auto row = t.GetEngineElementTransform(kPriceRow))
         if (auto grid = row->gameObject().GetComponent<widgets::Grid>()) grid->Reposition();
 }

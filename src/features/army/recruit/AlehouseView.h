@@ -5,6 +5,7 @@
 // drawn generals come back as a list and each queues the recruit notice.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Math.h"
@@ -24,8 +25,8 @@ using Pool = std::shared_ptr<com::tolvo::messages::QX8_GeneralLotteryResponse>;
 // The timer text of a pool on a label: free now, or the count-down, each with its gradient.
 void DrawTimer(IQXRefData& table, int32_t label, const Pool& pool);
 // The discount figure: every "x" of the pattern replaced by the discount, evaluated and cut
-// towards zero; 0 for a pattern that does not evaluate to a finite number.
-int32_t DiscountValue(const std::string& pattern, int32_t discount);
+// towards zero; none for a pattern that does not evaluate to a finite number in range.
+std::optional<int32_t> DiscountValue(const std::string& pattern, int32_t discount);
 
 class LotteryPanelBase : public QXRefBehaviour {
   public:

@@ -6,6 +6,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/army/formation/EmbattleRules.h"
+#include "features/army/soldiers/PageDialog.h"
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
@@ -172,29 +173,6 @@ int32_t QX8FightingSpiritPage::soulLevel() const {
                                                    : 0;
 }
 
-template <class T>
-void QX8FightingSpiritPage::loadDialog(int32_t templateId, bool& loading,
-                                       std::function<void(T*)> ready) {
-    if (loading) return;
-    auto table = RefData();
-    auto mount = table && table->Exist(kMount) ? table->GetEngineElementTransform(kMount)
-                                               : Ref<engine::Transform>(&transform());
-    loading = true;
-    Ref<QX8FightingSpiritPage> self(this);
-    bool* flag = &loading;
-    // The flag lives in the page: touched only while the page does.
-    auto done = [self, flag] {
-        if (self) *flag = false;
-    };
-    Utils::LoadComponent<T>(
-        templateId, mount,
-        [done, ready](Ref<T> dialog) {
-            done();
-            ready(dialog.Get());
-        },
-        QXLResType::TemplateUIComponent, {}, done);
-}
-
 void QX8FightingSpiritPage::ShowUpgradeSkillTip(const Ref<SpiritSkillItem>& item) {
     if (!item || !item->mData) return;
     tmpSkillId = item->mData->get_Skill_id();
@@ -207,11 +185,12 @@ void QX8FightingSpiritPage::ShowUpgradeSkillTip(const Ref<SpiritSkillItem>& item
         skillTip->SetSoulSkill(skill, soulLevel(), upgrade);
         return;
     }
-    loadDialog<ISoulSkillUpgradeTip>(ISoulSkillUpgradeTip::TemplateId, tipLoading_,
-                                     [self, skill, upgrade](ISoulSkillUpgradeTip* tip) {
-                                         self->skillTip = tip;
-                                         tip->SetSoulSkill(skill, self->soulLevel(), upgrade);
-                                     });
+    LoadPageDialog<ISoulSkillUpgradeTip>(*this, kMount, ISoulSkillUpgradeTip::TemplateId,
+                                         tipLoading_,
+                                         [self, skill, upgrade](Ref<ISoulSkillUpgradeTip> tip) {
+                                             self->skillTip = tip.Get();
+                                             tip->SetSoulSkill(skill, self->soulLevel(), upgrade);
+                                         });
 }
 
 void QX8FightingSpiritPage::OnUpgradeSoulSkill() {
@@ -232,11 +211,12 @@ void QX8FightingSpiritPage::OnFunction(int32_t code) {
         return;
     }
     Ref<QX8FightingSpiritPage> self(this);
-    loadDialog<IGeneralSoulConsumePanel>(IGeneralSoulConsumePanel::TemplateId, panelLoading_,
-                                         [self](IGeneralSoulConsumePanel* panel) {
-                                             self->generalConsumePanel = panel;
-                                             Send(Consume, self->_generalId, 0);
-                                         });
+    LoadPageDialog<IGeneralSoulConsumePanel>(*this, kMount, IGeneralSoulConsumePanel::TemplateId,
+                                             panelLoading_,
+                                             [self](Ref<IGeneralSoulConsumePanel> panel) {
+                                                 self->generalConsumePanel = panel.Get();
+                                                 Send(Consume, self->_generalId, 0);
+                                             });
 }
 
 void QX8FightingSpiritPage::HideAnimTex() {

@@ -112,8 +112,6 @@ class QX8FightingSpiritPage final : public QXRefThriftBehaviour<SoulAll>, public
     void showSex(bool maleShown);
     int32_t soulLevel() const;
     engine::Ref<SpiritSkillItem> widgetOf(int32_t skillId) const;
-    template <class T>
-    void loadDialog(int32_t templateId, bool& loading, std::function<void(T*)> ready);
     int32_t _generalId = 0;
     int32_t skillsLoading_ = 0;
     bool tipLoading_ = false, panelLoading_ = false;

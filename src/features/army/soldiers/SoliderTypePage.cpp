@@ -7,6 +7,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/army/formation/EmbattleRules.h"
+#include "features/army/soldiers/PageDialog.h"
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
@@ -475,39 +476,17 @@ std::vector<Ref<SoliderTypeItem>> QX8SoliderTypePage::ActiveItems() const {
     return lit;
 }
 
-template <class T>
-void QX8SoliderTypePage::loadDialog(int32_t templateId, bool& loading,
-                                    std::function<void(Ref<T>)> ready) {
-    if (loading) return;
-    auto table = RefData();
-    auto mount = table && table->Exist(kMount) ? table->GetEngineElementTransform(kMount)
-                                               : Ref<engine::Transform>(&transform());
-    loading = true;
-    Ref<QX8SoliderTypePage> self(this);
-    bool* flag = &loading;
-    // The flag lives in the page: touched only while the page does.
-    auto done = [self, flag] {
-        if (self) *flag = false;
-    };
-    Utils::LoadComponent<T>(
-        templateId, mount,
-        [done, ready](Ref<T> dialog) {
-            done();
-            ready(dialog);
-        },
-        QXLResType::TemplateUIComponent, {}, done);
-}
-
 void QX8SoliderTypePage::ShowTotalAttrs() {
     if (!mData || !mData->get_Total_property() || !mData->get_SkillList() ||
         mData->get_SkillList()->empty())
         return;
     Ref<QX8SoliderTypePage> self(this);
-    loadDialog<QX8CategoryAttrsViewer>(QX8CategoryAttrsViewer::TemplateId, attrsLoading_,
-                                       [self](Ref<QX8CategoryAttrsViewer> dialog) {
-                                           self->attrsTip = dialog;
-                                           dialog->SetData(self->mData);
-                                       });
+    LoadPageDialog<QX8CategoryAttrsViewer>(*this, kMount, QX8CategoryAttrsViewer::TemplateId,
+                                           attrsLoading_,
+                                           [self](Ref<QX8CategoryAttrsViewer> dialog) {
+                                               self->attrsTip = dialog;
+                                               dialog->SetData(self->mData);
+                                           });
 }
 
 void QX8SoliderTypePage::activate(const std::vector<EffectInfo>& chain) {
@@ -593,15 +572,16 @@ void QX8SoliderTypePage::_OnInit() {
             switchTip->SetData(changes, kind);
             return;
         }
-        loadDialog<CategorySwtichViewer>(CategorySwtichViewer::TemplateId, switchLoading_,
-                                         [self, changes, kind](Ref<CategorySwtichViewer> dialog) {
-                                             self->switchTip = dialog;
-                                             dialog->OnClose = [self] {
-                                                 if (self) self->SendRequest();
-                                             };
-                                             dialog->GeneralData = self->GeneralData;
-                                             dialog->SetData(changes, kind);
-                                         });
+        LoadPageDialog<CategorySwtichViewer>(
+            *this, kMount, CategorySwtichViewer::TemplateId, switchLoading_,
+            [self, changes, kind](Ref<CategorySwtichViewer> dialog) {
+                self->switchTip = dialog;
+                dialog->OnClose = [self] {
+                    if (self) self->SendRequest();
+                };
+                dialog->GeneralData = self->GeneralData;
+                dialog->SetData(changes, kind);
+            });
         return;
     }
     if (kind == Effect || kind == Upgrade) {
@@ -610,8 +590,8 @@ void QX8SoliderTypePage::_OnInit() {
             upgradeTip->SetData(levels);
             return;
         }
-        loadDialog<QX8CategoryUpgradeViewer>(
-            QX8CategoryUpgradeViewer::TemplateId, upgradeLoading_,
+        LoadPageDialog<QX8CategoryUpgradeViewer>(
+            *this, kMount, QX8CategoryUpgradeViewer::TemplateId, upgradeLoading_,
             [self, levels](Ref<QX8CategoryUpgradeViewer> dialog) {
                 self->upgradeTip = dialog;
                 dialog->OnClose = [self] {

@@ -210,8 +210,6 @@ class QX8SoliderTypePage final : public QXRefThriftBehaviour<CategoryAll>, publi
     void refresh(const CategoryAll& data);
     void activate(const std::vector<EffectInfo>& chain);
     // Loads a dialog template under element 999 and hands its component to `ready`.
-    template <class T>
-    void loadDialog(int32_t templateId, bool& loading, std::function<void(engine::Ref<T>)> ready);
     int32_t _generalId = 0;
     bool switchLoading_ = false, upgradeLoading_ = false, attrsLoading_ = false;
 };

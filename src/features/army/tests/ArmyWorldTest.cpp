@@ -36,6 +36,8 @@
 #include "protocol/QX8_PlayerSoldiersTrainResponse.h"
 #include "protocol/QX8_PlayerSoldiersTrainTypeResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/DevServer.h"
@@ -128,9 +130,9 @@ TEST(ArmyWorldTest, RefusesWhatItDoesNotModelAndChangesNothing) {
     EXPECT_FALSE(world.OnRequest("Captain", garbage, [](const Records&) {}));
 }
 
-// One visit request and the world's one record back (its type and bytes).
-std::pair<int16_t, std::string> AskVisit(ArmyWorld& world, const std::string& role, int8_t kind,
-                                         int32_t map, int32_t general, int32_t times) {
+// Every record of one visit request.
+Records AskVisitRecords(ArmyWorld& world, const std::string& role, int8_t kind, int32_t map,
+                        int32_t general, int32_t times) {
     msg::QX8_GeneralVisitRequest r;
     r.set_ReqType(kind);
     r.set_Dungeon_id(map);
@@ -142,8 +144,27 @@ std::pair<int16_t, std::string> AskVisit(ArmyWorld& world, const std::string& ro
     parsed.body = thrift::Serialize(r);
     Records got;
     EXPECT_TRUE(world.OnRequest(role, parsed, [&](const Records& records) { got = records; }));
+    return got;
+}
+
+// One visit request whose answer is one record (a list or a refusal).
+std::pair<int16_t, std::string> AskVisit(ArmyWorld& world, const std::string& role, int8_t kind,
+                                         int32_t map, int32_t general, int32_t times) {
+    auto got = AskVisitRecords(world, role, kind, map, general, times);
     EXPECT_EQ(got.size(), 1u);
     return got.empty() ? std::pair<int16_t, std::string>{} : got[0];
+}
+
+// The gold a push of player attributes (38) sets; -1 when it sets none.
+int64_t PushedGold(const std::pair<int16_t, std::string>& record) {
+    if (record.first != ArmyWorld::kAttributeList) return -1;
+    msg::UpdatePLayerAttributeListResponse list;
+    thrift::Deserialize(list, record.second.data(), record.second.size());
+    if (list.get_AttrList())
+        for (const auto& a : *list.get_AttrList())
+            if (a && a->get_Attribute_id() == ArmyWorld::kGoldAttribute)
+                return a->get_Attribute_value();
+    return -1;
 }
 
 msg::QX8_GeneralVisitAllResponse VisitAnswer(const std::pair<int16_t, std::string>& record) {
@@ -167,17 +188,24 @@ TEST(ArmyWorldTest, VisitsLowerTheCountersOfOneRolesMapAndStopAtZero) {
         int32_t general, times;
         int32_t numAfter;  // -1: refused
         int32_t degreeOrWardAfter;
+        int64_t goldAfter;
     };
-    // The Archer starts with 3 visits and degree 7/10; the Strategist with 4 visits, ward 2/6.
+    // The Archer starts with 3 visits and degree 7/10; the Strategist with 4 visits, ward 2/6;
+    // a visit costs 10 gold of the entry's 560.
     const Case cases[] = {
-        {6002, 1, 2, 8}, {6002, 10, 0, 10}, {6002, 1, -1, 0}, {6003, 3, 1, 5}, {7777, 1, -1, 0},
+        {6002, 1, 2, 8, 550}, {6002, 10, 0, 10, 530}, {6002, 1, -1, 0, 530},
+        {6003, 3, 1, 5, 500}, {7777, 1, -1, 0, 500},
     };
     for (const auto& c : cases) {
-        auto got = AskVisit(world, "Captain", 1, 6, c.general, c.times);
+        auto records = AskVisitRecords(world, "Captain", 1, 6, c.general, c.times);
+        EXPECT_EQ(world.GoldOf("Captain"), c.goldAfter) << c.general;
+        ASSERT_EQ(records.size(), c.numAfter < 0 ? 1u : 2u) << c.general;
+        auto got = records[0];
         if (c.numAfter < 0) {
             EXPECT_EQ(got.first, 27) << c.general;
             continue;
         }
+        EXPECT_EQ(PushedGold(records[1]), c.goldAfter) << c.general;
         auto answer = VisitAnswer(got);
         EXPECT_EQ(answer.get_RespType(), 1);
         ASSERT_TRUE(answer.get_VisitResponse()) << c.general;
@@ -215,15 +243,16 @@ TEST(ArmyWorldTest, AWardCompletedByVisitsRecruitsItsGeneralOnce) {
         const char* role;
         int32_t times;
         size_t records;
-    } steps[] = {{"Captain", 3, 1}, {"Captain", 1, 2}, {"Other", 10, 2}};
+    } steps[] = {{"Captain", 3, 2}, {"Captain", 1, 3}, {"Other", 10, 3}};
     for (const auto& step : steps) {
         auto got = visit(step.role, step.times);
         ASSERT_EQ(got.size(), step.records) << step.role << " " << step.times;
         EXPECT_EQ(got[0].first, ArmyWorld::kVisitResponse);
-        if (step.records < 2) continue;
-        EXPECT_EQ(got[1].first, ArmyWorld::kAttributePush);
+        EXPECT_EQ(got[1].first, ArmyWorld::kAttributeList);
+        if (step.records < 3) continue;
+        EXPECT_EQ(got[2].first, ArmyWorld::kAttributePush);
         msg::UpdateGeneralAttributeResponse push;
-        thrift::Deserialize(push, got[1].second.data(), got[1].second.size());
+        thrift::Deserialize(push, got[2].second.data(), got[2].second.size());
         EXPECT_EQ(push.get_General_id(), 1003);
         EXPECT_EQ(push.get_Attribute_id(), ArmyWorld::kStateAttribute);
         EXPECT_EQ(push.get_Attribute_value(), 0);
@@ -234,6 +263,29 @@ TEST(ArmyWorldTest, AWardCompletedByVisitsRecruitsItsGeneralOnce) {
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].first, WarningRecord("").first);
     EXPECT_EQ(world.Recruits(), 2);
+}
+
+TEST(ArmyWorldTest, AVisitTheGoldCannotPayIsRefusedAndSpendsNothing) {
+    struct Case {
+        int64_t purse;
+        int32_t times;
+        bool paid;
+    };
+    // The Vanguard has five visits at 10 gold each.
+    for (const Case& c : {Case{0, 1, false}, Case{9, 1, false}, Case{10, 1, true},
+                          Case{49, 10, false}, Case{50, 10, true}, Case{60, 10, true}}) {
+        ArmyWorld world(c.purse);
+        auto records = AskVisitRecords(world, "Captain", 1, 6, 6001, c.times);
+        ASSERT_FALSE(records.empty());
+        const int64_t spent = c.paid ? 10 * std::min(c.times, 5) : 0;
+        EXPECT_EQ(world.GoldOf("Captain"), c.purse - spent) << c.purse << " " << c.times;
+        EXPECT_EQ(world.Visits(), c.paid ? std::min(c.times, 5) : 0) << c.purse;
+        EXPECT_EQ(records[0].first, c.paid ? ArmyWorld::kVisitResponse : int16_t{27}) << c.purse;
+        auto listed = VisitAnswer(AskVisit(world, "Captain", 0, 6, 0, 0));
+        ASSERT_TRUE(listed.get_VisitList());
+        EXPECT_EQ(listed.get_VisitList()->at(0)->get_Num(),
+                  5 - (c.paid ? std::min(c.times, 5) : 0));
+    }
 }
 
 Records AskDraw(ArmyWorld& world, int8_t kind, int32_t pool, int32_t times) {

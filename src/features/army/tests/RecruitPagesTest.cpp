@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -391,10 +392,16 @@ TEST_F(RecruitPagesTest, TheTavernCountsDownDrawsAndQueuesANoticePerGeneral) {
 TEST(TavernRulesTest, DiscountFiguresCutTowardZeroAndBadFormulasShowNone) {
     struct Case {
         std::string pattern;
-        int32_t discount, want;
+        int32_t discount;
+        std::optional<int32_t> want;
     };
-    const Case cases[] = {
-        {"100-x", 20, 80}, {"x/10*7.9", 10, 7}, {"x*0.79", 10, 7}, {"x/0", 5, 0}, {"", 5, 0}};
+    const Case cases[] = {{"100-x", 20, 80},
+                          {"x/10*7.9", 10, 7},
+                          {"x*0.79", 10, 7},
+                          {"x/0", 5, std::nullopt},
+                          {"", 5, 0},
+                          // Outside the formula's grammar: none, never an escaping error.
+                          {"abcdefghijk+x", 5, std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(DiscountValue(c.pattern, c.discount), c.want) << c.pattern;
 }

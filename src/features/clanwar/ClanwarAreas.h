@@ -1,0 +1,13 @@
+#pragma once
+// The clan-war feature's areas, each registering what is not registered yet.
+namespace qx::features::clanwar {
+
+// Everything below, in order.
+void RegisterAll();
+
+namespace controller {
+// The clan-war controller (the mirror of response 353 while the war map is open).
+void Register();
+}  // namespace controller
+
+}  // namespace qx::features::clanwar

@@ -1,0 +1,150 @@
+#pragma once
+// The clan war's one controller: while the war map is open it handles response 353 and keeps the
+// client's mirror of the war (points, own troops, events, alliance, awards, notice), announcing
+// every change on the game event bus, where the war's screens listen; it sends the war's requests
+// (189) the screens ask for. A full map of at most nine points is the guided war, whose
+// placeholder clan and user ids are rewritten to the player's before anything reads them.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/OrderedMap.h"
+#include "dispatch/SessionTargets.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "framework/QXSingleton.h"
+#include "framework/ResponseWrapper.h"
+#include "protocol/ClanFightEventResponse.h"
+#include "protocol/ClanFightPointResponse.h"
+#include "protocol/ClanFightTroopsResponse.h"
+#include "protocol/QX8_ClanFightMapResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+
+namespace qx::battle::presentation::units {
+class CountryFightTankAction;
+}  // namespace qx::battle::presentation::units
+
+namespace qx {
+class SceneObjectPool;
+}  // namespace qx
+
+namespace qx::features::clanwar {
+
+using PointPtr = std::shared_ptr<com::tolvo::messages::ClanFightPointResponse>;
+using TroopPtr = std::shared_ptr<com::tolvo::messages::ClanFightTroopsResponse>;
+using EventPtr = std::shared_ptr<com::tolvo::messages::ClanFightEventResponse>;
+using MapRecord = com::tolvo::messages::QX8_ClanFightMapResponse;
+
+// Stored point `to` takes `from`: fields kept unless set, fields reset unless set, and the
+// point's identity (name, type, numbers, template) never changed.
+void MergePoint(com::tolvo::messages::ClanFightPointResponse& to,
+                const com::tolvo::messages::ClanFightPointResponse& from);
+// The guided war's enemy clan: 3 minus the player's clan, at least 1.
+int32_t GuidEnemyClanId(int32_t selfClan);
+// The guided war's placeholder ids: -1 the player's clan, -2 the enemy's, points 2, 3 and 28
+// always the player's; the troop of user 11016 is the player's.
+void RewriteGuidPoint(com::tolvo::messages::ClanFightPointResponse& point, int32_t selfClan);
+void RewriteGuidTroop(com::tolvo::messages::ClanFightTroopsResponse& troop, int32_t selfClan,
+                      int32_t selfUser);
+
+class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser {
+  public:
+    ClanFightCtrl();
+    ~ClanFightCtrl() override;
+    static constexpr int16_t kMapResponse = 353;
+    static constexpr int32_t GuidSelfUserID = 11016;
+    static constexpr size_t kGuidMaxPoints = 9;
+    // Player attributes read: level, clan, cabinet rank, own point, stationed point.
+    static constexpr int32_t PlayerLevel = 3, PlayerClan = 31, PlayerCabinet = 167,
+                             MyPointAttribute = 168, StationedPointAttribute = 172;
+    static constexpr int32_t No1PointTypeKey = 22747;
+    // Requests 189 by kind.
+    static constexpr int8_t EnterMap = 0, PointMenu = 1, ExitMap = 15, MarkPoint = 19;
+
+    void OnSingletonReset() override;
+
+    // ---- life cycle (the war map)
+    void OnEnter();
+    void OnExit();
+    void Clear();
+    void OnParseResponse(const ResponseWrapper& rw) override;
+    void Handle(const MapRecord& r);
+    void OnUpdate();
+    void UpdatePointResponse(const PointPtr& point);
+
+    // ---- queries
+    const OrderedMap<int32_t, PointPtr>& Points() const { return points; }
+    const std::vector<TroopPtr>& SelfTeam() const { return selfTeams; }
+    const OrderedMap<int32_t, EventPtr>& Events() const { return events; }
+    bool IsGuidWar() const { return isGuidWar; }
+    bool Entered() const { return entered_; }
+    static bool IsValidCtrLeadPoint();
+    PointPtr GetPoint(int32_t id) const;
+    TroopPtr GetTroop(int32_t troopId) const;
+    EventPtr GetPointEvent(int32_t pointId) const;
+    int32_t GetSelfBasePoint() const;
+    int32_t GetSelfDungeonPoint() const;
+    int32_t GetNo1Point() const;
+    std::map<int32_t, int32_t> GetClanPointNum() const;
+    static int32_t GetClanType(int32_t clanId);
+    int32_t GetClanTypeByPointId(int32_t pointId) const;
+    bool IsCanFight(bool showMsg) const;
+
+    // ---- requests
+    void OnOpenPointMenu(int32_t pointId);
+    void OnMarkPoint(int32_t pointId);
+
+    // ---- the tank pool of the 3D display: one model loading at a time, a failure ends the
+    // chain; an id whose model never loaded gives no tank.
+    static constexpr int32_t kTankPriority = 50;
+    void CacheTemplateTanks(const std::shared_ptr<std::vector<int32_t>>& soldierImages);
+    engine::Ref<battle::presentation::units::CountryFightTankAction> GetTank(
+        int32_t id, const engine::Ref<engine::Transform>& parent);
+    void RecoveryTank(int32_t id, const engine::Ref<engine::GameObject>& tank);
+    bool HasTankPool(int32_t id) const { return _tankPoolDict.count(id) > 0; }
+    const std::vector<int32_t>& TanksToLoad() const { return _tankIds; }
+
+    std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse> Cost;
+    std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>> Awards;
+    int8_t AwardState = 0;
+    std::optional<std::string> AllianceMsg;
+    std::optional<std::string> FightState;
+    int32_t clanNoticeTime = 0;
+
+    static int8_t& AllianceClanId();
+    static int8_t& AllianceState();
+    static std::optional<std::string>& clanNotice();
+    static std::vector<std::string>& logList();
+
+  private:
+    void storePoint(const PointPtr& point);
+    void updateTroop(const TroopPtr& troop, int8_t respType);
+    void sortTeams();
+    int32_t firstOwnPointOfType(int32_t type) const;
+    void rewriteGuid(MapRecord& r) const;
+    void loadNextTank();
+
+    OrderedMap<int32_t, PointPtr> points;
+    std::vector<TroopPtr> selfTeams;
+    OrderedMap<int32_t, EventPtr> events;
+    bool isGuidWar = false;
+    int32_t cacheRealMyPointId = 0;
+    int32_t cacheRealStationPointId = 0;
+    bool entered_ = false;
+    std::map<int32_t, std::unique_ptr<SceneObjectPool>> _tankPoolDict;
+    std::vector<int32_t> _tankIds;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+// The enter-game answer's soldier images, into the controller's tank pool.
+class ClanFightTankTemplates final : public dispatch::IClanFightTankTemplates {
+  public:
+    void CacheTemplateTanks(std::shared_ptr<std::vector<int32_t>> soldierImages) override {
+        ClanFightCtrl::Instance().CacheTemplateTanks(soldierImages);
+    }
+};
+
+}  // namespace qx::features::clanwar

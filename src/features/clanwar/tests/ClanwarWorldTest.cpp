@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/QXUserInfo.h"
+#include "features/clanwar/controller/ClanFightCtrl.h"
+#include "protocol/QX8_ClanFightMapResponse.h"
+#include "protocol/QX8_ClanFightRequest.h"
+#include "testing/devserver/ClanwarWorld.h"
+#include "testing/devserver/DevServer.h"
+#include "testing/devserver/LoginRoad.h"
+#include "thrift/Protocol.h"
+
+namespace qx::devserver {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using Records = std::vector<std::pair<int16_t, std::string>>;
+using features::clanwar::ClanFightCtrl;
+
+Records Ask(ClanwarWorld& world, int8_t kind, int32_t point = 0) {
+    msg::QX8_ClanFightRequest r;
+    r.set_ReqType(kind);
+    r.set_Point_id(point);
+    ParsedRequest parsed;
+    parsed.type = ClanwarWorld::kWarRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) { got = records; }));
+    return got;
+}
+
+std::shared_ptr<msg::QX8_ClanFightMapResponse> Map(const Records& got) {
+    if (got.size() != 1 || got[0].first != ClanwarWorld::kMapResponse) return nullptr;
+    auto r = std::make_shared<msg::QX8_ClanFightMapResponse>();
+    thrift::Deserialize(*r, got[0].second.data(), got[0].second.size());
+    return r;
+}
+
+TEST(ClanwarWorldTest, AnswersEachKindTheControllerSendsAndRefusesTheRest) {
+    ClanwarWorld world;
+    const int32_t first = ClanwarWorld::kFirstPoint;
+    struct Case {
+        int8_t kind;
+        int32_t point;
+        bool answered;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{1, first, true}, Case{1, first + 12, false},
+                          Case{19, first + 3, true}, Case{19, 7, false}, Case{15, 0, true},
+                          Case{3, 0, false}, Case{99, 0, false}}) {
+        auto got = Ask(world, c.kind, c.point);
+        ASSERT_EQ(got.size(), 1u) << int(c.kind);
+        EXPECT_EQ(got[0].first, c.answered ? ClanwarWorld::kMapResponse : WarningRecord("").first)
+            << int(c.kind) << " " << c.point;
+        if (auto r = Map(got)) {
+            EXPECT_EQ(r->get_RespType(), c.kind);
+        }
+    }
+    EXPECT_EQ(world.Marked("Captain"), (std::set<int32_t>{first + 3}));
+    EXPECT_TRUE(world.Marked("Other").empty());
+}
+
+TEST(ClanwarWorldTest, ItsWarIsNoGuidedWarAndFillsTheControllersMirror) {
+    ClanwarWorld world;
+    QXUserInfo::GameUserId() = LoginRoad::kUserId;
+    auto& ctrl = ClanFightCtrl::Instance();
+    auto full = Map(Ask(world, 0));
+    ASSERT_TRUE(full);
+    ctrl.Handle(*full);
+    EXPECT_FALSE(ctrl.IsGuidWar());
+    EXPECT_EQ(ctrl.Points().size(), static_cast<size_t>(ClanwarWorld::kPoints));
+    EXPECT_EQ(ctrl.SelfTeam().size(), 2u);
+    std::set<int32_t> clans;
+    for (const auto& [id, p] : ctrl.Points()) clans.insert(p->get_Clan_id());
+    EXPECT_EQ(clans, (std::set<int32_t>{0, 1, 2, 3}));
+
+    auto details = Map(Ask(world, 1, ClanwarWorld::kFirstPoint));
+    ASSERT_TRUE(details);
+    ctrl.Handle(*details);
+    auto point = ctrl.GetPoint(ClanwarWorld::kFirstPoint);
+    ASSERT_TRUE(point && point->get_AttackTroopsMap());
+    EXPECT_EQ(point->get_AttackTroopsMap()->at(1)->size(), 2u);
+}
+
+}  // namespace
+}  // namespace qx::devserver

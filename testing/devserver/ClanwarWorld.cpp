@@ -1,0 +1,104 @@
+#include "testing/devserver/ClanwarWorld.h"
+
+#include <memory>
+
+#include "protocol/ClanFightPointResponse.h"
+#include "protocol/ClanFightTroopsResponse.h"
+#include "protocol/QX8_ClanFightMapResponse.h"
+#include "protocol/QX8_ClanFightRequest.h"
+#include "testing/devserver/LoginRoad.h"
+
+namespace qx::devserver {
+
+namespace {
+namespace msg = com::tolvo::messages;
+using Troops = std::vector<std::shared_ptr<msg::ClanFightTroopsResponse>>;
+
+// Point k of the seeded war: the first three are each clan's base (type 1), the rest towns
+// held in turn by clans 1-3, every fourth one empty (clan 0).
+std::shared_ptr<msg::ClanFightPointResponse> SeededPoint(int32_t k) {
+    auto p = std::make_shared<msg::ClanFightPointResponse>(ClanwarWorld::kFirstPoint + k);
+    p->set_PointName("Point " + std::to_string(k + 1));
+    p->set_PointType(k < 3 ? 1 : 2);
+    p->set_Clan_id(k < 3 ? k + 1 : (k % 4 == 3 ? 0 : 1 + k % 3));
+    p->set_Level(1 + k % 5);
+    p->set_State(0);
+    p->set_Npc_num(10);
+    p->set_Npc_max_num(10);
+    p->set_TemplateID(1 + k % 3);
+    return p;
+}
+
+Troops RoleTroops() {
+    Troops out;
+    for (int32_t id : {1, 2}) {
+        auto t = std::make_shared<msg::ClanFightTroopsResponse>();
+        t->set_TroopsId(id);
+        t->set_TroopsName("Troop " + std::to_string(id));
+        t->set_User_id(LoginRoad::kUserId);
+        t->set_Clan_id(1);
+        t->set_Point_id(ClanwarWorld::kFirstPoint);
+        t->set_Forces(100);
+        t->set_Max_forces(100);
+        out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::set<int32_t> ClanwarWorld::Marked(const std::string& role) const {
+    std::lock_guard g(lock_);
+    auto it = marked_.find(role);
+    return it == marked_.end() ? std::set<int32_t>{} : it->second;
+}
+
+bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& request,
+                             const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_ClanFightRequest>(request);
+    if (!asked) return false;
+    const int8_t kind = asked->get_ReqType();
+    const int32_t point = asked->get_Point_id() - kFirstPoint;
+    msg::QX8_ClanFightMapResponse answer;
+    answer.set_RespType(kind);
+    switch (kind) {
+        case kEnter: {
+            auto points =
+                std::make_shared<std::vector<std::shared_ptr<msg::ClanFightPointResponse>>>();
+            for (int32_t k = 0; k < kPoints; ++k) points->push_back(SeededPoint(k));
+            answer.set_PointList(points);
+            answer.set_TroopsList(std::make_shared<Troops>(RoleTroops()));
+            break;
+        }
+        case kPointMenu:
+        case kMark: {
+            if (point < 0 || point >= kPoints) {
+                reply({WarningRecord(kNoPoint)});
+                return true;
+            }
+            auto p = SeededPoint(point);
+            if (kind == kPointMenu) {
+                auto attack = std::make_shared<OrderedMap<int8_t, std::shared_ptr<Troops>>>();
+                if (point == 0) attack->insert_or_assign(1, std::make_shared<Troops>(RoleTroops()));
+                p->set_AttackTroopsMap(attack);
+                answer.set_ClanFightPointResponse(p);
+            } else {
+                std::lock_guard g(lock_);
+                marked_[role].insert(p->get_Point_id());
+                answer.set_PointList(
+                    std::make_shared<std::vector<std::shared_ptr<msg::ClanFightPointResponse>>>(
+                        std::vector{p}));
+            }
+            break;
+        }
+        case kLeave:
+            break;
+        default:
+            reply({WarningRecord(kNotServed)});
+            return true;
+    }
+    reply({{kMapResponse, RecordBytes(answer)}});
+    return true;
+}
+
+}  // namespace qx::devserver

@@ -1,0 +1,40 @@
+#pragma once
+// The clan-war feature's part of the dev game server: one seeded war of twelve points held by
+// three clans (never a map of nine points or fewer, which the client takes for the guided war)
+// and each role's two troops. Request 189 kind 0 answers the full map with the role's troops
+// (353 kind 0), kind 1 a point's details with its troops (353 kind 1), kind 19 marks a point
+// (353 kind 19 with the point), kind 15 (leaving the map) answers an empty record of its kind;
+// other kinds and unknown points are refused with a warning.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "testing/devserver/FeatureWorld.h"
+
+namespace qx::devserver {
+
+class ClanwarWorld final : public FeatureWorld {
+  public:
+    static constexpr int16_t kWarRequest = 189, kMapResponse = 353;
+    static constexpr int8_t kEnter = 0, kPointMenu = 1, kLeave = 15, kMark = 19;
+    static constexpr int32_t kPoints = 12, kFirstPoint = 101;
+    static constexpr const char* kNotServed = "That clan-war request is not served here.";
+    static constexpr const char* kNoPoint = "There is no such point on the war map.";
+
+    std::string Name() const override { return "clanwar"; }
+    std::vector<int16_t> RequestTypes() const override { return {kWarRequest}; }
+    bool OnRequest(const std::string& role, const ParsedRequest& request,
+                   const Reply& reply) override;
+
+    // The points a role marked, in any order.
+    std::set<int32_t> Marked(const std::string& role) const;
+
+  private:
+    mutable std::mutex lock_;
+    std::map<std::string, std::set<int32_t>> marked_;
+};
+
+}  // namespace qx::devserver
