@@ -8,6 +8,10 @@
 #include "protocol/AttributesAll.h"
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
+#include "protocol/QX8_BannerAllResponse.h"
+#include "protocol/QX8_BannerLevelResponse.h"
+#include "protocol/QX8_BannerRequest.h"
+#include "protocol/QX8_BannerResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WuQiAllResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
@@ -158,9 +162,11 @@ std::shared_ptr<msg::QX8_WuQiAllResponse> GearWorld::SeedSlots() {
 GearWorld::GearWorld()
     : seedBag_(std::make_shared<msg::QX8_WuQiAllResponse>()),
       seedSlots_(SeedSlots()),
-      seedTechniques_(std::make_shared<msg::QX8_ArtificeResponse>()) {
+      seedTechniques_(std::make_shared<msg::QX8_ArtificeResponse>()),
+      banners_(std::make_shared<msg::QX8_BannerAllResponse>()) {
     ReadWorldFile("gear_bag.json", *seedBag_);
     ReadWorldFile("gear_techniques.json", *seedTechniques_);
+    ReadWorldFile("gear_banners.json", *banners_);
 }
 
 GearWorld::Role& GearWorld::Of(const std::string& role) {
@@ -469,6 +475,12 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
         reply({{kEquipResponse, RecordBytes(answer)}});
         return true;
     }
+    if (request.type == kBannerRequest) {
+        auto b = ReadRequest<msg::QX8_BannerRequest>(request);
+        if (!b) return false;
+        reply(Banner(Of(role), b->get_ReqType(), b->get_Banner_id()));
+        return true;
+    }
     auto r = ReadRequest<msg::QX8_ArtificeRequest>(request);
     if (!r) return false;
     reply(Technique(Of(role), r->get_ReqType(), r->get_Id(), r->get_ChildId(), r->get_PartId()));
@@ -612,6 +624,46 @@ GearWorld::Records GearWorld::Technique(Role& role, int8_t kind, int32_t id, int
         default:
             return {WarningRecord(kNotServed)};
     }
+}
+
+GearWorld::Records GearWorld::Banner(Role& role, int8_t kind, int32_t bannerId) {
+    auto find = [this](int32_t id) -> std::shared_ptr<msg::QX8_BannerResponse> {
+        if (const auto& list = banners_->get_BannerResponseList())
+            for (const auto& b : *list)
+                if (b && b->get_Banner_id() == id) return b;
+        return nullptr;
+    };
+    auto banner = find(role.bannerId);
+    if (!banner || (kind != 0 && kind != 1)) return {WarningRecord(kNotServed)};
+    Records records;
+    if (kind == 1) {
+        if (bannerId != role.bannerId) return {WarningRecord(kNotCurrentBanner)};
+        if (banner->get_Next_banner_id() == 0 && role.bannerExp >= banner->get_Max_exp())
+            return {WarningRecord(kLastBanner)};
+        int64_t cost = 0;
+        if (const auto& levels = banner->get_BannerList();
+            levels && !levels->empty() && (*levels)[0])
+            if (const auto& costs = (*levels)[0]->get_ResourceList())
+                for (const auto& c : *costs)
+                    if (c && c->get_Type() == kMoneyResource) cost += c->get_Num();
+        if (role.money < cost) return {WarningRecord(kNoMoney)};
+        role.money -= cost;
+        if (++role.bannerExp >= banner->get_Max_exp() && banner->get_Next_banner_id() != 0) {
+            if (auto next = find(banner->get_Next_banner_id())) {
+                role.bannerId = next->get_Banner_id();
+                role.bannerExp = 0;
+                banner = next;
+            }
+        }
+    }
+    msg::QX8_BannerAllResponse answer;
+    answer.set_RespType(kind);
+    answer.set_Banner_id(role.bannerId);
+    answer.set_Exp(role.bannerExp);
+    answer.set_BannerResponse(banner);
+    records.push_back({kBannerResponse, RecordBytes(answer)});
+    if (kind == 1) records.push_back(MoneyPush(role.money));
+    return records;
 }
 
 }  // namespace qx::devserver

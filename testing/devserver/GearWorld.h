@@ -14,8 +14,11 @@
 // 3 activates one part for its material piece from the bag (ids 0: the panel closed, answered
 // with the renown record alone), 4 every part of a technique the bag holds the material of, 5
 // the summary of the additions; each activation spends the piece (a kind 4 merge of the bag)
-// and adds renown experience. Operations it does not model are refused with a warning and
-// change nothing.
+// and adds renown experience. Request 162 answers 323 from world/gear_banners.json: kind 0 the
+// banner with its experience, 1 trains the current banner once for its level's money (1
+// experience; a full banner gives way to the next one), refused when short, at the last banner's
+// end or for another banner than the current one. Operations it does not model are refused with
+// a warning and change nothing.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +29,7 @@
 
 namespace com::tolvo::messages {
 class QX8_ArtificeResponse;
+class QX8_BannerAllResponse;
 class QX8_WuQiAllResponse;
 }  // namespace com::tolvo::messages
 
@@ -37,6 +41,10 @@ class GearWorld final : public FeatureWorld {
     static constexpr int16_t kEquipResponse = 325;
     static constexpr int16_t kTechniqueRequest = 208;
     static constexpr int16_t kTechniqueResponse = 372;
+    static constexpr int16_t kBannerRequest = 162;
+    static constexpr int16_t kBannerResponse = 323;
+    static constexpr const char* kLastBanner = "This banner cannot be trained further.";
+    static constexpr const char* kNotCurrentBanner = "That is not your current banner.";
     static constexpr const char* kNotServed = "That is not available yet.";
     static constexpr const char* kNoMoney = "Not enough money.";
     static constexpr const char* kNothingPicked = "Pick something to break down.";
@@ -61,7 +69,7 @@ class GearWorld final : public FeatureWorld {
     GearWorld();
     std::string Name() const override { return "gear"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kEquipRequest, kTechniqueRequest};
+        return {kEquipRequest, kTechniqueRequest, kBannerRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -74,6 +82,7 @@ class GearWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::QX8_ArtificeResponse> techniques;
         int64_t money = kStartMoney;
         int32_t renownLevel = 1, renownExp = 0;
+        int32_t bannerId = 1, bannerExp = 0;
     };
     Role& Of(const std::string& role);
     Records Equip(Role& role, int8_t kind, int32_t instance, int32_t index);
@@ -83,11 +92,13 @@ class GearWorld final : public FeatureWorld {
     Records UpgradeGem(Role& role, int32_t slotIndex, int32_t socket);
     Records Decompose(Role& role, const std::shared_ptr<std::vector<int32_t>>& ids);
     Records Technique(Role& role, int8_t kind, int32_t id, int32_t childId, int32_t partId);
+    Records Banner(Role& role, int8_t kind, int32_t bannerId);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedSlots_;
     std::shared_ptr<com::tolvo::messages::QX8_ArtificeResponse> seedTechniques_;
+    std::shared_ptr<com::tolvo::messages::QX8_BannerAllResponse> banners_;
     std::map<std::string, Role> roles_;
 };
 

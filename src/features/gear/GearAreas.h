@@ -21,4 +21,9 @@ namespace techniques {
 void Register();
 }  // namespace techniques
 
+namespace warflag {
+// The war flag page and its skill panel.
+void Register();
+}  // namespace warflag
+
 }  // namespace qx::features::gear
