@@ -12,6 +12,10 @@
 #include "protocol/QX8_BannerLevelResponse.h"
 #include "protocol/QX8_BannerRequest.h"
 #include "protocol/QX8_BannerResponse.h"
+#include "protocol/QX8_GeneralSkillResponse.h"
+#include "protocol/QX8_MountsAllResponse.h"
+#include "protocol/QX8_MountsRequest.h"
+#include "protocol/QX8_MountsResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WuQiAllResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
@@ -475,6 +479,12 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
         reply({{kEquipResponse, RecordBytes(answer)}});
         return true;
     }
+    if (request.type == kMountRequest) {
+        auto m = ReadRequest<msg::QX8_MountsRequest>(request);
+        if (!m) return false;
+        reply(Mount(Of(role), m->get_ReqType(), m->get_Mounts_id()));
+        return true;
+    }
     if (request.type == kBannerRequest) {
         auto b = ReadRequest<msg::QX8_BannerRequest>(request);
         if (!b) return false;
@@ -664,6 +674,64 @@ GearWorld::Records GearWorld::Banner(Role& role, int8_t kind, int32_t bannerId) 
     records.push_back({kBannerResponse, RecordBytes(answer)});
     if (kind == 1) records.push_back(MoneyPush(role.money));
     return records;
+}
+
+std::shared_ptr<msg::QX8_MountsResponse> GearWorld::MountAt(int32_t step, int32_t exp) {
+    static constexpr const char* kNames[kMountCount] = {"Grey Pony", "Bay Horse", "War Steed",
+                                                        "Dragon Charger"};
+    const int32_t k = std::clamp(step, 0, kMountCount - 1) + 1;
+    auto m = std::make_shared<msg::QX8_MountsResponse>();
+    m->set_Mounts_id(100 + k);
+    m->set_Mounts_name(kNames[k - 1]);
+    m->set_Icon(63000 + k);
+    m->set_Image(64000 + k);
+    m->set_Next_image(k < kMountCount ? 64000 + k + 1 : 0);
+    m->set_Next_id(k < kMountCount ? 100 + k + 1 : 0);
+    m->set_Desc("Speed +" + std::to_string(5 * k) + "\\nTroops +" + std::to_string(20 * k));
+    m->set_Probability_desc("Each upgrade adds 1 experience.");
+    m->set_Exp(exp);
+    m->set_Upgrade_exp(kMountExp);
+    if (k < kMountCount || exp < kMountExp) m->set_ResourceList(MoneyCost(kMountCost));
+    auto skill = std::make_shared<msg::QX8_GeneralSkillResponse>();
+    skill->set_Skill_id(7001);
+    skill->set_Skill_name("Gallop");
+    skill->set_Skill_icon(65001);
+    skill->set_IsActivation(k >= 2);
+    m->set_SkillList(std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>(
+        std::vector{skill}));
+    return m;
+}
+
+GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId) {
+    msg::QX8_MountsAllResponse answer;
+    answer.set_RespType(kind);
+    auto current = MountAt(role.mountStep, role.mountExp);
+    switch (kind) {
+        case 0:
+            answer.set_MountsResponse(current);
+            return {{kMountResponse, RecordBytes(answer)}};
+        case 1: {
+            if (mountId != current->get_Mounts_id()) return {WarningRecord(kNotCurrentMount)};
+            const bool last = role.mountStep >= kMountCount - 1;
+            if (last && role.mountExp >= kMountExp) return {WarningRecord(kLastMount)};
+            if (role.money < kMountCost) return {WarningRecord(kNoMoney)};
+            role.money -= kMountCost;
+            if (++role.mountExp >= kMountExp && !last) {
+                ++role.mountStep;
+                role.mountExp = 0;
+            }
+            answer.set_MountsResponse(MountAt(role.mountStep, role.mountExp));
+            return {{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+        }
+        case 4: {
+            const int32_t k = role.mountStep + 1;
+            answer.set_Add_desc("Speed +" + std::to_string(5 * k) + "\nTroops +" +
+                                std::to_string(20 * k));
+            return {{kMountResponse, RecordBytes(answer)}};
+        }
+        default:
+            return {WarningRecord(kNotServed)};
+    }
 }
 
 }  // namespace qx::devserver

@@ -21,6 +21,11 @@ namespace techniques {
 void Register();
 }  // namespace techniques
 
+namespace mounts {
+// The mount page and its addition panel.
+void Register();
+}  // namespace mounts
+
 namespace warflag {
 // The war flag page and its skill panel.
 void Register();

@@ -6,6 +6,7 @@ void RegisterAll() {
     character::Register();
     equipment::Register();
     techniques::Register();
+    mounts::Register();
     warflag::Register();
 }
 

@@ -2,11 +2,21 @@
 // A page's automatic training: one request per answer until the page stops it. A refusal notice
 // or an answer that does not come in time ends it too, so the page's buttons never stay dead
 // behind a request that will not be answered.
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/Behaviour.h"
+#include "ui/framework/QXRefDataExtension.h"
 
 namespace qx::features::gear {
+
+// A training bar's share: exp of max rounded to two decimals (ties to even); no maximum is a
+// full bar.
+inline float TrainShare(int64_t exp, int64_t max) {
+    const float share = QXRefDataExtension::Ratio(exp, max, 1.f);
+    return static_cast<float>(std::nearbyint(static_cast<double>(share) * 100.0) / 100.0);
+}
 
 class AutoTrain {
   public:

@@ -18,7 +18,7 @@ namespace {
 using Ext = QXRefDataExtension;
 using Lines = std::vector<std::string>;
 
-TEST(WarFlagShareTest, TwoDecimalsTiesToEvenAndNoMaximumIsFull) {
+TEST(TrainShareTest, TwoDecimalsTiesToEvenAndNoMaximumIsFull) {
     struct Case {
         int64_t exp, max;
         float share;
@@ -30,7 +30,7 @@ TEST(WarFlagShareTest, TwoDecimalsTiesToEvenAndNoMaximumIsFull) {
                                            {7, 5, 1.f},
                                            {0, 0, 1.f},
                                            {4, -2, 1.f}})
-        EXPECT_FLOAT_EQ(WarFlagShare(c.exp, c.max), c.share) << c.exp << " of " << c.max;
+        EXPECT_FLOAT_EQ(TrainShare(c.exp, c.max), c.share) << c.exp << " of " << c.max;
 }
 
 class WarFlagPageTest : public GrowthPageFixture {

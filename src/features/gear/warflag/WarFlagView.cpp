@@ -1,6 +1,5 @@
 #include "features/gear/warflag/WarFlagView.h"
 
-#include <cmath>
 #include <exception>
 
 #include "base/Format.h"
@@ -47,11 +46,6 @@ void Name(engine::Component& c, const char* id) {
     if (auto w = c.gameObject().GetComponent<widgets::Widget>()) w->set_elementId(id);
 }
 }  // namespace
-
-float WarFlagShare(int64_t exp, int64_t max) {
-    const float share = Ext::Ratio(exp, max, 1.f);
-    return static_cast<float>(std::nearbyint(static_cast<double>(share) * 100.0) / 100.0);
-}
 
 // ---- the flag
 
@@ -161,7 +155,7 @@ void WarFlagView1::FillData(const std::shared_ptr<msg::QX8_BannerAllResponse>& a
         CancelInvoke(kHideEffect);
         Invoke(kHideEffect, kEffectSeconds);
         isUpLv = true;
-        const float share = WarFlagShare(all->get_Exp(), maxExp);
+        const float share = TrainShare(all->get_Exp(), maxExp);
         Ref<WarFlagView1> self(this);
         Ext::SetSliderValue(*table, kBar, 1.f, true, kBarSeconds,
                             Ext::OnFinish(Token(), [self, share] {
@@ -184,7 +178,7 @@ void WarFlagView1::FillData(const std::shared_ptr<msg::QX8_BannerAllResponse>& a
         if (next && !next->get_Add_desc().value_or("").empty())
             Utils::FillAtt(*next->get_Add_desc(), table.Get(), att2, kNextLines, kLineTemplate);
         if (!isUpLv)
-            Ext::SetSliderValue(*table, kBar, WarFlagShare(all->get_Exp(), maxExp), true,
+            Ext::SetSliderValue(*table, kBar, TrainShare(all->get_Exp(), maxExp), true,
                                 kBarSeconds);
         Ext::SetText(*table, kChances, current->get_Probability_desc().value_or(""));
         contrl.Show(table->GetEngineElementTransform(kCostMount),

@@ -22,9 +22,6 @@ namespace qx::features::gear {
 
 using BannerPtr = std::shared_ptr<com::tolvo::messages::QX8_BannerResponse>;
 
-// The bar's share: exp of max rounded to two decimals (ties to even); no maximum is a full bar.
-float WarFlagShare(int64_t exp, int64_t max);
-
 // The flag: 1 name, 3 skill marker, 4 next-banner marker, 5 hidden part, 6 banner sprite.
 class WarFlagItem : public QXRefBehaviour {
   public:
