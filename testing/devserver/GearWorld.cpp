@@ -16,6 +16,9 @@
 #include "protocol/QX8_MountsAllResponse.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsResponse.h"
+#include "protocol/QX8_NobilityAllResponse.h"
+#include "protocol/QX8_NobilityBadgeResponse.h"
+#include "protocol/QX8_NobilityRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WuQiAllResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
@@ -479,6 +482,12 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
         reply({{kEquipResponse, RecordBytes(answer)}});
         return true;
     }
+    if (request.type == kNobilityRequest) {
+        auto n = ReadRequest<msg::QX8_NobilityRequest>(request);
+        if (!n) return false;
+        reply(Badge(Of(role), n->get_ReqType(), n->get_Id()));
+        return true;
+    }
     if (request.type == kMountRequest) {
         auto m = ReadRequest<msg::QX8_MountsRequest>(request);
         if (!m) return false;
@@ -728,6 +737,55 @@ GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId) {
             answer.set_Add_desc("Speed +" + std::to_string(5 * k) + "\nTroops +" +
                                 std::to_string(20 * k));
             return {{kMountResponse, RecordBytes(answer)}};
+        }
+        default:
+            return {WarningRecord(kNotServed)};
+    }
+}
+
+GearWorld::Records GearWorld::Badge(Role& role, int8_t kind, int32_t badgeId) {
+    if (role.badges.empty()) {
+        const char* names[] = {"Iron Signet", "Silver Signet", "Gold Signet"};
+        for (int32_t id = 1; id <= 3; ++id) {
+            auto b = std::make_shared<msg::QX8_NobilityBadgeResponse>();
+            b->set_Badge_id(id);
+            b->set_Name(names[id - 1]);
+            b->set_Icon(66000 + id);
+            b->set_Desc("Troops +" + std::to_string(10 * id));
+            b->set_State(3 - id);  // worn, owned, locked
+            if (id == 3) b->set_ResourceList(MoneyCost(kBadgeCost));
+            role.badges.push_back(b);
+        }
+    }
+    using List = std::vector<std::shared_ptr<msg::QX8_NobilityBadgeResponse>>;
+    msg::QX8_NobilityAllResponse answer;
+    answer.set_RespType(kind);
+    std::shared_ptr<msg::QX8_NobilityBadgeResponse> badge;
+    for (const auto& b : role.badges)
+        if (b->get_Badge_id() == badgeId) badge = b;
+    switch (kind) {
+        case 3:
+            answer.set_BadgeList(std::make_shared<List>(role.badges));
+            return {{kNobilityResponse, RecordBytes(answer)}};
+        case 4:
+            if (!badge || badge->get_State() != 0) return {WarningRecord(kNoBadge)};
+            if (role.money < kBadgeCost) return {WarningRecord(kNoMoney)};
+            role.money -= kBadgeCost;
+            badge->set_State(1);
+            answer.set_BadgeResponse(badge);
+            return {{kNobilityResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+        case 5: {
+            if (!badge || badge->get_State() != 1) return {WarningRecord(kNoBadge)};
+            auto changed = std::make_shared<List>();
+            for (const auto& b : role.badges)
+                if (b->get_State() == 2) {
+                    b->set_State(1);
+                    changed->push_back(b);
+                }
+            badge->set_State(2);
+            changed->push_back(badge);
+            answer.set_BadgeList(changed);
+            return {{kNobilityResponse, RecordBytes(answer)}};
         }
         default:
             return {WarningRecord(kNotServed)};

@@ -20,6 +20,9 @@
 // end or for another banner than the current one. Request 163 answers 324: kind 0 the role's
 // mount, 1 upgrades it once for its money (1 experience; a full mount gives way to the next),
 // refused when short, at the last mount's end or for another mount; 4 the summed additions.
+// Request 168 serves the badges (330): kind 3 the list (one worn, one owned, one locked), 4
+// unlocks a locked badge for its money, 5 wears an owned badge (the one worn before goes back to
+// owned); the nobility ranks (kinds 0 to 2) are not served.
 // Operations it does not model are refused with
 // a warning and change nothing.
 #include <map>
@@ -34,6 +37,7 @@ namespace com::tolvo::messages {
 class QX8_ArtificeResponse;
 class QX8_BannerAllResponse;
 class QX8_MountsResponse;
+class QX8_NobilityBadgeResponse;
 class QX8_WuQiAllResponse;
 }  // namespace com::tolvo::messages
 
@@ -49,6 +53,10 @@ class GearWorld final : public FeatureWorld {
     static constexpr int16_t kBannerResponse = 323;
     static constexpr const char* kLastBanner = "This banner cannot be trained further.";
     static constexpr const char* kNotCurrentBanner = "That is not your current banner.";
+    static constexpr int16_t kNobilityRequest = 168;
+    static constexpr int16_t kNobilityResponse = 330;
+    static constexpr int32_t kBadgeCost = 2000;
+    static constexpr const char* kNoBadge = "That badge cannot be changed so.";
     static constexpr int16_t kMountRequest = 163;
     static constexpr int16_t kMountResponse = 324;
     static constexpr int32_t kMountCount = 4, kMountCost = 1000, kMountExp = 2;
@@ -81,7 +89,7 @@ class GearWorld final : public FeatureWorld {
     GearWorld();
     std::string Name() const override { return "gear"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kEquipRequest, kTechniqueRequest, kBannerRequest, kMountRequest};
+        return {kEquipRequest, kTechniqueRequest, kBannerRequest, kMountRequest, kNobilityRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -96,6 +104,7 @@ class GearWorld final : public FeatureWorld {
         int32_t renownLevel = 1, renownExp = 0;
         int32_t bannerId = 1, bannerExp = 0;
         int32_t mountStep = 0, mountExp = 0;
+        std::vector<std::shared_ptr<com::tolvo::messages::QX8_NobilityBadgeResponse>> badges{};
     };
     Role& Of(const std::string& role);
     Records Equip(Role& role, int8_t kind, int32_t instance, int32_t index);
@@ -107,6 +116,7 @@ class GearWorld final : public FeatureWorld {
     Records Technique(Role& role, int8_t kind, int32_t id, int32_t childId, int32_t partId);
     Records Banner(Role& role, int8_t kind, int32_t bannerId);
     Records Mount(Role& role, int8_t kind, int32_t mountId);
+    Records Badge(Role& role, int8_t kind, int32_t badgeId);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;

@@ -31,4 +31,14 @@ namespace warflag {
 void Register();
 }  // namespace warflag
 
+namespace nobility {
+// The badge page.
+void Register();
+}  // namespace nobility
+
+namespace wardrum {
+// The war drum page with its locked and unlocked panels.
+void Register();
+}  // namespace wardrum
+
 }  // namespace qx::features::gear

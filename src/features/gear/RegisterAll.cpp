@@ -8,6 +8,8 @@ void RegisterAll() {
     techniques::Register();
     mounts::Register();
     warflag::Register();
+    wardrum::Register();
+    nobility::Register();
 }
 
 }  // namespace qx::features::gear

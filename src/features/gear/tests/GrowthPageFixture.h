@@ -1,9 +1,10 @@
 #pragma once
-// A growth page of the character screen (war flag, mounts ...) open over the dev world: the role's
-// money pushed as on entry, every request that leaves answered by the gear world and each answer
-// (refusals too) framed and routed through the client's response path.
+// A growth page of the character screen (war flag, mounts, war drum ...) open over the dev world:
+// the role's money pushed as on entry, every request that leaves answered by the gear world and
+// each answer (refusals too) framed and routed through the client's response path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "state/player/PlayerMgr.h"
+#include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/GearWorld.h"
 #include "thrift/Protocol.h"
 #include "ui/framework/PlayerStateService.h"
@@ -71,7 +73,16 @@ class GrowthPageFixture : public GearScreenFixture {
             parsed.type = rw->requestType;
             parsed.body = thrift::Serialize(*rw->request);
             std::vector<std::pair<int16_t, std::string>> answers;
-            if (!world.OnRequest(role, parsed, [&](const auto& a) { answers = a; })) continue;
+            // Each world its own request types (the war drum's are the army world's).
+            devserver::FeatureWorld* owner = nullptr;
+            for (devserver::FeatureWorld* w : {static_cast<devserver::FeatureWorld*>(&world),
+                                               static_cast<devserver::FeatureWorld*>(&army)}) {
+                const auto types = w->RequestTypes();
+                if (std::find(types.begin(), types.end(), rw->requestType) != types.end())
+                    owner = w;
+            }
+            if (!owner || !owner->OnRequest(role, parsed, [&](const auto& a) { answers = a; }))
+                continue;
             for (const auto& [t, bytes] : answers) {
                 if (t == kWarning) warnings.push_back(bytes);
                 const auto frame = ResponseFrameBuilder::Build({{t, bytes}}, 0);
@@ -97,6 +108,7 @@ class GrowthPageFixture : public GearScreenFixture {
     }
 
     devserver::GearWorld world;
+    devserver::ArmyWorld army;
     std::string role = "Captain";
     std::vector<std::string> warnings;
 };
