@@ -1,6 +1,8 @@
-// Any text as a general's description lines, a fetter dialog's text and a fetter: every line
-// kept has exactly its page's fields and no more lines come out than went in; the dialog text
-// never grows; the fetter rules give one of their states whatever the members and levels.
+// Any text as a general's description lines, a fetter dialog's text, the official-rank page's
+// "#" entries and a fetter: every line kept has exactly its page's fields and no more lines come
+// out than went in; the dialog text never grows; a rank skill entry is also a header and its
+// texts come from the input; the fetter rules give one of their states whatever the members and
+// levels; a skill hold counts at most the levels asked for.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,8 @@
 
 #include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralFetterPage.h"
+#include "features/generals/pages/GeneralOfficialPage.h"
+#include "features/generals/pages/GeneralSkillItems.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -22,6 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (line.size() != fields) __builtin_trap();
     }
     if (fetters::DialogText(text).size() > text.size()) __builtin_trap();
+    if (const auto skill = officialrank::ParseSkill(text)) {
+        if (!officialrank::ParseHeader(text)) __builtin_trap();
+        if (skill->name.size() + skill->desc.size() > text.size()) __builtin_trap();
+    }
+    if (const auto header = officialrank::ParseHeader(text))
+        if (header->sprite.size() > text.size()) __builtin_trap();
+
+    if (size >= 4) {
+        const int32_t from = data[0], cap = data[1], num = data[2];
+        int64_t money = static_cast<int64_t>(data[3]) * 100;
+        int32_t cost = 50;
+        auto costFrom = [&](int32_t level) {
+            return static_cast<int32_t>(data[level % size]) - 64;
+        };
+        const int32_t levels = skills::CountLevels(from, cap, num, money, cost, costFrom);
+        if (levels < 0 || levels > std::max(num, 0)) __builtin_trap();
+        if (levels > 1 && from + levels > cap) __builtin_trap();
+    }
 
     FetterRecord fetter;
     auto members = std::make_shared<std::vector<int32_t>>();

@@ -5,6 +5,8 @@
 #include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_AnnihilateRobberRequest.h"
 #include "protocol/QX8_AnnihilateRobberResponse.h"
+#include "protocol/QX8_BuildFunctionRequest.h"
+#include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_ClanFightBarbariansRequest.h"
 #include "protocol/QX8_ClanFightBarbariansResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
@@ -104,6 +106,8 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
             return OnDungeon(role, request, reply);
         case kAllyRequest:
             return OnAlly(role, request, reply);
+        case kTreeRequest:
+            return OnTree(role, request, reply);
         case kTradeRequest: {
             auto asked = ReadRequest<msg::QX8_TradeCaravanRequest>(request);
             if (!asked) return false;
@@ -342,6 +346,49 @@ bool CityWorld::OnAlly(const std::string& role, const ParsedRequest& request, co
             return true;
     }
     reply({{kAllyResponse, RecordBytes(answer)}});
+    return true;
+}
+
+bool CityWorld::OnTree(const std::string& role, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_BuildFunctionRequest>(request);
+    if (!asked) return false;
+    constexpr int8_t kPick = 1, kFlag = 2;
+    std::lock_guard g(lock_);
+    auto tree = OwnBuilding(Of(role), kTreeBuild);
+    if (!tree || asked->get_Dungeon_id() != kRegion || asked->get_Build_id() != kTreeBuild ||
+        asked->get_Build_type() != kTreeType ||
+        (asked->get_ReqType() != kPick && asked->get_ReqType() != kFlag)) {
+        reply({WarningRecord(kNotServed)});
+        return true;
+    }
+    auto& state = trees_[role];
+    msg::QX8_BuildFunctionResponse answer(asked->get_ReqType());
+    answer.set_Dungeon_id(kRegion);
+    answer.set_Build_id(kTreeBuild);
+    answer.set_Build_type(kTreeType);
+    if (asked->get_ReqType() == kPick) {
+        if (state.stock < 1) {
+            reply({WarningRecord("There is no fruit to pick.")});
+            return true;
+        }
+        // Answer 1 names what was picked; every full bar is a level with its picture.
+        answer.set_Not_peach_exp(state.stock);
+        state.exp += state.stock;
+        state.stock = 0;
+        auto images = std::make_shared<std::vector<int32_t>>();
+        while (state.exp >= kTreeLevelExp) {
+            state.exp -= kTreeLevelExp;
+            tree->set_Level(tree->get_Level() + 1);
+            images->push_back(1300 + tree->get_Level());
+        }
+        answer.set_Images(images);
+    } else {
+        answer.set_Not_peach_exp(state.stock);
+    }
+    answer.set_Peach_exp(state.exp);
+    answer.set_Max_peach_exp(kTreeLevelExp);
+    answer.set_Level(tree->get_Level());
+    reply({{kTreeResponse, RecordBytes(answer)}});
     return true;
 }
 

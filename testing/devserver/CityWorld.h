@@ -33,6 +33,10 @@ class CityWorld final : public FeatureWorld {
     static constexpr int16_t kBarbarianRequest = 222, kBarbarianResponse = 386;
     static constexpr int16_t kBanditRequest = 228, kBanditResponse = 393;
     static constexpr int16_t kAllyRequest = 161, kAllyResponse = 322;
+    static constexpr int16_t kTreeRequest = 185, kTreeResponse = 349;
+    // The captain's peach tree: its place, the experience a level takes, the fruit to pick.
+    static constexpr int32_t kTreeBuild = 4, kTreeType = 13, kTreeLevelExp = 100;
+    static constexpr int32_t kTreeStock = 40, kTreeStartExp = 80;
     static constexpr int32_t kRegion = 3;
     // Seconds a build or an upgrade takes here.
     static constexpr int32_t kBuildSeconds = 3;
@@ -42,7 +46,8 @@ class CityWorld final : public FeatureWorld {
 
     std::string Name() const override { return "city"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kDungeonRequest, kTradeRequest, kBarbarianRequest, kBanditRequest, kAllyRequest};
+        return {kDungeonRequest, kTradeRequest, kBarbarianRequest,
+                kBanditRequest,  kAllyRequest,  kTreeRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -62,6 +67,11 @@ class CityWorld final : public FeatureWorld {
     bool OnAlly(const std::string& role, const ParsedRequest& request, const Reply& reply);
     using Board = std::shared_ptr<com::tolvo::messages::QX8_DungeonAllyAllResponse>;
     Board& BoardOf(const std::string& role);
+    // The peach tree: kind 2 its flag, kind 1 picks the fruit (levels gained past the bar).
+    bool OnTree(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    struct Tree {
+        int32_t stock = kTreeStock, exp = kTreeStartExp;
+    };
 
     static std::shared_ptr<com::tolvo::messages::QX9_MapLevelNode> LevelMap(int32_t cleared);
 
@@ -70,6 +80,7 @@ class CityWorld final : public FeatureWorld {
     std::map<std::string, int32_t> cleared_;
     std::map<std::string, Region> roles_;
     std::map<std::string, Board> boards_;
+    std::map<std::string, Tree> trees_;
     std::vector<int32_t> kinds_;
 };
 

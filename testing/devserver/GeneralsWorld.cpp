@@ -11,6 +11,9 @@
 #include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
+#include "protocol/QX8_GeneralOfficialAllResponse.h"
+#include "protocol/QX8_GeneralOfficialRequest.h"
+#include "protocol/QX8_GeneralOfficialResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSkillRequest.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
@@ -85,6 +88,8 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return onFetter(role == LoginRoad::kCaptainRole, request, reply);
     if (request.type == kSkillRequest)
         return onSkill(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kOfficialRequest)
+        return onOfficial(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -523,6 +528,87 @@ bool GeneralsWorld::onSkill(bool captain, const ParsedRequest& request, const Re
     answer.set_GeneralSkill(std::make_shared<msg::QX8_GeneralSkillResponse>(*skill));
     frames.push_back({kSkillAnswer, RecordBytes(answer)});
     reply(frames);
+    return true;
+}
+
+namespace {
+const char* const kRankNames[] = {"Sergeant", "Lieutenant", "Captain", "Major", "Marshal"};
+constexpr int8_t kRankAttribute = 9;  // attack
+}  // namespace
+
+bool GeneralsWorld::onOfficial(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralOfficialRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    const int8_t type = asked->get_ReqType();
+    if (!general || general->get_State() != 0 || (type != kOfficialInfo && type != kOfficialUp)) {
+        reply({WarningRecord(kOfficialRefused)});
+        return true;
+    }
+    int32_t& rank = officialRanks_.try_emplace(id, 1).first->second;
+    if (type == kOfficialUp) {
+        if (rank >= kOfficialRanks) {
+            reply({WarningRecord(kOfficialRefused)});
+            return true;
+        }
+        ++rank;
+    }
+    // Rank n adds 20 x n attack; the step to n + 1 costs 100 x n gold; the last grants a skill.
+    auto record = [&](int32_t level) {
+        auto r = std::make_shared<msg::QX8_GeneralOfficialResponse>();
+        r->set_General_id(id);
+        r->set_Official_level(level);
+        r->set_Name(kRankNames[level - 1]);
+        r->set_Image(1000 + level);
+        auto attrs = std::make_shared<OrderedMap<int8_t, int32_t>>();
+        attrs->insert({kRankAttribute, 20 * level});
+        r->set_AttributeMap(attrs);
+        r->set_State(static_cast<int8_t>(level <= rank ? 1 : 0));
+        if (level < kOfficialRanks) {
+            auto gold = std::make_shared<msg::QX8_ResourceResponse>();
+            gold->set_Type(1);
+            gold->set_Num(100 * level);
+            gold->set_Resource("Gold");
+            r->set_ListResponse(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                    std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{gold}));
+        } else {
+            auto skill = std::make_shared<msg::QX8_GeneralSkillResponse>();
+            skill->set_Skill_id(9001);
+            skill->set_General_id(id);
+            skill->set_Skill_name("Commanding Voice");
+            skill->set_Desc("Every troop of the general fights a little harder.");
+            r->set_Skill(skill);
+        }
+        return r;
+    };
+    msg::QX8_GeneralOfficialAllResponse answer;
+    answer.set_Type(type);
+    auto totals = std::make_shared<OrderedMap<int8_t, int32_t>>();
+    int32_t attack = 0;
+    for (int32_t level = 1; level <= rank; ++level) attack += 20 * level;
+    totals->insert({kRankAttribute, attack});
+    answer.set_Total_property(totals);
+    answer.set_Total_desc(std::string("Rank ") + kRankNames[rank - 1]);
+    answer.set_Total_add_tupo(rank);
+    auto texts = std::make_shared<std::vector<std::string>>();
+    if (type == kOfficialInfo) {
+        texts->push_back("rank_header#" + std::to_string(rank - 1));
+        auto ladder =
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralOfficialResponse>>>();
+        for (int32_t level = 1; level <= kOfficialRanks; ++level) ladder->push_back(record(level));
+        answer.set_GeneralOfficialList(ladder);
+    } else {
+        answer.set_GeneralOfficial(record(rank));
+    }
+    texts->push_back(std::string("0#") + (rank >= 3 ? "1" : "0") +
+                     "#Steady Ranks#Troops hold their line.");
+    texts->push_back(std::string("0#") + (rank >= kOfficialRanks ? "1" : "0") +
+                     "#Commanding Voice#Every troop fights a little harder.");
+    answer.set_StrList(texts);
+    reply({{kOfficialAnswer, RecordBytes(answer)}});
     return true;
 }
 

@@ -4,6 +4,7 @@
 // up by experience books of the captain's bag (bag request kinds 7 and 8). Other roles get the
 // entry's lists as they were.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,14 +53,19 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int16_t kSkillRequest = 150, kSkillAnswer = 311;
     static constexpr int8_t kSkillList = 0, kSkillRaise = 1;
     static constexpr const char* kSkillRefused = "That skill cannot be raised now.";
+    // Official ranks: 0 a general's ladder, 1 one rank up (the last rank grants a skill).
+    static constexpr int16_t kOfficialRequest = 151, kOfficialAnswer = 312;
+    static constexpr int8_t kOfficialInfo = 0, kOfficialUp = 1;
+    static constexpr int32_t kOfficialRanks = 5;
+    static constexpr const char* kOfficialRefused = "That general cannot be promoted now.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kGeneralRequest, kBagRequest,    kSwapRequest, kPrestigeRequest,
-                kWeaponRequest,  kFetterRequest, kSkillRequest};
+        return {kGeneralRequest, kBagRequest,    kSwapRequest,  kPrestigeRequest,
+                kWeaponRequest,  kFetterRequest, kSkillRequest, kOfficialRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -77,6 +83,7 @@ class GeneralsWorld final : public FeatureWorld {
     bool onWeapon(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onFetter(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onSkill(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onOfficial(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -89,6 +96,8 @@ class GeneralsWorld final : public FeatureWorld {
     int32_t prestigePoints_ = 25;
     // Weapon instances handed out for worn slots.
     int32_t nextWeaponInstance_ = 9100;
+    // The captain's generals' official ranks (1 when not listed).
+    std::map<int32_t, int32_t> officialRanks_{{1001, 2}};
     com::tolvo::messages::QX8_GeneralListResponse captain_;
     com::tolvo::messages::QX8_GeneralFetterAllResponse fetters_;
     com::tolvo::messages::QX8_GeneralSkillAllResponse skills_;

@@ -16,6 +16,9 @@
 #include "protocol/ReceivePlayer.h"
 #include "protocol/RedPacketsInfo.h"
 #include "protocol/RedPacketsReceive.h"
+#include "protocol/ShortMsgListResponse.h"
+#include "protocol/ShortMsgRequest.h"
+#include "protocol/ShortMsgResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
@@ -91,8 +94,8 @@ void SocialWorld::Push(const std::shared_ptr<msg::ChatResponse>& line) {
 bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                             const Reply& reply) {
     if (request.type == kMailRequest) {
-        reply({WarningRecord(kMailNotKept)});
-        return true;
+        auto mail = ReadRequest<msg::ShortMsgRequest>(request);
+        return mail && OnMail(role, *mail, reply);
     }
     if (request.type == kFriendsRequest) {
         auto friends = ReadRequest<msg::FriendsRequest>(request);
@@ -153,6 +156,124 @@ bool SocialWorld::OnFriends(const std::string& role, const msg::FriendsRequest& 
     answer.set_FriendType(0);
     reply({{kFriendsResponse, RecordBytes(answer)}});
     return true;
+}
+
+// ---- mail
+
+SocialWorld::Mails& SocialWorld::MailOf(const std::string& role) {
+    auto it = mail_.find(role);
+    if (it != mail_.end()) return it->second;
+    msg::ShortMsgListResponse seed(0);
+    ReadWorldFile("social_mail.json", seed);
+    Mails box;
+    if (seed.get_ShortMsgResponseList()) {
+        // The seeds came in an hour apart each, the first the newest.
+        int64_t at = NowMs();
+        for (const auto& m : *seed.get_ShortMsgResponseList()) {
+            if (!m) continue;
+            at -= 3600 * 1000;
+            m->set_Time(at);
+            box.push_back(m);
+        }
+    }
+    return mail_.emplace(role, std::move(box)).first->second;
+}
+
+bool SocialWorld::OnMail(const std::string& role, const msg::ShortMsgRequest& r,
+                         const Reply& reply) {
+    constexpr int8_t kPage = 0, kPageAll = 1, kSend = 2, kClaim = 3, kRead = 4, kAnswer = 5;
+    constexpr int8_t kPageAnswer = 0, kChangedAnswer = 1, kSentAnswer = 2;
+    constexpr int8_t kUnread = 0, kRead1 = 1, kSettled = 2, kRepliable = 3, kPersonal = 4;
+    auto page = [&](int8_t listType) {
+        msg::ShortMsgListResponse answer(kPageAnswer);
+        answer.set_List_type(listType);
+        auto list = std::make_shared<Mails>();
+        for (const auto& m : MailOf(role))
+            if (m->get_List_type() == listType)
+                list->push_back(std::make_shared<msg::ShortMsgResponse>(*m));
+        std::sort(list->begin(), list->end(),
+                  [](const auto& a, const auto& b) { return a->get_Time() > b->get_Time(); });
+        answer.set_ShortMsgResponseList(list);
+        return RecordBytes(answer);
+    };
+    auto changed = [](const msg::ShortMsgResponse& m) {
+        msg::ShortMsgListResponse answer(kChangedAnswer);
+        answer.set_List_type(m.get_List_type());
+        answer.set_ShortMsgResponse(std::make_shared<msg::ShortMsgResponse>(m));
+        return RecordBytes(answer);
+    };
+    auto hasAwards = [](const msg::ShortMsgResponse& m) {
+        return m.get_ResourceList() && !m.get_ResourceList()->empty();
+    };
+    std::lock_guard g(lock_);
+    switch (r.get_ReqType()) {
+        case kPage:
+            reply({{kMailResponse, page(r.get_List_type())}});
+            return true;
+        case kPageAll:
+            for (auto& m : MailOf(role)) {
+                if (m->get_List_type() != r.get_List_type()) continue;
+                if (hasAwards(*m) && m->get_State() != kSettled)
+                    m->set_State(kSettled);
+                else if (m->get_State() == kUnread)
+                    m->set_State(kRead1);
+            }
+            reply({{kMailResponse, page(r.get_List_type())}});
+            return true;
+        case kSend: {
+            const std::string to = r.get_UserName().value_or("");
+            const std::string text = r.get_Content().value_or("");
+            if (to != kScoutName || text.empty()) {
+                reply({WarningRecord(kNoRecipient)});
+                return true;
+            }
+            msg::ShortMsgListResponse sent(kSentAnswer);
+            auto result = std::make_shared<msg::ShortMsgResponse>();
+            result->set_State(kRead1);
+            sent.set_ShortMsgResponse(result);
+            auto answer = std::make_shared<msg::ShortMsgResponse>();
+            answer->set_MsgID(nextMailId_++);
+            answer->set_MsgType(0);
+            // A reply without a title of its own answers under the title it replies to.
+            std::string title = r.get_Title().value_or("");
+            if (title.empty() && r.get_MsgID() != 0)
+                for (const auto& m : MailOf(role))
+                    if (m->get_MsgID() == r.get_MsgID()) title = m->get_Title().value_or("");
+            answer->set_Title("Re: " + title);
+            answer->set_MsgContent("Got your mail: " + text);
+            answer->set_User_name(kScoutName);
+            answer->set_User_id(kScoutId);
+            answer->set_User_desc("Scout of the northern roads");
+            answer->set_Icon(300105);
+            answer->set_State(kRepliable);
+            answer->set_List_type(kPersonal);
+            answer->set_Time(NowMs());
+            MailOf(role).push_back(answer);
+            reply({{kMailResponse, RecordBytes(sent)}, {kMailResponse, changed(*answer)}});
+            return true;
+        }
+        case kClaim:
+        case kRead:
+        case kAnswer: {
+            auto& box = MailOf(role);
+            auto it = std::find_if(box.begin(), box.end(),
+                                   [&](const auto& m) { return m->get_MsgID() == r.get_MsgID(); });
+            if (it == box.end()) {
+                reply({WarningRecord(kNoMail)});
+                return true;
+            }
+            auto& m = **it;
+            const int8_t kind = m.get_MsgType();
+            if (r.get_ReqType() == kRead && m.get_State() == kUnread) m.set_State(kRead1);
+            if (r.get_ReqType() == kClaim && hasAwards(m)) m.set_State(kSettled);
+            if (r.get_ReqType() == kAnswer && kind >= 4 && kind <= 9) m.set_State(kSettled);
+            reply({{kMailResponse, changed(m)}});
+            return true;
+        }
+        default:
+            reply({WarningRecord(kNoMail)});
+            return true;
+    }
 }
 
 // ---- red envelopes

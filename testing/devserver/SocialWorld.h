@@ -8,7 +8,9 @@
 // envelope the role has not opened yet, or the receivers of the last one when none is left; the
 // count of envelopes a role may still open is pushed as player attribute 170. Friends (73,
 // answered with 154): each role's friend list from social_friends.json, and removing some of it.
-// Mail (49) is not kept yet: a mail sent is answered with a warning saying so.
+// Mail (49, answered with 149): each role's mail box from social_mail.json by page, read,
+// answered, claimed, all of a page at once; mail to Scout is answered by a reply in the
+// sender's personal page, mail to anyone else gets a warning.
 // Lines the server would refuse (below level 15, empty, longer than 50 UTF-16 units, the
 // read-only channel, private lines, which this world does not serve) are answered with a
 // warning and reach nobody.
@@ -27,6 +29,8 @@ class ChatResponse;
 class FriendResponse;
 class FriendsRequest;
 class QX8_RedPacketsRequset;
+class ShortMsgRequest;
+class ShortMsgResponse;
 class RedPacketsInfo;
 }  // namespace com::tolvo::messages
 
@@ -51,7 +55,9 @@ class SocialWorld final : public FeatureWorld {
     static constexpr int16_t kFriendsRequest = 73;
     static constexpr int16_t kFriendsResponse = 154;
     static constexpr int16_t kMailRequest = 49;
-    static constexpr const char* kMailNotKept = "Mail is not kept on this server yet.";
+    static constexpr int16_t kMailResponse = 149;
+    static constexpr const char* kNoRecipient = "No player goes by that name here.";
+    static constexpr const char* kNoMail = "That mail is not in your box.";
 
     std::vector<int16_t> RequestTypes() const override {
         return {kChatRequest, kEnvelopeRequest, kFriendsRequest, kMailRequest};
@@ -81,6 +87,11 @@ class SocialWorld final : public FeatureWorld {
     using Kinds = std::vector<std::shared_ptr<com::tolvo::messages::RedPacketsInfo>>;
     using Friends = std::vector<std::shared_ptr<com::tolvo::messages::FriendResponse>>;
 
+    using Mails = std::vector<std::shared_ptr<com::tolvo::messages::ShortMsgResponse>>;
+    bool OnMail(const std::string& role, const com::tolvo::messages::ShortMsgRequest& r,
+                const Reply& reply);
+    Mails& MailOf(const std::string& role);  // under lock_
+
     bool OnFriends(const std::string& role, const com::tolvo::messages::FriendsRequest& r,
                    const Reply& reply);
     Friends& FriendsOf(const std::string& role);  // under lock_
@@ -98,6 +109,8 @@ class SocialWorld final : public FeatureWorld {
     int64_t nextId_ = 1;
     std::map<std::string, Kinds> kinds_;
     std::map<std::string, Friends> friends_;
+    std::map<std::string, Mails> mail_;
+    int64_t nextMailId_ = 100;
     std::vector<Envelope> envelopes_;
 };
 

@@ -6,9 +6,12 @@
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralAbilityPage.h"
+#include "features/generals/pages/GeneralConsumePanel.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
+#include "features/generals/pages/GeneralOfficialPage.h"
+#include "features/generals/pages/GeneralSkillItems.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
@@ -43,6 +46,9 @@ void RegisterDetailArea() {
     RegisterNotOwnView();
     RegisterWeaponUpgradeView();
     RegisterAbilityPage();
+    RegisterConsumePanel();
+    RegisterOfficialPage();
+    RegisterSkillItems();
 }
 
 void RegisterAll() {

@@ -4,6 +4,7 @@
 #include "features/social/chat/MiniChatView.h"
 #include "features/social/chat/NewChatViewer.h"
 #include "features/social/chat/RedenvelopePanel.h"
+#include "features/social/mail/EmailView.h"
 #include "features/social/mail/EmailWrite.h"
 #include "features/social/privatechat/ChatHandleManager.h"
 
@@ -20,7 +21,10 @@ void Register() {
 }  // namespace chat
 
 namespace mail {
-void Register() { RegisterMailWriting(); }
+void Register() {
+    RegisterMailWriting();
+    RegisterMailBox();
+}
 }  // namespace mail
 
 namespace privatechat {

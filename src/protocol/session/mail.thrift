@@ -33,4 +33,4 @@ struct ShortMsgListResponse {
   2: optional byte list_type;
   3: optional list<ShortMsgResponse> shortMsgResponseList;
   4: optional ShortMsgResponse shortMsgResponse;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "149")

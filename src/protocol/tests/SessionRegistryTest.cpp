@@ -83,7 +83,7 @@ const std::vector<RecordRow> kSessionRecords = {
     {"IconListResponse", "response", 135},
     {"ShortMsgRequest", "request", 49},
     {"ShortMsgResponse", "element", -1},
-    {"ShortMsgListResponse", "response", -1},
+    {"ShortMsgListResponse", "response", 149},
     {"OprationRequest", "request", 48},
     {"OprationNotifyRequest", "request", 195},
     {"OprationNotifyResponse", "element", -1},

@@ -7,6 +7,7 @@
 #include "features/city/map/DungeonCityView.h"
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
+#include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_DungeonBuildBuffResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/RequestFactory.h"
@@ -178,11 +179,7 @@ void DungeonCityBuildingItem::_OnInit() {
     if (r->__isset.output_period) outputPeriod = r->get_Output_period();
     if (r->__isset.output_cd_time) outputCDTime = r->get_Output_cd_time();
 
-    auto& consts = ConstDict::Instance();
-    const auto* typeName = consts.GetStringDictValue(kTypeNames, r->get_Build_type());
-    const std::string name = typeName ? *typeName : std::string();
-    Ext::SetText(*table, kName,
-                 r->get_Level() < 1 ? name : Format(consts.Get(kNameLevel), name, r->get_Level()));
+    ShowName();
     if (r->__isset.cd_time)
         if (auto cd = CountDown()) {
             cd->ParentView = engine::Ref<DungeonCityBuildingItem>(this);
@@ -218,6 +215,50 @@ void DungeonCityBuildingItem::_OnInit() {
     }
     UpdateBuildingState();
     ShowOwner();
+    // The own tree asks for its fruit flag after each record.
+    if (r->get_Build_type() == kTree && IsSelf)
+        RequestFactory::SendQX8_BuildFunctionRequest(kAskFlag, DungeonId(), r->get_Build_id(),
+                                                     kTree);
+}
+
+void DungeonCityBuildingItem::ShowName() {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table) return;
+    auto& consts = ConstDict::Instance();
+    const auto* typeName = consts.GetStringDictValue(kTypeNames, r->get_Build_type());
+    const std::string name = typeName ? *typeName : std::string();
+    Ext::SetText(*table, kName,
+                 r->get_Level() < 1 ? name : Format(consts.Get(kNameLevel), name, r->get_Level()));
+}
+
+bool DungeonCityBuildingItem::FlagShown() const {
+    auto table = const_cast<DungeonCityBuildingItem*>(this)->RefData();
+    auto t = table ? table->GetEngineElementTransform(kOutput) : engine::Ref<engine::Transform>{};
+    return t && t->gameObject().activeSelf();
+}
+
+void DungeonCityBuildingItem::ShowFlag(const com::tolvo::messages::QX8_BuildFunctionResponse& bfr) {
+    auto table = RefData();
+    if (bfr.get_Build_type() != kTree || !table) return;
+    const int32_t stock = bfr.get_Not_peach_exp();
+    if (stock > 0) Ext::SetText(*table, kOutput, "x" + std::to_string(stock));
+    Ext::SetVisiable(*table, kOutput, stock > 0);
+}
+
+void DungeonCityBuildingItem::AddExp(const com::tolvo::messages::QX8_BuildFunctionResponse& resp) {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (resp.get_Build_type() != kTree || !r || !table) return;
+    // The answer's experience is what was just picked, not what is left: the flag goes.
+    Ext::SetVisiable(*table, kOutput, false);
+    if (resp.__isset.level) {
+        r->set_Level(resp.get_Level());
+        level = resp.get_Level();
+    }
+    if (const auto& images = resp.get_Images(); images && !images->empty())
+        r->set_Image(images->back());
+    ShowName();
 }
 
 void DungeonCityBuildingItem::ShowOwner() {
@@ -317,6 +358,15 @@ bool DungeonCityBuildingItem::MenuShown() const {
 void DungeonCityBuildingItem::OnFunction() {
     const auto& r = QXThriftData();
     if (!r || state == kBlocked) return;
+    if (r->get_Build_type() == kTree) {
+        if (!IsSelf) return;
+        if (FlagShown())
+            RequestFactory::SendQX8_BuildFunctionRequest(kPickFruit, DungeonId(), r->get_Build_id(),
+                                                         kTree);
+        else
+            OnHandleMenu(kInformation);
+        return;
+    }
     if (IsSelf) {
         if (state == kFreeClear || state == kCounting) {
             OnClearCDTime();

@@ -12,6 +12,10 @@
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
 
+namespace com::tolvo::messages {
+class QX8_BuildFunctionResponse;
+}
+
 namespace qx::features::city {
 
 class DungeonCityBuildingItem;
@@ -77,6 +81,9 @@ class DungeonCityBuildingItem
     static constexpr int32_t kBuild = 6, kMail = 7, kProfile = 8;
     static constexpr int32_t kBuildingView = 68011, kUpgradeView = 68012;
     static constexpr int32_t kTypeNames = 20301, kNameLevel = 20302;
+    // The peach tree and its function requests (185): pick the fruit, ask for the flag.
+    static constexpr int32_t kTree = 13;
+    static constexpr int8_t kPickFruit = 1, kAskFlag = 2;
 
     int32_t outputCDTime = 0;
     int32_t outputPeriod = 0;
@@ -106,6 +113,11 @@ class DungeonCityBuildingItem
     std::vector<int32_t> MenuEntries() const;
     bool MenuShown() const;
 
+    // The tree's answers (349): kind 2 its fruit flag, kind 1 the picked experience and level.
+    void ShowFlag(const com::tolvo::messages::QX8_BuildFunctionResponse& bfr);
+    void AddExp(const com::tolvo::messages::QX8_BuildFunctionResponse& resp);
+    bool FlagShown() const;
+
     void BararianProcess(int32_t instanceId);
     void DisplayBararianWarfare(bool d);
     void DisplayBuildingDestroy(bool d);
@@ -122,6 +134,7 @@ class DungeonCityBuildingItem
     void _OnInit() override;
 
   private:
+    void ShowName();
     void OnActiveMenu();
     bool HasDisaster() const;
     void ShowDisasters();

@@ -16,6 +16,7 @@
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonPathResponse.h"
 #include "protocol/QX8_TradeCaravanResponse.h"
@@ -156,6 +157,8 @@ std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
          GameEventHandler::Bind<&DungeonCityView::WidgetModelPress>(this, token)},
         {GameEventConst::THE_FIRST_TIME_ALIGNMENT,
          GameEventHandler::Bind<&DungeonCityView::TheFirstTimeAlignment>(this, token)},
+        {GameEventConst::DUNGEON_CITY_VIEW_BUILD,
+         GameEventHandler::Bind<&DungeonCityView::DungeonCityViewBuildData>(this, token)},
     };
 }
 
@@ -1092,6 +1095,21 @@ void StopSoftly(const CarAnimationMove::HorsePtr& h, const CarAnimationMove::Bub
                    });
 }
 }  // namespace
+
+OutPtr DungeonCityView::DungeonCityViewBuildData(const InputPtr& input) {
+    if (!input || input->param.empty()) return nullptr;
+    const auto* held =
+        std::any_cast<std::shared_ptr<msg::QX8_BuildFunctionResponse>>(&input->param[0]);
+    if (!held || !*held) return nullptr;
+    const auto& bfr = **held;
+    auto building = GetBuilding(bfr.get_Dungeon_id(), bfr.get_Build_id(), bfr.get_Build_type());
+    if (!building) return nullptr;
+    if (bfr.get_RespType() == 2)
+        building->ShowFlag(bfr);
+    else if (bfr.get_RespType() == 1)
+        building->AddExp(bfr);
+    return nullptr;
+}
 
 OutPtr DungeonCityView::JionAlly(const InputPtr& input) {
     isTheFirstTime = input && input->IntegerAt(1) == 1;

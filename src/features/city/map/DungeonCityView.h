@@ -138,6 +138,8 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     OutPtr LeaveAlly(const InputPtr& input);
     OutPtr WidgetModelPress(const InputPtr& input);
     OutPtr TheFirstTimeAlignment(const InputPtr& input);
+    // A building function's answer (349) for a building on the map.
+    OutPtr DungeonCityViewBuildData(const InputPtr& input);
 
     void _OnForceground(bool topViewerIsfullScreen) override;
 

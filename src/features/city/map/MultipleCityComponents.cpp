@@ -161,8 +161,11 @@ void RegisterPanels() {
     QXTriggerDelegate::Register<MultipleCityComponent2>("OnFunction",
                                                         &MultipleCityComponent2::OnFunction);
     engine::ComponentTypes::RegisterOnce<MultipleCityComponent4>("MultipleCityComponent4");
-    QXTriggerDelegate::Register<MultipleCityComponent4>("OnFunction",
-                                                        &MultipleCityComponent4::OnFunction);
+    using Panel4 = MultipleCityComponent4;
+    QXTriggerDelegate::Register<Panel4>(
+        "OnFunction", static_cast<void (Panel4::*)(int32_t)>(&Panel4::OnFunction));
+    QXTriggerDelegate::Register<Panel4>("OnFunction",
+                                        static_cast<void (Panel4::*)()>(&Panel4::OnFunction));
 }
 
 }  // namespace qx::features::city

@@ -62,6 +62,8 @@ class MultipleCityComponent4 : public QXRefBehaviour {
     void Init(int32_t region);
     void SetDungeonName(const std::string& name);
     void OnFunction(int32_t code);
+    // Its button's trigger passes no code.
+    void OnFunction() { OnFunction(0); }
 };
 
 void RegisterPanels();

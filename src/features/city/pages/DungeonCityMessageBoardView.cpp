@@ -203,6 +203,7 @@ void DungeonCityMessageBoardView::DragMessageViewToLastItem() {
 
 void DungeonCityMessageBoardView::Init(const Entry& entry) {
     current = entry;
+    shownChats_.clear();
     if (!current) return;
     ChangeDungeonState();
     if (line) {
@@ -250,6 +251,8 @@ void DungeonCityMessageBoardView::Init(const Entry& entry) {
             self->line = copy;
             noUnreadYet = false;
         });
+    shownChats_ =
+        std::unordered_set<std::shared_ptr<msg::AllyChatResponse>>(chats.begin(), chats.end());
     Reposition();
     DragMessageViewToLastItem();
     const bool unread = std::any_of(chats.begin(), chats.end(),
@@ -323,15 +326,13 @@ OutPtr DungeonCityMessageBoardView::MultipleCityMessageAdd(const InputPtr& input
     if (!table) return nullptr;
     if (current->AllyChatList)
         for (const auto& chat : *current->AllyChatList) {
-            if (!chat) continue;
-            const bool shown = std::any_of(items.begin(), items.end(),
-                                           [&](const auto& i) { return i && i->Response == chat; });
-            if (shown) continue;
+            if (!chat || shownChats_.count(chat)) continue;
             auto item = Ext::Instantiate<DungeonCityMessageItem>(*table, kTable, kItemTemplate);
             if (!item) continue;
             item->gameObject().SetActive(true);
             item->Init(chat);
             items.push_back(item);
+            shownChats_.insert(chat);
             chat->set_Msg_state(1);
         }
     Reposition();
@@ -394,8 +395,11 @@ void RegisterMessageBoard() {
     engine::ComponentTypes::RegisterOnce<DungeonCityAllyThinkItem>("DungeonCityAllyThinkItem");
     QXTriggerDelegate::Register<DungeonCityMessageBoardView>(
         "OnFunction", &DungeonCityMessageBoardView::OnFunction);
-    QXTriggerDelegate::Register<DungeonCityAllyThinkItem>("OnFunction",
-                                                          &DungeonCityAllyThinkItem::OnFunction);
+    using Card = DungeonCityAllyThinkItem;
+    QXTriggerDelegate::Register<Card>("OnFunction",
+                                      static_cast<void (Card::*)(int32_t)>(&Card::OnFunction));
+    QXTriggerDelegate::Register<Card>("OnFunction",
+                                      static_cast<void (Card::*)()>(&Card::OnFunction));
 }
 
 }  // namespace qx::features::city

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "features/city/alliance/AllyManager.h"
@@ -46,6 +47,8 @@ class DungeonCityAllyThinkItem : public QXRefBehaviour {
     void Init(const std::shared_ptr<com::tolvo::messages::QX8_DungeonAllyUserResponse>& resp);
     void UpdateData();
     void OnFunction(int32_t code);
+    // The thank button's trigger passes no code.
+    void OnFunction() { OnFunction(0); }
 };
 
 class DungeonCityMessageBoardView : public QXRefBehaviour {
@@ -93,6 +96,8 @@ class DungeonCityMessageBoardView : public QXRefBehaviour {
 
     Entry current;
     std::vector<engine::Ref<DungeonCityMessageItem>> items;
+    // The chats that have a bubble, so a new line is found without a pass over the bubbles.
+    std::unordered_set<std::shared_ptr<com::tolvo::messages::AllyChatResponse>> shownChats_;
     engine::Ref<engine::GameObject> line;
     bool isClickRequset = false;
     bool registered_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/QXUserInfo.h"
@@ -115,6 +116,13 @@ class CityFixture : public shell::test::ContentScreenFixture {
         ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
         Frames(3);
         return got;
+    }
+    // The path of names from the root to the object, as the simulated touches take it.
+    static std::string PathOf(const engine::Ref<engine::GameObject>& go) {
+        std::string path;
+        for (engine::Transform* t = go ? &go->transform() : nullptr; t; t = t->parent().Get())
+            path = t->gameObject().name() + (path.empty() ? "" : "/" + path);
+        return path;
     }
     // The answer as the response parser routes it.
     static void Route(int16_t type, const thrift::Record& record) { feed::Route(type, record); }

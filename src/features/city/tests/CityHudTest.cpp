@@ -15,6 +15,7 @@
 #include "shell/mainui/QXMapType.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 
 namespace qx::features::city::test {
@@ -229,7 +230,9 @@ TEST_F(CityHudTest, TheSingleCityPanelHidesOverAMultiCityRegionAndLeadsBackToOne
     // Its button opens the city screen on the region it remembers.
     panel4->currentMutlCityId = kRegion;
     Drain();
-    panel4->OnFunction(0);
+    const auto pressed = widgets::SimulatedInput::Click(
+        PathOf(panel4->RefData()->GetEngineElementSceneObject(MultipleCityComponent4::kName)));
+    ASSERT_TRUE(pressed) << pressed.blockedBy;
     Ref<View> reopened;
     ::qx::testing::StepUntil(
         [&] {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "protocol/AllyChatResponse.h"
+#include "protocol/QX8_BuildFunctionRequest.h"
+#include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonAllyAllResponse.h"
 #include "protocol/QX8_DungeonAllyLogResponse.h"
@@ -22,6 +24,7 @@
 #include "protocol/QX9_MapLevelNode.h"
 #include "testing/devserver/CityWorld.h"
 #include "testing/devserver/DevServer.h"
+#include "testing/devserver/LoginRoad.h"
 #include "thrift/Protocol.h"
 
 namespace qx::devserver {
@@ -210,6 +213,60 @@ TEST(CityWorldTest, TheAllianceBoardKeepsMessagesThanksAndReadMarks) {
     auto after = ask(9, CityWorld::kRegion, 0, "").second;
     EXPECT_FALSE(after.get_UserListResponse()->front()->get_Thank());
     EXPECT_EQ(after.get_DungeonAllyLogList()->size(), first.get_DungeonAllyLogList()->size() + 1);
+}
+
+TEST(CityWorldTest, ThePeachTreeShowsItsFruitAndAPickRaisesItsLevelOnce) {
+    CityWorld world;
+    auto ask = [&](int8_t kind, int32_t build = CityWorld::kTreeBuild) {
+        msg::QX8_BuildFunctionRequest r(kind);
+        r.set_Dungeon_id(CityWorld::kRegion);
+        r.set_Build_id(build);
+        r.set_Build_type(CityWorld::kTreeType);
+        ParsedRequest parsed;
+        parsed.type = CityWorld::kTreeRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& rs) { got = rs; }));
+        msg::QX8_BuildFunctionResponse answer;
+        EXPECT_EQ(got.size(), 1u);
+        if (got.size() == 1 && got[0].first == CityWorld::kTreeResponse)
+            thrift::Deserialize(answer, got[0].second.data(), got[0].second.size());
+        return std::make_pair(got.empty() ? int16_t{0} : got[0].first, answer);
+    };
+    auto treeLevel = [&] {
+        for (const auto& [index, city] : *world.Held("Captain")->get_DungeonMapResponse())
+            for (const auto& b : *city->get_BuildList())
+                if (city->get_User_id() == LoginRoad::kUserId &&
+                    b->get_Build_id() == CityWorld::kTreeBuild)
+                    return b->get_Level();
+        return -1;
+    };
+    const int32_t before = treeLevel();
+    ASSERT_GE(before, 1);
+    auto [type, flag] = ask(2);
+    EXPECT_EQ(type, CityWorld::kTreeResponse);
+    EXPECT_EQ(flag.get_RespType(), 2);
+    EXPECT_EQ(flag.get_Not_peach_exp(), CityWorld::kTreeStock);
+    EXPECT_EQ(flag.get_Build_type(), CityWorld::kTreeType);
+
+    auto [pickType, pick] = ask(1);
+    EXPECT_EQ(pickType, CityWorld::kTreeResponse);
+    EXPECT_EQ(pick.get_RespType(), 1);
+    EXPECT_EQ(pick.get_Not_peach_exp(), CityWorld::kTreeStock);
+    const int32_t gained =
+        (CityWorld::kTreeStartExp + CityWorld::kTreeStock) / CityWorld::kTreeLevelExp;
+    EXPECT_EQ(pick.get_Level(), before + gained);
+    EXPECT_EQ(treeLevel(), before + gained);
+    ASSERT_TRUE(pick.get_Images());
+    EXPECT_EQ(pick.get_Images()->size(), static_cast<size_t>(gained));
+    EXPECT_EQ(pick.get_Peach_exp(),
+              (CityWorld::kTreeStartExp + CityWorld::kTreeStock) % CityWorld::kTreeLevelExp);
+
+    // Nothing left: the flag is down, a second pick and another building are refused.
+    EXPECT_EQ(ask(2).second.get_Not_peach_exp(), 0);
+    EXPECT_EQ(ask(1).first, 27);
+    EXPECT_EQ(ask(2, 1).first, 27);
+    EXPECT_EQ(treeLevel(), before + gained);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "features/city/tests/CityFixture.h"
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
+#include "protocol/QX8_BuildFunctionRequest.h"
+#include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_DungeonBuildBuffResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -289,6 +292,70 @@ TEST_F(BuildingItemTest, TapsClearCollectOrRemoveADisaster) {
     view->BuildingAt(20001)->SetQXThriftData(Build({kAlly, 1, 1, 1}));
     view->BuildingAt(20001)->OnFunction();
     EXPECT_TRUE(SentOf<msg::QX8_DungeonRequest>().empty());
+}
+
+std::shared_ptr<msg::QX8_BuildFunctionResponse> TreeAnswer(int8_t kind, int32_t build, int32_t type,
+                                                           int32_t stock) {
+    auto r = std::make_shared<msg::QX8_BuildFunctionResponse>(kind);
+    r->set_Dungeon_id(kRegion);
+    r->set_Build_id(build);
+    r->set_Build_type(type);
+    r->set_Not_peach_exp(stock);
+    return r;
+}
+
+TEST_F(BuildingItemTest, ThePeachTreeShowsItsFlagFromTheAnswersAndATapPicksTheFruit) {
+    using Ask = std::tuple<int8_t, int32_t, int32_t, int32_t>;
+    auto asked = [] {
+        std::vector<Ask> out;
+        for (const auto& r : SentOf<msg::QX8_BuildFunctionRequest>())
+            out.emplace_back(r->get_ReqType(), r->get_Dungeon_id(), r->get_Build_id(),
+                             r->get_Build_type());
+        return out;
+    };
+    // Another's tree asks nothing and a tap on it does nothing.
+    auto others = Set(20001, Build({kAlly, 1, Item::kTree, 1}));
+    others->OnFunction();
+    EXPECT_TRUE(asked().empty());
+    // The own tree asks for its flag after each record.
+    auto tree = Set(10002, Build({kPlayer, 2, Item::kTree, 1}));
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(asked(), (std::vector<Ask>{{Item::kAskFlag, kRegion, 2, Item::kTree}}));
+    EXPECT_FALSE(tree->FlagShown());
+
+    struct Case {
+        const char* what;
+        int8_t kind;
+        int32_t build, type, stock;
+        bool flag;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"fruit to pick", 2, 2, Item::kTree, 40, true},
+             {"an answer of another kind", 0, 2, Item::kTree, 0, true},
+             {"a building not on the map", 2, 3, Item::kTree, 0, true},
+             {"another type at that place", 2, 2, 1, 0, true},
+             {"nothing left", 2, 2, Item::kTree, 0, false},
+             {"fruit again", 2, 2, Item::kTree, 15, true},
+         }) {
+        Route(349, *TreeAnswer(c.kind, c.build, c.type, c.stock));
+        EXPECT_EQ(tree->FlagShown(), c.flag) << c.what;
+    }
+    EXPECT_EQ(QXRefDataExtension::GetText(*tree->RefData(), Item::kOutput), "x15");
+
+    tree->OnFunction();
+    EXPECT_EQ(asked(), (std::vector<Ask>{{Item::kPickFruit, kRegion, 2, Item::kTree}}));
+    // The pick's answer: the amount picked and the level reached; the flag goes.
+    auto picked = TreeAnswer(1, 2, Item::kTree, 15);
+    picked->set_Level(2);
+    picked->set_Images(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{1302}));
+    Route(349, *picked);
+    EXPECT_FALSE(tree->FlagShown());
+    EXPECT_EQ(tree->QXThriftData()->get_Level(), 2);
+    EXPECT_EQ(tree->QXThriftData()->get_Image(), 1302);
+    EXPECT_EQ(QXRefDataExtension::GetText(*tree->RefData(), Item::kName), "Peach Tree Lv.2");
+    // Without a flag the tap opens the building view and picks nothing.
+    tree->OnFunction();
+    EXPECT_TRUE(asked().empty());
 }
 
 TEST_F(BuildingItemTest, MenuBuildAndUpgradeSendTheirKinds) {

@@ -10,6 +10,7 @@
 #include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Events.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -237,6 +238,41 @@ TEST_F(MessageBoardTest, TheRegionPanelsBoardKeyOpensTheBoardOnTheRegion) {
     ASSERT_TRUE(shown && shown->Board());
     // No cache yet: the board asks for the region's.
     EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{AllyManager::kLogs, kRegion, 0, ""}}));
+}
+
+TEST_F(MessageBoardTest, TheCardsThankButtonsReachTheirCardsThroughTheTemplatesPressPath) {
+    for (int32_t id : {DungeonCityBoardScreen::SceneId, Board::TemplateId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    auto city = Open();
+    ASSERT_TRUE(city);
+    city->OnFunction(104);
+    Ref<DungeonCityBoardScreen> screen;
+    ::qx::testing::StepUntil(
+        [&] {
+            screen = Stack().Contain(DungeonCityBoardScreen::SceneId)
+                         ? Stack().Get<DungeonCityBoardScreen>(DungeonCityBoardScreen::SceneId)
+                         : nullptr;
+            return screen && screen->Board();
+        },
+        60, scenetest::kFrame);
+    ASSERT_TRUE(screen && screen->Board());
+    auto shown = screen->Board();
+    shown->Init(MakeEntry(kRegion, {}, {Ally(kAlly, "Mira", 2, true)}));
+    Frames(2);
+    Asked();
+    auto button = [&](int32_t card) {
+        auto item = shown->RefData()->GetEngineElement<DungeonCityAllyThinkItem>(card);
+        return item ? PathOf(item->RefData()->GetEngineElementSceneObject(
+                          DungeonCityAllyThinkItem::kButton))
+                    : std::string();
+    };
+    const auto filled = widgets::SimulatedInput::Click(button(Board::kCard1));
+    ASSERT_TRUE(filled) << filled.blockedBy;
+    EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{Board::kThanks, kRegion, kAlly, ""}}));
+    // The free card's button takes the press and sends nothing.
+    const auto free = widgets::SimulatedInput::Click(button(Board::kCard2));
+    ASSERT_TRUE(free) << free.blockedBy;
+    EXPECT_TRUE(Asked().empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
+#include "features/generals/pages/GeneralSkillItems.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -150,7 +151,8 @@ void QXGeneralNotOwnView::OnFunction(int32_t keyCode) {
     switch (keyCode) {
         case 1:
             showOnly(kSkillMount, {kSkillMount, kFetterMount, kFindMount});
-            return;  // The skill page is a later step: nothing to hand the general to.
+            hand<QXGeneralSkillPageComp>(kSkillMount);
+            return;
         case 2:
             showOnly(kFetterMount, {kSkillMount, kFetterMount, kFindMount});
             hand<QXGeneralFetterPageComp>(kFetterMount);
@@ -163,9 +165,17 @@ void QXGeneralNotOwnView::OnFunction(int32_t keyCode) {
             ShowPanel(kFirstPanel);
             OnSelectToggle(kFindSub);
             return;
-        case kSkillTab:
+        case kSkillTab: {
             ShowPanel(kFirstPanel + 1);
+            auto go =
+                table->Exist(kSkillPage) ? table->GetEngineElementSceneObject(kSkillPage) : nullptr;
+            // The rows only show here: their buttons are the detail screen's.
+            if (auto page = go ? go->GetComponentInChildren<QXGeneralSkillPageComp>(true)
+                               : engine::Ref<QXGeneralSkillPageComp>())
+                page->isShowItemButton = false;
+            hand<QXGeneralSkillPageComp>(kSkillPage);
             return;
+        }
         case kSoulTab:
             ShowPanel(kFirstPanel + 2);
             if (const auto& g = QXThriftData())

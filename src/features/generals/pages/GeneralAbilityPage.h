@@ -13,6 +13,7 @@
 #include "protocol/QX8_GeneralSkillAllResponse.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_GeneralSoulSkillResponse.h"
+#include "ui/framework/GeneralSoulSeams.h"
 #include "ui/framework/GeneralStateService.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
 
@@ -25,10 +26,11 @@ namespace qx::features::generals {
 using SkillRecord = com::tolvo::messages::QX8_GeneralSkillResponse;
 using SoulSkillRecord = com::tolvo::messages::QX8_GeneralSoulSkillResponse;
 
-class QX8GeneralUpgradeSkillTip : public SupportWindowBackButtonView {
+class QX8GeneralUpgradeSkillTip : public SupportWindowBackButtonView, public ISoulSkillUpgradeTip {
   public:
     // The general-soul page's and the mount screen's tips.
-    static constexpr int32_t SoulTemplate = 1600020404, MountTemplate = 1600020402;
+    static constexpr int32_t SoulTemplate = ISoulSkillUpgradeTip::TemplateId;
+    static constexpr int32_t MountTemplate = 1600020402;
     static constexpr int32_t kCostMount = 1, kButton = 2, kNextBlock = 3;
     static constexpr int32_t kCurrentDesc = 10, kNextDesc = 11, kLevel = 12, kNextLevel = 13;
     static constexpr int32_t kName = 14, kNextName = 15, kIcon = 16, kNextIcon = 17, kTop = 18;
@@ -51,6 +53,11 @@ class QX8GeneralUpgradeSkillTip : public SupportWindowBackButtonView {
     void Init();
     void SetData(std::shared_ptr<SoulSkillRecord> soulSkill, int32_t currentSoulLevel,
                  std::function<void()> upgradeAction);
+    // ISoulSkillUpgradeTip
+    void SetSoulSkill(const std::shared_ptr<SoulSkillRecord>& skill, int32_t soulLevel,
+                      std::function<void()> upgrade) override {
+        SetData(skill, soulLevel, std::move(upgrade));
+    }
     void OnClickUpgrade();
     void OnReleaseUpgrade();
     void ProcessLogic();
@@ -97,7 +104,8 @@ class QX8GeneralAbilityPage
     static constexpr int16_t kSkillAnswer = 311;
     // The tips the page places.
     static constexpr int32_t UpgradeTipTemplate = QX8GeneralUpgradeSkillTip::SoulTemplate;
-    static constexpr int32_t ViewTipTemplate = 1600020403;
+    // Ours; 1600020403 is the soul page's consume panel.
+    static constexpr int32_t ViewTipTemplate = 1600020406;
 
     bool IsJustCheck = false;
     engine::Ref<QX8GeneralUpgradeSkillTip> UpgradeSkillTip;

@@ -17,6 +17,9 @@
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
+#include "protocol/QX8_GeneralOfficialAllResponse.h"
+#include "protocol/QX8_GeneralOfficialRequest.h"
+#include "protocol/QX8_GeneralOfficialResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSkillAllResponse.h"
 #include "protocol/QX8_GeneralSkillRequest.h"
@@ -427,6 +430,67 @@ TEST(GeneralsWorldSkills, ListsAGeneralsSkillsAndRaisesThemWithinLevelAndBooks) 
         EXPECT_EQ(answer.get_GeneralSkill()->get_Skill_level(), step.level);
         EXPECT_TRUE(answer.get_GeneralSkill()->get_IsActivation());
     }
+}
+
+Records Official(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t general) {
+    msg::QX8_GeneralOfficialRequest request(kind);
+    request.set_General_id(general);
+    ParsedRequest parsed;
+    parsed.type = GeneralsWorld::kOfficialRequest;
+    parsed.body = thrift::Serialize(request);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
+    return got;
+}
+
+TEST(GeneralsWorldOfficial, TheLadderShowsTheRankHeldAndPromotionStopsAtTheTop) {
+    GeneralsWorld world;
+    const std::string captain = LoginRoad::kCaptainRole;
+    // The states of the ladder's ranks, attained first.
+    auto ladder = [&](int32_t general) {
+        std::vector<int> states;
+        auto got = Official(world, captain, GeneralsWorld::kOfficialInfo, general);
+        if (got.size() != 1u || got[0].first != GeneralsWorld::kOfficialAnswer) return states;
+        auto answer = Read<msg::QX8_GeneralOfficialAllResponse>(got[0]);
+        EXPECT_EQ(answer.get_Type(), 0);
+        if (answer.get_GeneralOfficialList())
+            for (const auto& r : *answer.get_GeneralOfficialList())
+                states.push_back(r->get_State());
+        EXPECT_TRUE(answer.get_StrList() && answer.get_StrList()->size() == 3u);
+        // Only the last rank grants a skill.
+        if (answer.get_GeneralOfficialList()) {
+            EXPECT_TRUE(answer.get_GeneralOfficialList()->back()->get_Skill());
+            EXPECT_FALSE(answer.get_GeneralOfficialList()->front()->get_Skill());
+        }
+        return states;
+    };
+    EXPECT_EQ(ladder(1001), (std::vector<int>{1, 1, 0, 0, 0}));
+    EXPECT_EQ(ladder(1002), (std::vector<int>{1, 0, 0, 0, 0}));
+    for (int32_t rank = 3; rank <= GeneralsWorld::kOfficialRanks; ++rank) {
+        auto got = Official(world, captain, GeneralsWorld::kOfficialUp, 1001);
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(got[0].first, GeneralsWorld::kOfficialAnswer);
+        auto answer = Read<msg::QX8_GeneralOfficialAllResponse>(got[0]);
+        EXPECT_EQ(answer.get_Type(), 1);
+        ASSERT_TRUE(answer.get_GeneralOfficial());
+        EXPECT_EQ(answer.get_GeneralOfficial()->get_Official_level(), rank);
+        EXPECT_EQ(answer.get_GeneralOfficial()->get_State(), 1);
+    }
+    EXPECT_EQ(ladder(1001), (std::vector<int>{1, 1, 1, 1, 1}));
+    struct Refused {
+        const char* name;
+        std::string role;
+        int8_t kind;
+        int32_t general;
+    } refused[] = {{"past the top", captain, GeneralsWorld::kOfficialUp, 1001},
+                   {"not recruited", captain, GeneralsWorld::kOfficialInfo, 1003},
+                   {"another role", "Somebody", GeneralsWorld::kOfficialInfo, 1001},
+                   {"another kind", captain, 7, 1001}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(IsWarning(Official(world, r.role, r.kind, r.general)));
+    }
+    EXPECT_EQ(ladder(1001), (std::vector<int>{1, 1, 1, 1, 1}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Fields.h"
 #include "framework/QXLoader.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -80,6 +81,16 @@ void OfficialRankSkillItem::SetGray(bool gray) {
 
 void OfficialRankSkillItem::OnFunction() {
     if (CallBack && mData && mData->get_Skill()) CallBack(engine::Ref<OfficialRankSkillItem>(this));
+}
+
+void OfficialRankAttrItem::VisitFields(engine::FieldVisitor& v) {
+    QXRefBehaviour::VisitFields(v);
+    v.Field("ParentView", ParentView);
+}
+
+void OfficialRankSkillItem::VisitFields(engine::FieldVisitor& v) {
+    QXRefBehaviour::VisitFields(v);
+    v.Field("ParentView", ParentView);
 }
 
 void RegisterOfficialRankItems() {

@@ -38,6 +38,7 @@ class OfficialRankAttrItem : public QXRefBehaviour {
 
     void SetData(std::shared_ptr<OfficialRecord> data);
     void SetGray(bool gray);
+    void VisitFields(engine::FieldVisitor& v) override;
 };
 
 class OfficialRankSkillItem : public QXRefBehaviour {
@@ -52,6 +53,7 @@ class OfficialRankSkillItem : public QXRefBehaviour {
     void SetData(std::shared_ptr<OfficialRecord> data);
     void SetGray(bool gray);
     void OnFunction();
+    void VisitFields(engine::FieldVisitor& v) override;
 };
 
 void RegisterOfficialRankItems();

@@ -12,9 +12,11 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "widgets/Controls.h"
 #include "widgets/EventDelegate.h"
 #include "widgets/Markup.h"
 #include "widgets/Widget.h"
@@ -38,11 +40,21 @@ void PressFirstTab(IQXRefData& t, int32_t id) {
 
 // ---- MailForm
 
+bool MailForm::Ready(IQXRefData& t) {
+    return !Ext::GetInputValue(t, kName).empty() && !Ext::GetInputValue(t, kContent).empty();
+}
+
 void MailForm::CheckSend(IQXRefData& t) {
-    const bool ready =
-        !Ext::GetInputValue(t, kName).empty() && !Ext::GetInputValue(t, kContent).empty();
     Ext::SetButtonState(t, kSend,
-                        ready ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+                        Ready(t) ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+}
+
+void MailForm::Open(IQXRefData& t, const std::string& name, int32_t id) {
+    if (!name.empty())
+        Pick(t, name, id);
+    else
+        userId = id;
+    CheckSend(t);
 }
 
 void MailForm::Pick(IQXRefData& t, const std::string& name, int32_t id) {
@@ -103,13 +115,7 @@ void ContactsItem::OnFunction1() {
 // ---- EmailWriteView
 
 void EmailWriteView::Init(const std::string& name, int32_t userId) {
-    auto t = RefData();
-    if (!t) return;
-    if (!name.empty())
-        form_.Pick(*t, name, userId);
-    else
-        form_.userId = userId;
-    MailForm::CheckSend(*t);
+    if (auto t = RefData()) form_.Open(*t, name, userId);
 }
 
 void EmailWriteView::SetTheme(const std::string& v) {
@@ -133,12 +139,297 @@ void EmailWriteView::OnFunction(int32_t code) {
     auto t = RefData();
     if (!t) return;
     // The button is only drawn disabled: a press still reaches here.
-    if (Ext::GetInputValue(*t, MailForm::kName).empty() ||
-        Ext::GetInputValue(*t, MailForm::kContent).empty())
-        return;
+    if (!MailForm::Ready(*t)) return;
     form_.Send(*t, 0, 0);
     if (OnSendEmail) OnSendEmail();
     OnClose();
+}
+
+// ---- EmailWritePanel
+
+namespace {
+// A tween group plays and then runs `then`; without the group `then` runs at once, so a panel
+// whose template lacks it still closes.
+void PlayThen(IQXRefData& t, int32_t group, std::function<void()> then) {
+    if (!t.Exist(group)) return then();
+    Ext::StartAnimation(t, group, false, true, [then] { then(); });
+}
+}  // namespace
+
+void EmailWritePanel::_OnAwake() {
+    SupportWindowBackButtonView::_OnAwake();
+    if (Utils::IsCurrentUseSpecialLanguage()) return;
+    auto t = RefData();
+    if (!t) return;
+    const std::pair<int32_t, int32_t> limits[] = {{MailForm::kName, kNameLimit},
+                                                  {MailForm::kTitle, kTitleLimit},
+                                                  {MailForm::kContent, kContentLimit}};
+    for (const auto& [input, limit] : limits) {
+        auto field = t->GetEngineElement<widgets::Input>(input, false);
+        if (field && t->Exist(limit)) field->characterLimit = t->GetElement(limit).As<int32_t>();
+    }
+}
+
+void EmailWritePanel::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    if (auto t = RefData()) Ext::StartAnimation(*t, kOpenAnimation, false, true);
+}
+
+void EmailWritePanel::Init(const std::string& name, int32_t userId) {
+    gameObject().SetActive(true);
+    if (auto t = RefData()) form_.Open(*t, name, userId);
+}
+
+void EmailWritePanel::SetReplyData(int64_t replyTo, int32_t replyType) {
+    msgId = replyTo;
+    msgType = static_cast<int8_t>(replyType);
+    NameReadOnly(msgId != 0);
+    HideContactsButton(msgId != 0);
+}
+
+void EmailWritePanel::NameReadOnly(bool isReadOnly) {
+    if (auto t = RefData()) Ext::SetBoxColliderEnable(*t, MailForm::kName, !isReadOnly);
+}
+
+void EmailWritePanel::HideContactsButton(bool isHide) {
+    if (auto t = RefData()) Ext::SetVisiable(*t, kContacts, !isHide);
+}
+
+void EmailWritePanel::Hide() {
+    auto t = RefData();
+    if (!t) return;
+    engine::Ref<EmailWritePanel> self(this);
+    PlayThen(*t, kCloseAnimation, [self] {
+        if (!self) return;
+        if (auto table = self->RefData())
+            for (int32_t input : {MailForm::kName, MailForm::kTitle, MailForm::kContent})
+                Ext::SetInputValue(*table, input, "");
+        self->msgId = 0;
+        self->msgType = 0;
+        self->form_ = MailForm{};
+        self->gameObject().SetActive(false);
+        if (self->onClose) self->onClose();
+    });
+}
+
+void EmailWritePanel::OnNameChange() {
+    if (auto t = RefData()) form_.OnNameChange(*t);
+}
+
+void EmailWritePanel::OnContentChange() {
+    if (auto t = RefData()) MailForm::CheckSend(*t);
+}
+
+void EmailWritePanel::OnFunction(int32_t code) {
+    auto t = RefData();
+    if (!t) return;
+    if (code == kPick) return openPicker();
+    if (code != kSend) return;
+    // The button is only drawn disabled: a press still reaches here.
+    if (!MailForm::Ready(*t)) return;
+    form_.Send(*t, msgId, msgType);
+    if (isSendClose) Hide();
+}
+
+void EmailWritePanel::openPicker() {
+    if (emailContactsPanel) return emailContactsPanel->Open();
+    auto t = RefData();
+    if (!t || pickerLoading_) return;
+    pickerLoading_ = true;
+    engine::Ref<EmailWritePanel> self(this);
+    Utils::LoadComponent<EmailContactsPanel>(
+        EmailContactsPanel::ComponentId, t->GetEngineElementTransform(kPickerMount),
+        [self](engine::Ref<EmailContactsPanel> picker) {
+            if (!self) return;
+            self->pickerLoading_ = false;
+            self->emailContactsPanel = picker;
+            picker->CallBack = [self](ContactsItem& row) {
+                if (!self || !row.Response) return;
+                if (auto table = self->RefData())
+                    self->form_.Pick(*table, row.Response->get_UserName().value_or(""),
+                                     row.Response->get_User_id());
+            };
+            picker->Open();
+        },
+        QXLResType::TemplateUIComponent, {},
+        [self] {
+            // The next press loads it again.
+            if (self) self->pickerLoading_ = false;
+        });
+}
+
+// ---- EmailContactsPanel
+
+void EmailContactsPanel::_OnAwake() {
+    QXRefThriftBehaviour::_OnAwake();
+    ConfiromButton(false);
+    _OnRegistResponseHandler(kResponse);
+    if (auto t = RefData())
+        Ext::SetVisiable(*t, SupportWindowBackButtonView::WindowBackButton,
+                         QXDeviceInfo::IsSupportWindowBackButton());
+}
+
+void EmailContactsPanel::_OnEable() {
+    QXRefThriftBehaviour::_OnEable();
+    if (auto t = RefData()) Ext::StartAnimation(*t, kOpenAnimation, false, true);
+}
+
+void EmailContactsPanel::_OnDestroy() {
+    _OnUnregistResponseHandler(kResponse);
+    QXRefThriftBehaviour::_OnDestroy();
+}
+
+void EmailContactsPanel::Open() {
+    gameObject().SetActive(true);
+    if (auto t = RefData()) PressFirstTab(*t, kFirstTab);
+}
+
+void EmailContactsPanel::ConfiromButton(bool isShow) {
+    auto t = RefData();
+    if (!t) return;
+    Ext::SetButtonState(*t, kConfirm, QXUITriggerState::ShowButDisable);
+    Ext::SetVisiable(*t, kConfirm, isShow);
+}
+
+void EmailContactsPanel::SetConfirm(std::function<void(int32_t, const std::string&)> f) {
+    if (!f) {
+        OnConfirom = nullptr;
+        return;
+    }
+    OnConfirom = [f = std::move(f)](ContactsItem* row) {
+        if (row && row->Response)
+            f(row->Response->get_User_id(), row->Response->get_UserName().value_or(""));
+    };
+}
+
+void EmailContactsPanel::Hide() {
+    auto t = RefData();
+    if (!t) return;
+    engine::Ref<EmailContactsPanel> self(this);
+    PlayThen(*t, kCloseAnimation, [self] {
+        if (self) self->gameObject().SetActive(false);
+    });
+}
+
+void EmailContactsPanel::clear() {
+    isDelete = false;
+    if (auto t = RefData())
+        for (int32_t id : {kDeleteMode, kDeleteBar, kDeleteSelected})
+            Ext::SetVisiable(*t, id, false);
+    deleteList.clear();
+}
+
+void EmailContactsPanel::OnFunction(int32_t friendType) {
+    clear();
+    RequestFactory::SendFriendsRequest(EmailContactsView::kList, QXUserInfo::GameUserId(),
+                                       std::nullopt, std::nullopt, static_cast<int8_t>(friendType),
+                                       nullptr);
+}
+
+void EmailContactsPanel::OnFunction1(int32_t code) {
+    auto t = RefData();
+    if (!t) return;
+    switch (code) {
+        case kDelete: {
+            std::vector<int32_t> ids;
+            int8_t type = 0;
+            for (const auto& row : deleteList)
+                if (row && row->Response) {
+                    ids.push_back(row->Response->get_User_id());
+                    type = row->Response->get_FriendType();
+                }
+            RequestFactory::SendFriendsRequest(EmailContactsView::kDelete, QXUserInfo::GameUserId(),
+                                               std::nullopt, std::nullopt, type,
+                                               Ids(std::move(ids)));
+            isDelete = false;
+            Ext::SetVisiable(*t, kDeleteSelected, false);
+            Ext::SetVisiable(*t, kDeleteBar, false);
+            deleteList.clear();
+            return;
+        }
+        case kEnterDelete:
+            isDelete = true;
+            Ext::SetVisiable(*t, kDeleteMode, false);
+            Ext::SetVisiable(*t, kDeleteBar, true);
+            for (const auto& row : contactList)
+                if (row) row->CheckBoxState(true);
+            return;
+        case kCancel:
+            isDelete = false;
+            Ext::SetVisiable(*t, kDeleteSelected, false);
+            Ext::SetVisiable(*t, kDeleteBar, false);
+            Ext::SetVisiable(*t, kDeleteMode, true);
+            for (const auto& row : contactList)
+                if (row) row->CheckBoxState(false);
+            deleteList.clear();
+            return;
+        case kConfirmCode: {
+            if (!OnConfirom) return;
+            OnConfirom(currentItem.Get());
+            engine::Ref<EmailContactsPanel> self(this);
+            PlayThen(*t, kCloseAnimation, [self] {
+                if (self) engine::Destroy(engine::Ref<engine::Object>(&self->gameObject()));
+            });
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void EmailContactsPanel::OnItemClick(ContactsItem& row) {
+    currentItem = engine::Ref<ContactsItem>(&row);
+    auto t = RefData();
+    if (!t) return;
+    if (isDelete) {
+        auto it = std::find(deleteList.begin(), deleteList.end(), currentItem);
+        if (it != deleteList.end())
+            deleteList.erase(it);
+        else
+            deleteList.push_back(currentItem);
+        Ext::SetVisiable(*t, kDeleteSelected, !deleteList.empty());
+        return;
+    }
+    if (CallBack) {
+        CallBack(row);
+        Hide();
+    } else if (OnConfirom) {
+        Ext::SetButtonState(*t, kConfirm, QXUITriggerState::Normal);
+    }
+}
+
+void EmailContactsPanel::_OnInit() {
+    const auto& r = QXThriftData();
+    auto t = RefData();
+    if (!r || !t ||
+        (r->get_RespType() != EmailContactsView::kList &&
+         r->get_RespType() != EmailContactsView::kDelete))
+        return;
+    const auto& list = r->get_FriendList();
+    Ext::SetVisiable(*t, kEmpty, !list);
+    if (list) {
+        engine::Ref<EmailContactsPanel> self(this);
+        const bool deleting = isDelete;
+        Ext::UpdateListPoolUnitRef<ContactsItem, ContactRecord>(
+            *this, kRows, kRowComponent, QXLResType::TemplateUIComponent, contactList, *list,
+            Ext::SetMethod<ContactsItem, ContactRecord>(
+                [self, deleting](engine::Ref<ContactsItem> row, const ContactRecord& contact) {
+                    if (!row) return;
+                    row->ItemClick = [self](ContactsItem& picked) {
+                        if (self) self->OnItemClick(picked);
+                    };
+                    row->Init(contact);
+                    row->CheckBoxState(deleting);
+                }));
+        Ext::SetVisiable(*t, kEmpty, list->empty());
+    } else {
+        for (const auto& row : contactList)
+            if (row) row->gameObject().SetActive(false);
+    }
+    if (r->__isset.friendType) {
+        const int8_t type = r->get_FriendType();
+        Ext::SetVisiable(*t, kDeleteMode, list && (type == 0 || type == 2) && !OnConfirom);
+    }
 }
 
 // ---- EmailContactsView
@@ -236,6 +527,18 @@ void EmailContactsView::OnInputSubmit() {
 
 void RegisterMailWriting() {
     engine::ComponentTypes::RegisterOnce<EmailWriteView>("EmailWriteView");
+    engine::ComponentTypes::RegisterOnce<EmailWritePanel>("EmailWritePanel");
+    engine::ComponentTypes::RegisterOnce<EmailContactsPanel>("EmailContactsPanel");
+    QXTriggerDelegate::Register<EmailWritePanel>("OnFunction", &EmailWritePanel::OnFunction);
+    QXTriggerDelegate::Register<EmailWritePanel>("Hide", &EmailWritePanel::Hide);
+    QXTriggerDelegate::Register<EmailContactsPanel>("Hide", &EmailContactsPanel::Hide);
+    QXTriggerDelegate::Register<EmailContactsPanel>("OnFunction", &EmailContactsPanel::OnFunction);
+    QXTriggerDelegate::Register<EmailContactsPanel>("OnFunction1",
+                                                    &EmailContactsPanel::OnFunction1);
+    widgets::EventDelegate::Register<EmailWritePanel>("OnNameChange",
+                                                      &EmailWritePanel::OnNameChange);
+    widgets::EventDelegate::Register<EmailWritePanel>("OnContentChange",
+                                                      &EmailWritePanel::OnContentChange);
     engine::ComponentTypes::RegisterOnce<EmailContactsView>("EmailContactsView");
     engine::ComponentTypes::RegisterOnce<ContactsItem>("ContactsItem");
     QXTriggerDelegate::Register<EmailWriteView>("OnFunction", &EmailWriteView::OnFunction);

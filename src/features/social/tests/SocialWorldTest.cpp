@@ -1,5 +1,5 @@
 // The dev server's social world: what each entered connection hears, the captain's greeting by
-// the scripted player, the lines it refuses, and its red envelopes.
+// the scripted player, the lines it refuses, its red envelopes, friends and mail boxes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +18,9 @@
 #include "protocol/ReceivePlayer.h"
 #include "protocol/RedPacketsInfo.h"
 #include "protocol/RedPacketsReceive.h"
+#include "protocol/ShortMsgListResponse.h"
+#include "protocol/ShortMsgRequest.h"
+#include "protocol/ShortMsgResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "protocol/WarningResponse.h"
@@ -38,6 +41,7 @@ struct Connection {
     std::vector<std::string> warnings;
     std::vector<msg::QX8_RedPacketsResponse> envelopes;
     std::vector<std::vector<int32_t>> friendLists;
+    std::vector<msg::ShortMsgListResponse> mail;
     int32_t envelopeCount = -1;
     Reply reply() {
         return [this](const Records& records) {
@@ -58,6 +62,9 @@ struct Connection {
                     std::vector<int32_t> ids;
                     for (const auto& f : *list.get_FriendList()) ids.push_back(f->get_User_id());
                     friendLists.push_back(ids);
+                } else if (type == SocialWorld::kMailResponse) {
+                    mail.emplace_back();
+                    thrift::Deserialize(mail.back(), body.data(), body.size());
                 } else if (type == 38) {
                     msg::UpdatePLayerAttributeListResponse list;
                     thrift::Deserialize(list, body.data(), body.size());
@@ -74,12 +81,18 @@ struct Connection {
     }
 };
 
+// A request of `type` from `role`, as the road hands it to the world.
+bool Ask(SocialWorld& world, const std::string& role, Connection& from, int16_t type,
+         const thrift::Record& r) {
+    ParsedRequest parsed;
+    parsed.type = type;
+    parsed.body = thrift::Serialize(r);
+    return world.OnRequest(role, parsed, from.reply());
+}
+
 bool Send(SocialWorld& world, const std::string& role, Connection& from, int8_t channel,
           const std::string& text) {
-    ParsedRequest parsed;
-    parsed.type = SocialWorld::kChatRequest;
-    parsed.body = thrift::Serialize(msg::ChatRequest(channel, "", text));
-    return world.OnRequest(role, parsed, from.reply());
+    return Ask(world, role, from, SocialWorld::kChatRequest, msg::ChatRequest(channel, "", text));
 }
 
 TEST(SocialWorldTest, EveryEnteredConnectionHearsEachLineAndTheCaptainIsGreeted) {
@@ -135,15 +148,12 @@ TEST(SocialWorldTest, RefusedLinesReachNobody) {
 
 bool Envelope(SocialWorld& world, const std::string& role, Connection& from, int8_t kind,
               int32_t id = 0, int32_t num = 0, const std::string& wish = "", int8_t channel = 0) {
-    ParsedRequest parsed;
-    parsed.type = SocialWorld::kEnvelopeRequest;
     msg::QX8_RedPacketsRequset r(kind);
     r.set_Id(id);
     r.set_Num(num);
     r.set_Desc(wish);
     r.set_ChatType(channel);
-    parsed.body = thrift::Serialize(r);
-    return world.OnRequest(role, parsed, from.reply());
+    return Ask(world, role, from, SocialWorld::kEnvelopeRequest, r);
 }
 
 TEST(SocialWorldTest, EnvelopesAreListedSentWithinTheirBoundsAndOpenedOncePerPlayer) {
@@ -208,18 +218,15 @@ TEST(SocialWorldTest, EnvelopesAreListedSentWithinTheirBoundsAndOpenedOncePerPla
     EXPECT_EQ(rider.envelopeCount, 2);
 }
 
-TEST(SocialWorldTest, FriendsAreListedPerPlayerAndRemovedAndMailIsNotKept) {
+TEST(SocialWorldTest, FriendsAreListedPerPlayerAndRemoved) {
     SocialWorld world;
     Connection captain, rider;
     auto ask = [&](const std::string& role, Connection& from, int8_t kind, int8_t type,
                    std::vector<int32_t> ids) {
-        ParsedRequest parsed;
-        parsed.type = SocialWorld::kFriendsRequest;
         msg::FriendsRequest r(kind);
         r.set_FriendType(type);
         if (!ids.empty()) r.set_User_id_list(std::make_shared<std::vector<int32_t>>(ids));
-        parsed.body = thrift::Serialize(r);
-        return world.OnRequest(role, parsed, from.reply());
+        return Ask(world, role, from, SocialWorld::kFriendsRequest, r);
     };
     ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 0, 0, {}));
     ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 12, 0, {90003}));
@@ -228,13 +235,70 @@ TEST(SocialWorldTest, FriendsAreListedPerPlayerAndRemovedAndMailIsNotKept) {
     EXPECT_EQ(rider.friendLists, (std::vector<std::vector<int32_t>>{{90002, 90003}}));
     ASSERT_TRUE(ask("rider", rider, 0, 1, {}));
     EXPECT_EQ(rider.warnings, std::vector<std::string>{SocialWorld::kNotServed});
+}
 
-    ParsedRequest mail;
-    mail.type = SocialWorld::kMailRequest;
-    mail.body = "\x0c\x00";
-    rider.warnings.clear();
-    ASSERT_TRUE(world.OnRequest("rider", mail, rider.reply()));
-    EXPECT_EQ(rider.warnings, std::vector<std::string>{SocialWorld::kMailNotKept});
+// Each player's box from the seeds: pages by list type, newest first; a read, a claim and an
+// answer change one message and answer it alone; "all" settles a page; mail to Scout comes back
+// as his reply, to anyone else it is refused.
+TEST(SocialWorldTest, MailBoxesArePagedReadClaimedAnsweredAndScoutReplies) {
+    SocialWorld world;
+    Connection captain, rider;
+    auto ask = [&](const std::string& role, Connection& from, int8_t kind, int64_t id, int8_t page,
+                   const std::string& to = "", const std::string& text = "") {
+        msg::ShortMsgRequest r(kind);
+        r.set_MsgID(id);
+        r.set_List_type(page);
+        r.set_Ok_or_cancel(true);
+        if (!to.empty()) r.set_UserName(to);
+        if (!text.empty()) r.set_Content(text);
+        r.set_Title("Plans");
+        return Ask(world, role, from, SocialWorld::kMailRequest, r);
+    };
+    auto ids = [](const msg::ShortMsgListResponse& page) {
+        std::vector<std::pair<int64_t, int8_t>> out;  // id, state
+        for (const auto& m : *page.get_ShortMsgResponseList())
+            out.emplace_back(m->get_MsgID(), m->get_State());
+        return out;
+    };
+    using Ids = std::vector<std::pair<int64_t, int8_t>>;
+    auto changed = [](const Connection& c) {
+        const auto& last = c.mail.back();
+        EXPECT_EQ(last.get_RespType(), 1);
+        return std::pair<int64_t, int8_t>(last.get_ShortMsgResponse()->get_MsgID(),
+                                          last.get_ShortMsgResponse()->get_State());
+    };
+
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 0, 0, 1));
+    EXPECT_EQ(ids(captain.mail.back()), (Ids{{1, 0}, {2, 0}}));
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 4, 1, 1));
+    EXPECT_EQ(changed(captain), (std::pair<int64_t, int8_t>(1, 1)));
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 3, 1, 1));
+    EXPECT_EQ(changed(captain), (std::pair<int64_t, int8_t>(1, 2)));
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 5, 2, 1));
+    EXPECT_EQ(changed(captain), (std::pair<int64_t, int8_t>(2, 2)));
+    // Another player's box is untouched; "all" settles its award and reads the rest.
+    ASSERT_TRUE(ask("rider", rider, 1, 0, 1));
+    EXPECT_EQ(ids(rider.mail.back()), (Ids{{1, 2}, {2, 1}}));
+    EXPECT_TRUE(captain.warnings.empty());
+
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 2, 0, 4, "Nobody", "hi"));
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 2, 0, 4, SocialWorld::kScoutName, ""));
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 3, 77, 1));
+    EXPECT_EQ(captain.warnings,
+              (std::vector<std::string>{SocialWorld::kNoRecipient, SocialWorld::kNoRecipient,
+                                        SocialWorld::kNoMail}));
+    const size_t before = captain.mail.size();
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 2, 0, 4, SocialWorld::kScoutName, "see you"));
+    ASSERT_EQ(captain.mail.size(), before + 2);
+    EXPECT_EQ(captain.mail[before].get_RespType(), 2);
+    EXPECT_EQ(captain.mail[before].get_ShortMsgResponse()->get_State(), 1);
+    ASSERT_TRUE(ask(LoginRoad::kCaptainRole, captain, 0, 0, 4));
+    const auto& personal = *captain.mail.back().get_ShortMsgResponseList();
+    ASSERT_EQ(personal.size(), 2u);
+    EXPECT_EQ(personal[0]->get_MsgContent().value_or(""), "Got your mail: see you");
+    EXPECT_EQ(personal[0]->get_Title().value_or(""), "Re: Plans");
+    EXPECT_EQ(personal[0]->get_State(), 3) << "the reply can be answered";
+    EXPECT_EQ(personal[1]->get_MsgID(), 4);
 }
 
 }  // namespace

@@ -10,13 +10,15 @@
 
 namespace qx::uitest {
 
-// The JSON text of template <id>, empty when there is none.
-inline std::string ContentTemplate(int32_t id) {
-    std::ifstream in(std::filesystem::path(QX_CONTENT_DIR) / "templates" /
-                     (std::to_string(id) + ".json"));
+// The JSON text of template file <name>.json, empty when there is none.
+inline std::string ContentTemplate(const std::string& name) {
+    std::ifstream in(std::filesystem::path(QX_CONTENT_DIR) / "templates" / (name + ".json"));
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+// The JSON text of template <id>, empty when there is none.
+inline std::string ContentTemplate(int32_t id) { return ContentTemplate(std::to_string(id)); }
 
 }  // namespace qx::uitest

@@ -47,6 +47,29 @@ class IEmailWriteView {
     virtual void Init(const std::string& userName, int32_t userId) = 0;
 };
 
+// The mail-writing panel a screen loads into itself (UI component 6801902): a profile or an
+// alliance screen fixes the recipient and has the panel close once the mail went.
+class IEmailWritePanel {
+  public:
+    static constexpr int32_t ComponentId = 6801902;
+    virtual ~IEmailWritePanel() = default;
+    virtual void Init(const std::string& userName, int32_t userId) = 0;
+    virtual void NameReadOnly(bool isReadOnly) = 0;
+    virtual void HideContactsButton(bool isHide) = 0;
+    virtual void SendClose(bool close) = 0;
+};
+
+// The contacts picker a screen loads (UI component 6801903) to have one contact confirmed.
+class IEmailContactsPanel {
+  public:
+    static constexpr int32_t ComponentId = 6801903;
+    virtual ~IEmailContactsPanel() = default;
+    // The user id and name of the contact confirmed.
+    virtual void SetConfirm(std::function<void(int32_t userId, const std::string& name)> f) = 0;
+    virtual void ConfiromButton(bool isShow) = 0;
+    virtual void Open() = 0;
+};
+
 enum class GameColorEnum : int32_t {
     Mine = 0,
     Other = 1,
