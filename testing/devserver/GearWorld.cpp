@@ -8,6 +8,17 @@
 #include "protocol/AttributesAll.h"
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
+#include "protocol/QX8_BannerAllResponse.h"
+#include "protocol/QX8_BannerLevelResponse.h"
+#include "protocol/QX8_BannerRequest.h"
+#include "protocol/QX8_BannerResponse.h"
+#include "protocol/QX8_GeneralSkillResponse.h"
+#include "protocol/QX8_MountsAllResponse.h"
+#include "protocol/QX8_MountsRequest.h"
+#include "protocol/QX8_MountsResponse.h"
+#include "protocol/QX8_NobilityAllResponse.h"
+#include "protocol/QX8_NobilityBadgeResponse.h"
+#include "protocol/QX8_NobilityRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WuQiAllResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
@@ -158,9 +169,11 @@ std::shared_ptr<msg::QX8_WuQiAllResponse> GearWorld::SeedSlots() {
 GearWorld::GearWorld()
     : seedBag_(std::make_shared<msg::QX8_WuQiAllResponse>()),
       seedSlots_(SeedSlots()),
-      seedTechniques_(std::make_shared<msg::QX8_ArtificeResponse>()) {
+      seedTechniques_(std::make_shared<msg::QX8_ArtificeResponse>()),
+      banners_(std::make_shared<msg::QX8_BannerAllResponse>()) {
     ReadWorldFile("gear_bag.json", *seedBag_);
     ReadWorldFile("gear_techniques.json", *seedTechniques_);
+    ReadWorldFile("gear_banners.json", *banners_);
 }
 
 GearWorld::Role& GearWorld::Of(const std::string& role) {
@@ -469,6 +482,24 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
         reply({{kEquipResponse, RecordBytes(answer)}});
         return true;
     }
+    if (request.type == kNobilityRequest) {
+        auto n = ReadRequest<msg::QX8_NobilityRequest>(request);
+        if (!n) return false;
+        reply(Badge(Of(role), n->get_ReqType(), n->get_Id()));
+        return true;
+    }
+    if (request.type == kMountRequest) {
+        auto m = ReadRequest<msg::QX8_MountsRequest>(request);
+        if (!m) return false;
+        reply(Mount(Of(role), m->get_ReqType(), m->get_Mounts_id()));
+        return true;
+    }
+    if (request.type == kBannerRequest) {
+        auto b = ReadRequest<msg::QX8_BannerRequest>(request);
+        if (!b) return false;
+        reply(Banner(Of(role), b->get_ReqType(), b->get_Banner_id()));
+        return true;
+    }
     auto r = ReadRequest<msg::QX8_ArtificeRequest>(request);
     if (!r) return false;
     reply(Technique(Of(role), r->get_ReqType(), r->get_Id(), r->get_ChildId(), r->get_PartId()));
@@ -608,6 +639,153 @@ GearWorld::Records GearWorld::Technique(Role& role, int8_t kind, int32_t id, int
             auto a = answer(5);
             a.set_AttributesAll(all);
             return {{kTechniqueResponse, RecordBytes(a)}};
+        }
+        default:
+            return {WarningRecord(kNotServed)};
+    }
+}
+
+GearWorld::Records GearWorld::Banner(Role& role, int8_t kind, int32_t bannerId) {
+    auto find = [this](int32_t id) -> std::shared_ptr<msg::QX8_BannerResponse> {
+        if (const auto& list = banners_->get_BannerResponseList())
+            for (const auto& b : *list)
+                if (b && b->get_Banner_id() == id) return b;
+        return nullptr;
+    };
+    auto banner = find(role.bannerId);
+    if (!banner || (kind != 0 && kind != 1)) return {WarningRecord(kNotServed)};
+    Records records;
+    if (kind == 1) {
+        if (bannerId != role.bannerId) return {WarningRecord(kNotCurrentBanner)};
+        if (banner->get_Next_banner_id() == 0 && role.bannerExp >= banner->get_Max_exp())
+            return {WarningRecord(kLastBanner)};
+        int64_t cost = 0;
+        if (const auto& levels = banner->get_BannerList();
+            levels && !levels->empty() && (*levels)[0])
+            if (const auto& costs = (*levels)[0]->get_ResourceList())
+                for (const auto& c : *costs)
+                    if (c && c->get_Type() == kMoneyResource) cost += c->get_Num();
+        if (role.money < cost) return {WarningRecord(kNoMoney)};
+        role.money -= cost;
+        if (++role.bannerExp >= banner->get_Max_exp() && banner->get_Next_banner_id() != 0) {
+            if (auto next = find(banner->get_Next_banner_id())) {
+                role.bannerId = next->get_Banner_id();
+                role.bannerExp = 0;
+                banner = next;
+            }
+        }
+    }
+    msg::QX8_BannerAllResponse answer;
+    answer.set_RespType(kind);
+    answer.set_Banner_id(role.bannerId);
+    answer.set_Exp(role.bannerExp);
+    answer.set_BannerResponse(banner);
+    records.push_back({kBannerResponse, RecordBytes(answer)});
+    if (kind == 1) records.push_back(MoneyPush(role.money));
+    return records;
+}
+
+std::shared_ptr<msg::QX8_MountsResponse> GearWorld::MountAt(int32_t step, int32_t exp) {
+    static constexpr const char* kNames[kMountCount] = {"Grey Pony", "Bay Horse", "War Steed",
+                                                        "Dragon Charger"};
+    const int32_t k = std::clamp(step, 0, kMountCount - 1) + 1;
+    auto m = std::make_shared<msg::QX8_MountsResponse>();
+    m->set_Mounts_id(100 + k);
+    m->set_Mounts_name(kNames[k - 1]);
+    m->set_Icon(63000 + k);
+    m->set_Image(64000 + k);
+    m->set_Next_image(k < kMountCount ? 64000 + k + 1 : 0);
+    m->set_Next_id(k < kMountCount ? 100 + k + 1 : 0);
+    m->set_Desc("Speed +" + std::to_string(5 * k) + "\\nTroops +" + std::to_string(20 * k));
+    m->set_Probability_desc("Each upgrade adds 1 experience.");
+    m->set_Exp(exp);
+    m->set_Upgrade_exp(kMountExp);
+    if (k < kMountCount || exp < kMountExp) m->set_ResourceList(MoneyCost(kMountCost));
+    auto skill = std::make_shared<msg::QX8_GeneralSkillResponse>();
+    skill->set_Skill_id(7001);
+    skill->set_Skill_name("Gallop");
+    skill->set_Skill_icon(65001);
+    skill->set_IsActivation(k >= 2);
+    m->set_SkillList(std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>(
+        std::vector{skill}));
+    return m;
+}
+
+GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId) {
+    msg::QX8_MountsAllResponse answer;
+    answer.set_RespType(kind);
+    auto current = MountAt(role.mountStep, role.mountExp);
+    switch (kind) {
+        case 0:
+            answer.set_MountsResponse(current);
+            return {{kMountResponse, RecordBytes(answer)}};
+        case 1: {
+            if (mountId != current->get_Mounts_id()) return {WarningRecord(kNotCurrentMount)};
+            const bool last = role.mountStep >= kMountCount - 1;
+            if (last && role.mountExp >= kMountExp) return {WarningRecord(kLastMount)};
+            if (role.money < kMountCost) return {WarningRecord(kNoMoney)};
+            role.money -= kMountCost;
+            if (++role.mountExp >= kMountExp && !last) {
+                ++role.mountStep;
+                role.mountExp = 0;
+            }
+            answer.set_MountsResponse(MountAt(role.mountStep, role.mountExp));
+            return {{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+        }
+        case 4: {
+            const int32_t k = role.mountStep + 1;
+            answer.set_Add_desc("Speed +" + std::to_string(5 * k) + "\nTroops +" +
+                                std::to_string(20 * k));
+            return {{kMountResponse, RecordBytes(answer)}};
+        }
+        default:
+            return {WarningRecord(kNotServed)};
+    }
+}
+
+GearWorld::Records GearWorld::Badge(Role& role, int8_t kind, int32_t badgeId) {
+    if (role.badges.empty()) {
+        const char* names[] = {"Iron Signet", "Silver Signet", "Gold Signet"};
+        for (int32_t id = 1; id <= 3; ++id) {
+            auto b = std::make_shared<msg::QX8_NobilityBadgeResponse>();
+            b->set_Badge_id(id);
+            b->set_Name(names[id - 1]);
+            b->set_Icon(66000 + id);
+            b->set_Desc("Troops +" + std::to_string(10 * id));
+            b->set_State(3 - id);  // worn, owned, locked
+            if (id == 3) b->set_ResourceList(MoneyCost(kBadgeCost));
+            role.badges.push_back(b);
+        }
+    }
+    using List = std::vector<std::shared_ptr<msg::QX8_NobilityBadgeResponse>>;
+    msg::QX8_NobilityAllResponse answer;
+    answer.set_RespType(kind);
+    std::shared_ptr<msg::QX8_NobilityBadgeResponse> badge;
+    for (const auto& b : role.badges)
+        if (b->get_Badge_id() == badgeId) badge = b;
+    switch (kind) {
+        case 3:
+            answer.set_BadgeList(std::make_shared<List>(role.badges));
+            return {{kNobilityResponse, RecordBytes(answer)}};
+        case 4:
+            if (!badge || badge->get_State() != 0) return {WarningRecord(kNoBadge)};
+            if (role.money < kBadgeCost) return {WarningRecord(kNoMoney)};
+            role.money -= kBadgeCost;
+            badge->set_State(1);
+            answer.set_BadgeResponse(badge);
+            return {{kNobilityResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+        case 5: {
+            if (!badge || badge->get_State() != 1) return {WarningRecord(kNoBadge)};
+            auto changed = std::make_shared<List>();
+            for (const auto& b : role.badges)
+                if (b->get_State() == 2) {
+                    b->set_State(1);
+                    changed->push_back(b);
+                }
+            badge->set_State(2);
+            changed->push_back(badge);
+            answer.set_BadgeList(changed);
+            return {{kNobilityResponse, RecordBytes(answer)}};
         }
         default:
             return {WarningRecord(kNotServed)};

@@ -14,8 +14,17 @@
 // 3 activates one part for its material piece from the bag (ids 0: the panel closed, answered
 // with the renown record alone), 4 every part of a technique the bag holds the material of, 5
 // the summary of the additions; each activation spends the piece (a kind 4 merge of the bag)
-// and adds renown experience. Operations it does not model are refused with a warning and
-// change nothing.
+// and adds renown experience. Request 162 answers 323 from world/gear_banners.json: kind 0 the
+// banner with its experience, 1 trains the current banner once for its level's money (1
+// experience; a full banner gives way to the next one), refused when short, at the last banner's
+// end or for another banner than the current one. Request 163 answers 324: kind 0 the role's
+// mount, 1 upgrades it once for its money (1 experience; a full mount gives way to the next),
+// refused when short, at the last mount's end or for another mount; 4 the summed additions.
+// Request 168 serves the badges (330): kind 3 the list (one worn, one owned, one locked), 4
+// unlocks a locked badge for its money, 5 wears an owned badge (the one worn before goes back to
+// owned); the nobility ranks (kinds 0 to 2) are not served.
+// Operations it does not model are refused with
+// a warning and change nothing.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +35,9 @@
 
 namespace com::tolvo::messages {
 class QX8_ArtificeResponse;
+class QX8_BannerAllResponse;
+class QX8_MountsResponse;
+class QX8_NobilityBadgeResponse;
 class QX8_WuQiAllResponse;
 }  // namespace com::tolvo::messages
 
@@ -37,6 +49,22 @@ class GearWorld final : public FeatureWorld {
     static constexpr int16_t kEquipResponse = 325;
     static constexpr int16_t kTechniqueRequest = 208;
     static constexpr int16_t kTechniqueResponse = 372;
+    static constexpr int16_t kBannerRequest = 162;
+    static constexpr int16_t kBannerResponse = 323;
+    static constexpr const char* kLastBanner = "This banner cannot be trained further.";
+    static constexpr const char* kNotCurrentBanner = "That is not your current banner.";
+    static constexpr int16_t kNobilityRequest = 168;
+    static constexpr int16_t kNobilityResponse = 330;
+    static constexpr int32_t kBadgeCost = 2000;
+    static constexpr const char* kNoBadge = "That badge cannot be changed so.";
+    static constexpr int16_t kMountRequest = 163;
+    static constexpr int16_t kMountResponse = 324;
+    static constexpr int32_t kMountCount = 4, kMountCost = 1000, kMountExp = 2;
+    static constexpr const char* kLastMount = "This mount cannot be upgraded further.";
+    static constexpr const char* kNotCurrentMount = "That is not your current mount.";
+    // Mount `step` (0 to kMountCount - 1) as the world answers it.
+    static std::shared_ptr<com::tolvo::messages::QX8_MountsResponse> MountAt(int32_t step,
+                                                                             int32_t exp);
     static constexpr const char* kNotServed = "That is not available yet.";
     static constexpr const char* kNoMoney = "Not enough money.";
     static constexpr const char* kNothingPicked = "Pick something to break down.";
@@ -61,7 +89,7 @@ class GearWorld final : public FeatureWorld {
     GearWorld();
     std::string Name() const override { return "gear"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kEquipRequest, kTechniqueRequest};
+        return {kEquipRequest, kTechniqueRequest, kBannerRequest, kMountRequest, kNobilityRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -74,6 +102,9 @@ class GearWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::QX8_ArtificeResponse> techniques;
         int64_t money = kStartMoney;
         int32_t renownLevel = 1, renownExp = 0;
+        int32_t bannerId = 1, bannerExp = 0;
+        int32_t mountStep = 0, mountExp = 0;
+        std::vector<std::shared_ptr<com::tolvo::messages::QX8_NobilityBadgeResponse>> badges{};
     };
     Role& Of(const std::string& role);
     Records Equip(Role& role, int8_t kind, int32_t instance, int32_t index);
@@ -83,11 +114,15 @@ class GearWorld final : public FeatureWorld {
     Records UpgradeGem(Role& role, int32_t slotIndex, int32_t socket);
     Records Decompose(Role& role, const std::shared_ptr<std::vector<int32_t>>& ids);
     Records Technique(Role& role, int8_t kind, int32_t id, int32_t childId, int32_t partId);
+    Records Banner(Role& role, int8_t kind, int32_t bannerId);
+    Records Mount(Role& role, int8_t kind, int32_t mountId);
+    Records Badge(Role& role, int8_t kind, int32_t badgeId);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedSlots_;
     std::shared_ptr<com::tolvo::messages::QX8_ArtificeResponse> seedTechniques_;
+    std::shared_ptr<com::tolvo::messages::QX8_BannerAllResponse> banners_;
     std::map<std::string, Role> roles_;
 };
 

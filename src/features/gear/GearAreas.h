@@ -21,4 +21,24 @@ namespace techniques {
 void Register();
 }  // namespace techniques
 
+namespace mounts {
+// The mount page and its addition panel.
+void Register();
+}  // namespace mounts
+
+namespace warflag {
+// The war flag page and its skill panel.
+void Register();
+}  // namespace warflag
+
+namespace nobility {
+// The badge page.
+void Register();
+}  // namespace nobility
+
+namespace wardrum {
+// The war drum page with its locked and unlocked panels.
+void Register();
+}  // namespace wardrum
+
 }  // namespace qx::features::gear

@@ -6,6 +6,10 @@ void RegisterAll() {
     character::Register();
     equipment::Register();
     techniques::Register();
+    mounts::Register();
+    warflag::Register();
+    wardrum::Register();
+    nobility::Register();
 }
 
 }  // namespace qx::features::gear

@@ -116,6 +116,55 @@ void FillEquipAttributeLines(IQXRefData& table, int32_t first, const EquipBagEnt
             break;
 }
 
+// ---- tabs that follow the bag
+
+template <class Row>
+void EquipBagRowsView<Row>::_OnDestroy() {
+    bagEars_.Stop();
+    QXRefBehaviour::_OnDestroy();
+}
+
+template <class Row>
+void EquipBagRowsView<Row>::_OnEable() {
+    QXRefBehaviour::_OnEable();
+    bagEars_.Listen(*this);
+}
+
+template <class Row>
+void EquipBagRowsView<Row>::_OnDisable() {
+    bagEars_.Stop();
+    QXRefBehaviour::_OnDisable();
+}
+
+template <class Row>
+void EquipBagRowsView<Row>::relayout() {
+    if (auto table = RefData()) Relayout(*table, kList, kScroll);
+}
+
+template <class Row>
+OutPtr EquipBagRowsView<Row>::AddEquip(const InputPtr& input) {
+    auto entry = EntryOf(input);
+    if (entry && RefData() && AddRow(entry)) relayout();
+    return nullptr;
+}
+
+template <class Row>
+OutPtr EquipBagRowsView<Row>::UpdateEquip(const InputPtr& input) {
+    auto entry = EntryOf(input);
+    if (auto row = RowOf(Rows(), entry)) row->Init(entry);
+    return nullptr;
+}
+
+template <class Row>
+OutPtr EquipBagRowsView<Row>::RemoveEquip(const InputPtr& input) {
+    DropRow(Rows(), EntryOf(input));
+    relayout();
+    return nullptr;
+}
+
+template class EquipBagRowsView<EquipChipItem>;
+template class EquipBagRowsView<EquipProductItem>;
+
 // ---- fragment tab
 
 void EquipChipItem::Init(const EquipBagEntry& entry) {
@@ -139,7 +188,7 @@ void EquipChipItem::RedDot(bool on) {
 }
 
 void EquipChipBagView::_OnAwake() {
-    QXRefBehaviour::_OnAwake();
+    EquipBagRowsView::_OnAwake();
     redDotHandler_ = GameEventHandler(
         Token(), [this](const InputPtr& in) { return EquipRedDot(in); }, &redDotHandler_);
     GameEventManager::Instance().Register(GameEventConst::GET_EQUIP_REDDOT, redDotHandler_);
@@ -149,22 +198,7 @@ void EquipChipBagView::_OnAwake() {
 void EquipChipBagView::_OnDestroy() {
     if (GameEventManager::HasInstance())
         GameEventManager::Instance().UnRegister(GameEventConst::GET_EQUIP_REDDOT, redDotHandler_);
-    bagEars_.Stop();
-    QXRefBehaviour::_OnDestroy();
-}
-
-void EquipChipBagView::_OnEable() {
-    QXRefBehaviour::_OnEable();
-    bagEars_.Listen(*this);
-}
-
-void EquipChipBagView::_OnDisable() {
-    bagEars_.Stop();
-    QXRefBehaviour::_OnDisable();
-}
-
-void EquipChipBagView::relayout() {
-    if (auto table = RefData()) Relayout(*table, kList, kScroll);
+    EquipBagRowsView::_OnDestroy();
 }
 
 void EquipChipBagView::Init(const EquipBagList& entries) {
@@ -204,37 +238,24 @@ OutPtr EquipChipBagView::EquipRedDot(const InputPtr& input) {
     return nullptr;
 }
 
-OutPtr EquipChipBagView::AddEquip(const InputPtr& input) {
-    auto entry = EntryOf(input);
+bool EquipChipBagView::AddRow(const EquipBagEntry& entry) {
     auto table = RefData();
-    if (!entry || !table) return nullptr;
+    if (!table) return false;
     if (KindOf(entry) == kWholePiece) {
         GameEventManager::Instance().Dispatch(
             GameEventConst::REFRESH_EQUIP_UI,
             std::make_shared<InputEventParam>(
                 std::vector<std::any>{entry, CharacterEquipOperation::Add}));
-    } else if (KindOf(entry) == kFragment) {
-        if (auto row = QXRefDataBaseExtension::Instantiate<EquipChipItem>(*table, kList, kRow)) {
-            row->gameObject().SetActive(true);
-            row->Init(entry);
-            NameWidget(row->gameObject(), "chip-", entry);
-            equipChips.push_back(row);
-        }
-        relayout();
+        return false;
     }
-    return nullptr;
-}
-
-OutPtr EquipChipBagView::UpdateEquip(const InputPtr& input) {
-    auto entry = EntryOf(input);
-    if (auto row = RowOf(equipChips, entry)) row->Init(entry);
-    return nullptr;
-}
-
-OutPtr EquipChipBagView::RemoveEquip(const InputPtr& input) {
-    DropRow(equipChips, EntryOf(input));
-    relayout();
-    return nullptr;
+    if (KindOf(entry) != kFragment) return false;
+    if (auto row = QXRefDataBaseExtension::Instantiate<EquipChipItem>(*table, kList, kRow)) {
+        row->gameObject().SetActive(true);
+        row->Init(entry);
+        NameWidget(row->gameObject(), "chip-", entry);
+        equipChips.push_back(row);
+    }
+    return true;
 }
 
 // ---- product tab
@@ -277,20 +298,6 @@ void EquipProductItem::OnFunction() {
     if (CallBack) InvokeGuarded(CallBack, *this);
 }
 
-void EquipProductView::_OnEable() {
-    QXRefBehaviour::_OnEable();
-    bagEars_.Listen(*this);
-}
-
-void EquipProductView::_OnDisable() {
-    bagEars_.Stop();
-    QXRefBehaviour::_OnDisable();
-}
-
-void EquipProductView::relayout() {
-    if (auto table = RefData()) Relayout(*table, kList, kScroll);
-}
-
 void EquipProductView::Init(const EquipBagList& entries) {
     if (auto table = RefData()) Ext::SetVisiable(*table, kRow, false);
     std::vector<EquipBagEntry> list;
@@ -324,29 +331,15 @@ void EquipProductView::ItemClick(EquipProductItem& row) {
         dialog->Display(row._WuQiBagResponse);
 }
 
-OutPtr EquipProductView::AddEquip(const InputPtr& input) {
-    auto entry = EntryOf(input);
+bool EquipProductView::AddRow(const EquipBagEntry& entry) {
     auto table = RefData();
-    if (entry && table && KindOf(entry) == kWholePiece)
+    if (table && KindOf(entry) == kWholePiece)
         if (auto row = QXRefDataBaseExtension::Instantiate<EquipProductItem>(*table, kList, kRow)) {
             row->gameObject().SetActive(true);
             BindData(row, entry);
             equipProduct.push_back(row);
         }
-    relayout();
-    return nullptr;
-}
-
-OutPtr EquipProductView::UpdateEquip(const InputPtr& input) {
-    auto entry = EntryOf(input);
-    if (auto row = RowOf(equipProduct, entry)) row->Init(entry);
-    return nullptr;
-}
-
-OutPtr EquipProductView::RemoveEquip(const InputPtr& input) {
-    DropRow(equipProduct, EntryOf(input));
-    relayout();
-    return nullptr;
+    return true;
 }
 
 // ---- the screen

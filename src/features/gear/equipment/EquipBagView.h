@@ -34,6 +34,29 @@ void TrimRows(std::vector<engine::Ref<Row>>& rows, size_t keep) {
     }
 }
 
+// A tab whose rows follow the bag while it is enabled: a change refills the entry's row and a
+// removal drops it; what an addition makes is the tab's own (`AddRow`, true when it added one).
+template <class Row>
+class EquipBagRowsView : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kList = 1, kScroll = 3;
+
+    OutPtr AddEquip(const InputPtr& input);
+    OutPtr UpdateEquip(const InputPtr& input);
+    OutPtr RemoveEquip(const InputPtr& input);
+
+  protected:
+    virtual std::vector<engine::Ref<Row>>& Rows() = 0;
+    virtual bool AddRow(const EquipBagEntry& entry) = 0;
+    void _OnDestroy() override;
+    void _OnEable() override;
+    void _OnDisable() override;
+    void relayout();
+
+  private:
+    EquipBagEars bagEars_;
+};
+
 // A fragment row: 1 icon, 2 quality frame, 3 count; its own trigger carries the red dot.
 class EquipChipItem : public QXRefBehaviour {
   public:
@@ -45,28 +68,24 @@ class EquipChipItem : public QXRefBehaviour {
     void RedDot(bool on);
 };
 
-class EquipChipBagView : public QXRefBehaviour {
+// A new whole piece is announced with REFRESH_EQUIP_UI (add); a new fragment gets its row.
+class EquipChipBagView : public EquipBagRowsView<EquipChipItem> {
   public:
-    static constexpr int32_t kList = 1, kRow = 10, kScroll = 3;
+    static constexpr int32_t kRow = 10;
     std::vector<engine::Ref<EquipChipItem>> equipChips;
     EquipRedDots initRedDotDict;
 
     void Init(const EquipBagList& entries);
     void RedDot(const EquipRedDots& dots);
     OutPtr EquipRedDot(const InputPtr& input);
-    OutPtr AddEquip(const InputPtr& input);
-    OutPtr UpdateEquip(const InputPtr& input);
-    OutPtr RemoveEquip(const InputPtr& input);
 
   protected:
+    std::vector<engine::Ref<EquipChipItem>>& Rows() override { return equipChips; }
+    bool AddRow(const EquipBagEntry& entry) override;
     void _OnAwake() override;
     void _OnDestroy() override;
-    void _OnEable() override;
-    void _OnDisable() override;
 
   private:
-    void relayout();
-    EquipBagEars bagEars_;
     GameEventHandler redDotHandler_;
 };
 
@@ -94,25 +113,19 @@ class EquipProductItem : public QXRefBehaviour {
     void OnFunction();
 };
 
-class EquipProductView : public QXRefBehaviour {
+// A new whole piece gets its row at the end.
+class EquipProductView : public EquipBagRowsView<EquipProductItem> {
   public:
-    static constexpr int32_t kList = 1, kDialog = 2, kScroll = 3, kRow = 10;
+    static constexpr int32_t kDialog = 2, kRow = 10;
     std::vector<engine::Ref<EquipProductItem>> equipProduct;
 
     void Init(const EquipBagList& entries);
     void BindData(engine::Ref<EquipProductItem> row, const EquipBagEntry& entry);
     void ItemClick(EquipProductItem& row);
-    OutPtr AddEquip(const InputPtr& input);
-    OutPtr UpdateEquip(const InputPtr& input);
-    OutPtr RemoveEquip(const InputPtr& input);
 
   protected:
-    void _OnEable() override;
-    void _OnDisable() override;
-
-  private:
-    void relayout();
-    EquipBagEars bagEars_;
+    std::vector<engine::Ref<EquipProductItem>>& Rows() override { return equipProduct; }
+    bool AddRow(const EquipBagEntry& entry) override;
 };
 
 class EquipBagView : public QXSceneViewerNoneResponse {

@@ -1,0 +1,352 @@
+#include "features/gear/mounts/MountView.h"
+
+#include <exception>
+
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "engine/Messages.h"
+#include "framework/QXLoader.h"
+#include "framework/QXRefDataBaseExtension.h"
+#include "framework/SceneExtensions.h"
+#include "framework/XLogger.h"
+#include "protocol/QX8_GeneralSkillResponse.h"
+#include "protocol/QX8_MountsAllResponse.h"
+#include "protocol/QX8_MountsResponse.h"
+#include "protocol/WarningResponse.h"
+#include "requests/ItemRequests.h"
+#include "state/player/PlayerAttribute.h"
+#include "state/player/PlayerMgr.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "widgets/Widget.h"
+
+namespace qx::features::gear {
+
+namespace {
+namespace msg = com::tolvo::messages;
+using Ext = QXRefDataExtension;
+using engine::GameObject;
+using engine::Ref;
+using engine::Transform;
+
+constexpr int32_t kMessagePriority = 60;
+constexpr const char* kHideAdvance = "HideAdvance";
+const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1.f}, kWhite{1.f, 1.f, 1.f, 1.f};
+
+void Send(int8_t kind, int32_t mount = 0, int32_t skill = 0) {
+    RequestFactory::Send_Mount_Request(kind, mount, skill);
+}
+}  // namespace
+
+// ---- the addition panel
+
+void MountAddPanel::Init(const std::string& text) {
+    desc = text;
+    if (auto table = RefData()) Ext::SetText(*table, kText, text);
+}
+
+void MountAddPanel::InitNew(const std::string& text) {
+    desc = text;
+    auto table = RefData();
+    if (!table) return;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    auto parent = table->GetEngineElementTransform(kLines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i >= labels.size()) {
+            auto copy = QXRefDataBaseExtension::Instantiate(*table, parent, kText);
+            if (!copy) break;
+            labels.push_back(copy);
+        }
+        labels[i]->SetActive(true);
+        if (auto label = labels[i]->GetComponent<widgets::Label>()) label->set_text(lines[i]);
+    }
+    for (size_t i = lines.size(); i < labels.size(); ++i)
+        if (labels[i]) labels[i]->SetActive(false);
+    QXRefLayout::Reposition(*table, kLines, false);
+}
+
+void MountAddPanel::SetTitle(const std::string& title) {
+    if (auto table = RefData()) Ext::SetText(*table, kTitle, title);
+}
+
+void MountAddPanel::Hide() { gameObject().SetActive(false); }
+
+// ---- a skill cell
+
+void MountSkillItem::FillData(const std::shared_ptr<msg::QX8_GeneralSkillResponse>& skill) {
+    SkillResponse = skill;
+    auto table = RefData();
+    if (!skill || !table) return;
+    Ext::SetTexture(*table, kIcon, skill->get_Skill_icon(), QXLResType::TextureUIImage, nullptr,
+                    50);
+    Ext::SetText(*table, kName, skill->get_Skill_name().value_or(""));
+    IsNotActive = !skill->get_IsActivation();
+    Ext::SetTextureGray(*table, kIcon, IsNotActive);
+    Ext::SetColor(*table, kName, IsNotActive ? kGrey : kWhite);
+}
+
+void MountSkillItem::OnFunction() {
+    if (ClickItem) InvokeGuarded(ClickItem, *this);
+}
+
+// ---- the page
+
+void MountView1::_OnAwake() {
+    QXRefThriftBehaviour::_OnAwake();
+    _OnRegistResponseHandler(kResponse);
+    // Refusals end automatic upgrading: the server will not answer with a mount.
+    _OnRegistResponseHandler(kWarning);
+    RegisterInvokable(std::string(AutoTrain::kTimeOut), [this] { autoTrain.Stop(*this); });
+    RegisterInvokable(kHideAdvance, [this] {
+        if (auto table = RefData()) Ext::SetVisiable(*table, kAdvance, false);
+    });
+    if (auto table = RefData()) {
+        Ext::SetVisiable(*table, kAdvance, false);
+        Ext::SetVisiable(*table, kSkillTemplate, false);
+    }
+}
+
+void MountView1::_OnDisable() {
+    autoTrain.Stop(*this);
+    QXRefThriftBehaviour::_OnDisable();
+}
+
+void MountView1::_OnDestroy() {
+    _OnUnregistResponseHandler(kResponse);
+    _OnUnregistResponseHandler(kWarning);
+    QXRefThriftBehaviour::_OnDestroy();
+}
+
+bool MountView1::_OnProcessTBase(const std::shared_ptr<thrift::Record>& record) {
+    if (std::dynamic_pointer_cast<msg::WarningResponse>(record)) {
+        autoTrain.Stop(*this);
+        return false;
+    }
+    return QXRefThriftBehaviour::_OnProcessTBase(record);
+}
+
+void MountView1::ComponentLoadFinish(const std::string&) { Send(kState); }
+
+void MountView1::ComponentCachePush(const std::string&) {
+    if (mountAddPanel) engine::Destroy(Ref<engine::Object>(&mountAddPanel->gameObject()));
+    mountAddPanel = {};
+}
+
+void MountView1::showSkinMark(int32_t image) {
+    auto table = RefData();
+    if (!table) return;
+    const auto worn = PlayerMgr::Instance().GetAttributeI64(
+        static_cast<int32_t>(PlayerAttribute::player_mounts_image));
+    Ext::SetVisiable(*table, kSkinMark, worn != image);
+}
+
+void MountView1::_OnInit() {
+    const auto& data = QXThriftData();
+    auto table = RefData();
+    if (!data || !table) return;
+    autoTrain.Answered(*this);
+    switch (data->get_RespType()) {
+        case kState:
+            if (data->get_MountsResponse()) response = data->get_MountsResponse();
+            FillData();
+            showSkinMark(mountImage);
+            return;
+        case kUpgrade:
+            if (data->get_MountsResponse()) response = data->get_MountsResponse();
+            FillData();
+            return;
+        case kAdditions:
+            if (data->get_Add_desc() && mountAddPanel) mountAddPanel->Init(*data->get_Add_desc());
+            return;
+        case kSkillUpgrade: {
+            if (data->get_MountsResponse()) response = data->get_MountsResponse();
+            if (!response || !response->get_SkillList() || !skillItem || !skillItem->SkillResponse)
+                return;
+            for (const auto& skill : *response->get_SkillList())
+                if (skill && skill->get_Skill_id() == skillItem->SkillResponse->get_Skill_id()) {
+                    skillItem->FillData(skill);
+                    greySkillElements(*skill);
+                    skillItem->OnFunction();
+                    return;
+                }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void MountView1::greySkillElements(const msg::QX8_GeneralSkillResponse& skill) {
+    auto table = RefData();
+    if (!table) return;
+    const bool grey = !skill.get_IsActivation();
+    for (int64_t id : {int64_t{skill.get_Skill_id()}, int64_t{skill.get_Skill_id()} * 10})
+        if (id > 0 && id <= INT32_MAX && table->ProbeEngineElement<widgets::Widget>(int(id)))
+            Ext::SetSpriteGray(*table, static_cast<int>(id), grey, true);
+}
+
+void MountView1::FillData() {
+    auto table = RefData();
+    if (!response || !table) return;
+    Utils::FillAtt(response->get_Desc().value_or(""), table.Get(), att1, kLines, kLineTemplate);
+    Ext::SetText(*table, kName, response->get_Mounts_name().value_or(""));
+    Ext::SetSpriteName(*table, kIcon, response->get_Icon());
+    Ext::SetSpriteName(*table, kNextIcon, response->get_Next_image());
+    const float share = TrainShare(response->get_Exp(), response->get_Upgrade_exp());
+    if (mountId != 0 && mountId != response->get_Mounts_id()) {
+        // The mount advanced: the effect, the bar full, then the new mount's share.
+        Ext::SetVisiable(*table, kAdvance, true);
+        CancelInvoke(kHideAdvance);
+        Invoke(kHideAdvance, kAdvanceSeconds);
+        Ref<MountView1> self(this);
+        Ext::SetSliderValue(*table, kBar, 1.f, true, kBarSeconds,
+                            Ext::OnFinish(Token(), [self, share] {
+                                if (!self) return;
+                                self->upLv = false;
+                                if (auto t = self->RefData())
+                                    Ext::SetSliderValue(*t, kBar, share, true, kBarSeconds);
+                            }));
+        upLv = true;
+        autoTrain.Stop(*this);
+    }
+    if (response->__isset.image) {
+        mountImage = response->get_Image();
+        showSkinMark(mountImage);
+    }
+    mountId = response->get_Mounts_id();
+    if (const auto& skills = response->get_SkillList()) {
+        Ref<MountView1> self(this);
+        for (size_t i = 0; i < skills->size(); ++i) {
+            const auto& skill = (*skills)[i];
+            if (!skill) continue;
+            if (i >= mountSkillItems.size()) {
+                auto cell = QXRefDataBaseExtension::Instantiate<MountSkillItem>(
+                    *table, kFirstSkill + static_cast<int32_t>(i), kSkillTemplate);
+                if (!cell) break;
+                cell->gameObject().SetActive(true);
+                if (auto w = cell->gameObject().GetComponent<widgets::Widget>())
+                    w->set_elementId("mount-skill-" + std::to_string(skill->get_Skill_id()));
+                mountSkillItems.push_back(cell);
+            }
+            auto& cell = mountSkillItems[i];
+            if (!cell) continue;
+            cell->FillData(skill);
+            cell->ClickItem = Callback<void(MountSkillItem&)>(Token(), [self](MountSkillItem& c) {
+                if (self) self->SkillClick(c);
+            });
+            greySkillElements(*skill);
+        }
+    }
+    Ext::SetText(*table, kExp,
+                 TryFormat(ConstDict::Instance().Get(kCountText), response->get_Exp(),
+                           response->get_Upgrade_exp()));
+    Ext::SetText(*table, kChances, response->get_Probability_desc().value_or(""));
+    if (!upLv) Ext::SetSliderValue(*table, kBar, share, true, kBarSeconds);
+    contrl.Show(table->GetEngineElementTransform(kCostMount), response->get_ResourceList());
+    if (autoTrain.On()) AutoUpgrade();
+}
+
+void MountView1::Upgrade(const std::function<void()>& callBack) {
+    if (!response) return;
+    std::vector<ItemData6::ResourcePtr> costs;
+    if (const auto& list = response->get_ResourceList()) costs = *list;
+    const bool held = ItemData6::CheckSelfResources(
+        costs, [](const std::string& hint, const ItemData6::ResourcePtr&) {
+            DialogMgr::Instance().OpenMessage(hint, true, DialogMgr::MessageComponentId,
+                                              kMessagePriority);
+        });
+    if (held) {
+        Send(kUpgrade, response->get_Mounts_id());
+        autoTrain.Sent(*this);
+    } else if (callBack) {
+        callBack();
+    }
+}
+
+void MountView1::AutoUpgrade() {
+    Upgrade([this] { autoTrain.Stop(*this); });
+    if (response && response->get_Next_id() == 0) autoTrain.Stop(*this);
+}
+
+void MountView1::OnFunction(int32_t code) {
+    switch (code) {
+        case 100:
+            if (autoTrain.On()) return;
+            autoTrain.Start();
+            AutoUpgrade();
+            return;
+        case 101:
+            if (!autoTrain.On()) Upgrade(nullptr);
+            return;
+        case 102: {
+            if (mountAddPanel) {
+                mountAddPanel->gameObject().SetActive(true);
+                Send(kAdditions);
+                return;
+            }
+            auto table = RefData();
+            if (!table || addPanelLoading_) return;
+            addPanelLoading_ = true;
+            auto mount = table->GetEngineElementTransform(kPanelMount);
+            Ref<MountView1> self(this);
+            try {
+                QXLoader::Load<GameObject>(
+                    MountAddPanel::Template, QXLResType::TemplateUIComponent,
+                    QXLoader::OnLoaded<GameObject>([self, mount](const Ref<GameObject>& go,
+                                                                 bool error) {
+                        if (self) self->addPanelLoading_ = false;
+                        if (error || !go) return;
+                        if (!self || !mount) {
+                            engine::Destroy(Ref<engine::Object>(go));
+                            return;
+                        }
+                        TransformExtension::Default(Ref<Transform>(&go->transform()), mount, true);
+                        self->mountAddPanel = go->GetComponent<MountAddPanel>();
+                        Send(kAdditions);
+                    }),
+                    {}, 50, true, false);
+            } catch (const std::exception& e) {
+                addPanelLoading_ = false;
+                XLogger::LogException(e);
+            }
+            return;
+        }
+        default:
+            // 103, the skin list, is not built yet.
+            return;
+    }
+}
+
+void MountView1::SkillClick(MountSkillItem& item) {
+    // The skill tip is the generals' and has no interface here yet: the cell is only kept.
+    skillItem = Ref<MountSkillItem>(&item);
+}
+
+void RegisterMountView() {
+    engine::ComponentTypes::RegisterOnce<MountAddPanel>("MountAddPanel");
+    engine::ComponentTypes::RegisterOnce<MountSkillItem>("MountSkillItem");
+    engine::ComponentTypes::RegisterOnce<MountView1>("MountView1");
+    QXTriggerDelegate::Register<MountAddPanel>("Hide", &MountAddPanel::Hide);
+    QXTriggerDelegate::Register<MountSkillItem>("OnFunction", &MountSkillItem::OnFunction);
+    QXTriggerDelegate::Register<MountView1>("OnFunction", &MountView1::OnFunction);
+    static bool messages = false;
+    if (messages) return;
+    messages = true;
+    engine::Messages::Register<MountView1, const std::string&>("ComponentLoadFinish",
+                                                               &MountView1::ComponentLoadFinish);
+    engine::Messages::Register<MountView1, const std::string&>("ComponentCachePush",
+                                                               &MountView1::ComponentCachePush);
+}
+
+}  // namespace qx::features::gear

@@ -1,0 +1,96 @@
+#pragma once
+// The mount page of the character screen: the current mount with its description lines, icons,
+// experience bar, skills and upgrade cost; upgrading once or automatically, and the addition
+// panel with the mount's bonus summary.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Callback.h"
+#include "features/gear/character/AutoTrain.h"
+#include "framework/QXRefThriftBehaviour.h"
+#include "ui/framework/QXRefData.h"
+#include "ui/toolkit/CostBar.h"
+
+namespace com::tolvo::messages {
+class QX8_GeneralSkillResponse;
+class QX8_MountsAllResponse;
+class QX8_MountsResponse;
+}  // namespace com::tolvo::messages
+
+namespace qx::features::gear {
+
+// A block of bonus text: one text as it came (Init), or one label per line under element 3
+// cloned from element 1 with a title in element 2 (InitNew, SetTitle).
+class MountAddPanel : public QXRefBehaviour {
+  public:
+    static constexpr int32_t Template = 6802202;
+    static constexpr int32_t kText = 1, kTitle = 2, kLines = 3;
+    std::string desc;
+    std::vector<engine::Ref<engine::GameObject>> labels;
+
+    void Init(const std::string& text);
+    void InitNew(const std::string& text);
+    void SetTitle(const std::string& title);
+    void Hide();
+};
+
+// A skill cell: 4 icon, 5 name; grey while the skill is not activated.
+class MountSkillItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kIcon = 4, kName = 5;
+    std::shared_ptr<com::tolvo::messages::QX8_GeneralSkillResponse> SkillResponse;
+    Callback<void(MountSkillItem&)> ClickItem;
+    bool IsNotActive = false;
+
+    void FillData(const std::shared_ptr<com::tolvo::messages::QX8_GeneralSkillResponse>& skill);
+    void OnFunction();
+};
+
+class MountView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_MountsAllResponse> {
+  public:
+    static constexpr int16_t kResponse = 324, kWarning = 27;
+    static constexpr int32_t kPanelMount = 1, kSkillTemplate = 2, kCostMount = 4, kIcon = 10;
+    static constexpr int32_t kNextIcon = 11, kLines = 50, kLineTemplate = 51, kName = 101;
+    static constexpr int32_t kExp = 104, kChances = 105, kSkinMark = 106, kFirstSkill = 200;
+    static constexpr int32_t kBar = 300, kAdvance = 401;
+    static constexpr int32_t kCountText = 1005;
+    static constexpr int8_t kState = 0, kUpgrade = 1, kAdditions = 4, kSkillUpgrade = 5;
+    static constexpr float kBarSeconds = 0.2f, kAdvanceSeconds = 0.6f;
+
+    std::shared_ptr<com::tolvo::messages::QX8_MountsResponse> response;
+    CostBar contrl;
+    engine::Ref<MountAddPanel> mountAddPanel;
+    std::vector<engine::Ref<MountSkillItem>> mountSkillItems;
+    std::vector<engine::Ref<QXRefData>> att1;
+    engine::Ref<MountSkillItem> skillItem;
+    AutoTrain autoTrain;
+    int32_t mountImage = 0, mountId = 0;
+    bool upLv = false;
+
+    void ComponentLoadFinish(const std::string& param);
+    void ComponentCachePush(const std::string& param);
+    void OnFunction(int32_t code);
+    void FillData();
+    void Upgrade(const std::function<void()>& callBack);
+    void AutoUpgrade();
+    void SkillClick(MountSkillItem& item);
+
+  protected:
+    void _OnAwake() override;
+    void _OnDisable() override;
+    void _OnDestroy() override;
+    void _OnInit() override;
+    bool _OnProcessTBase(const std::shared_ptr<thrift::Record>& record) override;
+
+  private:
+    void greySkillElements(const com::tolvo::messages::QX8_GeneralSkillResponse& skill);
+    void showSkinMark(int32_t image);
+    bool addPanelLoading_ = false;
+};
+
+void RegisterMountView();
+
+}  // namespace qx::features::gear

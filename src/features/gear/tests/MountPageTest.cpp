@@ -1,0 +1,147 @@
+// The mount page over the dev world: the mount drawn from its answer, upgrading once and
+// automatically until the mount advances, a refusal ends the run with the buttons live, the
+// addition panel's text; the panel's line form.
+#include <gtest/gtest.h>
+
+#include "features/gear/mounts/MountView.h"
+#include "features/gear/tests/GrowthPageFixture.h"
+#include "protocol/QX8_MountsRequest.h"
+#include "protocol/QX8_MountsResponse.h"
+#include "requests/ItemRequests.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Label.h"
+
+namespace qx::features::gear::test {
+namespace {
+
+using Ext = QXRefDataExtension;
+using Lines = std::vector<std::string>;
+
+class MountPageTest : public GrowthPageFixture {
+  protected:
+    static constexpr int32_t kTab = 1503, kPage = 6802200;
+    void SetUp() override {
+        GrowthPageFixture::SetUp();
+        for (int32_t id : {kPage, MountAddPanel::Template})
+            loader->Add(id, uitest::ContentTemplate(id));
+    }
+    engine::Ref<MountView1> Open() {
+        auto page = OpenPage<MountView1>(kTab, kPage);
+        if (page) Asked(Serve(devserver::GearWorld::kMountRequest));
+        return page;
+    }
+    // The mount requests as "kind:mount".
+    void Asked(const std::vector<RequestWrapperPtr>& sent) {
+        for (const auto& rw : sent)
+            if (auto r = std::dynamic_pointer_cast<msg::QX8_MountsRequest>(rw->request))
+                asked.push_back(std::to_string(r->get_ReqType()) + ":" +
+                                std::to_string(r->get_Mounts_id()));
+    }
+    void Press(MountView1& page, int32_t code) {
+        page.OnFunction(code);
+        Frames(4);
+        Asked(Serve(devserver::GearWorld::kMountRequest));
+    }
+    // Name, experience, the description lines, each skill cell as "name|grey".
+    static Lines Shown(MountView1& page) {
+        auto& t = *page.RefData();
+        Lines out{Ext::GetText(t, MountView1::kName), Ext::GetText(t, MountView1::kExp)};
+        for (const auto& row : page.att1)
+            if (row && row->gameObject().activeSelf()) out.push_back(Ext::GetText(*row, 2));
+        for (const auto& cell : page.mountSkillItems)
+            out.push_back(Ext::GetText(*cell->RefData(), MountSkillItem::kName) + "|" +
+                          (cell->IsNotActive ? "grey" : "lit"));
+        return out;
+    }
+    std::vector<std::string> asked;
+};
+
+TEST_F(MountPageTest, ShowsTheMountAndUpgradesOnceForItsCost) {
+    auto page = Open();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(asked, (Lines{"0:0"}));
+    EXPECT_EQ(Shown(*page), (Lines{"Grey Pony", "0/2", "Speed +5", "Troops +20", "Gallop|grey"}));
+    Press(*page, 101);
+    EXPECT_EQ(asked, (Lines{"0:0", "1:101"}));
+    EXPECT_EQ(Shown(*page)[1], "1/2");
+    Frames(30);
+    EXPECT_FLOAT_EQ(Ext::GetSliderValue(*page->RefData(), MountView1::kBar), 0.5f);
+    EXPECT_EQ(Money(), devserver::GearWorld::kStartMoney - devserver::GearWorld::kMountCost);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(MountPageTest, AutomaticUpgradingEndsWhenTheMountAdvancesOrOnARefusal) {
+    auto page = Open();
+    ASSERT_TRUE(page);
+    Press(*page, 100);
+    EXPECT_EQ(asked, (Lines{"0:0", "1:101", "1:101"})) << "the second upgrade advances the mount";
+    EXPECT_FALSE(page->autoTrain.On());
+    auto& t = *page->RefData();
+    EXPECT_TRUE(Ext::GetVisiable(t, MountView1::kAdvance));
+    EXPECT_EQ(Shown(*page), (Lines{"Bay Horse", "0/2", "Speed +10", "Troops +40", "Gallop|lit"}));
+    Frames(60);
+    EXPECT_FALSE(Ext::GetVisiable(t, MountView1::kAdvance));
+    EXPECT_FLOAT_EQ(Ext::GetSliderValue(t, MountView1::kBar), 0.f);
+
+    // The world's money spent elsewhere (four strengthenings, levels 3 to 6, and one upgrade: 200
+    // of the 10000 left): the client, told it holds more, sends and the world refuses.
+    for (int i = 0; i < 4; ++i) {
+        RequestFactory::Send_WuQi_Request(5, 0, 10, nullptr, 0, 0);
+        Serve(devserver::GearWorld::kMountRequest);
+    }
+    RequestFactory::Send_Mount_Request(1, 102, 0);
+    Serve(devserver::GearWorld::kMountRequest);
+    ASSERT_EQ(Money(), 200);
+    SetMoney(devserver::GearWorld::kStartMoney);
+    asked.clear();
+    Press(*page, 100);
+    EXPECT_EQ(asked, (Lines{"1:102"}));
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_FALSE(page->autoTrain.On()) << "the refusal ends the run";
+    EXPECT_FALSE(page->IsInvoking(AutoTrain::kTimeOut));
+    Press(*page, 101);
+    EXPECT_EQ(asked.size(), 2u) << "upgrading once is live again";
+}
+
+TEST_F(MountPageTest, TheAdditionPanelShowsTheSummaryAndIsKeptUntilTheScreenIsCached) {
+    auto page = Open();
+    ASSERT_TRUE(page);
+    Press(*page, 102);
+    ASSERT_TRUE(page->mountAddPanel);
+    EXPECT_EQ(asked, (Lines{"0:0", "4:0"}));
+    EXPECT_EQ(Ext::GetText(*page->mountAddPanel->RefData(), MountAddPanel::kText),
+              "Speed +5\nTroops +20");
+    page->mountAddPanel->Hide();
+    auto kept = page->mountAddPanel;
+    Press(*page, 102);
+    EXPECT_EQ(page->mountAddPanel, kept) << "shown again, not loaded again";
+    EXPECT_TRUE(kept->gameObject().activeSelf());
+    page->ComponentCachePush("");
+    EXPECT_FALSE(page->mountAddPanel);
+}
+
+TEST_F(MountPageTest, TheAdditionPanelShowsOneLabelPerLine) {
+    auto page = Open();
+    ASSERT_TRUE(page);
+    Press(*page, 102);
+    ASSERT_TRUE(page->mountAddPanel);
+    auto& panel = *page->mountAddPanel;
+    struct Case {
+        std::string text;
+        Lines shown;
+    };
+    for (const auto& c : std::vector<Case>{{"A\n\nB", {"A", "B"}},
+                                           {"One", {"One"}},
+                                           {"\nX\nY\nZ\n", {"X", "Y", "Z"}},
+                                           {"", {}}}) {
+        panel.InitNew(c.text);
+        Lines shown;
+        for (const auto& label : panel.labels)
+            if (label && label->activeSelf())
+                shown.push_back(label->GetComponent<widgets::Label>()->text());
+        EXPECT_EQ(shown, c.shown) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace qx::features::gear::test
