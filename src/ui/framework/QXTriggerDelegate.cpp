@@ -88,10 +88,12 @@ void QXTriggerDelegate::Execute(const TriggerCallArgs& args) const {
             form = Form::NameCode;
             break;
     }
-    if (!CallMethod(methodName, form, *target, passed)) {
-        throw InvalidOperationException("trigger delegate: " + target->ToString() +
-                                        " has no method " + methodName + " of that form");
-    }
+    if (CallMethod(methodName, form, *target, passed)) return;
+    // Code 0 with nothing bound reaches a method that only takes a code as that code, rather
+    // than leaving the press dead.
+    if (form == Form::None && CallMethod(methodName, Form::Code, *target, passed)) return;
+    throw InvalidOperationException("trigger delegate: " + target->ToString() + " has no method " +
+                                    methodName + " of that form");
 }
 
 void QXTriggerDelegate::Execute(std::vector<QXTriggerDelegate>& list, const TriggerCallArgs& args) {

@@ -123,6 +123,8 @@ TEST_F(TriggerTest, EntriesPassBoundParametersTheirCodeOrANameAndCode) {
         {"code 0 with a bound parameter", Entry(EventType::OnClick, 0, "OnFunction", {}, {3}),
          "code 3"},
         {"code 0 without parameters", Entry(EventType::OnClick, 0, "OnBare"), "bare"},
+        {"code 0 without parameters to a method that takes a code",
+         Entry(EventType::OnClick, 0, "OnFunction"), "code 0"},
         {"code 7", Entry(EventType::OnClick, 7), "code 7"},
         {"method name and code 7", Entry(EventType::OnClick, 7, "OnNamed", "Buy"), "Buy 7"},
     };
