@@ -4,10 +4,14 @@
 // behind a request that will not be answered.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "engine/Behaviour.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/item/ItemData6.h"
 
 namespace qx::features::gear {
 
@@ -37,6 +41,24 @@ class AutoTrain {
         owner.Invoke(kTimeOut, kAnswerSeconds);
     }
     void Answered(engine::Behaviour& owner) { owner.CancelInvoke(kTimeOut); }
+
+    // One training step: sent when the player holds every cost (each one lacking is named in a
+    // message), else `lacking` runs (the automatic run passes its own end).
+    void Train(engine::Behaviour& owner, const std::vector<ItemData6::ResourcePtr>& costs,
+               const std::function<void()>& send, const std::function<void()>& lacking) {
+        constexpr int32_t kMessagePriority = 60;
+        const bool held = ItemData6::CheckSelfResources(
+            costs, [](const std::string& hint, const ItemData6::ResourcePtr&) {
+                DialogMgr::Instance().OpenMessage(hint, true, DialogMgr::MessageComponentId,
+                                                  kMessagePriority);
+            });
+        if (held) {
+            send();
+            Sent(owner);
+        } else if (lacking) {
+            lacking();
+        }
+    }
 
   private:
     bool on_ = false;

@@ -34,7 +34,6 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Transform;
 
-constexpr int32_t kMessagePriority = 60;
 constexpr const char* kHideAdvance = "HideAdvance";
 const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1.f}, kWhite{1.f, 1.f, 1.f, 1.f};
 
@@ -261,17 +260,8 @@ void MountView1::Upgrade(const std::function<void()>& callBack) {
     if (!response) return;
     std::vector<ItemData6::ResourcePtr> costs;
     if (const auto& list = response->get_ResourceList()) costs = *list;
-    const bool held = ItemData6::CheckSelfResources(
-        costs, [](const std::string& hint, const ItemData6::ResourcePtr&) {
-            DialogMgr::Instance().OpenMessage(hint, true, DialogMgr::MessageComponentId,
-                                              kMessagePriority);
-        });
-    if (held) {
-        Send(kUpgrade, response->get_Mounts_id());
-        autoTrain.Sent(*this);
-    } else if (callBack) {
-        callBack();
-    }
+    autoTrain.Train(
+        *this, costs, [this] { Send(kUpgrade, response->get_Mounts_id()); }, callBack);
 }
 
 void MountView1::AutoUpgrade() {

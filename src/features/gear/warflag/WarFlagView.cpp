@@ -33,7 +33,6 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Transform;
 
-constexpr int32_t kMessagePriority = 60;
 constexpr const char* kHideEffect = "HideEffect";
 
 std::shared_ptr<msg::QX8_BannerLevelResponse> LevelAt(const msg::QX8_BannerResponse& banner,
@@ -205,17 +204,10 @@ void WarFlagView1::Upgrade(const std::function<void()>& callBack) {
     std::vector<ItemData6::ResourcePtr> costs;
     if (auto now = LevelAt(*current, 0); now && now->get_ResourceList())
         costs = *now->get_ResourceList();
-    const bool held = ItemData6::CheckSelfResources(
-        costs, [](const std::string& hint, const ItemData6::ResourcePtr&) {
-            DialogMgr::Instance().OpenMessage(hint, true, DialogMgr::MessageComponentId,
-                                              kMessagePriority);
-        });
-    if (held) {
-        RequestFactory::Send_Banner_Request(kTrain, bannerAllResponse->get_Banner_id());
-        autoTrain.Sent(*this);
-    } else if (callBack) {
-        callBack();
-    }
+    autoTrain.Train(
+        *this, costs,
+        [this] { RequestFactory::Send_Banner_Request(kTrain, bannerAllResponse->get_Banner_id()); },
+        callBack);
 }
 
 void WarFlagView1::AutoUpgrade() {
