@@ -396,30 +396,23 @@ void EquipBagView::ask(EquipBagTab tab) {
                                           });
 }
 
-void EquipBagView::OnChip() {
-    auto table = RefData();
-    if (!table) return;
-    if (!tabOn(kChipTab)) {
-        Ext::SetVisiable(*table, kChip, false);
-        return;
-    }
-    Ext::SetVisiable(*table, kShared, true);
-    Ext::SetVisiable(*table, kProduct, false);
-    Ext::SetVisiable(*table, kChip, true);
-    ask(EquipBagTab::Chip);
-}
+void EquipBagView::OnChip() { openSharedTab(kChipTab, kChip, kProduct, EquipBagTab::Chip); }
 
 void EquipBagView::OnProduct() {
+    openSharedTab(kProductTab, kProduct, kChip, EquipBagTab::Product);
+}
+
+void EquipBagView::openSharedTab(int32_t tab, int32_t panel, int32_t other, EquipBagTab kind) {
     auto table = RefData();
     if (!table) return;
-    if (!tabOn(kProductTab)) {
-        Ext::SetVisiable(*table, kProduct, false);
+    if (!tabOn(tab)) {
+        Ext::SetVisiable(*table, panel, false);
         return;
     }
     Ext::SetVisiable(*table, kShared, true);
-    Ext::SetVisiable(*table, kChip, false);
-    Ext::SetVisiable(*table, kProduct, true);
-    ask(EquipBagTab::Product);
+    Ext::SetVisiable(*table, other, false);
+    Ext::SetVisiable(*table, panel, true);
+    ask(kind);
 }
 
 void EquipBagView::OnDecompose() {

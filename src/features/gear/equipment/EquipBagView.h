@@ -158,6 +158,8 @@ class EquipBagView : public QXSceneViewerNoneResponse {
     void openDecompose();
     bool tabOn(int32_t element);
     void ask(EquipBagTab tab);
+    // The fragment and product tabs share one list: the tab's panel shows, the other's hides.
+    void openSharedTab(int32_t tab, int32_t panel, int32_t other, EquipBagTab kind);
     GameEventHandler redDotHandler_;
     bool started_ = false;
 };
