@@ -74,6 +74,11 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
             v.z};
 }
 
+Ray Camera::ScreenPointToRay(Vector3 s) const {
+    return Ray::Between(ScreenToWorldPoint({s.x, s.y, nearClipPlane}),
+                        ScreenToWorldPoint({s.x, s.y, farClipPlane}));
+}
+
 Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
     return ViewportToWorldPoint({s.x / static_cast<float>(Screen::width()),
                                  s.y / static_cast<float>(Screen::height()), s.z});

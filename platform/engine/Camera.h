@@ -4,6 +4,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
+#include "engine/Physics.h"
 
 namespace engine {
 
@@ -38,6 +39,8 @@ class Camera : public Behaviour {
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    // From the near plane through a screen point (pixels; z is ignored).
+    Ray ScreenPointToRay(Vector3 screen) const;
 
     void VisitFields(FieldVisitor& visitor) override;
 };

@@ -9,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/OutlineHighlight.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Physics.h"
 
 namespace engine {
 namespace {
@@ -36,6 +37,7 @@ Registry Builtins() {
     add("ParticleSystem", typeid(ParticleSystem), &Make<ParticleSystem>);
     add("Renderer", typeid(Renderer), &Make<Renderer>);
     add("OutlineHighlight", typeid(OutlineHighlight), &Make<OutlineHighlight>);
+    add("BoxCollider3D", typeid(BoxCollider3D), &Make<BoxCollider3D>);
     return r;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// What the general-soul page needs from the general screens' own components, found on the
-// objects it loads (templates 1600020404 and 1600020403): the skill-upgrade tip for a soul skill
-// and the soul's consume panel.
+// What the soldier pages need from the general screens' own components, found on the objects
+// they load (templates 1600020404, 1600020403, 1600020505): the skill-upgrade tip for a soul
+// skill, the soul's consume panel, and the small tip of one skill.
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_GeneralSoulSkillResponse.h"
 #include "protocol/SoulFullView.h"
 
@@ -27,6 +28,14 @@ class IGeneralSoulConsumePanel {
     virtual ~IGeneralSoulConsumePanel() = default;
     virtual void Init(const std::shared_ptr<com::tolvo::messages::SoulFullView>& view) = 0;
     virtual void Show() = 0;
+};
+
+class IMiniSkillTip {
+  public:
+    static constexpr int32_t TemplateId = 1600020505;
+    virtual ~IMiniSkillTip() = default;
+    // The skill's name, description and icon.
+    virtual void SetSkillData(const com::tolvo::messages::QX8_GeneralSkillResponse& skill) = 0;
 };
 
 }  // namespace qx

@@ -4,15 +4,20 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "battle/engine/role/QXFAIRole.h"
+#include "battle/presentation/units/TankAni.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Fields.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "fsm/Machine.h"
 #include "network/GameEventManager.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXPool.h"
 #include "widgets/Events.h"
 #include "widgets/TweenKinds.h"
 #include "widgets/Widget.h"
@@ -161,13 +166,79 @@ void EmbattleGeneralItem::CreateAvatar(bool callback) {
 }
 
 void EmbattleGeneralItem::InstanceTank(bool callback) {
-    // The unit model behind the card is left to the fight scene's stand-in: the grid shows the
-    // card alone. The change is told at once, as it would be before a model arrived.
+    if (_avatar) {
+        // A model still held or on its way belongs to the previous card.
+        releaseTank();
+        const uint64_t request = ++tankRequest_;
+        const int32_t id = _avatar->IconId();
+        tankId_ = id;
+        engine::Ref<engine::Transform> mount;
+        if (auto card = _avatar->RefData()) mount = card->GetEngineElementTransform(kModelMount);
+        if (!mount) mount = engine::Ref<engine::Transform>(&_avatar->transform());
+        engine::Ref<EmbattleGeneralItem> self(this);
+        TankCachePool::Instance().GetTank(
+            id, mount, [self, request, id](engine::Ref<engine::GameObject> model) {
+                if (!model) return;
+                if (!self || self->tankRequest_ != request || !self->_avatar) {
+                    TankCachePool::Instance().PushTank(id, model);
+                    return;
+                }
+                self->TankSet(model);
+            });
+    }
+    // Told at once, not when the model arrives.
     if (callback) notifyChange();
+}
+
+namespace {
+// The children of a role's grid part, shown on the grid and hidden in the cache.
+void ShowGridPart(battle::QXFAIRole& role, bool show) {
+    auto table = role.RefData();
+    auto part = table ? table->GetEngineElementTransform(EmbattleGeneralItem::kGridPart)
+                      : engine::Ref<engine::Transform>();
+    if (!part) return;
+    for (int i = 0; i < part->childCount(); ++i)
+        if (auto child = part->GetChild(i)) child->gameObject().SetActive(show);
+}
+}  // namespace
+
+void EmbattleGeneralItem::TankSet(const engine::Ref<engine::GameObject>& model) {
+    if (!model) return;
+    _tank = model;
+    // The engine stand-in has no rigid bodies: the model simply sits at the mount.
+    model->transform().set_localPosition(engine::Vector3());
+    for (auto& machine : model->GetComponents<fsm::Machine>()) machine->set_enabled(false);
+    if (auto role = model->GetComponent<battle::QXFAIRole>()) {
+        role->DestroyAllBuff();
+        ShowGridPart(*role, true);
+        if (auto animator = role->CharacterAnimator()) animator->set_enabled(true);
+    }
+    if (auto ani = model->GetComponent<battle::presentation::units::TankAni>()) {
+        ani->set_enabled(false);
+        if (item && item->get_AttributeList())
+            for (const auto& a : *item->get_AttributeList())
+                if (a && a->get_Attribute_id() == kArmsAttribute) {
+                    ani->ChangeArmsMaterial(a->get_Attribute_value());
+                    break;
+                }
+    }
+}
+
+void EmbattleGeneralItem::releaseTank() {
+    ++tankRequest_;
+    if (!_tank) return;
+    auto model = _tank;
+    _tank = {};
+    for (auto& machine : model->GetComponents<fsm::Machine>()) machine->set_enabled(true);
+    if (auto ani = model->GetComponent<battle::presentation::units::TankAni>())
+        ani->set_enabled(true);
+    if (auto role = model->GetComponent<battle::QXFAIRole>()) ShowGridPart(*role, false);
+    TankCachePool::Instance().PushTank(tankId_, model);
 }
 
 void EmbattleGeneralItem::ClearAvatar() {
     if (!_avatar) return;
+    releaseTank();
     engine::DestroyImmediate(engine::Ref<engine::Object>(&_avatar->gameObject()));
     _avatar = {};
 }

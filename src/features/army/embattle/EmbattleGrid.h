@@ -56,6 +56,10 @@ class EmbattleCellItem : public QXRefBehaviour {
 class EmbattleGeneralItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kMount = 1, kCollider = 10, kCardTemplate = 66;
+    // The card's mount point of the unit model, and the model's part shown only on the grid.
+    static constexpr int32_t kModelMount = 999, kGridPart = 30001;
+    // The general attribute that picks the unit's arms look.
+    static constexpr int32_t kArmsAttribute = 72;
 
     GeneralPtr item;
     // The template's card reference: with it, CanEditing reaches this item's collider too.
@@ -66,6 +70,8 @@ class EmbattleGeneralItem : public QXRefBehaviour {
     void SetGeneral(const GeneralPtr& general, bool callback);
     void CreateAvatar(bool callback);
     void InstanceTank(bool callback);
+    // Readies a delivered unit model for the grid: no physics or machine of its own, no buffers.
+    void TankSet(const engine::Ref<engine::GameObject>& model);
     void ClearAvatar();
     void RemoveGeneral(bool callback);
     void Swap(EmbattleCellItem& cell);
@@ -75,6 +81,7 @@ class EmbattleGeneralItem : public QXRefBehaviour {
     void OnFunction();
     void DeleteOldItem();
     engine::Ref<EmbattleGeneralIcon> RealItem() const { return _avatar; }
+    const engine::Ref<engine::GameObject>& Tank() const { return _tank; }
     // The cell that carries this item (its parent's).
     engine::Ref<EmbattleCellItem> Cell();
     bool ColliderEnabled();
@@ -83,7 +90,13 @@ class EmbattleGeneralItem : public QXRefBehaviour {
 
   private:
     void notifyChange();
+    void releaseTank();
     engine::Ref<EmbattleGeneralIcon> _avatar;
+    engine::Ref<engine::GameObject> _tank;
+    int32_t tankId_ = 0;
+    // Bumped by every request and release, so a model that arrives for an earlier card goes
+    // straight back to the cache.
+    uint64_t tankRequest_ = 0;
 };
 
 class EmbattleDragDropItem : public widgets::DragDropItem {

@@ -1,11 +1,13 @@
 #include "features/army/lord/DrumPage.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "data/ConstDict.h"
 #include "device/Audio.h"
 #include "engine/Animator.h"
+#include "engine/Camera.h"
 #include "engine/ComponentTypes.h"
 #include "features/army/formation/EmbattleRules.h"
 #include "framework/QXRefDataBaseExtension.h"
@@ -16,8 +18,10 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
+#include "widgets/Pointer.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::army {
@@ -208,15 +212,51 @@ void DrumPage::DrumInteractive(int32_t index) {
     auto at =
         table ? table->GetEngineElementTransform(models[index - 1]) : Ref<engine::Transform>{};
     if (!at) return;
-    auto audio = at->gameObject().GetComponent<::device::AudioSource>();
-    if (audio && audio->isPlaying()) return;
-    if (auto anim = at->gameObject().GetComponent<engine::Animator>()) anim->SetTrigger("Interact");
-    if (audio) audio->Play();
+    auto& drum = at->gameObject();
+    DrumInteractiveTrigger::Play(drum.GetComponent<engine::Animator>(),
+                                 drum.GetComponent<::device::AudioSource>());
+}
+
+bool DrumInteractiveTrigger::Play(const Ref<engine::Animator>& anim,
+                                  const Ref<::device::AudioSource>& source) {
+    if (source && source->isPlaying()) return false;
+    if (anim) anim->SetTrigger(InteractTrigger);
+    if (source) source->Play();
+    return true;
+}
+
+void DrumInteractiveTrigger::Awake() {
+    mAnim = gameObject().GetComponent<engine::Animator>();
+    mSource = gameObject().GetComponent<::device::AudioSource>();
+}
+
+namespace {
+// The camera the player sees the drum through: its UI layer's camera, else the main camera (a
+// drum standing in the world).
+Ref<engine::Camera> CameraFor(int layer) {
+    if (auto ui = widgets::UICamera::ForLayer(layer))
+        if (auto camera = ui->gameObject().GetComponent<engine::Camera>()) return camera;
+    return engine::Camera::main();
+}
+}  // namespace
+
+void DrumInteractiveTrigger::Update() {
+    if (!widgets::Pointer::GetMouseButtonDown(0)) return;
+    auto camera = CameraFor(gameObject().layer());
+    if (!camera) return;
+    const auto at = widgets::Pointer::mousePosition();
+    ray = camera->ScreenPointToRay({at.x, at.y, 0});
+    if (!engine::Physics::Raycast(ray, info, std::numeric_limits<float>::infinity(),
+                                  camera->cullingMask) ||
+        !info.collider)
+        return;
+    if (&info.collider->gameObject() == &gameObject()) Play(mAnim, mSource);
 }
 
 void RegisterDrumPage() {
     engine::ComponentTypes::RegisterOnce<DrumPage>("DrumPage");
     engine::ComponentTypes::RegisterOnce<DrumAttrsItem>("DrumAttrsItem");
+    engine::ComponentTypes::RegisterOnce<DrumInteractiveTrigger>("DrumInteractiveTrigger");
     QXTriggerDelegate::Register<DrumPage>("OnClickUpgrade", &DrumPage::OnClickUpgrade);
     QXTriggerDelegate::Register<DrumPage>("DrumInteractive", &DrumPage::DrumInteractive);
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "device/Audio.h"
+#include "engine/Animator.h"
+#include "engine/Physics.h"
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QX8_FightDrumAllResponse.h"
 #include "protocol/QX8_FightDrumResponse.h"
@@ -67,6 +70,26 @@ class DrumPage final : public QXRefBehaviour {
     void walkPrice(const DrumAll& ladder, int32_t level);
     void lightStars(int32_t lit);
     int32_t level_ = 0;
+};
+
+// On a drum model: a press of the primary pointer whose ray from the camera the drum is seen
+// through (its UI layer's camera, else the main camera) meets this object's own collider plays
+// the drum, unless its sound still plays.
+class DrumInteractiveTrigger final : public engine::Behaviour {
+  public:
+    static constexpr const char* InteractTrigger = "Interact";
+    engine::Ref<engine::Animator> mAnim;
+    engine::Ref<::device::AudioSource> mSource;
+    engine::RaycastHit info;
+    engine::Ray ray;
+
+    // The animation's "Interact" and the sound; false while the sound still plays.
+    static bool Play(const engine::Ref<engine::Animator>& anim,
+                     const engine::Ref<::device::AudioSource>& source);
+
+  protected:
+    void Awake() override;
+    void Update() override;
 };
 
 void RegisterDrumPage();

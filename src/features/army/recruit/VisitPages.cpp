@@ -24,6 +24,7 @@
 #include "ui/toolkit/ObtainGuide.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
 #include "widgets/Layout.h"
 #include "widgets/Sprite.h"
@@ -129,6 +130,7 @@ void VisitItem::FillData(const VisitEntry& entry, bool isUpdate) {
     auto table = RefData();
     if (!table || !entry) return;
     entry_ = entry;
+    listenFor(entry->get_Icon() - kTokenOffset);
     auto& t = *table;
     const int32_t showType = entry->get_ShowType();
     Ext::SetVisiable(t, kRankGroup, showType == 2);
@@ -160,6 +162,24 @@ void VisitItem::FillData(const VisitEntry& entry, bool isUpdate) {
     if (t.Exist(kPicture)) Ext::SetTexture(t, kPicture, entry->get_Image());
     showState(entry->get_State(), kMark, kIconTexture);
     Ext::SetSpriteName(t, kPotential, Potential(entry->get_Icon()) + kPotentialSprite);
+}
+
+void VisitItem::listenFor(int32_t tokenItem) {
+    if (tokenItem == tokenItem_) return;
+    auto& bag = PlayerBagMgr::Instance();
+    if (tokenItem_ != 0) bag.Unregist(this, tokenItem_);
+    tokenItem_ = tokenItem;
+    if (tokenItem_ != 0) bag.Regist(this, tokenItem_, false);
+}
+
+void VisitItem::UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord&) {
+    if (!entry_ || !RefData() || entry_->get_Icon() != itemId + kTokenOffset) return;
+    fillProgress(kDegreeBar, kDegree, itemNum, entry_->get_MaxDegree(), true);
+}
+
+void VisitItem::_OnDestroy() {
+    listenFor(0);
+    VisitCard::_OnDestroy();
 }
 
 void VisitItem::SetBackImage(int32_t which) {
@@ -213,9 +233,7 @@ void VisitPageBase::_OnAwake() {
 
 void VisitPageBase::_OnDestroy() {
     removeCosts();
-    for (auto& label : costLable)
-        if (label) engine::DestroyImmediate(Ref<engine::Object>(label));
-    costLable.clear();
+    clearCostLabels();
     for (auto& [icon, routine] : routineDict)
         if (routine) routine->Dispose();
     routineDict.clear();
@@ -309,6 +327,7 @@ void VisitPageBase::fullLoad(const VisitAll& record) {
             Ext::SetText(t, kTips, SafeFormat(*tips, {Text(TipsText())}));
     }
     addCosts();
+    showCostGrid();
 }
 
 void VisitPageBase::update(const VisitAll& record) {
@@ -351,6 +370,79 @@ void VisitPageBase::removeCosts() {
     if (auto h = host())
         for (const auto& cost : shownCosts_) h->RemoveCost(cost);
     shownCosts_.clear();
+}
+
+const std::vector<int32_t> VisitPageBase::CostHiddenParts = {1, 4, 5, 6, 7, 8, 9, 15, 16, 21, 23};
+
+void VisitPageBase::showCostGrid() {
+    const auto& record = QXThriftData();
+    if (!record || !record->get_ConditionList()) return;
+    if (rCtrl) {
+        rCtrl->Build(record->get_ConditionList(), CostHiddenParts);
+        return;
+    }
+    if (costGridLoading_) return;  // the grid builds the newest list when it arrives
+    auto table = RefData();
+    auto mount = table ? table->GetEngineElementTransform(kCostMount) : Ref<Transform>();
+    if (!mount) return;
+    Utils::LoadAwards(mount, costGridLoading_,
+                      [self = Ref<VisitPageBase>(this)](Ref<ResourceTemplateContrl> grid) {
+                          if (!self || !grid) return;
+                          self->rCtrl = grid;
+                          grid->StyleItemScale(CostScale);
+                          grid->AttachCallBack([self](const std::vector<Ref<ItemData6>>& cells) {
+                              if (self) self->labelCostCells(cells);
+                          });
+                          const auto& now = self->QXThriftData();
+                          if (now && now->get_ConditionList())
+                              grid->Build(now->get_ConditionList(), CostHiddenParts);
+                      });
+}
+
+void VisitPageBase::clearCostLabels() {
+    for (auto& label : costLable)
+        if (label) engine::DestroyImmediate(Ref<engine::Object>(label));
+    costLable.clear();
+}
+
+void VisitPageBase::labelCostCells(const std::vector<Ref<ItemData6>>& cells) {
+    // A rebuild replaces the labels of the last one instead of piling new ones on the cells.
+    clearCostLabels();
+    auto copyLabel = [this](ItemData6& cell, int32_t element) -> Ref<widgets::Label> {
+        auto table = cell.RefData();
+        auto original =
+            table ? table->GetEngineElement<widgets::Label>(element, false) : Ref<widgets::Label>();
+        if (!original) return {};
+        auto copy =
+            engine::Instantiate(Ref<GameObject>(&original->gameObject()), &cell.transform());
+        if (!copy) return {};
+        copy->SetActive(true);
+        costLable.push_back(copy);
+        auto label = copy->GetComponent<widgets::Label>();
+        if (!label) return {};
+        // The stand-in's labels have no alignment of their own: the left pivot anchors them.
+        label->set_overflowMethod(widgets::Overflow::ResizeFreely);
+        label->set_pivot(widgets::Pivot::Left);
+        label->set_fontSize(CostFontSize);
+        return label;
+    };
+    for (const auto& cell : cells) {
+        if (!cell || !cell->gameObject().activeSelf()) continue;
+        auto name = copyLabel(*cell, kCellName);
+        if (!name) continue;
+        float x = name->transform().localPosition().x;
+        if (auto table = cell->RefData())
+            if (auto picture = table->GetEngineElement<widgets::Sprite>(kCellPicture, false))
+                x = static_cast<float>(picture->width() / 4 + 10);
+        const float y = name->transform().localPosition().y;
+        name->transform().set_localPosition(engine::Vector3(x, y, 0));
+        name->set_text(cell->ItemName());
+        auto count = copyLabel(*cell, kCellCount);
+        if (!count) continue;
+        count->transform().set_localPosition(
+            engine::Vector3(x + static_cast<float>(name->width()), y, 0));
+        count->set_text(":" + std::to_string(cell->ItemNum()));
+    }
 }
 
 Ref<GeneralInteractiveView> VisitPageBase::host() {

@@ -15,6 +15,9 @@
 #include "protocol/QX8_GeneralVisitAllResponse.h"
 #include "protocol/QX8_GeneralVisitResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "state/bag/IPackageUpdateListener.h"
+#include "state/bag/PlayerBagMgr.h"
+#include "ui/toolkit/AwardGrid.h"
 
 namespace qx::features::army {
 
@@ -58,8 +61,11 @@ class VisitCard : public QXRefBehaviour {
     VisitEntry entry_;
 };
 
-class VisitItem final : public VisitCard {
+// Listens to the bag for the token item of its general (the entry's icon less 90000), whose count
+// is the general's degree: a change moves the bar before the server's next update.
+class VisitItem final : public VisitCard, public IPackageUpdateListener<BagRecord> {
   public:
+    static constexpr int32_t kTokenOffset = 90000;
     static constexpr int32_t kRank = 1, kDegree = 2, kDegreeBar = 3, kName = 4, kVisits = 5,
                              kRankGroup = 7, kStarGroup = 8, kQuality = 9, kPotential = 10,
                              kIcon = 11, kPicture = 12, kMark = 13, kIconTexture = 14, kAwaken = 19,
@@ -72,6 +78,16 @@ class VisitItem final : public VisitCard {
     // 1 the first background, 0 the second.
     void SetBackImage(int32_t which);
     void OnFunction(int32_t code);
+
+    using IPackageUpdateListener<BagRecord>::UpdatePackageNum;
+    void UpdatePackageNum(int32_t itemNum, int32_t itemId, const BagRecord& item) override;
+
+  protected:
+    void _OnDestroy() override;
+
+  private:
+    void listenFor(int32_t tokenItem);
+    int32_t tokenItem_ = 0;
 };
 
 class WardItem final : public VisitCard {
@@ -94,6 +110,10 @@ class VisitPageBase : public QXRefThriftBehaviour<VisitAll> {
     static constexpr int32_t FlightTemplate = 6803905;
     static constexpr float FlightGap = 0.18f, FlightX = 48.3f;
     static constexpr int32_t kVisitRequest = 160, kTenVisits = 10;
+    // The cost grid's cells: item card parts hidden, scale, and the labels put beside them.
+    static constexpr float CostScale = 0.6f;
+    static constexpr int32_t kCellName = 1, kCellPicture = 3, kCellCount = 6, CostFontSize = 28;
+    static const std::vector<int32_t> CostHiddenParts;
 
     int32_t DungeonId = 0;
     std::vector<engine::Ref<VisitCard>> items;
@@ -109,6 +129,8 @@ class VisitPageBase : public QXRefThriftBehaviour<VisitAll> {
     void Visit(VisitCard& card, int32_t count);
     // Flights left to start for a general.
     int32_t FlightsLeft(int32_t icon) const;
+    const engine::Ref<ResourceTemplateContrl>& CostGrid() const { return rCtrl; }
+    const std::vector<engine::Ref<engine::GameObject>>& CostLabels() const { return costLable; }
     bool Flying(int32_t icon) const { return routineDict.count(icon) != 0; }
 
   protected:
@@ -130,6 +152,9 @@ class VisitPageBase : public QXRefThriftBehaviour<VisitAll> {
     void update(const VisitAll& record);
     void addCosts();
     void removeCosts();
+    void showCostGrid();
+    void labelCostCells(const std::vector<engine::Ref<ItemData6>>& cells);
+    void clearCostLabels();
     void playFlights(const engine::Ref<engine::Transform>& mount, int32_t icon);
     void flightStep(engine::Ref<engine::Transform> mount, int32_t icon);
     engine::Ref<GeneralInteractiveView> host();
@@ -137,6 +162,8 @@ class VisitPageBase : public QXRefThriftBehaviour<VisitAll> {
     std::map<int32_t, rx::DisposablePtr> routineDict;
     std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>> shownCosts_;
     std::vector<engine::Ref<engine::GameObject>> costLable;
+    engine::Ref<ResourceTemplateContrl> rCtrl;
+    bool costGridLoading_ = false;
     GameEventHandler refresh_;
     bool registered_ = false;
 };

@@ -48,6 +48,25 @@ void Send(int8_t kind, int32_t general, int32_t category, int32_t effect) {
 int32_t IdOf(const GeneralRecordPtr& g) { return g ? g->get_General_id() : 0; }
 
 bool Below(const EffectInfo& e) { return e && e->get_Level() < e->get_Max_level(); }
+
+// The small skill tip under the owner's element 999. While one is open the next press shows its
+// skill on it instead of stacking another tip.
+template <class Owner>
+void ShowMiniSkillTip(Owner& owner, Ref<IMiniSkillTip> Owner::*tip, bool Owner::*loading,
+                      const CategorySkill& skill) {
+    if (!skill) return;
+    if (owner.*tip) {
+        (owner.*tip)->SetSkillData(*skill);
+        return;
+    }
+    Ref<Owner> self(&owner);
+    LoadPageDialog<IMiniSkillTip>(owner, QX8SoliderTypePage::kMount, IMiniSkillTip::TemplateId,
+                                  owner.*loading, [self, tip, skill](Ref<IMiniSkillTip> loaded) {
+                                      if (!self || !loaded) return;
+                                      (*self).*tip = loaded;
+                                      loaded->SetSkillData(*skill);
+                                  });
+}
 }  // namespace
 
 std::vector<EffectEntry> InterleaveEffects(const std::vector<EffectInfo>& first,
@@ -280,6 +299,18 @@ void QX8CategoryUpgradeViewer::SetData(const std::vector<EffectLevel>& data) {
     if (!table) return;
     auto& t = *table;
     if (InfoData) Ext::SetText(t, kName, InfoData->get_Category_effect_name().value_or(""));
+    if (!contrl_.Bar()) {
+        // The upgrade button wears the new-tag badge while the player holds every cost.
+        Ref<QX8CategoryUpgradeViewer> self(this);
+        contrl_.Style([self](ConsumableTemplateContrl& bar) {
+            bar.AttchCheckCallBack([self](bool held) {
+                auto table = self ? self->RefData() : Ref<IQXRefData>();
+                if (!table) return;
+                if (auto button = table->GetEngineElement<QXUIEventTrigger>(kUpgrade, false))
+                    button->OnTagNew(held ? 1 : 0);
+            });
+        });
+    }
     bool anySkill = false;
     for (size_t i = 0; i < data.size(); ++i) {
         const auto& level = data[i];
@@ -526,8 +557,9 @@ void QX8SoliderTypePage::refresh(const CategoryAll& data) {
             item->CallBack = [self](Ref<SoliderTypeItem> it) {
                 if (self) self->OnClickSoliderTypeChild(it);
             };
-            // The skill tip belongs to the general screens; a press on the skill opens nothing.
-            item->ClickSkillItem = nullptr;
+            item->ClickSkillItem = [self](Ref<SoliderTypeItem> it) {
+                if (self) self->OnClickSoliderSkillItem(it);
+            };
             item->IsLast(entry.last);
             item->SetInfoData(entry.effect);
         },
@@ -609,6 +641,33 @@ void QX8SoliderTypePage::_OnInit() {
     }
 }
 
+void CategorySwtichViewer::OnShowSkill(int32_t index) {
+    if (index < 1 || index > 4) return;
+    const size_t category = static_cast<size_t>(index - 1) / 2;
+    const size_t skill = static_cast<size_t>(index - 1) % 2;
+    if (category >= mData.size() || !mData[category]) return;
+    const auto& skills = mData[category]->get_SkillList();
+    if (!skills || skill >= skills->size()) return;
+    ShowMiniSkillTip(*this, &CategorySwtichViewer::skillTip, &CategorySwtichViewer::skillTipLoading,
+                     (*skills)[skill]);
+}
+
+void QX8CategoryUpgradeViewer::ShowSkillTip() {
+    ShowMiniSkillTip(*this, &QX8CategoryUpgradeViewer::skillTip,
+                     &QX8CategoryUpgradeViewer::skillTipLoading, mSkillData);
+}
+
+void QX8SoliderTypePage::OnClickSoliderSkillItem(const Ref<SoliderTypeItem>& item) {
+    if (!mData || !mData->get_AllSkillList() || !item || !item->InfoData) return;
+    const int32_t id = item->InfoData->get_Skill_id();
+    for (const auto& skill : *mData->get_AllSkillList())
+        if (skill && skill->get_Skill_id() == id) {
+            ShowMiniSkillTip(*this, &QX8SoliderTypePage::skillTip,
+                             &QX8SoliderTypePage::skillTipLoading, skill);
+            return;
+        }
+}
+
 void RegisterSoldierTypePage() {
     engine::ComponentTypes::RegisterOnce<QX8SoliderTypePage>("QX8SoliderTypePage");
     engine::ComponentTypes::RegisterOnce<SoliderTypeItem>("SoliderTypeItem");
@@ -628,6 +687,10 @@ void RegisterSoldierTypePage() {
     QXTriggerDelegate::Register<CategorySwtichViewer>("OnSwitchCategory2",
                                                       &CategorySwtichViewer::OnSwitchCategory2);
     QXTriggerDelegate::Register<CategorySwtichViewer>("OnBack", &CategorySwtichViewer::OnBack);
+    QXTriggerDelegate::Register<CategorySwtichViewer>("OnShowSkill",
+                                                      &CategorySwtichViewer::OnShowSkill);
+    QXTriggerDelegate::Register<QX8CategoryUpgradeViewer>("ShowSkillTip",
+                                                          &QX8CategoryUpgradeViewer::ShowSkillTip);
     QXTriggerDelegate::Register<QX8CategoryUpgradeViewer>("SendUpgrade",
                                                           &QX8CategoryUpgradeViewer::SendUpgrade);
     QXTriggerDelegate::Register<QX8CategoryUpgradeViewer>("OnBack",

@@ -18,6 +18,7 @@
 #include "protocol/QX8_GeneralCategoryEffectResponse.h"
 #include "protocol/QX8_GeneralCategoryResponse.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
+#include "ui/framework/GeneralSoulSeams.h"
 #include "ui/framework/GeneralStateService.h"
 #include "ui/toolkit/CostBar.h"
 
@@ -112,7 +113,12 @@ class CategorySwtichViewer final : public QXRefBehaviour {
     void SetData(const std::vector<CategoryChange>& data, int8_t states);
     void OnSwitchCategory1() { switchTo(0); }
     void OnSwitchCategory2() { switchTo(1); }
+    // 1-4: skill 0 and 1 of the first category, then of the second.
+    void OnShowSkill(int32_t index);
     void OnBack() override;
+
+    engine::Ref<IMiniSkillTip> skillTip;
+    bool skillTipLoading = false;
 
   private:
     void marks(const std::vector<CategoryChange>& data);
@@ -140,8 +146,12 @@ class QX8CategoryUpgradeViewer final : public QXRefBehaviour {
 
     void SetData(const std::vector<EffectLevel>& data);
     void SendUpgrade();
+    void ShowSkillTip();
     void OnBack() override;
     bool Closed() const { return closed_; }
+
+    engine::Ref<IMiniSkillTip> skillTip;
+    bool skillTipLoading = false;
 
   protected:
     void _OnStart() override;
@@ -184,6 +194,8 @@ class QX8SoliderTypePage final : public QXRefThriftBehaviour<CategoryAll>, publi
     engine::Ref<CategorySwtichViewer> switchTip;
     engine::Ref<QX8CategoryUpgradeViewer> upgradeTip;
     engine::Ref<QX8CategoryAttrsViewer> attrsTip;
+    engine::Ref<IMiniSkillTip> skillTip;
+    bool skillTipLoading = false;
     EffectInfo tmpData;
     std::vector<engine::Ref<SoliderTypeItem>> soliderTypeItems;
     bool startAnimation = true;
@@ -197,6 +209,8 @@ class QX8SoliderTypePage final : public QXRefThriftBehaviour<CategoryAll>, publi
     void SendRequest();
     void OnClickSwitchCategory();
     void OnClickSoliderTypeChild(const engine::Ref<SoliderTypeItem>& item);
+    // The tip of the skill an effect gives, from the answer's list of every skill.
+    void OnClickSoliderSkillItem(const engine::Ref<SoliderTypeItem>& item);
     void ShowTotalAttrs();
     // The entries lit now, in grid order.
     std::vector<engine::Ref<SoliderTypeItem>> ActiveItems() const;

@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "battle/engine/role/QXFAIRole.h"
+#include "battle/presentation/units/TankAni.h"
 #include "features/army/formation/EmbattleConditionView.h"
 #include "features/army/tests/ArmyFixture.h"
 #include "protocol/NewPlayerEmbattleRequest.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/QXPool.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 
@@ -456,6 +461,107 @@ TEST_F(BattleArrayPanelTest, DraggingAPlacedGeneralMovesOrSwapsHim) {
     now = panel->CellsNow();
     EXPECT_EQ(now.at(4), 2);
     EXPECT_EQ(now.at(1), 1);
+}
+
+// A unit model as the role loader makes one: a role whose grid part holds two figures, and a
+// tank animation with its three arms smokes.
+struct UnitModel {
+    engine::Ref<engine::GameObject> go;
+    std::vector<engine::Ref<engine::GameObject>> figures, smokes;
+    engine::Ref<battle::presentation::units::TankAni> ani;
+
+    explicit UnitModel(const std::string& name) {
+        go = engine::GameObject::Create(name);
+        auto table = go->AddComponent<QXRefData>();
+        auto part = engine::GameObject::Create(name + ".part");
+        part->transform().SetParent(&go->transform(), false);
+        table->AddItem<engine::Transform>(EmbattleGeneralItem::kGridPart,
+                                          engine::Ref<engine::Transform>(&part->transform()));
+        for (int i = 0; i < 2; ++i) {
+            auto f = engine::GameObject::Create(name + ".figure");
+            f->transform().SetParent(&part->transform(), false);
+            f->SetActive(false);
+            figures.push_back(f);
+        }
+        go->AddComponent<battle::QXFAIRole>();
+        ani = go->AddComponent<battle::presentation::units::TankAni>();
+        for (int i = 0; i < 3; ++i) {
+            auto smoke = engine::GameObject::Create(name + ".smoke");
+            smoke->transform().SetParent(&go->transform(), false);
+            smokes.push_back(smoke);
+            ani->assSmoke.push_back(smoke);
+        }
+    }
+    bool FiguresShown() const {
+        for (const auto& f : figures)
+            if (!f->activeSelf()) return false;
+        return true;
+    }
+    bool FiguresHidden() const {
+        for (const auto& f : figures)
+            if (f->activeSelf()) return false;
+        return true;
+    }
+};
+
+TEST_F(BattleArrayPanelTest, APlacedGeneralStandsOnHisUnitModelWhichGoesBackToTheCache) {
+    TankCachePool::SetInstance(nullptr);
+    auto& pool = TankCachePool::Instance();
+    Mirror({{1, 1}, {2, 1}});
+    Saved(EmbattleType::PVE, {});
+    OpenPve(Pve());
+    UnitModel one("unit.1"), two("unit.2");
+    pool.PushTank(1, one.go);
+    pool.PushTank(2, two.go);
+    auto parked = [&](int32_t id) {
+        auto it = pool.cache().find(id);
+        return it == pool.cache().end() ? size_t(0) : it->second.size();
+    };
+
+    // General 1 fights in the second arms look (attribute 72).
+    auto g1 = General({1});
+    auto arms = std::make_shared<msg::UpdateGeneralAttributeResponse>(
+        1, static_cast<int16_t>(EmbattleGeneralItem::kArmsAttribute));
+    arms->set_Attribute_value(1);
+    g1->set_AttributeList(
+        std::make_shared<std::vector<std::shared_ptr<msg::UpdateGeneralAttributeResponse>>>(
+            std::vector{arms}));
+    panel->Cell(0)->SetGeneral(g1, true);
+    panel->Cell(1)->SetGeneral(General({2}), true);
+    auto item0 = panel->Cell(0)->GetEmbattleGeneralItem();
+    auto item1 = panel->Cell(1)->GetEmbattleGeneralItem();
+    ASSERT_EQ(item0->Tank(), one.go);
+    ASSERT_EQ(item1->Tank(), two.go);
+    EXPECT_EQ(parked(1) + parked(2), 0u);
+    // Under the card's model mount, its grid part shown, its own animation off.
+    auto mount =
+        item0->RealItem()->RefData()->GetEngineElementTransform(EmbattleGeneralItem::kModelMount);
+    ASSERT_TRUE(mount);
+    EXPECT_EQ(one.go->transform().parent(), mount);
+    EXPECT_TRUE(one.FiguresShown());
+    EXPECT_FALSE(one.ani->enabled());
+    EXPECT_EQ((std::vector<bool>{one.smokes[0]->activeSelf(), one.smokes[1]->activeSelf(),
+                                 one.smokes[2]->activeSelf()}),
+              (std::vector<bool>{false, true, false}));
+    // Without attribute 72 the look stays as it was.
+    EXPECT_TRUE(two.smokes[0]->activeSelf() && two.smokes[2]->activeSelf());
+
+    // A swap gives both models back and takes them again: nothing piles up or leaks.
+    item0->Swap(*item1);
+    EXPECT_EQ(item0->Tank(), two.go);
+    EXPECT_EQ(item1->Tank(), one.go);
+    EXPECT_EQ(parked(1) + parked(2), 0u);
+
+    // Leaving the site parks the model, its grid part hidden and its animation on again.
+    panel->Cell(1)->RemoveGeneral(true);
+    EXPECT_FALSE(item1->Tank());
+    EXPECT_EQ(parked(1), 1u);
+    EXPECT_TRUE(one.FiguresHidden());
+    EXPECT_TRUE(one.ani->enabled());
+    // A general without a model anywhere stands as his card alone.
+    panel->Cell(2)->SetGeneral(General({7}), true);
+    EXPECT_TRUE(panel->Cell(2)->Contains());
+    EXPECT_FALSE(panel->Cell(2)->GetEmbattleGeneralItem()->Tank());
 }
 
 TEST_F(BattleArrayPanelTest, ALongPressIsNoTapAndOthersKeepTheirTapHandlers) {

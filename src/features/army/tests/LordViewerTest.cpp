@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Camera.h"
 #include "features/army/lord/DrumPage.h"
 #include "features/army/soldiers/LordViewer.h"
 #include "features/army/soldiers/SoliderTrain.h"
@@ -20,7 +21,9 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Events.h"
 #include "widgets/Label.h"
+#include "widgets/Pointer.h"
 #include "widgets/Sprite.h"
 
 namespace qx::features::army::test {
@@ -416,6 +419,40 @@ TEST_F(LordViewerTest, TheDrumPageDrawsTheLadderAndItsDrumsByLevel) {
                 t.GetEngineElementTransform(DrumPage::kFirstStand + c.stand + d)->localPosition().x)
                 << c.level;
         }
+    }
+
+    // A press on a drum plays that drum alone, through the camera that sees it; a press beside
+    // the drums plays none.
+    {
+        auto& t = *page->RefData();
+        auto drum = [&](int32_t d) {
+            return t.GetEngineElementTransform(DrumPage::kFirstDrum + d)
+                ->gameObject()
+                .GetComponent<engine::Animator>();
+        };
+        auto ui = widgets::UICamera::ForLayer(drum(1)->gameObject().layer());
+        ASSERT_TRUE(ui);
+        auto camera = ui->gameObject().GetComponent<engine::Camera>();
+        ASSERT_TRUE(camera);
+        // As the client's UI cameras are: one unit a pixel.
+        camera->orthographic = true;
+        camera->orthographicSize = static_cast<float>(engine::Screen::height()) / 2;
+        const auto pressAt = [&](engine::Vector3 world) {
+            const auto screen = camera->WorldToScreenPoint(world);
+            widgets::Pointer::Press({screen.x, screen.y});
+            Frames(2);
+            widgets::Pointer::Release({screen.x, screen.y});
+            Frames(1);
+        };
+        pressAt(drum(1)->transform().position());
+        EXPECT_EQ(
+            (std::vector<bool>{drum(0)->GetTrigger("Interact"), drum(1)->GetTrigger("Interact"),
+                               drum(2)->GetTrigger("Interact")}),
+            (std::vector<bool>{false, true, false}));
+        drum(1)->ResetTrigger("Interact");
+        pressAt(drum(1)->transform().position() + engine::Vector3(0, 400, 0));
+        EXPECT_FALSE(drum(0)->GetTrigger("Interact") || drum(1)->GetTrigger("Interact") ||
+                     drum(2)->GetTrigger("Interact"));
     }
 
     // The upgrade: short of gold a message; at the top, as an upgrade answer reports it, none.

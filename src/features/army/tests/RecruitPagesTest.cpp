@@ -14,8 +14,10 @@
 #include "features/army/recruit/VisitManager.h"
 #include "features/army/recruit/VisitPages.h"
 #include "features/army/tests/ArmyFixture.h"
+#include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_GeneralLotteryRequest.h"
 #include "protocol/QX8_GeneralVisitRequest.h"
+#include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 #include "testing/feed/RouteFeed.h"
@@ -23,7 +25,9 @@
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/PlayerStateService.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Label.h"
 
 namespace qx::features::army::test {
@@ -246,6 +250,70 @@ TEST_F(RecruitPagesTest, PagesSplitTheMapAndAVisitPaysItsCostFirst) {
     EXPECT_EQ(LabelOf(*ward->items[0], WardItem::kWardCount), "3/6");
     Answer(0, 6, {VisitOf(1003, 4)});
     EXPECT_EQ(ward->irons.size(), 7u) << "earlier fillers go before new ones come";
+}
+
+TEST_F(RecruitPagesTest, TheCostGridNamesItsCellsOnceAndTheTokenItemMovesTheDegreeBar) {
+    for (int32_t id : {ResourceTemplateContrl::TemplateId, ItemData6::TemplateId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    // 91001's token item is 1001 (the icon less 90000).
+    Mirror({{91001}});
+    auto host = OpenHost("0");
+    ASSERT_TRUE(host);
+    auto entry = VisitOf(91001, 3);
+    entry->set_MaxDegree(8);
+    auto silver = Gold(4);
+    silver->set_Resource("Silver");
+    Answer(0, 6, {entry}, {}, {Gold(10), silver});
+    Frames(6);
+    auto visit = PageOf<VisitView1>(*host, VisitView1::TemplateId);
+    ASSERT_TRUE(visit);
+    ASSERT_TRUE(visit->CostGrid());
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const auto& label : visit->CostLabels())
+            if (label) out.push_back(label->GetComponent<widgets::Label>()->text());
+        return out;
+    };
+    std::vector<std::string> expected;
+    for (const auto& cell : visit->CostGrid()->resourceTemplates)
+        if (cell && cell->gameObject().activeSelf()) {
+            expected.push_back(cell->ItemName());
+            expected.push_back(":" + std::to_string(cell->ItemNum()));
+        }
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(texts(), expected);
+    // The count sits right of the name, both left-anchored in the cell.
+    auto name = visit->CostLabels()[0]->GetComponent<widgets::Label>();
+    auto count = visit->CostLabels()[1]->GetComponent<widgets::Label>();
+    EXPECT_EQ(name->pivot(), widgets::Pivot::Left);
+    EXPECT_EQ(name->fontSize(), VisitPageBase::CostFontSize);
+    EXPECT_FLOAT_EQ(count->transform().localPosition().x,
+                    name->transform().localPosition().x + static_cast<float>(name->width()));
+
+    // Another full load rebuilds the grid: its labels replace the last ones.
+    Answer(0, 6, {entry}, {}, {Gold(10), silver});
+    Frames(6);
+    EXPECT_EQ(texts(), expected);
+
+    // The bag's count of the token item is the degree, before the server says so.
+    auto& card = *visit->items[0];
+    EXPECT_EQ(LabelOf(card, VisitItem::kDegree), "2/8");
+    msg::QX8_PlayerBagResponse added;
+    added.set_BagResponse(std::make_shared<msg::QX8_BagResponse>(1001, 77, 1001, 1, 6, 0, 0, 0));
+    auto decoded = feed::Decode(307, added);
+    ASSERT_TRUE(decoded);
+    PlayerBagMgr::Instance().Update(*decoded);
+    Frames(4);
+    EXPECT_EQ(LabelOf(card, VisitItem::kDegree), "6/8");
+    EXPECT_NEAR(Ext::GetSliderValue(*card.RefData(), VisitItem::kDegreeBar), 0.75f, 0.01f);
+    // Another item's count leaves the card alone.
+    added.set_BagResponse(std::make_shared<msg::QX8_BagResponse>(1002, 78, 1002, 1, 1, 0, 0, 0));
+    decoded = feed::Decode(307, added);
+    ASSERT_TRUE(decoded);
+    PlayerBagMgr::Instance().Update(*decoded);
+    Frames(4);
+    EXPECT_EQ(LabelOf(card, VisitItem::kDegree), "6/8");
+    PlayerBagMgr::Instance().Clear();
 }
 
 TEST_F(RecruitPagesTest, SpentVisitsFlyTheIconOncePerVisit) {

@@ -8,14 +8,18 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/ComponentTypes.h"
 #include "features/army/soldiers/SoliderTypePage.h"
 #include "features/army/tests/ArmyFixture.h"
 #include "framework/QXLoader.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralCategoryRequest.h"
+#include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/QXNewTagView.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
@@ -108,13 +112,32 @@ TEST(SoldierTypeRules, HeldOfNeededAndSummaryElements) {
             << int(attribute);
 }
 
+// The general screens' small skill tip as the soldier pages find it on the object they load: it
+// remembers the skills it was shown.
+class TestMiniSkillTip final : public QXRefBehaviour, public IMiniSkillTip {
+  public:
+    std::vector<std::string> shown;
+    void SetSkillData(const msg::QX8_GeneralSkillResponse& skill) override {
+        shown.push_back(skill.get_Skill_name().value_or(""));
+    }
+    void OnBack() override { engine::Destroy(engine::Ref<engine::Object>(&gameObject())); }
+};
+
+std::shared_ptr<msg::QX8_GeneralSkillResponse> Skill(int32_t id, const std::string& name) {
+    auto s = std::make_shared<msg::QX8_GeneralSkillResponse>();
+    s->set_Skill_id(id);
+    s->set_Skill_name(name);
+    return s;
+}
+
 class SoldierTypePageTest : public ArmyFixture {
   protected:
     void SetUp() override {
         ArmyFixture::SetUp();
-        for (int32_t id :
-             {Page::ComponentId, CategorySwtichViewer::TemplateId,
-              QX8CategoryUpgradeViewer::TemplateId, QX8CategoryAttrsViewer::TemplateId})
+        engine::ComponentTypes::RegisterOnce<TestMiniSkillTip>("OfficialMiniSkillTip");
+        for (int32_t id : {Page::ComponentId, CategorySwtichViewer::TemplateId,
+                           QX8CategoryUpgradeViewer::TemplateId, QX8CategoryAttrsViewer::TemplateId,
+                           IMiniSkillTip::TemplateId})
             loader->Add(id, uitest::ContentTemplate(id));
         Mirror({{1}, {2}});
         general = GeneralMgr::Instance().GetGeneralResponse(1);
@@ -389,6 +412,119 @@ TEST_F(SoldierTypePageTest, TheSwitchDialogShowsBothSidesSwitchesAndClosesOnTheA
     Feed(Changes(Page::Switch, 2, 1));
     EXPECT_EQ(Asks(), (std::vector<Ask>{{Page::Full, 1, 0, 0}}));
     EXPECT_FALSE(dialog);
+}
+
+TEST_F(SoldierTypePageTest, SkillPressesShowTheirSkillInOneTipAtATime) {
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    auto full = Full(1);
+    // Effect 11 gives skill 7; effect 12 names a skill the answer does not list.
+    full.get_CategoryList()->at(0)->get_CategoryEffectInfoList()->at(0)->set_Skill_id(7);
+    full.get_CategoryList()->at(0)->get_CategoryEffectInfoList()->at(1)->set_Skill_id(99);
+    full.set_AllSkillList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>(
+            std::vector{Skill(7, "Charge"), Skill(8, "Guard")}));
+    Feed(full);
+    auto itemOf = [&](int32_t effect) {
+        for (const auto& item : page->soliderTypeItems)
+            if (item && item->InfoData && item->InfoData->get_Category_effect_id() == effect)
+                return item;
+        return engine::Ref<SoliderTypeItem>();
+    };
+    auto tips = [] { return engine::FindObjectsOfType<TestMiniSkillTip>().size(); };
+    auto shownOn = [](const engine::Ref<IMiniSkillTip>& tip) {
+        auto* t = dynamic_cast<TestMiniSkillTip*>(tip.Get());
+        return t ? t->shown : std::vector<std::string>{"<no tip>"};
+    };
+    ASSERT_TRUE(itemOf(11) && itemOf(12));
+    itemOf(12)->OnFunction(SoliderTypeItem::SkillCode);
+    Frames(3);
+    EXPECT_EQ(tips(), 0u) << "a skill the answer does not list shows no tip";
+    itemOf(11)->OnFunction(SoliderTypeItem::SkillCode);
+    Frames(3);
+    ASSERT_TRUE(page->skillTip);
+    auto* tipObject = dynamic_cast<TestMiniSkillTip*>(page->skillTip.Get());
+    ASSERT_TRUE(tipObject);
+    EXPECT_EQ(tipObject->transform().parent(),
+              page->RefData()->GetEngineElementTransform(Page::kMount));
+    itemOf(11)->OnFunction(SoliderTypeItem::SkillCode);
+    Frames(3);
+    EXPECT_EQ(tips(), 1u) << "the open tip shows the skill again";
+    EXPECT_EQ(shownOn(page->skillTip), (std::vector<std::string>{"Charge", "Charge"}));
+    // Once it closed, the next press loads a new one.
+    tipObject->OnBack();
+    Frames(3);
+    EXPECT_EQ(tips(), 0u);
+    itemOf(11)->OnFunction(SoliderTypeItem::SkillCode);
+    Frames(3);
+    EXPECT_EQ(shownOn(page->skillTip), (std::vector<std::string>{"Charge"}));
+    dynamic_cast<TestMiniSkillTip*>(page->skillTip.Get())->OnBack();
+    Frames(3);
+
+    // The switch dialog's four icons: two skills of each category; a missing one shows nothing.
+    auto changes = Changes(Page::OpenSwitch, 2, 0);
+    changes.get_CategoryChangeList()->at(0)->set_SkillList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>(
+            std::vector{Skill(1, "A0"), Skill(2, "A1")}));
+    changes.get_CategoryChangeList()->at(1)->set_SkillList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>(
+            std::vector{Skill(3, "B0")}));
+    page->OnClickSwitchCategory();
+    Feed(changes);
+    auto dialog = page->switchTip;
+    ASSERT_TRUE(dialog);
+    for (int32_t index : {3, 4, 0, 5, 2}) {
+        dialog->OnShowSkill(index);
+        Frames(3);
+    }
+    EXPECT_EQ(shownOn(dialog->skillTip), (std::vector<std::string>{"B0", "A1"}));
+    EXPECT_EQ(tips(), 1u);
+    dialog->OnBack();
+    Frames(3);
+
+    // The upgrade dialog's skill item: the skill of its levels.
+    auto levels = Levels(Page::Effect, {1, 0});
+    levels.get_CategoryEffectList()->at(1)->set_Skill(Skill(9, "Volley"));
+    itemOf(11)->OnFunction(SoliderTypeItem::UpgradeCode);
+    Feed(levels);
+    ASSERT_TRUE(page->upgradeTip);
+    page->upgradeTip->ShowSkillTip();
+    Frames(3);
+    EXPECT_EQ(shownOn(page->upgradeTip->skillTip), (std::vector<std::string>{"Volley"}));
+}
+
+TEST_F(SoldierTypePageTest, TheUpgradeButtonWearsTheNewTagWhileEveryCostIsHeld) {
+    for (int32_t id :
+         {ConsumableTemplateContrl::BarTemplate, ConsumableTemplateContrl::DefaultCellTemplate,
+          QXNewTagView::DefaultTemplateId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    Feed(Full(1));
+    page->soliderTypeItems[4]->OnFunction(SoliderTypeItem::UpgradeCode);
+    Feed(Levels(Page::Effect, {1, 0}));
+    Frames(6);
+    ASSERT_TRUE(page->upgradeTip);
+    auto button = page->upgradeTip->RefData()->GetEngineElement<QXUIEventTrigger>(
+        QX8CategoryUpgradeViewer::kUpgrade, false);
+    ASSERT_TRUE(button);
+    auto badged = [&] {
+        auto tag = button->GetQXNewTagView();
+        return tag && tag->gameObject().activeInHierarchy();
+    };
+    EXPECT_FALSE(badged()) << "short of gold and tokens";
+    // The next level costs nothing: every cost is held.
+    auto free = Levels(Page::Upgrade, {1, 1, 0});
+    for (const auto& cost : *free.get_CategoryEffectList()->at(2)->get_ListResponse())
+        cost->set_Num(0);
+    Feed(free);
+    Frames(6);
+    EXPECT_TRUE(badged());
+    Feed(Levels(Page::Upgrade, {1, 1, 1, 0}));
+    Frames(6);
+    EXPECT_FALSE(badged());
 }
 
 TEST_F(SoldierTypePageTest, TheSummaryShowsTheCurrentCategoryTotalsAndSkills) {

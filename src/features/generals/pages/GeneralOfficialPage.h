@@ -15,6 +15,7 @@
 #include "framework/QXRefThriftBehaviour.h"
 #include "protocol/QX8_GeneralOfficialAllResponse.h"
 #include "ui/framework/AbstractDialogView.h"
+#include "ui/framework/GeneralSoulSeams.h"
 #include "ui/framework/GeneralStateService.h"
 #include "ui/framework/SubView.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
@@ -42,13 +43,15 @@ struct SkillEntry {
 std::optional<SkillEntry> ParseSkill(const std::string& entry);
 }  // namespace officialrank
 
-class OfficialMiniSkillTip : public SupportWindowBackButtonView, public ISubViewContainerData {
+class OfficialMiniSkillTip : public SupportWindowBackButtonView,
+                             public ISubViewContainerData,
+                             public IMiniSkillTip {
   public:
-    static constexpr int32_t TemplateId = 1600020505;
+    static constexpr int32_t TemplateId = IMiniSkillTip::TemplateId;
     static constexpr int32_t kHidden = 1, kIcon = 2, kName = 3, kDesc = 4;
     static constexpr int32_t kShowAnim = 1000, kHideAnim = 1001;
 
-    void SetSkillData(const com::tolvo::messages::QX8_GeneralSkillResponse& skill);
+    void SetSkillData(const com::tolvo::messages::QX8_GeneralSkillResponse& skill) override;
     void SetSkillData(const std::string& name, const std::string& desc, int32_t iconId);
     // As a sub-view: [name, description, icon id].
     void Init(const std::vector<std::any>& datas) override;
