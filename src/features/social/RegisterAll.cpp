@@ -4,6 +4,7 @@
 #include "features/social/chat/MiniChatView.h"
 #include "features/social/chat/NewChatViewer.h"
 #include "features/social/chat/RedenvelopePanel.h"
+#include "features/social/country/ClanPlayerListView.h"
 #include "features/social/country/CountryViews.h"
 #include "features/social/mail/EmailView.h"
 #include "features/social/mail/EmailWrite.h"
@@ -37,7 +38,10 @@ void Register() {
 }  // namespace privatechat
 
 namespace country {
-void Register() { RegisterCountryViews(); }
+void Register() {
+    RegisterCountryViews();
+    RegisterClanPlayerList();
+}
 }  // namespace country
 
 void RegisterAll() {

@@ -25,7 +25,8 @@ void Register();
 }  // namespace privatechat
 
 namespace country {
-// The clan war's country notice 68087, the country choice 60801 and the immigration screen 60807.
+// The clan war's country notice 68087, the country choice 60801, the immigration screen 60807
+// and the member list 68085.
 void Register();
 }  // namespace country
 

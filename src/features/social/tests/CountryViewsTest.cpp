@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "features/social/country/ClanPlayerListView.h"
 #include "features/social/country/CountryViews.h"
 #include "features/social/tests/SocialFixture.h"
+#include "protocol/CabinetMemberInfo.h"
+#include "protocol/CabinetPlayerInfo.h"
 #include "protocol/ClanInviteListResponse.h"
 #include "protocol/ClanInviteResponse.h"
 #include "protocol/ClanRequest.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "utility/QXPrefs.h"
+#include "widgets/TweenKinds.h"
 
 namespace qx::features::social::test {
 namespace {
@@ -23,7 +28,7 @@ class CountryViewsTest : public SocialFixture {
     void SetUp() override {
         SocialFixture::SetUp();
         for (int32_t id : {CountryImmigrantViewer::SceneId, CountryNoticeComponent::SceneId,
-                           CountryEntranceView::SceneId})
+                           CountryEntranceView::SceneId, ClanPlayerListView::SceneId})
             loader->Add(id, uitest::ContentTemplate(id));
     }
     template <class T>
@@ -155,6 +160,108 @@ TEST_F(CountryViewsTest, TheCountryChoiceListsTheInvitationsAndJoinsThePickedOne
     EXPECT_EQ(sent[0]->get_Clan_id(), 9);
     ::qx::testing::StepSeconds(2.5, 0.05f);
     EXPECT_FALSE(Stack().Get<CountryEntranceView>(CountryEntranceView::SceneId));
+}
+
+struct MemberShape {
+    int8_t office;
+    int32_t user = 0;  // 0: vacant
+    int64_t power = 0;
+    int64_t efficacy = 0;
+    int8_t trait = 0;
+};
+
+std::shared_ptr<std::vector<MemberRecord>> Members(const std::vector<MemberShape>& shapes) {
+    auto out = std::make_shared<std::vector<MemberRecord>>();
+    for (const auto& s : shapes) {
+        auto m = std::make_shared<msg::CabinetMemberInfo>();
+        m->set_Index(s.office);
+        m->set_CabinetName("Office " + std::to_string(s.office));
+        m->set_Trait(s.trait);
+        if (s.user) {
+            auto p = std::make_shared<msg::CabinetPlayerInfo>();
+            p->set_User_id(s.user);
+            p->set_User_name("U" + std::to_string(s.user));
+            p->set_Max_fighting_capacity(s.power);
+            p->set_EfficacyNum(s.efficacy);
+            p->set_EfficacyNumToDay(0);
+            m->set_PlayerInfo(p);
+        }
+        out->push_back(m);
+    }
+    return out;
+}
+
+class ClanPlayerListTest : public CountryViewsTest {
+  protected:
+    engine::Ref<ClanPlayerListView> OpenList(const std::vector<MemberShape>& members) {
+        auto view = Open<ClanPlayerListView>(ClanPlayerListView::SceneId);
+        if (view) view->Init(Members(members));
+        Frames(2);
+        return view;
+    }
+    static std::vector<int8_t> Offices(ClanPlayerListView& view) {
+        std::vector<int8_t> out;
+        for (const auto& row : view.playerItems)
+            if (row && row->gameObject().activeSelf()) out.push_back(row->Response->get_Index());
+        return out;
+    }
+    const std::vector<MemberShape> members = {
+        {1, 11, 500, 9, 1}, {2, 0}, {3, 13, 900, 3, 7}, {4, 14, 700, 5, 2}};
+};
+
+TEST_F(ClanPlayerListTest, TheListSortsByTheCriterionChosenLastAndVacantOfficesGoLast) {
+    struct Case {
+        int32_t stored;
+        std::vector<int8_t> order;
+    };
+    // A stored criterion no tab names sorts as the first.
+    for (const auto& c : std::vector<Case>{{0, {3, 4, 1, 2}},
+                                           {1, {3, 4, 1, 2}},
+                                           {2, {1, 4, 3, 2}},
+                                           {4, {1, 3, 4, 2}},
+                                           {5, {3, 4, 1, 2}},
+                                           {9, {3, 4, 1, 2}}}) {
+        utility::Prefs::SetInt(ClanPlayerListView::kSortPref, c.stored);
+        auto view = OpenList(members);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(Offices(*view), c.order) << c.stored;
+        Stack().ClearAll();
+        Frames(3);
+    }
+    // A tab's choice holds for the next opening.
+    auto view = OpenList(members);
+    view->Sort(4);
+    EXPECT_EQ(Offices(*view), (std::vector<int8_t>{1, 3, 4, 2}));
+    Stack().ClearAll();
+    Frames(3);
+    view = OpenList(members);
+    EXPECT_EQ(Offices(*view), (std::vector<int8_t>{1, 3, 4, 2}));
+}
+
+TEST_F(ClanPlayerListTest, AClickTellsTheOpenerAndTheNextOpeningBlinksThatMember) {
+    utility::Prefs::SetInt(ClanPlayerListView::kSortPref, 1);
+    ClanPlayerListView::currentClickUserId() = 0;
+    auto view = OpenList(members);
+    ASSERT_TRUE(view);
+    int32_t picked = 0;
+    view->onClick = [&](PlayerItem& row) { picked = row.UserId; };
+    view->playerItems[2]->OnFunction();
+    EXPECT_EQ(picked, 11);
+    Frames(10);
+    EXPECT_FALSE(Stack().Get<ClanPlayerListView>(ClanPlayerListView::SceneId));
+
+    view = OpenList(members);
+    ASSERT_TRUE(view);
+    ::qx::testing::StepSeconds(2, 0.05f);
+    auto row = view->playerItems[2];
+    ASSERT_EQ(row->UserId, 11);
+    auto mark = row->RefData()->GetEngineElementSceneObject(PlayerItem::kBlink);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->GetComponent<widgets::TweenAlpha>()) << "blinking";
+    ::qx::testing::StepSeconds(10, 0.05f);
+    EXPECT_FALSE(mark->GetComponent<widgets::TweenAlpha>());
+    EXPECT_EQ(mark->GetComponent<widgets::Widget>()->alpha(), 0.f);
+    ClanPlayerListView::currentClickUserId() = 0;
 }
 
 }  // namespace
