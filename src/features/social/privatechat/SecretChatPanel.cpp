@@ -480,7 +480,7 @@ void SecretChatPanel::RepositionScrollView() {
             float half = 0;
             if (auto rt = last->RefData())
                 if (auto text = rt->ProbeEngineElement<widgets::Widget>(NewChatItem::kText))
-                    half = text->height() * 0.5f;
+                    half = static_cast<float>(text->height()) * 0.5f;
             if (visible <= std::fabs(last->transform().localPosition().y) + half) {
                 // To the end: the content moved past its bottom, then brought back inside.
                 scroll->MoveRelative(engine::Vector3(0, 1e6f, 0));
