@@ -7,6 +7,9 @@
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatRequest.h"
 #include "protocol/ChatResponse.h"
+#include "protocol/ClanInviteListResponse.h"
+#include "protocol/ClanInviteResponse.h"
+#include "protocol/ClanRequest.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
@@ -97,6 +100,10 @@ bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& reques
         auto mail = ReadRequest<msg::ShortMsgRequest>(request);
         return mail && OnMail(role, *mail, reply);
     }
+    if (request.type == kClanRequest) {
+        auto clan = ReadRequest<msg::ClanRequest>(request);
+        return clan && OnClan(role, *clan, reply);
+    }
     if (request.type == kFriendsRequest) {
         auto friends = ReadRequest<msg::FriendsRequest>(request);
         return friends && OnFriends(role, *friends, reply);
@@ -110,8 +117,11 @@ bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& reques
     const std::string text = asked->get_Content().value_or("");
     const int8_t channel = asked->get_ChatType();
     if (channel == kPrivate) {
-        reply({WarningRecord(kNotServed)});
-        return true;
+        if (text.empty() || utf16::Length(text) > kMaxUnits) {
+            reply({WarningRecord(kRefused)});
+            return true;
+        }
+        return OnPrivate(role, asked->get_NickName().value_or(""), text, reply);
     }
     if (text.empty() || utf16::Length(text) > kMaxUnits || channel == kReadOnly) {
         reply({WarningRecord(kRefused)});
@@ -119,6 +129,75 @@ bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& reques
     }
     Say(LoginRoad::kUserId, role, channel, text);
     return true;
+}
+
+// ---- countries
+
+int32_t SocialWorld::CountryOf(const std::string& role) const {
+    std::lock_guard g(lock_);
+    auto it = countries_.find(role);
+    return it == countries_.end() ? 0 : it->second;
+}
+
+std::string SocialWorld::NoticeOf(int32_t country) const {
+    std::lock_guard g(lock_);
+    auto it = notices_.find(country);
+    return it == notices_.end() ? std::string() : it->second;
+}
+
+bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, const Reply& reply) {
+    constexpr int8_t kList = 0, kJoin = 1, kNotice = 3, kMove = 7;
+    msg::ClanInviteListResponse seed;
+    ReadWorldFile("social_countries.json", seed);
+    auto known = [&](int32_t id) {
+        if (seed.get_ListClan())
+            for (const auto& c : *seed.get_ListClan())
+                if (c && c->get_Clan_id() == id) return true;
+        return false;
+    };
+    auto pushCountry = [&](int32_t id) {
+        auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(
+            static_cast<int16_t>(kCountryAttribute));
+        a->set_Attribute_value(id);
+        msg::UpdatePLayerAttributeListResponse list(
+            std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
+                std::vector{a}));
+        reply({{kAttributeList, RecordBytes(list)}});
+    };
+    const int32_t id = r.get_Clan_id();
+    switch (r.get_ReqType()) {
+        case kList:
+            reply({{kCountryList, RecordBytes(seed)}});
+            return true;
+        case kJoin:
+        case kMove: {
+            const int32_t now = CountryOf(role);
+            // Joining is for a role without a country, moving for one with another.
+            if (!known(id) || (r.get_ReqType() == kJoin) != (now == 0) || now == id) {
+                reply({WarningRecord(kNoCountry)});
+                return true;
+            }
+            {
+                std::lock_guard g(lock_);
+                countries_[role] = id;
+            }
+            pushCountry(id);
+            return true;
+        }
+        case kNotice: {
+            const int32_t own = CountryOf(role);
+            if (own == 0 || own != id) {
+                reply({WarningRecord(kNoCountry)});
+                return true;
+            }
+            std::lock_guard g(lock_);
+            notices_[own] = r.get_Notice().value_or("");
+            return true;
+        }
+        default:
+            reply({WarningRecord(kNotServed)});
+            return true;
+    }
 }
 
 // ---- friends
@@ -133,9 +212,163 @@ SocialWorld::Friends& SocialWorld::FriendsOf(const std::string& role) {
     return friends_.emplace(role, std::move(list)).first->second;
 }
 
+SocialWorld::Lines& SocialWorld::RequestsOf(const std::string& role) {
+    auto it = requests_.find(role);
+    if (it != requests_.end()) return it->second;
+    msg::MyFriendsResponse seed;
+    ReadWorldFile("social_friends.json", seed);
+    Lines list;
+    if (seed.get_ChatResponseList()) list = *seed.get_ChatResponseList();
+    const int64_t at = NowMs() - 600 * 1000;
+    for (auto& line : list)
+        if (line) line->set_ChatTime(at);
+    return requests_.emplace(role, std::move(list)).first->second;
+}
+
+bool SocialWorld::OnPrivate(const std::string& role, const std::string& to, const std::string& text,
+                            const Reply& reply) {
+    std::shared_ptr<msg::FriendResponse> peer;
+    std::shared_ptr<msg::ChatResponse> mine, answer;
+    {
+        std::lock_guard g(lock_);
+        for (const auto& f : FriendsOf(role))
+            if (f && f->get_UserName().value_or("") == to) peer = f;
+        if (!peer) {
+            reply({WarningRecord(kNotServed)});
+            return true;
+        }
+        auto line = [&](int32_t from, const std::string& name, int32_t toId,
+                        const std::string& content) {
+            auto l = std::make_shared<msg::ChatResponse>();
+            l->set_ChatType(kPrivate);
+            l->set_Content(content);
+            l->set_User_id(from);
+            l->set_User_name(name);
+            l->set_To_user_id(toId);
+            l->set_Icon(1);
+            l->set_ChatTime(NowMs());
+            l->set_Msg_type(0);
+            l->set_Add_friend_state(1);
+            l->set_Id(nextId_++);
+            return l;
+        };
+        auto& talk = conversations_[role][peer->get_User_id()];
+        mine = line(LoginRoad::kUserId, role, peer->get_User_id(), text);
+        talk.lines.push_back(mine);
+        if (peer->get_User_id() == kScoutId) {
+            answer = line(kScoutId, kScoutName, LoginRoad::kUserId, "Heard you: " + text);
+            talk.lines.push_back(answer);
+            ++talk.unread;
+        }
+    }
+    std::vector<std::pair<int16_t, std::string>> out = {{kPrivateLine, RecordBytes(*mine)}};
+    if (answer) out.emplace_back(kPrivateLine, RecordBytes(*answer));
+    reply(out);
+    return true;
+}
+
+bool SocialWorld::OnConversations(const std::string& role, const msg::FriendsRequest& r,
+                                  const Reply& reply) {
+    constexpr int8_t kAccepted = 1, kRemoved = 4, kList = 13, kPin = 14, kBlock = 15, kRead = 16,
+                     kChanged = 17, kRequests = 18, kRefused = 19;
+    const int8_t op = r.get_ReqType();
+    const int32_t who = r.get_User_id();
+    msg::MyFriendsResponse answer(op, 0, 0, 0);
+    auto entry = [&](const std::shared_ptr<msg::FriendResponse>& f) {
+        auto e = std::make_shared<msg::FriendResponse>(*f);
+        e->set_FriendType(0);
+        auto it = conversations_[role].find(f->get_User_id());
+        if (it != conversations_[role].end()) {
+            e->set_Topping(it->second.topping);
+            e->set_Unread(it->second.unread);
+            if (!it->second.lines.empty()) e->set_ChatInfo(it->second.lines.back());
+        } else {
+            e->set_Topping(0);
+            e->set_Unread(0);
+        }
+        return e;
+    };
+    {
+        std::lock_guard g(lock_);
+        auto& friends = FriendsOf(role);
+        auto friendOf = [&](int32_t id) -> std::shared_ptr<msg::FriendResponse> {
+            for (const auto& f : friends)
+                if (f && f->get_User_id() == id) return f;
+            return nullptr;
+        };
+        auto one = [&](const std::shared_ptr<msg::FriendResponse>& f) {
+            answer.set_FriendList(std::make_shared<Friends>(Friends{f}));
+        };
+        switch (op) {
+            case kList: {
+                auto list = std::make_shared<Friends>();
+                for (const auto& f : friends)
+                    if (f) list->push_back(entry(f));
+                answer.set_FriendList(list);
+                break;
+            }
+            case kPin:
+            case kRead: {
+                auto f = friendOf(who);
+                if (!f) {
+                    reply({WarningRecord(kNotServed)});
+                    return true;
+                }
+                auto& talk = conversations_[role][who];
+                if (op == kPin) {
+                    talk.topping = talk.topping ? 0 : 1;
+                    answer.set_RespType(kChanged);
+                } else {
+                    talk.unread = 0;
+                }
+                one(entry(f));
+                break;
+            }
+            case kRemoved:
+            case kBlock:
+                conversations_[role].erase(who);
+                if (op == kBlock)
+                    friends.erase(
+                        std::remove_if(friends.begin(), friends.end(),
+                                       [&](const auto& f) { return f && f->get_User_id() == who; }),
+                        friends.end());
+                break;
+            case kRequests:
+                answer.set_ChatResponseList(std::make_shared<Lines>(RequestsOf(role)));
+                break;
+            case kAccepted:
+            case kRefused: {
+                std::shared_ptr<msg::ChatResponse> asked;
+                for (const auto& q : RequestsOf(role))
+                    if (q && q->get_User_id() == who && q->get_Add_friend_state() == 0) asked = q;
+                if (!asked) {
+                    reply({WarningRecord(kNotServed)});
+                    return true;
+                }
+                asked->set_Add_friend_state(op == kAccepted ? 1 : 2);
+                auto f = std::make_shared<msg::FriendResponse>(
+                    0, who, asked->get_User_name().value_or(""), asked->get_Icon(), 1, 0, 0, true);
+                if (op == kAccepted) {
+                    f->set_TarAddFriendType(1);
+                    friends.push_back(f);
+                }
+                one(f);
+                break;
+            }
+            default:
+                reply({WarningRecord(kNotServed)});
+                return true;
+        }
+    }
+    reply({{kFriendsResponse, RecordBytes(answer)}});
+    return true;
+}
+
 bool SocialWorld::OnFriends(const std::string& role, const msg::FriendsRequest& r,
                             const Reply& reply) {
     constexpr int8_t kList = 0, kRemove = 12;
+    if (r.get_ReqType() != kList && r.get_ReqType() != kRemove)
+        return OnConversations(role, r, reply);
     if ((r.get_ReqType() != kList && r.get_ReqType() != kRemove) || r.get_FriendType() != 0) {
         reply({WarningRecord(kNotServed)});
         return true;

@@ -11,9 +11,16 @@
 // Mail (49, answered with 149): each role's mail box from social_mail.json by page, read,
 // answered, claimed, all of a page at once; mail to Scout is answered by a reply in the
 // sender's personal page, mail to anyone else gets a warning.
+// Private chat: a line to a friend (63 on channel 6 with the friend's name) comes back to the
+// sender as a 130 and joins their conversation; Scout answers each one. The conversations (73
+// kind 13), pinning (14, answered with the changed partner, 17), reading (16), removing (4) and
+// blocking (15); the friend requests waiting (18), accepted (1) and refused (19).
+// Countries (92): the country choice's list (answered with 202, from social_countries.json),
+// joining one and moving to another (the role's country pushed as player attribute 31), and the
+// country notice, kept per country.
 // Lines the server would refuse (below level 15, empty, longer than 50 UTF-16 units, the
-// read-only channel, private lines, which this world does not serve) are answered with a
-// warning and reach nobody.
+// read-only channel, private lines to someone who is no friend) are answered with a warning and
+// reach nobody.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +33,7 @@
 
 namespace com::tolvo::messages {
 class ChatResponse;
+class ClanRequest;
 class FriendResponse;
 class FriendsRequest;
 class QX8_RedPacketsRequset;
@@ -40,6 +48,7 @@ class SocialWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kChatRequest = 63;
     static constexpr int16_t kChatBatch = 131;
+    static constexpr int16_t kPrivateLine = 130;
     static constexpr int32_t kScoutId = 90002;
     static constexpr const char* kScoutName = "Scout";
     static constexpr const char* kNotServed = "That chat is not served here.";
@@ -59,9 +68,17 @@ class SocialWorld final : public FeatureWorld {
     static constexpr const char* kNoRecipient = "No player goes by that name here.";
     static constexpr const char* kNoMail = "That mail is not in your box.";
 
+    static constexpr int16_t kClanRequest = 92;
+    static constexpr int16_t kCountryList = 202;
+    static constexpr int32_t kCountryAttribute = 31;
+    static constexpr const char* kNoCountry = "There is no such country.";
+
     std::vector<int16_t> RequestTypes() const override {
-        return {kChatRequest, kEnvelopeRequest, kFriendsRequest, kMailRequest};
+        return {kChatRequest, kEnvelopeRequest, kFriendsRequest, kMailRequest, kClanRequest};
     }
+    // The country a role is in (0: none yet) and a country's notice.
+    int32_t CountryOf(const std::string& role) const;
+    std::string NoticeOf(int32_t country) const;
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
@@ -95,6 +112,17 @@ class SocialWorld final : public FeatureWorld {
     bool OnFriends(const std::string& role, const com::tolvo::messages::FriendsRequest& r,
                    const Reply& reply);
     Friends& FriendsOf(const std::string& role);  // under lock_
+    struct Conversation {
+        std::vector<std::shared_ptr<com::tolvo::messages::ChatResponse>> lines;
+        int32_t topping = 0;
+        int32_t unread = 0;
+    };
+    using Lines = std::vector<std::shared_ptr<com::tolvo::messages::ChatResponse>>;
+    Lines& RequestsOf(const std::string& role);  // under lock_
+    bool OnPrivate(const std::string& role, const std::string& to, const std::string& text,
+                   const Reply& reply);
+    bool OnConversations(const std::string& role, const com::tolvo::messages::FriendsRequest& r,
+                         const Reply& reply);
 
     void Push(const std::shared_ptr<com::tolvo::messages::ChatResponse>& line);
     bool OnEnvelope(const std::string& role, const com::tolvo::messages::QX8_RedPacketsRequset& r,
@@ -103,12 +131,19 @@ class SocialWorld final : public FeatureWorld {
     int32_t Openable(const std::string& role) const;  // under lock_
     void PushEnvelopeCounts();
 
+    bool OnClan(const std::string& role, const com::tolvo::messages::ClanRequest& r,
+                const Reply& reply);
+    std::map<std::string, int32_t> countries_;
+    std::map<int32_t, std::string> notices_;
+
     mutable std::mutex lock_;
     std::vector<std::pair<std::string, Reply>> connections_;
     std::vector<std::shared_ptr<com::tolvo::messages::ChatResponse>> heard_;
     int64_t nextId_ = 1;
     std::map<std::string, Kinds> kinds_;
     std::map<std::string, Friends> friends_;
+    std::map<std::string, std::map<int32_t, Conversation>> conversations_;
+    std::map<std::string, Lines> requests_;
     std::map<std::string, Mails> mail_;
     int64_t nextMailId_ = 100;
     std::vector<Envelope> envelopes_;

@@ -4,9 +4,12 @@
 #include "features/social/chat/MiniChatView.h"
 #include "features/social/chat/NewChatViewer.h"
 #include "features/social/chat/RedenvelopePanel.h"
+#include "features/social/country/ClanPlayerListView.h"
+#include "features/social/country/CountryViews.h"
 #include "features/social/mail/EmailView.h"
 #include "features/social/mail/EmailWrite.h"
 #include "features/social/privatechat/ChatHandleManager.h"
+#include "features/social/privatechat/SecretChatPanel.h"
 
 namespace qx::features::social {
 
@@ -28,13 +31,24 @@ void Register() {
 }  // namespace mail
 
 namespace privatechat {
-void Register() { RegisterChatHandleManager(); }
+void Register() {
+    RegisterChatHandleManager();
+    RegisterPrivateChat();
+}
 }  // namespace privatechat
+
+namespace country {
+void Register() {
+    RegisterCountryViews();
+    RegisterClanPlayerList();
+}
+}  // namespace country
 
 void RegisterAll() {
     chat::Register();
     mail::Register();
     privatechat::Register();
+    country::Register();
 }
 
 }  // namespace qx::features::social

@@ -18,8 +18,16 @@ void Register();
 }  // namespace mail
 
 namespace privatechat {
-// The private-chat history store (IChatHandleManager, started by the business-centre loader).
+// The private-chat history store (IChatHandleManager, started by the business-centre loader),
+// the private chat panel (element 502 of the chat screen) and the friend-verification screen
+// 6005502.
 void Register();
 }  // namespace privatechat
+
+namespace country {
+// The clan war's country notice 68087, the country choice 60801, the immigration screen 60807
+// and the member list 68085.
+void Register();
+}  // namespace country
 
 }  // namespace qx::features::social

@@ -10,6 +10,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/social/chat/ChatRules.h"
 #include "features/social/chat/RedenvelopePanel.h"
+#include "features/social/privatechat/SecretChatPanel.h"
 #include "requests/ActivityRequests.h"
 #include "requests/SessionRequests.h"
 #include "state/player/PlayerMgr.h"
@@ -97,6 +98,25 @@ void ChannelItem::OnDelet() {
 void NewChatItem::SetResponse(ChatRecord r) {
     response = std::move(r);
     Init();
+}
+
+void NewChatItem::SetFriendResponse(std::shared_ptr<msg::FriendResponse> f) {
+    friendEntry = std::move(f);
+    auto table = RefData();
+    if (!table || !friendEntry) return;
+    const auto& p = *friendEntry;
+    const auto& last = p.get_ChatInfo();
+    Ext::SetText(*table, kText,
+                 last ? widgets::EscapeMarkup(last->get_Content().value_or("")) : std::string());
+    Ext::SetText(*table, kTime, last && last->__isset.chatTime ? Ago(last->get_ChatTime()) : "");
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(p.get_UserName().value_or("")));
+    Ext::SetText(*table, kOffice, widgets::EscapeMarkup(p.get_User_desc().value_or("")));
+    Ext::SetVisiable(*table, kSystem, false);
+    Ext::SetVisiable(*table, kPortrait, true);
+    if (table->Exist(kUnread)) {
+        Ext::SetVisiable(*table, kUnread, p.get_Unread() > 0);
+        Ext::SetText(*table, kUnread, std::to_string(p.get_Unread()));
+    }
 }
 
 void NewChatItem::SetChannelType(ChannelPtr channel) {
@@ -318,6 +338,12 @@ engine::Ref<RedenvelopePanel> NewChatViewer::EnvelopePanel() const {
                  : engine::Ref<RedenvelopePanel>();
 }
 
+engine::Ref<SecretChatPanel> NewChatViewer::PrivatePanel() const {
+    auto table = const_cast<NewChatViewer*>(this)->RefData();
+    return table ? table->ProbeEngineElement<SecretChatPanel>(kPrivatePanel)
+                 : engine::Ref<SecretChatPanel>();
+}
+
 void NewChatViewer::_OnForceground(bool topViewerIsfullScreen) {
     QXSceneViewerNoneResponse::_OnForceground(topViewerIsfullScreen);
     if (isExecueOnce) return;
@@ -383,9 +409,22 @@ void NewChatViewer::onChannelSelect(ChannelItem& item) {
     const int32_t type = item.channelType ? item.channelType->Type : 0;
     _isAllyChannel = IsAllyChannel(type);
     auto table = RefData();
+    // The friend channel is the private chat panel's: its conversation list, asked for once.
+    const bool privateChat = type == kFriendChannel && !item.friendResponse && PrivatePanel();
     if (table) {
-        Ext::SetVisiable(*table, kNormalArea, !_isAllyChannel);
+        Ext::SetVisiable(*table, kNormalArea, !_isAllyChannel && !privateChat);
         Ext::SetVisiable(*table, kAllyArea, _isAllyChannel);
+    }
+    if (auto panel = PrivatePanel()) {
+        if (privateChat) {
+            panel->MutexShow(true);
+            if (!privateListAsked_) {
+                privateListAsked_ = true;
+                panel->_OnFunction(204);
+            }
+        } else {
+            panel->HideAll();
+        }
     }
     if (_isAllyChannel)
         GameEventManager::Instance().Dispatch(
@@ -443,10 +482,15 @@ void NewChatViewer::OnSubmit() {
         return;
     }
     if (channel == kFriendChannel) {
-        // A friend channel's button names the addressee; without one nothing is sent.
-        if (!curChannel || !curChannel->friendResponse) return;
-        RequestFactory::sendChatRequest(
-            kFriendChannel, curChannel->friendResponse->get_UserName().value_or(""), text, 0);
+        // A friend channel's button names the addressee, else the open private conversation;
+        // without one nothing is sent.
+        std::shared_ptr<com::tolvo::messages::FriendResponse> to =
+            curChannel ? curChannel->friendResponse : nullptr;
+        if (!to)
+            if (auto panel = PrivatePanel(); panel && panel->ChatShowing())
+                to = panel->CurrentTarget();
+        if (!to) return;
+        RequestFactory::sendChatRequest(kFriendChannel, to->get_UserName().value_or(""), text, 0);
     } else {
         RequestFactory::sendChatRequest(static_cast<int8_t>(channel), std::string(), text, 0);
     }

@@ -20,6 +20,7 @@ namespace qx::features::social {
 
 class NewChatViewer;
 class RedenvelopePanel;
+class SecretChatPanel;
 
 struct ChannelType {
     int8_t Type = 0;
@@ -69,6 +70,8 @@ class NewChatItem : public QXRefBehaviour {
     ChannelPtr channelType;
 
     void SetResponse(ChatRecord r);
+    // A conversation partner: the last line with them, their name, description and unread count.
+    void SetFriendResponse(std::shared_ptr<com::tolvo::messages::FriendResponse> f);
     void SetChannelType(ChannelPtr channel);
     void Init();
     void Modification() { Init(); }
@@ -86,7 +89,8 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     static constexpr int32_t kNormalArea = 1, kAllyArea = 2, kNormalTable = 10, kAllyTable = 20,
                              kRowSelf = 11, kRowOther = 12, kRowSystem = 13, kRowGotoOther = 14,
                              kRowGotoSelf = 15, kRowSpecial = 16, kEnvelopeMarker = 17,
-                             kEnvelopeCount = 18, kEmoji = 500, kEnvelopePanel = 501;
+                             kEnvelopeCount = 18, kEmoji = 500, kEnvelopePanel = 501,
+                             kPrivatePanel = 502;
     static constexpr int32_t kNames = 24102, kColours = 24103, kAllyMaps = 24107, kLevels = 241071;
     static constexpr int32_t kGuideBase = 60055000;
     static constexpr int32_t kLevelAttribute = 3, kEnvelopeAttribute = 170;
@@ -120,6 +124,8 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     std::vector<engine::Ref<ChannelItem>> ChannelItems() const;
     // The red envelope panel at element 501, when the template has one.
     engine::Ref<RedenvelopePanel> EnvelopePanel() const;
+    // The private chat panel at element 502, shown on the friend channel.
+    engine::Ref<SecretChatPanel> PrivatePanel() const;
     // The rows of the shown table, oldest first.
     std::vector<engine::Ref<NewChatItem>> Rows() const;
 
@@ -151,6 +157,7 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     bool isExecueOnce = false;
     engine::Ref<ChannelItem> firstChannel, curChannel;
     bool _isAllyChannel = false;
+    bool privateListAsked_ = false;
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
 };
 

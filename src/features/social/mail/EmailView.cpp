@@ -537,6 +537,8 @@ void EmailView::writeEmail(const std::string& name, int64_t msgId, int8_t msgTyp
 
 void RegisterMailBox() {
     engine::ComponentTypes::RegisterOnce<EmailView>("EmailView");
+    // The close buttons of the templates name the screen's own close.
+    QXTriggerDelegate::Register<EmailView>("OnClose", &EmailView::OnClose);
     engine::ComponentTypes::RegisterOnce<EmailItem>("EmailItem");
     QXTriggerDelegate::Register<EmailView>("OnFunction", &EmailView::OnFunction);
     QXTriggerDelegate::Register<EmailView>("OnRequest", &EmailView::OnRequest);

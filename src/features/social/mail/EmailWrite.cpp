@@ -540,6 +540,7 @@ void RegisterMailWriting() {
     widgets::EventDelegate::Register<EmailWritePanel>("OnContentChange",
                                                       &EmailWritePanel::OnContentChange);
     engine::ComponentTypes::RegisterOnce<EmailContactsView>("EmailContactsView");
+    QXTriggerDelegate::Register<EmailContactsView>("OnClose", &EmailContactsView::OnClose);
     engine::ComponentTypes::RegisterOnce<ContactsItem>("ContactsItem");
     QXTriggerDelegate::Register<EmailWriteView>("OnFunction", &EmailWriteView::OnFunction);
     QXTriggerDelegate::Register<EmailContactsView>("OnFunction", &EmailContactsView::OnFunction);

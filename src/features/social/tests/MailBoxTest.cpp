@@ -11,11 +11,14 @@
 #include "features/social/mail/EmailView.h"
 #include "features/social/mail/EmailWrite.h"
 #include "features/social/tests/SocialFixture.h"
+#include "network/FrameCodec.h"
+#include "network/NetMgr.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/QX8_ArtifactMakeRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/RpgDungeonRequest.h"
 #include "protocol/ShortMsgRequest.h"
+#include "thrift/Protocol.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/AwardGrid.h"
@@ -439,6 +442,49 @@ TEST_F(MailBoxTest, AConfirmingPickerHandsOverTheChosenContactOnlyOnConfirm) {
     EXPECT_EQ(confirmed, (std::vector<std::pair<int32_t, std::string>>{{90003, "Rider"}}));
     Seconds(1);
     EXPECT_FALSE(picker) << "destroyed once confirmed";
+}
+
+// Answers a hostile server could send, bound to the open box: bytes of a real page and a real
+// change, cut short and with bytes flipped, decoded as the client decodes a frame. Whatever reads
+// is shown or refused; the box survives every one and still shows the next real page.
+TEST_F(MailBoxTest, HostileAnswersLeaveTheBoxWorking) {
+    auto view = OpenBox({{1, 3, 0, 1, "Season rewards", true}});
+    ASSERT_TRUE(view);
+    auto page = Page(1, {{7, 4, 0, 1, "Invite", false, "12", "x"},
+                         {8, 10, 3, 1, "Artifact", true, "9", "abc"},
+                         {9, 0, 3, 4, "Hello", false, "-1"}});
+    auto change = Changed({1, 3, 2, 1, "Season rewards", true});
+    std::vector<std::string> bodies = {thrift::Serialize(page), thrift::Serialize(change)};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    auto& net = NetMgr::Instance();
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = bodies[round % 2];
+        if (round % 3 == 0) bytes.resize(next() % (bytes.size() + 1));
+        for (int flips = 1 + static_cast<int>(next() % 4); flips > 0 && !bytes.empty(); --flips)
+            bytes[next() % bytes.size()] = static_cast<char>(next());
+        const auto frame = ResponseFrameBuilder::Build({{EmailView::kResponse, bytes}}, 0);
+        if (!net.AddInData(frame.data(), 0, frame.size())) continue;
+        while (auto rw = net.Dequeue()) {
+            try {
+                dispatch::ResponseParser::Instance().parse(*rw);
+            } catch (const std::exception&) {
+                // A refusal is fine; a crash is not.
+            }
+        }
+        if (round % 25 == 0) {
+            view->OnFunction(EmailView::kClaim);
+            Frames(1);
+        }
+        feed::DropRequests();
+    }
+    ASSERT_TRUE(Stack().Get<EmailView>(EmailView::SceneId));
+    Parse(EmailView::kResponse, Page(1, {{20, 0, 0, 1, "After the storm"}}));
+    Frames(2);
+    EXPECT_EQ(RowTitles(*view), std::vector<std::string>{"After the storm"});
 }
 
 }  // namespace

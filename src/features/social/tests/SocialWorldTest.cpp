@@ -9,6 +9,9 @@
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatRequest.h"
 #include "protocol/ChatResponse.h"
+#include "protocol/ClanInviteListResponse.h"
+#include "protocol/ClanInviteResponse.h"
+#include "protocol/ClanRequest.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
@@ -41,8 +44,12 @@ struct Connection {
     std::vector<std::string> warnings;
     std::vector<msg::QX8_RedPacketsResponse> envelopes;
     std::vector<std::vector<int32_t>> friendLists;
+    std::vector<msg::MyFriendsResponse> friendAnswers;
+    std::vector<msg::ChatResponse> privateLines;
     std::vector<msg::ShortMsgListResponse> mail;
     int32_t envelopeCount = -1;
+    int32_t country = -1;
+    std::vector<std::string> countries;
     Reply reply() {
         return [this](const Records& records) {
             for (const auto& [type, body] : records) {
@@ -60,8 +67,14 @@ struct Connection {
                     msg::MyFriendsResponse list;
                     thrift::Deserialize(list, body.data(), body.size());
                     std::vector<int32_t> ids;
-                    for (const auto& f : *list.get_FriendList()) ids.push_back(f->get_User_id());
+                    if (list.get_FriendList())
+                        for (const auto& f : *list.get_FriendList())
+                            ids.push_back(f->get_User_id());
                     friendLists.push_back(ids);
+                    friendAnswers.push_back(list);
+                } else if (type == SocialWorld::kPrivateLine) {
+                    privateLines.emplace_back();
+                    thrift::Deserialize(privateLines.back(), body.data(), body.size());
                 } else if (type == SocialWorld::kMailResponse) {
                     mail.emplace_back();
                     thrift::Deserialize(mail.back(), body.data(), body.size());
@@ -71,6 +84,13 @@ struct Connection {
                     for (const auto& a : *list.get_AttrList())
                         if (a->get_Attribute_id() == SocialWorld::kEnvelopeAttribute)
                             envelopeCount = a->get_Attribute_value();
+                        else if (a->get_Attribute_id() == SocialWorld::kCountryAttribute)
+                            country = a->get_Attribute_value();
+                } else if (type == SocialWorld::kCountryList) {
+                    msg::ClanInviteListResponse list;
+                    thrift::Deserialize(list, body.data(), body.size());
+                    for (const auto& c : *list.get_ListClan())
+                        countries.push_back(c->get_Clan_name().value_or(""));
                 } else if (type == 27) {
                     msg::WarningResponse w;
                     thrift::Deserialize(w, body.data(), body.size());
@@ -299,6 +319,111 @@ TEST(SocialWorldTest, MailBoxesArePagedReadClaimedAnsweredAndScoutReplies) {
     EXPECT_EQ(personal[0]->get_Title().value_or(""), "Re: Plans");
     EXPECT_EQ(personal[0]->get_State(), 3) << "the reply can be answered";
     EXPECT_EQ(personal[1]->get_MsgID(), 4);
+}
+
+// Private lines go to friends only and come back to the sender, Scout answering; the
+// conversations list each friend with the last line, its unread count and its pin; friend
+// requests wait until accepted or refused once.
+TEST(SocialWorldTest, PrivateLinesConversationsAndFriendRequests) {
+    SocialWorld world;
+    Connection captain;
+    const std::string me = LoginRoad::kCaptainRole;
+    auto say = [&](const std::string& to, const std::string& text) {
+        return Ask(world, me, captain, SocialWorld::kChatRequest, msg::ChatRequest(6, to, text));
+    };
+    auto ask = [&](int8_t kind, int32_t user) {
+        msg::FriendsRequest r(kind);
+        r.set_User_id(user);
+        captain.friendAnswers.clear();
+        EXPECT_TRUE(Ask(world, me, captain, SocialWorld::kFriendsRequest, r));
+        return captain.friendAnswers.empty() ? msg::MyFriendsResponse()
+                                             : captain.friendAnswers.back();
+    };
+    auto partner = [](const msg::MyFriendsResponse& r, int32_t id) {
+        std::shared_ptr<msg::FriendResponse> out;
+        if (r.get_FriendList())
+            for (const auto& f : *r.get_FriendList())
+                if (f->get_User_id() == id) out = f;
+        return out;
+    };
+    ASSERT_TRUE(say("Scout", "hi"));
+    ASSERT_TRUE(say("Rider", "yo"));
+    ASSERT_TRUE(say("Nobody", "psst"));
+    std::vector<std::string> got;
+    for (const auto& l : captain.privateLines) {
+        EXPECT_EQ(l.get_ChatType(), 6);
+        EXPECT_GT(l.get_Add_friend_state(), 0);
+        got.push_back(std::to_string(l.get_User_id()) + ">" + std::to_string(l.get_To_user_id()) +
+                      " " + l.get_Content().value_or(""));
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"90001>90002 hi", "90002>90001 Heard you: hi",
+                                             "90001>90003 yo"}));
+    EXPECT_EQ(captain.warnings, std::vector<std::string>{SocialWorld::kNotServed});
+    EXPECT_TRUE(captain.lines.empty()) << "private lines are no channel's";
+
+    auto list = ask(13, 0);
+    auto scout = partner(list, SocialWorld::kScoutId);
+    ASSERT_TRUE(scout && scout->get_ChatInfo());
+    EXPECT_EQ(scout->get_ChatInfo()->get_Content().value_or(""), "Heard you: hi");
+    EXPECT_EQ(scout->get_Unread(), 1);
+    EXPECT_EQ(ask(16, SocialWorld::kScoutId).get_RespType(), 16);
+    EXPECT_EQ(partner(ask(13, 0), SocialWorld::kScoutId)->get_Unread(), 0);
+    auto pinned = ask(14, SocialWorld::kScoutId);
+    EXPECT_EQ(pinned.get_RespType(), 17);
+    EXPECT_EQ(partner(pinned, SocialWorld::kScoutId)->get_Topping(), 1);
+
+    auto requests = ask(18, 0);
+    ASSERT_TRUE(requests.get_ChatResponseList());
+    ASSERT_EQ(requests.get_ChatResponseList()->size(), 1u);
+    const int32_t lancer = requests.get_ChatResponseList()->front()->get_User_id();
+    auto accepted = ask(1, lancer);
+    ASSERT_TRUE(partner(accepted, lancer));
+    EXPECT_EQ(partner(accepted, lancer)->get_TarAddFriendType(), 1);
+    EXPECT_TRUE(partner(ask(13, 0), lancer));
+    captain.warnings.clear();
+    ask(19, lancer);
+    EXPECT_EQ(captain.warnings, std::vector<std::string>{SocialWorld::kNotServed})
+        << "a request is answered once";
+    ask(15, 90003);
+    EXPECT_FALSE(partner(ask(13, 0), 90003)) << "blocked";
+}
+
+// A role without a country lists the countries and joins one; then it may move to another, and
+// set its own country's notice; whatever does not fit gets a warning and changes nothing.
+TEST(SocialWorldTest, CountriesAreJoinedMovedBetweenAndTheirNoticeKept) {
+    SocialWorld world;
+    Connection c;
+    auto clan = [&](int8_t kind, int32_t id, const std::string& notice = {}) {
+        msg::ClanRequest r(kind);
+        r.set_Clan_id(id);
+        if (!notice.empty()) r.set_Notice(notice);
+        c.warnings.clear();
+        c.country = -1;
+        EXPECT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, r));
+        return c.warnings.empty();
+    };
+    EXPECT_TRUE(clan(0, 0));
+    EXPECT_EQ(c.countries.size(), 3u);
+    struct Step {
+        int8_t kind;
+        int32_t id;
+        bool ok;
+        int32_t after;
+    };
+    for (const auto& s : std::vector<Step>{{7, 2, false, 0},
+                                           {1, 9, false, 0},
+                                           {1, 2, true, 2},
+                                           {1, 3, false, 2},
+                                           {7, 2, false, 2},
+                                           {7, 3, true, 3}}) {
+        EXPECT_EQ(clan(s.kind, s.id), s.ok) << int(s.kind) << " " << s.id;
+        EXPECT_EQ(c.country, s.ok ? s.after : -1);
+        EXPECT_EQ(world.CountryOf("player"), s.after);
+    }
+    EXPECT_FALSE(clan(3, 2, "Not ours"));
+    EXPECT_TRUE(clan(3, 3, "Hold the pass"));
+    EXPECT_EQ(world.NoticeOf(3), "Hold the pass");
+    EXPECT_EQ(world.NoticeOf(2), "");
 }
 
 }  // namespace
