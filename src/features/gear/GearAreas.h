@@ -37,7 +37,7 @@ void Register();
 }  // namespace nobility
 
 namespace dragonsoul {
-// The dragon soul page.
+// The dragon soul page, its feeding panel and potential filter.
 void Register();
 }  // namespace dragonsoul
 

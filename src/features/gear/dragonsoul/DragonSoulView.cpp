@@ -1,9 +1,14 @@
 #include "features/gear/dragonsoul/DragonSoulView.h"
 
+#include <exception>
+
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Messages.h"
+#include "features/gear/dragonsoul/DragonSoulSelectPanel.h"
+#include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_LoongSoulResponse.h"
 #include "requests/ItemRequests.h"
@@ -14,7 +19,11 @@
 namespace qx::features::gear {
 
 namespace {
+namespace msg = com::tolvo::messages;
 using Ext = QXRefDataExtension;
+using engine::GameObject;
+using engine::Ref;
+constexpr int32_t kPanelPriority = 50;
 }  // namespace
 
 void DragonSoulView1::_OnAwake() {
@@ -32,7 +41,10 @@ void DragonSoulView1::ComponentLoadFinish(const std::string&) {
     RequestFactory::Send_QX8_LoongSoulRequest(kState, nullptr);
 }
 
-void DragonSoulView1::ComponentCachePush(const std::string&) {}
+void DragonSoulView1::ComponentCachePush(const std::string&) {
+    if (selectPanel) engine::Destroy(Ref<engine::Object>(&selectPanel->gameObject()));
+    selectPanel = {};
+}
 
 void DragonSoulView1::_OnInit() {
     const auto& data = QXThriftData();
@@ -48,34 +60,63 @@ void DragonSoulView1::_OnInit() {
     Ext::SetText(*table, kExp,
                  TryFormat(dict.Get(kCountText), data->get_Exp(), data->get_Upgrade()));
     FillAttributeValue();
+    if (selectPanel && selectPanel->gameObject().activeSelf()) selectPanel->UpdatePanel(resp);
+}
+
+void FillSoulAttributes(IQXRefData& table, msg::QX8_LoongSoulResponse& soul) {
+    using Map = OrderedMap<int8_t, int32_t>;
+    if (!soul.get_AttributeMap() && soul.get_NextAttributeMap()) {
+        auto zero = std::make_shared<Map>();
+        for (const auto& [id, value] : *soul.get_NextAttributeMap()) (*zero)[id] = 0;
+        soul.set_AttributeMap(zero);
+    }
+    if (const auto& now = soul.get_AttributeMap())
+        for (const auto& line :
+             AttributeCtrl::AttributeDictToList(*now, DragonSoulView1::kAttributeText))
+            Ext::SetText(table, DragonSoulView1::kLine, line);
+    if (!soul.get_NextAttributeMap() && soul.get_AttributeMap())
+        soul.set_NextAttributeMap(soul.get_AttributeMap());
+    if (const auto& next = soul.get_NextAttributeMap())
+        for (const auto& line :
+             AttributeCtrl::AttributeDictToList(*next, DragonSoulView1::kAttributeText))
+            Ext::SetText(table, DragonSoulView1::kNextLine, line);
 }
 
 void DragonSoulView1::FillAttributeValue() {
     auto table = RefData();
-    if (!resp || !table) return;
-    using Map = OrderedMap<int8_t, int32_t>;
-    // Level 0 has no bonuses yet: the next level's at zero.
-    if (!resp->get_AttributeMap() && resp->get_NextAttributeMap()) {
-        auto zero = std::make_shared<Map>();
-        for (const auto& [id, value] : *resp->get_NextAttributeMap()) (*zero)[id] = 0;
-        resp->set_AttributeMap(zero);
-    }
-    // One text per level: each line is written in turn, so the last one stays.
-    if (const auto& now = resp->get_AttributeMap())
-        for (const auto& line : AttributeCtrl::AttributeDictToList(*now, kAttributeText))
-            Ext::SetText(*table, kLine, line);
-    // The last level shows its own bonuses as the next ones.
-    if (!resp->get_NextAttributeMap() && resp->get_AttributeMap())
-        resp->set_NextAttributeMap(resp->get_AttributeMap());
-    if (const auto& next = resp->get_NextAttributeMap())
-        for (const auto& line : AttributeCtrl::AttributeDictToList(*next, kAttributeText))
-            Ext::SetText(*table, kNextLine, line);
+    if (resp && table) FillSoulAttributes(*table, *resp);
 }
 
 void DragonSoulView1::OnFunction() {
-    if (toldNoPanel_) return;
-    toldNoPanel_ = true;
-    XLogger::Log("dragon soul: the feeding panel is not available in this client");
+    if (selectPanel) {
+        selectPanel->gameObject().SetActive(true);
+        selectPanel->Init(resp);
+        return;
+    }
+    auto table = RefData();
+    if (!table || panelLoading_) return;
+    panelLoading_ = true;
+    auto mount = table->GetEngineElementTransform(kPanelMount);
+    Ref<DragonSoulView1> self(this);
+    try {
+        QXLoader::Load<GameObject>(
+            DragonSoulSelectPanel::Template, QXLResType::TemplateUIComponent,
+            QXLoader::OnLoaded<GameObject>([self, mount](const Ref<GameObject>& go, bool error) {
+                if (self) self->panelLoading_ = false;
+                if (error || !go) return;
+                if (!self || !mount) {
+                    engine::Destroy(Ref<engine::Object>(go));
+                    return;
+                }
+                TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount, true);
+                self->selectPanel = go->GetComponent<DragonSoulSelectPanel>();
+                if (self->selectPanel) self->selectPanel->Init(self->resp);
+            }),
+            {}, kPanelPriority, true, false);
+    } catch (const std::exception& e) {
+        panelLoading_ = false;
+        XLogger::LogException(e);
+    }
 }
 
 void RegisterDragonSoulView() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Object.h"
 #include "framework/QXRefThriftBehaviour.h"
 
 namespace com::tolvo::messages {
@@ -12,6 +13,13 @@ class QX8_LoongSoulResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::features::gear {
+
+class DragonSoulSelectPanel;
+
+// The bonuses of this level in text 100 and the next level's in text 200 (each line written in
+// turn, so the last stays): level 0 shows the next level's at zero, the last level its own as the
+// next. Completes the record's maps so.
+void FillSoulAttributes(IQXRefData& table, com::tolvo::messages::QX8_LoongSoulResponse& soul);
 
 class DragonSoulView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_LoongSoulResponse> {
   public:
@@ -23,11 +31,12 @@ class DragonSoulView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_Lo
     static constexpr int8_t kState = 0, kFed = 1;
 
     std::shared_ptr<com::tolvo::messages::QX8_LoongSoulResponse> resp;
+    engine::Ref<DragonSoulSelectPanel> selectPanel;
 
     void ComponentLoadFinish(const std::string& param);
     void ComponentCachePush(const std::string& param);
     void FillAttributeValue();
-    // The feeding panel is not built yet: the press says so once in the log.
+    // Opens the feeding panel (loaded under 999 on the first press).
     void OnFunction();
 
   protected:
@@ -36,7 +45,7 @@ class DragonSoulView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_Lo
     void _OnInit() override;
 
   private:
-    bool toldNoPanel_ = false;
+    bool panelLoading_ = false;
 };
 
 void RegisterDragonSoulView();
