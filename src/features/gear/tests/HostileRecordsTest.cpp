@@ -1,12 +1,13 @@
 // The growth pages bound to hostile answers: the dev world's own answers to every kind the pages
 // send, cut short, with bytes flipped and spliced, framed and routed as the client's parser does.
-// Whatever reads, the pages keep running, their bars finite and within 0..1, and their rows no
-// more than the answers held.
+// Whatever reads, the pages (and the dragon soul's feeding panel) keep running, their bars finite
+// and within 0..1, and their rows no more than the answers held.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
+#include "features/gear/dragonsoul/DragonSoulSelectPanel.h"
 #include "features/gear/dragonsoul/DragonSoulView.h"
 #include "features/gear/mounts/MountView.h"
 #include "features/gear/nobility/DesignationView.h"
@@ -35,8 +36,8 @@ class HostileRecordsTest : public GrowthPageFixture {
     void SetUp() override {
         GrowthPageFixture::SetUp();
         for (const auto& t : kTabs) loader->Add(t.page, uitest::ContentTemplate(t.page));
-        for (int32_t id :
-             {MountAddPanel::Template, WarFlagItemDetailPanel::Template, NobilityAllTip::Template})
+        for (int32_t id : {MountAddPanel::Template, WarFlagItemDetailPanel::Template,
+                           NobilityAllTip::Template, DragonSoulSelectPanel::Template})
             loader->Add(id, uitest::ContentTemplate(id));
     }
     // The world's answers of `type` to `request`.
@@ -78,7 +79,8 @@ class HostileRecordsTest : public GrowthPageFixture {
         }
         return bytes;
     }
-    static void ExpectFinite(const char* what, const engine::Ref<QXRefData>& table,
+    template <class Table>
+    static void ExpectFinite(const char* what, const engine::Ref<Table>& table,
                              std::initializer_list<int32_t> bars) {
         if (!table) return;
         for (int32_t id : bars) {
@@ -104,6 +106,11 @@ TEST_F(HostileRecordsTest, PagesSurviveMangledAnswersWithTheirBarsInRange) {
         return it == screen->components.end() ? engine::Ref<engine::GameObject>{} : it->second;
     };
     ASSERT_TRUE(page(6803100)) << "every page opened";
+    auto soul = page(6803100)->GetComponent<DragonSoulView1>();
+    ASSERT_TRUE(soul);
+    soul->OnFunction();
+    Frames(6);
+    ASSERT_TRUE(soul->selectPanel) << "the feeding panel takes the soul answers too";
 
     struct Feed {
         int16_t type;
@@ -157,6 +164,11 @@ TEST_F(HostileRecordsTest, PagesSurviveMangledAnswersWithTheirBarsInRange) {
     ExpectFinite("war flag", tableOf(6802100), {WarFlagView1::kBar});
     ExpectFinite("nobility", tableOf(6803001), {NobilityView1::kBar});
     ExpectFinite("dragon soul", tableOf(6803100), {DragonSoulView1::kBar});
+    // The panel drawn again from the last answer kept, whatever it held.
+    soul->OnFunction();
+    Frames(60);
+    ExpectFinite("feeding panel", soul->selectPanel->RefData(),
+                 {DragonSoulSelectPanel::kBar, DragonSoulSelectPanel::kPreview});
     if (auto go = page(6803000)) {
         auto badges = go->GetComponent<DesignationView>();
         ASSERT_TRUE(badges);
