@@ -13,12 +13,15 @@
 #include "protocol/QX8_BannerRequest.h"
 #include "protocol/QX8_BannerResponse.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
+#include "protocol/QX8_LoongSoulRequest.h"
+#include "protocol/QX8_LoongSoulResponse.h"
 #include "protocol/QX8_MountsAllResponse.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsResponse.h"
 #include "protocol/QX8_NobilityAllResponse.h"
 #include "protocol/QX8_NobilityBadgeResponse.h"
 #include "protocol/QX8_NobilityRequest.h"
+#include "protocol/QX8_NobilityResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WuQiAllResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
@@ -485,7 +488,15 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kNobilityRequest) {
         auto n = ReadRequest<msg::QX8_NobilityRequest>(request);
         if (!n) return false;
-        reply(Badge(Of(role), n->get_ReqType(), n->get_Id()));
+        const int8_t kind = n->get_ReqType();
+        reply(kind <= 2 || kind == 6 ? Nobility(Of(role), kind)
+                                     : Badge(Of(role), kind, n->get_Id()));
+        return true;
+    }
+    if (request.type == kSoulRequest) {
+        auto d = ReadRequest<msg::QX8_LoongSoulRequest>(request);
+        if (!d) return false;
+        reply(Soul(Of(role), d->get_ReqType()));
         return true;
     }
     if (request.type == kMountRequest) {
@@ -790,6 +801,84 @@ GearWorld::Records GearWorld::Badge(Role& role, int8_t kind, int32_t badgeId) {
         default:
             return {WarningRecord(kNotServed)};
     }
+}
+
+namespace {
+// Rank `step`: its bonuses and salary grow with it; the last rank has no cost.
+std::shared_ptr<msg::QX8_NobilityResponse> RankAt(int32_t step, int32_t exp) {
+    auto r = std::make_shared<msg::QX8_NobilityResponse>();
+    const int32_t k = step + 1;
+    r->set_Id(k);
+    r->set_Name(GearWorld::kRankNames[step]);
+    r->set_Icon(67000 + k);
+    r->set_Badge_icon(66000 + k);
+    r->set_Level(k);
+    r->set_Exp(exp);
+    r->set_Max_exp(GearWorld::kRankExp);
+    r->set_AwardList(MoneyCost(static_cast<int64_t>(GearWorld::kSalary) * k));
+    if (step < GearWorld::kRankCount - 1) r->set_UpgradeList(MoneyCost(GearWorld::kRankCost));
+    r->set_AttributeMap(
+        std::make_shared<AttributeMap>(AttributeMap{{kAttack, 10 * k}, {kDefence, 5 * k}}));
+    r->set_Suppress_desc("Suppresses ranks below " + std::string(GearWorld::kRankNames[step]));
+    r->set_Badge_desc("Badge of the " + std::string(GearWorld::kRankNames[step]));
+    return r;
+}
+}  // namespace
+
+GearWorld::Records GearWorld::Nobility(Role& role, int8_t kind) {
+    msg::QX8_NobilityAllResponse answer;
+    answer.set_RespType(kind);
+    auto ranks = [&] {
+        std::vector<std::shared_ptr<msg::QX8_NobilityResponse>> list{
+            RankAt(role.rankStep, role.rankExp)};
+        if (role.rankStep < kRankCount - 1) list.push_back(RankAt(role.rankStep + 1, 0));
+        answer.set_NobilityList(
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_NobilityResponse>>>(list));
+    };
+    switch (kind) {
+        case 0:
+            ranks();
+            answer.set_AwardState(role.salaryState);
+            return {{kNobilityResponse, RecordBytes(answer)}};
+        case 1:
+            if (role.rankStep >= kRankCount - 1) return {WarningRecord(kTopRank)};
+            if (role.money < kRankCost) return {WarningRecord(kNoMoney)};
+            role.money -= kRankCost;
+            if (++role.rankExp >= kRankExp) {
+                ++role.rankStep;
+                role.rankExp = 0;
+            }
+            ranks();
+            return {{kNobilityResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+        case 2:
+            if (role.salaryState != 0) return {WarningRecord(kSalaryPaid)};
+            role.salaryState = 1;
+            role.money += static_cast<int64_t>(kSalary) * (role.rankStep + 1);
+            answer.set_AwardState(role.salaryState);
+            return {{kNobilityResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+        case 6:
+            answer.set_NobilityNameList(std::make_shared<std::vector<std::string>>(
+                std::begin(kRankNames), std::end(kRankNames)));
+            return {{kNobilityResponse, RecordBytes(answer)}};
+        default:
+            return {WarningRecord(kNotServed)};
+    }
+}
+
+GearWorld::Records GearWorld::Soul(Role& role, int8_t kind) {
+    if (kind != 0) return {WarningRecord(kNotServed)};
+    msg::QX8_LoongSoulResponse answer;
+    answer.set_RespType(kind);
+    answer.set_Level(role.soulLevel);
+    answer.set_Exp(role.soulExp);
+    answer.set_Upgrade(kSoulUpgrade);
+    auto bonus = [](int32_t level) {
+        return std::make_shared<AttributeMap>(
+            AttributeMap{{kAttack, 20 * level}, {kTroops, 50 * level}});
+    };
+    if (role.soulLevel > 0) answer.set_AttributeMap(bonus(role.soulLevel));
+    answer.set_NextAttributeMap(bonus(role.soulLevel + 1));
+    return {{kSoulResponse, RecordBytes(answer)}};
 }
 
 }  // namespace qx::devserver

@@ -22,7 +22,10 @@
 // refused when short, at the last mount's end or for another mount; 4 the summed additions.
 // Request 168 serves the badges (330): kind 3 the list (one worn, one owned, one locked), 4
 // unlocks a locked badge for its money, 5 wears an owned badge (the one worn before goes back to
-// owned); the nobility ranks (kinds 0 to 2) are not served.
+// owned); kind 0 the rank and the next one with the salary state, 1 promotes once for the rank's
+// money (1 experience; a full rank gives way to the next), 2 pays the salary once, 6 the names
+// of every rank. Request 167 kind 0 answers 329 with the role's dragon soul (level 0: no bonuses
+// yet, the next level's); feeding (kind 1) is refused.
 // Operations it does not model are refused with
 // a warning and change nothing.
 #include <map>
@@ -57,6 +60,13 @@ class GearWorld final : public FeatureWorld {
     static constexpr int16_t kNobilityResponse = 330;
     static constexpr int32_t kBadgeCost = 2000;
     static constexpr const char* kNoBadge = "That badge cannot be changed so.";
+    static constexpr int32_t kRankCount = 3, kRankExp = 2, kRankCost = 1500, kSalary = 300;
+    static constexpr const char* kTopRank = "You hold the highest rank.";
+    static constexpr const char* kSalaryPaid = "The salary has been paid already.";
+    static constexpr const char* kRankNames[kRankCount] = {"Knight", "Baron", "Count"};
+    static constexpr int16_t kSoulRequest = 167;
+    static constexpr int16_t kSoulResponse = 329;
+    static constexpr int32_t kSoulUpgrade = 100;
     static constexpr int16_t kMountRequest = 163;
     static constexpr int16_t kMountResponse = 324;
     static constexpr int32_t kMountCount = 4, kMountCost = 1000, kMountExp = 2;
@@ -89,7 +99,8 @@ class GearWorld final : public FeatureWorld {
     GearWorld();
     std::string Name() const override { return "gear"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kEquipRequest, kTechniqueRequest, kBannerRequest, kMountRequest, kNobilityRequest};
+        return {kEquipRequest, kTechniqueRequest, kBannerRequest,
+                kMountRequest, kNobilityRequest,  kSoulRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -104,6 +115,8 @@ class GearWorld final : public FeatureWorld {
         int32_t renownLevel = 1, renownExp = 0;
         int32_t bannerId = 1, bannerExp = 0;
         int32_t mountStep = 0, mountExp = 0;
+        int32_t rankStep = 0, rankExp = 0, salaryState = 0;
+        int32_t soulLevel = 0, soulExp = 0;
         std::vector<std::shared_ptr<com::tolvo::messages::QX8_NobilityBadgeResponse>> badges{};
     };
     Role& Of(const std::string& role);
@@ -117,6 +130,8 @@ class GearWorld final : public FeatureWorld {
     Records Banner(Role& role, int8_t kind, int32_t bannerId);
     Records Mount(Role& role, int8_t kind, int32_t mountId);
     Records Badge(Role& role, int8_t kind, int32_t badgeId);
+    Records Nobility(Role& role, int8_t kind);
+    Records Soul(Role& role, int8_t kind);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;

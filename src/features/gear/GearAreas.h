@@ -32,9 +32,14 @@ void Register();
 }  // namespace warflag
 
 namespace nobility {
-// The badge page.
+// The badge page, the nobility page and its rank names tip.
 void Register();
 }  // namespace nobility
+
+namespace dragonsoul {
+// The dragon soul page, its feeding panel and potential filter.
+void Register();
+}  // namespace dragonsoul
 
 namespace wardrum {
 // The war drum page with its locked and unlocked panels.

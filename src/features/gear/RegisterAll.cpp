@@ -10,6 +10,7 @@ void RegisterAll() {
     warflag::Register();
     wardrum::Register();
     nobility::Register();
+    dragonsoul::Register();
 }
 
 }  // namespace qx::features::gear

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -42,22 +43,49 @@ class AutoTrain {
     }
     void Answered(engine::Behaviour& owner) { owner.CancelInvoke(kTimeOut); }
 
-    // One training step: sent when the player holds every cost (each one lacking is named in a
-    // message), else `lacking` runs (the automatic run passes its own end).
-    void Train(engine::Behaviour& owner, const std::vector<ItemData6::ResourcePtr>& costs,
-               const std::function<void()>& send, const std::function<void()>& lacking) {
+    // What one training sends: its costs, the request, and whether it is the last level's.
+    struct Step {
+        std::vector<ItemData6::ResourcePtr> costs;
+        std::function<void()> send;
+        bool last = false;
+    };
+    static constexpr int32_t kAutoCode = 100, kOnceCode = 101;
+
+    // One training: sent when the player holds every cost (each one lacking is named in a
+    // message). The automatic run ends on a lacking cost, after the last level's request and
+    // when there is nothing to train.
+    void Run(engine::Behaviour& owner, const std::optional<Step>& step, bool automatic) {
+        if (!step) {
+            if (automatic) Stop(owner);
+            return;
+        }
         constexpr int32_t kMessagePriority = 60;
         const bool held = ItemData6::CheckSelfResources(
-            costs, [](const std::string& hint, const ItemData6::ResourcePtr&) {
+            step->costs, [](const std::string& hint, const ItemData6::ResourcePtr&) {
                 DialogMgr::Instance().OpenMessage(hint, true, DialogMgr::MessageComponentId,
                                                   kMessagePriority);
             });
         if (held) {
-            send();
+            if (step->send) step->send();
             Sent(owner);
-        } else if (lacking) {
-            lacking();
         }
+        if (automatic && (!held || step->last)) Stop(owner);
+    }
+
+    // The pages' two buttons: kAutoCode starts the automatic run, kOnceCode trains once; both
+    // are ignored while the run goes on. False for any other code.
+    bool Press(engine::Behaviour& owner, int32_t code,
+               const std::function<std::optional<Step>()>& step) {
+        if (code != kAutoCode && code != kOnceCode) return false;
+        if (on_) return true;
+        if (code == kAutoCode) Start();
+        Run(owner, step(), code == kAutoCode);
+        return true;
+    }
+
+    // An answer was drawn: the automatic run, while on, trains again.
+    void Continue(engine::Behaviour& owner, const std::function<std::optional<Step>()>& step) {
+        if (on_) Run(owner, step(), true);
     }
 
   private:

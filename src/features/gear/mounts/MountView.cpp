@@ -253,32 +253,21 @@ void MountView1::FillData() {
     Ext::SetText(*table, kChances, response->get_Probability_desc().value_or(""));
     if (!upLv) Ext::SetSliderValue(*table, kBar, share, true, kBarSeconds);
     contrl.Show(table->GetEngineElementTransform(kCostMount), response->get_ResourceList());
-    if (autoTrain.On()) AutoUpgrade();
+    autoTrain.Continue(*this, [this] { return TrainStep(); });
 }
 
-void MountView1::Upgrade(const std::function<void()>& callBack) {
-    if (!response) return;
-    std::vector<ItemData6::ResourcePtr> costs;
-    if (const auto& list = response->get_ResourceList()) costs = *list;
-    autoTrain.Train(
-        *this, costs, [this] { Send(kUpgrade, response->get_Mounts_id()); }, callBack);
-}
-
-void MountView1::AutoUpgrade() {
-    Upgrade([this] { autoTrain.Stop(*this); });
-    if (response && response->get_Next_id() == 0) autoTrain.Stop(*this);
+std::optional<AutoTrain::Step> MountView1::TrainStep() {
+    if (!response) return std::nullopt;
+    AutoTrain::Step step;
+    if (const auto& list = response->get_ResourceList()) step.costs = *list;
+    step.send = [this] { Send(kUpgrade, response->get_Mounts_id()); };
+    step.last = response->get_Next_id() == 0;
+    return step;
 }
 
 void MountView1::OnFunction(int32_t code) {
+    if (autoTrain.Press(*this, code, [this] { return TrainStep(); })) return;
     switch (code) {
-        case 100:
-            if (autoTrain.On()) return;
-            autoTrain.Start();
-            AutoUpgrade();
-            return;
-        case 101:
-            if (!autoTrain.On()) Upgrade(nullptr);
-            return;
         case 102: {
             if (mountAddPanel) {
                 mountAddPanel->gameObject().SetActive(true);

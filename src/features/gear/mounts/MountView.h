@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,8 @@ class MountView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_MountsA
     void ComponentCachePush(const std::string& param);
     void OnFunction(int32_t code);
     void FillData();
-    void Upgrade(const std::function<void()>& callBack);
-    void AutoUpgrade();
+    // The upgrade the buttons send now; none before the first answer.
+    std::optional<AutoTrain::Step> TrainStep();
     void SkillClick(MountSkillItem& item);
 
   protected:

@@ -1,8 +1,12 @@
 #include "features/gear/GearAreas.h"
 #include "features/gear/nobility/DesignationView.h"
+#include "features/gear/nobility/NobilityView.h"
 
 namespace qx::features::gear::nobility {
 
-void Register() { RegisterDesignationView(); }
+void Register() {
+    RegisterDesignationView();
+    RegisterNobilityView();
+}
 
 }  // namespace qx::features::gear::nobility

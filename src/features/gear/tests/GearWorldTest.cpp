@@ -8,6 +8,10 @@
 
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
+#include "protocol/QX8_LoongSoulRequest.h"
+#include "protocol/QX8_NobilityAllResponse.h"
+#include "protocol/QX8_NobilityRequest.h"
+#include "protocol/QX8_NobilityResponse.h"
 #include "protocol/QX8_WuQiAllResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiIndexResponse.h"
@@ -204,6 +208,45 @@ TEST(GearWorldTest, DecomposeDeletesTheListedEntriesOrRefusesTheWholeList) {
         EXPECT_EQ(answer[1].first, 38) << "the money after it";
         EXPECT_EQ(left, 0u);
     }
+}
+
+TEST(GearWorldTest, RanksRiseForTheirMoneyUpToTheLastAndTheSalaryPaysOnce) {
+    GearWorld world;
+    auto ask = [&](int8_t kind) {
+        msg::QX8_NobilityRequest r;
+        r.set_ReqType(kind);
+        r.set_Id(0);
+        return Ask(world, GearWorld::kNobilityRequest, r);
+    };
+    auto warning = [](const Records& answer) {
+        return answer.size() == 1 && answer[0].first == 27
+                   ? Body<msg::WarningResponse>(answer[0].second).get_WarningContent()
+                   : std::nullopt;
+    };
+    // Two promotions a rank: Knight, Baron, then Count, the last, whose promotion is refused.
+    const int promotions = GearWorld::kRankExp * (GearWorld::kRankCount - 1);
+    for (int i = 0; i < promotions; ++i) {
+        auto answer = ask(1);
+        ASSERT_EQ(answer.size(), 2u) << "the ranks, then the money: " << i;
+        EXPECT_FALSE(warning(answer));
+    }
+    EXPECT_EQ(warning(ask(1)), std::optional<std::string>(GearWorld::kTopRank));
+    auto info = ask(0);
+    ASSERT_EQ(info.size(), 1u);
+    const auto all = Body<msg::QX8_NobilityAllResponse>(info[0].second);
+    ASSERT_TRUE(all.get_NobilityList());
+    ASSERT_EQ(all.get_NobilityList()->size(), 1u) << "no next rank after the last";
+    EXPECT_EQ(all.get_NobilityList()->at(0)->get_Name(), std::optional<std::string>("Count"));
+    EXPECT_FALSE(all.get_NobilityList()->at(0)->get_UpgradeList()) << "the last has no cost";
+
+    EXPECT_EQ(ask(2).size(), 2u) << "paid: the state, then the money";
+    EXPECT_EQ(warning(ask(2)), std::optional<std::string>(GearWorld::kSalaryPaid));
+
+    // The dragon soul answers its state; feeding is not modelled.
+    msg::QX8_LoongSoulRequest feed;
+    feed.set_ReqType(1);
+    EXPECT_EQ(warning(Ask(world, GearWorld::kSoulRequest, feed)),
+              std::optional<std::string>(GearWorld::kNotServed));
 }
 
 }  // namespace

@@ -196,36 +196,24 @@ void WarFlagView1::FillData(const std::shared_ptr<msg::QX8_BannerAllResponse>& a
             currentWarFlag->InitCurrentWarFlag(current, false);
         }
     }
-    if (autoTrain.On()) AutoUpgrade();
+    autoTrain.Continue(*this, [this] { return TrainStep(); });
 }
 
-void WarFlagView1::Upgrade(const std::function<void()>& callBack) {
-    if (!current || !bannerAllResponse) return;
-    std::vector<ItemData6::ResourcePtr> costs;
+std::optional<AutoTrain::Step> WarFlagView1::TrainStep() {
+    if (!current || !bannerAllResponse) return std::nullopt;
+    AutoTrain::Step step;
     if (auto now = LevelAt(*current, 0); now && now->get_ResourceList())
-        costs = *now->get_ResourceList();
-    autoTrain.Train(
-        *this, costs,
-        [this] { RequestFactory::Send_Banner_Request(kTrain, bannerAllResponse->get_Banner_id()); },
-        callBack);
-}
-
-void WarFlagView1::AutoUpgrade() {
-    Upgrade([this] { autoTrain.Stop(*this); });
-    // The last banner: the request just sent is the last one.
-    if (current && current->get_Next_banner_id() == 0) autoTrain.Stop(*this);
+        step.costs = *now->get_ResourceList();
+    step.send = [this] {
+        RequestFactory::Send_Banner_Request(kTrain, bannerAllResponse->get_Banner_id());
+    };
+    step.last = current->get_Next_banner_id() == 0;
+    return step;
 }
 
 void WarFlagView1::OnFunction(int32_t key) {
+    if (autoTrain.Press(*this, key, [this] { return TrainStep(); })) return;
     switch (key) {
-        case 100:
-            if (autoTrain.On()) return;
-            autoTrain.Start();
-            AutoUpgrade();
-            return;
-        case 101:
-            if (!autoTrain.On()) Upgrade(nullptr);
-            return;
         case 105:
             GotoRunner::Goto(ConstDict::Instance().Get(kGotoText), GotoSource::Config, nullptr);
             return;

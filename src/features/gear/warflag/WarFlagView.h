@@ -4,6 +4,7 @@
 // automatically, the level-up effect when the banner changes, and the banner's skill panel.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/Callback.h"
@@ -72,8 +73,8 @@ class WarFlagView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_Banne
     void ComponentCachePush(const std::string& param);
     void OnFunction(int32_t key);
     void FillData(const std::shared_ptr<com::tolvo::messages::QX8_BannerAllResponse>& all);
-    void Upgrade(const std::function<void()>& callBack);
-    void AutoUpgrade();
+    // The upgrade the buttons send now; none before the first answer.
+    std::optional<AutoTrain::Step> TrainStep();
     void FlagDetail(WarFlagItem& item);
 
   protected:
