@@ -113,6 +113,50 @@ void SpiritSkillItem::SetData(const SoulSkill& skill, const std::shared_ptr<Soul
     TagState(locked, skill->get_SkillType() == 1);
 }
 
+void SpiritSkillItem::Init(const SoulSkill& skill, const std::shared_ptr<SoulAll>& soul) {
+    mData = skill;
+    auto table = RefData();
+    if (!table || !skill) return;
+    auto& t = *table;
+    const auto& state = soul ? soul->get_GeneralSoul() : nullptr;
+    const int32_t s = state ? state->get_Soul_level() : 0;
+    const int32_t u = skill->get_UnlockLevel();
+    const bool locked = s < u;
+    Ext::SetVisiable(t, kNextMark, false);
+    Ext::SetVisiable(t, kUpgradeMark, false);
+    Ext::SetTexture(t, kSkill, skill->get_Image_id(), QXLResType::TextureUIImage, nullptr, 50);
+    Ext::SetTextureGray(t, kSkill, locked);
+    Ext::SetText(t, kLevel, locked ? std::string() : std::to_string(skill->get_Skill_level()));
+    TagState(locked, skill->get_SkillType() == 1);
+    if (!locked) {
+        const auto& costs = skill->get_ItemConditionList();
+        if (costs &&
+            ItemData6::CheckSelfResources(*costs, [](const std::string&, const SoulCost&) {}))
+            Ext::SetVisiable(t, kUpgradeMark, skill->get_RequiredLevel() < s);
+        return;
+    }
+    // The next soul level unlocks it: the mark shows when that level's cost can be paid, the
+    // general token counting toward a cost of the token kind.
+    if (u != s + 1 || !state || !state->get_ItemConditionList()) return;
+    const auto& costs = *state->get_ItemConditionList();
+    const auto isToken = [](const SoulCost& c) {
+        return c && c->get_ItemDetail() &&
+               c->get_ItemDetail()->get_SingleGoodsType() == kTokenGoods;
+    };
+    if (std::none_of(costs.begin(), costs.end(), isToken)) return;
+    Ref<SpiritSkillItem> self(this);
+    const bool paid = ItemData6::CheckSelfResources(
+        costs, [self, isToken](const std::string&, const SoulCost& lacking) {
+            if (!self || !isToken(lacking)) return;
+            auto& bag = PlayerBagMgr::Instance();
+            const int64_t held = static_cast<int64_t>(bag.GetItemNumByK2(kTokenItem)) +
+                                 bag.GetItemNumByK2(lacking->get_ItemDetail()->get_ItemId());
+            if (auto tb = self->RefData())
+                Ext::SetVisiable(*tb, kNextMark, held >= lacking->get_Num());
+        });
+    if (paid) Ext::SetVisiable(t, kNextMark, true);
+}
+
 void SpiritSkillItem::OnClickItem() {
     if (OnClickCallBack) OnClickCallBack(Ref<SpiritSkillItem>(this));
 }
@@ -373,6 +417,16 @@ void QX8FightingSpiritPage::refresh(const SoulAll& record) {
     const auto& soul = record.get_GeneralSoul();
     if (soul && soul->get_General_id() != _generalId) return;
     const int8_t kind = record.get_RespType();
+    if (soul && soul->get_ItemConditionList()) {
+        // The template's layout values: one x for a single cost, another for two or more.
+        const auto& costs = *soul->get_ItemConditionList();
+        const auto intOf = [&](int32_t id) {
+            return t.Exist(id) ? static_cast<float>(t.GetElement(id).As<int32_t>()) : 0.f;
+        };
+        if (t.Exist(kCostMount))
+            Ext::SetPosition(t, kCostMount,
+                             {intOf(costs.size() < 2 ? kCostX1 : kCostX2), intOf(kCostY), 0});
+    }
     if (kind < UpgradeSkill) {
         if (soul) {
             SoulData = QXThriftData();

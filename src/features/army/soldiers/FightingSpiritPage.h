@@ -48,6 +48,8 @@ class SpiritSkillItem final : public QXRefBehaviour {
     static constexpr int32_t kSkill = 1, kNextMark = 2, kTagText = 3, kTag = 4, kLevel = 5,
                              kCondition = 6, kUpgradeMark = 7;
     static constexpr int32_t FirstGuide = 1600021400, ConditionText = 7011, TagText = 6180;
+    // The general token (item 5526) counts toward a cost of goods type 10.
+    static constexpr int32_t kTokenGoods = 10, kTokenItem = 5526;
 
     SoulSkill mData;
     std::function<void(engine::Ref<SpiritSkillItem>)> OnClickCallBack;
@@ -56,6 +58,9 @@ class SpiritSkillItem final : public QXRefBehaviour {
 
     void SetIndex(int32_t index);
     void SetData(const SoulSkill& skill, const std::shared_ptr<SoulAll>& soul);
+    // The soul summary's form: no condition line; the marks for an upgrade the player can pay
+    // and for a skill the next soul level unlocks.
+    void Init(const SoulSkill& skill, const std::shared_ptr<SoulAll>& soul);
     void TagState(bool isLock, bool isAll);
     void OnClickItem();
 };
@@ -69,7 +74,8 @@ class QX8FightingSpiritPage final : public QXRefThriftBehaviour<SoulAll>, public
     static constexpr int32_t kMale = 1, kFemale = 2, kTitle = 3, kFirstSlot = 10, kSlots = 8,
                              kItemLine = 18, kMoneyLine = 19, kAmount1 = 20, kIcon1 = 21,
                              kIcon2 = 22, kAmount2 = 23, kRaise = 24, kUnlockPicture = 25,
-                             kOneKey = 27, kCostMount = 100, kAnim = 500, kMount = 999;
+                             kOneKey = 27, kCostX2 = 34, kCostX1 = 35, kCostY = 36,
+                             kCostMount = 100, kAnim = 500, kMount = 999;
     static constexpr int32_t TitleText = 7010, RaisedText = 6033, AttributeNames = 100011;
     static constexpr int32_t ConsumeCode = 100;
 

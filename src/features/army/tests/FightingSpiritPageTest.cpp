@@ -13,8 +13,14 @@
 #include "features/army/tests/ArmyFixture.h"
 #include "framework/QXLoader.h"
 #include "network/GameEventManager.h"
+#include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_GeneralSoulRequest.h"
+#include "protocol/QX8_ItemDetailResponse.h"
+#include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "state/bag/PlayerBagMgr.h"
+#include "ui/framework/PlayerStateService.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Label.h"
 
@@ -240,6 +246,81 @@ TEST_F(FightingSpiritPageTest, ASoulFillsTitleAttributesCostsAndEightSlots) {
     page->SetGeneral(general);
     EXPECT_EQ(Asks(), (std::vector<Ask>{{Page::Load, 1, 0}}));
     EXPECT_FALSE(page->startAnimation);
+}
+
+TEST_F(FightingSpiritPageTest, TheCostBarTakesTheTemplatesPlaceForOneOrMoreCosts) {
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    auto& t = *page->RefData();
+    const auto at = [&] { return QXRefDataExtension::GetPosition(t, Page::kCostMount); };
+    Feed(Soul(Page::Load, 1, 3, 2));
+    EXPECT_EQ(at(), engine::Vector3(-120, -190, 0)) << "two costs: element 34";
+    auto one = Soul(Page::Load, 1, 3, 2);
+    one.get_GeneralSoul()->get_ItemConditionList()->pop_back();
+    Feed(one);
+    EXPECT_EQ(at(), engine::Vector3(-60, -190, 0)) << "one cost: element 35";
+}
+
+TEST_F(FightingSpiritPageTest, TheSummaryFormMarksPayableUpgradesAndTheNextUnlock) {
+    ui::RegisterPlayerStateService();  // the cost checks read the player and the bag through it
+    auto page = Load();
+    ASSERT_TRUE(page);
+    page->SetGeneral(general);
+    Feed(Soul(Page::Load, 1, 3, 2));
+    ASSERT_FALSE(page->spiritSkills.empty());
+    auto& w = *page->spiritSkills[0];
+    const auto bag = [](int32_t item, int32_t count) {
+        msg::QX8_PlayerBagResponse added;
+        added.set_BagResponse(
+            std::make_shared<msg::QX8_BagResponse>(item, item + 1, item, 1, count, 0, 0, 0));
+        auto decoded = feed::Decode(307, added);
+        ASSERT_TRUE(decoded);
+        PlayerBagMgr::Instance().Update(*decoded);
+    };
+    // A cost of the token kind: item 700, five of them, general tokens (5526) counting too.
+    const auto tokenCost = [] {
+        auto c = Cost(0, 5, 700);
+        auto detail =
+            std::make_shared<msg::QX8_ItemDetailResponse>(0, 700, "Seal", 1, 0, 0, 0, 0, "A seal");
+        detail->set_SingleGoodsType(SpiritSkillItem::kTokenGoods);
+        c->set_ItemDetail(detail);
+        return c;
+    };
+    struct Case {
+        const char* what;
+        int32_t unlock;
+        int32_t skillCost;  // money the skill's upgrade needs
+        bool tokenKind;     // the soul's cost holds a cost of the token kind
+        int32_t tokens, seals;
+        bool upgradeMark, nextMark;
+    };
+    const Case cases[] = {
+        {"unlocked, upgrade paid", 1, 10, true, 0, 0, true, false},
+        {"unlocked, upgrade short", 1, 5000, true, 0, 0, false, false},
+        {"next level unlocks it, tokens and seals make five", 4, 10, true, 3, 2, false, true},
+        {"next level unlocks it, four of five", 4, 10, true, 2, 2, false, false},
+        {"two levels away", 5, 10, true, 3, 2, false, false},
+        {"no cost of the token kind", 4, 10, false, 3, 2, false, false},
+    };
+    for (const auto& c : cases) {
+        PlayerBagMgr::Instance().Clear();
+        if (c.tokens) bag(SpiritSkillItem::kTokenItem, c.tokens);
+        if (c.seals) bag(700, c.seals);
+        auto soul = std::make_shared<SoulAll>(Soul(Page::Load, 1, 3, 0));
+        auto costs = std::make_shared<std::vector<SoulCost>>();
+        costs->push_back(Cost(1, 500));
+        costs->push_back(c.tokenKind ? tokenCost() : Cost(0, 5, 700));
+        soul->get_GeneralSoul()->set_ItemConditionList(costs);
+        auto skill = Skill(0);
+        skill->set_UnlockLevel(c.unlock);
+        skill->get_ItemConditionList()->at(0)->set_Num(c.skillCost);
+        w.Init(skill, soul);
+        EXPECT_EQ(Shown(w, SpiritSkillItem::kUpgradeMark), c.upgradeMark) << c.what;
+        EXPECT_EQ(Shown(w, SpiritSkillItem::kNextMark), c.nextMark) << c.what;
+        EXPECT_EQ(LabelOf(w, SpiritSkillItem::kLevel), c.unlock <= 3 ? "1" : "") << c.what;
+    }
+    PlayerBagMgr::Instance().Clear();
 }
 
 TEST_F(FightingSpiritPageTest, ARaiseUnlocksItsSkillAndTheTipUpgradesTheChosenSkill) {
