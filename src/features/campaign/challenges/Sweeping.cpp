@@ -1,7 +1,7 @@
 #include "features/campaign/challenges/Sweeping.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "base/Format.h"
 #include "data/ConstDict.h"
@@ -63,7 +63,7 @@ int32_t SweepStartCount(const SweepNeed& n) {
 std::vector<ResourcePtr> SweepTotals(const std::vector<ResultPtr>& rows) {
     std::vector<ResourcePtr> totals;
     // By text, not by a search through the totals: many rows of many drops stay linear.
-    std::map<std::string, size_t> at;
+    std::unordered_map<std::string, size_t> at;
     for (const auto& row : rows) {
         if (!row || !row->get_OutputList()) continue;
         for (const auto& entry : *row->get_OutputList()) {

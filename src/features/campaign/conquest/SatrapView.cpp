@@ -385,7 +385,7 @@ void SatrapView::ShowDesc(const std::string& text) {
 }
 
 void SatrapView::OnClickCard(const GeneralItemPtr& general, bool isSelect,
-                             Ref<engine::Transform> selectParent) {
+                             const Ref<engine::Transform>& selectParent) {
     auto table = RefData();
     if (!table) return;
     if (!isSelect) initGeneralItem = general;

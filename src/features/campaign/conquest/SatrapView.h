@@ -84,7 +84,7 @@ class SatrapView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResp
     int32_t DungeonId() const { return dungeonId; }
     void OnFunction(int32_t eventId);
     void OnClickCard(const GeneralItemPtr& general, bool isSelect,
-                     engine::Ref<engine::Transform> selectParent);
+                     const engine::Ref<engine::Transform>& selectParent);
     void ShowDesc(const std::string& text);
     void OutputItemClick(SatrapOutputItem& row);
     void GeneralTalk(int32_t eventId, int32_t flagId, int32_t state);
