@@ -5,6 +5,7 @@
 #include "network/TypeTables.h"
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/ArmyWorld.h"
+#include "testing/devserver/CampaignWorld.h"
 #include "testing/devserver/CityWorld.h"
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/FeatureWorld.h"
@@ -20,7 +21,10 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::make_unique<GearWorld>());
     worlds.push_back(std::make_unique<ArmyWorld>());
     worlds.push_back(std::make_unique<SocialWorld>());
-    worlds.push_back(std::make_unique<CityWorld>());
+    // The campaign takes the dungeon requests first and leaves the city's to the city.
+    auto city = std::make_unique<CityWorld>();
+    worlds.push_back(std::make_unique<CampaignWorld>(city.get()));
+    worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());
     return worlds;
 }

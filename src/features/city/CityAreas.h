@@ -7,7 +7,7 @@ void RegisterAll();
 
 namespace map {
 // The city controller (IDungeonCityCtrl), the city map screen 68010 with its items and region
-// panels, and the conquest map's stand-in.
+// panels.
 void Register();
 }  // namespace map
 

@@ -199,7 +199,7 @@ class MultiEmbattleEditorOpener final : public IMultiEmbattleEditorOpener {
 // as teams; a save stores them (110 kind 1) and the server's answer is shown back in the editor.
 class TeamsDrillView : public QXSceneViewerNoneResponse {
   public:
-    static constexpr int32_t SceneId = 68008, EditorId = 68052;
+    static constexpr int32_t SceneId = 68998, EditorId = 68052;
     static constexpr int32_t SavedText = 21790;
 
   protected:

@@ -24,7 +24,7 @@ class FormationPanelOpener final : public IFormationPanelOpener {
 
 class FormationDrillView : public QXSceneViewerNoneResponse {
   public:
-    static constexpr int32_t SceneId = 68007;
+    static constexpr int32_t SceneId = 68997;
     static constexpr int8_t kFightAtPoint = 2;
 
     // The fight the panel's confirmation sends: the dungeon request at the recorded fight's

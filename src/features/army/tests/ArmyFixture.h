@@ -100,7 +100,7 @@ class ArmyFixture : public shell::test::ContentScreenFixture {
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();
-        for (int32_t id : {68005, 68007, 69095}) loader->Add(id, uitest::ContentTemplate(id));
+        for (int32_t id : {68005, 68997, 69095}) loader->Add(id, uitest::ContentTemplate(id));
         loader->Add(60914, uitest::ContentTemplate(68005));
         Player(60, 6);
     }

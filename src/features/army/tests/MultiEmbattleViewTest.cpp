@@ -108,7 +108,7 @@ class MultiEmbattleViewTest : public ArmyFixture {
 
     void SetUp() override {
         ArmyFixture::SetUp();
-        for (int32_t id : {68051, 68052, 68099, 68118, 68008})
+        for (int32_t id : {68051, 68052, 68099, 68118, 68998})
             loader->Add(id, uitest::ContentTemplate(id));
     }
 

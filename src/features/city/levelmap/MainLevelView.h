@@ -14,18 +14,12 @@
 #include "protocol/QX9_MapLevelBackground.h"
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
+#include "ui/framework/ConquestSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx::features::city {
 
 class MainLevelView;
-
-// The conquest map as the level map hands a finished region to it (its screen implements this).
-class IConquerCapture {
-  public:
-    virtual ~IConquerCapture() = default;
-    virtual void CaptureSingleConquer(int32_t dungeonId) = 0;
-};
 
 class LevelPointItem : public QXRefThriftBehaviour<com::tolvo::messages::QX9_MapLevelItem> {
   public:
@@ -59,7 +53,8 @@ class LevelPointItem : public QXRefThriftBehaviour<com::tolvo::messages::QX9_Map
     bool tapDisabled_ = false;
 };
 
-class MainLevelView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResponse> {
+class MainLevelView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllResponse>,
+                      public ILevelMapSetup {
   public:
     using Item = com::tolvo::messages::QX9_MapLevelItem;
     using ItemPtr = std::shared_ptr<Item>;
@@ -72,7 +67,7 @@ class MainLevelView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAllR
 
     int32_t DungeonId() const { return dungeonId; }
     bool IsSweep() const { return isSweep; }
-    void Init(int32_t mapId, const std::string& levelName);
+    void Init(int32_t mapId, const std::string& levelName) override;
     // The point of a level on any page; none when it is not on the map.
     engine::Ref<LevelPointItem> Point(int32_t id) const;
     std::vector<int32_t> Flagged() const;

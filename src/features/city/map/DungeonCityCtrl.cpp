@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Transform.h"
-#include "features/city/map/ConquestMapStandIn.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "framework/SceneExtensions.h"
@@ -211,14 +210,9 @@ OutPtr DungeonCityCtrl::DungeonPassEvent(const InputPtr& input) {
     return nullptr;
 }
 
-// The conquest map's return button lives as long as the city's controller: from entering a
-// game server to leaving it.
-void DungeonCityCtrlService::Start() {
-    DungeonCityCtrl::Instance().Start();
-    ConquestMapStandIn::Instance().Start();
-}
+// From entering a game server to leaving it.
+void DungeonCityCtrlService::Start() { DungeonCityCtrl::Instance().Start(); }
 void DungeonCityCtrlService::Destroy() {
-    ConquestMapStandIn::Instance().Stop();
     if (DungeonCityCtrl::HasInstance()) DungeonCityCtrl::Instance().Destroy();
 }
 

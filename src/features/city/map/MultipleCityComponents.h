@@ -10,6 +10,7 @@
 
 #include "app/SecondUpdater.h"
 #include "framework/QXBaseBehaviour.h"
+#include "ui/framework/ConquestSeams.h"
 
 namespace qx::features::city {
 
@@ -54,12 +55,12 @@ class MultipleCityComponent2 : public QXRefBehaviour {
 
 // The single-city region's way back: leads to the multi-city region before the shown one, and
 // stays hidden while the city screen shows a multi-city region.
-class MultipleCityComponent4 : public QXRefBehaviour {
+class MultipleCityComponent4 : public QXRefBehaviour, public ISingleCityPanel {
   public:
     static constexpr int32_t kName = 32, kReturnGoto = 9005, kCityScreen = 68010;
     int32_t currentMutlCityId = 0;
 
-    void Init(int32_t region);
+    void Init(int32_t region) override;
     void SetDungeonName(const std::string& name);
     void OnFunction(int32_t code);
     // Its button's trigger passes no code.

@@ -1,12 +1,10 @@
-// The city in the main-city HUD: the region panels under the HUD's mounts, the conquest map's
-// return button leading to the city.
+// The city in the main-city HUD: the region panels under the HUD's mounts.
 #include <algorithm>
 #include <any>
 #include <vector>
 
 #include "data/ConstDict.h"
 #include "engine/Template.h"
-#include "features/city/map/ConquestMapStandIn.h"
 #include "features/city/map/MultipleCityComponents.h"
 #include "features/city/tests/CityFixture.h"
 #include "network/GameEventConst.h"
@@ -26,20 +24,19 @@ using shell::mainui::QXMainUI;
 using shell::mainui::QXMapType;
 using Pair = std::pair<int16_t, int32_t>;
 
-constexpr int32_t kOverlay = 102, kConquest = ConquestMapStandIn::SceneId;
+constexpr int32_t kOverlay = 102;
 
 class CityHudTest : public CityFixture {
   protected:
     void SetUp() override {
         CityFixture::SetUp();
-        for (int32_t id : {IMainUIView::TemplateId, kConquest, View::kPanel1Template,
-                           View::kPanel2Template, View::kPanel4Template})
+        for (int32_t id : {IMainUIView::TemplateId, View::kPanel1Template, View::kPanel2Template,
+                           View::kPanel4Template})
             loader->Add(id, uitest::ContentTemplate(id));
         overlayObject_ =
             engine::Template::Parse(uitest::ContentTemplate(kOverlay), "102")->Instantiate(nullptr);
     }
     void TearDown() override {
-        ConquestMapStandIn::Instance().Stop();
         if (recording_)
             GameEventManager::Instance().UnRegister(GameEventConst::CHANGE_RETURN_ICON, recorder_);
         if (overlayObject_) engine::DestroyImmediate(Ref<engine::Object>(overlayObject_.Get()));
@@ -244,43 +241,6 @@ TEST_F(CityHudTest, TheSingleCityPanelHidesOverAMultiCityRegionAndLeadsBackToOne
     const auto sent = Sent();
     EXPECT_NE(std::find(sent.begin(), sent.end(), Pair{158, View::kOpenCity}), sent.end());
     EXPECT_EQ(reopened->DungeonId(), kRegion);
-}
-
-TEST_F(CityHudTest, TheConquestMapOnTopPointsTheReturnButtonAtTheCity) {
-    auto hud = Hud();
-    ASSERT_TRUE(hud);
-    ConquestMapStandIn::Instance().Start();
-    RecordReturnIcons();
-    Stack().LoadAsync(kConquest, nullptr, false, false);
-    Frames(4);
-    ASSERT_TRUE(Stack().Contain(kConquest));
-    ASSERT_FALSE(icons.empty());
-    EXPECT_EQ(icons.back(), QXMapType::Single);
-    EXPECT_EQ(hud->mapType(), QXMapType::Single);
-
-    // The city in its place says what it is, and nothing of the map's comes meanwhile.
-    icons.clear();
-    auto view = Open();
-    ASSERT_TRUE(view);
-    Frames(3);
-    EXPECT_EQ(std::count(icons.begin(), icons.end(), QXMapType::Single), 0);
-    EXPECT_EQ(hud->mapType(), QXMapType::World);
-
-    // Back to the map: on top again, the button leads to the city once more.
-    icons.clear();
-    Stack().LoadAsync(kConquest, nullptr, false, false);
-    Frames(4);
-    ASSERT_FALSE(icons.empty());
-    EXPECT_EQ(icons.back(), QXMapType::Single);
-
-    // Left the game server: the map no longer speaks.
-    ConquestMapStandIn::Instance().Stop();
-    Open();
-    icons.clear();
-    Stack().LoadAsync(kConquest, nullptr, false, false);
-    Frames(4);
-    ASSERT_TRUE(Stack().Contain(kConquest));
-    EXPECT_EQ(std::count(icons.begin(), icons.end(), QXMapType::Single), 0);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// The campaign feature's areas, each registering what is not registered yet.
+namespace qx::features::campaign {
+
+// Everything below, in order.
+void RegisterAll();
+
+namespace conquest {
+// The conquest map 68020 with its capture (68038) and unlock-tip (68008) screens, and the
+// region's satrap screen 68007.
+void Register();
+}  // namespace conquest
+
+namespace challenges {
+// The sweep tip (68013, 68025), the sweep count chooser 68014 and the sweep results 68015.
+void Register();
+}  // namespace challenges
+
+}  // namespace qx::features::campaign

@@ -1,0 +1,24 @@
+#include "features/campaign/CampaignAreas.h"
+#include "features/campaign/challenges/Sweeping.h"
+#include "features/campaign/conquest/QXConquerView.h"
+#include "features/campaign/conquest/SatrapView.h"
+
+namespace qx::features::campaign {
+
+namespace conquest {
+void Register() {
+    RegisterConquerViews();
+    RegisterSatrapView();
+}
+}  // namespace conquest
+
+namespace challenges {
+void Register() { RegisterSweeping(); }
+}  // namespace challenges
+
+void RegisterAll() {
+    conquest::Register();
+    challenges::Register();
+}
+
+}  // namespace qx::features::campaign

@@ -1,0 +1,584 @@
+#include "features/campaign/conquest/SatrapView.h"
+
+#include <algorithm>
+
+#include "app/IAudioCtrl.h"
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "engine/Random.h"
+#include "framework/QXServices.h"
+#include "framework/SceneExtensions.h"
+#include "network/GameEventConst.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "requests/RequestFactory.h"
+#include "state/tables/GeneralTalkManager.h"
+#include "ui/framework/ConquestSeams.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/FormationSeams.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXRefDataExtendExtension.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
+#include "widgets/Label.h"
+#include "widgets/Markup.h"
+#include "widgets/Sprite.h"
+
+namespace qx::features::campaign {
+
+namespace {
+using Ext = QXRefDataExtension;
+using engine::Ref;
+namespace msg = com::tolvo::messages;
+
+const std::string& ConstText(int32_t key) { return ConstDict::Instance().Get(key); }
+
+std::string RegionName(int32_t region) {
+    const auto* name = ConstDict::Instance().GetStringDictValue(SatrapView::kRegionNames, region);
+    return name ? *name : std::string();
+}
+
+std::string GeneralName(const GeneralItemPtr& g) {
+    return g && g->Data() ? g->Data()->get_Name().value_or(std::string()) : std::string();
+}
+
+std::string GeneralIntro(const GeneralItemPtr& g) {
+    if (!g || !g->Data()) return {};
+    return GeneralMgr::GetAttributeString(*g->Data(), SatrapGeneralItem::kIntro)
+        .value_or(g->Data()->get_General_intro().value_or(std::string()));
+}
+
+// Plays the tween group at id, then `done`; without a group (or one with nothing to play)
+// `done` runs at once.
+void PlayThen(IQXRefData& table, int32_t id, bool reset, std::function<void()> done) {
+    if (auto group = table.GetEngineElement<nTweenGroup>(id, true);
+        group && !group->tweens.empty()) {
+        Ext::StartAnimation(table, id, false, reset, std::move(done));
+        return;
+    }
+    if (done) done();
+}
+}  // namespace
+
+// ---- a general's card
+
+void SatrapGeneralItem::SetGeneral(const GeneralItemPtr& general) {
+    general_ = general;
+    FillData(general);
+}
+
+void SatrapGeneralItem::FillData(const GeneralItemPtr& general) {
+    auto table = RefData();
+    if (!general || !table) return;
+    const int32_t id = general->GeneralId();
+    UpdateData(GeneralMgr::Instance().GetAttributeI32(id, kPrefect));
+    if (table->Exist(kTrigger)) Ext::SetButtonFunction(*table, kTrigger, id + kGuideBase);
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(GeneralName(general)));
+    if (auto w = gameObject().GetComponent<widgets::Widget>())
+        w->set_elementId("general-" + std::to_string(id));
+}
+
+void SatrapGeneralItem::UpdateData(int32_t prefectDungeonId) {
+    auto table = RefData();
+    if (!table) return;
+    if (prefectDungeonId < 1) {
+        Ext::SetVisiable(*table, kSatrapMark, false);
+        Ext::SetVisiable(*table, kGoverns, false);
+        return;
+    }
+    const int32_t region = response ? response->get_Dungeon_id() : 0;
+    if (prefectDungeonId == region) {
+        Ext::SetVisiable(*table, kSatrapMark, true);
+        if (OnShowDesc) OnShowDesc(GeneralIntro(general_));
+        if (OnClickCard) OnClickCard(general_, false, Ref<engine::Transform>{});
+    } else {
+        Ext::SetVisiable(*table, kSatrapMark, false);
+    }
+    Ext::SetVisiable(*table, kGoverns, true);
+    Ext::SetText(*table, kGoverns, RegionName(prefectDungeonId) + ConstText(kGovernsSuffix));
+}
+
+void SatrapGeneralItem::OnAppoint() {
+    if (!general_ || !general_->Data() || general_->Data()->get_State() != 0) return;
+    if (OnClickCard) OnClickCard(general_, true, Ref<engine::Transform>(&transform()));
+}
+
+// ---- an output row
+
+void SatrapOutputItem::Init(const std::shared_ptr<msg::OutputData>& data) {
+    Response = data;
+    auto table = RefData();
+    if (!table || !data) return;
+    Ext::SetText(*table, kName, data->get_Name().value_or(std::string()));
+    Ext::SetSpriteName(*table, kIcon, data->get_Icon());
+    Ext::SetText(*table, kDesc, data->get_Output_desc().value_or(std::string()));
+    if (table->Exist(kExtra)) {
+        const std::string extra = data->get_Str().value_or(std::string());
+        Ext::SetVisiable(*table, kExtra, !extra.empty());
+        if (!extra.empty()) Ext::SetText(*table, kExtra, extra);
+    }
+    if (auto w = gameObject().GetComponent<widgets::Widget>())
+        w->set_elementId("output-" + std::to_string(data->get_Id()));
+}
+
+void SatrapOutputItem::SetActive(bool isActive) {
+    active = isActive;
+    const engine::Color grey(0.5f, 0.5f, 0.5f, 1);
+    for (auto& s : gameObject().GetComponentsInChildren<widgets::Sprite>(true))
+        if (s) s->set_color(isActive ? engine::Color(1, 1, 1, 1) : grey);
+    auto table = RefData();
+    for (auto& l : gameObject().GetComponentsInChildren<widgets::Label>(true))
+        if (l && !isActive) l->set_color(grey);
+    if (isActive && table && Response) {
+        for (int32_t id : {kName, kDesc})
+            Ext::SetColor(*table, id, Ext::GetDefultColor(*table, id));
+        Ext::SetText(*table, kName, Response->get_Name().value_or(std::string()));
+        Ext::SetText(*table, kDesc, Response->get_Output_desc().value_or(std::string()));
+    }
+}
+
+void SatrapOutputItem::OnFunction() {
+    if (OnClickItem) OnClickItem(*this);
+}
+
+// ---- the screen
+
+void SatrapView::_OnAwake() {
+    QXSceneViewer::_OnAwake();
+    if (auto table = RefData()) {
+        for (int32_t id : {kList, kEmptyPortrait, kPortrait, kSelection, kDriveOut, kChange,
+                           kAppoint, kConfirm, kBubble})
+            Ext::SetVisiable(*table, id, false);
+        if (auto speech = table->GetEngineElementTransform(kSpeech))
+            if (auto parent = speech->parent()) parent->gameObject().SetActive(false);
+    }
+    driveOut_ = GameEventHandler::Bind<&SatrapView::OnDriveOut>(
+        this, std::weak_ptr<const void>(handlerToken_));
+    GameEventManager::Instance().Register(GameEventConst::SATRAP_DRIVEOUT, driveOut_);
+}
+
+void SatrapView::_OnDestroy() {
+    // Only this screen's handler: others may listen to the drive-outs too.
+    if (GameEventManager::HasInstance())
+        GameEventManager::Instance().UnRegister(GameEventConst::SATRAP_DRIVEOUT, driveOut_);
+    if (outputRoutine_) outputRoutine_->Dispose();
+    if (talkTimer_) talkTimer_->Dispose();
+    QXSceneViewer::_OnDestroy();
+}
+
+void SatrapView::SetDungeonId(int32_t id) {
+    dungeonId = id;
+    RequestFactory::Send_QX8_DungeonRequest(kAskState, id, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void SatrapView::HandleGotoExtraEvent(int32_t extraId) {
+    QXSceneViewer::HandleGotoExtraEvent(extraId);
+    if (extraId > 0) SetDungeonId(extraId);
+}
+
+int32_t SatrapView::RegionId() const {
+    return response && response->__isset.dungeon_id ? response->get_Dungeon_id() : dungeonId;
+}
+
+void SatrapView::_OnInit() {
+    QXSceneViewer::_OnInit();
+    InitView();
+}
+
+void SatrapView::InitView() {
+    const auto& record = QXThriftData();
+    if (!record || !record->get_DungeonResponse()) return;
+    const bool first = !shownOnce_;
+    shownOnce_ = true;
+    response = record->get_DungeonResponse();
+    const auto& r = *response;
+    if (satrapGeneralItems.empty() && pendingGenerals_.empty()) InitSelfGeneral();
+    if (!driveSuccess.count(r.get_Dungeon_id())) driveSuccess[r.get_Dungeon_id()] = r.get_State();
+    auto table = RefData();
+    if (!table) return;
+    if (r.__isset.dungeon_name) {
+        const std::string name = r.get_Dungeon_name().value_or(std::string());
+        Ext::SetText(*table, kRegionName, name);
+        Ext::SetText(*table, kRegionName2, name);
+    }
+    if (r.__isset.user_name)
+        Ext::SetText(*table, kHolder,
+                     ConstText(kHolderPrefix) +
+                         widgets::EscapeMarkup(r.get_User_name().value_or(std::string())));
+    if (r.__isset.max_forces)
+        Ext::SetText(*table, kForces,
+                     ConstText(kForcesPrefix) + std::to_string(r.get_Max_forces()));
+    if (r.__isset.state) {
+        const int8_t state = r.get_State();
+        if (state == 1 && r.get_General_id() != 0) {
+            for (int32_t id : {kDriveOut, kAppoint, kConfirm, kEmptyPortrait})
+                Ext::SetVisiable(*table, id, false);
+            for (int32_t id : {kChange, kPortrait, kNamePlate}) Ext::SetVisiable(*table, id, true);
+            btnFlag = 2;
+            QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, r.get_General_icon(),
+                                                           1, false);
+            GeneralTalk(1, r.get_General_icon(), 1);
+            auto g = GeneralMgr::Instance().GetGeneralResponse(r.get_General_id());
+            Ext::SetText(
+                *table, kSatrapName,
+                widgets::EscapeMarkup(g ? g->get_Name().value_or(std::string()) : std::string()));
+        } else if (state == 1) {
+            for (int32_t id : {kDriveOut, kChange, kConfirm, kPortrait, kNamePlate})
+                Ext::SetVisiable(*table, id, false);
+            for (int32_t id : {kAppoint, kEmptyPortrait}) Ext::SetVisiable(*table, id, true);
+            btnFlag = 1;
+            ResetSelectState();
+            Ext::SetText(*table, kSatrapName, std::string());
+            Ext::SetText(*table, kIntro, std::string());
+        } else if (state == 0) {
+            Ext::SetVisiable(*table, kDriveOut, true);
+            for (int32_t id : {kChange, kAppoint, kConfirm, kEmptyPortrait})
+                Ext::SetVisiable(*table, id, false);
+            QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, r.get_General_icon(),
+                                                           1, false);
+            GeneralTalk(1, r.get_General_icon(), 0);
+            Ext::SetVisiable(*table, kPortrait, true);
+            Ext::SetText(*table, kSatrapName,
+                         widgets::EscapeMarkup(r.get_General_name().value_or(std::string())));
+        }
+    }
+    if (r.__isset.outputList && r.get_OutputList()) {
+        BindOutputs(first);
+    } else {
+        for (auto& row : outputItems)
+            if (row) row->SetActive(false);
+    }
+}
+
+void SatrapView::BindOutputs(bool first) {
+    auto table = RefData();
+    if (!table) return;
+    const auto& list = *response->get_OutputList();
+    auto parent = table->GetEngineElementTransform(kOutputs);
+    auto rowTemplate = table->GetEngineElementSceneObject(kOutputTemplate);
+    if (!parent || !rowTemplate) return;
+    // Rows are reused in order; the ones past the list go.
+    while (outputItems.size() > list.size()) {
+        if (auto& last = outputItems.back())
+            engine::DestroyImmediate(Ref<engine::Object>(&last->gameObject()));
+        outputItems.pop_back();
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i >= outputItems.size()) {
+            auto obj = TransformExtension::InstantiateChild(parent, rowTemplate);
+            auto row = obj ? obj->GetComponent<SatrapOutputItem>() : Ref<SatrapOutputItem>{};
+            if (!row) return;
+            obj->SetActive(true);
+            obj->transform().set_localPosition(
+                engine::Vector3(0, -90.0f * static_cast<float>(i), 0));
+            outputItems.push_back(row);
+        }
+        auto& row = outputItems[i];
+        Ref<SatrapView> self(this);
+        row->OnClickItem = [self](SatrapOutputItem& item) {
+            if (self) self->OutputItemClick(item);
+        };
+        row->Index = static_cast<int32_t>(i);
+        row->Init(list[i]);
+    }
+    const auto& r = *response;
+    const bool held = r.get_State() == 1 && r.get_General_id() > 0;
+    if (first)
+        for (auto& row : outputItems)
+            if (row && row->Response) row->SetActive(held && row->Response->get_State() == 1);
+    if (held) {
+        AnimateOutputs(0, true);
+    } else {
+        for (auto& row : outputItems)
+            if (row) row->SetActive(false);
+    }
+}
+
+// Rows of state 1 that change are highlighted one at a time, half a second apart.
+void SatrapView::AnimateOutputs(size_t from, bool target) {
+    for (size_t i = from; i < outputItems.size(); ++i) {
+        auto& row = outputItems[i];
+        if (!row || !row->Response) continue;
+        const int8_t state = row->Response->get_State();
+        if (state == 2) {
+            row->SetActive(!target);
+        } else if (state == 1 && row->IsActive() != target) {
+            if (auto t = row->RefData()) PlayThen(*t, SatrapOutputItem::kHighlight, true, nullptr);
+            row->SetActive(target);
+            Ref<SatrapView> self(this);
+            outputRoutine_ = QXTickHelper::Waitfor(
+                QXTickHelper::Action(Token(),
+                                     [self, i, target] {
+                                         if (self) self->AnimateOutputs(i + 1, target);
+                                     }),
+                kOutputStep, this);
+            return;
+        }
+    }
+}
+
+void SatrapView::InitSelfGeneral() {
+    pendingGenerals_ = GeneralMgr::Instance().GetGeneralItems(0);
+    allGeneralCount = static_cast<int32_t>(pendingGenerals_.size());
+    std::sort(pendingGenerals_.begin(), pendingGenerals_.end(),
+              [](const GeneralItemPtr& a, const GeneralItemPtr& b) {
+                  const int32_t pa = a && a->Data() ? a->Data()->get_Potential() : 0;
+                  const int32_t pb = b && b->Data() ? b->Data()->get_Potential() : 0;
+                  return pa > pb;
+              });
+    MakeCards();
+}
+
+// Eight cards a frame, so a long roster does not stall one.
+void SatrapView::MakeCards() {
+    auto table = RefData();
+    auto grid = table ? table->GetEngineElementTransform(kGrid) : Ref<engine::Transform>{};
+    auto card =
+        table ? table->GetEngineElementSceneObject(kCardTemplate) : Ref<engine::GameObject>{};
+    if (!grid || !card) {
+        // Nothing can be made: count what there is, so the keys do not wait for ever.
+        allGeneralCount = static_cast<int32_t>(satrapGeneralItems.size());
+        pendingGenerals_.clear();
+        return;
+    }
+    int32_t made = 0;
+    while (!pendingGenerals_.empty() && made < kCardsPerFrame) {
+        auto obj = TransformExtension::InstantiateChild(grid, card);
+        auto item = obj ? obj->GetComponent<SatrapGeneralItem>() : Ref<SatrapGeneralItem>{};
+        auto general = pendingGenerals_.front();
+        pendingGenerals_.erase(pendingGenerals_.begin());
+        if (!item) {
+            --allGeneralCount;
+            continue;
+        }
+        obj->set_name(std::to_string(pendingGenerals_.size() + 1));
+        obj->SetActive(true);
+        // Seven cards a line.
+        const size_t column = satrapGeneralItems.size() % 7, line = satrapGeneralItems.size() / 7;
+        obj->transform().set_localPosition(engine::Vector3(
+            -480.0f + 160.0f * static_cast<float>(column), -120.0f * static_cast<float>(line), 0));
+        Ref<SatrapView> self(this);
+        item->OnShowDesc = [self](const std::string& text) {
+            if (self) self->ShowDesc(text);
+        };
+        item->OnClickCard = [self](const GeneralItemPtr& g, bool select,
+                                   const Ref<engine::Transform>& p) {
+            if (self) self->OnClickCard(g, select, p);
+        };
+        item->response = response;
+        item->SetGeneral(general);
+        satrapGeneralItems.push_back(item);
+        ++made;
+    }
+    if (pendingGenerals_.empty()) return;
+    Ref<SatrapView> self(this);
+    QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                               [self] {
+                                                   if (self) self->MakeCards();
+                                               }),
+                          1, FramePoint::EndOfFrame, this);
+}
+
+void SatrapView::ShowDesc(const std::string& text) {
+    if (auto table = RefData()) Ext::SetText(*table, kIntro, text);
+}
+
+void SatrapView::OnClickCard(const GeneralItemPtr& general, bool isSelect,
+                             const Ref<engine::Transform>& selectParent) {
+    auto table = RefData();
+    if (!table) return;
+    if (!isSelect) initGeneralItem = general;
+    Ext::SetVisiable(*table, kConfirm, isSelect);
+    Ext::SetVisiable(*table, kSelection, isSelect);
+    if (selectParent) {
+        if (auto frame = table->GetEngineElementTransform(kSelection)) {
+            frame->SetParent(selectParent, false);
+            frame->gameObject().SetActive(false);
+            frame->gameObject().SetActive(true);
+        }
+    }
+    isCurrentSatrap = isSelect && general == initGeneralItem;
+    Ext::SetText(*table, kConfirmLabel, ConstText(isCurrentSatrap ? kDismissText : kAppointText));
+    if (general != currentSelect) {
+        currentSelect = general;
+        LocalChange(general);
+    }
+}
+
+void SatrapView::LocalChange(const GeneralItemPtr& general) {
+    auto table = RefData();
+    if (!table) return;
+    if (general) {
+        QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kPortrait, general->GeneralId(), 1,
+                                                       false);
+        Ext::SetText(*table, kSatrapName, widgets::EscapeMarkup(GeneralName(general)));
+        Ext::SetText(*table, kIntro, GeneralIntro(general));
+        Ext::SetVisiable(*table, kEmptyPortrait, false);
+        Ext::SetVisiable(*table, kPortrait, true);
+    } else {
+        Ext::SetVisiable(*table, kEmptyPortrait, true);
+        Ext::SetVisiable(*table, kPortrait, false);
+        Ext::SetText(*table, kSatrapName, std::string());
+        Ext::SetText(*table, kIntro, std::string());
+    }
+}
+
+void SatrapView::ResetSelectState() {
+    initGeneralItem.reset();
+    currentSelect.reset();
+    auto table = RefData();
+    if (!table) return;
+    if (auto frame = table->GetEngineElementTransform(kSelection)) {
+        frame->SetParent(Ref<engine::Transform>(&transform()), false);
+        frame->gameObject().SetActive(false);
+    }
+}
+
+void SatrapView::AfterListClosed() {
+    auto table = RefData();
+    if (!table) return;
+    Ext::SetVisiable(*table, kList, false);
+    Ext::SetVisiable(*table, kConfirm, false);
+    if (btnFlag == 2) Ext::SetVisiable(*table, kChange, true);
+    if (btnFlag == 1) Ext::SetVisiable(*table, kAppoint, true);
+}
+
+void SatrapView::OnFunction(int32_t eventId) {
+    auto table = RefData();
+    if (!table) return;
+    Ref<SatrapView> self(this);
+    const int32_t region = RegionId();
+    switch (eventId) {
+        case 1: {
+            if (!response) return;
+            auto opener = QXServices::Instance().GetService<IFormationPanelOpener>();
+            if (!opener) return;
+            FormationPanelSetup setup;
+            setup.embattleType = kPveEmbattle;
+            setup.onSend = [region] {
+                RequestFactory::Send_QX8_DungeonRequest(kDriveOutKind, region, 0, 0, 0, 0, 0, 0, 0);
+            };
+            opener->Open(std::move(setup));
+            break;
+        }
+        case 2:
+        case 3:
+            if (!AllCardsMade()) return;
+            if (eventId == 2)
+                for (auto& card : satrapGeneralItems)
+                    if (card) card->SetGeneral(card->General());
+            PlayThen(*table, kListOpen, true, nullptr);
+            Ext::SetVisiable(*table, kList, true);
+            Ext::SetVisiable(*table, eventId == 2 ? kAppoint : kChange, false);
+            btnFlag = eventId == 2 ? 1 : 2;
+            break;
+        case 4: {
+            const std::string name =
+                response ? response->get_Dungeon_name().value_or(std::string()) : std::string();
+            PlayThen(*table, kCloseAnim, false, [self, region, name] {
+                if (self) self->OnBack();
+                SceneMgr::Instance().LoadAsync(
+                    LevelMapScreen,
+                    [region, name](const SceneMgr::Viewer& viewer) {
+                        if (auto* map = dynamic_cast<ILevelMapSetup*>(viewer.Get()))
+                            map->Init(region, name);
+                    },
+                    false, false);
+            });
+            break;
+        }
+        case 5:
+            LocalChange(initGeneralItem);
+            ResetSelectState();
+            PlayThen(*table, kListClose, true, [self] {
+                if (self) self->AfterListClosed();
+            });
+            break;
+        case 6: {
+            int32_t general = 0;
+            if (!isCurrentSatrap) {
+                if (!currentSelect) return;
+                general = currentSelect->GeneralId();
+                if (auto audio = QXServices::Instance().GetService<IAudioCtrl>())
+                    audio->Play(kAppointSound, QXAudioType::Sound, false, false);
+            }
+            RequestFactory::Send_QX8_DungeonRequest(kAppointKind, region, 0, 0, 0, 0, 0, 0,
+                                                    general);
+            ResetSelectState();
+            PlayThen(*table, kListClose, false, [self] {
+                if (self) self->AfterListClosed();
+            });
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// The server's word on a region's drive-out: once per state change of a region shown here.
+OutPtr SatrapView::OnDriveOut(const InputPtr& input) {
+    if (!input || input->param.empty()) return nullptr;
+    const auto* region = std::any_cast<std::shared_ptr<msg::QX8_DungeonResponse>>(&input->param[0]);
+    if (!region || !*region) return nullptr;
+    const auto& r = **region;
+    auto seen = driveSuccess.find(r.get_Dungeon_id());
+    if (seen == driveSuccess.end() || seen->second == r.get_State()) return nullptr;
+    isBorrowGeneral = r.get_Prosperity() > 0;
+    seen->second = r.get_State();
+    return nullptr;
+}
+
+void SatrapView::OutputItemClick(SatrapOutputItem& row) {
+    if (row.IsActive()) return;
+    const bool any = std::any_of(outputItems.begin(), outputItems.end(), [](const auto& o) {
+        return o && o->Response && o->Response->get_State() == 1;
+    });
+    int32_t hint = 0;
+    if (!any)
+        hint = kNoOutputHint;
+    else if (row.Index == 1)
+        hint = kOutputHint1;
+    else if (row.Index == 2)
+        hint = kOutputHint2;
+    if (hint != 0) DialogMgr::Instance().AddHint(ConstText(hint), 2, 0, true, 2, 0);
+}
+
+void SatrapView::GeneralTalk(int32_t eventId, int32_t flagId, int32_t state) {
+    auto table = RefData();
+    if (!table) return;
+    auto& talks = GeneralTalkManager::Instance();
+    auto row = talks.GetItem(static_cast<int16_t>(eventId));
+    const float duration = row ? static_cast<float>(row->get_Duration()) / 1000.0f : 0.0f;
+    std::string line;
+    if (auto lines = talks.GetTalkDicByEventId(eventId, flagId, state); lines && !lines->empty())
+        line = (*lines)[static_cast<size_t>(
+            engine::Random::Range(0, static_cast<int>(lines->size())))];
+    if (auto speech = table->GetEngineElementTransform(kSpeech))
+        if (auto parent = speech->parent()) parent->gameObject().SetActive(true);
+    Ext::SetText(*table, kSpeech, line);
+    Ext::SetVisiable(*table, kBubble, true);
+    PlayThen(*table, kBubble, false, nullptr);
+    if (talkTimer_) talkTimer_->Dispose();
+    Ref<SatrapView> self(this);
+    talkTimer_ = QXTickHelper::Waitfor(QXTickHelper::Action(Token(),
+                                                            [self] {
+                                                                if (self) self->TalkHiden();
+                                                            }),
+                                       duration + 0.6f, this);
+}
+
+void SatrapView::TalkHiden() {
+    if (auto table = RefData()) Ext::SetVisiable(*table, kBubble, false);
+}
+
+void RegisterSatrapView() {
+    engine::ComponentTypes::RegisterOnce<SatrapView>("SatrapView");
+    engine::ComponentTypes::RegisterOnce<SatrapGeneralItem>("SatrapGeneralItem");
+    engine::ComponentTypes::RegisterOnce<SatrapOutputItem>("SatrapOutputItem");
+    QXTriggerDelegate::Register<SatrapView>("OnFunction", &SatrapView::OnFunction);
+    QXTriggerDelegate::Register<SatrapGeneralItem>("OnAppoint", &SatrapGeneralItem::OnAppoint);
+    QXTriggerDelegate::Register<SatrapOutputItem>("OnFunction", &SatrapOutputItem::OnFunction);
+}
+
+}  // namespace qx::features::campaign

@@ -1,0 +1,140 @@
+#pragma once
+// The campaign screens as the client runs them: the built content's templates, tables and
+// constants, the real screen stack, the player's attributes and generals, and the requests as
+// they leave.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/QXUserInfo.h"
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "dispatch/ResponseParser.h"
+#include "features/campaign/CampaignAreas.h"
+#include "network/ResponseParseHelper.h"
+#include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonRequest.h"
+#include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
+#include "shell/tests/ContentScreenFixture.h"
+#include "state/generals/GeneralMgr.h"
+#include "state/player/PlayerMgr.h"
+#include "testing/EngineSteps.h"
+#include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
+#include "ui/framework/tests/ContentTemplates.h"
+
+namespace qx::features::campaign::test {
+
+namespace msg = com::tolvo::messages;
+
+// A request as it left: its type and, for a dungeon request, its kind, region, stage and the
+// general or count it carries.
+struct Sent {
+    int16_t type = 0;
+    int32_t kind = -1, region = 0, map = 0, general = 0, num = 0;
+    bool operator==(const Sent&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const Sent& s) {
+    return o << "{" << s.type << " kind " << s.kind << " region " << s.region << " map " << s.map
+             << " general " << s.general << " num " << s.num << "}";
+}
+
+class CampaignFixture : public shell::test::ContentScreenFixture {
+  protected:
+    void SetUp() override {
+        ContentScreenFixture::SetUp();
+        RegisterAll();
+        feed::UseContentResponseTypes();
+        ResponseParseHelper::Instance();
+        dispatch::ResponseParser::Create();
+        for (int32_t id : {68020, 68007, 68008, 68038})
+            loader->Add(id, uitest::ContentTemplate(id));
+        QXUserInfo::GameUserId() = 90001;
+    }
+    void TearDown() override {
+        Stack().ClearAll();
+        Frames();
+        feed::DropRequests();
+        SceneFixture::TearDown();
+    }
+
+    static void Attribute(int16_t id, int32_t value) {
+        auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
+        r->set_Attribute_value(value);
+        PlayerMgr::Instance().Update(id, r, true);
+    }
+    static void MapAttribute(int16_t id, const std::map<int32_t, int32_t>& values) {
+        auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
+        auto m = std::make_shared<OrderedMap<int32_t, int32_t>>();
+        for (const auto& [k, v] : values) (*m)[k] = v;
+        r->set_Attribute_map(m);
+        PlayerMgr::Instance().Update(id, r, true);
+    }
+    struct GeneralShape {
+        int32_t id;
+        const char* name;
+        int32_t potential;
+        int32_t state = 0;
+        int32_t prefect = 0;  // the region it governs
+    };
+    static void Generals(const std::vector<GeneralShape>& shapes) {
+        auto list = std::make_shared<GeneralMgr::RecordList>();
+        for (const auto& s : shapes) {
+            auto g = std::make_shared<msg::QX8_GeneralResponse>(s.id + 6000, s.id, s.name);
+            g->set_State(s.state);
+            g->set_Potential(s.potential);
+            auto prefect = std::make_shared<msg::UpdateGeneralAttributeResponse>(s.id, 36);
+            prefect->set_Attribute_value(s.prefect);
+            g->set_AttributeList(
+                std::make_shared<std::vector<std::shared_ptr<msg::UpdateGeneralAttributeResponse>>>(
+                    std::vector<std::shared_ptr<msg::UpdateGeneralAttributeResponse>>{prefect}));
+            list->push_back(g);
+        }
+        GeneralMgr::Instance().Init(list);
+    }
+
+    template <class View>
+    engine::Ref<View> Open(int32_t id, std::function<void(View&)> then = nullptr) {
+        engine::Ref<View> got;
+        Stack().LoadAsync(
+            id,
+            [&got, then](SceneMgr::Viewer viewer) {
+                got = engine::Ref<View>(dynamic_cast<View*>(viewer.Get()));
+                if (got && then) then(*got);
+            },
+            false, false);
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
+        Frames(3);
+        return got;
+    }
+    // The answer as the client takes it: the screens bound to its type, then its row.
+    static void Route(int16_t type, const thrift::Record& record) {
+        auto decoded = feed::Frame({{type, &record}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+    }
+    static std::vector<Sent> Requests() {
+        std::vector<Sent> out;
+        for (const auto& rw : feed::TakeRequests()) {
+            Sent s;
+            s.type = rw->requestType;
+            if (auto d = std::dynamic_pointer_cast<msg::QX8_DungeonRequest>(rw->request)) {
+                s.kind = d->get_ReqType();
+                s.region = d->get_Dungeon_id();
+                s.map = d->get_Dungeon_map_id();
+                s.general = d->get_General_id();
+                s.num = d->get_Num();
+            }
+            out.push_back(s);
+        }
+        return out;
+    }
+};
+
+}  // namespace qx::features::campaign::test

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonGeneralClearResponse.h"
+#include "protocol/QX8_DungeonGeneralClearResultResponse.h"
+#include "protocol/QX8_DungeonRequest.h"
+#include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
+#include "testing/devserver/CampaignWorld.h"
+#include "testing/devserver/DevServer.h"
+#include "thrift/Protocol.h"
+
+namespace qx::devserver {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using Records = std::vector<std::pair<int16_t, std::string>>;
+
+// Counts the requests it is handed.
+class NextWorld final : public FeatureWorld {
+  public:
+    int asked = 0;
+    std::string Name() const override { return "next"; }
+    std::vector<int16_t> RequestTypes() const override { return {158}; }
+    bool OnRequest(const std::string&, const ParsedRequest&, const Reply&) override {
+        ++asked;
+        return true;
+    }
+};
+
+Records Ask(CampaignWorld& world, int8_t kind, int32_t region, int32_t stage = 0, int32_t num = 0,
+            int32_t general = 0) {
+    msg::QX8_DungeonRequest r;
+    r.set_ReqType(kind);
+    r.set_Dungeon_id(region);
+    r.set_Dungeon_map_id(kind == CampaignWorld::kSweep ? stage : 0);
+    r.set_Dungeon_general_id(kind == CampaignWorld::kSweepTip ? stage : 0);
+    r.set_Num(num);
+    r.set_General_id(general);
+    ParsedRequest parsed;
+    parsed.type = CampaignWorld::kDungeonRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) {
+        got.insert(got.end(), records.begin(), records.end());
+    }));
+    return got;
+}
+
+std::shared_ptr<msg::QX8_DungeonAllResponse> Answer(const Records& got) {
+    for (const auto& [type, bytes] : got)
+        if (type == CampaignWorld::kDungeonResponse) {
+            auto r = std::make_shared<msg::QX8_DungeonAllResponse>();
+            thrift::Deserialize(*r, bytes.data(), bytes.size());
+            return r;
+        }
+    return nullptr;
+}
+
+TEST(CampaignWorldTest, AnswersTheCampaignsKindsRefusesOffTheWorldAndPassesTheRestOn) {
+    NextWorld next;
+    CampaignWorld world(&next);
+    const int32_t first = CampaignWorld::kFirstStage;
+    struct Case {
+        int8_t kind;
+        int32_t region, stage, num;
+        int answered;  // the respType, -1 a warning, -2 passed on
+    };
+    for (const Case& c :
+         {Case{19, 1, 0, 0, 19}, Case{19, 7, 0, 0, -1}, Case{18, 1, 0, 0, -1}, Case{1, 2, 0, 0, 1},
+          Case{1, 3, 0, 0, -2}, Case{4, 2, first, 0, 4}, Case{4, 2, first + 2, 0, -1},
+          Case{5, 2, first, 3, 5}, Case{5, 2, first + 2, 1, -1}, Case{5, 2, first, 0, -1},
+          Case{5, 2, first, 100, -1}, Case{0, 3, 0, 0, -2}, Case{17, 3, 0, 0, -2}}) {
+        const int before = next.asked;
+        auto got = Ask(world, c.kind, c.region, c.stage, c.num);
+        if (c.answered == -2) {
+            EXPECT_EQ(next.asked, before + 1) << int(c.kind);
+            EXPECT_TRUE(got.empty());
+            continue;
+        }
+        ASSERT_FALSE(got.empty()) << int(c.kind) << " " << c.region;
+        if (c.answered == -1) {
+            EXPECT_EQ(got[0].first, WarningRecord("").first) << int(c.kind) << " " << c.stage;
+            continue;
+        }
+        auto r = Answer(got);
+        ASSERT_TRUE(r) << int(c.kind);
+        EXPECT_EQ(r->get_RespType(), c.answered);
+    }
+}
+
+TEST(CampaignWorldTest, SweepsCostFoodAndReturnOneRowPerSweepTheSameForTheSameSeed) {
+    auto rows = [](CampaignWorld& world, int32_t times) {
+        auto r = Answer(Ask(world, CampaignWorld::kSweep, CampaignWorld::kCurrent,
+                            CampaignWorld::kFirstStage, times));
+        std::vector<std::string> out;
+        if (!r || !r->get_DungeonGeneralClearResultList()) return out;
+        for (const auto& row : *r->get_DungeonGeneralClearResultList()) {
+            std::string drops;
+            for (const auto& d : *row->get_OutputList())
+                drops += d->get_Resource().value_or("") + "x" + std::to_string(d->get_Num()) + " ";
+            out.push_back(drops);
+        }
+        return out;
+    };
+    CampaignWorld a(nullptr), b(nullptr);
+    const auto first = rows(a, 3);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(rows(b, 3), first);
+    EXPECT_EQ(a.FoodOf("Captain"), CampaignWorld::kFood - 3 * CampaignWorld::kFoodPerSweep);
+    // More sweeps than the food pays for: refused, nothing spent.
+    const int32_t food = a.FoodOf("Captain");
+    auto refused = Ask(a, CampaignWorld::kSweep, CampaignWorld::kCurrent,
+                       CampaignWorld::kFirstStage, food / CampaignWorld::kFoodPerSweep + 1);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].first, WarningRecord("").first);
+    EXPECT_EQ(a.FoodOf("Captain"), food);
+}
+
+TEST(CampaignWorldTest, AppointingChangesTheSatrapAndTellsTheOfficialsAgain) {
+    CampaignWorld world(nullptr);
+    EXPECT_EQ(world.SatrapOf("Captain", 1), CampaignWorld::kSatrap);
+    auto got = Ask(world, CampaignWorld::kAppoint, 1, 0, 0, 1002);
+    auto r = Answer(got);
+    ASSERT_TRUE(r && r->get_DungeonResponse());
+    EXPECT_EQ(r->get_RespType(), CampaignWorld::kSatrapState);
+    EXPECT_EQ(r->get_DungeonResponse()->get_General_id(), 1002);
+    EXPECT_EQ(world.SatrapOf("Captain", 1), 1002);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].first, CampaignWorld::kAttributes);
+    msg::UpdatePLayerAttributeListResponse push;
+    thrift::Deserialize(push, got[1].second.data(), got[1].second.size());
+    ASSERT_EQ(push.get_AttrList()->size(), 1u);
+    const auto& officials = push.get_AttrList()->front();
+    EXPECT_EQ(officials->get_Attribute_id(), 163);
+    EXPECT_EQ(officials->get_Attribute_map()->at(1), 1002);
+    // Dismissing leaves the region without one.
+    Ask(world, CampaignWorld::kAppoint, 1, 0, 0, 0);
+    EXPECT_EQ(world.SatrapOf("Captain", 1), 0);
+}
+
+}  // namespace
+}  // namespace qx::devserver

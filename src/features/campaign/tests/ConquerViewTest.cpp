@@ -1,0 +1,203 @@
+#include <any>
+#include <string>
+#include <vector>
+
+#include "features/campaign/conquest/QXConquerView.h"
+#include "features/campaign/conquest/SatrapView.h"
+#include "features/campaign/tests/CampaignFixture.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
+#include "shell/mainui/QXMapType.h"
+#include "ui/framework/QXColorDict.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Label.h"
+#include "widgets/Markup.h"
+
+namespace qx::features::campaign::test {
+namespace {
+
+using engine::Ref;
+using P = QXConquerProgress;
+using Ext = QXRefDataExtension;
+constexpr int16_t kRegion = 32, kNext = 147, kOfficials = 163, kResources = 164;
+
+class ConquerViewTest : public CampaignFixture {
+  protected:
+    void TearDown() override {
+        if (recording_)
+            GameEventManager::Instance().UnRegister(GameEventConst::CHANGE_RETURN_ICON, recorder_);
+        CampaignFixture::TearDown();
+    }
+    Ref<QXConquerView> OpenMap() { return Open<QXConquerView>(QXConquerView::SceneId); }
+    static bool ConditionShown(QXConquerItem& m) {
+        auto t = m.RefData()->GetEngineElementTransform(QXConquerItem::kCondition);
+        return t && t->gameObject().activeSelf();
+    }
+    static std::string Condition(QXConquerItem& m) {
+        return Ext::GetText(*m.RefData(), QXConquerItem::kCondition);
+    }
+    static bool Shown(QXConquerItem& m, int32_t id) {
+        auto t = m.RefData()->GetEngineElementTransform(id);
+        return t && t->gameObject().activeSelf();
+    }
+    static std::string ConditionOf(int32_t region) {
+        return TryFormat(
+            ConstDict::Instance().Get(QXConquerView::kConditionFormat),
+            *ConstDict::Instance().GetStringDictValue(QXConquerView::kConditions, region));
+    }
+    void RecordReturnIcons() {
+        recording_ = true;
+        recorder_ = GameEventHandler(std::weak_ptr<const void>(token_), [this](const InputPtr& in) {
+            if (in && !in->param.empty())
+                if (const auto* t = std::any_cast<shell::mainui::QXMapType>(&in->param[0]))
+                    icons.push_back(*t);
+            return OutPtr();
+        });
+        GameEventManager::Instance().Register(GameEventConst::CHANGE_RETURN_ICON, recorder_);
+    }
+    std::vector<shell::mainui::QXMapType> icons;
+    GameEventHandler recorder_;
+    bool recording_ = false;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+TEST_F(ConquerViewTest, TheMarkersFollowTheNextRegionOrElseThePlayersOne) {
+    struct Case {
+        int32_t next, region;
+        std::vector<P> states;            // regions 1 to 6
+        std::vector<int32_t> conditions;  // the two regions showing theirs
+    };
+    const std::vector<Case> cases = {
+        {0, 1, {P::Current, P::Lock, P::Lock, P::Lock, P::Lock, P::Lock}, {2, 3}},
+        {0, 2, {P::Unlock, P::Current, P::Lock, P::Lock, P::Lock, P::Lock}, {3, 4}},
+        {4, 2, {P::Unlock, P::Unlock, P::Unlock, P::Current, P::Lock, P::Lock}, {5, 6}},
+        {-1, 5, {P::Unlock, P::Unlock, P::Unlock, P::Unlock, P::Current, P::Lock}, {6, 7}},
+    };
+    for (const auto& c : cases) {
+        Attribute(kNext, c.next);
+        Attribute(kRegion, c.region);
+        auto map = OpenMap();
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->CurrentDungeonId(), c.next > 0 ? c.next : c.region);
+        for (int32_t region = 1; region <= 6; ++region) {
+            auto m = map->GetConquerItem(region);
+            ASSERT_TRUE(m) << region;
+            EXPECT_EQ(m->State(), c.states[region - 1])
+                << "case " << c.region << " region " << region;
+            const auto at = std::find(c.conditions.begin(), c.conditions.end(), region);
+            EXPECT_EQ(ConditionShown(*m), at != c.conditions.end()) << region;
+            if (at != c.conditions.end()) {
+                EXPECT_EQ(Condition(*m), ConditionOf(region));
+                const int32_t index = static_cast<int32_t>(at - c.conditions.begin()) + 1;
+                EXPECT_EQ(Ext::GetColor(*m->RefData(), QXConquerItem::kCondition),
+                          ColorDict::GetColor(QXConquerView::kConditionColours, index));
+            }
+        }
+        Stack().ClearAll();
+        Frames(2);
+    }
+}
+
+TEST_F(ConquerViewTest, EveryNamedRegionUpToTheSlotCountIsFoundAndTheRestAreNot) {
+    Attribute(kNext, 0);
+    Attribute(kRegion, 2);
+    auto map = OpenMap();
+    ASSERT_TRUE(map);
+    const int32_t slots = ConstDict::Instance().GetI32(QXConquerView::kSlots, 0);
+    ASSERT_GT(slots, 2);
+    // The last region answers too: its official, notice and goto focus reach it.
+    for (int32_t id = 1; id <= slots; ++id) {
+        auto m = map->GetConquerItem(id);
+        ASSERT_TRUE(m) << id;
+        EXPECT_EQ(m->id, id);
+    }
+    EXPECT_FALSE(map->GetConquerItem(0));
+    EXPECT_FALSE(map->GetConquerItem(slots + 1));
+    auto current = map->GetConquerItem(-1);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->id, 2);
+
+    MapAttribute(kOfficials, {{1, 1001}, {slots, 0}});
+    MapAttribute(kResources, {{1, 2}, {2, 1}, {slots, 0}});
+    auto first = map->GetConquerItem(1), last = map->GetConquerItem(slots);
+    EXPECT_TRUE(Shown(*first, QXConquerItem::kOfficial));
+    EXPECT_EQ(Ext::GetSpriteName(*first->RefData(), QXConquerItem::kOfficialFrame),
+              std::to_string(QXConquerItem::kFrameHeld));
+    EXPECT_TRUE(Shown(*last, QXConquerItem::kOfficial));
+    EXPECT_EQ(Ext::GetSpriteName(*last->RefData(), QXConquerItem::kOfficialFrame),
+              std::to_string(QXConquerItem::kFrameEmpty));
+    // A waiting resource shows the notice, its state 2 with the second sprite; 0 hides it.
+    ASSERT_TRUE(first->Notice());
+    EXPECT_TRUE(first->Notice()->gameObject().activeSelf());
+    auto notice = first->Notice()->gameObject().GetComponent<IQXRefData>();
+    EXPECT_EQ(Ext::GetSpriteName(*notice, 1), std::to_string(notice->GetElement<int32_t>(101)));
+    auto second = map->GetConquerItem(2)->Notice()->gameObject().GetComponent<IQXRefData>();
+    EXPECT_EQ(Ext::GetSpriteName(*second, 1), std::to_string(second->GetElement<int32_t>(100)));
+    EXPECT_FALSE(last->Notice()->gameObject().activeSelf());
+}
+
+TEST_F(ConquerViewTest, AConqueredRegionOpensItsSatrapAndALockedOneOpensNothing) {
+    Attribute(kNext, 0);
+    Attribute(kRegion, 3);
+    auto map = OpenMap();
+    ASSERT_TRUE(map);
+    feed::DropRequests();
+
+    map->GetConquerItem(5)->OnFunction();
+    Frames(4);
+    EXPECT_FALSE(Stack().Contain(SatrapView::SceneId));
+    EXPECT_TRUE(Requests().empty());
+
+    map->GetConquerItem(2)->OnFunction();
+    ::qx::testing::StepUntil([&] { return Stack().Contain(SatrapView::SceneId); }, 30,
+                             scenetest::kFrame);
+    Frames(3);
+    auto satrap = Stack().Get(SatrapView::SceneId);
+    ASSERT_TRUE(satrap);
+    EXPECT_EQ(dynamic_cast<SatrapView*>(satrap.Get())->DungeonId(), 2);
+    EXPECT_EQ(Requests(), (std::vector<Sent>{{158, SatrapView::kAskState, 2}}));
+}
+
+TEST_F(ConquerViewTest, OnTopTheMapPointsTheReturnButtonAtTheCity) {
+    RecordReturnIcons();
+    auto map = OpenMap();
+    ASSERT_TRUE(map);
+    ASSERT_FALSE(icons.empty());
+    EXPECT_EQ(icons.back(), shell::mainui::QXMapType::Single);
+
+    // Covered by the satrap screen and back on top: the map says so again.
+    Attribute(kRegion, 3);
+    map->GetConquerItem(1)->OnFunction();
+    ::qx::testing::StepUntil([&] { return Stack().Contain(SatrapView::SceneId); }, 30,
+                             scenetest::kFrame);
+    icons.clear();
+    Stack().Get(SatrapView::SceneId)->OnBack();
+    ::qx::testing::StepUntil([&] { return !Stack().Contain(SatrapView::SceneId); }, 30,
+                             scenetest::kFrame);
+    Frames(3);
+    ASSERT_FALSE(icons.empty());
+    EXPECT_EQ(icons.back(), shell::mainui::QXMapType::Single);
+}
+
+TEST_F(ConquerViewTest, TheCaptureScreenNamesTheRegionAndItsHolder) {
+    auto capture = Open<QXConquerCapatureView>(QXConquerCapatureView::SceneId,
+                                               [](QXConquerCapatureView& v) { v.SetDungeonId(2); });
+    ASSERT_TRUE(capture);
+    auto& consts = ConstDict::Instance();
+    const int32_t holder = consts.GetI32DictValue(QXConquerCapatureView::kHolders, 2, 0);
+    EXPECT_EQ(capture->MutilDungeonId(), holder);
+    auto name = [&](int32_t id) { return *consts.GetStringDictValue(QXConquerView::kNames, id); };
+    EXPECT_EQ(Ext::GetText(*capture->RefData(), 1),
+              TryFormat(consts.Get(QXConquerCapatureView::kLine1), name(2)));
+    EXPECT_EQ(Ext::GetText(*capture->RefData(), 3),
+              TryFormat(consts.Get(QXConquerCapatureView::kLine3), name(holder)));
+    feed::DropRequests();
+    capture->OnFunction(2);
+    ::qx::testing::StepUntil([&] { return Stack().Contain(SatrapView::SceneId); }, 30,
+                             scenetest::kFrame);
+    Frames(3);
+    EXPECT_EQ(Requests(), (std::vector<Sent>{{158, SatrapView::kAskState, 2}}));
+}
+
+}  // namespace
+}  // namespace qx::features::campaign::test

@@ -1,0 +1,263 @@
+#include "testing/devserver/CampaignWorld.h"
+
+#include <algorithm>
+
+#include "protocol/OutputData.h"
+#include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonGeneralClearResponse.h"
+#include "protocol/QX8_DungeonGeneralClearResultResponse.h"
+#include "protocol/QX8_DungeonRequest.h"
+#include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX9_MapLevelBackground.h"
+#include "protocol/QX9_MapLevelItem.h"
+#include "protocol/QX9_MapLevelNode.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
+#include "testing/devserver/LoginRoad.h"
+
+namespace qx::devserver {
+
+namespace msg = com::tolvo::messages;
+
+namespace {
+constexpr int16_t kDungeonIdAttr = 32, kNextDungeonAttr = 147, kOfficialsAttr = 163;
+constexpr int16_t kResourcesAttr = 164, kFoodAttr = 10;
+constexpr int32_t kPointTemplate = 6804001;
+constexpr const char* kNoRegion = "That region is not yours to govern.";
+constexpr const char* kNoStage = "That stage cannot be swept.";
+constexpr const char* kNoFood = "Not enough food for that many sweeps.";
+constexpr const char* kNoEnemy = "No enemy satrap holds that region.";
+const char* const kStageNames[] = {"Marsh Gate", "Reed Fort", "Heron Keep"};
+
+using Attributes = std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>;
+using Resources = std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>;
+
+std::shared_ptr<msg::UpdatePlayerAttributeResponse> Number(int16_t id, int32_t value) {
+    auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
+    a->set_Attribute_value(value);
+    return a;
+}
+
+std::shared_ptr<msg::UpdatePlayerAttributeResponse> Map(int16_t id,
+                                                        const std::map<int32_t, int32_t>& m) {
+    auto a = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
+    auto map = std::make_shared<OrderedMap<int32_t, int32_t>>();
+    for (const auto& [k, v] : m) (*map)[k] = v;
+    a->set_Attribute_map(map);
+    return a;
+}
+
+std::pair<int16_t, std::string> AttributePush(Attributes list) {
+    msg::UpdatePLayerAttributeListResponse push(std::make_shared<Attributes>(std::move(list)));
+    return {CampaignWorld::kAttributes, RecordBytes(push)};
+}
+
+std::shared_ptr<msg::QX8_ResourceResponse> Drop(const char* name, int32_t id, int32_t num) {
+    auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    r->set_Resource(std::string(name));
+    r->set_Resource_id(id);
+    r->set_Num(num);
+    return r;
+}
+
+// A stage's drops of one sweep: grain always, then a seeded pick of iron or a banner.
+Resources Drops(uint32_t& seed) {
+    seed = seed * 1103515245u + 12345u;
+    Resources out{Drop("Grain", 20001, 20)};
+    if ((seed >> 16) % 3 == 0)
+        out.push_back(Drop("Banner", 20003, 1));
+    else
+        out.push_back(Drop("Iron", 20002, 2 + static_cast<int32_t>((seed >> 8) % 3)));
+    return out;
+}
+
+bool Cleared(int32_t stage) {
+    return stage >= CampaignWorld::kFirstStage &&
+           stage < CampaignWorld::kFirstStage + CampaignWorld::kClearedStages;
+}
+
+std::shared_ptr<msg::QX9_MapLevelNode> LevelMap() {
+    auto node = std::make_shared<msg::QX9_MapLevelNode>();
+    node->set_Map_id(CampaignWorld::kCurrent);
+    auto bg = std::make_shared<msg::QX9_MapLevelBackground>();
+    bg->set_BgIndex(0);
+    using Items = std::vector<std::shared_ptr<msg::QX9_MapLevelItem>>;
+    auto items = std::make_shared<Items>();
+    for (int32_t i = 0; i < CampaignWorld::kStages; ++i) {
+        auto p = std::make_shared<msg::QX9_MapLevelItem>();
+        p->set_Id(CampaignWorld::kFirstStage + i);
+        p->set_TemplateID(kPointTemplate);
+        p->set_X(static_cast<int16_t>(-400 + 400 * i));
+        p->set_Y(0);
+        p->set_LevelName(std::string(kStageNames[i]));
+        // Cleared stages are swept; the next one is fought.
+        p->set_GotoCmd(std::string(Cleared(CampaignWorld::kFirstStage + i) ? "68013" : "68005"));
+        items->push_back(p);
+    }
+    using Pages = std::vector<
+        std::pair<std::shared_ptr<msg::QX9_MapLevelBackground>, std::shared_ptr<Items>>>;
+    node->set_Levels(std::make_shared<Pages>(Pages{{bg, items}}));
+    node->set_CurrentLevelIds(std::make_shared<std::vector<int32_t>>(
+        std::vector<int32_t>{CampaignWorld::kFirstStage + CampaignWorld::kClearedStages}));
+    return node;
+}
+}  // namespace
+
+CampaignWorld::Role& CampaignWorld::Of(const std::string& role) {
+    auto [it, added] = roles_.try_emplace(role);
+    if (added) {
+        it->second.regions = std::make_shared<msg::QX8_DungeonAllResponse>();
+        ReadWorldFile("campaign_regions.json", *it->second.regions);
+    }
+    return it->second;
+}
+
+int32_t CampaignWorld::SatrapOf(const std::string& role, int32_t region) {
+    std::lock_guard g(lock_);
+    const auto& regions = Of(role).regions->get_DungeonMapResponse();
+    if (!regions || !regions->contains(region) || region != kConquered) return -1;
+    return regions->at(region)->get_General_id();
+}
+
+int32_t CampaignWorld::FoodOf(const std::string& role) {
+    std::lock_guard g(lock_);
+    return Of(role).food;
+}
+
+std::vector<int32_t> CampaignWorld::Sweeps() const {
+    std::lock_guard g(lock_);
+    return sweeps_;
+}
+
+void CampaignWorld::OnEntered(const std::string& role, const Reply& reply) {
+    // Only the walks' account is past the tutorial; the default account enters as it always did.
+    if (role != LoginRoad::kCaptainRole) return;
+    std::map<int32_t, int32_t> officials;
+    int32_t food = 0;
+    {
+        std::lock_guard g(lock_);
+        auto& r = Of(role);
+        officials[kConquered] =
+            r.regions->get_DungeonMapResponse()->at(kConquered)->get_General_id();
+        food = r.food;
+    }
+    reply({AttributePush({Number(kNextDungeonAttr, 0), Number(kDungeonIdAttr, kCurrent),
+                          Map(kOfficialsAttr, officials), Map(kResourcesAttr, {{kConquered, 2}}),
+                          Number(kFoodAttr, food)})});
+}
+
+bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
+                              const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_DungeonRequest>(request);
+    if (!asked) return false;
+    const int8_t kind = asked->get_ReqType();
+    const int32_t region = asked->get_Dungeon_id();
+    auto answer = [&](msg::QX8_DungeonAllResponse& a) {
+        reply({{kDungeonResponse, RecordBytes(a)}});
+    };
+    std::unique_lock g(lock_);
+    auto& r = Of(role);
+    const auto& regions = r.regions->get_DungeonMapResponse();
+    switch (kind) {
+        case kSatrapState:
+        case kAppoint:
+        case kDriveOut: {
+            if (!regions || !regions->contains(region) || region != kConquered) {
+                reply({WarningRecord(kNoRegion)});
+                return true;
+            }
+            auto held = regions->at(region);
+            if (kind == kDriveOut) {
+                reply({WarningRecord(kNoEnemy)});
+                return true;
+            }
+            if (kind == kAppoint) {
+                const int32_t general = asked->get_General_id();
+                held->set_General_id(general);
+                held->set_General_icon(general);
+                held->set_General_name(std::string(general == 0 ? "" : "General"));
+            }
+            msg::QX8_DungeonAllResponse a;
+            a.set_RespType(kSatrapState);
+            a.set_DungeonResponse(held);
+            answer(a);
+            if (kind == kAppoint)
+                reply({AttributePush({Map(kOfficialsAttr, {{region, held->get_General_id()}})})});
+            return true;
+        }
+        case kLevelMap: {
+            if (region != kCurrent) break;
+            msg::QX8_DungeonAllResponse a;
+            a.set_RespType(kLevelMap);
+            a.set_MaplevelNode(LevelMap());
+            answer(a);
+            return true;
+        }
+        case kSweepTip: {
+            if (region != kCurrent) break;
+            const int32_t stage = asked->get_Dungeon_general_id();
+            if (!Cleared(stage)) {
+                reply({WarningRecord(kNoStage)});
+                return true;
+            }
+            auto tip = std::make_shared<msg::QX8_DungeonGeneralClearResponse>();
+            tip->set_Dungeon_general_id(stage);
+            tip->set_Dungeon_general_name(std::string(kStageNames[stage - kFirstStage]));
+            tip->set_State(0);
+            tip->set_Food(kFoodPerSweep);
+            tip->set_Dungeon_id(region);
+            // The sweep names the stage by its map id.
+            tip->set_Dungeon_map_id(stage);
+            tip->set_OutputList(std::make_shared<Resources>(
+                Resources{Drop("Grain", 20001, 20), Drop("Iron", 20002, 3)}));
+            msg::QX8_DungeonAllResponse a;
+            a.set_RespType(kSweepTip);
+            a.set_DungeonGeneralClearResponse(tip);
+            answer(a);
+            return true;
+        }
+        case kSweep: {
+            if (region != kCurrent) break;
+            const int32_t stage = asked->get_Dungeon_map_id();
+            const int32_t times = asked->get_Num();
+            sweeps_.push_back(times);
+            if (!Cleared(stage) || times < 1 || times > kMaxSweeps) {
+                reply({WarningRecord(kNoStage)});
+                return true;
+            }
+            if (static_cast<int64_t>(times) * kFoodPerSweep > r.food) {
+                reply({WarningRecord(kNoFood)});
+                return true;
+            }
+            r.food -= times * kFoodPerSweep;
+            using Results =
+                std::vector<std::shared_ptr<msg::QX8_DungeonGeneralClearResultResponse>>;
+            auto results = std::make_shared<Results>();
+            for (int32_t i = 0; i < times; ++i) {
+                auto row = std::make_shared<msg::QX8_DungeonGeneralClearResultResponse>();
+                row->set_Dungeon_general_id(stage);
+                row->set_Dungeon_general_name(std::string(kStageNames[stage - kFirstStage]));
+                row->set_Dungeon_id(region);
+                row->set_Dungeon_map_id(stage);
+                row->set_OutputList(std::make_shared<Resources>(Drops(r.seed)));
+                results->push_back(row);
+            }
+            msg::QX8_DungeonAllResponse a;
+            a.set_RespType(kSweep);
+            a.set_DungeonGeneralClearResultList(results);
+            const int32_t food = r.food;
+            answer(a);
+            reply({AttributePush({Number(kFoodAttr, food)})});
+            return true;
+        }
+        default:
+            break;
+    }
+    g.unlock();
+    if (next_) return next_->OnRequest(role, request, reply);
+    reply({WarningRecord("That dungeon request is not served here.")});
+    return true;
+}
+
+}  // namespace qx::devserver

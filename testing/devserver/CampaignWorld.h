@@ -1,0 +1,65 @@
+#pragma once
+// The campaign's part of the dev game server. The captain's progress: region 1 conquered (its
+// satrap the general 1001, resources waiting), region 2 being fought, the rest locked; the
+// attributes 32, 147, 163, 164 and the food (10) are pushed when the captain enters. Request 158:
+// kind 19 answers a region's satrap state (319 kind 19), 16 appoints a general (0 dismisses) and
+// answers the new state with the officials (163) again, 1 the level map of region 2 (two cleared
+// stages to sweep, one to fight), 4 a cleared stage's sweep tip (319 kind 4), 5 sweeps it a
+// number of times for food (319 kind 5, seeded drops); regions and stages off the world, and
+// an uncleared stage, are refused with a warning. Every other dungeon request goes to the next
+// world that serves the type (the city's).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "testing/devserver/FeatureWorld.h"
+
+namespace com::tolvo::messages {
+class QX8_DungeonAllResponse;
+}  // namespace com::tolvo::messages
+
+namespace qx::devserver {
+
+class CampaignWorld final : public FeatureWorld {
+  public:
+    static constexpr int16_t kDungeonRequest = 158, kDungeonResponse = 319, kAttributes = 38;
+    static constexpr int8_t kLevelMap = 1, kSweepTip = 4, kSweep = 5, kAppoint = 16;
+    static constexpr int8_t kDriveOut = 18, kSatrapState = 19;
+    static constexpr int32_t kConquered = 1, kCurrent = 2, kSatrap = 1001;
+    static constexpr int32_t kFirstStage = 2001, kClearedStages = 2, kStages = 3;
+    static constexpr int32_t kFood = 500, kFoodPerSweep = 30, kMaxSweeps = 99;
+
+    // `next` serves the dungeon requests this world leaves (may be null).
+    explicit CampaignWorld(FeatureWorld* next) : next_(next) {}
+
+    std::string Name() const override { return "campaign"; }
+    std::vector<int16_t> RequestTypes() const override { return {kDungeonRequest}; }
+    bool OnRequest(const std::string& role, const ParsedRequest& request,
+                   const Reply& reply) override;
+    void OnEntered(const std::string& role, const Reply& reply) override;
+
+    // The satrap of a region as the world holds it for the role (0 none, -1 not conquered).
+    int32_t SatrapOf(const std::string& role, int32_t region);
+    int32_t FoodOf(const std::string& role);
+    // The sweep counts received, in order.
+    std::vector<int32_t> Sweeps() const;
+
+  private:
+    using Regions = std::shared_ptr<com::tolvo::messages::QX8_DungeonAllResponse>;
+    struct Role {
+        Regions regions;
+        int32_t food = kFood;
+        uint32_t seed = 7;
+    };
+    Role& Of(const std::string& role);
+
+    FeatureWorld* next_;
+    mutable std::mutex lock_;
+    std::map<std::string, Role> roles_;
+    std::vector<int32_t> sweeps_;
+};
+
+}  // namespace qx::devserver
