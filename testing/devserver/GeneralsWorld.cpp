@@ -4,6 +4,7 @@
 
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
+#include "protocol/GrowthLineResponse.h"
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/PlayerGeneralWeaponBagResponse.h"
 #include "protocol/PlayerWeaponRequest.h"
@@ -11,6 +12,8 @@
 #include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
+#include "protocol/QX8_GeneralGrowthLineRequest.h"
+#include "protocol/QX8_GrowthLineResponse.h"
 #include "protocol/QX8_GeneralOfficialAllResponse.h"
 #include "protocol/QX8_GeneralOfficialRequest.h"
 #include "protocol/QX8_GeneralOfficialResponse.h"
@@ -52,6 +55,7 @@ GeneralsWorld::GeneralsWorld() : captainBag_(LoginRoad::Bag()) {
     ReadWorldFile("generals.json", captain_);
     ReadWorldFile("fetters.json", fetters_);
     ReadWorldFile("skills.json", skills_);
+    ReadWorldFile("growthlines.json", growth_);
 }
 
 int64_t GeneralsWorld::LevelNeed(int32_t level) {
@@ -90,6 +94,8 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return onSkill(role == LoginRoad::kCaptainRole, request, reply);
     if (request.type == kOfficialRequest)
         return onOfficial(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kGrowthRequest)
+        return onGrowth(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -609,6 +615,28 @@ bool GeneralsWorld::onOfficial(bool captain, const ParsedRequest& request, const
                      "#Commanding Voice#Every troop fights a little harder.");
     answer.set_StrList(texts);
     reply({{kOfficialAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onGrowth(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralGrowthLineRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    if (!general || general->get_State() != 0 || asked->get_ReqType() != kGrowthList) {
+        reply({WarningRecord(kGrowthRefused)});
+        return true;
+    }
+    msg::QX8_GrowthLineResponse answer(kGrowthList);
+    answer.set_General_id(id);
+    auto lines = std::make_shared<std::vector<std::shared_ptr<msg::GrowthLineResponse>>>();
+    if (growth_.get_GrowthLineList())
+        for (const auto& line : *growth_.get_GrowthLineList())
+            if (line && line->get_General_id() == id)
+                lines->push_back(std::make_shared<msg::GrowthLineResponse>(*line));
+    answer.set_GrowthLineList(lines);
+    reply({{kGrowthAnswer, RecordBytes(answer)}});
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "protocol/QX8_GeneralFetterAllResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralSkillAllResponse.h"
+#include "protocol/QX8_GrowthLineResponse.h"
 #include "protocol/QX8_PlayerBagResponse.h"
 #include "testing/devserver/FeatureWorld.h"
 
@@ -58,6 +59,10 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int8_t kOfficialInfo = 0, kOfficialUp = 1;
     static constexpr int32_t kOfficialRanks = 5;
     static constexpr const char* kOfficialRefused = "That general cannot be promoted now.";
+    // Growth lines (world/growthlines.json): 1 lists a recruited general's lines.
+    static constexpr int16_t kGrowthRequest = 229, kGrowthAnswer = 394;
+    static constexpr int8_t kGrowthList = 1;
+    static constexpr const char* kGrowthRefused = "That general has no growth lines to show.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
@@ -65,7 +70,8 @@ class GeneralsWorld final : public FeatureWorld {
     std::string Name() const override { return "generals"; }
     std::vector<int16_t> RequestTypes() const override {
         return {kGeneralRequest, kBagRequest,    kSwapRequest,  kPrestigeRequest,
-                kWeaponRequest,  kFetterRequest, kSkillRequest, kOfficialRequest};
+                kWeaponRequest,  kFetterRequest, kSkillRequest, kOfficialRequest,
+                kGrowthRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -84,6 +90,7 @@ class GeneralsWorld final : public FeatureWorld {
     bool onFetter(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onSkill(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onOfficial(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onGrowth(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -101,6 +108,7 @@ class GeneralsWorld final : public FeatureWorld {
     com::tolvo::messages::QX8_GeneralListResponse captain_;
     com::tolvo::messages::QX8_GeneralFetterAllResponse fetters_;
     com::tolvo::messages::QX8_GeneralSkillAllResponse skills_;
+    com::tolvo::messages::QX8_GrowthLineResponse growth_;
     std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> captainBag_;
 };
 

@@ -5,13 +5,17 @@
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
+#include "features/generals/pages/GeneralAbilityChain.h"
 #include "features/generals/pages/GeneralAbilityPage.h"
+#include "features/generals/pages/GeneralCombinePanel.h"
 #include "features/generals/pages/GeneralConsumePanel.h"
+#include "features/generals/pages/GeneralEquipComponent.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
 #include "features/generals/pages/GeneralOfficialPage.h"
 #include "features/generals/pages/GeneralSkillItems.h"
+#include "features/generals/pages/GeneralSkillReviewPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
@@ -49,6 +53,10 @@ void RegisterDetailArea() {
     RegisterConsumePanel();
     RegisterOfficialPage();
     RegisterSkillItems();
+    RegisterSkillReviewPage();
+    RegisterAbilityChain();
+    RegisterEquipComponent();
+    RegisterCombinePanel();
 }
 
 void RegisterAll() {
