@@ -103,7 +103,8 @@ void GeneralAbilityItem::AbilityStar(int32_t lv) {
     if (!table) return;
     const int32_t k = abilities::LitMarks(lv);
     const bool shown = !Response || Response->get_SkillOpenTips().value_or("").empty();
-    const int32_t lit = table->IsThat<int32_t>(kLitSprite) ? table->GetElement(kLitSprite).As<int32_t>() : 0;
+    const int32_t lit =
+        table->IsThat<int32_t>(kLitSprite) ? table->GetElement(kLitSprite).As<int32_t>() : 0;
     const int32_t unlit =
         table->IsThat<int32_t>(kUnlitSprite) ? table->GetElement(kUnlitSprite).As<int32_t>() : 0;
     for (int32_t i = 0; i < kMarks; ++i) {
@@ -208,8 +209,8 @@ void GeneralAbilityComponent::Init(const std::shared_ptr<std::vector<AbilityPtr>
         slot->AbilityStar(starLv);
     });
     if (!table->Exist(kSlotTemplate)) return;
-    Ext::UpdateListContinueRef<GeneralAbilityItem, AbilityPtr>(
-        *this, kFirstParent, kSlotTemplate, generalAbilityItems, list, set);
+    Ext::UpdateListContinueRef<GeneralAbilityItem, AbilityPtr>(*this, kFirstParent, kSlotTemplate,
+                                                               generalAbilityItems, list, set);
 }
 
 void GeneralAbilityComponent::PlayAnimation(int32_t starlvl) {
@@ -283,9 +284,9 @@ void GeneralAbilityUpgreadDialog::_OnInit() {
                         if (tip.empty()) tip = text;
                     });
                 if (!enough) limitTip = tip;
-                Ext::SetButtonState(*table, kButton,
-                                    enough ? QXUITriggerState::Normal
-                                           : QXUITriggerState::GrayButEnable);
+                Ext::SetButtonState(
+                    *table, kButton,
+                    enough ? QXUITriggerState::Normal : QXUITriggerState::GrayButEnable);
             } else {
                 Ext::SetVisiable(*table, kButton, false);
                 if (table->Exist(kTopText))
@@ -337,7 +338,8 @@ void GeneralAbilityUpgreadDialog::StopLongPress() {
                            : nullptr;
         handler && handler->IsActive())
         handler->Stop();
-    if (table->Exist(kButton)) Ext::SetButtonState(*table, kButton, QXUITriggerState::GrayButEnable);
+    if (table->Exist(kButton))
+        Ext::SetButtonState(*table, kButton, QXUITriggerState::GrayButEnable);
     if (!limitTip.empty()) DialogMgr::Instance().AddHint(limitTip, 0, 0, true, 2, 0);
 }
 
@@ -357,10 +359,10 @@ void GeneralAbilityUpgreadDialog::OnHandleLongPress(int32_t) {
     auto table = RefData();
     if (coins < cost) {
         costList.clear();
-        const std::string name = upgradeResource && !upgradeResource->empty() &&
-                                         upgradeResource->front()
-                                     ? upgradeResource->front()->get_Resource().value_or("")
-                                     : std::string();
+        const std::string name =
+            upgradeResource && !upgradeResource->empty() && upgradeResource->front()
+                ? upgradeResource->front()->get_Resource().value_or("")
+                : std::string();
         limitTip = Format(ConstDict::Instance().Get(kShort), name);
         StopLongPress();
         return;

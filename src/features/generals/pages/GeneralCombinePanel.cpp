@@ -65,9 +65,8 @@ void GeneralStarComponent::Init(const GeneralRecordPtr& general) {
     if (table->Exist(kAdvance)) Ext::SetVisiable(*table, kAdvance, !isFull);
     if (table->Exist(kFull)) Ext::SetVisiable(*table, kFull, isFull);
     const int32_t id = general->get_General_id();
-    onRequest = isFull ? std::function<void()>() : [id] {
-        RequestFactory::SendGeneralStarRequest(kAdvanceRequest, id, 0);
-    };
+    onRequest = isFull ? std::function<void()>()
+                       : [id] { RequestFactory::SendGeneralStarRequest(kAdvanceRequest, id, 0); };
     const int32_t unlit = IntAt(*table, kUnlit), lit = IntAt(*table, kLit);
     for (int32_t k = 1; k <= 5; ++k) {
         if (table->Exist(k)) Ext::SetSpriteName(*table, k, k <= stars.now ? lit : unlit);
@@ -84,8 +83,8 @@ void GeneralStarComponent::build() {
         return;
     }
     auto table = RefData();
-    auto mount = table && table->Exist(kCostMount) ? table->GetEngineElementTransform(kCostMount)
-                                                   : nullptr;
+    auto mount =
+        table && table->Exist(kCostMount) ? table->GetEngineElementTransform(kCostMount) : nullptr;
     if (!mount) return;
     _isLoading = true;
     engine::Ref<GeneralStarComponent> self(this);
@@ -118,12 +117,12 @@ void GeneralStarComponent::build() {
             c->AttchCheckCallBack(Callback<void(bool)>(self->Token(), [self](bool satisfied) {
                 if (!self || self->isFull) return;
                 if (auto t = self->RefData(); t && t->Exist(kAdvance))
-                    Ext::SetButtonState(*t, kAdvance,
-                                        satisfied ? QXUITriggerState::Normal
-                                                  : QXUITriggerState::ShowButDisable);
+                    Ext::SetButtonState(
+                        *t, kAdvance,
+                        satisfied ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
             }));
-            const auto now = self->general_ ? self->general_->get_GeneralAdvanceInfoResponse()
-                                            : nullptr;
+            const auto now =
+                self->general_ ? self->general_->get_GeneralAdvanceInfoResponse() : nullptr;
             if (!self->isFull && now) c->Build(now->get_ItemConditionList());
         },
         QXLResType::TemplateUIComponent, {},
@@ -162,9 +161,8 @@ void GeneralCombinePanel::Init(const GeneralRecordPtr& general) {
             engine::Ref<GeneralCombinePanel> self(this);
             generalEquipComponent->OnRefreshData = [self] {
                 if (self && self->generalEquipComponent && self->currentGeneral)
-                    self->generalEquipComponent->Init(
-                        GeneralMgr::Instance().GetGeneralResponse(
-                            self->currentGeneral->get_General_id()));
+                    self->generalEquipComponent->Init(GeneralMgr::Instance().GetGeneralResponse(
+                        self->currentGeneral->get_General_id()));
             };
         }
         if (generalStarComponent) generalStarComponent->Init(general);

@@ -25,8 +25,8 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXAttributeItems.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "widgets/Events.h"
 #include "widgets/EventDelegate.h"
+#include "widgets/Events.h"
 #include "widgets/Layout.h"
 #include "widgets/TweenKinds.h"
 
@@ -65,7 +65,8 @@ Triggers Buttons(const std::vector<int32_t>& codes) {
     const bool all = std::all_of(codes.begin(), codes.end(), [](int32_t c) { return c == 1; });
     t.starUp = all;
     t.wearAll = !all;
-    t.wearAllEnabled = !all && std::any_of(codes.begin(), codes.end(), [](int32_t c) { return c == 2; });
+    t.wearAllEnabled =
+        !all && std::any_of(codes.begin(), codes.end(), [](int32_t c) { return c == 2; });
     return t;
 }
 
@@ -171,9 +172,10 @@ void GeneralEquipItem::SetCanWear(int32_t code, const EquipPtr& d) {
         }
         case -1:
             if (table->Exist(kReason))
-                Ext::SetText(*table, kReason,
-                             d ? Format(ConstDict::Instance().Get(kLevelText), d->get_RequiredLevel())
-                               : std::string());
+                Ext::SetText(
+                    *table, kReason,
+                    d ? Format(ConstDict::Instance().Get(kLevelText), d->get_RequiredLevel())
+                      : std::string());
             onOperation = [] {
                 GameEventManager::Instance().Dispatch(
                     GameEventConst::REQUEST_GENERAL_UPGREADE,
@@ -218,7 +220,8 @@ bool GeneralEquipItem::CanWearState() {
 }
 
 void GeneralEquipItem::BoxColliderState(bool on) {
-    if (auto collider = gameObject().GetComponent<widgets::BoxCollider>()) collider->set_enabled(on);
+    if (auto collider = gameObject().GetComponent<widgets::BoxCollider>())
+        collider->set_enabled(on);
 }
 
 void GeneralEquipItem::ShowIconSprite() {
@@ -308,22 +311,23 @@ void GeneralEquipComponent::Init(const GeneralRecordPtr& general) {
     engine::Ref<GeneralEquipComponent> self(this);
     auto index = std::make_shared<int32_t>(0);
     using Set = QXRefList::SetMethod<GeneralEquipItem, EquipPtr>;
-    Set set(Token(), [self, generalId, index](engine::Ref<GeneralEquipItem> row, const EquipPtr& d) {
-        if (!self || !row) return;
-        row->OnOpertaion = [generalId](const EquipPtr& item) {
-            if (item)
-                RequestFactory::SendPlayerWeaponRequest(kWearOne, generalId, 0, 0,
-                                                        item->get_WeaponId(), 0);
-        };
-        row->Init(d);
-        row->SetCanWear(self->code(*d, Held(d->get_ItemId())), d);
-        row->OnParentCheck = [self, d](int32_t itemId, GeneralEquipItem& r) {
-            if (!self) return;
-            r.SetCanWear(self->code(*d, Held(itemId)), d);
-            self->CheckAllWear();
-        };
-        row->SetGuild(kGuideBase + (*index)++);
-    });
+    Set set(Token(),
+            [self, generalId, index](engine::Ref<GeneralEquipItem> row, const EquipPtr& d) {
+                if (!self || !row) return;
+                row->OnOpertaion = [generalId](const EquipPtr& item) {
+                    if (item)
+                        RequestFactory::SendPlayerWeaponRequest(kWearOne, generalId, 0, 0,
+                                                                item->get_WeaponId(), 0);
+                };
+                row->Init(d);
+                row->SetCanWear(self->code(*d, Held(d->get_ItemId())), d);
+                row->OnParentCheck = [self, d](int32_t itemId, GeneralEquipItem& r) {
+                    if (!self) return;
+                    r.SetCanWear(self->code(*d, Held(itemId)), d);
+                    self->CheckAllWear();
+                };
+                row->SetGuild(kGuideBase + (*index)++);
+            });
     QXRefList::OnFinish done(Token(), [self, generalId] {
         if (!self) return;
         self->CheckAllWear();
@@ -359,9 +363,9 @@ void GeneralEquipComponent::CheckAllWear() {
     if (table->Exist(kWearAll)) {
         Ext::SetVisiable(*table, kWearAll, t.wearAll);
         if (t.wearAll)
-            Ext::SetButtonState(*table, kWearAll,
-                                t.wearAllEnabled ? QXUITriggerState::Normal
-                                                 : QXUITriggerState::ShowButDisable);
+            Ext::SetButtonState(
+                *table, kWearAll,
+                t.wearAllEnabled ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
     }
     if (table->Exist(kStarUp)) Ext::SetVisiable(*table, kStarUp, t.starUp);
 }

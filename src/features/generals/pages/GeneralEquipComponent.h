@@ -34,8 +34,7 @@ struct Triggers {
 Triggers Buttons(const std::vector<int32_t>& codes);
 }  // namespace equip
 
-class GeneralEquipItem : public QXRefBehaviour,
-                         public IPackageUpdateListener<BagRecord> {
+class GeneralEquipItem : public QXRefBehaviour, public IPackageUpdateListener<BagRecord> {
   public:
     static constexpr int32_t kFrame = 1, kIcon = 2, kAttribute = 3, kMark = 4, kReason = 5;
     static constexpr int32_t kReasonBack = 6, kStars = 7, kEffectMount = 20, kFirstStar = 51;

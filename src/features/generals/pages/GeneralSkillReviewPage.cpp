@@ -51,8 +51,8 @@ void RunGoto(const std::string& cmd) {
     if (!cmd.empty()) GotoRunner::Goto(cmd, GotoSource::Server, nullptr);
 }
 // The skill's look shared by the row and the dialog: name, badge, icon, kind.
-void ShowSkill(IQXRefData& table, const ReviewSkill& s, int32_t name, int32_t badge,
-               int32_t icon, int32_t type, int32_t hidden) {
+void ShowSkill(IQXRefData& table, const ReviewSkill& s, int32_t name, int32_t badge, int32_t icon,
+               int32_t type, int32_t hidden) {
     if (table.Exist(name))
         Ext::SetText(table, name, widgets::EscapeMarkup(s.get_Skill_name().value_or("")));
     if (table.Exist(badge)) Ext::SetText(table, badge, std::to_string(s.get_Skill_level()));
@@ -214,14 +214,15 @@ void QX8GeneralSkillReviewSkillGroup::_OnInit() {
     if (table->Exist(kName))
         Ext::SetText(*table, kName, widgets::EscapeMarkup(line->get_Name().value_or("")));
     UpdateGeneralLevel(GeneralLevel(GeneralId));
-    if (table->Exist(kGoto)) Ext::SetFunctionId(*table, kGoto, line->get_GrowthLineId() + kGuideBase);
+    if (table->Exist(kGoto))
+        Ext::SetFunctionId(*table, kGoto, line->get_GrowthLineId() + kGuideBase);
     if (!line->get_GeneralSkillResponseList()) return;
     engine::Ref<QX8GeneralSkillReviewSkillGroup> self(this);
     using Set = QXRefList::SetMethod<QX8GeneralSkillReviewSkillItem, ReviewSkillPtr>;
-    Set set(Token(), [self](engine::Ref<QX8GeneralSkillReviewSkillItem> item,
-                            const ReviewSkillPtr& s) {
-        if (self) self->fill(item, s);
-    });
+    Set set(Token(),
+            [self](engine::Ref<QX8GeneralSkillReviewSkillItem> item, const ReviewSkillPtr& s) {
+                if (self) self->fill(item, s);
+            });
     if (_isRefitSkill) {
         if (table->Exist(kTwoCategory)) Ext::SetVisiable(*table, kTwoCategory, true);
         if (table->Exist(kPlain)) Ext::SetVisiable(*table, kPlain, false);
@@ -243,14 +244,15 @@ void QX8GeneralSkillReviewSkillGroup::bindTwoCategories(const std::vector<Review
     const auto split = review::SplitCategories(skills);
     engine::Ref<QX8GeneralSkillReviewSkillGroup> self(this);
     using Set = QXRefList::SetMethod<QX8GeneralSkillReviewSkillItem, ReviewSkillPtr>;
-    Set set(Token(), [self](engine::Ref<QX8GeneralSkillReviewSkillItem> item,
-                            const ReviewSkillPtr& s) {
-        if (self) self->fill(item, s);
-    });
+    Set set(Token(),
+            [self](engine::Ref<QX8GeneralSkillReviewSkillItem> item, const ReviewSkillPtr& s) {
+                if (self) self->fill(item, s);
+            });
     if (inner->Exist(kFirstName))
-        Ext::SetText(*inner, kFirstName,
-                     widgets::EscapeMarkup(
-                         split.first.empty() ? "" : split.first.front()->get_Category_name().value_or("")));
+        Ext::SetText(
+            *inner, kFirstName,
+            widgets::EscapeMarkup(
+                split.first.empty() ? "" : split.first.front()->get_Category_name().value_or("")));
     if (inner->Exist(kFirstList) && inner->Exist(kSkillTemplate))
         Ext::UpdateListRef<QX8GeneralSkillReviewSkillItem, ReviewSkillPtr>(
             *inner, kFirstList, kSkillTemplate, items0, split.first, set, nullptr, nullptr, true);
@@ -259,10 +261,11 @@ void QX8GeneralSkillReviewSkillGroup::bindTwoCategories(const std::vector<Review
         XLogger::LogWarningFormat("skill review: line {0} has a single category",
                                   QXThriftData()->get_GrowthLineId());
     if (inner->Exist(kSecondName))
-        Ext::SetText(*inner, kSecondName,
-                     widgets::EscapeMarkup(split.second.empty()
-                                               ? ""
-                                               : split.second.front()->get_Category_name().value_or("")));
+        Ext::SetText(
+            *inner, kSecondName,
+            widgets::EscapeMarkup(split.second.empty()
+                                      ? ""
+                                      : split.second.front()->get_Category_name().value_or("")));
     if (inner->Exist(kSecondList) && inner->Exist(kSkillTemplate))
         Ext::UpdateListRef<QX8GeneralSkillReviewSkillItem, ReviewSkillPtr>(
             *inner, kSecondList, kSkillTemplate, items1, split.second, set, nullptr, nullptr, true);
@@ -297,10 +300,10 @@ void QX8GeneralSkillReviewSkillGroup::updateRect(const std::vector<ReviewSkillPt
     }
     auto grid = table->ProbeEngineElement<widgets::Grid>(kPlain);
     if (!grid) return;
-    const bool fiveColumns = !skills.empty() && std::all_of(skills.begin(), skills.end(), [](
-                                                                const auto& s) {
-        return s->get_General_skill_type() == kFiveColumnType;
-    });
+    const bool fiveColumns =
+        !skills.empty() && std::all_of(skills.begin(), skills.end(), [](const auto& s) {
+            return s->get_General_skill_type() == kFiveColumnType;
+        });
     if (fiveColumns) {
         grid->maxPerLine = 5;
         grid->cellWidth = static_cast<float>(NumberAt(*table, kCellWidth));
@@ -358,9 +361,9 @@ void QX8GeneralSkillReviewSkillDialog::_OnInit() {
     if (table->Exist(kDesc))
         Ext::SetText(*table, kDesc, widgets::EscapeMarkup(skill->get_Desc().value_or("")));
     if (table->Exist(kAction))
-        Ext::SetButtonState(*table, kAction,
-                            gotoCmd.empty() ? QXUITriggerState::ShowButDisable
-                                            : QXUITriggerState::Normal);
+        Ext::SetButtonState(
+            *table, kAction,
+            gotoCmd.empty() ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
 }
 
 void QX8GeneralSkillReviewSkillDialog::OnFunction(int32_t) {
@@ -436,12 +439,12 @@ void QX8GeneralSkillReviewPage::UpdateSkillList(
     for (const auto& l : lines) count += static_cast<int32_t>(SkillsOf(*l).size());
     const int32_t generalId = General->get_General_id();
     using Set = QXRefList::SetMethod<QX8GeneralSkillReviewSkillGroup, LinePtr>;
-    Set set(Token(), [generalId](engine::Ref<QX8GeneralSkillReviewSkillGroup> line,
-                                 const LinePtr& data) {
-        if (!line) return;
-        line->GeneralId = generalId;
-        line->SetQXThriftData(data);
-    });
+    Set set(Token(),
+            [generalId](engine::Ref<QX8GeneralSkillReviewSkillGroup> line, const LinePtr& data) {
+                if (!line) return;
+                line->GeneralId = generalId;
+                line->SetQXThriftData(data);
+            });
     engine::Ref<QX8GeneralSkillReviewPage> self(this);
     QXRefList::OnFinish done(Token(), [self, count] {
         if (!self) return;
@@ -451,20 +454,18 @@ void QX8GeneralSkillReviewPage::UpdateSkillList(
         if (t->Exist(kCount)) {
             Ext::SetText(*t, kCount, Format(ConstDict::Instance().Get(kCountText), count));
         }
-        QXTickHelper::Waitfor(QXTickHelper::Action(self->Token(),
-                                                   [self] {
-                                                       if (!self) return;
-                                                       if (auto tt = self->RefData();
-                                                           tt && tt->Exist(kLines))
-                                                           Ext::Reposition(*tt, kLines, false,
-                                                                           false, true);
-                                                   }),
-                              kRelayout, self.Get());
+        QXTickHelper::Waitfor(
+            QXTickHelper::Action(self->Token(),
+                                 [self] {
+                                     if (!self) return;
+                                     if (auto tt = self->RefData(); tt && tt->Exist(kLines))
+                                         Ext::Reposition(*tt, kLines, false, false, true);
+                                 }),
+            kRelayout, self.Get());
     });
     if (!table->Exist(kLines) || !table->Exist(kLineTemplate)) return;
-    Ext::UpdateListRef<QX8GeneralSkillReviewSkillGroup, LinePtr>(*this, kLines, kLineTemplate,
-                                                                 items, lines, set, done, nullptr,
-                                                                 true);
+    Ext::UpdateListRef<QX8GeneralSkillReviewSkillGroup, LinePtr>(
+        *this, kLines, kLineTemplate, items, lines, set, done, nullptr, true);
     if (scrollHooked_) return;
     auto layout = table->ProbeEngineElement<widgets::Table>(kLines);
     if (!layout) return;

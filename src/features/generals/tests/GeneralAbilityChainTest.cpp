@@ -10,11 +10,10 @@
 #include "base/Format.h"
 #include "features/generals/pages/GeneralAbilityChain.h"
 #include "features/generals/tests/GeneralsFixture.h"
+#include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralSkillRequest.h"
 #include "protocol/QX8_PlayerResponse.h"
-#include "uirecords/UIHintItem.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
-#include "network/GameEventManager.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/PlayerStateService.h"
 #include "ui/framework/QXLongPress.h"
@@ -23,6 +22,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "uirecords/UIHintItem.h"
 
 namespace qx::features::generals::test {
 namespace {
@@ -61,7 +61,10 @@ TEST(AbilityRules, ChainColoursAndMarks) {
     };
     const std::vector<Case> cases = {
         {"first two of four", {true, true, false, false}, {true, true, false, false}, 2, false},
-        {"all four: the last is never lit", {true, true, true, true}, {true, true, true, false}, 3,
+        {"all four: the last is never lit",
+         {true, true, true, true},
+         {true, true, true, false},
+         3,
          true},
         {"none", {false, false}, {false, false}, 0, false},
         {"a gap", {true, false, true}, {true, false, false}, 1, true},
@@ -186,8 +189,9 @@ TEST_F(GeneralAbilityChainTest, TheChainColoursItsLinksPlacesTheMarkerAndSetsThe
         EXPECT_EQ(slot->gameObject().GetComponent<QXUIEventTrigger>()->Guid(),
                   Chain::kSlotGuide + i);
         auto st = slot->RefData();
-        EXPECT_EQ(st->ProbeEngineElement<QXUIEventTrigger>(GeneralAbilityItem::kStarTrigger)->Guid(),
-                  Chain::kStarGuide + i);
+        EXPECT_EQ(
+            st->ProbeEngineElement<QXUIEventTrigger>(GeneralAbilityItem::kStarTrigger)->Guid(),
+            Chain::kStarGuide + i);
         EXPECT_EQ(Ext::GetVisiable(*st, GeneralAbilityItem::kLevel), i < 2);
         // Star 7 lights all five marks; a locked ability with an open tip shows none.
         for (int32_t m = 0; m < GeneralAbilityItem::kMarks; ++m) {

@@ -141,8 +141,9 @@ class GeneralCombinePanelTest : public GeneralsFixture {
         skill->set_Skill_id(1001);
         skill->set_General_id(1001);
         skill->set_IsActivation(true);
-        first->set_ListResponse(std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>(
-            std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>{skill}));
+        first->set_ListResponse(
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>(
+                std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>{skill}));
         // A new list each time: the mirror keeps a general it already holds.
         GeneralMgr::Instance().Clear(false);
         auto list = std::make_shared<GeneralMgr::RecordList>();
@@ -271,8 +272,9 @@ TEST_F(GeneralCombinePanelTest, AfterAStarTheRowsGrowBackAndRebuildHalfway) {
     Open({{true}, {true}, {true}, {true}, {true}, {true}});
     int32_t countAtRefresh = -1;
     rows().OnRefreshData = [this, &countAtRefresh] { countAtRefresh = rows().animationCount; };
-    GameEventManager::Instance().Dispatch(GameEventConst::General_ResetEquip,
-                                          std::make_shared<InputEventParam>(std::vector<std::any>{}));
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::General_ResetEquip,
+        std::make_shared<InputEventParam>(std::vector<std::any>{}));
     EXPECT_EQ(rows().generalEquipItems[0]->transform().localScale().x, 0.f);
     Frames(20);
     EXPECT_EQ(countAtRefresh, 3);
@@ -300,7 +302,8 @@ TEST_F(GeneralCombinePanelTest, TheAdvanceStarsShowThePresentAndTheNextLevel) {
         EXPECT_TRUE(Shown(*panel, GeneralCombinePanel::kStar));
         EXPECT_FALSE(Shown(*panel, GeneralCombinePanel::kEquip));
         auto t = stars.RefData();
-        const std::string lit = std::to_string(t->GetElement(GeneralStarComponent::kLit).As<int32_t>());
+        const std::string lit =
+            std::to_string(t->GetElement(GeneralStarComponent::kLit).As<int32_t>());
         int32_t now = 0, next = 0;
         for (int32_t k = 1; k <= 5; ++k) {
             now += Ext::GetSpriteName(*t, k) == lit;

@@ -153,8 +153,8 @@ class GeneralSkillReviewPageTest : public GeneralsFixture {
     static std::vector<std::vector<int32_t>> Fetches() {
         std::vector<std::vector<int32_t>> out;
         for (auto& r : SentOf<msg::QX8_GeneralGrowthLineRequest>())
-            out.push_back({r->get_ReqType(), r->get_General_id(), r->get_GrowthLineId(),
-                           r->get_Skill_id()});
+            out.push_back(
+                {r->get_ReqType(), r->get_General_id(), r->get_GrowthLineId(), r->get_Skill_id()});
         return out;
     }
     void Answer(int8_t type, int32_t general, std::vector<std::shared_ptr<ReviewLine>> lines) {
@@ -173,7 +173,9 @@ class GeneralSkillReviewPageTest : public GeneralsFixture {
             if (l && l->gameObject().activeSelf()) out.push_back(l);
         return out;
     }
-    static std::string Text(IQXRefDataBehaviour& b, int32_t id) { return Ext::GetText(*b.RefData(), id); }
+    static std::string Text(IQXRefDataBehaviour& b, int32_t id) {
+        return Ext::GetText(*b.RefData(), id);
+    }
     static QXUITriggerState Trigger(IQXRefData& t, int32_t id) {
         auto trigger = t.ProbeEngineElement<QXUIEventTrigger>(id);
         return trigger ? trigger->State() : QXUITriggerState::Null;
@@ -272,7 +274,8 @@ TEST_F(GeneralSkillReviewPageTest, LinesGrowWithTheirSkillsAndOpenAtTheirLevel) 
 TEST_F(GeneralSkillReviewPageTest, TwoCategoryLinesSplitAndPlaceTheirFrame) {
     Open();
     std::vector<ReviewSkillPtr> two;
-    for (int i = 0; i < 8; ++i) two.push_back(Skill(200 + i, i == 6 ? 2 : 0, 5, i < 4 ? "Horse" : "Foot"));
+    for (int i = 0; i < 8; ++i)
+        two.push_back(Skill(200 + i, i == 6 ? 2 : 0, 5, i < 4 ? "Horse" : "Foot"));
     std::vector<ReviewSkillPtr> single = {Skill(300, 2, 5, "Horse"), Skill(301, 0, 5, "Horse")};
     Answer(1, 1001, {MakeLine(1, std::move(two)), MakeLine(2, std::move(single))});
     ASSERT_EQ(Shown().size(), 2u);
