@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/GeneralMasterySkill.h"
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
 #include "protocol/GrowthLineResponse.h"
@@ -13,6 +14,8 @@
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
 #include "protocol/QX8_GeneralGrowthLineRequest.h"
+#include "protocol/QX8_GeneralMasteryRequest.h"
+#include "protocol/QX8_GeneralMasteryResponse.h"
 #include "protocol/QX8_GeneralOfficialAllResponse.h"
 #include "protocol/QX8_GeneralOfficialRequest.h"
 #include "protocol/QX8_GeneralOfficialResponse.h"
@@ -96,6 +99,8 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return onOfficial(role == LoginRoad::kCaptainRole, request, reply);
     if (request.type == kGrowthRequest)
         return onGrowth(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kMasteryRequest)
+        return onMastery(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -637,6 +642,53 @@ bool GeneralsWorld::onGrowth(bool captain, const ParsedRequest& request, const R
                 lines->push_back(std::make_shared<msg::GrowthLineResponse>(*line));
     answer.set_GrowthLineList(lines);
     reply({{kGrowthAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onMastery(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralMasteryRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    const int8_t type = asked->get_ReqType();
+    static const char* const kNames[] = {"Steady Hand", "Keen Eye", "Iron Nerve"};
+    constexpr int32_t kSkills = 3;
+    int32_t& unlocked = masteries_.try_emplace(id, 0).first->second;
+    if (!general || general->get_State() != 0 || (type != kMasteryInfo && type != kMasteryUp) ||
+        (type == kMasteryUp && unlocked >= kSkills)) {
+        reply({WarningRecord(kMasteryRefused)});
+        return true;
+    }
+    if (type == kMasteryUp) ++unlocked;
+    auto skill = [&](int32_t i) {
+        auto s = std::make_shared<msg::GeneralMasterySkill>(42001 + i);
+        s->set_Skill_name(kNames[i]);
+        s->set_Skill_icon(40001);
+        s->set_Desc("A mastery of the soldiers' craft.");
+        s->set_UnlockCondition(i < unlocked ? "" : "Raise the mastery to unlock");
+        return s;
+    };
+    msg::QX8_GeneralMasteryResponse answer;
+    answer.set_ReqType(type);
+    auto skills = std::make_shared<std::vector<std::shared_ptr<msg::GeneralMasterySkill>>>();
+    if (type == kMasteryInfo)
+        for (int32_t i = 0; i < kSkills; ++i) skills->push_back(skill(i));
+    else
+        skills->push_back(skill(unlocked - 1));
+    answer.set_GeneralMasterySkills(skills);
+    answer.set_Attributes(std::make_shared<std::vector<std::string>>(
+        std::vector<std::string>{"Attack +" + std::to_string(10 * unlocked)}));
+    auto cost = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+    if (unlocked < kSkills) {
+        auto silver = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+        silver->set_Resource("Silver");
+        silver->set_Num(100 * (unlocked + 1));
+        cost->push_back(silver);
+    }
+    answer.set_UpResource(cost);
+    answer.set_Describe("Mastery opens its skills one by one.");
+    reply({{kMasteryAnswer, RecordBytes(answer)}});
     return true;
 }
 

@@ -63,6 +63,10 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int16_t kGrowthRequest = 229, kGrowthAnswer = 394;
     static constexpr int8_t kGrowthList = 1;
     static constexpr const char* kGrowthRefused = "That general has no growth lines to show.";
+    // Mastery: 0 a recruited general's mastery, 1 unlocks its next skill.
+    static constexpr int16_t kMasteryRequest = 241, kMasteryAnswer = 407;
+    static constexpr int8_t kMasteryInfo = 0, kMasteryUp = 1;
+    static constexpr const char* kMasteryRefused = "That mastery cannot be raised now.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
@@ -90,6 +94,7 @@ class GeneralsWorld final : public FeatureWorld {
     bool onSkill(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onOfficial(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onGrowth(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onMastery(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -104,6 +109,8 @@ class GeneralsWorld final : public FeatureWorld {
     int32_t nextWeaponInstance_ = 9100;
     // The captain's generals' official ranks (1 when not listed).
     std::map<int32_t, int32_t> officialRanks_{{1001, 2}};
+    // The captain's generals' mastery skills unlocked (none when not listed).
+    std::map<int32_t, int32_t> masteries_;
     com::tolvo::messages::QX8_GeneralListResponse captain_;
     com::tolvo::messages::QX8_GeneralFetterAllResponse fetters_;
     com::tolvo::messages::QX8_GeneralSkillAllResponse skills_;

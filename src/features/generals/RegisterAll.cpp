@@ -13,6 +13,7 @@
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
+#include "features/generals/pages/GeneralMasteryPage.h"
 #include "features/generals/pages/GeneralOfficialPage.h"
 #include "features/generals/pages/GeneralSkillItems.h"
 #include "features/generals/pages/GeneralSkillReviewPage.h"
@@ -57,6 +58,7 @@ void RegisterDetailArea() {
     RegisterAbilityChain();
     RegisterEquipComponent();
     RegisterCombinePanel();
+    RegisterMasteryPage();
 }
 
 void RegisterAll() {
