@@ -5,6 +5,7 @@
 #include "protocol/GeneralMasterySkill.h"
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
+#include "protocol/GenralMedalSkill.h"
 #include "protocol/GrowthLineResponse.h"
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/PlayerGeneralWeaponBagResponse.h"
@@ -24,6 +25,8 @@
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_GeneralSwapRequest.h"
 #include "protocol/QX8_GeneralSwapResponse.h"
+#include "protocol/QX8_GenralMedalRequest.h"
+#include "protocol/QX8_GenralMedalResponse.h"
 #include "protocol/QX8_GrowthLineResponse.h"
 #include "protocol/QX8_PlayerBagItemUpdateResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
@@ -101,6 +104,8 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return onGrowth(role == LoginRoad::kCaptainRole, request, reply);
     if (request.type == kMasteryRequest)
         return onMastery(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kMedalRequest)
+        return onMedal(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -689,6 +694,55 @@ bool GeneralsWorld::onMastery(bool captain, const ParsedRequest& request, const 
     answer.set_UpResource(cost);
     answer.set_Describe("Mastery opens its skills one by one.");
     reply({{kMasteryAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onMedal(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GenralMedalRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    const int8_t type = asked->get_ReqType();
+    int32_t& level = medals_.try_emplace(id, -1).first->second;
+    if (!general || general->get_State() != 0 || (type != kMedalInfo && type != kMedalUp) ||
+        (type == kMedalUp && level >= kMedalTop)) {
+        reply({WarningRecord(kMedalRefused)});
+        return true;
+    }
+    if (type == kMedalUp) ++level;
+    const int32_t shown = std::max(level, 0);
+    const int32_t next = std::min(shown + 1, kMedalTop);
+    msg::QX8_GenralMedalResponse answer(type);
+    answer.set_MedalLevel(level);
+    answer.set_NextMedalLevel(level < 0 ? 0 : next);
+    auto attack = [](int32_t l) {
+        auto m = std::make_shared<OrderedMap<int8_t, int32_t>>();
+        (*m)[1] = 20 * l;
+        return m;
+    };
+    answer.set_AttributeMap(attack(shown));
+    answer.set_NextAttributeMap(attack(level < 0 ? 0 : next));
+    auto cost = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+    if (level < kMedalTop) {
+        auto silver = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+        silver->set_Resource("Silver");
+        silver->set_Num(200 * (shown + 1));
+        cost->push_back(silver);
+    }
+    answer.set_ConsumeList(cost);
+    auto skills = std::make_shared<std::vector<std::shared_ptr<msg::GenralMedalSkill>>>();
+    for (auto [name, required] : {std::pair<const char*, int32_t>{"Valour", 1}, {"Renown", 3}}) {
+        auto s = std::make_shared<msg::GenralMedalSkill>();
+        s->set_Name(name);
+        s->set_Image(40001);
+        s->set_RequiredLevel(required);
+        s->set_State(level >= required ? 1 : 0);
+        s->set_Desc("Granted by the general's medal.");
+        skills->push_back(s);
+    }
+    answer.set_GenralMedalSkillList(skills);
+    reply({{kMedalAnswer, RecordBytes(answer)}});
     return true;
 }
 

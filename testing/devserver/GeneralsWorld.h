@@ -67,6 +67,11 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int16_t kMasteryRequest = 241, kMasteryAnswer = 407;
     static constexpr int8_t kMasteryInfo = 0, kMasteryUp = 1;
     static constexpr const char* kMasteryRefused = "That mastery cannot be raised now.";
+    // Medals: 0 a recruited general's medal, 1 unlocks it or raises it one level (up to 5).
+    static constexpr int16_t kMedalRequest = 219, kMedalAnswer = 383;
+    static constexpr int8_t kMedalInfo = 0, kMedalUp = 1;
+    static constexpr int32_t kMedalTop = 5;
+    static constexpr const char* kMedalRefused = "That medal cannot be raised now.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
@@ -95,6 +100,7 @@ class GeneralsWorld final : public FeatureWorld {
     bool onOfficial(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onGrowth(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onMastery(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onMedal(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -111,6 +117,8 @@ class GeneralsWorld final : public FeatureWorld {
     std::map<int32_t, int32_t> officialRanks_{{1001, 2}};
     // The captain's generals' mastery skills unlocked (none when not listed).
     std::map<int32_t, int32_t> masteries_;
+    // The captain's generals' medal levels (-1, locked, when not listed).
+    std::map<int32_t, int32_t> medals_;
     com::tolvo::messages::QX8_GeneralListResponse captain_;
     com::tolvo::messages::QX8_GeneralFetterAllResponse fetters_;
     com::tolvo::messages::QX8_GeneralSkillAllResponse skills_;

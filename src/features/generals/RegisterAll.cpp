@@ -14,6 +14,7 @@
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
 #include "features/generals/pages/GeneralMasteryPage.h"
+#include "features/generals/pages/GeneralMedalPage.h"
 #include "features/generals/pages/GeneralOfficialPage.h"
 #include "features/generals/pages/GeneralSkillItems.h"
 #include "features/generals/pages/GeneralSkillReviewPage.h"
@@ -59,6 +60,7 @@ void RegisterDetailArea() {
     RegisterEquipComponent();
     RegisterCombinePanel();
     RegisterMasteryPage();
+    RegisterMedalPage();
 }
 
 void RegisterAll() {
