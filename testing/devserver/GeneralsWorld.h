@@ -78,8 +78,9 @@ class GeneralsWorld final : public FeatureWorld {
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kGeneralRequest, kBagRequest,   kSwapRequest,     kPrestigeRequest, kWeaponRequest,
-                kFetterRequest,  kSkillRequest, kOfficialRequest, kGrowthRequest};
+        return {kGeneralRequest, kBagRequest,     kSwapRequest,  kPrestigeRequest,
+                kWeaponRequest,  kFetterRequest,  kSkillRequest, kOfficialRequest,
+                kGrowthRequest,  kMasteryRequest, kMedalRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
