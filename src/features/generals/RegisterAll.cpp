@@ -7,6 +7,7 @@
 #include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralAbilityChain.h"
 #include "features/generals/pages/GeneralAbilityPage.h"
+#include "features/generals/pages/GeneralAwakenItems.h"
 #include "features/generals/pages/GeneralCombinePanel.h"
 #include "features/generals/pages/GeneralConsumePanel.h"
 #include "features/generals/pages/GeneralEquipComponent.h"
@@ -61,6 +62,7 @@ void RegisterDetailArea() {
     RegisterCombinePanel();
     RegisterMasteryPage();
     RegisterMedalPage();
+    RegisterAwakenItems();
 }
 
 void RegisterAll() {
