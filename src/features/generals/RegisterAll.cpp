@@ -25,6 +25,7 @@
 #include "features/generals/role/GeneralRoleCreator.h"
 #include "features/generals/swap/GeneralSwapView.h"
 #include "features/generals/widgets/GeneralSmallWidgets.h"
+#include "features/generals/widgets/LoopGeneralItem.h"
 #include "features/generals/widgets/OfficialRankItems.h"
 
 namespace qx::features::generals {
@@ -34,6 +35,7 @@ void RegisterCardArea() {
     RegisterCardVariants();
     RegisterSmallWidgets();
     RegisterOfficialRankItems();
+    RegisterLoopGeneralItem();
 }
 
 void RegisterListArea() {
