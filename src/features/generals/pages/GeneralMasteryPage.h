@@ -9,8 +9,8 @@
 
 #include "framework/QXRefThriftBehaviour.h"
 #include "protocol/GeneralMasterySkill.h"
-#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralMasteryResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "ui/framework/GeneralStateService.h"
 
 namespace qx {
