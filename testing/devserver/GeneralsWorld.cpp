@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "protocol/GeneralMasterySkill.h"
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
+#include "protocol/GenralMedalSkill.h"
+#include "protocol/GrowthLineResponse.h"
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/PlayerGeneralWeaponBagResponse.h"
 #include "protocol/PlayerWeaponRequest.h"
@@ -11,6 +14,9 @@
 #include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
+#include "protocol/QX8_GeneralGrowthLineRequest.h"
+#include "protocol/QX8_GeneralMasteryRequest.h"
+#include "protocol/QX8_GeneralMasteryResponse.h"
 #include "protocol/QX8_GeneralOfficialAllResponse.h"
 #include "protocol/QX8_GeneralOfficialRequest.h"
 #include "protocol/QX8_GeneralOfficialResponse.h"
@@ -19,6 +25,9 @@
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_GeneralSwapRequest.h"
 #include "protocol/QX8_GeneralSwapResponse.h"
+#include "protocol/QX8_GenralMedalRequest.h"
+#include "protocol/QX8_GenralMedalResponse.h"
+#include "protocol/QX8_GrowthLineResponse.h"
 #include "protocol/QX8_PlayerBagItemUpdateResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/QX8_PlayerPrestigeRequest.h"
@@ -52,6 +61,7 @@ GeneralsWorld::GeneralsWorld() : captainBag_(LoginRoad::Bag()) {
     ReadWorldFile("generals.json", captain_);
     ReadWorldFile("fetters.json", fetters_);
     ReadWorldFile("skills.json", skills_);
+    ReadWorldFile("growthlines.json", growth_);
 }
 
 int64_t GeneralsWorld::LevelNeed(int32_t level) {
@@ -90,6 +100,12 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return onSkill(role == LoginRoad::kCaptainRole, request, reply);
     if (request.type == kOfficialRequest)
         return onOfficial(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kGrowthRequest)
+        return onGrowth(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kMasteryRequest)
+        return onMastery(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kMedalRequest)
+        return onMedal(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;
@@ -609,6 +625,124 @@ bool GeneralsWorld::onOfficial(bool captain, const ParsedRequest& request, const
                      "#Commanding Voice#Every troop fights a little harder.");
     answer.set_StrList(texts);
     reply({{kOfficialAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onGrowth(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralGrowthLineRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    if (!general || general->get_State() != 0 || asked->get_ReqType() != kGrowthList) {
+        reply({WarningRecord(kGrowthRefused)});
+        return true;
+    }
+    msg::QX8_GrowthLineResponse answer(kGrowthList);
+    answer.set_General_id(id);
+    auto lines = std::make_shared<std::vector<std::shared_ptr<msg::GrowthLineResponse>>>();
+    if (growth_.get_GrowthLineList())
+        for (const auto& line : *growth_.get_GrowthLineList())
+            if (line && line->get_General_id() == id)
+                lines->push_back(std::make_shared<msg::GrowthLineResponse>(*line));
+    answer.set_GrowthLineList(lines);
+    reply({{kGrowthAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onMastery(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralMasteryRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    const int8_t type = asked->get_ReqType();
+    static const char* const kNames[] = {"Steady Hand", "Keen Eye", "Iron Nerve"};
+    constexpr int32_t kSkills = 3;
+    int32_t& unlocked = masteries_.try_emplace(id, 0).first->second;
+    if (!general || general->get_State() != 0 || (type != kMasteryInfo && type != kMasteryUp) ||
+        (type == kMasteryUp && unlocked >= kSkills)) {
+        reply({WarningRecord(kMasteryRefused)});
+        return true;
+    }
+    if (type == kMasteryUp) ++unlocked;
+    auto skill = [&](int32_t i) {
+        auto s = std::make_shared<msg::GeneralMasterySkill>(42001 + i);
+        s->set_Skill_name(kNames[i]);
+        s->set_Skill_icon(40001);
+        s->set_Desc("A mastery of the soldiers' craft.");
+        s->set_UnlockCondition(i < unlocked ? "" : "Raise the mastery to unlock");
+        return s;
+    };
+    msg::QX8_GeneralMasteryResponse answer;
+    answer.set_ReqType(type);
+    auto skills = std::make_shared<std::vector<std::shared_ptr<msg::GeneralMasterySkill>>>();
+    if (type == kMasteryInfo)
+        for (int32_t i = 0; i < kSkills; ++i) skills->push_back(skill(i));
+    else
+        skills->push_back(skill(unlocked - 1));
+    answer.set_GeneralMasterySkills(skills);
+    answer.set_Attributes(std::make_shared<std::vector<std::string>>(
+        std::vector<std::string>{"Attack +" + std::to_string(10 * unlocked)}));
+    auto cost = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+    if (unlocked < kSkills) {
+        auto silver = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+        silver->set_Resource("Silver");
+        silver->set_Num(100 * (unlocked + 1));
+        cost->push_back(silver);
+    }
+    answer.set_UpResource(cost);
+    answer.set_Describe("Mastery opens its skills one by one.");
+    reply({{kMasteryAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onMedal(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GenralMedalRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    const int8_t type = asked->get_ReqType();
+    int32_t& level = medals_.try_emplace(id, -1).first->second;
+    if (!general || general->get_State() != 0 || (type != kMedalInfo && type != kMedalUp) ||
+        (type == kMedalUp && level >= kMedalTop)) {
+        reply({WarningRecord(kMedalRefused)});
+        return true;
+    }
+    if (type == kMedalUp) ++level;
+    const int32_t shown = std::max(level, 0);
+    const int32_t next = std::min(shown + 1, kMedalTop);
+    msg::QX8_GenralMedalResponse answer(type);
+    answer.set_MedalLevel(level);
+    answer.set_NextMedalLevel(level < 0 ? 0 : next);
+    auto attack = [](int32_t l) {
+        auto m = std::make_shared<OrderedMap<int8_t, int32_t>>();
+        (*m)[1] = 20 * l;
+        return m;
+    };
+    answer.set_AttributeMap(attack(shown));
+    answer.set_NextAttributeMap(attack(level < 0 ? 0 : next));
+    auto cost = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+    if (level < kMedalTop) {
+        auto silver = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+        silver->set_Resource("Silver");
+        silver->set_Num(200 * (shown + 1));
+        cost->push_back(silver);
+    }
+    answer.set_ConsumeList(cost);
+    auto skills = std::make_shared<std::vector<std::shared_ptr<msg::GenralMedalSkill>>>();
+    for (auto [name, required] : {std::pair<const char*, int32_t>{"Valour", 1}, {"Renown", 3}}) {
+        auto s = std::make_shared<msg::GenralMedalSkill>();
+        s->set_Name(name);
+        s->set_Image(40001);
+        s->set_RequiredLevel(required);
+        s->set_State(level >= required ? 1 : 0);
+        s->set_Desc("Granted by the general's medal.");
+        skills->push_back(s);
+    }
+    answer.set_GenralMedalSkillList(skills);
+    reply({{kMedalAnswer, RecordBytes(answer)}});
     return true;
 }
 

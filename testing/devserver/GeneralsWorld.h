@@ -13,6 +13,7 @@
 #include "protocol/QX8_GeneralFetterAllResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralSkillAllResponse.h"
+#include "protocol/QX8_GrowthLineResponse.h"
 #include "protocol/QX8_PlayerBagResponse.h"
 #include "testing/devserver/FeatureWorld.h"
 
@@ -58,14 +59,28 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int8_t kOfficialInfo = 0, kOfficialUp = 1;
     static constexpr int32_t kOfficialRanks = 5;
     static constexpr const char* kOfficialRefused = "That general cannot be promoted now.";
+    // Growth lines (world/growthlines.json): 1 lists a recruited general's lines.
+    static constexpr int16_t kGrowthRequest = 229, kGrowthAnswer = 394;
+    static constexpr int8_t kGrowthList = 1;
+    static constexpr const char* kGrowthRefused = "That general has no growth lines to show.";
+    // Mastery: 0 a recruited general's mastery, 1 unlocks its next skill.
+    static constexpr int16_t kMasteryRequest = 241, kMasteryAnswer = 407;
+    static constexpr int8_t kMasteryInfo = 0, kMasteryUp = 1;
+    static constexpr const char* kMasteryRefused = "That mastery cannot be raised now.";
+    // Medals: 0 a recruited general's medal, 1 unlocks it or raises it one level (up to 5).
+    static constexpr int16_t kMedalRequest = 219, kMedalAnswer = 383;
+    static constexpr int8_t kMedalInfo = 0, kMedalUp = 1;
+    static constexpr int32_t kMedalTop = 5;
+    static constexpr const char* kMedalRefused = "That medal cannot be raised now.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kGeneralRequest, kBagRequest,    kSwapRequest,  kPrestigeRequest,
-                kWeaponRequest,  kFetterRequest, kSkillRequest, kOfficialRequest};
+        return {kGeneralRequest, kBagRequest,     kSwapRequest,  kPrestigeRequest,
+                kWeaponRequest,  kFetterRequest,  kSkillRequest, kOfficialRequest,
+                kGrowthRequest,  kMasteryRequest, kMedalRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -84,6 +99,9 @@ class GeneralsWorld final : public FeatureWorld {
     bool onFetter(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onSkill(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onOfficial(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onGrowth(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onMastery(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onMedal(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -98,9 +116,14 @@ class GeneralsWorld final : public FeatureWorld {
     int32_t nextWeaponInstance_ = 9100;
     // The captain's generals' official ranks (1 when not listed).
     std::map<int32_t, int32_t> officialRanks_{{1001, 2}};
+    // The captain's generals' mastery skills unlocked (none when not listed).
+    std::map<int32_t, int32_t> masteries_;
+    // The captain's generals' medal levels (-1, locked, when not listed).
+    std::map<int32_t, int32_t> medals_;
     com::tolvo::messages::QX8_GeneralListResponse captain_;
     com::tolvo::messages::QX8_GeneralFetterAllResponse fetters_;
     com::tolvo::messages::QX8_GeneralSkillAllResponse skills_;
+    com::tolvo::messages::QX8_GrowthLineResponse growth_;
     std::shared_ptr<com::tolvo::messages::QX8_PlayerBagResponse> captainBag_;
 };
 

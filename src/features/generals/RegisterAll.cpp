@@ -5,19 +5,27 @@
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
+#include "features/generals/pages/GeneralAbilityChain.h"
 #include "features/generals/pages/GeneralAbilityPage.h"
+#include "features/generals/pages/GeneralAwakenItems.h"
+#include "features/generals/pages/GeneralCombinePanel.h"
 #include "features/generals/pages/GeneralConsumePanel.h"
+#include "features/generals/pages/GeneralEquipComponent.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
+#include "features/generals/pages/GeneralMasteryPage.h"
+#include "features/generals/pages/GeneralMedalPage.h"
 #include "features/generals/pages/GeneralOfficialPage.h"
 #include "features/generals/pages/GeneralSkillItems.h"
+#include "features/generals/pages/GeneralSkillReviewPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
 #include "features/generals/role/GeneralRoleCreator.h"
 #include "features/generals/swap/GeneralSwapView.h"
 #include "features/generals/widgets/GeneralSmallWidgets.h"
+#include "features/generals/widgets/LoopGeneralItem.h"
 #include "features/generals/widgets/OfficialRankItems.h"
 
 namespace qx::features::generals {
@@ -27,6 +35,7 @@ void RegisterCardArea() {
     RegisterCardVariants();
     RegisterSmallWidgets();
     RegisterOfficialRankItems();
+    RegisterLoopGeneralItem();
 }
 
 void RegisterListArea() {
@@ -49,6 +58,13 @@ void RegisterDetailArea() {
     RegisterConsumePanel();
     RegisterOfficialPage();
     RegisterSkillItems();
+    RegisterSkillReviewPage();
+    RegisterAbilityChain();
+    RegisterEquipComponent();
+    RegisterCombinePanel();
+    RegisterMasteryPage();
+    RegisterMedalPage();
+    RegisterAwakenItems();
 }
 
 void RegisterAll() {

@@ -17,6 +17,14 @@ class IGeneralNotOwnScreen {
     virtual void SetGeneral(const GeneralRecordPtr& general) = 0;
 };
 
+// The heir detail screen (60917), served by the heirs feature, takes the heir's record.
+class IChildDetailInfoView {
+  public:
+    static constexpr int32_t SceneId = 60917;
+    virtual ~IChildDetailInfoView() = default;
+    virtual void Init(const GeneralRecordPtr& child) = 0;
+};
+
 // The screen of a recruited general (160002) steps through the given order.
 class IGeneralInformationScreen {
   public:

@@ -5,6 +5,7 @@
 #include "app/AppSeams.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/generals/pages/GeneralCombinePanel.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/swap/GeneralSwapView.h"
 #include "framework/QXServices.h"
@@ -294,6 +295,9 @@ void GeneralInfomationView::OnFunction(int32_t keyCode) {
             auto table = RefData();
             auto panel =
                 table ? table->ProbeEngineElement<QXBaseBehaviour>(kCombinePanel) : nullptr;
+            // The panel opens on its equipment rows each time its tab is chosen.
+            if (auto* combine = dynamic_cast<GeneralCombinePanel*>(panel.Get()))
+                combine->IsInit = false;
             if (auto page = panel.As<IGeneralPage>()) usePage(page);
             return;
         }
