@@ -3,7 +3,9 @@
 #include "features/city/levelmap/MainLevelView.h"
 #include "features/city/map/CarAnimationMove.h"
 #include "features/city/map/DungeonCityBuildingItem.h"
+#include "features/city/map/DungeonCityBuildingView.h"
 #include "features/city/map/DungeonCityCtrl.h"
+#include "features/city/map/DungeonCityDungeonItem.h"
 #include "features/city/map/DungeonCityLevelItem.h"
 #include "features/city/map/DungeonCityView.h"
 #include "features/city/map/MultipleCityComponents.h"
@@ -15,6 +17,8 @@ namespace map {
 void Register() {
     RegisterCityCtrl();
     RegisterBuildingItem();
+    RegisterBuildingView();
+    RegisterDungeonItem();
     RegisterLevelItems();
     RegisterPanels();
     RegisterCaravans();

@@ -90,6 +90,7 @@ void DungeonCityView::SetDungeonId(int32_t value) {
         return;
     }
     LastestMultiDungeonId = value;
+    _needLoadDungeonGeneralSize = 0;
     RequestFactory::Send_QX8_DungeonRequest(kOpenCity, value, 0, 0, 0, 0, 0, 0, 0);
     LoadMultipleCityComponent(value);
     GameEventManager::Instance().Dispatch(
@@ -99,6 +100,8 @@ void DungeonCityView::SetDungeonId(int32_t value) {
 
 void DungeonCityView::GameLevelInit() {
     LastestSingleDungeonId = dungeonId;
+    // The map is not complete before the first map list has placed its points.
+    _needLoadDungeonGeneralSize = 1;
     RequestFactory::Send_QX8_DungeonRequest(kOpenMaps, dungeonId, 0, 0, 0, 0, 0, 0, 0);
     if (auto* hud = Hud()) MountSinglePanel(*hud, dungeonId);
 }
@@ -183,6 +186,8 @@ void DungeonCityView::_OnDestroy() {
     if (secondTick_) secondTick_->Dispose();
     if (DungeonCityCtrl::HasInstance()) ClearTrades();
     HidePanels();
+    if (awardMonitor_ && DialogMgr::HasInstance()) DialogMgr::Instance().Unregist(awardMonitor_);
+    awardMonitor_.reset();
     QXSceneViewer::_OnDestroy();
 }
 
@@ -234,6 +239,7 @@ void DungeonCityView::_OnForceground(bool topViewerIsfullScreen) {
         isRevertFromFight = cached->get_RespType() == kFightAnswer;
         SetQXThriftData(cached);
     }
+    if (needCheckDungeonProgress) CheckDungeonProgress(true);
 }
 
 void DungeonCityView::OnCallLoaded() {
@@ -306,6 +312,14 @@ void DungeonCityView::OnNetGameLevelData() {
         return;
     }
     if (r->__isset.mapId && loadedDungeonId != dungeonId) loadDungeonMap(r->get_MapId());
+    if (const auto& maps = r->get_DungeonMapList()) {
+        std::vector<std::shared_ptr<MapRecord>> list;
+        for (const auto& m : *maps)
+            if (m) list.push_back(m);
+        updateDungeons(list);
+    }
+    if (const auto& general = r->get_DungeonGeneral()) updateDungeonGeneral(general);
+    if (const auto& map = r->get_DungeonMap()) updateDungeons(map);
 }
 
 void DungeonCityView::SetCities(const OrderedMap<int32_t, std::shared_ptr<City>>& cities) {
@@ -525,6 +539,7 @@ void DungeonCityView::ClearMap() {
     for (auto& f : funcs)
         if (f) engine::DestroyImmediate(Ref<engine::Object>(&f->gameObject()));
     funcs.clear();
+    ClearDungeons();
     ClearBuildings();
     ClearTrades();
 }
@@ -566,7 +581,7 @@ void DungeonCityView::BuildMap(int32_t layoutId, const std::shared_ptr<City>& ci
     allLoadSize = count(m.get_Backgrounds()) + count(m.get_Anims()) + count(m.get_Guids()) +
                   count(m.get_Funtions()) + static_cast<int32_t>(roads.size());
     if (allLoadSize == 0) {
-        onLoadedMap();
+        if (_needLoadDungeonGeneralSize < 1) onLoadedMap();
         return;
     }
     Ref<DungeonCityView> self(this);
@@ -646,7 +661,8 @@ void DungeonCityView::LoadPiece(const std::shared_ptr<msg::QXMapItem>& item, int
 
 void DungeonCityView::onLoadedMapItem(int32_t build) {
     if (build != mapBuild_ || allLoadSize <= 0) return;
-    if (--allLoadSize == 0) {
+    // A single-city map also waits for its dungeon points.
+    if (--allLoadSize == 0 && _needLoadDungeonGeneralSize < 1) {
         onLoadedMap();
         PostprocessingRequest();
     }
