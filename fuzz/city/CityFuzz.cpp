@@ -47,7 +47,7 @@ void Drain() {
 }
 
 template <class T>
-std::shared_ptr<T> Read(qx::thrift::Protocol* in) {
+std::shared_ptr<T> Read(apache::thrift::protocol::TProtocol* in) {
     auto record = std::make_shared<T>();
     try {
         record->read(in);
