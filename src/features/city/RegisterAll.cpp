@@ -1,5 +1,6 @@
 #include "features/city/CityAreas.h"
 #include "features/city/alliance/AllyManager.h"
+#include "features/city/alliance/FindPlayerView.h"
 #include "features/city/levelmap/MainLevelView.h"
 #include "features/city/map/CarAnimationMove.h"
 #include "features/city/map/DungeonCityBuildingItem.h"
@@ -27,7 +28,10 @@ void Register() {
 }  // namespace map
 
 namespace alliance {
-void Register() { RegisterAllyManager(); }
+void Register() {
+    RegisterAllyManager();
+    RegisterFindPlayer();
+}
 }  // namespace alliance
 
 namespace pages {
