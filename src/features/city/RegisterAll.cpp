@@ -11,6 +11,7 @@
 #include "features/city/map/DungeonCityView.h"
 #include "features/city/map/MultipleCityComponents.h"
 #include "features/city/pages/DungeonCityMessageBoardView.h"
+#include "features/city/pages/DungeonCityTradeView.h"
 
 namespace qx::features::city {
 
@@ -35,7 +36,10 @@ void Register() {
 }  // namespace alliance
 
 namespace pages {
-void Register() { RegisterMessageBoard(); }
+void Register() {
+    RegisterMessageBoard();
+    RegisterTradeView();
+}
 }  // namespace pages
 
 namespace levelmap {
