@@ -1,5 +1,6 @@
 #include "features/city/CityAreas.h"
 #include "features/city/alliance/AllyManager.h"
+#include "features/city/alliance/DialogView.h"
 #include "features/city/alliance/FindPlayerView.h"
 #include "features/city/levelmap/MainLevelView.h"
 #include "features/city/map/CarAnimationMove.h"
@@ -32,6 +33,7 @@ namespace alliance {
 void Register() {
     RegisterAllyManager();
     RegisterFindPlayer();
+    RegisterDialogView();
 }
 }  // namespace alliance
 

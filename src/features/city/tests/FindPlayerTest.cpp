@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "features/city/alliance/AllyManager.h"
+#include "features/city/alliance/DialogView.h"
 #include "features/city/alliance/FindPlayerView.h"
 #include "features/city/tests/CityFixture.h"
 #include "network/GameEventManager.h"
@@ -195,6 +197,68 @@ TEST_F(FindPlayerTest, TheNameEntrySearchesOnceAndRefusesShortNames) {
     entry->OnFunction(Entry::kCloseKey);
     Frames(3);
     EXPECT_FALSE(Stack().Contain(Entry::SceneId));
+}
+
+TEST_F(FindPlayerTest, AnInvitationIsConfirmedInTheAllianceDialog) {
+    loader->Add(DialogView::SceneId, uitest::ContentTemplate(DialogView::SceneId));
+    auto& allies = AllyManager::Instance();
+    allies.Start();
+    int closedList = 0;
+    allies.OnOnClosePlayerListView = [&closedList] { ++closedList; };
+    auto member = Member(kAlly, "Mira");
+    member->set_Dungeon_id(kRegion);
+    GameEventManager::Instance().Dispatch(
+        GameEventConst::INITIATE_ALLY_REQUEST,
+        std::make_shared<InputEventParam>(std::vector<std::any>{member}));
+    ::qx::testing::StepUntil([&] { return Stack().Contain(DialogView::SceneId); }, 30,
+                             scenetest::kFrame);
+    Frames(2);
+    auto dialog = Stack().Get<DialogView>(DialogView::SceneId);
+    ASSERT_TRUE(dialog);
+    auto table = dialog->RefData();
+    EXPECT_NE(Ext::GetText(*table, DialogView::kText).find("Mira"), std::string::npos);
+    Drain();
+    dialog->OnFunction(DialogView::kConfirmKey);
+    auto sent = SentOf<msg::QX8_DungeonAllyRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 6);
+    EXPECT_EQ(sent[0]->get_Dungeon_id(), kRegion);
+    EXPECT_EQ(sent[0]->get_User_id(), kAlly);
+    EXPECT_EQ(closedList, 1);
+    Frames(3);
+    EXPECT_FALSE(Stack().Contain(DialogView::SceneId));
+    allies.Destroy();
+}
+
+TEST_F(FindPlayerTest, TheAllianceDialogKeepsOnlyTheCallbacksOfItsLatestUse) {
+    loader->Add(DialogView::SceneId, uitest::ContentTemplate(DialogView::SceneId));
+    auto dialog = OpenScreen<DialogView>(DialogView::SceneId);
+    ASSERT_TRUE(dialog);
+    std::vector<std::string> ran;
+    using Type = DialogView::DialogViewType;
+    dialog->Show(
+        Type::Confirm, "Leave?", [&ran] { ran.push_back("confirm"); },
+        [&ran] { ran.push_back("cancel"); }, nullptr, nullptr);
+    // A mode that shows nothing leaves the dialog as it was.
+    dialog->Show(
+        Type::Normal, "", [&ran] { ran.push_back("normal"); }, nullptr, nullptr, nullptr);
+    dialog->Show(
+        Type::Input, "", nullptr, nullptr,
+        [&ran](const std::string& t) { ran.push_back("typed " + t); },
+        [&ran](const std::string& t) { ran.push_back("dropped " + t); });
+    auto table = dialog->RefData();
+    Ext::SetInputValue(*table, DialogView::kInput, "Hold the ford");
+    auto shown = [&table](int32_t id) {
+        auto t = table->GetEngineElementTransform(id);
+        return t && t->gameObject().activeSelf();
+    };
+    EXPECT_TRUE(shown(DialogView::kInput));
+    EXPECT_FALSE(shown(DialogView::kText));
+    EXPECT_TRUE(shown(DialogView::kConfirmButton));
+    dialog->OnFunction(DialogView::kConfirmKey);
+    EXPECT_EQ(ran, (std::vector<std::string>{"typed Hold the ford"}));
+    Frames(3);
+    EXPECT_FALSE(Stack().Contain(DialogView::SceneId));
 }
 
 }  // namespace
