@@ -333,7 +333,24 @@ void DungeonCityBuildingView::OnFunction(int32_t keyCode) {
     OnBack();
 }
 
+// ---- the region information screen
+
+void DungeonCityInfoView::_OnInit() {
+    const auto& r = QXThriftData();
+    auto table = RefData();
+    if (!r || !table || r->get_RespType() != 0) return;
+    Ext::SetText(*table, kRanking, r->get_AllyRankingInfoStr().value_or(""));
+    Ext::SetText(*table, kProduce, r->get_ProduceAllInfoStr().value_or(""));
+}
+
+void DungeonCityInfoView::ShowTitle(int32_t dungeonId) {
+    if (auto table = RefData())
+        Ext::SetText(*table, kTitle,
+                     DictText(kRegionNames, dungeonId) + ConstDict::Instance().Get(kTitleSuffix));
+}
+
 void RegisterBuildingView() {
+    engine::ComponentTypes::RegisterOnce<DungeonCityInfoView>("DungeonCityInfoView");
     engine::ComponentTypes::RegisterOnce<DungeonCityBuildingView>("DungeonCityBuildingView");
     engine::ComponentTypes::RegisterOnce<TreeBuildingComponent>("TreeBuildingComponent");
     QXTriggerDelegate::Register<DungeonCityBuildingView>("OnFunction",

@@ -12,6 +12,7 @@
 #include "framework/QXRefThriftBehaviour.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
+#include "protocol/QX8_DungeonInfoResponse.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx {
@@ -107,6 +108,18 @@ class DungeonCityBuildingView
     std::vector<engine::Ref<ItemData6>> costCells;
     engine::Ref<TreeBuildingComponent> tree_;
     bool treeLoading_ = false;
+};
+
+// The region information screen (68046): the alliance ranking and the production summary.
+class DungeonCityInfoView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonInfoResponse> {
+  public:
+    static constexpr int32_t SceneId = 68046;
+    static constexpr int32_t kTitle = 1, kRanking = 2, kProduce = 3;
+    static constexpr int32_t kRegionNames = 20401, kTitleSuffix = 6107;
+    void ShowTitle(int32_t dungeonId);
+
+  protected:
+    void _OnInit() override;
 };
 
 void RegisterBuildingView();

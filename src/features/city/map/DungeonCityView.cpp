@@ -10,6 +10,7 @@
 #include "data/ThriftDataManager.h"
 #include "dispatch/ResponseCacheMgr.h"
 #include "engine/ComponentTypes.h"
+#include "features/city/map/DungeonCityBuildingView.h"
 #include "features/city/map/DungeonCityCtrl.h"
 #include "features/city/map/MultipleCityComponents.h"
 #include "framework/QXLoader.h"
@@ -127,6 +128,20 @@ void DungeonCityView::OnFunction(int32_t keyCode) {
             int32_t prev = player.GetPrevMultiDungeonId(dungeonId);
             if (prev == -1) prev = player.GetCurrentMultiDungeonId();
             SwitchRegion(prev);
+            break;
+        }
+        case 103: {
+            const int32_t region = dungeonId;
+            SceneMgr::Instance().LoadAsync(
+                DungeonCityInfoView::SceneId,
+                [region](SceneMgr::Viewer viewer) {
+                    auto* info =
+                        viewer ? dynamic_cast<DungeonCityInfoView*>(viewer.Get()) : nullptr;
+                    if (!info) return;
+                    RequestFactory::SendQX8_DungeonInfoRequest(0, region);
+                    info->ShowTitle(region);
+                },
+                false, false);
             break;
         }
         case 104:

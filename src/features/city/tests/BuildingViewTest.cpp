@@ -5,6 +5,8 @@
 #include "protocol/QX8_AwardResponse.h"
 #include "protocol/QX8_BuildFunctionRequest.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
+#include "protocol/QX8_DungeonInfoRequest.h"
+#include "protocol/QX8_DungeonInfoResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "state/player/PlayerMgr.h"
@@ -265,6 +267,39 @@ TEST_F(BuildingViewTest, ButtonsUpgradeThroughTheItemOrGoHomeAndAlwaysClose) {
     Frames(3);
     EXPECT_FALSE(Stack().Contain(BView::InfoSceneId));
     EXPECT_TRUE(SentOf<msg::QX8_DungeonRequest>().empty());
+}
+
+TEST_F(BuildingViewTest, TheRegionInformationScreenAsksAndShowsOnlyItsFirstKind) {
+    loader->Add(DungeonCityInfoView::SceneId,
+                uitest::ContentTemplate(DungeonCityInfoView::SceneId));
+    city->OnFunction(103);
+    ::qx::testing::StepUntil([&] { return Stack().Contain(DungeonCityInfoView::SceneId); }, 30,
+                             scenetest::kFrame);
+    Frames(2);
+    auto info = Stack().Get<DungeonCityInfoView>(DungeonCityInfoView::SceneId);
+    ASSERT_TRUE(info);
+    auto asked = SentOf<msg::QX8_DungeonInfoRequest>();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]->get_ReqType(), 0);
+    EXPECT_EQ(asked[0]->get_Dungeon_id(), kRegion);
+    auto table = info->RefData();
+    EXPECT_EQ(Ext::GetText(*table, DungeonCityInfoView::kTitle), "Three Rivers information");
+    struct Case {
+        int8_t kind;
+        const char* ranking;
+        std::string shown;
+    };
+    for (const auto& c :
+         std::vector<Case>{{0, "First: Mira", "First: Mira"}, {1, "Other kind", "First: Mira"}}) {
+        msg::QX8_DungeonInfoResponse r(c.kind);
+        r.set_AllyRankingInfoStr(std::string(c.ranking));
+        r.set_ProduceAllInfoStr(std::string("Food 120"));
+        const auto decoded = feed::Frame({{354, &r}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+        EXPECT_EQ(Ext::GetText(*table, DungeonCityInfoView::kRanking), c.shown) << int(c.kind);
+        EXPECT_EQ(Ext::GetText(*table, DungeonCityInfoView::kProduce), "Food 120") << int(c.kind);
+    }
 }
 
 // ---- the peach tree's panel
