@@ -18,6 +18,7 @@ class DialogView : public QXSceneViewerNoneResponse {
     using Action = std::function<void()>;
     using TextAction = std::function<void(const std::string&)>;
 
+    using QXSceneViewerNoneResponse::Show;
     // Every use starts from no callbacks, so an earlier use of the other mode cannot fire.
     void Show(DialogViewType type, const std::string& content, Action callBack1, Action callBack2,
               TextAction callBack3, TextAction callBack4);

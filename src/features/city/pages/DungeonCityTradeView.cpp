@@ -126,15 +126,14 @@ void DungeonCityTradeView::Bind(std::vector<Caravan> list) {
     // The empty places go last, each group in its own order.
     std::stable_partition(list.begin(), list.end(),
                           [](const Caravan& c) { return c && c->get_AllyPlayer(); });
-    const int32_t gotoId = kFindAllyGoto;
     Ext::UpdateListPoolUnitRef<DungeonCityTradeItem, Caravan>(
         *this, kEntries, kEntryTemplate, QXLResType::TemplateUIComponent, cityTradeItems, list,
         Ext::SetMethod<DungeonCityTradeItem, Caravan>(
-            [gotoId](engine::Ref<DungeonCityTradeItem> item, const Caravan& c) {
+            [](engine::Ref<DungeonCityTradeItem> item, const Caravan& c) {
                 if (!item) return;
                 const int32_t region = c ? c->get_Dungeon_id() : 0;
-                item->FindAllyCallBack = [gotoId, region] {
-                    std::string cmd = ConstDict::Instance().Get(gotoId);
+                item->FindAllyCallBack = [region] {
+                    std::string cmd = ConstDict::Instance().Get(kFindAllyGoto);
                     const auto at = cmd.find("{0}");
                     if (at != std::string::npos) cmd.replace(at, 3, std::to_string(region));
                     if (!cmd.empty()) GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
