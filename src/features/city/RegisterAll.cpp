@@ -1,13 +1,18 @@
 #include "features/city/CityAreas.h"
 #include "features/city/alliance/AllyManager.h"
+#include "features/city/alliance/DialogView.h"
+#include "features/city/alliance/FindPlayerView.h"
 #include "features/city/levelmap/MainLevelView.h"
 #include "features/city/map/CarAnimationMove.h"
 #include "features/city/map/DungeonCityBuildingItem.h"
+#include "features/city/map/DungeonCityBuildingView.h"
 #include "features/city/map/DungeonCityCtrl.h"
+#include "features/city/map/DungeonCityDungeonItem.h"
 #include "features/city/map/DungeonCityLevelItem.h"
 #include "features/city/map/DungeonCityView.h"
 #include "features/city/map/MultipleCityComponents.h"
 #include "features/city/pages/DungeonCityMessageBoardView.h"
+#include "features/city/pages/DungeonCityTradeView.h"
 
 namespace qx::features::city {
 
@@ -15,6 +20,8 @@ namespace map {
 void Register() {
     RegisterCityCtrl();
     RegisterBuildingItem();
+    RegisterBuildingView();
+    RegisterDungeonItem();
     RegisterLevelItems();
     RegisterPanels();
     RegisterCaravans();
@@ -23,11 +30,18 @@ void Register() {
 }  // namespace map
 
 namespace alliance {
-void Register() { RegisterAllyManager(); }
+void Register() {
+    RegisterAllyManager();
+    RegisterFindPlayer();
+    RegisterDialogView();
+}
 }  // namespace alliance
 
 namespace pages {
-void Register() { RegisterMessageBoard(); }
+void Register() {
+    RegisterMessageBoard();
+    RegisterTradeView();
+}
 }  // namespace pages
 
 namespace levelmap {

@@ -4,6 +4,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "dispatch/Routes.h"
+#include "features/city/alliance/DialogView.h"
 #include "framework/QXServices.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/DialogMgr.h"
@@ -23,13 +24,17 @@ void Refill(AllyManager::List<T>& into, const AllyManager::List<T>& from) {
     if (from) into->insert(into->end(), from->begin(), from->end());
 }
 
-// Asks the player, then runs the action on confirmation.
+// Asks the player in the alliance dialog, then runs the action on confirmation.
 void Confirm(const std::string& text, std::function<void()> onConfirm) {
-    DialogMgr::Instance().OpenDialog(
-        text, Callback<void(bool)>([onConfirm = std::move(onConfirm)](bool yes) {
-            if (yes && onConfirm) onConfirm();
-        }),
-        false, AllyManager::kConfirmTemplate, AllyManager::kDialogPriority);
+    SceneMgr::Instance().LoadAsync(
+        DialogView::SceneId,
+        [text, onConfirm = std::move(onConfirm)](SceneMgr::Viewer viewer) {
+            auto* dialog = viewer ? dynamic_cast<DialogView*>(viewer.Get()) : nullptr;
+            if (!dialog) return;
+            dialog->Show(DialogView::DialogViewType::Confirm, text, onConfirm, nullptr, nullptr,
+                         nullptr);
+        },
+        false, false);
 }
 }  // namespace
 

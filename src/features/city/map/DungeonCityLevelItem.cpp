@@ -10,8 +10,10 @@
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
+#include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::city {
@@ -123,11 +125,36 @@ void DungeonCityLevelItem::OnFunction(int32_t keyCode) {
     }
 }
 
+void DungeonCityFunctionItem::VisitFields(engine::FieldVisitor& v) {
+    DungeonCityMapItem<TBase>::VisitFields(v);
+    v.Field("anim", anim);
+}
+
+void DungeonCityFunctionItem::OnFunction() {
+    if (!anim) {
+        RunGoto();
+        return;
+    }
+    engine::Ref<DungeonCityFunctionItem> self(this);
+    nTweenGroup::StartAnimation(anim, true, true, [self] {
+        if (self) self->RunGoto();
+    });
+}
+
+// The layout is the game's own content, so its command runs as configuration.
+void DungeonCityFunctionItem::RunGoto() {
+    const auto& item = MapData();
+    if (!item || !item->get_GotoCmd() || item->get_GotoCmd()->empty()) return;
+    GotoRunner::Goto(*item->get_GotoCmd(), GotoSource::Config, nullptr);
+}
+
 void RegisterLevelItems() {
     engine::ComponentTypes::RegisterOnce<DungeonCityLevelItem>("DungeonCityLevelItem");
     engine::ComponentTypes::RegisterOnce<DungeonCityFunctionItem>("DungeonCityFunctionItem");
     QXTriggerDelegate::Register<DungeonCityLevelItem>("OnFunction",
                                                       &DungeonCityLevelItem::OnFunction);
+    QXTriggerDelegate::Register<DungeonCityFunctionItem>("OnFunction",
+                                                         &DungeonCityFunctionItem::OnFunction);
 }
 
 }  // namespace qx::features::city

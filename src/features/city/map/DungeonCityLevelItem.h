@@ -8,6 +8,10 @@
 #include "protocol/QX8_DungeonPathResponse.h"
 #include "ui/framework/QXSceneViewer.h"
 
+namespace qx {
+class nTweenGroup;
+}
+
 namespace qx::features::city {
 
 class DungeonCityLevelItem
@@ -37,8 +41,17 @@ class DungeonCityLevelItem
 
 class DungeonCityFunctionItem : public DungeonCityMapItem<TBase> {
   public:
+    // Played before the goto when the item's template names one.
+    engine::Ref<nTweenGroup> anim;
+
     // The function type: the layout item's function id modulo 100.
     int32_t FunctionType() const { return FunctionId() % 100; }
+    // The tap: the layout item's goto, after the animation when there is one.
+    void OnFunction();
+    void VisitFields(engine::FieldVisitor& v) override;
+
+  private:
+    void RunGoto();
 };
 
 void RegisterLevelItems();

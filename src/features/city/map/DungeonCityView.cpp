@@ -10,6 +10,7 @@
 #include "data/ThriftDataManager.h"
 #include "dispatch/ResponseCacheMgr.h"
 #include "engine/ComponentTypes.h"
+#include "features/city/map/DungeonCityBuildingView.h"
 #include "features/city/map/DungeonCityCtrl.h"
 #include "features/city/map/MultipleCityComponents.h"
 #include "framework/QXLoader.h"
@@ -90,6 +91,7 @@ void DungeonCityView::SetDungeonId(int32_t value) {
         return;
     }
     LastestMultiDungeonId = value;
+    _needLoadDungeonGeneralSize = 0;
     RequestFactory::Send_QX8_DungeonRequest(kOpenCity, value, 0, 0, 0, 0, 0, 0, 0);
     LoadMultipleCityComponent(value);
     GameEventManager::Instance().Dispatch(
@@ -99,6 +101,8 @@ void DungeonCityView::SetDungeonId(int32_t value) {
 
 void DungeonCityView::GameLevelInit() {
     LastestSingleDungeonId = dungeonId;
+    // The map is not complete before the first map list has placed its points.
+    _needLoadDungeonGeneralSize = 1;
     RequestFactory::Send_QX8_DungeonRequest(kOpenMaps, dungeonId, 0, 0, 0, 0, 0, 0, 0);
     if (auto* hud = Hud()) MountSinglePanel(*hud, dungeonId);
 }
@@ -124,6 +128,20 @@ void DungeonCityView::OnFunction(int32_t keyCode) {
             int32_t prev = player.GetPrevMultiDungeonId(dungeonId);
             if (prev == -1) prev = player.GetCurrentMultiDungeonId();
             SwitchRegion(prev);
+            break;
+        }
+        case 103: {
+            const int32_t region = dungeonId;
+            SceneMgr::Instance().LoadAsync(
+                DungeonCityInfoView::SceneId,
+                [region](SceneMgr::Viewer viewer) {
+                    auto* info =
+                        viewer ? dynamic_cast<DungeonCityInfoView*>(viewer.Get()) : nullptr;
+                    if (!info) return;
+                    RequestFactory::SendQX8_DungeonInfoRequest(0, region);
+                    info->ShowTitle(region);
+                },
+                false, false);
             break;
         }
         case 104:
@@ -183,6 +201,8 @@ void DungeonCityView::_OnDestroy() {
     if (secondTick_) secondTick_->Dispose();
     if (DungeonCityCtrl::HasInstance()) ClearTrades();
     HidePanels();
+    if (awardMonitor_ && DialogMgr::HasInstance()) DialogMgr::Instance().Unregist(awardMonitor_);
+    awardMonitor_.reset();
     QXSceneViewer::_OnDestroy();
 }
 
@@ -234,6 +254,7 @@ void DungeonCityView::_OnForceground(bool topViewerIsfullScreen) {
         isRevertFromFight = cached->get_RespType() == kFightAnswer;
         SetQXThriftData(cached);
     }
+    if (needCheckDungeonProgress) CheckDungeonProgress(true);
 }
 
 void DungeonCityView::OnCallLoaded() {
@@ -306,6 +327,14 @@ void DungeonCityView::OnNetGameLevelData() {
         return;
     }
     if (r->__isset.mapId && loadedDungeonId != dungeonId) loadDungeonMap(r->get_MapId());
+    if (const auto& maps = r->get_DungeonMapList()) {
+        std::vector<std::shared_ptr<MapRecord>> list;
+        for (const auto& m : *maps)
+            if (m) list.push_back(m);
+        updateDungeons(list);
+    }
+    if (const auto& general = r->get_DungeonGeneral()) updateDungeonGeneral(general);
+    if (const auto& map = r->get_DungeonMap()) updateDungeons(map);
 }
 
 void DungeonCityView::SetCities(const OrderedMap<int32_t, std::shared_ptr<City>>& cities) {
@@ -525,6 +554,7 @@ void DungeonCityView::ClearMap() {
     for (auto& f : funcs)
         if (f) engine::DestroyImmediate(Ref<engine::Object>(&f->gameObject()));
     funcs.clear();
+    ClearDungeons();
     ClearBuildings();
     ClearTrades();
 }
@@ -566,7 +596,7 @@ void DungeonCityView::BuildMap(int32_t layoutId, const std::shared_ptr<City>& ci
     allLoadSize = count(m.get_Backgrounds()) + count(m.get_Anims()) + count(m.get_Guids()) +
                   count(m.get_Funtions()) + static_cast<int32_t>(roads.size());
     if (allLoadSize == 0) {
-        onLoadedMap();
+        if (_needLoadDungeonGeneralSize < 1) onLoadedMap();
         return;
     }
     Ref<DungeonCityView> self(this);
@@ -646,7 +676,8 @@ void DungeonCityView::LoadPiece(const std::shared_ptr<msg::QXMapItem>& item, int
 
 void DungeonCityView::onLoadedMapItem(int32_t build) {
     if (build != mapBuild_ || allLoadSize <= 0) return;
-    if (--allLoadSize == 0) {
+    // A single-city map also waits for its dungeon points.
+    if (--allLoadSize == 0 && _needLoadDungeonGeneralSize < 1) {
         onLoadedMap();
         PostprocessingRequest();
     }

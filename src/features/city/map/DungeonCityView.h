@@ -15,12 +15,14 @@
 #include "dispatch/StepTargets.h"
 #include "features/city/map/CarAnimationMove.h"
 #include "features/city/map/DungeonCityBuildingItem.h"
+#include "features/city/map/DungeonCityDungeonItem.h"
 #include "features/city/map/DungeonCityLevelItem.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonResponse.h"
 #include "shell/functions/FunctionManager.h"
 #include "tables/QXMap.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx::shell::mainui {
@@ -143,6 +145,48 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
 
     void _OnForceground(bool topViewerIsfullScreen) override;
 
+    // --- dungeon points of a single-city region
+    using MapRecord = com::tolvo::messages::QX8_DungeonMapResponse;
+    using GeneralRecord = com::tolvo::messages::QX8_DungeonGeneralResponse;
+    using DungeonItem = engine::Ref<DungeonCityDungeonItem>;
+    static constexpr int32_t kDungeonMount = 1, kUndefeated = 5, kDungeonScroll = 6;
+    static constexpr int32_t kDungeonContent = 7, kHideFarMaps = 20321;
+    void updateDungeons(const std::vector<std::shared_ptr<MapRecord>>& maps);
+    void updateDungeons(const std::shared_ptr<MapRecord>& map);
+    bool updateDungeonGeneral(const std::shared_ptr<GeneralRecord>& general);
+    void createDungeonGeneral(int32_t slot, bool isLast, bool isPassAll,
+                              const std::shared_ptr<GeneralRecord>& general,
+                              const std::shared_ptr<MapRecord>& map,
+                              std::function<void()> onLoaded);
+    void createDungeonAward(int32_t slot, int32_t templateId,
+                            const std::vector<DungeonCityDungeonItem::Resource>& awards,
+                            const std::shared_ptr<MapRecord>& map, bool isLast,
+                            std::function<void()> onLoaded);
+    void createDungeonMapEvent(
+        int32_t slot,
+        const std::shared_ptr<com::tolvo::messages::QX8_DungeonGeneralEliteResponse>& elite,
+        const std::shared_ptr<MapRecord>& map, std::function<void()> onLoaded);
+    DungeonItem getDungeonGeneral(int32_t slot) const;
+    bool isFirstDungeonGeneral(const DungeonItem& element) const;
+    void CheckDungeonProgress(bool isInst);
+    void UpdateBounds(const DungeonItem& element);
+    bool IsCanGetAward(const DungeonItem& element) const;
+    void CheckAwardState();
+    bool HasAwardTip() const;
+    void OpenNextAwardTip() { CheckAwardState(); }
+    bool IsGetLastAward() const { return _isGetLastAward; }
+    void SetIsGetLastAward(bool value);
+    void OnAppendDialog(const QXDialogItem& item);
+    void ClearDungeons();
+    const std::vector<DungeonItem>& Dungeons() const { return dungeons; }
+    const std::map<int32_t, std::vector<DungeonItem>>& DungeonMapItems() const {
+        return dungeonMapItems;
+    }
+    int32_t DungeonsToArrive() const { return _needLoadDungeonGeneralSize; }
+    bool ProgressDeferred() const { return needCheckDungeonProgress; }
+    // The point the last progress check chose, none when it found none.
+    DungeonItem CurrentDungeon() const { return currentDungeon_; }
+
     engine::Ref<MultipleCityComponent1> Panel1() const { return panel1_; }
     engine::Ref<MultipleCityComponent2> Panel2() const { return panel2_; }
     // Puts the region panels under the HUD's mounts (loading them the first time) and shows them.
@@ -226,6 +270,18 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     int32_t tickTime = -1;
     bool isTheFirstTime = false;
     rx::DisposablePtr secondTick_;
+    // Dungeon points.
+    void OnLoadedDungeonGenerals();
+    void PlaceDungeon(int32_t slot, int32_t templateId, const std::shared_ptr<MapRecord>& map,
+                      std::function<void(const DungeonItem&)> fill, bool isGeneral,
+                      std::function<void()> onLoaded);
+    std::vector<DungeonItem> dungeons;
+    std::map<int32_t, std::vector<DungeonItem>> dungeonMapItems;
+    int32_t _needLoadDungeonGeneralSize = 0;
+    bool needCheckDungeonProgress = false;
+    bool _isGetLastAward = false;
+    DungeonItem currentDungeon_;
+    std::shared_ptr<IDialogMonitor> awardMonitor_;
 };
 
 void RegisterCityView();

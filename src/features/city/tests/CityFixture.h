@@ -92,7 +92,7 @@ class CityFixture : public shell::test::ContentScreenFixture {
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();
-        for (int32_t id : {68010, 6801101, 6801102, 6801103, 6801104})
+        for (int32_t id : {68010, 6801100, 6801102, 6801103, 6801104})
             loader->Add(id, uitest::ContentTemplate(id));
         QXUserInfo::GameUserId() = kPlayer;
     }

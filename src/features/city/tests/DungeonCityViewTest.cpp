@@ -89,7 +89,7 @@ TEST_F(DungeonCityViewTest, AnAnswerWhoseFirstCityIsOfAnotherRegionChangesNothin
 }
 
 TEST_F(DungeonCityViewTest, FailedPiecesCountAsArrivedAndAStaleBuildIsDropped) {
-    loader->failing.insert(6801101);
+    loader->failing.insert(6801100);
     auto view = Open();
     ASSERT_TRUE(view);
     view->SetQXThriftData(TwoCities());

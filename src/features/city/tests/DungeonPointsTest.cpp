@@ -1,0 +1,292 @@
+#include <any>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "features/city/map/DungeonCityDungeonItem.h"
+#include "features/city/tests/CityFixture.h"
+#include "framework/QXRefElement.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_DungeonGeneralEliteResponse.h"
+#include "protocol/QX8_DungeonGeneralResponse.h"
+#include "protocol/QX8_DungeonMapResponse.h"
+#include "protocol/QX8_ItemDetailResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXDialogItem.h"
+
+namespace qx::features::city::test {
+namespace {
+
+using Point = DungeonCityDungeonItem;
+using Type = Point::DungeonType;
+using MapPtr = std::shared_ptr<msg::QX8_DungeonMapResponse>;
+using GeneralPtr = std::shared_ptr<msg::QX8_DungeonGeneralResponse>;
+constexpr int32_t kSingleRegion = 11, kSingleLayout = 9002, kShortLayout = 9003;
+
+GeneralPtr Guard(int32_t id, int32_t state) {
+    auto g = std::make_shared<msg::QX8_DungeonGeneralResponse>();
+    g->set_Dungeon_general_id(id);
+    g->set_State(state);
+    g->set_Dungeon_general_name(std::string("Guard ") + std::to_string(id));
+    return g;
+}
+
+struct MapShape {
+    int32_t id;
+    std::vector<std::pair<int32_t, int32_t>> guards;  // (id, state)
+    bool award = false;
+    std::vector<int32_t> events = {};
+};
+
+MapPtr Map(const MapShape& s) {
+    auto m = std::make_shared<msg::QX8_DungeonMapResponse>();
+    m->set_Dungeon_id(kSingleRegion);
+    m->set_Dungeon_map_id(s.id);
+    auto list = std::make_shared<std::vector<GeneralPtr>>();
+    for (auto [id, state] : s.guards) list->push_back(Guard(id, state));
+    m->set_ListGeneral(list);
+    if (s.award) {
+        m->set_AwardTemplateId(6801111);
+        auto r = std::make_shared<msg::QX8_ResourceResponse>(1);
+        r->set_Num(100);
+        m->set_Award(std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+            std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{r}));
+    }
+    if (!s.events.empty()) {
+        auto events =
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonGeneralEliteResponse>>>();
+        for (int32_t id : s.events) {
+            auto e = std::make_shared<msg::QX8_DungeonGeneralEliteResponse>();
+            e->set_Id(id);
+            e->set_State(1);
+            e->set_Name(std::string("Raid"));
+            events->push_back(e);
+        }
+        m->set_DungeonGeneralEliteList(events);
+    }
+    return m;
+}
+
+std::shared_ptr<msg::QX8_DungeonAllResponse> MapsAnswer(int32_t layout, std::vector<MapPtr> maps,
+                                                        int8_t kind = 1) {
+    auto r = std::make_shared<msg::QX8_DungeonAllResponse>();
+    r->set_RespType(kind);
+    r->set_MapId(layout);
+    r->set_DungeonMapList(std::make_shared<std::vector<MapPtr>>(std::move(maps)));
+    return r;
+}
+
+// The city screen's template marked as the single-city variant.
+std::string SingleCityTemplate() {
+    auto t = nlohmann::json::parse(uitest::ContentTemplate(DungeonCityView::SceneId));
+    nlohmann::json single = nlohmann::json::object();
+    single["id"] = 100;
+    single["boolVal"] = true;
+    single["elementType"] = static_cast<int>(QXRefElementType::Bool);
+    for (auto& c : t["components"])
+        if (c["type"] == "QXRefData") c["fields"]["elements"].push_back(single);
+    return t.dump();
+}
+
+class DungeonPointsTest : public CityFixture {
+  protected:
+    engine::Ref<View> view;
+    void SetUp() override {
+        CityFixture::SetUp();
+        loader->Add(DungeonCityView::SceneId, SingleCityTemplate());
+        for (int32_t id : {6801110, 6801111, 6801112}) loader->Add(id, uitest::ContentTemplate(id));
+        view = Open(kSingleRegion);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->isSingleDungeon());
+        Drain();
+    }
+    void Show(const std::shared_ptr<msg::QX8_DungeonAllResponse>& answer) {
+        view->SetQXThriftData(answer);
+        Frames(4);
+    }
+    std::vector<int32_t> Slots() const {
+        std::vector<int32_t> out;
+        for (const auto& d : view->Dungeons()) out.push_back(d ? d->Index : -1);
+        return out;
+    }
+};
+
+TEST_F(DungeonPointsTest, OpeningAsksForTheMapsAndThePointsTakeTheirSlotsInMapOrder) {
+    Open(kSingleRegion);
+    auto sent = Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), (std::pair<int16_t, int32_t>{158, 1}));
+    const int32_t before = view->MapsCompleted();
+    // The first map's award slot stays empty; the second map's chest and event follow its guard.
+    Show(MapsAnswer(kSingleLayout,
+                    {Map({1, {{101, 2}, {102, 1}}}), Map({2, {{201, 0}}, true, {7}})}));
+    EXPECT_EQ(Slots(), (std::vector<int32_t>{0, 1, 3, 4, 5}));
+    EXPECT_EQ(view->DungeonsToArrive(), 0);
+    EXPECT_GT(view->MapsCompleted(), before);
+    std::vector<Type> types;
+    for (const auto& d : view->Dungeons()) types.push_back(d->LType);
+    EXPECT_EQ(types, (std::vector<Type>{Type::DungeonGeneral, Type::DungeonGeneral,
+                                        Type::DungeonGeneral, Type::Award, Type::Event}));
+    ASSERT_EQ(view->DungeonMapItems().count(1), 1u);
+    EXPECT_EQ(view->DungeonMapItems().at(1).size(), 2u);
+    EXPECT_EQ(view->DungeonMapItems().at(2).size(), 1u);
+    EXPECT_EQ(view->getDungeonGeneral(4)->LType, Type::Award);
+    EXPECT_FALSE(view->getDungeonGeneral(2));
+    EXPECT_TRUE(view->isFirstDungeonGeneral(view->getDungeonGeneral(0)));
+    EXPECT_FALSE(view->isFirstDungeonGeneral(view->getDungeonGeneral(1)));
+    // The guard open to fight is the one to do next.
+    EXPECT_EQ(view->CurrentDungeon(), view->getDungeonGeneral(1));
+
+    // The same list again refreshes the points in place.
+    auto first = view->getDungeonGeneral(0);
+    Show(MapsAnswer(kSingleLayout,
+                    {Map({1, {{101, 2}, {102, 2}}}), Map({2, {{201, 1}}, true, {7}})}));
+    EXPECT_EQ(view->getDungeonGeneral(0), first);
+    EXPECT_EQ(Slots(), (std::vector<int32_t>{0, 1, 3, 4, 5}));
+    EXPECT_EQ(view->CurrentDungeon(), view->getDungeonGeneral(3));
+}
+
+TEST_F(DungeonPointsTest, SlotsTheLayoutLacksCountAsArrivedSoTheMapCompletes) {
+    const int32_t before = view->MapsCompleted();
+    std::vector<std::pair<int32_t, int32_t>> guards;
+    for (int32_t i = 0; i < 8; ++i) guards.emplace_back(300 + i, 1);
+    Show(MapsAnswer(kShortLayout, {Map({3, guards})}));
+    EXPECT_EQ(view->Dungeons().size(), 5u);
+    EXPECT_EQ(view->DungeonsToArrive(), 0);
+    EXPECT_GT(view->MapsCompleted(), before);
+}
+
+TEST_F(DungeonPointsTest, TheNextThingToDoAndWhetherAChestCanBeTaken) {
+    struct Case {
+        const char* what;
+        std::vector<MapPtr> maps;
+        int32_t currentSlot;  // -1: none
+        bool chestTakeable;
+    };
+    const std::vector<Case> cases = {
+        {"a guard to fight", {Map({1, {{101, 2}, {102, 1}}, true})}, 1, false},
+        // A chest still holding its award comes before beaten guards, whatever its guards.
+        {"all beaten, the chest full", {Map({1, {{101, 2}, {102, 2}}, true})}, 2, true},
+        {"locked guards, the chest full", {Map({1, {{101, 0}, {102, 0}}, true})}, 2, false},
+        {"a chest without guards", {Map({1, {}, true})}, 0, true},
+        {"all beaten, no chest: the last beaten",
+         {Map({1, {{101, 2}, {102, 2}}}), Map({2, {}})},
+         1,
+         false},
+        {"locked guards, no chest", {Map({1, {{101, 0}, {102, 0}}})}, -1, false},
+    };
+    int32_t region = kSingleRegion;
+    for (const auto& c : cases) {
+        // Another region each time, so each list builds its own map.
+        view->SetDungeonId(++region);
+        Frames(2);
+        Show(MapsAnswer(kSingleLayout, c.maps));
+        DungeonCityView::DungeonItem chest;
+        for (const auto& d : view->Dungeons())
+            if (d->LType == Type::Award) chest = d;
+        if (chest) {
+            EXPECT_EQ(view->IsCanGetAward(chest), c.chestTakeable) << c.what;
+        }
+        auto current = view->CurrentDungeon();
+        EXPECT_EQ(current ? current->Index : -1, c.currentSlot) << c.what;
+    }
+}
+
+TEST_F(DungeonPointsTest, ACheckWhileCoveredRunsOnceTheScreenIsOnTopAgain) {
+    Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 1}}})}));
+    view->IsTopViewer = false;
+    view->CheckDungeonProgress(false);
+    EXPECT_TRUE(view->ProgressDeferred());
+    view->IsTopViewer = true;
+    view->_OnForceground(true);
+    EXPECT_FALSE(view->ProgressDeferred());
+    EXPECT_EQ(view->CurrentDungeon(), view->getDungeonGeneral(0));
+}
+
+TEST_F(DungeonPointsTest, AGuardBeatenNowRaisesThePassEventButOneBeatenBeforeDoesNot) {
+    auto& events = GameEventManager::Instance();
+    std::vector<std::vector<std::any>> raised;
+    auto token = std::make_shared<int>(0);
+    GameEventHandler h(std::weak_ptr<const void>(token), [&raised](const InputPtr& in) {
+        if (in) raised.push_back(in->param);
+        return OutPtr{};
+    });
+    events.Register(GameEventConst::DUNGEON_PASS_EVENT, h);
+    Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 2}, {102, 1}}})}));
+    EXPECT_TRUE(raised.empty());
+    auto map = Map({1, {{101, 2}, {102, 2}}});
+    (*map->get_ListGeneral())[1]->set_BossGeneralIcon(55);
+    (*map->get_ListGeneral())[1]->set_BossGeneralTalk(std::string("You win"));
+    view->updateDungeons(map);
+    ASSERT_EQ(raised.size(), 1u);
+    ASSERT_EQ(raised[0].size(), 5u);
+    EXPECT_EQ(std::any_cast<int32_t>(raised[0][0]), 55);
+    EXPECT_EQ(std::any_cast<std::string>(raised[0][1]), "You win");
+    EXPECT_TRUE(view->getDungeonGeneral(1)->HasAnimation);
+    EXPECT_EQ(view->getDungeonGeneral(1)->cacheState, 2);
+    events.UnRegister(GameEventConst::DUNGEON_PASS_EVENT, h);
+}
+
+TEST_F(DungeonPointsTest, ChestKeysAndTaps) {
+    Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 1}, {102, 1}}, true})}));
+    auto chest = view->getDungeonGeneral(2);
+    ASSERT_TRUE(chest);
+    // A general soul takes key 200, the others 100, 101 in order.
+    auto soul = std::make_shared<msg::QX8_ResourceResponse>(1);
+    soul->set_Resource_id(12);
+    auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
+    detail->set_SingleGoodsType(Point::kSoulGoods);
+    soul->set_ItemDetail(detail);
+    chest->SetAwards({soul, std::make_shared<msg::QX8_ResourceResponse>(1),
+                      std::make_shared<msg::QX8_ResourceResponse>(1)});
+    EXPECT_EQ(chest->AwardKeys(), (std::vector<int32_t>{200, 100, 101}));
+    EXPECT_EQ(chest->GeneralSoulId, 90012);
+    // Guards still standing: the tap takes nothing and says why.
+    Drain();
+    const size_t queued = DialogMgr::Instance().Items().size();
+    chest->OnFunction(0);
+    EXPECT_TRUE(SentOf<msg::QX8_DungeonRequest>().empty());
+    EXPECT_EQ(DialogMgr::Instance().Items().size(), queued + 1);
+    // All beaten: the tap takes the award.
+    view->updateDungeons(Map({1, {{101, 2}, {102, 2}}, true}));
+    chest->OnFunction(0);
+    auto sent = SentOf<msg::QX8_DungeonRequest>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 6);
+    EXPECT_EQ(sent[0]->get_Dungeon_map_id(), 1);
+    EXPECT_FALSE(chest->HasAward);
+    // The region's last chest: the screen waits for the award dialog.
+    EXPECT_TRUE(view->IsGetLastAward());
+}
+
+TEST_F(DungeonPointsTest, AfterTheLastAwardTheConquestMapComesRightAfterTheAwardDialog) {
+    Show(MapsAnswer(kSingleLayout, {Map({1, {{101, 2}}, true})}));
+    view->SetIsGetLastAward(true);
+    auto& dialogs = DialogMgr::Instance();
+    auto other = std::make_shared<QXDialogItem>();
+    other->componentId = 50002002;
+    dialogs.Append(other);
+    Frames(2);
+    EXPECT_TRUE(view->IsGetLastAward());
+    auto award = std::make_shared<QXDialogItem>();
+    award->componentId = DialogMgr::DialogComponentId_Award;
+    dialogs.Append(award);
+    EXPECT_FALSE(view->IsGetLastAward());
+    Frames(2);
+    int after = 0;
+    for (const auto& item : dialogs.Items())
+        if (item && item->componentId == 0 && item->priority == DialogMgr::Priority_Award - 1)
+            ++after;
+    EXPECT_EQ(after, 1);
+    // A second award dialog adds nothing: the screen stopped waiting.
+    dialogs.Append(std::make_shared<QXDialogItem>(*award));
+    Frames(2);
+    int again = 0;
+    for (const auto& item : dialogs.Items())
+        if (item && item->componentId == 0 && item->priority == DialogMgr::Priority_Award - 1)
+            ++again;
+    EXPECT_EQ(again, 1);
+}
+
+}  // namespace
+}  // namespace qx::features::city::test
