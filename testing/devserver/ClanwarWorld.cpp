@@ -2,10 +2,15 @@
 
 #include <memory>
 
+#include "protocol/ClanFightPointLeader.h"
 #include "protocol/ClanFightPointResponse.h"
 #include "protocol/ClanFightTroopsResponse.h"
+#include "protocol/OprationNotifyListResponse.h"
+#include "protocol/OprationNotifyResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -26,6 +31,28 @@ std::shared_ptr<msg::ClanFightPointResponse> SeededPoint(int32_t k) {
     p->set_Npc_num(10);
     p->set_Npc_max_num(10);
     p->set_TemplateID(1 + k % 3);
+    p->set_Attack_troops(k % 3);
+    p->set_Defend_troops(2 + k % 4);
+    p->set_Garrison_players(k % 2);
+    p->set_Garrison_troops(k % 3);
+    p->set_Official_num(k % 2);
+    p->set_Official_max(3);
+    // Something of every kind the map draws: leaders on the bases, a fight running with its
+    // countdown, a gathering mark, a fire, a cool-down.
+    if (k < 3) {
+        auto leader = std::make_shared<msg::ClanFightPointLeader>(p->get_Point_id());
+        leader->set_PlayerName(std::string(ClanwarWorld::kLeaderNames[k]));
+        leader->set_HeadIcon(1001 + k);
+        leader->set_ClanId(k + 1);
+        p->set_DefendLeader(leader);
+    }
+    if (k == 4) {
+        p->set_State(2);
+        p->set_Time(ClanwarWorld::kFightSeconds);
+    }
+    if (k == 5) p->set_Mass(true);
+    if (k == 6) p->set_FireEffect(true);
+    if (k == 9) p->set_CdTime(ClanwarWorld::kCoolDownSeconds);
     return p;
 }
 
@@ -46,6 +73,27 @@ Troops RoleTroops() {
 }
 
 }  // namespace
+
+void ClanwarWorld::OnEntered(const std::string& role, const Reply& reply) {
+    // Only the captain, whom the walks use, goes to war: the default account's road stays quiet.
+    if (role != LoginRoad::kCaptainRole) return;
+    auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(kClanAttribute);
+    clan->set_Attribute_value(kCaptainClan);
+    msg::UpdatePLayerAttributeListResponse attributes(
+        std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
+            std::vector{clan}));
+    auto button = std::make_shared<msg::OprationNotifyResponse>();
+    button->set_Id(kWarButton);
+    button->set_Type(kWarButtonGroup);
+    button->set_Icon(300500);
+    button->set_FuncName(std::string("Clan war"));
+    button->set_Cmd(std::string(kWarButtonCmd));
+    button->set_Priority(3);
+    msg::OprationNotifyListResponse add;
+    add.set_RespType(kAddButton);
+    add.set_OprationNotifyResponse(button);
+    reply({{kAttributesResponse, RecordBytes(attributes)}, {kButtonsResponse, RecordBytes(add)}});
+}
 
 std::set<int32_t> ClanwarWorld::Marked(const std::string& role) const {
     std::lock_guard g(lock_);

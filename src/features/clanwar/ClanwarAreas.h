@@ -10,4 +10,9 @@ namespace controller {
 void Register();
 }  // namespace controller
 
+namespace map {
+// The war map (68070), its point items and the point menu.
+void Register();
+}  // namespace map
+
 }  // namespace qx::features::clanwar

@@ -1,7 +1,21 @@
 #include "features/clanwar/ClanwarAreas.h"
+#include "features/clanwar/map/ClanFightMapItem.h"
+#include "features/clanwar/map/ClanFightMapView.h"
+#include "features/clanwar/map/ClanFightPointMenu.h"
 
 namespace qx::features::clanwar {
 
-void RegisterAll() { controller::Register(); }
+namespace map {
+void Register() {
+    RegisterMapItem();
+    RegisterPointMenu();
+    RegisterMapView();
+}
+}  // namespace map
+
+void RegisterAll() {
+    controller::Register();
+    map::Register();
+}
 
 }  // namespace qx::features::clanwar

@@ -23,6 +23,7 @@
 #include "requests/CityRequests.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXPool.h"
 
 namespace qx::features::clanwar {
@@ -454,6 +455,23 @@ bool ClanFightCtrl::IsCanFight(bool showMsg) const {
 
 void ClanFightCtrl::OnOpenPointMenu(int32_t pointId) { Send(PointMenu, pointId); }
 void ClanFightCtrl::OnMarkPoint(int32_t pointId) { Send(MarkPoint, pointId); }
+
+// ---- screens over the map
+
+void ClanFightCtrl::OnEnterPoint(int32_t pointId, int32_t clanId) {
+    enterPointId_ = pointId;
+    enterClanId_ = clanId;
+    SceneMgr::Instance().LoadAsync(BattleScene, nullptr, false, false);
+}
+
+void ClanFightCtrl::OnFirstFightAward(int32_t pointId) {
+    awardPointId_ = pointId;
+    SceneMgr::Instance().LoadAsync(FirstAwardScene, nullptr, false, false);
+}
+
+void ClanFightCtrl::OpenClanDungeonView() {
+    SceneMgr::Instance().LoadAsync(DungeonScene, nullptr, false, false);
+}
 
 // ---- the tank pool
 

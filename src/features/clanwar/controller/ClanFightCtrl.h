@@ -97,6 +97,15 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     void OnOpenPointMenu(int32_t pointId);
     void OnMarkPoint(int32_t pointId);
 
+    // ---- screens opened over the map
+    static constexpr int32_t BattleScene = 68071, FirstAwardScene = 68082, DungeonScene = 68090;
+    // The battle of a point; the point and its clan are kept for the battle screen.
+    void OnEnterPoint(int32_t pointId, int32_t clanId);
+    void OnFirstFightAward(int32_t pointId);
+    void OpenClanDungeonView();
+    int32_t EnteringPoint() const { return enterPointId_; }
+    int32_t EnteringClan() const { return enterClanId_; }
+
     // ---- the tank pool of the 3D display: one model loading at a time, a failure ends the
     // chain; an id whose model never loaded gives no tank.
     static constexpr int32_t kTankPriority = 50;
@@ -134,6 +143,9 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     int32_t cacheRealMyPointId = 0;
     int32_t cacheRealStationPointId = 0;
     bool entered_ = false;
+    int32_t enterPointId_ = 0;
+    int32_t enterClanId_ = 0;
+    int32_t awardPointId_ = 0;
     std::map<int32_t, std::unique_ptr<SceneObjectPool>> _tankPoolDict;
     std::vector<int32_t> _tankIds;
     std::shared_ptr<int> token_ = std::make_shared<int>(0);

@@ -8,8 +8,12 @@
 
 #include "app/QXUserInfo.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "protocol/OprationNotifyListResponse.h"
+#include "protocol/OprationNotifyResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/LoginRoad.h"
@@ -84,6 +88,33 @@ TEST(ClanwarWorldTest, ItsWarIsNoGuidedWarAndFillsTheControllersMirror) {
     auto point = ctrl.GetPoint(ClanwarWorld::kFirstPoint);
     ASSERT_TRUE(point && point->get_AttackTroopsMap());
     EXPECT_EQ(point->get_AttackTroopsMap()->at(1)->size(), 2u);
+}
+
+TEST(ClanwarWorldTest, OnlyTheCaptainEntersInAClanWithTheWarsOperationButton) {
+    ClanwarWorld world;
+    Records quiet;
+    world.OnEntered("Player", [&](const Records& records) { quiet = records; });
+    EXPECT_TRUE(quiet.empty());
+    Records got;
+    world.OnEntered(LoginRoad::kCaptainRole, [&](const Records& records) { got = records; });
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got[0].first, ClanwarWorld::kAttributesResponse);
+    msg::UpdatePLayerAttributeListResponse attributes;
+    thrift::Deserialize(attributes, got[0].second.data(), got[0].second.size());
+    ASSERT_TRUE(attributes.get_AttrList());
+    ASSERT_EQ(attributes.get_AttrList()->size(), 1u);
+    const auto& clan = attributes.get_AttrList()->front();
+    EXPECT_EQ(clan->get_Attribute_id(), ClanFightCtrl::PlayerClan);
+    EXPECT_EQ(clan->get_Attribute_value(), ClanwarWorld::kCaptainClan);
+    ASSERT_EQ(got[1].first, ClanwarWorld::kButtonsResponse);
+    msg::OprationNotifyListResponse add;
+    thrift::Deserialize(add, got[1].second.data(), got[1].second.size());
+    EXPECT_EQ(add.get_RespType(), 1) << "one button added";
+    const auto& button = add.get_OprationNotifyResponse();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->get_Id(), 4070);
+    EXPECT_EQ(button->get_Type(), 21);
+    EXPECT_EQ(button->get_Cmd().value_or(""), R"({"Items":[{"Sid":68070}]})");
 }
 
 }  // namespace
