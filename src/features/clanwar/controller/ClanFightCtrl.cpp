@@ -148,6 +148,8 @@ std::vector<std::string>& ClanFightCtrl::logList() {
 }
 
 void ClanFightCtrl::OnSingletonReset() {
+    cancelDungeonRegister();
+    clearBattle();
     if (entered_) {
         SecondUpdater::Unregist(
             SecondUpdater::Action::Bind<&ClanFightCtrl::OnUpdate>(this, token_));
@@ -175,6 +177,7 @@ void ClanFightCtrl::OnEnter() {
 }
 
 void ClanFightCtrl::OnExit() {
+    cancelDungeonRegister();
     Clear();
     Send(ExitMap);
     if (!entered_) return;
@@ -300,9 +303,15 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
                 own = true;
             }
         if (own) sortTeams();
-        // No battle screen is open here, so no role joins: the list is told as it came.
-        Raise(E::ClanFight_Update_TroopList, {r.get_UpdateTroopsList()});
+        if (IsBattleOpen(r.get_Point_id(), r.get_CopyInstance()))
+            joinRoles(r);
+        else
+            Raise(E::ClanFight_Update_TroopList, {r.get_UpdateTroopsList()});
     }
+    // 12.
+    if (set.troopsActionList && r.get_TroopsActionList() &&
+        IsBattleOpen(r.get_Point_id(), r.get_CopyInstance()))
+        queueActions(r);
     // 13-23.
     if (set.listAward && r.get_ListAward()) {
         Awards.clear();
@@ -361,7 +370,9 @@ void ClanFightCtrl::storePoint(const PointPtr& point) {
 void ClanFightCtrl::UpdatePointResponse(const PointPtr& point) {
     if (!point) return;
     storePoint(point);
-    Raise(E::ClanFight_Update_Point, {points.at(point->get_Point_id())});
+    const auto& stored = points.at(point->get_Point_id());
+    if (IsBattleOpen(stored->get_Point_id(), stored->get_InstanceId())) rolesOfPoint(stored);
+    Raise(E::ClanFight_Update_Point, {stored});
 }
 
 void ClanFightCtrl::updateTroop(const TroopPtr& troop, int8_t respType) {
@@ -521,6 +532,7 @@ void Register() {
     auto& services = QXServices::Instance();
     if (services.GetService<dispatch::IClanFightTankTemplates>()) return;
     services.Regist<dispatch::IClanFightTankTemplates>(std::make_shared<ClanFightTankTemplates>());
+    services.Regist<dispatch::IClanFightCtrl>(std::make_shared<ClanFightCtrlService>());
 }
 }  // namespace controller
 
