@@ -9,6 +9,7 @@
 #include "protocol/OprationNotifyResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
+#include "protocol/TroopsAction.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
@@ -70,6 +71,72 @@ Troops RoleTroops() {
         out.push_back(t);
     }
     return out;
+}
+
+std::shared_ptr<msg::ClanFightTroopsResponse> FightTroop(int32_t instance, const char* name,
+                                                         bool attacker, int32_t line, int32_t index,
+                                                         int8_t objectType, int32_t user) {
+    auto t = std::make_shared<msg::ClanFightTroopsResponse>();
+    t->set_TroopsId(instance);
+    t->set_InstanceId(instance);
+    t->set_TroopsName(std::string(name));
+    t->set_User_id(user);
+    t->set_Attank(attacker);
+    t->set_Fight_list(line);
+    t->set_Fight_index(index);
+    t->set_ObjectType(objectType);
+    t->set_Forces(100);
+    t->set_Max_forces(100);
+    t->set_AddTime(instance);
+    return t;
+}
+
+std::shared_ptr<msg::TroopsAction> FightAction(int32_t id, int32_t instance, int8_t type,
+                                               int32_t forces, int32_t line, int32_t index) {
+    auto a = std::make_shared<msg::TroopsAction>();
+    a->set_Action_id(id);
+    a->set_InstanceId(instance);
+    a->set_ActionType(type);
+    a->set_Forces(forces);
+    a->set_Fight_list(line);
+    a->set_Fight_index(index);
+    return a;
+}
+
+// A point's battle: two of the role's troops attack (one waiting, one on line 1), two neutral
+// guards defend (one on line 1, one waiting); then its first actions: the waiting troop moves up,
+// both lines fight, the guard on the line falls.
+std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
+    auto p = SeededPoint(k);
+    using Lines = OrderedMap<int8_t, std::shared_ptr<Troops>>;
+    const int32_t user = LoginRoad::kUserId;
+    auto attack = std::make_shared<Lines>();
+    attack->insert_or_assign(
+        0, std::make_shared<Troops>(Troops{FightTroop(1, "Troop 1", true, 0, 0, 0, user)}));
+    attack->insert_or_assign(
+        1, std::make_shared<Troops>(Troops{FightTroop(2, "Troop 2", true, 1, 0, 0, user)}));
+    auto defend = std::make_shared<Lines>();
+    defend->insert_or_assign(
+        0, std::make_shared<Troops>(Troops{FightTroop(12, "Guards", false, 0, 0, 2, 0)}));
+    defend->insert_or_assign(
+        1, std::make_shared<Troops>(Troops{FightTroop(11, "Guards", false, 1, 0, 2, 0)}));
+    p->set_AttackTroopsMap(attack);
+    p->set_DefendTroopsMap(defend);
+    p->set_FightLineNum(1);
+    p->set_AttackNumber(2);
+    p->set_DefendNumber(2);
+    msg::QX8_ClanFightMapResponse opened;
+    opened.set_RespType(ClanwarWorld::kEnterBattle);
+    opened.set_Point_id(p->get_Point_id());
+    opened.set_ClanFightPointResponse(p);
+    msg::QX8_ClanFightMapResponse actions;
+    actions.set_RespType(ClanwarWorld::kActions);
+    actions.set_Point_id(p->get_Point_id());
+    actions.set_TroopsActionList(std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(
+        std::vector{FightAction(1, 1, 0, 100, 1, 1), FightAction(2, 2, 1, 80, 1, 0),
+                    FightAction(3, 11, 1, 40, 1, 0), FightAction(4, 11, 10, 0, 1, 0)}));
+    return {{ClanwarWorld::kMapResponse, RecordBytes(opened)},
+            {ClanwarWorld::kMapResponse, RecordBytes(actions)}};
 }
 
 }  // namespace
@@ -139,7 +206,15 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
             }
             break;
         }
+        case kEnterBattle:
+            if (point < 0 || point >= kPoints) {
+                reply({WarningRecord(kNoPoint)});
+                return true;
+            }
+            reply(PointBattle(point));
+            return true;
         case kLeave:
+        case kExitBattle:
             break;
         default:
             reply({WarningRecord(kNotServed)});

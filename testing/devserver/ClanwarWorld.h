@@ -4,8 +4,9 @@
 // and each role's two troops. The captain enters in clan 1 and is given the war's operation
 // button. Request 189 kind 0 answers the full map with the role's troops (353 kind 0), kind 1 a
 // point's details with its troops (353 kind 1), kind 19 marks a point (353 kind 19 with the
-// point), kind 15 (leaving the map) answers an empty record of its kind; other kinds and unknown
-// points are refused with a warning.
+// point), kind 13 opens a point's battle (353 kind 13 with its troops, then 353 kind 21 with its
+// first troop actions), kinds 14 and 15 (leaving the battle, the map) answer an empty record of
+// their kind; other kinds and unknown points are refused with a warning.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -20,7 +21,8 @@ namespace qx::devserver {
 class ClanwarWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kWarRequest = 189, kMapResponse = 353;
-    static constexpr int8_t kEnter = 0, kPointMenu = 1, kLeave = 15, kMark = 19;
+    static constexpr int8_t kEnter = 0, kPointMenu = 1, kEnterBattle = 13, kExitBattle = 14,
+                            kLeave = 15, kMark = 19, kActions = 21;
     static constexpr int32_t kPoints = 12, kFirstPoint = 101;
     // What the captain is given on entering: a clan, and the operation button that opens the map.
     static constexpr int16_t kAttributesResponse = 38, kButtonsResponse = 125, kClanAttribute = 31;

@@ -15,4 +15,9 @@ namespace map {
 void Register();
 }  // namespace map
 
+namespace fight {
+// The battle screen (68071) of a point or a dungeon instance.
+void Register();
+}  // namespace fight
+
 }  // namespace qx::features::clanwar

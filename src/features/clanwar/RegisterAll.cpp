@@ -1,4 +1,5 @@
 #include "features/clanwar/ClanwarAreas.h"
+#include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
@@ -13,9 +14,14 @@ void Register() {
 }
 }  // namespace map
 
+namespace fight {
+void Register() { RegisterBattleView(); }
+}  // namespace fight
+
 void RegisterAll() {
     controller::Register();
     map::Register();
+    fight::Register();
 }
 
 }  // namespace qx::features::clanwar

@@ -2,6 +2,7 @@
 // the battle screen shows (a point of the map or a dungeon instance), taken out of response 353.
 #include <algorithm>
 
+#include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "framework/QXTickHelper.h"
 #include "framework/XLogger.h"
@@ -92,7 +93,10 @@ void ClanFightCtrl::OnEnterDungeon(const PointPtr& point, JoinAction onJoin,
                               }),
                               kDungeonRegisterDelay);
     UpdatePointResponse(point);
-    SceneMgr::Instance().LoadAsync(BattleScene, nullptr, false, false);
+    SceneMgr::Instance().LoadAsync<ClanFightBattleView>(
+        BattleScene, [point](engine::Ref<ClanFightBattleView> view) {
+            if (view) view->SetDungeonData(point);
+        });
 }
 
 void ClanFightCtrl::OnOpenDungeonSelfTeamList(int32_t instanceId) {
@@ -117,6 +121,20 @@ void ClanFightCtrl::AddBattleRole(const RolePtr& role) {
 RolePtr ClanFightCtrl::GetBattleRole(int32_t instanceId) const {
     auto it = battleRoles.find(instanceId);
     return it == battleRoles.end() ? nullptr : it->second;
+}
+
+TroopPtr ClanFightCtrl::RoleAt(bool isAttacker, uint8_t lineId, int32_t index) const {
+    for (const auto& [id, role] : battleRoles)
+        if (role && role->isAttacker == isAttacker && role->lineId == lineId &&
+            role->index == index)
+            return role->data;
+    return nullptr;
+}
+
+int32_t ClanFightCtrl::SideCount(bool attackers) const {
+    return static_cast<int32_t>(std::count_if(
+        battleRoles.begin(), battleRoles.end(),
+        [&](const auto& e) { return e.second && e.second->isAttacker == attackers; }));
 }
 
 void ClanFightCtrl::RemoveBattleRole(const RolePtr& role) {
@@ -150,7 +168,7 @@ void ClanFightCtrl::joinRoles(const MapRecord& r) {
         AddBattleRole(role);
         addRoles.push_back(role);
     }
-    Raise(E::ClanFight_Update_FightTroop, {r.get_UpdateTroopsList()});
+    Raise(E::ClanFight_Update_FightTroop, {r.get_Point_id(), r.get_CopyInstance()});
 }
 
 // ---- actions

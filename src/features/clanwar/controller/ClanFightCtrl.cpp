@@ -7,6 +7,7 @@
 #include "app/SecondUpdater.h"
 #include "battle/presentation/units/CountryFightTankAction.h"
 #include "data/ConstDict.h"
+#include "features/clanwar/battle/ClanFightBattleView.h"
 #include "framework/PoolMgr.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
@@ -472,7 +473,10 @@ void ClanFightCtrl::OnMarkPoint(int32_t pointId) { Send(MarkPoint, pointId); }
 void ClanFightCtrl::OnEnterPoint(int32_t pointId, int32_t clanId) {
     enterPointId_ = pointId;
     enterClanId_ = clanId;
-    SceneMgr::Instance().LoadAsync(BattleScene, nullptr, false, false);
+    SceneMgr::Instance().LoadAsync<ClanFightBattleView>(
+        BattleScene, [pointId, clanId](engine::Ref<ClanFightBattleView> view) {
+            if (view) view->SetData(pointId, clanId);
+        });
 }
 
 void ClanFightCtrl::OnFirstFightAward(int32_t pointId) {

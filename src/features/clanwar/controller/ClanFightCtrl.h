@@ -139,8 +139,12 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
 
     void AddBattleRole(const RolePtr& role);
     RolePtr GetBattleRole(int32_t instanceId) const;
+    // The troop of the role standing at a place of a side's fight line, or none.
+    TroopPtr RoleAt(bool isAttacker, uint8_t lineId, int32_t index) const;
     void RemoveBattleRole(const RolePtr& role);
     size_t BattleRoleCount() const { return battleRoles.size(); }
+    // The roles of a side still in the battle.
+    int32_t SideCount(bool attackers) const;
     // The roles that joined since the last call; empty when none did.
     std::vector<RolePtr> TryGetAddRoles();
     size_t GetActionSize() const { return actions.size(); }

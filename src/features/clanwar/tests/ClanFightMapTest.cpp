@@ -11,6 +11,7 @@
 #include "app/QXUserInfo.h"
 #include "dispatch/ResponseParser.h"
 #include "features/clanwar/ClanwarAreas.h"
+#include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
@@ -18,6 +19,7 @@
 #include "network/ResponseParseHelper.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/QX8_ClanFightRequest.h"
+#include "protocol/TroopsAction.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "shell/tests/ContentScreenFixture.h"
 #include "state/player/PlayerMgr.h"
@@ -80,6 +82,8 @@ class ClanFightMapTest : public shell::test::ContentScreenFixture {
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();
         loader->Add(View::SceneId, uitest::ContentTemplate(View::SceneId));
+        loader->Add(ClanFightBattleView::SceneId,
+                    uitest::ContentTemplate(ClanFightBattleView::SceneId));
         QXUserInfo::GameUserId() = kSelfUser;
         SetAttribute(ClanFightCtrl::PlayerLevel, 60);
         SetAttribute(ClanFightCtrl::PlayerClan, kSelfClan);
@@ -352,5 +356,109 @@ TEST_F(ClanFightMapTest, ACountdownRunsOutOnTheTickAndOneOfNoSecondsHidesAtOnce)
     EXPECT_FALSE(view->GetPoint(106)->StateTips()->gameObject().activeSelf());
 }
 
+TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOnClosing) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    Tap(view, 104);
+    SendDetails(Point(104, 2));
+    Sent();
+    Click(view->GetMenu()->RefData()->GetEngineElementSceneObject(Menu::kButton11));
+    Ref<ClanFightBattleView> battle;
+    ::qx::testing::StepUntil(
+        [&] {
+            auto top = Stack().TopScene();
+            battle = Ref<ClanFightBattleView>(dynamic_cast<ClanFightBattleView*>(top.Get()));
+            return static_cast<bool>(battle);
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(battle);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::EnterBattle, 104}}));
+    EXPECT_FALSE(view->GetMenu()->gameObject().activeSelf());
+    EXPECT_EQ(ClanFightCtrl::Instance().BattleView, battle.Get());
+
+    // The battle: one attacker waiting and one on line 1; a neutral guard waiting and one on
+    // line 1; then the waiting attacker moves up and the guard on the line falls.
+    const auto troop = [](int32_t id, bool attacker, int32_t line, int8_t objectType) {
+        auto t = std::make_shared<msg::ClanFightTroopsResponse>();
+        t->set_TroopsId(id);
+        t->set_InstanceId(id);
+        t->set_TroopsName("T" + std::to_string(id));
+        t->set_Attank(attacker);
+        t->set_Fight_list(line);
+        t->set_ObjectType(objectType);
+        t->set_Forces(100);
+        t->set_Max_forces(100);
+        return t;
+    };
+    using Lines = OrderedMap<int8_t, std::shared_ptr<std::vector<TroopPtr>>>;
+    const auto lines = [](TroopPtr waiting, TroopPtr fighting) {
+        auto m = std::make_shared<Lines>();
+        m->insert_or_assign(0, std::make_shared<std::vector<TroopPtr>>(std::vector{waiting}));
+        m->insert_or_assign(1, std::make_shared<std::vector<TroopPtr>>(std::vector{fighting}));
+        return m;
+    };
+    auto point = Point(104, 2);
+    point->set_AttackTroopsMap(lines(troop(1, true, 0, 0), troop(2, true, 1, 0)));
+    point->set_DefendTroopsMap(lines(troop(12, false, 0, 2), troop(11, false, 1, 2)));
+    point->set_State(2);
+    point->set_Time(45);
+    MapRecord opened;
+    opened.set_RespType(ClanFightCtrl::EnterBattle);
+    opened.set_Point_id(104);
+    opened.set_ClanFightPointResponse(point);
+    Deliver(opened);
+    ASSERT_EQ(battle->Attackers().size(), 1u);
+    ASSERT_EQ(battle->Defenders().size(), 1u);
+    auto table = battle->RefData();
+    EXPECT_TRUE(table->GetEngineElementSceneObject(ClanFightBattleView::kDefendEmpty)->activeSelf())
+        << "only a neutral guard waits";
+    EXPECT_FALSE(
+        table->GetEngineElementSceneObject(ClanFightBattleView::kAttackEmpty)->activeSelf());
+    const auto action = [](int32_t id, int32_t instance, int8_t type, int32_t line) {
+        auto a = std::make_shared<msg::TroopsAction>();
+        a->set_Action_id(id);
+        a->set_InstanceId(instance);
+        a->set_ActionType(type);
+        a->set_Fight_list(line);
+        a->set_Fight_index(1);
+        return a;
+    };
+    MapRecord acts;
+    acts.set_RespType(21);
+    acts.set_Point_id(104);
+    acts.set_TroopsActionList(std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(
+        std::vector{action(1, 1, 0, 1), action(2, 11, 10, 1)}));
+    Deliver(acts);
+    Frames(10);
+    EXPECT_EQ(battle->ActionsPlayed(), 2);
+    EXPECT_EQ(ClanFightCtrl::Instance().GetActionSize(), 0u);
+    EXPECT_TRUE(battle->Attackers().empty()) << "the waiting troop moved up";
+    EXPECT_TRUE(
+        table->GetEngineElementSceneObject(ClanFightBattleView::kAttackEmpty)->activeSelf());
+    EXPECT_EQ(
+        Ext::GetText(*table->GetEngineElement<QXUIEventTrigger>(ClanFightBattleView::kAttackTotal)
+                          ->RefData(),
+                     2),
+        "2");
+    EXPECT_EQ(
+        Ext::GetText(*table->GetEngineElement<QXUIEventTrigger>(ClanFightBattleView::kDefendTotal)
+                          ->RefData(),
+                     2),
+        "1");
+    // In a fight the phase countdown shows from 30 seconds on.
+    ::qx::testing::StepSeconds(10.5, scenetest::kFrame);
+    EXPECT_FALSE(table->GetEngineElementSceneObject(ClanFightBattleView::kCoolDown)->activeSelf());
+    ::qx::testing::StepSeconds(6, scenetest::kFrame);
+    EXPECT_TRUE(table->GetEngineElementSceneObject(ClanFightBattleView::kCoolDown)->activeSelf());
+    Sent();
+    battle->OnFunction(103);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightBattleView::kRecall, 104}}));
+    battle->OnBack();
+    Frames(5);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitBattle, 104}}));
+    EXPECT_EQ(ClanFightCtrl::Instance().BattleView, nullptr);
+    EXPECT_FALSE(ClanFightCtrl::Instance().IsBattleOpen(104, 0));
+}
 }  // namespace
 }  // namespace qx::features::clanwar::test

@@ -90,6 +90,34 @@ TEST(ClanwarWorldTest, ItsWarIsNoGuidedWarAndFillsTheControllersMirror) {
     EXPECT_EQ(point->get_AttackTroopsMap()->at(1)->size(), 2u);
 }
 
+TEST(ClanwarWorldTest, APointsBattleOpensWithItsTroopsThenItsFirstActions) {
+    ClanwarWorld world;
+    auto got = Ask(world, ClanwarWorld::kEnterBattle, ClanwarWorld::kFirstPoint + 3);
+    ASSERT_EQ(got.size(), 2u);
+    std::vector<int8_t> kinds;
+    for (const auto& record : got) {
+        ASSERT_EQ(record.first, ClanwarWorld::kMapResponse);
+        msg::QX8_ClanFightMapResponse r;
+        thrift::Deserialize(r, record.second.data(), record.second.size());
+        kinds.push_back(r.get_RespType());
+        EXPECT_EQ(r.get_Point_id(), ClanwarWorld::kFirstPoint + 3)
+            << "the battle's records name it";
+        if (r.get_RespType() == ClanwarWorld::kEnterBattle) {
+            const auto& p = r.get_ClanFightPointResponse();
+            ASSERT_TRUE(p && p->get_AttackTroopsMap() && p->get_DefendTroopsMap());
+            EXPECT_TRUE(p->get_AttackTroopsMap()->count(0) && p->get_DefendTroopsMap()->count(0));
+        } else {
+            ASSERT_TRUE(r.get_TroopsActionList());
+            EXPECT_FALSE(r.get_TroopsActionList()->empty());
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<int8_t>{ClanwarWorld::kEnterBattle, ClanwarWorld::kActions}));
+    EXPECT_EQ(Ask(world, ClanwarWorld::kEnterBattle, 7).front().first, WarningRecord("").first);
+    auto left = Ask(world, ClanwarWorld::kExitBattle, ClanwarWorld::kFirstPoint + 3);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].first, ClanwarWorld::kMapResponse);
+}
+
 TEST(ClanwarWorldTest, OnlyTheCaptainEntersInAClanWithTheWarsOperationButton) {
     ClanwarWorld world;
     Records quiet;
