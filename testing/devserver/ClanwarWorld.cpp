@@ -5,10 +5,12 @@
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/ClanFightPointResponse.h"
 #include "protocol/ClanFightTroopsResponse.h"
+#include "protocol/DonateForces.h"
 #include "protocol/OprationNotifyListResponse.h"
 #include "protocol/OprationNotifyResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
+#include "protocol/QX8_ResourceResponse.h"
 #include "protocol/TroopsAction.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -146,9 +148,11 @@ void ClanwarWorld::OnEntered(const std::string& role, const Reply& reply) {
     if (role != LoginRoad::kCaptainRole) return;
     auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(kClanAttribute);
     clan->set_Attribute_value(kCaptainClan);
+    auto forces = std::make_shared<msg::UpdatePlayerAttributeResponse>(kForcesAttribute);
+    forces->set_Attribute_value(kCaptainForces);
     msg::UpdatePLayerAttributeListResponse attributes(
         std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
-            std::vector{clan}));
+            std::vector{clan, forces}));
     auto button = std::make_shared<msg::OprationNotifyResponse>();
     button->set_Id(kWarButton);
     button->set_Type(kWarButtonGroup);
@@ -213,6 +217,36 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
             }
             reply(PointBattle(point));
             return true;
+        case kDonate: {
+            // A query (no forces) or a donation, held to what is left of today's allowance.
+            const int32_t forces = asked->get_DonateForcesNum();
+            int32_t today = 0;
+            {
+                std::lock_guard g(lock_);
+                auto& given = donated_[role];
+                if (forces < 0 || forces > kDonateMax - given) {
+                    reply({WarningRecord(kTooMuch)});
+                    return true;
+                }
+                given += forces;
+                today = given;
+            }
+            auto record = std::make_shared<msg::DonateForces>();
+            record->set_Today_donate_forces(today);
+            record->set_Max_donate_forces(kDonateMax);
+            record->set_Troops_consume_forces(kDonateUnit);
+            answer.set_DonateForces(record);
+            if (forces > 0) {
+                auto award = std::make_shared<msg::QX8_ResourceResponse>();
+                award->set_Type(1);
+                award->set_Resource(std::string("Merit"));
+                award->set_Num(forces / kDonateUnit);
+                answer.set_ListAward(
+                    std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                        std::vector{award}));
+            }
+            break;
+        }
         case kLeave:
         case kExitBattle:
             break;

@@ -5,8 +5,10 @@
 // button. Request 189 kind 0 answers the full map with the role's troops (353 kind 0), kind 1 a
 // point's details with its troops (353 kind 1), kind 19 marks a point (353 kind 19 with the
 // point), kind 13 opens a point's battle (353 kind 13 with its troops, then 353 kind 21 with its
-// first troop actions), kinds 14 and 15 (leaving the battle, the map) answer an empty record of
-// their kind; other kinds and unknown points are refused with a warning.
+// first troop actions), kind 38 asks for or makes the day's force donation (353 kind 38 with the
+// donation record, and an award after a donation), kinds 14 and 15 (leaving the battle, the map)
+// answer an empty record of their kind; other kinds, unknown points and donations beyond the
+// day's allowance are refused with a warning.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -22,7 +24,11 @@ class ClanwarWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kWarRequest = 189, kMapResponse = 353;
     static constexpr int8_t kEnter = 0, kPointMenu = 1, kEnterBattle = 13, kExitBattle = 14,
-                            kLeave = 15, kMark = 19, kActions = 21;
+                            kLeave = 15, kMark = 19, kActions = 21, kDonate = 38;
+    // The daily donation: its allowance and unit; the captain's forces.
+    static constexpr int32_t kDonateMax = 10000, kDonateUnit = 100, kCaptainForces = 2550;
+    static constexpr int16_t kForcesAttribute = 150;
+    static constexpr const char* kTooMuch = "That is more than today's donation allows.";
     static constexpr int32_t kPoints = 12, kFirstPoint = 101;
     // What the captain is given on entering: a clan, and the operation button that opens the map.
     static constexpr int16_t kAttributesResponse = 38, kButtonsResponse = 125, kClanAttribute = 31;
@@ -46,6 +52,7 @@ class ClanwarWorld final : public FeatureWorld {
   private:
     mutable std::mutex lock_;
     std::map<std::string, std::set<int32_t>> marked_;
+    std::map<std::string, int32_t> donated_;
 };
 
 }  // namespace qx::devserver

@@ -20,4 +20,9 @@ namespace fight {
 void Register();
 }  // namespace fight
 
+namespace troops {
+// The force donation (6807001).
+void Register();
+}  // namespace troops
+
 }  // namespace qx::features::clanwar

@@ -3,6 +3,7 @@
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
+#include "features/clanwar/troops/DonateForcesView.h"
 
 namespace qx::features::clanwar {
 
@@ -18,10 +19,15 @@ namespace fight {
 void Register() { RegisterBattleView(); }
 }  // namespace fight
 
+namespace troops {
+void Register() { RegisterDonation(); }
+}  // namespace troops
+
 void RegisterAll() {
     controller::Register();
     map::Register();
     fight::Register();
+    troops::Register();
 }
 
 }  // namespace qx::features::clanwar

@@ -8,6 +8,7 @@
 #include "battle/presentation/units/CountryFightTankAction.h"
 #include "data/ConstDict.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
+#include "features/clanwar/troops/DonateForcesView.h"
 #include "framework/PoolMgr.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
@@ -21,6 +22,7 @@
 #include "protocol/ClanFightRanking.h"
 #include "protocol/ClanOfficerResponse.h"
 #include "protocol/ClanPointUpdateInfo.h"
+#include "protocol/DonateForces.h"
 #include "requests/CityRequests.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
@@ -356,6 +358,9 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
         Raise(E::ClanFight_Update_Notice, {clanNotice(), clanNoticeTime});
     }
     if (set.logList && r.get_LogList()) logList() = *r.get_LogList();
+    // 26. The donation record opens the donation, or refreshes it when open.
+    if (kind == DonateQuery && set.donateForces && r.get_DonateForces())
+        OpenDonation(r.get_DonateForces(), set.listAward ? r.get_ListAward() : nullptr);
     // 31.
     if (kind == 21) Raise(E::QX9_CLANFIGHT_FIGHT_PROCESS, {copy});
 }
@@ -482,6 +487,19 @@ void ClanFightCtrl::OnEnterPoint(int32_t pointId, int32_t clanId) {
 void ClanFightCtrl::OnFirstFightAward(int32_t pointId) {
     awardPointId_ = pointId;
     SceneMgr::Instance().LoadAsync(FirstAwardScene, nullptr, false, false);
+}
+
+void ClanFightCtrl::OpenDonation(const std::shared_ptr<msg::DonateForces>& record,
+                                 const DonateForcesView::Awards& awards) {
+    if (auto open = SceneMgr::Instance().Get(DonateForcesView::SceneId))
+        if (auto* view = dynamic_cast<DonateForcesView*>(open.Get())) {
+            view->Init(record, awards);
+            return;
+        }
+    SceneMgr::Instance().LoadAsync<DonateForcesView>(
+        DonateForcesView::SceneId, [record, awards](engine::Ref<DonateForcesView> view) {
+            if (view) view->Init(record, awards);
+        });
 }
 
 void ClanFightCtrl::OpenClanDungeonView() {

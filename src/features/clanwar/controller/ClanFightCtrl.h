@@ -28,6 +28,10 @@
 #include "protocol/QX8_ResourceResponse.h"
 #include "rx/Disposable.h"
 
+namespace com::tolvo::messages {
+class DonateForces;
+}  // namespace com::tolvo::messages
+
 namespace qx::battle::presentation::units {
 class CountryFightTankAction;
 }  // namespace qx::battle::presentation::units
@@ -165,6 +169,11 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     void OnEnterPoint(int32_t pointId, int32_t clanId);
     void OnFirstFightAward(int32_t pointId);
     void OpenClanDungeonView();
+    static constexpr int8_t DonateQuery = 38;
+    void OpenDonation(
+        const std::shared_ptr<com::tolvo::messages::DonateForces>& record,
+        const std::shared_ptr<
+            std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>>>& awards);
     int32_t EnteringPoint() const { return enterPointId_; }
     int32_t EnteringClan() const { return enterClanId_; }
 
