@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -130,10 +131,13 @@ TEST(ClanwarWorldTest, OnlyTheCaptainEntersInAClanWithTheWarsOperationButton) {
     msg::UpdatePLayerAttributeListResponse attributes;
     thrift::Deserialize(attributes, got[0].second.data(), got[0].second.size());
     ASSERT_TRUE(attributes.get_AttrList());
-    ASSERT_EQ(attributes.get_AttrList()->size(), 1u);
-    const auto& clan = attributes.get_AttrList()->front();
-    EXPECT_EQ(clan->get_Attribute_id(), ClanFightCtrl::PlayerClan);
-    EXPECT_EQ(clan->get_Attribute_value(), ClanwarWorld::kCaptainClan);
+    std::map<int16_t, int32_t> given;
+    for (const auto& a : *attributes.get_AttrList())
+        given[a->get_Attribute_id()] = a->get_Attribute_value();
+    EXPECT_EQ(given,
+              (std::map<int16_t, int32_t>{
+                  {static_cast<int16_t>(ClanFightCtrl::PlayerClan), ClanwarWorld::kCaptainClan},
+                  {ClanwarWorld::kForcesAttribute, ClanwarWorld::kCaptainForces}}));
     ASSERT_EQ(got[1].first, ClanwarWorld::kButtonsResponse);
     msg::OprationNotifyListResponse add;
     thrift::Deserialize(add, got[1].second.data(), got[1].second.size());
