@@ -2,10 +2,18 @@
 
 #include <memory>
 
+#include "protocol/ClanFightPointLeader.h"
 #include "protocol/ClanFightPointResponse.h"
 #include "protocol/ClanFightTroopsResponse.h"
+#include "protocol/DonateForces.h"
+#include "protocol/OprationNotifyListResponse.h"
+#include "protocol/OprationNotifyResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/TroopsAction.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
@@ -26,6 +34,28 @@ std::shared_ptr<msg::ClanFightPointResponse> SeededPoint(int32_t k) {
     p->set_Npc_num(10);
     p->set_Npc_max_num(10);
     p->set_TemplateID(1 + k % 3);
+    p->set_Attack_troops(k % 3);
+    p->set_Defend_troops(2 + k % 4);
+    p->set_Garrison_players(k % 2);
+    p->set_Garrison_troops(k % 3);
+    p->set_Official_num(k % 2);
+    p->set_Official_max(3);
+    // Something of every kind the map draws: leaders on the bases, a fight running with its
+    // countdown, a gathering mark, a fire, a cool-down.
+    if (k < 3) {
+        auto leader = std::make_shared<msg::ClanFightPointLeader>(p->get_Point_id());
+        leader->set_PlayerName(std::string(ClanwarWorld::kLeaderNames[k]));
+        leader->set_HeadIcon(1001 + k);
+        leader->set_ClanId(k + 1);
+        p->set_DefendLeader(leader);
+    }
+    if (k == 4) {
+        p->set_State(2);
+        p->set_Time(ClanwarWorld::kFightSeconds);
+    }
+    if (k == 5) p->set_Mass(true);
+    if (k == 6) p->set_FireEffect(true);
+    if (k == 9) p->set_CdTime(ClanwarWorld::kCoolDownSeconds);
     return p;
 }
 
@@ -45,7 +75,96 @@ Troops RoleTroops() {
     return out;
 }
 
+std::shared_ptr<msg::ClanFightTroopsResponse> FightTroop(int32_t instance, const char* name,
+                                                         bool attacker, int32_t line, int32_t index,
+                                                         int8_t objectType, int32_t user) {
+    auto t = std::make_shared<msg::ClanFightTroopsResponse>();
+    t->set_TroopsId(instance);
+    t->set_InstanceId(instance);
+    t->set_TroopsName(std::string(name));
+    t->set_User_id(user);
+    t->set_Attank(attacker);
+    t->set_Fight_list(line);
+    t->set_Fight_index(index);
+    t->set_ObjectType(objectType);
+    t->set_Forces(100);
+    t->set_Max_forces(100);
+    t->set_AddTime(instance);
+    return t;
+}
+
+std::shared_ptr<msg::TroopsAction> FightAction(int32_t id, int32_t instance, int8_t type,
+                                               int32_t forces, int32_t line, int32_t index) {
+    auto a = std::make_shared<msg::TroopsAction>();
+    a->set_Action_id(id);
+    a->set_InstanceId(instance);
+    a->set_ActionType(type);
+    a->set_Forces(forces);
+    a->set_Fight_list(line);
+    a->set_Fight_index(index);
+    return a;
+}
+
+// A point's battle: two of the role's troops attack (one waiting, one on line 1), two neutral
+// guards defend (one on line 1, one waiting); then its first actions: the waiting troop moves up,
+// both lines fight, the guard on the line falls.
+std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
+    auto p = SeededPoint(k);
+    using Lines = OrderedMap<int8_t, std::shared_ptr<Troops>>;
+    const int32_t user = LoginRoad::kUserId;
+    auto attack = std::make_shared<Lines>();
+    attack->insert_or_assign(
+        0, std::make_shared<Troops>(Troops{FightTroop(1, "Troop 1", true, 0, 0, 0, user)}));
+    attack->insert_or_assign(
+        1, std::make_shared<Troops>(Troops{FightTroop(2, "Troop 2", true, 1, 0, 0, user)}));
+    auto defend = std::make_shared<Lines>();
+    defend->insert_or_assign(
+        0, std::make_shared<Troops>(Troops{FightTroop(12, "Guards", false, 0, 0, 2, 0)}));
+    defend->insert_or_assign(
+        1, std::make_shared<Troops>(Troops{FightTroop(11, "Guards", false, 1, 0, 2, 0)}));
+    p->set_AttackTroopsMap(attack);
+    p->set_DefendTroopsMap(defend);
+    p->set_FightLineNum(1);
+    p->set_AttackNumber(2);
+    p->set_DefendNumber(2);
+    msg::QX8_ClanFightMapResponse opened;
+    opened.set_RespType(ClanwarWorld::kEnterBattle);
+    opened.set_Point_id(p->get_Point_id());
+    opened.set_ClanFightPointResponse(p);
+    msg::QX8_ClanFightMapResponse actions;
+    actions.set_RespType(ClanwarWorld::kActions);
+    actions.set_Point_id(p->get_Point_id());
+    actions.set_TroopsActionList(std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(
+        std::vector{FightAction(1, 1, 0, 100, 1, 1), FightAction(2, 2, 1, 80, 1, 0),
+                    FightAction(3, 11, 1, 40, 1, 0), FightAction(4, 11, 10, 0, 1, 0)}));
+    return {{ClanwarWorld::kMapResponse, RecordBytes(opened)},
+            {ClanwarWorld::kMapResponse, RecordBytes(actions)}};
+}
+
 }  // namespace
+
+void ClanwarWorld::OnEntered(const std::string& role, const Reply& reply) {
+    // Only the captain, whom the walks use, goes to war: the default account's road stays quiet.
+    if (role != LoginRoad::kCaptainRole) return;
+    auto clan = std::make_shared<msg::UpdatePlayerAttributeResponse>(kClanAttribute);
+    clan->set_Attribute_value(kCaptainClan);
+    auto forces = std::make_shared<msg::UpdatePlayerAttributeResponse>(kForcesAttribute);
+    forces->set_Attribute_value(kCaptainForces);
+    msg::UpdatePLayerAttributeListResponse attributes(
+        std::make_shared<std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>>(
+            std::vector{clan, forces}));
+    auto button = std::make_shared<msg::OprationNotifyResponse>();
+    button->set_Id(kWarButton);
+    button->set_Type(kWarButtonGroup);
+    button->set_Icon(300500);
+    button->set_FuncName(std::string("Clan war"));
+    button->set_Cmd(std::string(kWarButtonCmd));
+    button->set_Priority(3);
+    msg::OprationNotifyListResponse add;
+    add.set_RespType(kAddButton);
+    add.set_OprationNotifyResponse(button);
+    reply({{kAttributesResponse, RecordBytes(attributes)}, {kButtonsResponse, RecordBytes(add)}});
+}
 
 std::set<int32_t> ClanwarWorld::Marked(const std::string& role) const {
     std::lock_guard g(lock_);
@@ -91,7 +210,45 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
             }
             break;
         }
+        case kEnterBattle:
+            if (point < 0 || point >= kPoints) {
+                reply({WarningRecord(kNoPoint)});
+                return true;
+            }
+            reply(PointBattle(point));
+            return true;
+        case kDonate: {
+            // A query (no forces) or a donation, held to what is left of today's allowance.
+            const int32_t forces = asked->get_DonateForcesNum();
+            int32_t today = 0;
+            {
+                std::lock_guard g(lock_);
+                auto& given = donated_[role];
+                if (forces < 0 || forces > kDonateMax - given) {
+                    reply({WarningRecord(kTooMuch)});
+                    return true;
+                }
+                given += forces;
+                today = given;
+            }
+            auto record = std::make_shared<msg::DonateForces>();
+            record->set_Today_donate_forces(today);
+            record->set_Max_donate_forces(kDonateMax);
+            record->set_Troops_consume_forces(kDonateUnit);
+            answer.set_DonateForces(record);
+            if (forces > 0) {
+                auto award = std::make_shared<msg::QX8_ResourceResponse>();
+                award->set_Type(1);
+                award->set_Resource(std::string("Merit"));
+                award->set_Num(forces / kDonateUnit);
+                answer.set_ListAward(
+                    std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                        std::vector{award}));
+            }
+            break;
+        }
         case kLeave:
+        case kExitBattle:
             break;
         default:
             reply({WarningRecord(kNotServed)});

@@ -1,10 +1,14 @@
 #pragma once
 // The clan-war feature's part of the dev game server: one seeded war of twelve points held by
 // three clans (never a map of nine points or fewer, which the client takes for the guided war)
-// and each role's two troops. Request 189 kind 0 answers the full map with the role's troops
-// (353 kind 0), kind 1 a point's details with its troops (353 kind 1), kind 19 marks a point
-// (353 kind 19 with the point), kind 15 (leaving the map) answers an empty record of its kind;
-// other kinds and unknown points are refused with a warning.
+// and each role's two troops. The captain enters in clan 1 and is given the war's operation
+// button. Request 189 kind 0 answers the full map with the role's troops (353 kind 0), kind 1 a
+// point's details with its troops (353 kind 1), kind 19 marks a point (353 kind 19 with the
+// point), kind 13 opens a point's battle (353 kind 13 with its troops, then 353 kind 21 with its
+// first troop actions), kind 38 asks for or makes the day's force donation (353 kind 38 with the
+// donation record, and an award after a donation), kinds 14 and 15 (leaving the battle, the map)
+// answer an empty record of their kind; other kinds, unknown points and donations beyond the
+// day's allowance are refused with a warning.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -19,8 +23,20 @@ namespace qx::devserver {
 class ClanwarWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kWarRequest = 189, kMapResponse = 353;
-    static constexpr int8_t kEnter = 0, kPointMenu = 1, kLeave = 15, kMark = 19;
+    static constexpr int8_t kEnter = 0, kPointMenu = 1, kEnterBattle = 13, kExitBattle = 14,
+                            kLeave = 15, kMark = 19, kActions = 21, kDonate = 38;
+    // The daily donation: its allowance and unit; the captain's forces.
+    static constexpr int32_t kDonateMax = 10000, kDonateUnit = 100, kCaptainForces = 2550;
+    static constexpr int16_t kForcesAttribute = 150;
+    static constexpr const char* kTooMuch = "That is more than today's donation allows.";
     static constexpr int32_t kPoints = 12, kFirstPoint = 101;
+    // What the captain is given on entering: a clan, and the operation button that opens the map.
+    static constexpr int16_t kAttributesResponse = 38, kButtonsResponse = 125, kClanAttribute = 31;
+    static constexpr int32_t kCaptainClan = 1, kWarButton = 4070;
+    static constexpr int8_t kWarButtonGroup = 21, kAddButton = 1;
+    static constexpr const char* kWarButtonCmd = R"({"Items":[{"Sid":68070}]})";
+    static constexpr const char* kLeaderNames[3] = {"Captain", "Brann", "Vessa"};
+    static constexpr int32_t kFightSeconds = 600, kCoolDownSeconds = 300;
     static constexpr const char* kNotServed = "That clan-war request is not served here.";
     static constexpr const char* kNoPoint = "There is no such point on the war map.";
 
@@ -28,6 +44,7 @@ class ClanwarWorld final : public FeatureWorld {
     std::vector<int16_t> RequestTypes() const override { return {kWarRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
+    void OnEntered(const std::string& role, const Reply& reply) override;
 
     // The points a role marked, in any order.
     std::set<int32_t> Marked(const std::string& role) const;
@@ -35,6 +52,7 @@ class ClanwarWorld final : public FeatureWorld {
   private:
     mutable std::mutex lock_;
     std::map<std::string, std::set<int32_t>> marked_;
+    std::map<std::string, int32_t> donated_;
 };
 
 }  // namespace qx::devserver

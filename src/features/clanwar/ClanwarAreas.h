@@ -10,4 +10,19 @@ namespace controller {
 void Register();
 }  // namespace controller
 
+namespace map {
+// The war map (68070), its point items and the point menu.
+void Register();
+}  // namespace map
+
+namespace fight {
+// The battle screen (68071) of a point or a dungeon instance.
+void Register();
+}  // namespace fight
+
+namespace troops {
+// The force donation (6807001).
+void Register();
+}  // namespace troops
+
 }  // namespace qx::features::clanwar

@@ -1,7 +1,33 @@
 #include "features/clanwar/ClanwarAreas.h"
+#include "features/clanwar/battle/ClanFightBattleView.h"
+#include "features/clanwar/map/ClanFightMapItem.h"
+#include "features/clanwar/map/ClanFightMapView.h"
+#include "features/clanwar/map/ClanFightPointMenu.h"
+#include "features/clanwar/troops/DonateForcesView.h"
 
 namespace qx::features::clanwar {
 
-void RegisterAll() { controller::Register(); }
+namespace map {
+void Register() {
+    RegisterMapItem();
+    RegisterPointMenu();
+    RegisterMapView();
+}
+}  // namespace map
+
+namespace fight {
+void Register() { RegisterBattleView(); }
+}  // namespace fight
+
+namespace troops {
+void Register() { RegisterDonation(); }
+}  // namespace troops
+
+void RegisterAll() {
+    controller::Register();
+    map::Register();
+    fight::Register();
+    troops::Register();
+}
 
 }  // namespace qx::features::clanwar

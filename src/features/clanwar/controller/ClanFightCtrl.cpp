@@ -7,6 +7,8 @@
 #include "app/SecondUpdater.h"
 #include "battle/presentation/units/CountryFightTankAction.h"
 #include "data/ConstDict.h"
+#include "features/clanwar/battle/ClanFightBattleView.h"
+#include "features/clanwar/troops/DonateForcesView.h"
 #include "framework/PoolMgr.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
@@ -20,9 +22,11 @@
 #include "protocol/ClanFightRanking.h"
 #include "protocol/ClanOfficerResponse.h"
 #include "protocol/ClanPointUpdateInfo.h"
+#include "protocol/DonateForces.h"
 #include "requests/CityRequests.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXPool.h"
 
 namespace qx::features::clanwar {
@@ -147,6 +151,8 @@ std::vector<std::string>& ClanFightCtrl::logList() {
 }
 
 void ClanFightCtrl::OnSingletonReset() {
+    cancelDungeonRegister();
+    clearBattle();
     if (entered_) {
         SecondUpdater::Unregist(
             SecondUpdater::Action::Bind<&ClanFightCtrl::OnUpdate>(this, token_));
@@ -174,6 +180,7 @@ void ClanFightCtrl::OnEnter() {
 }
 
 void ClanFightCtrl::OnExit() {
+    cancelDungeonRegister();
     Clear();
     Send(ExitMap);
     if (!entered_) return;
@@ -299,9 +306,15 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
                 own = true;
             }
         if (own) sortTeams();
-        // No battle screen is open here, so no role joins: the list is told as it came.
-        Raise(E::ClanFight_Update_TroopList, {r.get_UpdateTroopsList()});
+        if (IsBattleOpen(r.get_Point_id(), r.get_CopyInstance()))
+            joinRoles(r);
+        else
+            Raise(E::ClanFight_Update_TroopList, {r.get_UpdateTroopsList()});
     }
+    // 12.
+    if (set.troopsActionList && r.get_TroopsActionList() &&
+        IsBattleOpen(r.get_Point_id(), r.get_CopyInstance()))
+        queueActions(r);
     // 13-23.
     if (set.listAward && r.get_ListAward()) {
         Awards.clear();
@@ -345,6 +358,9 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
         Raise(E::ClanFight_Update_Notice, {clanNotice(), clanNoticeTime});
     }
     if (set.logList && r.get_LogList()) logList() = *r.get_LogList();
+    // 26. The donation record opens the donation, or refreshes it when open.
+    if (kind == DonateQuery && set.donateForces && r.get_DonateForces())
+        OpenDonation(r.get_DonateForces(), set.listAward ? r.get_ListAward() : nullptr);
     // 31.
     if (kind == 21) Raise(E::QX9_CLANFIGHT_FIGHT_PROCESS, {copy});
 }
@@ -360,7 +376,9 @@ void ClanFightCtrl::storePoint(const PointPtr& point) {
 void ClanFightCtrl::UpdatePointResponse(const PointPtr& point) {
     if (!point) return;
     storePoint(point);
-    Raise(E::ClanFight_Update_Point, {points.at(point->get_Point_id())});
+    const auto& stored = points.at(point->get_Point_id());
+    if (IsBattleOpen(stored->get_Point_id(), stored->get_InstanceId())) rolesOfPoint(stored);
+    Raise(E::ClanFight_Update_Point, {stored});
 }
 
 void ClanFightCtrl::updateTroop(const TroopPtr& troop, int8_t respType) {
@@ -455,6 +473,39 @@ bool ClanFightCtrl::IsCanFight(bool showMsg) const {
 void ClanFightCtrl::OnOpenPointMenu(int32_t pointId) { Send(PointMenu, pointId); }
 void ClanFightCtrl::OnMarkPoint(int32_t pointId) { Send(MarkPoint, pointId); }
 
+// ---- screens over the map
+
+void ClanFightCtrl::OnEnterPoint(int32_t pointId, int32_t clanId) {
+    enterPointId_ = pointId;
+    enterClanId_ = clanId;
+    SceneMgr::Instance().LoadAsync<ClanFightBattleView>(
+        BattleScene, [pointId, clanId](engine::Ref<ClanFightBattleView> view) {
+            if (view) view->SetData(pointId, clanId);
+        });
+}
+
+void ClanFightCtrl::OnFirstFightAward(int32_t pointId) {
+    awardPointId_ = pointId;
+    SceneMgr::Instance().LoadAsync(FirstAwardScene, nullptr, false, false);
+}
+
+void ClanFightCtrl::OpenDonation(const std::shared_ptr<msg::DonateForces>& record,
+                                 const DonateForcesView::Awards& awards) {
+    if (auto open = SceneMgr::Instance().Get(DonateForcesView::SceneId))
+        if (auto* view = dynamic_cast<DonateForcesView*>(open.Get())) {
+            view->Init(record, awards);
+            return;
+        }
+    SceneMgr::Instance().LoadAsync<DonateForcesView>(
+        DonateForcesView::SceneId, [record, awards](engine::Ref<DonateForcesView> view) {
+            if (view) view->Init(record, awards);
+        });
+}
+
+void ClanFightCtrl::OpenClanDungeonView() {
+    SceneMgr::Instance().LoadAsync(DungeonScene, nullptr, false, false);
+}
+
 // ---- the tank pool
 
 void ClanFightCtrl::CacheTemplateTanks(const std::shared_ptr<std::vector<int32_t>>& soldierImages) {
@@ -503,6 +554,7 @@ void Register() {
     auto& services = QXServices::Instance();
     if (services.GetService<dispatch::IClanFightTankTemplates>()) return;
     services.Regist<dispatch::IClanFightTankTemplates>(std::make_shared<ClanFightTankTemplates>());
+    services.Regist<dispatch::IClanFightCtrl>(std::make_shared<ClanFightCtrlService>());
 }
 }  // namespace controller
 

@@ -5,6 +5,8 @@
 // (189) the screens ask for. A full map of at most nine points is the guided war, whose
 // placeholder clan and user ids are rewritten to the player's before anything reads them.
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
+#include "battle/engine/tables/ClanFightRecords.h"
 #include "dispatch/SessionTargets.h"
+#include "dispatch/StepTargets.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "framework/QXSingleton.h"
@@ -22,6 +26,11 @@
 #include "protocol/ClanFightTroopsResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "rx/Disposable.h"
+
+namespace com::tolvo::messages {
+class DonateForces;
+}  // namespace com::tolvo::messages
 
 namespace qx::battle::presentation::units {
 class CountryFightTankAction;
@@ -49,6 +58,19 @@ int32_t GuidEnemyClanId(int32_t selfClan);
 void RewriteGuidPoint(com::tolvo::messages::ClanFightPointResponse& point, int32_t selfClan);
 void RewriteGuidTroop(com::tolvo::messages::ClanFightTroopsResponse& troop, int32_t selfClan,
                       int32_t selfUser);
+
+using RolePtr = std::shared_ptr<battle::ClanFightBattleRole>;
+using ActionPtr = std::shared_ptr<battle::ClanFightAction>;
+
+// What the battle feed asks of the open battle screen.
+class IClanFightBattleView {
+  public:
+    virtual ~IClanFightBattleView() = default;
+    // The troop shown at a place of a side's fight line, or none.
+    virtual TroopPtr GetRoleInFightLine(bool isAttacker, uint8_t lineId, int32_t index) = 0;
+    // Starts the battle over (the feed lost track of a troop).
+    virtual void ResetBattle() = 0;
+};
 
 class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser {
   public:
@@ -97,6 +119,64 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     void OnOpenPointMenu(int32_t pointId);
     void OnMarkPoint(int32_t pointId);
 
+    // ---- the battle feed of the open point or dungeon instance
+    static constexpr int8_t EnterBattle = 13, ExitBattle = 14;
+    static constexpr int32_t DungeonTeamListScene = 68072;
+    // How long after a dungeon enters its battle the controller takes 353 again.
+    static constexpr float kDungeonRegisterDelay = 1.f;
+    using JoinAction = dispatch::IClanFightCtrl::JoinAction;
+    using InstanceAction = dispatch::IClanFightCtrl::InstanceAction;
+
+    void OnEnterBattle(int32_t pointId, int32_t pointClanId);
+    void OnExitPoint(int32_t pointId, int32_t dungeonInstanceId);
+    void ResetPointBattle(int32_t pointId, int32_t dungeonInstanceId);
+    void OnEnterDungeon(const PointPtr& point, JoinAction onJoin, InstanceAction onRecall,
+                        InstanceAction onExit);
+    void OnOpenDungeonSelfTeamList(int32_t instanceId);
+    void OnDungeonJoin(int32_t instanceId, std::shared_ptr<std::vector<int32_t>> troopIds);
+    void OnDungeonRecall(int32_t instanceId);
+    bool IsBattleOpen(int32_t pointId, int32_t instanceId) const;
+    int32_t BattlePointId() const { return battlePointId; }
+    int32_t BattleInstanceId() const { return battleInstanceId; }
+    int32_t BattlePointClanId() const { return battlePointClanId; }
+    const PointPtr& DungeonPoint() const { return _response1; }
+
+    void AddBattleRole(const RolePtr& role);
+    RolePtr GetBattleRole(int32_t instanceId) const;
+    // The troop of the role standing at a place of a side's fight line, or none.
+    TroopPtr RoleAt(bool isAttacker, uint8_t lineId, int32_t index) const;
+    void RemoveBattleRole(const RolePtr& role);
+    size_t BattleRoleCount() const { return battleRoles.size(); }
+    // The roles of a side still in the battle.
+    int32_t SideCount(bool attackers) const;
+    // The roles that joined since the last call; empty when none did.
+    std::vector<RolePtr> TryGetAddRoles();
+    size_t GetActionSize() const { return actions.size(); }
+    // The head of the queue when it can play now, taken off; none while it waits.
+    ActionPtr TryGetAction();
+
+    static bool IsEqual(const TroopPtr& a, const TroopPtr& b);
+    static bool Remove(std::vector<TroopPtr>& list, const TroopPtr& troop);
+    static int32_t GetTroopListNotNpcSize(const std::vector<TroopPtr>& list);
+    // Negative when a queues before b: troops of object type 0 or 3 first, then by time added.
+    static int32_t CompareTroopList(const TroopPtr& a, const TroopPtr& b);
+
+    IClanFightBattleView* BattleView = nullptr;
+
+    // ---- screens opened over the map
+    static constexpr int32_t BattleScene = 68071, FirstAwardScene = 68082, DungeonScene = 68090;
+    // The battle of a point; the point and its clan are kept for the battle screen.
+    void OnEnterPoint(int32_t pointId, int32_t clanId);
+    void OnFirstFightAward(int32_t pointId);
+    void OpenClanDungeonView();
+    static constexpr int8_t DonateQuery = 38;
+    void OpenDonation(
+        const std::shared_ptr<com::tolvo::messages::DonateForces>& record,
+        const std::shared_ptr<
+            std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>>>& awards);
+    int32_t EnteringPoint() const { return enterPointId_; }
+    int32_t EnteringClan() const { return enterClanId_; }
+
     // ---- the tank pool of the 3D display: one model loading at a time, a failure ends the
     // chain; an id whose model never loaded gives no tank.
     static constexpr int32_t kTankPriority = 50;
@@ -134,9 +214,38 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     int32_t cacheRealMyPointId = 0;
     int32_t cacheRealStationPointId = 0;
     bool entered_ = false;
+    int32_t enterPointId_ = 0;
+    int32_t enterClanId_ = 0;
+    int32_t awardPointId_ = 0;
+    // The open battle.
+    void clearBattle();
+    void rolesOfPoint(const PointPtr& point);
+    void queueActions(const MapRecord& r);
+    void joinRoles(const MapRecord& r);
+    void cancelDungeonRegister();
+    int32_t battlePointId = 0;
+    int32_t battleInstanceId = 0;
+    int32_t battlePointClanId = 0;
+    std::map<int32_t, RolePtr> battleRoles;
+    std::deque<ActionPtr> actions;
+    std::vector<RolePtr> addRoles;
+    JoinAction onJoinDungeon;
+    InstanceAction onRecallDungeon, onExitDungeon;
+    PointPtr _response1;
+    rx::DisposablePtr dungeonRegister_;
     std::map<int32_t, std::unique_ptr<SceneObjectPool>> _tankPoolDict;
     std::vector<int32_t> _tankIds;
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+// The dungeons' way onto the battle screen (barbarian invasions, clan copies).
+class ClanFightCtrlService final : public dispatch::IClanFightCtrl {
+  public:
+    void OnEnterDungeon(dispatch::steps::FightPoint point, const JoinAction& onJoin,
+                        const InstanceAction& onRecall, const InstanceAction& onExit) override {
+        ClanFightCtrl::Instance().OnEnterDungeon(point, onJoin, onRecall, onExit);
+    }
+    void OnExit() override { ClanFightCtrl::Instance().OnExit(); }
 };
 
 // The enter-game answer's soldier images, into the controller's tank pool.

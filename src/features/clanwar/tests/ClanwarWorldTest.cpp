@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -8,8 +9,12 @@
 
 #include "app/QXUserInfo.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "protocol/OprationNotifyListResponse.h"
+#include "protocol/OprationNotifyResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
+#include "protocol/UpdatePLayerAttributeListResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/ClanwarWorld.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/LoginRoad.h"
@@ -84,6 +89,64 @@ TEST(ClanwarWorldTest, ItsWarIsNoGuidedWarAndFillsTheControllersMirror) {
     auto point = ctrl.GetPoint(ClanwarWorld::kFirstPoint);
     ASSERT_TRUE(point && point->get_AttackTroopsMap());
     EXPECT_EQ(point->get_AttackTroopsMap()->at(1)->size(), 2u);
+}
+
+TEST(ClanwarWorldTest, APointsBattleOpensWithItsTroopsThenItsFirstActions) {
+    ClanwarWorld world;
+    auto got = Ask(world, ClanwarWorld::kEnterBattle, ClanwarWorld::kFirstPoint + 3);
+    ASSERT_EQ(got.size(), 2u);
+    std::vector<int8_t> kinds;
+    for (const auto& record : got) {
+        ASSERT_EQ(record.first, ClanwarWorld::kMapResponse);
+        msg::QX8_ClanFightMapResponse r;
+        thrift::Deserialize(r, record.second.data(), record.second.size());
+        kinds.push_back(r.get_RespType());
+        EXPECT_EQ(r.get_Point_id(), ClanwarWorld::kFirstPoint + 3)
+            << "the battle's records name it";
+        if (r.get_RespType() == ClanwarWorld::kEnterBattle) {
+            const auto& p = r.get_ClanFightPointResponse();
+            ASSERT_TRUE(p && p->get_AttackTroopsMap() && p->get_DefendTroopsMap());
+            EXPECT_TRUE(p->get_AttackTroopsMap()->count(0) && p->get_DefendTroopsMap()->count(0));
+        } else {
+            ASSERT_TRUE(r.get_TroopsActionList());
+            EXPECT_FALSE(r.get_TroopsActionList()->empty());
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<int8_t>{ClanwarWorld::kEnterBattle, ClanwarWorld::kActions}));
+    EXPECT_EQ(Ask(world, ClanwarWorld::kEnterBattle, 7).front().first, WarningRecord("").first);
+    auto left = Ask(world, ClanwarWorld::kExitBattle, ClanwarWorld::kFirstPoint + 3);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].first, ClanwarWorld::kMapResponse);
+}
+
+TEST(ClanwarWorldTest, OnlyTheCaptainEntersInAClanWithTheWarsOperationButton) {
+    ClanwarWorld world;
+    Records quiet;
+    world.OnEntered("Player", [&](const Records& records) { quiet = records; });
+    EXPECT_TRUE(quiet.empty());
+    Records got;
+    world.OnEntered(LoginRoad::kCaptainRole, [&](const Records& records) { got = records; });
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got[0].first, ClanwarWorld::kAttributesResponse);
+    msg::UpdatePLayerAttributeListResponse attributes;
+    thrift::Deserialize(attributes, got[0].second.data(), got[0].second.size());
+    ASSERT_TRUE(attributes.get_AttrList());
+    std::map<int16_t, int32_t> given;
+    for (const auto& a : *attributes.get_AttrList())
+        given[a->get_Attribute_id()] = a->get_Attribute_value();
+    EXPECT_EQ(given,
+              (std::map<int16_t, int32_t>{
+                  {static_cast<int16_t>(ClanFightCtrl::PlayerClan), ClanwarWorld::kCaptainClan},
+                  {ClanwarWorld::kForcesAttribute, ClanwarWorld::kCaptainForces}}));
+    ASSERT_EQ(got[1].first, ClanwarWorld::kButtonsResponse);
+    msg::OprationNotifyListResponse add;
+    thrift::Deserialize(add, got[1].second.data(), got[1].second.size());
+    EXPECT_EQ(add.get_RespType(), 1) << "one button added";
+    const auto& button = add.get_OprationNotifyResponse();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->get_Id(), 4070);
+    EXPECT_EQ(button->get_Type(), 21);
+    EXPECT_EQ(button->get_Cmd().value_or(""), R"({"Items":[{"Sid":68070}]})");
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#pragma once
+// The battle on one point of the war map, or on one dungeon instance (68071): the point's
+// header, the attackers' and defenders' waiting queues, the running totals, and the buttons
+// that send, recall and ask for help. Its state comes from the controller's battle feed; until
+// the 3D display plays the feed, the screen plays it headless each frame (the roles take each
+// action's forces and places), so the queue never grows without end.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "features/clanwar/controller/ClanFightCtrl.h"
+#include "framework/QXBaseBehaviour.h"
+#include "network/GameEventManager.h"
+#include "protocol/ClanFightPointResponse.h"
+#include "rx/Disposable.h"
+#include "ui/framework/QXSceneViewer.h"
+
+namespace qx::features::clanwar {
+
+class ClanFightBattleView;
+
+// One troop of a waiting queue: its name and forces; a neutral troop's card stays hidden.
+class ClanFightBattleTroopItem
+    : public QXRefThriftBehaviour<com::tolvo::messages::ClanFightTroopsResponse> {
+  public:
+    static constexpr int32_t kName = 1, kForces = 2;
+    ClanFightBattleView* Parent = nullptr;
+
+  protected:
+    void _OnInit() override;
+};
+
+class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFightPointResponse>,
+                            public IClanFightBattleView {
+  public:
+    using Record = com::tolvo::messages::ClanFightPointResponse;
+    static constexpr int32_t SceneId = 68071, ResultSceneId = 68080;
+    // Elements.
+    static constexpr int32_t kName = 1, kNpcBar = 2, kNpcText = 3, kFlag = 4, kCoolDown = 5,
+                             kDescription = 11, kGarrisonName = 12, kGarrisonTroops = 13,
+                             kNpcPanel = 14, kGarrisonPanel = 15, kFightingDesc = 16,
+                             kAttackLeader = 20, kDefendLeader = 21, kNoDefendLeader = 22,
+                             kPointParts = 40, kDungeonParts = 41, kPointParts2 = 60,
+                             kClanName = 72, kAttackers = 100, kDefenders = 200,
+                             kItemTemplate = 1000, kOwnAttack = 101, kOwnDefend = 201,
+                             kAttackEmpty = 103, kDefendEmpty = 203, kHelp = 204, kHelpTime = 205,
+                             kAttackTotal = 302, kDefendTotal = 402, kGuideHidden = 987;
+    // Constants.
+    static constexpr int32_t kClanNames = 100022, kPointTitles = 22811, kGarrisonFormat = 22812,
+                             kPairFormat = 1005, kPhaseFormats = 22701, kClanFlags = 20708,
+                             kSecondSpecial = 22804;
+    static constexpr int8_t kRecall = 5, kAskHelp = 29;
+
+    // A map point: the battle of pid, held by clan cid, is asked for.
+    void SetData(int32_t pid, int32_t cid);
+    // A dungeon instance, given whole.
+    void SetDungeonData(const std::shared_ptr<Record>& resp);
+
+    void UpdateTotalNum(int32_t attackN, int32_t defendN);
+    void TroopAdd(const TroopPtr& troop);
+    void TroopAdd(const std::vector<TroopPtr>& troops);
+    void TroopOperation(const TroopPtr& troop, bool isAttack, int32_t code);
+
+    TroopPtr GetRoleInFightLine(bool isAttacker, uint8_t lineId, int32_t index) override;
+    void ResetBattle() override;
+
+    void OnFunction(int32_t keyCode) { _OnFunction(keyCode); }
+    void _OnFunction(int keyCode) override;
+
+    OutPtr OnUpdatePoint(const InputPtr& input);
+    OutPtr OnUpdateBattleRole(const InputPtr& input);
+    OutPtr OnUpdateFight(const InputPtr& input);
+    void OnUpdate();
+
+    int32_t PointId() const { return pointId; }
+    int32_t InstanceId() const { return instanceId; }
+    int32_t CdTime() const { return cdTime; }
+    int32_t HelpCdTime() const { return helpButtonCDTime; }
+    const std::vector<TroopPtr>& Attackers() const { return r_attackers; }
+    const std::vector<TroopPtr>& Defenders() const { return r_defenders; }
+    int32_t ActionsPlayed() const { return played_; }
+
+  protected:
+    void _OnAwake() override;
+    void _OnInit() override;
+    void _OnDestroy() override;
+
+  private:
+    void ShowUIQueue();
+    void UpdateUIQueue(std::vector<TroopPtr>& list,
+                       std::vector<engine::Ref<ClanFightBattleTroopItem>>& items,
+                       int32_t listNodeId, int32_t tipsNodeId, bool isDefenders);
+    void RefreshSide(bool attackers);
+    void UpdateHelpButton();
+    void OpenResult();
+    void PlayFeed();
+    bool OwnSide() const;
+    std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
+
+    int32_t cdTime = 0;
+    int32_t pointId = 0;
+    int32_t instanceId = 0;
+    int32_t npcNum = 0;
+    int32_t helpButtonCDTime = 0;
+    int32_t showHelpCDTime = 0;
+    bool mCallAddRole = false;
+    bool mCallUpdate = false;
+    bool resultOpened_ = false;
+    int32_t played_ = 0;
+    std::vector<TroopPtr> r_attackers, r_defenders;
+    std::vector<engine::Ref<ClanFightBattleTroopItem>> wrapAttackers, wrapDefenders;
+    rx::DisposablePtr feed_;
+};
+
+void RegisterBattleView();
+
+}  // namespace qx::features::clanwar

@@ -1,0 +1,544 @@
+#include "features/clanwar/map/ClanFightMapView.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/map/ClanFightMapItem.h"
+#include "features/clanwar/map/ClanFightPointMenu.h"
+#include "framework/QXServices.h"
+#include "framework/QXTickHelper.h"
+#include "framework/SceneExtensions.h"
+#include "framework/XLogger.h"
+#include "network/GameEventConst.h"
+#include "requests/CityRequests.h"
+#include "shell/tutorial/GuideManager.h"
+#include "state/player/PlayerMgr.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
+#include "ui/framework/QXRefList.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/SceneMgr.h"
+#include "widgets/Markup.h"
+
+namespace qx::features::clanwar {
+
+namespace {
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using E = GameEventConst;
+
+constexpr int32_t kMessageComponent = 50002002, kMessagePriority = 60;
+
+void SetShown(IQXRefData& t, int32_t id, bool on) {
+    if (auto o = t.GetEngineElementSceneObject(id)) o->SetActive(on);
+}
+
+int32_t Attribute(int32_t id) { return PlayerMgr::Instance().GetAttributeI32(id); }
+
+// The point functions of the special points 1001-1003 sit apart from the rest.
+int32_t FunctionOffset(int32_t pointId) {
+    switch (pointId) {
+        case 1001:
+            return 86;
+        case 1002:
+            return 87;
+        case 1003:
+            return 88;
+        default:
+            return pointId;
+    }
+}
+}  // namespace
+
+// ---- leader card
+
+void ClanFightLeaderCard::SetLeader(int32_t headIcon, const std::string* name) {
+    auto table = RefData();
+    if (!table) return;
+    SetShown(*table, kEmpty, name == nullptr);
+    SetShown(*table, kIcon, name != nullptr);
+    if (name) Ext::SetSpriteName(*table, kIcon, headIcon);
+    Ext::SetText(*table, kName, name ? widgets::EscapeMarkup(*name) : std::string());
+}
+
+// ---- bar button
+
+void ClanFightMapMenuItem::_OnInit() {
+    auto table = RefData();
+    const auto& r = QXThriftData();
+    if (!table || !r) return;
+    if (table->Exist(kName)) Ext::SetText(*table, kName, r->get_FuncName().value_or(""));
+}
+
+void ClanFightMapMenuItem::OnFunction() {
+    const auto& r = QXThriftData();
+    if (Owner && r) Owner->OnFunction(r->get_Id() - kKeyBase);
+}
+
+// ---- the map
+
+bool& ClanFightMapView::IsSelfMoving() {
+    static bool moving = false;
+    return moving;
+}
+
+std::vector<std::pair<int32_t, GameEventHandler>> ClanFightMapView::Handlers() {
+    const auto token = Token();
+    return {
+        {E::ClanFight_Init, GameEventHandler::Bind<&ClanFightMapView::OnInit>(this, token)},
+        {E::ClanFight_Update_Alliance,
+         GameEventHandler::Bind<&ClanFightMapView::OnUpdateAlliance>(this, token)},
+        {E::ClanFight_Update_FightState,
+         GameEventHandler::Bind<&ClanFightMapView::OnUpdateFightState>(this, token)},
+    };
+}
+
+Ref<ClanFightMapItem> ClanFightMapView::GetPoint(int32_t pointId) {
+    auto table = RefData();
+    return table ? table->ProbeEngineElement<ClanFightMapItem>(kItemBase + pointId)
+                 : Ref<ClanFightMapItem>{};
+}
+
+Ref<ClanFightPointMenu> ClanFightMapView::GetMenu() {
+    auto table = RefData();
+    return table ? table->ProbeEngineElement<ClanFightPointMenu>(kMenu) : Ref<ClanFightPointMenu>{};
+}
+
+bool ClanFightMapView::IsOrdinary() {
+    auto table = RefData();
+    return table && table->Exist(kOrdinary);
+}
+
+bool ClanFightMapView::LevelTooLow() const {
+    return Attribute(ClanFightCtrl::PlayerLevel) < ConstDict::Instance().GetI32(kMinLevel, 0);
+}
+
+void ClanFightMapView::_OnAwake() {
+    QXSceneViewerNoneResponse::_OnAwake();
+    currentStationPointId = Attribute(ClanFightCtrl::StationedPointAttribute);
+    for (auto& [id, handler] : Handlers()) GameEventManager::Instance().Register(id, handler);
+}
+
+void ClanFightMapView::_OnStart() {
+    QXSceneViewerNoneResponse::_OnStart();
+    if (IsOrdinary())
+        InitMapNodes();
+    else
+        Enter();
+    if (auto table = RefData(); table && table->Exist(kGuideObject))
+        SetShown(*table, kGuideObject,
+                 shell::tutorial::GuideManager::Instance().LastestGuidId() > kGuideShown);
+    OnInitUI();
+}
+
+void ClanFightMapView::InitMapNodes() {
+    auto table = RefData();
+    if (!table) return;
+    auto pending = std::make_shared<std::deque<Ref<ClanFightMapItem>>>();
+    table->WalkValues([&](int id, const QXRefValue&) {
+        if (id > kItemBase && id < kNodeTemplate)
+            if (auto item = table->ProbeEngineElement<ClanFightMapItem>(id))
+                pending->push_back(item);
+        return true;
+    });
+    Ref<ClanFightMapView> self(this);
+    // Ten nodes a frame; bound to the screen, so a map closed meanwhile enters nothing.
+    nodeRoutine_ =
+        QXTickHelper::Repeat(QXTickHelper::Action([self, pending] {
+                                 if (!self) return;
+                                 auto t = self->RefData();
+                                 auto templ = t ? t->GetEngineElementSceneObject(kNodeTemplate)
+                                                : Ref<engine::GameObject>{};
+                                 for (int n = 0; n < kNodesPerFrame && !pending->empty(); ++n) {
+                                     auto item = pending->front();
+                                     pending->pop_front();
+                                     if (!item || !templ) continue;
+                                     auto node = TransformExtension::InstantiateChild(
+                                         Ref<engine::Transform>(&item->transform()), templ);
+                                     if (!node) continue;
+                                     node->set_name("Node");
+                                     node->SetActive(true);
+                                     item->ChangeCRefNode(node->GetComponent<IQXRefData>());
+                                 }
+                             }),
+                             1, rx::FramePoint::EndOfFrame,
+                             QXTickHelper::Condition([pending] { return pending->empty(); }), this,
+                             QXTickHelper::Action([self] {
+                                 if (!self) return;
+                                 self->nodesBuilt_ = true;
+                                 self->Enter();
+                             }));
+}
+
+void ClanFightMapView::Enter() {
+    if (entered_) return;
+    entered_ = true;
+    ClanFightCtrl::Instance().OnEnter();
+    PlayerMgr::Instance().Regist(this, ClanFightCtrl::MyPointAttribute, true);
+    PlayerMgr::Instance().Regist(this, ClanFightCtrl::StationedPointAttribute, true);
+    if (IsOrdinary()) {
+        GameEventManager::Instance().Register(
+            E::ClanFight_Update_Point,
+            GameEventHandler::Bind<&ClanFightMapView::UpdatePoint>(this, Token()));
+        pointUpdates_ = true;
+    }
+}
+
+void ClanFightMapView::_OnDestroy() {
+    IsSelfMoving() = false;
+    if (nodeRoutine_) nodeRoutine_->Dispose();
+    if (entered_) {
+        PlayerMgr::Instance().Unregist(this, ClanFightCtrl::MyPointAttribute);
+        PlayerMgr::Instance().Unregist(this, ClanFightCtrl::StationedPointAttribute);
+        if (ClanFightCtrl::HasInstance()) ClanFightCtrl::Instance().OnExit();
+    }
+    if (GameEventManager::HasInstance()) {
+        for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
+        if (pointUpdates_)
+            GameEventManager::Instance().UnRegister(
+                E::ClanFight_Update_Point,
+                GameEventHandler::Bind<&ClanFightMapView::UpdatePoint>(this, Token()));
+    }
+    QXSceneViewerNoneResponse::_OnDestroy();
+}
+
+void ClanFightMapView::OnBack() {
+    // The guided war ends only through its tutorial.
+    if (ClanFightCtrl::Instance().IsGuidWar()) return;
+    isTapClose = true;
+    QXSceneViewerNoneResponse::OnBack();
+}
+
+void ClanFightMapView::HandleGotoExtraEvent(int32_t extraId) {
+    QXSceneViewerNoneResponse::HandleGotoExtraEvent(extraId);
+    if (extraId < 1) return;
+    if (!mInited) {
+        gotoPointId = extraId;
+        return;
+    }
+    CenterOn(extraId);
+    gotoPointId = 0;
+}
+
+// ---- the points
+
+OutPtr ClanFightMapView::OnInit(const InputPtr& input) {
+    if (!input || input->param.empty()) return nullptr;
+    if (const auto* points = std::any_cast<Points>(&input->param[0])) InitPoints(*points);
+    return nullptr;
+}
+
+void ClanFightMapView::InitPoints(const Points& points) {
+    auto& ctrl = ClanFightCtrl::Instance();
+    for (const auto& [pointId, record] : points) {
+        auto item = GetPoint(pointId);
+        if (!item || !record) continue;
+        item->Parent = this;
+        if (!ctrl.IsGuidWar()) item->SetFunctionId(kPointFunctionBase + FunctionOffset(pointId));
+        item->SetQXThriftData(record);
+    }
+    mInited = true;
+    const int32_t base = ctrl.GetSelfBasePoint();
+    if (auto item = GetPoint(base)) item->SetFunctionId(kBaseFunction);
+    if (auto linked = ConstDict::Instance().GetI32Dict(kLinkedPoints))
+        for (const auto& [from, to] : *linked)
+            if (to == base) {
+                if (auto item = GetPoint(from)) item->SetFunctionId(kLinkedFunction);
+                break;
+            }
+    if (auto record = ctrl.GetPoint(base)) UpdateLeader(record->get_DefendLeader());
+    if (auto record = ctrl.GetPoint(ctrl.GetNo1Point())) UpdateLeader2(record->get_DefendLeader());
+    int32_t centre = gotoPointId;
+    gotoPointId = 0;
+    if (centre == 0) centre = Attribute(ClanFightCtrl::StationedPointAttribute);
+    if (centre == 0) centre = Attribute(ClanFightCtrl::MyPointAttribute);
+    if (centre != 0)
+        CenterOn(centre);
+    else
+        BringIntoView(base);
+    if (ctrl.IsGuidWar()) currentStationPointId = 2;
+}
+
+OutPtr ClanFightMapView::UpdatePoint(const InputPtr& input) {
+    auto record = input ? input->GetParam<PointPtr>(0) : nullptr;
+    if (!record) return nullptr;
+    const int32_t id = record->get_Point_id();
+    if (auto item = GetPoint(id)) item->SetQXThriftData(record);
+    auto& ctrl = ClanFightCtrl::Instance();
+    if (id == ctrl.GetSelfBasePoint()) UpdateLeader(record->get_DefendLeader());
+    if (id == ctrl.GetNo1Point()) UpdateLeader2(record->get_DefendLeader());
+    auto menu = GetMenu();
+    if (menu && menu->gameObject().activeSelf() && menu->PointId() == id)
+        menu->SetQXThriftData(record);
+    return nullptr;
+}
+
+void ClanFightMapView::UpdateLeader(const std::shared_ptr<msg::ClanFightPointLeader>& leader) {
+    auto table = RefData();
+    auto card = table ? table->ProbeEngineElement<ClanFightLeaderCard>(kBaseLeader)
+                      : Ref<ClanFightLeaderCard>{};
+    if (!card) return;
+    std::string name = leader ? leader->get_PlayerName().value_or("") : std::string();
+    card->SetLeader(leader ? leader->get_HeadIcon() : 0, leader ? &name : nullptr);
+}
+
+void ClanFightMapView::UpdateLeader2(const std::shared_ptr<msg::ClanFightPointLeader>& leader) {
+    auto table = RefData();
+    auto card = table ? table->ProbeEngineElement<ClanFightLeaderCard>(kNo1Leader)
+                      : Ref<ClanFightLeaderCard>{};
+    if (!card) return;
+    std::string name = leader ? leader->get_PlayerName().value_or("") : std::string();
+    card->SetLeader(leader ? leader->get_HeadIcon() : 0, leader ? &name : nullptr);
+}
+
+OutPtr ClanFightMapView::OnUpdateAlliance(const InputPtr&) {
+    for (const auto& [id, record] : ClanFightCtrl::Instance().Points())
+        if (auto item = GetPoint(id); item && item->QXThriftData()) item->UpdateAlliance();
+    return nullptr;
+}
+
+OutPtr ClanFightMapView::OnUpdateFightState(const InputPtr& input) {
+    auto table = RefData();
+    if (!table) return nullptr;
+    auto text = input ? input->GetParam<std::optional<std::string>>(0) : std::nullopt;
+    if (!text || text->empty()) {
+        SetShown(*table, kBanner, false);
+        return nullptr;
+    }
+    SetShown(*table, kBanner, true);
+    Ext::SetText(*table, kBanner, *text);
+    return nullptr;
+}
+
+// ---- moving the map
+
+void ClanFightMapView::CenterOn(int32_t pointId) {
+    auto table = RefData();
+    auto item = GetPoint(pointId);
+    if (!table || !item) return;
+    QXRefLayout::MovePanelTo(*table, kMap, Ref<engine::Transform>(&item->transform()), true,
+                             nullptr, true, 6);
+}
+
+void ClanFightMapView::BringIntoView(int32_t pointId) {
+    auto table = RefData();
+    auto item = GetPoint(pointId);
+    if (!table || !item) return;
+    QXRefLayout::MovePanelToHotArea(*table, kMap, Ref<engine::Transform>(&item->transform()), true,
+                                    nullptr, true, 12, 0.3f);
+}
+
+bool ClanFightMapView::MoveToPoint(int32_t pointId) {
+    auto item = GetPoint(pointId);
+    if (!item) return false;
+    ShowMenu(item);
+    return true;
+}
+
+void ClanFightMapView::ShowMenu(const Ref<ClanFightMapItem>& item) {
+    auto table = RefData();
+    if (!table || !item) return;
+    Ref<ClanFightMapView> self(this);
+    QXRefLayout::MovePanelToHotArea(
+        *table, kMap, Ref<engine::Transform>(&item->transform()), true,
+        [self, item] {
+            if (!self || !item) return;
+            if (auto menu = self->GetMenu()) menu->SetParent(item);
+        },
+        true, 12, 0.3f);
+}
+
+void ClanFightMapView::HideMenu() {
+    if (auto menu = GetMenu()) menu->gameObject().SetActive(false);
+}
+
+void ClanFightMapView::ShowTips(Ref<engine::GameObject>) {
+    auto table = RefData();
+    auto tip = table ? table->GetEngineElementSceneObject(kStationTip) : Ref<engine::GameObject>{};
+    if (!tip || !tip->activeSelf()) return;
+    if (auto own = tip->GetComponent<IQXRefData>()) SetShown(*own, 3, true);
+}
+
+void ClanFightMapView::HideTips(Ref<engine::GameObject>) {
+    auto table = RefData();
+    auto tip = table ? table->GetEngineElementSceneObject(kStationTip) : Ref<engine::GameObject>{};
+    if (!tip || !tip->activeSelf()) return;
+    if (auto own = tip->GetComponent<IQXRefData>()) SetShown(*own, 3, false);
+}
+
+void ClanFightMapView::ShowTipOn(int32_t tipId, int32_t pointId) {
+    auto table = RefData();
+    auto item = GetPoint(pointId);
+    auto tip = table ? table->GetEngineElementSceneObject(tipId) : Ref<engine::GameObject>{};
+    auto anchor = item ? item->GetMenuRoot() : Ref<engine::Transform>{};
+    if (!tip || !anchor) return;
+    tip->SetActive(true);
+    auto parent = anchor->parent() ? Ref<engine::Transform>(anchor->parent()) : anchor;
+    TransformExtension::Default(Ref<engine::Transform>(&tip->transform()), parent, true);
+    tip->transform().set_localPosition(anchor->localPosition());
+    if (tipId == kStationTip) CenterOn(pointId);
+}
+
+void ClanFightMapView::HideTip(int32_t tipId) {
+    if (auto table = RefData()) SetShown(*table, tipId, false);
+}
+
+void ClanFightMapView::UpdatePlayerAttribute(const AttributeValue& value, int32_t attributeType,
+                                             AttributeValueType) {
+    const auto p = static_cast<int32_t>(AttributeNumber(value));
+    if (attributeType == ClanFightCtrl::MyPointAttribute) {
+        if (p != 0 && p != Attribute(ClanFightCtrl::StationedPointAttribute))
+            ShowTipOn(kOfficeTip, p);
+        else
+            HideTip(kOfficeTip);
+        return;
+    }
+    if (attributeType == ClanFightCtrl::StationedPointAttribute) StationChanged(p);
+}
+
+void ClanFightMapView::StationChanged(int32_t p) {
+    const int32_t q = Attribute(ClanFightCtrl::MyPointAttribute);
+    if (p == 0) {
+        HideTip(kStationTip);
+        if (q != 0) ShowTipOn(kOfficeTip, q);
+        return;
+    }
+    if (currentStationPointId == 0)
+        currentStationPointId = ClanFightCtrl::Instance().GetSelfBasePoint();
+    // The march between stations is drawn by the avatar, which is not here yet: the move lands
+    // at once, and no march keeps the own-move flag set.
+    currentStationPointId = p;
+    IsSelfMoving() = false;
+    ShowTipOn(kStationTip, p);
+    if (q != 0 && q != p)
+        ShowTipOn(kOfficeTip, q);
+    else
+        HideTip(kOfficeTip);
+}
+
+// ---- buttons
+
+void ClanFightMapView::LevelTip() {
+    if (LevelTooLow()) DialogMgr::Instance().AddHint(ConstDict::Instance().Get(kLevelHint));
+}
+
+void ClanFightMapView::OpenScreen(int32_t sceneId) {
+    SceneMgr::Instance().LoadAsync(sceneId, nullptr, false, false);
+}
+
+void ClanFightMapView::_OnFunction(int keyCode) {
+    QXSceneViewerNoneResponse::_OnFunction(keyCode);
+    if (LevelTooLow()) {
+        DialogMgr::Instance().AddHint(ConstDict::Instance().Get(kLevelHint));
+        return;
+    }
+    auto& ctrl = ClanFightCtrl::Instance();
+    switch (keyCode) {
+        case 100: {
+            std::string text = ConstDict::Instance().Get(kTeamListGoto);
+            const std::string station =
+                std::to_string(Attribute(ClanFightCtrl::StationedPointAttribute));
+            for (size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at))
+                text.replace(at, 3, station), at += station.size();
+            if (!text.empty()) GotoRunner::Goto(text, GotoSource::Config, nullptr);
+            break;
+        }
+        case 101:
+            OpenScreen(68076);
+            break;
+        case 102:
+            OpenScreen(68077);
+            break;
+        case 103:
+            OpenScreen(68081);
+            break;
+        case 104:
+            OpenScreen(68079);
+            break;
+        case 105:
+            OpenScreen(68083);
+            break;
+        case 106:
+            OpenScreen(68108);
+            break;
+        case 108: {
+            auto base = ctrl.GetPoint(ctrl.GetSelfBasePoint());
+            if (!base) break;
+            if (base->get_DefendLeader())
+                OpenScreen(68088);
+            else if (ClanFightCtrl::IsValidCtrLeadPoint())
+                OpenScreen(68085);
+            else
+                DialogMgr::Instance().OpenMessage(kNoLeaderHint, false, kMessageComponent,
+                                                  kMessagePriority);
+            break;
+        }
+        case 109:
+            OpenScreen(68089);
+            break;
+        case 201: {
+            auto table = RefData();
+            auto item = GetPoint(ctrl.GetSelfDungeonPoint());
+            if (!table || !item) break;
+            QXRefLayout::MovePanelToHotArea(
+                *table, kMap, Ref<engine::Transform>(&item->transform()), true,
+                [] { ClanFightCtrl::Instance().OpenClanDungeonView(); }, true, 12, 0.3f);
+            break;
+        }
+        case 202:
+            RequestFactory::SendQX8_ClanFightRequest(kDonationQuery, 0, 0, nullptr, nullptr, 0, 0,
+                                                     0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void ClanFightMapView::OnInitUI() {
+    auto table = RefData();
+    if (!table) return;
+    if (LevelTooLow()) {
+        if (table->Exist(kLowLevel1)) Ext::SetAlpha(*table, kLowLevel1, 1);
+        if (table->Exist(kLowLevel2)) Ext::SetAlpha(*table, kLowLevel2, 1);
+        if (table->Exist(kLowLevel3)) SetShown(*table, kLowLevel3, true);
+    }
+    SetShown(*table, kBanner, false);
+    std::vector<std::shared_ptr<FunctionItem>> functions;
+    if (auto source = QXServices::Instance().GetService<IQXFunctionTable>())
+        functions = source->getFunctions(kBarGroup);
+    std::erase(functions, nullptr);
+    std::stable_sort(functions.begin(), functions.end(),
+                     [](const auto& a, const auto& b) { return a->get_Id() > b->get_Id(); });
+    if (!table->Exist(kBar) || !table->Exist(kBarCell)) return;
+    Ref<ClanFightMapView> self(this);
+    QXRefList::UpdateListRef<ClanFightMapMenuItem, std::shared_ptr<FunctionItem>>(
+        *table, kBar, kBarCell, mList, functions,
+        [self](Ref<ClanFightMapMenuItem> cell, const std::shared_ptr<FunctionItem>& record) {
+            if (!cell || !record) return;
+            cell->Owner = self.Get();
+            cell->gameObject().set_name("Function" + std::to_string(record->get_Id()));
+            cell->SetQXThriftData(record);
+        });
+    QXRefLayout::Reposition(*table, kBar, false, true);
+    if (table->Exist(kBarGrid)) QXRefLayout::Reposition(*table, kBarGrid, true, true);
+}
+
+void RegisterMapView() {
+    engine::ComponentTypes::RegisterOnce<ClanFightMapView>("ClanFightMapView");
+    engine::ComponentTypes::RegisterOnce<ClanFightLeaderCard>("ClanFightLeaderCard");
+    engine::ComponentTypes::RegisterOnce<ClanFightMapMenuItem>("ClanFightMapMenuItem");
+    QXTriggerDelegate::Register<ClanFightMapView>("OnFunction", &ClanFightMapView::OnFunction);
+    QXTriggerDelegate::Register<ClanFightMapView>("LevelTip", &ClanFightMapView::LevelTip);
+    QXTriggerDelegate::Register<ClanFightMapMenuItem>(
+        "OnFunction",
+        static_cast<void (ClanFightMapMenuItem::*)()>(&ClanFightMapMenuItem::OnFunction));
+}
+
+}  // namespace qx::features::clanwar

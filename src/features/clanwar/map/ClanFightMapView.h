@@ -1,0 +1,132 @@
+#pragma once
+// The clan war's map (68070; its guided variant 68069, whose template has no element 5000): a
+// scrollable map of the war's points, the point menu, the leaders of the own base and No. 1
+// point, the fight-state banner and a bar of function buttons. It holds no war data: it starts
+// and stops the controller and draws what the controller's events carry.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "framework/QXBaseBehaviour.h"
+#include "network/GameEventManager.h"
+#include "protocol/ClanFightPointLeader.h"
+#include "protocol/ClanFightPointResponse.h"
+#include "rx/Disposable.h"
+#include "state/StateValues.h"
+#include "ui/framework/QXSceneViewer.h"
+#include "ui/toolkit/QXNavigation.h"
+
+namespace qx::features::clanwar {
+
+class ClanFightMapItem;
+class ClanFightMapView;
+class ClanFightPointMenu;
+
+// A leader card of the map: the leader's icon and name, or the empty look without one.
+class ClanFightLeaderCard : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kIcon = 1, kName = 2, kEmpty = 3;
+    void SetLeader(int32_t headIcon, const std::string* name);
+};
+
+// A function button of the map's bar: its row's id, less the bar's base, is the screen's key.
+class ClanFightMapMenuItem : public QXMenuItem {
+  public:
+    static constexpr int32_t kName = 2;
+    static constexpr int32_t kKeyBase = 68070000;
+    ClanFightMapView* Owner = nullptr;
+    void OnFunction() override;
+
+  protected:
+    void _OnInit() override;
+};
+
+class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateListener {
+  public:
+    static constexpr int32_t SceneId = 68070, GuideSceneId = 68069;
+    // Elements.
+    static constexpr int32_t kGuideObject = 1, kMap = 3, kBanner = 4, kBaseLeader = 5,
+                             kNo1Leader = 6, kBar = 10, kBarCell = 11, kAvatar = 20, kBarGrid = 200,
+                             kChatMount = 678, kNodeTemplate = 999, kMenu = 1000, kOfficeTip = 1009,
+                             kStationTip = 1010, kOrdinary = 5000, kItemBase = 100;
+    static constexpr int32_t kLowLevel1 = 1104, kLowLevel2 = 1105, kLowLevel3 = 1106;
+    // Programmatic presses.
+    static constexpr int32_t kPointFunctionBase = 100018010, kBaseFunction = 68070701,
+                             kLinkedFunction = 68070702;
+    // Constants.
+    static constexpr int32_t kMinLevel = 41002, kLevelHint = 22753, kLinkedPoints = 22749,
+                             kNoLeaderHint = 22744, kTeamListGoto = 9019, kGuideEndGoto = 9024;
+    static constexpr int32_t kGuideShown = 11680;
+    static constexpr int8_t kBarGroup = 30;
+    static constexpr int kNodesPerFrame = 10;
+    static constexpr int8_t kDonationQuery = 38;
+
+    static bool& IsSelfMoving();
+
+    engine::Ref<ClanFightMapItem> GetPoint(int32_t pointId);
+    engine::Ref<ClanFightPointMenu> GetMenu();
+    bool MoveToPoint(int32_t pointId);
+    void ShowMenu(const engine::Ref<ClanFightMapItem>& item);
+    void HideMenu();
+    void ShowTips(engine::Ref<engine::GameObject> obj);
+    void HideTips(engine::Ref<engine::GameObject> obj);
+    void LevelTip();
+    void OpenCloud() {}
+
+    bool Inited() const { return mInited; }
+    int32_t CurrentStation() const { return currentStationPointId; }
+    bool NodesBuilt() const { return nodesBuilt_; }
+    const std::vector<engine::Ref<ClanFightMapMenuItem>>& Bar() const { return mList; }
+
+    void OnFunction(int32_t keyCode) { _OnFunction(keyCode); }
+    void _OnFunction(int keyCode) override;
+    void OnBack() override;
+    void UpdatePlayerAttribute(const AttributeValue& value, int32_t attributeType,
+                               AttributeValueType valueType) override;
+
+    OutPtr OnInit(const InputPtr& input);
+    OutPtr UpdatePoint(const InputPtr& input);
+    OutPtr OnUpdateAlliance(const InputPtr& input);
+    OutPtr OnUpdateFightState(const InputPtr& input);
+
+  protected:
+    void _OnAwake() override;
+    void _OnStart() override;
+    void _OnDestroy() override;
+    void HandleGotoExtraEvent(int32_t extraId) override;
+
+  private:
+    using Points =
+        OrderedMap<int32_t, std::shared_ptr<com::tolvo::messages::ClanFightPointResponse>>;
+    bool IsOrdinary();
+    void InitMapNodes();
+    void Enter();
+    void InitPoints(const Points& points);
+    void UpdateLeader(const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
+    void UpdateLeader2(const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
+    void CenterOn(int32_t pointId);
+    void BringIntoView(int32_t pointId);
+    void ShowTipOn(int32_t tipId, int32_t pointId);
+    void HideTip(int32_t tipId);
+    void StationChanged(int32_t station);
+    void OnInitUI();
+    bool LevelTooLow() const;
+    void OpenScreen(int32_t sceneId);
+    std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
+
+    std::vector<engine::Ref<ClanFightMapMenuItem>> mList;
+    int32_t gotoPointId = 0;
+    bool mInited = false;
+    bool isTapClose = false;
+    int32_t currentStationPointId = 0;
+    bool entered_ = false;
+    bool nodesBuilt_ = false;
+    bool pointUpdates_ = false;
+    rx::DisposablePtr nodeRoutine_;
+};
+
+void RegisterMapView();
+
+}  // namespace qx::features::clanwar

@@ -1,0 +1,464 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/QXUserInfo.h"
+#include "dispatch/ResponseParser.h"
+#include "features/clanwar/ClanwarAreas.h"
+#include "features/clanwar/battle/ClanFightBattleView.h"
+#include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/map/ClanFightMapItem.h"
+#include "features/clanwar/map/ClanFightMapView.h"
+#include "features/clanwar/map/ClanFightPointMenu.h"
+#include "network/ResponseParseHelper.h"
+#include "protocol/ClanFightPointLeader.h"
+#include "protocol/QX8_ClanFightRequest.h"
+#include "protocol/TroopsAction.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
+#include "shell/tests/ContentScreenFixture.h"
+#include "state/player/PlayerMgr.h"
+#include "testing/EngineSteps.h"
+#include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/ContentTemplates.h"
+
+namespace qx::features::clanwar::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using View = ClanFightMapView;
+using Menu = ClanFightPointMenu;
+using Item = ClanFightMapItem;
+
+constexpr int32_t kSelfClan = 1, kSelfUser = 90301;
+
+PointPtr Point(int32_t id, int32_t clan, int32_t type = 2) {
+    auto p = std::make_shared<msg::ClanFightPointResponse>(id);
+    p->set_Clan_id(clan);
+    p->set_PointType(type);
+    p->set_PointName("Point " + std::to_string(id));
+    p->set_Npc_num(4);
+    p->set_Npc_max_num(8);
+    return p;
+}
+
+std::shared_ptr<msg::ClanFightPointLeader> Leader(int32_t point, const std::string& name) {
+    auto l = std::make_shared<msg::ClanFightPointLeader>(point);
+    l->set_PlayerName(name);
+    l->set_HeadIcon(1001);
+    return l;
+}
+
+// The template's twelve points: bases 101-103 of clans 1-3, towns 104-112 in turn.
+std::vector<PointPtr> War() {
+    std::vector<PointPtr> out;
+    for (int32_t id = 101; id <= 112; ++id)
+        out.push_back(Point(id, id <= 103 ? id - 100 : 1 + id % 3, id <= 103 ? 1 : 2));
+    return out;
+}
+
+void SetAttribute(int32_t id, int32_t value) {
+    auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(static_cast<int16_t>(id));
+    r->set_Attribute_value(value);
+    PlayerMgr::Instance().Update(id, r);
+}
+
+class ClanFightMapTest : public shell::test::ContentScreenFixture {
+  protected:
+    void SetUp() override {
+        ContentScreenFixture::SetUp();
+        RegisterAll();
+        feed::UseContentResponseTypes();
+        ResponseParseHelper::Instance();
+        dispatch::ResponseParser::Create();
+        loader->Add(View::SceneId, uitest::ContentTemplate(View::SceneId));
+        loader->Add(ClanFightBattleView::SceneId,
+                    uitest::ContentTemplate(ClanFightBattleView::SceneId));
+        QXUserInfo::GameUserId() = kSelfUser;
+        SetAttribute(ClanFightCtrl::PlayerLevel, 60);
+        SetAttribute(ClanFightCtrl::PlayerClan, kSelfClan);
+        SetAttribute(ClanFightCtrl::MyPointAttribute, 0);
+        SetAttribute(ClanFightCtrl::StationedPointAttribute, 0);
+    }
+    void TearDown() override {
+        Stack().ClearAll();
+        Frames();
+        feed::DropRequests();
+        SceneFixture::TearDown();
+    }
+
+    Ref<View> Open() {
+        Ref<View> got;
+        Stack().LoadAsync(
+            View::SceneId,
+            [&got](SceneMgr::Viewer viewer) { got = Ref<View>(dynamic_cast<View*>(viewer.Get())); },
+            false, false);
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
+        ::qx::testing::StepUntil([&] { return got && got->NodesBuilt(); }, 10, scenetest::kFrame);
+        return got;
+    }
+    // A 353 framed and decoded as it arrives, to whoever handles it (the controller, while the
+    // map has entered the war).
+    static void Deliver(const MapRecord& r) {
+        const auto decoded = feed::Frame({{ClanFightCtrl::kMapResponse, &r}});
+        ASSERT_EQ(decoded.size(), 1u);
+        ResponseParseHelper::Instance().OnParse(*decoded.front());
+    }
+    static void SendMap(std::vector<PointPtr> points, int8_t kind = 0) {
+        MapRecord r;
+        r.set_RespType(kind);
+        r.set_PointList(std::make_shared<std::vector<PointPtr>>(std::move(points)));
+        Deliver(r);
+    }
+    static void SendDetails(const PointPtr& point) {
+        MapRecord r;
+        r.set_RespType(ClanFightCtrl::PointMenu);
+        r.set_ClanFightPointResponse(point);
+        Deliver(r);
+    }
+    // The kinds and points of the 189 requests sent since the last call.
+    static std::vector<std::pair<int8_t, int32_t>> Sent() {
+        std::vector<std::pair<int8_t, int32_t>> out;
+        for (const auto& rw : feed::TakeRequests())
+            if (auto r = std::dynamic_pointer_cast<msg::QX8_ClanFightRequest>(rw->request))
+                out.emplace_back(r->get_ReqType(), r->get_Point_id());
+        return out;
+    }
+    static void Click(const Ref<engine::GameObject>& button) {
+        ASSERT_TRUE(button);
+        auto trigger = button->GetComponent<QXUIEventTrigger>();
+        ASSERT_TRUE(trigger);
+        trigger->HandleTriggers(QXUIEventTrigger::EventType::OnClick);
+    }
+    // A tap on the point's node button, then the frames the map takes to bring it into view.
+    void Tap(const Ref<View>& view, int32_t point) {
+        auto item = view->GetPoint(point);
+        ASSERT_TRUE(item && item->RefData());
+        Click(item->RefData()->GetEngineElementSceneObject(Item::kButton));
+        Frames(30);
+    }
+    static std::string Text(const Ref<Item>& item, int32_t id) {
+        return Ext::GetText(*item->RefData(), id);
+    }
+    static std::string MenuText(const Ref<Menu>& menu, int32_t id) {
+        return Ext::GetText(*menu->RefData(), id);
+    }
+    static bool Active(const Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+};
+
+using Requests = std::vector<std::pair<int8_t, int32_t>>;
+
+TEST_F(ClanFightMapTest, TheMapBuildsItsNodesThenEntersAndLeavesTheWar) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->NodesBuilt());
+    for (int32_t id = 101; id <= 112; ++id) EXPECT_TRUE(view->GetPoint(id)->GetMenuRoot()) << id;
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::EnterMap, 0}}));
+    EXPECT_TRUE(ClanFightCtrl::Instance().Entered());
+    SendMap(War());
+    EXPECT_TRUE(view->Inited());
+    EXPECT_EQ(Text(view->GetPoint(107), Item::kName), "Point 107");
+    // The bar holds the map's function group, the highest id first.
+    ASSERT_EQ(view->Bar().size(), 2u);
+    EXPECT_EQ(view->Bar()[0]->gameObject().name(), "Function68070202");
+    Stack().ClearAll();
+    Frames();
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitMap, 0}}));
+    EXPECT_FALSE(ClanFightCtrl::Instance().Entered());
+}
+
+TEST_F(ClanFightMapTest, AMapClosedBeforeItsNodesAreBuiltNeverEntersTheWar) {
+    Ref<View> got;
+    Stack().LoadAsync(
+        View::SceneId,
+        [&got](SceneMgr::Viewer viewer) { got = Ref<View>(dynamic_cast<View*>(viewer.Get())); },
+        false, false);
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(got);
+    ASSERT_FALSE(got->NodesBuilt()) << "twelve nodes take two frames";
+    Stack().ClearAll();
+    Frames(5);
+    for (const auto& [kind, point] : Sent()) EXPECT_NE(kind, ClanFightCtrl::EnterMap);
+    EXPECT_FALSE(ClanFightCtrl::Instance().Entered());
+    EXPECT_TRUE(ResponseParseHelper::Instance().Handlers(ClanFightCtrl::kMapResponse).empty());
+}
+
+TEST_F(ClanFightMapTest, EachPointDrawsTheMarkersAndCountdownsItsRecordAsksFor) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto war = War();
+    war[0]->set_DefendLeader(Leader(101, "[FF0000]Ann"));
+    war[4]->set_State(2);  // 105: a fight with its seconds
+    war[4]->set_Time(600);
+    war[5]->set_State(2);  // 106: a fight without seconds
+    war[6]->set_Mass(true);
+    war[7]->set_FireEffect(true);
+    war[8]->set_CdTime(0);
+    war[9]->set_CdTime(30);
+    war[10]->set_IsMaskEventNpc(true);
+    SendMap(war);
+    struct Case {
+        int32_t point;
+        int32_t marker;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{105, Item::kTipTemplate, true}, Case{106, Item::kTipTemplate, false},
+          Case{107, Item::kMassTemplate, true}, Case{108, Item::kMassTemplate, false},
+          Case{108, Item::kFireTemplate, true}, Case{109, Item::kCdTemplate, false},
+          Case{110, Item::kCdTemplate, true}, Case{111, Item::kEventNpcTemplate, true},
+          Case{112, Item::kFireTemplate, false}})
+        EXPECT_EQ(Active(view->GetPoint(c.point)->Marker(c.marker)), c.shown)
+            << c.point << " marker " << c.marker;
+    auto tips = view->GetPoint(105)->StateTips();
+    ASSERT_TRUE(tips);
+    EXPECT_EQ(tips->Seconds(), 600);
+    EXPECT_NE(Ext::GetText(*tips->RefData(), ClanFightMapItemTips::kText).find("Under attack"),
+              std::string::npos);
+    // The own base's leader, as plain text.
+    auto card = view->RefData()->ProbeEngineElement<ClanFightLeaderCard>(View::kBaseLeader);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(Ext::GetText(*card->RefData(), ClanFightLeaderCard::kName), "[[FF0000]Ann");
+    // An update without the mark hides the marker, which stays for the next time.
+    auto update = Point(107, 2);
+    update->set_Mass(false);
+    SendMap({update}, 3);
+    auto mass = view->GetPoint(107)->Marker(Item::kMassTemplate);
+    ASSERT_TRUE(mass);
+    EXPECT_FALSE(mass->activeSelf());
+}
+
+TEST_F(ClanFightMapTest, ATapAsksForThePointAndTheMapWaitsForTheAnswerUntilItComesOrTheMenuHides) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    Sent();
+    auto menu = view->GetMenu();
+    ASSERT_TRUE(menu);
+    Tap(view, 104);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::PointMenu, 104}}));
+    EXPECT_TRUE(menu->gameObject().activeSelf());
+    EXPECT_TRUE(menu->IsRequestingMenuData());
+    Tap(view, 105);
+    EXPECT_TRUE(Sent().empty()) << "taps wait for the answer";
+    auto details = Point(104, 2);
+    details->set_DefendLeader(Leader(104, "Brann"));
+    details->set_Npc_max_num(0);
+    SendDetails(details);
+    EXPECT_FALSE(menu->IsRequestingMenuData());
+    EXPECT_EQ(MenuText(menu, Menu::kLeaderText), "Leader: Brann");
+    EXPECT_EQ(MenuText(menu, Menu::kAttackers), "0");
+    EXPECT_EQ(MenuText(menu, Menu::kDefenders), "9999");
+    EXPECT_EQ(Ext::GetSliderValue(*menu->RefData(), Menu::kEnemyBar), 0.f) << "no maximum";
+    // Hidden before its answer: the map takes taps again.
+    Tap(view, 105);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::PointMenu, 105}}));
+    view->HideMenu();
+    EXPECT_FALSE(menu->IsRequestingMenuData());
+    Tap(view, 106);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::PointMenu, 106}}));
+    // An answer that never comes: the wait ends on its own.
+    ::qx::testing::StepSeconds(Menu::kAnswerTimeout + 0.5, scenetest::kFrame);
+    EXPECT_FALSE(menu->IsRequestingMenuData());
+    view->HideMenu();
+    Tap(view, 107);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::PointMenu, 107}}));
+}
+
+TEST_F(ClanFightMapTest, TheMenuShowsTheButtonsOfThePointAndShiftsTheOuterOnesWithoutPilingUp) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto war = War();
+    war[6]->set_Clan_id(kSelfClan);  // 107: an own town offering its first-capture award
+    war[6]->set_IsShowFirstFightAwardMenu(true);
+    war[7]->set_Clan_id(kSelfClan);  // 108: an own town
+    war[8]->set_Clan_id(2);          // 109: another clan's town
+    SendMap(war);
+    auto menu = view->GetMenu();
+    ASSERT_TRUE(menu);
+    auto table = menu->RefData();
+    std::map<int32_t, engine::Vector3> home;
+    for (int32_t id : {Menu::kButton11, Menu::kButton12, Menu::kButton13, Menu::kButton14})
+        home[id] = table->GetEngineElementTransform(id)->localPosition();
+    const float offset = static_cast<float>(table->GetElement<int32_t>(Menu::kOuterOffset));
+    struct Case {
+        int32_t point;
+        std::set<int32_t> visible;
+        std::set<int32_t> shifted;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c :
+             {Case{101, {11, 14}, {}}, Case{102, {11}, {}}, Case{107, {11, 12, 13, 14}, {13, 11}},
+              Case{108, {11, 12, 14}, {12}}, Case{109, {11, 12}, {}}}) {
+            view->HideMenu();
+            Tap(view, c.point);
+            SendDetails(view->GetPoint(c.point)->QXThriftData());
+            Sent();
+            for (int32_t id : {11, 12, 13, 14}) {
+                auto button = table->GetEngineElementSceneObject(id);
+                EXPECT_EQ(button->activeSelf(), c.visible.count(id) > 0) << c.point << " " << id;
+                const float x = button->transform().localPosition().x;
+                if (!button->activeSelf()) continue;
+                EXPECT_FLOAT_EQ(x, home[id].x + (c.shifted.count(id) ? offset : 0.f))
+                    << c.point << " " << id << " round " << round;
+            }
+        }
+}
+
+TEST_F(ClanFightMapTest, TheMenuKeysRunThroughThePointAndHideTheMenuWhereTheyAct) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    auto menu = view->GetMenu();
+    Tap(view, 104);
+    SendDetails(Point(104, 2));
+    Sent();
+    menu->OnFunction(Item::kNothing);
+    EXPECT_TRUE(menu->gameObject().activeSelf()) << "103 leaves the menu open";
+    Click(menu->RefData()->GetEngineElementSceneObject(Menu::kButton12));
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::MarkPoint, 104}}));
+    EXPECT_FALSE(menu->gameObject().activeSelf());
+}
+
+TEST_F(ClanFightMapTest, ACountdownRunsOutOnTheTickAndOneOfNoSecondsHidesAtOnce) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto war = War();
+    war[4]->set_State(2);
+    war[4]->set_Time(1);
+    war[5]->set_State(2);
+    war[5]->set_Time(5);
+    SendMap(war);
+    auto tips = view->GetPoint(105)->StateTips();
+    ASSERT_TRUE(tips);
+    EXPECT_TRUE(tips->gameObject().activeSelf());
+    ::qx::testing::StepSeconds(1.5, scenetest::kFrame);
+    EXPECT_EQ(tips->Seconds(), 0);
+    EXPECT_FALSE(tips->gameObject().activeSelf());
+    // While a point's fight counts down its taps do nothing.
+    Sent();
+    Tap(view, 106);
+    EXPECT_TRUE(Sent().empty());
+    auto again = Point(106, 2);
+    again->set_State(2);
+    again->set_Time(0);
+    SendMap({again}, 3);
+    EXPECT_FALSE(view->GetPoint(106)->StateTips()->gameObject().activeSelf());
+}
+
+TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOnClosing) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    Tap(view, 104);
+    SendDetails(Point(104, 2));
+    Sent();
+    Click(view->GetMenu()->RefData()->GetEngineElementSceneObject(Menu::kButton11));
+    Ref<ClanFightBattleView> battle;
+    ::qx::testing::StepUntil(
+        [&] {
+            auto top = Stack().TopScene();
+            battle = Ref<ClanFightBattleView>(dynamic_cast<ClanFightBattleView*>(top.Get()));
+            return static_cast<bool>(battle);
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(battle);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::EnterBattle, 104}}));
+    EXPECT_FALSE(view->GetMenu()->gameObject().activeSelf());
+    EXPECT_EQ(ClanFightCtrl::Instance().BattleView, battle.Get());
+
+    // The battle: one attacker waiting and one on line 1; a neutral guard waiting and one on
+    // line 1; then the waiting attacker moves up and the guard on the line falls.
+    const auto troop = [](int32_t id, bool attacker, int32_t line, int8_t objectType) {
+        auto t = std::make_shared<msg::ClanFightTroopsResponse>();
+        t->set_TroopsId(id);
+        t->set_InstanceId(id);
+        t->set_TroopsName("T" + std::to_string(id));
+        t->set_Attank(attacker);
+        t->set_Fight_list(line);
+        t->set_ObjectType(objectType);
+        t->set_Forces(100);
+        t->set_Max_forces(100);
+        return t;
+    };
+    using Lines = OrderedMap<int8_t, std::shared_ptr<std::vector<TroopPtr>>>;
+    const auto lines = [](TroopPtr waiting, TroopPtr fighting) {
+        auto m = std::make_shared<Lines>();
+        m->insert_or_assign(0, std::make_shared<std::vector<TroopPtr>>(std::vector{waiting}));
+        m->insert_or_assign(1, std::make_shared<std::vector<TroopPtr>>(std::vector{fighting}));
+        return m;
+    };
+    auto point = Point(104, 2);
+    point->set_AttackTroopsMap(lines(troop(1, true, 0, 0), troop(2, true, 1, 0)));
+    point->set_DefendTroopsMap(lines(troop(12, false, 0, 2), troop(11, false, 1, 2)));
+    point->set_State(2);
+    point->set_Time(45);
+    MapRecord opened;
+    opened.set_RespType(ClanFightCtrl::EnterBattle);
+    opened.set_Point_id(104);
+    opened.set_ClanFightPointResponse(point);
+    Deliver(opened);
+    ASSERT_EQ(battle->Attackers().size(), 1u);
+    ASSERT_EQ(battle->Defenders().size(), 1u);
+    auto table = battle->RefData();
+    EXPECT_TRUE(table->GetEngineElementSceneObject(ClanFightBattleView::kDefendEmpty)->activeSelf())
+        << "only a neutral guard waits";
+    EXPECT_FALSE(
+        table->GetEngineElementSceneObject(ClanFightBattleView::kAttackEmpty)->activeSelf());
+    const auto action = [](int32_t id, int32_t instance, int8_t type, int32_t line) {
+        auto a = std::make_shared<msg::TroopsAction>();
+        a->set_Action_id(id);
+        a->set_InstanceId(instance);
+        a->set_ActionType(type);
+        a->set_Fight_list(line);
+        a->set_Fight_index(1);
+        return a;
+    };
+    MapRecord acts;
+    acts.set_RespType(21);
+    acts.set_Point_id(104);
+    acts.set_TroopsActionList(std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(
+        std::vector{action(1, 1, 0, 1), action(2, 11, 10, 1)}));
+    Deliver(acts);
+    Frames(10);
+    EXPECT_EQ(battle->ActionsPlayed(), 2);
+    EXPECT_EQ(ClanFightCtrl::Instance().GetActionSize(), 0u);
+    EXPECT_TRUE(battle->Attackers().empty()) << "the waiting troop moved up";
+    EXPECT_TRUE(
+        table->GetEngineElementSceneObject(ClanFightBattleView::kAttackEmpty)->activeSelf());
+    EXPECT_EQ(
+        Ext::GetText(*table->GetEngineElement<QXUIEventTrigger>(ClanFightBattleView::kAttackTotal)
+                          ->RefData(),
+                     2),
+        "2");
+    EXPECT_EQ(
+        Ext::GetText(*table->GetEngineElement<QXUIEventTrigger>(ClanFightBattleView::kDefendTotal)
+                          ->RefData(),
+                     2),
+        "1");
+    // In a fight the phase countdown shows from 30 seconds on.
+    ::qx::testing::StepSeconds(10.5, scenetest::kFrame);
+    EXPECT_FALSE(table->GetEngineElementSceneObject(ClanFightBattleView::kCoolDown)->activeSelf());
+    ::qx::testing::StepSeconds(6, scenetest::kFrame);
+    EXPECT_TRUE(table->GetEngineElementSceneObject(ClanFightBattleView::kCoolDown)->activeSelf());
+    Sent();
+    battle->OnFunction(103);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightBattleView::kRecall, 104}}));
+    battle->OnBack();
+    Frames(5);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitBattle, 104}}));
+    EXPECT_EQ(ClanFightCtrl::Instance().BattleView, nullptr);
+    EXPECT_FALSE(ClanFightCtrl::Instance().IsBattleOpen(104, 0));
+}
+}  // namespace
+}  // namespace qx::features::clanwar::test
