@@ -36,6 +36,7 @@ LATER_CONTENT=(
     "resource TextureUIImage 512003*: its bundle did not load|art: the loading screens' pictures"
     "resource TextureUIImage 9103: its bundle did not load|art: a feature notice's icon"
     "resource TextureRoleHalfImage 3100*: its bundle did not load|art: the generals' portraits"
+    "resource TextureRoleHalfImage 9500*: its bundle did not load|art: the generals' portraits (soul items)"
 )
 # Screen parts that no template has yet: "entry|the fix".
 TEMPLATE_FIXES=(

@@ -19,7 +19,7 @@ struct QX8_DungeonInfoResponse {
   1: required byte respType;
   2: optional string allyRankingInfoStr;
   3: optional string produceAllInfoStr;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "354")
 
 struct QX8_DungeonAllResponse {
   1: optional byte respType;

@@ -1,6 +1,6 @@
 struct ClanInviteListResponse {
   1: required list<ClanInviteResponse> listClan;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "202")
 
 struct ClanInviteResponse {
   1: required i32 clan_id;

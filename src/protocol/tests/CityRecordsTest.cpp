@@ -23,7 +23,7 @@ namespace {
 const std::vector<RecordRow> kCityRecords = {
     {"QX8_DungeonRequest", "request", 158},
     {"QX8_DungeonInfoRequest", "request", 196},
-    {"QX8_DungeonInfoResponse", "response", -1},
+    {"QX8_DungeonInfoResponse", "response", 354},
     {"QX8_DungeonAllResponse", "response", 319},
     {"QX8_DungeonResponse", "element", -1},
     {"QX8_DungeonBuildResponse", "element", -1},

@@ -55,7 +55,7 @@ const std::vector<RecordRow> kClanRecords = {
     {"ClanListResponse", "response", -1},
     {"ClanResponse", "response", -1},
     {"DungeonAllyResponse", "element", -1},
-    {"ClanInviteListResponse", "response", -1},
+    {"ClanInviteListResponse", "response", 202},
     {"ClanInviteResponse", "element", -1},
     {"ClanNoticeListResponse", "element", -1},
     {"ClanNoticeResponse", "element", -1},

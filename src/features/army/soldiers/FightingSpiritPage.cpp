@@ -6,7 +6,6 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/army/formation/EmbattleRules.h"
-#include "features/army/soldiers/PageDialog.h"
 #include "framework/QXLoader.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/SceneExtensions.h"
@@ -20,6 +19,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/utils/PageDialog.h"
 #include "ui/toolkit/utils/Utils.h"
 
 namespace qx::features::army {

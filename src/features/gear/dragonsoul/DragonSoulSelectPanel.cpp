@@ -25,6 +25,7 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/utils/PageDialog.h"
 #include "widgets/Scroll.h"
 #include "widgets/Widget.h"
 
@@ -39,7 +40,6 @@ using SoulItem = DragonSoulSelectPanel::SoulItem;
 constexpr char kDelayAnimation[] = "DealyAnimation", kDelayInvoke[] = "DelayInvoke";
 constexpr char kLabelAnimation[] = "LabelAnimation", kLabelAnimation1[] = "LabelAnimation1";
 constexpr char kClearGain[] = "ClearGain";
-constexpr int32_t kLoadPriority = 50;
 // The counters step at most once a frame.
 constexpr float kCountRate = 0.01f;
 }  // namespace
@@ -366,44 +366,27 @@ void DragonSoulSelectPanel::OpenFilter() {
         if (resp && resp->get_TraitList()) filterView->Init(traits(), filterPitchList);
         return;
     }
-    auto table = RefData();
-    if (!table || filterLoading_) return;
-    filterLoading_ = true;
-    auto mount = table->GetEngineElementTransform(kFilterMount);
     Ref<DragonSoulSelectPanel> self(this);
-    try {
-        QXLoader::Load<GameObject>(
-            SelectFilterView::Template, QXLResType::TemplateUIComponent,
-            QXLoader::OnLoaded<GameObject>([self, mount, traits](const Ref<GameObject>& go,
-                                                                 bool error) {
-                if (self) self->filterLoading_ = false;
-                if (error || !go) return;
-                if (!self || !mount) {
-                    engine::Destroy(Ref<engine::Object>(go));
-                    return;
-                }
-                TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount, true);
-                self->filterView = go->GetComponent<SelectFilterView>();
-                auto& view = self->filterView;
-                if (!view) return;
-                if (self->resp && self->resp->get_TraitList())
-                    view->Init(traits(), self->filterPitchList);
-                view->OperationAction = [self](int32_t operation, int32_t trait) {
-                    if (!self) return;
-                    auto& list = self->filterPitchList;
-                    const bool held = std::find(list.begin(), list.end(), trait) != list.end();
-                    if (operation == SelectFilterView::kAdd && !held) list.push_back(trait);
-                    if (operation == SelectFilterView::kRemove) std::erase(list, trait);
-                };
-                view->OnClose = [self] {
-                    if (self) self->PitchList();
-                };
-            }),
-            {}, kLoadPriority, true, false);
-    } catch (const std::exception& e) {
-        filterLoading_ = false;
-        XLogger::LogException(e);
-    }
+    LoadPageDialog<SelectFilterView>(
+        *this, kFilterMount, SelectFilterView::Template, filterLoading_,
+        [self, traits](Ref<SelectFilterView> loaded) {
+            if (!self) return;
+            self->filterView = loaded;
+            auto& view = self->filterView;
+            if (!view) return;
+            if (self->resp && self->resp->get_TraitList())
+                view->Init(traits(), self->filterPitchList);
+            view->OperationAction = [self](int32_t operation, int32_t trait) {
+                if (!self) return;
+                auto& list = self->filterPitchList;
+                const bool held = std::find(list.begin(), list.end(), trait) != list.end();
+                if (operation == SelectFilterView::kAdd && !held) list.push_back(trait);
+                if (operation == SelectFilterView::kRemove) std::erase(list, trait);
+            };
+            view->OnClose = [self] {
+                if (self) self->PitchList();
+            };
+        });
 }
 
 void DragonSoulSelectPanel::DealyAnimation() {

@@ -15,6 +15,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/QXAttributeItems.h"
+#include "ui/toolkit/utils/PageDialog.h"
 
 namespace qx::features::gear {
 
@@ -23,7 +24,6 @@ namespace msg = com::tolvo::messages;
 using Ext = QXRefDataExtension;
 using engine::GameObject;
 using engine::Ref;
-constexpr int32_t kPanelPriority = 50;
 }  // namespace
 
 void DragonSoulView1::_OnAwake() {
@@ -93,30 +93,13 @@ void DragonSoulView1::OnFunction() {
         selectPanel->Init(resp);
         return;
     }
-    auto table = RefData();
-    if (!table || panelLoading_) return;
-    panelLoading_ = true;
-    auto mount = table->GetEngineElementTransform(kPanelMount);
     Ref<DragonSoulView1> self(this);
-    try {
-        QXLoader::Load<GameObject>(
-            DragonSoulSelectPanel::Template, QXLResType::TemplateUIComponent,
-            QXLoader::OnLoaded<GameObject>([self, mount](const Ref<GameObject>& go, bool error) {
-                if (self) self->panelLoading_ = false;
-                if (error || !go) return;
-                if (!self || !mount) {
-                    engine::Destroy(Ref<engine::Object>(go));
-                    return;
-                }
-                TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount, true);
-                self->selectPanel = go->GetComponent<DragonSoulSelectPanel>();
-                if (self->selectPanel) self->selectPanel->Init(self->resp);
-            }),
-            {}, kPanelPriority, true, false);
-    } catch (const std::exception& e) {
-        panelLoading_ = false;
-        XLogger::LogException(e);
-    }
+    LoadPageDialog<DragonSoulSelectPanel>(*this, kPanelMount, DragonSoulSelectPanel::Template,
+                                          panelLoading_, [self](Ref<DragonSoulSelectPanel> panel) {
+                                              if (!self) return;
+                                              self->selectPanel = panel;
+                                              panel->Init(self->resp);
+                                          });
 }
 
 void RegisterDragonSoulView() {

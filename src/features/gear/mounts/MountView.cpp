@@ -22,6 +22,7 @@
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/utils/PageDialog.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Widget.h"
 
@@ -274,31 +275,13 @@ void MountView1::OnFunction(int32_t code) {
                 Send(kAdditions);
                 return;
             }
-            auto table = RefData();
-            if (!table || addPanelLoading_) return;
-            addPanelLoading_ = true;
-            auto mount = table->GetEngineElementTransform(kPanelMount);
             Ref<MountView1> self(this);
-            try {
-                QXLoader::Load<GameObject>(
-                    MountAddPanel::Template, QXLResType::TemplateUIComponent,
-                    QXLoader::OnLoaded<GameObject>([self, mount](const Ref<GameObject>& go,
-                                                                 bool error) {
-                        if (self) self->addPanelLoading_ = false;
-                        if (error || !go) return;
-                        if (!self || !mount) {
-                            engine::Destroy(Ref<engine::Object>(go));
-                            return;
-                        }
-                        TransformExtension::Default(Ref<Transform>(&go->transform()), mount, true);
-                        self->mountAddPanel = go->GetComponent<MountAddPanel>();
-                        Send(kAdditions);
-                    }),
-                    {}, 50, true, false);
-            } catch (const std::exception& e) {
-                addPanelLoading_ = false;
-                XLogger::LogException(e);
-            }
+            LoadPageDialog<MountAddPanel>(*this, kPanelMount, MountAddPanel::Template,
+                                          addPanelLoading_, [self](Ref<MountAddPanel> panel) {
+                                              if (!self) return;
+                                              self->mountAddPanel = panel;
+                                              Send(kAdditions);
+                                          });
             return;
         }
         default:

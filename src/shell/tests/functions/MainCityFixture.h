@@ -108,9 +108,21 @@ class MainCityFixture : public scenetest::SceneFixture {
         SceneTemplateManager::Instance().Unload();
         RegistGotoServices();
         QXServices::Instance().Regist<IGuideButtons>(buttons);
-        for (int32_t id :
-             {IMainUIView::TemplateId, FunctionManager::ConquestMapScreen, 60042, 300200})
+        for (int32_t id : {IMainUIView::TemplateId, 60042, 300200})
             loader->Add(id, uitest::ContentTemplate(id));
+        // A full screen at the conquest map's id: the map itself is the campaign feature's,
+        // which the shell does not include; its scene row is what shows the HUD.
+        loader->Add(FunctionManager::ConquestMapScreen, R"({
+            "name": "ConquestMap", "layer": 5,
+            "components": [{"type": "QXRefData"}, {"type": "QXSceneViewer"}],
+            "children": [
+                {"name": "Camera", "layer": 5,
+                 "components": [{"type": "Camera", "fields": {"orthographic": true}},
+                                {"type": "UICamera"}]},
+                {"name": "Map", "layer": 5,
+                 "components": [{"type": "Widget",
+                                 "fields": {"elementId": "1", "width": 1280, "height": 720}}]}
+            ]})");
         feed::UseContentResponseTypes();
         auto overlayTemplate = engine::Template::Parse(uitest::ContentTemplate(102), "102");
         overlayObject = overlayTemplate->Instantiate(nullptr);

@@ -10,7 +10,7 @@
 #include "framework/QXLoader.h"
 #include "ui/toolkit/utils/Utils.h"
 
-namespace qx::features::army {
+namespace qx {
 
 template <class T, class Page>
 void LoadPageDialog(Page& page, int32_t mount, int32_t templateId, bool& loading,
@@ -34,4 +34,4 @@ void LoadPageDialog(Page& page, int32_t mount, int32_t templateId, bool& loading
         QXLResType::TemplateUIComponent, {}, done);
 }
 
-}  // namespace qx::features::army
+}  // namespace qx
