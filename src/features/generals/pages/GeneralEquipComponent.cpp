@@ -286,7 +286,7 @@ void GeneralEquipComponent::_OnDestroy() {
     // Only this component's handlers: the equipment page listens to the reset too.
     for (auto& [id, h] : handlers_) GameEventManager::Instance().UnRegister(id, h);
     handlers_.clear();
-    releaseFreeze();
+    releaseStar();
     QXRefBehaviour::_OnDestroy();
 }
 
@@ -300,7 +300,7 @@ int32_t GeneralEquipComponent::code(const EquipRecord& item, int32_t held) const
 void GeneralEquipComponent::Init(const GeneralRecordPtr& general) {
     if (!general) return;
     // Another general: the card no longer waits for the old one's star.
-    if (general_ && general_->get_General_id() != general->get_General_id()) releaseFreeze();
+    if (general_ && general_->get_General_id() != general->get_General_id()) releaseStar();
     general_ = general;
     const auto& star = general->get_GeneralStarWeapon();
     if (!star || !star->get_RequiredWeapon()) return;
@@ -387,7 +387,7 @@ void GeneralEquipComponent::OnFunction(int32_t key) {
         if (onRequest) onRequest(kWearEvery);
         return;
     }
-    if (key != 2 || awaitingStar_) return;
+    if (key != 2 || AwaitingStar()) return;
     GameCache::IsOnclickAdvanced = true;
     Frozen(1);
     PlayAnimation1();
@@ -431,53 +431,10 @@ void GeneralEquipComponent::PlayAnimation2() {
     }
 }
 
-void GeneralEquipComponent::awaitStar(bool awaiting) {
-    if (awaiting == awaitingStar_) return;
-    awaitingStar_ = awaiting;
-    auto* table = ::qx::detail::ResponseTable();
-    if (awaiting) {
-        if (table) {
-            table->Regist(kWarning, this);
-            table->Regist(kWeaponAnswer, this);
-        }
-        const uint64_t request = ++starRequest_;
-        engine::Ref<GeneralEquipComponent> self(this);
-        StartRoutineWaitForSeconds(
-            kAnswerSeconds, Action([self, request] {
-                if (self && self->awaitingStar_ && self->starRequest_ == request) {
-                    XLogger::LogWarning("star-up rows: no star answer; card released");
-                    self->releaseFreeze();
-                }
-            }));
-    } else if (table) {
-        table->Unregist(kWarning, this);
-        table->Unregist(kWeaponAnswer, this);
-    }
-}
-
-void GeneralEquipComponent::releaseFreeze() {
-    if (!awaitingStar_) return;
-    awaitStar(false);
+void GeneralEquipComponent::OnStarReleased() {
     GeneralWeaponUpgradeView::OldGeneral = nullptr;
     Frozen(0);
     CheckAllWear();
-}
-
-void GeneralEquipComponent::OnParseResponse(const ResponseWrapper& rw) {
-    if (!awaitingStar_) return;
-    if (rw.responseType == kWarning) {
-        releaseFreeze();
-        return;
-    }
-    auto answer = std::dynamic_pointer_cast<msg::PlayerWeaponResponse>(rw.response);
-    if (!answer) return;
-    const auto& star = answer->get_GeneralStarWeapon();
-    // The star came: the detail screen and the result screen let the card go from here.
-    if (star && star->get_General_id() == GeneralId()) {
-        awaitStar(false);
-        return;
-    }
-    releaseFreeze();
 }
 
 void RegisterEquipComponent() {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "features/generals/pages/StarAnswerWait.h"
 #include "framework/QXBaseBehaviour.h"
 #include "framework/ResponseWrapper.h"
 #include "network/GameEventManager.h"
@@ -75,13 +76,12 @@ class GeneralEquipItem : public QXRefBehaviour, public IPackageUpdateListener<Ba
     int32_t code_ = 0;
 };
 
-class GeneralEquipComponent : public QXRefBehaviour, public IResponseParser {
+class GeneralEquipComponent : public QXRefBehaviour, public StarAnswerWait<GeneralEquipComponent> {
   public:
     static constexpr int32_t kRows = 1, kRowTemplate = 2, kWearAll = 50, kStarUp = 51;
     static constexpr int32_t kGuideBase = 1600021111;
     static constexpr int8_t kWearOne = 8, kWearEvery = 9, kStar = 6;
-    static constexpr int16_t kWarning = 27, kWeaponAnswer = 245;
-    static constexpr float kStarDelay = 0.3f, kGrowSeconds = 0.3f, kAnswerSeconds = 10.f;
+    static constexpr float kStarDelay = 0.3f, kGrowSeconds = 0.3f;
 
     std::vector<engine::Ref<GeneralEquipItem>> generalEquipItems;
     std::function<void(int8_t)> onRequest;
@@ -94,23 +94,19 @@ class GeneralEquipComponent : public QXRefBehaviour, public IResponseParser {
     void CheckAllWear();
     void PlayAnimation1();
     void PlayAnimation2();
-    bool AwaitingStar() const { return awaitingStar_; }
     int32_t GeneralId() const { return general_ ? general_->get_General_id() : 0; }
-
-    void OnParseResponse(const ResponseWrapper& rw) override;
 
   protected:
     void _OnAwake() override;
     void _OnDestroy() override;
 
   private:
+    friend class StarAnswerWait<GeneralEquipComponent>;
     int32_t code(const EquipRecord& item, int32_t held) const;
-    void awaitStar(bool awaiting);
-    void releaseFreeze();
+    // The card goes: no star is on its way.
+    void OnStarReleased();
     GeneralRecordPtr general_;
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
-    bool awaitingStar_ = false;
-    uint64_t starRequest_ = 0;
 };
 
 void RegisterEquipComponent();

@@ -361,7 +361,7 @@ void QX8GeneralEquipmentPage::_OnDestroy() {
     // Only this page's handler: the other pages listen to the reset too.
     for (auto& [id, h] : handlers_) GameEventManager::Instance().UnRegister(id, h);
     handlers_.clear();
-    releaseFreeze();
+    releaseStar();
     QXRefBehaviour::_OnDestroy();
 }
 
@@ -378,7 +378,7 @@ void QX8GeneralEquipmentPage::SetGeneral(const GeneralRecordPtr& general) {
     }
     if (General && General->get_General_id() == general->get_General_id()) return;
     // Another general: the card no longer waits for the old one's star.
-    releaseFreeze();
+    releaseStar();
     General = general;
     Init();
 }
@@ -440,7 +440,7 @@ void QX8GeneralEquipmentPage::UpdateButtonState() {
     if (!table->Exist(kButton)) return;
     auto& texts = ConstDict::Instance();
     // While the star answer is out the button stays locked.
-    animating = animating || awaitingStar_;
+    animating = animating || AwaitingStar();
     if (allWear)
         Ext::SetEventTrigger(
             *table, kButton,
@@ -459,7 +459,7 @@ void QX8GeneralEquipmentPage::LockButton() {
 }
 
 void QX8GeneralEquipmentPage::OnFunction() {
-    if (!General || anySlotAnimating() || awaitingStar_) return;
+    if (!General || anySlotAnimating() || AwaitingStar()) return;
     LockButton();
     const int32_t id = General->get_General_id();
     if (allWear) {
@@ -493,33 +493,7 @@ void QX8GeneralEquipmentPage::playWin() {
     });
 }
 
-void QX8GeneralEquipmentPage::awaitStar(bool awaiting) {
-    auto* table = ::qx::detail::ResponseTable();
-    if (awaiting == awaitingStar_) return;
-    awaitingStar_ = awaiting;
-    if (awaiting) {
-        const uint64_t request = ++starRequest_;
-        if (table) {
-            table->Regist(kWarning, this);
-            table->Regist(kWeaponAnswer, this);
-        }
-        engine::Ref<QX8GeneralEquipmentPage> self(this);
-        StartRoutineWaitForSeconds(
-            kAnswerSeconds, Action([self, request] {
-                if (self && self->awaitingStar_ && self->starRequest_ == request) {
-                    XLogger::LogWarning("equipment page: no star answer; card released");
-                    self->releaseFreeze();
-                }
-            }));
-    } else if (table) {
-        table->Unregist(kWarning, this);
-        table->Unregist(kWeaponAnswer, this);
-    }
-}
-
-void QX8GeneralEquipmentPage::releaseFreeze() {
-    if (!awaitingStar_) return;
-    awaitStar(false);
+void QX8GeneralEquipmentPage::OnStarReleased() {
     GeneralWeaponUpgradeView::OldGeneral = nullptr;
     GameEventManager::Instance().Dispatch(
         GameEventConst::General_Frozen,
@@ -527,27 +501,9 @@ void QX8GeneralEquipmentPage::releaseFreeze() {
     UpdateButtonState();
 }
 
-void QX8GeneralEquipmentPage::OnParseResponse(const ResponseWrapper& rw) {
-    if (!awaitingStar_) return;
-    if (rw.responseType == kWarning) {
-        releaseFreeze();
-        return;
-    }
-    auto answer = std::dynamic_pointer_cast<msg::PlayerWeaponResponse>(rw.response);
-    if (!answer) return;
-    const auto& star = answer->get_GeneralStarWeapon();
-    // The star arrived: the detail screen and the result screen take the freeze from here.
-    if (star && star->get_General_id() == GeneralId()) {
-        awaitStar(false);
-        return;
-    }
-    // Any other weapon answer to the star request: nothing will come to let the card go.
-    releaseFreeze();
-}
-
 void QX8GeneralEquipmentPage::OnBackground() {
     __isOnBackground = true;
-    releaseFreeze();
+    releaseStar();
 }
 
 void QX8GeneralEquipmentPage::staggered(bool upgrade, std::function<void()> onLastFinish) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "features/generals/cards/GeneralWidgets.h"
+#include "features/generals/pages/StarAnswerWait.h"
 #include "features/generals/role/GeneralRoleCreator.h"
 #include "framework/QXBaseBehaviour.h"
 #include "framework/ResponseWrapper.h"
@@ -80,7 +81,9 @@ class QX8GeneralInventoryMiniItem : public QXGeneralSlotFollower {
     void Redraw() override;
 };
 
-class QX8GeneralEquipmentPage : public QXRefBehaviour, public IGeneralPage, public IResponseParser {
+class QX8GeneralEquipmentPage : public QXRefBehaviour,
+                                public IGeneralPage,
+                                public StarAnswerWait<QX8GeneralEquipmentPage> {
   public:
     static constexpr int32_t kFirstSlot = 10, kSlotCount = 4, kButton = 20, kPotential = 21;
     static constexpr int32_t kCategory = 22, kModel = 40, kEntryAnim = 500;
@@ -90,9 +93,6 @@ class QX8GeneralEquipmentPage : public QXRefBehaviour, public IGeneralPage, publ
     static constexpr int8_t kStarUp = 6, kWearOne = 8, kWearAll = 9;
     static constexpr int32_t kWinOdd = 8001, kWinEven = 8002, kIdleOdd = 1001, kIdleEven = 1002;
     static constexpr float kSlotStagger = 0.02f;
-    // How long the frozen card waits for the star answer.
-    static constexpr float kAnswerSeconds = 10.f;
-    static constexpr int16_t kWarning = 27, kWeaponAnswer = 245;
 
     bool allWear = false;
     GeneralRecordPtr General;
@@ -110,11 +110,7 @@ class QX8GeneralEquipmentPage : public QXRefBehaviour, public IGeneralPage, publ
     void PlayUpgradeAnim(std::function<void()> onFinish);
     void ResetGeneralEquip();
     void OnHelp() {}
-    // A star request is out and the big card is frozen for it.
-    bool AwaitingStar() const { return awaitingStar_; }
     engine::Ref<QX8GeneralInventoryItem> Slot(int32_t i);
-
-    void OnParseResponse(const ResponseWrapper& rw) override;
 
   protected:
     void _OnAwake() override;
@@ -125,12 +121,11 @@ class QX8GeneralEquipmentPage : public QXRefBehaviour, public IGeneralPage, publ
     bool anySlotAnimating();
     void staggered(bool upgrade, std::function<void()> onLastFinish);
     void playWin();
-    void awaitStar(bool awaiting);
-    void releaseFreeze();
+    friend class StarAnswerWait<QX8GeneralEquipmentPage>;
+    // The big card goes: no star is on its way.
+    void OnStarReleased();
 
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
-    bool awaitingStar_ = false;
-    uint64_t starRequest_ = 0;
 };
 
 void RegisterEquipmentPage();
