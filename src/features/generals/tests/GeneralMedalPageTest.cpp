@@ -53,15 +53,10 @@ class GeneralMedalPageTest : public GeneralsFixture {
     }
     void Open() {
         Mirror({{1001}, {1002}});
-        screen = OpenScreen<GeneralInfomationView>(GeneralInfomationView::SceneId);
+        screen = OpenDetailOn(1001);
         ASSERT_TRUE(screen);
-        screen->Init(GeneralMgr::Instance().GetGenerals(),
-                     GeneralMgr::Instance().GetGeneralResponse(1001), true, 0);
-        Frames(3);
         (void)Asked();
-        screen->OnFunction(kMedalKey);
-        Frames(4);
-        page = screen->gameObject().GetComponentInChildren<Page>(true);
+        page = PressTab<Page>(*screen, kMedalKey);
         ASSERT_TRUE(page);
     }
     static std::vector<std::pair<int32_t, int32_t>> Asked() {

@@ -139,15 +139,10 @@ class GeneralSkillReviewPageTest : public GeneralsFixture {
     // 1001 (level 10) and 1002 recruited; the detail screen on 1001, the review tab pressed.
     void Open() {
         Mirror({{1001}, {1002}});
-        screen = OpenScreen<GeneralInfomationView>(GeneralInfomationView::SceneId);
+        screen = OpenDetailOn(1001);
         ASSERT_TRUE(screen);
-        screen->Init(GeneralMgr::Instance().GetGenerals(),
-                     GeneralMgr::Instance().GetGeneralResponse(1001), true, 0);
-        Frames(3);
         (void)Fetches();
-        screen->OnFunction(kReviewKey);
-        Frames(4);
-        page = screen->gameObject().GetComponentInChildren<Page>(true);
+        page = PressTab<Page>(*screen, kReviewKey);
         ASSERT_TRUE(page);
     }
     static std::vector<std::vector<int32_t>> Fetches() {

@@ -13,6 +13,7 @@
 #include "dispatch/ResponseParser.h"
 #include "engine/Loop.h"
 #include "features/generals/GeneralsAreas.h"
+#include "features/generals/detail/GeneralInfomationView.h"
 #include "network/NetMgr.h"
 #include "network/ResponseParseHelper.h"
 #include "network/tests/TableFiles.h"
@@ -107,6 +108,23 @@ class GeneralsFixture : public shell::test::ContentScreenFixture {
         auto decoded = feed::Decode(307, added);
         ASSERT_TRUE(decoded);
         PlayerBagMgr::Instance().Update(*decoded);
+    }
+
+    // The detail screen on a general of the mirror, with the mirror's generals to page through.
+    engine::Ref<GeneralInfomationView> OpenDetailOn(int32_t generalId) {
+        auto screen = OpenScreen<GeneralInfomationView>(GeneralInfomationView::SceneId);
+        if (!screen) return screen;
+        screen->Init(GeneralMgr::Instance().GetGenerals(),
+                     GeneralMgr::Instance().GetGeneralResponse(generalId), true, 0);
+        Frames(3);
+        return screen;
+    }
+    // The page a tab of the detail screen shows once pressed.
+    template <class Page>
+    engine::Ref<Page> PressTab(GeneralInfomationView& screen, int32_t key) {
+        screen.OnFunction(key);
+        Frames(4);
+        return screen.gameObject().GetComponentInChildren<Page>(true);
     }
 
     template <class T>
