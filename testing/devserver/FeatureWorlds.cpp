@@ -12,6 +12,7 @@
 #include "testing/devserver/GearWorld.h"
 #include "testing/devserver/GeneralsWorld.h"
 #include "testing/devserver/SocialWorld.h"
+#include "testing/devserver/TournamentWorld.h"
 
 namespace qx::devserver {
 
@@ -26,6 +27,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::make_unique<CampaignWorld>(city.get()));
     worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());
+    worlds.push_back(std::make_unique<TournamentWorld>());
     return worlds;
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+// The tournament screens as the client runs them: the built content's templates, tables and
+// constants, the real screen stack, answers taken through the response parser, and the requests
+// as they leave.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/QXUserInfo.h"
+#include "dispatch/ResponseParser.h"
+#include "features/tournament/TournamentAreas.h"
+#include "network/ResponseParseHelper.h"
+#include "protocol/QX8_CrossServiceFightRequest.h"
+#include "shell/tests/ContentScreenFixture.h"
+#include "testing/EngineSteps.h"
+#include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
+#include "ui/framework/tests/ContentTemplates.h"
+#include "ui/toolkit/item/ItemData6.h"
+
+namespace qx::features::tournament::test {
+
+namespace msg = com::tolvo::messages;
+
+// A contest request as it left: its type, sub-operation and the player it names.
+struct Sent {
+    int16_t type = 0;
+    int32_t reqType = -1, userId = 0;
+    bool operator==(const Sent&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const Sent& s) {
+    return o << "{" << s.type << " req " << s.reqType << " user " << s.userId << "}";
+}
+
+class TournamentFixture : public shell::test::ContentScreenFixture {
+  protected:
+    static constexpr int32_t kOwnId = 90001;
+
+    void SetUp() override {
+        ContentScreenFixture::SetUp();
+        RegisterAll();
+        feed::UseContentResponseTypes();
+        ResponseParseHelper::Instance();
+        dispatch::ResponseParser::Create();
+        for (int32_t id : {68094, ItemData6::TemplateId})
+            loader->Add(id, uitest::ContentTemplate(id));
+        QXUserInfo::GameUserId() = kOwnId;
+    }
+    void TearDown() override {
+        Stack().ClearAll();
+        Frames();
+        feed::DropRequests();
+        SceneFixture::TearDown();
+    }
+
+    // The answer as the client takes it, then a few frames for the screens it opens.
+    static void Route(int16_t type, const thrift::Record& record) {
+        auto decoded = feed::Frame({{type, &record}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+        Frames(5);
+    }
+    static std::vector<Sent> Requests() {
+        std::vector<Sent> out;
+        for (const auto& rw : feed::TakeRequests()) {
+            Sent s;
+            s.type = rw->requestType;
+            if (auto r =
+                    std::dynamic_pointer_cast<msg::QX8_CrossServiceFightRequest>(rw->request)) {
+                s.reqType = r->get_ReqType();
+                s.userId = r->get_UserId();
+            }
+            out.push_back(s);
+        }
+        return out;
+    }
+};
+
+}  // namespace qx::features::tournament::test

@@ -1,0 +1,122 @@
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "features/tournament/contest/LegendOfEmpireView1.h"
+#include "features/tournament/tests/TournamentFixture.h"
+#include "protocol/PlayerRegister.h"
+#include "protocol/QX8_CrossServiceFightResponse.h"
+#include "protocol/ThisServerTopPlayer.h"
+#include "protocol/WarningResponse.h"
+#include "requests/RequestFactory.h"
+#include "testing/devserver/TournamentWorld.h"
+#include "thrift/Protocol.h"
+#include "widgets/Events.h"
+
+namespace qx::features::tournament::test {
+namespace {
+
+using devserver::TournamentWorld;
+using engine::Ref;
+using Records = std::vector<std::pair<int16_t, std::string>>;
+constexpr const char* kRole = "Captain";
+
+Records Ask(TournamentWorld& world, int8_t reqType, int32_t userId = 0) {
+    msg::QX8_CrossServiceFightRequest r(reqType);
+    r.set_UserId(userId);
+    ParsedRequest parsed;
+    parsed.type = TournamentWorld::kContestRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(kRole, parsed, [&](const Records& records) {
+        got.insert(got.end(), records.begin(), records.end());
+    }));
+    return got;
+}
+
+template <class T>
+std::shared_ptr<T> Decode(const Records& got, int16_t type) {
+    for (const auto& [t, bytes] : got)
+        if (t == type) {
+            auto r = std::make_shared<T>();
+            thrift::Deserialize(*r, bytes.data(), bytes.size());
+            return r;
+        }
+    return nullptr;
+}
+
+TEST(TournamentWorldTest, TheRegistrationStageAnswersRegistersOnceAndWorshipsEachPlayerOnce) {
+    TournamentWorld world;
+    const int32_t rival = TournamentWorld::TopPlayers()[1].userId;
+    struct Case {
+        int8_t reqType;
+        int32_t userId;
+        int answered;  // the answer's kind, -1 a warning
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{1, 0, -1}, Case{7, rival, 0},
+                          Case{7, rival, -1}, Case{7, 12345, -1}, Case{4, 0, -1}}) {
+        auto got = Ask(world, c.reqType, c.userId);
+        ASSERT_EQ(got.size(), 1u) << int(c.reqType);
+        if (c.answered < 0) {
+            EXPECT_EQ(got[0].first, 27) << int(c.reqType);
+            continue;
+        }
+        auto a = Decode<msg::QX8_CrossServiceFightResponse>(got, TournamentWorld::kContestResponse);
+        ASSERT_TRUE(a && a->get_PlayerRegister()) << int(c.reqType);
+        EXPECT_EQ(a->get_RespType(), c.answered);
+        EXPECT_EQ(a->get_ShowType(), TournamentWorld::kRegistrationStage);
+    }
+    EXPECT_TRUE(world.Registered(kRole));
+    EXPECT_EQ(world.Worshipped(kRole), std::set<int32_t>{rival});
+    // The stage as it stands now: registered, the rival's card worshipped.
+    auto stage = Decode<msg::QX8_CrossServiceFightResponse>(Ask(world, 0),
+                                                            TournamentWorld::kContestResponse);
+    ASSERT_TRUE(stage);
+    const auto& reg = stage->get_PlayerRegister();
+    EXPECT_EQ(reg->get_RegisterState(), 1);
+    ASSERT_EQ(reg->get_ThisServerTopPlayerList()->size(), 3u);
+    for (const auto& p : *reg->get_ThisServerTopPlayerList())
+        EXPECT_EQ(p->get_IsWorship(), p->get_UserId() == rival ? 1 : 0) << p->get_UserId();
+}
+
+class TournamentWorldScreenTest : public TournamentFixture {
+  protected:
+    TournamentWorld world;
+    // What the client sent, asked of the world, its answers taken as the client takes them.
+    void Serve() {
+        for (const auto& rw : feed::TakeRequests()) {
+            auto r = std::dynamic_pointer_cast<msg::QX8_CrossServiceFightRequest>(rw->request);
+            ASSERT_TRUE(r);
+            for (const auto& [type, bytes] : Ask(world, r->get_ReqType(), r->get_UserId())) {
+                if (type != TournamentWorld::kContestResponse) continue;
+                msg::QX8_CrossServiceFightResponse a;
+                thrift::Deserialize(a, bytes.data(), bytes.size());
+                Route(type, a);
+            }
+        }
+    }
+};
+
+TEST_F(TournamentWorldScreenTest, TheWorldsStageOpensTheScreenAndItsButtonsReachTheWorld) {
+    RequestFactory::SendQX8_CrossServiceFightRequest(TournamentWorld::kStage, nullptr, 0, 0, 0, 0,
+                                                     0, 0, 0);
+    Serve();
+    auto view = Stack().Get<LegendOfEmpireView1>(LegendOfEmpireView1::SceneId);
+    ASSERT_TRUE(view);
+    auto panel = Ref<UIGroupCtrl_Second>(dynamic_cast<UIGroupCtrl_Second*>(view->Panel()));
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->items.size(), TournamentWorld::TopPlayers().size());
+
+    auto touch = widgets::SimulatedInput::Click("RegisterSecond");
+    ASSERT_TRUE(touch) << touch.blockedBy;
+    panel->items[2]->OnFunction(LegendOfEmpireModelItem::kWorshipCode);
+    Serve();
+    EXPECT_TRUE(world.Registered(kRole));
+    EXPECT_EQ(world.Worshipped(kRole), std::set<int32_t>{TournamentWorld::TopPlayers()[2].userId});
+    EXPECT_EQ(view->Shown()->get_RegisterState(), 1);
+    EXPECT_EQ(panel->items[2]->Reponse->get_IsWorship(), 1);
+}
+
+}  // namespace
+}  // namespace qx::features::tournament::test

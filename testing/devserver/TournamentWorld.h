@@ -1,0 +1,53 @@
+#pragma once
+// The tournaments' part of the dev game server. The cross-server contest stands at its
+// registration stage: three of this server's best players (the first is the walks' captain), a
+// day and a half to the stage's end, round 3. Request 210: 0 answers the stage (374 kind 0, stage
+// 1), 1 registers (374 kind 1 with the new state; a second time is refused), 7 worships a top
+// player once (the stage again, with that card worshipped); a player off the list, a second
+// worship and the later stages' sub-operations are refused with a warning.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "testing/devserver/FeatureWorld.h"
+
+namespace qx::devserver {
+
+class TournamentWorld final : public FeatureWorld {
+  public:
+    static constexpr int16_t kContestRequest = 210, kContestResponse = 374;
+    static constexpr int8_t kStage = 0, kRegister = 1, kWorship = 7;
+    static constexpr int8_t kRegistrationStage = 1;
+    static constexpr int32_t kCountdown = 129600, kRound = 3;
+
+    struct TopPlayer {
+        int32_t userId;
+        const char* name;
+        int32_t portrait;
+        const char* progress;
+    };
+    static const std::vector<TopPlayer>& TopPlayers();
+
+    std::string Name() const override { return "tournament"; }
+    std::vector<int16_t> RequestTypes() const override { return {kContestRequest}; }
+    bool OnRequest(const std::string& role, const ParsedRequest& request,
+                   const Reply& reply) override;
+
+    bool Registered(const std::string& role);
+    std::set<int32_t> Worshipped(const std::string& role);
+
+  private:
+    struct Role {
+        bool registered = false;
+        std::set<int32_t> worshipped;
+    };
+    std::string Stage(const Role& r) const;
+
+    std::mutex lock_;
+    std::map<std::string, Role> roles_;
+};
+
+}  // namespace qx::devserver
