@@ -8,6 +8,11 @@
 #include "protocol/QX8_CrossServiceFightResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/ThisServerTopPlayer.h"
+#include "protocol/TopPlayerResponse.h"
+#include "protocol/TopRequest.h"
+#include "protocol/TopResponse.h"
+#include "protocol/TopTypeResponse.h"
+#include "protocol/TopWorshipResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
 
@@ -21,6 +26,34 @@ constexpr const char* kAlreadyRegistered = "You are already registered for this 
 constexpr const char* kNoSuchPlayer = "That player is not among this server's best.";
 constexpr const char* kAlreadyWorshipped = "You have already worshipped that player today.";
 constexpr const char* kNotOpen = "That part of the contest has not begun.";
+constexpr const char* kNoSuchType = "There is no such ranking.";
+constexpr const char* kWorshippedType = "You have already paid your respects there today.";
+const char* const kRankedNames[] = {"Lady Qiu", "Iron Wen", "Old Bai",   "Captain",
+                                    "Ma Su",    "Zhou Li",  "Tian Feng", "Han Dang",
+                                    "Lu Kai",   "Wei Yan",  "Cao Ren",   "Xu Sheng"};
+
+using Players = std::vector<std::shared_ptr<msg::TopPlayerResponse>>;
+
+// A type's players, best first; the captain fourth, others' rank changes varied.
+std::shared_ptr<Players> Ranked(int8_t type, int n) {
+    auto out = std::make_shared<Players>();
+    for (int i = 0; i < n; ++i) {
+        const std::string name = kRankedNames[i % 12];
+        const int32_t user = name == "Captain" ? LoginRoad::kUserId : 91000 + i;
+        const int32_t change = i == 0 ? 0 : i == 1 ? -1000 : (i % 2 ? -i : i);
+        auto p = std::make_shared<msg::TopPlayerResponse>(
+            i + 1, (type == 1 ? "Power " : "Level ") + std::to_string((type == 1 ? 90000 : 60) - i),
+            user, name, change, 1001 + i);
+        out->push_back(p);
+    }
+    return out;
+}
+
+std::shared_ptr<msg::TopTypeResponse> Type(int8_t id) {
+    const char* names[] = {"", "Power", "Level", "Renown"};
+    return std::make_shared<msg::TopTypeResponse>(id, std::string(names[id]),
+                                                  std::string(names[id]) + " ranking");
+}
 
 std::shared_ptr<msg::QX8_ResourceResponse> Award(const char* name, int32_t id, int32_t num) {
     auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
@@ -80,8 +113,60 @@ std::string TournamentWorld::Stage(const Role& r) const {
     return RecordBytes(a);
 }
 
+std::set<int8_t> TournamentWorld::WorshippedTypes(const std::string& role) {
+    std::lock_guard g(lock_);
+    return roles_[role].worshippedTypes;
+}
+
+bool TournamentWorld::OnTop(const ParsedRequest& request, Role& r, std::unique_lock<std::mutex>& g,
+                            const Reply& reply) {
+    auto asked = ReadRequest<msg::TopRequest>(request);
+    if (!asked) return false;
+    const int8_t kind = asked->get_ReqType();
+    if (kind == kTopWorship) {
+        const int8_t type = asked->get_Worship_type();
+        const bool known = type >= kPowerType && type <= kRenownType;
+        const bool again = r.worshippedTypes.contains(type);
+        if (known && !again) r.worshippedTypes.insert(type);
+        g.unlock();
+        if (!known || again) reply({WarningRecord(!known ? kNoSuchType : kWorshippedType)});
+        return true;
+    }
+    msg::TopResponse a(kind == kTopTypes ? kTopTypes : kTopOneType);
+    if (kind == kTopTypes) {
+        auto types = std::make_shared<std::vector<std::shared_ptr<msg::TopTypeResponse>>>();
+        for (int8_t t : {kPowerType, kLevelType, kRenownType}) types->push_back(Type(t));
+        (*types)[0]->set_Top(Ranked(kPowerType, 12));
+        a.set_Top(types);
+        auto leaders = std::make_shared<std::vector<std::shared_ptr<msg::TopWorshipResponse>>>();
+        for (int8_t t : {kPowerType, kLevelType, kRenownType}) {
+            auto w = std::make_shared<msg::TopWorshipResponse>(
+                t, std::string("First in ") + Type(t)->get_Type_name().value_or(""), 91000 + t,
+                std::string(kRankedNames[t - 1]), 1001 + t, 40 + 10 * t, 0);
+            w->set_State(r.worshippedTypes.contains(t) ? 1 : 0);
+            leaders->push_back(w);
+        }
+        a.set_TopWorshipList(leaders);
+    } else if (kind >= kPowerType && kind <= kRenownType) {
+        auto type = Type(kind);
+        type->set_Top(Ranked(kind, kind == kRenownType ? 0 : 8));
+        a.set_TopTypeResponse(type);
+    } else {
+        g.unlock();
+        reply({WarningRecord(kNoSuchType)});
+        return true;
+    }
+    g.unlock();
+    reply({{kTopResponse, RecordBytes(a)}});
+    return true;
+}
+
 bool TournamentWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                                 const Reply& reply) {
+    if (request.type == kTopRequest) {
+        std::unique_lock g(lock_);
+        return OnTop(request, roles_[role], g, reply);
+    }
     auto asked = ReadRequest<msg::QX8_CrossServiceFightRequest>(request);
     if (!asked) return false;
     std::unique_lock g(lock_);

@@ -5,6 +5,10 @@
 // 1), 1 registers (374 kind 1 with the new state; a second time is refused), 7 worships a top
 // player once (the stage again, with that card worshipped); a player off the list, a second
 // worship and the later stages' sub-operations are refused with a warning.
+// The leaderboards (request 83): 0 answers three types (381 kind 0; only the first carries its
+// twelve players, the captain among them; the third has nobody) and three leaders to worship (the
+// second already worshipped); a type id answers that type's players (381 kind 1); 100 worships a
+// leader's type once (nothing comes back; a second time is refused).
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -19,6 +23,9 @@ namespace qx::devserver {
 class TournamentWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kContestRequest = 210, kContestResponse = 374;
+    static constexpr int16_t kTopRequest = 83, kTopResponse = 381;
+    static constexpr int8_t kTopTypes = 0, kTopOneType = 1, kTopWorship = 100;
+    static constexpr int8_t kPowerType = 1, kLevelType = 2, kRenownType = 3;
     static constexpr int8_t kStage = 0, kRegister = 1, kWorship = 7;
     static constexpr int8_t kRegistrationStage = 1;
     static constexpr int32_t kCountdown = 129600, kRound = 3;
@@ -32,19 +39,24 @@ class TournamentWorld final : public FeatureWorld {
     static const std::vector<TopPlayer>& TopPlayers();
 
     std::string Name() const override { return "tournament"; }
-    std::vector<int16_t> RequestTypes() const override { return {kContestRequest}; }
+    std::vector<int16_t> RequestTypes() const override { return {kContestRequest, kTopRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 
     bool Registered(const std::string& role);
     std::set<int32_t> Worshipped(const std::string& role);
+    // The leaderboard types the role has worshipped.
+    std::set<int8_t> WorshippedTypes(const std::string& role);
 
   private:
     struct Role {
         bool registered = false;
         std::set<int32_t> worshipped;
+        std::set<int8_t> worshippedTypes{kLevelType};
     };
     std::string Stage(const Role& r) const;
+    bool OnTop(const ParsedRequest& request, Role& r, std::unique_lock<std::mutex>& g,
+               const Reply& reply);
 
     std::mutex lock_;
     std::map<std::string, Role> roles_;

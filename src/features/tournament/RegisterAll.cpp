@@ -1,6 +1,7 @@
 #include "features/tournament/TournamentAreas.h"
 #include "features/tournament/contest/LegendOfEmpireManager.h"
 #include "features/tournament/contest/LegendOfEmpireView1.h"
+#include "features/tournament/rankings/RankingView.h"
 
 namespace qx::features::tournament {
 
@@ -11,6 +12,13 @@ void Register() {
 }
 }  // namespace contest
 
-void RegisterAll() { contest::Register(); }
+namespace rankings {
+void Register() { RegisterRankingView(); }
+}  // namespace rankings
+
+void RegisterAll() {
+    contest::Register();
+    rankings::Register();
+}
 
 }  // namespace qx::features::tournament

@@ -11,4 +11,9 @@ namespace contest {
 void Register();
 }  // namespace contest
 
+namespace rankings {
+// The leaderboards 60203 with their type tabs 6020301, rows and the worship panel 60204.
+void Register();
+}  // namespace rankings
+
 }  // namespace qx::features::tournament

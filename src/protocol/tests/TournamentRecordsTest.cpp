@@ -53,7 +53,7 @@ const std::vector<RecordRow> kTournamentRecords = {
     {"NewCrossWeedOutPlayerResponse", "element", -1},
     {"NewCrossWeedOutScoreRankPlayerResponse", "element", -1},
     {"TopRequest", "request", 83},
-    {"TopResponse", "response", -1},
+    {"TopResponse", "response", 381},
     {"TopTypeResponse", "element", -1},
     {"TopPlayerResponse", "element", -1},
     {"TopWorshipResponse", "element", -1},

@@ -8,7 +8,7 @@ struct TopResponse {
   2: optional list<TopTypeResponse> top;
   3: optional list<TopWorshipResponse> topWorshipList;
   4: optional TopTypeResponse topTypeResponse;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "381")
 
 struct TopTypeResponse {
   1: required byte resp;

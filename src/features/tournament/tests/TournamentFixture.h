@@ -14,6 +14,7 @@
 #include "features/tournament/TournamentAreas.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/QX8_CrossServiceFightRequest.h"
+#include "protocol/TopRequest.h"
 #include "shell/tests/ContentScreenFixture.h"
 #include "testing/EngineSteps.h"
 #include "testing/feed/ResponseFeed.h"
@@ -25,7 +26,7 @@ namespace qx::features::tournament::test {
 
 namespace msg = com::tolvo::messages;
 
-// A contest request as it left: its type, sub-operation and the player it names.
+// A request as it left: its type, sub-operation and the player (a worship: the type) it names.
 struct Sent {
     int16_t type = 0;
     int32_t reqType = -1, userId = 0;
@@ -45,7 +46,7 @@ class TournamentFixture : public shell::test::ContentScreenFixture {
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();
-        for (int32_t id : {68094, ItemData6::TemplateId})
+        for (int32_t id : {68094, 60203, 6020301, 60204, 6020401, ItemData6::TemplateId})
             loader->Add(id, uitest::ContentTemplate(id));
         QXUserInfo::GameUserId() = kOwnId;
     }
@@ -63,6 +64,14 @@ class TournamentFixture : public shell::test::ContentScreenFixture {
         dispatch::ResponseParser::Instance().parse(*decoded.front());
         Frames(5);
     }
+    template <class View>
+    engine::Ref<View> Open(int32_t id) {
+        engine::Ref<View> got;
+        Stack().LoadAsync<View>(id, [&got](engine::Ref<View> v) { got = v; });
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
+        Frames(3);
+        return got;
+    }
     static std::vector<Sent> Requests() {
         std::vector<Sent> out;
         for (const auto& rw : feed::TakeRequests()) {
@@ -72,6 +81,9 @@ class TournamentFixture : public shell::test::ContentScreenFixture {
                     std::dynamic_pointer_cast<msg::QX8_CrossServiceFightRequest>(rw->request)) {
                 s.reqType = r->get_ReqType();
                 s.userId = r->get_UserId();
+            } else if (auto t = std::dynamic_pointer_cast<msg::TopRequest>(rw->request)) {
+                s.reqType = t->get_ReqType();
+                s.userId = t->get_Worship_type();
             }
             out.push_back(s);
         }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -8,8 +9,14 @@
 #include "protocol/PlayerRegister.h"
 #include "protocol/QX8_CrossServiceFightResponse.h"
 #include "protocol/ThisServerTopPlayer.h"
+#include "protocol/TopPlayerResponse.h"
+#include "protocol/TopRequest.h"
+#include "protocol/TopResponse.h"
+#include "protocol/TopTypeResponse.h"
+#include "protocol/TopWorshipResponse.h"
 #include "protocol/WarningResponse.h"
 #include "requests/RequestFactory.h"
+#include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/TournamentWorld.h"
 #include "thrift/Protocol.h"
 #include "widgets/Events.h"
@@ -78,6 +85,59 @@ TEST(TournamentWorldTest, TheRegistrationStageAnswersRegistersOnceAndWorshipsEac
     ASSERT_EQ(reg->get_ThisServerTopPlayerList()->size(), 3u);
     for (const auto& p : *reg->get_ThisServerTopPlayerList())
         EXPECT_EQ(p->get_IsWorship(), p->get_UserId() == rival ? 1 : 0) << p->get_UserId();
+}
+
+Records AskTop(TournamentWorld& world, int8_t reqType, int8_t worshipType = 0) {
+    msg::TopRequest r(reqType);
+    r.set_Worship_type(worshipType);
+    ParsedRequest parsed;
+    parsed.type = TournamentWorld::kTopRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(kRole, parsed, [&](const Records& records) {
+        got.insert(got.end(), records.begin(), records.end());
+    }));
+    return got;
+}
+
+TEST(TournamentWorldTest, TheLeaderboardsAnswerTheirTypesEachTypeAndAWorshipOncePerType) {
+    TournamentWorld world;
+    auto types = Decode<msg::TopResponse>(AskTop(world, 0), TournamentWorld::kTopResponse);
+    ASSERT_TRUE(types && types->get_Top() && types->get_TopWorshipList());
+    EXPECT_EQ(types->get_RespType(), 0);
+    ASSERT_EQ(types->get_Top()->size(), 3u);
+    // Only the first type comes with its players; the captain is among them.
+    const auto& first = types->get_Top()->front()->get_Top();
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->size(), 7u);
+    EXPECT_TRUE(std::any_of(first->begin(), first->end(), [](const auto& p) {
+        return p->get_User_id() == devserver::LoginRoad::kUserId;
+    }));
+    EXPECT_FALSE((*types->get_Top())[1]->get_Top());
+    struct Case {
+        int8_t reqType, worshipType;
+        int players;  // -1 a warning, -2 nothing back
+    };
+    for (const Case& c : {Case{2, 0, 8}, Case{3, 0, 0}, Case{9, 0, -1}, Case{100, 1, -2},
+                          Case{100, 1, -1}, Case{100, 2, -1}, Case{100, 7, -1}}) {
+        auto got = AskTop(world, c.reqType, c.worshipType);
+        const std::string what = std::to_string(c.reqType) + "/" + std::to_string(c.worshipType);
+        if (c.players == -2) {
+            EXPECT_TRUE(got.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(got.size(), 1u) << what;
+        if (c.players == -1) {
+            EXPECT_EQ(got[0].first, 27) << what;
+            continue;
+        }
+        auto a = Decode<msg::TopResponse>(got, TournamentWorld::kTopResponse);
+        ASSERT_TRUE(a && a->get_TopTypeResponse()) << what;
+        EXPECT_EQ(a->get_RespType(), 1);
+        EXPECT_EQ(a->get_TopTypeResponse()->get_Resp(), c.reqType);
+        EXPECT_EQ(static_cast<int>(a->get_TopTypeResponse()->get_Top()->size()), c.players) << what;
+    }
+    EXPECT_EQ(world.WorshippedTypes(kRole), (std::set<int8_t>{1, 2}));
 }
 
 class TournamentWorldScreenTest : public TournamentFixture {

@@ -1,0 +1,132 @@
+#pragma once
+// The leaderboards: one tab per ranking type the server offers, the chosen type's players on
+// seven recycled rows with rank, medal, value, titles and rank change, the player's own rank,
+// and the worship panel for the leaders the player has not paid respect to yet. The row, the
+// tab and the worship panel serve the other ranking screens too.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/QXBaseBehaviour.h"
+#include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/SupportWindowBackButtonView.h"
+
+namespace com::tolvo::messages {
+class TopPlayerResponse;
+class TopResponse;
+class TopTypeResponse;
+class TopWorshipResponse;
+}  // namespace com::tolvo::messages
+
+namespace qx::features::tournament {
+
+using TopPlayerPtr = std::shared_ptr<com::tolvo::messages::TopPlayerResponse>;
+using TopTypePtr = std::shared_ptr<com::tolvo::messages::TopTypeResponse>;
+using TopWorshipPtr = std::shared_ptr<com::tolvo::messages::TopWorshipResponse>;
+using TopWorshipList = std::shared_ptr<std::vector<TopWorshipPtr>>;
+
+// One ranking type's tab.
+class RankingTypeItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t TemplateId = 6020301;
+    static constexpr int32_t kName = 1, kTrigger = 2;
+    TopTypePtr Response;
+    std::function<void(RankingTypeItem&)> OnItemClick;
+
+    void Init(const TopTypePtr& type);
+    // The type's players arrived: kept, and shown as if the tab were chosen again.
+    void UpdateData(const TopTypePtr& type);
+    void OnFunction();
+    void OnSelection();
+    // Whether the tab is being shown for its own answer (which must not ask again).
+    bool Answered() const { return answered_; }
+
+  private:
+    bool answered_ = false;
+};
+
+// One player of a ranking.
+class RankingItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kName = 1, kMedal = 2, kRank = 3, kTopName = 4, kIcon = 5, kExtra = 6,
+                             kArrow = 7, kChange = 8, kChangeLabel = 9, kConciseIcon = 15,
+                             kTitle1 = 401, kTitle2 = 402;
+    static constexpr int32_t kMedals = 100030, kUnchangedText = 6080, kNewText = 6081;
+    static constexpr int32_t kConciseRankText = 7101, kConciseUnit = 6270;
+    static constexpr int32_t kUpArrow = 40010020, kDownArrow = 40010010, kNew = -1000;
+
+    TopPlayerPtr Response;
+    std::function<void(RankingItem&)> OnItemClick;
+    engine::Color c1{1, 1, 1, 1}, c2{0.94f, 0.16f, 0.94f, 1}, c3{1, 1, 1, 1},
+        c4{1, 0.71f, 0.28f, 1};
+
+    void Init(const TopPlayerPtr& entry);
+    // The compact form other screens use.
+    void ConciseInit(const TopPlayerPtr& entry);
+    void OnFunction();
+
+  private:
+    void ShowMedal(int32_t rank);
+    void ShowTitles();
+};
+
+// One leader to worship.
+class WorshipItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t TemplateId = 6020401;
+    static constexpr int32_t kButton = 1, kCard = 2, kName = 3, kPower = 4, kTitle = 5, kCount = 6;
+    static constexpr int32_t kWorshipCode = 100, kPowerAttribute = 105;
+    static constexpr int8_t kWorshipRequest = 100;
+    TopWorshipPtr Response;
+
+    void Init(const TopWorshipPtr& record);
+    void UpdateData(const TopWorshipPtr& record);
+    void LoadPlayerModel();
+    void OnFunction(int32_t code);
+};
+
+// The worship panel: its slots 1, 2, 3 ... take the leaders in order.
+class RankingWorshipView : public SupportWindowBackButtonView {
+  public:
+    static constexpr int32_t TemplateId = 60204;
+    std::vector<engine::Ref<WorshipItem>> wItems;
+
+    void Init(const TopWorshipList& list);
+    void Hide();
+};
+
+class RankingView : public QXSceneViewer<com::tolvo::messages::TopResponse> {
+  public:
+    static constexpr int32_t SceneId = 60203;
+    static constexpr int32_t kValue = 3, kEmpty = 5, kTabs = 10, kList = 20, kFirstRow = 100,
+                             kRows = 7, kScroll = 200, kOwnRank = 201, kWorshipMount = 999,
+                             kRowTemplate = 199;
+    static constexpr int32_t kNotRanked = 2021, kOwnRankText = 2121;
+    static constexpr int8_t kTypes = 0, kOneType = 1;
+
+    std::vector<engine::Ref<RankingTypeItem>> typeItems;
+    engine::Ref<RankingWorshipView> worshipView;
+
+    void TypeButtonClick(RankingTypeItem& tab);
+    void InitList(const std::vector<TopPlayerPtr>& players);
+    void ReadyClear();
+    void RankItemClick(RankingItem& row);
+    void OpenWorshipView();
+
+  protected:
+    void _OnAwake() override;
+    void _OnStart() override;
+    void _OnInit() override;
+
+  private:
+    engine::Ref<RankingItem> Row(int32_t index);
+    void OnRowShown(engine::GameObject& item, int realIndex);
+    std::vector<TopPlayerPtr> shown_;
+    TopWorshipList worships_;
+    bool loadingWorship_ = false;
+};
+
+void RegisterRankingView();
+
+}  // namespace qx::features::tournament
