@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
+#include "protocol/GeneralPlayerRanking.h"
+#include "protocol/GeneralRankingType.h"
 #include "protocol/PlayerRegister.h"
 #include "protocol/QX8_CrossServiceFightRequest.h"
 #include "protocol/QX8_CrossServiceFightResponse.h"
+#include "protocol/QX8_GeneralRankingRequest.h"
+#include "protocol/QX8_GeneralRankingResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/ThisServerTopPlayer.h"
 #include "protocol/TopPlayerResponse.h"
@@ -118,6 +123,58 @@ std::set<int8_t> TournamentWorld::WorshippedTypes(const std::string& role) {
     return roles_[role].worshippedTypes;
 }
 
+bool TournamentWorld::OnRace(const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralRankingRequest>(request);
+    if (!asked) return false;
+    msg::QX8_GeneralRankingResponse a(asked->get_ReqType());
+    if (asked->get_ReqType() == kRaces) {
+        auto races = std::make_shared<std::vector<std::shared_ptr<msg::GeneralRankingType>>>();
+        const std::pair<const char*, int32_t> shapes[] = {
+            {"Cavalry race", 30 * 86400}, {"Archer race", 10}, {"Spear race", 0}};
+        int32_t id = 1;
+        for (const auto& [name, second] : shapes) {
+            auto r = std::make_shared<msg::GeneralRankingType>();
+            r->set_Race_type(id++);
+            r->set_Name(std::string(name));
+            r->set_Second(second);
+            races->push_back(r);
+        }
+        a.set_RankingTypeList(races);
+    } else if (asked->get_ReqType() == kRacePlayers) {
+        const int32_t race = asked->get_Race_type();
+        if (race < 1 || race > 3) {
+            reply({WarningRecord(kNoSuchType)});
+            return true;
+        }
+        if (race != 3) {
+            auto players =
+                std::make_shared<std::vector<std::shared_ptr<msg::GeneralPlayerRanking>>>();
+            const int n = race == 1 ? 9 : 2;
+            for (int i = 0; i < n; ++i) {
+                auto p = std::make_shared<msg::GeneralPlayerRanking>(i % 3 - 1);
+                p->set_UserId(i == 2 ? LoginRoad::kUserId : 92000 + i);
+                p->set_UserName(std::string(kRankedNames[(i + 2) % 12]));
+                p->set_Icon(1001 + i);
+                p->set_Ranking(i + 1);
+                p->set_Content("Stars " + std::to_string(30 - i) +
+                               (race == 1 ? "&Level " + std::to_string(60 - i) : std::string()));
+                if (i < 3)
+                    p->set_Resource(
+                        std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                            std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{
+                                Award("Gold", 20001, 300 - 100 * i)}));
+                players->push_back(p);
+            }
+            a.set_PlayerRankingList(players);
+        }
+    } else {
+        reply({WarningRecord(kNoSuchType)});
+        return true;
+    }
+    reply({{kRaceResponse, RecordBytes(a)}});
+    return true;
+}
+
 bool TournamentWorld::OnTop(const ParsedRequest& request, Role& r, std::unique_lock<std::mutex>& g,
                             const Reply& reply) {
     auto asked = ReadRequest<msg::TopRequest>(request);
@@ -163,6 +220,7 @@ bool TournamentWorld::OnTop(const ParsedRequest& request, Role& r, std::unique_l
 
 bool TournamentWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                                 const Reply& reply) {
+    if (request.type == kRaceRequest) return OnRace(request, reply);
     if (request.type == kTopRequest) {
         std::unique_lock g(lock_);
         return OnTop(request, roles_[role], g, reply);

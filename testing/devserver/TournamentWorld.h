@@ -9,6 +9,8 @@
 // twelve players, the captain among them; the third has nobody) and three leaders to worship (the
 // second already worshipped); a type id answers that type's players (381 kind 1); 100 worships a
 // leader's type once (nothing comes back; a second time is refused).
+// The general ranking (request 246): 0 answers three races (382 kind 0: a month left, ten
+// seconds left, closed); 1 with a race answers its players (382 kind 1: nine, two, or no list).
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -26,6 +28,8 @@ class TournamentWorld final : public FeatureWorld {
     static constexpr int16_t kTopRequest = 83, kTopResponse = 381;
     static constexpr int8_t kTopTypes = 0, kTopOneType = 1, kTopWorship = 100;
     static constexpr int8_t kPowerType = 1, kLevelType = 2, kRenownType = 3;
+    static constexpr int16_t kRaceRequest = 246, kRaceResponse = 382;
+    static constexpr int8_t kRaces = 0, kRacePlayers = 1;
     static constexpr int8_t kStage = 0, kRegister = 1, kWorship = 7;
     static constexpr int8_t kRegistrationStage = 1;
     static constexpr int32_t kCountdown = 129600, kRound = 3;
@@ -39,7 +43,9 @@ class TournamentWorld final : public FeatureWorld {
     static const std::vector<TopPlayer>& TopPlayers();
 
     std::string Name() const override { return "tournament"; }
-    std::vector<int16_t> RequestTypes() const override { return {kContestRequest, kTopRequest}; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kContestRequest, kTopRequest, kRaceRequest};
+    }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 
@@ -55,6 +61,7 @@ class TournamentWorld final : public FeatureWorld {
         std::set<int8_t> worshippedTypes{kLevelType};
     };
     std::string Stage(const Role& r) const;
+    static bool OnRace(const ParsedRequest& request, const Reply& reply);
     bool OnTop(const ParsedRequest& request, Role& r, std::unique_lock<std::mutex>& g,
                const Reply& reply);
 

@@ -1,6 +1,7 @@
 #include "features/tournament/TournamentAreas.h"
 #include "features/tournament/contest/LegendOfEmpireManager.h"
 #include "features/tournament/contest/LegendOfEmpireView1.h"
+#include "features/tournament/rankings/GeneralRankingView.h"
 #include "features/tournament/rankings/RankingView.h"
 
 namespace qx::features::tournament {
@@ -13,7 +14,10 @@ void Register() {
 }  // namespace contest
 
 namespace rankings {
-void Register() { RegisterRankingView(); }
+void Register() {
+    RegisterRankingView();
+    RegisterGeneralRankingView();
+}
 }  // namespace rankings
 
 void RegisterAll() {

@@ -12,7 +12,8 @@ void Register();
 }  // namespace contest
 
 namespace rankings {
-// The leaderboards 60203 with their type tabs 6020301, rows and the worship panel 60204.
+// The leaderboards 60203 with their type tabs 6020301, rows and the worship panel 60204; the
+// general ranking 60205.
 void Register();
 }  // namespace rankings
 

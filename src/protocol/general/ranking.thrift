@@ -8,4 +8,4 @@ struct QX8_GeneralRankingResponse {
   2: optional list<GeneralRankingType> rankingTypeList;
   3: optional list<GeneralPlayerRanking> playerRankingList;
   4: optional GeneralRankingAttacthInfo rankingAttacthInfo;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "382")

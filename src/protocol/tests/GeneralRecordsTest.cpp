@@ -82,7 +82,7 @@ const std::vector<RecordRow> kGeneralRecords = {
     {"QX8_GeneralSkillRequest", "request", 150},
     {"QX8_GeneralSkillAllResponse", "response", 311},
     {"QX8_GeneralRankingRequest", "request", 246},
-    {"QX8_GeneralRankingResponse", "response", -1},
+    {"QX8_GeneralRankingResponse", "response", 382},
     {"QX8_GeneralSoulRequest", "request", 154},
     {"QX8_GeneralSoulAllResponse", "response", 315},
     {"QX8_GeneralSoulResponse", "element", -1},

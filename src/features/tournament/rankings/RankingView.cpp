@@ -69,14 +69,36 @@ void RankingTypeItem::OnSelection() {
         trigger->HandleTriggers(true, false);
 }
 
-// ---- a row
+// ---- what rows share
 
-void RankingItem::ShowMedal(int32_t rank) {
-    auto table = RefData();
-    if (!table) return;
-    Ext::SetSpriteName(*table, kMedal,
+void rankrow::ShowMedal(IQXRefData& table, int32_t element, int32_t rank) {
+    Ext::SetSpriteName(table, element,
                        rank <= 3 ? ConstDict::Instance().GetI32DictValue(kMedals, rank, 0) : 0);
 }
+
+void rankrow::ShowChange(IQXRefData& table, int32_t contrast, const ChangeLook& look) {
+    const bool labelled = contrast == kNew || contrast == 0;
+    Ext::SetVisiable(table, kChangeLabel, labelled);
+    Ext::SetVisiable(table, kArrow, !labelled);
+    Ext::SetVisiable(table, kChange, !labelled);
+    if (labelled) {
+        const bool fresh = contrast == kNew;
+        Ext::SetText(table, kChangeLabel,
+                     ConstDict::Instance().Get(fresh ? kNewText : kUnchangedText));
+        Ext::SetGradientColor(table, kChangeLabel, fresh ? look.newTop : look.sameTop,
+                              fresh ? look.newBottom : look.sameBottom);
+        return;
+    }
+    const bool up = contrast > 0;
+    Ext::SetSpriteName(table, kArrow, up ? look.upSprite : look.downSprite);
+    if (look.turned)
+        if (auto arrow = table.GetEngineElementTransform(kArrow))
+            arrow->set_localEulerAngles(engine::Vector3(0, 0, up ? 90.f : -90.f));
+    Ext::SetText(table, kChange, std::to_string(contrast));
+    Ext::SetColor(table, kChange, up ? engine::Color(0, 1, 0, 1) : engine::Color(1, 0, 0, 1));
+}
+
+// ---- a row
 
 void RankingItem::ShowTitles() {
     auto table = RefData();
@@ -105,29 +127,12 @@ void RankingItem::Init(const TopPlayerPtr& entry) {
     Ext::SetColor(*table, kName,
                   IsOwn(e.get_User_id()) ? Utils::GetMineNameColor()
                                          : Utils::GetGameColor(GameColorEnum::DBDBDB));
-    ShowMedal(e.get_Top_id());
+    rankrow::ShowMedal(*table, kMedal, e.get_Top_id());
     Ext::SetText(*table, kRank, std::to_string(e.get_Top_id()));
     Ext::SetText(*table, kTopName, widgets::EscapeMarkup(e.get_Top_name().value_or(std::string())));
     QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kIcon, e.get_User_icon());
     Ext::SetText(*table, kExtra, std::string());
-    const int32_t change = e.get_Contrast();
-    const bool labelled = change == kNew || change == 0;
-    Ext::SetVisiable(*table, kChangeLabel, labelled);
-    Ext::SetVisiable(*table, kArrow, !labelled);
-    Ext::SetVisiable(*table, kChange, !labelled);
-    if (labelled) {
-        Ext::SetText(*table, kChangeLabel,
-                     ConstDict::Instance().Get(change == kNew ? kNewText : kUnchangedText));
-        Ext::SetGradientColor(*table, kChangeLabel, change == kNew ? c1 : c3,
-                              change == kNew ? c2 : c4);
-    } else {
-        const bool up = change > 0;
-        Ext::SetSpriteName(*table, kArrow, up ? kUpArrow : kDownArrow);
-        if (auto arrow = table->GetEngineElementTransform(kArrow))
-            arrow->set_localEulerAngles(engine::Vector3(0, 0, up ? 90.f : -90.f));
-        Ext::SetText(*table, kChange, std::to_string(change));
-        Ext::SetColor(*table, kChange, up ? engine::Color(0, 1, 0, 1) : engine::Color(1, 0, 0, 1));
-    }
+    rankrow::ShowChange(*table, e.get_Contrast(), {kUpArrow, kDownArrow, true, c1, c2, c3, c4});
     ShowTitles();
 }
 
@@ -136,7 +141,7 @@ void RankingItem::ConciseInit(const TopPlayerPtr& entry) {
     auto table = RefData();
     if (!table || !entry) return;
     const auto& e = *entry;
-    ShowMedal(e.get_Top_id());
+    rankrow::ShowMedal(*table, kMedal, e.get_Top_id());
     Ext::SetText(*table, kRank,
                  e.get_Top_id() < 4
                      ? std::string()

@@ -26,6 +26,20 @@ using TopTypePtr = std::shared_ptr<com::tolvo::messages::TopTypeResponse>;
 using TopWorshipPtr = std::shared_ptr<com::tolvo::messages::TopWorshipResponse>;
 using TopWorshipList = std::shared_ptr<std::vector<TopWorshipPtr>>;
 
+// What every ranking row shares: the medal of ranks 1 to 3 (int map 100030; sprite 0 for
+// others) and the rank change (elements 7 arrow, 8 number, 9 the label of -1000 and 0).
+namespace rankrow {
+inline constexpr int32_t kMedals = 100030, kArrow = 7, kChange = 8, kChangeLabel = 9;
+inline constexpr int32_t kUnchangedText = 6080, kNewText = 6081, kNew = -1000;
+struct ChangeLook {
+    int32_t upSprite, downSprite;
+    bool turned;  // the arrow turned a quarter up or down
+    engine::Color newTop, newBottom, sameTop, sameBottom;
+};
+void ShowMedal(IQXRefData& table, int32_t element, int32_t rank);
+void ShowChange(IQXRefData& table, int32_t contrast, const ChangeLook& look);
+}  // namespace rankrow
+
 // One ranking type's tab.
 class RankingTypeItem : public QXRefBehaviour {
   public:
@@ -50,11 +64,12 @@ class RankingTypeItem : public QXRefBehaviour {
 class RankingItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kName = 1, kMedal = 2, kRank = 3, kTopName = 4, kIcon = 5, kExtra = 6,
-                             kArrow = 7, kChange = 8, kChangeLabel = 9, kConciseIcon = 15,
-                             kTitle1 = 401, kTitle2 = 402;
-    static constexpr int32_t kMedals = 100030, kUnchangedText = 6080, kNewText = 6081;
+                             kArrow = rankrow::kArrow, kChange = rankrow::kChange,
+                             kChangeLabel = rankrow::kChangeLabel, kConciseIcon = 15, kTitle1 = 401,
+                             kTitle2 = 402;
+    static constexpr int32_t kUnchangedText = rankrow::kUnchangedText, kNewText = rankrow::kNewText;
     static constexpr int32_t kConciseRankText = 7101, kConciseUnit = 6270;
-    static constexpr int32_t kUpArrow = 40010020, kDownArrow = 40010010, kNew = -1000;
+    static constexpr int32_t kUpArrow = 40010020, kDownArrow = 40010010;
 
     TopPlayerPtr Response;
     std::function<void(RankingItem&)> OnItemClick;
@@ -67,7 +82,6 @@ class RankingItem : public QXRefBehaviour {
     void OnFunction();
 
   private:
-    void ShowMedal(int32_t rank);
     void ShowTitles();
 };
 

@@ -14,6 +14,7 @@
 #include "features/tournament/TournamentAreas.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/QX8_CrossServiceFightRequest.h"
+#include "protocol/QX8_GeneralRankingRequest.h"
 #include "protocol/TopRequest.h"
 #include "shell/tests/ContentScreenFixture.h"
 #include "testing/EngineSteps.h"
@@ -26,7 +27,8 @@ namespace qx::features::tournament::test {
 
 namespace msg = com::tolvo::messages;
 
-// A request as it left: its type, sub-operation and the player (a worship: the type) it names.
+// A request as it left: its type, sub-operation and the player it names (a worship: the
+// leaderboard type; a race ranking: the race).
 struct Sent {
     int16_t type = 0;
     int32_t reqType = -1, userId = 0;
@@ -46,7 +48,7 @@ class TournamentFixture : public shell::test::ContentScreenFixture {
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();
-        for (int32_t id : {68094, 60203, 6020301, 60204, 6020401, ItemData6::TemplateId})
+        for (int32_t id : {68094, 60203, 6020301, 60204, 6020401, 60205, ItemData6::TemplateId})
             loader->Add(id, uitest::ContentTemplate(id));
         QXUserInfo::GameUserId() = kOwnId;
     }
@@ -84,6 +86,10 @@ class TournamentFixture : public shell::test::ContentScreenFixture {
             } else if (auto t = std::dynamic_pointer_cast<msg::TopRequest>(rw->request)) {
                 s.reqType = t->get_ReqType();
                 s.userId = t->get_Worship_type();
+            } else if (auto g =
+                           std::dynamic_pointer_cast<msg::QX8_GeneralRankingRequest>(rw->request)) {
+                s.reqType = g->get_ReqType();
+                s.userId = g->get_Race_type();
             }
             out.push_back(s);
         }
