@@ -2,6 +2,7 @@
 #include "features/tournament/contest/LegendOfEmpireManager.h"
 #include "features/tournament/contest/LegendOfEmpireView1.h"
 #include "features/tournament/rankings/GeneralRankingView.h"
+#include "features/tournament/rankings/RankViewV2.h"
 #include "features/tournament/rankings/RankingView.h"
 
 namespace qx::features::tournament {
@@ -17,6 +18,7 @@ namespace rankings {
 void Register() {
     RegisterRankingView();
     RegisterGeneralRankingView();
+    RegisterRankViewV2();
 }
 }  // namespace rankings
 

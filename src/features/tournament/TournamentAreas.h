@@ -13,7 +13,7 @@ void Register();
 
 namespace rankings {
 // The leaderboards 60203 with their type tabs 6020301, rows and the worship panel 60204; the
-// general ranking 60205.
+// general ranking 60205; the leaderboard other features open, 68117.
 void Register();
 }  // namespace rankings
 

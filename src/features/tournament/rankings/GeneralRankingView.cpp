@@ -141,13 +141,7 @@ void GeneralRankingView::_OnAwake() {
     auto table = RefData();
     if (!table) return;
     Ext::SetVisiable(*table, kList, false);
-    for (int32_t k = 0; k < kRows; ++k) {
-        if (table->GetEngineElementTransform(kFirstRow + k)) continue;
-        auto row = Ext::Instantiate<GeneralRankingItem>(*table, kList, kRowTemplate);
-        if (!row) break;
-        row->gameObject().set_name("Row" + std::to_string(k));
-        table->SetElement(kFirstRow + k, Ref<engine::GameObject>(&row->gameObject()));
-    }
+    rankrow::MakeRows<GeneralRankingItem>(*table, kList, kRowTemplate, kFirstRow, kRows);
     Ref<GeneralRankingView> self(this);
     RegisterInvokable(kResort, [self] {
         if (!self) return;
@@ -224,11 +218,7 @@ void GeneralRankingView::InitList() {
     auto wrap = table->GetEngineElement<widgets::WrapList>(kList, false);
     if (!wrap) return;
     const int n = static_cast<int>(players_.size());
-    QXUtils::SetActiveSafe(wrap, true);
-    wrap->SortAlphabetically();
-    // An equal minimum and maximum would leave the range unbounded.
-    wrap->minIndex = n == 1 ? -1 : 1 - n;
-    wrap->maxIndex = 0;
+    rankrow::PrepareList(*wrap, n);
     Ref<GeneralRankingView> self(this);
     for (int32_t k = 0; k < kRows; ++k) {
         auto row = Row(k);

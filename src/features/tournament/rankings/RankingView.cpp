@@ -234,25 +234,109 @@ void RankingWorshipView::Hide() {
     wItems.clear();
 }
 
-// ---- the screen
+// ---- what both leaderboards share
+
+void rankrow::PrepareList(widgets::WrapList& wrap, int n) {
+    QXUtils::SetActiveSafe(engine::Ref<widgets::WrapList>(&wrap), true);
+    wrap.SortAlphabetically();
+    // An equal minimum and maximum would leave the range unbounded.
+    wrap.minIndex = n == 1 ? -1 : 1 - n;
+    wrap.maxIndex = 0;
+}
+
+void TopBoard::ReadyClear() {
+    auto table = RefData();
+    if (!table) return;
+    for (int32_t k = 0; k < kRows; ++k)
+        if (auto go = table->GetEngineElementSceneObject(kFirstRow + k)) go->SetActive(false);
+}
+
+void TopBoard::ShowTypes(const msg::TopResponse& record) {
+    worships_ = record.get_TopWorshipList();
+    if (worships_ && std::any_of(worships_->begin(), worships_->end(),
+                                 [](const TopWorshipPtr& w) { return w && w->get_State() == 0; }))
+        OpenWorshipView();
+    const auto& types = record.get_Top();
+    if (!types) return;
+    Ref<TopBoard> self(this);
+    Ext::UpdateListPoolUnitRef<RankingTypeItem, TopTypePtr>(
+        *this, kTabs, RankingTypeItem::TemplateId, QXLResType::TemplateUIComponent, typeItems,
+        *types,
+        Ext::SetMethod<RankingTypeItem, TopTypePtr>(
+            [self](const Ref<RankingTypeItem>& tab, const TopTypePtr& type) {
+                if (!tab) return;
+                tab->OnItemClick = [self](RankingTypeItem& t) {
+                    if (self) self->TypeButtonClick(t);
+                };
+                tab->Init(type);
+            }),
+        Ext::OnFinish([self] {
+            if (self && !self->typeItems.empty() && self->typeItems.front())
+                self->typeItems.front()->OnSelection();
+        }));
+}
+
+bool TopBoard::ShowType(const TopTypePtr& type) {
+    if (!type) return false;
+    for (auto& tab : typeItems)
+        if (tab && tab->Response && tab->Response->get_Resp() == type->get_Resp()) {
+            tab->UpdateData(type);
+            return true;
+        }
+    return false;
+}
+
+bool TopBoard::ChooseType(RankingTypeItem& tab, int32_t emptyElement) {
+    auto table = RefData();
+    if (!table || !tab.Response) return false;
+    const auto& type = *tab.Response;
+    Ext::SetText(*table, kValue, type.get_Type_value().value_or(std::string()));
+    const bool empty = !type.get_Top() || type.get_Top()->empty();
+    Ext::SetVisiable(*table, emptyElement, empty);
+    if (!empty) return true;
+    ReadyClear();
+    // The type's own answer shows what it brought, even nothing; only a choice asks.
+    if (!tab.Answered()) RequestFactory::SendTopRequest(type.get_Resp(), 0);
+    return false;
+}
+
+void TopBoard::OpenWorshipView() {
+    if (worshipView) {
+        worshipView->gameObject().SetActive(true);
+        worshipView->Init(worships_);
+        return;
+    }
+    auto table = RefData();
+    if (!table || loadingWorship_) return;
+    loadingWorship_ = true;
+    Ref<TopBoard> self(this);
+    Ext::InstantiatePoolUnit<RankingWorshipView>(
+        *table, kWorshipMount, RankingWorshipView::TemplateId, QXLResType::TemplateUIComponent,
+        Callback<void(Ref<RankingWorshipView>)>([self](const Ref<RankingWorshipView>& panel) {
+            if (!panel) return;
+            if (!self) {
+                engine::Destroy(Ref<engine::Object>(&panel->gameObject()));
+                return;
+            }
+            self->loadingWorship_ = false;
+            self->worshipView = panel;
+            panel->transform().set_localPosition(engine::Vector3());
+            panel->Init(self->worships_);
+        }));
+}
+
+// ---- the leaderboards
 
 void RankingView::_OnAwake() {
-    QXSceneViewer::_OnAwake();
+    TopBoard::_OnAwake();
     auto table = RefData();
     if (!table) return;
     Ext::SetVisiable(*table, kList, false);
-    // The seven rows the list recycles, made once from the row template.
-    for (int32_t k = 0; k < kRows; ++k) {
-        if (table->GetEngineElementTransform(kFirstRow + k)) continue;
-        auto row = Ext::Instantiate<RankingItem>(*table, kList, kRowTemplate);
-        if (!row) break;
-        row->gameObject().set_name("Row" + std::to_string(k));
-        table->SetElement(kFirstRow + k, Ref<engine::GameObject>(&row->gameObject()));
-    }
+    rankrow::MakeRows<RankingItem>(*table, kList, kRowTemplate, kFirstRow, kRows);
 }
 
 void RankingView::_OnStart() {
-    QXSceneViewer::_OnStart();
+    TopBoard::_OnStart();
     ReadyClear();
     RequestFactory::SendTopRequest(kTypes, 0);
 }
@@ -264,66 +348,18 @@ Ref<RankingItem> RankingView::Row(int32_t index) {
     return go ? go->GetComponent<RankingItem>() : Ref<RankingItem>();
 }
 
-void RankingView::ReadyClear() {
-    for (int32_t k = 0; k < kRows; ++k)
-        if (auto row = Row(k)) row->gameObject().SetActive(false);
-}
-
 void RankingView::_OnInit() {
-    QXSceneViewer::_OnInit();
+    TopBoard::_OnInit();
     const auto& record = QXThriftData();
     if (!record) return;
-    auto table = RefData();
-    if (!table) return;
-    if (record->get_RespType() == kTypes) {
-        worships_ = record->get_TopWorshipList();
-        if (worships_ &&
-            std::any_of(worships_->begin(), worships_->end(),
-                        [](const TopWorshipPtr& w) { return w && w->get_State() == 0; }))
-            OpenWorshipView();
-        if (const auto& types = record->get_Top()) {
-            Ref<RankingView> self(this);
-            Ext::UpdateListPoolUnitRef<RankingTypeItem, TopTypePtr>(
-                *this, kTabs, RankingTypeItem::TemplateId, QXLResType::TemplateUIComponent,
-                typeItems, *types,
-                Ext::SetMethod<RankingTypeItem, TopTypePtr>(
-                    [self](const Ref<RankingTypeItem>& tab, const TopTypePtr& type) {
-                        if (!tab) return;
-                        tab->OnItemClick = [self](RankingTypeItem& t) {
-                            if (self) self->TypeButtonClick(t);
-                        };
-                        tab->Init(type);
-                    }),
-                Ext::OnFinish([self] {
-                    if (self && !self->typeItems.empty() && self->typeItems.front())
-                        self->typeItems.front()->OnSelection();
-                }));
-        }
-    } else if (record->get_RespType() == kOneType) {
-        const auto& type = record->get_TopTypeResponse();
-        if (!type) return;
-        for (auto& tab : typeItems)
-            if (tab && tab->Response && tab->Response->get_Resp() == type->get_Resp()) {
-                tab->UpdateData(type);
-                break;
-            }
-    }
+    if (record->get_RespType() == kTypes)
+        ShowTypes(*record);
+    else if (record->get_RespType() == kOneType)
+        ShowType(record->get_TopTypeResponse());
 }
 
 void RankingView::TypeButtonClick(RankingTypeItem& tab) {
-    auto table = RefData();
-    if (!table || !tab.Response) return;
-    const auto& type = *tab.Response;
-    Ext::SetText(*table, kValue, type.get_Type_value().value_or(std::string()));
-    const bool empty = !type.get_Top() || type.get_Top()->empty();
-    Ext::SetVisiable(*table, kEmpty, empty);
-    if (!empty) {
-        InitList(*type.get_Top());
-        return;
-    }
-    ReadyClear();
-    // The type's own answer shows what it brought, even nothing; only a choice asks.
-    if (!tab.Answered()) RequestFactory::SendTopRequest(type.get_Resp(), 0);
+    if (ChooseType(tab, kEmpty)) InitList(*tab.Response->get_Top());
 }
 
 void RankingView::InitList(const std::vector<TopPlayerPtr>& players) {
@@ -333,11 +369,7 @@ void RankingView::InitList(const std::vector<TopPlayerPtr>& players) {
     if (!wrap) return;
     shown_ = players;
     const int n = static_cast<int>(players.size());
-    QXUtils::SetActiveSafe(wrap, true);
-    wrap->SortAlphabetically();
-    // An equal minimum and maximum would leave the range unbounded.
-    wrap->minIndex = n == 1 ? -1 : 1 - n;
-    wrap->maxIndex = 0;
+    rankrow::PrepareList(*wrap, n);
     Ref<RankingView> self(this);
     for (int32_t k = 0; k < kRows; ++k) {
         auto row = Row(k);
@@ -350,7 +382,9 @@ void RankingView::InitList(const std::vector<TopPlayerPtr>& players) {
         row->Init(players[static_cast<size_t>(k)]);
     }
     wrap->onInitializeItem = [self](engine::GameObject& item, int, int realIndex) {
-        if (self) self->OnRowShown(item, realIndex);
+        const size_t k = static_cast<size_t>(std::abs(realIndex));
+        if (!self || k >= self->shown_.size()) return;
+        if (auto row = item.GetComponent<RankingItem>()) row->Init(self->shown_[k]);
     };
     if (auto scroll = table->GetEngineElement<widgets::ScrollView>(kScroll, false)) {
         scroll->ResetPosition();
@@ -367,39 +401,8 @@ void RankingView::InitList(const std::vector<TopPlayerPtr>& players) {
     Ext::SetText(*table, kOwnRank, Format(ConstDict::Instance().Get(kOwnRankText), own));
 }
 
-void RankingView::OnRowShown(engine::GameObject& item, int realIndex) {
-    const size_t k = static_cast<size_t>(std::abs(realIndex));
-    if (k >= shown_.size()) return;
-    if (auto row = item.GetComponent<RankingItem>()) row->Init(shown_[k]);
-}
-
 void RankingView::RankItemClick(RankingItem& row) {
     if (row.Response) Utils::OpenPlayerInfoView(row.Response->get_User_id(), true);
-}
-
-void RankingView::OpenWorshipView() {
-    if (worshipView) {
-        worshipView->gameObject().SetActive(true);
-        worshipView->Init(worships_);
-        return;
-    }
-    auto table = RefData();
-    if (!table || loadingWorship_) return;
-    loadingWorship_ = true;
-    Ref<RankingView> self(this);
-    Ext::InstantiatePoolUnit<RankingWorshipView>(
-        *table, kWorshipMount, RankingWorshipView::TemplateId, QXLResType::TemplateUIComponent,
-        Callback<void(Ref<RankingWorshipView>)>([self](const Ref<RankingWorshipView>& panel) {
-            if (!panel) return;
-            if (!self) {
-                engine::Destroy(Ref<engine::Object>(&panel->gameObject()));
-                return;
-            }
-            self->loadingWorship_ = false;
-            self->worshipView = panel;
-            panel->transform().set_localPosition(engine::Vector3());
-            panel->Init(self->worships_);
-        }));
 }
 
 void RegisterRankingView() {

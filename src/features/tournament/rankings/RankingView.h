@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "framework/QXBaseBehaviour.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/RankingSeams.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
+#include "widgets/WrapList.h"
 
 namespace com::tolvo::messages {
 class TopPlayerResponse;
@@ -38,6 +41,21 @@ struct ChangeLook {
 };
 void ShowMedal(IQXRefData& table, int32_t element, int32_t rank);
 void ShowChange(IQXRefData& table, int32_t contrast, const ChangeLook& look);
+
+// The `count` rows a recycling list serves, made once from the row template under the list and
+// kept as elements first, first + 1 ...
+template <class Row>
+void MakeRows(IQXRefData& table, int32_t list, int32_t rowTemplate, int32_t first, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+        if (table.GetEngineElementTransform(first + k)) continue;
+        auto row = QXRefDataExtension::Instantiate<Row>(table, list, rowTemplate);
+        if (!row) return;
+        row->gameObject().set_name("Row" + std::to_string(k));
+        table.SetElement(first + k, engine::Ref<engine::GameObject>(&row->gameObject()));
+    }
+}
+// The recycling list shown and re-sorted, its index range set for n entries.
+void PrepareList(widgets::WrapList& wrap, int n);
 }  // namespace rankrow
 
 // One ranking type's tab.
@@ -61,7 +79,7 @@ class RankingTypeItem : public QXRefBehaviour {
 };
 
 // One player of a ranking.
-class RankingItem : public QXRefBehaviour {
+class RankingItem : public QXRefBehaviour, public IConciseRankRow {
   public:
     static constexpr int32_t kName = 1, kMedal = 2, kRank = 3, kTopName = 4, kIcon = 5, kExtra = 6,
                              kArrow = rankrow::kArrow, kChange = rankrow::kChange,
@@ -78,7 +96,7 @@ class RankingItem : public QXRefBehaviour {
 
     void Init(const TopPlayerPtr& entry);
     // The compact form other screens use.
-    void ConciseInit(const TopPlayerPtr& entry);
+    void ConciseInit(const TopPlayerPtr& entry) override;
     void OnFunction();
 
   private:
@@ -110,23 +128,45 @@ class RankingWorshipView : public SupportWindowBackButtonView {
     void Hide();
 };
 
-class RankingView : public QXSceneViewer<com::tolvo::messages::TopResponse> {
+// What both leaderboard screens share: the type tabs and the worship panel of their answers.
+class TopBoard : public QXSceneViewer<com::tolvo::messages::TopResponse> {
   public:
-    static constexpr int32_t SceneId = 60203;
-    static constexpr int32_t kValue = 3, kEmpty = 5, kTabs = 10, kList = 20, kFirstRow = 100,
-                             kRows = 7, kScroll = 200, kOwnRank = 201, kWorshipMount = 999,
-                             kRowTemplate = 199;
-    static constexpr int32_t kNotRanked = 2021, kOwnRankText = 2121;
+    static constexpr int32_t kValue = 3, kTabs = 10, kList = 20, kFirstRow = 100, kRows = 7,
+                             kScroll = 200, kWorshipMount = 999, kRowTemplate = 199;
     static constexpr int8_t kTypes = 0, kOneType = 1;
 
     std::vector<engine::Ref<RankingTypeItem>> typeItems;
     engine::Ref<RankingWorshipView> worshipView;
 
-    void TypeButtonClick(RankingTypeItem& tab);
-    void InitList(const std::vector<TopPlayerPtr>& players);
-    void ReadyClear();
-    void RankItemClick(RankingItem& row);
+    virtual void TypeButtonClick(RankingTypeItem& tab) = 0;
     void OpenWorshipView();
+    // Hides the seven rows.
+    void ReadyClear();
+
+  protected:
+    // Kind 0: the worship panel when a leader is not worshipped yet, then the tabs, the first
+    // chosen.
+    void ShowTypes(const com::tolvo::messages::TopResponse& record);
+    // Kind 1: the type to its tab, which shows it as if chosen again; false without such a tab.
+    bool ShowType(const TopTypePtr& type);
+    // A tab's choice: the type's value text, and its request when it has no players (never for
+    // the tab's own answer). True when there are players to show.
+    bool ChooseType(RankingTypeItem& tab, int32_t emptyElement);
+
+  private:
+    TopWorshipList worships_;
+    bool loadingWorship_ = false;
+};
+
+class RankingView : public TopBoard {
+  public:
+    static constexpr int32_t SceneId = 60203;
+    static constexpr int32_t kEmpty = 5, kOwnRank = 201;
+    static constexpr int32_t kNotRanked = 2021, kOwnRankText = 2121;
+
+    void TypeButtonClick(RankingTypeItem& tab) override;
+    void InitList(const std::vector<TopPlayerPtr>& players);
+    void RankItemClick(RankingItem& row);
 
   protected:
     void _OnAwake() override;
@@ -135,10 +175,7 @@ class RankingView : public QXSceneViewer<com::tolvo::messages::TopResponse> {
 
   private:
     engine::Ref<RankingItem> Row(int32_t index);
-    void OnRowShown(engine::GameObject& item, int realIndex);
     std::vector<TopPlayerPtr> shown_;
-    TopWorshipList worships_;
-    bool loadingWorship_ = false;
 };
 
 void RegisterRankingView();

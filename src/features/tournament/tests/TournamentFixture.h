@@ -48,7 +48,8 @@ class TournamentFixture : public shell::test::ContentScreenFixture {
         feed::UseContentResponseTypes();
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();
-        for (int32_t id : {68094, 60203, 6020301, 60204, 6020401, 60205, ItemData6::TemplateId})
+        for (int32_t id :
+             {68094, 60203, 6020301, 60204, 6020401, 60205, 68117, 9999998, ItemData6::TemplateId})
             loader->Add(id, uitest::ContentTemplate(id));
         QXUserInfo::GameUserId() = kOwnId;
     }
