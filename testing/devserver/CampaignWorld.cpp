@@ -6,6 +6,8 @@
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResultResponse.h"
+#include "protocol/QX8_DungeonGeneralResponse.h"
+#include "protocol/QX8_DungeonMapResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -28,6 +30,18 @@ constexpr const char* kNoRegion = "That region is not yours to govern.";
 constexpr const char* kNoStage = "That stage cannot be swept.";
 constexpr const char* kNoFood = "Not enough food for that many sweeps.";
 constexpr const char* kNoEnemy = "No enemy satrap holds that region.";
+constexpr const char* kNoGuard = "That guard cannot be fought.";
+constexpr const char* kNoAward = "Beat the boss before claiming the award.";
+constexpr int16_t kMapProgressAttr = 33;
+struct Guard {
+    int32_t id;
+    const char* name;
+    int32_t state;
+    bool boss;
+};
+const Guard kGuards[] = {{2301, "Heron Guard", 2, false},
+                         {2302, "Keep Archer", 1, false},
+                         {CampaignWorld::kBoss, "Heron Lord", 1, true}};
 const char* const kStageNames[] = {"Marsh Gate", "Reed Fort", "Heron Keep"};
 
 using Attributes = std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>;
@@ -102,6 +116,28 @@ std::shared_ptr<msg::QX9_MapLevelNode> LevelMap() {
         std::vector<int32_t>{CampaignWorld::kFirstStage + CampaignWorld::kClearedStages}));
     return node;
 }
+std::shared_ptr<msg::QX8_DungeonMapResponse> DungeonMap(int32_t region, int32_t map,
+                                                       const char* name, int32_t level) {
+    auto m = std::make_shared<msg::QX8_DungeonMapResponse>();
+    m->set_Dungeon_id(region);
+    m->set_Dungeon_map_id(map);
+    m->set_Dungeon_map_name(std::string(name));
+    m->set_RequiredLevel(level);
+    return m;
+}
+
+std::shared_ptr<msg::QX8_DungeonGeneralResponse> GuardRecord(const Guard& g, int32_t state,
+                                                             bool merit) {
+    auto r = std::make_shared<msg::QX8_DungeonGeneralResponse>();
+    r->set_Dungeon_general_id(g.id);
+    r->set_Dungeon_general_name(std::string(g.name));
+    r->set_Image(g.id);
+    r->set_State(state);
+    r->set_IsBoss(g.boss);
+    r->set_ResourceResponseList(std::make_shared<Resources>(
+        merit ? Resources{Drop("Merit", 20004, CampaignWorld::kMerit)} : Resources{}));
+    return r;
+}
 }  // namespace
 
 CampaignWorld::Role& CampaignWorld::Of(const std::string& role) {
@@ -109,6 +145,7 @@ CampaignWorld::Role& CampaignWorld::Of(const std::string& role) {
     if (added) {
         it->second.regions = std::make_shared<msg::QX8_DungeonAllResponse>();
         ReadWorldFile("campaign_regions.json", *it->second.regions);
+        for (const auto& g : kGuards) it->second.guards[g.id] = g.state;
     }
     return it->second;
 }
@@ -123,6 +160,18 @@ int32_t CampaignWorld::SatrapOf(const std::string& role, int32_t region) {
 int32_t CampaignWorld::FoodOf(const std::string& role) {
     std::lock_guard g(lock_);
     return Of(role).food;
+}
+
+int32_t CampaignWorld::GuardState(const std::string& role, int32_t guard) {
+    std::lock_guard g(lock_);
+    const auto& guards = Of(role).guards;
+    const auto it = guards.find(guard);
+    return it == guards.end() ? 0 : it->second;
+}
+
+bool CampaignWorld::AwardClaimed(const std::string& role) {
+    std::lock_guard g(lock_);
+    return Of(role).awardClaimed;
 }
 
 std::vector<int32_t> CampaignWorld::Sweeps() const {
@@ -143,6 +192,7 @@ void CampaignWorld::OnEntered(const std::string& role, const Reply& reply) {
         food = r.food;
     }
     reply({AttributePush({Number(kNextDungeonAttr, 0), Number(kDungeonIdAttr, kCurrent),
+                          Number(kMapProgressAttr, kMapInPlay),
                           Map(kOfficialsAttr, officials), Map(kResourcesAttr, {{kConquered, 2}}),
                           Number(kFoodAttr, food)})});
 }
@@ -159,6 +209,52 @@ bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& requ
     std::unique_lock g(lock_);
     auto& r = Of(role);
     const auto& regions = r.regions->get_DungeonMapResponse();
+    if (kind == kLevelMap && region == kHomeDungeon) {
+        using Maps = std::vector<std::shared_ptr<msg::QX8_DungeonMapResponse>>;
+        auto maps = std::make_shared<Maps>();
+        maps->push_back(DungeonMap(kCurrent, kFirstStage, kStageNames[0], 10));
+        maps->push_back(DungeonMap(kCurrent, kFirstStage + 1, kStageNames[1], 12));
+        auto inPlay = DungeonMap(kCurrent, kMapInPlay, kStageNames[2], 14);
+        if (!r.awardClaimed) {
+            using Generals = std::vector<std::shared_ptr<msg::QX8_DungeonGeneralResponse>>;
+            auto generals = std::make_shared<Generals>();
+            for (const auto& guard : kGuards)
+                generals->push_back(GuardRecord(guard, r.guards[guard.id], false));
+            inPlay->set_ListGeneral(generals);
+            inPlay->set_Award(std::make_shared<Resources>(Resources{Drop("Grain", 20001, 100)}));
+        }
+        maps->push_back(inPlay);
+        maps->push_back(DungeonMap(3, 3001, "Pine Pass", 20));
+        msg::QX8_DungeonAllResponse a;
+        a.set_RespType(kLevelMap);
+        a.set_DungeonMapList(maps);
+        answer(a);
+        return true;
+    }
+    if ((kind == kFightGuard || kind == kClaimAward) && region == kCurrent &&
+        asked->get_Dungeon_map_id() == kMapInPlay) {
+        if (kind == kClaimAward) {
+            if (r.guards[kBoss] != 2 || r.awardClaimed) {
+                reply({WarningRecord(kNoAward)});
+            } else {
+                r.awardClaimed = true;
+            }
+            return true;
+        }
+        const int32_t id = asked->get_Dungeon_general_id();
+        const auto* guard = std::find_if(std::begin(kGuards), std::end(kGuards),
+                                         [id](const Guard& gd) { return gd.id == id; });
+        if (guard == std::end(kGuards) || r.guards[id] != 1 || r.awardClaimed) {
+            reply({WarningRecord(kNoGuard)});
+            return true;
+        }
+        r.guards[id] = 2;
+        msg::QX8_DungeonAllResponse a;
+        a.set_RespType(kFightGuard);
+        a.set_DungeonGeneral(GuardRecord(*guard, 2, true));
+        answer(a);
+        return true;
+    }
     switch (kind) {
         case kSatrapState:
         case kAppoint:
@@ -196,7 +292,10 @@ bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         }
         case kSweepTip: {
             if (region != kCurrent) break;
-            const int32_t stage = asked->get_Dungeon_general_id();
+            // The level map names the stage as the general, the dungeon panel as the map.
+            const int32_t stage = asked->get_Dungeon_general_id() != 0
+                                      ? asked->get_Dungeon_general_id()
+                                      : asked->get_Dungeon_map_id();
             if (!Cleared(stage)) {
                 reply({WarningRecord(kNoStage)});
                 return true;

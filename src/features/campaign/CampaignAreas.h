@@ -7,7 +7,7 @@ void RegisterAll();
 
 namespace conquest {
 // The conquest map 68020 with its capture (68038) and unlock-tip (68008) screens, and the
-// region's satrap screen 68007.
+// region's satrap screen 68007, and a home-city dungeon's map list 68004.
 void Register();
 }  // namespace conquest
 

@@ -1,5 +1,6 @@
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/Sweeping.h"
+#include "features/campaign/conquest/DungeonPanel.h"
 #include "features/campaign/conquest/QXConquerView.h"
 #include "features/campaign/conquest/SatrapView.h"
 
@@ -9,6 +10,7 @@ namespace conquest {
 void Register() {
     RegisterConquerViews();
     RegisterSatrapView();
+    RegisterDungeonPanel();
 }
 }  // namespace conquest
 

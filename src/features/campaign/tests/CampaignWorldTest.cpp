@@ -8,6 +8,8 @@
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResultResponse.h"
+#include "protocol/QX8_DungeonGeneralResponse.h"
+#include "protocol/QX8_DungeonMapResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -144,6 +146,77 @@ TEST(CampaignWorldTest, AppointingChangesTheSatrapAndTellsTheOfficialsAgain) {
     // Dismissing leaves the region without one.
     Ask(world, CampaignWorld::kAppoint, 1, 0, 0, 0);
     EXPECT_EQ(world.SatrapOf("Captain", 1), 0);
+}
+
+}  // namespace
+}  // namespace qx::devserver
+
+namespace qx::devserver {
+namespace {
+
+Records AskDungeon(CampaignWorld& world, int8_t kind, int32_t region, int32_t map,
+                   int32_t general) {
+    msg::QX8_DungeonRequest r;
+    r.set_ReqType(kind);
+    r.set_Dungeon_id(region);
+    r.set_Dungeon_map_id(map);
+    r.set_Dungeon_general_id(general);
+    ParsedRequest parsed;
+    parsed.type = CampaignWorld::kDungeonRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) {
+        got.insert(got.end(), records.begin(), records.end());
+    }));
+    return got;
+}
+
+TEST(CampaignWorldTest, TheHomeDungeonsGuardsFallOnceAndItsAwardWaitsForTheBoss) {
+    CampaignWorld world(nullptr);
+    constexpr int32_t kRegion = CampaignWorld::kCurrent, kMap = CampaignWorld::kMapInPlay;
+    auto maps = Answer(AskDungeon(world, 1, CampaignWorld::kHomeDungeon, 0, 0));
+    ASSERT_TRUE(maps && maps->get_DungeonMapList());
+    ASSERT_EQ(maps->get_DungeonMapList()->size(), 4u);
+    const auto& inPlay = maps->get_DungeonMapList()->at(2);
+    EXPECT_EQ(inPlay->get_Dungeon_map_id(), kMap);
+    ASSERT_TRUE(inPlay->get_ListGeneral());
+    EXPECT_EQ(inPlay->get_ListGeneral()->size(), 3u);
+    // A taken map of the list asks for its sweep tip by the map's id.
+    auto tip = Answer(AskDungeon(world, 4, kRegion, CampaignWorld::kFirstStage, 0));
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->get_RespType(), 4);
+
+    struct Step {
+        int8_t kind;
+        int32_t guard;
+        int answered;  // the respType, -1 a warning, 0 nothing
+    };
+    for (const Step& s : {Step{6, 0, -1}, Step{2, 2301, -1}, Step{2, 2302, 2}, Step{2, 2302, -1},
+                          Step{6, 0, -1}, Step{2, CampaignWorld::kBoss, 2}, Step{6, 0, 0},
+                          Step{6, 0, -1}, Step{2, 2301, -1}}) {
+        auto got = AskDungeon(world, s.kind, kRegion, kMap, s.guard);
+        SCOPED_TRACE(std::to_string(s.kind) + " " + std::to_string(s.guard));
+        if (s.answered == 0) {
+            EXPECT_TRUE(got.empty());
+            continue;
+        }
+        ASSERT_FALSE(got.empty());
+        if (s.answered == -1) {
+            EXPECT_EQ(got[0].first, WarningRecord("").first);
+            continue;
+        }
+        auto r = Answer(got);
+        ASSERT_TRUE(r && r->get_DungeonGeneral());
+        EXPECT_EQ(r->get_DungeonGeneral()->get_State(), 2);
+        EXPECT_EQ(r->get_DungeonGeneral()->get_ResourceResponseList()->at(0)->get_Num(),
+                  CampaignWorld::kMerit);
+    }
+    EXPECT_EQ(world.GuardState("Captain", CampaignWorld::kBoss), 2);
+    EXPECT_TRUE(world.AwardClaimed("Captain"));
+    // Claimed: the map shows as a plain row again.
+    maps = Answer(AskDungeon(world, 1, CampaignWorld::kHomeDungeon, 0, 0));
+    ASSERT_TRUE(maps);
+    EXPECT_FALSE(maps->get_DungeonMapList()->at(2)->get_ListGeneral());
 }
 
 }  // namespace
