@@ -1,8 +1,15 @@
 #include "testing/devserver/CampaignWorld.h"
 
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "protocol/ChildFamousGeneral.h"
+#include "protocol/FamousGeneral.h"
+#include "protocol/FamousGeneralRequest.h"
+#include "protocol/FamousGeneralResponse.h"
 #include "protocol/OutputData.h"
+#include "protocol/QX8_AwardBoxRensponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResultResponse.h"
@@ -44,6 +51,7 @@ const Guard kGuards[] = {{2301, "Heron Guard", 2, false},
                          {CampaignWorld::kBoss, "Heron Lord", 1, true}};
 const char* const kStageNames[] = {"Marsh Gate", "Reed Fort", "Heron Keep"};
 
+using FamousPtrOf = std::shared_ptr<msg::FamousGeneral>;
 using Attributes = std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>;
 using Resources = std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>;
 
@@ -117,7 +125,7 @@ std::shared_ptr<msg::QX9_MapLevelNode> LevelMap() {
     return node;
 }
 std::shared_ptr<msg::QX8_DungeonMapResponse> DungeonMap(int32_t region, int32_t map,
-                                                       const char* name, int32_t level) {
+                                                        const char* name, int32_t level) {
     auto m = std::make_shared<msg::QX8_DungeonMapResponse>();
     m->set_Dungeon_id(region);
     m->set_Dungeon_map_id(map);
@@ -192,13 +200,115 @@ void CampaignWorld::OnEntered(const std::string& role, const Reply& reply) {
         food = r.food;
     }
     reply({AttributePush({Number(kNextDungeonAttr, 0), Number(kDungeonIdAttr, kCurrent),
-                          Number(kMapProgressAttr, kMapInPlay),
-                          Map(kOfficialsAttr, officials), Map(kResourcesAttr, {{kConquered, 2}}),
-                          Number(kFoodAttr, food)})});
+                          Number(kMapProgressAttr, kMapInPlay), Map(kOfficialsAttr, officials),
+                          Map(kResourcesAttr, {{kConquered, 2}}), Number(kFoodAttr, food)})});
+}
+
+int16_t CampaignWorld::ResponseTypeOf(const std::string& className) {
+    std::ifstream in(WorldFile("../../../content/tables/ResponseItemList.json"));
+    if (!in) return 0;
+    const auto table = nlohmann::json::parse(in, nullptr, false);
+    if (!table.is_object() || !table.contains("rows")) return 0;
+    for (const auto& row : table["rows"])
+        if (row.value("clsName", std::string()) == "com.tolvo.messages." + className)
+            return static_cast<int16_t>(row.value("id", 0));
+    return 0;
+}
+
+bool CampaignWorld::OnFamous(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::FamousGeneralRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("FamousGeneralResponse");
+    if (type == 0) {
+        reply({WarningRecord("The famous generals have no response type.")});
+        return true;
+    }
+    if (!r.famous) {
+        r.famous = std::make_shared<msg::FamousGeneralResponse>();
+        ReadWorldFile("campaign_famous.json", *r.famous);
+    }
+    auto& ladder = *r.famous;
+    const int8_t kind = asked->get_ReqType();
+    auto send = [&](msg::FamousGeneralResponse& a) { reply({{type, RecordBytes(a)}}); };
+    if (kind == 0) {
+        ladder.set_ReqType(0);
+        send(ladder);
+        return true;
+    }
+    // The famous general and its enemy the request names.
+    FamousPtrOf famous;
+    std::shared_ptr<msg::ChildFamousGeneral> enemy;
+    size_t at = 0;
+    if (const auto& list = ladder.get_FamousGeneralList())
+        for (size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i]->get_General_id() == asked->get_Parent_general_id()) {
+                famous = (*list)[i];
+                at = i;
+            }
+    if (famous && famous->get_ChildFamousGeneralList())
+        for (const auto& e : *famous->get_ChildFamousGeneralList())
+            if (e->get_General_id() == asked->get_General_id()) enemy = e;
+    auto changed = [&] {
+        msg::FamousGeneralResponse a;
+        a.set_ReqType(kind);
+        a.set_Times(ladder.get_Times());
+        a.set_FamousGeneral(famous);
+        send(a);
+    };
+    switch (kind) {
+        case 1: {
+            if (!enemy || enemy->get_State() == 0) break;
+            enemy->set_State(2);
+            enemy->set_Star_nun(3);
+            // The next enemy becomes reachable; the last opens the next famous general.
+            bool next = false, opened = false;
+            for (const auto& e : *famous->get_ChildFamousGeneralList()) {
+                if (next && e->get_State() == 0) {
+                    e->set_State(1);
+                    opened = true;
+                    break;
+                }
+                next = next || e == enemy;
+            }
+            if (!opened && at + 1 < ladder.get_FamousGeneralList()->size())
+                (*ladder.get_FamousGeneralList())[at + 1]->set_IsOpen(true);
+            changed();
+            return true;
+        }
+        case 2: {
+            std::shared_ptr<msg::QX8_AwardBoxRensponse> box;
+            if (enemy && enemy->get_AwardBox() &&
+                enemy->get_AwardBox()->get_Award_id() == asked->get_Award_id())
+                box = enemy->get_AwardBox();
+            if (!enemy && famous && famous->get_AwardBoxList())
+                for (const auto& b : *famous->get_AwardBoxList())
+                    if (b->get_Award_id() == asked->get_Award_id()) box = b;
+            if (!box || box->get_State() != 1) break;
+            box->set_State(2);
+            changed();
+            return true;
+        }
+        case 3: {
+            const int32_t count = asked->get_Clear_up_time();
+            if (!enemy || enemy->get_Star_nun() < 3 || count < 1 || count > ladder.get_Times())
+                break;
+            ladder.set_Times(ladder.get_Times() - count);
+            changed();
+            return true;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("That famous general cannot be challenged so.")});
+    return true;
 }
 
 bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
+    if (request.type == kFamousRequest) {
+        std::lock_guard g(lock_);
+        return OnFamous(Of(role), request, reply);
+    }
     auto asked = ReadRequest<msg::QX8_DungeonRequest>(request);
     if (!asked) return false;
     const int8_t kind = asked->get_ReqType();

@@ -10,7 +10,11 @@
 // kind 1): two maps of region 2 taken, the third in play (a beaten guard, a guard and the boss to
 // fight, an award), one of region 3 locked; kind 2 beats a guard of the map in play (319 kind 2
 // with its merit), kind 6 claims the award once the boss is beaten. Every other dungeon request
-// goes to the next world that serves the type (the city's).
+// goes to the next world that serves the type (the city's). Request 165, the famous-general
+// ladder (world/campaign_famous.json, answered under the type ResponseItemList gives its record):
+// kind 0 the whole ladder, 1 a fight (a reachable enemy is beaten with three stars, the next one
+// becomes reachable; a sweep's times are spent first), 2 claims a ready or beaten box, 3 sweeps a
+// three-star enemy a number of times within the times left; others are refused.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,6 +26,7 @@
 
 namespace com::tolvo::messages {
 class QX8_DungeonAllResponse;
+class FamousGeneralResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -41,7 +46,8 @@ class CampaignWorld final : public FeatureWorld {
     explicit CampaignWorld(FeatureWorld* next) : next_(next) {}
 
     std::string Name() const override { return "campaign"; }
-    std::vector<int16_t> RequestTypes() const override { return {kDungeonRequest}; }
+    static constexpr int16_t kFamousRequest = 165;
+    std::vector<int16_t> RequestTypes() const override { return {kDungeonRequest, kFamousRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
@@ -54,6 +60,8 @@ class CampaignWorld final : public FeatureWorld {
     // The state of a guard of the home dungeon's map in play (0 when it has none such).
     int32_t GuardState(const std::string& role, int32_t guard);
     bool AwardClaimed(const std::string& role);
+    // The response type of a record's class in the content's response table (0 when none).
+    static int16_t ResponseTypeOf(const std::string& className);
 
   private:
     using Regions = std::shared_ptr<com::tolvo::messages::QX8_DungeonAllResponse>;
@@ -63,8 +71,10 @@ class CampaignWorld final : public FeatureWorld {
         uint32_t seed = 7;
         std::map<int32_t, int32_t> guards;  // the map in play's guards by id: their state
         bool awardClaimed = false;
+        std::shared_ptr<com::tolvo::messages::FamousGeneralResponse> famous;
     };
     Role& Of(const std::string& role);
+    bool OnFamous(Role& role, const ParsedRequest& request, const Reply& reply);
 
     FeatureWorld* next_;
     mutable std::mutex lock_;

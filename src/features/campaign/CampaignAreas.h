@@ -12,7 +12,8 @@ void Register();
 }  // namespace conquest
 
 namespace challenges {
-// The sweep tip (68013, 68025), the sweep count chooser 68014 and the sweep results 68015.
+// The sweep tip (68013, 68025), the sweep count chooser 68014, the sweep results 68015 and the
+// famous-general ladder 68002.
 void Register();
 }  // namespace challenges
 

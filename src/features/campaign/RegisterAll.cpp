@@ -1,4 +1,5 @@
 #include "features/campaign/CampaignAreas.h"
+#include "features/campaign/challenges/FamousGeneral.h"
 #include "features/campaign/challenges/Sweeping.h"
 #include "features/campaign/conquest/DungeonPanel.h"
 #include "features/campaign/conquest/QXConquerView.h"
@@ -15,7 +16,10 @@ void Register() {
 }  // namespace conquest
 
 namespace challenges {
-void Register() { RegisterSweeping(); }
+void Register() {
+    RegisterSweeping();
+    RegisterFamousGeneral();
+}
 }  // namespace challenges
 
 void RegisterAll() {
