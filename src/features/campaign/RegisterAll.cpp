@@ -1,5 +1,6 @@
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/FamousGeneral.h"
+#include "features/campaign/challenges/GrottoChallengeAward.h"
 #include "features/campaign/challenges/Sweeping.h"
 #include "features/campaign/conquest/DungeonPanel.h"
 #include "features/campaign/conquest/QXConquerView.h"
@@ -19,6 +20,7 @@ namespace challenges {
 void Register() {
     RegisterSweeping();
     RegisterFamousGeneral();
+    RegisterGrottoChallengeAward();
 }
 }  // namespace challenges
 
