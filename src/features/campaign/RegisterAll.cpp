@@ -1,6 +1,7 @@
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/FamousGeneral.h"
 #include "features/campaign/challenges/GrottoChallengeAward.h"
+#include "features/campaign/challenges/IdleAward.h"
 #include "features/campaign/challenges/Sweeping.h"
 #include "features/campaign/conquest/DungeonPanel.h"
 #include "features/campaign/conquest/QXConquerView.h"
@@ -21,6 +22,7 @@ void Register() {
     RegisterSweeping();
     RegisterFamousGeneral();
     RegisterGrottoChallengeAward();
+    RegisterIdleAward();
 }
 }  // namespace challenges
 
