@@ -1,7 +1,9 @@
 #include "features/campaign/CampaignAreas.h"
+#include "features/campaign/challenges/DefendTroopsItem.h"
 #include "features/campaign/challenges/FamousGeneral.h"
 #include "features/campaign/challenges/GrottoChallengeAward.h"
 #include "features/campaign/challenges/IdleAward.h"
+#include "features/campaign/challenges/RoadInvite.h"
 #include "features/campaign/challenges/Sweeping.h"
 #include "features/campaign/conquest/DungeonPanel.h"
 #include "features/campaign/conquest/QXConquerView.h"
@@ -23,6 +25,8 @@ void Register() {
     RegisterFamousGeneral();
     RegisterGrottoChallengeAward();
     RegisterIdleAward();
+    RegisterRoadInvite();
+    RegisterDefendTroopsItem();
 }
 }  // namespace challenges
 
