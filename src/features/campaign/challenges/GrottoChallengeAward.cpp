@@ -43,7 +43,7 @@ void GrottoChallengeAwardItem::Init(const QuestPtr& quest) {
     if (auto cell = table->ProbeEngineElement<ItemData6>(kAward))
         if (quest->get_ResourceList())
             for (const auto& award : *quest->get_ResourceList()) cell->SetResponse(award);
-    const int32_t state = quest->get_QuestState();
+    const auto state = static_cast<int32_t>(quest->get_QuestState());
     Ext::SetText(*table, kState,
                  ConstDict::Instance().Get(state == 0   ? kNotAchieved
                                            : state == 1 ? kClaimable

@@ -27,6 +27,7 @@ QuestPtr Quest(int32_t id, int8_t state) {
 
 std::vector<int32_t> Ids(const std::vector<QuestPtr>& quests) {
     std::vector<int32_t> out;
+    out.reserve(quests.size());
     for (const auto& q : quests) out.push_back(q->get_QuestID());
     return out;
 }

@@ -44,6 +44,7 @@ TEST_F(RoadInviteTest, CandidatesShowTheirMarksAndAChoiceInvitesThenCloses) {
     view_->InitData(nullptr);
     EXPECT_TRUE(view_->Items().empty());
     std::vector<AllyPtr> allies;
+    allies.reserve(12);
     for (int32_t i = 0; i < 12; ++i) allies.push_back(Ally(100 + i, static_cast<int8_t>(i % 3)));
     view_->InitData(std::make_shared<std::vector<AllyPtr>>(allies));
     Frames(3);
