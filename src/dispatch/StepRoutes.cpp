@@ -203,6 +203,10 @@ void Dungeons(const ResponseWrapper& rw) {
         case 6:
             SetDungeonRecordIfOpen(kMainLevelViewId, record);
             if (record->get_RespType() == 2) SetDungeonRecordIfOpen(kSuppressTipViewId, record);
+            // The dungeon panel asks with the same kinds; it has no record of its own.
+            if (record->get_RespType() != 6)
+                if (auto* panel = ScreenIfOpen<IDungeonPanel>(kDungeonPanelId, "A dungeon answer"))
+                    panel->SetData(record);
             break;
         case 4:
             OpenDungeonRecord(kSuppressTipViewId, record);

@@ -37,6 +37,7 @@ using TroopList = std::shared_ptr<std::vector<int32_t>>;
 }  // namespace steps
 
 // Screen ids of the rows.
+inline constexpr int32_t kDungeonPanelId = 68004;
 inline constexpr int32_t kFightResultPanelId = 68006;
 inline constexpr int32_t kGeneralInformationViewId = 160002;
 inline constexpr int32_t kDungeonCityViewId = 68010;
@@ -85,6 +86,14 @@ class IGeneralWeaponUpgradeView : public IService {
 
 // Screens 68040, 68013, 68015 and 68010 are bound to the dungeon record: setting it refreshes them.
 using DungeonRecordView = QXBaseRefThriftBehaviour<steps::msg::QX8_DungeonAllResponse>;
+
+// Screen 68004, a home-city dungeon's map list: it takes the dungeon's maps (kind 1) and the
+// result of a fight with one of its generals (kind 2).
+class IDungeonPanel {
+  public:
+    virtual ~IDungeonPanel() = default;
+    virtual void SetData(std::shared_ptr<steps::msg::QX8_DungeonAllResponse> record) = 0;
+};
 
 // Screen 68010, the city map, beside its record.
 class IDungeonCityView {

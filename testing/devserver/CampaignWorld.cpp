@@ -1,11 +1,20 @@
 #include "testing/devserver/CampaignWorld.h"
 
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "protocol/ChildFamousGeneral.h"
+#include "protocol/FamousGeneral.h"
+#include "protocol/FamousGeneralRequest.h"
+#include "protocol/FamousGeneralResponse.h"
 #include "protocol/OutputData.h"
+#include "protocol/QX8_AwardBoxRensponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResultResponse.h"
+#include "protocol/QX8_DungeonGeneralResponse.h"
+#include "protocol/QX8_DungeonMapResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -28,8 +37,21 @@ constexpr const char* kNoRegion = "That region is not yours to govern.";
 constexpr const char* kNoStage = "That stage cannot be swept.";
 constexpr const char* kNoFood = "Not enough food for that many sweeps.";
 constexpr const char* kNoEnemy = "No enemy satrap holds that region.";
+constexpr const char* kNoGuard = "That guard cannot be fought.";
+constexpr const char* kNoAward = "Beat the boss before claiming the award.";
+constexpr int16_t kMapProgressAttr = 33;
+struct Guard {
+    int32_t id;
+    const char* name;
+    int32_t state;
+    bool boss;
+};
+const Guard kGuards[] = {{2301, "Heron Guard", 2, false},
+                         {2302, "Keep Archer", 1, false},
+                         {CampaignWorld::kBoss, "Heron Lord", 1, true}};
 const char* const kStageNames[] = {"Marsh Gate", "Reed Fort", "Heron Keep"};
 
+using FamousPtrOf = std::shared_ptr<msg::FamousGeneral>;
 using Attributes = std::vector<std::shared_ptr<msg::UpdatePlayerAttributeResponse>>;
 using Resources = std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>;
 
@@ -102,6 +124,28 @@ std::shared_ptr<msg::QX9_MapLevelNode> LevelMap() {
         std::vector<int32_t>{CampaignWorld::kFirstStage + CampaignWorld::kClearedStages}));
     return node;
 }
+std::shared_ptr<msg::QX8_DungeonMapResponse> DungeonMap(int32_t region, int32_t map,
+                                                        const char* name, int32_t level) {
+    auto m = std::make_shared<msg::QX8_DungeonMapResponse>();
+    m->set_Dungeon_id(region);
+    m->set_Dungeon_map_id(map);
+    m->set_Dungeon_map_name(std::string(name));
+    m->set_RequiredLevel(level);
+    return m;
+}
+
+std::shared_ptr<msg::QX8_DungeonGeneralResponse> GuardRecord(const Guard& g, int32_t state,
+                                                             bool merit) {
+    auto r = std::make_shared<msg::QX8_DungeonGeneralResponse>();
+    r->set_Dungeon_general_id(g.id);
+    r->set_Dungeon_general_name(std::string(g.name));
+    r->set_Image(g.id);
+    r->set_State(state);
+    r->set_IsBoss(g.boss);
+    r->set_ResourceResponseList(std::make_shared<Resources>(
+        merit ? Resources{Drop("Merit", 20004, CampaignWorld::kMerit)} : Resources{}));
+    return r;
+}
 }  // namespace
 
 CampaignWorld::Role& CampaignWorld::Of(const std::string& role) {
@@ -109,6 +153,7 @@ CampaignWorld::Role& CampaignWorld::Of(const std::string& role) {
     if (added) {
         it->second.regions = std::make_shared<msg::QX8_DungeonAllResponse>();
         ReadWorldFile("campaign_regions.json", *it->second.regions);
+        for (const auto& g : kGuards) it->second.guards[g.id] = g.state;
     }
     return it->second;
 }
@@ -123,6 +168,18 @@ int32_t CampaignWorld::SatrapOf(const std::string& role, int32_t region) {
 int32_t CampaignWorld::FoodOf(const std::string& role) {
     std::lock_guard g(lock_);
     return Of(role).food;
+}
+
+int32_t CampaignWorld::GuardState(const std::string& role, int32_t guard) {
+    std::lock_guard g(lock_);
+    const auto& guards = Of(role).guards;
+    const auto it = guards.find(guard);
+    return it == guards.end() ? 0 : it->second;
+}
+
+bool CampaignWorld::AwardClaimed(const std::string& role) {
+    std::lock_guard g(lock_);
+    return Of(role).awardClaimed;
 }
 
 std::vector<int32_t> CampaignWorld::Sweeps() const {
@@ -143,12 +200,115 @@ void CampaignWorld::OnEntered(const std::string& role, const Reply& reply) {
         food = r.food;
     }
     reply({AttributePush({Number(kNextDungeonAttr, 0), Number(kDungeonIdAttr, kCurrent),
-                          Map(kOfficialsAttr, officials), Map(kResourcesAttr, {{kConquered, 2}}),
-                          Number(kFoodAttr, food)})});
+                          Number(kMapProgressAttr, kMapInPlay), Map(kOfficialsAttr, officials),
+                          Map(kResourcesAttr, {{kConquered, 2}}), Number(kFoodAttr, food)})});
+}
+
+int16_t CampaignWorld::ResponseTypeOf(const std::string& className) {
+    std::ifstream in(WorldFile("../../../content/tables/ResponseItemList.json"));
+    if (!in) return 0;
+    const auto table = nlohmann::json::parse(in, nullptr, false);
+    if (!table.is_object() || !table.contains("rows")) return 0;
+    for (const auto& row : table["rows"])
+        if (row.value("clsName", std::string()) == "com.tolvo.messages." + className)
+            return static_cast<int16_t>(row.value("id", 0));
+    return 0;
+}
+
+bool CampaignWorld::OnFamous(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::FamousGeneralRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("FamousGeneralResponse");
+    if (type == 0) {
+        reply({WarningRecord("The famous generals have no response type.")});
+        return true;
+    }
+    if (!r.famous) {
+        r.famous = std::make_shared<msg::FamousGeneralResponse>();
+        ReadWorldFile("campaign_famous.json", *r.famous);
+    }
+    auto& ladder = *r.famous;
+    const int8_t kind = asked->get_ReqType();
+    auto send = [&](msg::FamousGeneralResponse& a) { reply({{type, RecordBytes(a)}}); };
+    if (kind == 0) {
+        ladder.set_ReqType(0);
+        send(ladder);
+        return true;
+    }
+    // The famous general and its enemy the request names.
+    FamousPtrOf famous;
+    std::shared_ptr<msg::ChildFamousGeneral> enemy;
+    size_t at = 0;
+    if (const auto& list = ladder.get_FamousGeneralList())
+        for (size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i]->get_General_id() == asked->get_Parent_general_id()) {
+                famous = (*list)[i];
+                at = i;
+            }
+    if (famous && famous->get_ChildFamousGeneralList())
+        for (const auto& e : *famous->get_ChildFamousGeneralList())
+            if (e->get_General_id() == asked->get_General_id()) enemy = e;
+    auto changed = [&] {
+        msg::FamousGeneralResponse a;
+        a.set_ReqType(kind);
+        a.set_Times(ladder.get_Times());
+        a.set_FamousGeneral(famous);
+        send(a);
+    };
+    switch (kind) {
+        case 1: {
+            if (!enemy || enemy->get_State() == 0) break;
+            enemy->set_State(2);
+            enemy->set_Star_nun(3);
+            // The next enemy becomes reachable; the last opens the next famous general.
+            bool next = false, opened = false;
+            for (const auto& e : *famous->get_ChildFamousGeneralList()) {
+                if (next && e->get_State() == 0) {
+                    e->set_State(1);
+                    opened = true;
+                    break;
+                }
+                next = next || e == enemy;
+            }
+            if (!opened && at + 1 < ladder.get_FamousGeneralList()->size())
+                (*ladder.get_FamousGeneralList())[at + 1]->set_IsOpen(true);
+            changed();
+            return true;
+        }
+        case 2: {
+            std::shared_ptr<msg::QX8_AwardBoxRensponse> box;
+            if (enemy && enemy->get_AwardBox() &&
+                enemy->get_AwardBox()->get_Award_id() == asked->get_Award_id())
+                box = enemy->get_AwardBox();
+            if (!enemy && famous && famous->get_AwardBoxList())
+                for (const auto& b : *famous->get_AwardBoxList())
+                    if (b->get_Award_id() == asked->get_Award_id()) box = b;
+            if (!box || box->get_State() != 1) break;
+            box->set_State(2);
+            changed();
+            return true;
+        }
+        case 3: {
+            const int32_t count = asked->get_Clear_up_time();
+            if (!enemy || enemy->get_Star_nun() < 3 || count < 1 || count > ladder.get_Times())
+                break;
+            ladder.set_Times(ladder.get_Times() - count);
+            changed();
+            return true;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("That famous general cannot be challenged so.")});
+    return true;
 }
 
 bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
+    if (request.type == kFamousRequest) {
+        std::lock_guard g(lock_);
+        return OnFamous(Of(role), request, reply);
+    }
     auto asked = ReadRequest<msg::QX8_DungeonRequest>(request);
     if (!asked) return false;
     const int8_t kind = asked->get_ReqType();
@@ -159,6 +319,52 @@ bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& requ
     std::unique_lock g(lock_);
     auto& r = Of(role);
     const auto& regions = r.regions->get_DungeonMapResponse();
+    if (kind == kLevelMap && region == kHomeDungeon) {
+        using Maps = std::vector<std::shared_ptr<msg::QX8_DungeonMapResponse>>;
+        auto maps = std::make_shared<Maps>();
+        maps->push_back(DungeonMap(kCurrent, kFirstStage, kStageNames[0], 10));
+        maps->push_back(DungeonMap(kCurrent, kFirstStage + 1, kStageNames[1], 12));
+        auto inPlay = DungeonMap(kCurrent, kMapInPlay, kStageNames[2], 14);
+        if (!r.awardClaimed) {
+            using Generals = std::vector<std::shared_ptr<msg::QX8_DungeonGeneralResponse>>;
+            auto generals = std::make_shared<Generals>();
+            for (const auto& guard : kGuards)
+                generals->push_back(GuardRecord(guard, r.guards[guard.id], false));
+            inPlay->set_ListGeneral(generals);
+            inPlay->set_Award(std::make_shared<Resources>(Resources{Drop("Grain", 20001, 100)}));
+        }
+        maps->push_back(inPlay);
+        maps->push_back(DungeonMap(3, 3001, "Pine Pass", 20));
+        msg::QX8_DungeonAllResponse a;
+        a.set_RespType(kLevelMap);
+        a.set_DungeonMapList(maps);
+        answer(a);
+        return true;
+    }
+    if ((kind == kFightGuard || kind == kClaimAward) && region == kCurrent &&
+        asked->get_Dungeon_map_id() == kMapInPlay) {
+        if (kind == kClaimAward) {
+            if (r.guards[kBoss] != 2 || r.awardClaimed) {
+                reply({WarningRecord(kNoAward)});
+            } else {
+                r.awardClaimed = true;
+            }
+            return true;
+        }
+        const int32_t id = asked->get_Dungeon_general_id();
+        const auto* guard = std::find_if(std::begin(kGuards), std::end(kGuards),
+                                         [id](const Guard& gd) { return gd.id == id; });
+        if (guard == std::end(kGuards) || r.guards[id] != 1 || r.awardClaimed) {
+            reply({WarningRecord(kNoGuard)});
+            return true;
+        }
+        r.guards[id] = 2;
+        msg::QX8_DungeonAllResponse a;
+        a.set_RespType(kFightGuard);
+        a.set_DungeonGeneral(GuardRecord(*guard, 2, true));
+        answer(a);
+        return true;
+    }
     switch (kind) {
         case kSatrapState:
         case kAppoint:
@@ -196,7 +402,10 @@ bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         }
         case kSweepTip: {
             if (region != kCurrent) break;
-            const int32_t stage = asked->get_Dungeon_general_id();
+            // The level map names the stage as the general, the dungeon panel as the map.
+            const int32_t stage = asked->get_Dungeon_general_id() != 0
+                                      ? asked->get_Dungeon_general_id()
+                                      : asked->get_Dungeon_map_id();
             if (!Cleared(stage)) {
                 reply({WarningRecord(kNoStage)});
                 return true;

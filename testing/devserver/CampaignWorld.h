@@ -6,8 +6,15 @@
 // answers the new state with the officials (163) again, 1 the level map of region 2 (two cleared
 // stages to sweep, one to fight), 4 a cleared stage's sweep tip (319 kind 4), 5 sweeps it a
 // number of times for food (319 kind 5, seeded drops); regions and stages off the world, and
-// an uncleared stage, are refused with a warning. Every other dungeon request goes to the next
-// world that serves the type (the city's).
+// an uncleared stage, are refused with a warning. The home-city dungeon 51 (its map list, 158
+// kind 1): two maps of region 2 taken, the third in play (a beaten guard, a guard and the boss to
+// fight, an award), one of region 3 locked; kind 2 beats a guard of the map in play (319 kind 2
+// with its merit), kind 6 claims the award once the boss is beaten. Every other dungeon request
+// goes to the next world that serves the type (the city's). Request 165, the famous-general
+// ladder (world/campaign_famous.json, answered under the type ResponseItemList gives its record):
+// kind 0 the whole ladder, 1 a fight (a reachable enemy is beaten with three stars, the next one
+// becomes reachable; a sweep's times are spent first), 2 claims a ready or beaten box, 3 sweeps a
+// three-star enemy a number of times within the times left; others are refused.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +26,7 @@
 
 namespace com::tolvo::messages {
 class QX8_DungeonAllResponse;
+class FamousGeneralResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -31,12 +39,15 @@ class CampaignWorld final : public FeatureWorld {
     static constexpr int32_t kConquered = 1, kCurrent = 2, kSatrap = 1001;
     static constexpr int32_t kFirstStage = 2001, kClearedStages = 2, kStages = 3;
     static constexpr int32_t kFood = 500, kFoodPerSweep = 30, kMaxSweeps = 99;
+    static constexpr int32_t kHomeDungeon = 51, kMapInPlay = 2003, kBoss = 2303, kMerit = 40;
+    static constexpr int8_t kFightGuard = 2, kClaimAward = 6;
 
     // `next` serves the dungeon requests this world leaves (may be null).
     explicit CampaignWorld(FeatureWorld* next) : next_(next) {}
 
     std::string Name() const override { return "campaign"; }
-    std::vector<int16_t> RequestTypes() const override { return {kDungeonRequest}; }
+    static constexpr int16_t kFamousRequest = 165;
+    std::vector<int16_t> RequestTypes() const override { return {kDungeonRequest, kFamousRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
@@ -46,6 +57,11 @@ class CampaignWorld final : public FeatureWorld {
     int32_t FoodOf(const std::string& role);
     // The sweep counts received, in order.
     std::vector<int32_t> Sweeps() const;
+    // The state of a guard of the home dungeon's map in play (0 when it has none such).
+    int32_t GuardState(const std::string& role, int32_t guard);
+    bool AwardClaimed(const std::string& role);
+    // The response type of a record's class in the content's response table (0 when none).
+    static int16_t ResponseTypeOf(const std::string& className);
 
   private:
     using Regions = std::shared_ptr<com::tolvo::messages::QX8_DungeonAllResponse>;
@@ -53,8 +69,12 @@ class CampaignWorld final : public FeatureWorld {
         Regions regions;
         int32_t food = kFood;
         uint32_t seed = 7;
+        std::map<int32_t, int32_t> guards;  // the map in play's guards by id: their state
+        bool awardClaimed = false;
+        std::shared_ptr<com::tolvo::messages::FamousGeneralResponse> famous;
     };
     Role& Of(const std::string& role);
+    bool OnFamous(Role& role, const ParsedRequest& request, const Reply& reply);
 
     FeatureWorld* next_;
     mutable std::mutex lock_;

@@ -202,6 +202,14 @@ class FakeDungeonScreen : public QXSceneViewer<msg::QX8_DungeonAllResponse>,
     }
 };
 
+// The dungeon panel, which takes the record without being bound to it.
+class FakeDungeonPanel : public QXSceneViewerNoneResponse, public IDungeonPanel {
+  public:
+    void SetData(std::shared_ptr<msg::QX8_DungeonAllResponse> r) override {
+        Note("68004 panel " + std::to_string(r->get_RespType()));
+    }
+};
+
 class FakeRoom : public QXSceneViewerNoneResponse, public IDuplicateRoomView {
   public:
     steps::CopyInstance shown;
@@ -259,6 +267,7 @@ class StepFixture : public scenetest::SceneFixture {
         engine::ComponentTypes::Register<FakeGeneralInfo>("FakeGeneralInfo");
         engine::ComponentTypes::Register<FakeDungeonScreen>("FakeDungeonScreen");
         engine::ComponentTypes::Register<FakeRoom>("FakeRoom");
+        engine::ComponentTypes::Register<FakeDungeonPanel>("FakeDungeonPanel");
         engine::ComponentTypes::Register<FakeGodhead>("FakeGodhead");
         // Each screen on its own level, so opening one leaves the others open.
         int16_t level = 10;
@@ -269,6 +278,7 @@ class StepFixture : public scenetest::SceneFixture {
                  {kSuppressTipViewId, "FakeDungeonScreen"},
                  {kSuppressResultsTipId, "FakeDungeonScreen"},
                  {kDungeonCityViewId, "FakeDungeonScreen"},
+                 {kDungeonPanelId, "FakeDungeonPanel"},
                  {kDuplicateMainViewId, "ProbeScreen"},
                  {kDuplicateRoomViewId, "FakeRoom"},
                  {kGodheadOpertaionViewId, "FakeGodhead"},

@@ -1,5 +1,11 @@
 #include "features/campaign/CampaignAreas.h"
+#include "features/campaign/challenges/DefendTroopsItem.h"
+#include "features/campaign/challenges/FamousGeneral.h"
+#include "features/campaign/challenges/GrottoChallengeAward.h"
+#include "features/campaign/challenges/IdleAward.h"
+#include "features/campaign/challenges/RoadInvite.h"
 #include "features/campaign/challenges/Sweeping.h"
+#include "features/campaign/conquest/DungeonPanel.h"
 #include "features/campaign/conquest/QXConquerView.h"
 #include "features/campaign/conquest/SatrapView.h"
 
@@ -9,11 +15,19 @@ namespace conquest {
 void Register() {
     RegisterConquerViews();
     RegisterSatrapView();
+    RegisterDungeonPanel();
 }
 }  // namespace conquest
 
 namespace challenges {
-void Register() { RegisterSweeping(); }
+void Register() {
+    RegisterSweeping();
+    RegisterFamousGeneral();
+    RegisterGrottoChallengeAward();
+    RegisterIdleAward();
+    RegisterRoadInvite();
+    RegisterDefendTroopsItem();
+}
 }  // namespace challenges
 
 void RegisterAll() {

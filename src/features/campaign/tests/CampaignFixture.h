@@ -34,15 +34,16 @@ namespace qx::features::campaign::test {
 namespace msg = com::tolvo::messages;
 
 // A request as it left: its type and, for a dungeon request, its kind, region, stage and the
-// general or count it carries.
+// general or count it carries, and the dungeon general it names.
 struct Sent {
     int16_t type = 0;
-    int32_t kind = -1, region = 0, map = 0, general = 0, num = 0;
+    int32_t kind = -1, region = 0, map = 0, general = 0, num = 0, dungeonGeneral = 0;
     bool operator==(const Sent&) const = default;
 };
 inline std::ostream& operator<<(std::ostream& o, const Sent& s) {
     return o << "{" << s.type << " kind " << s.kind << " region " << s.region << " map " << s.map
-             << " general " << s.general << " num " << s.num << "}";
+             << " general " << s.general << " num " << s.num << " dungeon general "
+             << s.dungeonGeneral << "}";
 }
 
 class CampaignFixture : public shell::test::ContentScreenFixture {
@@ -130,6 +131,7 @@ class CampaignFixture : public shell::test::ContentScreenFixture {
                 s.map = d->get_Dungeon_map_id();
                 s.general = d->get_General_id();
                 s.num = d->get_Num();
+                s.dungeonGeneral = d->get_Dungeon_general_id();
             }
             out.push_back(s);
         }

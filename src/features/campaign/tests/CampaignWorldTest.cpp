@@ -5,9 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/FamousGeneral.h"
+#include "protocol/FamousGeneralRequest.h"
+#include "protocol/FamousGeneralResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResultResponse.h"
+#include "protocol/QX8_DungeonGeneralResponse.h"
+#include "protocol/QX8_DungeonMapResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -144,6 +149,147 @@ TEST(CampaignWorldTest, AppointingChangesTheSatrapAndTellsTheOfficialsAgain) {
     // Dismissing leaves the region without one.
     Ask(world, CampaignWorld::kAppoint, 1, 0, 0, 0);
     EXPECT_EQ(world.SatrapOf("Captain", 1), 0);
+}
+
+}  // namespace
+}  // namespace qx::devserver
+
+namespace qx::devserver {
+namespace {
+
+Records AskDungeon(CampaignWorld& world, int8_t kind, int32_t region, int32_t map,
+                   int32_t general) {
+    msg::QX8_DungeonRequest r;
+    r.set_ReqType(kind);
+    r.set_Dungeon_id(region);
+    r.set_Dungeon_map_id(map);
+    r.set_Dungeon_general_id(general);
+    ParsedRequest parsed;
+    parsed.type = CampaignWorld::kDungeonRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) {
+        got.insert(got.end(), records.begin(), records.end());
+    }));
+    return got;
+}
+
+TEST(CampaignWorldTest, TheHomeDungeonsGuardsFallOnceAndItsAwardWaitsForTheBoss) {
+    CampaignWorld world(nullptr);
+    constexpr int32_t kRegion = CampaignWorld::kCurrent, kMap = CampaignWorld::kMapInPlay;
+    auto maps = Answer(AskDungeon(world, 1, CampaignWorld::kHomeDungeon, 0, 0));
+    ASSERT_TRUE(maps && maps->get_DungeonMapList());
+    ASSERT_EQ(maps->get_DungeonMapList()->size(), 4u);
+    const auto& inPlay = maps->get_DungeonMapList()->at(2);
+    EXPECT_EQ(inPlay->get_Dungeon_map_id(), kMap);
+    ASSERT_TRUE(inPlay->get_ListGeneral());
+    EXPECT_EQ(inPlay->get_ListGeneral()->size(), 3u);
+    // A taken map of the list asks for its sweep tip by the map's id.
+    auto tip = Answer(AskDungeon(world, 4, kRegion, CampaignWorld::kFirstStage, 0));
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->get_RespType(), 4);
+
+    struct Step {
+        int8_t kind;
+        int32_t guard;
+        int answered;  // the respType, -1 a warning, 0 nothing
+    };
+    for (const Step& s :
+         {Step{6, 0, -1}, Step{2, 2301, -1}, Step{2, 2302, 2}, Step{2, 2302, -1}, Step{6, 0, -1},
+          Step{2, CampaignWorld::kBoss, 2}, Step{6, 0, 0}, Step{6, 0, -1}, Step{2, 2301, -1}}) {
+        auto got = AskDungeon(world, s.kind, kRegion, kMap, s.guard);
+        SCOPED_TRACE(std::to_string(s.kind) + " " + std::to_string(s.guard));
+        if (s.answered == 0) {
+            EXPECT_TRUE(got.empty());
+            continue;
+        }
+        ASSERT_FALSE(got.empty());
+        if (s.answered == -1) {
+            EXPECT_EQ(got[0].first, WarningRecord("").first);
+            continue;
+        }
+        auto r = Answer(got);
+        ASSERT_TRUE(r && r->get_DungeonGeneral());
+        EXPECT_EQ(r->get_DungeonGeneral()->get_State(), 2);
+        EXPECT_EQ(r->get_DungeonGeneral()->get_ResourceResponseList()->at(0)->get_Num(),
+                  CampaignWorld::kMerit);
+    }
+    EXPECT_EQ(world.GuardState("Captain", CampaignWorld::kBoss), 2);
+    EXPECT_TRUE(world.AwardClaimed("Captain"));
+    // Claimed: the map shows as a plain row again.
+    maps = Answer(AskDungeon(world, 1, CampaignWorld::kHomeDungeon, 0, 0));
+    ASSERT_TRUE(maps);
+    EXPECT_FALSE(maps->get_DungeonMapList()->at(2)->get_ListGeneral());
+}
+
+}  // namespace
+}  // namespace qx::devserver
+
+namespace qx::devserver {
+namespace {
+
+Records AskFamous(CampaignWorld& world, int8_t kind, int32_t general, int32_t parent,
+                  int32_t award = 0, int32_t count = 0) {
+    msg::FamousGeneralRequest r(kind);
+    r.set_General_id(general);
+    r.set_Parent_general_id(parent);
+    r.set_Award_id(award);
+    r.set_Clear_up_time(count);
+    ParsedRequest parsed;
+    parsed.type = CampaignWorld::kFamousRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) {
+        got.insert(got.end(), records.begin(), records.end());
+    }));
+    return got;
+}
+
+std::shared_ptr<msg::FamousGeneralResponse> FamousAnswer(const Records& got) {
+    const int16_t type = CampaignWorld::ResponseTypeOf("FamousGeneralResponse");
+    for (const auto& [t, bytes] : got)
+        if (t == type) {
+            auto r = std::make_shared<msg::FamousGeneralResponse>();
+            thrift::Deserialize(*r, bytes.data(), bytes.size());
+            return r;
+        }
+    return nullptr;
+}
+
+TEST(CampaignWorldTest, TheFamousLadderFightsClaimsAndSweepsWithinItsTimes) {
+    CampaignWorld world(nullptr);
+    EXPECT_GT(CampaignWorld::ResponseTypeOf("FamousGeneralResponse"), 0);
+    auto ladder = FamousAnswer(AskFamous(world, 0, 0, 0));
+    ASSERT_TRUE(ladder && ladder->get_FamousGeneralList());
+    EXPECT_EQ(ladder->get_FamousGeneralList()->size(), 3u);
+    EXPECT_EQ(ladder->get_Times(), 3);
+    struct Step {
+        int8_t kind;
+        int32_t general, award, count;
+        bool answered;
+    };
+    // Enemy 11 beaten with three stars (box ready), 12 to fight, 13 not reachable yet.
+    for (const Step& s :
+         {Step{1, 13, 0, 0, false}, Step{3, 12, 0, 1, false}, Step{3, 11, 0, 4, false},
+          Step{3, 11, 0, 2, true}, Step{3, 11, 0, 2, false}, Step{2, 11, 111, 0, true},
+          Step{2, 11, 111, 0, false}, Step{1, 12, 0, 0, true}, Step{1, 13, 0, 0, true},
+          Step{9, 0, 0, 0, false}}) {
+        SCOPED_TRACE(std::to_string(s.kind) + " " + std::to_string(s.general));
+        auto got = AskFamous(world, s.kind, s.general, 1, s.award, s.count);
+        ASSERT_FALSE(got.empty());
+        if (!s.answered) {
+            EXPECT_EQ(got[0].first, WarningRecord("").first);
+            continue;
+        }
+        auto r = FamousAnswer(got);
+        ASSERT_TRUE(r && r->get_FamousGeneral());
+        EXPECT_EQ(r->get_FamousGeneral()->get_General_id(), 1);
+    }
+    ladder = FamousAnswer(AskFamous(world, 0, 0, 0));
+    ASSERT_TRUE(ladder);
+    EXPECT_EQ(ladder->get_Times(), 1);
+    // The last enemy beaten opens the next famous general.
+    EXPECT_TRUE(ladder->get_FamousGeneralList()->at(1)->get_IsOpen());
 }
 
 }  // namespace
