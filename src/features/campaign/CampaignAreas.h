@@ -13,7 +13,7 @@ void Register();
 
 namespace challenges {
 // The sweep tip (68013, 68025), the sweep count chooser 68014, the sweep results 68015 and the
-// famous-general ladder 68002.
+// famous-general ladder 68003.
 void Register();
 }  // namespace challenges
 

@@ -138,7 +138,7 @@ class FamousGeneralItem : public QXRefThriftBehaviour<com::tolvo::messages::Famo
 
 class FamousGeneralView : public QXSceneViewer<com::tolvo::messages::FamousGeneralResponse> {
   public:
-    static constexpr int32_t SceneId = 68002;
+    static constexpr int32_t SceneId = 68003;
     static constexpr int32_t kGrid = 1, kTimes = 2, kPanel = 3, kCardTemplate = 100, kStep = 200;
     static constexpr int32_t kTimesFormat = 20801, kExtraButton = 100, OneceLoadCount = 6;
     static constexpr int8_t kWholeLadder = 0, kExtraKind = 4;
