@@ -3,6 +3,7 @@
 #include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
+#include "features/generals/godhead/GodheadOpertaionView.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralAbilityChain.h"
@@ -67,10 +68,13 @@ void RegisterDetailArea() {
     RegisterAwakenItems();
 }
 
+void RegisterGodheadArea() { RegisterGodheadOpertaionView(); }
+
 void RegisterAll() {
     RegisterCardArea();
     RegisterListArea();
     RegisterDetailArea();
+    RegisterGodheadArea();
 }
 
 }  // namespace qx::features::generals
