@@ -20,6 +20,7 @@
 #include "features/generals/pages/GeneralOfficialPage.h"
 #include "features/generals/pages/GeneralSkillItems.h"
 #include "features/generals/pages/GeneralSkillReviewPage.h"
+#include "features/generals/pages/GeneralStarPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
@@ -66,6 +67,7 @@ void RegisterDetailArea() {
     RegisterMasteryPage();
     RegisterMedalPage();
     RegisterAwakenItems();
+    RegisterStarPage();
 }
 
 void RegisterGodheadArea() { RegisterGodheadOpertaionView(); }
