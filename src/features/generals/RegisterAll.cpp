@@ -23,6 +23,7 @@
 #include "features/generals/pages/GeneralStarPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
+#include "features/generals/results/GeneralWeaponInfoView.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
 #include "features/generals/role/GeneralRoleCreator.h"
 #include "features/generals/swap/GeneralSwapView.h"
@@ -56,6 +57,7 @@ void RegisterDetailArea() {
     RegisterFetterPage();
     RegisterNotOwnView();
     RegisterWeaponUpgradeView();
+    RegisterWeaponInfoView();
     RegisterAbilityPage();
     RegisterConsumePanel();
     RegisterOfficialPage();
