@@ -3,6 +3,7 @@
 #include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
+#include "features/generals/godhead/GodheadBagPanel.h"
 #include "features/generals/godhead/GodheadOpertaionView.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
@@ -72,7 +73,10 @@ void RegisterDetailArea() {
     RegisterStarPage();
 }
 
-void RegisterGodheadArea() { RegisterGodheadOpertaionView(); }
+void RegisterGodheadArea() {
+    RegisterGodheadOpertaionView();
+    RegisterGodheadBag();
+}
 
 void RegisterAll() {
     RegisterCardArea();
