@@ -5,6 +5,7 @@
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
 #include "features/generals/godhead/GodheadOpertaionView.h"
+#include "features/generals/godhead/GodheadShowPanel.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralAbilityChain.h"
@@ -76,6 +77,7 @@ void RegisterDetailArea() {
 void RegisterGodheadArea() {
     RegisterGodheadOpertaionView();
     RegisterGodheadBag();
+    RegisterGodheadShow();
 }
 
 void RegisterAll() {
