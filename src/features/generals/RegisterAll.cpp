@@ -4,6 +4,7 @@
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
+#include "features/generals/godhead/GodheadEvaluationPanel.h"
 #include "features/generals/godhead/GodheadOpertaionView.h"
 #include "features/generals/godhead/GodheadShowPanel.h"
 #include "features/generals/list/GeneralListView.h"
@@ -78,6 +79,7 @@ void RegisterGodheadArea() {
     RegisterGodheadOpertaionView();
     RegisterGodheadBag();
     RegisterGodheadShow();
+    RegisterGodheadEvaluation();
 }
 
 void RegisterAll() {
