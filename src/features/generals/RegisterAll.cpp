@@ -5,6 +5,7 @@
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
 #include "features/generals/godhead/GodheadEvaluationPanel.h"
+#include "features/generals/godhead/GodheadForgePanel.h"
 #include "features/generals/godhead/GodheadOpertaionView.h"
 #include "features/generals/godhead/GodheadShowPanel.h"
 #include "features/generals/list/GeneralListView.h"
@@ -80,6 +81,7 @@ void RegisterGodheadArea() {
     RegisterGodheadBag();
     RegisterGodheadShow();
     RegisterGodheadEvaluation();
+    RegisterGodheadForge();
 }
 
 void RegisterAll() {
