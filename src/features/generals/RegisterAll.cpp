@@ -7,6 +7,7 @@
 #include "features/generals/godhead/GodheadEvaluationPanel.h"
 #include "features/generals/godhead/GodheadForgePanel.h"
 #include "features/generals/godhead/GodheadOpertaionView.h"
+#include "features/generals/godhead/GodheadRecyclePanel.h"
 #include "features/generals/godhead/GodheadShowPanel.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
@@ -82,6 +83,7 @@ void RegisterGodheadArea() {
     RegisterGodheadShow();
     RegisterGodheadEvaluation();
     RegisterGodheadForge();
+    RegisterGodheadRecycle();
 }
 
 void RegisterAll() {
