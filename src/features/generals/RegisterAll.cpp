@@ -9,6 +9,7 @@
 #include "features/generals/godhead/GodheadOpertaionView.h"
 #include "features/generals/godhead/GodheadRecyclePanel.h"
 #include "features/generals/godhead/GodheadShowPanel.h"
+#include "features/generals/godhead/GodheadWeaponView.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralAbilityChain.h"
@@ -84,6 +85,7 @@ void RegisterGodheadArea() {
     RegisterGodheadEvaluation();
     RegisterGodheadForge();
     RegisterGodheadRecycle();
+    RegisterGodheadWeaponView();
 }
 
 void RegisterAll() {

@@ -8,6 +8,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "engine/Messages.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
 #include "features/generals/godhead/GodheadOpertaionView.h"
 #include "network/GameEventConst.h"
@@ -369,6 +370,12 @@ void GodheadEvaluationPanel::_OnInit() {
 }
 
 void RegisterGodheadEvaluation() {
+    static bool messages = false;
+    if (!messages) {
+        messages = true;
+        engine::Messages::Register<GodheadEvaluationPanel, const std::string&>(
+            "ComponentLoadFinish", &GodheadEvaluationPanel::OnComponentLoadFinish);
+    }
     engine::ComponentTypes::RegisterOnce<GodheadEvaluationPanel>("GodheadEvaluationPanel");
     QXTriggerDelegate::Register<GodheadEvaluationPanel>("OnFunction",
                                                         &GodheadEvaluationPanel::OnFunction);

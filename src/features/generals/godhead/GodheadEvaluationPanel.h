@@ -50,6 +50,8 @@ class GodheadEvaluationPanel
     engine::Ref<ItemData6> resultItem;
 
     void ComponentLoadFinish();
+    // The host's message when the page is shown.
+    void OnComponentLoadFinish(const std::string&) { ComponentLoadFinish(); }
     void OnFunction(int32_t code);
     void Clear();
     void FillEvaluationInfo(const BuildInfo& info);

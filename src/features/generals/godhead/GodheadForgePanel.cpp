@@ -7,6 +7,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "engine/Messages.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
 #include "features/generals/godhead/GodheadEvaluationPanel.h"
 #include "features/generals/godhead/GodheadOpertaionView.h"
@@ -302,6 +303,12 @@ void GodheadForgePanel::_OnInit() {
 }
 
 void RegisterGodheadForge() {
+    static bool messages = false;
+    if (!messages) {
+        messages = true;
+        engine::Messages::Register<GodheadForgePanel, const std::string&>(
+            "ComponentLoadFinish", &GodheadForgePanel::OnComponentLoadFinish);
+    }
     engine::ComponentTypes::RegisterOnce<GodheadForgePanel>("GodheadForgePanel");
     QXTriggerDelegate::Register<GodheadForgePanel>("OnFunction", &GodheadForgePanel::OnFunction);
 }

@@ -42,6 +42,8 @@ class GodheadForgePanel
     engine::Ref<ItemData6> resultItem;
 
     void ComponentLoadFinish();
+    // The host's message when the page is shown.
+    void OnComponentLoadFinish(const std::string&) { ComponentLoadFinish(); }
     void OnFunction(int32_t code);
     void Clear();
     void FillData();

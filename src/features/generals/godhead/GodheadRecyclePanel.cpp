@@ -6,6 +6,7 @@
 
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "engine/Messages.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
 #include "network/GameEventConst.h"
 #include "requests/ItemRequests.h"
@@ -233,6 +234,12 @@ void GodheadRecyclePanel::_OnInit() {
 }
 
 void RegisterGodheadRecycle() {
+    static bool messages = false;
+    if (!messages) {
+        messages = true;
+        engine::Messages::Register<GodheadRecyclePanel, const std::string&>(
+            "ComponentLoadFinish", &GodheadRecyclePanel::OnComponentLoadFinish);
+    }
     engine::ComponentTypes::RegisterOnce<GodheadRecyclePanel>("GodheadRecyclePanel");
     QXTriggerDelegate::Register<GodheadRecyclePanel>("OnFunction",
                                                      &GodheadRecyclePanel::OnFunction);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/QXRefThriftBehaviour.h"
@@ -34,6 +35,8 @@ class GodheadRecyclePanel
     std::vector<engine::Ref<GodheadBagItem>> _godheadBagItems;
 
     void ComponentLoadFinish();
+    // The host's message when the page is shown.
+    void OnComponentLoadFinish(const std::string&) { ComponentLoadFinish(); }
     void CheackBagHaveItems();
     bool AddRecycleItem(const Entry& data);
     int32_t GetItemIndex(int32_t itemInstanceId) const;

@@ -8,6 +8,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "engine/Messages.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
 #include "features/generals/godhead/GodheadOpertaionView.h"
 #include "framework/SceneExtensions.h"
@@ -394,6 +395,12 @@ void GodheadShowPanel::onBagPress(const InputPtr& in) {
 }
 
 void RegisterGodheadShow() {
+    static bool messages = false;
+    if (!messages) {
+        messages = true;
+        engine::Messages::Register<GodheadShowPanel, const std::string&>(
+            "ComponentLoadFinish", &GodheadShowPanel::OnComponentLoadFinish);
+    }
     engine::ComponentTypes::RegisterOnce<GodheadShowPanel>("GodheadShowPanel");
     engine::ComponentTypes::RegisterOnce<GodheadShowMenuItem>("GodheadShowMenuItem");
     QXTriggerDelegate::Register<GodheadShowPanel>("OnFunction", &GodheadShowPanel::OnFunction);

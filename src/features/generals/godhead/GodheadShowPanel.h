@@ -70,6 +70,8 @@ class GodheadShowPanel
     engine::Ref<engine::OutlineHighlight> _ho;
 
     void ComponentLoadFinish();
+    // The host's message when the page is shown.
+    void OnComponentLoadFinish(const std::string&) { ComponentLoadFinish(); }
     void OnFunction(int32_t code);
     void SetModelData(bool playAnim);
     bool IsInit() const { return _isInit; }

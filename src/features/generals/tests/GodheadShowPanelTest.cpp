@@ -168,7 +168,8 @@ TEST_F(GodheadShowPanelTest, TheFirstShowChoosesTheFirstGroupAndShowsItsDefaultP
 }
 
 TEST_F(GodheadShowPanelTest, TheWornModelGlowsInItsQualitysColourWhileThePageIsOn) {
-    loader->Add(777001, R"({"name": "GodheadModel", "components": [{"type": "OutlineHighlight"}]})");
+    loader->Add(777001,
+                R"({"name": "GodheadModel", "components": [{"type": "OutlineHighlight"}]})");
     ASSERT_TRUE(page);
     page->ComponentLoadFinish();
     msg::QX8_ArtifactMakeResponse groups(0);
