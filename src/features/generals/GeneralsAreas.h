@@ -8,6 +8,8 @@ void RegisterCardArea();
 void RegisterListArea();
 // The detail screen and its pages.
 void RegisterDetailArea();
+// The godhead screens.
+void RegisterGodheadArea();
 
 void RegisterAll();
 

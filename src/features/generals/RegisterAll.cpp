@@ -3,6 +3,13 @@
 #include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
+#include "features/generals/godhead/GodheadBagPanel.h"
+#include "features/generals/godhead/GodheadEvaluationPanel.h"
+#include "features/generals/godhead/GodheadForgePanel.h"
+#include "features/generals/godhead/GodheadOpertaionView.h"
+#include "features/generals/godhead/GodheadRecyclePanel.h"
+#include "features/generals/godhead/GodheadShowPanel.h"
+#include "features/generals/godhead/GodheadWeaponView.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralAbilityChain.h"
@@ -19,8 +26,10 @@
 #include "features/generals/pages/GeneralOfficialPage.h"
 #include "features/generals/pages/GeneralSkillItems.h"
 #include "features/generals/pages/GeneralSkillReviewPage.h"
+#include "features/generals/pages/GeneralStarPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/prestige/PlayerPrestige.h"
+#include "features/generals/results/GeneralWeaponInfoView.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
 #include "features/generals/role/GeneralRoleCreator.h"
 #include "features/generals/swap/GeneralSwapView.h"
@@ -54,6 +63,7 @@ void RegisterDetailArea() {
     RegisterFetterPage();
     RegisterNotOwnView();
     RegisterWeaponUpgradeView();
+    RegisterWeaponInfoView();
     RegisterAbilityPage();
     RegisterConsumePanel();
     RegisterOfficialPage();
@@ -65,12 +75,24 @@ void RegisterDetailArea() {
     RegisterMasteryPage();
     RegisterMedalPage();
     RegisterAwakenItems();
+    RegisterStarPage();
+}
+
+void RegisterGodheadArea() {
+    RegisterGodheadOpertaionView();
+    RegisterGodheadBag();
+    RegisterGodheadShow();
+    RegisterGodheadEvaluation();
+    RegisterGodheadForge();
+    RegisterGodheadRecycle();
+    RegisterGodheadWeaponView();
 }
 
 void RegisterAll() {
     RegisterCardArea();
     RegisterListArea();
     RegisterDetailArea();
+    RegisterGodheadArea();
 }
 
 }  // namespace qx::features::generals

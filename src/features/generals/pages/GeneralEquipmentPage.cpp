@@ -5,6 +5,7 @@
 
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/generals/results/GeneralWeaponInfoView.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
 #include "framework/XLogger.h"
 #include "network/GameEventConst.h"
@@ -206,8 +207,13 @@ void QX8GeneralInventoryItem::OnFunction() {
             SceneMgr::Instance().LoadAsync(
                 kWeaponInfoScene,
                 [detail, general](SceneMgr::Viewer viewer) {
-                    if (auto bound = viewer.As<QXSceneViewer<msg::WeaponDetailResponse>>())
+                    // The slot's general too: the level requirement and the request need it.
+                    if (auto info = viewer.As<GeneralWeaponInfoView>()) {
+                        info->SetQXThriftData(detail);
+                        if (general) info->SetQXThriftData2(general);
+                    } else if (auto bound = viewer.As<QXSceneViewer<msg::WeaponDetailResponse>>()) {
                         bound->SetQXThriftData(detail);
+                    }
                 },
                 false, false);
             return;

@@ -1,21 +1,34 @@
 #pragma once
-// The star result screen: the general's new star beside the old one and its attributes before and
-// after. Leaving it lets the detail screen's frozen card go.
+// The star result screen: the general's card before and after the star, its attributes before and
+// after and the skill gained. Leaving it lets the detail screen's frozen card go.
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "dispatch/StepTargets.h"
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "ui/framework/QXSceneViewer.h"
+#include "ui/toolkit/QXAttributeDiffItem.h"
 
 namespace qx::features::generals {
+
+class QXGeneralIconItem;
 
 class GeneralWeaponUpgradeView : public QXSceneViewerNoneResponse {
   public:
     static constexpr int32_t SceneId = 68050;
-    static constexpr int32_t kTitle = 1, kName = 2, kStars = 3, kAttributes = 4;
+    static constexpr int32_t kBefore = 1, kAfter = 2, kStars = 3, kAttributes = 4, kTitle = 7,
+                             kName = 8;
+    static constexpr int32_t kRows = 10, kRowTemplate = 11, kSkill = 20, kSkillIcon = 21,
+                             kSkillName = 22, kSkillNode = 23, kFrame = 102;
+    // Layout numbers of the template: the node's y with and without a skill, the frame's width,
+    // its heights and its collider's centres.
+    static constexpr int32_t kShortY = 100, kTallY = 101, kWidth = 103, kTallHeight = 104,
+                             kShortHeight = 105, kTallCentre = 106, kShortCentre = 107;
+    static constexpr int32_t kSkillFormat = 7001, kIconCard = 100020000;
+    static constexpr float kDelay = 0.2f;
     static constexpr int32_t kTitleText = 16050001, kStarsText = 16050002;
     static constexpr int32_t kAttributeText = 16050003, kAttributeTemplate = 1004;
 
@@ -25,14 +38,24 @@ class GeneralWeaponUpgradeView : public QXSceneViewerNoneResponse {
     void Init(std::shared_ptr<com::tolvo::messages::GeneralStarResponse> star, bool dispatch);
     const std::shared_ptr<com::tolvo::messages::GeneralStarResponse>& Star() const { return star_; }
     bool Dispatches() const { return dispatch_; }
+    // The cards and rows, once the delayed fill ran.
+    engine::Ref<QXGeneralIconItem> BeforeCard() const { return beforeCard_; }
+    engine::Ref<QXGeneralIconItem> AfterCard() const { return afterCard_; }
+    const std::vector<engine::Ref<QXAttributeDiffItem>>& Rows() const { return rows_; }
+    void DelayInvoke();
 
     void OnBack() override;
 
   protected:
+    void _OnAwake() override;
     void _OnDestroy() override;
 
   private:
     void release();
+    void skillSection();
+    void afterCard();
+    engine::Ref<QXGeneralIconItem> beforeCard_, afterCard_;
+    std::vector<engine::Ref<QXAttributeDiffItem>> rows_;
     std::shared_ptr<com::tolvo::messages::GeneralStarResponse> star_;
     std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> before_;
     bool dispatch_ = false;

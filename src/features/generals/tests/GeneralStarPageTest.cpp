@@ -1,0 +1,279 @@
+// The star page from its content template: its values now and after the next star, the advance
+// item counted with its substitutes, the request and the card held for its answer, and the small
+// star row.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/ConstDict.h"
+#include "features/generals/cards/GeneralCardVariants.h"
+#include "features/generals/pages/GeneralStarPage.h"
+#include "features/generals/tests/GeneralsFixture.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_GeneralAdvanceAllResponse.h"
+#include "protocol/QX8_GeneralAdvanceRequest.h"
+#include "protocol/WarningResponse.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefData.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/utils/Utils.h"
+
+namespace qx::features::generals::test {
+namespace {
+
+using Ext = QXRefDataExtension;
+using Page = QXGeneralUpgradeStarPageComp;
+constexpr int32_t kAdvanceItem = 20050;
+
+std::shared_ptr<msg::QX8_GeneralAdvanceInfoResponse> Advance(int32_t general, int32_t trait,
+                                                             int32_t next, int32_t need) {
+    auto a = std::make_shared<msg::QX8_GeneralAdvanceInfoResponse>(1, 100.5, 12.25, 8.0);
+    a->set_General_id(general);
+    a->set_Trait(trait);
+    a->set_Next_trait(next);
+    a->set_Next_addHp(120.25);
+    a->set_Next_physicsAttack(14);
+    a->set_Next_physicsDefense(9.999);
+    a->set_Fighting_long(5000000000LL);
+    a->set_Next_fighting_long(5000000100LL);
+    auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    cost->set_Resource_id(kAdvanceItem);
+    cost->set_Num(need);
+    a->set_ItemConditionList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+            std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{cost}));
+    return a;
+}
+
+class GeneralStarPageTest : public GeneralsFixture {
+  protected:
+    engine::Ref<engine::GameObject> root;
+    engine::Ref<Page> page;
+    std::vector<QXDialogItem> asked;
+    struct Keep final : IDialogMonitor {
+        std::vector<QXDialogItem>* into = nullptr;
+        void OnAppendDialog(const QXDialogItem& item) override { into->push_back(item); }
+    };
+    std::shared_ptr<Keep> keep = std::make_shared<Keep>();
+
+    void SetUp() override {
+        GeneralsFixture::SetUp();
+        for (int32_t id :
+             {Page::TemplateId, GeneralStarView::TemplateId, ConsumableTemplateContrl::BarTemplate,
+              ConsumableTemplateContrl::DefaultCellTemplate})
+            loader->Add(id, uitest::ContentTemplate(id));
+        keep->into = &asked;
+        DialogMgr::Instance().Regist(keep);
+        root = engine::GameObject::Create("Root");
+    }
+    void TearDown() override {
+        DialogMgr::Instance().Unregist(keep);
+        if (root) engine::Destroy(engine::Ref<engine::Object>(root));
+        GeneralsFixture::TearDown();
+    }
+    // General 1001 of the given potential with its advance record, on a loaded page.
+    void Open(int32_t potential, int32_t trait = 3, int32_t next = 4, int32_t need = 10) {
+        auto g = General({1001});
+        g->set_Potential(potential);
+        g->set_GeneralAdvanceInfoResponse(Advance(1001, trait, next, need));
+        GeneralMgr::Instance().Update(g);
+        Utils::LoadComponent<Page>(Page::TemplateId,
+                                   engine::Ref<engine::Transform>(&root->transform()),
+                                   [this](engine::Ref<Page> p) { page = p; });
+        Frames(4);
+        ASSERT_TRUE(page);
+        page->SetGeneral(GeneralMgr::Instance().GetGeneralResponse(1001));
+        Frames(4);
+    }
+    std::string Text(int32_t id) { return Ext::GetText(*page->RefData(), id); }
+    bool Shown(int32_t id) {
+        auto go = page->RefData()->GetEngineElementSceneObject(id);
+        return go && go->activeSelf();
+    }
+    int32_t ButtonState() {
+        auto trigger = page->RefData()->ProbeEngineElement<QXUIEventTrigger>(Page::kButton);
+        return trigger ? static_cast<int32_t>(trigger->State()) : 1;
+    }
+    float Slider() { return Ext::GetSliderValue(*page->RefData(), Page::kSlider); }
+    static void Route(int16_t type, const thrift::Record& record) {
+        const auto decoded = feed::Frame({{type, &record}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+    }
+    static void AnswerStar(int32_t trait, int32_t next) {
+        msg::QX8_GeneralAdvanceAllResponse answer(1);
+        answer.set_GeneralAdvance(Advance(1001, trait, next, 10));
+        Route(313, answer);
+    }
+    size_t Tips() const {
+        size_t n = 0;
+        for (const auto& a : asked) n += a.componentId == DialogMgr::UpStarComponentId;
+        return n;
+    }
+};
+
+TEST_F(GeneralStarPageTest, AStarRowLightsAsManyPositionsAsItsLevelWithinItsTier) {
+    struct Case {
+        int32_t level;
+        std::vector<int32_t> entries;  // of list 100020, positions 1 to 5
+    };
+    const std::vector<Case> cases = {
+        {0, {0, 0, 0, 0, 0}},  {1, {1, 0, 0, 0, 0}},  {5, {1, 1, 1, 1, 1}},  {6, {3, 2, 2, 2, 2}},
+        {10, {3, 3, 3, 3, 3}}, {11, {5, 4, 4, 4, 4}}, {15, {5, 5, 5, 5, 5}}, {14, {5, 5, 5, 5, 4}},
+    };
+    engine::Ref<GeneralStarView> row;
+    Utils::LoadComponent<GeneralStarView>(GeneralStarView::TemplateId,
+                                          engine::Ref<engine::Transform>(&root->transform()),
+                                          [&row](engine::Ref<GeneralStarView> r) { row = r; });
+    Frames(4);
+    ASSERT_TRUE(row);
+    auto& dict = ConstDict::Instance();
+    for (const auto& c : cases) {
+        row->SetStarLevel(c.level);
+        for (int32_t p = 1; p <= 5; ++p) {
+            const int32_t want =
+                dict.GetI32ListValue(GeneralStarView::kTierSprites, c.entries[p - 1], -1);
+            EXPECT_EQ(Ext::GetSpriteName(*row->RefData(), p), std::to_string(want))
+                << "level " << c.level << " position " << p;
+        }
+    }
+}
+
+TEST_F(GeneralStarPageTest, ThePageShowsTheValuesNowAndAfterAndTheTopStarDisablesTheButton) {
+    Open(9);
+    EXPECT_EQ(Text(Page::kAttackNow), "12.25");
+    EXPECT_EQ(Text(Page::kAttackNext), "14.00");
+    EXPECT_EQ(Text(Page::kDefenceNext), "10.00");
+    EXPECT_EQ(Text(Page::kHpNow), "100.50");
+    EXPECT_EQ(Text(Page::kFightNow), "5000000000");
+    EXPECT_EQ(Text(Page::kFightNext), "5000000100");
+    EXPECT_TRUE(Shown(Page::kCanGroup));
+    EXPECT_FALSE(Shown(Page::kTopGroup));
+    EXPECT_EQ(ButtonState(), static_cast<int32_t>(QXUITriggerState::Normal));
+    ASSERT_TRUE(page->currentIcon && page->nextIcon);
+    EXPECT_EQ(page->nextIcon->StarLevel(), 4);
+
+    engine::Destroy(engine::Ref<engine::Object>(&page->gameObject()));
+    page = nullptr;
+    Frames(2);
+    Open(9, 5, 0);
+    EXPECT_FALSE(Shown(Page::kCanGroup));
+    EXPECT_TRUE(Shown(Page::kTopGroup));
+    EXPECT_EQ(ButtonState(), static_cast<int32_t>(QXUITriggerState::ShowButDisable));
+    ASSERT_TRUE(page->nextIcon);
+    EXPECT_EQ(page->nextIcon->StarLevel(), 5) << "the top star shows the current level";
+}
+
+TEST_F(GeneralStarPageTest, TheAdvanceItemCountsItsSubstitutesByPotential) {
+    BagHolds(kAdvanceItem, 4);
+    BagHolds(997, 1);
+    BagHolds(998, 2);
+    BagHolds(999, 3);
+    struct Case {
+        int32_t potential;
+        int64_t have;
+    };
+    for (const auto& c : std::vector<Case>{{9, 4 + 6}, {10, 4 + 5}, {11, 4 + 3}}) {
+        SCOPED_TRACE(c.potential);
+        Open(c.potential);
+        EXPECT_EQ(page->Have(), c.have);
+        EXPECT_EQ(page->Need(), 10);
+        EXPECT_EQ(Text(Page::kCount),
+                  Format(ConstDict::Instance().Get(Page::kCountFormat), c.have, 10));
+        EXPECT_FLOAT_EQ(Slider(), static_cast<float>(c.have) / 10.f);
+        engine::Destroy(engine::Ref<engine::Object>(&page->gameObject()));
+        page = nullptr;
+        Frames(2);
+    }
+    // A need of 0 reads as a full bar.
+    Open(11, 3, 4, 0);
+    EXPECT_FLOAT_EQ(Slider(), 1.f);
+}
+
+TEST_F(GeneralStarPageTest, OnlyABagChangeOfTheAdvanceItemRecounts) {
+    BagHolds(kAdvanceItem, 4);
+    Open(11);
+    EXPECT_EQ(page->Have(), 4);
+    BagHolds(999, 5);
+    EXPECT_EQ(page->Have(), 4) << "a substitute is counted with the advance item's changes";
+    // A second stack of the advance item.
+    msg::QX8_PlayerBagResponse added;
+    added.set_BagResponse(
+        std::make_shared<msg::QX8_BagResponse>(kAdvanceItem + 1, 77, kAdvanceItem, 1, 2, 0, 0, 0));
+    auto decoded = feed::Decode(307, added);
+    ASSERT_TRUE(decoded);
+    PlayerBagMgr::Instance().Update(*decoded);
+    EXPECT_EQ(page->Have(), 4 + 2 + 5);
+}
+
+TEST_F(GeneralStarPageTest, TheStarRequestHoldsTheCardUntilAnyAnswerOrRefusal) {
+    Open(9);
+    ASSERT_TRUE(page->currentIcon);
+    (void)SentOf<msg::QX8_GeneralAdvanceRequest>();
+    page->OnFunction(1);
+    page->OnFunction(1);
+    auto sent = SentOf<msg::QX8_GeneralAdvanceRequest>();
+    ASSERT_EQ(sent.size(), 1u) << "one request while its answer is out";
+    EXPECT_EQ(sent[0]->get_ReqType(), 1);
+    EXPECT_EQ(sent[0]->get_General_id(), 1001);
+    EXPECT_EQ(sent[0]->get_IsUse(), 0);
+    EXPECT_TRUE(page->currentIcon->Frozen());
+
+    // The same star: redrawn and let go.
+    const size_t before = Tips();
+    AnswerStar(3, 4);
+    Frames(2);
+    EXPECT_FALSE(page->currentIcon->Frozen());
+    const size_t unchanged = Tips() - before;
+
+    // A refusal lets it go as well.
+    page->OnFunction(1);
+    ASSERT_TRUE(page->currentIcon->Frozen());
+    msg::WarningResponse warning;
+    warning.set_WarningContent("Not enough material.");
+    Route(27, warning);
+    Frames(2);
+    EXPECT_FALSE(page->currentIcon->Frozen());
+    EXPECT_FALSE(page->AwaitingStar());
+
+    // So does no answer at all.
+    page->OnFunction(1);
+    Frames(static_cast<int>(Page::kAnswerSeconds * 30) + 30);
+    EXPECT_FALSE(page->currentIcon->Frozen());
+
+    // A new star: the page adds its tip exactly once and shows the new values.
+    page->OnFunction(1);
+    const size_t mark = Tips();
+    AnswerStar(4, 5);
+    Frames(2);
+    EXPECT_EQ(Tips() - mark, unchanged + 1);
+    EXPECT_EQ(page->cacheStarLevel, 4);
+    EXPECT_EQ(page->nextIcon->StarLevel(), 5);
+    EXPECT_FALSE(page->currentIcon->Frozen());
+}
+
+TEST_F(GeneralStarPageTest, LeavingRemovesOnlyThePagesOwnCostHandler) {
+    int heard = 0;
+    auto token = std::make_shared<int>(0);
+    GameEventHandler other(std::weak_ptr<const void>(token), [&heard](const InputPtr&) -> OutPtr {
+        ++heard;
+        return nullptr;
+    });
+    GameEventManager::Instance().Register(GameEventConst::UPDATE_GENERAL_UP_STAR_COST, other,
+                                          false);
+    Open(9);
+    engine::Destroy(engine::Ref<engine::Object>(&page->gameObject()));
+    page = nullptr;
+    Frames(2);
+    GameEventManager::Instance().Dispatch(GameEventConst::UPDATE_GENERAL_UP_STAR_COST,
+                                          std::make_shared<InputEventParam>());
+    EXPECT_EQ(heard, 1);
+    GameEventManager::Instance().UnRegister(GameEventConst::UPDATE_GENERAL_UP_STAR_COST, other);
+}
+
+}  // namespace
+}  // namespace qx::features::generals::test
