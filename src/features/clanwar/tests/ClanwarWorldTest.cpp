@@ -119,6 +119,68 @@ TEST(ClanwarWorldTest, APointsBattleOpensWithItsTroopsThenItsFirstActions) {
     EXPECT_EQ(left[0].first, ClanwarWorld::kMapResponse);
 }
 
+using Formations = OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>;
+
+Records Save(ClanwarWorld& world, const std::map<int32_t, std::vector<int32_t>>& troops) {
+    msg::QX8_ClanFightRequest r;
+    r.set_ReqType(ClanwarWorld::kSaveFormations);
+    auto formations = std::make_shared<Formations>();
+    for (const auto& [id, generals] : troops) {
+        auto sites = std::make_shared<OrderedMap<int32_t, int32_t>>();
+        int32_t cell = 0;
+        for (int32_t g : generals) sites->insert_or_assign(cell++, g);
+        formations->insert_or_assign(id, sites);
+    }
+    r.set_General_site(formations);
+    ParsedRequest parsed;
+    parsed.type = ClanwarWorld::kWarRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) { got = records; }));
+    return got;
+}
+
+// Troop id -> its generals, from an answer's troop list.
+std::map<int32_t, std::vector<int32_t>> Held(const Records& got) {
+    std::map<int32_t, std::vector<int32_t>> out;
+    auto r = Map(got);
+    if (!r || !r->get_TroopsList()) return out;
+    for (const auto& t : *r->get_TroopsList()) {
+        auto& cells = out[t->get_TroopsId()];
+        if (t->get_General_site())
+            for (const auto& [cell, g] : *t->get_General_site()) cells.push_back(g);
+    }
+    return out;
+}
+
+TEST(ClanwarWorldTest, FormationsAreSavedOnlyWithFourFreeGeneralsOfTheRolesOwn) {
+    ClanwarWorld world({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+    using Troops = std::map<int32_t, std::vector<int32_t>>;
+    struct Case {
+        Troops asked;
+        bool saved;
+    };
+    const Case cases[] = {
+        {{{1, {1, 2, 3}}}, false},                          // three generals
+        {{{1, {1, 2, 3, 99}}}, false},                      // not the role's
+        {{{1, {1, 2, 3, 4}}, {2, {4, 5, 6, 7}}}, false},    // one general in two troops
+        {{{7, {1, 2, 3, 4}}}, false},                       // no such troop
+        {{{-1, {1, 2, 3, 4}}, {-2, {5, 6, 7, 8}}}, false},  // four troops
+        {{{1, {1, 2, 3, 4}}, {-1, {5, 6, 7, 8}}}, true},
+        {{{2, {9, 10, 11, 12}}, {3, {}}}, true},  // troop 3 emptied
+    };
+    for (const auto& c : cases) {
+        auto got = Save(world, c.asked);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].first, c.saved ? ClanwarWorld::kMapResponse : WarningRecord("").first)
+            << c.asked.begin()->first;
+    }
+    EXPECT_EQ(Held(Ask(world, ClanwarWorld::kEnter)),
+              (Troops{{1, {1, 2, 3, 4}}, {2, {9, 10, 11, 12}}, {3, {}}}));
+    EXPECT_EQ(Held(Ask(world, ClanwarWorld::kEmptyFormations)),
+              (Troops{{1, {}}, {2, {}}, {3, {}}}));
+}
+
 TEST(ClanwarWorldTest, OnlyTheCaptainEntersInAClanWithTheWarsOperationButton) {
     ClanwarWorld world;
     Records quiet;
