@@ -115,7 +115,7 @@ std::shared_ptr<msg::TroopsAction> FightAction(int32_t id, int32_t instance, int
 
 // A point's battle: two of the role's troops attack (one waiting, one on line 1), two neutral
 // guards defend (one on line 1, one waiting); then its first actions: the waiting troop moves up,
-// both lines fight, the guard on the line falls.
+// both lines fight, the guard on the line falls; then the point falls (no guards, no defenders).
 std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     auto p = SeededPoint(k);
     using Lines = OrderedMap<int8_t, std::shared_ptr<Troops>>;
@@ -145,8 +145,19 @@ std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     actions.set_TroopsActionList(std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(
         std::vector{FightAction(1, 1, 0, 100, 1, 1), FightAction(2, 2, 1, 80, 1, 0),
                     FightAction(3, 11, 1, 40, 1, 0), FightAction(4, 11, 10, 0, 1, 0)}));
+    // Then the point falls: its guards are gone and no defender is left.
+    auto fallen = std::make_shared<msg::ClanFightPointResponse>(p->get_Point_id());
+    fallen->set_Npc_num(0);
+    fallen->set_Defend_troops(0);
+    fallen->set_Attack_troops(2);
+    fallen->set_State(0);
+    msg::QX8_ClanFightMapResponse fall;
+    fall.set_RespType(ClanwarWorld::kActions);
+    fall.set_Point_id(p->get_Point_id());
+    fall.set_ClanFightPointResponse(fallen);
     return {{ClanwarWorld::kMapResponse, RecordBytes(opened)},
-            {ClanwarWorld::kMapResponse, RecordBytes(actions)}};
+            {ClanwarWorld::kMapResponse, RecordBytes(actions)},
+            {ClanwarWorld::kMapResponse, RecordBytes(fall)}};
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 // button. Request 189 kind 0 answers the full map with the role's troops (353 kind 0), kind 1 a
 // point's details with its troops (353 kind 1), kind 19 marks a point (353 kind 19 with the
 // point), kind 13 opens a point's battle (353 kind 13 with its troops, then 353 kind 21 with its
-// first troop actions), kind 38 asks for or makes the day's force donation (353 kind 38 with the
-// donation record, and an award after a donation), kind 3 saves troop formations (four of the
-// captain's free generals each, or none; negative ids are new troops, up to three) and kind 37
-// empties them, both answered with the troop list (353 of their kind); kinds 14 and 15 (leaving
-// the battle, the map) answer an empty record of their kind; other kinds, unknown points,
-// donations beyond the day's allowance and formations that break those rules are refused with a
-// warning and change nothing.
+// first troop actions, then 353 kind 21 with the fallen point), kind 38 asks for or makes the day's
+// force donation (353 kind 38 with the donation record, and an award after a donation), kind 3
+// saves troop formations (four of the captain's free generals each, or none; negative ids are new
+// troops, up to three) and kind 37 empties them, both answered with the troop list (353 of their
+// kind); kinds 14 and 15 (leaving the battle, the map) answer an empty record of their kind; other
+// kinds, unknown points, donations beyond the day's allowance and formations that break those rules
+// are refused with a warning and change nothing.
 #include <cstdint>
 #include <map>
 #include <mutex>

@@ -11,6 +11,7 @@
 #include "app/QXUserInfo.h"
 #include "dispatch/ResponseParser.h"
 #include "features/clanwar/ClanwarAreas.h"
+#include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
@@ -460,5 +461,93 @@ TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOn
     EXPECT_EQ(ClanFightCtrl::Instance().BattleView, nullptr);
     EXPECT_FALSE(ClanFightCtrl::Instance().IsBattleOpen(104, 0));
 }
+
+TEST_F(ClanFightMapTest, TheResultShowsWhichWayThePointWentAndClosingItEndsAFinishedBattle) {
+    using Result = ClanFightBattleResultView;
+    loader->Add(Result::SceneId, uitest::ContentTemplate(Result::SceneId));
+    struct Case {
+        int32_t defend, attack, npc, clan;
+        int32_t shown;
+        const char* text;
+        bool battleStays;
+    };
+    const Case cases[] = {
+        {0, 2, 4, 2, Result::kTaken, "The point has fallen.", false},
+        {0, 2, 0, kSelfClan, Result::kTaken, "The point has fallen.", false},
+        {3, 0, 0, 2, Result::kCleared, nullptr, false},
+        {3, 2, 4, kSelfClan, Result::kHeld, "Your clan holds the point.", true},
+        {3, 2, 4, 2, Result::kHeld, "The point holds against the attack.", true},
+    };
+    for (const auto& c : cases) {
+        ClanFightCtrl::Instance().OnEnterPoint(104, c.clan);
+        ::qx::testing::StepUntil(
+            [&] {
+                auto b = dynamic_cast<ClanFightBattleView*>(Stack().Get(68071).Get());
+                return b && b->PointId() == 104;
+            },
+            30, scenetest::kFrame);
+        // The point's phase ended: its record opens the result over the battle.
+        auto point = Point(104, c.clan);
+        point->set_State(2);
+        point->set_Defend_troops(c.defend);
+        point->set_Attack_troops(c.attack);
+        point->set_Npc_num(c.npc);
+        MapRecord r;
+        r.set_RespType(ClanFightCtrl::PointMenu);
+        r.set_ClanFightPointResponse(point);
+        ClanFightCtrl::Instance().Handle(r);
+        Ref<Result> result;
+        ::qx::testing::StepUntil(
+            [&] {
+                result = Ref<Result>(dynamic_cast<Result*>(Stack().Get(Result::SceneId).Get()));
+                return result && result->QXThriftData();
+            },
+            30, scenetest::kFrame);
+        ASSERT_TRUE(result) << c.defend << "/" << c.npc;
+        auto table = result->RefData();
+        EXPECT_EQ(Ext::GetText(*table, Result::kName), "Point 104");
+        for (int32_t id : {Result::kHeld, Result::kTaken, Result::kCleared})
+            EXPECT_EQ(table->GetEngineElementSceneObject(id)->activeSelf(), id == c.shown)
+                << c.defend << "/" << c.npc << " element " << id;
+        if (c.text) {
+            EXPECT_EQ(Ext::GetText(*table, c.shown), c.text);
+        }
+        result->OnFunction(Result::kClose);
+        Frames(5);
+        EXPECT_FALSE(Stack().Get(Result::SceneId));
+        EXPECT_EQ(static_cast<bool>(Stack().Get(68071)), c.battleStays)
+            << c.defend << "/" << c.attack;
+        Stack().Remove(68071, true, true);
+        Frames(3);
+    }
+}
+
+TEST_F(ClanFightMapTest, InTheGuidedWarTheResultIsFilledOnce) {
+    using Result = ClanFightBattleResultView;
+    loader->Add(Result::SceneId, uitest::ContentTemplate(Result::SceneId));
+    std::vector<PointPtr> guided;
+    for (int32_t id = 1; id <= 9; ++id) guided.push_back(Point(id, -1));
+    MapRecord map;
+    map.set_RespType(0);
+    map.set_PointList(std::make_shared<std::vector<PointPtr>>(guided));
+    ClanFightCtrl::Instance().Handle(map);
+    ASSERT_TRUE(ClanFightCtrl::Instance().IsGuidWar());
+    Ref<Result> result;
+    Stack().LoadAsync<Result>(Result::SceneId, [&](Ref<Result> v) { result = v; });
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(result); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(result);
+    auto first = Point(2, kSelfClan);
+    first->set_Defend_troops(0);
+    result->SetQXThriftData(first);
+    auto second = Point(3, kSelfClan);
+    second->set_Defend_troops(3);
+    result->SetQXThriftData(second);
+    auto table = result->RefData();
+    EXPECT_EQ(Ext::GetText(*table, Result::kName), "Point 2");
+    EXPECT_TRUE(table->GetEngineElementSceneObject(Result::kTaken)->activeSelf());
+    EXPECT_FALSE(table->GetEngineElementSceneObject(Result::kHeld)->activeSelf());
+    ClanFightCtrl::Instance().Clear();
+}
+
 }  // namespace
 }  // namespace qx::features::clanwar::test

@@ -94,7 +94,7 @@ TEST(ClanwarWorldTest, ItsWarIsNoGuidedWarAndFillsTheControllersMirror) {
 TEST(ClanwarWorldTest, APointsBattleOpensWithItsTroopsThenItsFirstActions) {
     ClanwarWorld world;
     auto got = Ask(world, ClanwarWorld::kEnterBattle, ClanwarWorld::kFirstPoint + 3);
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
     std::vector<int8_t> kinds;
     for (const auto& record : got) {
         ASSERT_EQ(record.first, ClanwarWorld::kMapResponse);
@@ -107,12 +107,18 @@ TEST(ClanwarWorldTest, APointsBattleOpensWithItsTroopsThenItsFirstActions) {
             const auto& p = r.get_ClanFightPointResponse();
             ASSERT_TRUE(p && p->get_AttackTroopsMap() && p->get_DefendTroopsMap());
             EXPECT_TRUE(p->get_AttackTroopsMap()->count(0) && p->get_DefendTroopsMap()->count(0));
-        } else {
+        } else if (kinds.size() == 2) {
             ASSERT_TRUE(r.get_TroopsActionList());
             EXPECT_FALSE(r.get_TroopsActionList()->empty());
+        } else {
+            const auto& p = r.get_ClanFightPointResponse();
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->get_Defend_troops(), 0) << "the point falls";
+            EXPECT_EQ(p->get_Npc_num(), 0);
         }
     }
-    EXPECT_EQ(kinds, (std::vector<int8_t>{ClanwarWorld::kEnterBattle, ClanwarWorld::kActions}));
+    EXPECT_EQ(kinds, (std::vector<int8_t>{ClanwarWorld::kEnterBattle, ClanwarWorld::kActions,
+                                          ClanwarWorld::kActions}));
     EXPECT_EQ(Ask(world, ClanwarWorld::kEnterBattle, 7).front().first, WarningRecord("").first);
     auto left = Ask(world, ClanwarWorld::kExitBattle, ClanwarWorld::kFirstPoint + 3);
     ASSERT_EQ(left.size(), 1u);
