@@ -1,6 +1,6 @@
 #include "features/clanwar/ClanwarAreas.h"
-#include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/battle/ClanFightBattleResultView.h"
+#include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/battle/ClanFightSoliders.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"

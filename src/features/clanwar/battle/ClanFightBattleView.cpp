@@ -202,7 +202,7 @@ void ClanFightBattleView::OpenResult() {
     resultOpened_ = true;
     auto record = QXThriftData();
     SceneMgr::Instance().LoadAsync<ClanFightBattleResultView>(
-        ResultSceneId, [record](engine::Ref<ClanFightBattleResultView> view) {
+        ResultSceneId, [record](const engine::Ref<ClanFightBattleResultView>& view) {
             if (view && record) view->SetQXThriftData(record);
         });
 }

@@ -225,7 +225,7 @@ std::vector<int32_t> ClanFightCtrl::GetBusyGenerals() const {
 
 void ClanFightCtrl::OnEditSelfTeamList(int32_t troopId) {
     SceneMgr::Instance().LoadAsync<ClanFightBattleArray>(
-        FormationScene, [troopId](engine::Ref<ClanFightBattleArray> view) {
+        FormationScene, [troopId](const engine::Ref<ClanFightBattleArray>& view) {
             if (view) view->SelectTroopId = troopId;
         });
 }

@@ -63,7 +63,7 @@ TroopPtr Troop(int32_t id, int8_t state, std::initializer_list<int32_t> generals
     t->set_General_site(SitesPtr(generals));
     t->set_Forces(5000 + id);
     t->set_StartFighting(100 * id);
-    t->set_TatolFighting(100 * id);
+    t->set_TatolFighting(int64_t{100} * id);
     t->set_Level(30);
     return t;
 }
@@ -141,7 +141,7 @@ class ClanFightEmbattleTest : public shell::test::ContentScreenFixture {
             g->set_Level(static_cast<int16_t>(10 + id));
             g->set_Star_lvl(1);
             g->set_Soldiers_type(static_cast<int8_t>(id % 5 + 1));
-            g->set_General_fighting_capacity_long(1000 * id);
+            g->set_General_fighting_capacity_long(int64_t{1000} * id);
             list->push_back(g);
         }
         GeneralMgr::Instance().Init(list);
