@@ -549,5 +549,60 @@ TEST_F(ClanFightMapTest, InTheGuidedWarTheResultIsFilledOnce) {
     ClanFightCtrl::Instance().Clear();
 }
 
+TEST_F(ClanFightMapTest, TheGuidedWarPlaysOnItsOwnMapAndItsSkipLeavesForTheRealWar) {
+    loader->Add(View::GuideSceneId, uitest::ContentTemplate(View::GuideSceneId));
+    SetAttribute(ClanFightCtrl::MyPointAttribute, 41);
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 42);
+    std::vector<bool> skipButton;
+    // Heard only while the test runs.
+    auto listening = std::make_shared<int>(0);
+    GameEventManager::Instance().Register(
+        GameEventConst::SHOW_GUIDE_SKIP_BUTTON,
+        GameEventHandler(listening, [&](const InputPtr& in) {
+            if (in && !in->param.empty())
+                if (const auto* shown = std::any_cast<bool>(&in->param[0]))
+                    skipButton.push_back(*shown);
+            return OutPtr();
+        }));
+    Ref<View> guided;
+    Stack().LoadAsync(
+        View::GuideSceneId,
+        [&](SceneMgr::Viewer viewer) { guided = Ref<View>(dynamic_cast<View*>(viewer.Get())); },
+        false, false);
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(guided); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(guided);
+    Frames(2);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::EnterMap, 0}})) << "no nodes to build first";
+    // Nine placeholder points: -1 the player's clan, -2 the enemy's.
+    std::vector<PointPtr> points;
+    for (int32_t id = 1; id <= 9; ++id) points.push_back(Point(id, id % 2 ? -1 : -2));
+    SendMap(points);
+    auto& ctrl = ClanFightCtrl::Instance();
+    ASSERT_TRUE(ctrl.IsGuidWar());
+    EXPECT_EQ(ctrl.GetPoint(1)->get_Clan_id(), kSelfClan);
+    EXPECT_EQ(ctrl.GetPoint(4)->get_Clan_id(), GuidEnemyClanId(kSelfClan));
+    ASSERT_TRUE(guided->GetPoint(4));
+    EXPECT_TRUE(guided->GetPoint(4)->QXThriftData()) << "the guided map draws its points";
+    EXPECT_EQ(skipButton, (std::vector<bool>{true}));
+    guided->OnBack();
+    Frames(3);
+    EXPECT_TRUE(Stack().Get(View::GuideSceneId)) << "back does nothing in the guided war";
+    // The tutorial's skip: the war is left, the real attributes come back, the real map opens.
+    GameEventManager::Instance().Dispatch(GameEventConst::GUIDE_SKIP);
+    EXPECT_TRUE(guided->GuideEnded());
+    EXPECT_FALSE(ctrl.IsGuidWar());
+    EXPECT_EQ(PlayerMgr::Instance().GetAttributeI32(ClanFightCtrl::MyPointAttribute), 41);
+    EXPECT_EQ(PlayerMgr::Instance().GetAttributeI32(ClanFightCtrl::StationedPointAttribute), 42);
+    EXPECT_EQ(skipButton, (std::vector<bool>{true, false}));
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(Stack().Get(View::SceneId)); }, 30,
+                             scenetest::kFrame);
+    EXPECT_FALSE(Stack().Get(View::GuideSceneId));
+    EXPECT_TRUE(Stack().Get(View::SceneId)) << "goto 9024";
+    const auto sent = Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), (std::pair<int8_t, int32_t>{ClanFightCtrl::ExitMap, 0}));
+    listening.reset();
+}
+
 }  // namespace
 }  // namespace qx::features::clanwar::test
