@@ -9,6 +9,9 @@
 #include "protocol/DonateForces.h"
 #include "protocol/OprationNotifyListResponse.h"
 #include "protocol/OprationNotifyResponse.h"
+#include "protocol/QX8_ClanFightGarrisonPlayerInfo.h"
+#include "protocol/QX8_ClanFightGarrisonRequest.h"
+#include "protocol/QX8_ClanFightGarrisonResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/QX8_GeneralListResponse.h"
@@ -253,8 +256,49 @@ std::set<int32_t> ClanwarWorld::Marked(const std::string& role) const {
     return it == marked_.end() ? std::set<int32_t>{} : it->second;
 }
 
+bool ClanwarWorld::onGarrison(const std::string& role, const ParsedRequest& request,
+                              const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_ClanFightGarrisonRequest>(request);
+    if (!asked) return false;
+    const int8_t kind = asked->get_ReqType();
+    const int32_t point = asked->get_Point_id() - kFirstPoint;
+    if ((kind != kGarrisonPoint && kind != kGarrisonTroops) || point < 0 || point >= kPoints) {
+        reply({WarningRecord(kind == kGarrisonPoint || kind == kGarrisonTroops ? kNoPoint
+                                                                               : kNotServed)});
+        return true;
+    }
+    msg::QX8_ClanFightGarrisonResponse answer;
+    answer.set_ReqType(kind);
+    answer.set_Point_id(asked->get_Point_id());
+    // The captain and his troops hold his clan's base; other points have no garrison here.
+    const bool held = point == kCaptainClan - 1;
+    Troops troops;
+    if (held) {
+        std::lock_guard g(lock_);
+        troops = troopsOf(role);
+    }
+    answer.set_Troops(std::make_shared<Troops>(troops));
+    if (kind == kGarrisonPoint) {
+        auto players =
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_ClanFightGarrisonPlayerInfo>>>();
+        if (held) {
+            auto captain = std::make_shared<msg::QX8_ClanFightGarrisonPlayerInfo>();
+            captain->set_UserId(LoginRoad::kUserId);
+            captain->set_Name(std::string(kLeaderNames[0]));
+            captain->set_Icon(1001);
+            captain->set_Fighting(2400);
+            captain->set_State(0);
+            players->push_back(captain);
+        }
+        answer.set_Players(players);
+    }
+    reply({{kGarrisonResponse, RecordBytes(answer)}});
+    return true;
+}
+
 bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                              const Reply& reply) {
+    if (request.type == kGarrisonRequest) return onGarrison(role, request, reply);
     auto asked = ReadRequest<msg::QX8_ClanFightRequest>(request);
     if (!asked) return false;
     const int8_t kind = asked->get_ReqType();

@@ -32,6 +32,10 @@ namespace qx::devserver {
 class ClanwarWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kWarRequest = 189, kMapResponse = 353;
+    // Garrisons: request 227 kind 0 a point's stationed players and guarding troops, kind 10 its
+    // troops (392 of the same kind); the captain is stationed on his clan's base.
+    static constexpr int16_t kGarrisonRequest = 227, kGarrisonResponse = 392;
+    static constexpr int8_t kGarrisonPoint = 0, kGarrisonTroops = 10;
     static constexpr int8_t kEnter = 0, kPointMenu = 1, kEnterBattle = 13, kExitBattle = 14,
                             kLeave = 15, kMark = 19, kActions = 21, kDonate = 38,
                             kSaveFormations = 3, kEmptyFormations = 37;
@@ -57,7 +61,7 @@ class ClanwarWorld final : public FeatureWorld {
     ClanwarWorld();
     explicit ClanwarWorld(std::set<int32_t> generals) : generals_(std::move(generals)) {}
     std::string Name() const override { return "clanwar"; }
-    std::vector<int16_t> RequestTypes() const override { return {kWarRequest}; }
+    std::vector<int16_t> RequestTypes() const override { return {kWarRequest, kGarrisonRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
@@ -66,6 +70,7 @@ class ClanwarWorld final : public FeatureWorld {
     std::set<int32_t> Marked(const std::string& role) const;
 
   private:
+    bool onGarrison(const std::string& role, const ParsedRequest& request, const Reply& reply);
     using TroopList = std::vector<std::shared_ptr<com::tolvo::messages::ClanFightTroopsResponse>>;
     using Formations = qx::OrderedMap<int32_t, std::shared_ptr<qx::OrderedMap<int32_t, int32_t>>>;
     // The role's troops, seeded on first use; lock_ held.

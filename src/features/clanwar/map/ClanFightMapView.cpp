@@ -8,6 +8,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "framework/QXServices.h"
@@ -186,6 +187,7 @@ void ClanFightMapView::Enter() {
     if (entered_) return;
     entered_ = true;
     ClanFightCtrl::Instance().OnEnter();
+    ClanFightGarrisonCtrl::Instance().OnEnterClanMap();
     PlayerMgr::Instance().Regist(this, ClanFightCtrl::MyPointAttribute, true);
     PlayerMgr::Instance().Regist(this, ClanFightCtrl::StationedPointAttribute, true);
     if (IsOrdinary()) {
@@ -202,6 +204,7 @@ void ClanFightMapView::Leave() {
     PlayerMgr::Instance().Unregist(this, ClanFightCtrl::MyPointAttribute);
     PlayerMgr::Instance().Unregist(this, ClanFightCtrl::StationedPointAttribute);
     if (ClanFightCtrl::HasInstance()) ClanFightCtrl::Instance().OnExit();
+    if (ClanFightGarrisonCtrl::HasInstance()) ClanFightGarrisonCtrl::Instance().OnExitClanMap();
 }
 
 void ClanFightMapView::ShowSkipButton(bool shown) {

@@ -14,11 +14,14 @@
 #include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/ClanFightPointLeader.h"
+#include "protocol/QX8_ClanFightGarrisonRequest.h"
+#include "protocol/QX8_ClanFightGarrisonResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/TroopsAction.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -601,6 +604,70 @@ TEST_F(ClanFightMapTest, TheGuidedWarPlaysOnItsOwnMapAndItsSkipLeavesForTheRealW
     const auto sent = Sent();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), (std::pair<int8_t, int32_t>{ClanFightCtrl::ExitMap, 0}));
+    listening.reset();
+}
+
+TEST_F(ClanFightMapTest, GarrisonAnswersBecomeItsEventsOnlyWhileTheMapIsOpen) {
+    using Garrison = msg::QX8_ClanFightGarrisonResponse;
+    std::vector<std::pair<int32_t, int32_t>> heard;  // event, point
+    auto listening = std::make_shared<int>(0);
+    for (int32_t id : {GameEventConst::ClanFight_Garrison_Init_Player,
+                       GameEventConst::ClanFight_Garrison_Init_Troops})
+        GameEventManager::Instance().Register(
+            id, GameEventHandler(listening, [&, id](const InputPtr& in) {
+                heard.emplace_back(id, in ? in->IntegerAt(0).value_or(-1) : -1);
+                return OutPtr();
+            }));
+    const auto answer = [](int8_t kind, bool players, bool troops) {
+        Garrison r;
+        r.set_ReqType(kind);
+        r.set_Point_id(105);
+        if (players)
+            r.set_Players(std::make_shared<
+                          std::vector<std::shared_ptr<msg::QX8_ClanFightGarrisonPlayerInfo>>>());
+        if (troops) r.set_Troops(std::make_shared<std::vector<TroopPtr>>());
+        return r;
+    };
+    const auto deliver = [](const Garrison& r) {
+        const auto decoded = feed::Frame({{ClanFightGarrisonCtrl::kGarrisonResponse, &r}});
+        ASSERT_EQ(decoded.size(), 1u);
+        ResponseParseHelper::Instance().OnParse(*decoded.front());
+    };
+    deliver(answer(0, true, true));
+    EXPECT_TRUE(heard.empty()) << "no map, no handler";
+    auto view = Open();
+    ASSERT_TRUE(view);
+    struct Case {
+        int8_t kind;
+        bool players, troops;
+        std::vector<std::pair<int32_t, int32_t>> want;
+    };
+    const int32_t P = GameEventConst::ClanFight_Garrison_Init_Player,
+                  T = GameEventConst::ClanFight_Garrison_Init_Troops;
+    const Case cases[] = {
+        {0, true, true, {{P, 105}, {T, 105}}},
+        {10, false, true, {{T, 105}}},
+        {1, false, false, {}},
+        {13, true, true, {}},  // the troop picker's answers
+        {14, true, true, {}},
+    };
+    for (const auto& c : cases) {
+        heard.clear();
+        deliver(answer(c.kind, c.players, c.troops));
+        EXPECT_EQ(heard, c.want) << int(c.kind);
+    }
+    ClanFightGarrisonCtrl::Instance().OnEnter(105);
+    const auto sent = feed::TakeRequests();
+    bool asked = false;
+    for (const auto& rw : sent)
+        if (auto r = std::dynamic_pointer_cast<msg::QX8_ClanFightGarrisonRequest>(rw->request))
+            asked = asked || (r->get_ReqType() == 0 && r->get_Point_id() == 105);
+    EXPECT_TRUE(asked);
+    view->OnBack();
+    Frames(5);
+    heard.clear();
+    deliver(answer(0, true, true));
+    EXPECT_TRUE(heard.empty()) << "the map closed";
     listening.reset();
 }
 

@@ -11,6 +11,8 @@
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "protocol/OprationNotifyListResponse.h"
 #include "protocol/OprationNotifyResponse.h"
+#include "protocol/QX8_ClanFightGarrisonRequest.h"
+#include "protocol/QX8_ClanFightGarrisonResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
@@ -185,6 +187,43 @@ TEST(ClanwarWorldTest, FormationsAreSavedOnlyWithFourFreeGeneralsOfTheRolesOwn) 
               (Troops{{1, {1, 2, 3, 4}}, {2, {9, 10, 11, 12}}, {3, {}}}));
     EXPECT_EQ(Held(Ask(world, ClanwarWorld::kEmptyFormations)),
               (Troops{{1, {}}, {2, {}}, {3, {}}}));
+}
+
+TEST(ClanwarWorldTest, GarrisonsAnswerTheirPlayersAndTroopsAndRefuseTheRest) {
+    ClanwarWorld world;
+    const auto ask = [&](int8_t kind, int32_t point) {
+        msg::QX8_ClanFightGarrisonRequest r;
+        r.set_ReqType(kind);
+        r.set_Point_id(point);
+        ParsedRequest parsed;
+        parsed.type = ClanwarWorld::kGarrisonRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& x) { got = x; }));
+        return got;
+    };
+    struct Case {
+        int8_t kind;
+        int32_t point;
+        bool answered;
+        size_t players, troops;
+    };
+    const int32_t base = ClanwarWorld::kFirstPoint;
+    for (const Case& c :
+         {Case{0, base, true, 1, 2}, Case{0, base + 4, true, 0, 0}, Case{10, base, true, 0, 2},
+          Case{0, 7, false, 0, 0}, Case{3, base, false, 0, 0}}) {
+        auto got = ask(c.kind, c.point);
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(got[0].first,
+                  c.answered ? ClanwarWorld::kGarrisonResponse : WarningRecord("").first)
+            << int(c.kind) << " " << c.point;
+        if (!c.answered) continue;
+        msg::QX8_ClanFightGarrisonResponse r;
+        thrift::Deserialize(r, got[0].second.data(), got[0].second.size());
+        EXPECT_EQ(r.get_ReqType(), c.kind);
+        EXPECT_EQ(r.get_Players() ? r.get_Players()->size() : 0u, c.players);
+        EXPECT_EQ(r.get_Troops() ? r.get_Troops()->size() : 0u, c.troops);
+    }
 }
 
 TEST(ClanwarWorldTest, OnlyTheCaptainEntersInAClanWithTheWarsOperationButton) {
