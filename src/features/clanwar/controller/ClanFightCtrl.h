@@ -4,6 +4,7 @@
 // every change on the game event bus, where the war's screens listen; it sends the war's requests
 // (189) the screens ask for. A full map of at most nine points is the guided war, whose
 // placeholder clan and user ids are rewritten to the player's before anything reads them.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -107,6 +108,11 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     // ---- queries
     const OrderedMap<int32_t, PointPtr>& Points() const { return points; }
     const std::vector<TroopPtr>& SelfTeam() const { return selfTeams; }
+    // Reorders the own troops in place (the formation screen's tab order).
+    template <class Less>
+    void SortSelfTeam(Less less) {
+        std::stable_sort(selfTeams.begin(), selfTeams.end(), less);
+    }
     const OrderedMap<int32_t, EventPtr>& Events() const { return events; }
     bool IsGuidWar() const { return isGuidWar; }
     bool Entered() const { return entered_; }

@@ -400,11 +400,11 @@ OutPtr ClanFightBattleArray::OnUpdateEmbattles(const InputPtr&) {
 void ClanFightBattleArray::InitMenus() {
     auto table = RefData();
     if (!table) return;
-    auto& teams = const_cast<std::vector<TroopPtr>&>(ClanFightCtrl::Instance().SelfTeam());
-    std::stable_sort(teams.begin(), teams.end(), [](const TroopPtr& a, const TroopPtr& b) {
+    auto& ctrl = ClanFightCtrl::Instance();
+    ctrl.SortSelfTeam([](const TroopPtr& a, const TroopPtr& b) {
         return a && b && TroopOrder(a->get_TroopsId(), b->get_TroopsId());
     });
-    const std::vector<TroopPtr> list = teams;
+    const std::vector<TroopPtr> list = ctrl.SelfTeam();
     Ref<ClanFightBattleArray> self(this);
     QXRefList::UpdateListRef<ClanFightEmbattleMenuItem, TroopPtr>(
         *this, kTabs, kTabTemplate, menus, list,
