@@ -1,5 +1,6 @@
 #include "testing/devserver/ClanwarWorld.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "protocol/ClanFightPointLeader.h"
@@ -8,8 +9,13 @@
 #include "protocol/DonateForces.h"
 #include "protocol/OprationNotifyListResponse.h"
 #include "protocol/OprationNotifyResponse.h"
+#include "protocol/QX8_ClanFightGarrisonPlayerInfo.h"
+#include "protocol/QX8_ClanFightGarrisonRequest.h"
+#include "protocol/QX8_ClanFightGarrisonResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
+#include "protocol/QX8_GeneralListResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/TroopsAction.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
@@ -70,6 +76,11 @@ Troops RoleTroops() {
         t->set_Point_id(ClanwarWorld::kFirstPoint);
         t->set_Forces(100);
         t->set_Max_forces(100);
+        t->set_State(5);
+        t->set_Level(30);
+        t->set_StartFighting(1200);
+        t->set_TatolFighting(1200);
+        t->set_General_site(std::make_shared<OrderedMap<int32_t, int32_t>>());
         out.push_back(t);
     }
     return out;
@@ -107,7 +118,7 @@ std::shared_ptr<msg::TroopsAction> FightAction(int32_t id, int32_t instance, int
 
 // A point's battle: two of the role's troops attack (one waiting, one on line 1), two neutral
 // guards defend (one on line 1, one waiting); then its first actions: the waiting troop moves up,
-// both lines fight, the guard on the line falls.
+// both lines fight, the guard on the line falls; then the point falls (no guards, no defenders).
 std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     auto p = SeededPoint(k);
     using Lines = OrderedMap<int8_t, std::shared_ptr<Troops>>;
@@ -137,11 +148,84 @@ std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     actions.set_TroopsActionList(std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(
         std::vector{FightAction(1, 1, 0, 100, 1, 1), FightAction(2, 2, 1, 80, 1, 0),
                     FightAction(3, 11, 1, 40, 1, 0), FightAction(4, 11, 10, 0, 1, 0)}));
+    // Then the point falls: its guards are gone and no defender is left.
+    auto fallen = std::make_shared<msg::ClanFightPointResponse>(p->get_Point_id());
+    fallen->set_Npc_num(0);
+    fallen->set_Defend_troops(0);
+    fallen->set_Attack_troops(2);
+    fallen->set_State(0);
+    msg::QX8_ClanFightMapResponse fall;
+    fall.set_RespType(ClanwarWorld::kActions);
+    fall.set_Point_id(p->get_Point_id());
+    fall.set_ClanFightPointResponse(fallen);
     return {{ClanwarWorld::kMapResponse, RecordBytes(opened)},
-            {ClanwarWorld::kMapResponse, RecordBytes(actions)}};
+            {ClanwarWorld::kMapResponse, RecordBytes(actions)},
+            {ClanwarWorld::kMapResponse, RecordBytes(fall)}};
 }
 
 }  // namespace
+
+ClanwarWorld::ClanwarWorld() {
+    // The captain's generals that may lead troops.
+    msg::QX8_GeneralListResponse roster;
+    ReadWorldFile("generals.json", roster);
+    if (roster.get_GeneralList())
+        for (const auto& g : *roster.get_GeneralList())
+            if (g && g->get_State() == 0) generals_.insert(g->get_General_id());
+}
+
+ClanwarWorld::TroopList& ClanwarWorld::troopsOf(const std::string& role) {
+    auto it = troops_.find(role);
+    if (it == troops_.end()) it = troops_.emplace(role, RoleTroops()).first;
+    return it->second;
+}
+
+bool ClanwarWorld::save(const std::string& role, const Formations& formations) {
+    auto& troops = troopsOf(role);
+    // The generals every troop would hold afterwards, and the troops that would exist.
+    std::map<int32_t, std::vector<int32_t>> after;
+    for (const auto& t : troops) {
+        auto& cells = after[t->get_TroopsId()];
+        if (t->get_General_site())
+            for (const auto& [cell, g] : *t->get_General_site()) cells.push_back(g);
+    }
+    size_t added = 0;
+    for (const auto& [id, sites] : formations) {
+        if (id >= 1 && !after.count(id)) return false;
+        if (id < 1) ++added;
+        auto& cells = after[id];
+        cells.clear();
+        if (!sites || sites->empty()) continue;
+        if (sites->size() != 4) return false;
+        for (const auto& [cell, g] : *sites) {
+            if (cell < 0 || cell > 3 || !generals_.count(g)) return false;
+            cells.push_back(g);
+        }
+    }
+    if (troops.size() + added > kMaxTroops) return false;
+    std::set<int32_t> used;
+    for (const auto& [id, cells] : after)
+        for (int32_t g : cells)
+            if (!used.insert(g).second) return false;
+    int32_t next = 0;
+    for (const auto& t : troops) next = std::max(next, t->get_TroopsId());
+    for (const auto& [id, sites] : formations) {
+        auto copy = std::make_shared<OrderedMap<int32_t, int32_t>>();
+        if (sites) *copy = *sites;
+        if (id >= 1) {
+            for (auto& t : troops)
+                if (t->get_TroopsId() == id) t->set_General_site(copy);
+            continue;
+        }
+        if (copy->empty()) continue;
+        auto t = std::make_shared<msg::ClanFightTroopsResponse>(*troops.front());
+        t->set_TroopsId(++next);
+        t->set_TroopsName("Troop " + std::to_string(next));
+        t->set_General_site(copy);
+        troops.push_back(t);
+    }
+    return true;
+}
 
 void ClanwarWorld::OnEntered(const std::string& role, const Reply& reply) {
     // Only the captain, whom the walks use, goes to war: the default account's road stays quiet.
@@ -172,8 +256,49 @@ std::set<int32_t> ClanwarWorld::Marked(const std::string& role) const {
     return it == marked_.end() ? std::set<int32_t>{} : it->second;
 }
 
+bool ClanwarWorld::onGarrison(const std::string& role, const ParsedRequest& request,
+                              const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_ClanFightGarrisonRequest>(request);
+    if (!asked) return false;
+    const int8_t kind = asked->get_ReqType();
+    const int32_t point = asked->get_Point_id() - kFirstPoint;
+    if ((kind != kGarrisonPoint && kind != kGarrisonTroops) || point < 0 || point >= kPoints) {
+        reply({WarningRecord(kind == kGarrisonPoint || kind == kGarrisonTroops ? kNoPoint
+                                                                               : kNotServed)});
+        return true;
+    }
+    msg::QX8_ClanFightGarrisonResponse answer;
+    answer.set_ReqType(kind);
+    answer.set_Point_id(asked->get_Point_id());
+    // The captain and his troops hold his clan's base; other points have no garrison here.
+    const bool held = point == kCaptainClan - 1;
+    Troops troops;
+    if (held) {
+        std::lock_guard g(lock_);
+        troops = troopsOf(role);
+    }
+    answer.set_Troops(std::make_shared<Troops>(troops));
+    if (kind == kGarrisonPoint) {
+        auto players =
+            std::make_shared<std::vector<std::shared_ptr<msg::QX8_ClanFightGarrisonPlayerInfo>>>();
+        if (held) {
+            auto captain = std::make_shared<msg::QX8_ClanFightGarrisonPlayerInfo>();
+            captain->set_UserId(LoginRoad::kUserId);
+            captain->set_Name(std::string(kLeaderNames[0]));
+            captain->set_Icon(1001);
+            captain->set_Fighting(2400);
+            captain->set_State(0);
+            players->push_back(captain);
+        }
+        answer.set_Players(players);
+    }
+    reply({{kGarrisonResponse, RecordBytes(answer)}});
+    return true;
+}
+
 bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                              const Reply& reply) {
+    if (request.type == kGarrisonRequest) return onGarrison(role, request, reply);
     auto asked = ReadRequest<msg::QX8_ClanFightRequest>(request);
     if (!asked) return false;
     const int8_t kind = asked->get_ReqType();
@@ -186,7 +311,24 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
                 std::make_shared<std::vector<std::shared_ptr<msg::ClanFightPointResponse>>>();
             for (int32_t k = 0; k < kPoints; ++k) points->push_back(SeededPoint(k));
             answer.set_PointList(points);
-            answer.set_TroopsList(std::make_shared<Troops>(RoleTroops()));
+            std::lock_guard g(lock_);
+            answer.set_TroopsList(std::make_shared<Troops>(troopsOf(role)));
+            break;
+        }
+        case kSaveFormations:
+        case kEmptyFormations: {
+            std::lock_guard g(lock_);
+            if (kind == kEmptyFormations) {
+                for (auto& t : troopsOf(role))
+                    t->set_General_site(std::make_shared<OrderedMap<int32_t, int32_t>>());
+            } else if (!asked->get_General_site() || asked->get_General_site()->empty()) {
+                reply({WarningRecord(kNotServed)});
+                return true;
+            } else if (!save(role, *asked->get_General_site())) {
+                reply({WarningRecord(kBadFormation)});
+                return true;
+            }
+            answer.set_TroopsList(std::make_shared<Troops>(troopsOf(role)));
             break;
         }
         case kPointMenu:

@@ -5,26 +5,43 @@
 // button. Request 189 kind 0 answers the full map with the role's troops (353 kind 0), kind 1 a
 // point's details with its troops (353 kind 1), kind 19 marks a point (353 kind 19 with the
 // point), kind 13 opens a point's battle (353 kind 13 with its troops, then 353 kind 21 with its
-// first troop actions), kind 38 asks for or makes the day's force donation (353 kind 38 with the
-// donation record, and an award after a donation), kinds 14 and 15 (leaving the battle, the map)
-// answer an empty record of their kind; other kinds, unknown points and donations beyond the
-// day's allowance are refused with a warning.
+// first troop actions, then 353 kind 21 with the fallen point), kind 38 asks for or makes the day's
+// force donation (353 kind 38 with the donation record, and an award after a donation), kind 3
+// saves troop formations (four of the captain's free generals each, or none; negative ids are new
+// troops, up to three) and kind 37 empties them, both answered with the troop list (353 of their
+// kind); kinds 14 and 15 (leaving the battle, the map) answer an empty record of their kind; other
+// kinds, unknown points, donations beyond the day's allowance and formations that break those rules
+// are refused with a warning and change nothing.
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/OrderedMap.h"
 #include "testing/devserver/FeatureWorld.h"
+
+namespace com::tolvo::messages {
+class ClanFightTroopsResponse;
+}  // namespace com::tolvo::messages
 
 namespace qx::devserver {
 
 class ClanwarWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kWarRequest = 189, kMapResponse = 353;
+    // Garrisons: request 227 kind 0 a point's stationed players and guarding troops, kind 10 its
+    // troops (392 of the same kind); the captain is stationed on his clan's base.
+    static constexpr int16_t kGarrisonRequest = 227, kGarrisonResponse = 392;
+    static constexpr int8_t kGarrisonPoint = 0, kGarrisonTroops = 10;
     static constexpr int8_t kEnter = 0, kPointMenu = 1, kEnterBattle = 13, kExitBattle = 14,
-                            kLeave = 15, kMark = 19, kActions = 21, kDonate = 38;
+                            kLeave = 15, kMark = 19, kActions = 21, kDonate = 38,
+                            kSaveFormations = 3, kEmptyFormations = 37;
+    static constexpr size_t kMaxTroops = 3;
+    static constexpr const char* kBadFormation =
+        "Each troop needs four different generals of yours, or none.";
     // The daily donation: its allowance and unit; the captain's forces.
     static constexpr int32_t kDonateMax = 10000, kDonateUnit = 100, kCaptainForces = 2550;
     static constexpr int16_t kForcesAttribute = 150;
@@ -40,8 +57,11 @@ class ClanwarWorld final : public FeatureWorld {
     static constexpr const char* kNotServed = "That clan-war request is not served here.";
     static constexpr const char* kNoPoint = "There is no such point on the war map.";
 
+    // The captain's free generals from the world's roster, or those given.
+    ClanwarWorld();
+    explicit ClanwarWorld(std::set<int32_t> generals) : generals_(std::move(generals)) {}
     std::string Name() const override { return "clanwar"; }
-    std::vector<int16_t> RequestTypes() const override { return {kWarRequest}; }
+    std::vector<int16_t> RequestTypes() const override { return {kWarRequest, kGarrisonRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
@@ -50,7 +70,17 @@ class ClanwarWorld final : public FeatureWorld {
     std::set<int32_t> Marked(const std::string& role) const;
 
   private:
+    bool onGarrison(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    using TroopList = std::vector<std::shared_ptr<com::tolvo::messages::ClanFightTroopsResponse>>;
+    using Formations = qx::OrderedMap<int32_t, std::shared_ptr<qx::OrderedMap<int32_t, int32_t>>>;
+    // The role's troops, seeded on first use; lock_ held.
+    TroopList& troopsOf(const std::string& role);
+    // Applies the formations when every one keeps the rules; false changes nothing.
+    bool save(const std::string& role, const Formations& formations);
+
     mutable std::mutex lock_;
+    std::set<int32_t> generals_;
+    std::map<std::string, TroopList> troops_;
     std::map<std::string, std::set<int32_t>> marked_;
     std::map<std::string, int32_t> donated_;
 };

@@ -16,12 +16,12 @@ void Register();
 }  // namespace map
 
 namespace fight {
-// The battle screen (68071) of a point or a dungeon instance.
+// The battle screen (68071) of a point or a dungeon instance, and the troop models.
 void Register();
 }  // namespace fight
 
 namespace troops {
-// The force donation (6807001).
+// The formation screen (68074) and the force donation (6807001).
 void Register();
 }  // namespace troops
 

@@ -1,8 +1,11 @@
 #include "features/clanwar/ClanwarAreas.h"
+#include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
+#include "features/clanwar/battle/ClanFightSoliders.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
+#include "features/clanwar/troops/ClanFightBattleArray.h"
 #include "features/clanwar/troops/DonateForcesView.h"
 
 namespace qx::features::clanwar {
@@ -16,11 +19,18 @@ void Register() {
 }  // namespace map
 
 namespace fight {
-void Register() { RegisterBattleView(); }
+void Register() {
+    RegisterSoliders();
+    RegisterBattleView();
+    RegisterBattleResult();
+}
 }  // namespace fight
 
 namespace troops {
-void Register() { RegisterDonation(); }
+void Register() {
+    RegisterDonation();
+    RegisterFormation();
+}
 }  // namespace troops
 
 void RegisterAll() {

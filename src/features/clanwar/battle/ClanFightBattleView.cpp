@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "framework/QXTickHelper.h"
 #include "network/GameEventConst.h"
 #include "protocol/ClanFightPointLeader.h"
@@ -199,7 +200,11 @@ void ClanFightBattleView::OpenResult() {
     // Once per battle: later records of the fallen point change nothing.
     if (resultOpened_) return;
     resultOpened_ = true;
-    SceneMgr::Instance().LoadAsync(ResultSceneId, nullptr, false, false);
+    auto record = QXThriftData();
+    SceneMgr::Instance().LoadAsync<ClanFightBattleResultView>(
+        ResultSceneId, [record](const engine::Ref<ClanFightBattleResultView>& view) {
+            if (view && record) view->SetQXThriftData(record);
+        });
 }
 
 // ---- queues

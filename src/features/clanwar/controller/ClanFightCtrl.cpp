@@ -200,6 +200,7 @@ void ClanFightCtrl::Clear() {
     }
     FightState.reset();
     AllianceMsg.reset();
+    maxTroops = 0;
     points.clear();
     events.clear();
 }
@@ -289,6 +290,7 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
             for (const auto& t : *r.get_TroopsList())
                 if (t) selfTeams.push_back(t);
             sortTeams();
+            InitEmbattle();
             Raise(E::ClanFight_InitTroop, {selfTeams});
         }
     }
@@ -385,10 +387,12 @@ void ClanFightCtrl::updateTroop(const TroopPtr& troop, int8_t respType) {
     for (auto it = selfTeams.rbegin(); it != selfTeams.rend(); ++it)
         if (*it && (*it)->get_TroopsId() == troop->get_TroopsId()) {
             *it = troop;
+            InitEmbattle();
             Raise(E::ClanFight_Update_Troop, {troop, respType});
             return;
         }
     selfTeams.push_back(troop);
+    InitEmbattle();
     Raise(E::ClanFight_InitTroop, {selfTeams});
 }
 

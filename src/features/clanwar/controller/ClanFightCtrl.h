@@ -4,6 +4,7 @@
 // every change on the game event bus, where the war's screens listen; it sends the war's requests
 // (189) the screens ask for. A full map of at most nine points is the guided war, whose
 // placeholder clan and user ids are rewritten to the player's before anything reads them.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -72,6 +73,13 @@ class IClanFightBattleView {
     virtual void ResetBattle() = 0;
 };
 
+class ClanFightBattleTroopItem;
+
+// A troop's formation: site index -> general id (0 an empty site).
+using Formation = OrderedMap<int32_t, int32_t>;
+using FormationPtr = std::shared_ptr<Formation>;
+using FormationMap = OrderedMap<int32_t, FormationPtr>;
+
 class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser {
   public:
     ClanFightCtrl();
@@ -100,6 +108,11 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     // ---- queries
     const OrderedMap<int32_t, PointPtr>& Points() const { return points; }
     const std::vector<TroopPtr>& SelfTeam() const { return selfTeams; }
+    // Reorders the own troops in place (the formation screen's tab order).
+    template <class Less>
+    void SortSelfTeam(Less less) {
+        std::stable_sort(selfTeams.begin(), selfTeams.end(), less);
+    }
     const OrderedMap<int32_t, EventPtr>& Events() const { return events; }
     bool IsGuidWar() const { return isGuidWar; }
     bool Entered() const { return entered_; }
@@ -161,7 +174,44 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     // Negative when a queues before b: troops of object type 0 or 3 first, then by time added.
     static int32_t CompareTroopList(const TroopPtr& a, const TroopPtr& b);
 
+    // The item showing the role's troop, searched from the end: shown, or a neutral troop.
+    static engine::Ref<ClanFightBattleTroopItem> FindRole(
+        const std::vector<engine::Ref<ClanFightBattleTroopItem>>& items, const RolePtr& role);
+
     IClanFightBattleView* BattleView = nullptr;
+
+    // ---- the own troops' formations as edited
+    static constexpr int8_t SaveFormation = 3;
+    static constexpr int32_t EditableState = 5;
+    // Constants: level -> troops allowed, troop number -> default name, the reasons.
+    static constexpr int32_t TroopLimits = 22706, TroopNames = 22707, NextTroopLevel = 22708,
+                             NoMoreTroops = 22709, IncompleteFormation = 22710;
+    static constexpr int32_t kDialogComponent = 50002001;
+    using OnSaveEmbattleCallback = std::function<void(bool)>;
+
+    void InitEmbattle();
+    FormationPtr GetEmbattle(int32_t troopId) const;
+    FormationPtr GetOldEmbattle(int32_t troopId) const;
+    bool IsCanEdit(int32_t troopId) const;
+    void UpdateEmbattle(int32_t troopId, int32_t index, int32_t generalId);
+    void UpdateEmbattle(int32_t troopId, const FormationPtr& sites);
+    static bool IsEqual(const FormationPtr& a, const FormationPtr& b);
+    static bool IsEmptyEmbattle(const FormationPtr& site);
+    static bool IsLessGeneralEmbattle(const FormationPtr& site);
+    void SaveEmbattle(const OnSaveEmbattleCallback& callback);
+    void RemoveTempEmptyEmbattle(int32_t troopId);
+    void RemoveAllTempEmbattle();
+    int32_t MaxTroops();
+    bool IsCanAddEmbattle();
+    bool IsCanAddEmbattleOrShowReason();
+    void AddEmbattle();
+    std::vector<int32_t> GetBusyGenerals() const;
+    const FormationMap& Embattles() const { return embattles; }
+    // Replaces the edited formations of the troops given, the others' kept.
+    void SetEmbattles(const FormationMap& formations);
+    // The formation screen (68074), its troop selected once it loaded (0 a new troop).
+    static constexpr int32_t FormationScene = 68074;
+    void OnEditSelfTeamList(int32_t troopId);
 
     // ---- screens opened over the map
     static constexpr int32_t BattleScene = 68071, FirstAwardScene = 68082, DungeonScene = 68090;
@@ -200,6 +250,7 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     static std::vector<std::string>& logList();
 
   private:
+    void showAddReason(size_t count);
     void storePoint(const PointPtr& point);
     void updateTroop(const TroopPtr& troop, int8_t respType);
     void sortTeams();
@@ -209,6 +260,10 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
 
     OrderedMap<int32_t, PointPtr> points;
     std::vector<TroopPtr> selfTeams;
+    FormationMap embattles;
+    std::map<int32_t, bool> embattleStates;
+    int32_t tempTroopId = 0;
+    int32_t maxTroops = 0;
     OrderedMap<int32_t, EventPtr> events;
     bool isGuidWar = false;
     int32_t cacheRealMyPointId = 0;

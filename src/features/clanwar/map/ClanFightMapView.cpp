@@ -4,9 +4,11 @@
 #include <deque>
 #include <string>
 
+#include "app/GameMgr.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "framework/QXServices.h"
@@ -128,10 +130,14 @@ void ClanFightMapView::_OnAwake() {
 
 void ClanFightMapView::_OnStart() {
     QXSceneViewerNoneResponse::_OnStart();
-    if (IsOrdinary())
+    if (IsOrdinary()) {
         InitMapNodes();
-    else
+    } else {
+        GameEventManager::Instance().Register(
+            E::GUIDE_SKIP, GameEventHandler::Bind<&ClanFightMapView::OnGuideSkip>(this, Token()));
+        guideSkip_ = true;
         Enter();
+    }
     if (auto table = RefData(); table && table->Exist(kGuideObject))
         SetShown(*table, kGuideObject,
                  shell::tutorial::GuideManager::Instance().LastestGuidId() > kGuideShown);
@@ -181,6 +187,7 @@ void ClanFightMapView::Enter() {
     if (entered_) return;
     entered_ = true;
     ClanFightCtrl::Instance().OnEnter();
+    ClanFightGarrisonCtrl::Instance().OnEnterClanMap();
     PlayerMgr::Instance().Regist(this, ClanFightCtrl::MyPointAttribute, true);
     PlayerMgr::Instance().Regist(this, ClanFightCtrl::StationedPointAttribute, true);
     if (IsOrdinary()) {
@@ -191,15 +198,52 @@ void ClanFightMapView::Enter() {
     }
 }
 
+void ClanFightMapView::Leave() {
+    if (!entered_) return;
+    entered_ = false;
+    PlayerMgr::Instance().Unregist(this, ClanFightCtrl::MyPointAttribute);
+    PlayerMgr::Instance().Unregist(this, ClanFightCtrl::StationedPointAttribute);
+    if (ClanFightCtrl::HasInstance()) ClanFightCtrl::Instance().OnExit();
+    if (ClanFightGarrisonCtrl::HasInstance()) ClanFightGarrisonCtrl::Instance().OnExitClanMap();
+}
+
+void ClanFightMapView::ShowSkipButton(bool shown) {
+    GameEventManager::Instance().Dispatch(
+        E::SHOW_GUIDE_SKIP_BUTTON, std::make_shared<InputEventParam>(std::vector<std::any>{shown}));
+}
+
+void ClanFightMapView::CloseGuide() { SkipGuide(); }
+
+OutPtr ClanFightMapView::OnGuideSkip(const InputPtr&) {
+    SkipGuide();
+    return nullptr;
+}
+
+void ClanFightMapView::SkipGuide() {
+    if (guideEnded_) return;
+    guideEnded_ = true;
+    if (GameMgr::HasInstance()) GameMgr::Instance()->BreakGuide();
+    ShowSkipButton(false);
+    if (auto table = RefData(); table && table->Exist(kAvatar)) SetShown(*table, kAvatar, false);
+    Leave();
+    for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
+    SceneMgr::Instance().Remove(GuideSceneId, false, true);
+    const std::string text = ConstDict::Instance().Get(kGuideEndGoto);
+    if (!text.empty()) GotoRunner::Goto(text, GotoSource::Config, nullptr);
+}
+
 void ClanFightMapView::_OnDestroy() {
     IsSelfMoving() = false;
     if (nodeRoutine_) nodeRoutine_->Dispose();
-    if (entered_) {
-        PlayerMgr::Instance().Unregist(this, ClanFightCtrl::MyPointAttribute);
-        PlayerMgr::Instance().Unregist(this, ClanFightCtrl::StationedPointAttribute);
-        if (ClanFightCtrl::HasInstance()) ClanFightCtrl::Instance().OnExit();
-    }
+    if (entered_ && ClanFightCtrl::HasInstance() && ClanFightCtrl::Instance().IsGuidWar() &&
+        GameEventManager::HasInstance())
+        ShowSkipButton(false);
+    Leave();
     if (GameEventManager::HasInstance()) {
+        if (guideSkip_)
+            GameEventManager::Instance().UnRegister(
+                E::GUIDE_SKIP,
+                GameEventHandler::Bind<&ClanFightMapView::OnGuideSkip>(this, Token()));
         for (auto& [id, handler] : Handlers()) GameEventManager::Instance().UnRegister(id, handler);
         if (pointUpdates_)
             GameEventManager::Instance().UnRegister(
@@ -232,6 +276,7 @@ void ClanFightMapView::HandleGotoExtraEvent(int32_t extraId) {
 OutPtr ClanFightMapView::OnInit(const InputPtr& input) {
     if (!input || input->param.empty()) return nullptr;
     if (const auto* points = std::any_cast<Points>(&input->param[0])) InitPoints(*points);
+    if (ClanFightCtrl::Instance().IsGuidWar()) ShowSkipButton(true);
     return nullptr;
 }
 
@@ -536,6 +581,8 @@ void RegisterMapView() {
     engine::ComponentTypes::RegisterOnce<ClanFightMapMenuItem>("ClanFightMapMenuItem");
     QXTriggerDelegate::Register<ClanFightMapView>("OnFunction", &ClanFightMapView::OnFunction);
     QXTriggerDelegate::Register<ClanFightMapView>("LevelTip", &ClanFightMapView::LevelTip);
+    QXTriggerDelegate::Register<ClanFightMapView>("CloseGuide", &ClanFightMapView::CloseGuide);
+    QXTriggerDelegate::Register<ClanFightMapView>("SkipGuide", &ClanFightMapView::SkipGuide);
     QXTriggerDelegate::Register<ClanFightMapMenuItem>(
         "OnFunction",
         static_cast<void (ClanFightMapMenuItem::*)()>(&ClanFightMapMenuItem::OnFunction));

@@ -74,6 +74,12 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     void HideTips(engine::Ref<engine::GameObject> obj);
     void LevelTip();
     void OpenCloud() {}
+    // The guided war's end: its last step (no avatar march is drawn, so it ends at once) and the
+    // tutorial's skip. Both leave the war and close the guided map; then goto text 9024.
+    void CloseGuide();
+    void SkipGuide();
+    OutPtr OnGuideSkip(const InputPtr& input);
+    bool GuideEnded() const { return guideEnded_; }
 
     bool Inited() const { return mInited; }
     int32_t CurrentStation() const { return currentStationPointId; }
@@ -103,6 +109,9 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     bool IsOrdinary();
     void InitMapNodes();
     void Enter();
+    void ShowSkipButton(bool shown);
+    // Leaves the war once: the attribute listeners, the controller.
+    void Leave();
     void InitPoints(const Points& points);
     void UpdateLeader(const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
     void UpdateLeader2(const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
@@ -124,6 +133,8 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     bool entered_ = false;
     bool nodesBuilt_ = false;
     bool pointUpdates_ = false;
+    bool guideSkip_ = false;
+    bool guideEnded_ = false;
     rx::DisposablePtr nodeRoutine_;
 };
 

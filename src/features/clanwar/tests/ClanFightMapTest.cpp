@@ -11,13 +11,17 @@
 #include "app/QXUserInfo.h"
 #include "dispatch/ResponseParser.h"
 #include "features/clanwar/ClanwarAreas.h"
+#include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/ClanFightPointLeader.h"
+#include "protocol/QX8_ClanFightGarrisonRequest.h"
+#include "protocol/QX8_ClanFightGarrisonResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/TroopsAction.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -460,5 +464,212 @@ TEST_F(ClanFightMapTest, FightOpensThePointsBattleWhichPlaysItsFeedAndLeavesItOn
     EXPECT_EQ(ClanFightCtrl::Instance().BattleView, nullptr);
     EXPECT_FALSE(ClanFightCtrl::Instance().IsBattleOpen(104, 0));
 }
+
+TEST_F(ClanFightMapTest, TheResultShowsWhichWayThePointWentAndClosingItEndsAFinishedBattle) {
+    using Result = ClanFightBattleResultView;
+    loader->Add(Result::SceneId, uitest::ContentTemplate(Result::SceneId));
+    struct Case {
+        int32_t defend, attack, npc, clan;
+        int32_t shown;
+        const char* text;
+        bool battleStays;
+    };
+    const Case cases[] = {
+        {0, 2, 4, 2, Result::kTaken, "The point has fallen.", false},
+        {0, 2, 0, kSelfClan, Result::kTaken, "The point has fallen.", false},
+        {3, 0, 0, 2, Result::kCleared, nullptr, false},
+        {3, 2, 4, kSelfClan, Result::kHeld, "Your clan holds the point.", true},
+        {3, 2, 4, 2, Result::kHeld, "The point holds against the attack.", true},
+    };
+    for (const auto& c : cases) {
+        ClanFightCtrl::Instance().OnEnterPoint(104, c.clan);
+        ::qx::testing::StepUntil(
+            [&] {
+                auto b = dynamic_cast<ClanFightBattleView*>(Stack().Get(68071).Get());
+                return b && b->PointId() == 104;
+            },
+            30, scenetest::kFrame);
+        // The point's phase ended: its record opens the result over the battle.
+        auto point = Point(104, c.clan);
+        point->set_State(2);
+        point->set_Defend_troops(c.defend);
+        point->set_Attack_troops(c.attack);
+        point->set_Npc_num(c.npc);
+        MapRecord r;
+        r.set_RespType(ClanFightCtrl::PointMenu);
+        r.set_ClanFightPointResponse(point);
+        ClanFightCtrl::Instance().Handle(r);
+        Ref<Result> result;
+        ::qx::testing::StepUntil(
+            [&] {
+                result = Ref<Result>(dynamic_cast<Result*>(Stack().Get(Result::SceneId).Get()));
+                return result && result->QXThriftData();
+            },
+            30, scenetest::kFrame);
+        ASSERT_TRUE(result) << c.defend << "/" << c.npc;
+        auto table = result->RefData();
+        EXPECT_EQ(Ext::GetText(*table, Result::kName), "Point 104");
+        for (int32_t id : {Result::kHeld, Result::kTaken, Result::kCleared})
+            EXPECT_EQ(table->GetEngineElementSceneObject(id)->activeSelf(), id == c.shown)
+                << c.defend << "/" << c.npc << " element " << id;
+        if (c.text) {
+            EXPECT_EQ(Ext::GetText(*table, c.shown), c.text);
+        }
+        result->OnFunction(Result::kClose);
+        Frames(5);
+        EXPECT_FALSE(Stack().Get(Result::SceneId));
+        EXPECT_EQ(static_cast<bool>(Stack().Get(68071)), c.battleStays)
+            << c.defend << "/" << c.attack;
+        Stack().Remove(68071, true, true);
+        Frames(3);
+    }
+}
+
+TEST_F(ClanFightMapTest, InTheGuidedWarTheResultIsFilledOnce) {
+    using Result = ClanFightBattleResultView;
+    loader->Add(Result::SceneId, uitest::ContentTemplate(Result::SceneId));
+    std::vector<PointPtr> guided;
+    for (int32_t id = 1; id <= 9; ++id) guided.push_back(Point(id, -1));
+    MapRecord map;
+    map.set_RespType(0);
+    map.set_PointList(std::make_shared<std::vector<PointPtr>>(guided));
+    ClanFightCtrl::Instance().Handle(map);
+    ASSERT_TRUE(ClanFightCtrl::Instance().IsGuidWar());
+    Ref<Result> result;
+    Stack().LoadAsync<Result>(Result::SceneId, [&](Ref<Result> v) { result = v; });
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(result); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(result);
+    auto first = Point(2, kSelfClan);
+    first->set_Defend_troops(0);
+    result->SetQXThriftData(first);
+    auto second = Point(3, kSelfClan);
+    second->set_Defend_troops(3);
+    result->SetQXThriftData(second);
+    auto table = result->RefData();
+    EXPECT_EQ(Ext::GetText(*table, Result::kName), "Point 2");
+    EXPECT_TRUE(table->GetEngineElementSceneObject(Result::kTaken)->activeSelf());
+    EXPECT_FALSE(table->GetEngineElementSceneObject(Result::kHeld)->activeSelf());
+    ClanFightCtrl::Instance().Clear();
+}
+
+TEST_F(ClanFightMapTest, TheGuidedWarPlaysOnItsOwnMapAndItsSkipLeavesForTheRealWar) {
+    loader->Add(View::GuideSceneId, uitest::ContentTemplate(View::GuideSceneId));
+    SetAttribute(ClanFightCtrl::MyPointAttribute, 41);
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 42);
+    std::vector<bool> skipButton;
+    // Heard only while the test runs.
+    auto listening = std::make_shared<int>(0);
+    GameEventManager::Instance().Register(
+        GameEventConst::SHOW_GUIDE_SKIP_BUTTON,
+        GameEventHandler(listening, [&](const InputPtr& in) {
+            if (in && !in->param.empty())
+                if (const auto* shown = std::any_cast<bool>(&in->param[0]))
+                    skipButton.push_back(*shown);
+            return OutPtr();
+        }));
+    Ref<View> guided;
+    Stack().LoadAsync(
+        View::GuideSceneId,
+        [&](SceneMgr::Viewer viewer) { guided = Ref<View>(dynamic_cast<View*>(viewer.Get())); },
+        false, false);
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(guided); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(guided);
+    Frames(2);
+    EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::EnterMap, 0}})) << "no nodes to build first";
+    // Nine placeholder points: -1 the player's clan, -2 the enemy's.
+    std::vector<PointPtr> points;
+    for (int32_t id = 1; id <= 9; ++id) points.push_back(Point(id, id % 2 ? -1 : -2));
+    SendMap(points);
+    auto& ctrl = ClanFightCtrl::Instance();
+    ASSERT_TRUE(ctrl.IsGuidWar());
+    EXPECT_EQ(ctrl.GetPoint(1)->get_Clan_id(), kSelfClan);
+    EXPECT_EQ(ctrl.GetPoint(4)->get_Clan_id(), GuidEnemyClanId(kSelfClan));
+    ASSERT_TRUE(guided->GetPoint(4));
+    EXPECT_TRUE(guided->GetPoint(4)->QXThriftData()) << "the guided map draws its points";
+    EXPECT_EQ(skipButton, (std::vector<bool>{true}));
+    guided->OnBack();
+    Frames(3);
+    EXPECT_TRUE(Stack().Get(View::GuideSceneId)) << "back does nothing in the guided war";
+    // The tutorial's skip: the war is left, the real attributes come back, the real map opens.
+    GameEventManager::Instance().Dispatch(GameEventConst::GUIDE_SKIP);
+    EXPECT_TRUE(guided->GuideEnded());
+    EXPECT_FALSE(ctrl.IsGuidWar());
+    EXPECT_EQ(PlayerMgr::Instance().GetAttributeI32(ClanFightCtrl::MyPointAttribute), 41);
+    EXPECT_EQ(PlayerMgr::Instance().GetAttributeI32(ClanFightCtrl::StationedPointAttribute), 42);
+    EXPECT_EQ(skipButton, (std::vector<bool>{true, false}));
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(Stack().Get(View::SceneId)); }, 30,
+                             scenetest::kFrame);
+    EXPECT_FALSE(Stack().Get(View::GuideSceneId));
+    EXPECT_TRUE(Stack().Get(View::SceneId)) << "goto 9024";
+    const auto sent = Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), (std::pair<int8_t, int32_t>{ClanFightCtrl::ExitMap, 0}));
+    listening.reset();
+}
+
+TEST_F(ClanFightMapTest, GarrisonAnswersBecomeItsEventsOnlyWhileTheMapIsOpen) {
+    using Garrison = msg::QX8_ClanFightGarrisonResponse;
+    std::vector<std::pair<int32_t, int32_t>> heard;  // event, point
+    auto listening = std::make_shared<int>(0);
+    for (int32_t id : {GameEventConst::ClanFight_Garrison_Init_Player,
+                       GameEventConst::ClanFight_Garrison_Init_Troops})
+        GameEventManager::Instance().Register(
+            id, GameEventHandler(listening, [&, id](const InputPtr& in) {
+                heard.emplace_back(id, in ? in->IntegerAt(0).value_or(-1) : -1);
+                return OutPtr();
+            }));
+    const auto answer = [](int8_t kind, bool players, bool troops) {
+        Garrison r;
+        r.set_ReqType(kind);
+        r.set_Point_id(105);
+        if (players)
+            r.set_Players(std::make_shared<
+                          std::vector<std::shared_ptr<msg::QX8_ClanFightGarrisonPlayerInfo>>>());
+        if (troops) r.set_Troops(std::make_shared<std::vector<TroopPtr>>());
+        return r;
+    };
+    const auto deliver = [](const Garrison& r) {
+        const auto decoded = feed::Frame({{ClanFightGarrisonCtrl::kGarrisonResponse, &r}});
+        ASSERT_EQ(decoded.size(), 1u);
+        ResponseParseHelper::Instance().OnParse(*decoded.front());
+    };
+    deliver(answer(0, true, true));
+    EXPECT_TRUE(heard.empty()) << "no map, no handler";
+    auto view = Open();
+    ASSERT_TRUE(view);
+    struct Case {
+        int8_t kind;
+        bool players, troops;
+        std::vector<std::pair<int32_t, int32_t>> want;
+    };
+    const int32_t P = GameEventConst::ClanFight_Garrison_Init_Player,
+                  T = GameEventConst::ClanFight_Garrison_Init_Troops;
+    const Case cases[] = {
+        {0, true, true, {{P, 105}, {T, 105}}},
+        {10, false, true, {{T, 105}}},
+        {1, false, false, {}},
+        {13, true, true, {}},  // the troop picker's answers
+        {14, true, true, {}},
+    };
+    for (const auto& c : cases) {
+        heard.clear();
+        deliver(answer(c.kind, c.players, c.troops));
+        EXPECT_EQ(heard, c.want) << int(c.kind);
+    }
+    ClanFightGarrisonCtrl::Instance().OnEnter(105);
+    const auto sent = feed::TakeRequests();
+    bool asked = false;
+    for (const auto& rw : sent)
+        if (auto r = std::dynamic_pointer_cast<msg::QX8_ClanFightGarrisonRequest>(rw->request))
+            asked = asked || (r->get_ReqType() == 0 && r->get_Point_id() == 105);
+    EXPECT_TRUE(asked);
+    view->OnBack();
+    Frames(5);
+    heard.clear();
+    deliver(answer(0, true, true));
+    EXPECT_TRUE(heard.empty()) << "the map closed";
+    listening.reset();
+}
+
 }  // namespace
 }  // namespace qx::features::clanwar::test

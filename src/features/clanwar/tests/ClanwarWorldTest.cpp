@@ -11,6 +11,8 @@
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "protocol/OprationNotifyListResponse.h"
 #include "protocol/OprationNotifyResponse.h"
+#include "protocol/QX8_ClanFightGarrisonRequest.h"
+#include "protocol/QX8_ClanFightGarrisonResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
@@ -94,7 +96,7 @@ TEST(ClanwarWorldTest, ItsWarIsNoGuidedWarAndFillsTheControllersMirror) {
 TEST(ClanwarWorldTest, APointsBattleOpensWithItsTroopsThenItsFirstActions) {
     ClanwarWorld world;
     auto got = Ask(world, ClanwarWorld::kEnterBattle, ClanwarWorld::kFirstPoint + 3);
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
     std::vector<int8_t> kinds;
     for (const auto& record : got) {
         ASSERT_EQ(record.first, ClanwarWorld::kMapResponse);
@@ -107,16 +109,121 @@ TEST(ClanwarWorldTest, APointsBattleOpensWithItsTroopsThenItsFirstActions) {
             const auto& p = r.get_ClanFightPointResponse();
             ASSERT_TRUE(p && p->get_AttackTroopsMap() && p->get_DefendTroopsMap());
             EXPECT_TRUE(p->get_AttackTroopsMap()->count(0) && p->get_DefendTroopsMap()->count(0));
-        } else {
+        } else if (kinds.size() == 2) {
             ASSERT_TRUE(r.get_TroopsActionList());
             EXPECT_FALSE(r.get_TroopsActionList()->empty());
+        } else {
+            const auto& p = r.get_ClanFightPointResponse();
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->get_Defend_troops(), 0) << "the point falls";
+            EXPECT_EQ(p->get_Npc_num(), 0);
         }
     }
-    EXPECT_EQ(kinds, (std::vector<int8_t>{ClanwarWorld::kEnterBattle, ClanwarWorld::kActions}));
+    EXPECT_EQ(kinds, (std::vector<int8_t>{ClanwarWorld::kEnterBattle, ClanwarWorld::kActions,
+                                          ClanwarWorld::kActions}));
     EXPECT_EQ(Ask(world, ClanwarWorld::kEnterBattle, 7).front().first, WarningRecord("").first);
     auto left = Ask(world, ClanwarWorld::kExitBattle, ClanwarWorld::kFirstPoint + 3);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].first, ClanwarWorld::kMapResponse);
+}
+
+using Formations = OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>;
+
+Records Save(ClanwarWorld& world, const std::map<int32_t, std::vector<int32_t>>& troops) {
+    msg::QX8_ClanFightRequest r;
+    r.set_ReqType(ClanwarWorld::kSaveFormations);
+    auto formations = std::make_shared<Formations>();
+    for (const auto& [id, generals] : troops) {
+        auto sites = std::make_shared<OrderedMap<int32_t, int32_t>>();
+        int32_t cell = 0;
+        for (int32_t g : generals) sites->insert_or_assign(cell++, g);
+        formations->insert_or_assign(id, sites);
+    }
+    r.set_General_site(formations);
+    ParsedRequest parsed;
+    parsed.type = ClanwarWorld::kWarRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) { got = records; }));
+    return got;
+}
+
+// Troop id -> its generals, from an answer's troop list.
+std::map<int32_t, std::vector<int32_t>> Held(const Records& got) {
+    std::map<int32_t, std::vector<int32_t>> out;
+    auto r = Map(got);
+    if (!r || !r->get_TroopsList()) return out;
+    for (const auto& t : *r->get_TroopsList()) {
+        auto& cells = out[t->get_TroopsId()];
+        if (t->get_General_site())
+            for (const auto& [cell, g] : *t->get_General_site()) cells.push_back(g);
+    }
+    return out;
+}
+
+TEST(ClanwarWorldTest, FormationsAreSavedOnlyWithFourFreeGeneralsOfTheRolesOwn) {
+    ClanwarWorld world({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+    using Troops = std::map<int32_t, std::vector<int32_t>>;
+    struct Case {
+        Troops asked;
+        bool saved;
+    };
+    const Case cases[] = {
+        {{{1, {1, 2, 3}}}, false},                          // three generals
+        {{{1, {1, 2, 3, 99}}}, false},                      // not the role's
+        {{{1, {1, 2, 3, 4}}, {2, {4, 5, 6, 7}}}, false},    // one general in two troops
+        {{{7, {1, 2, 3, 4}}}, false},                       // no such troop
+        {{{-1, {1, 2, 3, 4}}, {-2, {5, 6, 7, 8}}}, false},  // four troops
+        {{{1, {1, 2, 3, 4}}, {-1, {5, 6, 7, 8}}}, true},
+        {{{2, {9, 10, 11, 12}}, {3, {}}}, true},  // troop 3 emptied
+    };
+    for (const auto& c : cases) {
+        auto got = Save(world, c.asked);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].first, c.saved ? ClanwarWorld::kMapResponse : WarningRecord("").first)
+            << c.asked.begin()->first;
+    }
+    EXPECT_EQ(Held(Ask(world, ClanwarWorld::kEnter)),
+              (Troops{{1, {1, 2, 3, 4}}, {2, {9, 10, 11, 12}}, {3, {}}}));
+    EXPECT_EQ(Held(Ask(world, ClanwarWorld::kEmptyFormations)),
+              (Troops{{1, {}}, {2, {}}, {3, {}}}));
+}
+
+TEST(ClanwarWorldTest, GarrisonsAnswerTheirPlayersAndTroopsAndRefuseTheRest) {
+    ClanwarWorld world;
+    const auto ask = [&](int8_t kind, int32_t point) {
+        msg::QX8_ClanFightGarrisonRequest r;
+        r.set_ReqType(kind);
+        r.set_Point_id(point);
+        ParsedRequest parsed;
+        parsed.type = ClanwarWorld::kGarrisonRequest;
+        parsed.body = thrift::Serialize(r);
+        Records got;
+        EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& x) { got = x; }));
+        return got;
+    };
+    struct Case {
+        int8_t kind;
+        int32_t point;
+        bool answered;
+        size_t players, troops;
+    };
+    const int32_t base = ClanwarWorld::kFirstPoint;
+    for (const Case& c :
+         {Case{0, base, true, 1, 2}, Case{0, base + 4, true, 0, 0}, Case{10, base, true, 0, 2},
+          Case{0, 7, false, 0, 0}, Case{3, base, false, 0, 0}}) {
+        auto got = ask(c.kind, c.point);
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(got[0].first,
+                  c.answered ? ClanwarWorld::kGarrisonResponse : WarningRecord("").first)
+            << int(c.kind) << " " << c.point;
+        if (!c.answered) continue;
+        msg::QX8_ClanFightGarrisonResponse r;
+        thrift::Deserialize(r, got[0].second.data(), got[0].second.size());
+        EXPECT_EQ(r.get_ReqType(), c.kind);
+        EXPECT_EQ(r.get_Players() ? r.get_Players()->size() : 0u, c.players);
+        EXPECT_EQ(r.get_Troops() ? r.get_Troops()->size() : 0u, c.troops);
+    }
 }
 
 TEST(ClanwarWorldTest, OnlyTheCaptainEntersInAClanWithTheWarsOperationButton) {

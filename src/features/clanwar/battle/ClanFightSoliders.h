@@ -1,0 +1,31 @@
+#pragma once
+// A troop's model display: its tank model turning under element 100, and how many of its
+// soldiers stand by its remaining strength. Nothing adds soldier models to it, so only the tank
+// shows; the strength still decides the number that should stand.
+#include <cstdint>
+
+#include "framework/QXBaseBehaviour.h"
+
+namespace qx::features::clanwar {
+
+class ClanFightSoliders : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kAnchor = 100;
+    static constexpr int32_t kPriority = 50;
+
+    // Replaces the model shown; below 1 shows none.
+    void LoadRole(int32_t tankModelId);
+    // Strength 0-1 -> 1-5 soldiers standing (anything not a number: 5).
+    void SetHPProgress(float val, bool isInit);
+    void SetRoleSize(int32_t size, bool isInit);
+    int32_t RoleSize() const { return roleSize; }
+    int32_t ModelId() const { return modelId_; }
+
+  private:
+    int32_t roleSize = 0;
+    int32_t modelId_ = 0;
+};
+
+void RegisterSoliders();
+
+}  // namespace qx::features::clanwar
