@@ -25,7 +25,10 @@
 // owned); kind 0 the rank and the next one with the salary state, 1 promotes once for the rank's
 // money (1 experience; a full rank gives way to the next), 2 pays the salary once, 6 the names
 // of every rank. Request 167 kind 0 answers 329 with the role's dragon soul (level 0: no bonuses
-// yet, the next level's); feeding (kind 1) is refused.
+// yet, the next level's); feeding (kind 1) is refused. Request 204 answers 368 with the role's
+// three formations (two usable, one not yet): kind 0 the list, 2 and 3 train the named usable
+// formation once for its money (1 experience; a full formation gains a level and a star), answered
+// with it, its generals' fight gains and the money; 5 saves the teams of the usable formations.
 // Operations it does not model are refused with
 // a warning and change nothing.
 #include <map>
@@ -34,9 +37,11 @@
 #include <string>
 #include <vector>
 
+#include "base/OrderedMap.h"
 #include "testing/devserver/FeatureWorld.h"
 
 namespace com::tolvo::messages {
+class Formation;
 class QX8_ArtificeResponse;
 class QX8_BannerAllResponse;
 class QX8_MountsResponse;
@@ -67,6 +72,14 @@ class GearWorld final : public FeatureWorld {
     static constexpr int16_t kSoulRequest = 167;
     static constexpr int16_t kSoulResponse = 329;
     static constexpr int32_t kSoulUpgrade = 100;
+    static constexpr int16_t kFormationRequest = 204;
+    static constexpr int16_t kFormationResponse = 368;
+    static constexpr int32_t kFormationExp = 3, kFormationCost = 500, kTeamSize = 5;
+    static constexpr const char* kNoFormation = "That formation cannot be used yet.";
+    static constexpr const char* kBadTeam = "A team holds at most five different generals.";
+    // Formation `id` (1 to 3) at `level` with `exp` as the world answers it.
+    static std::shared_ptr<com::tolvo::messages::Formation> FormationAt(int32_t id, int32_t level,
+                                                                        int64_t exp);
     static constexpr int16_t kMountRequest = 163;
     static constexpr int16_t kMountResponse = 324;
     static constexpr int32_t kMountCount = 4, kMountCost = 1000, kMountExp = 2;
@@ -99,8 +112,8 @@ class GearWorld final : public FeatureWorld {
     GearWorld();
     std::string Name() const override { return "gear"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kEquipRequest, kTechniqueRequest, kBannerRequest,
-                kMountRequest, kNobilityRequest,  kSoulRequest};
+        return {kEquipRequest,    kTechniqueRequest, kBannerRequest,   kMountRequest,
+                kNobilityRequest, kSoulRequest,      kFormationRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -117,6 +130,12 @@ class GearWorld final : public FeatureWorld {
         int32_t mountStep = 0, mountExp = 0;
         int32_t rankStep = 0, rankExp = 0, salaryState = 0;
         int32_t soulLevel = 0, soulExp = 0;
+        struct Drill {
+            int32_t level = 1;
+            int64_t exp = 0;
+            std::vector<int32_t> team;
+        };
+        std::map<int32_t, Drill> drills{};
         std::vector<std::shared_ptr<com::tolvo::messages::QX8_NobilityBadgeResponse>> badges{};
     };
     Role& Of(const std::string& role);
@@ -132,6 +151,9 @@ class GearWorld final : public FeatureWorld {
     Records Badge(Role& role, int8_t kind, int32_t badgeId);
     Records Nobility(Role& role, int8_t kind);
     Records Soul(Role& role, int8_t kind);
+    Records Formations(
+        Role& role, int8_t kind, int32_t id,
+        const std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<std::vector<int32_t>>>>& teams);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;

@@ -46,4 +46,9 @@ namespace wardrum {
 void Register();
 }  // namespace wardrum
 
+namespace formation {
+// The formation page, its cards, side panel and the formation editor's set-up.
+void Register();
+}  // namespace formation
+
 }  // namespace qx::features::gear

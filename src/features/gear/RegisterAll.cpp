@@ -11,6 +11,7 @@ void RegisterAll() {
     wardrum::Register();
     nobility::Register();
     dragonsoul::Register();
+    formation::Register();
 }
 
 }  // namespace qx::features::gear
