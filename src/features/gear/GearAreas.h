@@ -51,4 +51,9 @@ namespace formation {
 void Register();
 }  // namespace formation
 
+namespace soldiers {
+// The soldier page, its training panel and the attribute panel.
+void Register();
+}  // namespace soldiers
+
 }  // namespace qx::features::gear

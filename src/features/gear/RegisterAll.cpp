@@ -12,6 +12,7 @@ void RegisterAll() {
     nobility::Register();
     dragonsoul::Register();
     formation::Register();
+    soldiers::Register();
 }
 
 }  // namespace qx::features::gear

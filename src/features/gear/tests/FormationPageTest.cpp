@@ -14,6 +14,7 @@
 #include "features/gear/formation/ZhenfaView.h"
 #include "features/gear/mounts/MountView.h"
 #include "features/gear/tests/GrowthPageFixture.h"
+#include "features/gear/tests/TestGeneralCard.h"
 #include "protocol/Formation.h"
 #include "protocol/QX8_FormationAllResponse.h"
 #include "protocol/QX8_FormationRequset.h"
@@ -132,23 +133,6 @@ TEST(FormationRowsTest, StarsPerTierAndBarShares) {
 
 // ---- the page
 
-// The roster's card as the panel sees it: remembers the general and its click.
-class FormationCard final : public QXGeneralCard {
-  public:
-    int32_t generalId = 0;
-    Click click;
-    void SetMode(int32_t) override {}
-    void AddHiddenParts(const std::vector<int32_t>&) override {}
-    void SetInvisiableConfig(const std::vector<int32_t>&) override {}
-    void SetGeneralId(int32_t id, bool) override { generalId = id; }
-    void SetGeneral(std::shared_ptr<msg::QX8_GeneralResponse> g, bool) override {
-        generalId = g ? g->get_General_id() : 0;
-    }
-    void SetStarLevel(int32_t) override {}
-    void SetClickEvent(Click c) override { click = std::move(c); }
-    int32_t GeneralId() const override { return generalId; }
-};
-
 // The editor's team item: name 1, fight 2 (shown for usable teams), addition 3, level 5.
 class FakeTeam final : public QXRefBehaviour, public IMultiEmbattleTeam {
   public:
@@ -238,7 +222,7 @@ class FormationPageTest : public GrowthPageFixture {
     static constexpr int32_t kTab = 1509, kPage = 6803200;
     void SetUp() override {
         GrowthPageFixture::SetUp();
-        engine::ComponentTypes::RegisterOnce<FormationCard>("QXGeneralIconItem");
+        TestGeneralCard::Register();
         engine::ComponentTypes::RegisterOnce<FakeTeam>("FakeTeam");
         for (int32_t id : {kPage, ZhenfaView1::kSidePanel, ZhenfaView1::kAddPanel,
                            ZhenfaSubPanel::kFloatTemplate, ZhenfaSubPanel::kIconTemplate})
@@ -349,7 +333,8 @@ TEST_F(FormationPageTest, TheSidePanelShowsTheFormationAndItsTeamRow) {
                      "Strikes the flanks first.", "Star bonus 0%", "Stars 0"}));
     EXPECT_EQ(Row(*panel), (Lines{"1001", "1002", "e1", "e2", "e3"}));
     // Any icon or empty slot opens the editor.
-    panel->ShownIcons().front()->GetComponent<FormationCard>()->click(*panel->ShownIcons().front());
+    panel->ShownIcons().front()->GetComponent<TestGeneralCard>()->click(
+        *panel->ShownIcons().front());
     panel->emptyItems.front()->OnFunction();
     EXPECT_EQ(opener->opened, (std::vector<int32_t>{68051, 68051}));
     // Another usable card refills the same panel: one general, four empty slots.
