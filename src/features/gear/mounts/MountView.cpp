@@ -141,6 +141,9 @@ void MountView1::ComponentLoadFinish(const std::string&) { Send(kState); }
 void MountView1::ComponentCachePush(const std::string&) {
     if (mountAddPanel) engine::Destroy(Ref<engine::Object>(&mountAddPanel->gameObject()));
     mountAddPanel = {};
+    if (auto* tip = dynamic_cast<engine::Component*>(skillTip.Get()))
+        engine::Destroy(Ref<engine::Object>(&tip->gameObject()));
+    skillTip = {};
 }
 
 void MountView1::showSkinMark(int32_t image) {
@@ -291,8 +294,23 @@ void MountView1::OnFunction(int32_t code) {
 }
 
 void MountView1::SkillClick(MountSkillItem& item) {
-    // The skill tip is the generals' and has no interface here yet: the cell is only kept.
     skillItem = Ref<MountSkillItem>(&item);
+    const auto skill = item.SkillResponse;
+    if (!skill) return;
+    // The shared tip shows the skill; it carries no upgrade action, so no upgrade is sent.
+    if (skillTip) {
+        if (auto* tip = dynamic_cast<engine::Component*>(skillTip.Get()))
+            tip->gameObject().SetActive(true);
+        skillTip->SetSkillData(*skill);
+        return;
+    }
+    Ref<MountView1> self(this);
+    LoadPageDialog<IMiniSkillTip>(*this, kPanelMount, IMiniSkillTip::TemplateId, skillTipLoading_,
+                                  [self, skill](const Ref<IMiniSkillTip>& tip) {
+                                      if (!self || !tip) return;
+                                      self->skillTip = tip;
+                                      tip->SetSkillData(*skill);
+                                  });
 }
 
 void RegisterMountView() {

@@ -12,6 +12,7 @@
 #include "base/Callback.h"
 #include "features/gear/character/AutoTrain.h"
 #include "framework/QXRefThriftBehaviour.h"
+#include "ui/framework/GeneralSoulSeams.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/toolkit/CostBar.h"
 
@@ -67,6 +68,8 @@ class MountView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_MountsA
     std::vector<engine::Ref<MountSkillItem>> mountSkillItems;
     std::vector<engine::Ref<QXRefData>> att1;
     engine::Ref<MountSkillItem> skillItem;
+    // The shared small skill tip (under element 1) once loaded.
+    engine::Ref<IMiniSkillTip> skillTip;
     AutoTrain autoTrain;
     int32_t mountImage = 0, mountId = 0;
     bool upLv = false;
@@ -89,7 +92,7 @@ class MountView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_MountsA
   private:
     void greySkillElements(const com::tolvo::messages::QX8_GeneralSkillResponse& skill);
     void showSkinMark(int32_t image);
-    bool addPanelLoading_ = false;
+    bool addPanelLoading_ = false, skillTipLoading_ = false;
 };
 
 void RegisterMountView();

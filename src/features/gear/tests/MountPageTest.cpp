@@ -3,6 +3,8 @@
 // addition panel's text; the panel's line form.
 #include <gtest/gtest.h>
 
+#include "engine/ComponentTypes.h"
+#include "engine/GameObject.h"
 #include "features/gear/mounts/MountView.h"
 #include "features/gear/tests/GrowthPageFixture.h"
 #include "protocol/QX8_MountsRequest.h"
@@ -17,12 +19,22 @@ namespace {
 using Ext = QXRefDataExtension;
 using Lines = std::vector<std::string>;
 
+// The generals' small skill tip as the mount page finds it on template 1600020505.
+class TestMiniSkillTip final : public QXRefBehaviour, public IMiniSkillTip {
+  public:
+    Lines shown;
+    void SetSkillData(const msg::QX8_GeneralSkillResponse& skill) override {
+        shown.push_back(skill.get_Skill_name().value_or(""));
+    }
+};
+
 class MountPageTest : public GrowthPageFixture {
   protected:
     static constexpr int32_t kTab = 1503, kPage = 6802200;
     void SetUp() override {
         GrowthPageFixture::SetUp();
-        for (int32_t id : {kPage, MountAddPanel::Template})
+        engine::ComponentTypes::RegisterOnce<TestMiniSkillTip>("OfficialMiniSkillTip");
+        for (int32_t id : {kPage, MountAddPanel::Template, IMiniSkillTip::TemplateId})
             loader->Add(id, uitest::ContentTemplate(id));
     }
     engine::Ref<MountView1> Open() {
@@ -68,6 +80,28 @@ TEST_F(MountPageTest, ShowsTheMountAndUpgradesOnceForItsCost) {
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(*page->RefData(), MountView1::kBar), 0.5f);
     EXPECT_EQ(Money(), devserver::GearWorld::kStartMoney - devserver::GearWorld::kMountCost);
     EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(MountPageTest, ASkillCellShowsItsSkillOnOneSharedTipUntilTheScreenIsCached) {
+    auto page = Open();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->mountSkillItems.size(), 1u);
+    auto tips = [] { return engine::FindObjectsOfType<TestMiniSkillTip>().size(); };
+    for (int i = 0; i < 2; ++i) {
+        page->mountSkillItems.front()->OnFunction();
+        Frames(4);
+    }
+    EXPECT_EQ(tips(), 1u) << "the second press reuses the tip";
+    auto* tip = dynamic_cast<TestMiniSkillTip*>(page->skillTip.Get());
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->shown, (Lines{"Gallop", "Gallop"}));
+    EXPECT_EQ(tip->transform().parent(), page->RefData()->GetEngineElementTransform(1).Get());
+    Asked(Serve(devserver::GearWorld::kMountRequest));
+    EXPECT_EQ(asked, (Lines{"0:0"})) << "the tip has no upgrade to send";
+    page->ComponentCachePush("");
+    Frames(2);
+    EXPECT_EQ(tips(), 0u);
+    EXPECT_FALSE(page->skillTip);
 }
 
 TEST_F(MountPageTest, AutomaticUpgradingEndsWhenTheMountAdvancesOrOnARefusal) {
