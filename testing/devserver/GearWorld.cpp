@@ -21,6 +21,7 @@
 #include "protocol/QX8_MountsAllResponse.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsResponse.h"
+#include "protocol/QX8_MountsSkinResponse.h"
 #include "protocol/QX8_NobilityAllResponse.h"
 #include "protocol/QX8_NobilityBadgeResponse.h"
 #include "protocol/QX8_NobilityRequest.h"
@@ -751,6 +752,45 @@ GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId) {
             }
             answer.set_MountsResponse(MountAt(role.mountStep, role.mountExp));
             return {{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+        }
+        case 2:
+        case 3:
+        case 6: {
+            static constexpr const char* kNames[] = {"Plain Saddle", "Red Barding", "Gold Barding"};
+            auto skin = [&role](size_t i) {
+                auto s = std::make_shared<msg::QX8_MountsSkinResponse>();
+                s->set_Mounts_skin_id(static_cast<int32_t>(i) + 1);
+                s->set_Name(kNames[i]);
+                s->set_Icon(66101 + static_cast<int32_t>(i));
+                s->set_Image(67101 + static_cast<int32_t>(i));
+                s->set_Add_desc(std::string("Speed +") + std::to_string(2 * (i + 1)));
+                s->set_State(role.skins[i]);
+                if (role.skins[i] == 0) s->set_ResourceList(MoneyCost(kSkinCost));
+                return s;
+            };
+            const size_t n = role.skins.size();
+            const bool known = mountId >= 1 && static_cast<size_t>(mountId) <= n;
+            const size_t at = known ? static_cast<size_t>(mountId) - 1 : 0;
+            if (kind == 3) {
+                if (!known || role.skins[at] != 0) return {WarningRecord(kNoSkin)};
+                if (role.money < kSkinCost) return {WarningRecord(kNoMoney)};
+                role.money -= kSkinCost;
+                role.skins[at] = 1;
+                answer.set_SkinResponse(skin(at));
+                return {{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+            }
+            if (kind == 6) {
+                if (mountId != 0 && (!known || role.skins[at] == 0))
+                    return {WarningRecord(kNoSkin)};
+                for (auto& state : role.skins)
+                    if (state == 2) state = 1;
+                if (mountId != 0) role.skins[at] = 2;
+            }
+            auto list =
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_MountsSkinResponse>>>();
+            for (size_t i = 0; i < n; ++i) list->push_back(skin(i));
+            answer.set_SkinList(list);
+            return {{kMountResponse, RecordBytes(answer)}};
         }
         case 4: {
             const int32_t k = role.mountStep + 1;

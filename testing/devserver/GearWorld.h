@@ -19,7 +19,9 @@
 // experience; a full banner gives way to the next one), refused when short, at the last banner's
 // end or for another banner than the current one. Request 163 answers 324: kind 0 the role's
 // mount, 1 upgrades it once for its money (1 experience; a full mount gives way to the next),
-// refused when short, at the last mount's end or for another mount; 4 the summed additions.
+// refused when short, at the last mount's end or for another mount; 4 the summed additions;
+// 2 the three skins (one worn, one owned, one locked), 3 unlocks a locked skin for its money
+// (answer 3 with it, then the money), 6 wears an owned skin or, with id 0, takes them off.
 // Request 168 serves the badges (330): kind 3 the list (one worn, one owned, one locked), 4
 // unlocks a locked badge for its money, 5 wears an owned badge (the one worn before goes back to
 // owned); kind 0 the rank and the next one with the salary state, 1 promotes once for the rank's
@@ -85,6 +87,8 @@ class GearWorld final : public FeatureWorld {
     static constexpr int32_t kMountCount = 4, kMountCost = 1000, kMountExp = 2;
     static constexpr const char* kLastMount = "This mount cannot be upgraded further.";
     static constexpr const char* kNotCurrentMount = "That is not your current mount.";
+    static constexpr int32_t kSkinCost = 3000;
+    static constexpr const char* kNoSkin = "That skin cannot be changed so.";
     // Mount `step` (0 to kMountCount - 1) as the world answers it.
     static std::shared_ptr<com::tolvo::messages::QX8_MountsResponse> MountAt(int32_t step,
                                                                              int32_t exp);
@@ -128,6 +132,8 @@ class GearWorld final : public FeatureWorld {
         int32_t renownLevel = 1, renownExp = 0;
         int32_t bannerId = 1, bannerExp = 0;
         int32_t mountStep = 0, mountExp = 0;
+        // The skins' states (0 locked, 1 owned, 2 worn), skin id = index + 1.
+        std::vector<int8_t> skins{1, 2, 0};
         int32_t rankStep = 0, rankExp = 0, salaryState = 0;
         int32_t soulLevel = 0, soulExp = 0;
         struct Drill {

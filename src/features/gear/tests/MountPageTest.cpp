@@ -12,6 +12,7 @@
 #include "requests/ItemRequests.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Label.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -102,6 +103,68 @@ TEST_F(MountPageTest, ASkillCellShowsItsSkillOnOneSharedTipUntilTheScreenIsCache
     Frames(2);
     EXPECT_EQ(tips(), 0u);
     EXPECT_FALSE(page->skillTip);
+}
+
+TEST_F(MountPageTest, TheSkinListSelectsTheWornSkinUnlocksWearsAndTakesOff) {
+    loader->Add(MountListPanel::Template, uitest::ContentTemplate(MountListPanel::Template));
+    // The red barding's model; the others' do not load.
+    loader->Add(67102, R"({"name": "Model", "components": []})");
+    auto page = Open();
+    ASSERT_TRUE(page);
+    Press(*page, 103);
+    auto panel = page->mountListPanel;
+    ASSERT_TRUE(panel);
+    Frames(4);
+    auto& t = *panel->RefData();
+    auto card = [&](size_t i) { return panel->mountSkins.at(i); };
+    // Buttons shown as "price unlock wear worn".
+    auto buttons = [&] {
+        std::string out;
+        for (int32_t id : {MountListPanel::kPrice, MountListPanel::kUnlock, MountListPanel::kWear,
+                           MountListPanel::kWorn})
+            out += Ext::GetVisiable(t, id) ? "1" : "0";
+        return out;
+    };
+    ASSERT_EQ(panel->mountSkins.size(), 3u);
+    EXPECT_EQ(panel->current, card(1)) << "the worn skin, not the first";
+    EXPECT_EQ(Ext::GetText(t, MountListPanel::kDesc), "Speed +4");
+    EXPECT_EQ(buttons(), "0001");
+    EXPECT_FALSE(panel->IsLoading);
+    ASSERT_TRUE(panel->planModelDcit[67102]);
+    // A model that does not load leaves the cards selectable; one loaded before shows at once.
+    card(0)->OnFunction();
+    Frames(4);
+    EXPECT_FALSE(panel->IsLoading);
+    EXPECT_EQ(panel->current, card(0));
+    EXPECT_FALSE(panel->planModelDcit[67102]->activeSelf());
+    card(1)->OnFunction();
+    EXPECT_EQ(loader->Count(67102), 1);
+    EXPECT_TRUE(panel->planModelDcit[67102]->activeSelf());
+    // The gold barding is locked: its price and the unlock button; unlocking spends the money.
+    card(2)->OnFunction();
+    Frames(4);
+    EXPECT_EQ(buttons(), "1100");
+    panel->OnFunction(100);
+    Asked(Serve(devserver::GearWorld::kMountRequest));
+    EXPECT_EQ(buttons(), "0010");
+    EXPECT_EQ(Money(), devserver::GearWorld::kStartMoney - devserver::GearWorld::kSkinCost);
+    // Putting it on hides the panel at once; the answer marks the page and re-selects it.
+    panel->OnFunction(101);
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+    Asked(Serve(devserver::GearWorld::kMountRequest));
+    EXPECT_TRUE(Ext::GetVisiable(*page->RefData(), MountView1::kSkinMark));
+    EXPECT_TRUE(Ext::GetVisiable(*card(2)->RefData(), MountSkinItem::kWorn));
+    EXPECT_EQ(panel->current, card(2));
+    panel->OnFunction(102);
+    Asked(Serve(devserver::GearWorld::kMountRequest));
+    EXPECT_FALSE(Ext::GetVisiable(*page->RefData(), MountView1::kSkinMark));
+    EXPECT_EQ(asked, (Lines{"0:0", "2:0", "3:3", "6:3", "6:0"}));
+    EXPECT_TRUE(warnings.empty());
+    // The short list cannot scroll.
+    auto scroll =
+        t.GetEngineElementSceneObject(MountListPanel::kScroll)->GetComponent<widgets::ScrollView>();
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->enabled());
 }
 
 TEST_F(MountPageTest, AutomaticUpgradingEndsWhenTheMountAdvancesOrOnARefusal) {
