@@ -255,7 +255,7 @@ TEST(GearWorldTest, RanksRiseForTheirMoneyUpToTheLastAndTheSalaryPaysOnce) {
 TEST(GearWorldTest, FormationsTrainForMoneyAndSaveOnlyUsableTeams) {
     GearWorld world;
     using Teams = OrderedMap<int32_t, std::shared_ptr<std::vector<int32_t>>>;
-    auto ask = [&](int8_t kind, int32_t id, std::shared_ptr<Teams> teams = nullptr) {
+    auto ask = [&](int8_t kind, int32_t id, const std::shared_ptr<Teams>& teams = nullptr) {
         msg::QX8_FormationRequset r;
         r.set_ReqType(kind);
         r.set_Id(id);
@@ -267,7 +267,7 @@ TEST(GearWorldTest, FormationsTrainForMoneyAndSaveOnlyUsableTeams) {
                    ? Body<msg::WarningResponse>(answer[0].second).get_WarningContent()
                    : std::optional<std::string>{};
     };
-    auto team = [](std::vector<int32_t> ids) {
+    auto team = [](const std::vector<int32_t>& ids) {
         return std::make_shared<std::vector<int32_t>>(ids);
     };
     struct Case {
