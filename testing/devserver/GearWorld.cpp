@@ -6,18 +6,22 @@
 #include "protocol/ArtificeChild.h"
 #include "protocol/ArtificePart.h"
 #include "protocol/AttributesAll.h"
+#include "protocol/Formation.h"
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
 #include "protocol/QX8_BannerAllResponse.h"
 #include "protocol/QX8_BannerLevelResponse.h"
 #include "protocol/QX8_BannerRequest.h"
 #include "protocol/QX8_BannerResponse.h"
+#include "protocol/QX8_FormationAllResponse.h"
+#include "protocol/QX8_FormationRequset.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_LoongSoulRequest.h"
 #include "protocol/QX8_LoongSoulResponse.h"
 #include "protocol/QX8_MountsAllResponse.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsResponse.h"
+#include "protocol/QX8_MountsSkinResponse.h"
 #include "protocol/QX8_NobilityAllResponse.h"
 #include "protocol/QX8_NobilityBadgeResponse.h"
 #include "protocol/QX8_NobilityRequest.h"
@@ -505,6 +509,12 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
         reply(Mount(Of(role), m->get_ReqType(), m->get_Mounts_id()));
         return true;
     }
+    if (request.type == kFormationRequest) {
+        auto f = ReadRequest<msg::QX8_FormationRequset>(request);
+        if (!f) return false;
+        reply(Formations(Of(role), f->get_ReqType(), f->get_Id(), f->get_GenrealMap()));
+        return true;
+    }
     if (request.type == kBannerRequest) {
         auto b = ReadRequest<msg::QX8_BannerRequest>(request);
         if (!b) return false;
@@ -743,6 +753,45 @@ GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId) {
             answer.set_MountsResponse(MountAt(role.mountStep, role.mountExp));
             return {{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
         }
+        case 2:
+        case 3:
+        case 6: {
+            static constexpr const char* kNames[] = {"Plain Saddle", "Red Barding", "Gold Barding"};
+            auto skin = [&role](size_t i) {
+                auto s = std::make_shared<msg::QX8_MountsSkinResponse>();
+                s->set_Mounts_skin_id(static_cast<int32_t>(i) + 1);
+                s->set_Name(kNames[i]);
+                s->set_Icon(66101 + static_cast<int32_t>(i));
+                s->set_Image(67101 + static_cast<int32_t>(i));
+                s->set_Add_desc(std::string("Speed +") + std::to_string(2 * (i + 1)));
+                s->set_State(role.skins[i]);
+                if (role.skins[i] == 0) s->set_ResourceList(MoneyCost(kSkinCost));
+                return s;
+            };
+            const size_t n = role.skins.size();
+            const bool known = mountId >= 1 && static_cast<size_t>(mountId) <= n;
+            const size_t at = known ? static_cast<size_t>(mountId) - 1 : 0;
+            if (kind == 3) {
+                if (!known || role.skins[at] != 0) return {WarningRecord(kNoSkin)};
+                if (role.money < kSkinCost) return {WarningRecord(kNoMoney)};
+                role.money -= kSkinCost;
+                role.skins[at] = 1;
+                answer.set_SkinResponse(skin(at));
+                return {{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+            }
+            if (kind == 6) {
+                if (mountId != 0 && (!known || role.skins[at] == 0))
+                    return {WarningRecord(kNoSkin)};
+                for (auto& state : role.skins)
+                    if (state == 2) state = 1;
+                if (mountId != 0) role.skins[at] = 2;
+            }
+            auto list =
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_MountsSkinResponse>>>();
+            for (size_t i = 0; i < n; ++i) list->push_back(skin(i));
+            answer.set_SkinList(list);
+            return {{kMountResponse, RecordBytes(answer)}};
+        }
         case 4: {
             const int32_t k = role.mountStep + 1;
             answer.set_Add_desc("Speed +" + std::to_string(5 * k) + "\nTroops +" +
@@ -879,6 +928,104 @@ GearWorld::Records GearWorld::Soul(Role& role, int8_t kind) {
     if (role.soulLevel > 0) answer.set_AttributeMap(bonus(role.soulLevel));
     answer.set_NextAttributeMap(bonus(role.soulLevel + 1));
     return {{kSoulResponse, RecordBytes(answer)}};
+}
+
+std::shared_ptr<msg::Formation> GearWorld::FormationAt(int32_t id, int32_t level, int64_t exp) {
+    static constexpr const char* kNames[] = {"Crane Wing", "Fish Scale", "Long Snake"};
+    auto f = std::make_shared<msg::Formation>();
+    const int32_t k = std::clamp(id, 1, 3);
+    const bool usable = k != 3;
+    f->set_Id(k);
+    f->set_Name(kNames[k - 1]);
+    f->set_State(usable ? 1 : 0);
+    f->set_Level(level);
+    f->set_LevelDesc(usable ? "Lv." + std::to_string(level) : "Opens at level 30");
+    f->set_StarLevel(level - 1);
+    f->set_StarIcon(66001);
+    f->set_FightExp(exp);
+    f->set_MaxFightExp(kFormationExp);
+    f->set_Title("{0} of the team");
+    f->set_AdditionStr(k == 1 ? "Attack" : "Defence");
+    f->set_Add1(10 * level);
+    f->set_Add2(5 * level);
+    f->set_Add3(5 * (level - 1));
+    f->set_BattleStr(k == 1 ? "Strikes the flanks first." : "Holds the line.");
+    f->set_StarStr("Star bonus {0}%");
+    f->set_EffectStr("");
+    if (usable) f->set_ConsumeResource(MoneyCost(kFormationCost));
+    return f;
+}
+
+GearWorld::Records GearWorld::Formations(
+    Role& role, int8_t kind, int32_t id,
+    const std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<std::vector<int32_t>>>>& teams) {
+    if (role.drills.empty()) {
+        role.drills[1].team = {1001, 1002};
+        role.drills[2].team = {1003};
+        role.drills[3];
+    }
+    auto record = [](int32_t fid, const Role::Drill& d) {
+        auto f = FormationAt(fid, d.level, d.exp);
+        if (f->get_State() == 1)
+            f->set_BattleGeneralIdList(std::make_shared<std::vector<int32_t>>(d.team));
+        return f;
+    };
+    msg::QX8_FormationAllResponse answer;
+    answer.set_RespType(kind);
+    auto list = std::make_shared<std::vector<std::shared_ptr<msg::Formation>>>();
+    auto summary = [&role] {
+        int32_t attack = 0;
+        for (const auto& [fid, d] : role.drills)
+            if (fid != 3) attack += 10 * d.level;
+        return "Attack +" + std::to_string(attack) + "\nDefence +" + std::to_string(attack / 2);
+    };
+    switch (kind) {
+        case 0:
+            for (const auto& [fid, d] : role.drills) list->push_back(record(fid, d));
+            break;
+        case 2:
+        case 3: {
+            auto it = role.drills.find(id);
+            if (it == role.drills.end() || id == 3) return {WarningRecord(kNoFormation)};
+            if (role.money < kFormationCost) return {WarningRecord(kNoMoney)};
+            role.money -= kFormationCost;
+            auto& d = it->second;
+            if (++d.exp >= kFormationExp) {
+                ++d.level;
+                d.exp = 0;
+            }
+            list->push_back(record(id, d));
+            auto gains = std::make_shared<std::vector<int64_t>>();
+            for (size_t i = 0; i < d.team.size(); ++i) gains->push_back(int64_t{25} * d.level);
+            answer.set_BattleGeneralFightList_long(gains);
+            answer.set_FormationList(list);
+            answer.set_AttributesStr(summary());
+            return {{kFormationResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+        }
+        case 5: {
+            if (!teams) return {WarningRecord(kBadTeam)};
+            for (const auto& [fid, generals] : *teams) {
+                // An unusable formation's team may come back only empty.
+                const bool empty = !generals || generals->empty();
+                if (!role.drills.contains(fid) || (fid == 3 && !empty))
+                    return {WarningRecord(kNoFormation)};
+                std::vector<int32_t> seen = generals ? *generals : std::vector<int32_t>{};
+                std::sort(seen.begin(), seen.end());
+                if (seen.size() > kTeamSize ||
+                    std::adjacent_find(seen.begin(), seen.end()) != seen.end())
+                    return {WarningRecord(kBadTeam)};
+            }
+            for (const auto& [fid, generals] : *teams)
+                if (fid != 3) role.drills[fid].team = generals ? *generals : std::vector<int32_t>{};
+            for (const auto& [fid, d] : role.drills) list->push_back(record(fid, d));
+            break;
+        }
+        default:
+            return {WarningRecord(kNotServed)};
+    }
+    answer.set_FormationList(list);
+    answer.set_AttributesStr(summary());
+    return {{kFormationResponse, RecordBytes(answer)}};
 }
 
 }  // namespace qx::devserver

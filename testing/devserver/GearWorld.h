@@ -19,13 +19,18 @@
 // experience; a full banner gives way to the next one), refused when short, at the last banner's
 // end or for another banner than the current one. Request 163 answers 324: kind 0 the role's
 // mount, 1 upgrades it once for its money (1 experience; a full mount gives way to the next),
-// refused when short, at the last mount's end or for another mount; 4 the summed additions.
+// refused when short, at the last mount's end or for another mount; 4 the summed additions;
+// 2 the three skins (one worn, one owned, one locked), 3 unlocks a locked skin for its money
+// (answer 3 with it, then the money), 6 wears an owned skin or, with id 0, takes them off.
 // Request 168 serves the badges (330): kind 3 the list (one worn, one owned, one locked), 4
 // unlocks a locked badge for its money, 5 wears an owned badge (the one worn before goes back to
 // owned); kind 0 the rank and the next one with the salary state, 1 promotes once for the rank's
 // money (1 experience; a full rank gives way to the next), 2 pays the salary once, 6 the names
 // of every rank. Request 167 kind 0 answers 329 with the role's dragon soul (level 0: no bonuses
-// yet, the next level's); feeding (kind 1) is refused.
+// yet, the next level's); feeding (kind 1) is refused. Request 204 answers 368 with the role's
+// three formations (two usable, one not yet): kind 0 the list, 2 and 3 train the named usable
+// formation once for its money (1 experience; a full formation gains a level and a star), answered
+// with it, its generals' fight gains and the money; 5 saves the teams of the usable formations.
 // Operations it does not model are refused with
 // a warning and change nothing.
 #include <map>
@@ -34,9 +39,11 @@
 #include <string>
 #include <vector>
 
+#include "base/OrderedMap.h"
 #include "testing/devserver/FeatureWorld.h"
 
 namespace com::tolvo::messages {
+class Formation;
 class QX8_ArtificeResponse;
 class QX8_BannerAllResponse;
 class QX8_MountsResponse;
@@ -67,11 +74,21 @@ class GearWorld final : public FeatureWorld {
     static constexpr int16_t kSoulRequest = 167;
     static constexpr int16_t kSoulResponse = 329;
     static constexpr int32_t kSoulUpgrade = 100;
+    static constexpr int16_t kFormationRequest = 204;
+    static constexpr int16_t kFormationResponse = 368;
+    static constexpr int32_t kFormationExp = 3, kFormationCost = 500, kTeamSize = 5;
+    static constexpr const char* kNoFormation = "That formation cannot be used yet.";
+    static constexpr const char* kBadTeam = "A team holds at most five different generals.";
+    // Formation `id` (1 to 3) at `level` with `exp` as the world answers it.
+    static std::shared_ptr<com::tolvo::messages::Formation> FormationAt(int32_t id, int32_t level,
+                                                                        int64_t exp);
     static constexpr int16_t kMountRequest = 163;
     static constexpr int16_t kMountResponse = 324;
     static constexpr int32_t kMountCount = 4, kMountCost = 1000, kMountExp = 2;
     static constexpr const char* kLastMount = "This mount cannot be upgraded further.";
     static constexpr const char* kNotCurrentMount = "That is not your current mount.";
+    static constexpr int32_t kSkinCost = 3000;
+    static constexpr const char* kNoSkin = "That skin cannot be changed so.";
     // Mount `step` (0 to kMountCount - 1) as the world answers it.
     static std::shared_ptr<com::tolvo::messages::QX8_MountsResponse> MountAt(int32_t step,
                                                                              int32_t exp);
@@ -99,8 +116,8 @@ class GearWorld final : public FeatureWorld {
     GearWorld();
     std::string Name() const override { return "gear"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kEquipRequest, kTechniqueRequest, kBannerRequest,
-                kMountRequest, kNobilityRequest,  kSoulRequest};
+        return {kEquipRequest,    kTechniqueRequest, kBannerRequest,   kMountRequest,
+                kNobilityRequest, kSoulRequest,      kFormationRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -115,8 +132,16 @@ class GearWorld final : public FeatureWorld {
         int32_t renownLevel = 1, renownExp = 0;
         int32_t bannerId = 1, bannerExp = 0;
         int32_t mountStep = 0, mountExp = 0;
+        // The skins' states (0 locked, 1 owned, 2 worn), skin id = index + 1.
+        std::vector<int8_t> skins{1, 2, 0};
         int32_t rankStep = 0, rankExp = 0, salaryState = 0;
         int32_t soulLevel = 0, soulExp = 0;
+        struct Drill {
+            int32_t level = 1;
+            int64_t exp = 0;
+            std::vector<int32_t> team;
+        };
+        std::map<int32_t, Drill> drills{};
         std::vector<std::shared_ptr<com::tolvo::messages::QX8_NobilityBadgeResponse>> badges{};
     };
     Role& Of(const std::string& role);
@@ -132,6 +157,9 @@ class GearWorld final : public FeatureWorld {
     Records Badge(Role& role, int8_t kind, int32_t badgeId);
     Records Nobility(Role& role, int8_t kind);
     Records Soul(Role& role, int8_t kind);
+    Records Formations(
+        Role& role, int8_t kind, int32_t id,
+        const std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<std::vector<int32_t>>>>& teams);
 
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;

@@ -46,4 +46,14 @@ namespace wardrum {
 void Register();
 }  // namespace wardrum
 
+namespace formation {
+// The formation page, its cards, side panel and the formation editor's set-up.
+void Register();
+}  // namespace formation
+
+namespace soldiers {
+// The soldier page, its training panel and the attribute panel.
+void Register();
+}  // namespace soldiers
+
 }  // namespace qx::features::gear

@@ -11,6 +11,8 @@ void RegisterAll() {
     wardrum::Register();
     nobility::Register();
     dragonsoul::Register();
+    formation::Register();
+    soldiers::Register();
 }
 
 }  // namespace qx::features::gear

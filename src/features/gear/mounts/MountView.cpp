@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/Format.h"
+#include "battle/presentation/units/PlayerPlaneObject.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/Messages.h"
@@ -13,6 +14,7 @@
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_MountsAllResponse.h"
 #include "protocol/QX8_MountsResponse.h"
+#include "protocol/QX8_MountsSkinResponse.h"
 #include "protocol/WarningResponse.h"
 #include "requests/ItemRequests.h"
 #include "state/player/PlayerAttribute.h"
@@ -20,10 +22,12 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
+#include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/PageDialog.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Scroll.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -81,6 +85,193 @@ void MountAddPanel::SetTitle(const std::string& title) {
 }
 
 void MountAddPanel::Hide() { gameObject().SetActive(false); }
+
+// ---- the skin list
+
+void MountSkinItem::Init(const SkinPtr& skin) {
+    MountsSkinResponse = skin;
+    auto table = RefData();
+    if (!skin || !table) return;
+    Ext::SetText(*table, kName, skin->get_Name().value_or(""));
+    Ext::SetTexture(*table, kIcon, skin->get_Icon(), QXLResType::TextureUIImage, nullptr, 50);
+    Ext::SetTextureGray(*table, kIcon, skin->get_State() == 0);
+    Ext::SetVisiable(*table, kLocked, skin->get_State() == 0);
+    Ext::SetVisiable(*table, kWorn, skin->get_State() == 2);
+    if (skin->get_State() == 2) OnFunction();
+}
+
+void MountSkinItem::UpdateData(const SkinPtr& skin) {
+    Init(skin);
+    OnFunction();
+}
+
+void MountSkinItem::OnFunction() {
+    if (OnSelectItem && (!Parent || !Parent->IsLoading)) InvokeGuarded(OnSelectItem, *this);
+}
+
+void MountListPanel::_OnAwake() {
+    SupportWindowBackButtonView::_OnAwake();
+    RegisterInvokable("HideEffect", [this] {
+        if (auto t = RefData()) Ext::SetVisiable(*t, kEffect, false);
+    });
+}
+
+void MountListPanel::_OnEable() {
+    SupportWindowBackButtonView::_OnEable();
+    // No opening tween: the panel shows at once.
+    auto table = RefData();
+    if (!table) return;
+    for (int32_t id : {kPrice, kUnlock, kWear, kWorn, kEffect}) Ext::SetVisiable(*table, id, false);
+    Ext::SetText(*table, kDesc, "");
+}
+
+void MountListPanel::BindData(MountSkinItem& item, const SkinPtr& skin) {
+    Ref<MountListPanel> self(this);
+    item.OnSelectItem = Callback<void(MountSkinItem&)>(Token(), [self](MountSkinItem& c) {
+        if (self) self->SelectItem(c);
+    });
+    item.Parent = self;
+    if (auto w = item.gameObject().GetComponent<widgets::Widget>(); w && skin)
+        w->set_elementId("skin-" + std::to_string(skin->get_Mounts_skin_id()));
+    item.Init(skin);
+}
+
+void MountListPanel::Init(const std::vector<SkinPtr>& skins) {
+    auto table = RefData();
+    if (!table) return;
+    Ref<MountListPanel> self(this);
+    QXRefList::UpdateListRef<MountSkinItem, SkinPtr>(
+        *table, kCards, kCard, mountSkins, skins,
+        QXRefList::SetMethod<MountSkinItem, SkinPtr>(
+            Token(),
+            [self](const Ref<MountSkinItem>& card, const SkinPtr& skin) {
+                if (self && card) self->BindData(*card, skin);
+            }),
+        nullptr, nullptr, true);
+    if (!current && !mountSkins.empty() && mountSkins.front()) mountSkins.front()->OnFunction();
+    if (table->Exist(kScroll))
+        if (auto go = table->GetEngineElementSceneObject(kScroll))
+            if (auto scroll = go->GetComponent<widgets::ScrollView>())
+                scroll->set_enabled(skins.size() > size_t{kFixedCards});
+}
+
+void MountListPanel::showModel() {
+    for (auto& [id, model] : planModelDcit)
+        if (model) model->SetActive(id == currentModelId);
+}
+
+void MountListPanel::SelectItem(MountSkinItem& child) {
+    auto table = RefData();
+    const auto skin = child.MountsSkinResponse;
+    if (!table || !skin || IsLoading) return;
+    if (auto marker = table->GetEngineElementTransform(kMarker))
+        TransformExtension::Default(marker, Ref<Transform>(&child.transform()), true);
+    Ext::SetText(*table, kDesc, skin->get_Add_desc().value_or(""));
+    currentModelId = skin->get_Image();
+    if (planModelDcit.contains(currentModelId)) {
+        showModel();
+    } else {
+        for (auto& [id, model] : planModelDcit)
+            if (model) model->SetActive(false);
+        planModelDcit[currentModelId] = {};
+        IsLoading = true;
+        Ref<MountListPanel> self(this);
+        const int32_t id = currentModelId;
+        auto mount = table->GetEngineElementTransform(kModel);
+        try {
+            QXLoader::Load<GameObject>(
+                id, QXLResType::TemplateRole,
+                QXLoader::OnLoaded<GameObject>(
+                    [self, id, mount](const Ref<GameObject>& go, bool error) {
+                        if (!self) {
+                            if (go) engine::Destroy(Ref<engine::Object>(go));
+                            return;
+                        }
+                        self->IsLoading = false;
+                        // A model that does not load leaves the skin shown without one; the next
+                        // selection tries again.
+                        if (error || !go) {
+                            self->planModelDcit.erase(id);
+                            return;
+                        }
+                        TransformExtension::Default(Ref<Transform>(&go->transform()), mount, true);
+                        if (auto plane = go->GetComponent<battle::presentation::units::PlaneAni>())
+                            plane->set_enabled(false);
+                        self->planModelDcit[id] = go;
+                        self->showModel();
+                    }),
+                {}, 50, true, false);
+        } catch (const std::exception& e) {
+            IsLoading = false;
+            planModelDcit.erase(id);
+            XLogger::LogException(e);
+        }
+    }
+    contrl.Show(table->GetEngineElementTransform(kPrice), skin->get_ResourceList());
+    current = Ref<MountSkinItem>(&child);
+    ButtonState();
+}
+
+void MountListPanel::ButtonState() {
+    auto table = RefData();
+    if (!table || !current || !current->MountsSkinResponse) return;
+    const int8_t state = current->MountsSkinResponse->get_State();
+    Ext::SetVisiable(*table, kPrice, state == 0);
+    Ext::SetVisiable(*table, kUnlock, state == 0);
+    Ext::SetVisiable(*table, kWear, state == 1);
+    Ext::SetVisiable(*table, kWorn, state == 2);
+}
+
+Ref<MountSkinItem> MountListPanel::cardOf(const SkinPtr& skin) {
+    if (!skin) return {};
+    for (auto& card : mountSkins)
+        if (card && card->MountsSkinResponse &&
+            card->MountsSkinResponse->get_Mounts_skin_id() == skin->get_Mounts_skin_id())
+            return card;
+    return {};
+}
+
+void MountListPanel::UpdateData(const SkinPtr& skin) {
+    auto card = cardOf(skin);
+    auto table = RefData();
+    if (!card || !table) return;
+    card->UpdateData(skin);
+    // No effect tween: element 4 shows for a moment.
+    Ext::SetVisiable(*table, kEffect, true);
+    CancelInvoke("HideEffect");
+    Invoke("HideEffect", kEffectSeconds);
+}
+
+void MountListPanel::UpdateMountState(const std::vector<SkinPtr>& skins) {
+    for (const auto& skin : skins)
+        if (auto card = cardOf(skin)) card->Init(skin);
+    ButtonState();
+}
+
+void MountListPanel::OnFunction(int32_t code) {
+    if (!current || !current->MountsSkinResponse) return;
+    const int32_t id = current->MountsSkinResponse->get_Mounts_skin_id();
+    switch (code) {
+        case 100:
+            Send(MountView1::kUnlockSkin, id);
+            return;
+        case 101:
+            Send(MountView1::kWearSkin, id);
+            Hide();
+            return;
+        case 102:
+            Send(MountView1::kWearSkin, 0);
+            return;
+        default:
+            return;
+    }
+}
+
+void MountListPanel::Hide() {
+    current = {};
+    // No closing tween: the panel goes at once.
+    gameObject().SetActive(false);
+}
 
 // ---- a skill cell
 
@@ -141,6 +332,11 @@ void MountView1::ComponentLoadFinish(const std::string&) { Send(kState); }
 void MountView1::ComponentCachePush(const std::string&) {
     if (mountAddPanel) engine::Destroy(Ref<engine::Object>(&mountAddPanel->gameObject()));
     mountAddPanel = {};
+    if (auto* tip = dynamic_cast<engine::Component*>(skillTip.Get()))
+        engine::Destroy(Ref<engine::Object>(&tip->gameObject()));
+    skillTip = {};
+    if (mountListPanel) engine::Destroy(Ref<engine::Object>(&mountListPanel->gameObject()));
+    mountListPanel = {};
 }
 
 void MountView1::showSkinMark(int32_t image) {
@@ -166,6 +362,23 @@ void MountView1::_OnInit() {
             if (data->get_MountsResponse()) response = data->get_MountsResponse();
             FillData();
             return;
+        case kSkins:
+            if (data->get_SkinList() && mountListPanel) mountListPanel->Init(*data->get_SkinList());
+            return;
+        case kUnlockSkin:
+            if (data->get_SkinResponse() && mountListPanel)
+                mountListPanel->UpdateData(data->get_SkinResponse());
+            return;
+        case kWearSkin: {
+            const auto& skins = data->get_SkinList();
+            if (!skins) return;
+            if (mountListPanel) mountListPanel->UpdateMountState(*skins);
+            Ext::SetVisiable(*table, kSkinMark,
+                             std::any_of(skins->begin(), skins->end(), [](const SkinPtr& s) {
+                                 return s && s->get_State() == 2;
+                             }));
+            return;
+        }
         case kAdditions:
             if (data->get_Add_desc() && mountAddPanel) mountAddPanel->Init(*data->get_Add_desc());
             return;
@@ -284,19 +497,53 @@ void MountView1::OnFunction(int32_t code) {
                                           });
             return;
         }
+        case 103: {
+            if (mountListPanel) {
+                mountListPanel->gameObject().SetActive(true);
+                Send(kSkins);
+                return;
+            }
+            Ref<MountView1> self(this);
+            LoadPageDialog<MountListPanel>(*this, kPanelMount, MountListPanel::Template,
+                                           listLoading_, [self](const Ref<MountListPanel>& panel) {
+                                               if (!self || !panel) return;
+                                               self->mountListPanel = panel;
+                                               Send(kSkins);
+                                           });
+            return;
+        }
         default:
-            // 103, the skin list, is not built yet.
             return;
     }
 }
 
 void MountView1::SkillClick(MountSkillItem& item) {
-    // The skill tip is the generals' and has no interface here yet: the cell is only kept.
     skillItem = Ref<MountSkillItem>(&item);
+    const auto skill = item.SkillResponse;
+    if (!skill) return;
+    // The shared tip shows the skill; it carries no upgrade action, so no upgrade is sent.
+    if (skillTip) {
+        if (auto* tip = dynamic_cast<engine::Component*>(skillTip.Get()))
+            tip->gameObject().SetActive(true);
+        skillTip->SetSkillData(*skill);
+        return;
+    }
+    Ref<MountView1> self(this);
+    LoadPageDialog<IMiniSkillTip>(*this, kPanelMount, IMiniSkillTip::TemplateId, skillTipLoading_,
+                                  [self, skill](const Ref<IMiniSkillTip>& tip) {
+                                      if (!self || !tip) return;
+                                      self->skillTip = tip;
+                                      tip->SetSkillData(*skill);
+                                  });
 }
 
 void RegisterMountView() {
     engine::ComponentTypes::RegisterOnce<MountAddPanel>("MountAddPanel");
+    engine::ComponentTypes::RegisterOnce<MountListPanel>("MountListPanel");
+    engine::ComponentTypes::RegisterOnce<MountSkinItem>("MountSkinItem");
+    QXTriggerDelegate::Register<MountListPanel>("OnFunction", &MountListPanel::OnFunction);
+    QXTriggerDelegate::Register<MountListPanel>("Hide", &MountListPanel::Hide);
+    QXTriggerDelegate::Register<MountSkinItem>("OnFunction", &MountSkinItem::OnFunction);
     engine::ComponentTypes::RegisterOnce<MountSkillItem>("MountSkillItem");
     engine::ComponentTypes::RegisterOnce<MountView1>("MountView1");
     QXTriggerDelegate::Register<MountAddPanel>("Hide", &MountAddPanel::Hide);

@@ -4,6 +4,7 @@
 // panel with the mount's bonus summary.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,13 +13,16 @@
 #include "base/Callback.h"
 #include "features/gear/character/AutoTrain.h"
 #include "framework/QXRefThriftBehaviour.h"
+#include "ui/framework/GeneralSoulSeams.h"
 #include "ui/framework/QXRefData.h"
+#include "ui/framework/SupportWindowBackButtonView.h"
 #include "ui/toolkit/CostBar.h"
 
 namespace com::tolvo::messages {
 class QX8_GeneralSkillResponse;
 class QX8_MountsAllResponse;
 class QX8_MountsResponse;
+class QX8_MountsSkinResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::features::gear {
@@ -36,6 +40,57 @@ class MountAddPanel : public QXRefBehaviour {
     void InitNew(const std::string& text);
     void SetTitle(const std::string& title);
     void Hide();
+};
+
+using SkinPtr = std::shared_ptr<com::tolvo::messages::QX8_MountsSkinResponse>;
+class MountListPanel;
+
+// A skin card: 1 name, 2 icon (grey while locked), 3 in-use mark, 4 locked mark.
+class MountSkinItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kName = 1, kIcon = 2, kWorn = 3, kLocked = 4;
+    SkinPtr MountsSkinResponse;
+    engine::Ref<MountListPanel> Parent;
+    Callback<void(MountSkinItem&)> OnSelectItem;
+
+    void Init(const SkinPtr& skin);
+    void UpdateData(const SkinPtr& skin);
+    void OnFunction();
+};
+
+// The mount's skins as cards under 1 (copies of 10), the selected one's model under 5, its
+// description 3 and price 2; 200 unlock, 201 put on, 202 in use; 4 the unlock effect.
+class MountListPanel : public SupportWindowBackButtonView {
+  public:
+    static constexpr int32_t Template = 6802201;
+    static constexpr int32_t kCards = 1, kPrice = 2, kDesc = 3, kEffect = 4, kModel = 5;
+    static constexpr int32_t kScroll = 6, kCard = 10, kMarker = 100, kUnlock = 200, kWear = 201;
+    static constexpr int32_t kWorn = 202, kFixedCards = 6;
+    static constexpr float kEffectSeconds = 0.6f;
+
+    std::vector<engine::Ref<MountSkinItem>> mountSkins;
+    CostBar contrl;
+    engine::Ref<MountSkinItem> current;
+    std::map<int32_t, engine::Ref<engine::GameObject>> planModelDcit;
+    int32_t currentModelId = 0;
+    bool IsLoading = false;
+
+    void Init(const std::vector<SkinPtr>& skins);
+    void BindData(MountSkinItem& item, const SkinPtr& skin);
+    void SelectItem(MountSkinItem& child);
+    void ButtonState();
+    void UpdateData(const SkinPtr& skin);
+    void UpdateMountState(const std::vector<SkinPtr>& skins);
+    void OnFunction(int32_t code);
+    void Hide();
+
+  protected:
+    void _OnAwake() override;
+    void _OnEable() override;
+
+  private:
+    engine::Ref<MountSkinItem> cardOf(const SkinPtr& skin);
+    void showModel();
 };
 
 // A skill cell: 4 icon, 5 name; grey while the skill is not activated.
@@ -58,15 +113,19 @@ class MountView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_MountsA
     static constexpr int32_t kExp = 104, kChances = 105, kSkinMark = 106, kFirstSkill = 200;
     static constexpr int32_t kBar = 300, kAdvance = 401;
     static constexpr int32_t kCountText = 1005;
-    static constexpr int8_t kState = 0, kUpgrade = 1, kAdditions = 4, kSkillUpgrade = 5;
+    static constexpr int8_t kState = 0, kUpgrade = 1, kSkins = 2, kUnlockSkin = 3, kAdditions = 4;
+    static constexpr int8_t kSkillUpgrade = 5, kWearSkin = 6;
     static constexpr float kBarSeconds = 0.2f, kAdvanceSeconds = 0.6f;
 
     std::shared_ptr<com::tolvo::messages::QX8_MountsResponse> response;
     CostBar contrl;
     engine::Ref<MountAddPanel> mountAddPanel;
+    engine::Ref<MountListPanel> mountListPanel;
     std::vector<engine::Ref<MountSkillItem>> mountSkillItems;
     std::vector<engine::Ref<QXRefData>> att1;
     engine::Ref<MountSkillItem> skillItem;
+    // The shared small skill tip (under element 1) once loaded.
+    engine::Ref<IMiniSkillTip> skillTip;
     AutoTrain autoTrain;
     int32_t mountImage = 0, mountId = 0;
     bool upLv = false;
@@ -89,7 +148,7 @@ class MountView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_MountsA
   private:
     void greySkillElements(const com::tolvo::messages::QX8_GeneralSkillResponse& skill);
     void showSkinMark(int32_t image);
-    bool addPanelLoading_ = false;
+    bool addPanelLoading_ = false, skillTipLoading_ = false, listLoading_ = false;
 };
 
 void RegisterMountView();

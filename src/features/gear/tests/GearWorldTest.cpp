@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Formation.h"
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
+#include "protocol/QX8_FormationAllResponse.h"
+#include "protocol/QX8_FormationRequset.h"
 #include "protocol/QX8_LoongSoulRequest.h"
 #include "protocol/QX8_NobilityAllResponse.h"
 #include "protocol/QX8_NobilityRequest.h"
@@ -247,6 +250,60 @@ TEST(GearWorldTest, RanksRiseForTheirMoneyUpToTheLastAndTheSalaryPaysOnce) {
     feed.set_ReqType(1);
     EXPECT_EQ(warning(Ask(world, GearWorld::kSoulRequest, feed)),
               std::optional<std::string>(GearWorld::kNotServed));
+}
+
+TEST(GearWorldTest, FormationsTrainForMoneyAndSaveOnlyUsableTeams) {
+    GearWorld world;
+    using Teams = OrderedMap<int32_t, std::shared_ptr<std::vector<int32_t>>>;
+    auto ask = [&](int8_t kind, int32_t id, const std::shared_ptr<Teams>& teams = nullptr) {
+        msg::QX8_FormationRequset r;
+        r.set_ReqType(kind);
+        r.set_Id(id);
+        if (teams) r.set_GenrealMap(teams);
+        return Ask(world, GearWorld::kFormationRequest, r);
+    };
+    auto warning = [](const Records& answer) {
+        return answer.size() == 1 && answer[0].first == 27
+                   ? Body<msg::WarningResponse>(answer[0].second).get_WarningContent()
+                   : std::optional<std::string>{};
+    };
+    auto team = [](const std::vector<int32_t>& ids) {
+        return std::make_shared<std::vector<int32_t>>(ids);
+    };
+    struct Case {
+        int8_t kind;
+        int32_t id;
+        std::shared_ptr<Teams> teams;
+        std::optional<std::string> refused;
+    };
+    for (const auto& c : std::vector<Case>{
+             {2, 3, nullptr, GearWorld::kNoFormation},
+             {2, 9, nullptr, GearWorld::kNoFormation},
+             {4, 1, nullptr, GearWorld::kNotServed},
+             {5, 1, nullptr, GearWorld::kBadTeam},
+             {5, 1, std::make_shared<Teams>(Teams{{1, team({1001, 1001})}}), GearWorld::kBadTeam},
+             {5, 1, std::make_shared<Teams>(Teams{{1, team({1, 2, 3, 4, 5, 6})}}),
+              GearWorld::kBadTeam},
+             {5, 1, std::make_shared<Teams>(Teams{{3, team({1001})}}), GearWorld::kNoFormation},
+             {5, 1, std::make_shared<Teams>(Teams{{1, team({1003})}, {3, team({})}}),
+              std::nullopt}})
+        EXPECT_EQ(warning(ask(c.kind, c.id, c.teams)), c.refused) << int(c.kind) << ":" << c.id;
+    // Three trainings complete the level: the formation, its generals' gains and the money.
+    Records last;
+    for (int i = 0; i < GearWorld::kFormationExp; ++i) last = ask(2, 1);
+    ASSERT_EQ(last.size(), 2u);
+    const auto up = Body<msg::QX8_FormationAllResponse>(last[0].second);
+    ASSERT_TRUE(up.get_FormationList() && up.get_FormationList()->size() == 1u);
+    const auto& f = *up.get_FormationList()->front();
+    EXPECT_EQ((std::vector<int64_t>{f.get_Level(), f.get_FightExp(), f.get_StarLevel()}),
+              (std::vector<int64_t>{2, 0, 1}));
+    EXPECT_EQ(*f.get_BattleGeneralIdList(), (std::vector<int32_t>{1003})) << "the saved team";
+    EXPECT_EQ(*up.get_BattleGeneralFightList_long(), (std::vector<int64_t>{50}));
+    // The money runs out: 12000 buys 24 trainings in all.
+    int trained = GearWorld::kFormationExp;
+    while (!warning(ask(3, 2)) && trained < 100) ++trained;
+    EXPECT_EQ(trained, GearWorld::kStartMoney / GearWorld::kFormationCost);
+    EXPECT_EQ(warning(ask(2, 1)), std::optional<std::string>(GearWorld::kNoMoney));
 }
 
 }  // namespace

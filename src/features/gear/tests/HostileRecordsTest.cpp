@@ -9,12 +9,16 @@
 
 #include "features/gear/dragonsoul/DragonSoulSelectPanel.h"
 #include "features/gear/dragonsoul/DragonSoulView.h"
+#include "features/gear/formation/ZhenfaSubPanel.h"
+#include "features/gear/formation/ZhenfaView.h"
 #include "features/gear/mounts/MountView.h"
 #include "features/gear/nobility/DesignationView.h"
 #include "features/gear/nobility/NobilityView.h"
 #include "features/gear/tests/GrowthPageFixture.h"
+#include "features/gear/tests/TestGeneralCard.h"
 #include "features/gear/warflag/WarFlagView.h"
 #include "protocol/QX8_BannerRequest.h"
+#include "protocol/QX8_FormationRequset.h"
 #include "protocol/QX8_LoongSoulRequest.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_NobilityRequest.h"
@@ -31,13 +35,16 @@ class HostileRecordsTest : public GrowthPageFixture {
     struct Tab {
         int32_t tab, page;
     };
-    static constexpr Tab kTabs[] = {
-        {1503, 6802200}, {1504, 6802100}, {1506, 6803000}, {1507, 6803001}, {1508, 6803100}};
+    static constexpr Tab kTabs[] = {{1503, 6802200}, {1504, 6802100}, {1506, 6803000},
+                                    {1507, 6803001}, {1508, 6803100}, {1509, 6803200}};
     void SetUp() override {
         GrowthPageFixture::SetUp();
+        TestGeneralCard::Register();
         for (const auto& t : kTabs) loader->Add(t.page, uitest::ContentTemplate(t.page));
-        for (int32_t id : {MountAddPanel::Template, WarFlagItemDetailPanel::Template,
-                           NobilityAllTip::Template, DragonSoulSelectPanel::Template})
+        for (int32_t id :
+             {MountAddPanel::Template, WarFlagItemDetailPanel::Template, NobilityAllTip::Template,
+              DragonSoulSelectPanel::Template, ZhenfaView1::kSidePanel,
+              ZhenfaSubPanel::kFloatTemplate, ZhenfaSubPanel::kIconTemplate})
             loader->Add(id, uitest::ContentTemplate(id));
     }
     // The world's answers of `type` to `request`.
@@ -111,6 +118,11 @@ TEST_F(HostileRecordsTest, PagesSurviveMangledAnswersWithTheirBarsInRange) {
     soul->OnFunction();
     Frames(6);
     ASSERT_TRUE(soul->selectPanel) << "the feeding panel takes the soul answers too";
+    auto formations = page(6803200)->GetComponent<ZhenfaView1>();
+    ASSERT_TRUE(formations && !formations->items.empty());
+    formations->items.front()->OnFunction();
+    Frames(6);
+    ASSERT_TRUE(formations->_zhenfaSubPanel) << "the side panel plays the formation answers";
 
     struct Feed {
         int16_t type;
@@ -120,10 +132,11 @@ TEST_F(HostileRecordsTest, PagesSurviveMangledAnswersWithTheirBarsInRange) {
     {
         Feed mount{World::kMountResponse, {}}, banner{World::kBannerResponse, {}};
         Feed nobility{World::kNobilityResponse, {}}, soul{World::kSoulResponse, {}};
-        for (int8_t kind : {int8_t{0}, int8_t{1}, int8_t{4}}) {
+        for (auto [kind, id] :
+             {std::pair<int8_t, int32_t>{0, 101}, {1, 101}, {4, 0}, {2, 0}, {3, 3}, {6, 1}}) {
             msg::QX8_MountsRequest r;
             r.set_ReqType(kind);
-            r.set_Mounts_id(101);
+            r.set_Mounts_id(id);
             auto more = Seeds(World::kMountRequest, r);
             mount.seeds.insert(mount.seeds.end(), more.begin(), more.end());
         }
@@ -145,7 +158,19 @@ TEST_F(HostileRecordsTest, PagesSurviveMangledAnswersWithTheirBarsInRange) {
         msg::QX8_LoongSoulRequest r;
         r.set_ReqType(0);
         soul.seeds = Seeds(World::kSoulRequest, r);
-        feeds = {mount, banner, nobility, soul};
+        Feed formation{World::kFormationResponse, {}};
+        for (int8_t kind : {int8_t{0}, int8_t{2}, int8_t{3}, int8_t{5}}) {
+            msg::QX8_FormationRequset f;
+            f.set_ReqType(kind);
+            f.set_Id(1);
+            using Teams = OrderedMap<int32_t, std::shared_ptr<std::vector<int32_t>>>;
+            if (kind == 5)
+                f.set_GenrealMap(std::make_shared<Teams>(
+                    Teams{{1, std::make_shared<std::vector<int32_t>>(std::vector{1001})}}));
+            auto more = Seeds(World::kFormationRequest, f);
+            formation.seeds.insert(formation.seeds.end(), more.begin(), more.end());
+        }
+        feeds = {mount, banner, nobility, soul, formation};
     }
     std::mt19937 rng(20261230);
     for (const auto& feed : feeds) {
@@ -164,6 +189,10 @@ TEST_F(HostileRecordsTest, PagesSurviveMangledAnswersWithTheirBarsInRange) {
     ExpectFinite("war flag", tableOf(6802100), {WarFlagView1::kBar});
     ExpectFinite("nobility", tableOf(6803001), {NobilityView1::kBar});
     ExpectFinite("dragon soul", tableOf(6803100), {DragonSoulView1::kBar});
+    ExpectFinite("formation panel", formations->_zhenfaSubPanel->RefData(), {ZhenfaSubPanel::kBar});
+    for (auto& card : formations->items)
+        ExpectFinite("formation card", card->RefData(), {ZhenfaItem::kBar});
+    EXPECT_LE(formations->items.size(), 4u) << "cards only from the first list's slots";
     // The panel drawn again from the last answer kept, whatever it held.
     soul->OnFunction();
     Frames(60);

@@ -3,6 +3,8 @@
 // addition panel's text; the panel's line form.
 #include <gtest/gtest.h>
 
+#include "engine/ComponentTypes.h"
+#include "engine/GameObject.h"
 #include "features/gear/mounts/MountView.h"
 #include "features/gear/tests/GrowthPageFixture.h"
 #include "protocol/QX8_MountsRequest.h"
@@ -10,6 +12,7 @@
 #include "requests/ItemRequests.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Label.h"
+#include "widgets/Scroll.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -17,12 +20,22 @@ namespace {
 using Ext = QXRefDataExtension;
 using Lines = std::vector<std::string>;
 
+// The generals' small skill tip as the mount page finds it on template 1600020505.
+class TestMiniSkillTip final : public QXRefBehaviour, public IMiniSkillTip {
+  public:
+    Lines shown;
+    void SetSkillData(const msg::QX8_GeneralSkillResponse& skill) override {
+        shown.push_back(skill.get_Skill_name().value_or(""));
+    }
+};
+
 class MountPageTest : public GrowthPageFixture {
   protected:
     static constexpr int32_t kTab = 1503, kPage = 6802200;
     void SetUp() override {
         GrowthPageFixture::SetUp();
-        for (int32_t id : {kPage, MountAddPanel::Template})
+        engine::ComponentTypes::RegisterOnce<TestMiniSkillTip>("OfficialMiniSkillTip");
+        for (int32_t id : {kPage, MountAddPanel::Template, IMiniSkillTip::TemplateId})
             loader->Add(id, uitest::ContentTemplate(id));
     }
     engine::Ref<MountView1> Open() {
@@ -68,6 +81,90 @@ TEST_F(MountPageTest, ShowsTheMountAndUpgradesOnceForItsCost) {
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(*page->RefData(), MountView1::kBar), 0.5f);
     EXPECT_EQ(Money(), devserver::GearWorld::kStartMoney - devserver::GearWorld::kMountCost);
     EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(MountPageTest, ASkillCellShowsItsSkillOnOneSharedTipUntilTheScreenIsCached) {
+    auto page = Open();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->mountSkillItems.size(), 1u);
+    auto tips = [] { return engine::FindObjectsOfType<TestMiniSkillTip>().size(); };
+    for (int i = 0; i < 2; ++i) {
+        page->mountSkillItems.front()->OnFunction();
+        Frames(4);
+    }
+    EXPECT_EQ(tips(), 1u) << "the second press reuses the tip";
+    auto* tip = dynamic_cast<TestMiniSkillTip*>(page->skillTip.Get());
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->shown, (Lines{"Gallop", "Gallop"}));
+    EXPECT_EQ(tip->transform().parent(), page->RefData()->GetEngineElementTransform(1).Get());
+    Asked(Serve(devserver::GearWorld::kMountRequest));
+    EXPECT_EQ(asked, (Lines{"0:0"})) << "the tip has no upgrade to send";
+    page->ComponentCachePush("");
+    Frames(2);
+    EXPECT_EQ(tips(), 0u);
+    EXPECT_FALSE(page->skillTip);
+}
+
+TEST_F(MountPageTest, TheSkinListSelectsTheWornSkinUnlocksWearsAndTakesOff) {
+    loader->Add(MountListPanel::Template, uitest::ContentTemplate(MountListPanel::Template));
+    // The red barding's model; the others' do not load.
+    loader->Add(67102, R"({"name": "Model", "components": []})");
+    auto page = Open();
+    ASSERT_TRUE(page);
+    Press(*page, 103);
+    auto panel = page->mountListPanel;
+    ASSERT_TRUE(panel);
+    Frames(4);
+    auto& t = *panel->RefData();
+    auto card = [&](size_t i) { return panel->mountSkins.at(i); };
+    // Buttons shown as "price unlock wear worn".
+    auto buttons = [&] {
+        std::string out;
+        for (int32_t id : {MountListPanel::kPrice, MountListPanel::kUnlock, MountListPanel::kWear,
+                           MountListPanel::kWorn})
+            out += Ext::GetVisiable(t, id) ? "1" : "0";
+        return out;
+    };
+    ASSERT_EQ(panel->mountSkins.size(), 3u);
+    EXPECT_EQ(panel->current, card(1)) << "the worn skin, not the first";
+    EXPECT_EQ(Ext::GetText(t, MountListPanel::kDesc), "Speed +4");
+    EXPECT_EQ(buttons(), "0001");
+    EXPECT_FALSE(panel->IsLoading);
+    ASSERT_TRUE(panel->planModelDcit[67102]);
+    // A model that does not load leaves the cards selectable; one loaded before shows at once.
+    card(0)->OnFunction();
+    Frames(4);
+    EXPECT_FALSE(panel->IsLoading);
+    EXPECT_EQ(panel->current, card(0));
+    EXPECT_FALSE(panel->planModelDcit[67102]->activeSelf());
+    card(1)->OnFunction();
+    EXPECT_EQ(loader->Count(67102), 1);
+    EXPECT_TRUE(panel->planModelDcit[67102]->activeSelf());
+    // The gold barding is locked: its price and the unlock button; unlocking spends the money.
+    card(2)->OnFunction();
+    Frames(4);
+    EXPECT_EQ(buttons(), "1100");
+    panel->OnFunction(100);
+    Asked(Serve(devserver::GearWorld::kMountRequest));
+    EXPECT_EQ(buttons(), "0010");
+    EXPECT_EQ(Money(), devserver::GearWorld::kStartMoney - devserver::GearWorld::kSkinCost);
+    // Putting it on hides the panel at once; the answer marks the page and re-selects it.
+    panel->OnFunction(101);
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+    Asked(Serve(devserver::GearWorld::kMountRequest));
+    EXPECT_TRUE(Ext::GetVisiable(*page->RefData(), MountView1::kSkinMark));
+    EXPECT_TRUE(Ext::GetVisiable(*card(2)->RefData(), MountSkinItem::kWorn));
+    EXPECT_EQ(panel->current, card(2));
+    panel->OnFunction(102);
+    Asked(Serve(devserver::GearWorld::kMountRequest));
+    EXPECT_FALSE(Ext::GetVisiable(*page->RefData(), MountView1::kSkinMark));
+    EXPECT_EQ(asked, (Lines{"0:0", "2:0", "3:3", "6:3", "6:0"}));
+    EXPECT_TRUE(warnings.empty());
+    // The short list cannot scroll.
+    auto scroll =
+        t.GetEngineElementSceneObject(MountListPanel::kScroll)->GetComponent<widgets::ScrollView>();
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->enabled());
 }
 
 TEST_F(MountPageTest, AutomaticUpgradingEndsWhenTheMountAdvancesOrOnARefusal) {

@@ -1,0 +1,37 @@
+#pragma once
+// The roster's general card as the gear pages see it through QXGeneralCard: the generals feature
+// serves the real one in the client; the tests bind this one to the pooled template 100020000 and
+// read back the general, whether it listens to updates and its click.
+#include <memory>
+#include <vector>
+
+#include "engine/ComponentTypes.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "ui/framework/GeneralTipSeams.h"
+
+namespace qx::features::gear::test {
+
+class TestGeneralCard final : public QXGeneralCard {
+  public:
+    int32_t generalId = 0;
+    bool listens = false;
+    Click click;
+
+    static void Register() {
+        engine::ComponentTypes::RegisterOnce<TestGeneralCard>("QXGeneralIconItem");
+    }
+    void SetMode(int32_t) override {}
+    void AddHiddenParts(const std::vector<int32_t>&) override {}
+    void SetInvisiableConfig(const std::vector<int32_t>&) override {}
+    void SetGeneralId(int32_t id, bool) override { generalId = id; }
+    void SetGeneral(std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> g,
+                    bool listen) override {
+        generalId = g ? g->get_General_id() : 0;
+        listens = listen;
+    }
+    void SetStarLevel(int32_t) override {}
+    void SetClickEvent(Click c) override { click = std::move(c); }
+    int32_t GeneralId() const override { return generalId; }
+};
+
+}  // namespace qx::features::gear::test
