@@ -300,7 +300,7 @@ TEST_F(SoldierPageTest, TheAttributePanelListsTheTotalsAndEveryDescriptionLine) 
     EXPECT_TRUE(att->alldescLabelItems.empty());
 }
 
-TEST(SoldierItemTest, TheDescriptionSplitsAtItsFirstBar) {
+TEST_F(SoldierPageTest, AnItemsDescriptionSplitsAtItsFirstBar) {
     struct Case {
         std::string desc, first, second;
     };
