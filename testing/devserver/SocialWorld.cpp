@@ -9,7 +9,12 @@
 #include "protocol/ChatResponse.h"
 #include "protocol/ClanInviteListResponse.h"
 #include "protocol/ClanInviteResponse.h"
+#include "protocol/ClanListResponse.h"
+#include "protocol/ClanOfficerResponse.h"
+#include "protocol/ClanRankingListResponse.h"
+#include "protocol/ClanRankingRequest.h"
 #include "protocol/ClanRequest.h"
+#include "protocol/ClanResponse.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
@@ -104,6 +109,10 @@ bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& reques
         auto clan = ReadRequest<msg::ClanRequest>(request);
         return clan && OnClan(role, *clan, reply);
     }
+    if (request.type == kClanRankingRequest) {
+        auto ranking = ReadRequest<msg::ClanRankingRequest>(request);
+        return ranking && OnClanRanking(role, *ranking, reply);
+    }
     if (request.type == kFriendsRequest) {
         auto friends = ReadRequest<msg::FriendsRequest>(request);
         return friends && OnFriends(role, *friends, reply);
@@ -146,7 +155,7 @@ std::string SocialWorld::NoticeOf(int32_t country) const {
 }
 
 bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, const Reply& reply) {
-    constexpr int8_t kList = 0, kJoin = 1, kNotice = 3, kMove = 7;
+    constexpr int8_t kList = 0, kJoin = 1, kNotice = 3, kMove = 7, kPage = 0, kCandidates = 15;
     msg::ClanInviteListResponse seed;
     ReadWorldFile("social_countries.json", seed);
     auto known = [&](int32_t id) {
@@ -165,9 +174,17 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
         reply({{kAttributeList, RecordBytes(list)}});
     };
     const int32_t id = r.get_Clan_id();
+    // The country page asks with its own country; the country choice of a role without one.
+    if (r.get_ReqType() == kPage && CountryOf(role) != 0) {
+        reply({{kCountryPage, RecordBytes(*CountryPage(role, false))}});
+        return true;
+    }
     switch (r.get_ReqType()) {
         case kList:
             reply({{kCountryList, RecordBytes(seed)}});
+            return true;
+        case kCandidates:
+            reply({{kCountryPage, RecordBytes(*CountryPage(role, true))}});
             return true;
         case kJoin:
         case kMove: {
@@ -198,6 +215,50 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
             reply({WarningRecord(kNotServed)});
             return true;
     }
+}
+
+std::shared_ptr<msg::ClanListResponse> SocialWorld::CountryPage(const std::string& role,
+                                                                bool candidates) const {
+    auto page = std::make_shared<msg::ClanListResponse>();
+    ReadWorldFile("social_country_page.json", *page);
+    if (candidates) {
+        msg::ClanListResponse only(0);
+        if (page->get_DungeonAllyList()) only.set_DungeonAllyList(page->get_DungeonAllyList());
+        *page = only;
+        return page;
+    }
+    msg::ClanListResponse shown(0);
+    const int32_t own = CountryOf(role);
+    if (auto list = page->get_ClanList()) {
+        for (const auto& c : *list) {
+            if (!c) continue;
+            const std::string notice = NoticeOf(c->get_Clan_id());
+            if (!notice.empty()) c->set_Notice(notice);
+            if (c->get_Clan_id() != own) continue;
+            if (!notice.empty()) shown.set_Notice(notice);
+            if (c->get_OfficerList())
+                for (const auto& o : *c->get_OfficerList())
+                    if (o && o->get_Clan_ranking_id() == 1) shown.set_KingUserId(o->get_User_id());
+        }
+        shown.set_ClanList(list);
+    }
+    *page = shown;
+    return page;
+}
+
+bool SocialWorld::OnClanRanking(const std::string& role, const msg::ClanRankingRequest& r,
+                                const Reply& reply) {
+    constexpr int8_t kLoad = 0;
+    const int32_t own = CountryOf(role);
+    if (r.get_ReqType() != kLoad || own == 0 || r.get_Clan_id() != own) {
+        reply({WarningRecord(kNotServed)});
+        return true;
+    }
+    msg::ClanRankingListResponse ranking(0);
+    ReadWorldFile("social_country_ranking.json", ranking);
+    ranking.set_Clan_id(own);
+    reply({{kCountryRanking, RecordBytes(ranking)}});
+    return true;
 }
 
 // ---- friends

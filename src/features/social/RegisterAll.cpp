@@ -5,6 +5,7 @@
 #include "features/social/chat/NewChatViewer.h"
 #include "features/social/chat/RedenvelopePanel.h"
 #include "features/social/country/ClanPlayerListView.h"
+#include "features/social/country/CountryPage.h"
 #include "features/social/country/CountryViews.h"
 #include "features/social/mail/EmailView.h"
 #include "features/social/mail/EmailWrite.h"
@@ -41,6 +42,7 @@ namespace country {
 void Register() {
     RegisterCountryViews();
     RegisterClanPlayerList();
+    RegisterCountryPage();
 }
 }  // namespace country
 

@@ -11,6 +11,9 @@
 #include "protocol/ChatResponse.h"
 #include "protocol/ClanInviteListResponse.h"
 #include "protocol/ClanInviteResponse.h"
+#include "protocol/ClanListResponse.h"
+#include "protocol/ClanRankingListResponse.h"
+#include "protocol/ClanRankingRequest.h"
 #include "protocol/ClanRequest.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
@@ -50,6 +53,8 @@ struct Connection {
     int32_t envelopeCount = -1;
     int32_t country = -1;
     std::vector<std::string> countries;
+    std::vector<msg::ClanListResponse> pages;
+    std::vector<msg::ClanRankingListResponse> rankings;
     Reply reply() {
         return [this](const Records& records) {
             for (const auto& [type, body] : records) {
@@ -91,6 +96,12 @@ struct Connection {
                     thrift::Deserialize(list, body.data(), body.size());
                     for (const auto& c : *list.get_ListClan())
                         countries.push_back(c->get_Clan_name().value_or(""));
+                } else if (type == SocialWorld::kCountryPage) {
+                    pages.emplace_back();
+                    thrift::Deserialize(pages.back(), body.data(), body.size());
+                } else if (type == SocialWorld::kCountryRanking) {
+                    rankings.emplace_back();
+                    thrift::Deserialize(rankings.back(), body.data(), body.size());
                 } else if (type == 27) {
                     msg::WarningResponse w;
                     thrift::Deserialize(w, body.data(), body.size());
@@ -424,6 +435,52 @@ TEST(SocialWorldTest, CountriesAreJoinedMovedBetweenAndTheirNoticeKept) {
     EXPECT_TRUE(clan(3, 3, "Hold the pass"));
     EXPECT_EQ(world.NoticeOf(3), "Hold the pass");
     EXPECT_EQ(world.NoticeOf(2), "");
+}
+
+TEST(SocialWorldTest, TheCountryPageShowsTheOwnCountryItsKingNoticeAndRanking) {
+    SocialWorld world;
+    Connection c;
+    auto ask = [&](int16_t type, const thrift::Record& r) {
+        c.warnings.clear();
+        EXPECT_TRUE(Ask(world, "player", c, type, r));
+        return c.warnings.empty();
+    };
+    msg::ClanRequest join(1);
+    join.set_Clan_id(1);
+    ASSERT_TRUE(ask(SocialWorld::kClanRequest, join));
+    msg::ClanRequest notice(3);
+    notice.set_Clan_id(1);
+    notice.set_Notice("Hold the pass");
+    ASSERT_TRUE(ask(SocialWorld::kClanRequest, notice));
+    msg::ClanRequest page(0);
+    page.set_Clan_id(1);
+    ASSERT_TRUE(ask(SocialWorld::kClanRequest, page));
+    ASSERT_EQ(c.pages.size(), 1u);
+    const auto& shown = c.pages.back();
+    ASSERT_TRUE(shown.get_ClanList());
+    EXPECT_EQ(shown.get_ClanList()->size(), 3u);
+    EXPECT_EQ(shown.get_Notice().value_or(""), "Hold the pass");
+    EXPECT_EQ(shown.get_KingUserId(), SocialWorld::kScoutId);
+    EXPECT_FALSE(shown.get_DungeonAllyList());
+    // The candidates alone.
+    ASSERT_TRUE(ask(SocialWorld::kClanRequest, msg::ClanRequest(15)));
+    ASSERT_EQ(c.pages.size(), 2u);
+    EXPECT_FALSE(c.pages.back().get_ClanList());
+    ASSERT_TRUE(c.pages.back().get_DungeonAllyList());
+    // The ranking of the own country only.
+    struct Case {
+        int8_t kind;
+        int32_t clan;
+        bool answered;
+    } cases[] = {{0, 1, true}, {0, 2, false}, {1, 1, false}};
+    for (const auto& k : cases) {
+        const size_t before = c.rankings.size();
+        msg::ClanRankingRequest r(k.kind);
+        r.set_Clan_id(k.clan);
+        EXPECT_EQ(ask(SocialWorld::kClanRankingRequest, r), k.answered) << int(k.kind) << k.clan;
+        EXPECT_EQ(c.rankings.size(), before + (k.answered ? 1 : 0));
+    }
+    EXPECT_EQ(c.rankings.front().get_Clan_id(), 1);
 }
 
 }  // namespace
