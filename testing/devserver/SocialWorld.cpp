@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/OrderedMap.h"
 #include "base/Utf16.h"
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatRequest.h"
@@ -27,6 +28,8 @@
 #include "protocol/ShortMsgListResponse.h"
 #include "protocol/ShortMsgRequest.h"
 #include "protocol/ShortMsgResponse.h"
+#include "protocol/TopPlayerResponse.h"
+#include "protocol/TopTypeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
@@ -156,6 +159,7 @@ std::string SocialWorld::NoticeOf(int32_t country) const {
 
 bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, const Reply& reply) {
     constexpr int8_t kList = 0, kJoin = 1, kNotice = 3, kMove = 7, kPage = 0, kCandidates = 15;
+    constexpr int8_t kDonate = 6, kWeekPage = 11, kAllPage = 12;
     msg::ClanInviteListResponse seed;
     ReadWorldFile("social_countries.json", seed);
     auto known = [&](int32_t id) {
@@ -186,6 +190,18 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
         case kCandidates:
             reply({{kCountryPage, RecordBytes(*CountryPage(role, true))}});
             return true;
+        case kWeekPage:
+        case kAllPage:
+        case kDonate: {
+            const int32_t own = CountryOf(role);
+            if (own == 0 || (r.get_ReqType() == kDonate && !Donate(role, own, r))) {
+                reply({WarningRecord(own == 0 ? kNoCountry : kNotServed)});
+                return true;
+            }
+            const int8_t page = r.get_ReqType() == kDonate ? kWeekPage : r.get_ReqType();
+            reply({{kCountryPage, RecordBytes(ContributionPage(role, own, page))}});
+            return true;
+        }
         case kJoin:
         case kMove: {
             const int32_t now = CountryOf(role);
@@ -244,6 +260,57 @@ std::shared_ptr<msg::ClanListResponse> SocialWorld::CountryPage(const std::strin
     }
     *page = shown;
     return page;
+}
+
+bool SocialWorld::Donate(const std::string& role, int32_t country, const msg::ClanRequest& r) {
+    // Money (kind 1) or gold (kind 2), a positive amount of one of them.
+    const int64_t amount = r.get_Donate_type() == 1   ? r.get_Donate_money()
+                           : r.get_Donate_type() == 2 ? r.get_Donate_gold()
+                                                      : 0;
+    if (amount <= 0) return false;
+    std::lock_guard g(lock_);
+    treasury_[country] += amount;
+    contributed_[role] += amount;
+    events_[country].emplace_back(NowMs(), role + " gave " + std::to_string(amount) +
+                                               (r.get_Donate_type() == 1 ? " money" : " gold"));
+    return true;
+}
+
+msg::ClanListResponse SocialWorld::ContributionPage(const std::string& role, int32_t country,
+                                                    int8_t page) const {
+    msg::ClanListResponse answer(page);
+    auto events = std::make_shared<OrderedMap<int64_t, std::string>>();
+    auto top = std::make_shared<msg::TopTypeResponse>(0, "Contributors", "Given");
+    auto rows = std::make_shared<std::vector<std::shared_ptr<msg::TopPlayerResponse>>>();
+    {
+        std::lock_guard g(lock_);
+        auto t = treasury_.find(country);
+        answer.set_Treasury_resources(t == treasury_.end() ? 0 : t->second);
+        auto c = contributed_.find(role);
+        answer.set_Contribute(static_cast<int32_t>(c == contributed_.end() ? 0 : c->second));
+        if (auto e = events_.find(country); e != events_.end())
+            for (const auto& [at, text] : e->second) events->insert_or_assign(at, text);
+        std::vector<std::pair<std::string, int64_t>> givers(contributed_.begin(),
+                                                            contributed_.end());
+        std::stable_sort(givers.begin(), givers.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        int32_t rank = 0;
+        for (const auto& [who, given] : givers) {
+            auto it = countries_.find(who);
+            if (it == countries_.end() || it->second != country) continue;
+            ++rank;
+            auto row = std::make_shared<msg::TopPlayerResponse>(
+                rank, std::to_string(given), who == role ? LoginRoad::kUserId : 90100 + rank, who,
+                0, 1);
+            row->set_Guanzhi(rank == 1 ? "Patron" : "Donor");
+            row->set_State(1);
+            rows->push_back(row);
+        }
+    }
+    answer.set_Event_map(events);
+    top->set_Top(rows);
+    answer.set_TopTypeResponse(top);
+    return answer;
 }
 
 bool SocialWorld::OnClanRanking(const std::string& role, const msg::ClanRankingRequest& r,

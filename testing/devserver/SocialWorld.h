@@ -141,12 +141,21 @@ class SocialWorld final : public FeatureWorld {
     // the king), or only the appointment candidates.
     std::shared_ptr<com::tolvo::messages::ClanListResponse> CountryPage(const std::string& role,
                                                                         bool candidates) const;
+    // A donation to the role's country (false when it gives nothing), and a contribution page:
+    // the treasury, the role's share, the country's events and its givers.
+    bool Donate(const std::string& role, int32_t country,
+                const com::tolvo::messages::ClanRequest& r);
+    com::tolvo::messages::ClanListResponse ContributionPage(const std::string& role,
+                                                            int32_t country, int8_t page) const;
     bool OnClanRanking(const std::string& role, const com::tolvo::messages::ClanRankingRequest& r,
                        const Reply& reply);
     bool OnClan(const std::string& role, const com::tolvo::messages::ClanRequest& r,
                 const Reply& reply);
     std::map<std::string, int32_t> countries_;
     std::map<int32_t, std::string> notices_;
+    std::map<int32_t, int64_t> treasury_;
+    std::map<std::string, int64_t> contributed_;
+    std::map<int32_t, std::vector<std::pair<int64_t, std::string>>> events_;
 
     mutable std::mutex lock_;
     std::vector<std::pair<std::string, Reply>> connections_;

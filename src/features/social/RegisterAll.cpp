@@ -5,6 +5,7 @@
 #include "features/social/chat/NewChatViewer.h"
 #include "features/social/chat/RedenvelopePanel.h"
 #include "features/social/country/ClanPlayerListView.h"
+#include "features/social/country/CountryContribute.h"
 #include "features/social/country/CountryPage.h"
 #include "features/social/country/CountryViews.h"
 #include "features/social/mail/EmailView.h"
@@ -43,6 +44,7 @@ void Register() {
     RegisterCountryViews();
     RegisterClanPlayerList();
     RegisterCountryPage();
+    RegisterCountryContribute();
 }
 }  // namespace country
 

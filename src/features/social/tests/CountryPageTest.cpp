@@ -10,6 +10,7 @@
 #include "features/social/tests/SocialFixture.h"
 #include "protocol/ClanRankingRequest.h"
 #include "protocol/ClanRequest.h"
+#include "shell/functions/FunctionManager.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/GotoRunner.h"
@@ -150,6 +151,23 @@ TEST_F(CountryPageTest, TheTabLoadsTheOwnCountryAndDrawsItsOfficers) {
     EXPECT_TRUE(Ext::GetVisiable(*t, CountryViewer::kRanking));
     EXPECT_TRUE(Ext::GetVisiable(*t, CountryViewer::kContent));
     EXPECT_EQ(page->GetSelfClanNotice(), "Hold the pass");
+}
+
+TEST_F(CountryPageTest, TheClanButtonOpensTheChoiceOrTheOwnCountry) {
+    loader->Add(60801, uitest::ContentTemplate(60801));
+    struct Case {
+        int32_t own;
+        int32_t screen;
+    } cases[] = {{0, 60801}, {2, CountryParentView::SceneId}};
+    for (const auto& c : cases) {
+        Own(c.own);
+        Stack().ClearAll();
+        Frames(2);
+        // The button's command runs function 100007 through the goto list's function form.
+        EXPECT_TRUE(shell::functions::FunctionManager::OnFunction(1007));
+        Frames(10);
+        EXPECT_EQ(Stack().OpenScreens(), std::vector<int32_t>{c.screen}) << c.own;
+    }
 }
 
 TEST_F(CountryPageTest, SwitchingStepsRoundTheThreeCountries) {

@@ -27,6 +27,8 @@
 #include "protocol/ShortMsgListResponse.h"
 #include "protocol/ShortMsgRequest.h"
 #include "protocol/ShortMsgResponse.h"
+#include "protocol/TopPlayerResponse.h"
+#include "protocol/TopTypeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "protocol/WarningResponse.h"
@@ -481,6 +483,51 @@ TEST(SocialWorldTest, TheCountryPageShowsTheOwnCountryItsKingNoticeAndRanking) {
         EXPECT_EQ(c.rankings.size(), before + (k.answered ? 1 : 0));
     }
     EXPECT_EQ(c.rankings.front().get_Clan_id(), 1);
+}
+
+TEST(SocialWorldTest, DonationsFillTheTreasuryTheLogAndTheGivers) {
+    SocialWorld world;
+    Connection c;
+    auto ask = [&](const msg::ClanRequest& r) {
+        c.warnings.clear();
+        EXPECT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, r));
+        return c.warnings.empty();
+    };
+    auto donate = [](int32_t money, int32_t gold, int8_t type) {
+        msg::ClanRequest r(6);
+        r.set_Donate_money(money);
+        r.set_Donate_gold(gold);
+        r.set_Donate_type(type);
+        return r;
+    };
+    // Without a country there is nothing to give to.
+    EXPECT_FALSE(ask(msg::ClanRequest(11)));
+    msg::ClanRequest join(1);
+    join.set_Clan_id(2);
+    ASSERT_TRUE(ask(join));
+    struct Case {
+        int32_t money, gold;
+        int8_t type;
+        bool ok;
+        int64_t treasury;
+    } cases[] = {{3000000, 0, 1, true, 3000000},
+                 {0, 100, 2, true, 3000100},
+                 {0, 0, 2, false, 3000100},
+                 {5, 5, 3, false, 3000100}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(ask(donate(k.money, k.gold, k.type)), k.ok) << k.money << " " << k.gold;
+        ASSERT_TRUE(ask(msg::ClanRequest(12)));
+        const auto& page = c.pages.back();
+        EXPECT_EQ(page.get_RespType(), 12);
+        EXPECT_EQ(page.get_Treasury_resources(), k.treasury);
+    }
+    const auto& page = c.pages.back();
+    EXPECT_EQ(page.get_Contribute(), 3000100);
+    ASSERT_TRUE(page.get_Event_map());
+    EXPECT_EQ(page.get_Event_map()->size(), 2u);
+    ASSERT_TRUE(page.get_TopTypeResponse() && page.get_TopTypeResponse()->get_Top());
+    ASSERT_EQ(page.get_TopTypeResponse()->get_Top()->size(), 1u);
+    EXPECT_EQ(page.get_TopTypeResponse()->get_Top()->front()->get_User_name(), "player");
 }
 
 }  // namespace
