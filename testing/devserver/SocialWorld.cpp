@@ -16,9 +16,12 @@
 #include "protocol/ClanRankingRequest.h"
 #include "protocol/ClanRequest.h"
 #include "protocol/ClanResponse.h"
+#include "protocol/ClanVoteListResponse.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
+#include "protocol/QX8_ClanCabinetRequest.h"
+#include "protocol/QX8_ClanCabinetResponse.h"
 #include "protocol/QX8_RedPacketsRequset.h"
 #include "protocol/QX8_RedPacketsResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -112,6 +115,10 @@ bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& reques
         auto clan = ReadRequest<msg::ClanRequest>(request);
         return clan && OnClan(role, *clan, reply);
     }
+    if (request.type == kCabinetRequest) {
+        auto cabinet = ReadRequest<msg::QX8_ClanCabinetRequest>(request);
+        return cabinet && OnCabinet(role, *cabinet, reply);
+    }
     if (request.type == kClanRankingRequest) {
         auto ranking = ReadRequest<msg::ClanRankingRequest>(request);
         return ranking && OnClanRanking(role, *ranking, reply);
@@ -159,7 +166,7 @@ std::string SocialWorld::NoticeOf(int32_t country) const {
 
 bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, const Reply& reply) {
     constexpr int8_t kList = 0, kJoin = 1, kNotice = 3, kMove = 7, kPage = 0, kCandidates = 15;
-    constexpr int8_t kDonate = 6, kWeekPage = 11, kAllPage = 12;
+    constexpr int8_t kDonate = 6, kElection = 8, kWeekPage = 11, kAllPage = 12;
     msg::ClanInviteListResponse seed;
     ReadWorldFile("social_countries.json", seed);
     auto known = [&](int32_t id) {
@@ -190,6 +197,16 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
         case kCandidates:
             reply({{kCountryPage, RecordBytes(*CountryPage(role, true))}});
             return true;
+        case kElection: {
+            if (CountryOf(role) == 0) {
+                reply({WarningRecord(kNoCountry)});
+                return true;
+            }
+            msg::ClanVoteListResponse votes;
+            ReadWorldFile("social_election.json", votes);
+            reply({{kElectionList, RecordBytes(votes)}});
+            return true;
+        }
         case kWeekPage:
         case kAllPage:
         case kDonate: {
@@ -311,6 +328,23 @@ msg::ClanListResponse SocialWorld::ContributionPage(const std::string& role, int
     top->set_Top(rows);
     answer.set_TopTypeResponse(top);
     return answer;
+}
+
+bool SocialWorld::OnCabinet(const std::string& role, const msg::QX8_ClanCabinetRequest& r,
+                            const Reply& reply) {
+    constexpr int8_t kLoad = 0;
+    const int32_t own = CountryOf(role);
+    const int32_t clan = r.get_ClanId();
+    // Every country's cabinet reads the same here; only loading is served.
+    if (r.get_ReqType() != kLoad || own == 0 || clan < 1 || clan > 3) {
+        reply({WarningRecord(kNotServed)});
+        return true;
+    }
+    msg::QX8_ClanCabinetResponse cabinet(0);
+    ReadWorldFile("social_cabinet.json", cabinet);
+    cabinet.set_ClanId(static_cast<int8_t>(clan));
+    reply({{kCabinetResponse, RecordBytes(cabinet)}});
+    return true;
 }
 
 bool SocialWorld::OnClanRanking(const std::string& role, const msg::ClanRankingRequest& r,

@@ -35,6 +35,7 @@ namespace com::tolvo::messages {
 class ChatResponse;
 class ClanListResponse;
 class ClanRankingRequest;
+class QX8_ClanCabinetRequest;
 class ClanRequest;
 class FriendResponse;
 class FriendsRequest;
@@ -75,12 +76,13 @@ class SocialWorld final : public FeatureWorld {
     // The country page's answers: the country list (203) and the ranking (204).
     static constexpr int16_t kCountryPage = 203, kCountryRanking = 204;
     static constexpr int16_t kClanRankingRequest = 93;
+    static constexpr int16_t kCabinetRequest = 193, kCabinetResponse = 357, kElectionList = 206;
     static constexpr int32_t kCountryAttribute = 31;
     static constexpr const char* kNoCountry = "There is no such country.";
 
     std::vector<int16_t> RequestTypes() const override {
-        return {kChatRequest, kEnvelopeRequest, kFriendsRequest,
-                kMailRequest, kClanRequest,     kClanRankingRequest};
+        return {kChatRequest, kEnvelopeRequest,    kFriendsRequest, kMailRequest,
+                kClanRequest, kClanRankingRequest, kCabinetRequest};
     }
     // The country a role is in (0: none yet) and a country's notice.
     int32_t CountryOf(const std::string& role) const;
@@ -147,6 +149,8 @@ class SocialWorld final : public FeatureWorld {
                 const com::tolvo::messages::ClanRequest& r);
     com::tolvo::messages::ClanListResponse ContributionPage(const std::string& role,
                                                             int32_t country, int8_t page) const;
+    bool OnCabinet(const std::string& role, const com::tolvo::messages::QX8_ClanCabinetRequest& r,
+                   const Reply& reply);
     bool OnClanRanking(const std::string& role, const com::tolvo::messages::ClanRankingRequest& r,
                        const Reply& reply);
     bool OnClan(const std::string& role, const com::tolvo::messages::ClanRequest& r,

@@ -5,7 +5,9 @@
 #include "features/social/chat/NewChatViewer.h"
 #include "features/social/chat/RedenvelopePanel.h"
 #include "features/social/country/ClanPlayerListView.h"
+#include "features/social/country/CountryCabinet.h"
 #include "features/social/country/CountryContribute.h"
+#include "features/social/country/CountryElection.h"
 #include "features/social/country/CountryPage.h"
 #include "features/social/country/CountryViews.h"
 #include "features/social/mail/EmailView.h"
@@ -45,6 +47,8 @@ void Register() {
     RegisterClanPlayerList();
     RegisterCountryPage();
     RegisterCountryContribute();
+    RegisterCountryCabinet();
+    RegisterCountryElection();
 }
 }  // namespace country
 

@@ -97,7 +97,7 @@ void CountryContributeView::OnFunction(int32_t code) {
     auto record = QXThriftData();
     const std::string log = stringBuilder;
     SceneMgr::Instance().LoadAsync<CountryContributeDetailView>(
-        kDonateScreen, [record, log](Ref<CountryContributeDetailView> view) {
+        kDonateScreen, [record, log](const Ref<CountryContributeDetailView>& view) {
             if (!view) return;
             if (record) view->SetQXThriftData(record);
             view->FillLog(log);

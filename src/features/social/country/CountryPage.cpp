@@ -209,7 +209,7 @@ void CountryViewer::onInit2() {
     Ext::UpdateListRef<CountryOfficeAreanItem, RankingRecord>(
         *this, kRankGrid, kRankTemplate, rankPlayers, list,
         Ext::SetMethod<CountryOfficeAreanItem, RankingRecord>(
-            [self, index](Ref<CountryOfficeAreanItem> item, const RankingRecord& entry) {
+            [self, index](const Ref<CountryOfficeAreanItem>& item, const RankingRecord& entry) {
                 if (!item) return;
                 item->SetIndex((*index)++);
                 item->ParentViewer = self;
@@ -352,7 +352,7 @@ void CountryViewer::OnFunction(int32_t code) {
         case 4: {
             const int32_t own = selfClanId;
             SceneMgr::Instance().LoadAsync<CountryImmigrantViewer>(
-                kImmigrationScreen, [own](Ref<CountryImmigrantViewer> view) {
+                kImmigrationScreen, [own](const Ref<CountryImmigrantViewer>& view) {
                     if (view) view->Init(own);
                 });
             return;
@@ -513,7 +513,7 @@ void CountryGroupView::SetData(const std::shared_ptr<std::vector<AllyRecord>>& l
     Ext::UpdateListRef<CountryGroupPlayerItem, AllyRecord>(
         *this, kRows, kRowTemplate, items, *list,
         Ext::SetMethod<CountryGroupPlayerItem, AllyRecord>(
-            [self, kind](Ref<CountryGroupPlayerItem> row, const AllyRecord& ally) {
+            [self, kind](const Ref<CountryGroupPlayerItem>& row, const AllyRecord& ally) {
                 if (!row) return;
                 row->ParentView = self;
                 row->reqType = kind;
