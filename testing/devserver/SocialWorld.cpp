@@ -3,16 +3,25 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/OrderedMap.h"
 #include "base/Utf16.h"
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatRequest.h"
 #include "protocol/ChatResponse.h"
 #include "protocol/ClanInviteListResponse.h"
 #include "protocol/ClanInviteResponse.h"
+#include "protocol/ClanListResponse.h"
+#include "protocol/ClanOfficerResponse.h"
+#include "protocol/ClanRankingListResponse.h"
+#include "protocol/ClanRankingRequest.h"
 #include "protocol/ClanRequest.h"
+#include "protocol/ClanResponse.h"
+#include "protocol/ClanVoteListResponse.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
+#include "protocol/QX8_ClanCabinetRequest.h"
+#include "protocol/QX8_ClanCabinetResponse.h"
 #include "protocol/QX8_RedPacketsRequset.h"
 #include "protocol/QX8_RedPacketsResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -22,6 +31,8 @@
 #include "protocol/ShortMsgListResponse.h"
 #include "protocol/ShortMsgRequest.h"
 #include "protocol/ShortMsgResponse.h"
+#include "protocol/TopPlayerResponse.h"
+#include "protocol/TopTypeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
@@ -104,6 +115,14 @@ bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& reques
         auto clan = ReadRequest<msg::ClanRequest>(request);
         return clan && OnClan(role, *clan, reply);
     }
+    if (request.type == kCabinetRequest) {
+        auto cabinet = ReadRequest<msg::QX8_ClanCabinetRequest>(request);
+        return cabinet && OnCabinet(role, *cabinet, reply);
+    }
+    if (request.type == kClanRankingRequest) {
+        auto ranking = ReadRequest<msg::ClanRankingRequest>(request);
+        return ranking && OnClanRanking(role, *ranking, reply);
+    }
     if (request.type == kFriendsRequest) {
         auto friends = ReadRequest<msg::FriendsRequest>(request);
         return friends && OnFriends(role, *friends, reply);
@@ -146,7 +165,8 @@ std::string SocialWorld::NoticeOf(int32_t country) const {
 }
 
 bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, const Reply& reply) {
-    constexpr int8_t kList = 0, kJoin = 1, kNotice = 3, kMove = 7;
+    constexpr int8_t kList = 0, kJoin = 1, kNotice = 3, kMove = 7, kPage = 0, kCandidates = 15;
+    constexpr int8_t kDonate = 6, kElection = 8, kWeekPage = 11, kAllPage = 12;
     msg::ClanInviteListResponse seed;
     ReadWorldFile("social_countries.json", seed);
     auto known = [&](int32_t id) {
@@ -165,10 +185,40 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
         reply({{kAttributeList, RecordBytes(list)}});
     };
     const int32_t id = r.get_Clan_id();
+    // The country page asks with its own country; the country choice of a role without one.
+    if (r.get_ReqType() == kPage && CountryOf(role) != 0) {
+        reply({{kCountryPage, RecordBytes(*CountryPage(role, false))}});
+        return true;
+    }
     switch (r.get_ReqType()) {
         case kList:
             reply({{kCountryList, RecordBytes(seed)}});
             return true;
+        case kCandidates:
+            reply({{kCountryPage, RecordBytes(*CountryPage(role, true))}});
+            return true;
+        case kElection: {
+            if (CountryOf(role) == 0) {
+                reply({WarningRecord(kNoCountry)});
+                return true;
+            }
+            msg::ClanVoteListResponse votes;
+            ReadWorldFile("social_election.json", votes);
+            reply({{kElectionList, RecordBytes(votes)}});
+            return true;
+        }
+        case kWeekPage:
+        case kAllPage:
+        case kDonate: {
+            const int32_t own = CountryOf(role);
+            if (own == 0 || (r.get_ReqType() == kDonate && !Donate(role, own, r))) {
+                reply({WarningRecord(own == 0 ? kNoCountry : kNotServed)});
+                return true;
+            }
+            const int8_t page = r.get_ReqType() == kDonate ? kWeekPage : r.get_ReqType();
+            reply({{kCountryPage, RecordBytes(ContributionPage(role, own, page))}});
+            return true;
+        }
         case kJoin:
         case kMove: {
             const int32_t now = CountryOf(role);
@@ -198,6 +248,118 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
             reply({WarningRecord(kNotServed)});
             return true;
     }
+}
+
+std::shared_ptr<msg::ClanListResponse> SocialWorld::CountryPage(const std::string& role,
+                                                                bool candidates) const {
+    auto page = std::make_shared<msg::ClanListResponse>();
+    ReadWorldFile("social_country_page.json", *page);
+    if (candidates) {
+        msg::ClanListResponse only(0);
+        if (page->get_DungeonAllyList()) only.set_DungeonAllyList(page->get_DungeonAllyList());
+        *page = only;
+        return page;
+    }
+    msg::ClanListResponse shown(0);
+    const int32_t own = CountryOf(role);
+    if (auto list = page->get_ClanList()) {
+        for (const auto& c : *list) {
+            if (!c) continue;
+            const std::string notice = NoticeOf(c->get_Clan_id());
+            if (!notice.empty()) c->set_Notice(notice);
+            if (c->get_Clan_id() != own) continue;
+            if (!notice.empty()) shown.set_Notice(notice);
+            if (c->get_OfficerList())
+                for (const auto& o : *c->get_OfficerList())
+                    if (o && o->get_Clan_ranking_id() == 1) shown.set_KingUserId(o->get_User_id());
+        }
+        shown.set_ClanList(list);
+    }
+    *page = shown;
+    return page;
+}
+
+bool SocialWorld::Donate(const std::string& role, int32_t country, const msg::ClanRequest& r) {
+    // Money (kind 1) or gold (kind 2), a positive amount of one of them.
+    const int64_t amount = r.get_Donate_type() == 1   ? r.get_Donate_money()
+                           : r.get_Donate_type() == 2 ? r.get_Donate_gold()
+                                                      : 0;
+    if (amount <= 0) return false;
+    std::lock_guard g(lock_);
+    treasury_[country] += amount;
+    contributed_[role] += amount;
+    events_[country].emplace_back(NowMs(), role + " gave " + std::to_string(amount) +
+                                               (r.get_Donate_type() == 1 ? " money" : " gold"));
+    return true;
+}
+
+msg::ClanListResponse SocialWorld::ContributionPage(const std::string& role, int32_t country,
+                                                    int8_t page) const {
+    msg::ClanListResponse answer(page);
+    auto events = std::make_shared<OrderedMap<int64_t, std::string>>();
+    auto top = std::make_shared<msg::TopTypeResponse>(0, "Contributors", "Given");
+    auto rows = std::make_shared<std::vector<std::shared_ptr<msg::TopPlayerResponse>>>();
+    {
+        std::lock_guard g(lock_);
+        auto t = treasury_.find(country);
+        answer.set_Treasury_resources(t == treasury_.end() ? 0 : t->second);
+        auto c = contributed_.find(role);
+        answer.set_Contribute(static_cast<int32_t>(c == contributed_.end() ? 0 : c->second));
+        if (auto e = events_.find(country); e != events_.end())
+            for (const auto& [at, text] : e->second) events->insert_or_assign(at, text);
+        std::vector<std::pair<std::string, int64_t>> givers(contributed_.begin(),
+                                                            contributed_.end());
+        std::stable_sort(givers.begin(), givers.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        int32_t rank = 0;
+        for (const auto& [who, given] : givers) {
+            auto it = countries_.find(who);
+            if (it == countries_.end() || it->second != country) continue;
+            ++rank;
+            auto row = std::make_shared<msg::TopPlayerResponse>(
+                rank, std::to_string(given), who == role ? LoginRoad::kUserId : 90100 + rank, who,
+                0, 1);
+            row->set_Guanzhi(rank == 1 ? "Patron" : "Donor");
+            row->set_State(1);
+            rows->push_back(row);
+        }
+    }
+    answer.set_Event_map(events);
+    top->set_Top(rows);
+    answer.set_TopTypeResponse(top);
+    return answer;
+}
+
+bool SocialWorld::OnCabinet(const std::string& role, const msg::QX8_ClanCabinetRequest& r,
+                            const Reply& reply) {
+    constexpr int8_t kLoad = 0;
+    const int32_t own = CountryOf(role);
+    const int32_t clan = r.get_ClanId();
+    // Every country's cabinet reads the same here; only loading is served.
+    if (r.get_ReqType() != kLoad || own == 0 || clan < 1 || clan > 3) {
+        reply({WarningRecord(kNotServed)});
+        return true;
+    }
+    msg::QX8_ClanCabinetResponse cabinet(0);
+    ReadWorldFile("social_cabinet.json", cabinet);
+    cabinet.set_ClanId(static_cast<int8_t>(clan));
+    reply({{kCabinetResponse, RecordBytes(cabinet)}});
+    return true;
+}
+
+bool SocialWorld::OnClanRanking(const std::string& role, const msg::ClanRankingRequest& r,
+                                const Reply& reply) {
+    constexpr int8_t kLoad = 0;
+    const int32_t own = CountryOf(role);
+    if (r.get_ReqType() != kLoad || own == 0 || r.get_Clan_id() != own) {
+        reply({WarningRecord(kNotServed)});
+        return true;
+    }
+    msg::ClanRankingListResponse ranking(0);
+    ReadWorldFile("social_country_ranking.json", ranking);
+    ranking.set_Clan_id(own);
+    reply({{kCountryRanking, RecordBytes(ranking)}});
+    return true;
 }
 
 // ---- friends

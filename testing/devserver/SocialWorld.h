@@ -33,6 +33,9 @@
 
 namespace com::tolvo::messages {
 class ChatResponse;
+class ClanListResponse;
+class ClanRankingRequest;
+class QX8_ClanCabinetRequest;
 class ClanRequest;
 class FriendResponse;
 class FriendsRequest;
@@ -70,11 +73,16 @@ class SocialWorld final : public FeatureWorld {
 
     static constexpr int16_t kClanRequest = 92;
     static constexpr int16_t kCountryList = 202;
+    // The country page's answers: the country list (203) and the ranking (204).
+    static constexpr int16_t kCountryPage = 203, kCountryRanking = 204;
+    static constexpr int16_t kClanRankingRequest = 93;
+    static constexpr int16_t kCabinetRequest = 193, kCabinetResponse = 357, kElectionList = 206;
     static constexpr int32_t kCountryAttribute = 31;
     static constexpr const char* kNoCountry = "There is no such country.";
 
     std::vector<int16_t> RequestTypes() const override {
-        return {kChatRequest, kEnvelopeRequest, kFriendsRequest, kMailRequest, kClanRequest};
+        return {kChatRequest, kEnvelopeRequest,    kFriendsRequest, kMailRequest,
+                kClanRequest, kClanRankingRequest, kCabinetRequest};
     }
     // The country a role is in (0: none yet) and a country's notice.
     int32_t CountryOf(const std::string& role) const;
@@ -131,10 +139,27 @@ class SocialWorld final : public FeatureWorld {
     int32_t Openable(const std::string& role) const;  // under lock_
     void PushEnvelopeCounts();
 
+    // The country page of a role's country (the countries with their officers, the kept notices,
+    // the king), or only the appointment candidates.
+    std::shared_ptr<com::tolvo::messages::ClanListResponse> CountryPage(const std::string& role,
+                                                                        bool candidates) const;
+    // A donation to the role's country (false when it gives nothing), and a contribution page:
+    // the treasury, the role's share, the country's events and its givers.
+    bool Donate(const std::string& role, int32_t country,
+                const com::tolvo::messages::ClanRequest& r);
+    com::tolvo::messages::ClanListResponse ContributionPage(const std::string& role,
+                                                            int32_t country, int8_t page) const;
+    bool OnCabinet(const std::string& role, const com::tolvo::messages::QX8_ClanCabinetRequest& r,
+                   const Reply& reply);
+    bool OnClanRanking(const std::string& role, const com::tolvo::messages::ClanRankingRequest& r,
+                       const Reply& reply);
     bool OnClan(const std::string& role, const com::tolvo::messages::ClanRequest& r,
                 const Reply& reply);
     std::map<std::string, int32_t> countries_;
     std::map<int32_t, std::string> notices_;
+    std::map<int32_t, int64_t> treasury_;
+    std::map<std::string, int64_t> contributed_;
+    std::map<int32_t, std::vector<std::pair<int64_t, std::string>>> events_;
 
     mutable std::mutex lock_;
     std::vector<std::pair<std::string, Reply>> connections_;

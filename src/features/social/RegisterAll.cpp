@@ -5,6 +5,10 @@
 #include "features/social/chat/NewChatViewer.h"
 #include "features/social/chat/RedenvelopePanel.h"
 #include "features/social/country/ClanPlayerListView.h"
+#include "features/social/country/CountryCabinet.h"
+#include "features/social/country/CountryContribute.h"
+#include "features/social/country/CountryElection.h"
+#include "features/social/country/CountryPage.h"
 #include "features/social/country/CountryViews.h"
 #include "features/social/mail/EmailView.h"
 #include "features/social/mail/EmailWrite.h"
@@ -41,6 +45,10 @@ namespace country {
 void Register() {
     RegisterCountryViews();
     RegisterClanPlayerList();
+    RegisterCountryPage();
+    RegisterCountryContribute();
+    RegisterCountryCabinet();
+    RegisterCountryElection();
 }
 }  // namespace country
 

@@ -194,6 +194,8 @@ const char* GotoKindName(GotoKind kind) {
             return "outside address";
         case GotoKind::SdkUI:
             return "SDK screen";
+        case GotoKind::Function:
+            return "function";
     }
     return "unknown";
 }
@@ -217,6 +219,8 @@ std::vector<GotoKind> GotoKindsOf(const QXGotoCmd& cmd) {
         }
     } else if (cmd.__isset.guid && cmd.get_Guid() != 0) {
         kinds.push_back(GotoKind::Press);
+    } else if (cmd.__isset.functionId && cmd.get_FunctionId() != 0) {
+        kinds.push_back(GotoKind::Function);
     }
     // The screen's side sends a screen command's request too.
     if (cmd.__isset.request && cmd.get_Request()) kinds.push_back(GotoKind::Request);
@@ -292,6 +296,7 @@ GotoPolicy::Decision GotoPolicy::Check(const QXGotoCmdList& list, GotoSource sou
                 case GotoKind::Press:
                     break;
                 case GotoKind::Request:
+                case GotoKind::Function:
                     return {Verdict::Refuse, kind, "a " + what + " is refused"};
                 default:
                     // A page shown in the game may open screens and press functions, nothing

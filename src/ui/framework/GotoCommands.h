@@ -39,8 +39,9 @@ enum class GotoKind : int32_t {
     Recharge,  // starts a payment
     OpenWeb,   // an outside address, expanded
     ExitGame,
-    OpenUrl,  // an outside address as it stands
-    SdkUI,    // the SDK's own screen
+    OpenUrl,   // an outside address as it stands
+    SdkUI,     // the SDK's own screen
+    Function,  // runs a game function by its id (a command with only a function id)
 };
 const char* GotoKindName(GotoKind kind);
 // The kinds of one command: a screen command with a request is both Screen and Request.
@@ -89,9 +90,9 @@ class GotoPolicy {
         std::string reason;
     };
     // Configuration and server lists run. From player content and web pages only screens and
-    // function presses run; a request of its own is refused; from player content a payment, an
-    // outside address, the SDK's screen or exit asks the player first, from a web page it is
-    // refused.
+    // function presses run; a request of its own and a function run by id (which may pay or
+    // leave the game) are refused; from player content a payment, an outside address, the
+    // SDK's screen or exit asks the player first, from a web page it is refused.
     static Decision Check(const QXGotoCmdList& list, GotoSource source);
     static bool Trusted(GotoSource source) {
         return source == GotoSource::Config || source == GotoSource::Server;

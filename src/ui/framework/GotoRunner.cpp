@@ -159,6 +159,9 @@ void GotoRunner::HandleGoto(const QXGotoCmdListPtr& data, int32_t index, Finish 
     }
     if (cmd.__isset.guid && cmd.get_Guid() != 0) {
         if (auto guide = app::Seam<IGotoGuide>("goto press")) guide->PressFunction(cmd.get_Guid());
+    } else if (cmd.__isset.functionId && cmd.get_FunctionId() != 0) {
+        if (auto functions = app::Seam<IGotoFunctions>("goto function"))
+            functions->RunFunction(cmd.get_FunctionId());
     }
     if (cmd.__isset.request && cmd.get_Request()) {
         // A request that does not build is skipped; the rest of the list still runs.

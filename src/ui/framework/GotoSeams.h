@@ -51,6 +51,14 @@ class IGotoGuide : public IService {
     virtual bool PressFunction(int32_t guideId) = 0;
 };
 
+// The function table: a command with only a function id runs that game function, as its
+// button in the main city would.
+class IGotoFunctions : public IService {
+  public:
+    // False when the function is not open or unknown.
+    virtual bool RunFunction(int32_t functionId) = 0;
+};
+
 // The platform actions a goto command may take. The default form calls the payment, the SDK
 // bridge and the game manager; tests and other platforms register their own.
 class IGotoActions : public IService {

@@ -455,7 +455,9 @@ try:
                 else:
                     press_key("Escape", 27)
                 until(f"the service screen stays after {way}", lambda: not shows("CustomerService"))
-                left[way] += 1
+                # The gold button's recharge function opens it too; only 1010's two ways count.
+                if way:
+                    left[way] += 1
             elif not drawn(name):
                 # Another screen covers the city: Escape leaves it.
                 shot(f"screen-{name}")

@@ -11,6 +11,9 @@
 #include "protocol/ChatResponse.h"
 #include "protocol/ClanInviteListResponse.h"
 #include "protocol/ClanInviteResponse.h"
+#include "protocol/ClanListResponse.h"
+#include "protocol/ClanRankingListResponse.h"
+#include "protocol/ClanRankingRequest.h"
 #include "protocol/ClanRequest.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
@@ -24,6 +27,8 @@
 #include "protocol/ShortMsgListResponse.h"
 #include "protocol/ShortMsgRequest.h"
 #include "protocol/ShortMsgResponse.h"
+#include "protocol/TopPlayerResponse.h"
+#include "protocol/TopTypeResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "protocol/WarningResponse.h"
@@ -50,6 +55,8 @@ struct Connection {
     int32_t envelopeCount = -1;
     int32_t country = -1;
     std::vector<std::string> countries;
+    std::vector<msg::ClanListResponse> pages;
+    std::vector<msg::ClanRankingListResponse> rankings;
     Reply reply() {
         return [this](const Records& records) {
             for (const auto& [type, body] : records) {
@@ -91,6 +98,12 @@ struct Connection {
                     thrift::Deserialize(list, body.data(), body.size());
                     for (const auto& c : *list.get_ListClan())
                         countries.push_back(c->get_Clan_name().value_or(""));
+                } else if (type == SocialWorld::kCountryPage) {
+                    pages.emplace_back();
+                    thrift::Deserialize(pages.back(), body.data(), body.size());
+                } else if (type == SocialWorld::kCountryRanking) {
+                    rankings.emplace_back();
+                    thrift::Deserialize(rankings.back(), body.data(), body.size());
                 } else if (type == 27) {
                     msg::WarningResponse w;
                     thrift::Deserialize(w, body.data(), body.size());
@@ -424,6 +437,97 @@ TEST(SocialWorldTest, CountriesAreJoinedMovedBetweenAndTheirNoticeKept) {
     EXPECT_TRUE(clan(3, 3, "Hold the pass"));
     EXPECT_EQ(world.NoticeOf(3), "Hold the pass");
     EXPECT_EQ(world.NoticeOf(2), "");
+}
+
+TEST(SocialWorldTest, TheCountryPageShowsTheOwnCountryItsKingNoticeAndRanking) {
+    SocialWorld world;
+    Connection c;
+    auto ask = [&](int16_t type, const thrift::Record& r) {
+        c.warnings.clear();
+        EXPECT_TRUE(Ask(world, "player", c, type, r));
+        return c.warnings.empty();
+    };
+    msg::ClanRequest join(1);
+    join.set_Clan_id(1);
+    ASSERT_TRUE(ask(SocialWorld::kClanRequest, join));
+    msg::ClanRequest notice(3);
+    notice.set_Clan_id(1);
+    notice.set_Notice("Hold the pass");
+    ASSERT_TRUE(ask(SocialWorld::kClanRequest, notice));
+    msg::ClanRequest page(0);
+    page.set_Clan_id(1);
+    ASSERT_TRUE(ask(SocialWorld::kClanRequest, page));
+    ASSERT_EQ(c.pages.size(), 1u);
+    const auto& shown = c.pages.back();
+    ASSERT_TRUE(shown.get_ClanList());
+    EXPECT_EQ(shown.get_ClanList()->size(), 3u);
+    EXPECT_EQ(shown.get_Notice().value_or(""), "Hold the pass");
+    EXPECT_EQ(shown.get_KingUserId(), SocialWorld::kScoutId);
+    EXPECT_FALSE(shown.get_DungeonAllyList());
+    // The candidates alone.
+    ASSERT_TRUE(ask(SocialWorld::kClanRequest, msg::ClanRequest(15)));
+    ASSERT_EQ(c.pages.size(), 2u);
+    EXPECT_FALSE(c.pages.back().get_ClanList());
+    ASSERT_TRUE(c.pages.back().get_DungeonAllyList());
+    // The ranking of the own country only.
+    struct Case {
+        int8_t kind;
+        int32_t clan;
+        bool answered;
+    } cases[] = {{0, 1, true}, {0, 2, false}, {1, 1, false}};
+    for (const auto& k : cases) {
+        const size_t before = c.rankings.size();
+        msg::ClanRankingRequest r(k.kind);
+        r.set_Clan_id(k.clan);
+        EXPECT_EQ(ask(SocialWorld::kClanRankingRequest, r), k.answered) << int(k.kind) << k.clan;
+        EXPECT_EQ(c.rankings.size(), before + (k.answered ? 1 : 0));
+    }
+    EXPECT_EQ(c.rankings.front().get_Clan_id(), 1);
+}
+
+TEST(SocialWorldTest, DonationsFillTheTreasuryTheLogAndTheGivers) {
+    SocialWorld world;
+    Connection c;
+    auto ask = [&](const msg::ClanRequest& r) {
+        c.warnings.clear();
+        EXPECT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, r));
+        return c.warnings.empty();
+    };
+    auto donate = [](int32_t money, int32_t gold, int8_t type) {
+        msg::ClanRequest r(6);
+        r.set_Donate_money(money);
+        r.set_Donate_gold(gold);
+        r.set_Donate_type(type);
+        return r;
+    };
+    // Without a country there is nothing to give to.
+    EXPECT_FALSE(ask(msg::ClanRequest(11)));
+    msg::ClanRequest join(1);
+    join.set_Clan_id(2);
+    ASSERT_TRUE(ask(join));
+    struct Case {
+        int32_t money, gold;
+        int8_t type;
+        bool ok;
+        int64_t treasury;
+    } cases[] = {{3000000, 0, 1, true, 3000000},
+                 {0, 100, 2, true, 3000100},
+                 {0, 0, 2, false, 3000100},
+                 {5, 5, 3, false, 3000100}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(ask(donate(k.money, k.gold, k.type)), k.ok) << k.money << " " << k.gold;
+        ASSERT_TRUE(ask(msg::ClanRequest(12)));
+        const auto& page = c.pages.back();
+        EXPECT_EQ(page.get_RespType(), 12);
+        EXPECT_EQ(page.get_Treasury_resources(), k.treasury);
+    }
+    const auto& page = c.pages.back();
+    EXPECT_EQ(page.get_Contribute(), 3000100);
+    ASSERT_TRUE(page.get_Event_map());
+    EXPECT_EQ(page.get_Event_map()->size(), 2u);
+    ASSERT_TRUE(page.get_TopTypeResponse() && page.get_TopTypeResponse()->get_Top());
+    ASSERT_EQ(page.get_TopTypeResponse()->get_Top()->size(), 1u);
+    EXPECT_EQ(page.get_TopTypeResponse()->get_Top()->front()->get_User_name(), "player");
 }
 
 }  // namespace

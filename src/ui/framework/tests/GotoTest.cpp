@@ -280,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                    GotoPolicy::Verdict::Refuse},
         PolicyCase{"SdkUI", R"({"Sid":150,"Msg":"u"})", GotoPolicy::Verdict::Ask,
                    GotoPolicy::Verdict::Refuse},
+        PolicyCase{"Function", R"({"FunctionId":100007})", GotoPolicy::Verdict::Refuse,
+                   GotoPolicy::Verdict::Refuse},
         PolicyCase{"Request", R"({"Request":"r"})", GotoPolicy::Verdict::Refuse,
                    GotoPolicy::Verdict::Refuse},
         PolicyCase{"ScreenRequest", R"({"Sid":50101,"Request":"r"})", GotoPolicy::Verdict::Refuse,
@@ -327,6 +329,33 @@ TEST_F(GotoRunTest, ScreensAndPressesFromPlayerContentRunAtOnce) {
     EXPECT_TRUE(Run(R"({"Items":[{"Guid":2},{"Sid":50101}]})", GotoSource::PlayerContent));
     EXPECT_EQ(guide_->presses, std::vector<int32_t>{2});
     EXPECT_EQ(stack_->loads, std::vector<int32_t>{50101});
+}
+
+struct Functions : IGotoFunctions {
+    std::vector<int32_t> runs;
+    bool RunFunction(int32_t functionId) override {
+        runs.push_back(functionId);
+        return true;
+    }
+};
+
+TEST_F(GotoRunTest, ACommandWithOnlyAFunctionIdRunsThatFunctionAndCarriesOn) {
+    auto functions = std::make_shared<Functions>();
+    QXServices::Instance().Regist<IGotoFunctions>(functions);
+    // A function id beside a screen or a guide id stays theirs; 0 names no function.
+    EXPECT_TRUE(Run(R"({"Items":[{"FunctionId":100007},{"Guid":4,"FunctionId":9},)"
+                    R"({"FunctionId":0},{"FunctionId":1006}]})"));
+    EXPECT_EQ(functions->runs, (std::vector<int32_t>{100007, 1006}));
+    EXPECT_EQ(guide_->presses, std::vector<int32_t>{4});
+    EXPECT_EQ(finished_, 1);
+    // From outside the game a function (which may pay or leave) never runs.
+    functions->runs.clear();
+    for (auto source : {GotoSource::PlayerContent, GotoSource::WebPage})
+        EXPECT_FALSE(Run(R"({"Items":[{"FunctionId":90002}]})", source));
+    EXPECT_TRUE(functions->runs.empty());
+    EXPECT_TRUE(log_.Contains("a function (command 0) from player content is refused"))
+        << log_.All();
+    QXServices::Instance().Regist<IGotoFunctions>(nullptr);
 }
 
 TEST_F(GotoRunTest, TheEncipheredFormRunsLikeTheJson) {
