@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "protocol/ChildFamousGeneral.h"
 #include "protocol/FamousGeneral.h"
@@ -86,12 +87,10 @@ std::shared_ptr<msg::QX8_ResourceResponse> Drop(const char* name, int32_t id, in
 // A stage's drops of one sweep: grain always, then a seeded pick of iron or a banner.
 Resources Drops(uint32_t& seed) {
     seed = seed * 1103515245u + 12345u;
-    Resources out{Drop("Grain", 20001, 20)};
-    if ((seed >> 16) % 3 == 0)
-        out.push_back(Drop("Banner", 20003, 1));
-    else
-        out.push_back(Drop("Iron", 20002, 2 + static_cast<int32_t>((seed >> 8) % 3)));
-    return out;
+    auto second = (seed >> 16) % 3 == 0
+                      ? Drop("Banner", 20003, 1)
+                      : Drop("Iron", 20002, 2 + static_cast<int32_t>((seed >> 8) % 3));
+    return Resources{Drop("Grain", 20001, 20), std::move(second)};
 }
 
 bool Cleared(int32_t stage) {

@@ -13,7 +13,7 @@ struct FamousGeneralResponse {
   4: optional i32 max_times;
   5: optional FamousGeneral famousGeneral;
   6: optional i32 dungeon_id;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "326")
 
 struct FamousGeneral {
   1: required i32 general_id;

@@ -37,7 +37,7 @@ struct ClanRankingListResponse {
   4: optional i32 times;
   5: optional i32 max_times;
   6: optional i32 clan_ranking_id;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "204")
 
 struct ClanRankingResponse {
   1: required i32 clan_ranking_id;

@@ -24,7 +24,7 @@ struct ClanListResponse {
   13: optional string postion;
   14: optional i32 contribute;
   15: optional i32 kingUserId;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "203")
 
 struct ClanResponse {
   1: required i32 clan_id;
@@ -37,7 +37,7 @@ struct ClanResponse {
   8: optional i32 icon;
   9: optional byte stateNum;
   10: optional list<ClanNoticeResponse> noticeList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "201")
 
 struct DungeonAllyResponse {
   1: required i32 user_id;

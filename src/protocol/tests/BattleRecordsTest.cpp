@@ -67,7 +67,7 @@ const std::vector<RecordRow> kBattleRecords = {
     {"QX8_ExpeditionAllReponse", "response", -1},
     {"QX8_ExpeditionDungeonPassItem", "element", -1},
     {"FamousGeneralRequest", "request", 165},
-    {"FamousGeneralResponse", "response", -1},
+    {"FamousGeneralResponse", "response", 326},
     {"FamousGeneral", "element", -1},
     {"QX8_AwardBoxRensponse", "element", -1},
     {"QX8_ChimenRequest", "request", 212},

@@ -51,56 +51,34 @@ void GodheadEvaluationPanel::_OnAwake() {
     QXRefThriftBehaviour::_OnAwake();
     _OnRegistResponseHandler(kAnswer);
     Clear();
-    putInHandler_ =
-        std::make_shared<GameEventHandler>(Token(), [this](const InputPtr& in) -> OutPtr {
-            if (!in) return nullptr;
-            const auto at = [&](size_t i) -> const std::any* {
-                return i < in->param.size() ? &in->param[i] : nullptr;
-            };
-            Entry entry;
-            Resources costs;
-            std::string odds;
-            if (const auto* a = at(0)) {
-                if (const auto* e = std::any_cast<Entry>(a)) entry = *e;
-            }
-            if (const auto* a = at(1)) {
-                if (const auto* c = std::any_cast<Resources>(a)) costs = *c;
-            }
-            if (const auto* a = at(2)) {
-                if (const auto* s = std::any_cast<std::string>(a)) odds = *s;
-            }
-            PutIn(entry, costs, odds);
-            return nullptr;
-        });
-    GameEventManager::Instance().Register(GameEventConst::GODHEAD_PLAN_PUT_IN_FITTING,
-                                          *putInHandler_);
+    putInHandler_.Set(GameEventConst::GODHEAD_PLAN_PUT_IN_FITTING,
+                      GameEventHandler(Token(), [this](const InputPtr& in) -> OutPtr {
+                          if (in)
+                              PutIn(ParamOr<Entry>(*in, 0), ParamOr<Resources>(*in, 1),
+                                    ParamOr<std::string>(*in, 2));
+                          return nullptr;
+                      }));
 }
 
 void GodheadEvaluationPanel::_OnEable() {
     QXRefThriftBehaviour::_OnEable();
     Clear();
     if (bagHandler_) return;
-    bagHandler_ = std::make_shared<GameEventHandler>(Token(), [this](const InputPtr& in) -> OutPtr {
-        onBagPress(in);
-        return nullptr;
-    });
-    GameEventManager::Instance().Register(GameEventConst::GODHEAD_BAG_ITEM_CLICK, *bagHandler_);
+    bagHandler_.Set(GameEventConst::GODHEAD_BAG_ITEM_CLICK,
+                    GameEventHandler(Token(), [this](const InputPtr& in) -> OutPtr {
+                        onBagPress(in);
+                        return nullptr;
+                    }));
 }
 
 void GodheadEvaluationPanel::_OnDisable() {
-    if (bagHandler_ && GameEventManager::HasInstance())
-        GameEventManager::Instance().UnRegister(GameEventConst::GODHEAD_BAG_ITEM_CLICK,
-                                                *bagHandler_);
-    bagHandler_ = nullptr;
+    bagHandler_.Reset();
     QXRefThriftBehaviour::_OnDisable();
 }
 
 void GodheadEvaluationPanel::_OnDestroy() {
     // Only this page's put-in handler: another page of the screen may listen too.
-    if (putInHandler_ && GameEventManager::HasInstance())
-        GameEventManager::Instance().UnRegister(GameEventConst::GODHEAD_PLAN_PUT_IN_FITTING,
-                                                *putInHandler_);
-    putInHandler_ = nullptr;
+    putInHandler_.Reset();
     _OnUnregistResponseHandler(kAnswer);
     QXRefThriftBehaviour::_OnDestroy();
 }

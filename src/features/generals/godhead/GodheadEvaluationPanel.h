@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/QXRefThriftBehaviour.h"
-#include "network/GameEventManager.h"
+#include "network/GameEventListen.h"
 #include "protocol/ArtifactBuildInfo.h"
 #include "protocol/QX8_ArtifactMakeResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -69,7 +69,7 @@ class GodheadEvaluationPanel
     void work(int32_t button, int8_t op);
     void takeBuildInfo(const com::tolvo::messages::QX8_ArtifactMakeResponse& a);
     void show(int32_t id, bool on);
-    std::shared_ptr<GameEventHandler> putInHandler_, bagHandler_;
+    GameEventListen putInHandler_, bagHandler_;
     bool costLoading_ = false;
 };
 

@@ -41,23 +41,13 @@ void GodheadForgePanel::show(int32_t id, bool on) {
 
 void GodheadForgePanel::_OnAwake() {
     QXRefThriftBehaviour::_OnAwake();
-    putInHandler_ =
-        std::make_shared<GameEventHandler>(Token(), [this](const InputPtr& in) -> OutPtr {
-            if (!in) return nullptr;
-            Entry entry;
-            Resources costs;
-            std::string odds;
-            if (in->param.size() > 0)
-                if (const auto* e = std::any_cast<Entry>(&in->param[0])) entry = *e;
-            if (in->param.size() > 1)
-                if (const auto* c = std::any_cast<Resources>(&in->param[1])) costs = *c;
-            if (in->param.size() > 2)
-                if (const auto* s = std::any_cast<std::string>(&in->param[2])) odds = *s;
-            PutIn(entry, costs, odds);
-            return nullptr;
-        });
-    GameEventManager::Instance().Register(GameEventConst::GODHEAD_PLAN_PUT_IN_FURNACE,
-                                          *putInHandler_);
+    putInHandler_.Set(GameEventConst::GODHEAD_PLAN_PUT_IN_FURNACE,
+                      GameEventHandler(Token(), [this](const InputPtr& in) -> OutPtr {
+                          if (in)
+                              PutIn(ParamOr<Entry>(*in, 0), ParamOr<Resources>(*in, 1),
+                                    ParamOr<std::string>(*in, 2));
+                          return nullptr;
+                      }));
     _OnRegistResponseHandler(kAnswer);
 }
 
@@ -65,27 +55,21 @@ void GodheadForgePanel::_OnEable() {
     QXRefThriftBehaviour::_OnEable();
     Clear();
     if (bagHandler_) return;
-    bagHandler_ = std::make_shared<GameEventHandler>(Token(), [this](const InputPtr& in) -> OutPtr {
-        onBagPress(in);
-        return nullptr;
-    });
-    GameEventManager::Instance().Register(GameEventConst::GODHEAD_BAG_ITEM_CLICK, *bagHandler_);
+    bagHandler_.Set(GameEventConst::GODHEAD_BAG_ITEM_CLICK,
+                    GameEventHandler(Token(), [this](const InputPtr& in) -> OutPtr {
+                        onBagPress(in);
+                        return nullptr;
+                    }));
 }
 
 void GodheadForgePanel::_OnDisable() {
-    if (bagHandler_ && GameEventManager::HasInstance())
-        GameEventManager::Instance().UnRegister(GameEventConst::GODHEAD_BAG_ITEM_CLICK,
-                                                *bagHandler_);
-    bagHandler_ = nullptr;
+    bagHandler_.Reset();
     QXRefThriftBehaviour::_OnDisable();
 }
 
 void GodheadForgePanel::_OnDestroy() {
     // Only this page's put-in handler.
-    if (putInHandler_ && GameEventManager::HasInstance())
-        GameEventManager::Instance().UnRegister(GameEventConst::GODHEAD_PLAN_PUT_IN_FURNACE,
-                                                *putInHandler_);
-    putInHandler_ = nullptr;
+    putInHandler_.Reset();
     _OnUnregistResponseHandler(kAnswer);
     QXRefThriftBehaviour::_OnDestroy();
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/QXRefThriftBehaviour.h"
-#include "network/GameEventManager.h"
+#include "network/GameEventListen.h"
 #include "protocol/QX8_ArtifactMakeResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
@@ -60,7 +60,7 @@ class GodheadForgePanel
     void onBagPress(const InputPtr& in);
     void place(const Entry& made);
     void show(int32_t id, bool on);
-    std::shared_ptr<GameEventHandler> putInHandler_, bagHandler_;
+    GameEventListen putInHandler_, bagHandler_;
     Resources costs_;
     bool costLoading_ = false;
 };

@@ -33,18 +33,15 @@ void GodheadRecyclePanel::_OnEable() {
     QXRefThriftBehaviour::_OnEable();
     Clear();
     if (bagHandler_) return;
-    bagHandler_ = std::make_shared<GameEventHandler>(Token(), [this](const InputPtr& in) -> OutPtr {
-        onBagPress(in);
-        return nullptr;
-    });
-    GameEventManager::Instance().Register(GameEventConst::GODHEAD_BAG_ITEM_CLICK, *bagHandler_);
+    bagHandler_.Set(GameEventConst::GODHEAD_BAG_ITEM_CLICK,
+                    GameEventHandler(Token(), [this](const InputPtr& in) -> OutPtr {
+                        onBagPress(in);
+                        return nullptr;
+                    }));
 }
 
 void GodheadRecyclePanel::_OnDisable() {
-    if (bagHandler_ && GameEventManager::HasInstance())
-        GameEventManager::Instance().UnRegister(GameEventConst::GODHEAD_BAG_ITEM_CLICK,
-                                                *bagHandler_);
-    bagHandler_ = nullptr;
+    bagHandler_.Reset();
     QXRefThriftBehaviour::_OnDisable();
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/QXRefThriftBehaviour.h"
-#include "network/GameEventManager.h"
+#include "network/GameEventListen.h"
 #include "protocol/QX8_ArtifactMakeResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 
@@ -58,7 +58,7 @@ class GodheadRecyclePanel
     void send();
     std::array<engine::Ref<ItemData6>, kSlots> slots_{};
     std::array<bool, kSlots> loading_{};
-    std::shared_ptr<GameEventHandler> bagHandler_;
+    GameEventListen bagHandler_;
 };
 
 void RegisterGodheadRecycle();

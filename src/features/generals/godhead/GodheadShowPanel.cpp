@@ -91,22 +91,17 @@ void GodheadShowPanel::_OnAwake() {
 void GodheadShowPanel::_OnEable() {
     QXRefThriftBehaviour::_OnEable();
     if (_ho) _ho->SwitchOn(weaponColor);
-    if (!bagHandler_) {
-        bagHandler_ =
-            std::make_shared<GameEventHandler>(Token(), [this](const InputPtr& in) -> OutPtr {
-                onBagPress(in);
-                return nullptr;
-            });
-        GameEventManager::Instance().Register(GameEventConst::GODHEAD_BAG_ITEM_CLICK, *bagHandler_);
-    }
+    if (!bagHandler_)
+        bagHandler_.Set(GameEventConst::GODHEAD_BAG_ITEM_CLICK,
+                        GameEventHandler(Token(), [this](const InputPtr& in) -> OutPtr {
+                            onBagPress(in);
+                            return nullptr;
+                        }));
 }
 
 void GodheadShowPanel::_OnDisable() {
     if (_ho) _ho->SwitchOff();
-    if (bagHandler_ && GameEventManager::HasInstance())
-        GameEventManager::Instance().UnRegister(GameEventConst::GODHEAD_BAG_ITEM_CLICK,
-                                                *bagHandler_);
-    bagHandler_ = nullptr;
+    bagHandler_.Reset();
     QXRefThriftBehaviour::_OnDisable();
 }
 

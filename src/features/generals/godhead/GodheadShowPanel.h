@@ -11,7 +11,7 @@
 #include "engine/Math.h"
 #include "engine/OutlineHighlight.h"
 #include "framework/QXRefThriftBehaviour.h"
-#include "network/GameEventManager.h"
+#include "network/GameEventListen.h"
 #include "protocol/GeneralArtifactGroup.h"
 #include "protocol/GeneralArtifactInfo.h"
 #include "protocol/QX8_ArtifactMakeResponse.h"
@@ -100,7 +100,7 @@ class GodheadShowPanel
     bool takeOffFade_ = false;
     int32_t lastPartTween_ = 0;
     uint64_t modelLoad_ = 0;
-    std::shared_ptr<GameEventHandler> bagHandler_;
+    GameEventListen bagHandler_;
 };
 
 void RegisterGodheadShow();
