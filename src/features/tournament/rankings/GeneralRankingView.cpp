@@ -217,25 +217,15 @@ void GeneralRankingView::InitList() {
     if (!table) return;
     auto wrap = table->GetEngineElement<widgets::WrapList>(kList, false);
     if (!wrap) return;
-    const int n = static_cast<int>(players_.size());
-    rankrow::PrepareList(*wrap, n);
     Ref<GeneralRankingView> self(this);
-    for (int32_t k = 0; k < kRows; ++k) {
-        auto row = Row(k);
-        if (!row) continue;
-        row->gameObject().SetActive(k < n);
-        if (k >= n) continue;
-        row->OnItemClick = [self](GeneralRankingItem& r) {
-            if (self) self->RankItemClick(r);
-        };
-        row->Init(players_[static_cast<size_t>(k)]);
-    }
-    wrap->onInitializeItem = [self](engine::GameObject& item, int, int realIndex) {
-        if (!self) return;
-        const size_t k = static_cast<size_t>(std::abs(realIndex));
-        if (k >= self->players_.size()) return;
-        if (auto row = item.GetComponent<GeneralRankingItem>()) row->Init(self->players_[k]);
-    };
+    rankrow::BindRows<GeneralRankingItem>(*table, *wrap, kFirstRow, kRows,
+                                          std::make_shared<const std::vector<Player>>(players_),
+                                          [self](GeneralRankingItem& row, const Player& player) {
+                                              row.OnItemClick = [self](GeneralRankingItem& r) {
+                                                  if (self) self->RankItemClick(r);
+                                              };
+                                              row.Init(player);
+                                          });
     if (auto scroll = table->GetEngineElement<widgets::ScrollView>(kScroll, false)) {
         scroll->RestrictWithinBounds(true);
         scroll->ResetPosition();

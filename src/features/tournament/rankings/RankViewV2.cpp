@@ -94,13 +94,6 @@ void RankViewV2::_OnStart() {
         if (auto title = OnTitle(); !title.empty()) Ext::SetText(*table, kTitle, title);
 }
 
-Ref<RankItemV2> RankViewV2::Row(int32_t index) {
-    auto table = RefData();
-    if (!table) return {};
-    auto go = table->GetEngineElementSceneObject(kFirstRow + index);
-    return go ? go->GetComponent<RankItemV2>() : Ref<RankItemV2>();
-}
-
 void RankViewV2::_OnInit() {
     TopBoard::_OnInit();
     const auto& record = QXThriftData();
@@ -154,26 +147,17 @@ void RankViewV2::Fill(const std::vector<TopPlayerPtr>& players) {
     if (!table) return;
     auto wrap = table->GetEngineElement<widgets::WrapList>(kList, false);
     if (!wrap) return;
-    shown_ = players;
-    const int n = static_cast<int>(players.size());
-    rankrow::PrepareList(*wrap, n);
     Ref<RankViewV2> self(this);
-    for (int32_t k = 0; k < kRows; ++k) {
-        auto row = Row(k);
-        if (!row) continue;
-        row->gameObject().SetActive(k < n);
-        if (k >= n) continue;
-        row->OnItemClick = [self](RankItemV2& r) {
-            if (self) self->RankItemClick(r);
-        };
-        row->OnSetTopValue = OnSetExtraValue;
-        row->SetQXThriftData(players[static_cast<size_t>(k)]);
-    }
-    wrap->onInitializeItem = [self](engine::GameObject& item, int, int realIndex) {
-        const size_t k = static_cast<size_t>(std::abs(realIndex));
-        if (!self || k >= self->shown_.size()) return;
-        if (auto row = item.GetComponent<RankItemV2>()) row->SetQXThriftData(self->shown_[k]);
-    };
+    rankrow::BindRows<RankItemV2>(*table, *wrap, kFirstRow, kRows,
+                                  std::make_shared<const std::vector<TopPlayerPtr>>(players),
+                                  [self](RankItemV2& row, const TopPlayerPtr& player) {
+                                      if (!self) return;
+                                      row.OnItemClick = [self](RankItemV2& r) {
+                                          if (self) self->RankItemClick(r);
+                                      };
+                                      row.OnSetTopValue = self->OnSetExtraValue;
+                                      row.SetQXThriftData(player);
+                                  });
     auto scroll = table->GetEngineElement<widgets::ScrollView>(kScroll, false);
     if (scroll) scroll->ResetPosition();
     wrap->SortAlphabetically();

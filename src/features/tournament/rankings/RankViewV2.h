@@ -68,8 +68,6 @@ class RankViewV2 : public TopBoard, public IRankBoard {
 
   private:
     void Fill(const std::vector<TopPlayerPtr>& players);
-    engine::Ref<RankItemV2> Row(int32_t index);
-    std::vector<TopPlayerPtr> shown_;
 };
 
 void RegisterRankViewV2();

@@ -341,13 +341,6 @@ void RankingView::_OnStart() {
     RequestFactory::SendTopRequest(kTypes, 0);
 }
 
-Ref<RankingItem> RankingView::Row(int32_t index) {
-    auto table = RefData();
-    if (!table) return {};
-    auto go = table->GetEngineElementSceneObject(kFirstRow + index);
-    return go ? go->GetComponent<RankingItem>() : Ref<RankingItem>();
-}
-
 void RankingView::_OnInit() {
     TopBoard::_OnInit();
     const auto& record = QXThriftData();
@@ -367,25 +360,16 @@ void RankingView::InitList(const std::vector<TopPlayerPtr>& players) {
     if (!table) return;
     auto wrap = table->GetEngineElement<widgets::WrapList>(kList, false);
     if (!wrap) return;
-    shown_ = players;
     const int n = static_cast<int>(players.size());
-    rankrow::PrepareList(*wrap, n);
     Ref<RankingView> self(this);
-    for (int32_t k = 0; k < kRows; ++k) {
-        auto row = Row(k);
-        if (!row) continue;
-        row->gameObject().SetActive(k < n);
-        if (k >= n) continue;
-        row->OnItemClick = [self](RankingItem& r) {
-            if (self) self->RankItemClick(r);
-        };
-        row->Init(players[static_cast<size_t>(k)]);
-    }
-    wrap->onInitializeItem = [self](engine::GameObject& item, int, int realIndex) {
-        const size_t k = static_cast<size_t>(std::abs(realIndex));
-        if (!self || k >= self->shown_.size()) return;
-        if (auto row = item.GetComponent<RankingItem>()) row->Init(self->shown_[k]);
-    };
+    rankrow::BindRows<RankingItem>(*table, *wrap, kFirstRow, kRows,
+                                   std::make_shared<const std::vector<TopPlayerPtr>>(players),
+                                   [self](RankingItem& row, const TopPlayerPtr& player) {
+                                       row.OnItemClick = [self](RankingItem& r) {
+                                           if (self) self->RankItemClick(r);
+                                       };
+                                       row.Init(player);
+                                   });
     if (auto scroll = table->GetEngineElement<widgets::ScrollView>(kScroll, false)) {
         scroll->ResetPosition();
         wrap->SortAlphabetically();

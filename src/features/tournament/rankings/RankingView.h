@@ -56,6 +56,27 @@ void MakeRows(IQXRefData& table, int32_t list, int32_t rowTemplate, int32_t firs
 }
 // The recycling list shown and re-sorted, its index range set for n entries.
 void PrepareList(widgets::WrapList& wrap, int n);
+// The entries on the `count` rows first, first + 1 ... of the recycling list: one shown row per
+// entry, filled by `fill`; a row the list recycles takes the entry at its index.
+template <class Row, class Entry, class Fill>
+void BindRows(IQXRefData& table, widgets::WrapList& wrap, int32_t first, int32_t count,
+              std::shared_ptr<const std::vector<Entry>> entries, Fill fill) {
+    // Set first: the sort below already recycles rows, which must take the new entries.
+    wrap.onInitializeItem = [entries, fill](engine::GameObject& item, int, int realIndex) {
+        const size_t k = static_cast<size_t>(realIndex < 0 ? -realIndex : realIndex);
+        if (k >= entries->size()) return;
+        if (auto row = item.GetComponent<Row>()) fill(*row, (*entries)[k]);
+    };
+    const int n = static_cast<int>(entries->size());
+    PrepareList(wrap, n);
+    for (int32_t k = 0; k < count; ++k) {
+        auto go = table.GetEngineElementSceneObject(first + k);
+        if (!go) continue;
+        go->SetActive(k < n);
+        if (k >= n) continue;
+        if (auto row = go->GetComponent<Row>()) fill(*row, (*entries)[static_cast<size_t>(k)]);
+    }
+}
 }  // namespace rankrow
 
 // One ranking type's tab.
@@ -172,10 +193,6 @@ class RankingView : public TopBoard {
     void _OnAwake() override;
     void _OnStart() override;
     void _OnInit() override;
-
-  private:
-    engine::Ref<RankingItem> Row(int32_t index);
-    std::vector<TopPlayerPtr> shown_;
 };
 
 void RegisterRankingView();
