@@ -11,6 +11,12 @@
 // leader's type once (nothing comes back; a second time is refused).
 // The general ranking (request 246): 0 answers three races (382 kind 0: a month left, ten
 // seconds left, closed); 1 with a race answers its players (382 kind 1: nine, two, or no list).
+// The kings' fight (request 80, answers 416) stands at its third stage of seven, with a day to
+// the next: 0 the stages and the formations of stages 2-6, 1 a stage's players (twelve entrants,
+// then the bracket: those beaten before the stage reached are marked), 2 a match's two players
+// with their generals, 3 supports a player once per stage, 4 a match's report (nothing to show),
+// 5 the stage awards, 6 saves formations of stages not begun, 7 confirms them. The captain's
+// main city gets the kings' fight button (function 4080), which opens the screen with request 0.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -33,6 +39,10 @@ class TournamentWorld final : public FeatureWorld {
     static constexpr int8_t kStage = 0, kRegister = 1, kWorship = 7;
     static constexpr int8_t kRegistrationStage = 1;
     static constexpr int32_t kCountdown = 129600, kRound = 3;
+    static constexpr int16_t kKingsRequest = 80, kKingsResponse = 416;
+    static constexpr int32_t kKingsScreen = 69078, kKingsButton = 4080, kKingsCountdown = 86400;
+    static constexpr int32_t kKingsReached = 3, kStages = 7, kFirstMatch = 5000;
+    static constexpr int8_t kKingsButtonGroup = 21;
 
     struct TopPlayer {
         int32_t userId;
@@ -44,26 +54,37 @@ class TournamentWorld final : public FeatureWorld {
 
     std::string Name() const override { return "tournament"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kContestRequest, kTopRequest, kRaceRequest};
+        return {kContestRequest, kTopRequest, kRaceRequest, kKingsRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
+    void OnEntered(const std::string& role, const Reply& reply) override;
 
     bool Registered(const std::string& role);
     std::set<int32_t> Worshipped(const std::string& role);
     // The leaderboard types the role has worshipped.
     std::set<int8_t> WorshippedTypes(const std::string& role);
+    // The kings' fight player the role has supported in a stage (0: none), and the formations
+    // it saved, stage -> site -> general.
+    int32_t Supported(const std::string& role, int32_t stage);
+    std::map<int32_t, std::map<int32_t, int32_t>> KingsFormations(const std::string& role);
 
   private:
     struct Role {
         bool registered = false;
         std::set<int32_t> worshipped;
         std::set<int8_t> worshippedTypes{kLevelType};
+        std::map<int32_t, int32_t> supported;  // stage -> player
+        std::map<int32_t, std::map<int32_t, int32_t>> formations;
+        int8_t formationState = 1;
     };
     std::string Stage(const Role& r) const;
     static bool OnRace(const ParsedRequest& request, const Reply& reply);
     bool OnTop(const ParsedRequest& request, Role& r, std::unique_lock<std::mutex>& g,
                const Reply& reply);
+
+    bool OnKings(const ParsedRequest& request, Role& r, std::unique_lock<std::mutex>& g,
+                 const Reply& reply);
 
     std::mutex lock_;
     std::map<std::string, Role> roles_;

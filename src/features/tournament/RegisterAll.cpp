@@ -1,6 +1,9 @@
 #include "features/tournament/TournamentAreas.h"
 #include "features/tournament/contest/LegendOfEmpireManager.h"
 #include "features/tournament/contest/LegendOfEmpireView1.h"
+#include "features/tournament/kingsfight/BattleKingDetails.h"
+#include "features/tournament/kingsfight/BattleKingPanels.h"
+#include "features/tournament/kingsfight/BattleKingView.h"
 #include "features/tournament/rankings/GeneralRankingView.h"
 #include "features/tournament/rankings/RankViewV2.h"
 #include "features/tournament/rankings/RankingView.h"
@@ -14,6 +17,14 @@ void Register() {
 }
 }  // namespace contest
 
+namespace kingsfight {
+void Register() {
+    RegisterBattleKingPanels();
+    RegisterBattleKingDetails();
+    RegisterBattleKingView();
+}
+}  // namespace kingsfight
+
 namespace rankings {
 void Register() {
     RegisterRankingView();
@@ -24,6 +35,7 @@ void Register() {
 
 void RegisterAll() {
     contest::Register();
+    kingsfight::Register();
     rankings::Register();
 }
 

@@ -11,6 +11,12 @@ namespace contest {
 void Register();
 }  // namespace contest
 
+namespace kingsfight {
+// The kings' fight screen 69078 with its stage buttons, the seven stage panels (ConstDict 24104)
+// the contest finals share, the match details 6907809 and the stage awards 6907807.
+void Register();
+}  // namespace kingsfight
+
 namespace rankings {
 // The leaderboards 60203 with their type tabs 6020301, rows and the worship panel 60204; the
 // general ranking 60205; the leaderboard other features open, 68117.

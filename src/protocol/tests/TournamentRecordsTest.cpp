@@ -19,7 +19,7 @@ namespace {
 
 const std::vector<RecordRow> kTournamentRecords = {
     {"KingsFightRequest", "request", 80},
-    {"KingsFightResponse", "response", -1},
+    {"KingsFightResponse", "response", 416},
     {"AdvanceGroup", "element", -1},
     {"AdvanceAward", "element", -1},
     {"EnterPlayerInfo", "element", -1},

@@ -29,7 +29,7 @@ struct KingsFightResponse {
   18: optional i32 countdown;
   19: optional map<i32, map<i32, i32>> generalFormation;
   20: optional list<AdvanceAward> advanceAwardList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "416")
 
 struct AdvanceGroup {
   1: optional i32 groupId;

@@ -31,6 +31,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "ui/framework/tests/TestGeneralCard.h"
 #include "widgets/Events.h"
 
 namespace qx::features::clanwar::test {
@@ -68,35 +69,14 @@ TroopPtr Troop(int32_t id, int8_t state, std::initializer_list<int32_t> generals
     return t;
 }
 
-// The roster's card as the screen sees it through QXGeneralCard.
-class TestGeneralCard final : public QXGeneralCard {
-  public:
-    void SetMode(int32_t) override {}
-    void AddHiddenParts(const std::vector<int32_t>&) override {}
-    void SetInvisiableConfig(const std::vector<int32_t>&) override {}
-    void SetGeneralId(int32_t id, bool) override { generalId = id; }
-    void SetGeneral(std::shared_ptr<msg::QX8_GeneralResponse> g, bool) override {
-        generalId = g ? g->get_General_id() : 0;
-        SetQXThriftData(g);
-    }
-    void SetStarLevel(int32_t) override {}
-    void SetClickEvent(Click click) override { click_ = std::move(click); }
-    int32_t GeneralId() const override { return generalId; }
-    void Press() {
-        if (click_) click_(*this);
-    }
-    int32_t generalId = 0;
-
-  private:
-    Click click_;
-};
+using uitest::TestGeneralCard;
 
 class ClanFightEmbattleTest : public shell::test::ContentScreenFixture {
   protected:
     void SetUp() override {
         ContentScreenFixture::SetUp();
         RegisterAll();
-        engine::ComponentTypes::RegisterOnce<TestGeneralCard>("QXGeneralIconItem");
+        TestGeneralCard::Register();
         loader->Add(View::kCardTemplate, uitest::ContentTemplate(View::kCardTemplate));
         loader->Add(View::SceneId, uitest::ContentTemplate(View::SceneId));
         loader->Add(22750001, uitest::ContentTemplate(22750001));

@@ -14,7 +14,6 @@
 #include "features/gear/formation/ZhenfaView.h"
 #include "features/gear/mounts/MountView.h"
 #include "features/gear/tests/GrowthPageFixture.h"
-#include "features/gear/tests/TestGeneralCard.h"
 #include "protocol/Formation.h"
 #include "protocol/QX8_FormationAllResponse.h"
 #include "protocol/QX8_FormationRequset.h"
@@ -23,11 +22,14 @@
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/QXEmptyItem.h"
 #include "widgets/Label.h"
 
 namespace qx::features::gear::test {
 namespace {
+
+using uitest::TestGeneralCard;
 
 using Ext = QXRefDataExtension;
 using Lines = std::vector<std::string>;

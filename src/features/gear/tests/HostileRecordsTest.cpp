@@ -15,7 +15,6 @@
 #include "features/gear/nobility/DesignationView.h"
 #include "features/gear/nobility/NobilityView.h"
 #include "features/gear/tests/GrowthPageFixture.h"
-#include "features/gear/tests/TestGeneralCard.h"
 #include "features/gear/warflag/WarFlagView.h"
 #include "protocol/QX8_BannerRequest.h"
 #include "protocol/QX8_FormationRequset.h"
@@ -23,9 +22,12 @@
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_NobilityRequest.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/TestGeneralCard.h"
 
 namespace qx::features::gear::test {
 namespace {
+
+using uitest::TestGeneralCard;
 
 using Ext = QXRefDataExtension;
 using World = devserver::GearWorld;

@@ -7,7 +7,6 @@
 #include "engine/Template.h"
 #include "features/gear/soldiers/SoliderView.h"
 #include "features/gear/tests/GrowthPageFixture.h"
-#include "features/gear/tests/TestGeneralCard.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_PlayerSoldiersTrainAllResponse.h"
 #include "protocol/QX8_PlayerSoldiersTrainAttResponse.h"
@@ -18,10 +17,13 @@
 #include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/TestGeneralCard.h"
 #include "ui/toolkit/QXAttributeItems.h"
 
 namespace qx::features::gear::test {
 namespace {
+
+using uitest::TestGeneralCard;
 
 using Ext = QXRefDataExtension;
 using Lines = std::vector<std::string>;

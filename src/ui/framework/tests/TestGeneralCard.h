@@ -1,7 +1,7 @@
 #pragma once
-// The roster's general card as the gear pages see it through QXGeneralCard: the generals feature
-// serves the real one in the client; the tests bind this one to the pooled template 100020000 and
-// read back the general, whether it listens to updates and its click.
+// The roster's general card as other features see it through QXGeneralCard: the generals feature
+// serves the real one in the client; tests without that feature bind this one to the pooled
+// template 100020000 and read back the general, whether it listens to updates and its click.
 #include <memory>
 #include <vector>
 
@@ -9,7 +9,7 @@
 #include "protocol/QX8_GeneralResponse.h"
 #include "ui/framework/GeneralTipSeams.h"
 
-namespace qx::features::gear::test {
+namespace qx::uitest {
 
 class TestGeneralCard final : public QXGeneralCard {
   public:
@@ -28,10 +28,14 @@ class TestGeneralCard final : public QXGeneralCard {
                     bool listen) override {
         generalId = g ? g->get_General_id() : 0;
         listens = listen;
+        SetQXThriftData(g);
     }
     void SetStarLevel(int32_t) override {}
     void SetClickEvent(Click c) override { click = std::move(c); }
     int32_t GeneralId() const override { return generalId; }
+    void Press() {
+        if (click) click(*this);
+    }
 };
 
-}  // namespace qx::features::gear::test
+}  // namespace qx::uitest

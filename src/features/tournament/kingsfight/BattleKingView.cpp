@@ -1,0 +1,474 @@
+#include "features/tournament/kingsfight/BattleKingView.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "features/tournament/kingsfight/BattleKingDetails.h"
+#include "framework/QXLoader.h"
+#include "framework/QXServices.h"
+#include "framework/SceneExtensions.h"
+#include "framework/XLogger.h"
+#include "protocol/AdvanceGroup.h"
+#include "protocol/EnterPlayerInfo.h"
+#include "protocol/KingsFightResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "requests/RequestFactory.h"
+#include "state/generals/GeneralMgr.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/FormationSeams.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXUIBackground.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
+
+namespace qx::features::tournament {
+
+namespace {
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using Group = std::shared_ptr<msg::AdvanceGroup>;
+constexpr int32_t kPanelPriority = 50;
+
+void SetShown(IQXRefData& t, int32_t id, bool on) {
+    if (auto go = t.GetEngineElementSceneObject(id)) go->SetActive(on);
+}
+template <class Seam>
+IQXRefData* TableOf(Seam& seam) {
+    auto* b = dynamic_cast<IQXRefDataBehaviour*>(&seam);
+    return b ? b->RefData().Get() : nullptr;
+}
+// The editor's templates are the army's: write only what they have.
+void TextIfAny(IQXRefData* t, int32_t id, const std::string& text) {
+    if (t && t->Exist(id)) Ext::SetText(*t, id, text);
+}
+void ShowIfAny(IQXRefData* t, int32_t id, bool on) {
+    if (t && t->Exist(id)) SetShown(*t, id, on);
+}
+void Hint(int32_t text) {
+    DialogMgr::Instance().AddHint(ConstDict::Instance().Get(text), 1, 0, true, 2, 0);
+}
+}  // namespace
+
+// ---- a stage button
+
+void BattleKingButtonItem::Init(const Group& group) {
+    Response = group;
+    auto t = RefData();
+    if (!t || !group) return;
+    Ext::SetText(*t, kName, group->get_GroupName().value_or(std::string()));
+    gameObject().set_name("Stage" + std::to_string(group->get_GroupId()));
+    if (group->get_GroupId() >= 2)
+        if (auto trigger = gameObject().GetComponent<QXUIEventTrigger>();
+            trigger && trigger->Guid() == 0)
+            trigger->SetGuid(kGuideBase + group->get_GroupId());
+}
+
+int32_t BattleKingButtonItem::GroupId() const { return Response ? Response->get_GroupId() : 0; }
+
+void BattleKingButtonItem::OnFunction() {
+    auto trigger = gameObject().GetComponent<QXUIEventTrigger>();
+    if (OnClickButton && Response && trigger && trigger->ToggleValue()) OnClickButton(*this);
+}
+
+void BattleKingButtonItem::OnSelection() {
+    if (auto trigger = gameObject().GetComponent<QXUIEventTrigger>())
+        trigger->HandleTriggers(true, false);
+}
+
+void BattleKingButtonItem::IsClose() {
+    if (auto collider = gameObject().GetComponent<widgets::BoxCollider>())
+        collider->set_enabled(!isClose);
+    auto t = RefData();
+    if (!t || !isClose) return;
+    Ext::ApplyGradientColor(*t, kName, false, engine::Color{0.5f, 0.5f, 0.5f, 1});
+    Ext::SetColor(*t, kName, engine::Color{0.5f, 0.5f, 0.5f, 1});
+}
+
+void BattleKingButtonItem::SetClickState(int32_t groupPropress) {
+    isClose = groupPropress < GroupId();
+    IsClose();
+}
+
+// ---- the screen
+
+BattleKingView::BattleKingView() {
+    for (int32_t key = 2; key <= 6; ++key) {
+        auto sites = std::make_shared<OrderedMap<int32_t, int32_t>>();
+        for (int32_t site = 0; site < 6; ++site) sites->insert_or_assign(site, 0);
+        generalFormation.insert_or_assign(key, sites);
+    }
+}
+
+void BattleKingView::Send(int8_t op, int32_t groupId, int32_t againstId, int32_t betUser,
+                          const std::shared_ptr<Formations>& formation) {
+    RequestFactory::SendQX8_KingsFightRequest(op, groupId, againstId, betUser, 0, 0, formation);
+}
+
+void BattleKingView::_OnAwake() {
+    QXSceneViewer::_OnAwake();
+    Ref<BattleKingView> self(this);
+    RegisterInvokable(kTick, [self] {
+        if (self) self->TickTime();
+    });
+    // Only this screen's own handlers: the contest finals listen to the same events.
+    details_.Set(kBattleDetailsEvent, GameEventHandler([self](const InputPtr& in) -> OutPtr {
+                     if (self && in && self->_current && self->_current->Response)
+                         Send(Details, self->_current->GroupId(), ParamOr<int32_t>(*in, 0));
+                     return nullptr;
+                 }));
+    support_.Set(kBattleSupportEvent, GameEventHandler([self](const InputPtr& in) -> OutPtr {
+                     if (self && in)
+                         Send(Support, 0, ParamOr<int32_t>(*in, 0), ParamOr<int32_t>(*in, 1));
+                     return nullptr;
+                 }));
+    if (auto t = RefData()) {
+        SetShown(*t, kPrevious, false);
+        SetShown(*t, kNext, false);
+    }
+    if (const auto map = ConstDict::Instance().GetI32Dict(kPanelTemplates))
+        for (const auto& [stage, templateId] : *map) panelQueue_.emplace_back(stage, templateId);
+    LoadNextPanel();
+}
+
+void BattleKingView::LoadNextPanel() {
+    if (panelQueue_.empty()) {
+        // Panels that came after the set-up: run the stage flow again with all of them.
+        if (isInit) Send(SetUp);
+        return;
+    }
+    const int32_t stage = panelQueue_.front().first, templateId = panelQueue_.front().second;
+    panelQueue_.pop_front();
+    Ref<BattleKingView> self(this);
+    QXLoader::Load<engine::GameObject>(
+        templateId, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>(
+            [self, stage](const Ref<engine::GameObject>& obj, bool error) {
+                if (!self) {
+                    if (obj) engine::Destroy(Ref<engine::Object>(obj.Get()));
+                    return;
+                }
+                // A failed load ends the chain: later stages stay without a panel.
+                if (error || !obj) return;
+                auto t = self->RefData();
+                if (!t) return;
+                TransformExtension::Default(Ref<engine::Transform>(&obj->transform()),
+                                            t->GetEngineElementTransform(kPanels), true);
+                IBattleKingPanel* panel = nullptr;
+                for (const auto& c : obj->GetComponents<QXRefBehaviour>())
+                    if ((panel = dynamic_cast<IBattleKingPanel*>(c.Get()))) break;
+                if (!panel) return;
+                obj->set_name("StagePanel" + std::to_string(stage));
+                self->panels[stage] = panel;
+                panel->Active(false);
+                self->LoadNextPanel();
+            }),
+        {}, kPanelPriority);
+}
+
+void BattleKingView::_OnInit() {
+    QXSceneViewer::_OnInit();
+    const auto record = QXThriftData();
+    if (!record) return;
+    const auto& r = *record;
+    switch (r.get_ResType()) {
+        case SetUp:
+            OnSetUp(r);
+            break;
+        case ChooseStage:
+            OnStage(r);
+            break;
+        case Details: {
+            Ref<BattleKingView> self(this);
+            const auto players = r.get_EnterPlayerInfoList();
+            SceneMgr::Instance().LoadAsync<BattleKingVsDetailView>(
+                kDetailScreen, [players](const Ref<BattleKingVsDetailView>& view) {
+                    if (!view) return;
+                    view->OnClickButton = [](int32_t againstId) { Send(PickMatch, 0, againstId); };
+                    view->Init(players);
+                });
+            break;
+        }
+        case Support:
+            OnSupportUpdate(r);
+            break;
+        case StageAwards: {
+            const auto awards = r.get_AdvanceAwardList();
+            const std::string content = r.get_Content().value_or(std::string());
+            SceneMgr::Instance().LoadAsync<BattleKingDetailView>(
+                kAwardScreen, [awards, content](const Ref<BattleKingDetailView>& view) {
+                    if (view) view->Init(awards, content);
+                });
+            break;
+        }
+        case SaveFormation:
+            if (r.get_GeneralFormation()) generalFormation = *r.get_GeneralFormation();
+            break;
+        case FormationState:
+            if (r.get_FormationState() == 3)
+                if (auto t = RefData())
+                    Ext::SetButtonState(*t, kSecondState, QXUITriggerState::ShowButDisable);
+            break;
+        default:
+            break;
+    }
+}
+
+void BattleKingView::OnSetUp(const msg::KingsFightResponse& r) {
+    if (r.get_GeneralFormation()) generalFormation = *r.get_GeneralFormation();
+    if (const auto& groups = r.get_AdvanceGroupList()) {
+        const int32_t reached = r.get_GroupPropress();
+        Ref<BattleKingView> self(this);
+        Ext::UpdateListRef<BattleKingButtonItem, Group>(
+            *this, kButtons, kButtonTemplate, buttons, *groups,
+            Ext::SetMethod<BattleKingButtonItem, Group>(
+                [self, reached](const Ref<BattleKingButtonItem>& b, const Group& g) {
+                    if (!b) return;
+                    b->Init(g);
+                    b->OnClickButton = [self](BattleKingButtonItem& chosen) {
+                        if (self) self->SelectStage(chosen);
+                    };
+                    b->SetClickState(reached);
+                }),
+            nullptr, nullptr, true);
+        schedulePropress = reached;
+        Select(reached);
+    }
+    isInit = true;
+}
+
+void BattleKingView::Select(int32_t groupId) {
+    for (auto& b : buttons)
+        if (b && b->gameObject().activeSelf() && b->GroupId() == groupId) {
+            b->OnSelection();
+            return;
+        }
+}
+
+void BattleKingView::SelectStage(BattleKingButtonItem& button) {
+    _current = Ref<BattleKingButtonItem>(&button);
+    Send(ChooseStage, button.GroupId());
+}
+
+void BattleKingView::OnStage(const msg::KingsFightResponse& r) {
+    auto t = RefData();
+    if (!t) return;
+    const int32_t g = r.get_GroupPropress();
+    if (currentShow) currentShow->Active(false);
+    if (g == 1) {
+        SetShown(*t, kPrevious, false);
+        SetShown(*t, kNext, schedulePropress > 1);
+    } else {
+        SetShown(*t, kPrevious, true);
+        SetShown(*t, kNext, g != kLastStage && g < schedulePropress);
+    }
+    const auto found = panels.find(g);
+    currentShow = found == panels.end() ? nullptr : found->second;
+    if (currentShow) {
+        currentShow->Active(true);
+        currentShow->Init(QXThriftData());
+        if (auto frame = dynamic_cast<QXUIBackground*>(BackgroundComp().Get()))
+            if (const auto* title = ConstDict::Instance().GetStringDictValue(kTitles, g))
+                frame->SetTitle(*title);
+    }
+    SetShown(*t, kCountdownNotice, false);
+    SetShown(*t, kCountdown, false);
+    SetShown(*t, kNotice, false);
+    const std::string content = r.get_Content().value_or(std::string());
+    CancelInvoke(kTick);
+    if (r.__isset.countdown && r.get_Countdown() > 0) {
+        residueTime = r.get_Countdown();
+        Ext::SetText(*t, kCountdownNotice, content);
+        SetShown(*t, kCountdownNotice, true);
+        SetShown(*t, kCountdown, true);
+        TickTime();
+        InvokeRepeating(kTick, 1.f, 1.f);
+    } else {
+        Ext::SetText(*t, kNotice, content);
+        SetShown(*t, kNotice, true);
+    }
+    ShowFormationState(r.get_FormationState());
+}
+
+void BattleKingView::ShowFormationState(int8_t f) {
+    auto t = RefData();
+    if (!t) return;
+    SetShown(*t, kStateOpen, f == 0 || f == 1);
+    using S = QXUITriggerState;
+    Ext::SetButtonState(*t, kFirstState, f == 0 ? S::ShowButDisable : f == 1 ? S::Normal : S::Hide);
+    Ext::SetButtonState(*t, kSecondState,
+                        f == 2   ? S::Normal
+                        : f == 3 ? S::ShowButDisable
+                                 : S::Hide);
+}
+
+void BattleKingView::OnSupportUpdate(const msg::KingsFightResponse& r) {
+    const auto& list = r.get_EnterPlayerInfoList();
+    if (!list || list->empty() || !list->front()) return;
+    const auto update = list->front();
+    if (currentShow) currentShow->UpdateData(update);
+    if (SceneMgr::Instance().Contain(kDetailScreen))
+        if (auto view = SceneMgr::Instance().Get<BattleKingVsDetailView>(kDetailScreen))
+            view->UpdateData(update);
+}
+
+void BattleKingView::TickTime() {
+    auto t = RefData();
+    if (residueTime < 1) {
+        CancelInvoke(kTick);
+        if (t) Ext::SetText(*t, kCountdown, ConstDict::Instance().Get(kOverText));
+    } else if (t) {
+        Ext::SetText(*t, kCountdown,
+                     ConstDict::Instance().Get(kLeftText) + " " +
+                         Utils::GetTimeHHMMSS(residueTime, false, 1, false));
+    }
+    --residueTime;
+}
+
+void BattleKingView::OnFunction(int32_t code) {
+    if (!_current || !_current->Response) return;
+    const int32_t g = _current->GroupId();
+    switch (code) {
+        case Awards:
+            Send(StageAwards, g);
+            break;
+        case Formation:
+            OpenEditor();
+            break;
+        case State:
+            Send(FormationState);
+            break;
+        case Help:
+            Hint(kHelpHint);
+            break;
+        case Previous:
+            if (g >= 2) Select(g - 1);
+            break;
+        case Next:
+            if (g < schedulePropress) Select(g + 1);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- formations
+
+std::vector<Group> BattleKingView::OfferedStages() const {
+    std::vector<Group> offered;
+    // Neither the first stage (all entrants) nor the last (the champion) has a formation.
+    for (size_t k = 1; k + 1 < buttons.size(); ++k)
+        if (buttons[k] && buttons[k]->gameObject().activeSelf() && buttons[k]->Response)
+            offered.push_back(buttons[k]->Response);
+    return offered;
+}
+
+std::pair<int32_t, int64_t> BattleKingView::CountAndPower(
+    const OrderedMap<int32_t, int32_t>& sites) {
+    int32_t count = 0;
+    int64_t power = 0;
+    for (const auto& [site, general] : sites) {
+        if (general == 0) continue;
+        ++count;
+        if (auto g = GeneralMgr::Instance().GetGeneralResponse(general))
+            power += g->get_General_fighting_capacity_long();
+    }
+    return {count, power};
+}
+
+void BattleKingView::OpenEditor() {
+    auto opener = QXServices::Instance().GetService<IMultiEmbattleEditorOpener>();
+    if (!opener) {
+        if (!editorMissingLogged_) XLogger::LogWarning("BattleKingView: no formation editor");
+        editorMissingLogged_ = true;
+        return;
+    }
+    Ref<BattleKingView> self(this);
+    opener->Open(kEditorScreen, [self](IMultiEmbattleEditor& editor) {
+        if (self) self->SetUpEditor(editor);
+    });
+}
+
+void BattleKingView::ShowCountAndPower(IMultiEmbattleEditor& editor,
+                                       const OrderedMap<int32_t, int32_t>& sites) {
+    auto* t = TableOf(editor);
+    const auto [count, power] = CountAndPower(sites);
+    TextIfAny(t, 4, Format(ConstDict::Instance().Get(kCountText), count, kMaxGenerals));
+    TextIfAny(t, 5, std::to_string(power));
+}
+
+void BattleKingView::SetUpEditor(IMultiEmbattleEditor& editor) {
+    if (!_current || !_current->Response) return;
+    Ref<BattleKingView> self(this);
+    IMultiEmbattleEditor* shown = &editor;
+    const auto offered = OfferedStages();
+    const int32_t reached = schedulePropress;
+    auto next = std::make_shared<size_t>(0);
+    MultiEmbattleCallbacks cb;
+    cb.onInitEmbattle = [offered, reached, next](IMultiEmbattleTeam& team) {
+        if (*next >= offered.size()) return;
+        const auto& stage = offered[(*next)++];
+        auto* t = TableOf(team);
+        TextIfAny(t, 1, stage->get_GroupName().value_or(std::string()));
+        ShowIfAny(t, 5, stage->get_GroupId() < reached);
+    };
+    cb.onSelectedEmbattle = [offered, reached, shown, self](IMultiEmbattleTeam& team) {
+        auto* t = TableOf(team);
+        const std::string name = t && t->Exist(1) ? Ext::GetText(*t, 1) : std::string();
+        // The stage named on the team; an editor that labels its teams by id has them keyed
+        // by stage.
+        auto named = std::find_if(offered.begin(), offered.end(), [&name](const Group& s) {
+            return s->get_GroupName().value_or(std::string()) == name;
+        });
+        if (named == offered.end())
+            named = std::find_if(offered.begin(), offered.end(), [&team](const Group& s) {
+                return s->get_GroupId() == team.TeamId();
+            });
+        if (named != offered.end()) {
+            const auto& stage = *named;
+            const bool locked = stage->get_GroupId() < reached;
+            shown->SetLock(locked);
+            if (locked) Hint(kLockedHint);
+        }
+        if (self && team.Cells()) self->ShowCountAndPower(*shown, *team.Cells());
+    };
+    cb.onUpdateDictEmbattle = [shown, self](IMultiEmbattleTeam&,
+                                            const OrderedMap<int32_t, int32_t>& sites) {
+        if (self) self->ShowCountAndPower(*shown, sites);
+    };
+    cb.onValidSaveEmbattle = [](IMultiEmbattleTeam&) { return true; };
+    cb.onSaveEmbattles = [self](const OrderedMap<int32_t, TeamCells>& teams) {
+        if (!self || !self->_current) return;
+        auto map = std::make_shared<Formations>();
+        for (const auto& [id, cells] : teams)
+            if (cells) map->insert_or_assign(id, cells);
+        Send(SaveFormation, self->_current->GroupId(), 0, 0, map);
+    };
+    cb.onSelectGeneral = [shown](const GeneralCardRef& card, bool selected) {
+        if (card) card->gameObject().SetActive(!selected);
+        if (auto* t = TableOf(*shown); t && t->Exist(2)) Ext::RepositionAll(*t, 2, true, false);
+    };
+    editor.SetCallbacks(std::move(cb));
+    TextIfAny(TableOf(editor), 6, ConstDict::Instance().Get(kEditorCaption));
+    editor.InitCells(generalFormation, _current->GroupId());
+}
+
+void RegisterBattleKingView() {
+    using engine::ComponentTypes;
+    ComponentTypes::RegisterOnce<BattleKingView>("BattleKingView");
+    ComponentTypes::RegisterOnce<BattleKingButtonItem>("BattleKingButtonItem");
+    QXTriggerDelegate::Register<BattleKingView>("OnFunction", &BattleKingView::OnFunction);
+    QXTriggerDelegate::Register<BattleKingView>("OnClose", &BattleKingView::OnClose);
+    QXTriggerDelegate::Register<BattleKingButtonItem>("OnFunction",
+                                                      &BattleKingButtonItem::OnFunction);
+    QXTriggerDelegate::Register<BattleKingButtonItem>("IsClose", &BattleKingButtonItem::IsClose);
+}
+
+}  // namespace qx::features::tournament

@@ -1,0 +1,122 @@
+#pragma once
+// The kings' fight: a knockout the server runs in seven stages. One button per stage, the chosen
+// stage's panel, a notice with an optional countdown, the formation-state buttons, and from there
+// the match details, the stage awards, support for a player and the formations of stages 2 to 6.
+// The server decides everything; the screen shows each kings' fight answer that reaches it.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "base/OrderedMap.h"
+#include "features/tournament/kingsfight/BattleKingPanels.h"
+#include "framework/QXBaseBehaviour.h"
+#include "network/GameEventListen.h"
+#include "ui/framework/QXSceneViewer.h"
+
+namespace com::tolvo::messages {
+class AdvanceGroup;
+class KingsFightResponse;
+}  // namespace com::tolvo::messages
+
+namespace qx {
+class IMultiEmbattleEditor;
+class IMultiEmbattleTeam;
+}  // namespace qx
+
+namespace qx::features::tournament {
+
+using Formations = OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>;
+
+class BattleKingButtonItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kName = 2, kGuideBase = 69078009;
+    std::function<void(BattleKingButtonItem&)> OnClickButton;
+    std::shared_ptr<com::tolvo::messages::AdvanceGroup> Response;
+    bool isClose = false;
+
+    void Init(const std::shared_ptr<com::tolvo::messages::AdvanceGroup>& group);
+    void OnFunction();
+    void OnSelection();
+    void IsClose();
+    void SetClickState(int32_t groupPropress);
+    int32_t GroupId() const;
+};
+
+class BattleKingView : public QXSceneViewer<com::tolvo::messages::KingsFightResponse> {
+  public:
+    static constexpr int32_t SceneId = 69078;
+    static constexpr int32_t kButtons = 1, kButtonTemplate = 2, kFirstState = 24, kSecondState = 25,
+                             kStateOpen = 26, kCountdownNotice = 50, kCountdown = 51, kNotice = 52,
+                             kPrevious = 100, kNext = 101, kPanels = 999;
+    static constexpr int32_t kPanelTemplates = 24104, kTitles = 24106, kOverText = 6136,
+                             kLeftText = 6137, kLockedHint = 6138, kEditorCaption = 6139,
+                             kHelpHint = 6140, kCountText = 7055;
+    static constexpr int32_t kDetailScreen = 6907809, kAwardScreen = 6907807, kEditorScreen = 68052;
+    static constexpr int32_t kMaxGenerals = 5, kLastStage = 7;
+    static constexpr const char* kTick = "TickTime";
+    enum Code : int32_t {
+        Awards = 100,
+        Formation = 101,
+        State = 102,
+        Help = 103,
+        Previous = 200,
+        Next = 201
+    };
+    enum Op : int8_t {
+        SetUp = 0,
+        ChooseStage = 1,
+        Details = 2,
+        Support = 3,
+        PickMatch = 4,
+        StageAwards = 5,
+        SaveFormation = 6,
+        FormationState = 7
+    };
+
+    std::map<int32_t, IBattleKingPanel*> panels;
+    std::vector<engine::Ref<BattleKingButtonItem>> buttons;
+    IBattleKingPanel* currentShow = nullptr;
+    int32_t residueTime = 0;
+    Formations generalFormation;
+    int32_t schedulePropress = -1;
+    bool isInit = false;
+    engine::Ref<BattleKingButtonItem> _current;
+
+    BattleKingView();
+    void OnFunction(int32_t code);
+    void TickTime();
+    void SelectStage(BattleKingButtonItem& button);
+
+    // Sites placed and their generals' power, as the formation editor shows them.
+    static std::pair<int32_t, int64_t> CountAndPower(const OrderedMap<int32_t, int32_t>& sites);
+
+  protected:
+    void _OnAwake() override;
+    void _OnInit() override;
+
+  private:
+    void LoadNextPanel();
+    void OnSetUp(const com::tolvo::messages::KingsFightResponse& r);
+    void OnStage(const com::tolvo::messages::KingsFightResponse& r);
+    void OnSupportUpdate(const com::tolvo::messages::KingsFightResponse& r);
+    void ShowFormationState(int8_t state);
+    void Select(int32_t groupId);
+    void OpenEditor();
+    void SetUpEditor(IMultiEmbattleEditor& editor);
+    void ShowCountAndPower(IMultiEmbattleEditor& editor, const OrderedMap<int32_t, int32_t>& sites);
+    std::vector<std::shared_ptr<com::tolvo::messages::AdvanceGroup>> OfferedStages() const;
+    static void Send(int8_t op, int32_t groupId = 0, int32_t againstId = 0, int32_t betUser = 0,
+                     const std::shared_ptr<Formations>& formation = nullptr);
+
+    std::deque<std::pair<int32_t, int32_t>> panelQueue_;
+    GameEventListen details_, support_;
+    engine::Ref<engine::Object> detailScreen_;
+    bool editorMissingLogged_ = false;
+};
+
+void RegisterBattleKingView();
+
+}  // namespace qx::features::tournament

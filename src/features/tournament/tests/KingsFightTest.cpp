@@ -1,0 +1,505 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/ConstDict.h"
+#include "engine/Template.h"
+#include "features/tournament/kingsfight/BattleKingDetails.h"
+#include "features/tournament/kingsfight/BattleKingView.h"
+#include "features/tournament/tests/TournamentFixture.h"
+#include "framework/QXServices.h"
+#include "network/GameEventManager.h"
+#include "protocol/EnterPlayerInfo.h"
+#include "protocol/KingsFightRequest.h"
+#include "protocol/KingsFightResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "requests/RequestFactory.h"
+#include "state/generals/GeneralMgr.h"
+#include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/TournamentWorld.h"
+#include "thrift/Protocol.h"
+#include "ui/framework/FormationSeams.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/TestGeneralCard.h"
+#include "ui/toolkit/QXPlayerCard.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "widgets/Events.h"
+
+namespace qx::features::tournament::test {
+namespace {
+
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using View = BattleKingView;
+using devserver::LoginRoad;
+using devserver::TournamentWorld;
+constexpr int32_t kStage = TournamentWorld::kKingsReached;
+const std::vector<int32_t> kKingsTemplates = {69078,   6907821, 6907822, 6907823,
+                                              6907824, 6907825, 6907826, 6907827,
+                                              6907809, 6907807, 3001,    100020000};
+
+bool Shown(IQXRefData& t, int32_t id) {
+    auto go = t.GetEngineElementSceneObject(id);
+    return go && go->activeSelf();
+}
+
+class KingsFightTest : public TournamentFixture {
+  protected:
+    TournamentWorld world;
+    Ref<View> view;
+    std::vector<int> served;  // the sub-operations the world answered, in order
+    std::vector<std::string> warnings;
+
+    void SetUp() override {
+        TournamentFixture::SetUp();
+        uitest::TestGeneralCard::Register();
+        for (int32_t id : kKingsTemplates) loader->Add(id, uitest::ContentTemplate(id));
+    }
+    // What the client sent, answered by the dev world and taken as the client takes it, until
+    // nothing more goes out.
+    void Serve() {
+        for (int round = 0; round < 8; ++round) {
+            auto sent = feed::TakeRequests();
+            if (sent.empty()) return;
+            for (const auto& rw : sent) {
+                auto r = std::dynamic_pointer_cast<msg::KingsFightRequest>(rw->request);
+                if (!r) continue;
+                served.push_back(r->get_ReqType());
+                ParsedRequest parsed;
+                parsed.type = TournamentWorld::kKingsRequest;
+                parsed.body = thrift::Serialize(*r);
+                std::vector<std::pair<int16_t, std::string>> got;
+                ASSERT_TRUE(world.OnRequest(LoginRoad::kCaptainRole, parsed, [&](const auto& recs) {
+                    got.insert(got.end(), recs.begin(), recs.end());
+                }));
+                for (const auto& [type, bytes] : got) {
+                    if (type != TournamentWorld::kKingsResponse) {
+                        warnings.push_back(bytes);
+                        continue;
+                    }
+                    msg::KingsFightResponse a;
+                    thrift::Deserialize(a, bytes.data(), bytes.size());
+                    Route(type, a);
+                }
+            }
+        }
+    }
+    // Opens the screen as its goto does: the panels load, then the set-up request goes out.
+    void OpenKings() {
+        view = Open<View>(View::SceneId);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(::qx::testing::StepUntil([&] { return view->panels.size() == 7; }, 60,
+                                             scenetest::kFrame));
+        RequestFactory::SendQX8_KingsFightRequest(View::SetUp, 0, 0, 0, 0, 0, nullptr);
+        Serve();
+        served.clear();
+    }
+    IQXRefData& T() { return *view->RefData(); }
+    BattleKingBracket* Bracket(int32_t stage) {
+        return dynamic_cast<BattleKingBracket*>(view->panels.at(stage));
+    }
+    bool PanelActive(int32_t stage) {
+        return dynamic_cast<QXRefBehaviour*>(view->panels.at(stage))->gameObject().activeSelf();
+    }
+    static IQXRefData& Portrait(BattleKingItem1& cell, int32_t which) {
+        return *cell.RefData()->GetEngineElement<PlayerPotoItem>(which)->RefData();
+    }
+    // A button takes presses again some frames after the last.
+    void Press(int32_t code) {
+        Frames(QXUIEventTrigger::kLockFrames + 1);
+        view->OnFunction(code);
+        Serve();
+    }
+};
+
+TEST_F(KingsFightTest, TheSetUpBuildsTheStagesAndShowsTheStageReached) {
+    OpenKings();
+    ASSERT_EQ(view->buttons.size(), 7u);
+    EXPECT_EQ(view->schedulePropress, kStage);
+    ASSERT_TRUE(view->_current);
+    EXPECT_EQ(view->_current->GroupId(), kStage);
+    for (const auto& b : view->buttons) {
+        EXPECT_EQ(b->isClose, b->GroupId() > kStage) << b->GroupId();
+        EXPECT_EQ(b->gameObject().GetComponent<widgets::BoxCollider>()->enabled(), !b->isClose);
+    }
+    for (int32_t s = 1; s <= 7; ++s) EXPECT_EQ(PanelActive(s), s == kStage) << s;
+    // Eight matches of the last sixteen, each cell with its pair; the captain first, in green.
+    auto* bracket = Bracket(kStage);
+    ASSERT_EQ(bracket->items.size(), 8u);
+    for (const auto& cell : bracket->items) {
+        ASSERT_TRUE(cell->p1 && cell->p2);
+        EXPECT_EQ(cell->p1->get_Against_id(), cell->p2->get_Against_id());
+    }
+    EXPECT_EQ(bracket->items[0]->p1->get_User_id(), LoginRoad::kUserId);
+    EXPECT_EQ(Ext::GetText(Portrait(*bracket->items[0], 1), 2), "[00FF00]Wei Captain");
+    // The countdown runs with the stage's notice; the formations can be edited.
+    EXPECT_TRUE(Shown(T(), View::kCountdownNotice));
+    EXPECT_FALSE(Shown(T(), View::kNotice));
+    EXPECT_EQ(Ext::GetText(T(), View::kCountdownNotice), "The matches of this stage are fought in");
+    EXPECT_NE(Ext::GetText(T(), View::kCountdown).find("Next stage in "), std::string::npos);
+    EXPECT_TRUE(Shown(T(), View::kStateOpen));
+    EXPECT_TRUE(Shown(T(), View::kFirstState));
+    EXPECT_FALSE(Shown(T(), View::kSecondState));
+    EXPECT_TRUE(Shown(T(), View::kPrevious));
+    EXPECT_FALSE(Shown(T(), View::kNext));
+}
+
+TEST_F(KingsFightTest, TheArrowsWalkTheStagesReachedAndNoFurther) {
+    OpenKings();
+    struct Step {
+        int32_t code;
+        int shownStage;  // the stage shown after the press
+        bool asked, previous, next;
+    };
+    for (const auto& s : std::vector<Step>{{View::Next, 3, false, true, false},
+                                           {View::Previous, 2, true, true, true},
+                                           {View::Previous, 1, true, false, true},
+                                           {View::Previous, 1, false, false, true},
+                                           {View::Next, 2, true, true, true},
+                                           {View::Next, 3, true, true, false}}) {
+        served.clear();
+        Press(s.code);
+        EXPECT_EQ(!served.empty(), s.asked) << s.code << " to " << s.shownStage;
+        EXPECT_EQ(view->_current->GroupId(), s.shownStage);
+        EXPECT_TRUE(PanelActive(s.shownStage));
+        EXPECT_EQ(Shown(T(), View::kPrevious), s.previous) << s.shownStage;
+        EXPECT_EQ(Shown(T(), View::kNext), s.next) << s.shownStage;
+    }
+}
+
+TEST_F(KingsFightTest, PastStagesShowWinnersAndTheBeatenAndTheEntrantsRanking) {
+    OpenKings();
+    Press(View::Previous);
+    auto& cell = *Bracket(2)->items[0];
+    auto& winner = Portrait(cell, 1);
+    auto& beaten = Portrait(cell, 2);
+    EXPECT_TRUE(Shown(winner, BattleKingItem1::kStillIn));
+    EXPECT_FALSE(Shown(winner, BattleKingItem1::kBeaten));
+    EXPECT_TRUE(Shown(beaten, BattleKingItem1::kBeaten));
+    EXPECT_FALSE(Shown(beaten, BattleKingItem1::kStillIn));
+    // The beaten player's group name keeps its own colour; his name has the colour.
+    EXPECT_EQ(Ext::GetText(beaten, 2), "Shu [FFFFFF]Lady Qiu");
+    EXPECT_EQ(Ext::GetText(T(), View::kNotice), "This stage is over.");
+    EXPECT_TRUE(Shown(T(), View::kNotice));
+    EXPECT_FALSE(Shown(T(), View::kCountdown));
+
+    Press(View::Previous);
+    auto* ranking = dynamic_cast<BattleKingPanel1*>(view->panels.at(1));
+    ASSERT_TRUE(ranking);
+    auto& p = *dynamic_cast<QXRefBehaviour*>(ranking)->RefData();
+    // Twelve entrants on ten recycled rows, the captain (fourth) on his own row too.
+    EXPECT_EQ(ranking->items.size(), static_cast<size_t>(BattleKingPanel1::kRows));
+    auto own = p.GetEngineElement<BattleKingItem>(BattleKingPanel1::kRow);
+    ASSERT_TRUE(own && own->Reponse);
+    EXPECT_EQ(own->Reponse->get_User_id(), LoginRoad::kUserId);
+    EXPECT_FALSE(Shown(*own->RefData(), BattleKingItem::kBackground));
+    EXPECT_EQ(Ext::GetText(*own->RefData(), BattleKingItem::kRank), "4");
+    auto first = ranking->items[0];
+    EXPECT_EQ(first->Reponse->get_RankingId(), 1);
+    EXPECT_TRUE(Shown(*first->RefData(), BattleKingItem::kBackground));
+    EXPECT_FALSE(Shown(*first->RefData(), BattleKingItem::kNoAward));
+    EXPECT_TRUE(Shown(*ranking->items[5]->RefData(), BattleKingItem::kNoAward));
+}
+
+TEST_F(KingsFightTest, ACellNamesThePlayerByTournamentAndOutcome) {
+    QXUserInfo::GameUserId() = 7;
+    struct Case {
+        int32_t user;
+        int8_t state;
+        EBattleKingType type;
+        const char* name;
+        const char* shown;
+    };
+    // Clan 1 is the content's "Wei".
+    for (const auto& c : std::vector<Case>{
+             {7, 0, EBattleKingType::KingsFight, "Bo", "[00FF00]Wei Bo"},
+             {8, 0, EBattleKingType::KingsFight, "Bo", "[FFFFFF]Wei Bo"},
+             {8, 2, EBattleKingType::KingsFight, "Bo", "Wei [FFFFFF]Bo"},
+             {7, 2, EBattleKingType::KingsFight, "Bo", "Wei [00FF00]Bo"},
+             {8, 0, EBattleKingType::LegendOfEmpire, "S12.Bo", "[FFFFFF]Bo"},
+             {8, 2, EBattleKingType::LegendOfEmpire, "S12.Bo.x", "[FFFFFF]Bo"},
+             {8, 0, EBattleKingType::LegendOfEmpire, "Bo", "[FFFFFF]Bo"},
+             // A player's own markup is shown as typed, never applied.
+             {8, 0, EBattleKingType::LegendOfEmpire, "S1.[ff0000]Bo", "[FFFFFF][[ff0000]Bo"},
+         }) {
+        msg::EnterPlayerInfo p;
+        p.set_User_id(c.user);
+        p.set_State(c.state);
+        p.set_Clan_id(1);
+        p.set_UserName(std::string(c.name));
+        EXPECT_EQ(CellName(p, c.type), c.shown) << c.name << " state " << int(c.state);
+    }
+}
+
+TEST_F(KingsFightTest, AMatchOpensItsDetailsAndSupportGoesToOneSideOnly) {
+    OpenKings();
+    auto cell = Bracket(kStage)->items[1];
+    cell->OnFunction();
+    Serve();
+    ASSERT_EQ(served, std::vector<int>{View::Details});
+    Ref<BattleKingVsDetailView> details;
+    ASSERT_TRUE(::qx::testing::StepUntil(
+        [&] {
+            details = SceneMgr::Instance().Contain(BattleKingVsDetailView::SceneId)
+                          ? SceneMgr::Instance().Get<BattleKingVsDetailView>(
+                                BattleKingVsDetailView::SceneId)
+                          : Ref<BattleKingVsDetailView>();
+            return details && details->vsItems.size() == 2;
+        },
+        60, scenetest::kFrame));
+    Frames(10);
+    auto& left = *details->vsItems[0];
+    auto& right = *details->vsItems[1];
+    EXPECT_EQ(left.Response->get_User_id(), cell->p1->get_User_id());
+    EXPECT_EQ(right.Response->get_User_id(), cell->p2->get_User_id());
+    EXPECT_FALSE(Shown(*details->RefData(), BattleKingVsDetailView::kDecided));
+    int64_t power = 0;
+    for (const auto& g : *left.Response->get_GeneralList())
+        power += g->get_General_fighting_capacity_long();
+    EXPECT_EQ(Ext::GetText(*left.RefData(), BattleKingVsItem::kPower),
+              "Total power: " + Utils::GetValString(power, 99999));
+    EXPECT_EQ(left.items.size(), 3u);
+    for (auto* side : {&left, &right})
+        EXPECT_TRUE(Shown(*side->RefData(), BattleKingVsItem::kSupport));
+
+    // Support the right side: the world keeps it, the cell and both sides show it.
+    served.clear();
+    right.OnFunction();
+    Serve();
+    EXPECT_EQ(served, std::vector<int>{View::Support});
+    EXPECT_EQ(world.Supported(LoginRoad::kCaptainRole, kStage), cell->p2->get_User_id());
+    EXPECT_EQ(cell->p2->get_IsBet(), 2);
+    EXPECT_TRUE(Shown(Portrait(*cell, 2), BattleKingItem1::kSupported));
+    EXPECT_FALSE(Shown(Portrait(*cell, 1), BattleKingItem1::kSupported));
+    EXPECT_TRUE(Shown(*right.RefData(), BattleKingVsItem::kSupported));
+    EXPECT_FALSE(Shown(*right.RefData(), BattleKingVsItem::kSupport));
+    EXPECT_EQ(Ext::GetText(*right.RefData(), BattleKingVsItem::kSupportCount),
+              "Supporters: " + std::to_string(right.Response->get_SupportNum()));
+    EXPECT_EQ(left.Response->get_IsBet(), 0);
+    EXPECT_TRUE(Shown(*left.RefData(), BattleKingVsItem::kSupport));
+    auto trigger = left.RefData()->GetEngineElement<QXUIEventTrigger>(BattleKingVsItem::kSupport);
+    ASSERT_TRUE(trigger);
+    EXPECT_EQ(trigger->State(), QXUITriggerState::ShowButDisable);
+
+    // A second support in the stage is refused and changes nothing.
+    served.clear();
+    left.OnFunction();
+    Serve();
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(world.Supported(LoginRoad::kCaptainRole, kStage), cell->p2->get_User_id());
+
+    // The report button names the match.
+    details->OnFunction(BattleKingVsDetailView::kPickCode);
+    auto sent = feed::TakeRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    auto r = std::dynamic_pointer_cast<msg::KingsFightRequest>(sent[0]->request);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->get_ReqType(), View::PickMatch);
+    EXPECT_EQ(r->get_Against_id(), cell->p1->get_Against_id());
+}
+
+TEST_F(KingsFightTest, ClosingTheScreenLeavesOtherListenersOfTheMatchEventsInPlace) {
+    int heard = 0;
+    auto other = GameEventHandler([&heard](const InputPtr&) -> OutPtr {
+        ++heard;
+        return nullptr;
+    });
+    GameEventManager::Instance().Register(kBattleDetailsEvent, other);
+    OpenKings();
+    Stack().Remove(View::SceneId, true, true);
+    Frames(5);
+    feed::DropRequests();
+    GameEventManager::Instance().Dispatch(
+        kBattleDetailsEvent,
+        std::make_shared<InputEventParam>(std::vector<std::any>{std::any(int32_t{5301})}));
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(feed::TakeRequests().empty());
+    GameEventManager::Instance().UnRegister(kBattleDetailsEvent, other);
+}
+
+TEST_F(KingsFightTest, TheCountdownTicksDownThenSaysTheStageBegan) {
+    OpenKings();
+    msg::KingsFightResponse stage(1);
+    stage.set_GroupPropress(kStage);
+    stage.set_Countdown(3);
+    stage.set_Content(std::string("Soon"));
+    Route(TournamentWorld::kKingsResponse, stage);
+    const std::string left = ConstDict::Instance().Get(View::kLeftText) + " ";
+    const int perSecond = static_cast<int>(std::lround(1.f / scenetest::kFrame));
+    for (const std::string& want :
+         {left + Utils::GetTimeHHMMSS(2, false, 1, false),
+          left + Utils::GetTimeHHMMSS(1, false, 1, false),
+          ConstDict::Instance().Get(View::kOverText), ConstDict::Instance().Get(View::kOverText)}) {
+        Frames(perSecond);
+        EXPECT_EQ(Ext::GetText(T(), View::kCountdown), want);
+    }
+    // Without a countdown the notice stands alone.
+    msg::KingsFightResponse calm(1);
+    calm.set_GroupPropress(kStage);
+    calm.set_Content(std::string("Later"));
+    Route(TournamentWorld::kKingsResponse, calm);
+    EXPECT_FALSE(Shown(T(), View::kCountdown));
+    EXPECT_EQ(Ext::GetText(T(), View::kNotice), "Later");
+    // Answers of no known kind change nothing.
+    for (int8_t kind : {int8_t{4}, int8_t{9}}) {
+        msg::KingsFightResponse odd(kind);
+        odd.set_GroupPropress(1);
+        Route(TournamentWorld::kKingsResponse, odd);
+        EXPECT_TRUE(PanelActive(kStage));
+    }
+}
+
+// ---- formations, through the editor seam
+
+constexpr const char* kEditorJson = R"({"name": "Editor", "components": [
+  {"type": "QXRefData", "fields": {"elements": [
+    {"id": 4, "elementType": 200, "uObj": {"$ref": "@4"}},
+    {"id": 5, "elementType": 200, "uObj": {"$ref": "@5"}},
+    {"id": 6, "elementType": 200, "uObj": {"$ref": "@6"}}]}},
+  {"type": "KingsFakeEditor"}], "children": [
+  {"name": "Count", "id": "@4", "components": [{"type": "Label"}]},
+  {"name": "Power", "id": "@5", "components": [{"type": "Label"}]},
+  {"name": "Caption", "id": "@6", "components": [{"type": "Label"}]}]})";
+constexpr const char* kTeamJson = R"({"name": "Team", "components": [
+  {"type": "QXRefData", "fields": {"elements": [
+    {"id": 1, "elementType": 200, "uObj": {"$ref": "@1"}},
+    {"id": 5, "elementType": 200, "uObj": {"$ref": "@5"}}]}},
+  {"type": "KingsFakeTeam"}], "children": [
+  {"name": "Name", "id": "@1", "components": [{"type": "Label"}]},
+  {"name": "Locked", "id": "@5", "components": [{"type": "Sprite"}]}]})";
+
+class KingsFakeTeam final : public QXRefBehaviour, public IMultiEmbattleTeam {
+  public:
+    int32_t id = 0;
+    TeamCells cells;
+    int32_t TeamId() const override { return id; }
+    TeamGenerals Generals() const override { return nullptr; }
+    TeamCells Cells() const override { return cells; }
+    int32_t GeneralSum() const override { return 0; }
+    int64_t FightOp() const override { return 0; }
+    bool Contains(int32_t) const override { return false; }
+    void OnSelection() override {}
+};
+
+// The cell-mode editor as the army feature serves it, reduced to what an opener drives.
+class KingsFakeEditor final : public QXRefBehaviour, public IMultiEmbattleEditor {
+  public:
+    MultiEmbattleCallbacks callbacks;
+    std::vector<Ref<KingsFakeTeam>> teams;
+    int32_t selected = 0;
+    bool locked = false;
+    void SetCallbacks(MultiEmbattleCallbacks cb) override { callbacks = std::move(cb); }
+    void InitLists(const OrderedMap<int32_t, TeamGenerals>&, int32_t) override {}
+    void InitCells(const OrderedMap<int32_t, TeamCells>& given, int32_t selectedId) override {
+        static const auto tmpl = engine::Template::Parse(kTeamJson, "team");
+        for (const auto& [id, cells] : given) {
+            auto team = tmpl->Instantiate(&transform())->GetComponent<KingsFakeTeam>();
+            team->id = id;
+            team->cells = cells;
+            teams.push_back(team);
+            if (callbacks.onInitEmbattle) callbacks.onInitEmbattle(*team);
+        }
+        selected = selectedId;
+    }
+    void SetTitle(const std::string&) override {}
+    bool IsLock() const override { return locked; }
+    void SetLock(bool l) override { locked = l; }
+    void SetApplyGeneralType(int32_t) override {}
+    const OrderedMap<int32_t, GeneralRecord>& ValidGenerals() override { return none_; }
+    void Select(size_t k) { callbacks.onSelectedEmbattle(*teams[k]); }
+
+  private:
+    OrderedMap<int32_t, GeneralRecord> none_;
+};
+
+class KingsOpener final : public IMultiEmbattleEditorOpener {
+  public:
+    std::vector<int32_t> opened;
+    Ref<KingsFakeEditor> editor;
+    Ref<engine::GameObject> object;
+    void Open(int32_t screenId, std::function<void(IMultiEmbattleEditor&)> onReady) override {
+        static const auto tmpl = engine::Template::Parse(kEditorJson, "editor");
+        opened.push_back(screenId);
+        object = tmpl->Instantiate(nullptr);
+        editor = object->GetComponent<KingsFakeEditor>();
+        if (onReady) onReady(*editor);
+    }
+};
+
+class KingsFormationTest : public KingsFightTest {
+  protected:
+    std::shared_ptr<KingsOpener> opener = std::make_shared<KingsOpener>();
+    void SetUp() override {
+        KingsFightTest::SetUp();
+        engine::ComponentTypes::RegisterOnce<KingsFakeTeam>("KingsFakeTeam");
+        engine::ComponentTypes::RegisterOnce<KingsFakeEditor>("KingsFakeEditor");
+        auto list = std::make_shared<GeneralMgr::RecordList>();
+        for (auto [id, fight] :
+             std::vector<std::pair<int32_t, int64_t>>{{1001, 5200}, {1002, 4100}}) {
+            auto g = std::make_shared<msg::QX8_GeneralResponse>(id, id, std::string("G"));
+            g->set_General_fighting_capacity_long(fight);
+            list->push_back(g);
+        }
+        GeneralMgr::Instance().Init(list);
+        QXServices::Instance().Regist<IMultiEmbattleEditorOpener>(opener);
+    }
+    void TearDown() override {
+        QXServices::Instance().Regist<IMultiEmbattleEditorOpener>(nullptr);
+        if (opener->object) engine::DestroyImmediate(Ref<engine::Object>(opener->object));
+        GeneralMgr::Instance().Init(std::make_shared<GeneralMgr::RecordList>());
+        KingsFightTest::TearDown();
+    }
+};
+
+TEST_F(KingsFormationTest, TheEditorOffersStagesTwoToSixAndLocksThoseBegun) {
+    OpenKings();
+    view->OnFunction(View::Formation);
+    ASSERT_EQ(opener->opened, std::vector<int32_t>{View::kEditorScreen});
+    auto& editor = *opener->editor;
+    auto& et = *editor.RefData();
+    EXPECT_EQ(Ext::GetText(et, 6), ConstDict::Instance().Get(View::kEditorCaption));
+    EXPECT_EQ(editor.selected, kStage);
+    ASSERT_EQ(editor.teams.size(), 5u);
+    const std::vector<std::string> names = {"Last 32", "Last 16", "Quarter-finals", "Semi-finals",
+                                            "Final"};
+    for (size_t k = 0; k < names.size(); ++k) {
+        auto& tt = *editor.teams[k]->RefData();
+        EXPECT_EQ(Ext::GetText(tt, 1), names[k]);
+        // Stage 2 is over: its formation is marked locked.
+        EXPECT_EQ(Shown(tt, 5), k == 0) << names[k];
+    }
+    editor.Select(0);
+    EXPECT_TRUE(editor.locked);
+    editor.Select(1);
+    EXPECT_FALSE(editor.locked);
+
+    // Three generals placed, one of them not the player's: counted, without power.
+    auto cells = editor.teams[1]->cells;
+    cells->insert_or_assign(0, 1001);
+    cells->insert_or_assign(1, 1002);
+    cells->insert_or_assign(2, 4242);
+    editor.callbacks.onUpdateDictEmbattle(*editor.teams[1], *cells);
+    EXPECT_EQ(Ext::GetText(et, 4), "Generals 3/5");
+    EXPECT_EQ(Ext::GetText(et, 5), "9300");
+
+    // The save goes out for the current stage; the world keeps the stages not begun.
+    OrderedMap<int32_t, TeamCells> all;
+    for (auto& t : editor.teams) all.insert_or_assign(t->id, t->cells);
+    feed::DropRequests();
+    editor.callbacks.onSaveEmbattles(all);
+    Serve();
+    EXPECT_EQ(served, std::vector<int>{View::SaveFormation});
+    const auto kept = world.KingsFormations(LoginRoad::kCaptainRole);
+    EXPECT_FALSE(kept.contains(2));
+    ASSERT_TRUE(kept.contains(3));
+    EXPECT_EQ(kept.at(3).at(2), 4242);
+    // The answer's formations are the screen's now.
+    EXPECT_EQ(view->generalFormation.at(3)->at(1), 1002);
+}
+
+}  // namespace
+}  // namespace qx::features::tournament::test

@@ -1,0 +1,301 @@
+// The kings' fight of the tournament world: seven stages, the third reached.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "protocol/AdvanceAward.h"
+#include "protocol/AdvanceGroup.h"
+#include "protocol/EnterPlayerInfo.h"
+#include "protocol/KingsFightRequest.h"
+#include "protocol/KingsFightResponse.h"
+#include "protocol/OprationNotifyListResponse.h"
+#include "protocol/OprationNotifyResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/TournamentWorld.h"
+
+namespace qx::devserver {
+
+namespace msg = com::tolvo::messages;
+
+namespace {
+using Player = std::shared_ptr<msg::EnterPlayerInfo>;
+using PlayerList = std::vector<Player>;
+constexpr int16_t kButtonsResponse = 125;
+constexpr int8_t kAddButton = 1;
+constexpr int32_t kEntrants = 32;
+constexpr const char* kStageNames[] = {
+    "", "Entrants", "Last 32", "Last 16", "Quarter-finals", "Semi-finals", "Final", "Champion"};
+constexpr const char* kNoMatch = "There is no such match.";
+constexpr const char* kNotNow = "Support is open for the current stage only.";
+constexpr const char* kSupportedAlready = "You have already supported a player in this stage.";
+constexpr const char* kNoStage = "There is no such stage.";
+
+std::string NameOf(int index) {
+    static const char* const names[] = {"Captain",   "Lady Qiu", "Iron Wen",  "Old Bai",
+                                        "Ma Su",     "Zhou Li",  "Tian Feng", "Han Dang",
+                                        "Lu Kai",    "Wei Yan",  "Cao Ren",   "Xu Sheng",
+                                        "Ding Feng", "Pang De",  "Yue Jin",   "Li Dian"};
+    return index < 16 ? names[index] : "Warrior " + std::to_string(index + 1);
+}
+int32_t UserOf(int index) { return index == 0 ? LoginRoad::kUserId : 92000 + index; }
+
+std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>> Awards(int rank) {
+    auto out = std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>();
+    auto gold = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    gold->set_Resource(std::string("Gold"));
+    gold->set_Resource_id(2);
+    gold->set_Num(1000 * (4 - rank));
+    out->push_back(gold);
+    return out;
+}
+
+Player Base(int index) {
+    auto p = std::make_shared<msg::EnterPlayerInfo>();
+    p->set_User_id(UserOf(index));
+    p->set_UserName(NameOf(index));
+    p->set_User_icon(1001 + index % 12);
+    p->set_Clan_id(static_cast<int8_t>(1 + index % 3));
+    return p;
+}
+
+// Stage g's players: those who won every stage before it (the lower index wins each match).
+std::vector<int> StagePlayers(int g) {
+    std::vector<int> out;
+    const int step = 1 << (g - 2);
+    for (int i = 0; i < kEntrants; i += step) out.push_back(i);
+    return out;
+}
+int32_t MatchId(int g, int pair) { return TournamentWorld::kFirstMatch + g * 100 + pair; }
+}  // namespace
+
+void TournamentWorld::OnEntered(const std::string& role, const Reply& reply) {
+    if (role != LoginRoad::kCaptainRole) return;
+    nlohmann::json opening = {{"ReqType", 0}};
+    nlohmann::json request = {{"RequestType", kKingsRequest}, {"Request", opening.dump()}};
+    nlohmann::json cmd = {{"Items", {{{"Sid", kKingsScreen}, {"Request", request.dump()}}}}};
+    auto button = std::make_shared<msg::OprationNotifyResponse>();
+    button->set_Id(kKingsButton);
+    button->set_Type(kKingsButtonGroup);
+    button->set_Icon(300500);
+    button->set_FuncName(std::string("Kings' fight"));
+    button->set_Cmd(cmd.dump());
+    button->set_Priority(4);
+    msg::OprationNotifyListResponse add;
+    add.set_RespType(kAddButton);
+    add.set_OprationNotifyResponse(button);
+    reply({{kButtonsResponse, RecordBytes(add)}});
+}
+
+int32_t TournamentWorld::Supported(const std::string& role, int32_t stage) {
+    std::lock_guard g(lock_);
+    const auto& s = roles_[role].supported;
+    auto it = s.find(stage);
+    return it == s.end() ? 0 : it->second;
+}
+
+std::map<int32_t, std::map<int32_t, int32_t>> TournamentWorld::KingsFormations(
+    const std::string& role) {
+    std::lock_guard g(lock_);
+    return roles_[role].formations;
+}
+
+bool TournamentWorld::OnKings(const ParsedRequest& request, Role& r,
+                              std::unique_lock<std::mutex>& g, const Reply& reply) {
+    auto asked = ReadRequest<msg::KingsFightRequest>(request);
+    if (!asked) return false;
+    auto refuse = [&](const char* why) {
+        g.unlock();
+        reply({WarningRecord(why)});
+        return true;
+    };
+    auto answer = [&](const msg::KingsFightResponse& a) {
+        auto bytes = RecordBytes(a);
+        g.unlock();
+        reply({{kKingsResponse, bytes}});
+        return true;
+    };
+    auto formations = [&r] {
+        auto map = std::make_shared<
+            qx::OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>>();
+        for (int32_t key = 2; key <= 6; ++key) {
+            auto sites = std::make_shared<OrderedMap<int32_t, int32_t>>();
+            const auto saved = r.formations.find(key);
+            for (int32_t site = 0; site < 6; ++site) {
+                int32_t general = 0;
+                if (saved != r.formations.end())
+                    if (auto it = saved->second.find(site); it != saved->second.end())
+                        general = it->second;
+                sites->insert_or_assign(site, general);
+            }
+            map->insert_or_assign(key, sites);
+        }
+        return map;
+    };
+    // A player of stage g's bracket as the stage shows him.
+    auto bracketPlayer = [&r](int g, int pairIndex, int index, bool firstOfPair) {
+        auto p = Base(index);
+        p->set_Against_id(MatchId(g, pairIndex));
+        p->set_SupportNum(10 + index);
+        if (g < kKingsReached) {
+            p->set_State(static_cast<int8_t>(firstOfPair ? 1 : 2));
+            p->set_IsBet(0);
+        } else {
+            const auto s = r.supported.find(g);
+            const int8_t bet = static_cast<int8_t>(s == r.supported.end()       ? 1
+                                                   : s->second == UserOf(index) ? 2
+                                                                                : 0);
+            p->set_IsBet(bet);
+            if (bet == 2) p->set_SupportNum(11 + index);
+        }
+        return p;
+    };
+    switch (asked->get_ReqType()) {
+        case 0: {
+            msg::KingsFightResponse a(0);
+            auto groups = std::make_shared<std::vector<std::shared_ptr<msg::AdvanceGroup>>>();
+            for (int32_t s = 1; s <= kStages; ++s) {
+                auto group = std::make_shared<msg::AdvanceGroup>();
+                group->set_GroupId(s);
+                group->set_GroupName(std::string(kStageNames[s]));
+                groups->push_back(group);
+            }
+            a.set_AdvanceGroupList(groups);
+            a.set_GroupPropress(kKingsReached);
+            a.set_GeneralFormation(formations());
+            return answer(a);
+        }
+        case 1: {
+            const int32_t stage = asked->get_GroupId();
+            if (stage < 1 || stage > kStages) return refuse(kNoStage);
+            msg::KingsFightResponse a(1);
+            a.set_GroupPropress(stage);
+            a.set_FormationState(r.formationState);
+            auto list = std::make_shared<PlayerList>();
+            if (stage == 1) {
+                for (int i = 0; i < 12; ++i) {
+                    auto p = Base(i == 0 ? 3 : i == 3 ? 0 : i);
+                    p->set_RankingId(i + 1);
+                    p->set_Contribute(5000 - 300 * i);
+                    if (i < 3) p->set_Award(Awards(i + 1));
+                    list->push_back(p);
+                }
+                a.set_Content(std::string("Every entrant's contribution decides the draw."));
+            } else if (stage <= kKingsReached) {
+                const auto players = StagePlayers(stage);
+                for (size_t k = 0; k + 1 < players.size(); k += 2) {
+                    list->push_back(
+                        bracketPlayer(stage, static_cast<int>(k / 2), players[k], true));
+                    list->push_back(
+                        bracketPlayer(stage, static_cast<int>(k / 2), players[k + 1], false));
+                }
+                if (stage == kKingsReached) {
+                    a.set_Countdown(kKingsCountdown);
+                    a.set_Content(std::string("The matches of this stage are fought in"));
+                } else {
+                    a.set_Content(std::string("This stage is over."));
+                }
+            } else {
+                a.set_Content(std::string("This stage has not begun."));
+            }
+            a.set_EnterPlayerInfoList(list);
+            return answer(a);
+        }
+        case 2: {
+            const int32_t match = asked->get_Against_id() - kFirstMatch;
+            const int stage = match / 100, pair = match % 100;
+            if (stage < 2 || stage > kKingsReached) return refuse(kNoMatch);
+            const auto players = StagePlayers(stage);
+            if (pair < 0 || static_cast<size_t>(2 * pair + 1) >= players.size())
+                return refuse(kNoMatch);
+            msg::KingsFightResponse a(2);
+            auto list = std::make_shared<PlayerList>();
+            for (int side = 0; side < 2; ++side) {
+                const int index = players[static_cast<size_t>(2 * pair + side)];
+                auto p = bracketPlayer(stage, pair, index, side == 0);
+                p->set_Cabinet(std::string(side == 0 ? "Grand Marshal" : "Minister of War"));
+                auto generals =
+                    std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
+                for (int k = 0; k < 3; ++k) {
+                    auto general = std::make_shared<msg::QX8_GeneralResponse>(
+                        1000 + k, 1 + k, std::string("General ") + std::to_string(k + 1));
+                    general->set_General_fighting_capacity_long(20000 + 1000 * k + index);
+                    generals->push_back(general);
+                }
+                p->set_GeneralList(generals);
+                list->push_back(p);
+            }
+            a.set_EnterPlayerInfoList(list);
+            return answer(a);
+        }
+        case 3: {
+            const int32_t match = asked->get_Against_id() - kFirstMatch;
+            const int stage = match / 100, pair = match % 100;
+            if (stage != kKingsReached) return refuse(kNotNow);
+            const auto players = StagePlayers(stage);
+            if (pair < 0 || static_cast<size_t>(2 * pair + 1) >= players.size())
+                return refuse(kNoMatch);
+            int index = -1;
+            for (int side = 0; side < 2; ++side)
+                if (UserOf(players[static_cast<size_t>(2 * pair + side)]) ==
+                    asked->get_Bet_user_id())
+                    index = players[static_cast<size_t>(2 * pair + side)];
+            if (index < 0) return refuse(kNoMatch);
+            if (r.supported.contains(stage)) return refuse(kSupportedAlready);
+            r.supported[stage] = UserOf(index);
+            msg::KingsFightResponse a(3);
+            auto update = std::make_shared<msg::EnterPlayerInfo>();
+            update->set_User_id(UserOf(index));
+            update->set_IsBet(2);
+            update->set_SupportNum(11 + index);
+            a.set_EnterPlayerInfoList(std::make_shared<PlayerList>(PlayerList{update}));
+            return answer(a);
+        }
+        case 4:
+            return answer(msg::KingsFightResponse(4));
+        case 5: {
+            msg::KingsFightResponse a(5);
+            a.set_Content(std::string("Awards reach your mail when a stage ends."));
+            auto awards = std::make_shared<std::vector<std::shared_ptr<msg::AdvanceAward>>>();
+            for (int32_t s = 2; s <= kStages; ++s) {
+                auto award = std::make_shared<msg::AdvanceAward>();
+                award->set_Name(std::string(kStageNames[s]));
+                award->set_Content(std::string("For every player of this stage"));
+                award->set_Award(Awards(s % 3 + 1));
+                awards->push_back(award);
+            }
+            a.set_AdvanceAwardList(awards);
+            return answer(a);
+        }
+        case 6: {
+            const auto& edited = asked->get_GeneralFormation();
+            if (!edited) return refuse(kNoStage);
+            for (const auto& [key, sites] : *edited)
+                if (key < 2 || key > 6) return refuse(kNoStage);
+            // Stages already begun keep their formations.
+            for (const auto& [key, sites] : *edited) {
+                if (key < kKingsReached) continue;
+                auto& kept = r.formations[key];
+                kept.clear();
+                if (sites)
+                    for (const auto& [site, general] : *sites) kept[site] = general;
+            }
+            msg::KingsFightResponse a(6);
+            a.set_GeneralFormation(formations());
+            return answer(a);
+        }
+        case 7: {
+            r.formationState = 3;
+            msg::KingsFightResponse a(7);
+            a.set_FormationState(3);
+            return answer(a);
+        }
+        default:
+            return refuse(kNoStage);
+    }
+}
+
+}  // namespace qx::devserver
