@@ -70,6 +70,24 @@ std::vector<int> StagePlayers(int g) {
     return out;
 }
 int32_t MatchId(int g, int pair) { return TournamentWorld::kFirstMatch + g * 100 + pair; }
+
+struct Match {
+    int stage = 0, pair = 0, first = -1, second = -1;
+};
+// The match an id names with its two players; first -1 when there is none.
+Match FindMatch(int32_t againstId) {
+    Match m;
+    const int32_t id = againstId - TournamentWorld::kFirstMatch;
+    m.stage = id / 100;
+    m.pair = id % 100;
+    if (m.stage < 2 || m.stage >= TournamentWorld::kStages || m.pair < 0) return m;
+    const auto players = StagePlayers(m.stage);
+    const size_t k = static_cast<size_t>(m.pair) * 2;
+    if (k + 1 >= players.size()) return m;
+    m.first = players[k];
+    m.second = players[k + 1];
+    return m;
+}
 }  // namespace
 
 void TournamentWorld::OnEntered(const std::string& role, const Reply& reply) {
@@ -205,17 +223,13 @@ bool TournamentWorld::OnKings(const ParsedRequest& request, Role& r,
             return answer(a);
         }
         case 2: {
-            const int32_t match = asked->get_Against_id() - kFirstMatch;
-            const int stage = match / 100, pair = match % 100;
-            if (stage < 2 || stage > kKingsReached) return refuse(kNoMatch);
-            const auto players = StagePlayers(stage);
-            if (pair < 0 || static_cast<size_t>(2 * pair + 1) >= players.size())
-                return refuse(kNoMatch);
+            const auto m = FindMatch(asked->get_Against_id());
+            if (m.first < 0 || m.stage > kKingsReached) return refuse(kNoMatch);
             msg::KingsFightResponse a(2);
             auto list = std::make_shared<PlayerList>();
             for (int side = 0; side < 2; ++side) {
-                const int index = players[static_cast<size_t>(2 * pair + side)];
-                auto p = bracketPlayer(stage, pair, index, side == 0);
+                const int index = side == 0 ? m.first : m.second;
+                auto p = bracketPlayer(m.stage, m.pair, index, side == 0);
                 p->set_Cabinet(std::string(side == 0 ? "Grand Marshal" : "Minister of War"));
                 auto generals =
                     std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
@@ -232,20 +246,16 @@ bool TournamentWorld::OnKings(const ParsedRequest& request, Role& r,
             return answer(a);
         }
         case 3: {
-            const int32_t match = asked->get_Against_id() - kFirstMatch;
-            const int stage = match / 100, pair = match % 100;
-            if (stage != kKingsReached) return refuse(kNotNow);
-            const auto players = StagePlayers(stage);
-            if (pair < 0 || static_cast<size_t>(2 * pair + 1) >= players.size())
-                return refuse(kNoMatch);
-            int index = -1;
-            for (int side = 0; side < 2; ++side)
-                if (UserOf(players[static_cast<size_t>(2 * pair + side)]) ==
-                    asked->get_Bet_user_id())
-                    index = players[static_cast<size_t>(2 * pair + side)];
+            const auto m = FindMatch(asked->get_Against_id());
+            if (m.first < 0) return refuse(kNoMatch);
+            if (m.stage != kKingsReached) return refuse(kNotNow);
+            const int32_t user = asked->get_Bet_user_id();
+            const int index = UserOf(m.first) == user    ? m.first
+                              : UserOf(m.second) == user ? m.second
+                                                         : -1;
             if (index < 0) return refuse(kNoMatch);
-            if (r.supported.contains(stage)) return refuse(kSupportedAlready);
-            r.supported[stage] = UserOf(index);
+            if (r.supported.contains(m.stage)) return refuse(kSupportedAlready);
+            r.supported[m.stage] = UserOf(index);
             msg::KingsFightResponse a(3);
             auto update = std::make_shared<msg::EnterPlayerInfo>();
             update->set_User_id(UserOf(index));
