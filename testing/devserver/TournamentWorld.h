@@ -26,6 +26,10 @@
 
 #include "testing/devserver/FeatureWorld.h"
 
+namespace com::tolvo::messages {
+class QX8_CrossServiceFightRequest;
+}
+
 namespace qx::devserver {
 
 class TournamentWorld final : public FeatureWorld {
@@ -43,6 +47,14 @@ class TournamentWorld final : public FeatureWorld {
     static constexpr int32_t kKingsScreen = 69078, kKingsButton = 4080, kKingsCountdown = 86400;
     static constexpr int32_t kKingsReached = 3, kStages = 7, kFirstMatch = 5000;
     static constexpr int8_t kKingsButtonGroup = 21;
+    // The contest finals, for a role sent there (EnterFinals): two war zones, stages 3 to 7
+    // on the kings' fight's bracket with the fourth reached; 210 sub-operations 10 (a match),
+    // 11 (support once per stage), 12 (awards), 14 (a stage of a zone).
+    static constexpr int8_t kFinalsStage = 3, kFinalsDetails = 10, kFinalsSupport = 11,
+                            kFinalsAwards = 12, kFinalsStep = 14;
+    static constexpr int32_t kFinalsFirst = 3, kFinalsReached = 4, kWarZones = 2,
+                             kFinalsCountdown = 7200;
+    static constexpr int64_t kFightIdBase = 880000;
 
     struct TopPlayer {
         int32_t userId;
@@ -77,8 +89,13 @@ class TournamentWorld final : public FeatureWorld {
         std::map<int32_t, int32_t> supported;  // stage -> player
         std::map<int32_t, std::map<int32_t, int32_t>> formations;
         int8_t formationState = 1;
+        bool finals = false;
+        std::map<int32_t, int32_t> finalsSupported;  // stage -> player
     };
     std::string Stage(const Role& r) const;
+    std::string FinalsStage(const Role& r) const;
+    bool OnFinals(const com::tolvo::messages::QX8_CrossServiceFightRequest& asked, Role& r,
+                  std::unique_lock<std::mutex>& g, const Reply& reply);
     static bool OnRace(const ParsedRequest& request, const Reply& reply);
     bool OnTop(const ParsedRequest& request, Role& r, std::unique_lock<std::mutex>& g,
                const Reply& reply);
@@ -88,6 +105,10 @@ class TournamentWorld final : public FeatureWorld {
 
     std::mutex lock_;
     std::map<std::string, Role> roles_;
+
+  public:
+    // Moves the role's contest on to its finals.
+    void EnterFinals(const std::string& role);
 };
 
 }  // namespace qx::devserver

@@ -1,4 +1,5 @@
-// The kings' fight of the tournament world: seven stages, the third reached.
+// The kings' fight of the tournament world, seven stages with the third reached, and the
+// contest finals on the same bracket: two war zones, stages 3 to 7, the fourth reached.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -8,10 +9,13 @@
 #include "protocol/AdvanceAward.h"
 #include "protocol/AdvanceGroup.h"
 #include "protocol/EnterPlayerInfo.h"
+#include "protocol/FinalsInfo.h"
 #include "protocol/KingsFightRequest.h"
 #include "protocol/KingsFightResponse.h"
 #include "protocol/OprationNotifyListResponse.h"
 #include "protocol/OprationNotifyResponse.h"
+#include "protocol/QX8_CrossServiceFightRequest.h"
+#include "protocol/QX8_CrossServiceFightResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "testing/devserver/LoginRoad.h"
@@ -69,18 +73,89 @@ std::vector<int> StagePlayers(int g) {
     for (int i = 0; i < kEntrants; i += step) out.push_back(i);
     return out;
 }
-int32_t MatchId(int g, int pair) { return TournamentWorld::kFirstMatch + g * 100 + pair; }
+// Kings' fight matches are of zone 0, the contest finals' of their war zone.
+int32_t MatchId(int g, int pair, int zone = 0) {
+    return TournamentWorld::kFirstMatch + zone * 1000 + g * 100 + pair;
+}
+
+// A player of stage g's bracket as that stage shows him: decided before the stage reached (the
+// first of a pair won), open to support in it (one player per stage).
+Player BracketPlayer(const std::map<int32_t, int32_t>& supported, int reached, int g, int pair,
+                     int index, bool first) {
+    auto p = Base(index);
+    p->set_Against_id(MatchId(g, pair));
+    p->set_SupportNum(10 + index);
+    if (g < reached) {
+        p->set_State(static_cast<int8_t>(first ? 1 : 2));
+        p->set_IsBet(0);
+        return p;
+    }
+    const auto s = supported.find(g);
+    const int8_t bet = static_cast<int8_t>(s == supported.end()         ? 1
+                                           : s->second == UserOf(index) ? 2
+                                                                        : 0);
+    p->set_IsBet(bet);
+    if (bet == 2) p->set_SupportNum(11 + index);
+    return p;
+}
+
+// Stage g's pairs as players, decided or not; none for stages not begun.
+std::shared_ptr<PlayerList> Bracket(const std::map<int32_t, int32_t>& supported, int reached,
+                                    int g) {
+    auto list = std::make_shared<PlayerList>();
+    if (g > reached) return list;
+    const auto players = StagePlayers(g);
+    for (size_t k = 0; k + 1 < players.size(); k += 2) {
+        const int pair = static_cast<int>(k / 2);
+        list->push_back(BracketPlayer(supported, reached, g, pair, players[k], true));
+        list->push_back(BracketPlayer(supported, reached, g, pair, players[k + 1], false));
+    }
+    return list;
+}
+
+std::shared_ptr<PlayerList> MatchPlayers(const std::map<int32_t, int32_t>& supported, int reached,
+                                         int g, int pair, int first, int second) {
+    auto list = std::make_shared<PlayerList>();
+    for (int side = 0; side < 2; ++side) {
+        const int index = side == 0 ? first : second;
+        auto p = BracketPlayer(supported, reached, g, pair, index, side == 0);
+        p->set_Cabinet(std::string(side == 0 ? "Grand Marshal" : "Minister of War"));
+        auto generals = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
+        for (int k = 0; k < 3; ++k) {
+            auto general = std::make_shared<msg::QX8_GeneralResponse>(
+                1000 + k, 1 + k, std::string("General ") + std::to_string(k + 1));
+            general->set_General_fighting_capacity_long(20000 + 1000 * k + index);
+            generals->push_back(general);
+        }
+        p->set_GeneralList(generals);
+        list->push_back(p);
+    }
+    return list;
+}
+
+// The finals' players of a war zone: "S<zone>.<name>", other zones' players other ids.
+std::shared_ptr<PlayerList> InZone(std::shared_ptr<PlayerList> list, int zone, int g) {
+    for (auto& p : *list) {
+        if (!p) continue;
+        const int32_t match = p->get_Against_id() - MatchId(g, 0);
+        p->set_Against_id(MatchId(g, match, zone));
+        p->set_UserName("S" + std::to_string(zone) + "." + p->get_UserName().value_or(""));
+        if (zone != 1) p->set_User_id(p->get_User_id() + 1000 * zone);
+    }
+    return list;
+}
 
 struct Match {
-    int stage = 0, pair = 0, first = -1, second = -1;
+    int zone = 0, stage = 0, pair = 0, first = -1, second = -1;
 };
 // The match an id names with its two players; first -1 when there is none.
 Match FindMatch(int32_t againstId) {
     Match m;
     const int32_t id = againstId - TournamentWorld::kFirstMatch;
-    m.stage = id / 100;
+    m.zone = id / 1000;
+    m.stage = id % 1000 / 100;
     m.pair = id % 100;
-    if (m.stage < 2 || m.stage >= TournamentWorld::kStages || m.pair < 0) return m;
+    if (id < 0 || m.stage < 2 || m.stage >= TournamentWorld::kStages) return m;
     const auto players = StagePlayers(m.stage);
     const size_t k = static_cast<size_t>(m.pair) * 2;
     if (k + 1 >= players.size()) return m;
@@ -153,24 +228,6 @@ bool TournamentWorld::OnKings(const ParsedRequest& request, Role& r,
         }
         return map;
     };
-    // A player of stage g's bracket as the stage shows him.
-    auto bracketPlayer = [&r](int g, int pairIndex, int index, bool firstOfPair) {
-        auto p = Base(index);
-        p->set_Against_id(MatchId(g, pairIndex));
-        p->set_SupportNum(10 + index);
-        if (g < kKingsReached) {
-            p->set_State(static_cast<int8_t>(firstOfPair ? 1 : 2));
-            p->set_IsBet(0);
-        } else {
-            const auto s = r.supported.find(g);
-            const int8_t bet = static_cast<int8_t>(s == r.supported.end()       ? 1
-                                                   : s->second == UserOf(index) ? 2
-                                                                                : 0);
-            p->set_IsBet(bet);
-            if (bet == 2) p->set_SupportNum(11 + index);
-        }
-        return p;
-    };
     switch (asked->get_ReqType()) {
         case 0: {
             msg::KingsFightResponse a(0);
@@ -203,13 +260,7 @@ bool TournamentWorld::OnKings(const ParsedRequest& request, Role& r,
                 }
                 a.set_Content(std::string("Every entrant's contribution decides the draw."));
             } else if (stage <= kKingsReached) {
-                const auto players = StagePlayers(stage);
-                for (size_t k = 0; k + 1 < players.size(); k += 2) {
-                    list->push_back(
-                        bracketPlayer(stage, static_cast<int>(k / 2), players[k], true));
-                    list->push_back(
-                        bracketPlayer(stage, static_cast<int>(k / 2), players[k + 1], false));
-                }
+                list = Bracket(r.supported, kKingsReached, stage);
                 if (stage == kKingsReached) {
                     a.set_Countdown(kKingsCountdown);
                     a.set_Content(std::string("The matches of this stage are fought in"));
@@ -224,30 +275,16 @@ bool TournamentWorld::OnKings(const ParsedRequest& request, Role& r,
         }
         case 2: {
             const auto m = FindMatch(asked->get_Against_id());
-            if (m.first < 0 || m.stage > kKingsReached) return refuse(kNoMatch);
+            if (m.first < 0 || m.zone != 0 || m.stage > kKingsReached) return refuse(kNoMatch);
             msg::KingsFightResponse a(2);
-            auto list = std::make_shared<PlayerList>();
-            for (int side = 0; side < 2; ++side) {
-                const int index = side == 0 ? m.first : m.second;
-                auto p = bracketPlayer(m.stage, m.pair, index, side == 0);
-                p->set_Cabinet(std::string(side == 0 ? "Grand Marshal" : "Minister of War"));
-                auto generals =
-                    std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralResponse>>>();
-                for (int k = 0; k < 3; ++k) {
-                    auto general = std::make_shared<msg::QX8_GeneralResponse>(
-                        1000 + k, 1 + k, std::string("General ") + std::to_string(k + 1));
-                    general->set_General_fighting_capacity_long(20000 + 1000 * k + index);
-                    generals->push_back(general);
-                }
-                p->set_GeneralList(generals);
-                list->push_back(p);
-            }
+            auto list =
+                MatchPlayers(r.supported, kKingsReached, m.stage, m.pair, m.first, m.second);
             a.set_EnterPlayerInfoList(list);
             return answer(a);
         }
         case 3: {
             const auto m = FindMatch(asked->get_Against_id());
-            if (m.first < 0) return refuse(kNoMatch);
+            if (m.first < 0 || m.zone != 0) return refuse(kNoMatch);
             if (m.stage != kKingsReached) return refuse(kNotNow);
             const int32_t user = asked->get_Bet_user_id();
             const int index = UserOf(m.first) == user    ? m.first
@@ -302,6 +339,105 @@ bool TournamentWorld::OnKings(const ParsedRequest& request, Role& r,
             msg::KingsFightResponse a(7);
             a.set_FormationState(3);
             return answer(a);
+        }
+        default:
+            return refuse(kNoStage);
+    }
+}
+
+void TournamentWorld::EnterFinals(const std::string& role) {
+    std::lock_guard g(lock_);
+    roles_[role].finals = true;
+}
+
+std::string TournamentWorld::FinalsStage(const Role& r) const {
+    auto f = std::make_shared<msg::FinalsInfo>();
+    f->set_GroupPropress(kFinalsReached);
+    f->set_WarZone(1);
+    f->set_MaxWarZone(kWarZones);
+    f->set_MinPropress(kFinalsFirst);
+    f->set_MaxPropress(kStages);
+    f->set_Countdown(kFinalsCountdown);
+    f->set_Content(std::string("The finals' matches are fought in"));
+    f->set_LayoutState(1);
+    f->set_EnterPlayerInfoList(
+        InZone(Bracket(r.finalsSupported, kFinalsReached, kFinalsReached), 1, kFinalsReached));
+    msg::QX8_CrossServiceFightResponse a(kStage);
+    a.set_ShowType(kFinalsStage);
+    a.set_FinalsInfo(f);
+    return RecordBytes(a);
+}
+
+bool TournamentWorld::OnFinals(const msg::QX8_CrossServiceFightRequest& asked, Role& r,
+                               std::unique_lock<std::mutex>& g, const Reply& reply) {
+    auto answer = [&](int8_t kind, const std::shared_ptr<msg::FinalsInfo>& f, int32_t zone) {
+        msg::QX8_CrossServiceFightResponse a(kind);
+        a.set_FinalsInfo(f);
+        if (zone) a.set_WarZone(zone);
+        auto bytes = RecordBytes(a);
+        g.unlock();
+        reply({{kContestResponse, bytes}});
+        return true;
+    };
+    auto refuse = [&](const char* why) {
+        g.unlock();
+        reply({WarningRecord(why)});
+        return true;
+    };
+    auto f = std::make_shared<msg::FinalsInfo>();
+    switch (asked.get_ReqType()) {
+        case kFinalsStep: {
+            const int32_t stage = asked.get_GroupId(), zone = asked.get_WarZone();
+            if (stage < kFinalsFirst || stage > kStages || zone < 1 || zone > kWarZones)
+                return refuse(kNoStage);
+            f->set_EnterPlayerInfoList(
+                InZone(Bracket(r.finalsSupported, kFinalsReached, stage), zone, stage));
+            f->set_LayoutState(1);
+            f->set_Content(std::string(stage < kFinalsReached   ? "This stage is over."
+                                       : stage > kFinalsReached ? "This stage has not begun."
+                                                                : ""));
+            return answer(kFinalsStep, f, zone);
+        }
+        case kFinalsDetails: {
+            const auto m = FindMatch(asked.get_Against_id());
+            if (m.first < 0 || m.zone < 1 || m.zone > kWarZones || m.stage > kFinalsReached)
+                return refuse(kNoMatch);
+            f->set_FightId(kFightIdBase + asked.get_Against_id());
+            f->set_EnterPlayerInfoList(InZone(
+                MatchPlayers(r.finalsSupported, kFinalsReached, m.stage, m.pair, m.first, m.second),
+                m.zone, m.stage));
+            return answer(kFinalsDetails, f, m.zone);
+        }
+        case kFinalsSupport: {
+            const auto m = FindMatch(asked.get_Against_id());
+            if (m.first < 0 || m.zone < 1 || m.zone > kWarZones) return refuse(kNoMatch);
+            if (m.stage != kFinalsReached) return refuse(kNotNow);
+            const int32_t offset = m.zone == 1 ? 0 : 1000 * m.zone, user = asked.get_UserId();
+            const int index = UserOf(m.first) + offset == user    ? m.first
+                              : UserOf(m.second) + offset == user ? m.second
+                                                                  : -1;
+            if (index < 0) return refuse(kNoMatch);
+            if (r.finalsSupported.contains(m.stage)) return refuse(kSupportedAlready);
+            r.finalsSupported[m.stage] = UserOf(index);
+            auto update = std::make_shared<msg::EnterPlayerInfo>();
+            update->set_User_id(user);
+            update->set_IsBet(2);
+            update->set_SupportNum(11 + index);
+            f->set_EnterPlayerInfoList(std::make_shared<PlayerList>(PlayerList{update}));
+            return answer(kFinalsSupport, f, m.zone);
+        }
+        case kFinalsAwards: {
+            f->set_Content(std::string("Finals awards reach your mail when the contest ends."));
+            auto awards = std::make_shared<std::vector<std::shared_ptr<msg::AdvanceAward>>>();
+            for (int32_t s = kFinalsFirst; s <= kStages; ++s) {
+                auto award = std::make_shared<msg::AdvanceAward>();
+                award->set_Name(std::string(kStageNames[s]));
+                award->set_Content(std::string("For every finalist of this stage"));
+                award->set_Award(Awards(s % 3 + 1));
+                awards->push_back(award);
+            }
+            f->set_AdvanceAwardList(awards);
+            return answer(kFinalsAwards, f, 0);
         }
         default:
             return refuse(kNoStage);

@@ -40,14 +40,11 @@ inline void UseContentResponseTypes() {
         std::make_shared<com::tolvo::messages::ResponseItemList>(items));
 }
 
-// One response frame of the given (type, record) messages; gzip when compressed. Returns the
-// decoded envelopes in order (a message the decoder drops is missing from the result).
-inline std::vector<ResponseWrapperPtr> Frame(
-    const std::vector<std::pair<int16_t, const thrift::Record*>>& messages,
-    bool compressed = false) {
-    std::vector<std::pair<int16_t, std::string>> bodies;
-    for (const auto& [type, record] : messages)
-        bodies.emplace_back(type, thrift::Serialize(*record));
+// One response frame of the given (type, body) messages, the bodies serialised already (a dev
+// world's answers), or of (type, record) messages; gzip when compressed. Returns the decoded
+// envelopes in order (a message the decoder drops is missing from the result).
+inline std::vector<ResponseWrapperPtr> FrameBodies(
+    const std::vector<std::pair<int16_t, std::string>>& bodies, bool compressed = false) {
     const auto frame = ResponseFrameBuilder::Build(bodies, compressed ? 1 : 0);
     auto& net = NetMgr::Instance();
     if (!net.AddInData(frame.data(), 0, frame.size()))
@@ -55,6 +52,14 @@ inline std::vector<ResponseWrapperPtr> Frame(
     std::vector<ResponseWrapperPtr> out;
     while (auto rw = net.Dequeue()) out.push_back(std::move(rw));
     return out;
+}
+inline std::vector<ResponseWrapperPtr> Frame(
+    const std::vector<std::pair<int16_t, const thrift::Record*>>& messages,
+    bool compressed = false) {
+    std::vector<std::pair<int16_t, std::string>> bodies;
+    for (const auto& [type, record] : messages)
+        bodies.emplace_back(type, thrift::Serialize(*record));
+    return FrameBodies(bodies, compressed);
 }
 
 // The one record of type `type` as the drain receives it, or null when it did not decode to T.

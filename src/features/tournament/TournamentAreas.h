@@ -7,7 +7,8 @@ void RegisterAll();
 
 namespace contest {
 // The cross-server contest: its manager (response 374, as the dispatch target
-// ILegendOfEmpireManager) and the registration stage 68094 with its panels and cards.
+// ILegendOfEmpireManager), the registration stage 68094 with its panels and cards, and the
+// finals 68098 on the kings' fight's stage panels.
 void Register();
 }  // namespace contest
 

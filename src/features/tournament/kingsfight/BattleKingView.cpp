@@ -35,7 +35,6 @@ namespace msg = com::tolvo::messages;
 using engine::Ref;
 using Ext = QXRefDataExtension;
 using Group = std::shared_ptr<msg::AdvanceGroup>;
-constexpr int32_t kPanelPriority = 50;
 
 void SetShown(IQXRefData& t, int32_t id, bool on) {
     if (auto go = t.GetEngineElementSceneObject(id)) go->SetActive(on);
@@ -115,7 +114,7 @@ void BattleKingView::Send(int8_t op, int32_t groupId, int32_t againstId, int32_t
 void BattleKingView::_OnAwake() {
     QXSceneViewer::_OnAwake();
     Ref<BattleKingView> self(this);
-    RegisterInvokable(kTick, [self] {
+    RegisterInvokable(StagePanelHost::kTick, [self] {
         if (self) self->TickTime();
     });
     // Only this screen's own handlers: the contest finals listen to the same events.
@@ -133,44 +132,15 @@ void BattleKingView::_OnAwake() {
         SetShown(*t, kPrevious, false);
         SetShown(*t, kNext, false);
     }
-    if (const auto map = ConstDict::Instance().GetI32Dict(kPanelTemplates))
-        for (const auto& [stage, templateId] : *map) panelQueue_.emplace_back(stage, templateId);
-    LoadNextPanel();
+    // Panels that came after the set-up: run the stage flow again with all of them.
+    host.Load(*this, kPanelTemplates, [self] {
+        if (self && self->isInit) Send(SetUp);
+    });
 }
 
-void BattleKingView::LoadNextPanel() {
-    if (panelQueue_.empty()) {
-        // Panels that came after the set-up: run the stage flow again with all of them.
-        if (isInit) Send(SetUp);
-        return;
-    }
-    const int32_t stage = panelQueue_.front().first, templateId = panelQueue_.front().second;
-    panelQueue_.pop_front();
-    Ref<BattleKingView> self(this);
-    QXLoader::Load<engine::GameObject>(
-        templateId, QXLResType::TemplateUIComponent,
-        QXLoader::OnLoaded<engine::GameObject>(
-            [self, stage](const Ref<engine::GameObject>& obj, bool error) {
-                if (!self) {
-                    if (obj) engine::Destroy(Ref<engine::Object>(obj.Get()));
-                    return;
-                }
-                // A failed load ends the chain: later stages stay without a panel.
-                if (error || !obj) return;
-                auto t = self->RefData();
-                if (!t) return;
-                TransformExtension::Default(Ref<engine::Transform>(&obj->transform()),
-                                            t->GetEngineElementTransform(kPanels), true);
-                IBattleKingPanel* panel = nullptr;
-                for (const auto& c : obj->GetComponents<QXRefBehaviour>())
-                    if ((panel = dynamic_cast<IBattleKingPanel*>(c.Get()))) break;
-                if (!panel) return;
-                obj->set_name("StagePanel" + std::to_string(stage));
-                self->panels[stage] = panel;
-                panel->Active(false);
-                self->LoadNextPanel();
-            }),
-        {}, kPanelPriority);
+void BattleKingView::OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {
+    QXSceneViewer::OnLoadedBackgroundComp(background);
+    host.OnFrame(background);
 }
 
 void BattleKingView::_OnInit() {
@@ -185,29 +155,18 @@ void BattleKingView::_OnInit() {
         case ChooseStage:
             OnStage(r);
             break;
-        case Details: {
-            Ref<BattleKingView> self(this);
-            const auto players = r.get_EnterPlayerInfoList();
-            SceneMgr::Instance().LoadAsync<BattleKingVsDetailView>(
-                kDetailScreen, [players](const Ref<BattleKingVsDetailView>& view) {
-                    if (!view) return;
-                    view->OnClickButton = [](int32_t againstId) { Send(PickMatch, 0, againstId); };
-                    view->Init(players);
-                });
+        case Details:
+            StagePanelHost::OpenDetails(r.get_EnterPlayerInfoList(),
+                                        [](int32_t againstId) { Send(PickMatch, 0, againstId); });
             break;
-        }
         case Support:
-            OnSupportUpdate(r);
+            if (const auto& list = r.get_EnterPlayerInfoList(); list && !list->empty())
+                host.ForwardSupport(list->front());
             break;
-        case StageAwards: {
-            const auto awards = r.get_AdvanceAwardList();
-            const std::string content = r.get_Content().value_or(std::string());
-            SceneMgr::Instance().LoadAsync<BattleKingDetailView>(
-                kAwardScreen, [awards, content](const Ref<BattleKingDetailView>& view) {
-                    if (view) view->Init(awards, content);
-                });
+        case StageAwards:
+            StagePanelHost::OpenAwards(r.get_AdvanceAwardList(),
+                                       r.get_Content().value_or(std::string()));
             break;
-        }
         case SaveFormation:
             if (r.get_GeneralFormation()) generalFormation = *r.get_GeneralFormation();
             break;
@@ -261,7 +220,6 @@ void BattleKingView::OnStage(const msg::KingsFightResponse& r) {
     auto t = RefData();
     if (!t) return;
     const int32_t g = r.get_GroupPropress();
-    if (currentShow) currentShow->Active(false);
     if (g == 1) {
         SetShown(*t, kPrevious, false);
         SetShown(*t, kNext, schedulePropress > 1);
@@ -269,31 +227,13 @@ void BattleKingView::OnStage(const msg::KingsFightResponse& r) {
         SetShown(*t, kPrevious, true);
         SetShown(*t, kNext, g != kLastStage && g < schedulePropress);
     }
-    const auto found = panels.find(g);
-    currentShow = found == panels.end() ? nullptr : found->second;
-    if (currentShow) {
-        currentShow->Active(true);
-        currentShow->Init(QXThriftData());
-        if (auto frame = dynamic_cast<QXUIBackground*>(BackgroundComp().Get()))
-            if (const auto* title = ConstDict::Instance().GetStringDictValue(kTitles, g))
-                frame->SetTitle(*title);
+    if (auto* panel = host.Show(g)) {
+        panel->Init(QXThriftData());
+        if (const auto* title = ConstDict::Instance().GetStringDictValue(kTitles, g))
+            host.SetTitle(BackgroundComp(), *title);
     }
-    SetShown(*t, kCountdownNotice, false);
-    SetShown(*t, kCountdown, false);
-    SetShown(*t, kNotice, false);
-    const std::string content = r.get_Content().value_or(std::string());
-    CancelInvoke(kTick);
-    if (r.__isset.countdown && r.get_Countdown() > 0) {
-        residueTime = r.get_Countdown();
-        Ext::SetText(*t, kCountdownNotice, content);
-        SetShown(*t, kCountdownNotice, true);
-        SetShown(*t, kCountdown, true);
-        TickTime();
-        InvokeRepeating(kTick, 1.f, 1.f);
-    } else {
-        Ext::SetText(*t, kNotice, content);
-        SetShown(*t, kNotice, true);
-    }
+    host.StartNotice(*this, *t, r.__isset.countdown, r.get_Countdown(),
+                     r.get_Content().value_or(std::string()));
     ShowFormationState(r.get_FormationState());
 }
 
@@ -309,28 +249,7 @@ void BattleKingView::ShowFormationState(int8_t f) {
                                  : S::Hide);
 }
 
-void BattleKingView::OnSupportUpdate(const msg::KingsFightResponse& r) {
-    const auto& list = r.get_EnterPlayerInfoList();
-    if (!list || list->empty() || !list->front()) return;
-    const auto update = list->front();
-    if (currentShow) currentShow->UpdateData(update);
-    if (SceneMgr::Instance().Contain(kDetailScreen))
-        if (auto view = SceneMgr::Instance().Get<BattleKingVsDetailView>(kDetailScreen))
-            view->UpdateData(update);
-}
-
-void BattleKingView::TickTime() {
-    auto t = RefData();
-    if (residueTime < 1) {
-        CancelInvoke(kTick);
-        if (t) Ext::SetText(*t, kCountdown, ConstDict::Instance().Get(kOverText));
-    } else if (t) {
-        Ext::SetText(*t, kCountdown,
-                     ConstDict::Instance().Get(kLeftText) + " " +
-                         Utils::GetTimeHHMMSS(residueTime, false, 1, false));
-    }
-    --residueTime;
-}
+void BattleKingView::TickTime() { host.Tick(*this, RefData().Get()); }
 
 void BattleKingView::OnFunction(int32_t code) {
     if (!_current || !_current->Response) return;

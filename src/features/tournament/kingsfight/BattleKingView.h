@@ -4,7 +4,6 @@
 // the match details, the stage awards, support for a player and the formations of stages 2 to 6.
 // The server decides everything; the screen shows each kings' fight answer that reaches it.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "base/OrderedMap.h"
 #include "features/tournament/kingsfight/BattleKingPanels.h"
+#include "features/tournament/kingsfight/StagePanelHost.h"
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventListen.h"
 #include "ui/framework/QXSceneViewer.h"
@@ -54,9 +54,8 @@ class BattleKingView : public QXSceneViewer<com::tolvo::messages::KingsFightResp
     static constexpr int32_t kPanelTemplates = 24104, kTitles = 24106, kOverText = 6136,
                              kLeftText = 6137, kLockedHint = 6138, kEditorCaption = 6139,
                              kHelpHint = 6140, kCountText = 7055;
-    static constexpr int32_t kDetailScreen = 6907809, kAwardScreen = 6907807, kEditorScreen = 68052;
+    static constexpr int32_t kEditorScreen = 68052;
     static constexpr int32_t kMaxGenerals = 5, kLastStage = 7;
-    static constexpr const char* kTick = "TickTime";
     enum Code : int32_t {
         Awards = 100,
         Formation = 101,
@@ -76,10 +75,8 @@ class BattleKingView : public QXSceneViewer<com::tolvo::messages::KingsFightResp
         FormationState = 7
     };
 
-    std::map<int32_t, IBattleKingPanel*> panels;
+    StagePanelHost host;
     std::vector<engine::Ref<BattleKingButtonItem>> buttons;
-    IBattleKingPanel* currentShow = nullptr;
-    int32_t residueTime = 0;
     Formations generalFormation;
     int32_t schedulePropress = -1;
     bool isInit = false;
@@ -96,12 +93,11 @@ class BattleKingView : public QXSceneViewer<com::tolvo::messages::KingsFightResp
   protected:
     void _OnAwake() override;
     void _OnInit() override;
+    void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) override;
 
   private:
-    void LoadNextPanel();
     void OnSetUp(const com::tolvo::messages::KingsFightResponse& r);
     void OnStage(const com::tolvo::messages::KingsFightResponse& r);
-    void OnSupportUpdate(const com::tolvo::messages::KingsFightResponse& r);
     void ShowFormationState(int8_t state);
     void Select(int32_t groupId);
     void OpenEditor();
@@ -111,9 +107,7 @@ class BattleKingView : public QXSceneViewer<com::tolvo::messages::KingsFightResp
     static void Send(int8_t op, int32_t groupId = 0, int32_t againstId = 0, int32_t betUser = 0,
                      const std::shared_ptr<Formations>& formation = nullptr);
 
-    std::deque<std::pair<int32_t, int32_t>> panelQueue_;
     GameEventListen details_, support_;
-    engine::Ref<engine::Object> detailScreen_;
     bool editorMissingLogged_ = false;
 };
 

@@ -52,47 +52,22 @@ class KingsFightTest : public TournamentFixture {
     TournamentWorld world;
     Ref<View> view;
     std::vector<int> served;  // the sub-operations the world answered, in order
-    std::vector<std::string> warnings;
 
     void SetUp() override {
         TournamentFixture::SetUp();
         uitest::TestGeneralCard::Register();
         for (int32_t id : kKingsTemplates) loader->Add(id, uitest::ContentTemplate(id));
     }
-    // What the client sent, answered by the dev world and taken as the client takes it, until
-    // nothing more goes out.
+    // The kings' fight requests served, by sub-operation.
     void Serve() {
-        for (int round = 0; round < 8; ++round) {
-            auto sent = feed::TakeRequests();
-            if (sent.empty()) return;
-            for (const auto& rw : sent) {
-                auto r = std::dynamic_pointer_cast<msg::KingsFightRequest>(rw->request);
-                if (!r) continue;
-                served.push_back(r->get_ReqType());
-                ParsedRequest parsed;
-                parsed.type = TournamentWorld::kKingsRequest;
-                parsed.body = thrift::Serialize(*r);
-                std::vector<std::pair<int16_t, std::string>> got;
-                ASSERT_TRUE(world.OnRequest(LoginRoad::kCaptainRole, parsed, [&](const auto& recs) {
-                    got.insert(got.end(), recs.begin(), recs.end());
-                }));
-                for (const auto& [type, bytes] : got) {
-                    if (type != TournamentWorld::kKingsResponse) {
-                        warnings.push_back(bytes);
-                        continue;
-                    }
-                    msg::KingsFightResponse a;
-                    thrift::Deserialize(a, bytes.data(), bytes.size());
-                    Route(type, a);
-                }
-            }
-        }
+        for (const auto& sent : TournamentFixture::Serve(world))
+            if (sent.type == TournamentWorld::kKingsRequest) served.push_back(sent.reqType);
     }
     // Opens the screen as its goto does: the panels load, then the set-up request goes out.
     void OpenKings() {
         view = Open<View>(View::SceneId);
         ASSERT_TRUE(view);
-        ASSERT_TRUE(::qx::testing::StepUntil([&] { return view->panels.size() == 7; }, 60,
+        ASSERT_TRUE(::qx::testing::StepUntil([&] { return view->host.panels.size() == 7; }, 60,
                                              scenetest::kFrame));
         RequestFactory::SendQX8_KingsFightRequest(View::SetUp, 0, 0, 0, 0, 0, nullptr);
         Serve();
@@ -100,10 +75,12 @@ class KingsFightTest : public TournamentFixture {
     }
     IQXRefData& T() { return *view->RefData(); }
     BattleKingBracket* Bracket(int32_t stage) {
-        return dynamic_cast<BattleKingBracket*>(view->panels.at(stage));
+        return dynamic_cast<BattleKingBracket*>(view->host.panels.at(stage));
     }
     bool PanelActive(int32_t stage) {
-        return dynamic_cast<QXRefBehaviour*>(view->panels.at(stage))->gameObject().activeSelf();
+        return dynamic_cast<QXRefBehaviour*>(view->host.panels.at(stage))
+            ->gameObject()
+            .activeSelf();
     }
     static IQXRefData& Portrait(BattleKingItem1& cell, int32_t which) {
         return *cell.RefData()->GetEngineElement<PlayerPotoItem>(which)->RefData();
@@ -188,7 +165,7 @@ TEST_F(KingsFightTest, PastStagesShowWinnersAndTheBeatenAndTheEntrantsRanking) {
     EXPECT_FALSE(Shown(T(), View::kCountdown));
 
     Press(View::Previous);
-    auto* ranking = dynamic_cast<BattleKingPanel1*>(view->panels.at(1));
+    auto* ranking = dynamic_cast<BattleKingPanel1*>(view->host.panels.at(1));
     ASSERT_TRUE(ranking);
     auto& p = *dynamic_cast<QXRefBehaviour*>(ranking)->RefData();
     // Twelve entrants on ten recycled rows, the captain (fourth) on his own row too.
@@ -289,7 +266,7 @@ TEST_F(KingsFightTest, AMatchOpensItsDetailsAndSupportGoesToOneSideOnly) {
     served.clear();
     left.OnFunction();
     Serve();
-    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(refusals, 1);
     EXPECT_EQ(world.Supported(LoginRoad::kCaptainRole, kStage), cell->p2->get_User_id());
 
     // The report button names the match.

@@ -13,11 +13,14 @@
 #include "dispatch/ResponseParser.h"
 #include "features/tournament/TournamentAreas.h"
 #include "network/ResponseParseHelper.h"
+#include "protocol/KingsFightRequest.h"
 #include "protocol/QX8_CrossServiceFightRequest.h"
 #include "protocol/QX8_GeneralRankingRequest.h"
 #include "protocol/TopRequest.h"
 #include "shell/tests/ContentScreenFixture.h"
 #include "testing/EngineSteps.h"
+#include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/TournamentWorld.h"
 #include "testing/feed/ResponseFeed.h"
 #include "testing/feed/RouteFeed.h"
 #include "ui/framework/tests/ContentTemplates.h"
@@ -75,9 +78,10 @@ class TournamentFixture : public shell::test::ContentScreenFixture {
         Frames(3);
         return got;
     }
-    static std::vector<Sent> Requests() {
+    static std::vector<Sent> Requests() { return Described(feed::TakeRequests()); }
+    static std::vector<Sent> Described(const std::vector<RequestWrapperPtr>& sent) {
         std::vector<Sent> out;
-        for (const auto& rw : feed::TakeRequests()) {
+        for (const auto& rw : sent) {
             Sent s;
             s.type = rw->requestType;
             if (auto r =
@@ -91,11 +95,43 @@ class TournamentFixture : public shell::test::ContentScreenFixture {
                            std::dynamic_pointer_cast<msg::QX8_GeneralRankingRequest>(rw->request)) {
                 s.reqType = g->get_ReqType();
                 s.userId = g->get_Race_type();
+            } else if (auto k = std::dynamic_pointer_cast<msg::KingsFightRequest>(rw->request)) {
+                s.reqType = k->get_ReqType();
+                s.userId = k->get_Bet_user_id();
             }
             out.push_back(s);
         }
         return out;
     }
+    // What the client sent, answered by the dev world for the captain and taken as the client
+    // takes it, until nothing more goes out. The requests served, in order; the world's
+    // refusals are counted.
+    std::vector<Sent> Serve(devserver::TournamentWorld& world) {
+        std::vector<Sent> served;
+        for (int round = 0; round < 8; ++round) {
+            auto sent = feed::TakeRequests();
+            if (sent.empty()) break;
+            for (const auto& rw : sent) {
+                served.push_back(Described({rw}).front());
+                ParsedRequest parsed;
+                parsed.type = rw->requestType;
+                parsed.body = thrift::Serialize(*rw->request);
+                std::vector<std::pair<int16_t, std::string>> got;
+                EXPECT_TRUE(world.OnRequest(
+                    devserver::LoginRoad::kCaptainRole, parsed,
+                    [&](const auto& recs) { got.insert(got.end(), recs.begin(), recs.end()); }))
+                    << rw->requestType;
+                for (const auto& [type, bytes] : got)
+                    if (type == kWarningType) ++refusals;
+                for (const auto& decoded : feed::FrameBodies(got))
+                    dispatch::ResponseParser::Instance().parse(*decoded);
+                Frames(5);
+            }
+        }
+        return served;
+    }
+    static constexpr int16_t kWarningType = 27;
+    int refusals = 0;
 };
 
 }  // namespace qx::features::tournament::test
