@@ -49,9 +49,10 @@ class TournamentWorld final : public FeatureWorld {
     static constexpr int8_t kKingsButtonGroup = 21;
     // The contest finals, for a role sent there (EnterFinals): two war zones, stages 3 to 7
     // on the kings' fight's bracket with the fourth reached; 210 sub-operations 10 (a match),
-    // 11 (support once per stage), 12 (awards), 14 (a stage of a zone).
+    // 11 (support once per stage), 12 (awards), 14 (a stage of a zone), 15 (saves the formations
+    // of stages not begun).
     static constexpr int8_t kFinalsStage = 3, kFinalsDetails = 10, kFinalsSupport = 11,
-                            kFinalsAwards = 12, kFinalsStep = 14;
+                            kFinalsAwards = 12, kFinalsStep = 14, kFinalsSave = 15;
     static constexpr int32_t kFinalsFirst = 3, kFinalsReached = 4, kWarZones = 2,
                              kFinalsCountdown = 7200;
     static constexpr int64_t kFightIdBase = 880000;
@@ -91,6 +92,7 @@ class TournamentWorld final : public FeatureWorld {
         int8_t formationState = 1;
         bool finals = false;
         std::map<int32_t, int32_t> finalsSupported;  // stage -> player
+        std::map<int32_t, std::map<int32_t, int32_t>> finalsFormations;
     };
     std::string Stage(const Role& r) const;
     std::string FinalsStage(const Role& r) const;
@@ -109,6 +111,7 @@ class TournamentWorld final : public FeatureWorld {
   public:
     // Moves the role's contest on to its finals.
     void EnterFinals(const std::string& role);
+    std::map<int32_t, std::map<int32_t, int32_t>> FinalsFormations(const std::string& role);
 };
 
 }  // namespace qx::devserver

@@ -350,6 +350,12 @@ void TournamentWorld::EnterFinals(const std::string& role) {
     roles_[role].finals = true;
 }
 
+std::map<int32_t, std::map<int32_t, int32_t>> TournamentWorld::FinalsFormations(
+    const std::string& role) {
+    std::lock_guard g(lock_);
+    return roles_[role].finalsFormations;
+}
+
 std::string TournamentWorld::FinalsStage(const Role& r) const {
     auto f = std::make_shared<msg::FinalsInfo>();
     f->set_GroupPropress(kFinalsReached);
@@ -438,6 +444,27 @@ bool TournamentWorld::OnFinals(const msg::QX8_CrossServiceFightRequest& asked, R
             }
             f->set_AdvanceAwardList(awards);
             return answer(kFinalsAwards, f, 0);
+        }
+        case kFinalsSave: {
+            const auto& edited = asked.get_GenrealMap();
+            if (!edited) return refuse(kNoStage);
+            // Stages already begun keep their formations.
+            for (const auto& [key, sites] : *edited) {
+                if (key < kFinalsReached || key > kStages) continue;
+                auto& kept = r.finalsFormations[key];
+                kept.clear();
+                if (sites)
+                    for (const auto& [site, general] : *sites) kept[site] = general;
+            }
+            auto map = std::make_shared<
+                OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>>();
+            for (const auto& [key, sites] : r.finalsFormations) {
+                auto cells = std::make_shared<OrderedMap<int32_t, int32_t>>();
+                for (const auto& [site, general] : sites) cells->insert_or_assign(site, general);
+                map->insert_or_assign(key, cells);
+            }
+            f->set_GeneralFormation(map);
+            return answer(kFinalsSave, f, 0);
         }
         default:
             return refuse(kNoStage);

@@ -1,11 +1,12 @@
 #include "features/tournament/contest/LegendOfEmpireView3.h"
 
 #include <utility>
+#include <vector>
 
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
-#include "framework/XLogger.h"
+#include "features/tournament/kingsfight/StageEditor.h"
 #include "protocol/EnterPlayerInfo.h"
 #include "protocol/FinalsInfo.h"
 #include "protocol/QX8_CrossServiceFightResponse.h"
@@ -33,9 +34,10 @@ LegendOfEmpireView3::LegendOfEmpireView3() {
 }
 
 void LegendOfEmpireView3::Send(int8_t op, int32_t groupId, int32_t againstId, int32_t warZone,
-                               int32_t userId, int64_t fightId, int8_t rankingType) {
-    RequestFactory::SendQX8_CrossServiceFightRequest(op, nullptr, 0, rankingType, fightId, userId,
-                                                     groupId, againstId, warZone);
+                               int32_t userId, int64_t fightId, int8_t rankingType,
+                               const std::shared_ptr<Formations>& formations) {
+    RequestFactory::SendQX8_CrossServiceFightRequest(op, formations, 0, rankingType, fightId,
+                                                     userId, groupId, againstId, warZone);
 }
 
 void LegendOfEmpireView3::_OnAwake() {
@@ -132,11 +134,7 @@ void LegendOfEmpireView3::OnFunction(int32_t code) {
             Send(AwardsAndNotes);
             break;
         case Formation:
-            // The finals' own formation editing is built with the preliminaries.
-            if (!editorMissingLogged_)
-                XLogger::LogWarning(
-                    "LegendOfEmpireView3: the finals formation editor is not built");
-            editorMissingLogged_ = true;
+            OpenEditor();
             break;
         case kPreviousStage:
         case kNextStage:
@@ -147,6 +145,23 @@ void LegendOfEmpireView3::OnFunction(int32_t code) {
         default:
             break;
     }
+}
+
+void LegendOfEmpireView3::OpenEditor() {
+    Ref<LegendOfEmpireView3> self(this);
+    stageeditor::Open([self](IMultiEmbattleEditor& editor) {
+        if (!self) return;
+        std::vector<stageeditor::StageLabel> labels;
+        if (const auto names = ConstDict::Instance().GetStringDict(kStageLabels))
+            for (const auto& [stage, name] : *names) labels.push_back({stage, name});
+        stageeditor::SetUp(editor, Ref<engine::Object>(self.Get()), labels, self->_scheduleProgress,
+                           self->_generalFormation, self->_scheduleProgress,
+                           [self](const OrderedMap<int32_t, TeamCells>& teams) {
+                               if (!self) return;
+                               auto map = std::make_shared<Formations>(teams);
+                               Send(FormationsSaved, self->_scheduleProgress, 0, 0, 0, 0, 0, map);
+                           });
+    });
 }
 
 void LegendOfEmpireView3::Navigate(int32_t code) {

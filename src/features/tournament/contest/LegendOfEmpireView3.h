@@ -35,7 +35,7 @@ class LegendOfEmpireView3 : public QXSceneViewerNoneResponse, public IView {
     static constexpr int32_t kLayout = 24, kPreviousStage = 100, kNextStage = 101,
                              kPreviousZone = 102, kNextZone = 103;
     static constexpr int32_t kPanelTemplates = 24105, kTitleText = 7072, kRankTitle = 6162,
-                             kRankScreen = 68102;
+                             kRankScreen = 68102, kStageLabels = 10003;
     // Seconds a step waits for its answer before the arrows work again (constant of ours).
     static constexpr int32_t kAnswerWaitKey = 2510301, kAnswerWaitDefault = 5;
     static constexpr const char* kAnswerWait = "AnswerWaitOver";
@@ -82,11 +82,12 @@ class LegendOfEmpireView3 : public QXSceneViewerNoneResponse, public IView {
     void Navigate(int32_t code);
     void OnNavigated(const std::shared_ptr<com::tolvo::messages::QX8_CrossServiceFightResponse>& r);
     void SetLayoutButton(bool open);
+    void OpenEditor();
     static void Send(int8_t op, int32_t groupId = 0, int32_t againstId = 0, int32_t warZone = 0,
-                     int32_t userId = 0, int64_t fightId = 0, int8_t rankingType = 0);
+                     int32_t userId = 0, int64_t fightId = 0, int8_t rankingType = 0,
+                     const std::shared_ptr<Formations>& formations = nullptr);
 
     GameEventListen details_, support_;
-    bool editorMissingLogged_ = false;
 };
 
 void RegisterLegendOfEmpireView3();

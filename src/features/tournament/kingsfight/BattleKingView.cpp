@@ -8,6 +8,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/tournament/kingsfight/BattleKingDetails.h"
+#include "features/tournament/kingsfight/StageEditor.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "framework/SceneExtensions.h"
@@ -38,18 +39,6 @@ using Group = std::shared_ptr<msg::AdvanceGroup>;
 
 void SetShown(IQXRefData& t, int32_t id, bool on) {
     if (auto go = t.GetEngineElementSceneObject(id)) go->SetActive(on);
-}
-template <class Seam>
-IQXRefData* TableOf(Seam& seam) {
-    auto* b = dynamic_cast<IQXRefDataBehaviour*>(&seam);
-    return b ? b->RefData().Get() : nullptr;
-}
-// The editor's templates are the army's: write only what they have.
-void TextIfAny(IQXRefData* t, int32_t id, const std::string& text) {
-    if (t && t->Exist(id)) Ext::SetText(*t, id, text);
-}
-void ShowIfAny(IQXRefData* t, int32_t id, bool on) {
-    if (t && t->Exist(id)) SetShown(*t, id, on);
 }
 void Hint(int32_t text) {
     DialogMgr::Instance().AddHint(ConstDict::Instance().Get(text), 1, 0, true, 2, 0);
@@ -289,94 +278,24 @@ std::vector<Group> BattleKingView::OfferedStages() const {
     return offered;
 }
 
-std::pair<int32_t, int64_t> BattleKingView::CountAndPower(
-    const OrderedMap<int32_t, int32_t>& sites) {
-    int32_t count = 0;
-    int64_t power = 0;
-    for (const auto& [site, general] : sites) {
-        if (general == 0) continue;
-        ++count;
-        if (auto g = GeneralMgr::Instance().GetGeneralResponse(general))
-            power += g->get_General_fighting_capacity_long();
-    }
-    return {count, power};
-}
-
 void BattleKingView::OpenEditor() {
-    auto opener = QXServices::Instance().GetService<IMultiEmbattleEditorOpener>();
-    if (!opener) {
-        if (!editorMissingLogged_) XLogger::LogWarning("BattleKingView: no formation editor");
-        editorMissingLogged_ = true;
-        return;
-    }
     Ref<BattleKingView> self(this);
-    opener->Open(kEditorScreen, [self](IMultiEmbattleEditor& editor) {
-        if (self) self->SetUpEditor(editor);
+    stageeditor::Open([self](IMultiEmbattleEditor& editor) {
+        if (!self || !self->_current || !self->_current->Response) return;
+        std::vector<stageeditor::StageLabel> labels;
+        for (const auto& stage : self->OfferedStages())
+            labels.push_back(
+                {stage->get_GroupId(), stage->get_GroupName().value_or(std::string())});
+        stageeditor::SetUp(editor, Ref<engine::Object>(self.Get()), labels, self->schedulePropress,
+                           self->generalFormation, self->_current->GroupId(),
+                           [self](const OrderedMap<int32_t, TeamCells>& teams) {
+                               if (!self || !self->_current) return;
+                               auto map = std::make_shared<Formations>();
+                               for (const auto& [id, cells] : teams)
+                                   if (cells) map->insert_or_assign(id, cells);
+                               Send(SaveFormation, self->_current->GroupId(), 0, 0, map);
+                           });
     });
-}
-
-void BattleKingView::ShowCountAndPower(IMultiEmbattleEditor& editor,
-                                       const OrderedMap<int32_t, int32_t>& sites) {
-    auto* t = TableOf(editor);
-    const auto [count, power] = CountAndPower(sites);
-    TextIfAny(t, 4, Format(ConstDict::Instance().Get(kCountText), count, kMaxGenerals));
-    TextIfAny(t, 5, std::to_string(power));
-}
-
-void BattleKingView::SetUpEditor(IMultiEmbattleEditor& editor) {
-    if (!_current || !_current->Response) return;
-    Ref<BattleKingView> self(this);
-    IMultiEmbattleEditor* shown = &editor;
-    const auto offered = OfferedStages();
-    const int32_t reached = schedulePropress;
-    auto next = std::make_shared<size_t>(0);
-    MultiEmbattleCallbacks cb;
-    cb.onInitEmbattle = [offered, reached, next](IMultiEmbattleTeam& team) {
-        if (*next >= offered.size()) return;
-        const auto& stage = offered[(*next)++];
-        auto* t = TableOf(team);
-        TextIfAny(t, 1, stage->get_GroupName().value_or(std::string()));
-        ShowIfAny(t, 5, stage->get_GroupId() < reached);
-    };
-    cb.onSelectedEmbattle = [offered, reached, shown, self](IMultiEmbattleTeam& team) {
-        auto* t = TableOf(team);
-        const std::string name = t && t->Exist(1) ? Ext::GetText(*t, 1) : std::string();
-        // The stage named on the team; an editor that labels its teams by id has them keyed
-        // by stage.
-        auto named = std::find_if(offered.begin(), offered.end(), [&name](const Group& s) {
-            return s->get_GroupName().value_or(std::string()) == name;
-        });
-        if (named == offered.end())
-            named = std::find_if(offered.begin(), offered.end(), [&team](const Group& s) {
-                return s->get_GroupId() == team.TeamId();
-            });
-        if (named != offered.end()) {
-            const auto& stage = *named;
-            const bool locked = stage->get_GroupId() < reached;
-            shown->SetLock(locked);
-            if (locked) Hint(kLockedHint);
-        }
-        if (self && team.Cells()) self->ShowCountAndPower(*shown, *team.Cells());
-    };
-    cb.onUpdateDictEmbattle = [shown, self](IMultiEmbattleTeam&,
-                                            const OrderedMap<int32_t, int32_t>& sites) {
-        if (self) self->ShowCountAndPower(*shown, sites);
-    };
-    cb.onValidSaveEmbattle = [](IMultiEmbattleTeam&) { return true; };
-    cb.onSaveEmbattles = [self](const OrderedMap<int32_t, TeamCells>& teams) {
-        if (!self || !self->_current) return;
-        auto map = std::make_shared<Formations>();
-        for (const auto& [id, cells] : teams)
-            if (cells) map->insert_or_assign(id, cells);
-        Send(SaveFormation, self->_current->GroupId(), 0, 0, map);
-    };
-    cb.onSelectGeneral = [shown](const GeneralCardRef& card, bool selected) {
-        if (card) card->gameObject().SetActive(!selected);
-        if (auto* t = TableOf(*shown); t && t->Exist(2)) Ext::RepositionAll(*t, 2, true, false);
-    };
-    editor.SetCallbacks(std::move(cb));
-    TextIfAny(TableOf(editor), 6, ConstDict::Instance().Get(kEditorCaption));
-    editor.InitCells(generalFormation, _current->GroupId());
 }
 
 void RegisterBattleKingView() {

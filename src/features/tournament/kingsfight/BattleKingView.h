@@ -49,13 +49,14 @@ class BattleKingView : public QXSceneViewer<com::tolvo::messages::KingsFightResp
   public:
     static constexpr int32_t SceneId = 69078;
     static constexpr int32_t kButtons = 1, kButtonTemplate = 2, kFirstState = 24, kSecondState = 25,
-                             kStateOpen = 26, kCountdownNotice = 50, kCountdown = 51, kNotice = 52,
-                             kPrevious = 100, kNext = 101, kPanels = 999;
-    static constexpr int32_t kPanelTemplates = 24104, kTitles = 24106, kOverText = 6136,
-                             kLeftText = 6137, kLockedHint = 6138, kEditorCaption = 6139,
-                             kHelpHint = 6140, kCountText = 7055;
-    static constexpr int32_t kEditorScreen = 68052;
-    static constexpr int32_t kMaxGenerals = 5, kLastStage = 7;
+                             kStateOpen = 26, kPrevious = 100, kNext = 101;
+    static constexpr int32_t kCountdownNotice = StagePanelHost::kCountdownNotice,
+                             kCountdown = StagePanelHost::kCountdown,
+                             kNotice = StagePanelHost::kNotice;
+    static constexpr int32_t kPanelTemplates = 24104, kTitles = 24106,
+                             kOverText = StagePanelHost::kOverText,
+                             kLeftText = StagePanelHost::kLeftText, kHelpHint = 6140;
+    static constexpr int32_t kLastStage = 7;
     enum Code : int32_t {
         Awards = 100,
         Formation = 101,
@@ -87,9 +88,6 @@ class BattleKingView : public QXSceneViewer<com::tolvo::messages::KingsFightResp
     void TickTime();
     void SelectStage(BattleKingButtonItem& button);
 
-    // Sites placed and their generals' power, as the formation editor shows them.
-    static std::pair<int32_t, int64_t> CountAndPower(const OrderedMap<int32_t, int32_t>& sites);
-
   protected:
     void _OnAwake() override;
     void _OnInit() override;
@@ -101,14 +99,11 @@ class BattleKingView : public QXSceneViewer<com::tolvo::messages::KingsFightResp
     void ShowFormationState(int8_t state);
     void Select(int32_t groupId);
     void OpenEditor();
-    void SetUpEditor(IMultiEmbattleEditor& editor);
-    void ShowCountAndPower(IMultiEmbattleEditor& editor, const OrderedMap<int32_t, int32_t>& sites);
     std::vector<std::shared_ptr<com::tolvo::messages::AdvanceGroup>> OfferedStages() const;
     static void Send(int8_t op, int32_t groupId = 0, int32_t againstId = 0, int32_t betUser = 0,
                      const std::shared_ptr<Formations>& formation = nullptr);
 
     GameEventListen details_, support_;
-    bool editorMissingLogged_ = false;
 };
 
 void RegisterBattleKingView();

@@ -4,7 +4,10 @@
 #include "data/ConstDict.h"
 #include "features/tournament/contest/LegendOfEmpireView3.h"
 #include "features/tournament/kingsfight/BattleKingDetails.h"
+#include "features/tournament/kingsfight/StageEditor.h"
+#include "features/tournament/tests/FakeStageEditor.h"
 #include "features/tournament/tests/TournamentFixture.h"
+#include "framework/QXServices.h"
 #include "protocol/EnterPlayerInfo.h"
 #include "protocol/FinalsInfo.h"
 #include "protocol/QX8_CrossServiceFightResponse.h"
@@ -194,6 +197,43 @@ TEST_F(ContestFinalsTest, AMatchOpensItsDetailsWithTheFightAndSupportReachesTheP
     EXPECT_TRUE(::qx::testing::StepUntil(
         [&] { return SceneMgr::Instance().Contain(BattleKingDetailView::SceneId); }, 60,
         scenetest::kFrame));
+}
+
+TEST_F(ContestFinalsTest, TheFinalsFormationsLockTheStagesPlayedAndSaveForTheStageReached) {
+    auto opener = std::make_shared<KingsOpener>();
+    RegisterFakeStageEditor();
+    QXServices::Instance().Regist<IMultiEmbattleEditorOpener>(opener);
+    OpenFinals();
+    Press(View::Formation);
+    ASSERT_EQ(opener->opened, std::vector<int32_t>{stageeditor::kScreen});
+    auto& editor = *opener->editor;
+    EXPECT_EQ(editor.selected, TournamentWorld::kFinalsReached);
+    // Teams 3-6 labelled by text map 10003; the stage played (3) marked and locked.
+    ASSERT_EQ(editor.teams.size(), 4u);
+    const std::vector<std::string> names = {"Last 16", "Quarter-finals", "Semi-finals", "Final"};
+    for (size_t k = 0; k < names.size(); ++k) {
+        EXPECT_EQ(Ext::GetText(*editor.teams[k]->RefData(), 1), names[k]);
+        EXPECT_EQ(Shown(*editor.teams[k]->RefData(), 5), k == 0) << names[k];
+    }
+    editor.Select(0);
+    EXPECT_TRUE(editor.locked);
+    editor.Select(1);
+    EXPECT_FALSE(editor.locked);
+    // The save goes out as 15 for the stage reached; the world keeps the stages not begun.
+    editor.teams[0]->cells->insert_or_assign(0, 1001);
+    editor.teams[1]->cells->insert_or_assign(2, 1002);
+    OrderedMap<int32_t, TeamCells> all;
+    for (auto& t : editor.teams) all.insert_or_assign(t->id, t->cells);
+    served.clear();
+    editor.callbacks.onSaveEmbattles(all);
+    Serve();
+    EXPECT_EQ(Kinds(served), std::vector<int32_t>{View::FormationsSaved});
+    const auto kept = world.FinalsFormations(devserver::LoginRoad::kCaptainRole);
+    EXPECT_FALSE(kept.contains(3));
+    EXPECT_EQ(kept.at(4).at(2), 1002);
+    EXPECT_EQ(view->_generalFormation.at(4)->at(2), 1002);
+    QXServices::Instance().Regist<IMultiEmbattleEditorOpener>(nullptr);
+    if (opener->object) engine::DestroyImmediate(Ref<engine::Object>(opener->object));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/Template.h"
 #include "features/tournament/kingsfight/BattleKingDetails.h"
 #include "features/tournament/kingsfight/BattleKingView.h"
+#include "features/tournament/kingsfight/StageEditor.h"
+#include "features/tournament/tests/FakeStageEditor.h"
 #include "features/tournament/tests/TournamentFixture.h"
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
@@ -332,88 +334,12 @@ TEST_F(KingsFightTest, TheCountdownTicksDownThenSaysTheStageBegan) {
 
 // ---- formations, through the editor seam
 
-constexpr const char* kEditorJson = R"({"name": "Editor", "components": [
-  {"type": "QXRefData", "fields": {"elements": [
-    {"id": 4, "elementType": 200, "uObj": {"$ref": "@4"}},
-    {"id": 5, "elementType": 200, "uObj": {"$ref": "@5"}},
-    {"id": 6, "elementType": 200, "uObj": {"$ref": "@6"}}]}},
-  {"type": "KingsFakeEditor"}], "children": [
-  {"name": "Count", "id": "@4", "components": [{"type": "Label"}]},
-  {"name": "Power", "id": "@5", "components": [{"type": "Label"}]},
-  {"name": "Caption", "id": "@6", "components": [{"type": "Label"}]}]})";
-constexpr const char* kTeamJson = R"({"name": "Team", "components": [
-  {"type": "QXRefData", "fields": {"elements": [
-    {"id": 1, "elementType": 200, "uObj": {"$ref": "@1"}},
-    {"id": 5, "elementType": 200, "uObj": {"$ref": "@5"}}]}},
-  {"type": "KingsFakeTeam"}], "children": [
-  {"name": "Name", "id": "@1", "components": [{"type": "Label"}]},
-  {"name": "Locked", "id": "@5", "components": [{"type": "Sprite"}]}]})";
-
-class KingsFakeTeam final : public QXRefBehaviour, public IMultiEmbattleTeam {
-  public:
-    int32_t id = 0;
-    TeamCells cells;
-    int32_t TeamId() const override { return id; }
-    TeamGenerals Generals() const override { return nullptr; }
-    TeamCells Cells() const override { return cells; }
-    int32_t GeneralSum() const override { return 0; }
-    int64_t FightOp() const override { return 0; }
-    bool Contains(int32_t) const override { return false; }
-    void OnSelection() override {}
-};
-
-// The cell-mode editor as the army feature serves it, reduced to what an opener drives.
-class KingsFakeEditor final : public QXRefBehaviour, public IMultiEmbattleEditor {
-  public:
-    MultiEmbattleCallbacks callbacks;
-    std::vector<Ref<KingsFakeTeam>> teams;
-    int32_t selected = 0;
-    bool locked = false;
-    void SetCallbacks(MultiEmbattleCallbacks cb) override { callbacks = std::move(cb); }
-    void InitLists(const OrderedMap<int32_t, TeamGenerals>&, int32_t) override {}
-    void InitCells(const OrderedMap<int32_t, TeamCells>& given, int32_t selectedId) override {
-        static const auto tmpl = engine::Template::Parse(kTeamJson, "team");
-        for (const auto& [id, cells] : given) {
-            auto team = tmpl->Instantiate(&transform())->GetComponent<KingsFakeTeam>();
-            team->id = id;
-            team->cells = cells;
-            teams.push_back(team);
-            if (callbacks.onInitEmbattle) callbacks.onInitEmbattle(*team);
-        }
-        selected = selectedId;
-    }
-    void SetTitle(const std::string&) override {}
-    bool IsLock() const override { return locked; }
-    void SetLock(bool l) override { locked = l; }
-    void SetApplyGeneralType(int32_t) override {}
-    const OrderedMap<int32_t, GeneralRecord>& ValidGenerals() override { return none_; }
-    void Select(size_t k) { callbacks.onSelectedEmbattle(*teams[k]); }
-
-  private:
-    OrderedMap<int32_t, GeneralRecord> none_;
-};
-
-class KingsOpener final : public IMultiEmbattleEditorOpener {
-  public:
-    std::vector<int32_t> opened;
-    Ref<KingsFakeEditor> editor;
-    Ref<engine::GameObject> object;
-    void Open(int32_t screenId, std::function<void(IMultiEmbattleEditor&)> onReady) override {
-        static const auto tmpl = engine::Template::Parse(kEditorJson, "editor");
-        opened.push_back(screenId);
-        object = tmpl->Instantiate(nullptr);
-        editor = object->GetComponent<KingsFakeEditor>();
-        if (onReady) onReady(*editor);
-    }
-};
-
 class KingsFormationTest : public KingsFightTest {
   protected:
     std::shared_ptr<KingsOpener> opener = std::make_shared<KingsOpener>();
     void SetUp() override {
         KingsFightTest::SetUp();
-        engine::ComponentTypes::RegisterOnce<KingsFakeTeam>("KingsFakeTeam");
-        engine::ComponentTypes::RegisterOnce<KingsFakeEditor>("KingsFakeEditor");
+        RegisterFakeStageEditor();
         auto list = std::make_shared<GeneralMgr::RecordList>();
         for (auto [id, fight] :
              std::vector<std::pair<int32_t, int64_t>>{{1001, 5200}, {1002, 4100}}) {
@@ -435,10 +361,10 @@ class KingsFormationTest : public KingsFightTest {
 TEST_F(KingsFormationTest, TheEditorOffersStagesTwoToSixAndLocksThoseBegun) {
     OpenKings();
     view->OnFunction(View::Formation);
-    ASSERT_EQ(opener->opened, std::vector<int32_t>{View::kEditorScreen});
+    ASSERT_EQ(opener->opened, std::vector<int32_t>{stageeditor::kScreen});
     auto& editor = *opener->editor;
     auto& et = *editor.RefData();
-    EXPECT_EQ(Ext::GetText(et, 6), ConstDict::Instance().Get(View::kEditorCaption));
+    EXPECT_EQ(Ext::GetText(et, 6), ConstDict::Instance().Get(stageeditor::kCaption));
     EXPECT_EQ(editor.selected, kStage);
     ASSERT_EQ(editor.teams.size(), 5u);
     const std::vector<std::string> names = {"Last 32", "Last 16", "Quarter-finals", "Semi-finals",

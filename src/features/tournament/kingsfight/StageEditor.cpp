@@ -1,0 +1,118 @@
+#include "features/tournament/kingsfight/StageEditor.h"
+
+#include <algorithm>
+
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "framework/IQXRefData.h"
+#include "framework/QXBaseBehaviour.h"
+#include "framework/QXServices.h"
+#include "framework/XLogger.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "state/generals/GeneralMgr.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/GeneralTipSeams.h"
+#include "ui/framework/QXRefDataExtension.h"
+
+namespace qx::features::tournament::stageeditor {
+
+namespace {
+using engine::Ref;
+using Ext = QXRefDataExtension;
+
+template <class Seam>
+IQXRefData* TableOf(Seam& seam) {
+    auto* b = dynamic_cast<IQXRefDataBehaviour*>(&seam);
+    return b ? b->RefData().Get() : nullptr;
+}
+// The editor's templates are the army's: write only what they have.
+void TextIfAny(IQXRefData* t, int32_t id, const std::string& text) {
+    if (t && t->Exist(id)) Ext::SetText(*t, id, text);
+}
+void ShowIfAny(IQXRefData* t, int32_t id, bool on) {
+    if (t && t->Exist(id))
+        if (auto go = t->GetEngineElementSceneObject(id)) go->SetActive(on);
+}
+void ShowCountAndPower(IMultiEmbattleEditor& editor, const OrderedMap<int32_t, int32_t>& sites) {
+    auto* t = TableOf(editor);
+    const auto [count, power] = CountAndPower(sites);
+    TextIfAny(t, 4, Format(ConstDict::Instance().Get(kCountText), count, kMaxGenerals));
+    TextIfAny(t, 5, std::to_string(power));
+}
+}  // namespace
+
+std::pair<int32_t, int64_t> CountAndPower(const OrderedMap<int32_t, int32_t>& sites) {
+    int32_t count = 0;
+    int64_t power = 0;
+    for (const auto& [site, general] : sites) {
+        if (general == 0) continue;
+        ++count;
+        if (auto g = GeneralMgr::Instance().GetGeneralResponse(general))
+            power += g->get_General_fighting_capacity_long();
+    }
+    return {count, power};
+}
+
+void Open(std::function<void(IMultiEmbattleEditor&)> onReady) {
+    auto opener = QXServices::Instance().GetService<IMultiEmbattleEditorOpener>();
+    if (!opener) {
+        static bool logged = false;
+        if (!logged) XLogger::LogWarning("stage formations: no formation editor");
+        logged = true;
+        return;
+    }
+    opener->Open(kScreen, std::move(onReady));
+}
+
+void SetUp(IMultiEmbattleEditor& editor, const Ref<engine::Object>& owner,
+           const std::vector<StageLabel>& labels, int32_t reached,
+           const OrderedMap<int32_t, TeamCells>& formations, int32_t selected, OnSave onSave) {
+    IMultiEmbattleEditor* shown = &editor;
+    auto next = std::make_shared<size_t>(0);
+    MultiEmbattleCallbacks cb;
+    cb.onInitEmbattle = [labels, reached, next](IMultiEmbattleTeam& team) {
+        if (*next >= labels.size()) return;
+        const auto& stage = labels[(*next)++];
+        auto* t = TableOf(team);
+        TextIfAny(t, 1, stage.name);
+        ShowIfAny(t, 5, stage.stage < reached);
+    };
+    cb.onSelectedEmbattle = [labels, reached, shown, owner](IMultiEmbattleTeam& team) {
+        if (!owner) return;
+        auto* t = TableOf(team);
+        const std::string name = t && t->Exist(1) ? Ext::GetText(*t, 1) : std::string();
+        // The stage named on the team; an editor that labels its teams by id has them keyed
+        // by stage.
+        auto named = std::find_if(labels.begin(), labels.end(),
+                                  [&name](const StageLabel& s) { return s.name == name; });
+        if (named == labels.end())
+            named = std::find_if(labels.begin(), labels.end(),
+                                 [&team](const StageLabel& s) { return s.stage == team.TeamId(); });
+        if (named != labels.end()) {
+            const bool locked = named->stage < reached;
+            shown->SetLock(locked);
+            if (locked)
+                DialogMgr::Instance().AddHint(ConstDict::Instance().Get(kLockedHint), 1, 0, true, 2,
+                                              0);
+        }
+        if (team.Cells()) ShowCountAndPower(*shown, *team.Cells());
+    };
+    cb.onUpdateDictEmbattle = [shown, owner](IMultiEmbattleTeam&,
+                                             const OrderedMap<int32_t, int32_t>& sites) {
+        if (owner) ShowCountAndPower(*shown, sites);
+    };
+    cb.onValidSaveEmbattle = [](IMultiEmbattleTeam&) { return true; };
+    cb.onSaveEmbattles = [owner,
+                          onSave = std::move(onSave)](const OrderedMap<int32_t, TeamCells>& teams) {
+        if (owner && onSave) onSave(teams);
+    };
+    cb.onSelectGeneral = [shown](const GeneralCardRef& card, bool selected) {
+        if (card) card->gameObject().SetActive(!selected);
+        if (auto* t = TableOf(*shown); t && t->Exist(2)) Ext::RepositionAll(*t, 2, true, false);
+    };
+    editor.SetCallbacks(std::move(cb));
+    TextIfAny(TableOf(editor), 6, ConstDict::Instance().Get(kCaption));
+    editor.InitCells(formations, selected);
+}
+
+}  // namespace qx::features::tournament::stageeditor
