@@ -23,9 +23,6 @@ namespace msg = com::tolvo::messages;
 using engine::Ref;
 using Ext = QXRefDataExtension;
 
-void SetShown(IQXRefData& t, int32_t id, bool on) {
-    if (auto go = t.GetEngineElementSceneObject(id)) go->SetActive(on);
-}
 }  // namespace
 
 LegendOfEmpireView3::LegendOfEmpireView3() {
@@ -64,7 +61,7 @@ void LegendOfEmpireView3::_OnAwake() {
                  }));
     if (auto t = RefData())
         for (int32_t id : {kPreviousStage, kNextStage, kPreviousZone, kNextZone})
-            SetShown(*t, id, false);
+            Ext::SetVisiable(*t, id, false);
     // Panels that came after the finals record: ask for it again to use them all.
     host.Load(*this, kPanelTemplates, [self] {
         if (self && self->isInit) Send(Stage);
@@ -114,15 +111,15 @@ void LegendOfEmpireView3::TickTime() { host.Tick(*this, RefData().Get()); }
 void LegendOfEmpireView3::ShowZoneButtons(int32_t z) {
     auto t = RefData();
     if (!t) return;
-    SetShown(*t, kPreviousZone, z != _mineWarZone);
-    SetShown(*t, kNextZone, z != _maxWarZone);
+    Ext::SetVisiable(*t, kPreviousZone, z != _mineWarZone);
+    Ext::SetVisiable(*t, kNextZone, z != _maxWarZone);
 }
 
 void LegendOfEmpireView3::ShowStageButtons(int32_t p) {
     auto t = RefData();
     if (!t) return;
-    SetShown(*t, kPreviousStage, p != _minScheduleProgress);
-    SetShown(*t, kNextStage, p != _maxScheduleProgress);
+    Ext::SetVisiable(*t, kPreviousStage, p != _minScheduleProgress);
+    Ext::SetVisiable(*t, kNextStage, p != _maxScheduleProgress);
 }
 
 void LegendOfEmpireView3::OnFunction(int32_t code) {
@@ -176,7 +173,7 @@ void LegendOfEmpireView3::Navigate(int32_t code) {
     ShowStageButtons(_opertaionProgress);
     if (auto t = RefData()) {
         Ext::SetAlpha(*t, StagePanelHost::kPanels, 0.f);
-        SetShown(*t, StagePanelHost::kPanels, false);
+        Ext::SetVisiable(*t, StagePanelHost::kPanels, false);
     }
     // A lost answer must not leave the arrows dead: the wait ends after a while.
     CancelInvoke(kAnswerWait);
@@ -189,7 +186,7 @@ void LegendOfEmpireView3::AnswerWaitOver() {
     isServerCallBack = true;
     auto t = RefData();
     if (!t) return;
-    SetShown(*t, StagePanelHost::kPanels, true);
+    Ext::SetVisiable(*t, StagePanelHost::kPanels, true);
     Ext::SetAlpha(*t, StagePanelHost::kPanels, 1.f);
 }
 
@@ -208,10 +205,10 @@ void LegendOfEmpireView3::OnNavigated(
         panel->GenerateItem(finals->get_EnterPlayerInfoList(), EBattleKingType::LegendOfEmpire);
     const bool own = _opertaionProgress == _scheduleProgress && _opertaionWarZone == _myWarZone;
     SetLayoutButton(own && finals->get_LayoutState() == 1);
-    SetShown(*t, StagePanelHost::kCountdownNotice, own && host.residueTime > 0);
-    SetShown(*t, StagePanelHost::kCountdown, own);
+    Ext::SetVisiable(*t, StagePanelHost::kCountdownNotice, own && host.residueTime > 0);
+    Ext::SetVisiable(*t, StagePanelHost::kCountdown, own);
     const std::string content = finals->get_Content().value_or(std::string());
-    SetShown(*t, StagePanelHost::kNotice, !content.empty());
+    Ext::SetVisiable(*t, StagePanelHost::kNotice, !content.empty());
     if (!content.empty()) Ext::SetText(*t, StagePanelHost::kNotice, content);
     if (auto go = t->GetEngineElementSceneObject(StagePanelHost::kPanels)) {
         go->SetActive(true);

@@ -31,9 +31,6 @@ using battle::presentation::results::IPlayerCompareView;
 using battle::presentation::results::PlayerCompareManager;
 constexpr int kCentre = 4;
 
-void SetShown(IQXRefData& t, int32_t id, bool on) {
-    if (auto go = t.GetEngineElementSceneObject(id)) go->SetActive(on);
-}
 }  // namespace
 
 // ---- one side of a match
@@ -59,7 +56,7 @@ void BattleKingVsItem::Init(const KingsPlayer& entry) {
                        nullptr, 0);
     }
     UpDateData();
-    SetShown(*t, kWinner, p.get_State() == 1);
+    Ext::SetVisiable(*t, kWinner, p.get_State() == 1);
     BuildAwards();
     Ext::SetText(*t, kSupportCount,
                  Format(ConstDict::Instance().Get(kSupportText), p.get_SupportNum()));
@@ -111,9 +108,9 @@ void BattleKingVsItem::UpDateData() {
     auto t = RefData();
     if (!t || !Response) return;
     const int8_t bet = Response->get_IsBet();
-    SetShown(*t, kSupport, bet == 1);
-    SetShown(*t, kSupported, bet == 2);
-    SetShown(*t, kAwards, bet == 1);
+    Ext::SetVisiable(*t, kSupport, bet == 1);
+    Ext::SetVisiable(*t, kSupported, bet == 2);
+    Ext::SetVisiable(*t, kAwards, bet == 1);
     Ext::SetText(*t, kSupportCount,
                  Format(ConstDict::Instance().Get(kSupportText), Response->get_SupportNum()));
     if (bet == 1)
@@ -153,7 +150,7 @@ void BattleKingVsDetailView::Init(const KingsPlayers& players) {
     bool decided = false;
     for (const auto& p : *players)
         if (p && p->get_State() == 2) decided = true;
-    SetShown(*t, kDecided, decided);
+    Ext::SetVisiable(*t, kDecided, decided);
 }
 
 void BattleKingVsDetailView::UpdateData(const KingsPlayer& update) {

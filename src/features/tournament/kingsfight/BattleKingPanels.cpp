@@ -28,10 +28,6 @@ const engine::Color kWhite{1, 1, 1, 1}, kGreen{0, 1, 0, 1},
 
 bool IsOwn(const msg::EnterPlayerInfo& p) { return p.get_User_id() == QXUserInfo::GameUserId(); }
 
-void SetShown(IQXRefData& t, int32_t id, bool on) {
-    if (auto go = t.GetEngineElementSceneObject(id)) go->SetActive(on);
-}
-
 void OpenProfile(const KingsPlayer& p) {
     if (p) Utils::OpenPlayerInfoView(p->get_User_id(), true);
 }
@@ -71,8 +67,8 @@ void BattleKingItem::Init(const KingsPlayer& entry) {
     Ext::SetText(*t, kContribute, std::to_string(p.get_Contribute()));
     Ext::SetText(*t, kRank, std::to_string(p.get_RankingId()));
     rankrow::ShowMedal(*t, kMedal, p.get_RankingId());
-    SetShown(*t, kNoAward, !p.get_Award());
-    SetShown(*t, kBackground, true);
+    Ext::SetVisiable(*t, kNoAward, !p.get_Award());
+    Ext::SetVisiable(*t, kBackground, true);
     BuildAwards();
 }
 
@@ -99,7 +95,7 @@ void BattleKingItem::OnFunction() {
 }
 
 void BattleKingItem::ShowBackgroundImg(bool show) {
-    if (auto t = RefData()) SetShown(*t, kBackground, show);
+    if (auto t = RefData()) Ext::SetVisiable(*t, kBackground, show);
 }
 
 // ---- a match cell
@@ -137,9 +133,9 @@ void BattleKingItem1::Fill(int32_t element, const KingsPlayer& p, bool isCircle,
                 Ext::SetSpriteGray(q, kContestLeft, beaten);
                 Ext::SetSpriteGray(q, kContestRight, beaten);
             }
-            SetShown(q, kBeaten, beaten);
-            SetShown(q, kStillIn, !beaten);
-            SetShown(q, kSupported, isBet == 2);
+            Ext::SetVisiable(q, kBeaten, beaten);
+            Ext::SetVisiable(q, kStillIn, !beaten);
+            Ext::SetVisiable(q, kSupported, isBet == 2);
             if (stage < 1)
                 Ext::SetSpriteGray(q, kIcon, state > 1);
             else
@@ -170,7 +166,8 @@ bool BattleKingItem1::UpdateData(const KingsPlayer& update) {
     if (update->__isset.isBet) {
         if (auto t = RefData())
             if (auto portrait = t->GetEngineElement<PlayerPotoItem>(element, false))
-                if (auto q = portrait->RefData()) SetShown(*q, kSupported, p.get_IsBet() == 2);
+                if (auto q = portrait->RefData())
+                    Ext::SetVisiable(*q, kSupported, p.get_IsBet() == 2);
     }
     return true;
 }

@@ -37,9 +37,6 @@ using engine::Ref;
 using Ext = QXRefDataExtension;
 using Group = std::shared_ptr<msg::AdvanceGroup>;
 
-void SetShown(IQXRefData& t, int32_t id, bool on) {
-    if (auto go = t.GetEngineElementSceneObject(id)) go->SetActive(on);
-}
 void Hint(int32_t text) {
     DialogMgr::Instance().AddHint(ConstDict::Instance().Get(text), 1, 0, true, 2, 0);
 }
@@ -118,8 +115,8 @@ void BattleKingView::_OnAwake() {
                      return nullptr;
                  }));
     if (auto t = RefData()) {
-        SetShown(*t, kPrevious, false);
-        SetShown(*t, kNext, false);
+        Ext::SetVisiable(*t, kPrevious, false);
+        Ext::SetVisiable(*t, kNext, false);
     }
     // Panels that came after the set-up: run the stage flow again with all of them.
     host.Load(*this, kPanelTemplates, [self] {
@@ -210,11 +207,11 @@ void BattleKingView::OnStage(const msg::KingsFightResponse& r) {
     if (!t) return;
     const int32_t g = r.get_GroupPropress();
     if (g == 1) {
-        SetShown(*t, kPrevious, false);
-        SetShown(*t, kNext, schedulePropress > 1);
+        Ext::SetVisiable(*t, kPrevious, false);
+        Ext::SetVisiable(*t, kNext, schedulePropress > 1);
     } else {
-        SetShown(*t, kPrevious, true);
-        SetShown(*t, kNext, g != kLastStage && g < schedulePropress);
+        Ext::SetVisiable(*t, kPrevious, true);
+        Ext::SetVisiable(*t, kNext, g != kLastStage && g < schedulePropress);
     }
     if (auto* panel = host.Show(g)) {
         panel->Init(QXThriftData());
@@ -229,7 +226,7 @@ void BattleKingView::OnStage(const msg::KingsFightResponse& r) {
 void BattleKingView::ShowFormationState(int8_t f) {
     auto t = RefData();
     if (!t) return;
-    SetShown(*t, kStateOpen, f == 0 || f == 1);
+    Ext::SetVisiable(*t, kStateOpen, f == 0 || f == 1);
     using S = QXUITriggerState;
     Ext::SetButtonState(*t, kFirstState, f == 0 ? S::ShowButDisable : f == 1 ? S::Normal : S::Hide);
     Ext::SetButtonState(*t, kSecondState,

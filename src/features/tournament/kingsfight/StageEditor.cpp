@@ -30,8 +30,7 @@ void TextIfAny(IQXRefData* t, int32_t id, const std::string& text) {
     if (t && t->Exist(id)) Ext::SetText(*t, id, text);
 }
 void ShowIfAny(IQXRefData* t, int32_t id, bool on) {
-    if (t && t->Exist(id))
-        if (auto go = t->GetEngineElementSceneObject(id)) go->SetActive(on);
+    if (t) Ext::SetVisiableX(*t, id, on);
 }
 void ShowCountAndPower(IMultiEmbattleEditor& editor, const OrderedMap<int32_t, int32_t>& sites) {
     auto* t = TableOf(editor);

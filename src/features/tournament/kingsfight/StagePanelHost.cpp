@@ -20,9 +20,6 @@ using engine::Ref;
 using Ext = QXRefDataExtension;
 constexpr int32_t kPanelPriority = 50;
 
-void SetShown(IQXRefData& t, int32_t id, bool on) {
-    if (auto go = t.GetEngineElementSceneObject(id)) go->SetActive(on);
-}
 IQXRefData* TableOf(engine::Behaviour& owner) {
     auto* b = dynamic_cast<IQXRefDataBehaviour*>(&owner);
     return b ? b->RefData().Get() : nullptr;
@@ -84,21 +81,21 @@ IBattleKingPanel* StagePanelHost::Show(int32_t stage) {
 
 void StagePanelHost::StartNotice(engine::Behaviour& owner, IQXRefData& t, bool hasCountdown,
                                  int32_t countdown, const std::string& content) {
-    SetShown(t, kCountdownNotice, false);
-    SetShown(t, kCountdown, false);
-    SetShown(t, kNotice, false);
+    Ext::SetVisiable(t, kCountdownNotice, false);
+    Ext::SetVisiable(t, kCountdown, false);
+    Ext::SetVisiable(t, kNotice, false);
     // One tick at a time: a new notice restarts it, never doubles it.
     owner.CancelInvoke(kTick);
     if (hasCountdown && countdown > 0) {
         residueTime = countdown;
         Ext::SetText(t, kCountdownNotice, content);
-        SetShown(t, kCountdownNotice, true);
-        SetShown(t, kCountdown, true);
+        Ext::SetVisiable(t, kCountdownNotice, true);
+        Ext::SetVisiable(t, kCountdown, true);
         Tick(owner, &t);
         owner.InvokeRepeating(kTick, 1.f, 1.f);
     } else {
         Ext::SetText(t, kNotice, content);
-        SetShown(t, kNotice, true);
+        Ext::SetVisiable(t, kNotice, true);
     }
 }
 

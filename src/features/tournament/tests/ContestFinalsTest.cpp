@@ -53,14 +53,9 @@ class ContestFinalsTest : public TournamentFixture {
     void OpenFinals() {
         RequestFactory::SendQX8_CrossServiceFightRequest(View::Stage, nullptr, 0, 0, 0, 0, 0, 0, 0);
         Serve();
-        ASSERT_TRUE(::qx::testing::StepUntil(
-            [&] {
-                view = SceneMgr::Instance().Contain(View::SceneId)
-                           ? SceneMgr::Instance().Get<View>(View::SceneId)
-                           : Ref<View>();
-                return view && view->host.panels.size() == 5;
-            },
-            90, scenetest::kFrame));
+        view = WaitFor<View>(
+            View::SceneId, [](View& v) { return v.host.panels.size() == 5; }, 90);
+        ASSERT_TRUE(view);
         Frames(3);
         Serve();
     }
@@ -164,16 +159,10 @@ TEST_F(ContestFinalsTest, AMatchOpensItsDetailsWithTheFightAndSupportReachesTheP
     ASSERT_EQ(Kinds(served), std::vector<int32_t>{View::Details});
     EXPECT_EQ(view->_reponse->get_FightId(),
               TournamentWorld::kFightIdBase + cell->p1->get_Against_id());
-    Ref<BattleKingVsDetailView> details;
-    ASSERT_TRUE(::qx::testing::StepUntil(
-        [&] {
-            details = SceneMgr::Instance().Contain(BattleKingVsDetailView::SceneId)
-                          ? SceneMgr::Instance().Get<BattleKingVsDetailView>(
-                                BattleKingVsDetailView::SceneId)
-                          : Ref<BattleKingVsDetailView>();
-            return details && details->vsItems.size() == 2;
-        },
-        60, scenetest::kFrame));
+    auto details = WaitFor<BattleKingVsDetailView>(
+        BattleKingVsDetailView::SceneId,
+        [](BattleKingVsDetailView& v) { return v.vsItems.size() == 2; });
+    ASSERT_TRUE(details);
     served.clear();
     details->vsItems[0]->OnFunction();
     Serve();
@@ -194,9 +183,8 @@ TEST_F(ContestFinalsTest, AMatchOpensItsDetailsWithTheFightAndSupportReachesTheP
     served.clear();
     Press(View::Awards);
     EXPECT_EQ(Kinds(served), std::vector<int32_t>{View::AwardsAndNotes});
-    EXPECT_TRUE(::qx::testing::StepUntil(
-        [&] { return SceneMgr::Instance().Contain(BattleKingDetailView::SceneId); }, 60,
-        scenetest::kFrame));
+    EXPECT_TRUE(WaitFor<BattleKingDetailView>(BattleKingDetailView::SceneId,
+                                              [](BattleKingDetailView&) { return true; }));
 }
 
 TEST_F(ContestFinalsTest, TheFinalsFormationsLockTheStagesPlayedAndSaveForTheStageReached) {

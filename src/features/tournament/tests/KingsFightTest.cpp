@@ -220,16 +220,10 @@ TEST_F(KingsFightTest, AMatchOpensItsDetailsAndSupportGoesToOneSideOnly) {
     cell->OnFunction();
     Serve();
     ASSERT_EQ(served, std::vector<int>{View::Details});
-    Ref<BattleKingVsDetailView> details;
-    ASSERT_TRUE(::qx::testing::StepUntil(
-        [&] {
-            details = SceneMgr::Instance().Contain(BattleKingVsDetailView::SceneId)
-                          ? SceneMgr::Instance().Get<BattleKingVsDetailView>(
-                                BattleKingVsDetailView::SceneId)
-                          : Ref<BattleKingVsDetailView>();
-            return details && details->vsItems.size() == 2;
-        },
-        60, scenetest::kFrame));
+    auto details = WaitFor<BattleKingVsDetailView>(
+        BattleKingVsDetailView::SceneId,
+        [](BattleKingVsDetailView& v) { return v.vsItems.size() == 2; });
+    ASSERT_TRUE(details);
     Frames(10);
     auto& left = *details->vsItems[0];
     auto& right = *details->vsItems[1];

@@ -23,6 +23,7 @@
 #include "testing/devserver/TournamentWorld.h"
 #include "testing/feed/ResponseFeed.h"
 #include "testing/feed/RouteFeed.h"
+#include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/toolkit/item/ItemData6.h"
 
@@ -77,6 +78,19 @@ class TournamentFixture : public shell::test::ContentScreenFixture {
         ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
         Frames(3);
         return got;
+    }
+    // The screen `id` once it is open and `ready` holds for it; none when that never comes.
+    template <class View, class Ready>
+    static engine::Ref<View> WaitFor(int32_t id, Ready ready, int frames = 60) {
+        engine::Ref<View> got;
+        ::qx::testing::StepUntil(
+            [&] {
+                auto& stack = SceneMgr::Instance();
+                got = stack.Contain(id) ? stack.Get<View>(id) : engine::Ref<View>();
+                return got && ready(*got);
+            },
+            frames, scenetest::kFrame);
+        return got && ready(*got) ? got : engine::Ref<View>();
     }
     static std::vector<Sent> Requests() { return Described(feed::TakeRequests()); }
     static std::vector<Sent> Described(const std::vector<RequestWrapperPtr>& sent) {
