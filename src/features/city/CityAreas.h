@@ -12,7 +12,7 @@ void Register();
 }  // namespace map
 
 namespace alliance {
-// The alliance manager (IAllyManager, response 322).
+// The alliance manager (IAllyManager, response 322), its screens and dialogs.
 void Register();
 }  // namespace alliance
 

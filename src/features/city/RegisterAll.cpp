@@ -1,5 +1,7 @@
 #include "features/city/CityAreas.h"
+#include "features/city/alliance/AdvanceAllyView.h"
 #include "features/city/alliance/AllyManager.h"
+#include "features/city/alliance/AllyViews.h"
 #include "features/city/alliance/DialogView.h"
 #include "features/city/alliance/FindPlayerView.h"
 #include "features/city/levelmap/MainLevelView.h"
@@ -34,6 +36,8 @@ void Register() {
     RegisterAllyManager();
     RegisterFindPlayer();
     RegisterDialogView();
+    RegisterAdvanceAllyView();
+    RegisterAllyViews();
 }
 }  // namespace alliance
 
