@@ -13,6 +13,7 @@
 #include "features/city/map/DungeonCityLevelItem.h"
 #include "features/city/map/DungeonCityView.h"
 #include "features/city/map/MultipleCityComponents.h"
+#include "features/city/pages/DungeonCityListItems.h"
 #include "features/city/pages/DungeonCityMessageBoardView.h"
 #include "features/city/pages/DungeonCityTradeView.h"
 
@@ -45,6 +46,7 @@ namespace pages {
 void Register() {
     RegisterMessageBoard();
     RegisterTradeView();
+    RegisterListItems();
 }
 }  // namespace pages
 
