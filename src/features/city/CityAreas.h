@@ -26,4 +26,9 @@ namespace levelmap {
 void Register();
 }  // namespace levelmap
 
+namespace activities {
+// The city's group activities: the barbarian camp and the invasion's story dialog.
+void Register();
+}  // namespace activities
+
 }  // namespace qx::features::city

@@ -1,4 +1,5 @@
 #include "features/city/CityAreas.h"
+#include "features/city/activities/BarbarianInvade.h"
 #include "features/city/alliance/AdvanceAllyView.h"
 #include "features/city/alliance/AllyManager.h"
 #include "features/city/alliance/AllyViews.h"
@@ -54,11 +55,16 @@ namespace levelmap {
 void Register() { RegisterLevelMap(); }
 }  // namespace levelmap
 
+namespace activities {
+void Register() { RegisterBarbarians(); }
+}  // namespace activities
+
 void RegisterAll() {
     map::Register();
     alliance::Register();
     pages::Register();
     levelmap::Register();
+    activities::Register();
 }
 
 }  // namespace qx::features::city

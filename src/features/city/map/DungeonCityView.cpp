@@ -10,6 +10,7 @@
 #include "data/ThriftDataManager.h"
 #include "dispatch/ResponseCacheMgr.h"
 #include "engine/ComponentTypes.h"
+#include "features/city/activities/BarbarianInvade.h"
 #include "features/city/map/DungeonCityBuildingView.h"
 #include "features/city/map/DungeonCityCtrl.h"
 #include "features/city/map/MultipleCityComponents.h"
@@ -18,6 +19,7 @@
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
+#include "protocol/QX8_ClanFightBarbariansResponse.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonPathResponse.h"
 #include "protocol/QX8_TradeCaravanResponse.h"
@@ -29,6 +31,7 @@
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
@@ -162,6 +165,64 @@ void DungeonCityView::OnFunction(int32_t keyCode) {
     }
 }
 
+// ---- the barbarian camp
+
+OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
+    auto r =
+        input ? input->GetParam<std::shared_ptr<msg::QX8_ClanFightBarbariansResponse>>(0) : nullptr;
+    if (!r) return nullptr;
+    barbarians_ = r;
+    if (camp_ || !r->get_AttackInfo()) {
+        ApplyBarbarians();
+        return nullptr;
+    }
+    if (loadingCamp_) return nullptr;
+    auto table = RefData();
+    auto mount = table ? table->GetEngineElementTransform(kPieces) : Ref<engine::Transform>();
+    if (!mount) return nullptr;
+    loadingCamp_ = true;
+    Ref<DungeonCityView> self(this);
+    Utils::LoadComponent<BarbarianBuilding>(
+        BarbarianBuilding::TemplateId, mount,
+        [self](const Ref<BarbarianBuilding>& camp) {
+            if (!self) return;
+            self->loadingCamp_ = false;
+            self->camp_ = camp;
+            self->ApplyBarbarians();
+        },
+        QXLResType::TemplateUIComponent, {},
+        [self] {
+            if (self) self->loadingCamp_ = false;
+        });
+    return nullptr;
+}
+
+void DungeonCityView::ApplyBarbarians() {
+    const auto r = barbarians_;
+    if (!r || !camp_) return;
+    auto& camp = *camp_;
+    const int32_t region = dungeonId;
+    if (const auto& attack = r->get_AttackInfo()) {
+        camp.gameObject().SetActive(true);
+        const int32_t instance = attack->get_InstanceId();
+        camp.OpertionCallBack = [region, instance](int32_t code) {
+            // The count-down's end (code 0) asks the invasion state again.
+            RequestFactory::SendQX8_ClanFightBarbariansRequest(
+                static_cast<int8_t>(code), region, code == 1 ? instance : 0, nullptr, 0, 0);
+        };
+        camp.Init(attack, r->get_Countdown());
+    } else if (r->get_AttackAward()) {
+        camp.gameObject().SetActive(true);
+        camp.DestroyState();
+        camp.OpertionCallBack = [region](int32_t code) {
+            RequestFactory::SendQX8_ClanFightBarbariansRequest(static_cast<int8_t>(code), region, 0,
+                                                               nullptr, 0, 0);
+        };
+    } else {
+        camp.gameObject().SetActive(false);
+    }
+}
+
 // ---- life cycle
 
 std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
@@ -177,6 +238,8 @@ std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
          GameEventHandler::Bind<&DungeonCityView::TheFirstTimeAlignment>(this, token)},
         {GameEventConst::DUNGEON_CITY_VIEW_BUILD,
          GameEventHandler::Bind<&DungeonCityView::DungeonCityViewBuildData>(this, token)},
+        {GameEventConst::BARBARIAN_INIT,
+         GameEventHandler::Bind<&DungeonCityView::BarbarianInit>(this, token)},
     };
 }
 

@@ -29,7 +29,13 @@ namespace qx::shell::mainui {
 class QXMainUI;
 }
 
+namespace com::tolvo::messages {
+class QX8_ClanFightBarbariansResponse;
+}  // namespace com::tolvo::messages
+
 namespace qx::features::city {
+
+class BarbarianBuilding;
 
 class MultipleCityComponent1;
 class MultipleCityComponent2;
@@ -142,6 +148,9 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     OutPtr TheFirstTimeAlignment(const InputPtr& input);
     // A building function's answer (349) for a building on the map.
     OutPtr DungeonCityViewBuildData(const InputPtr& input);
+    // The invasion data (386 kind 0): the barbarian camp on the map, loaded the first time.
+    OutPtr BarbarianInit(const InputPtr& input);
+    engine::Ref<BarbarianBuilding> Camp() const { return camp_; }
 
     void _OnForceground(bool topViewerIsfullScreen) override;
 
@@ -235,6 +244,10 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void Location();
     std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
 
+    void ApplyBarbarians();
+    engine::Ref<BarbarianBuilding> camp_;
+    std::shared_ptr<com::tolvo::messages::QX8_ClanFightBarbariansResponse> barbarians_;
+    bool loadingCamp_ = false;
     int32_t dungeonId = 0;
     int32_t loadedDungeonId = 0;
     std::string dungeonName;
