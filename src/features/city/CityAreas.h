@@ -27,7 +27,8 @@ void Register();
 }  // namespace levelmap
 
 namespace activities {
-// The city's group activities: the barbarian camp and the invasion's story dialog.
+// The city's group activities: the barbarian camp and story dialog, the bandits' marker and
+// screen.
 void Register();
 }  // namespace activities
 

@@ -1,5 +1,6 @@
 #include "features/city/CityAreas.h"
 #include "features/city/activities/BarbarianInvade.h"
+#include "features/city/activities/ExterminateBandit.h"
 #include "features/city/alliance/AdvanceAllyView.h"
 #include "features/city/alliance/AllyManager.h"
 #include "features/city/alliance/AllyViews.h"
@@ -56,7 +57,10 @@ void Register() { RegisterLevelMap(); }
 }  // namespace levelmap
 
 namespace activities {
-void Register() { RegisterBarbarians(); }
+void Register() {
+    RegisterBarbarians();
+    RegisterBandits();
+}
 }  // namespace activities
 
 void RegisterAll() {

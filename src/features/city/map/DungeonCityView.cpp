@@ -11,6 +11,7 @@
 #include "dispatch/ResponseCacheMgr.h"
 #include "engine/ComponentTypes.h"
 #include "features/city/activities/BarbarianInvade.h"
+#include "features/city/activities/ExterminateBandit.h"
 #include "features/city/map/DungeonCityBuildingView.h"
 #include "features/city/map/DungeonCityCtrl.h"
 #include "features/city/map/MultipleCityComponents.h"
@@ -18,6 +19,7 @@
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "protocol/QX8_AnnihilateRobberResponse.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_ClanFightBarbariansResponse.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
@@ -223,6 +225,54 @@ void DungeonCityView::ApplyBarbarians() {
     }
 }
 
+// ---- the bandits' marker
+
+OutPtr DungeonCityView::ExterminateBanditInit(const InputPtr& input) {
+    auto r =
+        input ? input->GetParam<std::shared_ptr<msg::QX8_AnnihilateRobberResponse>>(0) : nullptr;
+    if (!r) return nullptr;
+    banditInfo_ = r;
+    if (bandits_) {
+        ApplyBandits();
+        return nullptr;
+    }
+    if (loadingBandits_) return nullptr;
+    auto table = RefData();
+    auto mount = table ? table->GetEngineElementTransform(kPieces) : Ref<engine::Transform>();
+    if (!mount) return nullptr;
+    loadingBandits_ = true;
+    Ref<DungeonCityView> self(this);
+    Utils::LoadComponent<ExterminateBanditBuilding>(
+        ExterminateBanditBuilding::TemplateId, mount,
+        [self](const Ref<ExterminateBanditBuilding>& marker) {
+            if (!self) return;
+            self->loadingBandits_ = false;
+            self->bandits_ = marker;
+            self->ApplyBandits();
+        },
+        QXLResType::TemplateUIComponent, {},
+        [self] {
+            if (self) self->loadingBandits_ = false;
+        });
+    return nullptr;
+}
+
+void DungeonCityView::ApplyBandits() {
+    const auto r = banditInfo_;
+    if (!r || !bandits_) return;
+    auto& marker = *bandits_;
+    const bool shown = r->__isset.countDown && r->get_CountDown() > 0;
+    marker.gameObject().SetActive(shown);
+    if (!shown) return;
+    const int32_t region = dungeonId;
+    marker.TickTimeInvoke = [region] {
+        RequestFactory::SendQX8_AnnihilateRobberRequest(0, region, 0, 0);
+    };
+    marker.SetTickTime(r->get_CountDown());
+    marker.ShowFightIcon(r->get_IsFight());
+    marker.ShowAwardIcon(r->get_IsAward());
+}
+
 // ---- life cycle
 
 std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
@@ -240,6 +290,8 @@ std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
          GameEventHandler::Bind<&DungeonCityView::DungeonCityViewBuildData>(this, token)},
         {GameEventConst::BARBARIAN_INIT,
          GameEventHandler::Bind<&DungeonCityView::BarbarianInit>(this, token)},
+        {GameEventConst::EXTERMINATEBANDIT_INIT,
+         GameEventHandler::Bind<&DungeonCityView::ExterminateBanditInit>(this, token)},
     };
 }
 

@@ -30,12 +30,14 @@ class QXMainUI;
 }
 
 namespace com::tolvo::messages {
+class QX8_AnnihilateRobberResponse;
 class QX8_ClanFightBarbariansResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::features::city {
 
 class BarbarianBuilding;
+class ExterminateBanditBuilding;
 
 class MultipleCityComponent1;
 class MultipleCityComponent2;
@@ -151,6 +153,9 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // The invasion data (386 kind 0): the barbarian camp on the map, loaded the first time.
     OutPtr BarbarianInit(const InputPtr& input);
     engine::Ref<BarbarianBuilding> Camp() const { return camp_; }
+    // The bandits' summary (393 kind 0): their marker on the map, loaded the first time.
+    OutPtr ExterminateBanditInit(const InputPtr& input);
+    engine::Ref<ExterminateBanditBuilding> BanditMarker() const { return bandits_; }
 
     void _OnForceground(bool topViewerIsfullScreen) override;
 
@@ -248,6 +253,10 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     engine::Ref<BarbarianBuilding> camp_;
     std::shared_ptr<com::tolvo::messages::QX8_ClanFightBarbariansResponse> barbarians_;
     bool loadingCamp_ = false;
+    void ApplyBandits();
+    engine::Ref<ExterminateBanditBuilding> bandits_;
+    std::shared_ptr<com::tolvo::messages::QX8_AnnihilateRobberResponse> banditInfo_;
+    bool loadingBandits_ = false;
     int32_t dungeonId = 0;
     int32_t loadedDungeonId = 0;
     std::string dungeonName;
