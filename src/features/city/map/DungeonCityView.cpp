@@ -174,10 +174,8 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
         input ? input->GetParam<std::shared_ptr<msg::QX8_ClanFightBarbariansResponse>>(0) : nullptr;
     if (!r) return nullptr;
     barbarians_ = r;
-    if (camp_ || !r->get_AttackInfo()) {
-        ApplyBarbarians();
-        return nullptr;
-    }
+    ApplyBarbarians();
+    if (camp_ || !r->get_AttackInfo()) return nullptr;
     if (loadingCamp_) return nullptr;
     auto table = RefData();
     auto mount = table ? table->GetEngineElementTransform(kPieces) : Ref<engine::Transform>();
@@ -190,7 +188,7 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
             if (!self) return;
             self->loadingCamp_ = false;
             self->camp_ = camp;
-            self->ApplyBarbarians();
+            self->ApplyCamp();
         },
         QXLResType::TemplateUIComponent, {},
         [self] {
@@ -200,6 +198,23 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
 }
 
 void DungeonCityView::ApplyBarbarians() {
+    const auto r = barbarians_;
+    if (!r) return;
+    // The region panel's line: the invasion's count-down (the camp asks again at its end), or
+    // the defence text while one of the player's buildings is besieged.
+    if (panel1_) {
+        auto& dict = ConstDict::Instance();
+        if (r->get_AttackInfo() && r->get_Countdown() > 0)
+            panel1_->ShowBarbarianTip(r->get_Countdown(), dict.Get(kBarbarianPrefix), nullptr);
+        else if (r->get_DefensiveInfo())
+            panel1_->ShowBarbarianTip(dict.Get(kDefenceText));
+        else
+            panel1_->HideBarbarinaTip();
+    }
+    ApplyCamp();
+}
+
+void DungeonCityView::ApplyCamp() {
     const auto r = barbarians_;
     if (!r || !camp_) return;
     auto& camp = *camp_;

@@ -75,6 +75,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // Constants.
     static constexpr int32_t kRegionNames = 20401, kMapTypes = 20402, kLeaderSuffix = 6001;
     static constexpr int32_t kGoto104 = 9001, kGoto106 = 9002, kGoto107 = 9003;
+    static constexpr int32_t kBarbarianPrefix = 6212, kDefenceText = 6213;
     static constexpr float kFocusDelay = 0.35f;
     static constexpr int32_t kTilePriority = 100, kPiecePriority = 50;
 
@@ -250,6 +251,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
 
     void ApplyBarbarians();
+    void ApplyCamp();
     engine::Ref<BarbarianBuilding> camp_;
     std::shared_ptr<com::tolvo::messages::QX8_ClanFightBarbariansResponse> barbarians_;
     bool loadingCamp_ = false;
