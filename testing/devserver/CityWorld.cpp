@@ -275,12 +275,13 @@ CityWorld::Board& CityWorld::BoardOf(const std::string& role) {
 bool CityWorld::OnAlly(const std::string& role, const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_DungeonAllyRequest>(request);
     if (!asked) return false;
-    constexpr int8_t kLogs = 9, kThanks = 10, kChat = 14, kRead = 15;
+    constexpr int8_t kState = 0, kSetMessage = 4, kLogs = 9, kThanks = 10, kChat = 14, kRead = 15;
     std::lock_guard g(lock_);
     auto& board = BoardOf(role);
     const int8_t kind = asked->get_ReqType();
     if (asked->get_Dungeon_id() != kRegion &&
-        (kind == kLogs || kind == kThanks || kind == kChat || kind == kRead)) {
+        (kind == kState || kind == kSetMessage || kind == kLogs || kind == kThanks ||
+         kind == kChat || kind == kRead)) {
         reply({WarningRecord("That region has no alliance here.")});
         return true;
     }
@@ -288,6 +289,34 @@ bool CityWorld::OnAlly(const std::string& role, const ParsedRequest& request, co
     answer.set_RespType(kind);
     answer.set_Dungeon_id(kRegion);
     switch (kind) {
+        case kState: {
+            // The captain and the cached allies: the member panel pads the free place itself.
+            auto captain = std::make_shared<msg::QX8_DungeonAllyUserResponse>();
+            captain->set_User_id(LoginRoad::kUserId);
+            captain->set_User_name(std::string("Captain"));
+            captain->set_Dungeon_id(kRegion);
+            captain->set_City_index(1);
+            captain->set_Level(42);
+            captain->set_Online_state(1);
+            auto users =
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>>(
+                    std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>{captain});
+            if (const auto& cached = board->get_UserListResponse())
+                for (const auto& u : *cached) users->push_back(u);
+            answer.set_UserListResponse(users);
+            answer.set_Ally_msg(allyMessages_.try_emplace(role, "Hold the fords.").first->second);
+            break;
+        }
+        case kSetMessage: {
+            const std::string text = asked->get_Ally_msg().value_or(std::string());
+            if (text.empty()) {
+                reply({WarningRecord("An empty message is not kept.")});
+                return true;
+            }
+            allyMessages_[role] = text;
+            answer.set_Ally_msg(text);
+            break;
+        }
         case kLogs:
             answer = *board;
             break;

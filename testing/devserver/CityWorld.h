@@ -80,6 +80,7 @@ class CityWorld final : public FeatureWorld {
     std::map<std::string, int32_t> cleared_;
     std::map<std::string, Region> roles_;
     std::map<std::string, Board> boards_;
+    std::map<std::string, std::string> allyMessages_;
     std::map<std::string, Tree> trees_;
     std::vector<int32_t> kinds_;
 };

@@ -12,7 +12,7 @@ void Register();
 }  // namespace map
 
 namespace alliance {
-// The alliance manager (IAllyManager, response 322).
+// The alliance manager (IAllyManager, response 322), its screens and dialogs.
 void Register();
 }  // namespace alliance
 
@@ -25,5 +25,11 @@ namespace levelmap {
 // The level map 68040 and its level points.
 void Register();
 }  // namespace levelmap
+
+namespace activities {
+// The city's group activities: the barbarian camp and story dialog, the bandits' marker and
+// screen.
+void Register();
+}  // namespace activities
 
 }  // namespace qx::features::city

@@ -1,5 +1,9 @@
 #include "features/city/CityAreas.h"
+#include "features/city/activities/BarbarianInvade.h"
+#include "features/city/activities/ExterminateBandit.h"
+#include "features/city/alliance/AdvanceAllyView.h"
 #include "features/city/alliance/AllyManager.h"
+#include "features/city/alliance/AllyViews.h"
 #include "features/city/alliance/DialogView.h"
 #include "features/city/alliance/FindPlayerView.h"
 #include "features/city/levelmap/MainLevelView.h"
@@ -11,6 +15,7 @@
 #include "features/city/map/DungeonCityLevelItem.h"
 #include "features/city/map/DungeonCityView.h"
 #include "features/city/map/MultipleCityComponents.h"
+#include "features/city/pages/DungeonCityListItems.h"
 #include "features/city/pages/DungeonCityMessageBoardView.h"
 #include "features/city/pages/DungeonCityTradeView.h"
 
@@ -34,6 +39,8 @@ void Register() {
     RegisterAllyManager();
     RegisterFindPlayer();
     RegisterDialogView();
+    RegisterAdvanceAllyView();
+    RegisterAllyViews();
 }
 }  // namespace alliance
 
@@ -41,6 +48,7 @@ namespace pages {
 void Register() {
     RegisterMessageBoard();
     RegisterTradeView();
+    RegisterListItems();
 }
 }  // namespace pages
 
@@ -48,11 +56,19 @@ namespace levelmap {
 void Register() { RegisterLevelMap(); }
 }  // namespace levelmap
 
+namespace activities {
+void Register() {
+    RegisterBarbarians();
+    RegisterBandits();
+}
+}  // namespace activities
+
 void RegisterAll() {
     map::Register();
     alliance::Register();
     pages::Register();
     levelmap::Register();
+    activities::Register();
 }
 
 }  // namespace qx::features::city

@@ -10,6 +10,8 @@
 #include "data/ThriftDataManager.h"
 #include "dispatch/ResponseCacheMgr.h"
 #include "engine/ComponentTypes.h"
+#include "features/city/activities/BarbarianInvade.h"
+#include "features/city/activities/ExterminateBandit.h"
 #include "features/city/map/DungeonCityBuildingView.h"
 #include "features/city/map/DungeonCityCtrl.h"
 #include "features/city/map/MultipleCityComponents.h"
@@ -17,7 +19,9 @@
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "protocol/QX8_AnnihilateRobberResponse.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
+#include "protocol/QX8_ClanFightBarbariansResponse.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonPathResponse.h"
 #include "protocol/QX8_TradeCaravanResponse.h"
@@ -29,6 +33,7 @@
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
@@ -162,6 +167,127 @@ void DungeonCityView::OnFunction(int32_t keyCode) {
     }
 }
 
+// ---- the barbarian camp
+
+OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
+    auto r =
+        input ? input->GetParam<std::shared_ptr<msg::QX8_ClanFightBarbariansResponse>>(0) : nullptr;
+    if (!r) return nullptr;
+    barbarians_ = r;
+    ApplyBarbarians();
+    if (camp_ || !r->get_AttackInfo()) return nullptr;
+    if (loadingCamp_) return nullptr;
+    auto table = RefData();
+    auto mount = table ? table->GetEngineElementTransform(kPieces) : Ref<engine::Transform>();
+    if (!mount) return nullptr;
+    loadingCamp_ = true;
+    Ref<DungeonCityView> self(this);
+    Utils::LoadComponent<BarbarianBuilding>(
+        BarbarianBuilding::TemplateId, mount,
+        [self](const Ref<BarbarianBuilding>& camp) {
+            if (!self) return;
+            self->loadingCamp_ = false;
+            self->camp_ = camp;
+            self->ApplyCamp();
+        },
+        QXLResType::TemplateUIComponent, {},
+        [self] {
+            if (self) self->loadingCamp_ = false;
+        });
+    return nullptr;
+}
+
+void DungeonCityView::ApplyBarbarians() {
+    const auto r = barbarians_;
+    if (!r) return;
+    // The region panel's line: the invasion's count-down (the camp asks again at its end), or
+    // the defence text while one of the player's buildings is besieged.
+    if (panel1_) {
+        auto& dict = ConstDict::Instance();
+        if (r->get_AttackInfo() && r->get_Countdown() > 0)
+            panel1_->ShowBarbarianTip(r->get_Countdown(), dict.Get(kBarbarianPrefix), nullptr);
+        else if (r->get_DefensiveInfo())
+            panel1_->ShowBarbarianTip(dict.Get(kDefenceText));
+        else
+            panel1_->HideBarbarinaTip();
+    }
+    ApplyCamp();
+}
+
+void DungeonCityView::ApplyCamp() {
+    const auto r = barbarians_;
+    if (!r || !camp_) return;
+    auto& camp = *camp_;
+    const int32_t region = dungeonId;
+    if (const auto& attack = r->get_AttackInfo()) {
+        camp.gameObject().SetActive(true);
+        const int32_t instance = attack->get_InstanceId();
+        camp.OpertionCallBack = [region, instance](int32_t code) {
+            // The count-down's end (code 0) asks the invasion state again.
+            RequestFactory::SendQX8_ClanFightBarbariansRequest(
+                static_cast<int8_t>(code), region, code == 1 ? instance : 0, nullptr, 0, 0);
+        };
+        camp.Init(attack, r->get_Countdown());
+    } else if (r->get_AttackAward()) {
+        camp.gameObject().SetActive(true);
+        camp.DestroyState();
+        camp.OpertionCallBack = [region](int32_t code) {
+            RequestFactory::SendQX8_ClanFightBarbariansRequest(static_cast<int8_t>(code), region, 0,
+                                                               nullptr, 0, 0);
+        };
+    } else {
+        camp.gameObject().SetActive(false);
+    }
+}
+
+// ---- the bandits' marker
+
+OutPtr DungeonCityView::ExterminateBanditInit(const InputPtr& input) {
+    auto r =
+        input ? input->GetParam<std::shared_ptr<msg::QX8_AnnihilateRobberResponse>>(0) : nullptr;
+    if (!r) return nullptr;
+    banditInfo_ = r;
+    if (bandits_) {
+        ApplyBandits();
+        return nullptr;
+    }
+    if (loadingBandits_) return nullptr;
+    auto table = RefData();
+    auto mount = table ? table->GetEngineElementTransform(kPieces) : Ref<engine::Transform>();
+    if (!mount) return nullptr;
+    loadingBandits_ = true;
+    Ref<DungeonCityView> self(this);
+    Utils::LoadComponent<ExterminateBanditBuilding>(
+        ExterminateBanditBuilding::TemplateId, mount,
+        [self](const Ref<ExterminateBanditBuilding>& marker) {
+            if (!self) return;
+            self->loadingBandits_ = false;
+            self->bandits_ = marker;
+            self->ApplyBandits();
+        },
+        QXLResType::TemplateUIComponent, {},
+        [self] {
+            if (self) self->loadingBandits_ = false;
+        });
+    return nullptr;
+}
+
+void DungeonCityView::ApplyBandits() {
+    const auto r = banditInfo_;
+    if (!r || !bandits_) return;
+    auto& marker = *bandits_;
+    const bool shown = r->__isset.countDown && r->get_CountDown() > 0;
+    marker.gameObject().SetActive(shown);
+    if (!shown) return;
+    const int32_t region = dungeonId;
+    marker.TickTimeInvoke = [region] {
+        RequestFactory::SendQX8_AnnihilateRobberRequest(0, region, 0, 0);
+    };
+    marker.SetTickTime(r->get_CountDown());
+    marker.ShowFightIcon(r->get_IsFight());
+    marker.ShowAwardIcon(r->get_IsAward());
+}
+
 // ---- life cycle
 
 std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
@@ -177,6 +303,10 @@ std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
          GameEventHandler::Bind<&DungeonCityView::TheFirstTimeAlignment>(this, token)},
         {GameEventConst::DUNGEON_CITY_VIEW_BUILD,
          GameEventHandler::Bind<&DungeonCityView::DungeonCityViewBuildData>(this, token)},
+        {GameEventConst::BARBARIAN_INIT,
+         GameEventHandler::Bind<&DungeonCityView::BarbarianInit>(this, token)},
+        {GameEventConst::EXTERMINATEBANDIT_INIT,
+         GameEventHandler::Bind<&DungeonCityView::ExterminateBanditInit>(this, token)},
     };
 }
 

@@ -29,7 +29,15 @@ namespace qx::shell::mainui {
 class QXMainUI;
 }
 
+namespace com::tolvo::messages {
+class QX8_AnnihilateRobberResponse;
+class QX8_ClanFightBarbariansResponse;
+}  // namespace com::tolvo::messages
+
 namespace qx::features::city {
+
+class BarbarianBuilding;
+class ExterminateBanditBuilding;
 
 class MultipleCityComponent1;
 class MultipleCityComponent2;
@@ -67,6 +75,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // Constants.
     static constexpr int32_t kRegionNames = 20401, kMapTypes = 20402, kLeaderSuffix = 6001;
     static constexpr int32_t kGoto104 = 9001, kGoto106 = 9002, kGoto107 = 9003;
+    static constexpr int32_t kBarbarianPrefix = 6212, kDefenceText = 6213;
     static constexpr float kFocusDelay = 0.35f;
     static constexpr int32_t kTilePriority = 100, kPiecePriority = 50;
 
@@ -142,6 +151,12 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     OutPtr TheFirstTimeAlignment(const InputPtr& input);
     // A building function's answer (349) for a building on the map.
     OutPtr DungeonCityViewBuildData(const InputPtr& input);
+    // The invasion data (386 kind 0): the barbarian camp on the map, loaded the first time.
+    OutPtr BarbarianInit(const InputPtr& input);
+    engine::Ref<BarbarianBuilding> Camp() const { return camp_; }
+    // The bandits' summary (393 kind 0): their marker on the map, loaded the first time.
+    OutPtr ExterminateBanditInit(const InputPtr& input);
+    engine::Ref<ExterminateBanditBuilding> BanditMarker() const { return bandits_; }
 
     void _OnForceground(bool topViewerIsfullScreen) override;
 
@@ -235,6 +250,15 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void Location();
     std::vector<std::pair<int32_t, GameEventHandler>> Handlers();
 
+    void ApplyBarbarians();
+    void ApplyCamp();
+    engine::Ref<BarbarianBuilding> camp_;
+    std::shared_ptr<com::tolvo::messages::QX8_ClanFightBarbariansResponse> barbarians_;
+    bool loadingCamp_ = false;
+    void ApplyBandits();
+    engine::Ref<ExterminateBanditBuilding> bandits_;
+    std::shared_ptr<com::tolvo::messages::QX8_AnnihilateRobberResponse> banditInfo_;
+    bool loadingBandits_ = false;
     int32_t dungeonId = 0;
     int32_t loadedDungeonId = 0;
     std::string dungeonName;

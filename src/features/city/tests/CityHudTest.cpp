@@ -9,10 +9,13 @@
 #include "features/city/tests/CityFixture.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
+#include "protocol/QX8_ClanFightBarbariansInfo.h"
+#include "protocol/QX8_ClanFightBarbariansResponse.h"
 #include "shell/mainui/QXMainUI.h"
 #include "shell/mainui/QXMapType.h"
 #include "ui/framework/NoticeOverlay.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Events.h"
 #include "widgets/Label.h"
 
@@ -241,6 +244,46 @@ TEST_F(CityHudTest, TheSingleCityPanelHidesOverAMultiCityRegionAndLeadsBackToOne
     const auto sent = Sent();
     EXPECT_NE(std::find(sent.begin(), sent.end(), Pair{158, View::kOpenCity}), sent.end());
     EXPECT_EQ(reopened->DungeonId(), kRegion);
+}
+
+}  // namespace
+}  // namespace qx::features::city::test
+
+namespace qx::features::city::test {
+namespace {
+
+// The region panel's invasion line follows the invasion data the city map gets.
+TEST_F(CityHudTest, TheRegionPanelTellsTheInvasionCountDownOrTheSiege) {
+    auto hud = Hud();
+    ASSERT_TRUE(hud);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->MountPanels(*hud, kRegion);
+    Frames(3);
+    auto panel1 = view->Panel1();
+    ASSERT_TRUE(panel1);
+    auto line = [&] {
+        return QXRefDataExtension::GetText(*panel1->RefData(), MultipleCityComponent1::kBarbarian);
+    };
+    auto raise = [](const std::shared_ptr<msg::QX8_ClanFightBarbariansResponse>& r) {
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::BARBARIAN_INIT,
+            std::make_shared<InputEventParam>(std::vector<std::any>{r}));
+    };
+    auto attack = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+    attack->set_AttackInfo(std::make_shared<msg::QX8_ClanFightBarbariansInfo>());
+    attack->set_Countdown(5);
+    raise(attack);
+    EXPECT_EQ(line(), ConstDict::Instance().Get(View::kBarbarianPrefix) +
+                          Utils::GetTimeHHMMSS(5, true, 1, false));
+    auto siege = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+    siege->set_DefensiveInfo(std::make_shared<msg::QX8_ClanFightBarbariansInfo>());
+    raise(siege);
+    EXPECT_EQ(line(), ConstDict::Instance().Get(View::kDefenceText));
+    raise(std::make_shared<msg::QX8_ClanFightBarbariansResponse>());
+    EXPECT_EQ(line(), "");
+    ::qx::testing::StepSeconds(2, scenetest::kFrame);
+    EXPECT_EQ(line(), "") << "the count-down stopped with the line";
 }
 
 }  // namespace

@@ -1,0 +1,238 @@
+#include <string>
+#include <vector>
+
+#include "engine/Template.h"
+#include "features/city/activities/BarbarianInvade.h"
+#include "features/city/tests/CityFixture.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_ClanFightBarbariansInfo.h"
+#include "protocol/QX8_ClanFightBarbariansRequest.h"
+#include "protocol/QX8_ClanFightBarbariansResponse.h"
+#include "protocol/QX8_DungeonAllyUserResponse.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/QXPlayerCard.h"
+#include "ui/toolkit/utils/Utils.h"
+
+namespace qx::features::city::test {
+namespace {
+
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using Camp = BarbarianBuilding;
+using Invade = BarbarianInvadeView;
+
+struct BarbarianAsk {
+    int8_t kind;
+    int32_t dungeon;
+    int32_t instance;
+    int32_t user;
+    bool operator==(const BarbarianAsk&) const = default;
+};
+
+std::shared_ptr<msg::QX8_ClanFightBarbariansInfo> Info(int8_t state, int32_t left, int32_t max,
+                                                       int32_t instance = 77) {
+    auto i = std::make_shared<msg::QX8_ClanFightBarbariansInfo>();
+    i->set_State(state);
+    i->set_Npc_num(left);
+    i->set_Npc_max_num(max);
+    i->set_InstanceId(instance);
+    return i;
+}
+
+bool Shown(IQXRefData& t, int32_t id) {
+    auto go = t.GetEngineElementSceneObject(id);
+    return go && go->activeSelf();
+}
+
+void Raise(int32_t event, std::vector<std::any> params) {
+    GameEventManager::Instance().Dispatch(event,
+                                          std::make_shared<InputEventParam>(std::move(params)));
+}
+
+class BarbarianTest : public CityFixture {
+  protected:
+    void SetUp() override {
+        CityFixture::SetUp();
+        for (int32_t id :
+             {Camp::TemplateId, Camp::kEffectTemplate, Invade::SceneId, Invade::kHelpEffect})
+            loader->Add(id, uitest::ContentTemplate(id));
+    }
+    void TearDown() override {
+        if (object_) engine::DestroyImmediate(Ref<engine::Object>(object_.Get()));
+        CityFixture::TearDown();
+    }
+    Ref<Camp> MakeCamp() {
+        object_ = engine::Template::Parse(uitest::ContentTemplate(Camp::TemplateId), "97410")
+                      ->Instantiate(nullptr);
+        Frames(3);
+        return object_->GetComponent<Camp>();
+    }
+    static std::vector<BarbarianAsk> Asked() {
+        std::vector<BarbarianAsk> out;
+        for (const auto& rw : feed::TakeRequests())
+            if (auto r =
+                    std::dynamic_pointer_cast<msg::QX8_ClanFightBarbariansRequest>(rw->request))
+                out.push_back(
+                    {r->get_ReqType(), r->get_DungeonId(), r->get_InstanceId(), r->get_UserId()});
+        return out;
+    }
+    Ref<engine::GameObject> object_;
+};
+
+TEST_F(BarbarianTest, TheCampCountsDownOnceAndAsksItsOwnerAtTheEnd) {
+    auto camp = MakeCamp();
+    ASSERT_TRUE(camp);
+    ASSERT_TRUE(camp->effect) << "the effect component loads when the camp wakes";
+    std::vector<int32_t> codes;
+    camp->OpertionCallBack = [&codes](int32_t code) { codes.push_back(code); };
+    camp->Init(Info(1, 40, 100), 3);
+    auto& t = *camp->RefData();
+    EXPECT_EQ(Ext::GetText(t, Camp::kTime), Utils::GetTimeHHMMSS(3, true));
+    EXPECT_TRUE(Shown(t, Camp::kStanding));
+    // Started again while it runs: the time is reset, still one tick a second.
+    camp->Init(Info(1, 40, 100), 3);
+    ::qx::testing::StepSeconds(2.2, scenetest::kFrame);
+    EXPECT_EQ(Ext::GetText(t, Camp::kTime), Utils::GetTimeHHMMSS(2, true));
+    ::qx::testing::StepSeconds(5, scenetest::kFrame);
+    EXPECT_EQ(codes, (std::vector<int32_t>{0}));
+    EXPECT_FALSE(camp->gameObject().activeSelf());
+    camp->OnFunction(1);
+    EXPECT_EQ(codes, (std::vector<int32_t>{0, 1}));
+}
+
+TEST_F(BarbarianTest, ProgressFillsTheBarAndAFinishedInvasionLeavesTheCampDestroyed) {
+    auto camp = MakeCamp();
+    ASSERT_TRUE(camp && camp->effect);
+    camp->Init(Info(2, 50, 100), 60);
+    auto& e = *camp->effect;
+    struct Case {
+        int8_t state;
+        int32_t left, max;
+        float bar;
+        bool barShown, mark;
+    };
+    for (const auto& c : {Case{2, 25, 100, 0.25f, true, true}, Case{1, 100, 100, 1.f, false, false},
+                          Case{1, 30, 100, 0.3f, true, false}, Case{2, 5, 0, 0.f, true, true}}) {
+        SCOPED_TRACE(c.left);
+        Raise(GameEventConst::UPDATE_BARARIAN_PROGRESS, {Info(c.state, c.left, c.max)});
+        EXPECT_NEAR(Ext::GetSliderValue(e, Camp::kEffectBar), c.bar, 0.001f);
+        EXPECT_EQ(Shown(e, Camp::kEffectBar), c.barShown);
+        EXPECT_EQ(Shown(e, Camp::kFightMark), c.mark);
+    }
+    Raise(GameEventConst::UPDATE_BARARIAN_PROGRESS, {});  // no record: nothing
+    auto& t = *camp->RefData();
+    EXPECT_TRUE(Shown(t, Camp::kStanding));
+    Raise(GameEventConst::UPDATE_BARARIAN_PROGRESS, {Info(3, 0, 100)});
+    EXPECT_FALSE(Shown(t, Camp::kStanding));
+    EXPECT_TRUE(Shown(t, Camp::kDestroyed));
+    EXPECT_EQ(Ext::GetText(t, Camp::kName), "Barbarian camp (destroyed)");
+    EXPECT_EQ(Ext::GetText(t, Camp::kTime), "");
+    const std::string before = Ext::GetText(t, Camp::kTime);
+    ::qx::testing::StepSeconds(2, scenetest::kFrame);
+    EXPECT_EQ(Ext::GetText(t, Camp::kTime), before) << "the count-down stopped";
+
+    // Gone, it takes only its own handlers with it.
+    int others = 0;
+    auto token = std::make_shared<int>(0);
+    GameEventManager::Instance().Register(
+        GameEventConst::COLLECTED_BARBARIAN_AWARD,
+        GameEventHandler(std::weak_ptr<const void>(token), [&others](const InputPtr&) {
+            ++others;
+            return OutPtr{};
+        }));
+    Raise(GameEventConst::COLLECTED_BARBARIAN_AWARD, {});
+    EXPECT_FALSE(camp->gameObject().activeSelf());
+    engine::DestroyImmediate(Ref<engine::Object>(object_.Get()));
+    Raise(GameEventConst::COLLECTED_BARBARIAN_AWARD, {});
+    EXPECT_EQ(others, 2);
+}
+
+TEST_F(BarbarianTest, TheAllyPanelOffersHelpToAlliesWithHelpsLeftAndDisablesItOnTheTap) {
+    Stack().LoadAsync(
+        Invade::SceneId, [](SceneMgr::Viewer) {}, false, false);
+    ::qx::testing::StepUntil([&] { return Stack().Contain(Invade::SceneId); }, 30,
+                             scenetest::kFrame);
+    Frames(2);
+    auto view = Stack().Get<Invade>(Invade::SceneId);
+    ASSERT_TRUE(view);
+    view->ShowAllyStoryDialog("Help them");
+    auto& t = *view->RefData();
+    EXPECT_TRUE(Shown(t, Invade::kAllies));
+    EXPECT_FALSE(Shown(t, Invade::kStory));
+    auto member = [](int32_t id, int32_t helps) {
+        auto m = std::make_shared<msg::QX8_DungeonAllyUserResponse>();
+        m->set_User_id(id);
+        m->set_User_name(std::string("[i]P") + std::to_string(id));
+        m->set_Dungeon_id(id == kPlayer ? kRegion : 9);
+        m->set_Help_times(helps);
+        return m;
+    };
+    using List = std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>>;
+    Raise(GameEventConst::THANK_BARBARIAN_ALLYFREND, {List{}});  // no list: nothing
+    EXPECT_TRUE(view->Rows().empty());
+    Raise(GameEventConst::THANK_BARBARIAN_ALLYFREND,
+          {std::make_shared<List::element_type>(
+              List::element_type{member(kPlayer, 3), member(kAlly, 2), member(7003, 0)})});
+    ASSERT_EQ(view->Rows().size(), 3u);
+    struct Row {
+        bool button;
+        QXUITriggerState state;
+    };
+    const std::vector<Row> want = {{false, QXUITriggerState::Normal},
+                                   {true, QXUITriggerState::Normal},
+                                   {true, QXUITriggerState::ShowButDisable}};
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto& rt = *view->Rows()[i]->RefData();
+        EXPECT_EQ(Shown(rt, Invade::kRowHelp), want[i].button);
+        if (want[i].button) {
+            EXPECT_EQ(rt.ProbeEngineElement<QXUIEventTrigger>(Invade::kRowHelp)->State(),
+                      want[i].state);
+        }
+    }
+    EXPECT_EQ(Ext::GetText(*view->Rows()[1]->RefData(), Invade::kRowHelps), "Helps left: 2");
+    Drain();
+    view->Rows()[1]->OnFunctionEx(Invade::kHelpCode);
+    EXPECT_EQ(Asked(), (std::vector<BarbarianAsk>{{Invade::kHelpAlly, 9, 0, kAlly}}));
+    EXPECT_EQ(
+        view->Rows()[1]->RefData()->ProbeEngineElement<QXUIEventTrigger>(Invade::kRowHelp)->State(),
+        QXUITriggerState::ShowButDisable);
+    Frames(3);
+    ::qx::testing::StepSeconds(1, scenetest::kFrame);
+    EXPECT_EQ(view->ntws.size(), 1u) << "the help effect went back into the pool";
+
+    // Any key closes, then the opener's next step.
+    int next = 0;
+    view->OnCallback = [&next] { ++next; };
+    view->OnFunction(0);
+    Frames(3);
+    EXPECT_EQ(next, 1);
+    EXPECT_FALSE(Stack().Contain(Invade::SceneId));
+}
+
+TEST_F(BarbarianTest, TheCityMapPlacesTheCampAndItsKeysAskTheServer) {
+    auto city = Open(kRegion);
+    ASSERT_TRUE(city);
+    Drain();
+    auto r = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+    r->set_RespType(0);
+    r->set_AttackInfo(Info(1, 100, 100, 55));
+    r->set_Countdown(2);
+    Raise(GameEventConst::BARBARIAN_INIT, {r});
+    Frames(4);
+    auto camp = city->Camp();
+    ASSERT_TRUE(camp);
+    camp->OnFunction(1);
+    EXPECT_EQ(Asked(), (std::vector<BarbarianAsk>{{1, kRegion, 55, 0}}));
+    ::qx::testing::StepSeconds(4, scenetest::kFrame);
+    EXPECT_EQ(Asked(), (std::vector<BarbarianAsk>{{0, kRegion, 0, 0}}));
+    // Neither an invasion nor an award: the camp goes.
+    auto none = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+    Raise(GameEventConst::BARBARIAN_INIT, {none});
+    EXPECT_FALSE(camp->gameObject().activeSelf());
+    EXPECT_EQ(city->Camp(), camp) << "loaded once";
+}
+
+}  // namespace
+}  // namespace qx::features::city::test
