@@ -1,0 +1,13 @@
+#pragma once
+// The shop feature's areas, each registering what is not registered yet.
+namespace qx::features::shop {
+
+// Everything below, in order.
+void RegisterAll();
+
+namespace bag {
+// The bag 97101 with its tabs, rows of item cells and item actions.
+void Register();
+}  // namespace bag
+
+}  // namespace qx::features::shop
