@@ -1,14 +1,14 @@
 #pragma once
-// The shops' part of the dev game server: the bag. Request 12: 0 answers the role's bag (307
-// with the whole list: the login road's for every role, the captain's from shop_bag.json);
-// 3 sells a count of a stack (310 with its new count, 0 when it is gone); 6 uses a count (310,
-// then the use's gain: a new stack as 307, or a changed one as 404). Selling what may not be
-// sold, using what cannot be used, an unknown stack or a count beyond the stack is refused with a
-// warning and changes nothing.
+// The shops' part of the dev game server: the bag. The captain's bag is the one the generals'
+// world keeps (its books), with the stacks of shop_bag.json added. Request 12: 3 sells a count of
+// a stack (310 with its new count, 0 when it is gone); 6 uses a count (310, then the use's gain:
+// a new stack as 307, or a changed one as 404); every other sub-command goes on to the generals'
+// world (the list, the books). Selling what may not be sold, using what cannot be used, an
+// unknown stack, a count beyond the stack, or another role's sale is refused with a warning and
+// changes nothing.
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,8 +20,12 @@ class QX8_BagResponse;
 
 namespace qx::devserver {
 
+class GeneralsWorld;
+
 class ShopWorld final : public FeatureWorld {
   public:
+    explicit ShopWorld(GeneralsWorld* generals);
+
     static constexpr int16_t kBagRequest = 12;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
     static constexpr int8_t kList = 0, kSell = 3, kUse = 6;
@@ -33,20 +37,12 @@ class ShopWorld final : public FeatureWorld {
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 
-    // The role's stacks by instance id.
-    std::map<int32_t, int32_t> Counts(const std::string& role);
+    // The captain's stacks: instance id -> count.
+    std::map<int32_t, int32_t> Counts();
 
   private:
-    using Stack = std::shared_ptr<com::tolvo::messages::QX8_BagResponse>;
-    struct Role {
-        std::vector<Stack> bag;
-        int32_t nextInstance = 9000;
-    };
-    Role& Of(const std::string& role);
-    Stack Find(Role& r, int32_t instance);
-
-    std::mutex lock_;
-    std::map<std::string, Role> roles_;
+    GeneralsWorld* generals_;
+    int32_t nextInstance_ = 9000;
 };
 
 }  // namespace qx::devserver
