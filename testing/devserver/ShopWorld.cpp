@@ -9,6 +9,11 @@
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_PlayerBagUpdateResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_ShopInfoResponse.h"
+#include "protocol/QX8_ShopRequest.h"
+#include "protocol/QX8_ShopResponse.h"
+#include "protocol/QX8_ShopTypeResponse.h"
 #include "testing/devserver/GeneralsWorld.h"
 #include "testing/devserver/LoginRoad.h"
 
@@ -22,6 +27,11 @@ constexpr const char* kNoSuchStack = "You do not have that item.";
 constexpr const char* kTooMany = "You do not have that many.";
 constexpr const char* kCannotSell = "That item cannot be sold.";
 constexpr const char* kCannotUse = "That item cannot be used.";
+constexpr const char* kNoSuchShop = "There is no such shop.";
+constexpr const char* kNoFreeRefresh = "No free refreshes are left today.";
+constexpr const char* kNotServed = "That shop request is not served here.";
+constexpr const char* kSoldOut = "That has been sold already.";
+constexpr const char* kNoSuchEntry = "That is not on the shelf.";
 
 template <class T>
 std::shared_ptr<std::vector<std::shared_ptr<T>>> One(std::shared_ptr<T> v) {
@@ -33,6 +43,11 @@ std::shared_ptr<std::vector<std::shared_ptr<T>>> One(std::shared_ptr<T> v) {
 ShopWorld::ShopWorld(GeneralsWorld* generals) : generals_(generals) {
     msg::QX8_PlayerBagResponse more;
     ReadWorldFile("shop_bag.json", more);
+    for (const char* file : {"shop_market_1.json", "shop_market_2.json"}) {
+        auto shelf = std::make_shared<msg::QX8_ShopResponse>();
+        ReadWorldFile(file, *shelf);
+        shelves_.push_back(shelf);
+    }
     generals_->WithCaptainBag([&more](msg::QX8_PlayerBagResponse& bag) {
         if (!bag.get_PlayerBag()) bag.set_PlayerBag(std::make_shared<std::vector<Stack>>());
         if (more.get_PlayerBag())
@@ -50,6 +65,103 @@ std::map<int32_t, int32_t> ShopWorld::Counts() {
 
 bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
+    if (request.type == kShopRequest) return OnShop(request, reply);
+    return OnBag(role, request, reply);
+}
+
+ShopWorld::Shelf ShopWorld::ShelfOf(int8_t shopType) {
+    for (const auto& s : shelves_)
+        if (s->get_ShopType() && s->get_ShopType()->get_Shop_type() == shopType) return s;
+    return nullptr;
+}
+
+int32_t ShopWorld::EntryState(int8_t shopType, int32_t site) {
+    std::lock_guard g(lock_);
+    auto shelf = ShelfOf(shopType);
+    if (!shelf || !shelf->get_ShopList()) return -1;
+    for (const auto& e : *shelf->get_ShopList())
+        if (e->get_Site() == site) return e->get_State();
+    return -1;
+}
+
+std::shared_ptr<msg::QX8_BagResponse> ShopWorld::Into(msg::QX8_PlayerBagResponse& whole,
+                                                      const msg::QX8_ResourceResponse& goods) {
+    auto& bag = *whole.get_PlayerBag();
+    const int32_t itemId = goods.get_Resource_id();
+    auto stack = std::make_shared<msg::QX8_BagResponse>(
+        nextInstance_++, LoginRoad::kUserId, itemId, 1, goods.get_Num(),
+        static_cast<int32_t>(bag.size()) + 1, 0, 0);
+    if (goods.get_ItemDetail()) {
+        auto d = goods.get_ItemDetail()->DeepCopy();
+        d->set_InstanceID(stack->get_InstanceID());
+        stack->set_ItemDetail(d);
+    }
+    bag.push_back(stack);
+    return stack;
+}
+
+bool ShopWorld::OnShop(const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_ShopRequest>(request);
+    if (!asked) return false;
+    std::unique_lock g(lock_);
+    Shelf shelf = ShelfOf(asked->get_Shop_type());
+    const int8_t kind = asked->get_ReqType();
+    if (kind == kShopFetch) {
+        if (!shelf) shelf = shelves_.front();
+        const std::string bytes = RecordBytes(*shelf);
+        g.unlock();
+        reply({{kShopAnswer, bytes}});
+        return true;
+    }
+    if (!shelf) {
+        g.unlock();
+        reply({WarningRecord(kNoSuchShop)});
+        return true;
+    }
+    if (kind == kShopRefresh) {
+        if (shelf->get_Free_refresh_num() < 1) {
+            g.unlock();
+            reply({WarningRecord(kNoFreeRefresh)});
+            return true;
+        }
+        shelf->set_Free_refresh_num(shelf->get_Free_refresh_num() - 1);
+        for (const auto& e : *shelf->get_ShopList()) e->set_State(0);
+        const std::string bytes = RecordBytes(*shelf);
+        g.unlock();
+        reply({{kShopAnswer, bytes}});
+        return true;
+    }
+    if (kind != kShopBuy) {
+        g.unlock();
+        reply({WarningRecord(kNotServed)});
+        return true;
+    }
+    std::shared_ptr<msg::QX8_ShopInfoResponse> entry;
+    for (const auto& e : *shelf->get_ShopList())
+        if (e->get_Id() == asked->get_Id() && e->get_Site() == asked->get_Site()) entry = e;
+    if (!entry || entry->get_State() == 1 || !entry->get_Resource()) {
+        g.unlock();
+        reply({WarningRecord(entry ? kSoldOut : kNoSuchEntry)});
+        return true;
+    }
+    entry->set_State(1);
+    entry->set_IsSaleOff(true);
+    const std::string sold = RecordBytes(*entry);
+    const auto goods = entry->get_Resource()->DeepCopy();
+    g.unlock();
+    std::string added;
+    generals_->WithCaptainBag([&](msg::QX8_PlayerBagResponse& bag) {
+        msg::QX8_PlayerBagResponse push;
+        push.set_Type(1);
+        push.set_BagResponse(Into(bag, *goods)->DeepCopy());
+        added = RecordBytes(push);
+    });
+    reply({{kShopEntry, sold}, {kBagList, added}});
+    return true;
+}
+
+bool ShopWorld::OnBag(const std::string& role, const ParsedRequest& request,
+                      const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_PlayerBagRequest>(request);
     if (!asked) return false;
     const int8_t kind = asked->get_ReqType();

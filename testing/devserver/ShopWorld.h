@@ -6,9 +6,16 @@
 // world (the list, the books). Selling what may not be sold, using what cannot be used, an
 // unknown stack, a count beyond the stack, or another role's sale is refused with a warning and
 // changes nothing.
+// The market (request 171): two shop types from shop_market_1.json (a plain shelf) and
+// shop_market_2.json (two groups); 0 answers a type's shelf (420; an unknown type, -1 included,
+// answers the first); 1 buys an entry by id and site once (421 with the entry sold, then the goods
+// into the captain's bag as 307); 2 refreshes while free refreshes remain (420 again, every entry
+// for sale); a second purchase, an unknown entry or type, a refresh without a free one and any
+// other sub-command are refused with a warning.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +23,9 @@
 
 namespace com::tolvo::messages {
 class QX8_BagResponse;
+class QX8_PlayerBagResponse;
+class QX8_ResourceResponse;
+class QX8_ShopResponse;
 }
 
 namespace qx::devserver {
@@ -26,23 +36,38 @@ class ShopWorld final : public FeatureWorld {
   public:
     explicit ShopWorld(GeneralsWorld* generals);
 
-    static constexpr int16_t kBagRequest = 12;
+    static constexpr int16_t kBagRequest = 12, kShopRequest = 171;
+    static constexpr int16_t kShopAnswer = 420, kShopEntry = 421;
+    static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
     static constexpr int8_t kList = 0, kSell = 3, kUse = 6;
     // What using one of the captain's supply chests gives: gold coins, a new stack at first.
     static constexpr int32_t kChestItem = 20101, kGainItem = 20102, kGainPerUse = 50;
 
     std::string Name() const override { return "shop"; }
-    std::vector<int16_t> RequestTypes() const override { return {kBagRequest}; }
+    std::vector<int16_t> RequestTypes() const override { return {kBagRequest, kShopRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 
     // The captain's stacks: instance id -> count.
     std::map<int32_t, int32_t> Counts();
 
+    // The market's entry of that shop type and site: its state, -1 when there is none.
+    int32_t EntryState(int8_t shopType, int32_t site);
+
   private:
+    using Shelf = std::shared_ptr<com::tolvo::messages::QX8_ShopResponse>;
+    bool OnBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool OnShop(const ParsedRequest& request, const Reply& reply);
+    Shelf ShelfOf(int8_t shopType);
+    std::shared_ptr<com::tolvo::messages::QX8_BagResponse> Into(
+        com::tolvo::messages::QX8_PlayerBagResponse& bag,
+        const com::tolvo::messages::QX8_ResourceResponse& goods);
+
     GeneralsWorld* generals_;
     int32_t nextInstance_ = 9000;
+    std::mutex lock_;
+    std::vector<Shelf> shelves_;
 };
 
 }  // namespace qx::devserver

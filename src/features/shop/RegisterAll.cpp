@@ -1,5 +1,6 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/bag/PlayerPackageViewer.h"
+#include "features/shop/market/MarketView.h"
 
 namespace qx::features::shop {
 
@@ -7,6 +8,13 @@ namespace bag {
 void Register() { RegisterPlayerPackageViewer(); }
 }  // namespace bag
 
-void RegisterAll() { bag::Register(); }
+namespace market {
+void Register() { RegisterMarketView(); }
+}  // namespace market
+
+void RegisterAll() {
+    bag::Register();
+    market::Register();
+}
 
 }  // namespace qx::features::shop

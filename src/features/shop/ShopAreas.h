@@ -10,4 +10,9 @@ namespace bag {
 void Register();
 }  // namespace bag
 
+namespace market {
+// The market 60227 with its shop-type and group tabs and its shelf.
+void Register();
+}  // namespace market
+
 }  // namespace qx::features::shop
