@@ -9,6 +9,8 @@
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_PlayerBagUpdateResponse.h"
+#include "protocol/QX8_RechargeVipAllResponse.h"
+#include "protocol/QX8_RechargeVipRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_ShopInfoResponse.h"
 #include "protocol/QX8_ShopRequest.h"
@@ -48,6 +50,9 @@ ShopWorld::ShopWorld(GeneralsWorld* generals) : generals_(generals) {
         ReadWorldFile(file, *shelf);
         shelves_.push_back(shelf);
     }
+    msg::QX8_RechargeVipAllResponse frame;
+    ReadWorldFile("shop_recharge.json", frame);
+    recharge_ = RecordBytes(frame);
     generals_->WithCaptainBag([&more](msg::QX8_PlayerBagResponse& bag) {
         if (!bag.get_PlayerBag()) bag.set_PlayerBag(std::make_shared<std::vector<Stack>>());
         if (more.get_PlayerBag())
@@ -66,6 +71,7 @@ std::map<int32_t, int32_t> ShopWorld::Counts() {
 bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     if (request.type == kShopRequest) return OnShop(request, reply);
+    if (request.type == kRechargeRequest) return OnRecharge(request, reply);
     return OnBag(role, request, reply);
 }
 
@@ -157,6 +163,17 @@ bool ShopWorld::OnShop(const ParsedRequest& request, const Reply& reply) {
         added = RecordBytes(push);
     });
     reply({{kShopEntry, sold}, {kBagList, added}});
+    return true;
+}
+
+bool ShopWorld::OnRecharge(const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_RechargeVipRequest>(request);
+    if (!asked) return false;
+    if (asked->get_ReqType() != 0) {
+        reply({WarningRecord(kNotServed)});
+        return true;
+    }
+    reply({{kRechargeAnswer, recharge_}});
     return true;
 }
 

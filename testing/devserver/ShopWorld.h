@@ -12,6 +12,8 @@
 // into the captain's bag as 307); 2 refreshes while free refreshes remain (420 again, every entry
 // for sale); a second purchase, an unknown entry or type, a refresh without a free one and any
 // other sub-command are refused with a warning.
+// Recharge (request 197): 0 answers the frame's record of shop_recharge.json (422, kind 0: VIP 2,
+// the packs, the privileges); other sub-commands are refused with a warning.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,6 +40,7 @@ class ShopWorld final : public FeatureWorld {
 
     static constexpr int16_t kBagRequest = 12, kShopRequest = 171;
     static constexpr int16_t kShopAnswer = 420, kShopEntry = 421;
+    static constexpr int16_t kRechargeRequest = 197, kRechargeAnswer = 422;
     static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
     static constexpr int8_t kList = 0, kSell = 3, kUse = 6;
@@ -45,7 +48,7 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int32_t kChestItem = 20101, kGainItem = 20102, kGainPerUse = 50;
 
     std::string Name() const override { return "shop"; }
-    std::vector<int16_t> RequestTypes() const override { return {kBagRequest, kShopRequest}; }
+    std::vector<int16_t> RequestTypes() const override { return {kBagRequest, kShopRequest, kRechargeRequest}; }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 
@@ -59,6 +62,7 @@ class ShopWorld final : public FeatureWorld {
     using Shelf = std::shared_ptr<com::tolvo::messages::QX8_ShopResponse>;
     bool OnBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool OnShop(const ParsedRequest& request, const Reply& reply);
+    bool OnRecharge(const ParsedRequest& request, const Reply& reply);
     Shelf ShelfOf(int8_t shopType);
     std::shared_ptr<com::tolvo::messages::QX8_BagResponse> Into(
         com::tolvo::messages::QX8_PlayerBagResponse& bag,
@@ -68,6 +72,7 @@ class ShopWorld final : public FeatureWorld {
     int32_t nextInstance_ = 9000;
     std::mutex lock_;
     std::vector<Shelf> shelves_;
+    std::string recharge_;
 };
 
 }  // namespace qx::devserver

@@ -304,6 +304,18 @@ bool PickLoginAddress(const std::string& chosenSource) {
 
 }  // namespace
 
+// Each order the SDK stand-in took, as a phone's sheet would show it: what is paid for, never
+// the order's sign or pay token.
+static void PrintPayOrders() {
+    static size_t seen = 0;
+    const auto orders = device::SdkPeer::CallsTo("payOrder");
+    for (size_t i = seen; i < orders.size(); ++i)
+        PrintLine("pay order: amount " + orders[i].Field("amount").value_or("?") + ", goods " +
+                  orders[i].Field("goodsId").value_or("?") + ", shop " +
+                  orders[i].Field("shopId").value_or("?"));
+    seen = orders.size();
+}
+
 int main(int argc, char** argv) {
     namespace client = qx::client;
     using Outcome = client::LoginRoadRun::Outcome;
@@ -315,6 +327,7 @@ int main(int argc, char** argv) {
     auto frame = [&startup] {
         engine::Loop::RunFrames(1);
         startup->OnFrame();
+        PrintPayOrders();
     };
     // The login road's hand and printing, attached as the login screen opens: it connects then.
     client::ClientConsole console({PrintLine, frame, nullptr, nullptr});
@@ -335,6 +348,7 @@ int main(int argc, char** argv) {
         const auto settings =
             client::ReadSettingsFile(settingsPath, options.settingsFile.has_value());
         if (settings.account) road->SetAccount(*settings.account, *settings.password);
+        if (settings.payment) device::SdkPeer::SetPayResult(*settings.payment);
         // The command line wins over the settings file, which wins over the table.
         const std::vector<Endpoint>* chosen = nullptr;
         std::string source;

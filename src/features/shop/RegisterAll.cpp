@@ -1,6 +1,7 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/bag/PlayerPackageViewer.h"
 #include "features/shop/market/MarketView.h"
+#include "features/shop/recharge/RechargeFrameView.h"
 
 namespace qx::features::shop {
 
@@ -12,9 +13,14 @@ namespace market {
 void Register() { RegisterMarketView(); }
 }  // namespace market
 
+namespace recharge {
+void Register() { RegisterRechargeFrame(); }
+}  // namespace recharge
+
 void RegisterAll() {
     bag::Register();
     market::Register();
+    recharge::Register();
 }
 
 }  // namespace qx::features::shop

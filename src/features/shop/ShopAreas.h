@@ -15,4 +15,9 @@ namespace market {
 void Register();
 }  // namespace market
 
+namespace recharge {
+// The recharge frame 97102 with its shop panel and packs, and the welfare card 60232.
+void Register();
+}  // namespace recharge
+
 }  // namespace qx::features::shop

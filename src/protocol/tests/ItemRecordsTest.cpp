@@ -88,7 +88,7 @@ const std::vector<RecordRow>& ItemRecords() {
         {"QX8_RechargeGiveGeneralsRequest", "request", 213},
         {"QX8_RechargeGiveGeneralsResponse", "response", 377},
         {"QX8_RechargeVipRequest", "request", 197},
-        {"QX8_RechargeVipAllResponse", "response", -1},
+        {"QX8_RechargeVipAllResponse", "response", 422},
         {"QX8_RechargeVipResponse", "element", -1},
         {"QX8_ResourceResponse", "element", -1},
         {"QX8_ItemDetailResponse", "element", -1},
