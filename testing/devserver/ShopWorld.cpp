@@ -94,9 +94,9 @@ std::shared_ptr<msg::QX8_BagResponse> ShopWorld::Into(msg::QX8_PlayerBagResponse
                                                       const msg::QX8_ResourceResponse& goods) {
     auto& bag = *whole.get_PlayerBag();
     const int32_t itemId = goods.get_Resource_id();
-    auto stack = std::make_shared<msg::QX8_BagResponse>(
-        nextInstance_++, LoginRoad::kUserId, itemId, 1, goods.get_Num(),
-        static_cast<int32_t>(bag.size()) + 1, 0, 0);
+    auto stack = std::make_shared<msg::QX8_BagResponse>(nextInstance_++, LoginRoad::kUserId, itemId,
+                                                        1, goods.get_Num(),
+                                                        static_cast<int32_t>(bag.size()) + 1, 0, 0);
     if (goods.get_ItemDetail()) {
         auto d = goods.get_ItemDetail()->DeepCopy();
         d->set_InstanceID(stack->get_InstanceID());
@@ -177,8 +177,7 @@ bool ShopWorld::OnRecharge(const ParsedRequest& request, const Reply& reply) {
     return true;
 }
 
-bool ShopWorld::OnBag(const std::string& role, const ParsedRequest& request,
-                      const Reply& reply) {
+bool ShopWorld::OnBag(const std::string& role, const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_PlayerBagRequest>(request);
     if (!asked) return false;
     const int8_t kind = asked->get_ReqType();
@@ -212,8 +211,9 @@ bool ShopWorld::OnBag(const std::string& role, const ParsedRequest& request,
         out.emplace_back(kBagCount, RecordBytes(count));
         if (stack->get_Nums() == 0) bag.erase(at);
         if (kind != kUse || stack->get_ItemId() != kChestItem) return;
-        auto gainAt = std::find_if(bag.begin(), bag.end(),
-                                   [](const Stack& s) { return s && s->get_ItemId() == kGainItem; });
+        auto gainAt = std::find_if(bag.begin(), bag.end(), [](const Stack& s) {
+            return s && s->get_ItemId() == kGainItem;
+        });
         if (gainAt != bag.end()) {
             (*gainAt)->set_Nums((*gainAt)->get_Nums() + kGainPerUse * n);
             msg::QX8_PlayerBagUpdateResponse changed;
@@ -224,9 +224,9 @@ bool ShopWorld::OnBag(const std::string& role, const ParsedRequest& request,
         auto gain = std::make_shared<msg::QX8_BagResponse>(
             nextInstance_++, LoginRoad::kUserId, kGainItem, 1, kGainPerUse * n,
             static_cast<int32_t>(bag.size()) + 1, 0, 0);
-        auto d = std::make_shared<msg::QX8_ItemDetailResponse>(
-            gain->get_InstanceID(), kGainItem, "Gold coins", 1, 1, kGainItem, 1, 1,
-            "Coins from the army's supplies.");
+        auto d = std::make_shared<msg::QX8_ItemDetailResponse>(gain->get_InstanceID(), kGainItem,
+                                                               "Gold coins", 1, 1, kGainItem, 1, 1,
+                                                               "Coins from the army's supplies.");
         d->set_GoodsType(0);
         d->set_IsCanSellNpc(true);
         gain->set_ItemDetail(d);

@@ -28,7 +28,7 @@ class QX8_BagResponse;
 class QX8_PlayerBagResponse;
 class QX8_ResourceResponse;
 class QX8_ShopResponse;
-}
+}  // namespace com::tolvo::messages
 
 namespace qx::devserver {
 
@@ -48,7 +48,9 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int32_t kChestItem = 20101, kGainItem = 20102, kGainPerUse = 50;
 
     std::string Name() const override { return "shop"; }
-    std::vector<int16_t> RequestTypes() const override { return {kBagRequest, kShopRequest, kRechargeRequest}; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kBagRequest, kShopRequest, kRechargeRequest};
+    }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
 

@@ -166,8 +166,7 @@ void PlayerPackageViewer::_OnDestroy() {
     removeEquip_.Reset();
     if (listening_) {
         if (PlayerBagMgr::HasInstance())
-            PlayerBagMgr::Instance().Unregist(
-                static_cast<IPackageUpdateListener<BagEntry>*>(this));
+            PlayerBagMgr::Instance().Unregist(static_cast<IPackageUpdateListener<BagEntry>*>(this));
         if (PlayerWeaponBagMgr::HasInstance())
             PlayerWeaponBagMgr::Instance().Unregist(
                 static_cast<IPackageUpdateListener<WeaponEntry>*>(this));
@@ -286,16 +285,15 @@ void PlayerPackageViewer::InitPackage() {
             ShowCosts(true);
             const size_t first = items.size();
             AddEquipKind(3);
-            std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(first), items.end(),
-                             [](const Entry& a, const Entry& b) {
-                                 auto x = std::dynamic_pointer_cast<msg::QX8_WuQiBagResponse>(a);
-                                 auto y = std::dynamic_pointer_cast<msg::QX8_WuQiBagResponse>(b);
-                                 const int tx = x && x->get_Detail() ? x->get_Detail()->get_Trait()
-                                                                     : 0;
-                                 const int ty = y && y->get_Detail() ? y->get_Detail()->get_Trait()
-                                                                     : 0;
-                                 return tx < ty;
-                             });
+            std::stable_sort(
+                items.begin() + static_cast<std::ptrdiff_t>(first), items.end(),
+                [](const Entry& a, const Entry& b) {
+                    auto x = std::dynamic_pointer_cast<msg::QX8_WuQiBagResponse>(a);
+                    auto y = std::dynamic_pointer_cast<msg::QX8_WuQiBagResponse>(b);
+                    const int tx = x && x->get_Detail() ? x->get_Detail()->get_Trait() : 0;
+                    const int ty = y && y->get_Detail() ? y->get_Detail()->get_Trait() : 0;
+                    return tx < ty;
+                });
             strip(102);
             if (rv) {
                 rv->Reset();
@@ -647,7 +645,8 @@ bool PlayerPackageViewer::OnItemOp(const Entry& record, int32_t operation, int32
     cachenum = 0;
     if (operation != 4) return false;
     cacheresponse = std::dynamic_pointer_cast<msg::QX8_BagResponse>(record);
-    cachenum = static_cast<int16_t>(count);
+    // Kept whole: a count narrowed to 16 bits would sell another amount than asked.
+    cachenum = count;
     if (cacheresponse && cacheresponse->get_ItemDetail() &&
         cacheresponse->get_ItemDetail()->get_Trait() > 1)
         Confirm();

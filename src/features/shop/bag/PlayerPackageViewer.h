@@ -76,8 +76,7 @@ class PlayerPackageViewer : public QXSceneViewerNoneResponse,
     static constexpr int32_t kArtifactTitle = 6232, kRecycleTitle = 6145, kRecycleTitle2 = 6148;
     static constexpr int32_t kRecycleTip = 6146, kRecycleTipSprite = 10302;
     static constexpr int32_t kRecycleLeft = 6147, kRecycleRight = 6148;
-    static constexpr int32_t kGoto100 = 9006, kGoto102 = 100028, kGoto104 = 100034,
-                             kGoto106 = 9010;
+    static constexpr int32_t kGoto100 = 9006, kGoto102 = 100028, kGoto104 = 100034, kGoto106 = 9010;
     static constexpr int32_t kConfirmDialog = 50002001, kConfirmPriority = 60;
     static constexpr int32_t kEquipBagScene = 6802302, kGemCombineScene = 680230105,
                              kRecycleScene = 6803704, kForgeScene = 1600021202,

@@ -15,6 +15,7 @@
 #include "protocol/item/ItemTexts.h"
 #include "protocol/item/ShopTexts.h"
 #include "requests/RequestFactory.h"
+#include "ui/framework/QXColorDict.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -27,7 +28,6 @@
 #include "widgets/Panel.h"
 #include "widgets/Scroll.h"
 #include "widgets/TweenKinds.h"
-#include "ui/framework/QXColorDict.h"
 
 namespace qx::features::shop {
 
@@ -140,7 +140,8 @@ void MarketItemView::ClearSelect() {
     auto table = RefData();
     if (!table || !table->Exist(kHighlight)) return;
     if (auto go = table->GetEngineElementSceneObject(kHighlight))
-        for (auto& t : go->GetComponents<widgets::Tweener>()) engine::Destroy(Ref<engine::Object>(t.Get()));
+        for (auto& t : go->GetComponents<widgets::Tweener>())
+            engine::Destroy(Ref<engine::Object>(t.Get()));
     Ext::SetAlpha(*table, kHighlight, 0);
 }
 
@@ -174,9 +175,9 @@ void MarketItemView::_OnInit() {
         Ext::SetTextFormat(*table, kDiscount, ConstDict::Instance().Get(kDiscountText), *discount);
     Ext::SetVisiable(*table, kStamp, entry->get_State() == 1);
     if (entry->get_State() == 1) Ext::SetAlpha(*table, kStamp, entry->get_IsSaleOff() ? 1.f : 0.f);
-    Ext::SetButtonState(*table, kBuy,
-                        entry->get_IsSaleOff() ? QXUITriggerState::ShowButDisable
-                                               : QXUITriggerState::Normal);
+    Ext::SetButtonState(
+        *table, kBuy,
+        entry->get_IsSaleOff() ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
     const ResourceList costs =
         entry->get_ConsumeResource() ? *entry->get_ConsumeResource() : ResourceList{};
     QXRefList::UpdateListRef<ItemData6, ResourcePtr>(
@@ -254,7 +255,8 @@ void MarketView::SetRefreshTime(int32_t value) {
     refreshTime_ = value;
     auto table = RefData();
     if (!table) return;
-    Ext::SetText(*table, kCountdown, value >= 1 ? Utils::GetTimeHHMMSS(value, false, 1, false) : "");
+    Ext::SetText(*table, kCountdown,
+                 value >= 1 ? Utils::GetTimeHHMMSS(value, false, 1, false) : "");
 }
 
 void MarketView::SetShopType(int8_t value) {
@@ -301,10 +303,9 @@ void MarketView::OnSecondUpdate() {
 void MarketView::BuildTabs(const std::vector<ShopTypePtr>& types) {
     auto table = RefData();
     if (!table || types.empty()) return;
-    const int8_t chosen =
-        static_cast<uint8_t>(shopType_) == kNoShopType && types.front()
-            ? types.front()->get_Shop_type()
-            : shopType_;
+    const int8_t chosen = static_cast<uint8_t>(shopType_) == kNoShopType && types.front()
+                              ? types.front()->get_Shop_type()
+                              : shopType_;
     Ref<MarketView> self(this);
     QXRefList::UpdateListRef<MarketMenuItemView, ShopTypePtr>(
         *this, kTabs, kTabTemplate, menus, types,
@@ -367,7 +368,8 @@ void MarketView::ShowRefresh(const msg::QX8_ShopResponse& answer) {
             trigger->SetButtonText(dict.Get(kPaidRefreshText));
         Ext::SetVisiable(*table, kFreeLabel, false);
         Ext::SetVisiable(*table, kRefreshPrice, true);
-        if (auto cell = table->ProbeEngineElement<ItemData6>(kRefreshPrice)) cell->SetResponse(price);
+        if (auto cell = table->ProbeEngineElement<ItemData6>(kRefreshPrice))
+            cell->SetResponse(price);
         return;
     }
     Ext::SetVisiable(*table, kRefresh, true);

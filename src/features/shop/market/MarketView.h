@@ -60,8 +60,8 @@ class ChildToggleItem : public QXRefBehaviour {
 
 class MarketItemView : public QXRefThriftBehaviour<com::tolvo::messages::QX8_ShopInfoResponse> {
   public:
-    static constexpr int32_t kGoods = 1, kCosts = 2, kDiscount = 3, kStamp = 4, kMark = 5,
-                             kBuy = 6, kHighlight = 7, kCostTemplate = 104;
+    static constexpr int32_t kGoods = 1, kCosts = 2, kDiscount = 3, kStamp = 4, kMark = 5, kBuy = 6,
+                             kHighlight = 7, kCostTemplate = 104;
     static constexpr int32_t kDiscountFormula = 213011, kDiscountText = 21301;
     static constexpr int32_t kCancelText = 5003, kBuyText = 5013;
     static constexpr int8_t kBuyRequest = 1;

@@ -7,8 +7,8 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXRefDataBaseExtension.h"
-#include "protocol/SpecialInfo.h"
 #include "protocol/RechargeGift.h"
+#include "protocol/SpecialInfo.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
@@ -71,10 +71,10 @@ void RechargeShopItem::OnFunction() {
     if (!Response) return;
     if (Response->get_OneResource() || Response->get_TwoResource()) {
         RechargeInfoPtr pack = Response;
-        SceneMgr::Instance().LoadAsync<WelfareCardView>(
-            WelfareCardView::SceneId, [pack](Ref<WelfareCardView> card) {
-                if (card) card->Init(pack);
-            });
+        SceneMgr::Instance().LoadAsync<WelfareCardView>(WelfareCardView::SceneId,
+                                                        [pack](Ref<WelfareCardView> card) {
+                                                            if (card) card->Init(pack);
+                                                        });
         return;
     }
     Buy(Response);
@@ -104,8 +104,9 @@ void RechargeShopPanel::Init(const std::shared_ptr<std::vector<RechargeInfoPtr>>
         }
         if (shelfItemList.empty() || !shelfItemList.back()) continue;
         auto rowTable = shelfItemList.back()->GetComponent<QXRefData>();
-        auto slot = rowTable ? rowTable->GetEngineElementTransform(static_cast<int>(i % kPerRow) + 1)
-                             : Ref<engine::Transform>();
+        auto slot = rowTable
+                        ? rowTable->GetEngineElementTransform(static_cast<int>(i % kPerRow) + 1)
+                        : Ref<engine::Transform>();
         auto templ = table->GetEngineElementSceneObject(kItemTemplate);
         if (!slot || !templ) continue;
         auto item = QXRefDataBaseExtension::Instantiate<RechargeShopItem>(slot, templ);
@@ -137,8 +138,8 @@ void WelfareCardView::Init(const RechargeInfoPtr& info) {
     if (!info || !table) return;
     Ext::SetText(*table, kOneDesc, info->get_OneDesc().value_or(std::string()));
     Ext::SetText(*table, kTwoDesc, info->get_TwoDesc().value_or(std::string()));
-    const auto grid = [&](int32_t mount, const std::shared_ptr<ResourceTemplateContrl::ResourceList>&
-                                             awards) {
+    const auto grid = [&](int32_t mount,
+                          const std::shared_ptr<ResourceTemplateContrl::ResourceList>& awards) {
         AwardGridLoader::LoadAwards(
             table->GetEngineElementTransform(mount),
             AwardGridLoader::OnLoaded(Token(), [awards](Ref<ResourceTemplateContrl> g) {

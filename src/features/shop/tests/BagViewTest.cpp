@@ -144,8 +144,8 @@ class BagViewTest : public shell::test::ContentScreenFixture {
     }
     Ref<PlayerPackageViewer> Open() {
         Ref<PlayerPackageViewer> got;
-        Stack().LoadAsync<PlayerPackageViewer>(
-            PlayerPackageViewer::SceneId, [&got](Ref<PlayerPackageViewer> v) { got = v; });
+        Stack().LoadAsync<PlayerPackageViewer>(PlayerPackageViewer::SceneId,
+                                               [&got](Ref<PlayerPackageViewer> v) { got = v; });
         ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
         Frames(6);
         return got;
@@ -163,8 +163,8 @@ class BagViewTest : public shell::test::ContentScreenFixture {
     static std::vector<Entry> ShownCells(PlayerPackageViewer& view) {
         std::vector<Entry> out;
         for (int r = 0; r < PlayerPackageViewer::WrapCount; ++r) {
-            auto row = view.RefData()->ProbeEngineElement<ItemCellList>(
-                PlayerPackageViewer::FirstRow + r);
+            auto row =
+                view.RefData()->ProbeEngineElement<ItemCellList>(PlayerPackageViewer::FirstRow + r);
             if (!row || !row->gameObject().activeSelf()) continue;
             for (const auto& c : row->Datas())
                 if (c && c->gameObject().activeSelf() && c->Response())
@@ -200,9 +200,9 @@ const std::vector<Item> kBag = {
 
 TEST_F(BagViewTest, EachTabListsItsKindInItsOrder) {
     Fill(kBag);
-    equipment_ = {MakeArms(1, 700, 0), MakeArms(2, 600, 1), MakeArms(3, 650, 2),
-                  MakeArms(4, 820, 100, 2, 1), MakeArms(5, 810, 101, 5, 1),
-                  MakeArms(6, 800, 100, 5, 3)};
+    equipment_ = {MakeArms(1, 700, 0),         MakeArms(2, 600, 1),
+                  MakeArms(3, 650, 2),         MakeArms(4, 820, 100, 2, 1),
+                  MakeArms(5, 810, 101, 5, 1), MakeArms(6, 800, 100, 5, 3)};
     auto view = Open();
     ASSERT_TRUE(view);
     struct Case {
@@ -266,8 +266,8 @@ TEST_F(BagViewTest, PushesAddUpdateAndRemoveByTab) {
         bool listed;
     };
     const Case cases[] = {
-        {1, {601, 21000, 1, 1}, true},  {5, {602, 21001, 1, 0}, true},
-        {5, {603, 21002, 1, 1}, false}, {6, {604, 21003, 1, 1}, true},
+        {1, {601, 21000, 1, 1}, true},   {5, {602, 21001, 1, 0}, true},
+        {5, {603, 21002, 1, 1}, false},  {6, {604, 21003, 1, 1}, true},
         {14, {605, 21004, 1, 0}, false}, {5, {606, 21005, 1, std::nullopt}, false},
     };
     for (const auto& c : cases) {
@@ -355,6 +355,16 @@ TEST_F(BagViewTest, TouchingAnEntryOpensItsPopupAndSellingAsksFirst) {
     popup->rightAction(2);
     Frames(4);
     EXPECT_EQ(BagRequests(), (std::vector<Sale>{{6, 502, 2}}));
+    // The item operation asks only above trait 1, and keeps the whole count.
+    view->OnItemOp(entry, 4, 70000);
+    EXPECT_EQ(BagRequests(), (std::vector<Sale>{{3, 502, 70000}}));
+    entry->get_ItemDetail()->set_Trait(2);
+    view->OnItemOp(entry, 4, 3);
+    Frames(4);
+    EXPECT_TRUE(BagRequests().empty());
+    EXPECT_EQ(view->cachenum, 3);
+    view->OnItemOp(entry, 5, 3);
+    EXPECT_FALSE(view->cacheresponse);
 }
 
 TEST_F(BagViewTest, APackageRunsItsServerCommandInsteadOfThePopup) {

@@ -160,9 +160,13 @@ TEST_F(MarketViewTest, BuyingSendsTheEntryAndItsAnswerReplacesIt) {
     sold->set_IsSaleOff(true);
     Route(421, *sold);
     EXPECT_EQ(view->items[1]->QXThriftData(), view->QXThriftData2());
-    EXPECT_TRUE(view->items[1]->RefData()->GetEngineElementSceneObject(MarketItemView::kStamp)
+    EXPECT_TRUE(view->items[1]
+                    ->RefData()
+                    ->GetEngineElementSceneObject(MarketItemView::kStamp)
                     ->activeSelf());
-    EXPECT_FALSE(view->items[0]->RefData()->GetEngineElementSceneObject(MarketItemView::kStamp)
+    EXPECT_FALSE(view->items[0]
+                     ->RefData()
+                     ->GetEngineElementSceneObject(MarketItemView::kStamp)
                      ->activeSelf());
     EXPECT_EQ((*view->QXThriftData()->get_ShopList())[1], view->QXThriftData2());
 }

@@ -136,8 +136,8 @@ TEST_F(RechargeFrameTest, KeysOpenTheirTabsAndTheTopLevelHidesTheNeed) {
     top->set_VipLevel(15);
     Route(*top);
     EXPECT_EQ(Text(*view, RechargeFrameView::kExpLeft), "0");
-    EXPECT_FALSE(view->RefData()->GetEngineElementSceneObject(RechargeFrameView::kExpLeft)
-                     ->activeSelf());
+    EXPECT_FALSE(
+        view->RefData()->GetEngineElementSceneObject(RechargeFrameView::kExpLeft)->activeSelf());
 }
 
 TEST_F(RechargeFrameTest, APushedPackReplacesItsOwnAndAMaximumOfZeroShowsAnEmptyBar) {
