@@ -163,6 +163,18 @@ void PrintLine(const std::string& line) {
     std::fflush(stdout);
 }
 
+// Each order the SDK stand-in took, as a phone's sheet would show it: what is paid for, never
+// the order's sign or pay token.
+void PrintPayOrders() {
+    static size_t seen = 0;
+    const auto orders = device::SdkPeer::CallsTo("payOrder");
+    for (size_t i = seen; i < orders.size(); ++i)
+        PrintLine("pay order: amount " + orders[i].Field("amount").value_or("?") + ", goods " +
+                  orders[i].Field("goodsId").value_or("?") + ", shop " +
+                  orders[i].Field("shopId").value_or("?"));
+    seen = orders.size();
+}
+
 // Shows the prompt: at once when the prompt is ready for the next line, else once the output
 // (lines the game printed meanwhile) has been quiet for a moment.
 void ShowPrompt(bool ready) {
@@ -221,6 +233,7 @@ void RunConsole(qx::client::ClientStartup& startup, qx::client::LoginRoadRun* ro
     auto frame = [&startup] {
         engine::Loop::RunFrames(1);
         startup.OnFrame();
+        PrintPayOrders();
     };
     auto trace = [road](bool on) {
         if (road) road->SetFrameTrace(on);
@@ -303,18 +316,6 @@ bool PickLoginAddress(const std::string& chosenSource) {
 }
 
 }  // namespace
-
-// Each order the SDK stand-in took, as a phone's sheet would show it: what is paid for, never
-// the order's sign or pay token.
-static void PrintPayOrders() {
-    static size_t seen = 0;
-    const auto orders = device::SdkPeer::CallsTo("payOrder");
-    for (size_t i = seen; i < orders.size(); ++i)
-        PrintLine("pay order: amount " + orders[i].Field("amount").value_or("?") + ", goods " +
-                  orders[i].Field("goodsId").value_or("?") + ", shop " +
-                  orders[i].Field("shopId").value_or("?"));
-    seen = orders.size();
-}
 
 int main(int argc, char** argv) {
     namespace client = qx::client;
