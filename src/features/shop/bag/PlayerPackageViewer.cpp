@@ -586,9 +586,9 @@ void PlayerPackageViewer::OpenArtifact(const ArmsEntry& entry) {
 void PlayerPackageViewer::OpenItemPopup(const Entry& record) {
     engine::Ref<PlayerPackageViewer> self(this);
     SceneMgr::Instance().LoadAsync<ItemViewer>(
-        ItemViewer::ViewerSceneId, [self, record](engine::Ref<ItemViewer> popup) {
+        ItemViewer::ViewerSceneId, [self, record](const engine::Ref<ItemViewer>& popup) {
             if (!popup) return;
-            engine::Ref<ItemViewer> keep = popup;
+            const engine::Ref<ItemViewer>& keep = popup;
             popup->SetLeftButton(
                 [self, record, keep](int32_t count) {
                     if (!self) return;
@@ -725,18 +725,19 @@ void PlayerPackageViewer::OnFunction(int32_t keyCode) {
             break;
         case 105: {
             engine::Ref<PlayerPackageViewer> self(this);
-            scenes.LoadAsync<RecycleView>(kRecycleScene, [self](engine::Ref<RecycleView> view) {
-                if (!view || !self) return;
-                auto& d = ConstDict::Instance();
-                self->rv = view;
-                view->SetTitle(d.Get(kRecycleTitle) + d.Get(kRecycleTitle2));
-                view->SetDownTipsAndImage(d.Get(kRecycleTip), d.GetI32(kRecycleTipSprite, 0));
-                view->SetButtonText(static_cast<int32_t>(RecycleView::ButtonDir::Left),
-                                    d.Get(kRecycleLeft));
-                view->SetButtonText(static_cast<int32_t>(RecycleView::ButtonDir::Right),
-                                    d.Get(kRecycleRight));
-                view->InitData(self->items);
-            });
+            scenes.LoadAsync<RecycleView>(
+                kRecycleScene, [self](const engine::Ref<RecycleView>& view) {
+                    if (!view || !self) return;
+                    auto& d = ConstDict::Instance();
+                    self->rv = view;
+                    view->SetTitle(d.Get(kRecycleTitle) + d.Get(kRecycleTitle2));
+                    view->SetDownTipsAndImage(d.Get(kRecycleTip), d.GetI32(kRecycleTipSprite, 0));
+                    view->SetButtonText(static_cast<int32_t>(RecycleView::ButtonDir::Left),
+                                        d.Get(kRecycleLeft));
+                    view->SetButtonText(static_cast<int32_t>(RecycleView::ButtonDir::Right),
+                                        d.Get(kRecycleRight));
+                    view->InitData(self->items);
+                });
             break;
         }
         case 106:

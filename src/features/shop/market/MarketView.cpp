@@ -182,11 +182,12 @@ void MarketItemView::_OnInit() {
         entry->get_ConsumeResource() ? *entry->get_ConsumeResource() : ResourceList{};
     QXRefList::UpdateListRef<ItemData6, ResourcePtr>(
         *table, kCosts, kCostTemplate, consumes, costs,
-        QXRefList::SetMethod<ItemData6, ResourcePtr>([](Ref<ItemData6> cell, const ResourcePtr& c) {
-            if (!cell) return;
-            cell->SetMode(ItemData6::Mode::Cost);
-            cell->SetResponse(c);
-        }),
+        QXRefList::SetMethod<ItemData6, ResourcePtr>(
+            [](const Ref<ItemData6>& cell, const ResourcePtr& c) {
+                if (!cell) return;
+                cell->SetMode(ItemData6::Mode::Cost);
+                cell->SetResponse(c);
+            }),
         nullptr, nullptr, true);
 }
 
@@ -218,9 +219,9 @@ void MarketItemView::OnFunction(int32_t keyCode) {
     }
     Ref<MarketItemView> self(this);
     SceneMgr::Instance().LoadAsync<ItemViewer>(
-        ItemViewer::ViewerSceneId, [self](Ref<ItemViewer> popup) {
+        ItemViewer::ViewerSceneId, [self](const Ref<ItemViewer>& popup) {
             if (!popup || !self) return;
-            Ref<ItemViewer> keep = popup;
+            const Ref<ItemViewer>& keep = popup;
             popup->SetLeftButton(
                 [keep](int32_t) {
                     if (keep) keep->OnClose();
@@ -246,7 +247,7 @@ bool MarketItemView::OperationItem(const std::shared_ptr<thrift::Record>&, int32
 // ---- the market
 
 void MarketView::OnOpenMarket(int8_t shopType) {
-    SceneMgr::Instance().LoadAsync<MarketView>(SceneId, [shopType](Ref<MarketView> view) {
+    SceneMgr::Instance().LoadAsync<MarketView>(SceneId, [shopType](const Ref<MarketView>& view) {
         if (view) view->SetShopType(shopType);
     });
 }
@@ -310,7 +311,7 @@ void MarketView::BuildTabs(const std::vector<ShopTypePtr>& types) {
     QXRefList::UpdateListRef<MarketMenuItemView, ShopTypePtr>(
         *this, kTabs, kTabTemplate, menus, types,
         QXRefList::SetMethod<MarketMenuItemView, ShopTypePtr>(
-            [self](Ref<MarketMenuItemView> tab, const ShopTypePtr& type) {
+            [self](const Ref<MarketMenuItemView>& tab, const ShopTypePtr& type) {
                 if (!tab) return;
                 tab->onSelect = [self](MarketMenuItemView& t) {
                     if (self) self->OnSelectionMenuItem(t);
@@ -407,7 +408,7 @@ void MarketView::_OnInit() {
         QXRefList::UpdateListRef<ChildToggleItem, std::pair<int32_t, std::string>>(
             *table, kGroups, kGroupTemplate, childToggleItems, pairs,
             QXRefList::SetMethod<ChildToggleItem, std::pair<int32_t, std::string>>(
-                [self](Ref<ChildToggleItem> tab, const std::pair<int32_t, std::string>& p) {
+                [self](const Ref<ChildToggleItem>& tab, const std::pair<int32_t, std::string>& p) {
                     if (!tab) return;
                     tab->ClickCallback = [self](ChildToggleItem& t) {
                         if (self) self->ChildItemClick(t);
@@ -501,7 +502,7 @@ void MarketView::ShowShopItem(const std::vector<ShopInfoPtr>& list,
     QXRefList::UpdateListRef<MarketItemView, ShopInfoPtr>(
         *table, kShelf, kEntryTemplate, items, list,
         QXRefList::SetMethod<MarketItemView, ShopInfoPtr>(
-            [self](Ref<MarketItemView> view, const ShopInfoPtr& entry) {
+            [self](const Ref<MarketItemView>& view, const ShopInfoPtr& entry) {
                 if (!view || !self) return;
                 view->ShopType = self->shopType_;
                 view->ParentView = self;

@@ -72,7 +72,7 @@ void RechargeShopItem::OnFunction() {
     if (Response->get_OneResource() || Response->get_TwoResource()) {
         RechargeInfoPtr pack = Response;
         SceneMgr::Instance().LoadAsync<WelfareCardView>(WelfareCardView::SceneId,
-                                                        [pack](Ref<WelfareCardView> card) {
+                                                        [pack](const Ref<WelfareCardView>& card) {
                                                             if (card) card->Init(pack);
                                                         });
         return;
@@ -142,7 +142,7 @@ void WelfareCardView::Init(const RechargeInfoPtr& info) {
                           const std::shared_ptr<ResourceTemplateContrl::ResourceList>& awards) {
         AwardGridLoader::LoadAwards(
             table->GetEngineElementTransform(mount),
-            AwardGridLoader::OnLoaded(Token(), [awards](Ref<ResourceTemplateContrl> g) {
+            AwardGridLoader::OnLoaded(Token(), [awards](const Ref<ResourceTemplateContrl>& g) {
                 if (g) g->Build(awards);
             }));
     };
