@@ -11,6 +11,7 @@
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/GearWorld.h"
 #include "testing/devserver/GeneralsWorld.h"
+#include "testing/devserver/ShopWorld.h"
 #include "testing/devserver/SocialWorld.h"
 #include "testing/devserver/TournamentWorld.h"
 
@@ -18,7 +19,11 @@ namespace qx::devserver {
 
 std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     std::vector<std::unique_ptr<FeatureWorld>> worlds;
-    worlds.push_back(std::make_unique<GeneralsWorld>());
+    // The shop takes the bag's sales and uses first and leaves the rest to the generals' world,
+    // which keeps the captain's bag.
+    auto generals = std::make_unique<GeneralsWorld>();
+    worlds.push_back(std::make_unique<ShopWorld>(generals.get()));
+    worlds.push_back(std::move(generals));
     worlds.push_back(std::make_unique<GearWorld>());
     worlds.push_back(std::make_unique<ArmyWorld>());
     worlds.push_back(std::make_unique<SocialWorld>());

@@ -69,6 +69,11 @@ int64_t GeneralsWorld::LevelNeed(int32_t level) {
     return level <= 9 ? 50 * (level + 1) : 100 * (level - 4);
 }
 
+void GeneralsWorld::WithCaptainBag(const std::function<void(msg::QX8_PlayerBagResponse&)>& change) {
+    std::lock_guard g(lock_);
+    change(*captainBag_);
+}
+
 int32_t GeneralsWorld::Books(int32_t itemId) {
     std::lock_guard g(lock_);
     int32_t n = 0;

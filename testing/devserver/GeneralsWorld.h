@@ -4,6 +4,7 @@
 // up by experience books of the captain's bag (bag request kinds 7 and 8). Other roles get the
 // entry's lists as they were.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,6 +91,9 @@ class GeneralsWorld final : public FeatureWorld {
 
     // Books of that item id in the captain's bag now.
     int32_t Books(int32_t itemId);
+    // The captain's bag under the world's lock, for another world that changes it too.
+    void WithCaptainBag(
+        const std::function<void(com::tolvo::messages::QX8_PlayerBagResponse&)>& change);
 
   private:
     bool onBag(bool captain, const ParsedRequest& request, const Reply& reply);

@@ -274,6 +274,17 @@ Settings ParseSettings(const std::string& text, const std::string& fileName) {
             slot = value;
             continue;
         }
+        if (key == "payment") {
+            if (settings.payment) throw UsageError(where + "payment is set twice");
+            static const std::pair<const char*, int32_t> outcomes[] = {
+                {"paid", 10}, {"cancelled", 11}, {"failed", 12}, {"open", 0}};
+            for (const auto& [name, code] : outcomes)
+                if (value == name) settings.payment = code;
+            if (!settings.payment)
+                throw UsageError(where + "payment is paid, cancelled, failed or open, not " +
+                                 Quoted(value));
+            continue;
+        }
         if (key != "login") throw UsageError(where + "unknown setting " + Quoted(key));
         if (settings.login) throw UsageError(where + "login is set twice");
         std::vector<Endpoint> list;

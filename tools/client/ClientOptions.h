@@ -51,11 +51,14 @@ struct Settings {
     // The account the login walk signs in with instead of the default one; both or neither.
     std::optional<std::string> account;
     std::optional<std::string> password;
+    // How the SDK stand-in ends this run's payments: its pay result code.
+    std::optional<int32_t> payment;
 };
 
 // Lines of "key = value"; "#" starts a comment. The keys are "login", a comma-separated list of
 // HOST:PORT, "update", one HOST:PORT, and "account" with "password", the account the login walk
-// signs in with. Throws UsageError naming the file and line (never quoting a password).
+// signs in with, and "payment" (paid, cancelled, failed or open), how the run's payments end.
+// Throws UsageError naming the file and line (never quoting a password).
 Settings ParseSettings(const std::string& text, const std::string& fileName);
 // Reads and parses the file; a missing file is an error only when `mustExist`.
 Settings ReadSettingsFile(const std::string& path, bool mustExist);

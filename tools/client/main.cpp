@@ -163,6 +163,18 @@ void PrintLine(const std::string& line) {
     std::fflush(stdout);
 }
 
+// Each order the SDK stand-in took, as a phone's sheet would show it: what is paid for, never
+// the order's sign or pay token.
+void PrintPayOrders() {
+    static size_t seen = 0;
+    const auto orders = device::SdkPeer::CallsTo("payOrder");
+    for (size_t i = seen; i < orders.size(); ++i)
+        PrintLine("pay order: amount " + orders[i].Field("amount").value_or("?") + ", goods " +
+                  orders[i].Field("goodsId").value_or("?") + ", shop " +
+                  orders[i].Field("shopId").value_or("?"));
+    seen = orders.size();
+}
+
 // Shows the prompt: at once when the prompt is ready for the next line, else once the output
 // (lines the game printed meanwhile) has been quiet for a moment.
 void ShowPrompt(bool ready) {
@@ -221,6 +233,7 @@ void RunConsole(qx::client::ClientStartup& startup, qx::client::LoginRoadRun* ro
     auto frame = [&startup] {
         engine::Loop::RunFrames(1);
         startup.OnFrame();
+        PrintPayOrders();
     };
     auto trace = [road](bool on) {
         if (road) road->SetFrameTrace(on);
@@ -315,6 +328,7 @@ int main(int argc, char** argv) {
     auto frame = [&startup] {
         engine::Loop::RunFrames(1);
         startup->OnFrame();
+        PrintPayOrders();
     };
     // The login road's hand and printing, attached as the login screen opens: it connects then.
     client::ClientConsole console({PrintLine, frame, nullptr, nullptr});
@@ -335,6 +349,7 @@ int main(int argc, char** argv) {
         const auto settings =
             client::ReadSettingsFile(settingsPath, options.settingsFile.has_value());
         if (settings.account) road->SetAccount(*settings.account, *settings.password);
+        if (settings.payment) device::SdkPeer::SetPayResult(*settings.payment);
         // The command line wins over the settings file, which wins over the table.
         const std::vector<Endpoint>* chosen = nullptr;
         std::string source;

@@ -14,7 +14,7 @@ struct QX8_RechargeVipAllResponse {
   7: optional map<byte, QX8_RechargeVipResponse> openMap;
   8: optional i32 nextVipLevel;
   9: optional RechargeInfo rechargeInfo;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "422")
 
 struct QX8_RechargeVipResponse {
   1: optional list<RechargeInfo> listInfo;

@@ -20,7 +20,7 @@ struct QX8_ShopResponse {
   14: optional i32 blacksmith_exp;
   15: optional i32 blacksmith_max;
   16: optional list<QX8_ResourceResponse> onekeyConsume;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "420")
 
 struct QX8_ShopTypeResponse {
   1: required byte shop_type;
@@ -40,4 +40,4 @@ struct QX8_ShopInfoResponse {
   11: optional i32 qualityType;
   12: optional i32 site;
   13: optional string qualityBackImg;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "421")

@@ -77,6 +77,10 @@ TEST_F(SettingsFileTest, BadFilesAreRefusedWithPrintableMessages) {
         {"a password given twice", "account = a\npassword = s3cret-pw\npassword = other-pw\n",
          ":3: password is set twice"},
         {"an empty password", "account = a\npassword =\n", ":2: password needs a value"},
+        {"an unknown payment outcome", "payment = maybe\n",
+         ":1: payment is paid, cancelled, failed or open, not 'maybe'"},
+        {"a payment outcome given twice", "payment = paid\npayment = open\n",
+         ":2: payment is set twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,6 +98,16 @@ TEST_F(SettingsFileTest, AnAccountComesWithItsPassword) {
     EXPECT_EQ(settings.account.value_or(""), "captain");
     EXPECT_EQ(settings.password.value_or(""), "loopback-6630");
     EXPECT_FALSE(settings.login);
+}
+
+TEST_F(SettingsFileTest, APaymentOutcomeIsThePayResultCode) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"paid", 10}, {"cancelled", 11}, {"failed", 12}, {"open", 0}};
+    for (const auto& [name, code] : cases)
+        EXPECT_EQ(ReadSettingsFile(Write(std::string("payment = ") + name + "\n"), true).payment,
+                  code)
+            << name;
+    EXPECT_FALSE(ReadSettingsFile(Write("login = a:1\n"), true).payment);
 }
 
 TEST_F(SettingsFileTest, AFolderIsRefusedAndAMissingFileOnlyWhenGiven) {

@@ -6,7 +6,8 @@
 # server received.
 # A walk file holds prompt lines, and lines starting with "#": "#expect output TEXT" (TEXT is in
 # the session), "#expect no-output TEXT" (it is not), "#expect request TYPE" (the dev server
-# received a game request of that type); any other "#" line is a comment.
+# received a game request of that type), "#setting KEY = VALUE" (a line of the client's settings
+# file, such as "payment = cancelled"); any other "#" line is a comment.
 # What the run printed stays in OUT_DIR: session.out, client.err, server.err, requests.txt.
 # Usage: feature_walk.sh QX_CLIENT QX_DEVSERVER OUT_DIR WALK_FILE
 set -uo pipefail
@@ -54,6 +55,7 @@ login = 127.0.0.1:$port
 account = captain
 password = loopback-6630
 CONF
+sed -n 's/^#setting //p' "$walk" >>"$out/client.conf"
 # Nowhere listens on port 1: the client goes on with its built-in content.
 grep -v '^#' "$walk" |
     timeout 200 "$client" --update 127.0.0.1:1 --settings "$out/client.conf" --interactive \

@@ -1,0 +1,23 @@
+#pragma once
+// The shop feature's areas, each registering what is not registered yet.
+namespace qx::features::shop {
+
+// Everything below, in order.
+void RegisterAll();
+
+namespace bag {
+// The bag 97101 with its tabs, rows of item cells and item actions.
+void Register();
+}  // namespace bag
+
+namespace market {
+// The market 60227 with its shop-type and group tabs and its shelf.
+void Register();
+}  // namespace market
+
+namespace recharge {
+// The recharge frame 97102 with its shop panel and packs, and the welfare card 60232.
+void Register();
+}  // namespace recharge
+
+}  // namespace qx::features::shop

@@ -1,0 +1,393 @@
+// The bag as the client runs it: the built content's template and scene row, the bag fed through
+// the response parser, the equipment bag answered on the event bus, and the requests as they
+// leave: the tabs' lists, live pushes, selling (one, confirmed; all, timed) and touching entries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dispatch/ResponseParser.h"
+#include "features/shop/ShopAreas.h"
+#include "features/shop/bag/PlayerPackageViewer.h"
+#include "features/shop/bag/PropSelectView.h"
+#include "framework/PoolMgr.h"
+#include "network/GameEventManager.h"
+#include "network/ResponseParseHelper.h"
+#include "protocol/QX8_ItemDetailResponse.h"
+#include "protocol/QX8_PlayerBagItemUpdateResponse.h"
+#include "protocol/QX8_PlayerBagRequest.h"
+#include "protocol/QX8_PlayerBagResponse.h"
+#include "protocol/QX8_WuQiDetailResponse.h"
+#include "shell/tests/ContentScreenFixture.h"
+#include "state/bag/PlayerBagMgr.h"
+#include "state/gear/GearEvents.h"
+#include "testing/EngineSteps.h"
+#include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/ContentTemplates.h"
+#include "ui/toolkit/items/ItemViewer.h"
+
+namespace qx::features::shop::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+
+struct Item {
+    int32_t instance, itemId, nums;
+    std::optional<int8_t> goodsType;  // none: no item detail
+    bool canSell = true, canUse = false;
+    std::string cmd = {};
+};
+
+msg::QX8_PlayerBagItemUpdateResponse Count(int32_t index, int32_t nums, int32_t instance) {
+    msg::QX8_PlayerBagItemUpdateResponse r(index, nums);
+    r.set_Instance_id(instance);
+    return r;
+}
+
+BagEntry MakeBag(const Item& i) {
+    auto e = std::make_shared<msg::QX8_BagResponse>(i.instance, 90001, i.itemId, 1, i.nums,
+                                                    i.instance % 100, 0, 0);
+    if (i.goodsType) {
+        auto d = std::make_shared<msg::QX8_ItemDetailResponse>(
+            i.instance, i.itemId, "Item " + std::to_string(i.itemId), 1, 1, i.itemId, 10, 1, "");
+        d->set_GoodsType(*i.goodsType);
+        d->set_IsCanSellNpc(i.canSell);
+        d->set_IsCanUse(i.canUse);
+        if (!i.cmd.empty()) d->set_CmdGoTo(i.cmd);
+        e->set_ItemDetail(d);
+    }
+    return e;
+}
+
+ArmsEntry MakeArms(int32_t instance, int32_t wuqi, int8_t type, int32_t level = 1,
+                   int8_t trait = 1) {
+    auto e = std::make_shared<msg::QX8_WuQiBagResponse>();
+    e->set_Instance_id(instance);
+    e->set_Wuqi_id(wuqi);
+    e->set_Num(1);
+    auto d = std::make_shared<msg::QX8_WuQiDetailResponse>();
+    d->set_Type(type);
+    d->set_Level(level);
+    d->set_Trait(trait);
+    e->set_Detail(d);
+    return e;
+}
+
+// The item ids (wuqi ids for equipment) of a list, in order.
+std::vector<int32_t> Ids(const std::vector<Entry>& list) {
+    std::vector<int32_t> out;
+    for (const auto& e : list) {
+        if (auto b = std::dynamic_pointer_cast<msg::QX8_BagResponse>(e))
+            out.push_back(b->get_ItemId());
+        else if (auto a = std::dynamic_pointer_cast<msg::QX8_WuQiBagResponse>(e))
+            out.push_back(a->get_Wuqi_id());
+    }
+    return out;
+}
+
+class BagViewTest : public shell::test::ContentScreenFixture {
+  protected:
+    void SetUp() override {
+        ContentScreenFixture::SetUp();
+        RegisterAll();
+        feed::UseContentResponseTypes();
+        ResponseParseHelper::Instance();
+        dispatch::ResponseParser::Create();
+        for (int32_t id : {PlayerPackageViewer::SceneId, ItemData6::TemplateId,
+                           ItemViewer::ViewerSceneId, 3001, 50002001})
+            loader->Add(id, uitest::ContentTemplate(id));
+        PoolMgr::CreatePool(ItemData6::TemplateId, QXLResType::TemplateUIComponent, 40);
+        // The equipment bag as its manager answers the bag's query: the entries of one kind.
+        equipQuery_.Set(GameEventConst::OPEN_EQUIP_BAG,
+                        GameEventHandler(std::weak_ptr<const void>(token_),
+                                         [this](const InputPtr& in) -> OutPtr {
+                                             const int64_t kind = in->IntegerAt(1).value_or(-1);
+                                             auto list = std::make_shared<std::vector<ArmsEntry>>();
+                                             for (const auto& e : equipment_)
+                                                 if (e->get_Detail()->get_Type() == kind)
+                                                     list->push_back(e);
+                                             return std::make_shared<OutEventParam>(
+                                                 std::vector<std::any>{in->param[0], list});
+                                         }));
+    }
+    void TearDown() override {
+        equipQuery_.Reset();
+        Stack().ClearAll();
+        Frames();
+        feed::DropRequests();
+        PlayerBagMgr::Instance().Clear(false);
+        SceneFixture::TearDown();
+    }
+
+    static void Route(int16_t type, const thrift::Record& record) {
+        auto decoded = feed::Frame({{type, &record}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+        Frames(2);
+    }
+    static void Fill(const std::vector<Item>& bag) {
+        msg::QX8_PlayerBagResponse answer;
+        answer.set_Type(0);
+        answer.set_Size(100);
+        auto list = std::make_shared<std::vector<BagEntry>>();
+        for (const auto& i : bag) list->push_back(MakeBag(i));
+        answer.set_PlayerBag(list);
+        Route(307, answer);
+    }
+    Ref<PlayerPackageViewer> Open() {
+        Ref<PlayerPackageViewer> got;
+        Stack().LoadAsync<PlayerPackageViewer>(PlayerPackageViewer::SceneId,
+                                               [&got](Ref<PlayerPackageViewer> v) { got = v; });
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
+        Frames(6);
+        return got;
+    }
+    static void Press(engine::GameObject& root, const std::string& name) {
+        for (auto& t : root.GetComponentsInChildren<QXUIEventTrigger>(true))
+            if (t->gameObject().name() == name) {
+                t->HandleTriggers(true, true);
+                Frames(QXUIEventTrigger::kLockFrames + 1);
+                return;
+            }
+        ADD_FAILURE() << "no button " << name;
+    }
+    // The records the rows show, row by row, cell by cell.
+    static std::vector<Entry> ShownCells(PlayerPackageViewer& view) {
+        std::vector<Entry> out;
+        for (int r = 0; r < PlayerPackageViewer::WrapCount; ++r) {
+            auto row =
+                view.RefData()->ProbeEngineElement<ItemCellList>(PlayerPackageViewer::FirstRow + r);
+            if (!row || !row->gameObject().activeSelf()) continue;
+            for (const auto& c : row->Datas())
+                if (c && c->gameObject().activeSelf() && c->Response())
+                    out.push_back(c->Response());
+        }
+        return out;
+    }
+    struct Sale {
+        int8_t reqType;
+        int32_t instance, num;
+        bool operator==(const Sale&) const = default;
+    };
+    static std::vector<Sale> BagRequests() {
+        std::vector<Sale> out;
+        for (const auto& rw : feed::TakeRequests())
+            if (auto r = std::dynamic_pointer_cast<msg::QX8_PlayerBagRequest>(rw->request))
+                out.push_back({r->get_ReqType(), r->get_Instance_id(), r->get_Num()});
+        return out;
+    }
+
+    std::vector<ArmsEntry> equipment_;
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+    GameEventListen equipQuery_;
+};
+
+const std::vector<Item> kBag = {
+    {501, 20005, 5, 0},
+    {502, 20002, 12, 1},
+    {503, 20001, 3, 0, true, true},
+    {504, 20009, 1, std::nullopt},
+    {505, 20003, 2, 1, false},
+};
+
+TEST_F(BagViewTest, EachTabListsItsKindInItsOrder) {
+    Fill(kBag);
+    equipment_ = {MakeArms(1, 700, 0),         MakeArms(2, 600, 1),
+                  MakeArms(3, 650, 2),         MakeArms(4, 820, 100, 2, 1),
+                  MakeArms(5, 810, 101, 5, 1), MakeArms(6, 800, 100, 5, 3)};
+    auto view = Open();
+    ASSERT_TRUE(view);
+    struct Case {
+        int32_t tab;
+        std::vector<int32_t> ids;
+        int32_t strip;  // the tool strip shown, 0 for none
+    };
+    const Case cases[] = {
+        // Usable first, then by id; the equipment follows the bag and is sorted in.
+        {1, {20001, 600, 650, 700, 800, 810, 820, 20002, 20003, 20005, 20009}, 0},
+        {5, {20001, 20005}, 0},
+        {6, {20002, 20003}, 0},
+        {14, {600, 700}, 100},
+        {15, {650}, 101},
+        {18, {800, 810, 820}, 104},
+        {4, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        view->SetPackageType(c.tab);
+        Frames(6);
+        EXPECT_EQ(Ids(view->items), c.ids);
+        EXPECT_EQ(Ids(ShownCells(*view)), c.ids);
+        for (int32_t strip = 100; strip <= 104; ++strip)
+            EXPECT_EQ(view->RefData()->GetEngineElementSceneObject(strip)->activeSelf(),
+                      strip == c.strip)
+                << strip;
+    }
+}
+
+TEST_F(BagViewTest, TheDefaultTabOpensAndRowsFollowTheListLength) {
+    struct Case {
+        int n;
+        int32_t rows, lower;
+    };
+    for (const auto& c : {Case{0, 0, 1}, Case{8, 1, -1}, Case{9, 2, -1}, Case{60, 8, -7}}) {
+        SCOPED_TRACE(c.n);
+        std::vector<Item> bag;
+        for (int i = 0; i < c.n; ++i) bag.push_back({1000 + i, 30000 + i, 1, 0});
+        Fill(bag);
+        auto view = Open();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->mCurrentPackageType, PlayerPackageViewer::All);
+        EXPECT_EQ(view->mRealRows, c.rows);
+        EXPECT_EQ(view->mWrap->minIndex, c.lower);
+        EXPECT_EQ(view->mWrap->maxIndex, 0);
+        // Seven rows hold at most 56 cells; the rest come as the list scrolls.
+        EXPECT_EQ(ShownCells(*view).size(), static_cast<size_t>(std::min(c.n, 56)));
+        Stack().ClearAll();
+        Frames();
+    }
+}
+
+TEST_F(BagViewTest, PushesAddUpdateAndRemoveByTab) {
+    Fill(kBag);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    struct Case {
+        int32_t tab;
+        Item added;
+        bool listed;
+    };
+    const Case cases[] = {
+        {1, {601, 21000, 1, 1}, true},   {5, {602, 21001, 1, 0}, true},
+        {5, {603, 21002, 1, 1}, false},  {6, {604, 21003, 1, 1}, true},
+        {14, {605, 21004, 1, 0}, false}, {5, {606, 21005, 1, std::nullopt}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added.instance);
+        view->SetPackageType(c.tab);
+        Frames(4);
+        msg::QX8_PlayerBagResponse push;
+        push.set_Type(1);
+        push.set_BagResponse(MakeBag(c.added));
+        Route(307, push);
+        Frames(4);
+        const auto ids = Ids(ShownCells(*view));
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), c.added.itemId), c.listed ? 1 : 0);
+        const auto listed = Ids(view->items);
+        EXPECT_EQ(!listed.empty() && listed.back() == c.added.itemId, c.listed);
+    }
+    view->SetPackageType(PlayerPackageViewer::All);
+    Frames(4);
+    // A count change redraws the cell; 0 takes the entry away and leaves its cell hidden.
+    Route(310, Count(2, 7, 502));
+    auto cells = ShownCells(*view);
+    auto it = std::find_if(cells.begin(), cells.end(), [](const Entry& e) {
+        return std::dynamic_pointer_cast<msg::QX8_BagResponse>(e)->get_InstanceID() == 502;
+    });
+    ASSERT_NE(it, cells.end());
+    EXPECT_EQ(std::dynamic_pointer_cast<msg::QX8_BagResponse>(*it)->get_Nums(), 7);
+    Route(310, Count(2, 0, 502));
+    const auto after = Ids(ShownCells(*view));
+    EXPECT_EQ(std::count(after.begin(), after.end(), 20002), 0);
+    const auto kept = Ids(view->items);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), 20002), 0);
+}
+
+TEST_F(BagViewTest, SellAllSellsWhatIsStillHeldAndSellableOnTheClock) {
+    Fill(kBag);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->SetPackageType(PlayerPackageViewer::Goods);
+    Frames(4);
+    feed::DropRequests();
+    view->SetPackageType(PlayerPackageViewer::All);
+    Frames(4);
+    feed::DropRequests();
+    const double start = engine::Time::unscaledTimeAsDouble();
+    Press(view->gameObject(), "BagSellAll");
+    // 504 has no detail and 505 may not be sold: neither leaves. 503 goes while queued.
+    Route(310, Count(3, 0, 503));
+    std::vector<std::pair<double, Sale>> sent;
+    while (engine::Time::unscaledTimeAsDouble() - start < 3.0) {
+        engine::Loop::Step(scenetest::kFrame);
+        for (const auto& s : BagRequests())
+            sent.emplace_back(engine::Time::unscaledTimeAsDouble() - start, s);
+    }
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].second, (Sale{3, 502, 12}));
+    EXPECT_EQ(sent[1].second, (Sale{3, 501, 5}));
+    // 503's turn, the first at 1.5 s, passed unsent.
+    EXPECT_NEAR(sent[0].first, 2.0, 0.1);
+    EXPECT_NEAR(sent[1].first, 2.5, 0.1);
+    EXPECT_EQ(view->SellQueueSize(), 0u);
+}
+
+TEST_F(BagViewTest, TouchingAnEntryOpensItsPopupAndSellingAsksFirst) {
+    Fill(kBag);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    feed::DropRequests();
+    auto entry = PlayerBagMgr::Instance().ValueCollection().find(502)->second;
+    view->OnSelection(entry);
+    Frames(8);
+    auto popup = Stack().Get<ItemViewer>(ItemViewer::ViewerSceneId);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->Response(), entry);
+    popup->leftAction(4);
+    Frames(8);
+    EXPECT_TRUE(BagRequests().empty());
+    EXPECT_EQ(view->cachenum, 4);
+    view->Onsel();
+    EXPECT_EQ(BagRequests(), (std::vector<Sale>{{3, 502, 4}}));
+
+    view->OnSelection(entry);
+    Frames(8);
+    popup = Stack().Get<ItemViewer>(ItemViewer::ViewerSceneId);
+    ASSERT_TRUE(popup);
+    popup->rightAction(2);
+    Frames(4);
+    EXPECT_EQ(BagRequests(), (std::vector<Sale>{{6, 502, 2}}));
+    // The item operation asks only above trait 1, and keeps the whole count.
+    view->OnItemOp(entry, 4, 70000);
+    EXPECT_EQ(BagRequests(), (std::vector<Sale>{{3, 502, 70000}}));
+    entry->get_ItemDetail()->set_Trait(2);
+    view->OnItemOp(entry, 4, 3);
+    Frames(4);
+    EXPECT_TRUE(BagRequests().empty());
+    EXPECT_EQ(view->cachenum, 3);
+    view->OnItemOp(entry, 5, 3);
+    EXPECT_FALSE(view->cacheresponse);
+}
+
+TEST_F(BagViewTest, APackageRunsItsServerCommandInsteadOfThePopup) {
+    Fill({{701, 25000, 1, 0, true, true, R"({"Items":[{"Sid":60008}]})"},
+          {702, 25001, 1, 0, true, true, "0"}});
+    auto view = Open();
+    ASSERT_TRUE(view);
+    const auto& held = PlayerBagMgr::Instance().ValueCollection();
+    view->OnSelection(held.find(701)->second);
+    Frames(8);
+    EXPECT_EQ(PropSelectView::ItemInstanceId, 701);
+    EXPECT_EQ(PropSelectView::ItemIndex, 1);
+    auto popup = Stack().Get<ItemViewer>(ItemViewer::ViewerSceneId);
+    ASSERT_TRUE(popup);
+    EXPECT_FALSE(popup->Response());  // the command's screen, not the item's popup
+    Stack().Remove(ItemViewer::ViewerSceneId, true, true);
+    Frames(4);
+    view->OnSelection(held.find(702)->second);
+    Frames(8);
+    popup = Stack().Get<ItemViewer>(ItemViewer::ViewerSceneId);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->Response(), held.find(702)->second);
+}
+
+}  // namespace
+}  // namespace qx::features::shop::test

@@ -1,0 +1,243 @@
+// The market as the client runs it: the built template and scene row, answers through the
+// response parser, the requests as they leave: the first tab chosen by itself, the shelf, the
+// refresh control, buying and the replaced entry, the groups with the goto message's pointer,
+// the renewal countdown, and the discount and money helpers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dispatch/ResponseParser.h"
+#include "features/shop/ShopAreas.h"
+#include "features/shop/market/MarketView.h"
+#include "framework/PoolMgr.h"
+#include "network/ResponseParseHelper.h"
+#include "protocol/QX8_ShopRequest.h"
+#include "shell/tests/ContentScreenFixture.h"
+#include "testing/EngineSteps.h"
+#include "testing/devserver/FeatureWorld.h"
+#include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/ContentTemplates.h"
+
+namespace qx::features::shop::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+
+struct Sent {
+    int8_t reqType, shopType;
+    int32_t id, site;
+    bool operator==(const Sent&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Sent& s) {
+    return o << "{" << int(s.reqType) << " type " << int(s.shopType) << " id " << s.id << " site "
+             << s.site << "}";
+}
+
+class MarketViewTest : public shell::test::ContentScreenFixture {
+  protected:
+    void SetUp() override {
+        ContentScreenFixture::SetUp();
+        RegisterAll();
+        feed::UseContentResponseTypes();
+        ResponseParseHelper::Instance();
+        dispatch::ResponseParser::Create();
+        for (int32_t id : {MarketView::SceneId, ItemData6::TemplateId, 3001})
+            loader->Add(id, uitest::ContentTemplate(id));
+        devserver::ReadWorldFile("shop_market_1.json", plain_);
+        devserver::ReadWorldFile("shop_market_2.json", grouped_);
+    }
+    void TearDown() override {
+        Stack().ClearAll();
+        Frames();
+        feed::DropRequests();
+        SceneFixture::TearDown();
+    }
+    static void Route(int16_t type, const thrift::Record& record) {
+        auto decoded = feed::Frame({{type, &record}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+        Frames(3);
+    }
+    static std::vector<Sent> Requests() {
+        std::vector<Sent> out;
+        for (const auto& rw : feed::TakeRequests())
+            if (auto r = std::dynamic_pointer_cast<msg::QX8_ShopRequest>(rw->request))
+                out.push_back({r->get_ReqType(), r->get_Shop_type(), r->get_Id(), r->get_Site()});
+        return out;
+    }
+    // The market opened as the Shop button opens it: no shop type chosen.
+    Ref<MarketView> Open() {
+        Ref<MarketView> got;
+        Stack().LoadAsync<MarketView>(MarketView::SceneId, [&got](Ref<MarketView> v) {
+            got = v;
+            v->SetShopType(static_cast<int8_t>(MarketView::kNoShopType));
+        });
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
+        Frames(3);
+        return got;
+    }
+    // Opened on a shop type with its answer shown.
+    Ref<MarketView> OpenOn(const msg::QX8_ShopResponse& answer) {
+        auto view = Open();
+        if (!view) return view;
+        view->SetShopType(answer.get_ShopType()->get_Shop_type());
+        Route(420, answer);
+        Frames(12);
+        Requests();
+        return view;
+    }
+    static std::vector<int32_t> ShownIds(MarketView& view) {
+        std::vector<int32_t> out;
+        for (const auto& e : view.items)
+            if (e && e->gameObject().activeSelf() && e->QXThriftData())
+                out.push_back(e->QXThriftData()->get_Id());
+        return out;
+    }
+    static bool Shown(MarketView& view, int32_t element) {
+        return view.RefData()->GetEngineElementSceneObject(element)->activeSelf();
+    }
+
+    msg::QX8_ShopResponse plain_, grouped_;
+};
+
+TEST_F(MarketViewTest, TheFirstTabIsChosenAndItsShelfAskedFor) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(Requests(), (std::vector<Sent>{{0, -1, 0, 0}}));
+    // The first answer names shop type 1, not the -1 on screen: only its tabs are taken.
+    Route(420, plain_);
+    EXPECT_TRUE(ShownIds(*view).empty());
+    ::qx::testing::StepSeconds(0.4);
+    ASSERT_EQ(view->menus.size(), 2u);
+    EXPECT_EQ(Requests(), (std::vector<Sent>{{0, 1, 0, 0}}));
+    Route(420, plain_);
+    EXPECT_EQ(ShownIds(*view), (std::vector<int32_t>{101, 102, 103}));
+    EXPECT_EQ(view->menus.size(), 2u);  // built once
+    EXPECT_TRUE(Shown(*view, MarketView::kMoneyOnly));
+    EXPECT_EQ(Ext::GetText(*view->RefData(), MarketView::kFreeLabel), "2/5");
+}
+
+TEST_F(MarketViewTest, TheRefreshControlFollowsTheFreeRefreshes) {
+    struct Case {
+        int32_t free;
+        bool price;
+        bool control, freeLabel, priceCell;
+    };
+    for (const auto& c : {Case{2, true, true, true, false}, Case{0, true, true, false, true},
+                          Case{0, false, false, false, false}}) {
+        SCOPED_TRACE(c.free * 10 + c.price);
+        auto answer = plain_.DeepCopy();
+        answer->set_Free_refresh_num(c.free);
+        if (!c.price) answer->set_RefreshResource(nullptr);
+        auto view = OpenOn(*answer);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(Shown(*view, MarketView::kRefresh), c.control);
+        if (c.control) {
+            EXPECT_EQ(Shown(*view, MarketView::kFreeLabel), c.freeLabel);
+            EXPECT_EQ(Shown(*view, MarketView::kRefreshPrice), c.priceCell);
+        }
+        Stack().ClearAll();
+        Frames();
+    }
+}
+
+TEST_F(MarketViewTest, BuyingSendsTheEntryAndItsAnswerReplacesIt) {
+    auto view = OpenOn(plain_);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->items.size(), 3u);
+    view->items[1]->OnFunction(2);
+    EXPECT_EQ(Requests(), (std::vector<Sent>{{1, 1, 102, 2}}));
+    auto sold = (*plain_.get_ShopList())[1]->DeepCopy();
+    sold->set_State(1);
+    sold->set_IsSaleOff(true);
+    Route(421, *sold);
+    EXPECT_EQ(view->items[1]->QXThriftData(), view->QXThriftData2());
+    EXPECT_TRUE(view->items[1]
+                    ->RefData()
+                    ->GetEngineElementSceneObject(MarketItemView::kStamp)
+                    ->activeSelf());
+    EXPECT_FALSE(view->items[0]
+                     ->RefData()
+                     ->GetEngineElementSceneObject(MarketItemView::kStamp)
+                     ->activeSelf());
+    EXPECT_EQ((*view->QXThriftData()->get_ShopList())[1], view->QXThriftData2());
+}
+
+TEST_F(MarketViewTest, GroupsAreOrderedAndTheGotoMessagePicksOne) {
+    struct Case {
+        std::string message;
+        int32_t group;
+        std::vector<int32_t> shelf;
+    };
+    const Case cases[] = {
+        {"", 1, {202, 203}},
+        {"2&20201", 2, {201}},
+        // Not two whole numbers: the first group, and no pointer left behind.
+        {"2&x", 1, {202, 203}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto view = Open();
+        ASSERT_TRUE(view);
+        view->HandleGotoMsg(c.message);
+        view->SetShopType(2);
+        Route(420, grouped_);
+        Frames(12);
+        std::vector<int32_t> keys;
+        for (const auto& t : view->childToggleItems) keys.push_back(t->Numeration);
+        EXPECT_EQ(keys, (std::vector<int32_t>{1, 2}));
+        EXPECT_EQ(ShownIds(*view), c.shelf);
+        EXPECT_TRUE(view->clickData.empty());
+        EXPECT_EQ(view->itemId, -1);
+        Stack().ClearAll();
+        Frames();
+    }
+}
+
+TEST_F(MarketViewTest, TheCountdownRunsOutAndAsksAgain) {
+    auto answer = plain_.DeepCopy();
+    answer->set_Times(3);
+    auto view = OpenOn(*answer);
+    ASSERT_TRUE(view);
+    std::vector<std::string> labels;
+    for (int i = 0; i < 3; ++i) {
+        ::qx::testing::StepSeconds(1.05);
+        labels.push_back(Ext::GetText(*view->RefData(), MarketView::kCountdown));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"00:02", "00:01", ""}));
+    EXPECT_EQ(Requests(), (std::vector<Sent>{{0, 1, 0, 0}}));
+}
+
+TEST(MarketHelpersTest, DiscountsAndTheMoneyTotal) {
+    EXPECT_EQ(market::DiscountValue("100-x*10", 8), 20);
+    EXPECT_EQ(market::DiscountValue("x/3", 10), 3);
+    EXPECT_EQ(market::DiscountValue("x/0", 1), std::nullopt);
+
+    auto cost = [](int8_t type, int32_t num) {
+        auto r = std::make_shared<msg::QX8_ResourceResponse>(type);
+        r->set_Num(num);
+        return r;
+    };
+    auto entry = [](std::vector<ResourcePtr> costs) {
+        auto e = std::make_shared<msg::QX8_ShopInfoResponse>(1);
+        e->set_ConsumeResource(std::make_shared<std::vector<ResourcePtr>>(std::move(costs)));
+        return e;
+    };
+    const auto first = cost(1, 100);
+    auto total = market::MoneyTotal({entry({first}), entry({cost(2, 7), cost(1, 50)})});
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->get_Num(), 150);
+    EXPECT_EQ(first->get_Num(), 100);  // a copy is summed, not the entry's cost
+    EXPECT_FALSE(market::MoneyTotal({entry({cost(2, 7)})}));
+}
+
+}  // namespace
+}  // namespace qx::features::shop::test

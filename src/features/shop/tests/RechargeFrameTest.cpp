@@ -1,0 +1,190 @@
+// The recharge frame as the client runs it: the dev world's record through the response parser,
+// the head, the tabs by key, the packs four to a row, a pushed pack, and every buy control's
+// order as the SDK stand-in receives it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/SdkPeer.h"
+#include "dispatch/ResponseParser.h"
+#include "features/shop/ShopAreas.h"
+#include "features/shop/recharge/RechargeFrameView.h"
+#include "network/ResponseParseHelper.h"
+#include "protocol/QX8_RechargeVipAllResponse.h"
+#include "shell/tests/ContentScreenFixture.h"
+#include "testing/EngineSteps.h"
+#include "testing/devserver/FeatureWorld.h"
+#include "testing/feed/ResponseFeed.h"
+#include "testing/feed/RouteFeed.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/ContentTemplates.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Controls.h"
+
+namespace qx::features::shop::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+
+struct Order {
+    std::string amount, goods, shop;
+    bool operator==(const Order&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Order& s) {
+    return o << "{" << s.amount << " goods " << s.goods << " shop " << s.shop << "}";
+}
+
+class RechargeFrameTest : public shell::test::ContentScreenFixture {
+  protected:
+    void SetUp() override {
+        ContentScreenFixture::SetUp();
+        RegisterAll();
+        feed::UseContentResponseTypes();
+        ResponseParseHelper::Instance();
+        dispatch::ResponseParser::Create();
+        for (int32_t id : {RechargeFrameView::SceneId, WelfareCardView::SceneId, 3001, 9999998,
+                           ItemData6::TemplateId})
+            loader->Add(id, uitest::ContentTemplate(id));
+        devserver::ReadWorldFile("shop_recharge.json", world_);
+        device::SdkPeer::ClearCalls();
+    }
+    void TearDown() override {
+        Stack().ClearAll();
+        Frames();
+        feed::DropRequests();
+        SceneFixture::TearDown();
+    }
+    static void Route(const thrift::Record& record) {
+        auto decoded = feed::Frame({{422, &record}});
+        ASSERT_EQ(decoded.size(), 1u);
+        dispatch::ResponseParser::Instance().parse(*decoded.front());
+        Frames(4);
+    }
+    Ref<RechargeFrameView> Open() {
+        Ref<RechargeFrameView> got;
+        Stack().LoadAsync<RechargeFrameView>(RechargeFrameView::SceneId,
+                                             [&got](Ref<RechargeFrameView> v) { got = v; });
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
+        Frames(3);
+        if (got) Route(world_);
+        return got;
+    }
+    static RechargeShopPanel& Shop(RechargeFrameView& view) {
+        return *view.RefData()->GetEngineElementSceneObject(101)->GetComponent<RechargeShopPanel>();
+    }
+    static std::vector<Order> Orders() {
+        std::vector<Order> out;
+        for (const auto& c : device::SdkPeer::CallsTo("payOrder"))
+            out.push_back({c.Field("amount").value_or(""), c.Field("goodsId").value_or(""),
+                           c.Field("shopId").value_or("")});
+        device::SdkPeer::ClearCalls();
+        return out;
+    }
+    std::string Text(RechargeFrameView& view, int32_t id) {
+        return Ext::GetText(*view.RefData(), id);
+    }
+
+    msg::QX8_RechargeVipAllResponse world_;
+};
+
+TEST_F(RechargeFrameTest, TheHeadAndTheShopTabComeFromTheRecord) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(Text(*view, RechargeFrameView::kExpLeft), "700");
+    EXPECT_EQ(Text(*view, RechargeFrameView::kLevel), "2");
+    EXPECT_EQ(Text(*view, RechargeFrameView::kNextLevel), "3");
+    EXPECT_EQ(Text(*view, RechargeFrameView::kBarText), "300/1000");
+    EXPECT_FLOAT_EQ(
+        view->RefData()->GetEngineElement<widgets::Slider>(RechargeFrameView::kBar)->value(), 0.3f);
+    EXPECT_EQ(Text(*view, RechargeFrameView::kTitle), "Rechargeshop");
+    // Seven packs: rows of 4 and 3, the fifth in the first slot of the second row.
+    auto& shop = Shop(*view);
+    ASSERT_EQ(shop.shelfItemList.size(), 2u);
+    ASSERT_EQ(shop.rechargeShopItemList.size(), 7u);
+    EXPECT_EQ(shop.rechargeShopItemList[4]->transform().parent()->gameObject().name(), "Slot1");
+    EXPECT_EQ(&shop.rechargeShopItemList[4]->transform().parent()->parent()->gameObject(),
+              shop.shelfItemList[1].Get());
+    // The free VIP 2 gift is not claimed yet: the privilege tab carries the badge.
+    EXPECT_TRUE(view->localDict);
+}
+
+TEST_F(RechargeFrameTest, KeysOpenTheirTabsAndTheTopLevelHidesTheNeed) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    struct Case {
+        int32_t key, shown;
+    };
+    for (const auto& c : {Case{1, 102}, Case{2, 101}, Case{3, 103}}) {
+        view->OnFunction(c.key);
+        for (int32_t p : {101, 102, 103})
+            EXPECT_EQ(view->RefData()->GetEngineElementSceneObject(p)->activeSelf(), p == c.shown)
+                << c.key << " " << p;
+    }
+    view->OnFunction(4);
+    EXPECT_TRUE(view->RefData()->GetEngineElementSceneObject(103)->activeSelf());
+    // Past the maximum: nothing left to gain, never a negative need; at the top level the need
+    // goes.
+    auto top = world_.DeepCopy();
+    top->set_RespType(4);
+    top->set_Exp(1200);
+    top->set_VipLevel(15);
+    Route(*top);
+    EXPECT_EQ(Text(*view, RechargeFrameView::kExpLeft), "0");
+    EXPECT_FALSE(
+        view->RefData()->GetEngineElementSceneObject(RechargeFrameView::kExpLeft)->activeSelf());
+}
+
+TEST_F(RechargeFrameTest, APushedPackReplacesItsOwnAndAMaximumOfZeroShowsAnEmptyBar) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    auto push = world_.DeepCopy();
+    push->set_RespType(4);
+    push->set_MaxExp(0);
+    auto pack = (*world_.get_OpenMap()->find(1)->second->get_ListInfo())[1]->DeepCopy();
+    pack->set_Name("300 gold (doubled)");
+    push->set_RechargeInfo(pack);
+    Route(*push);
+    auto& shop = Shop(*view);
+    EXPECT_EQ(Ext::GetText(*shop.rechargeShopItemList[1]->RefData(), RechargeShopItem::kName),
+              "300 gold (doubled)");
+    EXPECT_FLOAT_EQ(
+        view->RefData()->GetEngineElement<widgets::Slider>(RechargeFrameView::kBar)->value(), 0.f);
+    auto stranger = pack->DeepCopy();
+    stranger->set_Id(99);
+    push->set_RechargeInfo(stranger);
+    Route(*push);
+    EXPECT_EQ(Ext::GetText(*shop.rechargeShopItemList[1]->RefData(), RechargeShopItem::kName),
+              "300 gold (doubled)");
+    for (const auto& item : shop.rechargeShopItemList) EXPECT_NE(item->Response->get_Id(), 99);
+}
+
+TEST_F(RechargeFrameTest, EveryBuyControlHandsItsPackToThePayment) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    Orders();
+    auto& shop = Shop(*view);
+    // The pack as the player taps it.
+    shop.rechargeShopItemList[0]->gameObject().GetComponent<QXUIEventTrigger>()->HandleTriggers(
+        true, false);
+    Frames(4);
+    EXPECT_EQ(Orders(), (std::vector<Order>{{"6", "7001", "0"}}));
+    // The card opens its welfare screen first; its buy button pays.
+    shop.rechargeShopItemList[6]->OnFunction();
+    Frames(8);
+    EXPECT_TRUE(Orders().empty());
+    auto card = Stack().Get<WelfareCardView>(WelfareCardView::SceneId);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(Ext::GetText(*card->RefData(), WelfareCardView::kOneDesc), "At once: 300 gold");
+    card->OnFunction();
+    Frames(4);
+    EXPECT_EQ(Orders(), (std::vector<Order>{{"25", "7101", "0"}}));
+}
+
+}  // namespace
+}  // namespace qx::features::shop::test

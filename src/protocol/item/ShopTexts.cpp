@@ -1,0 +1,24 @@
+#include "protocol/item/ShopTexts.h"
+
+#include <string>
+
+namespace qx::item {
+
+using protocol::ParseDecimal32;
+using protocol::SplitText;
+using protocol::TextResult;
+
+TextResult<ShopPointer> ParseShopPointer(std::string_view text) {
+    const auto parts = SplitText(text, "&");
+    if (parts.size() < 2)
+        return TextResult<ShopPointer>::Fail("goto message \"" + std::string(text) +
+                                             "\" has no \"&\"");
+    const auto group = ParseDecimal32(parts[0]);
+    const auto item = ParseDecimal32(parts[1]);
+    if (!group || !item)
+        return TextResult<ShopPointer>::Fail("goto message \"" + std::string(text) +
+                                             "\" is not two whole numbers");
+    return TextResult<ShopPointer>::Ok({*group, *item});
+}
+
+}  // namespace qx::item

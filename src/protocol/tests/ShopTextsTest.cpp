@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "protocol/item/ShopTexts.h"
+
+namespace qx::protocol_test {
+namespace {
+
+TEST(ShopTextsTest, TheMarketPointerReadsTwoWholeNumbers) {
+    using Want = std::optional<std::pair<int32_t, int32_t>>;
+    const std::pair<const char*, Want> cases[] = {
+        {"2&1001", Want({2, 1001})},
+        {"2&1001&extra", Want({2, 1001})},
+        {"-1&0", Want({-1, 0})},
+        {"2", std::nullopt},
+        {"", std::nullopt},
+        {"&", std::nullopt},
+        {"2&x", std::nullopt},
+        {" 2&3", std::nullopt},
+        {"2&99999999999", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) {
+        SCOPED_TRACE(text);
+        const auto got = item::ParseShopPointer(text);
+        ASSERT_EQ(got.ok(), want.has_value()) << got.error();
+        if (!want) continue;
+        EXPECT_EQ(got->group, want->first);
+        EXPECT_EQ(got->itemId, want->second);
+    }
+}
+
+}  // namespace
+}  // namespace qx::protocol_test

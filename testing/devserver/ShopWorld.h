@@ -1,0 +1,80 @@
+#pragma once
+// The shops' part of the dev game server: the bag. The captain's bag is the one the generals'
+// world keeps (its books), with the stacks of shop_bag.json added. Request 12: 3 sells a count of
+// a stack (310 with its new count, 0 when it is gone); 6 uses a count (310, then the use's gain:
+// a new stack as 307, or a changed one as 404); every other sub-command goes on to the generals'
+// world (the list, the books). Selling what may not be sold, using what cannot be used, an
+// unknown stack, a count beyond the stack, or another role's sale is refused with a warning and
+// changes nothing.
+// The market (request 171): two shop types from shop_market_1.json (a plain shelf) and
+// shop_market_2.json (two groups); 0 answers a type's shelf (420; an unknown type, -1 included,
+// answers the first); 1 buys an entry by id and site once (421 with the entry sold, then the goods
+// into the captain's bag as 307); 2 refreshes while free refreshes remain (420 again, every entry
+// for sale); a second purchase, an unknown entry or type, a refresh without a free one and any
+// other sub-command are refused with a warning.
+// Recharge (request 197): 0 answers the frame's record of shop_recharge.json (422, kind 0: VIP 2,
+// the packs, the privileges); other sub-commands are refused with a warning.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "testing/devserver/FeatureWorld.h"
+
+namespace com::tolvo::messages {
+class QX8_BagResponse;
+class QX8_PlayerBagResponse;
+class QX8_ResourceResponse;
+class QX8_ShopResponse;
+}  // namespace com::tolvo::messages
+
+namespace qx::devserver {
+
+class GeneralsWorld;
+
+class ShopWorld final : public FeatureWorld {
+  public:
+    explicit ShopWorld(GeneralsWorld* generals);
+
+    static constexpr int16_t kBagRequest = 12, kShopRequest = 171;
+    static constexpr int16_t kShopAnswer = 420, kShopEntry = 421;
+    static constexpr int16_t kRechargeRequest = 197, kRechargeAnswer = 422;
+    static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2;
+    static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
+    static constexpr int8_t kList = 0, kSell = 3, kUse = 6;
+    // What using one of the captain's supply chests gives: gold coins, a new stack at first.
+    static constexpr int32_t kChestItem = 20101, kGainItem = 20102, kGainPerUse = 50;
+
+    std::string Name() const override { return "shop"; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kBagRequest, kShopRequest, kRechargeRequest};
+    }
+    bool OnRequest(const std::string& role, const ParsedRequest& request,
+                   const Reply& reply) override;
+
+    // The captain's stacks: instance id -> count.
+    std::map<int32_t, int32_t> Counts();
+
+    // The market's entry of that shop type and site: its state, -1 when there is none.
+    int32_t EntryState(int8_t shopType, int32_t site);
+
+  private:
+    using Shelf = std::shared_ptr<com::tolvo::messages::QX8_ShopResponse>;
+    bool OnBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool OnShop(const ParsedRequest& request, const Reply& reply);
+    bool OnRecharge(const ParsedRequest& request, const Reply& reply);
+    Shelf ShelfOf(int8_t shopType);
+    std::shared_ptr<com::tolvo::messages::QX8_BagResponse> Into(
+        com::tolvo::messages::QX8_PlayerBagResponse& bag,
+        const com::tolvo::messages::QX8_ResourceResponse& goods);
+
+    GeneralsWorld* generals_;
+    int32_t nextInstance_ = 9000;
+    std::mutex lock_;
+    std::vector<Shelf> shelves_;
+    std::string recharge_;
+};
+
+}  // namespace qx::devserver
