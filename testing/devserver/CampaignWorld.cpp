@@ -9,6 +9,11 @@
 #include "protocol/FamousGeneral.h"
 #include "protocol/FamousGeneralRequest.h"
 #include "protocol/FamousGeneralResponse.h"
+#include "protocol/MagicCaveGeneral.h"
+#include "protocol/MagicCaveLayer.h"
+#include "protocol/MagicCaveQuest.h"
+#include "protocol/MagicCaveRequest.h"
+#include "protocol/MagicCaveResponse.h"
 #include "protocol/OutputData.h"
 #include "protocol/QX8_AwardBoxRensponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
@@ -25,6 +30,7 @@
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/TutorialFight.h"
 
 namespace qx::devserver {
 
@@ -302,11 +308,165 @@ bool CampaignWorld::OnFamous(Role& r, const ParsedRequest& request, const Reply&
     return true;
 }
 
+// The fight the cave plays: the recorded first fight, as the content build writes it.
+std::string CaveFightScript() {
+#ifdef QX_DEVSERVER_CONTENT_DIR
+    return TutorialFight::BuiltScript(QX_DEVSERVER_CONTENT_DIR);
+#else
+    return {};
+#endif
+}
+
+bool CampaignWorld::OnCave(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::MagicCaveRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("MagicCaveResponse");
+    if (type == 0) {
+        reply({WarningRecord("The magic cave has no response type.")});
+        return true;
+    }
+    if (!r.cave) {
+        r.cave = std::make_shared<msg::MagicCaveResponse>();
+        ReadWorldFile("campaign_cave.json", *r.cave);
+    }
+    auto& cave = *r.cave;
+    const auto& layers = cave.get_MagicCaveLayerList();
+    const auto& quests = cave.get_MagicCaveQuestList();
+    auto send = [&](const msg::MagicCaveResponse& a,
+                    std::vector<std::pair<int16_t, std::string>> more = {}) {
+        std::vector<std::pair<int16_t, std::string>> records{{type, RecordBytes(a)}};
+        for (auto& m : more) records.push_back(std::move(m));
+        reply(records);
+    };
+    switch (asked->get_ReqType()) {
+        case kCaveFull:
+            cave.set_RespType(kCaveFull);
+            send(cave);
+            return true;
+        case kCaveFight: {
+            if (!layers || r.caveFights <= 0) break;
+            size_t at = layers->size();
+            for (size_t i = 0; i < layers->size(); ++i) {
+                const auto& l = (*layers)[i];
+                if (l && l->get_State() == 1 &&
+                    l->get_Dungeon_general_id() == asked->get_Dungeon_general_id() &&
+                    l->get_Dungeon_map_id() == asked->get_Dungeon_map_id())
+                    at = i;
+            }
+            if (at == layers->size()) break;
+            --r.caveFights;
+            (*layers)[at]->set_State(2);
+            auto changed = std::make_shared<std::vector<std::shared_ptr<msg::MagicCaveLayer>>>();
+            changed->push_back((*layers)[at]);
+            if (at + 1 < layers->size()) (*layers)[at + 1]->set_State(1);
+            const std::string times = "Fights left: " + std::to_string(r.caveFights);
+            cave.set_Fight_times(times);
+            msg::MagicCaveResponse a(kCaveFight);
+            a.set_MagicCaveLayerList(changed);
+            a.set_Fight_times(times);
+            a.set_MagicCaveRankingList(cave.get_MagicCaveRankingList());
+            std::vector<std::pair<int16_t, std::string>> fight;
+            if (const std::string script = CaveFightScript(); !script.empty())
+                fight.emplace_back(TutorialFight::kFightResponse, script);
+            send(a, std::move(fight));
+            return true;
+        }
+        case kCaveReset: {
+            msg::MagicCaveResponse a(kCaveReset);
+            a.set_Reset_times(std::string("Resets left: 0"));
+            a.set_Fight_state(true);
+            a.set_Fight_times(cave.get_Fight_times().value_or(std::string()));
+            send(a);
+            return true;
+        }
+        case kCaveAwards: {
+            msg::MagicCaveResponse a(kCaveAwards);
+            auto awards = std::make_shared<Resources>();
+            auto grain = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+            grain->set_Resource(std::string("Grain"));
+            grain->set_Num(40);
+            awards->push_back(grain);
+            a.set_AwardResourceList(awards);
+            send(a);
+            return true;
+        }
+        case kCaveQuests: {
+            msg::MagicCaveResponse a(kCaveQuests);
+            a.set_MagicCaveQuestList(quests);
+            send(a);
+            return true;
+        }
+        case kCaveClaim:
+            if (!quests) break;
+            for (const auto& q : *quests)
+                if (q && q->get_QuestID() == asked->get_Quest_id() && q->get_QuestState() == 1) {
+                    q->set_QuestState(2);
+                    msg::MagicCaveResponse a(kCaveClaim);
+                    a.set_MagicCaveQuestList(
+                        std::make_shared<std::vector<std::shared_ptr<msg::MagicCaveQuest>>>(
+                            std::vector<std::shared_ptr<msg::MagicCaveQuest>>{q}));
+                    send(a);
+                    return true;
+                }
+            break;
+        case kHardList: {
+            msg::MagicCaveResponse a(kHardList);
+            a.set_MagicCaveGeneralList(cave.get_MagicCaveGeneralList());
+            a.set_Elite_fight_times(cave.get_Elite_fight_times().value_or(std::string()));
+            send(a);
+            return true;
+        }
+        case kHardSweep:
+        case kHardFight: {
+            const auto& generals = cave.get_MagicCaveGeneralList();
+            if (!generals || r.eliteTimes <= 0) break;
+            const bool sweep = asked->get_ReqType() == kHardSweep;
+            size_t at = generals->size();
+            for (size_t i = 0; i < generals->size(); ++i) {
+                const auto& g = (*generals)[i];
+                if (g && g->get_Dungeon_general_id() == asked->get_Dungeon_general_id() &&
+                    g->get_Dungeon_map_id() == asked->get_Dungeon_map_id() &&
+                    (sweep ? g->get_Star_nun() >= 3 && asked->get_Clear_up_time() == 1
+                           : g->get_State() == 1 || g->get_State() == 2))
+                    at = i;
+            }
+            if (at == generals->size()) break;
+            --r.eliteTimes;
+            cave.set_Elite_fight_times("Attempts left: " + std::to_string(r.eliteTimes));
+            msg::MagicCaveResponse a(asked->get_ReqType());
+            a.set_Elite_fight_times(cave.get_Elite_fight_times().value_or(std::string()));
+            std::vector<std::pair<int16_t, std::string>> fight;
+            if (!sweep) {
+                auto& g = (*generals)[at];
+                g->set_State(2);
+                g->set_Star_nun(3);
+                if (at + 1 < generals->size() && (*generals)[at + 1]->get_State() == 0)
+                    (*generals)[at + 1]->set_State(1);
+                a.set_MagicCaveGeneralList(
+                    std::make_shared<std::vector<std::shared_ptr<msg::MagicCaveGeneral>>>(
+                        std::vector<std::shared_ptr<msg::MagicCaveGeneral>>{g}));
+                if (const std::string script = CaveFightScript(); !script.empty())
+                    fight.emplace_back(TutorialFight::kFightResponse, script);
+            }
+            send(a, std::move(fight));
+            return true;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("The magic cave cannot do that.")});
+    return true;
+}
+
 bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
     if (request.type == kFamousRequest) {
         std::lock_guard g(lock_);
         return OnFamous(Of(role), request, reply);
+    }
+    if (request.type == kCaveRequest) {
+        std::lock_guard g(lock_);
+        return OnCave(Of(role), request, reply);
     }
     auto asked = ReadRequest<msg::QX8_DungeonRequest>(request);
     if (!asked) return false;

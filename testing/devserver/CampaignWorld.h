@@ -27,6 +27,7 @@
 namespace com::tolvo::messages {
 class QX8_DungeonAllResponse;
 class FamousGeneralResponse;
+class MagicCaveResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -47,7 +48,19 @@ class CampaignWorld final : public FeatureWorld {
 
     std::string Name() const override { return "campaign"; }
     static constexpr int16_t kFamousRequest = 165;
-    std::vector<int16_t> RequestTypes() const override { return {kDungeonRequest, kFamousRequest}; }
+    // The magic cave (world/campaign_cave.json): 0 the whole cave, 1 fights the open layer (the
+    // next one opens; the recorded first fight is played), 2 resets, 4 awards, 5 the quests, 6
+    // claims a claimable quest; the hard mode: 3 its generals, 8 fights an open or passed one
+    // (three stars, the next opens, the recorded fight played), 7 sweeps a three-star one once,
+    // each within three attempts; the rest, and a fight on another layer or without fights left,
+    // are refused.
+    static constexpr int16_t kCaveRequest = 173;
+    static constexpr int8_t kCaveFull = 0, kCaveFight = 1, kCaveReset = 2, kCaveAwards = 4;
+    static constexpr int8_t kCaveQuests = 5, kCaveClaim = 6, kHardList = 3, kHardSweep = 7;
+    static constexpr int8_t kHardFight = 8;
+    std::vector<int16_t> RequestTypes() const override {
+        return {kDungeonRequest, kFamousRequest, kCaveRequest};
+    }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
@@ -72,9 +85,13 @@ class CampaignWorld final : public FeatureWorld {
         std::map<int32_t, int32_t> guards;  // the map in play's guards by id: their state
         bool awardClaimed = false;
         std::shared_ptr<com::tolvo::messages::FamousGeneralResponse> famous;
+        std::shared_ptr<com::tolvo::messages::MagicCaveResponse> cave;
+        int32_t caveFights = 3;
+        int32_t eliteTimes = 3;
     };
     Role& Of(const std::string& role);
     bool OnFamous(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnCave(Role& role, const ParsedRequest& request, const Reply& reply);
 
     FeatureWorld* next_;
     mutable std::mutex lock_;

@@ -1,7 +1,9 @@
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/DefendTroopsItem.h"
 #include "features/campaign/challenges/FamousGeneral.h"
+#include "features/campaign/challenges/GrottoChallenge.h"
 #include "features/campaign/challenges/GrottoChallengeAward.h"
+#include "features/campaign/challenges/HardGrottoChallenge.h"
 #include "features/campaign/challenges/IdleAward.h"
 #include "features/campaign/challenges/RoadInvite.h"
 #include "features/campaign/challenges/Sweeping.h"
@@ -24,6 +26,8 @@ void Register() {
     RegisterSweeping();
     RegisterFamousGeneral();
     RegisterGrottoChallengeAward();
+    RegisterGrottoChallenge();
+    RegisterHardGrottoChallenge();
     RegisterIdleAward();
     RegisterRoadInvite();
     RegisterDefendTroopsItem();
