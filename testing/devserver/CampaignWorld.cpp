@@ -5,10 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "protocol/Ally_Invite.h"
 #include "protocol/ChildFamousGeneral.h"
 #include "protocol/FamousGeneral.h"
 #include "protocol/FamousGeneralRequest.h"
 #include "protocol/FamousGeneralResponse.h"
+#include "protocol/HeapAward.h"
+#include "protocol/HuntingMonster.h"
 #include "protocol/MagicCaveGeneral.h"
 #include "protocol/MagicCaveLayer.h"
 #include "protocol/MagicCaveQuest.h"
@@ -23,6 +26,9 @@
 #include "protocol/QX8_DungeonMapResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_HuarongRoad.h"
+#include "protocol/QX8_HuarongRoadAllResponse.h"
+#include "protocol/QX8_HuarongRoadRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX9_MapLevelBackground.h"
 #include "protocol/QX9_MapLevelItem.h"
@@ -458,8 +464,136 @@ bool CampaignWorld::OnCave(Role& r, const ParsedRequest& request, const Reply& r
     return true;
 }
 
+bool CampaignWorld::OnRoad(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_HuarongRoadRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("QX8_HuarongRoadAllResponse");
+    if (type == 0) {
+        reply({WarningRecord("The road has no response type.")});
+        return true;
+    }
+    if (!r.road) {
+        r.road = std::make_shared<msg::QX8_HuarongRoadAllResponse>();
+        ReadWorldFile("campaign_road.json", *r.road);
+    }
+    auto& road = *r.road;
+    const auto& stages = road.get_HuarongRoadList();
+    const int64_t power = 3000;
+    auto send = [&](const msg::QX8_HuarongRoadAllResponse& a) { reply({{type, RecordBytes(a)}}); };
+    // The page of five the player stands on: from the first unpassed stage's page.
+    auto page = [&](size_t from) {
+        auto list = std::make_shared<std::vector<std::shared_ptr<msg::QX8_HuarongRoad>>>();
+        for (size_t i = from; stages && i < stages->size() && i < from + 5; ++i)
+            list->push_back((*stages)[i]);
+        return list;
+    };
+    auto heaps = [&] {
+        msg::QX8_HuarongRoadAllResponse a(kRoadClaim);
+        a.set_HeapAwardList(road.get_HeapAwardList());
+        a.set_FightPower(std::to_string(power));
+        return a;
+    };
+    switch (asked->get_ReqType()) {
+        case kRoadFull: {
+            msg::QX8_HuarongRoadAllResponse a(kRoadFull);
+            a.set_HuarongRoadList(page(r.roadPage * 5));
+            a.set_FightPower(std::to_string(power));
+            a.set_HeapAwardList(road.get_HeapAwardList());
+            a.set_SweepingBoosId(road.get_SweepingBoosId());
+            send(a);
+            return true;
+        }
+        case kRoadFight: {
+            if (!stages) break;
+            std::shared_ptr<msg::QX8_HuarongRoad> stage;
+            for (const auto& s : *stages)
+                if (s && s->get_State() == 0) {
+                    stage = s;
+                    break;
+                }
+            if (!stage || stage->get_Id() != asked->get_Id()) break;
+            const int64_t ally = asked->get_AllyUserId() == r.roadAlly ? r.roadAllyPower : 0;
+            int64_t npc = 0;
+            try {
+                npc = std::stoll(stage->get_NpcFightPower().value_or("0"));
+            } catch (const std::exception&) {
+                npc = 0;
+            }
+            msg::QX8_HuarongRoadAllResponse a(kRoadFight);
+            a.set_HuarongId(stage->get_Id());
+            const bool pass = power + ally >= npc;
+            a.set_IsPass(pass ? 1 : 0);
+            if (pass) {
+                stage->set_State(1);
+                if (road.get_HeapAwardList())
+                    for (const auto& h : *road.get_HeapAwardList())
+                        if (h && h->get_Num() < h->get_MaxNum()) h->set_Num(h->get_Num() + 1);
+            }
+            a.set_HeapAwardList(road.get_HeapAwardList());
+            a.set_FightPower(std::to_string(power));
+            r.roadAlly = 0;
+            r.roadAllyPower = 0;
+            send(a);
+            return true;
+        }
+        case kRoadAllies: {
+            msg::QX8_HuarongRoadAllResponse a(kRoadAllies);
+            a.set_AllyList(road.get_AllyList());
+            send(a);
+            return true;
+        }
+        case kRoadInvite: {
+            if (!road.get_AllyList()) break;
+            for (const auto& ally : *road.get_AllyList())
+                if (ally && ally->get_User_id() == asked->get_AllyUserId() &&
+                    ally->get_State() == 1) {
+                    r.roadAlly = ally->get_User_id();
+                    r.roadAllyPower = ally->get_FightNum();
+                    msg::QX8_HuarongRoadAllResponse a(kRoadInvite);
+                    a.set_AllyUserId(r.roadAlly);
+                    a.set_FightPower(std::to_string(power + r.roadAllyPower));
+                    auto name = std::make_shared<msg::UpdatePlayerAttributeResponse>(156);
+                    name->set_Attribute_str(ally->get_UserName().value_or(std::string()));
+                    a.set_AllyInfo(
+                        std::make_shared<Attributes>(Attributes{name, Number(154, 1001)}));
+                    send(a);
+                    return true;
+                }
+            break;
+        }
+        case kRoadNextPage: {
+            ++r.roadPage;
+            msg::QX8_HuarongRoadAllResponse a(kRoadNextPage);
+            a.set_HuarongRoadList(page(r.roadPage * 5));
+            send(a);
+            return true;
+        }
+        case kRoadClaim: {
+            if (road.get_HeapAwardList())
+                for (const auto& h : *road.get_HeapAwardList())
+                    if (h && h->get_Num() > 0) h->set_Num(0);
+            send(heaps());
+            return true;
+        }
+        case kRoadIdle: {
+            msg::QX8_HuarongRoadAllResponse a(kRoadIdle);
+            a.set_DropAwardList(road.get_DropAwardList());
+            send(a);
+            return true;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("The road cannot do that.")});
+    return true;
+}
+
 bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
+    if (request.type == kRoadRequest) {
+        std::lock_guard g(lock_);
+        return OnRoad(Of(role), request, reply);
+    }
     if (request.type == kFamousRequest) {
         std::lock_guard g(lock_);
         return OnFamous(Of(role), request, reply);

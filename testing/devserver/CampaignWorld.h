@@ -28,6 +28,7 @@ namespace com::tolvo::messages {
 class QX8_DungeonAllResponse;
 class FamousGeneralResponse;
 class MagicCaveResponse;
+class QX8_HuarongRoadAllResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -58,8 +59,16 @@ class CampaignWorld final : public FeatureWorld {
     static constexpr int8_t kCaveFull = 0, kCaveFight = 1, kCaveReset = 2, kCaveAwards = 4;
     static constexpr int8_t kCaveQuests = 5, kCaveClaim = 6, kHardList = 3, kHardSweep = 7;
     static constexpr int8_t kHardFight = 8;
+    // The co-operative road (world/campaign_road.json): 0 the page of five stages the player
+    // stands on with the accumulated awards, 1 fights the first unpassed stage (passed when the
+    // player's 3000 and the invited ally's power reach the stage's), 2 the allies, 3 invites one
+    // that is free, 6 the idle drops, 7 the next page, 8 claims the accumulated awards; the rest
+    // (the sweep, 4 and 5) and a fight on another stage are refused.
+    static constexpr int16_t kRoadRequest = 200;
+    static constexpr int8_t kRoadFull = 0, kRoadFight = 1, kRoadAllies = 2, kRoadInvite = 3;
+    static constexpr int8_t kRoadIdle = 6, kRoadNextPage = 7, kRoadClaim = 8;
     std::vector<int16_t> RequestTypes() const override {
-        return {kDungeonRequest, kFamousRequest, kCaveRequest};
+        return {kDungeonRequest, kFamousRequest, kCaveRequest, kRoadRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -88,10 +97,14 @@ class CampaignWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::MagicCaveResponse> cave;
         int32_t caveFights = 3;
         int32_t eliteTimes = 3;
+        std::shared_ptr<com::tolvo::messages::QX8_HuarongRoadAllResponse> road;
+        int32_t roadPage = 0, roadAlly = 0;
+        int64_t roadAllyPower = 0;
     };
     Role& Of(const std::string& role);
     bool OnFamous(Role& role, const ParsedRequest& request, const Reply& reply);
     bool OnCave(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnRoad(Role& role, const ParsedRequest& request, const Reply& reply);
 
     FeatureWorld* next_;
     mutable std::mutex lock_;

@@ -5,6 +5,7 @@
 #include "features/campaign/challenges/GrottoChallengeAward.h"
 #include "features/campaign/challenges/HardGrottoChallenge.h"
 #include "features/campaign/challenges/IdleAward.h"
+#include "features/campaign/challenges/RoadCampaign.h"
 #include "features/campaign/challenges/RoadInvite.h"
 #include "features/campaign/challenges/Sweeping.h"
 #include "features/campaign/conquest/DungeonPanel.h"
@@ -28,6 +29,7 @@ void Register() {
     RegisterGrottoChallengeAward();
     RegisterGrottoChallenge();
     RegisterHardGrottoChallenge();
+    RegisterRoadCampaign();
     RegisterIdleAward();
     RegisterRoadInvite();
     RegisterDefendTroopsItem();
