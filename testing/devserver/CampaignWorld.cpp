@@ -26,6 +26,11 @@
 #include "protocol/QX8_DungeonMapResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_DungeonTrialsGeneralResponse.h"
+#include "protocol/QX8_DungeonTrialsListResponse.h"
+#include "protocol/QX8_DungeonTrialsMonsterResponse.h"
+#include "protocol/QX8_DungeonTrialsRequest.h"
+#include "protocol/QX8_DungeonTrialsResponse.h"
 #include "protocol/QX8_HuarongRoad.h"
 #include "protocol/QX8_HuarongRoadAllResponse.h"
 #include "protocol/QX8_HuarongRoadRequest.h"
@@ -588,8 +593,79 @@ bool CampaignWorld::OnRoad(Role& r, const ParsedRequest& request, const Reply& r
     return true;
 }
 
+bool CampaignWorld::OnTrials(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_DungeonTrialsRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("QX8_DungeonTrialsListResponse");
+    if (type == 0) {
+        reply({WarningRecord("The trials have no response type.")});
+        return true;
+    }
+    if (!r.trials) {
+        r.trials = std::make_shared<msg::QX8_DungeonTrialsListResponse>();
+        ReadWorldFile("campaign_trials.json", *r.trials);
+    }
+    const auto& trials = r.trials->get_TrailsList();
+    const auto& passes = r.trials->get_TrailsGeneralList();
+    auto send = [&](const msg::QX8_DungeonTrialsListResponse& a) {
+        reply({{type, RecordBytes(a)}});
+    };
+    std::shared_ptr<msg::QX8_DungeonTrialsResponse> trial;
+    if (trials)
+        for (const auto& t : *trials)
+            if (t && t->get_Trials_id() == asked->get_Trials_id()) trial = t;
+    using PassList = std::vector<std::shared_ptr<msg::QX8_DungeonTrialsGeneralResponse>>;
+    switch (asked->get_ReqType()) {
+        case kTrialsList: {
+            msg::QX8_DungeonTrialsListResponse a(0);
+            a.set_TrailsList(trials);
+            send(a);
+            return true;
+        }
+        case kTrialsPasses: {
+            if (!trial || trial->get_State() == 0) break;
+            msg::QX8_DungeonTrialsListResponse a(1);
+            auto list = std::make_shared<PassList>();
+            for (const auto& p : passes ? *passes : PassList{})
+                if (p && p->get_Trials_id() == trial->get_Trials_id()) list->push_back(p);
+            a.set_TrailsGeneralList(list);
+            send(a);
+            return true;
+        }
+        case kTrialsFight: {
+            if (!trial || trial->get_State() == 0 || trial->get_Fight_num() <= 0 || !passes) break;
+            std::shared_ptr<msg::QX8_DungeonTrialsGeneralResponse> pass;
+            for (const auto& p : *passes)
+                if (p && p->get_Trials_id() == trial->get_Trials_id() && p->get_State() == 0) {
+                    pass = p;
+                    break;
+                }
+            if (!pass || pass->get_General_id() != asked->get_General_id() ||
+                pass->get_Level() > kTrialsLevel)
+                break;
+            pass->set_State(1);
+            trial->set_Fight_num(trial->get_Fight_num() - 1);
+            msg::QX8_DungeonTrialsListResponse a(2);
+            a.set_TrailsList(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonTrialsResponse>>>(
+                    std::vector<std::shared_ptr<msg::QX8_DungeonTrialsResponse>>{trial}));
+            a.set_TrailsGeneralList(std::make_shared<PassList>(PassList{pass}));
+            send(a);
+            return true;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("That trial cannot be done so.")});
+    return true;
+}
+
 bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
+    if (request.type == kTrialsRequest) {
+        std::lock_guard g(lock_);
+        return OnTrials(Of(role), request, reply);
+    }
     if (request.type == kRoadRequest) {
         std::lock_guard g(lock_);
         return OnRoad(Of(role), request, reply);

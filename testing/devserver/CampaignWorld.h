@@ -29,6 +29,7 @@ class QX8_DungeonAllResponse;
 class FamousGeneralResponse;
 class MagicCaveResponse;
 class QX8_HuarongRoadAllResponse;
+class QX8_DungeonTrialsListResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -67,8 +68,14 @@ class CampaignWorld final : public FeatureWorld {
     static constexpr int16_t kRoadRequest = 200;
     static constexpr int8_t kRoadFull = 0, kRoadFight = 1, kRoadAllies = 2, kRoadInvite = 3;
     static constexpr int8_t kRoadIdle = 6, kRoadNextPage = 7, kRoadClaim = 8;
+    // The dungeon trials (world/campaign_trials.json): 0 the trials (two open, one closed), 1 an
+    // open trial's passes, 2 fights its first uncleared pass within the fights left and the
+    // captain's level (30), answering the trial and the pass changed; the rest is refused.
+    static constexpr int16_t kTrialsRequest = 170;
+    static constexpr int8_t kTrialsList = 0, kTrialsPasses = 1, kTrialsFight = 2;
+    static constexpr int32_t kTrialsLevel = 30;
     std::vector<int16_t> RequestTypes() const override {
-        return {kDungeonRequest, kFamousRequest, kCaveRequest, kRoadRequest};
+        return {kDungeonRequest, kFamousRequest, kCaveRequest, kRoadRequest, kTrialsRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -100,11 +107,13 @@ class CampaignWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::QX8_HuarongRoadAllResponse> road;
         int32_t roadPage = 0, roadAlly = 0;
         int64_t roadAllyPower = 0;
+        std::shared_ptr<com::tolvo::messages::QX8_DungeonTrialsListResponse> trials;
     };
     Role& Of(const std::string& role);
     bool OnFamous(Role& role, const ParsedRequest& request, const Reply& reply);
     bool OnCave(Role& role, const ParsedRequest& request, const Reply& reply);
     bool OnRoad(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnTrials(Role& role, const ParsedRequest& request, const Reply& reply);
 
     FeatureWorld* next_;
     mutable std::mutex lock_;

@@ -8,6 +8,7 @@
 #include "features/campaign/challenges/RoadCampaign.h"
 #include "features/campaign/challenges/RoadInvite.h"
 #include "features/campaign/challenges/Sweeping.h"
+#include "features/campaign/challenges/Trials.h"
 #include "features/campaign/conquest/DungeonPanel.h"
 #include "features/campaign/conquest/QXConquerView.h"
 #include "features/campaign/conquest/SatrapView.h"
@@ -30,6 +31,7 @@ void Register() {
     RegisterGrottoChallenge();
     RegisterHardGrottoChallenge();
     RegisterRoadCampaign();
+    RegisterTrials();
     RegisterIdleAward();
     RegisterRoadInvite();
     RegisterDefendTroopsItem();
