@@ -7,9 +7,13 @@
 
 #include "protocol/Ally_Invite.h"
 #include "protocol/ChildFamousGeneral.h"
+#include "protocol/ChildFightAgainst.h"
 #include "protocol/FamousGeneral.h"
 #include "protocol/FamousGeneralRequest.h"
 #include "protocol/FamousGeneralResponse.h"
+#include "protocol/FightAgainst.h"
+#include "protocol/GeneralOneVsOneRequest.h"
+#include "protocol/GeneralOneVsOneResponse.h"
 #include "protocol/HeapAward.h"
 #include "protocol/HuntingMonster.h"
 #include "protocol/MagicCaveGeneral.h"
@@ -38,6 +42,7 @@
 #include "protocol/QX9_MapLevelBackground.h"
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
+#include "protocol/Strategy.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
@@ -660,8 +665,79 @@ bool CampaignWorld::OnTrials(Role& r, const ParsedRequest& request, const Reply&
     return true;
 }
 
+bool CampaignWorld::OnDuels(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::GeneralOneVsOneRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("GeneralOneVsOneResponse");
+    if (type == 0) {
+        reply({WarningRecord("The duels have no response type.")});
+        return true;
+    }
+    if (!r.duels) {
+        r.duels = std::make_shared<msg::GeneralOneVsOneResponse>();
+        ReadWorldFile("campaign_duels.json", *r.duels);
+    }
+    auto& duels = *r.duels;
+    auto send = [&](const msg::GeneralOneVsOneResponse& a) { reply({{type, RecordBytes(a)}}); };
+    const auto& stages = duels.get_ChildFightAgainstList();
+    switch (asked->get_ReqType()) {
+        case kDuelList:
+        case kDuelRefresh: {
+            if (asked->get_ReqType() == kDuelRefresh) {
+                if (duels.get_Refesh_times() < 1) break;
+                duels.set_Refesh_times(duels.get_Refesh_times() - 1);
+            }
+            msg::GeneralOneVsOneResponse a(asked->get_ReqType());
+            a.set_FightAgainstList(duels.get_FightAgainstList());
+            a.set_Need_gold(duels.get_Need_gold());
+            a.set_Refesh_times(duels.get_Refesh_times());
+            a.set_Max_refesh_times(duels.get_Max_refesh_times());
+            send(a);
+            return true;
+        }
+        case kDuelStages: {
+            if (asked->get_General_id() != 1001 || asked->get_Parent_general_id() != 61) break;
+            msg::GeneralOneVsOneResponse a(kDuelStages);
+            a.set_ChildFightAgainstList(stages);
+            send(a);
+            return true;
+        }
+        case kDuelStrategies: {
+            if (asked->get_Strategy_type() < 1 || asked->get_Strategy_type() > 3) break;
+            msg::GeneralOneVsOneResponse a(kDuelStrategies);
+            a.set_StrategyList(duels.get_StrategyList());
+            send(a);
+            return true;
+        }
+        case kDuelFight: {
+            if (!stages) break;
+            for (size_t i = 0; i < stages->size(); ++i) {
+                const auto& st = (*stages)[i];
+                if (!st || st->get_State() != 1 ||
+                    st->get_Target_general_id() != asked->get_General_id())
+                    continue;
+                st->set_State(2);
+                if (i + 1 < stages->size() && (*stages)[i + 1]) (*stages)[i + 1]->set_State(1);
+                msg::GeneralOneVsOneResponse a(kDuelFight);
+                a.set_ChildFightAgainstList(stages);
+                send(a);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("That duel cannot be fought so.")});
+    return true;
+}
+
 bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
+    if (request.type == kDuelRequest) {
+        std::lock_guard g(lock_);
+        return OnDuels(Of(role), request, reply);
+    }
     if (request.type == kTrialsRequest) {
         std::lock_guard g(lock_);
         return OnTrials(Of(role), request, reply);

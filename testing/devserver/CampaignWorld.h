@@ -30,6 +30,7 @@ class FamousGeneralResponse;
 class MagicCaveResponse;
 class QX8_HuarongRoadAllResponse;
 class QX8_DungeonTrialsListResponse;
+class GeneralOneVsOneResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -74,8 +75,15 @@ class CampaignWorld final : public FeatureWorld {
     static constexpr int16_t kTrialsRequest = 170;
     static constexpr int8_t kTrialsList = 0, kTrialsPasses = 1, kTrialsFight = 2;
     static constexpr int32_t kTrialsLevel = 30;
+    // The duels (world/campaign_duels.json): 0 the list, 2 refreshes it within the refreshes
+    // left, 6 the stages of the open duel, 4 the strategies of a type, 1 fights the current stage
+    // (it clears, the next becomes current); the rest (3 included) is refused.
+    static constexpr int16_t kDuelRequest = 169;
+    static constexpr int8_t kDuelList = 0, kDuelFight = 1, kDuelRefresh = 2, kDuelStrategies = 4;
+    static constexpr int8_t kDuelStages = 6;
     std::vector<int16_t> RequestTypes() const override {
-        return {kDungeonRequest, kFamousRequest, kCaveRequest, kRoadRequest, kTrialsRequest};
+        return {kDungeonRequest, kFamousRequest, kCaveRequest,
+                kRoadRequest,    kTrialsRequest, kDuelRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -108,12 +116,14 @@ class CampaignWorld final : public FeatureWorld {
         int32_t roadPage = 0, roadAlly = 0;
         int64_t roadAllyPower = 0;
         std::shared_ptr<com::tolvo::messages::QX8_DungeonTrialsListResponse> trials;
+        std::shared_ptr<com::tolvo::messages::GeneralOneVsOneResponse> duels;
     };
     Role& Of(const std::string& role);
     bool OnFamous(Role& role, const ParsedRequest& request, const Reply& reply);
     bool OnCave(Role& role, const ParsedRequest& request, const Reply& reply);
     bool OnRoad(Role& role, const ParsedRequest& request, const Reply& reply);
     bool OnTrials(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnDuels(Role& role, const ParsedRequest& request, const Reply& reply);
 
     FeatureWorld* next_;
     mutable std::mutex lock_;

@@ -5,6 +5,7 @@
 #include "features/campaign/challenges/GrottoChallengeAward.h"
 #include "features/campaign/challenges/HardGrottoChallenge.h"
 #include "features/campaign/challenges/IdleAward.h"
+#include "features/campaign/challenges/OneVsOne.h"
 #include "features/campaign/challenges/RoadCampaign.h"
 #include "features/campaign/challenges/RoadInvite.h"
 #include "features/campaign/challenges/Sweeping.h"
@@ -32,6 +33,7 @@ void Register() {
     RegisterHardGrottoChallenge();
     RegisterRoadCampaign();
     RegisterTrials();
+    RegisterOneVsOne();
     RegisterIdleAward();
     RegisterRoadInvite();
     RegisterDefendTroopsItem();
