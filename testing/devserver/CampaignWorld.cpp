@@ -506,7 +506,7 @@ bool CampaignWorld::OnRoad(Role& r, const ParsedRequest& request, const Reply& r
     switch (asked->get_ReqType()) {
         case kRoadFull: {
             msg::QX8_HuarongRoadAllResponse a(kRoadFull);
-            a.set_HuarongRoadList(page(r.roadPage * 5));
+            a.set_HuarongRoadList(page(static_cast<size_t>(r.roadPage) * 5));
             a.set_FightPower(std::to_string(power));
             a.set_HeapAwardList(road.get_HeapAwardList());
             a.set_SweepingBoosId(road.get_SweepingBoosId());
@@ -574,7 +574,7 @@ bool CampaignWorld::OnRoad(Role& r, const ParsedRequest& request, const Reply& r
         case kRoadNextPage: {
             ++r.roadPage;
             msg::QX8_HuarongRoadAllResponse a(kRoadNextPage);
-            a.set_HuarongRoadList(page(r.roadPage * 5));
+            a.set_HuarongRoadList(page(static_cast<size_t>(r.roadPage) * 5));
             send(a);
             return true;
         }

@@ -154,7 +154,8 @@ void GrottoChallengeCamp::Init(int32_t roleId, int32_t num, const Ref<engine::Ga
     }
     const bool selve = camp == Selve;
     first->LoadRole(
-        camp, qx::Callback<void(Ref<engine::GameObject>)>([selve](Ref<engine::GameObject> model) {
+        camp,
+        qx::Callback<void(Ref<engine::GameObject>)>([selve](const Ref<engine::GameObject>& model) {
             if (!model) return;
             if (auto action = model->GetComponentInChildren<ITankAction>(true))
                 action->SetWheelSpeed(selve ? 1.5f : 0.f);
@@ -654,7 +655,7 @@ void GrottoChallengeView::FillPassData(const std::vector<LayerPtr>& layers) {
         *table, kLayerList, kLayerTemplate, challengePassItems, layers,
         [self](const Ref<GrottoChallengePassItem>& item, const LayerPtr& layer) {
             item->Callback = qx::Callback<void(Ref<GrottoChallengePassItem>)>(
-                [self](Ref<GrottoChallengePassItem> it) {
+                [self](const Ref<GrottoChallengePassItem>& it) {
                     if (self) self->CurrentPass(it);
                 });
             item->Init(layer);
@@ -905,7 +906,7 @@ void GrottoChallengeView::PlayAnimOff(std::function<void()> callback) {
             return;
         }
         auto row = self->Configure;
-        const int8_t cached = row ? row->get_CacheInMemory() : 0;
+        const int8_t cached = row ? row->get_CacheInMemory() : int8_t{0};
         if (row) row->set_CacheInMemory(0);
         if (callback) callback();
         if (row) row->set_CacheInMemory(cached);

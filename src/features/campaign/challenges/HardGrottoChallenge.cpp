@@ -153,7 +153,7 @@ void HardGrottoChallengePanel::Init(const std::vector<CaveGeneralPtr>& generals)
         *table, kList, kTemplate, hardGrottoChallengeItems, generals,
         [self](const Ref<HardGrottoChallengeItem>& item, const CaveGeneralPtr& general) {
             item->Callback = qx::Callback<void(Ref<HardGrottoChallengeItem>)>(
-                [self](Ref<HardGrottoChallengeItem> it) {
+                [self](const Ref<HardGrottoChallengeItem>& it) {
                     if (self) self->ItemClick(it);
                 });
             item->Init(general);
@@ -299,7 +299,7 @@ void HardGrottoChallengePanel::PlayAnimOff(std::function<void()> callback) {
     // A screen the player closes is destroyed, not cached; the row keeps its flag.
     QXSceneViewer::PlayAnimOff([self = Ref<HardGrottoChallengePanel>(this), callback] {
         auto row = self ? self->Configure : nullptr;
-        const int8_t cached = row ? row->get_CacheInMemory() : 0;
+        const int8_t cached = row ? row->get_CacheInMemory() : int8_t{0};
         if (row) row->set_CacheInMemory(0);
         if (callback) callback();
         if (row) row->set_CacheInMemory(cached);

@@ -223,7 +223,7 @@ void GeneralOneVsChildView::_OnInit() {
         *table, kTabs, kTemplate, items, *r->get_ChildFightAgainstList(),
         [self](const Ref<GeneralOneVsChildListItem>& tab, const StagePtr& stage) {
             tab->select = qx::Callback<void(Ref<GeneralOneVsChildListItem>, bool)>(
-                [self](Ref<GeneralOneVsChildListItem> t, bool flag) {
+                [self](const Ref<GeneralOneVsChildListItem>& t, bool flag) {
                     if (self) self->OnSelectTab(t, flag);
                 });
             tab->SetQXThriftData(stage);
@@ -394,7 +394,7 @@ void GeneralOneVsStrategyListView::_OnInit() {
         *table, kList, kTemplate, items, *r->get_StrategyList(),
         [self](const Ref<GeneralOneVsStrategyItem>& row, const StrategyPtr& s) {
             row->select = qx::Callback<void(Ref<GeneralOneVsStrategyItem>)>(
-                [self](Ref<GeneralOneVsStrategyItem> it) {
+                [self](const Ref<GeneralOneVsStrategyItem>& it) {
                     if (self) self->OnSelectStrategy(it);
                 });
             row->SetQXThriftData(s);

@@ -175,7 +175,7 @@ void MultiplayerCampaignMode1BattleContrl::InitEnemy(bool isInt, std::function<v
     Ref<MultiplayerCampaignMode1BattleContrl> self(this);
     surface->LoadRole(_enemyTankId,
                       qx::Callback<void(Ref<engine::GameObject>)>(
-                          [self, onFinish](Ref<engine::GameObject> model) {
+                          [self, onFinish](const Ref<engine::GameObject>& model) {
                               if (!self || !model) return;
                               if (auto t = model->GetComponent<QXRefData>())
                                   Ext::SetSliderValue(*t, kSlider, 1);
@@ -453,7 +453,7 @@ void MultiplayerCampaignMode1View::FillPassData(int32_t type) {
     currentBackground->FillPassData(
         passDataList,
         qx::Callback<void(Ref<MultiplayerCampaignMode1LayerItem>, bool)>(
-            [self](Ref<MultiplayerCampaignMode1LayerItem> item, bool isInit) {
+            [self](const Ref<MultiplayerCampaignMode1LayerItem>& item, bool isInit) {
                 if (self) self->CurrentProgressPass(item, isInit);
             }),
         type);

@@ -197,7 +197,7 @@ void JungleDungoneDetailPanel::Init(const std::vector<PassPtr>& passes) {
         *table, kPasses, kPassTemplate, passItems, passes,
         [self, title](const Ref<JunglePassItem>& item, const PassPtr& pass) {
             item->Callback =
-                qx::Callback<void(Ref<JunglePassItem>)>([self](Ref<JunglePassItem> it) {
+                qx::Callback<void(Ref<JunglePassItem>)>([self](const Ref<JunglePassItem>& it) {
                     if (self) self->ItemClick(it);
                 });
             item->Title = title;
@@ -361,7 +361,7 @@ void JungleDungoneView::BuildList(const std::vector<TrialPtr>& trials) {
     QXRefList::UpdateListRef<JungleItem, TrialPtr>(
         *table, kList, kTemplate, jungleItems, trials,
         [self, clan](const Ref<JungleItem>& item, const TrialPtr& trial) {
-            item->Callback = qx::Callback<void(Ref<JungleItem>)>([self](Ref<JungleItem> it) {
+            item->Callback = qx::Callback<void(Ref<JungleItem>)>([self](const Ref<JungleItem>& it) {
                 if (self) self->ItemClick(it);
             });
             item->clanElement = clan;
