@@ -5,10 +5,22 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "protocol/Ally_Invite.h"
 #include "protocol/ChildFamousGeneral.h"
+#include "protocol/ChildFightAgainst.h"
 #include "protocol/FamousGeneral.h"
 #include "protocol/FamousGeneralRequest.h"
 #include "protocol/FamousGeneralResponse.h"
+#include "protocol/FightAgainst.h"
+#include "protocol/GeneralOneVsOneRequest.h"
+#include "protocol/GeneralOneVsOneResponse.h"
+#include "protocol/HeapAward.h"
+#include "protocol/HuntingMonster.h"
+#include "protocol/MagicCaveGeneral.h"
+#include "protocol/MagicCaveLayer.h"
+#include "protocol/MagicCaveQuest.h"
+#include "protocol/MagicCaveRequest.h"
+#include "protocol/MagicCaveResponse.h"
 #include "protocol/OutputData.h"
 #include "protocol/QX8_AwardBoxRensponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
@@ -18,13 +30,23 @@
 #include "protocol/QX8_DungeonMapResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_DungeonTrialsGeneralResponse.h"
+#include "protocol/QX8_DungeonTrialsListResponse.h"
+#include "protocol/QX8_DungeonTrialsMonsterResponse.h"
+#include "protocol/QX8_DungeonTrialsRequest.h"
+#include "protocol/QX8_DungeonTrialsResponse.h"
+#include "protocol/QX8_HuarongRoad.h"
+#include "protocol/QX8_HuarongRoadAllResponse.h"
+#include "protocol/QX8_HuarongRoadRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX9_MapLevelBackground.h"
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
+#include "protocol/Strategy.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/TutorialFight.h"
 
 namespace qx::devserver {
 
@@ -302,11 +324,435 @@ bool CampaignWorld::OnFamous(Role& r, const ParsedRequest& request, const Reply&
     return true;
 }
 
+// The fight the cave plays: the recorded first fight, as the content build writes it.
+std::string CaveFightScript() {
+#ifdef QX_DEVSERVER_CONTENT_DIR
+    return TutorialFight::BuiltScript(QX_DEVSERVER_CONTENT_DIR);
+#else
+    return {};
+#endif
+}
+
+bool CampaignWorld::OnCave(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::MagicCaveRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("MagicCaveResponse");
+    if (type == 0) {
+        reply({WarningRecord("The magic cave has no response type.")});
+        return true;
+    }
+    if (!r.cave) {
+        r.cave = std::make_shared<msg::MagicCaveResponse>();
+        ReadWorldFile("campaign_cave.json", *r.cave);
+    }
+    auto& cave = *r.cave;
+    const auto& layers = cave.get_MagicCaveLayerList();
+    const auto& quests = cave.get_MagicCaveQuestList();
+    auto send = [&](const msg::MagicCaveResponse& a,
+                    std::vector<std::pair<int16_t, std::string>> more = {}) {
+        std::vector<std::pair<int16_t, std::string>> records{{type, RecordBytes(a)}};
+        for (auto& m : more) records.push_back(std::move(m));
+        reply(records);
+    };
+    switch (asked->get_ReqType()) {
+        case kCaveFull:
+            cave.set_RespType(kCaveFull);
+            send(cave);
+            return true;
+        case kCaveFight: {
+            if (!layers || r.caveFights <= 0) break;
+            size_t at = layers->size();
+            for (size_t i = 0; i < layers->size(); ++i) {
+                const auto& l = (*layers)[i];
+                if (l && l->get_State() == 1 &&
+                    l->get_Dungeon_general_id() == asked->get_Dungeon_general_id() &&
+                    l->get_Dungeon_map_id() == asked->get_Dungeon_map_id())
+                    at = i;
+            }
+            if (at == layers->size()) break;
+            --r.caveFights;
+            (*layers)[at]->set_State(2);
+            auto changed = std::make_shared<std::vector<std::shared_ptr<msg::MagicCaveLayer>>>();
+            changed->push_back((*layers)[at]);
+            if (at + 1 < layers->size()) (*layers)[at + 1]->set_State(1);
+            const std::string times = "Fights left: " + std::to_string(r.caveFights);
+            cave.set_Fight_times(times);
+            msg::MagicCaveResponse a(kCaveFight);
+            a.set_MagicCaveLayerList(changed);
+            a.set_Fight_times(times);
+            a.set_MagicCaveRankingList(cave.get_MagicCaveRankingList());
+            std::vector<std::pair<int16_t, std::string>> fight;
+            if (const std::string script = CaveFightScript(); !script.empty())
+                fight.emplace_back(TutorialFight::kFightResponse, script);
+            send(a, std::move(fight));
+            return true;
+        }
+        case kCaveReset: {
+            msg::MagicCaveResponse a(kCaveReset);
+            a.set_Reset_times(std::string("Resets left: 0"));
+            a.set_Fight_state(true);
+            a.set_Fight_times(cave.get_Fight_times().value_or(std::string()));
+            send(a);
+            return true;
+        }
+        case kCaveAwards: {
+            msg::MagicCaveResponse a(kCaveAwards);
+            auto awards = std::make_shared<Resources>();
+            auto grain = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+            grain->set_Resource(std::string("Grain"));
+            grain->set_Num(40);
+            awards->push_back(grain);
+            a.set_AwardResourceList(awards);
+            send(a);
+            return true;
+        }
+        case kCaveQuests: {
+            msg::MagicCaveResponse a(kCaveQuests);
+            a.set_MagicCaveQuestList(quests);
+            send(a);
+            return true;
+        }
+        case kCaveClaim:
+            if (!quests) break;
+            for (const auto& q : *quests)
+                if (q && q->get_QuestID() == asked->get_Quest_id() && q->get_QuestState() == 1) {
+                    q->set_QuestState(2);
+                    msg::MagicCaveResponse a(kCaveClaim);
+                    a.set_MagicCaveQuestList(
+                        std::make_shared<std::vector<std::shared_ptr<msg::MagicCaveQuest>>>(
+                            std::vector<std::shared_ptr<msg::MagicCaveQuest>>{q}));
+                    send(a);
+                    return true;
+                }
+            break;
+        case kHardList: {
+            msg::MagicCaveResponse a(kHardList);
+            a.set_MagicCaveGeneralList(cave.get_MagicCaveGeneralList());
+            a.set_Elite_fight_times(cave.get_Elite_fight_times().value_or(std::string()));
+            send(a);
+            return true;
+        }
+        case kHardSweep:
+        case kHardFight: {
+            const auto& generals = cave.get_MagicCaveGeneralList();
+            if (!generals || r.eliteTimes <= 0) break;
+            const bool sweep = asked->get_ReqType() == kHardSweep;
+            size_t at = generals->size();
+            for (size_t i = 0; i < generals->size(); ++i) {
+                const auto& g = (*generals)[i];
+                if (g && g->get_Dungeon_general_id() == asked->get_Dungeon_general_id() &&
+                    g->get_Dungeon_map_id() == asked->get_Dungeon_map_id() &&
+                    (sweep ? g->get_Star_nun() >= 3 && asked->get_Clear_up_time() == 1
+                           : g->get_State() == 1 || g->get_State() == 2))
+                    at = i;
+            }
+            if (at == generals->size()) break;
+            --r.eliteTimes;
+            cave.set_Elite_fight_times("Attempts left: " + std::to_string(r.eliteTimes));
+            msg::MagicCaveResponse a(asked->get_ReqType());
+            a.set_Elite_fight_times(cave.get_Elite_fight_times().value_or(std::string()));
+            std::vector<std::pair<int16_t, std::string>> fight;
+            if (!sweep) {
+                auto& g = (*generals)[at];
+                g->set_State(2);
+                g->set_Star_nun(3);
+                if (at + 1 < generals->size() && (*generals)[at + 1]->get_State() == 0)
+                    (*generals)[at + 1]->set_State(1);
+                a.set_MagicCaveGeneralList(
+                    std::make_shared<std::vector<std::shared_ptr<msg::MagicCaveGeneral>>>(
+                        std::vector<std::shared_ptr<msg::MagicCaveGeneral>>{g}));
+                if (const std::string script = CaveFightScript(); !script.empty())
+                    fight.emplace_back(TutorialFight::kFightResponse, script);
+            }
+            send(a, std::move(fight));
+            return true;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("The magic cave cannot do that.")});
+    return true;
+}
+
+bool CampaignWorld::OnRoad(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_HuarongRoadRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("QX8_HuarongRoadAllResponse");
+    if (type == 0) {
+        reply({WarningRecord("The road has no response type.")});
+        return true;
+    }
+    if (!r.road) {
+        r.road = std::make_shared<msg::QX8_HuarongRoadAllResponse>();
+        ReadWorldFile("campaign_road.json", *r.road);
+    }
+    auto& road = *r.road;
+    const auto& stages = road.get_HuarongRoadList();
+    const int64_t power = 3000;
+    auto send = [&](const msg::QX8_HuarongRoadAllResponse& a) { reply({{type, RecordBytes(a)}}); };
+    // The page of five the player stands on: from the first unpassed stage's page.
+    auto page = [&](size_t from) {
+        auto list = std::make_shared<std::vector<std::shared_ptr<msg::QX8_HuarongRoad>>>();
+        for (size_t i = from; stages && i < stages->size() && i < from + 5; ++i)
+            list->push_back((*stages)[i]);
+        return list;
+    };
+    auto heaps = [&] {
+        msg::QX8_HuarongRoadAllResponse a(kRoadClaim);
+        a.set_HeapAwardList(road.get_HeapAwardList());
+        a.set_FightPower(std::to_string(power));
+        return a;
+    };
+    switch (asked->get_ReqType()) {
+        case kRoadFull: {
+            msg::QX8_HuarongRoadAllResponse a(kRoadFull);
+            a.set_HuarongRoadList(page(static_cast<size_t>(r.roadPage) * 5));
+            a.set_FightPower(std::to_string(power));
+            a.set_HeapAwardList(road.get_HeapAwardList());
+            a.set_SweepingBoosId(road.get_SweepingBoosId());
+            send(a);
+            return true;
+        }
+        case kRoadFight: {
+            if (!stages) break;
+            std::shared_ptr<msg::QX8_HuarongRoad> stage;
+            for (const auto& s : *stages)
+                if (s && s->get_State() == 0) {
+                    stage = s;
+                    break;
+                }
+            if (!stage || stage->get_Id() != asked->get_Id()) break;
+            const int64_t ally = asked->get_AllyUserId() == r.roadAlly ? r.roadAllyPower : 0;
+            int64_t npc = 0;
+            try {
+                npc = std::stoll(stage->get_NpcFightPower().value_or("0"));
+            } catch (const std::exception&) {
+                npc = 0;
+            }
+            msg::QX8_HuarongRoadAllResponse a(kRoadFight);
+            a.set_HuarongId(stage->get_Id());
+            const bool pass = power + ally >= npc;
+            a.set_IsPass(pass ? 1 : 0);
+            if (pass) {
+                stage->set_State(1);
+                if (road.get_HeapAwardList())
+                    for (const auto& h : *road.get_HeapAwardList())
+                        if (h && h->get_Num() < h->get_MaxNum()) h->set_Num(h->get_Num() + 1);
+            }
+            a.set_HeapAwardList(road.get_HeapAwardList());
+            a.set_FightPower(std::to_string(power));
+            r.roadAlly = 0;
+            r.roadAllyPower = 0;
+            send(a);
+            return true;
+        }
+        case kRoadAllies: {
+            msg::QX8_HuarongRoadAllResponse a(kRoadAllies);
+            a.set_AllyList(road.get_AllyList());
+            send(a);
+            return true;
+        }
+        case kRoadInvite: {
+            if (!road.get_AllyList()) break;
+            for (const auto& ally : *road.get_AllyList())
+                if (ally && ally->get_User_id() == asked->get_AllyUserId() &&
+                    ally->get_State() == 1) {
+                    r.roadAlly = ally->get_User_id();
+                    r.roadAllyPower = ally->get_FightNum();
+                    msg::QX8_HuarongRoadAllResponse a(kRoadInvite);
+                    a.set_AllyUserId(r.roadAlly);
+                    a.set_FightPower(std::to_string(power + r.roadAllyPower));
+                    auto name = std::make_shared<msg::UpdatePlayerAttributeResponse>(156);
+                    name->set_Attribute_str(ally->get_UserName().value_or(std::string()));
+                    a.set_AllyInfo(
+                        std::make_shared<Attributes>(Attributes{name, Number(154, 1001)}));
+                    send(a);
+                    return true;
+                }
+            break;
+        }
+        case kRoadNextPage: {
+            ++r.roadPage;
+            msg::QX8_HuarongRoadAllResponse a(kRoadNextPage);
+            a.set_HuarongRoadList(page(static_cast<size_t>(r.roadPage) * 5));
+            send(a);
+            return true;
+        }
+        case kRoadClaim: {
+            if (road.get_HeapAwardList())
+                for (const auto& h : *road.get_HeapAwardList())
+                    if (h && h->get_Num() > 0) h->set_Num(0);
+            send(heaps());
+            return true;
+        }
+        case kRoadIdle: {
+            msg::QX8_HuarongRoadAllResponse a(kRoadIdle);
+            a.set_DropAwardList(road.get_DropAwardList());
+            send(a);
+            return true;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("The road cannot do that.")});
+    return true;
+}
+
+bool CampaignWorld::OnTrials(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_DungeonTrialsRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("QX8_DungeonTrialsListResponse");
+    if (type == 0) {
+        reply({WarningRecord("The trials have no response type.")});
+        return true;
+    }
+    if (!r.trials) {
+        r.trials = std::make_shared<msg::QX8_DungeonTrialsListResponse>();
+        ReadWorldFile("campaign_trials.json", *r.trials);
+    }
+    const auto& trials = r.trials->get_TrailsList();
+    const auto& passes = r.trials->get_TrailsGeneralList();
+    auto send = [&](const msg::QX8_DungeonTrialsListResponse& a) {
+        reply({{type, RecordBytes(a)}});
+    };
+    std::shared_ptr<msg::QX8_DungeonTrialsResponse> trial;
+    if (trials)
+        for (const auto& t : *trials)
+            if (t && t->get_Trials_id() == asked->get_Trials_id()) trial = t;
+    using PassList = std::vector<std::shared_ptr<msg::QX8_DungeonTrialsGeneralResponse>>;
+    switch (asked->get_ReqType()) {
+        case kTrialsList: {
+            msg::QX8_DungeonTrialsListResponse a(0);
+            a.set_TrailsList(trials);
+            send(a);
+            return true;
+        }
+        case kTrialsPasses: {
+            if (!trial || trial->get_State() == 0) break;
+            msg::QX8_DungeonTrialsListResponse a(1);
+            auto list = std::make_shared<PassList>();
+            for (const auto& p : passes ? *passes : PassList{})
+                if (p && p->get_Trials_id() == trial->get_Trials_id()) list->push_back(p);
+            a.set_TrailsGeneralList(list);
+            send(a);
+            return true;
+        }
+        case kTrialsFight: {
+            if (!trial || trial->get_State() == 0 || trial->get_Fight_num() <= 0 || !passes) break;
+            std::shared_ptr<msg::QX8_DungeonTrialsGeneralResponse> pass;
+            for (const auto& p : *passes)
+                if (p && p->get_Trials_id() == trial->get_Trials_id() && p->get_State() == 0) {
+                    pass = p;
+                    break;
+                }
+            if (!pass || pass->get_General_id() != asked->get_General_id() ||
+                pass->get_Level() > kTrialsLevel)
+                break;
+            pass->set_State(1);
+            trial->set_Fight_num(trial->get_Fight_num() - 1);
+            msg::QX8_DungeonTrialsListResponse a(2);
+            a.set_TrailsList(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonTrialsResponse>>>(
+                    std::vector<std::shared_ptr<msg::QX8_DungeonTrialsResponse>>{trial}));
+            a.set_TrailsGeneralList(std::make_shared<PassList>(PassList{pass}));
+            send(a);
+            return true;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("That trial cannot be done so.")});
+    return true;
+}
+
+bool CampaignWorld::OnDuels(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::GeneralOneVsOneRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("GeneralOneVsOneResponse");
+    if (type == 0) {
+        reply({WarningRecord("The duels have no response type.")});
+        return true;
+    }
+    if (!r.duels) {
+        r.duels = std::make_shared<msg::GeneralOneVsOneResponse>();
+        ReadWorldFile("campaign_duels.json", *r.duels);
+    }
+    auto& duels = *r.duels;
+    auto send = [&](const msg::GeneralOneVsOneResponse& a) { reply({{type, RecordBytes(a)}}); };
+    const auto& stages = duels.get_ChildFightAgainstList();
+    switch (asked->get_ReqType()) {
+        case kDuelList:
+        case kDuelRefresh: {
+            if (asked->get_ReqType() == kDuelRefresh) {
+                if (duels.get_Refesh_times() < 1) break;
+                duels.set_Refesh_times(duels.get_Refesh_times() - 1);
+            }
+            msg::GeneralOneVsOneResponse a(asked->get_ReqType());
+            a.set_FightAgainstList(duels.get_FightAgainstList());
+            a.set_Need_gold(duels.get_Need_gold());
+            a.set_Refesh_times(duels.get_Refesh_times());
+            a.set_Max_refesh_times(duels.get_Max_refesh_times());
+            send(a);
+            return true;
+        }
+        case kDuelStages: {
+            if (asked->get_General_id() != 1001 || asked->get_Parent_general_id() != 61) break;
+            msg::GeneralOneVsOneResponse a(kDuelStages);
+            a.set_ChildFightAgainstList(stages);
+            send(a);
+            return true;
+        }
+        case kDuelStrategies: {
+            if (asked->get_Strategy_type() < 1 || asked->get_Strategy_type() > 3) break;
+            msg::GeneralOneVsOneResponse a(kDuelStrategies);
+            a.set_StrategyList(duels.get_StrategyList());
+            send(a);
+            return true;
+        }
+        case kDuelFight: {
+            if (!stages) break;
+            for (size_t i = 0; i < stages->size(); ++i) {
+                const auto& st = (*stages)[i];
+                if (!st || st->get_State() != 1 ||
+                    st->get_Target_general_id() != asked->get_General_id())
+                    continue;
+                st->set_State(2);
+                if (i + 1 < stages->size() && (*stages)[i + 1]) (*stages)[i + 1]->set_State(1);
+                msg::GeneralOneVsOneResponse a(kDuelFight);
+                a.set_ChildFightAgainstList(stages);
+                send(a);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("That duel cannot be fought so.")});
+    return true;
+}
+
 bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
+    if (request.type == kDuelRequest) {
+        std::lock_guard g(lock_);
+        return OnDuels(Of(role), request, reply);
+    }
+    if (request.type == kTrialsRequest) {
+        std::lock_guard g(lock_);
+        return OnTrials(Of(role), request, reply);
+    }
+    if (request.type == kRoadRequest) {
+        std::lock_guard g(lock_);
+        return OnRoad(Of(role), request, reply);
+    }
     if (request.type == kFamousRequest) {
         std::lock_guard g(lock_);
         return OnFamous(Of(role), request, reply);
+    }
+    if (request.type == kCaveRequest) {
+        std::lock_guard g(lock_);
+        return OnCave(Of(role), request, reply);
     }
     auto asked = ReadRequest<msg::QX8_DungeonRequest>(request);
     if (!asked) return false;

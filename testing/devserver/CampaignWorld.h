@@ -27,6 +27,10 @@
 namespace com::tolvo::messages {
 class QX8_DungeonAllResponse;
 class FamousGeneralResponse;
+class MagicCaveResponse;
+class QX8_HuarongRoadAllResponse;
+class QX8_DungeonTrialsListResponse;
+class GeneralOneVsOneResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -47,7 +51,40 @@ class CampaignWorld final : public FeatureWorld {
 
     std::string Name() const override { return "campaign"; }
     static constexpr int16_t kFamousRequest = 165;
-    std::vector<int16_t> RequestTypes() const override { return {kDungeonRequest, kFamousRequest}; }
+    // The magic cave (world/campaign_cave.json): 0 the whole cave, 1 fights the open layer (the
+    // next one opens; the recorded first fight is played), 2 resets, 4 awards, 5 the quests, 6
+    // claims a claimable quest; the hard mode: 3 its generals, 8 fights an open or passed one
+    // (three stars, the next opens, the recorded fight played), 7 sweeps a three-star one once,
+    // each within three attempts; the rest, and a fight on another layer or without fights left,
+    // are refused.
+    static constexpr int16_t kCaveRequest = 173;
+    static constexpr int8_t kCaveFull = 0, kCaveFight = 1, kCaveReset = 2, kCaveAwards = 4;
+    static constexpr int8_t kCaveQuests = 5, kCaveClaim = 6, kHardList = 3, kHardSweep = 7;
+    static constexpr int8_t kHardFight = 8;
+    // The co-operative road (world/campaign_road.json): 0 the page of five stages the player
+    // stands on with the accumulated awards, 1 fights the first unpassed stage (passed when the
+    // player's 3000 and the invited ally's power reach the stage's), 2 the allies, 3 invites one
+    // that is free, 6 the idle drops, 7 the next page, 8 claims the accumulated awards; the rest
+    // (the sweep, 4 and 5) and a fight on another stage are refused.
+    static constexpr int16_t kRoadRequest = 200;
+    static constexpr int8_t kRoadFull = 0, kRoadFight = 1, kRoadAllies = 2, kRoadInvite = 3;
+    static constexpr int8_t kRoadIdle = 6, kRoadNextPage = 7, kRoadClaim = 8;
+    // The dungeon trials (world/campaign_trials.json): 0 the trials (two open, one closed), 1 an
+    // open trial's passes, 2 fights its first uncleared pass within the fights left and the
+    // captain's level (30), answering the trial and the pass changed; the rest is refused.
+    static constexpr int16_t kTrialsRequest = 170;
+    static constexpr int8_t kTrialsList = 0, kTrialsPasses = 1, kTrialsFight = 2;
+    static constexpr int32_t kTrialsLevel = 30;
+    // The duels (world/campaign_duels.json): 0 the list, 2 refreshes it within the refreshes
+    // left, 6 the stages of the open duel, 4 the strategies of a type, 1 fights the current stage
+    // (it clears, the next becomes current); the rest (3 included) is refused.
+    static constexpr int16_t kDuelRequest = 169;
+    static constexpr int8_t kDuelList = 0, kDuelFight = 1, kDuelRefresh = 2, kDuelStrategies = 4;
+    static constexpr int8_t kDuelStages = 6;
+    std::vector<int16_t> RequestTypes() const override {
+        return {kDungeonRequest, kFamousRequest, kCaveRequest,
+                kRoadRequest,    kTrialsRequest, kDuelRequest};
+    }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
@@ -72,9 +109,21 @@ class CampaignWorld final : public FeatureWorld {
         std::map<int32_t, int32_t> guards;  // the map in play's guards by id: their state
         bool awardClaimed = false;
         std::shared_ptr<com::tolvo::messages::FamousGeneralResponse> famous;
+        std::shared_ptr<com::tolvo::messages::MagicCaveResponse> cave;
+        int32_t caveFights = 3;
+        int32_t eliteTimes = 3;
+        std::shared_ptr<com::tolvo::messages::QX8_HuarongRoadAllResponse> road;
+        int32_t roadPage = 0, roadAlly = 0;
+        int64_t roadAllyPower = 0;
+        std::shared_ptr<com::tolvo::messages::QX8_DungeonTrialsListResponse> trials;
+        std::shared_ptr<com::tolvo::messages::GeneralOneVsOneResponse> duels;
     };
     Role& Of(const std::string& role);
     bool OnFamous(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnCave(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnRoad(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnTrials(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnDuels(Role& role, const ParsedRequest& request, const Reply& reply);
 
     FeatureWorld* next_;
     mutable std::mutex lock_;

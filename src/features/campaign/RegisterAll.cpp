@@ -1,10 +1,15 @@
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/DefendTroopsItem.h"
 #include "features/campaign/challenges/FamousGeneral.h"
+#include "features/campaign/challenges/GrottoChallenge.h"
 #include "features/campaign/challenges/GrottoChallengeAward.h"
+#include "features/campaign/challenges/HardGrottoChallenge.h"
 #include "features/campaign/challenges/IdleAward.h"
+#include "features/campaign/challenges/OneVsOne.h"
+#include "features/campaign/challenges/RoadCampaign.h"
 #include "features/campaign/challenges/RoadInvite.h"
 #include "features/campaign/challenges/Sweeping.h"
+#include "features/campaign/challenges/Trials.h"
 #include "features/campaign/conquest/DungeonPanel.h"
 #include "features/campaign/conquest/QXConquerView.h"
 #include "features/campaign/conquest/SatrapView.h"
@@ -24,6 +29,11 @@ void Register() {
     RegisterSweeping();
     RegisterFamousGeneral();
     RegisterGrottoChallengeAward();
+    RegisterGrottoChallenge();
+    RegisterHardGrottoChallenge();
+    RegisterRoadCampaign();
+    RegisterTrials();
+    RegisterOneVsOne();
     RegisterIdleAward();
     RegisterRoadInvite();
     RegisterDefendTroopsItem();

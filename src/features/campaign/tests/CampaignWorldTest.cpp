@@ -8,6 +8,10 @@
 #include "protocol/FamousGeneral.h"
 #include "protocol/FamousGeneralRequest.h"
 #include "protocol/FamousGeneralResponse.h"
+#include "protocol/MagicCaveGeneral.h"
+#include "protocol/MagicCaveLayer.h"
+#include "protocol/MagicCaveRequest.h"
+#include "protocol/MagicCaveResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResultResponse.h"
@@ -290,6 +294,96 @@ TEST(CampaignWorldTest, TheFamousLadderFightsClaimsAndSweepsWithinItsTimes) {
     EXPECT_EQ(ladder->get_Times(), 1);
     // The last enemy beaten opens the next famous general.
     EXPECT_TRUE(ladder->get_FamousGeneralList()->at(1)->get_IsOpen());
+}
+
+}  // namespace
+}  // namespace qx::devserver
+
+namespace qx::devserver {
+namespace {
+
+Records AskCave(CampaignWorld& world, int8_t kind, int32_t general = 0, int32_t map = 0,
+                int32_t quest = 0, int32_t clear = 0) {
+    com::tolvo::messages::MagicCaveRequest r(kind);
+    r.set_Dungeon_general_id(general);
+    r.set_Dungeon_map_id(map);
+    r.set_Clear_up_time(clear);
+    r.set_Quest_id(quest);
+    ParsedRequest parsed;
+    parsed.type = CampaignWorld::kCaveRequest;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) {
+        got.insert(got.end(), records.begin(), records.end());
+    }));
+    return got;
+}
+
+TEST(CampaignWorldTest, TheCaveOpensLayerByLayerWithinItsFightsAndClaimsAQuestOnce) {
+    CampaignWorld world(nullptr);
+    const int16_t type = CampaignWorld::ResponseTypeOf("MagicCaveResponse");
+    ASSERT_NE(type, 0);
+    auto read = [&](const Records& got) {
+        com::tolvo::messages::MagicCaveResponse r;
+        EXPECT_FALSE(got.empty());
+        if (!got.empty() && got.front().first == type)
+            thrift::Deserialize(r, reinterpret_cast<const uint8_t*>(got.front().second.data()),
+                                got.front().second.size());
+        return r;
+    };
+    auto whole = read(AskCave(world, 0));
+    ASSERT_TRUE(whole.get_MagicCaveLayerList());
+    ASSERT_EQ(whole.get_MagicCaveLayerList()->size(), 3u);
+    EXPECT_EQ((*whole.get_MagicCaveLayerList())[1]->get_State(), 1);
+    // Only the open layer fights: the passed one is refused.
+    EXPECT_EQ(AskCave(world, 1, 1011, 1).front().first, 27);
+    auto won = read(AskCave(world, 1, 1012, 1));
+    EXPECT_EQ(won.get_RespType(), 1);
+    ASSERT_TRUE(won.get_MagicCaveLayerList());
+    EXPECT_EQ(won.get_MagicCaveLayerList()->front()->get_Dungeon_general_id(), 1012);
+    EXPECT_EQ(won.get_MagicCaveLayerList()->front()->get_State(), 2);
+    EXPECT_EQ(won.get_Fight_times().value_or(""), "Fights left: 2");
+    whole = read(AskCave(world, 0));
+    EXPECT_EQ((*whole.get_MagicCaveLayerList())[2]->get_State(), 1);
+    EXPECT_EQ(read(AskCave(world, 1, 1013, 1)).get_RespType(), 1);
+    // Every layer passed: nothing left to fight.
+    EXPECT_EQ(AskCave(world, 1, 1013, 1).front().first, 27);
+    // Quest 1 is claimable once; quest 2 is not achieved.
+    EXPECT_EQ(read(AskCave(world, 6, 0, 0, 1)).get_RespType(), 6);
+    EXPECT_EQ(AskCave(world, 6, 0, 0, 1).front().first, 27);
+    EXPECT_EQ(AskCave(world, 6, 0, 0, 2).front().first, 27);
+    EXPECT_EQ(AskCave(world, 9).front().first, 27);
+}
+
+TEST(CampaignWorldTest, TheHardModeFightsOpenGeneralsAndSweepsThreeStarOnesWithinItsAttempts) {
+    CampaignWorld world(nullptr);
+    const int16_t type = CampaignWorld::ResponseTypeOf("MagicCaveResponse");
+    auto read = [&](const Records& got) {
+        com::tolvo::messages::MagicCaveResponse r;
+        if (!got.empty() && got.front().first == type)
+            thrift::Deserialize(r, reinterpret_cast<const uint8_t*>(got.front().second.data()),
+                                got.front().second.size());
+        return r;
+    };
+    auto list = read(AskCave(world, 3));
+    ASSERT_TRUE(list.get_MagicCaveGeneralList());
+    EXPECT_EQ(list.get_MagicCaveGeneralList()->size(), 3u);
+    // The locked general is refused; a sweep needs three stars and the one-time flag.
+    EXPECT_EQ(AskCave(world, 8, 3103, 31).front().first, 27);
+    EXPECT_EQ(AskCave(world, 7, 3102, 31, 0, 1).front().first, 27);
+    EXPECT_EQ(AskCave(world, 7, 3101, 31).front().first, 27);
+    auto won = read(AskCave(world, 8, 3102, 31));
+    EXPECT_EQ(won.get_RespType(), 8);
+    ASSERT_TRUE(won.get_MagicCaveGeneralList());
+    EXPECT_EQ(won.get_MagicCaveGeneralList()->front()->get_State(), 2);
+    EXPECT_EQ(won.get_Elite_fight_times().value_or(""), "Attempts left: 2");
+    list = read(AskCave(world, 3));
+    EXPECT_EQ((*list.get_MagicCaveGeneralList())[2]->get_State(), 1);
+    EXPECT_EQ(read(AskCave(world, 7, 3101, 31, 0, 1)).get_Elite_fight_times().value_or(""),
+              "Attempts left: 1");
+    EXPECT_EQ(read(AskCave(world, 7, 3102, 31, 0, 1)).get_RespType(), 7);
+    // No attempts left.
+    EXPECT_EQ(AskCave(world, 7, 3101, 31, 0, 1).front().first, 27);
 }
 
 }  // namespace

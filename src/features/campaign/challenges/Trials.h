@@ -1,0 +1,124 @@
+#pragma once
+// The dungeon trials: trials opened by level, each a ladder of passes fought in order against
+// groups of monster generals. The list screen shows the trials; an open one opens the detail
+// panel (component 6906001) with its passes, the chosen pass's monsters and awards, and its
+// fight. Request 170 and its answer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Callback.h"
+#include "framework/QXBaseBehaviour.h"
+#include "protocol/QX8_DungeonTrialsGeneralResponse.h"
+#include "protocol/QX8_DungeonTrialsListResponse.h"
+#include "protocol/QX8_DungeonTrialsMonsterResponse.h"
+#include "protocol/QX8_DungeonTrialsResponse.h"
+#include "ui/framework/QXRefData.h"
+#include "ui/framework/QXSceneViewer.h"
+#include "ui/framework/SupportWindowBackButtonView.h"
+
+namespace qx {
+class ResourceTemplateContrl;
+class ItemData6;
+}  // namespace qx
+
+namespace qx::features::campaign {
+
+using TrialPtr = std::shared_ptr<com::tolvo::messages::QX8_DungeonTrialsResponse>;
+using PassPtr = std::shared_ptr<com::tolvo::messages::QX8_DungeonTrialsGeneralResponse>;
+using TrialMonsterPtr = std::shared_ptr<com::tolvo::messages::QX8_DungeonTrialsMonsterResponse>;
+
+// The pass the panel selects: the first uncleared one when the level reaches it, else the last
+// cleared one; -1 for none.
+int32_t TrialPassToSelect(const std::vector<PassPtr>& passes, int32_t playerLevel);
+
+class JungleItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kName = 1, kFights = 2, kDesc = 4, kTime = 5, kImage = 6;
+    static constexpr int32_t kAwards = 7, kCondition = 17, kClan = 21, kCellTemplate = 100010000;
+    static constexpr int32_t kClosedText = 6024;
+    TrialPtr Response;
+    qx::Callback<void(engine::Ref<JungleItem>)> Callback;
+    engine::Ref<QXRefData> clanElement;
+    void Init(const TrialPtr& trial);
+    void CheckState(bool grey);
+    void OnFunction();
+
+  private:
+    std::vector<engine::Ref<ItemData6>> itemData6s;
+};
+
+class JunglePassItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kLevel = 1, kName = 2, kCleared = 3, kTitle = 5, kLevelFormat = 7009;
+    PassPtr Response;
+    std::string Title;
+    qx::Callback<void(engine::Ref<JunglePassItem>)> Callback;
+    void Init(const PassPtr& pass);
+    void UpdateState();
+    void OnFunction();
+};
+
+class JungleMonsterItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kName = 1, kLevel = 2, kProfession = 3, kStar = 4, kTrait = 5;
+    static constexpr int32_t kIcon = 6, kProfessions = 100032;
+    void Init(const TrialMonsterPtr& monster);
+};
+
+class JungleDungoneDetailPanel : public SupportWindowBackButtonView {
+  public:
+    static constexpr int32_t TemplateId = 6906001;
+    static constexpr int32_t kFrame = 1, kCleared = 2, kOpen = 3, kCounts = 4, kTip = 5;
+    static constexpr int32_t kScroll = 9, kPasses = 10, kPassTemplate = 11, kClanSprite = 12;
+    static constexpr int32_t kCondition = 17, kMonsters = 20, kMonsterTemplate = 21, kAwards = 30;
+    static constexpr int32_t kClan = 41, kOpenAnim = 1000, kCloseAnim = 1001, kFrameHome = 9999;
+    static constexpr int32_t kCountFormat = 1005, kTipFormat = 7039, kPlayerLevel = 3;
+    std::vector<engine::Ref<JunglePassItem>> passItems;
+    engine::Ref<JunglePassItem> current;
+    std::vector<engine::Ref<JungleMonsterItem>> monsterItems;
+    std::string passItemTitle;
+    engine::Ref<QXRefData> clanElement;
+
+    void SetClanElement(const engine::Ref<QXRefData>& clan) { clanElement = clan; }
+    void InitParentData(const TrialPtr& trial);
+    void Init(const std::vector<PassPtr>& passes);
+    void ItemClick(const engine::Ref<JunglePassItem>& item);
+    void UpdateData(const PassPtr& pass);
+    void OnFunction(int32_t code);
+    void Hide();
+
+  protected:
+    void _OnEable() override;
+
+  private:
+    engine::Ref<ResourceTemplateContrl> contrl;
+    bool loading_ = false;
+};
+
+class JungleDungoneView
+    : public QXSceneViewer<com::tolvo::messages::QX8_DungeonTrialsListResponse> {
+  public:
+    static constexpr int32_t SceneId = 97504;
+    static constexpr int32_t kScroll = 1, kHidden = 2, kList = 10, kTemplate = 11, kClan = 111;
+    static constexpr int32_t kPanelMount = 999;
+    engine::Ref<JungleDungoneDetailPanel> detailPanel;
+    int32_t extraId = 0;
+    std::vector<engine::Ref<JungleItem>> jungleItems;
+    engine::Ref<JungleItem> currentClick;
+    void ItemClick(const engine::Ref<JungleItem>& item);
+
+  protected:
+    void _OnStart() override;
+    void _OnInit() override;
+    void HandleGotoExtraEvent(int32_t id) override;
+
+  private:
+    void BuildList(const std::vector<TrialPtr>& trials);
+    bool loadingPanel_ = false;
+};
+
+void RegisterTrials();
+
+}  // namespace qx::features::campaign

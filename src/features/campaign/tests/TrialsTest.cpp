@@ -1,0 +1,181 @@
+#include <string>
+#include <vector>
+
+#include "features/campaign/challenges/Trials.h"
+#include "features/campaign/tests/CampaignFixture.h"
+#include "framework/QXServices.h"
+#include "protocol/QX8_DungeonTrialsRequest.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/FormationSeams.h"
+#include "ui/framework/QXRefDataExtension.h"
+
+namespace qx::features::campaign::test {
+namespace {
+
+using engine::Ref;
+using Ext = QXRefDataExtension;
+constexpr int16_t kTrialsAnswer = 492, kLevel = 3;
+
+TrialPtr Trial(int32_t id, int8_t state) {
+    auto t = std::make_shared<msg::QX8_DungeonTrialsResponse>();
+    t->set_Trials_id(id);
+    t->set_Name("Trial " + std::to_string(id));
+    t->set_State(state);
+    t->set_Fight_num(2);
+    t->set_Max_num(5);
+    return t;
+}
+
+PassPtr Pass(int32_t trial, int32_t id, int8_t state, int32_t level) {
+    auto p = std::make_shared<msg::QX8_DungeonTrialsGeneralResponse>();
+    p->set_Trials_id(trial);
+    p->set_General_id(id);
+    p->set_Name("Pass " + std::to_string(id));
+    p->set_State(state);
+    p->set_Level(level);
+    p->set_ConditionJson(std::string(""));
+    auto m = std::make_shared<msg::QX8_DungeonTrialsMonsterResponse>();
+    m->set_Name("Monster of " + std::to_string(id));
+    m->set_Level(level);
+    p->set_MonsterList(
+        std::make_shared<std::vector<TrialMonsterPtr>>(std::vector<TrialMonsterPtr>{m}));
+    return p;
+}
+
+msg::QX8_DungeonTrialsListResponse Trials(int32_t kind, std::vector<TrialPtr> trials,
+                                          std::vector<PassPtr> passes = {}) {
+    msg::QX8_DungeonTrialsListResponse r(kind);
+    if (!trials.empty())
+        r.set_TrailsList(std::make_shared<std::vector<TrialPtr>>(std::move(trials)));
+    if (!passes.empty())
+        r.set_TrailsGeneralList(std::make_shared<std::vector<PassPtr>>(std::move(passes)));
+    return r;
+}
+
+std::vector<std::vector<int32_t>> TrialRequests() {
+    std::vector<std::vector<int32_t>> out;
+    for (const auto& rw : feed::TakeRequests())
+        if (auto r = std::dynamic_pointer_cast<msg::QX8_DungeonTrialsRequest>(rw->request))
+            out.push_back({r->get_ReqType(), r->get_Trials_id(), r->get_General_id()});
+    return out;
+}
+
+// The message dialogs asked for.
+class MessageWatch : public IDialogMonitor {
+  public:
+    int messages = 0;
+    void OnAppendDialog(const QXDialogItem& item) override {
+        if (item.componentId == 50002002) ++messages;
+    }
+};
+
+class FakeOpener : public IFormationPanelOpener {
+  public:
+    std::vector<FormationPanelSetup> opened;
+    void Open(FormationPanelSetup setup) override { opened.push_back(std::move(setup)); }
+    int64_t LastFightPower() const override { return 0; }
+};
+
+TEST(TrialRulesTest, ThePanelSelectsTheOpenPassOrTheLastClearedOne) {
+    struct Case {
+        std::vector<std::pair<int8_t, int32_t>> passes;  // state, level
+        int32_t level, selected;
+    };
+    for (const auto& c :
+         {Case{{{1, 10}, {1, 20}, {0, 30}, {0, 40}}, 25, 1},
+          Case{{{1, 10}, {1, 20}, {0, 30}, {0, 40}}, 30, 2}, Case{{{0, 10}, {0, 20}}, 5, -1},
+          Case{{{0, 10}}, 10, 0}, Case{{{1, 10}, {1, 20}}, 1, 1}, Case{{}, 50, -1}}) {
+        std::vector<PassPtr> list;
+        for (const auto& [state, level] : c.passes)
+            list.push_back(Pass(1, static_cast<int32_t>(list.size()), state, level));
+        EXPECT_EQ(TrialPassToSelect(list, c.level), c.selected) << c.level << " " << list.size();
+    }
+}
+
+class TrialsTest : public CampaignFixture {
+  protected:
+    void SetUp() override {
+        CampaignFixture::SetUp();
+        for (int32_t id : {JungleDungoneView::SceneId, JungleDungoneDetailPanel::TemplateId, 69030,
+                           9999998, 100010000})
+            loader->Add(id, uitest::ContentTemplate(id));
+        opener_ = std::make_shared<FakeOpener>();
+        QXServices::Instance().Regist<IFormationPanelOpener>(opener_);
+        Attribute(kLevel, 25);
+        feed::DropRequests();
+        view_ = Open<JungleDungoneView>(JungleDungoneView::SceneId);
+        ASSERT_TRUE(view_);
+    }
+    std::shared_ptr<FakeOpener> opener_;
+    Ref<JungleDungoneView> view_;
+};
+
+TEST_F(TrialsTest, AGotoChoosesATrialOnceAndItsPassesFollowTheFights) {
+    EXPECT_EQ(TrialRequests(), (std::vector<std::vector<int32_t>>{{0, 0, 0}}));
+    view_->extraId = 4;  // beyond three trials: nothing opens
+    Route(kTrialsAnswer, Trials(0, {Trial(7, 1), Trial(8, 1), Trial(9, 0)}));
+    Frames(5);
+    EXPECT_TRUE(TrialRequests().empty());
+    EXPECT_EQ(view_->extraId, 0);
+    view_->extraId = 2;
+    Route(kTrialsAnswer, Trials(0, {Trial(7, 1), Trial(8, 1), Trial(9, 0)}));
+    Frames(10);
+    EXPECT_EQ(TrialRequests(), (std::vector<std::vector<int32_t>>{{1, 8, 0}}));
+    ASSERT_TRUE(view_->detailPanel);
+
+    Route(kTrialsAnswer,
+          Trials(1, {},
+                 {Pass(8, 81, 1, 10), Pass(8, 82, 1, 20), Pass(8, 83, 0, 30), Pass(8, 84, 0, 40)}));
+    Frames(5);
+    auto& panel = *view_->detailPanel;
+    ASSERT_TRUE(panel.current);
+    EXPECT_EQ(panel.current->Response->get_General_id(), 82);
+    auto table = panel.RefData();
+    EXPECT_EQ(Ext::GetText(*table, JungleDungoneDetailPanel::kCounts), "2/5");
+    EXPECT_EQ(Ext::GetText(*panel.passItems[2]->RefData(), JunglePassItem::kLevel),
+              "Needs level 30");
+    EXPECT_EQ(Ext::GetText(*panel.passItems[1]->RefData(), JunglePassItem::kTitle), "Trial 8");
+    EXPECT_TRUE(Ext::GetVisiable(*table, JungleDungoneDetailPanel::kCleared));
+
+    panel.OnFunction(100);
+    ASSERT_EQ(opener_->opened.size(), 1u);
+    EXPECT_EQ(opener_->opened[0].embattleType, 18);
+    opener_->opened[0].onSend();
+    EXPECT_EQ(TrialRequests(), (std::vector<std::vector<int32_t>>{{2, 8, 82}}));
+
+    // The player levelled: the update moves on to the next pass; the last one stays chosen.
+    Attribute(kLevel, 35);
+    auto changed = Trial(8, 1);
+    changed->set_Fight_num(1);
+    Route(kTrialsAnswer, Trials(2, {changed}, {Pass(8, 82, 1, 20)}));
+    EXPECT_EQ(panel.current->Response->get_General_id(), 83);
+    EXPECT_EQ(Ext::GetText(*table, JungleDungoneDetailPanel::kCounts), "1/5");
+    Route(kTrialsAnswer, Trials(2, {}, {Pass(8, 84, 1, 40)}));
+    EXPECT_EQ(panel.current->Response->get_General_id(), 84);
+}
+
+TEST_F(TrialsTest, AClosedTrialOnlyTellsSoAndARecycledRowLosesItsGrey) {
+    Route(kTrialsAnswer, Trials(0, {Trial(9, 0)}));
+    Frames(5);
+    ASSERT_EQ(view_->jungleItems.size(), 1u);
+    auto item = view_->jungleItems[0];
+    auto table = item->RefData();
+    const auto normal = Ext::GetDefultColor(*table, JungleItem::kName);
+    EXPECT_NE(Ext::GetColor(*table, JungleItem::kName), normal);
+    auto watch = std::make_shared<MessageWatch>();
+    DialogMgr::Instance().Regist(watch);
+    feed::DropRequests();
+    item->OnFunction();
+    DialogMgr::Instance().Unregist(watch);
+    EXPECT_TRUE(TrialRequests().empty());
+    EXPECT_EQ(watch->messages, 1);
+    EXPECT_FALSE(view_->detailPanel);
+
+    Route(kTrialsAnswer, Trials(0, {Trial(7, 1)}));
+    Frames(5);
+    ASSERT_EQ(view_->jungleItems[0], item);  // the same row, recycled
+    EXPECT_EQ(Ext::GetColor(*table, JungleItem::kName), normal);
+}
+
+}  // namespace
+}  // namespace qx::features::campaign::test
