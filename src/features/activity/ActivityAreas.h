@@ -1,0 +1,20 @@
+#pragma once
+// The activity feature's areas, each registering what is not registered yet.
+namespace qx::features::activity {
+
+// Everything below, in order.
+void RegisterAll();
+
+namespace hub {
+// The operational activity hub 97201 with its entry buttons (6701001), the quest-list panel
+// 97202 with its rows (670100201) and the sign-in panel 97203 with its days (670100501).
+void Register();
+}  // namespace hub
+
+namespace hall {
+// The activity hall (69011, 69012: the dispatch target IHuoDongUI) and the daily degree and
+// quests screen 60401.
+void Register();
+}  // namespace hall
+
+}  // namespace qx::features::activity

@@ -1,0 +1,28 @@
+#include "features/activity/ActivityAreas.h"
+#include "features/activity/hall/HuoDongUI.h"
+#include "features/activity/hall/NewDailyViewer.h"
+#include "features/activity/hub/OperationalActivityPanels.h"
+#include "features/activity/hub/OperationalActivityView.h"
+
+namespace qx::features::activity {
+
+namespace hub {
+void Register() {
+    RegisterOperationalActivityView();
+    RegisterOperationalActivityPanels();
+}
+}  // namespace hub
+
+namespace hall {
+void Register() {
+    RegisterHuoDongUI();
+    RegisterNewDailyViewer();
+}
+}  // namespace hall
+
+void RegisterAll() {
+    hub::Register();
+    hall::Register();
+}
+
+}  // namespace qx::features::activity
