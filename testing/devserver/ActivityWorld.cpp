@@ -136,8 +136,13 @@ bool ActivityWorld::OnDegree(Role& r, const ParsedRequest& request, const Reply&
     auto reached = [&](const std::shared_ptr<msg::ActiveAwardResponse>& b) {
         return !b->get_Had_got() && b->get_Required_active() <= d.get_Active_degree();
     };
+    d.set_RespType(0);
     switch (asked->get_ReqType()) {
     case 0:
+        break;
+    case kTraceList:
+        // The main city's trace panel asks for the whole list under a kind of its own.
+        d.set_RespType(kTraceList);
         break;
     case 1: {
         auto at = std::find_if(boxes.begin(), boxes.end(),

@@ -39,6 +39,7 @@ class ActivityWorld final : public FeatureWorld {
     static constexpr int16_t kHallRequest = 45, kHallResponse = 78;
     static constexpr int16_t kChallengeRequest = 166, kChallengeResponse = 328;
     static constexpr int32_t kActivityDegree = 20;
+    static constexpr int8_t kTraceList = 99;
 
     std::string Name() const override { return "activity"; }
     std::vector<int16_t> RequestTypes() const override {

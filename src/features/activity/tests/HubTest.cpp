@@ -11,6 +11,7 @@
 #include "requests/RequestFactory.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/QXNewTagView.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -122,6 +123,10 @@ TEST_F(HubTest, TheListShowsTheSignInFirstAndEachGroupWithItsClaimableCount) {
     EXPECT_EQ(Entry(101)->_finishCount, 1);
     EXPECT_EQ(Entry(102)->_finishCount, 1);
     auto& entryTable = *Entry(-999)->RefData();
+    auto badge = entryTable.GetEngineElement<QXUIEventTrigger>(OperationalActivityItem::kTrigger,
+                                                               false);
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->GetQXNewTagView()) << "the numbered badge shows";
     EXPECT_EQ(Ext::GetText(entryTable, OperationalActivityItem::kName), "Daily sign-in");
     // A day and a bit left: the countdown shows one coarse unit.
     auto& hunt = *Entry(102)->RefData();
@@ -160,6 +165,11 @@ TEST_F(HubTest, SigningInTodayMarksTheDayAndLowersTheBadge) {
     EXPECT_TRUE(Shown(day3, OperationalActivityClockItem::kSigned));
     EXPECT_FALSE(Shown(day3, OperationalActivityClockItem::kSign));
     EXPECT_EQ(Entry(-999)->_finishCount, 0);
+    auto trigger = Entry(-999)->RefData()->GetEngineElement<QXUIEventTrigger>(
+        OperationalActivityItem::kTrigger, false);
+    ASSERT_TRUE(trigger);
+    auto tag = trigger->GetQXNewTagView();
+    EXPECT_FALSE(tag && tag->gameObject().activeInHierarchy()) << "nothing left to sign";
     // Another day's button is shown but cannot be pressed.
     Press("SignInDay4");
     EXPECT_TRUE(Serve().empty());
