@@ -16,6 +16,9 @@
 #include "protocol/MonthQianDao.h"
 #include "protocol/MonthQianDaoRequest.h"
 #include "protocol/MonthQianDaoResponse.h"
+#include "protocol/QX8_EscortTomb.h"
+#include "protocol/QX8_PlayerEscortRequest.h"
+#include "protocol/QX8_PlayerEscortResponse.h"
 #include "protocol/QianDaoRequest.h"
 #include "protocol/QianDaoResponse.h"
 #include "protocol/TimingStrengthListResponse.h"
@@ -45,6 +48,7 @@ ActivityWorld::Role& ActivityWorld::Of(const std::string& role) {
         r.daily = Read<msg::ActiveDegreeResponse>("activity_daily.json");
         r.month = Read<msg::MonthQianDaoResponse>("activity_month.json");
         r.strength = Read<msg::TimingStrengthListResponse>("activity_strength.json");
+        r.escort = Read<msg::QX8_PlayerEscortResponse>("activity_escort.json");
     }
     return r;
 }
@@ -64,6 +68,8 @@ bool ActivityWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return OnMonth(r, request, reply);
     case kStrengthRequest:
         return OnStrength(r, request, reply);
+    case kEscortRequest:
+        return OnEscort(r, request, reply);
     case kHallRequest: {
         if (!ReadRequest<msg::ActivityRequest>(request)) return false;
         reply({{kHallResponse, RecordBytes(*Read<msg::ListActivityResponse>("activity_hall.json"))}});
@@ -232,6 +238,46 @@ bool ActivityWorld::OnStrength(Role& r, const ParsedRequest& request, const Repl
     }
     reply({{kStrengthResponse, RecordBytes(*r.strength)}});
     return true;
+}
+
+bool ActivityWorld::OnEscort(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_PlayerEscortRequest>(request);
+    if (!asked) return false;
+    auto state = [](int32_t s, int32_t cooling) {
+        msg::QX8_PlayerEscortResponse a(0);
+        a.set_EscortState(s);
+        a.set_CoolingTime(cooling);
+        return RecordBytes(a);
+    };
+    switch (asked->get_ReqType()) {
+    case 0:
+        reply({{kEscortResponse, RecordBytes(*r.escort)}});
+        return true;
+    case 11:
+        return true;
+    case 18:
+        r.escort->set_EscortState(3);
+        r.escort->set_CoolingTime(20);
+        reply({{kEscortResponse, state(3, 20)}});
+        return true;
+    case 19:
+        r.escort->set_EscortState(0);
+        r.escort->set_CoolingTime(0);
+        reply({{kEscortResponse, state(0, 0)}});
+        return true;
+    case 15: {
+        auto tomb = std::make_shared<msg::QX8_EscortTomb>(std::string("A troop of this convoy fell here."));
+        tomb->set_User_id(asked->get_Id());
+        tomb->set_Troop_id(asked->get_TroopId());
+        msg::QX8_PlayerEscortResponse a(0);
+        a.set_Tomb(tomb);
+        reply({{kEscortResponse, RecordBytes(a)}});
+        return true;
+    }
+    default:
+        reply({WarningRecord("The escort does not do that here yet.")});
+        return true;
+    }
 }
 
 }  // namespace qx::devserver

@@ -11,7 +11,11 @@
 // box reached; each answered with the whole record and the changed box or activity (199).
 // The hall: the month sign-in (136: 0 the month, 1 signs the signable day), timed strength (119:
 // 0 the list, 1 takes a gift in state 2), the limited-time activities (45) and the challenges
-// (166, any tab). Claims of what is not there to claim are refused with a warning.
+// (166, any tab). The escort (248): 0 the map (415: three convoys, the captain's own under way,
+// one protected, one with a fallen troop; two own troops; 2 escorts and 5 attacks left, state
+// 1); 11 leaving; 18 the own convoy arrived (state 3 with 20 s of cooling); 19 the cooling over
+// (state 0); 15 a tomb (its text). Claims of what is not there to claim are refused with a
+// warning, as are the escort's other kinds.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,6 +30,7 @@ class ActivityQuestResponse;
 class ActiveDegreeResponse;
 class MonthQianDaoResponse;
 class TimingStrengthListResponse;
+class QX8_PlayerEscortResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -38,13 +43,14 @@ class ActivityWorld final : public FeatureWorld {
     static constexpr int16_t kStrengthRequest = 119, kStrengthResponse = 266;
     static constexpr int16_t kHallRequest = 45, kHallResponse = 78;
     static constexpr int16_t kChallengeRequest = 166, kChallengeResponse = 328;
+    static constexpr int16_t kEscortRequest = 248, kEscortResponse = 415;
     static constexpr int32_t kActivityDegree = 20;
     static constexpr int8_t kTraceList = 99;
 
     std::string Name() const override { return "activity"; }
     std::vector<int16_t> RequestTypes() const override {
         return {kQuestRequest,    kSignInRequest, kDegreeRequest,   kMonthRequest,
-                kStrengthRequest, kHallRequest,   kChallengeRequest};
+                kStrengthRequest, kHallRequest,   kChallengeRequest, kEscortRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -55,6 +61,7 @@ class ActivityWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::ActiveDegreeResponse> daily;
         std::shared_ptr<com::tolvo::messages::MonthQianDaoResponse> month;
         std::shared_ptr<com::tolvo::messages::TimingStrengthListResponse> strength;
+        std::shared_ptr<com::tolvo::messages::QX8_PlayerEscortResponse> escort;
     };
     Role& Of(const std::string& role);
     bool OnQuest(Role& r, const ParsedRequest& request, const Reply& reply);
@@ -62,6 +69,7 @@ class ActivityWorld final : public FeatureWorld {
     bool OnDegree(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnMonth(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnStrength(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnEscort(Role& r, const ParsedRequest& request, const Reply& reply);
 
     std::mutex lock_;
     std::map<std::string, Role> roles_;

@@ -17,4 +17,9 @@ namespace hall {
 void Register();
 }  // namespace hall
 
+namespace escort {
+// The convoy map 97204 with its convoy and tomb markers, over the escort controller.
+void Register();
+}  // namespace escort
+
 }  // namespace qx::features::activity

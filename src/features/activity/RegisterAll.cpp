@@ -1,4 +1,5 @@
 #include "features/activity/ActivityAreas.h"
+#include "features/activity/escort/EscortMapView.h"
 #include "features/activity/hall/HuoDongUI.h"
 #include "features/activity/hall/NewDailyViewer.h"
 #include "features/activity/hub/OperationalActivityPanels.h"
@@ -20,9 +21,14 @@ void Register() {
 }
 }  // namespace hall
 
+namespace escort {
+void Register() { RegisterEscortMapView(); }
+}  // namespace escort
+
 void RegisterAll() {
     hub::Register();
     hall::Register();
+    escort::Register();
 }
 
 }  // namespace qx::features::activity

@@ -202,7 +202,7 @@ TEST_F(FunctionManagerTest, GroupsComeFromTheTableAndAReviewBuildHidesItsList) {
         for (const auto& row : m.getFunctions(type)) out.push_back(row->get_Id());
         return out;
     };
-    EXPECT_EQ(ids(22), (std::vector<int32_t>{3001, 3002, 97201}));
+    EXPECT_EQ(ids(22), (std::vector<int32_t>{3001, 3002, 97201, 97202}));
     EXPECT_TRUE(ids(77).empty());
     auto dict = sdktest::InstallDict();
     dict->Text(SDKInfo::ReviewVersionMapId, SDKInfo::Instance().Publisher(),
