@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "features/activity/escort/EscortLineup.h"
 #include "data/ConstDict.h"
 #include "framework/IQXRefData.h"
 #include "framework/XLogger.h"
@@ -147,6 +148,8 @@ void EscortCtrl::UpdatePlayer(const Troops& record) {
 void EscortCtrl::UpdateMyTroop(const Troop& troop) {
     if (troop) selfTroops_[troop->get_Id()] = troop;
 }
+
+void EscortCtrl::OnEmbattle() { EscortLineup::Open(); }
 
 void EscortCtrl::OnFightReport() {
     SceneMgr::Instance().LoadAsync(kReportScreen, nullptr, false, false);

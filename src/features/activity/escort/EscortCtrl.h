@@ -69,6 +69,8 @@ class EscortCtrl : public QXSingleton<EscortCtrl>, public IResponseParser {
     void RemovePlayer(int32_t userId) { players.erase(userId); }
     bool ContainsPlayer(int32_t userId) const { return players.count(userId) > 0; }
 
+    // The own escort troops in the multi-team formation editor (EscortLineup).
+    void OnEmbattle();
     void OnFightReport();
     void OnShop();
     void OnRank();

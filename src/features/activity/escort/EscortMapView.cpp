@@ -149,6 +149,9 @@ void EscortMapView::_OnFunction(int keyEvent) {
     case 4:
         c.OnShop();
         break;
+    case 5:
+        c.OnEmbattle();
+        break;
     case 10:
         if (t) c.SetIsShowPlayerName(Ext::GetToggleValue(*t, kNames));
         break;
