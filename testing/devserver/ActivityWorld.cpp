@@ -20,6 +20,9 @@
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "protocol/QianDaoRequest.h"
+#include "protocol/QX8_EscortTroops.h"
+#include "protocol/QX8_PlayerEscortTroops.h"
+#include "testing/devserver/LoginRoad.h"
 #include "protocol/QianDaoResponse.h"
 #include "protocol/TimingStrengthListResponse.h"
 #include "protocol/TimingStrengthRequest.h"
@@ -265,6 +268,35 @@ bool ActivityWorld::OnEscort(Role& r, const ParsedRequest& request, const Reply&
         r.escort->set_CoolingTime(0);
         reply({{kEscortResponse, state(0, 0)}});
         return true;
+    case 1:
+        // The pack: the own convoy with the goods on offer and its slots.
+        for (const auto& c : *r.escort->get_PlayerEscortTroopsList())
+            if (c->get_User_id() == LoginRoad::kUserId) {
+                msg::QX8_PlayerEscortResponse a(0);
+                a.set_PlayerEscortTroops(c);
+                reply({{kEscortResponse, RecordBytes(a)}});
+                return true;
+            }
+        reply({WarningRecord("There is no convoy to prepare.")});
+        return true;
+    case 12: {
+        auto own = std::find_if(r.escort->get_PlayerEscortTroopsList()->begin(),
+                                r.escort->get_PlayerEscortTroopsList()->end(),
+                                [](const auto& c) { return c->get_User_id() == LoginRoad::kUserId; });
+        if (own == r.escort->get_PlayerEscortTroopsList()->end() || !asked->get_EscortTroops()) {
+            reply({WarningRecord("There is no convoy to prepare.")});
+            return true;
+        }
+        auto chosen = std::make_shared<std::vector<std::shared_ptr<msg::QX8_EscortTroops>>>();
+        for (const auto& [slot, id] : *asked->get_EscortTroops())
+            for (const auto& t : *r.escort->get_EscortTroopsList())
+                if (id != 0 && t->get_Id() == id) chosen->push_back(t);
+        (*own)->set_EscortTroops(chosen);
+        msg::QX8_PlayerEscortResponse a(0);
+        a.set_PlayerEscortTroops(*own);
+        reply({{kEscortResponse, RecordBytes(a)}});
+        return true;
+    }
     case 15: {
         auto tomb = std::make_shared<msg::QX8_EscortTomb>(std::string("A troop of this convoy fell here."));
         tomb->set_User_id(asked->get_Id());

@@ -1,5 +1,6 @@
 #include "features/activity/ActivityAreas.h"
 #include "features/activity/escort/EscortMapView.h"
+#include "features/activity/escort/EscortPackView.h"
 #include "features/activity/hall/HuoDongUI.h"
 #include "features/activity/hall/NewDailyViewer.h"
 #include "features/activity/hub/OperationalActivityPanels.h"
@@ -22,7 +23,10 @@ void Register() {
 }  // namespace hall
 
 namespace escort {
-void Register() { RegisterEscortMapView(); }
+void Register() {
+    RegisterEscortMapView();
+    RegisterEscortPack();
+}
 }  // namespace escort
 
 void RegisterAll() {
