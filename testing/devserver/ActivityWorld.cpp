@@ -21,6 +21,7 @@
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "protocol/QianDaoRequest.h"
 #include "protocol/QX8_EscortTroops.h"
+#include "protocol/QX8_EscortWarReport.h"
 #include "protocol/QX8_PlayerEscortTroops.h"
 #include "testing/devserver/LoginRoad.h"
 #include "protocol/QianDaoResponse.h"
@@ -297,6 +298,40 @@ bool ActivityWorld::OnEscort(Role& r, const ParsedRequest& request, const Reply&
         reply({{kEscortResponse, RecordBytes(a)}});
         return true;
     }
+    case 8:
+        // A convoy's details.
+        for (const auto& c : *r.escort->get_PlayerEscortTroopsList())
+            if (c->get_User_id() == asked->get_Id()) {
+                msg::QX8_PlayerEscortResponse a(0);
+                a.set_PlayerEscortTroops(c);
+                reply({{kEscortResponse, RecordBytes(a)}});
+                return true;
+            }
+        reply({WarningRecord("That convoy is no longer on the map.")});
+        return true;
+    case 13: {
+        auto report = [](int32_t id, int32_t type, int32_t user, const char* name, const char* desc) {
+            auto w = std::make_shared<msg::QX8_EscortWarReport>(id);
+            w->set_Type(type);
+            w->set_User_id(user);
+            w->set_Troop_id(31);
+            w->set_Fighting(4200);
+            w->set_FightTroopsName(std::string(name));
+            w->set_Desc(std::string(desc));
+            return w;
+        };
+        msg::QX8_PlayerEscortResponse a(0);
+        a.set_EscortWarReportList(std::make_shared<std::vector<std::shared_ptr<msg::QX8_EscortWarReport>>>(
+            std::vector<std::shared_ptr<msg::QX8_EscortWarReport>>{
+                report(501, 0, 91002, "Vanguard", "Iron Wen's vanguard plundered your convoy."),
+                report(502, 2, 91001, "", "Your convoy reached the market.")}));
+        reply({{kEscortResponse, RecordBytes(a)}});
+        return true;
+    }
+    case 14:
+        r.escort->set_EscortState(0);
+        reply({{kEscortResponse, state(0, 0)}});
+        return true;
     case 15: {
         auto tomb = std::make_shared<msg::QX8_EscortTomb>(std::string("A troop of this convoy fell here."));
         tomb->set_User_id(asked->get_Id());

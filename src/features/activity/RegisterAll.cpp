@@ -1,4 +1,5 @@
 #include "features/activity/ActivityAreas.h"
+#include "features/activity/escort/EscortDetailViews.h"
 #include "features/activity/escort/EscortMapView.h"
 #include "features/activity/escort/EscortPackView.h"
 #include "features/activity/hall/HuoDongUI.h"
@@ -26,6 +27,7 @@ namespace escort {
 void Register() {
     RegisterEscortMapView();
     RegisterEscortPack();
+    RegisterEscortDetailViews();
 }
 }  // namespace escort
 

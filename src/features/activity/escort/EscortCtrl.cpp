@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "features/activity/escort/EscortDetailViews.h"
 #include "features/activity/escort/EscortLineup.h"
 #include "data/ConstDict.h"
 #include "framework/IQXRefData.h"
@@ -29,6 +30,7 @@ namespace qx::features::activity {
 namespace {
 namespace msg = com::tolvo::messages;
 using Ext = QXRefDataExtension;
+using engine::Ref;
 
 void Raise(int32_t id, std::vector<std::any> params) {
     GameEventManager::Instance().Dispatch(id, std::make_shared<InputEventParam>(std::move(params)));
@@ -153,6 +155,12 @@ void EscortCtrl::OnEmbattle() { EscortLineup::Open(); }
 
 void EscortCtrl::OnFightReport() {
     SceneMgr::Instance().LoadAsync(kReportScreen, nullptr, false, false);
+}
+
+void EscortCtrl::OnShowPlayer(int32_t userId) {
+    SceneMgr::Instance().LoadAsync<EscortPlayerView>(kPlayerScreen, [userId](Ref<EscortPlayerView> view) {
+        if (view) view->SetUserId(userId);
+    });
 }
 
 void EscortCtrl::OnShop() {

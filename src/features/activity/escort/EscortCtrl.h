@@ -36,7 +36,7 @@ class EscortCtrl : public QXSingleton<EscortCtrl>, public IResponseParser {
     static constexpr const char* S_T_BeRobbe = "beRobbedNum";
     static constexpr int32_t kMaxShowDict = 26018, kMaxShowDefault = 50, kShopGoto = 26005,
                              kNoEscortsText = 26014, kRankTitle = 260101, kRankColumns = 26010;
-    static constexpr int32_t kPackScreen = 68114, kReportScreen = 68116,
+    static constexpr int32_t kPackScreen = 68114, kPlayerScreen = 68115, kReportScreen = 68116,
                              kTombDialog = 50002005;
 
     enum Req : int8_t {
@@ -72,6 +72,8 @@ class EscortCtrl : public QXSingleton<EscortCtrl>, public IResponseParser {
     // The own escort troops in the multi-team formation editor (EscortLineup).
     void OnEmbattle();
     void OnFightReport();
+    // The convoy details (68115) for a user's convoy.
+    void OnShowPlayer(int32_t userId);
     void OnShop();
     void OnRank();
     void OnStartEscort();

@@ -136,7 +136,7 @@ void EscortMapView::_OnFunction(int keyEvent) {
         if (escortState == 0)
             c.OnStartEscort();
         else if (escortState == 1)
-            EscortCtrl::Send(EscortCtrl::Details, QXUserInfo::GameUserId());
+            c.OnShowPlayer(QXUserInfo::GameUserId());
         else if (escortState == 2)
             EscortCtrl::Send(EscortCtrl::Gift);
         break;

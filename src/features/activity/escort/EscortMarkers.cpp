@@ -254,8 +254,7 @@ void EscortPlayerItem::Slide() {
 }
 
 void EscortPlayerItem::OnFunction() {
-    // The convoy's details belong to the details screen, not built yet; the press is kept.
-    if (const auto& r = QXThriftData()) EscortCtrl::Send(EscortCtrl::Details, r->get_User_id());
+    if (const auto& r = QXThriftData()) EscortCtrl::Instance().OnShowPlayer(r->get_User_id());
 }
 
 // ---- a tomb
