@@ -22,4 +22,9 @@ namespace escort {
 void Register();
 }  // namespace escort
 
+namespace minigames {
+// Today's recharge steps 6907903 and the two-dice throw 97205.
+void Register();
+}  // namespace minigames
+
 }  // namespace qx::features::activity

@@ -5,6 +5,7 @@
 #include "features/activity/hall/HuoDongUI.h"
 #include "features/activity/hall/NewDailyViewer.h"
 #include "features/activity/hub/OperationalActivityPanels.h"
+#include "features/activity/minigames/DiceScreens.h"
 #include "features/activity/hub/OperationalActivityView.h"
 
 namespace qx::features::activity {
@@ -31,10 +32,15 @@ void Register() {
 }
 }  // namespace escort
 
+namespace minigames {
+void Register() { RegisterDiceScreens(); }
+}  // namespace minigames
+
 void RegisterAll() {
     hub::Register();
     hall::Register();
     escort::Register();
+    minigames::Register();
 }
 
 }  // namespace qx::features::activity
