@@ -7,7 +7,8 @@ void RegisterAll();
 
 namespace hub {
 // The operational activity hub 97201 with its entry buttons (6701001), the quest-list panel
-// 97202 with its rows (670100201) and the sign-in panel 97203 with its days (670100501).
+// 97202 with its rows (670100201), the sign-in panel 97203 with its days (670100501) and the
+// next-day reward 97206.
 void Register();
 }  // namespace hub
 

@@ -4,6 +4,7 @@
 #include "features/activity/escort/EscortPackView.h"
 #include "features/activity/hall/HuoDongUI.h"
 #include "features/activity/hall/NewDailyViewer.h"
+#include "features/activity/hub/NextDayRewardView.h"
 #include "features/activity/hub/OperationalActivityPanels.h"
 #include "features/activity/minigames/DiceScreens.h"
 #include "features/activity/hub/OperationalActivityView.h"
@@ -14,6 +15,7 @@ namespace hub {
 void Register() {
     RegisterOperationalActivityView();
     RegisterOperationalActivityPanels();
+    RegisterNextDayRewardView();
 }
 }  // namespace hub
 
