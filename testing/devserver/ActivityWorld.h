@@ -16,8 +16,8 @@
 // 1); 11 leaving; 18 the own convoy arrived (state 3 with 20 s of cooling); 19 the cooling over
 // (state 0); 15 a tomb (its text); 1 the pack (the own convoy with its goods: 1 to 3 troops,
 // a price and an award); 12 fills the own convoy's slots with the own troops named; 8 a convoy's
-// details; 13 two reports (a plunder by Iron Wen, a text line); 14 the gift (state 0). Claims of what is not there to claim are refused with a
-// warning, as are the escort's other kinds.
+// details; 13 two reports (a plunder by Iron Wen, a text line); 14 the gift (state 0). Claims of
+// what is not there to claim are refused with a warning, as are the escort's other kinds.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,7 +51,7 @@ class ActivityWorld final : public FeatureWorld {
 
     std::string Name() const override { return "activity"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kQuestRequest,    kSignInRequest, kDegreeRequest,   kMonthRequest,
+        return {kQuestRequest,    kSignInRequest, kDegreeRequest,    kMonthRequest,
                 kStrengthRequest, kHallRequest,   kChallengeRequest, kEscortRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,

@@ -6,8 +6,8 @@
 #include "features/activity/hall/NewDailyViewer.h"
 #include "features/activity/hub/NextDayRewardView.h"
 #include "features/activity/hub/OperationalActivityPanels.h"
-#include "features/activity/minigames/DiceScreens.h"
 #include "features/activity/hub/OperationalActivityView.h"
+#include "features/activity/minigames/DiceScreens.h"
 
 namespace qx::features::activity {
 

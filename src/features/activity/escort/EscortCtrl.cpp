@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "data/ConstDict.h"
 #include "features/activity/escort/EscortDetailViews.h"
 #include "features/activity/escort/EscortLineup.h"
-#include "data/ConstDict.h"
 #include "framework/IQXRefData.h"
 #include "framework/XLogger.h"
 #include "network/GameEventManager.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/QX8_EscortWarReport.h"
-#include "protocol/TopPlayerResponse.h"
 #include "protocol/QX8_PlayerEscortGoods.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
+#include "protocol/TopPlayerResponse.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
@@ -50,7 +50,9 @@ std::optional<int64_t> ParseEscortNumber(std::string_view text) {
     return value;
 }
 
-bool EscortCtrl::IsShowPlayerName() const { return utility::Prefs::GetBoolean(PP_SHOW_PLAYER_NAME); }
+bool EscortCtrl::IsShowPlayerName() const {
+    return utility::Prefs::GetBoolean(PP_SHOW_PLAYER_NAME);
+}
 
 void EscortCtrl::SetIsShowPlayerName(bool value) {
     utility::Prefs::SetBoolean(PP_SHOW_PLAYER_NAME, value);
@@ -116,7 +118,8 @@ void EscortCtrl::OnParseResponse(const ResponseWrapper& resp) {
     // An answer naming only the state keeps the counts last received (the record's unset
     // fields would read as 0 and leave state 3 without its countdown).
     if (r->__isset.escortState)
-        Raise(GameEventConst::Escort_Update_State, {r->get_EscortState(), EscortCount, CoolingTime});
+        Raise(GameEventConst::Escort_Update_State,
+              {r->get_EscortState(), EscortCount, CoolingTime});
     if (const auto& reports = r->get_EscortWarReportList())
         Raise(GameEventConst::Escort_Update_ReportList, {reports});
     if (const auto& tomb = r->get_Tomb()) OnTombInfo(tomb);
@@ -158,9 +161,10 @@ void EscortCtrl::OnFightReport() {
 }
 
 void EscortCtrl::OnShowPlayer(int32_t userId) {
-    SceneMgr::Instance().LoadAsync<EscortPlayerView>(kPlayerScreen, [userId](Ref<EscortPlayerView> view) {
-        if (view) view->SetUserId(userId);
-    });
+    SceneMgr::Instance().LoadAsync<EscortPlayerView>(kPlayerScreen,
+                                                     [userId](Ref<EscortPlayerView> view) {
+                                                         if (view) view->SetUserId(userId);
+                                                     });
 }
 
 void EscortCtrl::OnShop() {
@@ -178,7 +182,8 @@ void EscortCtrl::OnRank() {
             board->SetCallbacks(
                 [] { Send(Rank); }, [] { return ConstDict::Instance().Get(kRankTitle); },
                 [](int32_t column) {
-                    const auto* text = ConstDict::Instance().GetStringDictValue(kRankColumns, column);
+                    const auto* text =
+                        ConstDict::Instance().GetStringDictValue(kRankColumns, column);
                     return text ? *text : std::string();
                 },
                 [](IQXRefData& row, const IRankBoard::Player& player,
@@ -211,15 +216,14 @@ void EscortCtrl::OnTombInfo(const std::shared_ptr<msg::QX8_EscortTomb>& tomb) {
     if (!tomb) return;
     const int32_t user = tomb->get_User_id(), troop = tomb->get_Troop_id(),
                   report = tomb->get_Report_id();
-    DialogMgr::Instance().OpenDialog(
-        tomb->get_Desc().value_or(std::string()),
-        Callback<void(bool)>([user, troop, report](bool ok) {
-            if (ok)
-                Send(Revenge, user, troop, report);
-            else
-                Send(TombCancel, user, troop);
-        }),
-        user != QXUserInfo::GameUserId(), kTombDialog, 60);
+    DialogMgr::Instance().OpenDialog(tomb->get_Desc().value_or(std::string()),
+                                     Callback<void(bool)>([user, troop, report](bool ok) {
+                                         if (ok)
+                                             Send(Revenge, user, troop, report);
+                                         else
+                                             Send(TombCancel, user, troop);
+                                     }),
+                                     user != QXUserInfo::GameUserId(), kTombDialog, 60);
 }
 
 }  // namespace qx::features::activity

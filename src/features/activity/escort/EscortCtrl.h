@@ -40,9 +40,24 @@ class EscortCtrl : public QXSingleton<EscortCtrl>, public IResponseParser {
                              kTombDialog = 50002005;
 
     enum Req : int8_t {
-        Enter = 0, Pack = 1, Refresh = 2, Start = 3, Speed = 4, Embattle = 6, Details = 8,
-        Attack = 9, Exit = 11, Slots = 12, Reports = 13, Gift = 14, TombTap = 15,
-        TombCancel = 16, Rank = 17, Arrived = 18, Cooled = 19, Revenge = 100
+        Enter = 0,
+        Pack = 1,
+        Refresh = 2,
+        Start = 3,
+        Speed = 4,
+        Embattle = 6,
+        Details = 8,
+        Attack = 9,
+        Exit = 11,
+        Slots = 12,
+        Reports = 13,
+        Gift = 14,
+        TombTap = 15,
+        TombCancel = 16,
+        Rank = 17,
+        Arrived = 18,
+        Cooled = 19,
+        Revenge = 100
     };
 
     std::map<int32_t, Troops> players;

@@ -34,18 +34,21 @@ using General = std::shared_ptr<msg::QX8_GeneralResponse>;
 using Resource = std::shared_ptr<msg::QX8_ResourceResponse>;
 constexpr int32_t kGeneralCard = 100020000, kMessage = 50002002;
 
-void GeneralCards(IQXRefDataBehaviour& owner, int32_t parent, std::vector<Ref<QXGeneralCard>>& cards,
-                  const std::vector<General>& generals, float scale) {
+void GeneralCards(IQXRefDataBehaviour& owner, int32_t parent,
+                  std::vector<Ref<QXGeneralCard>>& cards, const std::vector<General>& generals,
+                  float scale) {
     Ext::UpdateListPoolUnitRef<QXGeneralCard, General>(
         owner, parent, kGeneralCard, QXLResType::TemplateUIComponent, cards, generals,
-        Ext::SetMethod<QXGeneralCard, General>([scale](const Ref<QXGeneralCard>& card, const General& g) {
-            if (!card) return;
-            card->SetScale(scale);
-            card->SetGeneral(g, false);
-        }));
+        Ext::SetMethod<QXGeneralCard, General>(
+            [scale](const Ref<QXGeneralCard>& card, const General& g) {
+                if (!card) return;
+                card->SetScale(scale);
+                card->SetGeneral(g, false);
+            }));
 }
 
-GameEventHandler Handler(engine::Object& owner, const void* key, std::function<void(const InputEventParam&)> fn) {
+GameEventHandler Handler(engine::Object& owner, const void* key,
+                         std::function<void(const InputEventParam&)> fn) {
     return GameEventHandler(
         owner.Token(),
         [fn](const InputPtr& in) -> OutPtr {
@@ -107,7 +110,10 @@ void EscortPlayerView::_OnStart() {
                              });
     GameEventManager::Instance().Register(GameEventConst::Escort_Update_Player, playerHandler_);
     SecondUpdater::Regist(SecondUpdater::Action(
-        Token(), [self] { if (self) self->OnUpdateTime(); },
+        Token(),
+        [self] {
+            if (self) self->OnUpdateTime();
+        },
         MemberKey<&EscortPlayerView::OnUpdateTime>()));
 }
 
@@ -143,13 +149,16 @@ void EscortPlayerView::_OnInit() {
         std::vector<Resource> awards;
         if (goods->get_ItemResource()) awards = *goods->get_ItemResource();
         Ext::UpdateListPoolUnitRef<ItemData6, Resource>(
-            *this, kAwards, ItemData6::TemplateId, QXLResType::TemplateUIComponent, goodsItems, awards,
-            Ext::SetMethod<ItemData6, Resource>([](const Ref<ItemData6>& cell, const Resource& res) {
-                if (!cell) return;
-                cell->SetMode(ItemData6::Mode::Award);
-                cell->SetResponse(res);
-                cell->SetClickEvent(ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
-            }));
+            *this, kAwards, ItemData6::TemplateId, QXLResType::TemplateUIComponent, goodsItems,
+            awards,
+            Ext::SetMethod<ItemData6, Resource>(
+                [](const Ref<ItemData6>& cell, const Resource& res) {
+                    if (!cell) return;
+                    cell->SetMode(ItemData6::Mode::Award);
+                    cell->SetResponse(res);
+                    cell->SetClickEvent(
+                        ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
+                }));
     } else if (mUserId != 0 && !askedAgain_) {
         // Once per opening: a server that never sends the goods is not asked in a loop.
         askedAgain_ = true;
@@ -173,14 +182,14 @@ void EscortPlayerView::_OnInit() {
     Ref<EscortPlayerView> self(this);
     Ext::UpdateListRef<EscortPlayerTroopItem, Troop>(
         *this, IsSelf ? kOwnList : kOtherList, kRow, troopItems, troops,
-        Ext::SetMethod<EscortPlayerTroopItem, Troop>([self](const Ref<EscortPlayerTroopItem>& row,
-                                                            const Troop& troop) {
-            if (!row) return;
-            row->OnAttack = [self](const Troop& tr) {
-                if (self) self->Attack(tr);
-            };
-            row->SetQXThriftData(troop);
-        }));
+        Ext::SetMethod<EscortPlayerTroopItem, Troop>(
+            [self](const Ref<EscortPlayerTroopItem>& row, const Troop& troop) {
+                if (!row) return;
+                row->OnAttack = [self](const Troop& tr) {
+                    if (self) self->Attack(tr);
+                };
+                row->SetQXThriftData(troop);
+            }));
     Ext::RepositionAll(*t, IsSelf ? kOwnList : kOtherList, true, false);
 }
 
@@ -188,7 +197,8 @@ void EscortPlayerView::Attack(const Troop& troop) {
     const auto& r = QXThriftData();
     if (!troop || !r) return;
     if (r->get_ProtectCDTime() >= 1) {
-        DialogMgr::Instance().OpenMessage(ConstDict::Instance().Get(kProtected), false, kMessage, 60);
+        DialogMgr::Instance().OpenMessage(ConstDict::Instance().Get(kProtected), false, kMessage,
+                                          60);
         return;
     }
     auto opener = QXServices::Instance().GetService<IFormationPanelOpener>();
@@ -213,7 +223,8 @@ void EscortReportItem::_OnInit() {
     const auto& r = QXThriftData();
     auto t = RefData();
     if (!r || !t) return;
-    Ext::SetText(*t, kName, widgets::EscapeMarkup(r->get_FightTroopsName().value_or(std::string())));
+    Ext::SetText(*t, kName,
+                 widgets::EscapeMarkup(r->get_FightTroopsName().value_or(std::string())));
     Ext::SetText(*t, kPower, Utils::GetValString(r->get_Fighting(), 99999999));
     if (auto go = t->GetEngineElementSceneObject(kLine))
         go->set_name("Report" + std::to_string(r->get_Id()));
@@ -258,19 +269,21 @@ void EscortReportItem::OnFunction(int32_t key) {
 void EscortReportView::_OnStart() {
     QXSceneViewerNoneResponse::_OnStart();
     Ref<EscortReportView> self(this);
-    reportHandler_ = Handler(*this, MemberKey<&EscortReportView::Draw>(), [self](const InputEventParam& in) {
-        using Reports = std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_EscortWarReport>>>;
-        auto list = in.GetParam<Reports>(0);
-        if (!self) return;
-        self->all = list ? *list : decltype(self->all){};
-        self->Draw(self->toggleIndex);
-    });
+    reportHandler_ =
+        Handler(*this, MemberKey<&EscortReportView::Draw>(), [self](const InputEventParam& in) {
+            using Reports = std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_EscortWarReport>>>;
+            auto list = in.GetParam<Reports>(0);
+            if (!self) return;
+            self->all = list ? *list : decltype(self->all){};
+            self->Draw(self->toggleIndex);
+        });
     GameEventManager::Instance().Register(GameEventConst::Escort_Update_ReportList, reportHandler_);
     EscortCtrl::Send(EscortCtrl::Reports);
 }
 
 void EscortReportView::_OnDestroy() {
-    GameEventManager::Instance().UnRegister(GameEventConst::Escort_Update_ReportList, reportHandler_);
+    GameEventManager::Instance().UnRegister(GameEventConst::Escort_Update_ReportList,
+                                            reportHandler_);
     QXSceneViewerNoneResponse::_OnDestroy();
 }
 
@@ -288,23 +301,26 @@ void EscortReportView::Draw(int32_t type) {
     Ref<EscortReportView> self(this);
     Ext::UpdateListRef<EscortReportItem, Report>(
         *this, kList, kRow, items, shown,
-        Ext::SetMethod<EscortReportItem, Report>([self](const Ref<EscortReportItem>& row, const Report& r) {
-            if (!row) return;
-            row->onAttack = [self](int32_t user) {
-                if (!EscortCtrl::Instance().ContainsPlayer(user)) {
-                    DialogMgr::Instance().OpenMessage(ConstDict::Instance().Get(26020), true, kMessage, 60);
-                    return;
-                }
-                if (self) self->OnClose();
-                GameEventManager::Instance().Dispatch(
-                    GameEventConst::Escort_Attack_Player,
-                    std::make_shared<InputEventParam>(std::vector<std::any>{user}));
-            };
-            row->SetQXThriftData(r);
-        }));
+        Ext::SetMethod<EscortReportItem, Report>(
+            [self](const Ref<EscortReportItem>& row, const Report& r) {
+                if (!row) return;
+                row->onAttack = [self](int32_t user) {
+                    if (!EscortCtrl::Instance().ContainsPlayer(user)) {
+                        DialogMgr::Instance().OpenMessage(ConstDict::Instance().Get(26020), true,
+                                                          kMessage, 60);
+                        return;
+                    }
+                    if (self) self->OnClose();
+                    GameEventManager::Instance().Dispatch(
+                        GameEventConst::Escort_Attack_Player,
+                        std::make_shared<InputEventParam>(std::vector<std::any>{user}));
+                };
+                row->SetQXThriftData(r);
+            }));
     if (auto t = RefData()) {
         Ext::RepositionAll(*t, kList, true, false);
-        if (auto scroll = t->GetEngineElement<widgets::ScrollView>(kScroll, false)) scroll->ResetPosition();
+        if (auto scroll = t->GetEngineElement<widgets::ScrollView>(kScroll, false))
+            scroll->ResetPosition();
     }
 }
 
@@ -316,7 +332,8 @@ void EscortGiftView::_OnFunction(int keyEvent) {
     if (claimed_) return;
     claimed_ = true;
     if (auto t = RefData())
-        if (auto animator = t->GetEngineElement<engine::Animator>(kAnimator, false)) animator->Play("Play");
+        if (auto animator = t->GetEngineElement<engine::Animator>(kAnimator, false))
+            animator->Play("Play");
     Ref<EscortGiftView> self(this);
     StartRoutineWaitForSeconds(kClaimDelay, [self] {
         EscortCtrl::Send(EscortCtrl::Gift);
@@ -333,7 +350,8 @@ void RegisterEscortDetailViews() {
     ComponentTypes::RegisterOnce<EscortGiftView>("EscortGiftView");
     QXTriggerDelegate::Register<EscortPlayerView>("OnFunction", &EscortPlayerView::OnFunction);
     QXTriggerDelegate::Register<EscortPlayerView>("OnClose", &EscortPlayerView::OnClose);
-    QXTriggerDelegate::Register<EscortPlayerTroopItem>("OnFunction", &EscortPlayerTroopItem::OnFunction);
+    QXTriggerDelegate::Register<EscortPlayerTroopItem>("OnFunction",
+                                                       &EscortPlayerTroopItem::OnFunction);
     QXTriggerDelegate::Register<EscortReportView>("OnFunction", &EscortReportView::OnFunction);
     QXTriggerDelegate::Register<EscortReportView>("OnClose", &EscortReportView::OnClose);
     QXTriggerDelegate::Register<EscortReportItem>("OnFunction", &EscortReportItem::OnFunction);

@@ -65,8 +65,8 @@ class EscortPlayerView : public QXSceneViewer<com::tolvo::messages::QX8_PlayerEs
 
 class EscortReportItem : public QXRefThriftBehaviour<com::tolvo::messages::QX8_EscortWarReport> {
   public:
-    static constexpr int32_t kName = 1, kPower = 2, kGenerals = 3, kVs = 4, kCounter = 5,
-                             kDesc = 6, kLine = 7, kX = 8, kCounterY = 9;
+    static constexpr int32_t kName = 1, kPower = 2, kGenerals = 3, kVs = 4, kCounter = 5, kDesc = 6,
+                             kLine = 7, kX = 8, kCounterY = 9;
     std::vector<engine::Ref<QXGeneralCard>> items;
     std::function<void(int32_t userId)> onAttack;
     void OnFunction(int32_t key);

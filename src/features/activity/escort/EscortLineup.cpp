@@ -11,8 +11,8 @@
 #include "protocol/QX8_GeneralResponse.h"
 #include "requests/RequestFactory.h"
 #include "state/generals/GeneralMgr.h"
-#include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/GeneralTipSeams.h"
+#include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXSceneViewer.h"
 
@@ -168,8 +168,9 @@ MultiEmbattleCallbacks EscortLineup::Callbacks(IMultiEmbattleEditor& editor) {
     };
     c.onValidSaveEmbattle = [](IMultiEmbattleTeam&) { return true; };
     c.onSaveEmbattles = [this, screen](const OrderedMap<int32_t, TeamCells>& troops) {
-        auto saved = std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>>(
-            Saved(troops));
+        auto saved =
+            std::make_shared<OrderedMap<int32_t, std::shared_ptr<OrderedMap<int32_t, int32_t>>>>(
+                Saved(troops));
         RequestFactory::SendQX8_PlayerEscortRequest(EscortCtrl::Embattle, 0, saved, nullptr, 0, 0);
         if (auto* viewer = dynamic_cast<QXSceneViewerNoneResponse*>(screen)) viewer->OnClose();
     };
@@ -184,7 +185,9 @@ MultiEmbattleCallbacks EscortLineup::Callbacks(IMultiEmbattleEditor& editor) {
     c.onOneKey = [this, screen](const OrderedMap<int32_t, GeneralRecord>& valid) {
         std::vector<LineupGeneral> generals;
         for (const auto& [id, g] : valid)
-            if (g) generals.push_back({id, g->get_Soldiers_type(), g->get_General_fighting_capacity_long()});
+            if (g)
+                generals.push_back(
+                    {id, g->get_Soldiers_type(), g->get_General_fighting_capacity_long()});
         OneKeyLineup(formation, std::move(generals));
         for (auto& [id, cells] : formation) {
             const auto f = cells ? FiguresOf(*cells) : Figures{};

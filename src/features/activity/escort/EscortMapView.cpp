@@ -53,8 +53,8 @@ std::vector<TalkData> ParseTalkLines(std::string_view text) {
             XLogger::LogWarningFormat("Escort talk line {0} refused", i / 6);
             continue;
         }
-        lines.push_back({static_cast<uint8_t>(*type), std::string(parts[i + 1]), *maxT, *minT, *maxC,
-                         *minC});
+        lines.push_back(
+            {static_cast<uint8_t>(*type), std::string(parts[i + 1]), *maxT, *minT, *maxC, *minC});
     }
     return lines;
 }
@@ -109,7 +109,10 @@ void EscortMapView::_OnStart() {
         if (self) self->OnUpdateSelfPlayer(in.GetParam<EscortCtrl::Troops>(0));
     });
     SecondUpdater::Regist(SecondUpdater::Action(
-        Token(), [self] { if (self) self->OnUpdateTime(); },
+        Token(),
+        [self] {
+            if (self) self->OnUpdateTime();
+        },
         MemberKey<&EscortMapView::OnUpdateTime>()));
     EscortCtrl::Instance().OnEnter();
     if (auto t = RefData()) {
@@ -132,34 +135,34 @@ void EscortMapView::_OnFunction(int keyEvent) {
     auto& c = EscortCtrl::Instance();
     auto t = RefData();
     switch (keyEvent) {
-    case 1:
-        if (escortState == 0)
-            c.OnStartEscort();
-        else if (escortState == 1)
-            c.OnShowPlayer(QXUserInfo::GameUserId());
-        else if (escortState == 2)
-            EscortCtrl::Send(EscortCtrl::Gift);
-        break;
-    case 2:
-        c.OnFightReport();
-        break;
-    case 3:
-        c.OnRank();
-        break;
-    case 4:
-        c.OnShop();
-        break;
-    case 5:
-        c.OnEmbattle();
-        break;
-    case 10:
-        if (t) c.SetIsShowPlayerName(Ext::GetToggleValue(*t, kNames));
-        break;
-    case 11:
-        if (t) c.SetIsShowTomb(Ext::GetToggleValue(*t, kTombs));
-        break;
-    default:
-        break;
+        case 1:
+            if (escortState == 0)
+                c.OnStartEscort();
+            else if (escortState == 1)
+                c.OnShowPlayer(QXUserInfo::GameUserId());
+            else if (escortState == 2)
+                EscortCtrl::Send(EscortCtrl::Gift);
+            break;
+        case 2:
+            c.OnFightReport();
+            break;
+        case 3:
+            c.OnRank();
+            break;
+        case 4:
+            c.OnShop();
+            break;
+        case 5:
+            c.OnEmbattle();
+            break;
+        case 10:
+            if (t) c.SetIsShowPlayerName(Ext::GetToggleValue(*t, kNames));
+            break;
+        case 11:
+            if (t) c.SetIsShowTomb(Ext::GetToggleValue(*t, kTombs));
+            break;
+        default:
+            break;
     }
 }
 
@@ -186,7 +189,7 @@ void EscortMapView::Clip(Item& item) {
         return self ? self->OnGetTalkMessage(type, troops, cost) : std::string();
     };
     item.onLoadTalkLabel = [self = Ref<EscortMapView>(this)](const std::string& text,
-                                                          Ref<engine::Transform> parent) {
+                                                             Ref<engine::Transform> parent) {
         if (self) self->OnLoadTalkLabel(text, parent);
     };
 }
@@ -220,14 +223,14 @@ void EscortMapView::AddPlayer(const EscortCtrl::Troops& record) {
         auto table = self ? self->RefData() : Ref<IQXRefData>();
         if (!table || !anchor) return Ref<EscortProtectCDTimeItem>();
         auto item = QXRefDataBaseExtension::Instantiate<EscortProtectCDTimeItem>(*table, anchor,
-                                                                                   kCountdown);
+                                                                                 kCountdown);
         return item;
     };
     players[record->get_User_id()] = marker;
     marker->SetQXThriftData(record);
     if (record->get_User_id() == QXUserInfo::GameUserId())
-        Ext::MovePanelTo(*t, kMap, Ref<engine::Transform>(&marker->transform()), true, nullptr, true,
-                         12);
+        Ext::MovePanelTo(*t, kMap, Ref<engine::Transform>(&marker->transform()), true, nullptr,
+                         true, 12);
 }
 
 void EscortMapView::OnInitPlayerList(const std::map<int32_t, EscortCtrl::Troops>& list) {
@@ -327,27 +330,27 @@ void EscortMapView::OnUpdateState(int32_t state, int32_t count, int32_t cooling)
     Ext::SetButtonText(*t, kMainButton, text ? *text : std::string());
     Ext::SetButtonState(*t, kMainButton, QXUITriggerState::Normal);
     switch (state) {
-    case 0:
-        Ext::SetVisiable(*t, kStatus, true);
-        Ext::SetText(*t, kStatus, Format(ConstDict::Instance().Get(kEscortsFormat), count));
-        break;
-    case 1:
-    case 3:
-        ShowStatus();
-        break;
-    case 2:
-        Ext::SetVisiable(*t, kStatus, false);
-        SceneMgr::Instance().LoadAsync(kGiftScreen, nullptr, false, false);
-        break;
-    case 4: {
-        Ext::SetVisiable(*t, kStatus, false);
-        const auto* idle = ConstDict::Instance().GetStringDictValue(kStateTexts, 0);
-        Ext::SetButtonText(*t, kMainButton, idle ? *idle : std::string());
-        Ext::SetButtonState(*t, kMainButton, QXUITriggerState::ShowButDisable);
-        break;
-    }
-    default:
-        break;
+        case 0:
+            Ext::SetVisiable(*t, kStatus, true);
+            Ext::SetText(*t, kStatus, Format(ConstDict::Instance().Get(kEscortsFormat), count));
+            break;
+        case 1:
+        case 3:
+            ShowStatus();
+            break;
+        case 2:
+            Ext::SetVisiable(*t, kStatus, false);
+            SceneMgr::Instance().LoadAsync(kGiftScreen, nullptr, false, false);
+            break;
+        case 4: {
+            Ext::SetVisiable(*t, kStatus, false);
+            const auto* idle = ConstDict::Instance().GetStringDictValue(kStateTexts, 0);
+            Ext::SetButtonText(*t, kMainButton, idle ? *idle : std::string());
+            Ext::SetButtonState(*t, kMainButton, QXUITriggerState::ShowButDisable);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -359,8 +362,9 @@ void EscortMapView::ShowStatus() {
         Ext::SetText(*t, kStatus, Utils::GetTimeHHMMSS(selfLeftTime));
     } else if (escortState == 3) {
         Ext::SetVisiable(*t, kStatus, coolingTime > 0);
-        Ext::SetText(*t, kStatus,
-                     Format(ConstDict::Instance().Get(kCoolingFormat), Utils::GetTimeHHMMSS(coolingTime)));
+        Ext::SetText(
+            *t, kStatus,
+            Format(ConstDict::Instance().Get(kCoolingFormat), Utils::GetTimeHHMMSS(coolingTime)));
     }
 }
 
@@ -400,7 +404,8 @@ void EscortMapView::ActiveTalk() {
     for (int32_t i = 0; i < k && i < static_cast<int32_t>(users.size()); ++i) {
         const int32_t user = users[i];
         auto owned = tombs.find(user);
-        if (owned != tombs.end() && !owned->second.empty() && Utils::GetRand(0, 100) < TalkNumber(5)) {
+        if (owned != tombs.end() && !owned->second.empty() &&
+            Utils::GetRand(0, 100) < TalkNumber(5)) {
             std::vector<int32_t> troops;
             for (auto& [troop, tomb] : owned->second) troops.push_back(troop);
             Utils::Shuffle(&troops);
@@ -415,7 +420,8 @@ std::string EscortMapView::OnGetTalkMessage(int32_t type, int32_t troops, int32_
     if (!talkDataList) talkDataList = ParseTalkLines(ConstDict::Instance().Get(kTalkTable));
     auto candidates = TalkCandidates(*talkDataList, type, troops, cost);
     if (candidates.empty()) return {};
-    return candidates[static_cast<size_t>(Utils::GetRand(0, static_cast<int32_t>(candidates.size()) - 1))]
+    return candidates[static_cast<size_t>(
+                          Utils::GetRand(0, static_cast<int32_t>(candidates.size()) - 1))]
         ->Message;
 }
 

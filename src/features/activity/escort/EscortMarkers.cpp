@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/SecondUpdater.h"
-#include "engine/Time.h"
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "engine/Time.h"
 #include "features/activity/escort/EscortCtrl.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -78,13 +78,17 @@ void EscortProtectCDTimeItem::SetData(const std::string& format, int32_t seconds
     PlayThen(*t, kAppear, [self] {
         if (self)
             SecondUpdater::Regist(SecondUpdater::Action(
-                self->Token(), [self] { if (self) self->OnUpdate(); },
+                self->Token(),
+                [self] {
+                    if (self) self->OnUpdate();
+                },
                 MemberKey<&EscortProtectCDTimeItem::OnUpdate>()));
     });
 }
 
 void EscortProtectCDTimeItem::Show() {
-    if (auto t = RefData()) Ext::SetText(*t, kLabel, Format(mFormat, Utils::GetTimeHHMMSS(mSeconds)));
+    if (auto t = RefData())
+        Ext::SetText(*t, kLabel, Format(mFormat, Utils::GetTimeHHMMSS(mSeconds)));
 }
 
 void EscortProtectCDTimeItem::OnUpdate() {
@@ -95,8 +99,8 @@ void EscortProtectCDTimeItem::OnUpdate() {
 }
 
 void EscortProtectCDTimeItem::TimeOut() {
-    SecondUpdater::Unregist(SecondUpdater::Action(Token(), nullptr,
-                                                  MemberKey<&EscortProtectCDTimeItem::OnUpdate>()));
+    SecondUpdater::Unregist(
+        SecondUpdater::Action(Token(), nullptr, MemberKey<&EscortProtectCDTimeItem::OnUpdate>()));
     auto t = RefData();
     Ref<EscortProtectCDTimeItem> self(this);
     auto hide = [self] {
@@ -109,8 +113,8 @@ void EscortProtectCDTimeItem::TimeOut() {
 }
 
 void EscortProtectCDTimeItem::_OnDestroy() {
-    SecondUpdater::Unregist(SecondUpdater::Action(Token(), nullptr,
-                                                  MemberKey<&EscortProtectCDTimeItem::OnUpdate>()));
+    SecondUpdater::Unregist(
+        SecondUpdater::Action(Token(), nullptr, MemberKey<&EscortProtectCDTimeItem::OnUpdate>()));
     QXRefBehaviour::_OnDestroy();
 }
 
@@ -158,10 +162,10 @@ void EscortPlayerItem::_OnInit() {
     protectCDTime = r->get_ProtectCDTime();
     UpdateProtectState(protectCDTime > 0);
     if (auto name = t->GetEngineElementTransform(kName))
-        name->set_localPosition({Numeric(*t, kNameX, name->localPosition().x),
-                                 Numeric(*t, protectCDTime < 1 ? kNameY : kNameYProtected,
-                                         name->localPosition().y),
-                                 0});
+        name->set_localPosition(
+            {Numeric(*t, kNameX, name->localPosition().x),
+             Numeric(*t, protectCDTime < 1 ? kNameY : kNameYProtected, name->localPosition().y),
+             0});
     // Owners' names are the players' own: no markup of theirs.
     Ext::SetText(*t, kName, widgets::EscapeMarkup(r->get_User_name().value_or(std::string())));
     ShowName();
@@ -239,7 +243,8 @@ void EscortPlayerItem::Slide() {
         [self] {
             if (!self) return;
             self->t_ += engine::Time::deltaTime();
-            const float k = self->duration_ > 0 ? std::clamp(self->t_ / self->duration_, 0.f, 1.f) : 1.f;
+            const float k =
+                self->duration_ > 0 ? std::clamp(self->t_ / self->duration_, 0.f, 1.f) : 1.f;
             self->transform().set_localPosition(self->from_ + (self->to_ - self->from_) * k);
         },
         [self] { return !self || self->t_ >= self->duration_; },
@@ -285,18 +290,20 @@ void EscortTombItem::_OnInit() {
     auto t = RefData();
     if (!troop || !t || !Player) return;
     if (onGetPosition)
-        transform().set_localPosition(onGetPosition(Player->get_LineIndex(), troop->get_SurplusTime(),
-                                                    Player->get_AllSurplusTime()));
+        transform().set_localPosition(onGetPosition(
+            Player->get_LineIndex(), troop->get_SurplusTime(), Player->get_AllSurplusTime()));
     Ext::SetText(*t, kName, widgets::EscapeMarkup(Player->get_User_name().value_or(std::string())));
     Ext::SetVisiable(*t, kName, EscortCtrl::Instance().IsShowPlayerName());
-    Ext::SetSpriteName(*t, kTypeSprite, DictText(EscortPlayerItem::kTypeSprites, Player->get_IsType()));
+    Ext::SetSpriteName(*t, kTypeSprite,
+                       DictText(EscortPlayerItem::kTypeSprites, Player->get_IsType()));
     Ext::SetText(*t, kTypeLabel, DictText(EscortPlayerItem::kTypeTexts, Player->get_IsType()));
     Ext::SetVisiable(*t, kBody, EscortCtrl::Instance().IsShowTomb());
 }
 
 void EscortTombItem::OnFunction() {
     const auto& troop = QXThriftData();
-    if (troop && Player) EscortCtrl::Send(EscortCtrl::TombTap, Player->get_User_id(), troop->get_Id());
+    if (troop && Player)
+        EscortCtrl::Send(EscortCtrl::TombTap, Player->get_User_id(), troop->get_Id());
 }
 
 void RegisterEscortMarkers() {

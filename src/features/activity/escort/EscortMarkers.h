@@ -37,7 +37,8 @@ class EscortMapTalkItem : public QXRefThriftBehaviour<T1> {
     engine::Ref<engine::Transform> TalkParent() {
         if (!talkParent) {
             auto t = this->RefData();
-            talkParent = t ? t->GetEngineElementTransform(kTalkAnchor) : engine::Ref<engine::Transform>();
+            talkParent =
+                t ? t->GetEngineElementTransform(kTalkAnchor) : engine::Ref<engine::Transform>();
             if (!talkParent) talkParent = engine::Ref<engine::Transform>(&this->transform());
         }
         return talkParent;
@@ -67,7 +68,8 @@ class EscortPlayerItem : public EscortMapTalkItem<com::tolvo::messages::QX8_Play
   public:
     static constexpr int32_t kName = 1, kTypeSprite = 2, kTypeLabel = 3, kFirstIcon = 10,
                              kIcons = 5, kStrip = 20, kForward = 21, kBack = 22, kHit = 23,
-                             kCountdownAnchor = 51, kNameX = 100, kNameY = 101, kNameYProtected = 102;
+                             kCountdownAnchor = 51, kNameX = 100, kNameY = 101,
+                             kNameYProtected = 102;
     static constexpr int32_t kTypeSprites = 26022, kTypeTexts = 26013, kProtectFormat = 26016;
 
     EscortPosition onGetPosition;
@@ -77,7 +79,8 @@ class EscortPlayerItem : public EscortMapTalkItem<com::tolvo::messages::QX8_Play
         onUpdateTomb;
     std::function<float()> onGetAnimDuration;
     // Makes the protection countdown under the given anchor (from the map's template 103).
-    std::function<engine::Ref<EscortProtectCDTimeItem>(engine::Ref<engine::Transform>)> onMakeCountdown;
+    std::function<engine::Ref<EscortProtectCDTimeItem>(engine::Ref<engine::Transform>)>
+        onMakeCountdown;
 
     int32_t surplusTime = 0, allSurplusTime = 0, protectCDTime = 0, lineIndex = 0;
     bool mInited = false, mPlayingAnim = false;

@@ -62,7 +62,8 @@ void EscortPackTroopItem::_OnInit() {
     auto t = RefData();
     if (!t) return;
     const auto& troop = QXThriftData();
-    for (int32_t id : {kName, kPower, kIcon, kBack}) Ext::SetVisiable(*t, id, static_cast<bool>(troop));
+    for (int32_t id : {kName, kPower, kIcon, kBack})
+        Ext::SetVisiable(*t, id, static_cast<bool>(troop));
     Ext::SetVisiable(*t, kAdd, !troop);
     Ext::SetVisiable(*t, kSlotLabel, !troop);
     Ext::SetSpriteName(*t, kSelect, troop ? kFullSprite : kEmptySprite);
@@ -113,23 +114,23 @@ void EscortPackView::_OnDestroy() {
 void EscortPackView::_OnFunction(int keyEvent) {
     const auto& r = QXThriftData();
     switch (keyEvent) {
-    case 1:
-        OnClose();
-        EscortCtrl::Send(EscortCtrl::Refresh);
-        break;
-    case 2: {
-        const int32_t least = r && r->get_Goods() ? r->get_Goods()->get_TroopdsMinNum() : 0;
-        if (static_cast<int32_t>(EscortCtrl::Instance().SelfTroops().size()) < least)
-            EscortCtrl::Instance().OnEmbattle();
-        else
-            EscortCtrl::Send(EscortCtrl::Start);
-        break;
-    }
-    case 3:
-        EscortCtrl::Send(EscortCtrl::Speed);
-        break;
-    default:
-        break;
+        case 1:
+            OnClose();
+            EscortCtrl::Send(EscortCtrl::Refresh);
+            break;
+        case 2: {
+            const int32_t least = r && r->get_Goods() ? r->get_Goods()->get_TroopdsMinNum() : 0;
+            if (static_cast<int32_t>(EscortCtrl::Instance().SelfTroops().size()) < least)
+                EscortCtrl::Instance().OnEmbattle();
+            else
+                EscortCtrl::Send(EscortCtrl::Start);
+            break;
+        }
+        case 3:
+            EscortCtrl::Send(EscortCtrl::Speed);
+            break;
+        default:
+            break;
     }
 }
 
@@ -154,7 +155,8 @@ void EscortPackView::DrawGoods() {
     auto& dict = ConstDict::Instance();
     Ext::SetText(*t, kMinutes, Format(dict.Get(kMinutesFormat), g->get_SurplusTime() / 60));
     Ext::SetText(*t, kPoints, Format(dict.Get(kPointsFormat), g->get_Integral()));
-    Ext::SetText(*t, kRange, Format(dict.Get(kRangeFormat), g->get_TroopdsMinNum(), g->get_TroopdsMaxNum()));
+    Ext::SetText(*t, kRange,
+                 Format(dict.Get(kRangeFormat), g->get_TroopdsMinNum(), g->get_TroopdsMaxNum()));
     const bool priced = static_cast<bool>(g->get_Resource());
     Ext::SetVisiable(*t, kFree, !priced);
     Ext::SetVisiable(*t, kPrice, priced);
@@ -256,19 +258,20 @@ void EscortTroopsView::Bind() {
     Ref<EscortTroopsView> self(this);
     Ext::UpdateListRef<EscortPackTroopItem, Troop>(
         *this, kList, kRow, items, all,
-        Ext::SetMethod<EscortPackTroopItem, Troop>([self](const Ref<EscortPackTroopItem>& row,
-                                                          const Troop& troop) {
-            if (!row || !self || !troop) return;
-            row->gameObject().set_name("PickTroop" + std::to_string(troop->get_Id()));
-            row->onAdd = [self](EscortPackTroopItem& r) {
-                if (!self) return;
-                if (self->onSelect) self->onSelect(r.QXThriftData());
-                self->OnClose();
-            };
-            row->SetQXThriftData(troop);
-            const auto& chosen = self->Selected;
-            row->SetIsSelected(std::find(chosen.begin(), chosen.end(), troop->get_Id()) != chosen.end());
-        }));
+        Ext::SetMethod<EscortPackTroopItem, Troop>(
+            [self](const Ref<EscortPackTroopItem>& row, const Troop& troop) {
+                if (!row || !self || !troop) return;
+                row->gameObject().set_name("PickTroop" + std::to_string(troop->get_Id()));
+                row->onAdd = [self](EscortPackTroopItem& r) {
+                    if (!self) return;
+                    if (self->onSelect) self->onSelect(r.QXThriftData());
+                    self->OnClose();
+                };
+                row->SetQXThriftData(troop);
+                const auto& chosen = self->Selected;
+                row->SetIsSelected(std::find(chosen.begin(), chosen.end(), troop->get_Id()) !=
+                                   chosen.end());
+            }));
     if (auto t = RefData()) Ext::RepositionAll(*t, kList, true, false);
 }
 
@@ -280,7 +283,8 @@ void RegisterEscortPack() {
     QXTriggerDelegate::Register<EscortPackView>("OnFunction", &EscortPackView::OnFunction);
     QXTriggerDelegate::Register<EscortPackView>("OnClose", &EscortPackView::OnClose);
     QXTriggerDelegate::Register<EscortTroopsView>("OnClose", &EscortTroopsView::OnClose);
-    QXTriggerDelegate::Register<EscortPackTroopItem>("OnFunction", &EscortPackTroopItem::OnFunction);
+    QXTriggerDelegate::Register<EscortPackTroopItem>("OnFunction",
+                                                     &EscortPackTroopItem::OnFunction);
 }
 
 }  // namespace qx::features::activity

@@ -54,7 +54,8 @@ class EscortPackView : public QXSceneViewer<com::tolvo::messages::QX8_PlayerEsco
 
     void OnFunction(int32_t key) { _OnFunction(key); }
     // Puts a troop into the row's slot (or empties it) and sends the slots.
-    void SetSlot(EscortPackTroopItem& row, std::shared_ptr<com::tolvo::messages::QX8_EscortTroops> troop);
+    void SetSlot(EscortPackTroopItem& row,
+                 std::shared_ptr<com::tolvo::messages::QX8_EscortTroops> troop);
     void SendSlots();
 
   protected:

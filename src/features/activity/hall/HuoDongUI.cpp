@@ -96,8 +96,9 @@ void ChallengeItem::_OnInit() {
         Ext::SetVisiable(*t, kCount, true);
         Ext::SetVisiable(*t, kCondition, false);
         Ext::SetText(*t, kCount,
-                     c.__isset.times ? Format(ConstDict::Instance().Get(kCountFormat), c.get_Times())
-                                     : ConstDict::Instance().Get(kNoCount));
+                     c.__isset.times
+                         ? Format(ConstDict::Instance().Get(kCountFormat), c.get_Times())
+                         : ConstDict::Instance().Get(kNoCount));
         Ext::SetTextureGray(*t, kImage, false);
     }
     Ext::SetButtonState(*t, kButton, state);
@@ -135,12 +136,14 @@ void ChallengeItem::_OnInit2() {
 }
 
 void ChallengeItem::UpdateNum(int32_t n) {
-    if (auto t = RefData()) Ext::SetText(*t, kCount, Format(ConstDict::Instance().Get(kCountFormat), n));
+    if (auto t = RefData())
+        Ext::SetText(*t, kCount, Format(ConstDict::Instance().Get(kCountFormat), n));
 }
 
 void ChallengeItem::OnFunction() {
     if (!thriftData || thriftData->__isset.condition) return;
-    GotoRunner::Goto(thriftData->get_GotoCmd().value_or(std::string()), GotoSource::Server, nullptr);
+    GotoRunner::Goto(thriftData->get_GotoCmd().value_or(std::string()), GotoSource::Server,
+                     nullptr);
 }
 
 // ---- a sign-in day
@@ -167,9 +170,8 @@ void MonthQianDaoItem::_OnInit() {
     if (r->get_State() == 1 && (!TakeAutoSign || TakeAutoSign(r->get_Day()))) {
         const int32_t day = r->get_Day();
         StopRoutine(autoSign_);
-        autoSign_ = StartRoutineWaitForSeconds(kAutoSignDelay, [day] {
-            RequestFactory::SendMonthQianDaoRequest(1, day);
-        });
+        autoSign_ = StartRoutineWaitForSeconds(
+            kAutoSignDelay, [day] { RequestFactory::SendMonthQianDaoRequest(1, day); });
     }
 }
 
@@ -205,7 +207,8 @@ void TimingStrengthSomeOne::_OnInit() {
     if (auto go = t->GetEngineElementSceneObject(kButton))
         go->set_name("Strength" + std::to_string(r->get_Id()));
     const bool open = r->get_State() == 2;
-    Ext::SetButtonState(*t, kButton, open ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+    Ext::SetButtonState(*t, kButton,
+                        open ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
     Ext::SetButtonText(*t, kButton, DictText(kStateTexts, r->get_State()));
     Ext::SetButtonFunction(*t, kButton, r->get_Id() + kGuide);
     if (auto trigger = t->GetEngineElement<QXUIEventTrigger>(kButton, false))
@@ -238,8 +241,10 @@ void HuoDongUI::gotoExtraEvent(int32_t extraId) {
     const bool calendar = extraId >= 1 && extraId <= 3;
     for (int32_t k = 1; k <= 8; ++k) {
         bool shown = false;
-        if (k <= 3) shown = calendar;
-        else if (k == 5 || k == 7 || k == 8) shown = !calendar;
+        if (k <= 3)
+            shown = calendar;
+        else if (k == 5 || k == 7 || k == 8)
+            shown = !calendar;
         Ext::SetVisiable(*t, kTabBar + k, shown);
     }
     Ext::RepositionAll(*t, kTabBar, true, false);
@@ -285,8 +290,8 @@ void HuoDongUI::OnFunction(int32_t keyCode) {
     if (keyCode == 1) {
         std::string text;
         if (const auto& ann = GameCache::AnnResp) {
-            for (const auto* part : {&ann->get_Content(), &ann->get_AllServerContent(),
-                                     &ann->get_NewServerContent()})
+            for (const auto* part :
+                 {&ann->get_Content(), &ann->get_AllServerContent(), &ann->get_NewServerContent()})
                 if (*part) text += **part + "\n";
         }
         Ext::SetText(*t, kAnnounce, text);
@@ -295,24 +300,24 @@ void HuoDongUI::OnFunction(int32_t keyCode) {
     }
     ShowPanels(false, true, false);
     switch (keyCode) {
-    case 3:
-        RequestFactory::SendTimingStrengthRequest(0, 0);
-        break;
-    case 4:
-        RequestFactory::SendTimingStrengthRequest(0, 0);
-        RequestFactory::SendActivityRequest(0, 0);
-        break;
-    case 5:
-        RequestFactory::SendChallengeRequest(0);
-        break;
-    case 7:
-        RequestFactory::SendChallengeRequest(1);
-        break;
-    case 8:
-        RequestFactory::SendChallengeRequest(2);
-        break;
-    default:
-        break;
+        case 3:
+            RequestFactory::SendTimingStrengthRequest(0, 0);
+            break;
+        case 4:
+            RequestFactory::SendTimingStrengthRequest(0, 0);
+            RequestFactory::SendActivityRequest(0, 0);
+            break;
+        case 5:
+            RequestFactory::SendChallengeRequest(0);
+            break;
+        case 7:
+            RequestFactory::SendChallengeRequest(1);
+            break;
+        case 8:
+            RequestFactory::SendChallengeRequest(2);
+            break;
+        default:
+            break;
     }
 }
 
@@ -359,9 +364,11 @@ void HuoDongUI::MonthResponse(const std::shared_ptr<msg::MonthQianDaoResponse>& 
     monthResponse = r;
     auto t = RefData();
     if (currentKeyCode != 2 || !r || !t) return;
-    if (r->__isset.times) Ext::SetText(*t, kCount, Format(ConstDict::Instance().Get(kTimesFormat), r->get_Times()));
+    if (r->__isset.times)
+        Ext::SetText(*t, kCount, Format(ConstDict::Instance().Get(kTimesFormat), r->get_Times()));
     if (r->__isset.month)
-        if (const auto* name = ConstDict::Instance().GetStringListValue(kMonths, r->get_Month() - 1))
+        if (const auto* name =
+                ConstDict::Instance().GetStringListValue(kMonths, r->get_Month() - 1))
             Ext::SetText(*t, kTitle, *name);
     const auto& list = r->get_MonthQianDaoList();
     if (!list) return;
@@ -370,15 +377,15 @@ void HuoDongUI::MonthResponse(const std::shared_ptr<msg::MonthQianDaoResponse>& 
         Ref<HuoDongUI> self(this);
         Ext::UpdateListRef<MonthQianDaoItem, Day>(
             *this, kDays, kDayCell, qiandaoItems, *list,
-            Ext::SetMethod<MonthQianDaoItem, Day>([self](const Ref<MonthQianDaoItem>& cell,
-                                                         const Day& d) {
-                if (!cell) return;
-                cell->transform().set_localScale({kCellScale, kCellScale, kCellScale});
-                cell->TakeAutoSign = [self](int32_t day) {
-                    return self && self->autoSigned_.insert(day).second;
-                };
-                cell->SetQXThriftData(d);
-            }));
+            Ext::SetMethod<MonthQianDaoItem, Day>(
+                [self](const Ref<MonthQianDaoItem>& cell, const Day& d) {
+                    if (!cell) return;
+                    cell->transform().set_localScale({kCellScale, kCellScale, kCellScale});
+                    cell->TakeAutoSign = [self](int32_t day) {
+                        return self && self->autoSigned_.insert(day).second;
+                    };
+                    cell->SetQXThriftData(d);
+                }));
         Ext::RepositionAll(*t, kDays, true, false);
         return;
     }

@@ -105,12 +105,12 @@ class HuoDongUI : public QXSceneViewerNoneResponse, public dispatch::IHuoDongUI 
     void OnFunction(int32_t keyCode);
     void clear();
 
-    void XianshiResponse(const std::shared_ptr<com::tolvo::messages::ListActivityResponse>& r)
-        override;
+    void XianshiResponse(
+        const std::shared_ptr<com::tolvo::messages::ListActivityResponse>& r) override;
     void TiliResponse(
         const std::shared_ptr<com::tolvo::messages::TimingStrengthListResponse>& r) override;
-    void MonthResponse(const std::shared_ptr<com::tolvo::messages::MonthQianDaoResponse>& r)
-        override;
+    void MonthResponse(
+        const std::shared_ptr<com::tolvo::messages::MonthQianDaoResponse>& r) override;
     void ChallengeAllResponse(
         const std::shared_ptr<com::tolvo::messages::ChallengeAllResponse>& r) override;
 
@@ -119,7 +119,8 @@ class HuoDongUI : public QXSceneViewerNoneResponse, public dispatch::IHuoDongUI 
 
   private:
     void ShowPanels(bool announce, bool rows, bool days);
-    void BindChallenges(const std::vector<std::shared_ptr<com::tolvo::messages::ChallengeResponse>>&);
+    void BindChallenges(
+        const std::vector<std::shared_ptr<com::tolvo::messages::ChallengeResponse>>&);
     std::set<int32_t> autoSigned_;
 };
 

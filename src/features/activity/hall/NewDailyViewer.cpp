@@ -86,21 +86,21 @@ void DialyViewItem::_OnInit() {
     if (auto go = t->GetEngineElementSceneObject(kButton))
         go->set_name("DailyActivity" + std::to_string(r->get_Active_id()));
     switch (r->get_State()) {
-    case 2:
-        ButtonLook(*t, kButton, 0);
-        break;
-    case 1:
-        Ext::SetVisiable(*t, kButton, false);
-        break;
-    case 0: {
-        const auto& target = r->get_QuestTarget();
-        ButtonLook(*t, kButton, 1);
-        Ext::SetVisiable(*t, kButton, target && !target->empty());
-        break;
-    }
-    default:
-        Ext::SetVisiable(*t, kButton, false);
-        break;
+        case 2:
+            ButtonLook(*t, kButton, 0);
+            break;
+        case 1:
+            Ext::SetVisiable(*t, kButton, false);
+            break;
+        case 0: {
+            const auto& target = r->get_QuestTarget();
+            ButtonLook(*t, kButton, 1);
+            Ext::SetVisiable(*t, kButton, target && !target->empty());
+            break;
+        }
+        default:
+            Ext::SetVisiable(*t, kButton, false);
+            break;
     }
     const auto& awards = r->get_ListAward();
     Ext::SetVisiable(*t, kAwardBack, static_cast<bool>(awards));
@@ -115,8 +115,7 @@ void DialyViewItem::OnFunction() {
         if (OnTapButton) OnTapButton(*this);
         RequestFactory::SendActiveDegreeRequest(4, r->get_Active_id());
     } else if (r->get_State() == 0) {
-        GotoRunner::Goto(r->get_QuestTarget().value_or(std::string()), GotoSource::Server,
-                         nullptr);
+        GotoRunner::Goto(r->get_QuestTarget().value_or(std::string()), GotoSource::Server, nullptr);
     }
 }
 
@@ -129,7 +128,8 @@ void DailyAwardBoxItem::_OnInit() {
     const bool got = r->get_Had_got();
     if (auto go = t->GetEngineElementSceneObject(kTrigger))
         go->set_name("DailyBox" + std::to_string(r->get_Id()));
-    Ext::SetSpriteName(*t, kTrigger, r->get_AwardBoxIcon() == 0 ? kDefaultIcon : r->get_AwardBoxIcon());
+    Ext::SetSpriteName(*t, kTrigger,
+                       r->get_AwardBoxIcon() == 0 ? kDefaultIcon : r->get_AwardBoxIcon());
     if (degree >= r->get_Required_active()) {
         if (got)
             Ext::StopTween(*t, kGlow);
@@ -193,7 +193,8 @@ void TaskListItem::_OnInit() {
     // A quest without awards shows no cells rather than failing.
     std::vector<Resource> awards;
     if (r->get_ResourceList()) awards = *r->get_ResourceList();
-    std::vector<Resource> first(awards.begin(), awards.begin() + std::min<size_t>(1, awards.size()));
+    std::vector<Resource> first(awards.begin(),
+                                awards.begin() + std::min<size_t>(1, awards.size()));
     Cells(*this, kFirst, firstItem, first, 1.2f);
     const bool more = awards.size() > 1;
     Ext::SetVisiable(*t, kMore, more);
@@ -246,7 +247,8 @@ void NewDailyViewer::HandleGotoExtraEvent(int32_t extraId) {
     auto t = RefData();
     if (!t) return;
     for (int32_t tab : {kDailyTab, kQuestTab})
-        if (auto tr = t->GetEngineElementTransform(tab); tr && tr->gameObject().activeInHierarchy()) {
+        if (auto tr = t->GetEngineElementTransform(tab);
+            tr && tr->gameObject().activeInHierarchy()) {
             OnSwitch(tab);
             return;
         }
@@ -294,15 +296,17 @@ void NewDailyViewer::_OnInit() {
 void NewDailyViewer::SortDaily() {
     std::vector<Activity> rows;
     for (auto& d : dialys)
-        if (d && d->gameObject().activeSelf() && d->QXThriftData()) rows.push_back(d->QXThriftData());
+        if (d && d->gameObject().activeSelf() && d->QXThriftData())
+            rows.push_back(d->QXThriftData());
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Activity& a, const Activity& b) { return DailyOrder()(*a, *b); });
     Ref<NewDailyViewer> self(this);
     Ext::UpdateListRef<DialyViewItem, Activity>(
         *this, kDailyGrid, kDailyRow, dialys, rows,
-        Ext::SetMethod<DialyViewItem, Activity>([](const Ref<DialyViewItem>& row, const Activity& a) {
-            if (row) row->SetQXThriftData(a);
-        }));
+        Ext::SetMethod<DialyViewItem, Activity>(
+            [](const Ref<DialyViewItem>& row, const Activity& a) {
+                if (row) row->SetQXThriftData(a);
+            }));
     if (auto t = RefData()) {
         Ext::RepositionAll(*t, kDailyGrid, true, false);
         if (auto scroll = t->GetEngineElement<widgets::ScrollView>(kDailyScroll, false))
@@ -320,11 +324,11 @@ void NewDailyViewer::createDialyList() {
     if (const auto& list = r->get_ActiveMsgResponseList()) {
         Ext::UpdateListRef<DialyViewItem, Activity>(
             *this, kDailyGrid, kDailyRow, dialys, *list,
-            Ext::SetMethod<DialyViewItem, Activity>([](const Ref<DialyViewItem>& row,
-                                                       const Activity& a) {
-                if (!row) return;
-                row->SetQXThriftData(a);
-            }));
+            Ext::SetMethod<DialyViewItem, Activity>(
+                [](const Ref<DialyViewItem>& row, const Activity& a) {
+                    if (!row) return;
+                    row->SetQXThriftData(a);
+                }));
     }
     bool sorted = false;
     if (const auto& one = r->get_ActiveMsgResponse()) {
@@ -356,8 +360,8 @@ void NewDailyViewer::createDialyList() {
             if (a->get_Required_active() <= r->get_Active_degree() && !a->get_Had_got())
                 claimable = true;
         }
-        Ext::SetButtonState(*t, kOneKey,
-                            claimable ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+        Ext::SetButtonState(
+            *t, kOneKey, claimable ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
         if (n > 0) {
             const int32_t last = (*awards)[n - 1]->get_Required_active();
             const int32_t degree = r->get_Active_degree();
@@ -385,10 +389,9 @@ void NewDailyViewer::createTaskList() {
     Ext::SetVisiable(*t, kDailyPage, false);
     Ext::SetVisiable(*t, kQuestPage, true);
     auto quests = TaskManager::Instance().Values();
-    std::stable_sort(quests.begin(), quests.end(), [](const QuestResponsePtr& a,
-                                                      const QuestResponsePtr& b) {
-        return QuestOrder()(*a, *b);
-    });
+    std::stable_sort(
+        quests.begin(), quests.end(),
+        [](const QuestResponsePtr& a, const QuestResponsePtr& b) { return QuestOrder()(*a, *b); });
     Ext::UpdateListRef<TaskListItem, QuestResponsePtr>(
         *this, kQuestTable, kQuestRow, tasks, quests,
         Ext::SetMethod<TaskListItem, QuestResponsePtr>(
@@ -432,38 +435,39 @@ void NewDailyViewer::processTaskUpdateAction(const TaskUpdateAction& action) {
                row->QXThriftData()->get_QuestID() == action.key;
     });
     switch (action.type) {
-    case EUpdateType::Add: {
-        std::vector<QuestResponsePtr> one{action.item};
-        // A new row: a hidden spare is reused, else a copy of the row template.
-        std::vector<Ref<TaskListItem>> added;
-        Ext::UpdateListRef<TaskListItem, QuestResponsePtr>(
-            *this, kQuestTable, kQuestRow, added, one,
-            Ext::SetMethod<TaskListItem, QuestResponsePtr>(
-                [](const Ref<TaskListItem>& row, const QuestResponsePtr& q) {
-                    if (row) row->SetQXThriftData(q);
-                }));
-        for (auto& a : added) tasks.push_back(a);
-        Ext::RepositionAll(*t, kQuestTable, true, false);
-        Next();
-        return;
-    }
-    case EUpdateType::Remove: {
-        if (at == tasks.end()) break;
-        auto row = *at;
-        tasks.erase(at);
-        Ref<NewDailyViewer> self(this);
-        PlayOrNow(row->gameObject(), [self, row] {
-            // Removed rows go rather than pile up hidden.
-            if (row) engine::Destroy(Ref<engine::Object>(&row->gameObject()));
-            if (!self) return;
-            if (auto table = self->RefData()) Ext::RepositionAll(*table, kQuestTable, true, false);
-            self->Next();
-        });
-        return;
-    }
-    case EUpdateType::Update:
-        if (at != tasks.end()) (*at)->SetQXThriftData(action.item);
-        break;
+        case EUpdateType::Add: {
+            std::vector<QuestResponsePtr> one{action.item};
+            // A new row: a hidden spare is reused, else a copy of the row template.
+            std::vector<Ref<TaskListItem>> added;
+            Ext::UpdateListRef<TaskListItem, QuestResponsePtr>(
+                *this, kQuestTable, kQuestRow, added, one,
+                Ext::SetMethod<TaskListItem, QuestResponsePtr>(
+                    [](const Ref<TaskListItem>& row, const QuestResponsePtr& q) {
+                        if (row) row->SetQXThriftData(q);
+                    }));
+            for (auto& a : added) tasks.push_back(a);
+            Ext::RepositionAll(*t, kQuestTable, true, false);
+            Next();
+            return;
+        }
+        case EUpdateType::Remove: {
+            if (at == tasks.end()) break;
+            auto row = *at;
+            tasks.erase(at);
+            Ref<NewDailyViewer> self(this);
+            PlayOrNow(row->gameObject(), [self, row] {
+                // Removed rows go rather than pile up hidden.
+                if (row) engine::Destroy(Ref<engine::Object>(&row->gameObject()));
+                if (!self) return;
+                if (auto table = self->RefData())
+                    Ext::RepositionAll(*table, kQuestTable, true, false);
+                self->Next();
+            });
+            return;
+        }
+        case EUpdateType::Update:
+            if (at != tasks.end()) (*at)->SetQXThriftData(action.item);
+            break;
     }
     Next();
 }

@@ -36,7 +36,8 @@ struct DailyOrder {
 struct QuestOrder {
     bool operator()(const com::tolvo::messages::QuestResponse& a,
                     const com::tolvo::messages::QuestResponse& b) const {
-        if (a.get_QuestState() != b.get_QuestState()) return a.get_QuestState() > b.get_QuestState();
+        if (a.get_QuestState() != b.get_QuestState())
+            return a.get_QuestState() > b.get_QuestState();
         return a.get_QuestID() < b.get_QuestID();
     }
 };
@@ -85,8 +86,8 @@ class NewDailyViewer : public QXSceneViewer<com::tolvo::messages::ActiveDegreeRe
     static constexpr int32_t SceneId = 60401;
     static constexpr int32_t kQuestTab = 1, kDailyTab = 2, kQuestPage = 10, kQuestScroll = 11,
                              kQuestTable = 12, kDailyPage = 20, kDailyScroll = 21, kDailyGrid = 22,
-                             kWelfare = 23, kBar = 40, kDegree = 41, kOneKey = 200,
-                             kQuestRow = 100, kDailyRow = 101;
+                             kWelfare = 23, kBar = 40, kDegree = 41, kOneKey = 200, kQuestRow = 100,
+                             kDailyRow = 101;
     static constexpr int32_t kRemoveTween = 100, kDoneTween = 101;
     static constexpr float kSwitchDelay = 0.2f, kDebounce = 2.f;
 

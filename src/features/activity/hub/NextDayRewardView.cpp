@@ -65,9 +65,10 @@ void NextDayRewardView::_OnInit() {
         if (first) {
             Ext::SetSpriteName(*t, kFirstSprite, first->get_Icon());
             Ext::SetSpriteName(*t, kFirstSprite2, first->get_Icon());
-            Ext::SetText(*t, kFirstName, first->get_ItemDetail()
-                                             ? first->get_ItemDetail()->get_GoodsName().value_or("")
-                                             : std::string());
+            Ext::SetText(*t, kFirstName,
+                         first->get_ItemDetail()
+                             ? first->get_ItemDetail()->get_GoodsName().value_or("")
+                             : std::string());
         }
         for (size_t i = 1; i < list.size(); ++i)
             if (list[i]) Ext::SetTexture(*t, static_cast<int>(i), list[i]->get_Icon());

@@ -17,7 +17,8 @@ class NextDayRewardItem : public QXRefBehaviour {
     static constexpr int32_t kIcon = 1, kImage = 2, kLabel = 4, kStar = 5, kLabels = 6299;
     std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse> Resp;
     int32_t starSpriteId = 8;
-    void Init(const std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>& resource, int32_t index);
+    void Init(const std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>& resource,
+              int32_t index);
 };
 
 class NextDayRewardView : public QXSceneViewer<com::tolvo::messages::ActivityQuestResponse> {

@@ -102,26 +102,26 @@ void OperationConcreteActivityItem::TimeTick() {
 void OperationConcreteActivityItem::OnFunction(int32_t code) {
     if (!Response) return;
     switch (code) {
-    case 1:
-        GotoRunner::Goto(Response->get_Find().value_or(std::string()), GotoSource::Server,
-                         nullptr);
-        break;
-    case 2:
-        RequestFactory::SendActivityQuestRequest(1, Response->get_QuestID(), 0);
-        break;
-    case 3: {
-        auto recharge =
-            qx::activity::ParseRechargeData(Response->get_RechargeData().value_or(std::string()));
-        if (!recharge) {
-            XLogger::LogWarningFormat("Quest {0}: recharge data refused",
-                                      Response->get_QuestID());
-            return;
+        case 1:
+            GotoRunner::Goto(Response->get_Find().value_or(std::string()), GotoSource::Server,
+                             nullptr);
+            break;
+        case 2:
+            RequestFactory::SendActivityQuestRequest(1, Response->get_QuestID(), 0);
+            break;
+        case 3: {
+            auto recharge = qx::activity::ParseRechargeData(
+                Response->get_RechargeData().value_or(std::string()));
+            if (!recharge) {
+                XLogger::LogWarningFormat("Quest {0}: recharge data refused",
+                                          Response->get_QuestID());
+                return;
+            }
+            PayManager::Recharge(recharge->amount, recharge->goodsId, 0);
+            break;
         }
-        PayManager::Recharge(recharge->amount, recharge->goodsId, 0);
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 

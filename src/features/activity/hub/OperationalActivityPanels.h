@@ -70,8 +70,7 @@ using ClockData = std::shared_ptr<ActivityClockItemData>;
 class OperationalActivityClockItem : public QXRefBehaviour {
   public:
     static constexpr int32_t TemplateId = 670100501;
-    static constexpr int32_t kDay = 1, kToday = 2, kAwards = 3, kSign = 4, kMissed = 5,
-                             kSigned = 6;
+    static constexpr int32_t kDay = 1, kToday = 2, kAwards = 3, kSign = 4, kMissed = 5, kSigned = 6;
     static constexpr int32_t kDayFormat = 7025;
     static constexpr int8_t kSignIn = 1, kSignInAgain = 2;
 

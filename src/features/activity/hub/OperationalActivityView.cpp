@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/SecondUpdater.h"
+#include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXLoader.h"
@@ -15,7 +16,6 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
-#include "base/Format.h"
 #include "widgets/Scroll.h"
 
 namespace qx::features::activity {
@@ -69,8 +69,8 @@ void OperationalActivityItem::Init(const QuestEntry& head, const QuestGroup& ent
     // Walks and tests press an entry by its group.
     if (auto trigger = table->GetEngineElementSceneObject(kTrigger))
         trigger->set_name("ActivityEntry" + std::to_string(head->get_Group_id()));
-    tickTime = qx::activity::ParseCountdown(head->get_RequiredTime().value_or(std::string()))
-                   .value_or(0);
+    tickTime =
+        qx::activity::ParseCountdown(head->get_RequiredTime().value_or(std::string())).value_or(0);
     const int32_t dayLimit = ConstDict::Instance().GetI32DictValue(kDayLimitDict, 1, 0);
     const auto days = Utils::GetCalendarBySecond(
         static_cast<int32_t>(std::min<int64_t>(tickTime, INT32_MAX)), Utils::CalendarBySecond::Day);
@@ -93,8 +93,7 @@ void OperationalActivityItem::ShowTime(bool coarse) {
     const std::string time =
         coarse ? Utils::GetTimeDDHHMMSS(tickTime * 1000)
                : Utils::GetTimeHHMMSS(static_cast<int32_t>(tickTime), false, 1, false);
-    Ext::SetText(*table, kCountdownLabel,
-                 Format(ConstDict::Instance().Get(kTimeFormat), time));
+    Ext::SetText(*table, kCountdownLabel, Format(ConstDict::Instance().Get(kTimeFormat), time));
 }
 
 bool OperationalActivityItem::IsExist(int32_t questId) const {
@@ -114,8 +113,7 @@ void OperationalActivityItem::StrikingTip(int32_t num, int32_t mode) {
         return;
     // A badge never counts below nothing, whatever the server's answers did.
     _finishCount = std::max(0, _finishCount);
-    trigger->OnTagNew(mode == 1 ? std::max(0, num) : _finishCount,
-                      NewTagInfo{kBadge, {}, {}, {}});
+    trigger->OnTagNew(mode == 1 ? std::max(0, num) : _finishCount, NewTagInfo{kBadge, {}, {}, {}});
 }
 
 void OperationalActivityItem::TimeTick() {
@@ -150,17 +148,17 @@ void OperationalActivityView::_OnInit() {
     // Other screens' quest lists (the board's prop tasks, the shop's panels) are not the hub's.
     if (record->__isset.questType && record->get_QuestType() != 0) return;
     switch (record->get_RespType()) {
-    case kList:
-        InitFunctionButton();
-        break;
-    case kClaim:
-        if (record->__isset.questID) OnClaim(record->get_QuestID());
-        break;
-    case kSignIn:
-        OnSignIn();
-        break;
-    default:
-        break;
+        case kList:
+            InitFunctionButton();
+            break;
+        case kClaim:
+            if (record->__isset.questID) OnClaim(record->get_QuestID());
+            break;
+        case kSignIn:
+            OnSignIn();
+            break;
+        default:
+            break;
     }
 }
 
@@ -241,7 +239,8 @@ void OperationalActivityView::OpenFunctionPanel(OperationalActivityItem& item) {
     QXLoader::Load<engine::GameObject>(
         panelId, QXLResType::TemplateUIComponent,
         QXLoader::OnLoaded<engine::GameObject>(
-            Token(), [self, panelId, group](Ref<engine::GameObject> go, bool error) {
+            Token(),
+            [self, panelId, group](Ref<engine::GameObject> go, bool error) {
                 if (!self) return;
                 self->loading_ = false;
                 if (error || !go) {

@@ -18,8 +18,7 @@ namespace qx::features::activity {
 class OperationalActivityItem : public QXRefBehaviour {
   public:
     static constexpr int32_t TemplateId = 6701001;
-    static constexpr int32_t kTrigger = 1, kName = 2, kCountdown = 3, kCountdownLabel = 4,
-                             kNew = 5;
+    static constexpr int32_t kTrigger = 1, kName = 2, kCountdown = 3, kCountdownLabel = 4, kNew = 5;
     static constexpr int32_t kBadge = 300100, kTimeFormat = 7040, kDayLimitDict = 999999;
     static constexpr int64_t kCoarse = 86401;
 
@@ -44,8 +43,7 @@ class OperationalActivityItem : public QXRefBehaviour {
     void ShowTime(bool coarse);
 };
 
-class OperationalActivityView
-    : public QXSceneViewer<com::tolvo::messages::ActivityQuestResponse> {
+class OperationalActivityView : public QXSceneViewer<com::tolvo::messages::ActivityQuestResponse> {
   public:
     static constexpr int32_t SceneId = 97201;
     static constexpr int32_t kTable = 1, kPanel = 2, kMessage = 3, kContainer = 999;

@@ -44,15 +44,16 @@ int32_t TodayRechargeView::Reached(const Steps& steps, int64_t paid) {
     int32_t reached = 0;
     if (!steps) return 0;
     for (size_t c = 0; c < steps->size(); ++c)
-        if ((*steps)[c] && paid >= (*steps)[c]->get_NeedPay()) reached = static_cast<int32_t>(c + 1);
+        if ((*steps)[c] && paid >= (*steps)[c]->get_NeedPay())
+            reached = static_cast<int32_t>(c + 1);
     return reached;
 }
 
 void TodayRechargeView::Init(const Steps& steps) {
     auto t = RefData();
     if (!steps || !t) return;
-    const int64_t paid =
-        PlayerMgr::Instance().GetAttributeI32(static_cast<int32_t>(PlayerAttribute::today_pay_money));
+    const int64_t paid = PlayerMgr::Instance().GetAttributeI32(
+        static_cast<int32_t>(PlayerAttribute::today_pay_money));
     Ext::SetText(*t, kPaid, Format(ConstDict::Instance().Get(kPaidFormat), paid, MoneyUnit));
     if (steps->empty() || !steps->back()) return;
     auto bar = t->GetEngineElement<widgets::Slider>(kBar, false);
@@ -61,7 +62,8 @@ void TodayRechargeView::Init(const Steps& steps) {
     for (int32_t c = 1; c <= n; ++c) {
         const auto& step = (*steps)[c - 1];
         bar->set_value(static_cast<float>(c) / static_cast<float>(n));
-        auto marker = QXRefDataBaseExtension::Instantiate(*t, t->GetEngineElementTransform(kBar), kStep);
+        auto marker =
+            QXRefDataBaseExtension::Instantiate(*t, t->GetEngineElementTransform(kBar), kStep);
         if (!marker || !step) continue;
         marker->SetActive(true);
         // Where the bar's thumb stands at that value.
@@ -75,8 +77,8 @@ void TodayRechargeView::Init(const Steps& steps) {
         }
     }
     bar->set_value(0);
-    Ext::SetSliderValue(*t, kBar, static_cast<float>(Reached(steps, paid)) / static_cast<float>(n), true,
-                        kFill);
+    Ext::SetSliderValue(*t, kBar, static_cast<float>(Reached(steps, paid)) / static_cast<float>(n),
+                        true, kFill);
 }
 
 void TodayRechargeView::OnFunction(int32_t key) {

@@ -19,7 +19,8 @@ class TodayRechargeView : public QXSceneViewerNoneResponse {
     static constexpr int32_t kPaid = 1, kBar = 2, kStep = 10, kStepGives = 1, kStepAmount = 2;
     static constexpr int32_t kPaidFormat = 7077, kGivesFormat = 7078, kGoto = 21903;
     static constexpr float kDelay = 0.5f, kFill = 0.25f;
-    using Steps = std::shared_ptr<std::vector<std::shared_ptr<com::tolvo::messages::PayGoldProgress>>>;
+    using Steps =
+        std::shared_ptr<std::vector<std::shared_ptr<com::tolvo::messages::PayGoldProgress>>>;
     Steps PayGoldProgresses;
     std::string MoneyUnit;
     void Init(const Steps& steps);

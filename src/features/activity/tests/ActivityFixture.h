@@ -39,8 +39,9 @@ class ActivityFixture : public shell::test::ContentScreenFixture {
         SceneFixture::TearDown();
     }
     virtual std::vector<int32_t> Templates() const {
-        return {97201, 6701001, 97202, 670100201, 97203, 670100501, 300100, 300200,
-                ItemData6::TemplateId};
+        return {97201,     6701001, 97202,
+                670100201, 97203,   670100501,
+                300100,    300200,  ItemData6::TemplateId};
     }
 
     // One answer as the client takes it, then a few frames.

@@ -56,8 +56,8 @@ class DailyTest : public ActivityFixture {
     void OpenDaily() {
         view = Open<View>(View::SceneId);
         ASSERT_TRUE(view);
-        ASSERT_TRUE(::qx::testing::StepUntil([&] { return view->currentKeyCode == View::kDailyTab; },
-                                             60, scenetest::kFrame));
+        ASSERT_TRUE(::qx::testing::StepUntil(
+            [&] { return view->currentKeyCode == View::kDailyTab; }, 60, scenetest::kFrame));
         auto sent = Serve();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].first, 90);
@@ -65,7 +65,8 @@ class DailyTest : public ActivityFixture {
     std::vector<int32_t> ShownActivities() {
         std::vector<int32_t> ids;
         for (auto& d : view->dialys)
-            if (d && d->gameObject().activeSelf()) ids.push_back(d->QXThriftData()->get_Active_id());
+            if (d && d->gameObject().activeSelf())
+                ids.push_back(d->QXThriftData()->get_Active_id());
         return ids;
     }
     static QuestResponsePtr Quest(int32_t id, int8_t state, bool awards = true) {
@@ -78,8 +79,9 @@ class DailyTest : public ActivityFixture {
         if (awards) {
             auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
             r->set_Num(5);
-            q->set_ResourceList(std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
-                std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{r}));
+            q->set_ResourceList(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                    std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{r}));
         }
         return q;
     }

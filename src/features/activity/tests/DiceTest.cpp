@@ -31,8 +31,8 @@ TEST(ResolveNumberTest, FixedOutcomes) {
         int32_t point, a, b;
         std::set<Pair> allowed;
     } cases[] = {
-        {12, 3, 1, {{6, 6}}}, {2, 4, 4, {{1, 1}}}, {3, 5, 2, {{1, 2}}},
-        {7, 5, 5, {{3, 4}, {4, 3}}}, {9, 2, 4, {{6, 3}}}, {9, 4, 2, {{3, 6}}}, {8, 3, 5, {{3, 5}}},
+        {12, 3, 1, {{6, 6}}}, {2, 4, 4, {{1, 1}}}, {3, 5, 2, {{1, 2}}}, {7, 5, 5, {{3, 4}, {4, 3}}},
+        {9, 2, 4, {{6, 3}}},  {9, 4, 2, {{3, 6}}}, {8, 3, 5, {{3, 5}}},
     };
     for (const auto& c : cases)
         for (int repeat = 0; repeat < 20; ++repeat) {
@@ -56,8 +56,11 @@ TEST(TodayRechargeTest, TheBarFillsToTheLastStepInListOrderThatIsReached) {
         std::vector<int32_t> pays;
         int64_t paid;
         int32_t reached;
-    } cases[] = {{{100, 300, 600}, 350, 2}, {{100, 300, 600}, 50, 0}, {{100, 300, 600}, 600, 3},
-                 {{300, 100, 600}, 150, 2}, {{}, 1000, 0}};
+    } cases[] = {{{100, 300, 600}, 350, 2},
+                 {{100, 300, 600}, 50, 0},
+                 {{100, 300, 600}, 600, 3},
+                 {{300, 100, 600}, 150, 2},
+                 {{}, 1000, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(TodayRechargeView::Reached(steps(c.pays), c.paid), c.reached) << c.paid;
 }

@@ -6,12 +6,12 @@
 #include "features/activity/escort/EscortCtrl.h"
 #include "features/activity/tests/ActivityFixture.h"
 #include "network/GameEventManager.h"
+#include "protocol/ConfirmmationResponse.h"
 #include "protocol/QX8_EscortTomb.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
-#include "protocol/ConfirmmationResponse.h"
 #include "utility/QXPrefs.h"
 
 namespace qx::features::activity::test {
@@ -25,8 +25,12 @@ TEST(EscortNumberTest, OnlyWholeNumbersCount) {
     struct Case {
         const char* text;
         std::optional<int64_t> value;
-    } cases[] = {{"123", 123}, {"-5", -5}, {"", std::nullopt}, {"12a", std::nullopt},
-                 {"9999999999", 9999999999LL}, {" 1", std::nullopt}};
+    } cases[] = {{"123", 123},
+                 {"-5", -5},
+                 {"", std::nullopt},
+                 {"12a", std::nullopt},
+                 {"9999999999", 9999999999LL},
+                 {" 1", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(ParseEscortNumber(c.text), c.value) << c.text;
 }
 
@@ -58,10 +62,11 @@ class EscortCtrlTest : public ActivityFixture {
         QXUserInfo::GameUserId() = kOwn;
         for (int32_t id = GameEventConst::Escort_Update_Player;
              id <= GameEventConst::Escort_Update_SwitchTomb; ++id) {
-            handlers.emplace_back(GameEventHandler([this, id](const InputPtr& in) -> OutPtr {
-                events.push_back({id, in ? in->param : std::vector<std::any>{}});
-                return nullptr;
-            }).WithKey(&keys[id - GameEventConst::Escort_Update_Player]));
+            handlers.emplace_back(
+                GameEventHandler([this, id](const InputPtr& in) -> OutPtr {
+                    events.push_back({id, in ? in->param : std::vector<std::any>{}});
+                    return nullptr;
+                }).WithKey(&keys[id - GameEventConst::Escort_Update_Player]));
             GameEventManager::Instance().Register(id, handlers.back());
         }
         DialogMgr::Instance().Regist(dialogs);

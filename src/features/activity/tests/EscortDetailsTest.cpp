@@ -94,7 +94,8 @@ TEST_F(EscortDetailsTest, ReportsShowByTabAndAnAttackOnAConvoyGoneKeepsThemOpen)
     EscortCtrl::Instance().RemovePlayer(91001);
     view->items[0]->OnFunction(2);
     Frames(3);
-    EXPECT_TRUE(Stack().Get<EscortReportView>(EscortReportView::SceneId)) << "message 26020 instead";
+    EXPECT_TRUE(Stack().Get<EscortReportView>(EscortReportView::SceneId))
+        << "message 26020 instead";
 }
 
 TEST_F(EscortDetailsTest, TheGiftIsClaimedOncePerOpening) {

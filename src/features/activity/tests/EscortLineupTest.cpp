@@ -77,14 +77,16 @@ TEST_F(EscortLineupTest, OwnTroopsBecomeSixCellTeamsNamedByTheirStrongestOrThree
         return g;
     };
     auto troop = std::make_shared<msg::QX8_EscortTroops>(7, 90001, std::string("First"));
-    troop->set_General_list(std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::QX8_GeneralResponse>>>(
-        OrderedMap<int32_t, std::shared_ptr<msg::QX8_GeneralResponse>>{
-            {1, general(101, "Ma Su", 300)}, {4, general(102, "Zhou Li", 800)}}));
+    troop->set_General_list(
+        std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::QX8_GeneralResponse>>>(
+            OrderedMap<int32_t, std::shared_ptr<msg::QX8_GeneralResponse>>{
+                {1, general(101, "Ma Su", 300)}, {4, general(102, "Zhou Li", 800)}}));
     EscortCtrl::Instance().UpdateMyTroop(troop);
     auto own = EscortLineup::FromOwnTroops();
     ASSERT_EQ(own->formation.size(), 1u);
     std::map<int32_t, int32_t> cells(own->formation.at(7)->begin(), own->formation.at(7)->end());
-    EXPECT_EQ(cells, (std::map<int32_t, int32_t>{{0, 0}, {1, 101}, {2, 0}, {3, 0}, {4, 102}, {5, 0}}));
+    EXPECT_EQ(cells,
+              (std::map<int32_t, int32_t>{{0, 0}, {1, 101}, {2, 0}, {3, 0}, {4, 102}, {5, 0}}));
     EXPECT_EQ(own->names[7], "Zhou Li");
     // Only troops holding a general are saved.
     auto saved = own->Saved(Empty(2));

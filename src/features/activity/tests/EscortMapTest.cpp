@@ -68,7 +68,8 @@ class EscortMapTest : public ActivityFixture {
         Frames(3);
     }
     void Seconds(int n) {
-        for (int i = 0; i < n; ++i) Frames(static_cast<int>(std::ceil(1.f / scenetest::kFrame)) + 1);
+        for (int i = 0; i < n; ++i)
+            Frames(static_cast<int>(std::ceil(1.f / scenetest::kFrame)) + 1);
     }
     float LineX(int32_t travelled, int32_t all) {
         auto& t = *view->RefData();
@@ -77,7 +78,8 @@ class EscortMapTest : public ActivityFixture {
         return start + (end - start) * static_cast<float>(travelled) / static_cast<float>(all);
     }
     static EscortCtrl::Troops Convoy(int32_t user, int32_t troops) {
-        auto c = std::make_shared<msg::QX8_PlayerEscortTroops>(user, std::string("P") + std::to_string(user));
+        auto c = std::make_shared<msg::QX8_PlayerEscortTroops>(
+            user, std::string("P") + std::to_string(user));
         c->set_TroopsNum(troops);
         c->set_SurplusTime(1);
         c->set_AllSurplusTime(1000);

@@ -46,7 +46,8 @@ class EscortPackTest : public ActivityFixture {
         EXPECT_EQ(r->get_ReqType(), EscortCtrl::Pack);
         Frames(3);
     }
-    std::map<int32_t, int32_t> SlotsSent(const std::vector<std::pair<int16_t, std::shared_ptr<thrift::Record>>>& sent) {
+    std::map<int32_t, int32_t> SlotsSent(
+        const std::vector<std::pair<int16_t, std::shared_ptr<thrift::Record>>>& sent) {
         for (const auto& [type, rec] : sent)
             if (auto r = std::dynamic_pointer_cast<msg::QX8_PlayerEscortRequest>(rec);
                 r && r->get_ReqType() == EscortCtrl::Slots && r->get_EscortTroops())
@@ -64,7 +65,8 @@ TEST_F(EscortPackTest, TheGoodsShowAndTheSlotsPadToTheMostTroopsRequiredFirst) {
     EXPECT_FALSE(Shown(t, View::kFree));
     ASSERT_EQ(pack->troopItems.size(), 3u);
     std::vector<std::string> labels;
-    for (auto& row : pack->troopItems) labels.push_back(Ext::GetText(*row->RefData(), EscortPackTroopItem::kSlotLabel));
+    for (auto& row : pack->troopItems)
+        labels.push_back(Ext::GetText(*row->RefData(), EscortPackTroopItem::kSlotLabel));
     EXPECT_EQ(labels, (std::vector<std::string>{"Required", "Optional", "Optional"}));
 }
 

@@ -36,7 +36,8 @@ class HallTest : public ActivityFixture {
         return out;
     }
     template <class R>
-    std::vector<std::shared_ptr<R>> SentOf(const std::vector<std::pair<int16_t, std::shared_ptr<thrift::Record>>>& sent) {
+    std::vector<std::shared_ptr<R>> SentOf(
+        const std::vector<std::pair<int16_t, std::shared_ptr<thrift::Record>>>& sent) {
         std::vector<std::shared_ptr<R>> out;
         for (const auto& [type, r] : sent)
             if (auto typed = std::dynamic_pointer_cast<R>(r)) out.push_back(typed);

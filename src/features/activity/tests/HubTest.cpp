@@ -123,8 +123,8 @@ TEST_F(HubTest, TheListShowsTheSignInFirstAndEachGroupWithItsClaimableCount) {
     EXPECT_EQ(Entry(101)->_finishCount, 1);
     EXPECT_EQ(Entry(102)->_finishCount, 1);
     auto& entryTable = *Entry(-999)->RefData();
-    auto badge = entryTable.GetEngineElement<QXUIEventTrigger>(OperationalActivityItem::kTrigger,
-                                                               false);
+    auto badge =
+        entryTable.GetEngineElement<QXUIEventTrigger>(OperationalActivityItem::kTrigger, false);
     ASSERT_TRUE(badge);
     EXPECT_TRUE(badge->GetQXNewTagView()) << "the numbered badge shows";
     EXPECT_EQ(Ext::GetText(entryTable, OperationalActivityItem::kName), "Daily sign-in");
@@ -141,8 +141,8 @@ TEST_F(HubTest, TheListShowsTheSignInFirstAndEachGroupWithItsClaimableCount) {
         EXPECT_EQ(Shown(t, OperationalActivityClockItem::kToday), day->Data->Day == 3);
         EXPECT_EQ(Shown(t, OperationalActivityClockItem::kSign), day->Data->State == 0);
         if (day->Data->State == 0) {
-            auto sign = t.GetEngineElement<QXUIEventTrigger>(OperationalActivityClockItem::kSign,
-                                                             false);
+            auto sign =
+                t.GetEngineElement<QXUIEventTrigger>(OperationalActivityClockItem::kSign, false);
             ASSERT_TRUE(sign);
             EXPECT_EQ(sign->State(), day->Data->Day == 3 ? QXUITriggerState::Normal
                                                          : QXUITriggerState::ShowButDisable);
@@ -209,8 +209,8 @@ TEST_F(HubTest, ALaterListRenewsKnownQuestsAndDropsEndedGroups) {
     OpenHub();
     auto later = std::make_shared<msg::ActivityQuestResponse>();
     later->set_RespType(0);
-    later->set_ActivityQuestMsgList(std::make_shared<std::vector<QuestEntry>>(
-        std::vector<QuestEntry>{Quest(5001, 101, 4)}));
+    later->set_ActivityQuestMsgList(
+        std::make_shared<std::vector<QuestEntry>>(std::vector<QuestEntry>{Quest(5001, 101, 4)}));
     Route(440, thrift::Serialize(*later));
     Frames(10);
     std::vector<int32_t> groups;

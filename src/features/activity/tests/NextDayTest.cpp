@@ -31,7 +31,8 @@ class NextDayTest : public ActivityFixture {
             r->set_Icon(7000 + i);
             dayTwo->push_back(r);
         }
-        auto awards = std::make_shared<OrderedMap<int8_t, std::shared_ptr<msg::QianDaoAwardResponse>>>();
+        auto awards =
+            std::make_shared<OrderedMap<int8_t, std::shared_ptr<msg::QianDaoAwardResponse>>>();
         if (withDayTwo) {
             auto a = std::make_shared<msg::QianDaoAwardResponse>();
             a->set_AwardList(std::make_shared<msg::ResourceListResponse>(dayTwo));
@@ -53,7 +54,10 @@ TEST_F(NextDayTest, TheSecondDaysAwardsShowWithoutTouchingTheRecordAndTheCountdo
     ASSERT_TRUE(view);
     Route(440, thrift::Serialize(Record(5, 3)));
     ASSERT_TRUE(view->response);
-    const auto& list = *view->response->get_QianDao()->get_QianDaoAwardMap()->at(2)->get_AwardList()
+    const auto& list = *view->response->get_QianDao()
+                            ->get_QianDaoAwardMap()
+                            ->at(2)
+                            ->get_AwardList()
                             ->get_ListResponse();
     EXPECT_EQ(list.size(), 5u) << "the record's own list keeps its first award";
     std::vector<int32_t> stars;
