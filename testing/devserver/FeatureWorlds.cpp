@@ -4,6 +4,7 @@
 
 #include "network/TypeTables.h"
 #include "protocol/WarningResponse.h"
+#include "testing/devserver/ActivityWorld.h"
 #include "testing/devserver/ArmyWorld.h"
 #include "testing/devserver/CampaignWorld.h"
 #include "testing/devserver/CityWorld.h"
@@ -33,6 +34,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());
     worlds.push_back(std::make_unique<TournamentWorld>());
+    worlds.push_back(std::make_unique<ActivityWorld>());
     return worlds;
 }
 

@@ -12,7 +12,7 @@ struct ActivityQuestResponse {
   5: optional i32 cd_time;
   6: optional string desc;
   7: optional i32 questType;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "440")
 
 struct ActivityQuestMsgResponse {
   1: required i32 questID;

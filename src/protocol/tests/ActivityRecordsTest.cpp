@@ -37,7 +37,7 @@ const std::vector<RecordRow>& ActivityRecords() {
         {"ListActivityResponse", "response", 78},
         {"ActivityResponse", "element", -1},
         {"ActivityQuestRequest", "request", 124},
-        {"ActivityQuestResponse", "response", -1},
+        {"ActivityQuestResponse", "response", 440},
         {"ActivityQuestMsgResponse", "element", -1},
         {"HunsProgressAward", "element", -1},
         {"HunsRanking", "element", -1},

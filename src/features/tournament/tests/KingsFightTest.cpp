@@ -380,7 +380,7 @@ TEST_F(KingsFormationTest, TheEditorOffersStagesTwoToSixAndLocksThoseBegun) {
     cells->insert_or_assign(1, 1002);
     cells->insert_or_assign(2, 4242);
     editor.callbacks.onUpdateDictEmbattle(*editor.teams[1], *cells);
-    EXPECT_EQ(Ext::GetText(et, 4), "Generals 3/5");
+    EXPECT_EQ(Ext::GetText(et, 4), "Generals: 3/5");
     EXPECT_EQ(Ext::GetText(et, 5), "9300");
 
     // The save goes out for the current stage; the world keeps the stages not begun.

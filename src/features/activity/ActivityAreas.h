@@ -1,0 +1,31 @@
+#pragma once
+// The activity feature's areas, each registering what is not registered yet.
+namespace qx::features::activity {
+
+// Everything below, in order.
+void RegisterAll();
+
+namespace hub {
+// The operational activity hub 97201 with its entry buttons (6701001), the quest-list panel
+// 97202 with its rows (670100201), the sign-in panel 97203 with its days (670100501) and the
+// next-day reward 97206.
+void Register();
+}  // namespace hub
+
+namespace hall {
+// The activity hall (69011, 69012: the dispatch target IHuoDongUI) and the daily degree and
+// quests screen 60401.
+void Register();
+}  // namespace hall
+
+namespace escort {
+// The convoy map 97204 with its convoy and tomb markers, over the escort controller.
+void Register();
+}  // namespace escort
+
+namespace minigames {
+// Today's recharge steps 6907903 and the two-dice throw 97205.
+void Register();
+}  // namespace minigames
+
+}  // namespace qx::features::activity

@@ -1,0 +1,449 @@
+#include "features/activity/escort/EscortMapView.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/QXUserInfo.h"
+#include "app/SecondUpdater.h"
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "framework/QXRefDataBaseExtension.h"
+#include "framework/XLogger.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/utils/Utils.h"
+
+namespace qx::features::activity {
+
+namespace {
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+
+std::optional<int16_t> Short(std::string_view s) {
+    int16_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return std::nullopt;
+    return v;
+}
+
+int32_t TalkNumber(int32_t key) {
+    return ConstDict::Instance().GetI32DictValue(EscortMapView::kTalkNumbers, key, 0);
+}
+}  // namespace
+
+std::vector<TalkData> ParseTalkLines(std::string_view text) {
+    std::vector<std::string_view> parts;
+    size_t at = 0;
+    while (true) {
+        const auto comma = text.find(',', at);
+        parts.push_back(text.substr(at, comma == std::string_view::npos ? comma : comma - at));
+        if (comma == std::string_view::npos) break;
+        at = comma + 1;
+    }
+    std::vector<TalkData> lines;
+    for (size_t i = 0; i + 6 <= parts.size(); i += 6) {
+        auto type = Short(parts[i]), maxT = Short(parts[i + 2]), minT = Short(parts[i + 3]),
+             maxC = Short(parts[i + 4]), minC = Short(parts[i + 5]);
+        if (!type || !maxT || !minT || !maxC || !minC || *type < 0 || *type > 255) {
+            XLogger::LogWarningFormat("Escort talk line {0} refused", i / 6);
+            continue;
+        }
+        lines.push_back(
+            {static_cast<uint8_t>(*type), std::string(parts[i + 1]), *maxT, *minT, *maxC, *minC});
+    }
+    return lines;
+}
+
+std::vector<const TalkData*> TalkCandidates(const std::vector<TalkData>& lines, int32_t type,
+                                            int32_t troops, int32_t cost) {
+    std::vector<const TalkData*> out;
+    for (const auto& l : lines)
+        if (l.TalkType == type && l.MinTroop <= troops && troops < l.MaxTroop &&
+            l.MinCost <= cost && cost < l.MaxCost)
+            out.push_back(&l);
+    return out;
+}
+
+// ---- the screen
+
+void EscortMapView::_OnStart() {
+    QXSceneViewerNoneResponse::_OnStart();
+    Ref<EscortMapView> self(this);
+    auto on = [&](int32_t id, std::function<void(const InputEventParam&)> fn) {
+        GameEventHandler h(
+            Token(),
+            [fn](const InputPtr& in) -> OutPtr {
+                if (in) fn(*in);
+                return nullptr;
+            },
+            reinterpret_cast<const void*>(static_cast<intptr_t>(id)));
+        GameEventManager::Instance().Register(id, h);
+        handlers_.emplace_back(id, h);
+    };
+    on(GameEventConst::Escort_Update_PlayerList, [self](const InputEventParam& in) {
+        if (!self || in.param.empty()) return;
+        if (const auto* p = std::any_cast<std::map<int32_t, EscortCtrl::Troops>*>(&in.param[0]))
+            if (*p) self->OnInitPlayerList(**p);
+    });
+    on(GameEventConst::Escort_Clear_PlayerList, [self](const InputEventParam&) {
+        if (self) self->OnClearPlayerList();
+    });
+    on(GameEventConst::Escort_Update_Player, [self](const InputEventParam& in) {
+        if (self) self->OnUpdatePlayer(in.GetParam<EscortCtrl::Troops>(0));
+    });
+    on(GameEventConst::Escort_Attack_Player, [self](const InputEventParam& in) {
+        if (self) self->OnAttackPlayer(static_cast<int32_t>(in.IntegerAt(0).value_or(0)));
+    });
+    on(GameEventConst::Escort_Update_State, [self](const InputEventParam& in) {
+        if (self)
+            self->OnUpdateState(static_cast<int32_t>(in.IntegerAt(0).value_or(0)),
+                                static_cast<int32_t>(in.IntegerAt(1).value_or(0)),
+                                static_cast<int32_t>(in.IntegerAt(2).value_or(0)));
+    });
+    on(GameEventConst::Escort_Update_SelfPlayer, [self](const InputEventParam& in) {
+        if (self) self->OnUpdateSelfPlayer(in.GetParam<EscortCtrl::Troops>(0));
+    });
+    SecondUpdater::Regist(SecondUpdater::Action(
+        Token(),
+        [self] {
+            if (self) self->OnUpdateTime();
+        },
+        MemberKey<&EscortMapView::OnUpdateTime>()));
+    EscortCtrl::Instance().OnEnter();
+    if (auto t = RefData()) {
+        Ext::SetToggleValue(*t, kNames, EscortCtrl::Instance().IsShowPlayerName(), false);
+        // The tomb switch opens as stored too, as the names' does.
+        Ext::SetToggleValue(*t, kTombs, EscortCtrl::Instance().IsShowTomb(), false);
+    }
+}
+
+void EscortMapView::_OnDestroy() {
+    for (auto& [id, h] : handlers_) GameEventManager::Instance().UnRegister(id, h);
+    handlers_.clear();
+    SecondUpdater::Unregist(
+        SecondUpdater::Action(Token(), nullptr, MemberKey<&EscortMapView::OnUpdateTime>()));
+    EscortCtrl::Instance().OnExit();
+    QXSceneViewerNoneResponse::_OnDestroy();
+}
+
+void EscortMapView::_OnFunction(int keyEvent) {
+    auto& c = EscortCtrl::Instance();
+    auto t = RefData();
+    switch (keyEvent) {
+        case 1:
+            if (escortState == 0)
+                c.OnStartEscort();
+            else if (escortState == 1)
+                c.OnShowPlayer(QXUserInfo::GameUserId());
+            else if (escortState == 2)
+                EscortCtrl::Send(EscortCtrl::Gift);
+            break;
+        case 2:
+            c.OnFightReport();
+            break;
+        case 3:
+            c.OnRank();
+            break;
+        case 4:
+            c.OnShop();
+            break;
+        case 5:
+            c.OnEmbattle();
+            break;
+        case 10:
+            if (t) c.SetIsShowPlayerName(Ext::GetToggleValue(*t, kNames));
+            break;
+        case 11:
+            if (t) c.SetIsShowTomb(Ext::GetToggleValue(*t, kTombs));
+            break;
+        default:
+            break;
+    }
+}
+
+engine::Vector3 EscortMapView::OnGetPlayerPosition(int32_t line, int32_t travelled, int32_t all) {
+    auto t = RefData();
+    if (!t) return {};
+    auto& start = startPos_[line];
+    if (!start) start = t->GetEngineElementTransform(kFirstLine + line);
+    if (maxLength == 0) {
+        auto first = t->GetEngineElementTransform(kFirstLine);
+        auto end = t->GetEngineElementTransform(kLineEnd);
+        if (first && end) maxLength = end->localPosition().x - first->localPosition().x;
+    }
+    if (!start) return {};
+    const auto p = start->localPosition();
+    // A convoy without a whole time stands at its line's start.
+    const float k = all > 0 ? static_cast<float>(travelled) / static_cast<float>(all) : 0.f;
+    return {p.x + maxLength * k, p.y, p.z};
+}
+
+template <class Item>
+void EscortMapView::Clip(Item& item) {
+    item.onTalk = [self = Ref<EscortMapView>(this)](int32_t type, int32_t troops, int32_t cost) {
+        return self ? self->OnGetTalkMessage(type, troops, cost) : std::string();
+    };
+    item.onLoadTalkLabel = [self = Ref<EscortMapView>(this)](const std::string& text,
+                                                             Ref<engine::Transform> parent) {
+        if (self) self->OnLoadTalkLabel(text, parent);
+    };
+}
+
+void EscortMapView::AddPlayer(const EscortCtrl::Troops& record) {
+    auto t = RefData();
+    if (!record || !t || record->get_TroopsNum() == 0) return;
+    // Up to the limit, not one past it.
+    if (static_cast<int32_t>(players.size()) >= EscortCtrl::Instance().MaxShowPlayer()) return;
+    auto marker = QXRefDataBaseExtension::Instantiate<EscortPlayerItem>(*t, kMarkers, kConvoy);
+    if (!marker) return;
+    Ref<EscortMapView> self(this);
+    marker->gameObject().SetActive(true);
+    marker->gameObject().set_name("Convoy" + std::to_string(record->get_User_id()));
+    Clip(*marker);
+    marker->onGetPosition = [self](int32_t l, int32_t s, int32_t a) {
+        return self ? self->OnGetPlayerPosition(l, s, a) : engine::Vector3{};
+    };
+    marker->onRemove = [self](EscortPlayerItem& m) {
+        if (self) self->OnRemovePlayer(m);
+    };
+    marker->onUpdateTomb = [self](const EscortCtrl::Troops& p, const EscortCtrl::Troop& troop) {
+        if (self) self->OnUpdateTomb(p, troop);
+    };
+    const float slide = [&] {
+        const auto* v = t->FindValue(kSlide);
+        return v && v->Is<float>() ? v->As<float>() : 1.5f;
+    }();
+    marker->onGetAnimDuration = [slide] { return slide; };
+    marker->onMakeCountdown = [self](Ref<engine::Transform> anchor) {
+        auto table = self ? self->RefData() : Ref<IQXRefData>();
+        if (!table || !anchor) return Ref<EscortProtectCDTimeItem>();
+        auto item = QXRefDataBaseExtension::Instantiate<EscortProtectCDTimeItem>(*table, anchor,
+                                                                                 kCountdown);
+        return item;
+    };
+    players[record->get_User_id()] = marker;
+    marker->SetQXThriftData(record);
+    if (record->get_User_id() == QXUserInfo::GameUserId())
+        Ext::MovePanelTo(*t, kMap, Ref<engine::Transform>(&marker->transform()), true, nullptr,
+                         true, 12);
+}
+
+void EscortMapView::OnInitPlayerList(const std::map<int32_t, EscortCtrl::Troops>& list) {
+    for (const auto& [user, record] : list) {
+        auto at = players.find(user);
+        if (at != players.end() && at->second)
+            at->second->SetQXThriftData(record);
+        else
+            AddPlayer(record);
+    }
+    ResetTalkTime();
+}
+
+void EscortMapView::OnUpdatePlayer(const EscortCtrl::Troops& record) {
+    if (!record) return;
+    auto at = players.find(record->get_User_id());
+    if (at != players.end() && at->second)
+        at->second->SetQXThriftData(record);
+    else
+        AddPlayer(record);
+}
+
+void EscortMapView::OnUpdateSelfPlayer(const EscortCtrl::Troops& record) {
+    if (!record) return;
+    selfLeftTime = record->get_AllSurplusTime() - record->get_SurplusTime();
+    ShowStatus();
+}
+
+void EscortMapView::OnRemovePlayer(EscortPlayerItem& marker) {
+    const auto& r = marker.QXThriftData();
+    if (!r) return;
+    const int32_t user = r->get_User_id();
+    EscortCtrl::Instance().RemovePlayer(user);
+    if (auto at = players.find(user); at != players.end()) {
+        if (at->second) engine::DestroyImmediate(Ref<engine::Object>(&at->second->gameObject()));
+        players.erase(at);
+    }
+    if (auto at = tombs.find(user); at != tombs.end()) {
+        for (auto& [troop, tomb] : at->second)
+            if (tomb) engine::DestroyImmediate(Ref<engine::Object>(&tomb->gameObject()));
+        tombs.erase(at);
+    }
+    if (user == QXUserInfo::GameUserId()) EscortCtrl::Send(EscortCtrl::Arrived);
+}
+
+void EscortMapView::OnUpdateTomb(const EscortCtrl::Troops& player, const EscortCtrl::Troop& troop) {
+    auto t = RefData();
+    if (!t || !player || !troop) return;
+    auto& owned = tombs[player->get_User_id()];
+    if (owned.count(troop->get_Id())) return;
+    auto tomb = QXRefDataBaseExtension::Instantiate<EscortTombItem>(*t, kMarkers, kTomb);
+    if (!tomb) return;
+    tomb->gameObject().SetActive(true);
+    Clip(*tomb);
+    Ref<EscortMapView> self(this);
+    tomb->onGetPosition = [self](int32_t l, int32_t s, int32_t a) {
+        return self ? self->OnGetPlayerPosition(l, s, a) : engine::Vector3{};
+    };
+    tomb->Player = player;
+    owned[troop->get_Id()] = tomb;
+    tomb->SetQXThriftData(troop);
+}
+
+void EscortMapView::OnClearPlayerList() {
+    for (auto& [user, marker] : players)
+        if (marker) engine::DestroyImmediate(Ref<engine::Object>(&marker->gameObject()));
+    players.clear();
+    for (auto& [user, owned] : tombs)
+        for (auto& [troop, tomb] : owned)
+            if (tomb) engine::DestroyImmediate(Ref<engine::Object>(&tomb->gameObject()));
+    tombs.clear();
+}
+
+void EscortMapView::OnAttackPlayer(int32_t userId) {
+    auto t = RefData();
+    auto at = players.find(userId);
+    if (!t) return;
+    if (at == players.end() || !at->second) {
+        DialogMgr::Instance().OpenMessage(ConstDict::Instance().Get(kNotOnMap), true, 50002002, 60);
+        return;
+    }
+    Ref<EscortPlayerItem> marker = at->second;
+    Ext::MovePanelTo(*t, kMap, Ref<engine::Transform>(&marker->transform()), true,
+                     Ext::OnFinish([marker] {
+                         if (marker) marker->OnFunction();
+                     }),
+                     true, 12);
+}
+
+void EscortMapView::OnUpdateState(int32_t state, int32_t count, int32_t cooling) {
+    escortState = state;
+    escortCount = count;
+    coolingTime = cooling;
+    auto t = RefData();
+    if (!t) return;
+    const auto* text = ConstDict::Instance().GetStringDictValue(kStateTexts, state);
+    Ext::SetButtonText(*t, kMainButton, text ? *text : std::string());
+    Ext::SetButtonState(*t, kMainButton, QXUITriggerState::Normal);
+    switch (state) {
+        case 0:
+            Ext::SetVisiable(*t, kStatus, true);
+            Ext::SetText(*t, kStatus, Format(ConstDict::Instance().Get(kEscortsFormat), count));
+            break;
+        case 1:
+        case 3:
+            ShowStatus();
+            break;
+        case 2:
+            Ext::SetVisiable(*t, kStatus, false);
+            SceneMgr::Instance().LoadAsync(kGiftScreen, nullptr, false, false);
+            break;
+        case 4: {
+            Ext::SetVisiable(*t, kStatus, false);
+            const auto* idle = ConstDict::Instance().GetStringDictValue(kStateTexts, 0);
+            Ext::SetButtonText(*t, kMainButton, idle ? *idle : std::string());
+            Ext::SetButtonState(*t, kMainButton, QXUITriggerState::ShowButDisable);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void EscortMapView::ShowStatus() {
+    auto t = RefData();
+    if (!t) return;
+    if (escortState == 1) {
+        Ext::SetVisiable(*t, kStatus, selfLeftTime > 0);
+        Ext::SetText(*t, kStatus, Utils::GetTimeHHMMSS(selfLeftTime));
+    } else if (escortState == 3) {
+        Ext::SetVisiable(*t, kStatus, coolingTime > 0);
+        Ext::SetText(
+            *t, kStatus,
+            Format(ConstDict::Instance().Get(kCoolingFormat), Utils::GetTimeHHMMSS(coolingTime)));
+    }
+}
+
+void EscortMapView::OnUpdateTime() {
+    auto t = RefData();
+    if (escortState == 3 && coolingTime > 0) {
+        --coolingTime;
+        ShowStatus();
+        if (coolingTime == 0) {
+            if (t) Ext::SetVisiable(*t, kStatus, false);
+            EscortCtrl::Send(EscortCtrl::Cooled);
+        }
+    }
+    if (escortState == 1 && selfLeftTime > 0) {
+        --selfLeftTime;
+        ShowStatus();
+    }
+    if (talkRandTime >= 1) {
+        if (talkRandTime-- == 1) {
+            ActiveTalk();
+            ResetTalkTime();
+        }
+    }
+}
+
+void EscortMapView::ResetTalkTime() { talkRandTime = Utils::GetRand(TalkNumber(1), TalkNumber(2)); }
+
+void EscortMapView::ActiveTalk() {
+    if (players.empty()) return;
+    if (Utils::GetRand(0, 100) > TalkNumber(3)) return;
+    const int32_t most = std::min<int32_t>(TalkNumber(4), static_cast<int32_t>(players.size()));
+    if (most < 1) return;
+    const int32_t k = Utils::GetRand(1, most);
+    std::vector<int32_t> users;
+    for (auto& [user, marker] : players) users.push_back(user);
+    Utils::Shuffle(&users);
+    for (int32_t i = 0; i < k && i < static_cast<int32_t>(users.size()); ++i) {
+        const int32_t user = users[i];
+        auto owned = tombs.find(user);
+        if (owned != tombs.end() && !owned->second.empty() &&
+            Utils::GetRand(0, 100) < TalkNumber(5)) {
+            std::vector<int32_t> troops;
+            for (auto& [troop, tomb] : owned->second) troops.push_back(troop);
+            Utils::Shuffle(&troops);
+            if (auto tomb = owned->second[troops.front()]) tomb->OnTalk();
+            continue;
+        }
+        if (auto marker = players[user]) marker->OnTalk();
+    }
+}
+
+std::string EscortMapView::OnGetTalkMessage(int32_t type, int32_t troops, int32_t cost) {
+    if (!talkDataList) talkDataList = ParseTalkLines(ConstDict::Instance().Get(kTalkTable));
+    auto candidates = TalkCandidates(*talkDataList, type, troops, cost);
+    if (candidates.empty()) return {};
+    return candidates[static_cast<size_t>(
+                          Utils::GetRand(0, static_cast<int32_t>(candidates.size()) - 1))]
+        ->Message;
+}
+
+void EscortMapView::OnLoadTalkLabel(const std::string& text, Ref<engine::Transform> parent) {
+    auto t = RefData();
+    if (!t || !parent) return;
+    auto label = QXRefDataBaseExtension::Instantiate(*t, parent, kTalk);
+    if (!label) return;
+    label->SetActive(true);
+    label->set_name("TalkLabel");
+    if (auto l = label->GetComponentInChildren<widgets::Label>(true)) l->set_text(text);
+    Ref<engine::GameObject> made = label;
+    StartRoutineWaitForSeconds(kTalkLife, [made] {
+        if (made) engine::DestroyImmediate(Ref<engine::Object>(made.Get()));
+    });
+}
+
+void RegisterEscortMapView() {
+    engine::ComponentTypes::RegisterOnce<EscortMapView>("EscortMapView");
+    QXTriggerDelegate::Register<EscortMapView>("OnClose", &EscortMapView::OnClose);
+    QXTriggerDelegate::Register<EscortMapView>("OnFunction", &EscortMapView::OnFunction);
+    RegisterEscortMarkers();
+}
+
+}  // namespace qx::features::activity

@@ -1,0 +1,163 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/social/TaskManager.h"
+#include "features/activity/hall/NewDailyViewer.h"
+#include "features/activity/tests/ActivityFixture.h"
+#include "protocol/ActiveDegreeRequest.h"
+#include "protocol/QuestResponse.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+
+namespace qx::features::activity::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using View = NewDailyViewer;
+
+TEST(DailyOrderTest, ClaimableFirstThenOpenThenDoneAndQuestsByStateThenId) {
+    std::vector<msg::ActiveMsgResponse> rows;
+    const std::pair<int32_t, int32_t> shape[] = {{9, 2}, {3, 0}, {1, 1}, {7, 0}, {4, 2}};
+    for (auto [id, state] : shape) {
+        msg::ActiveMsgResponse r(id, "a");
+        r.set_State(state);
+        rows.push_back(r);
+    }
+    std::stable_sort(rows.begin(), rows.end(), DailyOrder());
+    std::vector<int32_t> ids;
+    for (auto& r : rows) ids.push_back(r.get_Active_id());
+    EXPECT_EQ(ids, (std::vector<int32_t>{4, 9, 3, 7, 1}));
+
+    std::vector<msg::QuestResponse> quests;
+    const std::pair<int32_t, int8_t> qshape[] = {{30, 1}, {20, 2}, {10, 2}};
+    for (auto [id, state] : qshape) {
+        msg::QuestResponse q;
+        q.set_QuestID(id);
+        q.set_QuestState(state);
+        quests.push_back(q);
+    }
+    std::stable_sort(quests.begin(), quests.end(), QuestOrder());
+    std::vector<int32_t> qids;
+    for (auto& q : quests) qids.push_back(q.get_QuestID());
+    EXPECT_EQ(qids, (std::vector<int32_t>{10, 20, 30}));
+}
+
+class DailyTest : public ActivityFixture {
+  protected:
+    std::vector<int32_t> Templates() const override { return {60401, ItemData6::TemplateId}; }
+    Ref<View> view;
+    void TearDown() override {
+        TaskManager::Instance().Clear(false);
+        ActivityFixture::TearDown();
+    }
+    void OpenDaily() {
+        view = Open<View>(View::SceneId);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(::qx::testing::StepUntil(
+            [&] { return view->currentKeyCode == View::kDailyTab; }, 60, scenetest::kFrame));
+        auto sent = Serve();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].first, 90);
+    }
+    std::vector<int32_t> ShownActivities() {
+        std::vector<int32_t> ids;
+        for (auto& d : view->dialys)
+            if (d && d->gameObject().activeSelf())
+                ids.push_back(d->QXThriftData()->get_Active_id());
+        return ids;
+    }
+    static QuestResponsePtr Quest(int32_t id, int8_t state, bool awards = true) {
+        auto q = std::make_shared<msg::QuestResponse>();
+        q->set_QuestID(id);
+        q->set_QuestName("Quest " + std::to_string(id));
+        q->set_QuestState(state);
+        q->set_QuestType(2);
+        q->set_QuestTargetProgressDesc("Kill:2/5");
+        if (awards) {
+            auto r = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+            r->set_Num(5);
+            q->set_ResourceList(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+                    std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{r}));
+        }
+        return q;
+    }
+    void PressTrigger(IQXRefData& t, int32_t id) {
+        auto trigger = t.GetEngineElement<QXUIEventTrigger>(id, false);
+        ASSERT_TRUE(trigger);
+        trigger->HandleTriggers(true, false);
+        Frames(5);
+    }
+};
+
+TEST_F(DailyTest, TheDailyTabShowsTheDegreeTheOrderedActivitiesAndTheBoxesReached) {
+    OpenDaily();
+    auto& t = *view->RefData();
+    EXPECT_TRUE(Shown(t, View::kDailyPage));
+    EXPECT_EQ(ShownActivities(), (std::vector<int32_t>{2, 3, 1}));
+    EXPECT_FLOAT_EQ(Ext::GetSliderValue(t, View::kBar), 0.5f);
+    EXPECT_EQ(Ext::GetText(t, View::kDegree), "40");
+    EXPECT_EQ(Ext::GetText(t, View::kWelfare), "Double drops in the arena today");
+    auto oneKey = t.GetEngineElement<QXUIEventTrigger>(View::kOneKey, false);
+    ASSERT_TRUE(oneKey);
+    EXPECT_EQ(oneKey->State(), QXUITriggerState::Normal);
+    ASSERT_EQ(view->dialyAwards.size(), 3u);
+    // The box the degree reaches opens; the one it does not reach only previews.
+    PressTrigger(*view->dialyAwards[1]->RefData(), DailyAwardBoxItem::kTrigger);
+    auto sent = Serve();
+    ASSERT_EQ(sent.size(), 1u);
+    auto open = std::dynamic_pointer_cast<msg::ActiveDegreeRequest>(sent[0].second);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->get_ReqType(), 1);
+    EXPECT_EQ(open->get_Quest_id(), 2);
+    EXPECT_TRUE(Shown(*view->dialyAwards[1]->RefData(), DailyAwardBoxItem::kOpened));
+    PressTrigger(*view->dialyAwards[2]->RefData(), DailyAwardBoxItem::kTrigger);
+    for (const auto& [type, r] : Serve()) EXPECT_NE(type, 90) << "a box out of reach is no claim";
+}
+
+TEST_F(DailyTest, ClaimingAnActivityReordersItAndAddsToTheDegree) {
+    OpenDaily();
+    auto& row = *view->dialys.front()->RefData();
+    ASSERT_EQ(view->dialys.front()->QXThriftData()->get_Active_id(), 2);
+    PressTrigger(row, DialyViewItem::kButton);
+    auto sent = Serve();
+    ASSERT_EQ(sent.size(), 1u);
+    Frames(5);
+    EXPECT_EQ(ShownActivities(), (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_EQ(Ext::GetText(*view->RefData(), View::kDegree), "60");
+}
+
+TEST_F(DailyTest, TheQuestTabFollowsTheStoreAndRemovalsNeverStall) {
+    TaskManager::Instance().Update(Quest(30, 1));
+    std::vector<QuestResponsePtr> quests{Quest(30, 1), Quest(20, 2), Quest(10, 2, false)};
+    TaskManager::Instance().Init(&quests, true);
+    view = Open<View>(View::SceneId);
+    ASSERT_TRUE(view);
+    view->OnSwitch(View::kQuestTab);
+    ASSERT_TRUE(::qx::testing::StepUntil([&] { return view->currentKeyCode == View::kQuestTab; },
+                                         60, scenetest::kFrame));
+    Frames(40);
+    auto ids = [&] {
+        std::vector<int32_t> out;
+        for (auto& q : view->tasks)
+            if (q && q->gameObject().activeSelf()) out.push_back(q->QXThriftData()->get_QuestID());
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<int32_t>{10, 20, 30}));
+    auto& row = *view->tasks.back()->RefData();
+    EXPECT_EQ(Ext::GetText(row, TaskListItem::kProgress), "Progress: 2/5");
+    // Three removals, one after another; a quest without awards among them.
+    for (int32_t id : {10, 20, 30}) view->UpdateItem(nullptr, id, EUpdateType::Remove);
+    Frames(5);
+    EXPECT_TRUE(ids().empty());
+    EXPECT_FALSE(view->isUpdateTask);
+    view->UpdateItem(Quest(40, 2), 40, EUpdateType::Add);
+    Frames(5);
+    EXPECT_EQ(ids(), (std::vector<int32_t>{40}));
+}
+
+}  // namespace
+}  // namespace qx::features::activity::test

@@ -1,0 +1,114 @@
+#include <string>
+#include <vector>
+
+#include "app/QXUserInfo.h"
+#include "features/activity/escort/EscortCtrl.h"
+#include "features/activity/escort/EscortDetailViews.h"
+#include "features/activity/tests/ActivityFixture.h"
+#include "protocol/QX8_PlayerEscortRequest.h"
+#include "protocol/QX8_PlayerEscortResponse.h"
+#include "ui/framework/QXRefDataExtension.h"
+
+namespace qx::features::activity::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+
+class EscortDetailsTest : public ActivityFixture {
+  protected:
+    std::vector<int32_t> Templates() const override {
+        return {EscortPlayerView::SceneId, EscortReportView::SceneId, EscortGiftView::SceneId,
+                ItemData6::TemplateId};
+    }
+    void SetUp() override {
+        ActivityFixture::SetUp();
+        QXUserInfo::GameUserId() = 90001;
+        EscortCtrl::Instance().OnEnter();
+        Serve();
+    }
+    void TearDown() override {
+        EscortCtrl::Instance().OnExit();
+        ActivityFixture::TearDown();
+    }
+    int Sent(int8_t kind) {
+        int n = 0;
+        for (const auto& rw : feed::TakeRequests())
+            if (auto r = std::dynamic_pointer_cast<msg::QX8_PlayerEscortRequest>(rw->request))
+                n += r->get_ReqType() == kind;
+        return n;
+    }
+};
+
+TEST_F(EscortDetailsTest, AnotherPlayersConvoyShowsItsTroopsAndTheAttacksLeft) {
+    EscortCtrl::Instance().OnShowPlayer(91002);
+    Frames(10);
+    auto view = Stack().Get<EscortPlayerView>(EscortPlayerView::SceneId);
+    ASSERT_TRUE(view);
+    Serve();
+    auto& t = *view->RefData();
+    EXPECT_FALSE(view->IsSelf);
+    EXPECT_TRUE(Shown(t, EscortPlayerView::kOtherList));
+    EXPECT_FALSE(Shown(t, EscortPlayerView::kOwnList));
+    EXPECT_EQ(Ext::GetText(t, EscortPlayerView::kAttacks), "5");
+    EXPECT_EQ(Ext::GetText(t, EscortPlayerView::kListTitle), "Their escort");
+    ASSERT_EQ(view->troopItems.size(), 2u);
+    auto& fallen = *view->troopItems[0]->RefData();
+    EXPECT_TRUE(Shown(fallen, EscortPlayerTroopItem::kDead));
+    EXPECT_FALSE(Shown(fallen, EscortPlayerTroopItem::kAttack));
+    EXPECT_TRUE(Shown(*view->troopItems[1]->RefData(), EscortPlayerTroopItem::kAttack));
+}
+
+TEST_F(EscortDetailsTest, ARecordWithoutGoodsAsksAgainOnlyOnce) {
+    EscortCtrl::Instance().OnShowPlayer(91001);
+    Frames(10);
+    auto view = Stack().Get<EscortPlayerView>(EscortPlayerView::SceneId);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(Sent(EscortCtrl::Details), 1);
+    for (int i = 0; i < 3; ++i) {
+        auto bare = std::make_shared<msg::QX8_PlayerEscortTroops>(91001, std::string("Lady Qiu"));
+        EscortCtrl::Instance().UpdatePlayer(bare);
+    }
+    EXPECT_EQ(Sent(EscortCtrl::Details), 1);
+}
+
+TEST_F(EscortDetailsTest, ReportsShowByTabAndAnAttackOnAConvoyGoneKeepsThemOpen) {
+    Stack().LoadAsync<EscortReportView>(EscortReportView::SceneId, [](Ref<EscortReportView>) {});
+    Frames(10);
+    auto view = Stack().Get<EscortReportView>(EscortReportView::SceneId);
+    ASSERT_TRUE(view);
+    Serve();
+    ASSERT_EQ(view->all.size(), 2u);
+    auto shown = [&] {
+        int n = 0;
+        for (auto& i : view->items) n += i && i->gameObject().activeSelf();
+        return n;
+    };
+    EXPECT_EQ(shown(), 1);
+    view->OnFunction(3);
+    ASSERT_EQ(shown(), 1);
+    auto& line = *view->items[0]->RefData();
+    EXPECT_TRUE(Shown(line, EscortReportItem::kLine));
+    EXPECT_FALSE(Shown(line, EscortReportItem::kGenerals));
+    EscortCtrl::Instance().RemovePlayer(91001);
+    view->items[0]->OnFunction(2);
+    Frames(3);
+    EXPECT_TRUE(Stack().Get<EscortReportView>(EscortReportView::SceneId))
+        << "message 26020 instead";
+}
+
+TEST_F(EscortDetailsTest, TheGiftIsClaimedOncePerOpening) {
+    Stack().LoadAsync<EscortGiftView>(EscortGiftView::SceneId, [](Ref<EscortGiftView>) {});
+    Frames(10);
+    auto gift = Stack().Get<EscortGiftView>(EscortGiftView::SceneId);
+    ASSERT_TRUE(gift);
+    feed::TakeRequests();
+    gift->OnFunction(1);
+    gift->OnFunction(1);
+    Frames(90);
+    EXPECT_EQ(Sent(EscortCtrl::Gift), 1);
+}
+
+}  // namespace
+}  // namespace qx::features::activity::test

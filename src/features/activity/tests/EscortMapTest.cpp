@@ -1,0 +1,152 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/QXUserInfo.h"
+#include "features/activity/escort/EscortCtrl.h"
+#include "features/activity/escort/EscortMapView.h"
+#include "features/activity/tests/ActivityFixture.h"
+#include "protocol/QX8_PlayerEscortRequest.h"
+#include "protocol/QX8_PlayerEscortResponse.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "utility/QXPrefs.h"
+
+namespace qx::features::activity::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using View = EscortMapView;
+
+TEST(TalkLinesTest, SixPartGroupsMakeLinesAndMalformedOnesAreDropped) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"1,Onward,10,0,100,0", {"Onward"}},
+        {"1,a,10,0,100,0,2,b,1,0,1,0,9,left over", {"a", "b"}},
+        {"1,a,10,0", {}},
+        {"1,a,ten,0,100,0,2,b,1,0,1,0", {"b"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        for (const auto& l : ParseTalkLines(c.text)) got.push_back(l.Message);
+        EXPECT_EQ(got, c.messages) << c.text;
+    }
+    const auto lines = ParseTalkLines("1,fits,10,0,100,0");
+    struct Speaker {
+        int32_t type, troops, cost;
+        bool fits;
+    } speakers[] = {{1, 9, 99, true}, {1, 10, 99, false}, {1, 9, 100, false}, {2, 0, 0, false}};
+    for (const auto& s : speakers)
+        EXPECT_EQ(TalkCandidates(lines, s.type, s.troops, s.cost).size(), s.fits ? 1u : 0u)
+            << s.troops << " troops, cost " << s.cost;
+}
+
+class EscortMapTest : public ActivityFixture {
+  protected:
+    std::vector<int32_t> Templates() const override { return {View::SceneId}; }
+    Ref<View> view;
+    void SetUp() override {
+        ActivityFixture::SetUp();
+        QXUserInfo::GameUserId() = 90001;
+    }
+    void TearDown() override {
+        utility::Prefs::SetBoolean(EscortCtrl::PP_SHOW_TOMB, false);
+        ActivityFixture::TearDown();
+    }
+    void OpenMap() {
+        view = Open<View>(View::SceneId);
+        ASSERT_TRUE(view);
+        auto sent = Serve();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent[0].first, 248);
+        Frames(3);
+    }
+    void Seconds(int n) {
+        for (int i = 0; i < n; ++i)
+            Frames(static_cast<int>(std::ceil(1.f / scenetest::kFrame)) + 1);
+    }
+    float LineX(int32_t travelled, int32_t all) {
+        auto& t = *view->RefData();
+        const float start = t.GetEngineElementTransform(View::kFirstLine)->localPosition().x;
+        const float end = t.GetEngineElementTransform(View::kLineEnd)->localPosition().x;
+        return start + (end - start) * static_cast<float>(travelled) / static_cast<float>(all);
+    }
+    static EscortCtrl::Troops Convoy(int32_t user, int32_t troops) {
+        auto c = std::make_shared<msg::QX8_PlayerEscortTroops>(
+            user, std::string("P") + std::to_string(user));
+        c->set_TroopsNum(troops);
+        c->set_SurplusTime(1);
+        c->set_AllSurplusTime(1000);
+        return c;
+    }
+};
+
+TEST_F(EscortMapTest, ConvoysStandOnTheirLinesByTimeAndMoveEachSecond) {
+    OpenMap();
+    ASSERT_EQ(view->players.size(), 3u);
+    auto own = view->players.at(90001);
+    EXPECT_NEAR(own->transform().localPosition().x, LineX(100, 1800), 0.01f);
+    auto& name = *view->players.at(91001)->RefData();
+    EXPECT_EQ(Ext::GetText(name, EscortPlayerItem::kName), "Lady [[FF0000]Qiu")
+        << "another player's name is shown as written, not as markup";
+    ASSERT_EQ(view->tombs.count(91002), 1u);
+    EXPECT_EQ(view->tombs.at(91002).count(31), 1u) << "the fallen troop's tomb";
+    auto& t = *view->RefData();
+    EXPECT_EQ(Ext::GetText(t, View::kStatus), Utils::GetTimeHHMMSS(1700));
+    Seconds(3);
+    EXPECT_NEAR(own->transform().localPosition().x, LineX(103, 1800), 0.01f);
+    EXPECT_EQ(Ext::GetText(t, View::kStatus), Utils::GetTimeHHMMSS(1697));
+}
+
+TEST_F(EscortMapTest, TheMapHoldsAtMostTheShownLimitAndNoConvoyWithoutTroops) {
+    OpenMap();
+    for (int32_t u = 1; u <= 60; ++u) EscortCtrl::Instance().UpdatePlayer(Convoy(1000 + u, 1));
+    EXPECT_EQ(static_cast<int32_t>(view->players.size()), EscortCtrl::Instance().MaxShowPlayer());
+    EscortCtrl::Instance().UpdatePlayer(Convoy(5000, 0));
+    EXPECT_EQ(view->players.count(5000), 0u);
+}
+
+TEST_F(EscortMapTest, CoolingCountsDownAndAsksOnceAndTheClosedStateDisablesTheButton) {
+    OpenMap();
+    msg::QX8_PlayerEscortResponse cooling(0);
+    cooling.set_EscortState(3);
+    cooling.set_CoolingTime(2);
+    Route(415, thrift::Serialize(cooling));
+    feed::TakeRequests();
+    Seconds(4);
+    int asks = 0;
+    for (const auto& rw : feed::TakeRequests())
+        if (auto r = std::dynamic_pointer_cast<msg::QX8_PlayerEscortRequest>(rw->request))
+            asks += r->get_ReqType() == EscortCtrl::Cooled;
+    EXPECT_EQ(asks, 1);
+    auto& t = *view->RefData();
+    EXPECT_FALSE(Shown(t, View::kStatus));
+    msg::QX8_PlayerEscortResponse closed(0);
+    closed.set_EscortState(4);
+    Route(415, thrift::Serialize(closed));
+    auto button = t.GetEngineElement<QXUIEventTrigger>(View::kMainButton, false);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->State(), QXUITriggerState::ShowButDisable);
+    EXPECT_EQ(Ext::GetText(*button->RefData(), 2), "Start escort");
+}
+
+TEST_F(EscortMapTest, BothSwitchesOpenAsStored) {
+    utility::Prefs::SetBoolean(EscortCtrl::PP_SHOW_TOMB, true);
+    OpenMap();
+    auto& t = *view->RefData();
+    EXPECT_TRUE(Ext::GetToggleValue(t, View::kTombs));
+    EXPECT_FALSE(Ext::GetToggleValue(t, View::kNames));
+    auto tomb = view->tombs.at(91002).at(31);
+    EXPECT_TRUE(Shown(*tomb->RefData(), EscortTombItem::kBody));
+    EscortCtrl::Instance().SetIsShowTomb(false);
+    EXPECT_FALSE(Shown(*tomb->RefData(), EscortTombItem::kBody));
+}
+
+}  // namespace
+}  // namespace qx::features::activity::test

@@ -1,0 +1,129 @@
+#include <string>
+#include <vector>
+
+#include "features/activity/hall/HuoDongUI.h"
+#include "features/activity/tests/ActivityFixture.h"
+#include "protocol/ChallengeRequest.h"
+#include "protocol/MonthQianDaoRequest.h"
+#include "protocol/TimingStrengthRequest.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+
+namespace qx::features::activity::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using View = HuoDongUI;
+
+class HallTest : public ActivityFixture {
+  protected:
+    std::vector<int32_t> Templates() const override {
+        return {69011, 69012, 300200, ItemData6::TemplateId};
+    }
+    Ref<View> view;
+    void OpenHall(int32_t screen, int32_t extraId) {
+        view = Open<View>(screen);
+        ASSERT_TRUE(view);
+        view->gotoExtraEvent(extraId);
+        Frames(3);
+    }
+    std::vector<int32_t> ShownTabs() {
+        std::vector<int32_t> out;
+        for (int k = 1; k <= 8; ++k)
+            if (Shown(*view->RefData(), View::kTabBar + k)) out.push_back(k);
+        return out;
+    }
+    template <class R>
+    std::vector<std::shared_ptr<R>> SentOf(
+        const std::vector<std::pair<int16_t, std::shared_ptr<thrift::Record>>>& sent) {
+        std::vector<std::shared_ptr<R>> out;
+        for (const auto& [type, r] : sent)
+            if (auto typed = std::dynamic_pointer_cast<R>(r)) out.push_back(typed);
+        return out;
+    }
+};
+
+TEST_F(HallTest, TheCalendarGroupShowsTheMonthAndSignsTheSignableDayOnce) {
+    OpenHall(View::CalendarScreen, 2);
+    EXPECT_EQ(ShownTabs(), (std::vector<int32_t>{1, 2, 3}));
+    auto sent = Serve();
+    auto asks = SentOf<msg::MonthQianDaoRequest>(sent);
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0]->get_ReqType(), 0);
+    auto& t = *view->RefData();
+    EXPECT_EQ(Ext::GetText(t, View::kTitle), "December");
+    EXPECT_EQ(Ext::GetText(t, View::kCount), "Signed 4 days this month");
+    ASSERT_EQ(view->qiandaoItems.size(), 7u);
+    EXPECT_TRUE(Shown(*view->qiandaoItems[0]->RefData(), MonthQianDaoItem::kSigned));
+    EXPECT_TRUE(Shown(*view->qiandaoItems[1]->RefData(), MonthQianDaoItem::kVip));
+    // Day 5 can be signed: a second later it is, without a tap, and only once.
+    Frames(70);
+    sent = Serve();
+    auto signs = SentOf<msg::MonthQianDaoRequest>(sent);
+    ASSERT_EQ(signs.size(), 1u);
+    EXPECT_EQ(signs[0]->get_ReqType(), 1);
+    EXPECT_EQ(signs[0]->get_Day(), 5);
+    EXPECT_TRUE(Shown(*view->qiandaoItems[4]->RefData(), MonthQianDaoItem::kSigned));
+    EXPECT_EQ(Ext::GetText(t, View::kCount), "Signed 5 days this month");
+    // Showing the month again with the day still signable asks no second time.
+    view->OnFunction(3);
+    view->OnFunction(2);
+    auto again = std::make_shared<msg::MonthQianDaoResponse>(0);
+    auto day = std::make_shared<msg::MonthQianDao>();
+    day->set_Day(5);
+    day->set_State(1);
+    again->set_MonthQianDaoList(std::make_shared<std::vector<std::shared_ptr<msg::MonthQianDao>>>(
+        std::vector<std::shared_ptr<msg::MonthQianDao>>{day}));
+    feed::TakeRequests();
+    view->MonthResponse(again);
+    Frames(70);
+    EXPECT_TRUE(SentOf<msg::MonthQianDaoRequest>(Serve()).empty());
+}
+
+TEST_F(HallTest, TheChallengeGroupListsChallengesLockedByTheirCondition) {
+    OpenHall(View::ListScreen, 5);
+    EXPECT_EQ(ShownTabs(), (std::vector<int32_t>{5, 7, 8}));
+    auto sent = Serve();
+    auto asks = SentOf<msg::ChallengeRequest>(sent);
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0]->get_ReqType(), 0);
+    ASSERT_EQ(view->challengeItems.size(), 2u);
+    auto& open = *view->challengeItems[0]->RefData();
+    auto& locked = *view->challengeItems[1]->RefData();
+    EXPECT_EQ(Ext::GetText(open, ChallengeItem::kCount), "Times left: 3");
+    EXPECT_FALSE(Shown(open, ChallengeItem::kCondition));
+    EXPECT_EQ(Ext::GetText(locked, ChallengeItem::kCondition), "Opens at level 40");
+    Frames(60);
+    auto button = locked.GetEngineElement<QXUIEventTrigger>(ChallengeItem::kButton, false);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->State(), QXUITriggerState::ShowButDisable);
+    // A late answer for a tab no longer current is kept, not shown.
+    view->OnFunction(1);
+    auto late = std::make_shared<msg::ChallengeAllResponse>();
+    view->ChallengeAllResponse(late);
+    EXPECT_EQ(view->challengeAllResponse, late);
+    EXPECT_TRUE(view->challengeItems.empty());
+}
+
+TEST_F(HallTest, ATimedStrengthGiftIsTakenOnceAndTheListComesBack) {
+    OpenHall(View::CalendarScreen, 3);
+    Serve();
+    ASSERT_EQ(view->foodItems.size(), 2u);
+    auto& gift = *view->foodItems[0]->RefData();
+    auto trigger = gift.GetEngineElement<QXUIEventTrigger>(TimingStrengthSomeOne::kButton, false);
+    ASSERT_TRUE(trigger);
+    EXPECT_EQ(trigger->State(), QXUITriggerState::Normal);
+    trigger->HandleTriggers(true, false);
+    auto sent = Serve();
+    auto takes = SentOf<msg::TimingStrengthRequest>(sent);
+    ASSERT_EQ(takes.size(), 1u);
+    EXPECT_EQ(takes[0]->get_ReqType(), 1);
+    EXPECT_EQ(takes[0]->get_Id(), 1);
+    EXPECT_EQ(view->foodItems[0]->QXThriftData()->get_State(), 1);
+    EXPECT_EQ(trigger->State(), QXUITriggerState::ShowButDisable);
+}
+
+}  // namespace
+}  // namespace qx::features::activity::test

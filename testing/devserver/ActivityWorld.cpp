@@ -1,0 +1,358 @@
+#include "testing/devserver/ActivityWorld.h"
+
+#include <algorithm>
+
+#include "protocol/ActiveAwardResponse.h"
+#include "protocol/ActiveDegreeRequest.h"
+#include "protocol/ActiveDegreeResponse.h"
+#include "protocol/ActiveMsgResponse.h"
+#include "protocol/ActivityQuestMsgResponse.h"
+#include "protocol/ActivityQuestRequest.h"
+#include "protocol/ActivityQuestResponse.h"
+#include "protocol/ActivityRequest.h"
+#include "protocol/ChallengeAllResponse.h"
+#include "protocol/ChallengeRequest.h"
+#include "protocol/ListActivityResponse.h"
+#include "protocol/MonthQianDao.h"
+#include "protocol/MonthQianDaoRequest.h"
+#include "protocol/MonthQianDaoResponse.h"
+#include "protocol/QX8_EscortTomb.h"
+#include "protocol/QX8_EscortTroops.h"
+#include "protocol/QX8_EscortWarReport.h"
+#include "protocol/QX8_PlayerEscortRequest.h"
+#include "protocol/QX8_PlayerEscortResponse.h"
+#include "protocol/QX8_PlayerEscortTroops.h"
+#include "protocol/QianDaoRequest.h"
+#include "protocol/QianDaoResponse.h"
+#include "protocol/TimingStrengthListResponse.h"
+#include "protocol/TimingStrengthRequest.h"
+#include "protocol/TimingStrengthResponse.h"
+#include "testing/devserver/LoginRoad.h"
+
+namespace qx::devserver {
+
+namespace msg = com::tolvo::messages;
+
+namespace {
+constexpr const char* kNothingToClaim = "There is nothing to claim there.";
+constexpr const char* kNotToday = "Only today can be signed.";
+
+template <class T>
+std::shared_ptr<T> Read(const char* file) {
+    auto r = std::make_shared<T>();
+    ReadWorldFile(file, *r);
+    return r;
+}
+}  // namespace
+
+ActivityWorld::Role& ActivityWorld::Of(const std::string& role) {
+    auto& r = roles_[role];
+    if (!r.hub) {
+        r.hub = Read<msg::ActivityQuestResponse>("activity_hub.json");
+        r.daily = Read<msg::ActiveDegreeResponse>("activity_daily.json");
+        r.month = Read<msg::MonthQianDaoResponse>("activity_month.json");
+        r.strength = Read<msg::TimingStrengthListResponse>("activity_strength.json");
+        r.escort = Read<msg::QX8_PlayerEscortResponse>("activity_escort.json");
+    }
+    return r;
+}
+
+bool ActivityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
+                              const Reply& reply) {
+    std::lock_guard g(lock_);
+    Role& r = Of(role);
+    switch (request.type) {
+        case kQuestRequest:
+            return OnQuest(r, request, reply);
+        case kSignInRequest:
+            return OnSignIn(r, request, reply);
+        case kDegreeRequest:
+            return OnDegree(r, request, reply);
+        case kMonthRequest:
+            return OnMonth(r, request, reply);
+        case kStrengthRequest:
+            return OnStrength(r, request, reply);
+        case kEscortRequest:
+            return OnEscort(r, request, reply);
+        case kHallRequest: {
+            if (!ReadRequest<msg::ActivityRequest>(request)) return false;
+            reply({{kHallResponse,
+                    RecordBytes(*Read<msg::ListActivityResponse>("activity_hall.json"))}});
+            return true;
+        }
+        case kChallengeRequest: {
+            auto asked = ReadRequest<msg::ChallengeRequest>(request);
+            if (!asked) return false;
+            auto all = Read<msg::ChallengeAllResponse>("activity_challenges.json");
+            all->set_RespType(asked->get_ReqType());
+            reply({{kChallengeResponse, RecordBytes(*all)}});
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool ActivityWorld::OnQuest(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::ActivityQuestRequest>(request);
+    if (!asked) return false;
+    if (asked->get_ReqType() == 0) {
+        r.hub->set_RespType(0);
+        reply({{kQuestResponse, RecordBytes(*r.hub)}});
+        return true;
+    }
+    auto& quests = *r.hub->get_ActivityQuestMsgList();
+    auto at = std::find_if(quests.begin(), quests.end(), [&](const auto& q) {
+        return q->get_QuestID() == asked->get_QuestID() && q->get_QuestState() == 2;
+    });
+    if (asked->get_ReqType() != 1 || at == quests.end()) {
+        reply({WarningRecord(kNothingToClaim)});
+        return true;
+    }
+    quests.erase(at);
+    msg::ActivityQuestResponse a;
+    a.set_RespType(1);
+    a.set_QuestID(asked->get_QuestID());
+    reply({{kQuestResponse, RecordBytes(a)}});
+    return true;
+}
+
+bool ActivityWorld::OnSignIn(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QianDaoRequest>(request);
+    if (!asked) return false;
+    auto& clock = *r.hub->get_QianDao();
+    auto& days = *clock.get_DayStateMap();
+    auto at = days.find(asked->get_Number());
+    if (asked->get_ReqType() != 1 || asked->get_Number() != clock.get_CurrentDay() ||
+        at == days.end() || at->second != 0) {
+        reply({WarningRecord(kNotToday)});
+        return true;
+    }
+    at->second = 1;
+    clock.set_Times(static_cast<int8_t>(clock.get_Times() + 1));
+    msg::ActivityQuestResponse a;
+    a.set_RespType(2);
+    a.set_QianDao(r.hub->get_QianDao());
+    reply({{kQuestResponse, RecordBytes(a)}});
+    return true;
+}
+
+bool ActivityWorld::OnDegree(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::ActiveDegreeRequest>(request);
+    if (!asked) return false;
+    auto& d = *r.daily;
+    d.__isset.ActiveAwardResponse = false;
+    d.__isset.activeMsgResponse = false;
+    auto& boxes = *d.get_ActiveAwardList();
+    auto reached = [&](const std::shared_ptr<msg::ActiveAwardResponse>& b) {
+        return !b->get_Had_got() && b->get_Required_active() <= d.get_Active_degree();
+    };
+    d.set_RespType(0);
+    switch (asked->get_ReqType()) {
+        case 0:
+            break;
+        case kTraceList:
+            // The main city's trace panel asks for the whole list under a kind of its own.
+            d.set_RespType(kTraceList);
+            break;
+        case 1: {
+            auto at = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) {
+                return b->get_Id() == asked->get_Quest_id();
+            });
+            if (at == boxes.end() || !reached(*at)) {
+                reply({WarningRecord(kNothingToClaim)});
+                return true;
+            }
+            (*at)->set_Had_got(true);
+            d.set_ActiveAwardResponse(*at);
+            break;
+        }
+        case 4: {
+            auto& rows = *d.get_ActiveMsgResponseList();
+            auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& a) {
+                return a->get_Active_id() == asked->get_Quest_id() && a->get_State() == 2;
+            });
+            if (at == rows.end()) {
+                reply({WarningRecord(kNothingToClaim)});
+                return true;
+            }
+            (*at)->set_State(1);
+            d.set_Active_degree(d.get_Active_degree() + kActivityDegree);
+            d.set_ActiveMsgResponse(*at);
+            break;
+        }
+        case 5: {
+            bool any = false;
+            for (auto& b : boxes)
+                if (reached(b)) {
+                    b->set_Had_got(true);
+                    any = true;
+                }
+            if (!any) {
+                reply({WarningRecord(kNothingToClaim)});
+                return true;
+            }
+            break;
+        }
+        default:
+            reply({WarningRecord(kNothingToClaim)});
+            return true;
+    }
+    reply({{kDegreeResponse, RecordBytes(d)}});
+    return true;
+}
+
+bool ActivityWorld::OnMonth(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::MonthQianDaoRequest>(request);
+    if (!asked) return false;
+    if (asked->get_ReqType() == 0) {
+        r.month->set_RespType(0);
+        reply({{kMonthResponse, RecordBytes(*r.month)}});
+        return true;
+    }
+    auto& days = *r.month->get_MonthQianDaoList();
+    auto at = std::find_if(days.begin(), days.end(), [&](const auto& day) {
+        return day->get_Day() == asked->get_Day() && day->get_State() == 1;
+    });
+    if (asked->get_ReqType() != 1 || at == days.end()) {
+        reply({WarningRecord(kNotToday)});
+        return true;
+    }
+    (*at)->set_State(2);
+    r.month->set_Times(r.month->get_Times() + 1);
+    msg::MonthQianDaoResponse a(1);
+    a.set_Times(r.month->get_Times());
+    a.set_MonthQianDaoList(std::make_shared<std::vector<std::shared_ptr<msg::MonthQianDao>>>(
+        std::vector<std::shared_ptr<msg::MonthQianDao>>{*at}));
+    reply({{kMonthResponse, RecordBytes(a)}});
+    return true;
+}
+
+bool ActivityWorld::OnStrength(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::TimingStrengthRequest>(request);
+    if (!asked) return false;
+    if (asked->get_ReqType() == 1) {
+        auto& gifts = *r.strength->get_ListStrength();
+        auto at = std::find_if(gifts.begin(), gifts.end(), [&](const auto& s) {
+            return s->get_Id() == asked->get_Id() && s->get_State() == 2;
+        });
+        if (at == gifts.end()) {
+            reply({WarningRecord(kNothingToClaim)});
+            return true;
+        }
+        (*at)->set_State(1);
+    }
+    reply({{kStrengthResponse, RecordBytes(*r.strength)}});
+    return true;
+}
+
+bool ActivityWorld::OnEscort(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_PlayerEscortRequest>(request);
+    if (!asked) return false;
+    auto state = [](int32_t s, int32_t cooling) {
+        msg::QX8_PlayerEscortResponse a(0);
+        a.set_EscortState(s);
+        a.set_CoolingTime(cooling);
+        return RecordBytes(a);
+    };
+    switch (asked->get_ReqType()) {
+        case 0:
+            reply({{kEscortResponse, RecordBytes(*r.escort)}});
+            return true;
+        case 11:
+            return true;
+        case 18:
+            r.escort->set_EscortState(3);
+            r.escort->set_CoolingTime(20);
+            reply({{kEscortResponse, state(3, 20)}});
+            return true;
+        case 19:
+            r.escort->set_EscortState(0);
+            r.escort->set_CoolingTime(0);
+            reply({{kEscortResponse, state(0, 0)}});
+            return true;
+        case 1:
+            // The pack: the own convoy with the goods on offer and its slots.
+            for (const auto& c : *r.escort->get_PlayerEscortTroopsList())
+                if (c->get_User_id() == LoginRoad::kUserId) {
+                    msg::QX8_PlayerEscortResponse a(0);
+                    a.set_PlayerEscortTroops(c);
+                    reply({{kEscortResponse, RecordBytes(a)}});
+                    return true;
+                }
+            reply({WarningRecord("There is no convoy to prepare.")});
+            return true;
+        case 12: {
+            auto own =
+                std::find_if(r.escort->get_PlayerEscortTroopsList()->begin(),
+                             r.escort->get_PlayerEscortTroopsList()->end(),
+                             [](const auto& c) { return c->get_User_id() == LoginRoad::kUserId; });
+            if (own == r.escort->get_PlayerEscortTroopsList()->end() ||
+                !asked->get_EscortTroops()) {
+                reply({WarningRecord("There is no convoy to prepare.")});
+                return true;
+            }
+            auto chosen = std::make_shared<std::vector<std::shared_ptr<msg::QX8_EscortTroops>>>();
+            for (const auto& [slot, id] : *asked->get_EscortTroops())
+                for (const auto& t : *r.escort->get_EscortTroopsList())
+                    if (id != 0 && t->get_Id() == id) chosen->push_back(t);
+            (*own)->set_EscortTroops(chosen);
+            msg::QX8_PlayerEscortResponse a(0);
+            a.set_PlayerEscortTroops(*own);
+            reply({{kEscortResponse, RecordBytes(a)}});
+            return true;
+        }
+        case 8:
+            // A convoy's details.
+            for (const auto& c : *r.escort->get_PlayerEscortTroopsList())
+                if (c->get_User_id() == asked->get_Id()) {
+                    msg::QX8_PlayerEscortResponse a(0);
+                    a.set_PlayerEscortTroops(c);
+                    reply({{kEscortResponse, RecordBytes(a)}});
+                    return true;
+                }
+            reply({WarningRecord("That convoy is no longer on the map.")});
+            return true;
+        case 13: {
+            auto report = [](int32_t id, int32_t type, int32_t user, const char* name,
+                             const char* desc) {
+                auto w = std::make_shared<msg::QX8_EscortWarReport>(id);
+                w->set_Type(type);
+                w->set_User_id(user);
+                w->set_Troop_id(31);
+                w->set_Fighting(4200);
+                w->set_FightTroopsName(std::string(name));
+                w->set_Desc(std::string(desc));
+                return w;
+            };
+            msg::QX8_PlayerEscortResponse a(0);
+            a.set_EscortWarReportList(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_EscortWarReport>>>(
+                    std::vector<std::shared_ptr<msg::QX8_EscortWarReport>>{
+                        report(501, 0, 91002, "Vanguard",
+                               "Iron Wen's vanguard plundered your convoy."),
+                        report(502, 2, 91001, "", "Your convoy reached the market.")}));
+            reply({{kEscortResponse, RecordBytes(a)}});
+            return true;
+        }
+        case 14:
+            r.escort->set_EscortState(0);
+            reply({{kEscortResponse, state(0, 0)}});
+            return true;
+        case 15: {
+            auto tomb = std::make_shared<msg::QX8_EscortTomb>(
+                std::string("A troop of this convoy fell here."));
+            tomb->set_User_id(asked->get_Id());
+            tomb->set_Troop_id(asked->get_TroopId());
+            msg::QX8_PlayerEscortResponse a(0);
+            a.set_Tomb(tomb);
+            reply({{kEscortResponse, RecordBytes(a)}});
+            return true;
+        }
+        default:
+            reply({WarningRecord("The escort does not do that here yet.")});
+            return true;
+    }
+}
+
+}  // namespace qx::devserver

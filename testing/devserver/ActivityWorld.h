@@ -1,0 +1,80 @@
+#pragma once
+// The activities' part of the dev game server, each account's state read from the world files
+// activity_*.json and kept for the run.
+// The hub (request 124): 0 answers the running quests of two groups (101: a claimable and an
+// open quest; 102: one claimable quest a day and a bit from its end) with the seven-day sign-in,
+// day 3 of it signable (440 kind 0); 1 claims a claimable quest (440 kind 1 with its id; the
+// quest leaves the list). The sign-in (60, 1 with today's day): today becomes signed (440 kind 2
+// with the new calendar).
+// The daily degree (90): 0 the degree 40 with three activities and three boxes (20, 40, 80);
+// 1 opens a box the degree reaches, 4 claims an activity in state 2 (+20 degree), 5 opens every
+// box reached; each answered with the whole record and the changed box or activity (199).
+// The hall: the month sign-in (136: 0 the month, 1 signs the signable day), timed strength (119:
+// 0 the list, 1 takes a gift in state 2), the limited-time activities (45) and the challenges
+// (166, any tab). The escort (248): 0 the map (415: three convoys, the captain's own under way,
+// one protected, one with a fallen troop; two own troops; 2 escorts and 5 attacks left, state
+// 1); 11 leaving; 18 the own convoy arrived (state 3 with 20 s of cooling); 19 the cooling over
+// (state 0); 15 a tomb (its text); 1 the pack (the own convoy with its goods: 1 to 3 troops,
+// a price and an award); 12 fills the own convoy's slots with the own troops named; 8 a convoy's
+// details; 13 two reports (a plunder by Iron Wen, a text line); 14 the gift (state 0). Claims of
+// what is not there to claim are refused with a warning, as are the escort's other kinds.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "testing/devserver/FeatureWorld.h"
+
+namespace com::tolvo::messages {
+class ActivityQuestResponse;
+class ActiveDegreeResponse;
+class MonthQianDaoResponse;
+class TimingStrengthListResponse;
+class QX8_PlayerEscortResponse;
+}  // namespace com::tolvo::messages
+
+namespace qx::devserver {
+
+class ActivityWorld final : public FeatureWorld {
+  public:
+    static constexpr int16_t kQuestRequest = 124, kQuestResponse = 440, kSignInRequest = 60;
+    static constexpr int16_t kDegreeRequest = 90, kDegreeResponse = 199;
+    static constexpr int16_t kMonthRequest = 136, kMonthResponse = 288;
+    static constexpr int16_t kStrengthRequest = 119, kStrengthResponse = 266;
+    static constexpr int16_t kHallRequest = 45, kHallResponse = 78;
+    static constexpr int16_t kChallengeRequest = 166, kChallengeResponse = 328;
+    static constexpr int16_t kEscortRequest = 248, kEscortResponse = 415;
+    static constexpr int32_t kActivityDegree = 20;
+    static constexpr int8_t kTraceList = 99;
+
+    std::string Name() const override { return "activity"; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kQuestRequest,    kSignInRequest, kDegreeRequest,    kMonthRequest,
+                kStrengthRequest, kHallRequest,   kChallengeRequest, kEscortRequest};
+    }
+    bool OnRequest(const std::string& role, const ParsedRequest& request,
+                   const Reply& reply) override;
+
+  private:
+    struct Role {
+        std::shared_ptr<com::tolvo::messages::ActivityQuestResponse> hub;
+        std::shared_ptr<com::tolvo::messages::ActiveDegreeResponse> daily;
+        std::shared_ptr<com::tolvo::messages::MonthQianDaoResponse> month;
+        std::shared_ptr<com::tolvo::messages::TimingStrengthListResponse> strength;
+        std::shared_ptr<com::tolvo::messages::QX8_PlayerEscortResponse> escort;
+    };
+    Role& Of(const std::string& role);
+    bool OnQuest(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnSignIn(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnDegree(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnMonth(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnStrength(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnEscort(Role& r, const ParsedRequest& request, const Reply& reply);
+
+    std::mutex lock_;
+    std::map<std::string, Role> roles_;
+};
+
+}  // namespace qx::devserver
