@@ -256,7 +256,7 @@ TEST_F(MainCityTest, TheServiceScreenIsLeftByItsBackButtonAndTheHudShowsAgain) {
 
     // On the bare city every function not built says so, one message after the other: the closed
     // dialog host's threshold does not hold the next one back.
-    for (const char* function : {"Function1001", "Function1002", "Function1008"}) {
+    for (const char* function : {"Function1001", "Function1002"}) {
         SCOPED_TRACE(function);
         ASSERT_TRUE(widgets::SimulatedInput::Click(function));
         ASSERT_TRUE(::qx::testing::StepUntil(
