@@ -1,0 +1,22 @@
+#include "features/heirs/HeirsAreas.h"
+#include "features/heirs/children/ChildListView.h"
+#include "features/heirs/children/ChildPanels.h"
+#include "features/heirs/children/ChildView.h"
+#include "features/heirs/children/ChildrenManger.h"
+#include "features/heirs/children/CultivatePanel.h"
+
+namespace qx::features::heirs {
+
+namespace children {
+void Register() {
+    RegisterChildrenManger();
+    RegisterChildList();
+    RegisterChildView();
+    RegisterChildPanels();
+    RegisterCultivatePanel();
+}
+}  // namespace children
+
+void RegisterAll() { children::Register(); }
+
+}  // namespace qx::features::heirs
