@@ -11,6 +11,7 @@
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/GearWorld.h"
 #include "testing/devserver/GeneralsWorld.h"
+#include "testing/devserver/HeirsWorld.h"
 #include "testing/devserver/SocialWorld.h"
 #include "testing/devserver/TournamentWorld.h"
 
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());
     worlds.push_back(std::make_unique<TournamentWorld>());
+    worlds.push_back(std::make_unique<HeirsWorld>());
     return worlds;
 }
 

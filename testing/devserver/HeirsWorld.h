@@ -1,0 +1,65 @@
+#pragma once
+// The heirs' part of the dev game server. The captain has two children (generals of type 1,
+// sent as a roster 305 with the first family answer, so the entry's roster stays as it was),
+// each with a cultivation level, ability slots and studied abilities.
+// Children request 232: 100 (game entry) answers nothing; 0 answers the child's development
+// data (397 kind 0); 1 and 2 cultivate one level (397 with the new cultivation info, and the child
+// with its higher fight power as 309); 7 answers the total attributes (397 kind 7). A child the
+// role does not have, and the kinds not served, are refused with a warning.
+// Family request 231: 0 answers the harem entry (396 kind 0: one activity, the texts and
+// pictures); 13 the children's attribute summary (396 kind 13).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "testing/devserver/FeatureWorld.h"
+
+namespace com::tolvo::messages {
+class QX8_GeneralListResponse;
+class QX8_GeneralResponse;
+}  // namespace com::tolvo::messages
+
+namespace qx::devserver {
+
+class HeirsWorld final : public FeatureWorld {
+  public:
+    static constexpr int16_t kFamilyRequest = 231, kFamilyResponse = 396;
+    static constexpr int16_t kChildrenRequest = 232, kChildrenResponse = 397;
+    static constexpr int16_t kRoster = 305, kGeneral = 309;
+    static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kTotal = 7, kEntry = 100;
+    static constexpr int8_t kHarem = 0, kChildrenSummary = 13;
+    static constexpr int32_t kMaxCultivation = 10, kPowerPerLevel = 150;
+
+    std::string Name() const override { return "heirs"; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kFamilyRequest, kChildrenRequest};
+    }
+    bool OnRequest(const std::string& role, const ParsedRequest& request,
+                   const Reply& reply) override;
+
+    // The role's child, as the world holds it now (none when it has no such child).
+    std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> Child(const std::string& role,
+                                                                     int32_t id);
+    int32_t CultivationLevel(const std::string& role, int32_t id);
+
+  private:
+    struct ChildState {
+        int32_t level = 3;
+    };
+    struct Role {
+        std::shared_ptr<com::tolvo::messages::QX8_GeneralListResponse> children;
+        std::map<int32_t, ChildState> states;
+        bool rosterSent = false;
+    };
+    Role& roleOf(const std::string& role);
+    bool onChildren(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool onFamily(Role& r, const ParsedRequest& request, const Reply& reply);
+
+    std::mutex lock_;
+    std::map<std::string, Role> roles_;
+};
+
+}  // namespace qx::devserver
