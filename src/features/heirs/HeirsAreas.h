@@ -13,4 +13,9 @@ namespace children {
 void Register();
 }  // namespace children
 
+namespace harem {
+// The harem entry 97302 (the main city's harem button opens it) with its activity items.
+void Register();
+}  // namespace harem
+
 }  // namespace qx::features::heirs

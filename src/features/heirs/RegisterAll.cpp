@@ -4,6 +4,7 @@
 #include "features/heirs/children/ChildView.h"
 #include "features/heirs/children/ChildrenManger.h"
 #include "features/heirs/children/CultivatePanel.h"
+#include "features/heirs/harem/HaremEntryView.h"
 
 namespace qx::features::heirs {
 
@@ -17,6 +18,13 @@ void Register() {
 }
 }  // namespace children
 
-void RegisterAll() { children::Register(); }
+namespace harem {
+void Register() { RegisterHaremEntry(); }
+}  // namespace harem
+
+void RegisterAll() {
+    children::Register();
+    harem::Register();
+}
 
 }  // namespace qx::features::heirs

@@ -193,6 +193,8 @@ void RegisterChildList() {
     engine::ComponentTypes::RegisterOnce<ChildrenAttributeView>("ChildrenAttributeView");
     QXTriggerDelegate::Register<ChildListView>("OnFunction", &ChildListView::OnFunction);
     QXTriggerDelegate::Register<ChildCardItem>("OnFunction", &ChildCardItem::OnFunction);
+    QXTriggerDelegate::Register<ChildListView>("OnClose", &ChildListView::OnClose);
+    QXTriggerDelegate::Register<ChildrenAttributeView>("OnClose", &ChildrenAttributeView::OnClose);
 }
 
 }  // namespace qx::features::heirs

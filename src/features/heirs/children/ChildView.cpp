@@ -14,6 +14,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "widgets/EventDelegate.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 
@@ -263,6 +264,9 @@ void RegisterChildView() {
     QXTriggerDelegate::Register<ChildLeftPanel>("OnAnimationFinish",
                                                 &ChildLeftPanel::OnAnimationFinish);
     QXTriggerDelegate::Register<ChildInfoPanel>("OnBack", &ChildInfoPanel::OnBack);
+    QXTriggerDelegate::Register<ChildView>("OnClose", &ChildView::OnClose);
+    widgets::EventDelegate::Register<ChildLeftPanel>("OnAnimationFinish",
+                                                     &ChildLeftPanel::OnAnimationFinish);
 }
 
 }  // namespace qx::features::heirs
