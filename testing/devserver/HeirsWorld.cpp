@@ -12,6 +12,7 @@
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/StudySkill.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 
 namespace qx::devserver {
@@ -22,7 +23,45 @@ namespace {
 constexpr const char* kNoSuchChild = "You have no such heir.";
 constexpr const char* kNotServed = "That heir request is not served here.";
 constexpr const char* kFullyCultivated = "This heir has learned all a tutor can teach.";
+constexpr const char* kNoAbilities = "That general has nothing to teach.";
+constexpr const char* kBadSlot = "That ability does not fit there.";
 constexpr int32_t kSilverId = 20002, kGoldId = 20001;
+constexpr int32_t kFactor = 1000000;
+
+struct Teaching {
+    int32_t master, id;
+    int8_t type, state;
+    const char* name;
+    int32_t scrolls;
+};
+// What the masters teach; 10011 is the one Little Hu learned from Vanguard.
+const Teaching kTeachings[] = {
+    {1001, 10011, 1, 0, "Iron Will", 2},   {1001, 10013, 2, 0, "Shield wall", 0},
+    {1001, 10014, 3, 2, "Last stand", 5},  {1002, 10021, 2, 0, "Volley", 2},
+    {1002, 10022, 1, 1, "Rain of arrows", 4},
+};
+
+const Teaching* TeachingOf(int32_t id) {
+    for (const auto& t : kTeachings)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+// The child's abilities by master, each with its slot: what the basic answer carries.
+std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<std::vector<int32_t>>>> Studied(
+    const msg::QX8_GeneralResponse& child) {
+    auto out = std::make_shared<OrderedMap<int32_t, std::shared_ptr<std::vector<int32_t>>>>();
+    const auto& skills = child.get_ListResponse();
+    if (!skills) return out;
+    for (size_t k = 1; k < skills->size(); ++k) {
+        const auto& s = (*skills)[k];
+        if (!s || s->get_Skill_id() == 0 || s->get_General_id() == 0) continue;
+        auto& list = (*out)[s->get_General_id()];
+        if (!list) list = std::make_shared<std::vector<int32_t>>();
+        list->push_back(static_cast<int32_t>(k) * kFactor + s->get_Skill_id());
+    }
+    return out;
+}
 
 template <class T>
 using List = std::shared_ptr<std::vector<std::shared_ptr<T>>>;
@@ -129,6 +168,39 @@ bool HeirsWorld::onChildren(Role& r, const ParsedRequest& request, const Reply& 
         reply({{kGeneral, RecordBytes(*child)}, {kChildrenResponse, RecordBytes(a)}});
         return true;
     }
+    if (kind == kMaster) {
+        auto list = std::make_shared<std::vector<std::shared_ptr<msg::StudySkill>>>();
+        for (const auto& t : kTeachings) {
+            if (t.master != asked->get_General_id()) continue;
+            auto s = std::make_shared<msg::StudySkill>();
+            s->set_Skill_id(t.id);
+            s->set_Skill_type(t.type);
+            s->set_Skill_name(std::string(t.name));
+            s->set_Desc(std::string(t.name) + ", taught by a master.");
+            s->set_Skill_icon(t.id);
+            s->set_General_id(t.master);
+            s->set_State(t.state);
+            s->set_Children_id(0);
+            if (const auto& skills = child->get_ListResponse())
+                for (const auto& k : *skills)
+                    if (k && k->get_Skill_id() == t.id) s->set_Children_id(id);
+            // Shield wall is free, so a walk can save it whatever the captain owns.
+            s->set_ResourceList(
+                t.scrolls ? ListOf<msg::QX8_ResourceResponse>({Cost("Study scroll", 30001, t.scrolls)})
+                          : ListOf<msg::QX8_ResourceResponse>({}));
+            list->push_back(s);
+        }
+        if (list->empty()) {
+            reply({WarningRecord(kNoAbilities)});
+            return true;
+        }
+        a.set_General_id(asked->get_General_id());
+        a.set_StudySkillList(list);
+        reply({{kChildrenResponse, RecordBytes(a)}});
+        return true;
+    }
+    if (kind == kSave) return onSave(child, *asked, reply);
+    if (kind == kBasic) a.set_GeneralSkillList(Studied(*child));
     if (kind == kTotal) {
         a.set_AttrList(ListOf<msg::UpdateGeneralAttributeResponse>(
             {Gain(id, 1, 400 + 40 * state.level), Gain(id, 2, 300 + 25 * state.level),
@@ -137,6 +209,61 @@ bool HeirsWorld::onChildren(Role& r, const ParsedRequest& request, const Reply& 
         return true;
     }
     reply({WarningRecord(kNotServed)});
+    return true;
+}
+
+bool HeirsWorld::onSave(const std::shared_ptr<msg::QX8_GeneralResponse>& child,
+                        const msg::QX8_ChildrenRequest& asked, const Reply& reply) {
+    const auto& skills = child->get_ListResponse();
+    const auto& list = asked.get_GeneralSkillList();
+    if (!skills || !list) {
+        reply({WarningRecord(kBadSlot)});
+        return true;
+    }
+    // Checked whole before anything changes.
+    struct Change {
+        size_t slot;
+        const Teaching* teaching;
+    };
+    std::vector<Change> changes;
+    for (const auto& [master, values] : *list) {
+        if (!values) continue;
+        for (int32_t v : *values) {
+            const size_t slot = static_cast<size_t>(v / kFactor);
+            const Teaching* t = master == 0 ? nullptr : TeachingOf(v % kFactor);
+            const bool fits = slot >= 1 && slot < skills->size() && (*skills)[slot] &&
+                              (*skills)[slot]->get_IsActivation() &&
+                              (master == 0 || (t && t->master == master && t->state == 0 &&
+                                               t->type == (*skills)[slot]->get_Skill_type()));
+            if (!fits) {
+                reply({WarningRecord(kBadSlot)});
+                return true;
+            }
+            changes.push_back({slot, t});
+        }
+    }
+    for (const auto& c : changes) {
+        if (c.teaching) continue;
+        auto& s = (*skills)[c.slot];
+        s->set_Skill_id(0);
+        s->set_Skill_icon(0);
+        s->set_Skill_name(std::string());
+        s->set_Desc(std::string());
+        s->set_General_id(0);
+    }
+    for (const auto& c : changes) {
+        if (!c.teaching) continue;
+        auto& s = (*skills)[c.slot];
+        s->set_Skill_id(c.teaching->id);
+        s->set_Skill_icon(c.teaching->id);
+        s->set_Skill_name(std::string(c.teaching->name));
+        s->set_Desc(std::string(c.teaching->name) + ", taught by a master.");
+        s->set_General_id(c.teaching->master);
+    }
+    msg::QX8_ChildrenResponse a(kSave);
+    a.set_Children_id(child->get_General_id());
+    a.set_GeneralSkillList(Studied(*child));
+    reply({{kGeneral, RecordBytes(*child)}, {kChildrenResponse, RecordBytes(a)}});
     return true;
 }
 

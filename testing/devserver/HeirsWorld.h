@@ -4,8 +4,12 @@
 // each with a cultivation level, ability slots and studied abilities.
 // Children request 232: 100 (game entry) answers nothing; 0 answers the child's development
 // data (397 kind 0); 1 and 2 cultivate one level (397 with the new cultivation info, and the child
-// with its higher fight power as 309); 7 answers the total attributes (397 kind 7). A child the
-// role does not have, and the kinds not served, are refused with a warning.
+// with its higher fight power as 309); 4 answers a master's abilities (397 kind 4: of Vanguard
+// 1001 one this child knows, one free, one locked; of Archer 1002 one free and one that cannot be
+// studied); 5 saves studied abilities (the encoded slots, key 0 clearing), answering the child
+// as 309 and 397 kind 5 with its abilities by master; 7 answers the total attributes (397 kind
+// 7). A child the role does not have, a master without abilities, a slot that is not open or
+// does not fit, and the kinds not served, are refused with a warning that changes nothing.
 // Family request 231: 0 answers the harem entry (396 kind 0: one activity, the texts and
 // pictures); 13 the children's attribute summary (396 kind 13).
 #include <cstdint>
@@ -18,6 +22,7 @@
 #include "testing/devserver/FeatureWorld.h"
 
 namespace com::tolvo::messages {
+class QX8_ChildrenRequest;
 class QX8_GeneralListResponse;
 class QX8_GeneralResponse;
 }  // namespace com::tolvo::messages
@@ -29,7 +34,8 @@ class HeirsWorld final : public FeatureWorld {
     static constexpr int16_t kFamilyRequest = 231, kFamilyResponse = 396;
     static constexpr int16_t kChildrenRequest = 232, kChildrenResponse = 397;
     static constexpr int16_t kRoster = 305, kGeneral = 309;
-    static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kTotal = 7, kEntry = 100;
+    static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kMaster = 4, kSave = 5,
+                            kTotal = 7, kEntry = 100;
     static constexpr int8_t kHarem = 0, kChildrenSummary = 13;
     static constexpr int32_t kMaxCultivation = 10, kPowerPerLevel = 150;
 
@@ -57,6 +63,8 @@ class HeirsWorld final : public FeatureWorld {
     Role& roleOf(const std::string& role);
     bool onChildren(Role& r, const ParsedRequest& request, const Reply& reply);
     bool onFamily(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool onSave(const std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse>& child,
+                const com::tolvo::messages::QX8_ChildrenRequest& asked, const Reply& reply);
 
     std::mutex lock_;
     std::map<std::string, Role> roles_;

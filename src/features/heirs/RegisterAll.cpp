@@ -4,6 +4,7 @@
 #include "features/heirs/children/ChildView.h"
 #include "features/heirs/children/ChildrenManger.h"
 #include "features/heirs/children/CultivatePanel.h"
+#include "features/heirs/children/StudyView.h"
 #include "features/heirs/harem/HaremEntryView.h"
 
 namespace qx::features::heirs {
@@ -15,6 +16,7 @@ void Register() {
     RegisterChildView();
     RegisterChildPanels();
     RegisterCultivatePanel();
+    RegisterStudyView();
 }
 }  // namespace children
 

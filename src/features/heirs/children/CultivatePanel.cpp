@@ -168,8 +168,9 @@ void ChildCultivatePanel::UpdateData() {
     Ref<ChildCultivatePanel> self(this);
     Ext::UpdateListRef<ChildSkillItem, SkillRecord>(
         *this, kSlots, kSlotTemplate, _childSkills, _skills,
-        [self](Ref<ChildSkillItem> item, const SkillRecord& slot) {
+        [self, k = 0](Ref<ChildSkillItem> item, const SkillRecord& slot) mutable {
             if (!self) return;
+            item->gameObject().set_name("cultivate-slot-" + std::to_string(++k));
             item->OnClickSkillItem = self->OnClickSkillItem;
             item->Init(slot);
         },

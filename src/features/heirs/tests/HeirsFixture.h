@@ -98,6 +98,7 @@ inline std::shared_ptr<msg::QX8_GeneralResponse> Child(const ChildShape& s) {
     g->set_Clan(1);
     g->set_Category_id(2);
     g->set_GeneralType(kChildType);
+    g->set_State(0);
     g->set_General_fighting_capacity_long(s.power);
     auto skills = std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>();
     for (const auto& k : s.skills) skills->push_back(Skill(k));
