@@ -1,5 +1,6 @@
 #include "testing/devserver/HeirsWorld.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "protocol/ChildrenCultureInfo.h"
@@ -7,7 +8,9 @@
 #include "protocol/QX8_ChildrenRequest.h"
 #include "protocol/QX8_ChildrenResponse.h"
 #include "protocol/QX8_FamilyRequest.h"
+#include "protocol/BelleData.h"
 #include "protocol/QX8_FamilyResponse.h"
+#include "protocol/UpdateBelleResource.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
@@ -23,6 +26,9 @@ namespace {
 constexpr const char* kNoSuchChild = "You have no such heir.";
 constexpr const char* kNotServed = "That heir request is not served here.";
 constexpr const char* kFullyCultivated = "This heir has learned all a tutor can teach.";
+constexpr const char* kNoConcubine = "There is no such consort.";
+constexpr const char* kNoGift = "She takes no such gift.";
+constexpr const char* kFavourFull = "Her favour is full already.";
 constexpr const char* kNoAbilities = "That general has nothing to teach.";
 constexpr const char* kBadSlot = "That ability does not fit there.";
 constexpr int32_t kSilverId = 20002, kGoldId = 20001;
@@ -105,6 +111,8 @@ HeirsWorld::Role& HeirsWorld::roleOf(const std::string& role) {
     if (!r.children) {
         r.children = std::make_shared<msg::QX8_GeneralListResponse>();
         ReadWorldFile("heirs_children.json", *r.children);
+        r.concubines = std::make_shared<msg::QX8_FamilyResponse>();
+        ReadWorldFile("heirs_concubines.json", *r.concubines);
     }
     return r;
 }
@@ -121,6 +129,15 @@ std::shared_ptr<msg::QX8_GeneralResponse> HeirsWorld::Child(const std::string& r
 int32_t HeirsWorld::CultivationLevel(const std::string& role, int32_t id) {
     std::lock_guard g(lock_);
     return roleOf(role).states[id].level;
+}
+
+std::pair<int32_t, int32_t> HeirsWorld::Favour(const std::string& role, int32_t id) {
+    std::lock_guard g(lock_);
+    const auto& list = roleOf(role).concubines->get_BelleDataList();
+    if (list)
+        for (const auto& b : *list)
+            if (b && b->get_Id() == id) return {b->get_FavorDegree(), b->get_RelationLevel()};
+    return {-1, -1};
 }
 
 bool HeirsWorld::OnRequest(const std::string& role, const ParsedRequest& request,
@@ -290,6 +307,41 @@ bool HeirsWorld::onFamily(Role& r, const ParsedRequest& request, const Reply& re
         hunt->set_Times(2);
         hunt->set_MaxTimes(5);
         a.set_ChallengeList(ListOf<msg::FamilyChallengeResponse>({hunt}));
+    } else if (kind == kConcubines) {
+        a.set_BelleDataList(r.concubines->get_BelleDataList());
+    } else if (kind == kFavour || kind == kFavourMost) {
+        std::shared_ptr<msg::BelleData> held;
+        if (const auto& list = r.concubines->get_BelleDataList())
+            for (const auto& b : *list)
+                if (b && b->get_Id() == asked->get_Id()) held = b;
+        const auto& gifts = held ? held->get_UpdateResources() : nullptr;
+        const int32_t index = asked->get_Index();
+        if (!held || !gifts || index < 0 || static_cast<size_t>(index) >= gifts->size()) {
+            out.push_back(WarningRecord(held ? kNoGift : kNoConcubine));
+            reply(out);
+            return true;
+        }
+        if (held->get_FavorDegree() >= held->get_MaxFavorDegree()) {
+            out.push_back(WarningRecord(kFavourFull));
+            reply(out);
+            return true;
+        }
+        const int32_t gift = (*gifts)[static_cast<size_t>(index)]->get_FavorDegree();
+        const int32_t favour = kind == kFavourMost ? held->get_MaxFavorDegree()
+                                                   : std::min(held->get_MaxFavorDegree(),
+                                                              held->get_FavorDegree() + gift);
+        held->set_FavorDegree(favour);
+        held->set_RelationLevel(std::min(held->get_RelationMaxLevel() * 100,
+                                         held->get_RelationLevel() + kLevelPerUse));
+        auto changed = std::make_shared<msg::BelleData>(held->get_Id());
+        changed->set_FavorDegree(held->get_FavorDegree());
+        changed->set_RelationLevel(held->get_RelationLevel());
+        a.set_BelleData(changed);
+        a.set_AttrUpdateList(std::make_shared<std::vector<std::string>>(
+            std::vector<std::string>{"Favour +" + std::to_string(gift)}));
+    } else if (kind == kConcubineSummary) {
+        a.set_AttrUpdateList(std::make_shared<std::vector<std::string>>(
+            std::vector<std::string>{"Attack +180", "Heirs' study +5%"}));
     } else if (kind == kChildrenSummary) {
         a.set_AttrUpdateList(std::make_shared<std::vector<std::string>>(
             std::vector<std::string>{"Attack +860", "Defence +540", "Troops +120"}));

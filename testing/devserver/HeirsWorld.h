@@ -11,18 +11,23 @@
 // 7). A child the role does not have, a master without abilities, a slot that is not open or
 // does not fit, and the kinds not served, are refused with a warning that changes nothing.
 // Family request 231: 0 answers the harem entry (396 kind 0: one activity, the texts and
-// pictures); 13 the children's attribute summary (396 kind 13).
+// pictures); 1 the three concubines (396 kind 1; the third not won yet); 7 gives one favour
+// item (the concubine's favour and relation level rise; 396 with the changed fields only, and
+// the attribute texts), 12 fills the favour at once; 11 the concubines' and 13 the children's
+// attribute summaries. A concubine or item not held, and a favour already full, are refused.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/devserver/FeatureWorld.h"
 
 namespace com::tolvo::messages {
 class QX8_ChildrenRequest;
+class QX8_FamilyResponse;
 class QX8_GeneralListResponse;
 class QX8_GeneralResponse;
 }  // namespace com::tolvo::messages
@@ -36,7 +41,9 @@ class HeirsWorld final : public FeatureWorld {
     static constexpr int16_t kRoster = 305, kGeneral = 309;
     static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kMaster = 4, kSave = 5,
                             kTotal = 7, kEntry = 100;
-    static constexpr int8_t kHarem = 0, kChildrenSummary = 13;
+    static constexpr int8_t kHarem = 0, kConcubines = 1, kFavour = 7, kConcubineSummary = 11,
+                            kFavourMost = 12, kChildrenSummary = 13;
+    static constexpr int32_t kLevelPerUse = 50;
     static constexpr int32_t kMaxCultivation = 10, kPowerPerLevel = 150;
 
     std::string Name() const override { return "heirs"; }
@@ -50,6 +57,8 @@ class HeirsWorld final : public FeatureWorld {
     std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> Child(const std::string& role,
                                                                      int32_t id);
     int32_t CultivationLevel(const std::string& role, int32_t id);
+    // The concubine's favour and relation level now; -1 for one the role does not have.
+    std::pair<int32_t, int32_t> Favour(const std::string& role, int32_t id);
 
   private:
     struct ChildState {
@@ -58,6 +67,7 @@ class HeirsWorld final : public FeatureWorld {
     struct Role {
         std::shared_ptr<com::tolvo::messages::QX8_GeneralListResponse> children;
         std::map<int32_t, ChildState> states;
+        std::shared_ptr<com::tolvo::messages::QX8_FamilyResponse> concubines;
         bool rosterSent = false;
     };
     Role& roleOf(const std::string& role);

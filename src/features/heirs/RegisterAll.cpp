@@ -5,6 +5,7 @@
 #include "features/heirs/children/ChildrenManger.h"
 #include "features/heirs/children/CultivatePanel.h"
 #include "features/heirs/children/StudyView.h"
+#include "features/heirs/harem/ConcubineViews.h"
 #include "features/heirs/harem/HaremEntryView.h"
 
 namespace qx::features::heirs {
@@ -21,7 +22,10 @@ void Register() {
 }  // namespace children
 
 namespace harem {
-void Register() { RegisterHaremEntry(); }
+void Register() {
+    RegisterHaremEntry();
+    RegisterConcubines();
+}
 }  // namespace harem
 
 void RegisterAll() {
