@@ -1,8 +1,10 @@
 #include "testing/devserver/HeirsWorld.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
+#include "protocol/ChildrenAdvanceInfo.h"
 #include "protocol/ChildrenCultureInfo.h"
 #include "protocol/FamilyChallengeResponse.h"
 #include "protocol/QX8_ChildrenRequest.h"
@@ -106,6 +108,30 @@ std::shared_ptr<msg::ChildrenCultureInfo> Culture(int32_t child, int32_t level) 
 }
 }  // namespace
 
+std::shared_ptr<msg::ChildrenAdvanceInfo> Advance(int32_t child, int32_t star) {
+    const int32_t next = std::min(star + 1, HeirsWorld::kMaxStar);
+    auto a = std::make_shared<msg::ChildrenAdvanceInfo>(star, next);
+    a->set_Children_id(child);
+    a->set_AttrList(ListOf<msg::UpdateGeneralAttributeResponse>(
+        {Gain(child, 1, 100 * star), Gain(child, 2, 60 * star)}));
+    a->set_NextAttrList(ListOf<msg::UpdateGeneralAttributeResponse>(
+        {Gain(child, 1, 100 * next), Gain(child, 2, 60 * next)}));
+    a->set_ItemConditionList(ListOf<msg::QX8_ResourceResponse>({}));
+    std::vector<std::shared_ptr<msg::StudySkill>> special;
+    for (const auto& [id, at, name] : {std::tuple{9501, 3, "Born leader"}, std::tuple{9502, 5, "Heir's pride"}}) {
+        auto s = std::make_shared<msg::StudySkill>();
+        s->set_Skill_id(id);
+        s->set_Skill_name(std::string(name));
+        s->set_Desc(std::string(name) + ", from star " + std::to_string(at) + ".");
+        s->set_Skill_icon(id);
+        s->set_StarLvl(at);
+        s->set_State(star >= at ? 1 : 0);
+        special.push_back(s);
+    }
+    a->set_Special_addStr(ListOf<msg::StudySkill>(special));
+    return a;
+}
+
 HeirsWorld::Role& HeirsWorld::roleOf(const std::string& role) {
     auto& r = roles_[role];
     if (!r.children) {
@@ -169,6 +195,7 @@ bool HeirsWorld::onChildren(Role& r, const ParsedRequest& request, const Reply& 
         a.set_TopResourceList(ListOf<msg::QX8_ResourceResponse>(
             {Cost("Gold", kGoldId, 0), Cost("Silver", kSilverId, 0)}));
         a.set_ChildrenCultureInfo(Culture(id, state.level));
+        a.set_ChildrenAdvanceInfo(Advance(id, state.star));
         a.set_ConditionJson(R"({"level":1})");
         reply({{kChildrenResponse, RecordBytes(a)}});
         return true;
@@ -183,6 +210,16 @@ bool HeirsWorld::onChildren(Role& r, const ParsedRequest& request, const Reply& 
                                                   kPowerPerLevel);
         a.set_ChildrenCultureInfo(Culture(id, state.level));
         reply({{kGeneral, RecordBytes(*child)}, {kChildrenResponse, RecordBytes(a)}});
+        return true;
+    }
+    if (kind == kStar) {
+        if (state.star >= kMaxStar) {
+            reply({WarningRecord("This heir has every star already.")});
+            return true;
+        }
+        ++state.star;
+        a.set_ChildrenAdvanceInfo(Advance(id, state.star));
+        reply({{kChildrenResponse, RecordBytes(a)}});
         return true;
     }
     if (kind == kMaster) {

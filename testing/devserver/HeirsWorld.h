@@ -4,7 +4,8 @@
 // each with a cultivation level, ability slots and studied abilities.
 // Children request 232: 100 (game entry) answers nothing; 0 answers the child's development
 // data (397 kind 0); 1 and 2 cultivate one level (397 with the new cultivation info, and the child
-// with its higher fight power as 309); 4 answers a master's abilities (397 kind 4: of Vanguard
+// with its higher fight power as 309); 3 raises a star (397 kind 3 with the star-up info, up to
+// star 5; the special abilities unlock at stars 3 and 5); 4 answers a master's abilities (397 kind 4: of Vanguard
 // 1001 one this child knows, one free, one locked; of Archer 1002 one free and one that cannot be
 // studied); 5 saves studied abilities (the encoded slots, key 0 clearing), answering the child
 // as 309 and 397 kind 5 with its abilities by master; 7 answers the total attributes (397 kind
@@ -39,12 +40,13 @@ class HeirsWorld final : public FeatureWorld {
     static constexpr int16_t kFamilyRequest = 231, kFamilyResponse = 396;
     static constexpr int16_t kChildrenRequest = 232, kChildrenResponse = 397;
     static constexpr int16_t kRoster = 305, kGeneral = 309;
-    static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kMaster = 4, kSave = 5,
+    static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kStar = 3, kMaster = 4,
+                            kSave = 5,
                             kTotal = 7, kEntry = 100;
     static constexpr int8_t kHarem = 0, kConcubines = 1, kFavour = 7, kConcubineSummary = 11,
                             kFavourMost = 12, kChildrenSummary = 13;
     static constexpr int32_t kLevelPerUse = 50;
-    static constexpr int32_t kMaxCultivation = 10, kPowerPerLevel = 150;
+    static constexpr int32_t kMaxCultivation = 10, kPowerPerLevel = 150, kMaxStar = 5;
 
     std::string Name() const override { return "heirs"; }
     std::vector<int16_t> RequestTypes() const override {
@@ -63,6 +65,7 @@ class HeirsWorld final : public FeatureWorld {
   private:
     struct ChildState {
         int32_t level = 3;
+        int32_t star = 2;
     };
     struct Role {
         std::shared_ptr<com::tolvo::messages::QX8_GeneralListResponse> children;

@@ -4,6 +4,7 @@
 #include "features/heirs/children/ChildView.h"
 #include "features/heirs/children/ChildrenManger.h"
 #include "features/heirs/children/CultivatePanel.h"
+#include "features/heirs/children/StarUpPanel.h"
 #include "features/heirs/children/StudyView.h"
 #include "features/heirs/harem/ConcubineViews.h"
 #include "features/heirs/harem/HaremEntryView.h"
@@ -18,6 +19,7 @@ void Register() {
     RegisterChildPanels();
     RegisterCultivatePanel();
     RegisterStudyView();
+    RegisterStarUpPanel();
 }
 }  // namespace children
 

@@ -6,6 +6,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/heirs/children/ChildrenManger.h"
 #include "features/heirs/children/CultivatePanel.h"
+#include "features/heirs/children/StarUpPanel.h"
 #include "network/GameEventConst.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
@@ -93,8 +94,14 @@ Ref<ChildCultivatePanel> ChildBasicPanel::Cultivate() {
              : Ref<ChildCultivatePanel>{};
 }
 
+Ref<ChildUpStarPanel> ChildBasicPanel::StarUp() {
+    auto t = RefData();
+    return t ? t->GetEngineElement<ChildUpStarPanel>(kStarUp, false) : Ref<ChildUpStarPanel>{};
+}
+
 void ChildBasicPanel::Init(const ChildRecord& child) {
     current_ = child;
+    if (auto star = StarUp()) star->ResetData();
     if (!child) return;
     SendChildren(kBasicData, child->get_General_id());
 }
@@ -126,6 +133,13 @@ void ChildBasicPanel::_OnInit() {
         }
         skillDict = dict;
         if (cultivate) cultivate->UpdateData();
+        used = true;
+    }
+    if (const auto& advance = r->get_ChildrenAdvanceInfo()) {
+        if (auto star = StarUp()) {
+            star->StarUpLv(advance);
+            star->Init(current_, advance);
+        }
         used = true;
     }
     if (r->get_ConditionJson()) {

@@ -18,6 +18,7 @@
 namespace qx::features::heirs {
 
 class ChildCultivatePanel;
+class ChildUpStarPanel;
 namespace hmsg = com::tolvo::messages;
 using ResourceList = std::vector<std::shared_ptr<hmsg::QX8_ResourceResponse>>;
 using AttributeList = std::vector<std::shared_ptr<hmsg::UpdateGeneralAttributeResponse>>;
@@ -55,6 +56,7 @@ class ChildBasicPanel : public QXRefThriftBehaviour<hmsg::QX8_ChildrenResponse>,
     void OnFunction(int32_t code);
     const ChildRecord& Current() const { return current_; }
     engine::Ref<ChildCultivatePanel> Cultivate();
+    engine::Ref<ChildUpStarPanel> StarUp();
     bool Answered() const { return answered_; }
 
   protected:

@@ -9,9 +9,13 @@
 #include "features/heirs/children/ChildPanels.h"
 #include "features/heirs/children/ChildView.h"
 #include "features/heirs/children/CultivatePanel.h"
+#include "features/heirs/children/StarUpPanel.h"
 #include "features/heirs/tests/HeirsFixture.h"
 #include "network/GameEventConst.h"
+#include "protocol/ChildrenAdvanceInfo.h"
 #include "protocol/ChildrenCultureInfo.h"
+#include "protocol/StudySkill.h"
+#include "ui/framework/DialogMgr.h"
 #include "protocol/QX8_ChildrenResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
@@ -321,6 +325,96 @@ TEST_F(HeirScreenTest, TheCardAnimationBeforeAnyPanelPlaysTheFirstPanelsEntryOnc
     EXPECT_FALSE(heir->NeedPlayAnimation());
     GameEventManager::Instance().Dispatch(GameEventConst::CHILD_CARD_PANEL_ANIMATION);
     EXPECT_FALSE(heir->NeedPlayAnimation()) << "a panel is there: nothing waits";
+}
+
+}  // namespace
+}  // namespace qx::features::heirs::test
+
+namespace qx::features::heirs::test {
+namespace {
+
+struct DialogLog final : IDialogMonitor {
+    std::vector<std::vector<std::any>> opened;
+    void OnAppendDialog(const QXDialogItem& item) override { opened.push_back(item.extra); }
+};
+
+std::shared_ptr<msg::ChildrenAdvanceInfo> Advance(int32_t star, int32_t next,
+                                                  std::vector<std::pair<int32_t, int8_t>> specials) {
+    auto a = std::make_shared<msg::ChildrenAdvanceInfo>(star, next);
+    auto list = std::make_shared<std::vector<StudySkillRecord>>();
+    for (const auto& [id, state] : specials) {
+        auto s = std::make_shared<smsg::StudySkill>();
+        s->set_Skill_id(id);
+        s->set_State(state);
+        list->push_back(s);
+    }
+    a->set_Special_addStr(list);
+    return a;
+}
+
+class StarUpTest : public HeirScreenTest {
+  protected:
+    std::shared_ptr<DialogLog> log = std::make_shared<DialogLog>();
+    void SetUp() override {
+        HeirScreenTest::SetUp();
+        DialogMgr::Instance().Regist(log);
+    }
+    void TearDown() override {
+        DialogMgr::Instance().Unregist(log);
+        HeirScreenTest::TearDown();
+    }
+    static msg::QX8_ChildrenResponse Stars(int8_t kind, int32_t child,
+                                           std::shared_ptr<msg::ChildrenAdvanceInfo> a) {
+        msg::QX8_ChildrenResponse r(kind);
+        r.set_Children_id(child);
+        r.set_ChildrenAdvanceInfo(std::move(a));
+        return r;
+    }
+};
+
+TEST_F(StarUpTest, ARisingStarQueuesTheResultAndFliesTheFirstLockedAbilityItUnlocked) {
+    Store({{161, 100}, {162, 50}});
+    OpenOn(161);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    Answer(kChildrenResponse, Stars(kBasicData, 161, Advance(3, 4, {{1, 1}, {2, 0}, {3, 0}})));
+    auto star = basic->StarUp();
+    ASSERT_TRUE(star && star->childUpStarAbilityItems.size() == 3u);
+    EXPECT_TRUE(log->opened.empty()) << "the first info raises nothing";
+    EXPECT_TRUE(Shown(*star->RefData(), ChildUpStarPanel::kButton));
+    star->OnFunction(ChildUpStarPanel::kStarUpCode);
+    EXPECT_EQ(ChildrenRequests().back(), (ChildrenSent{kStarUp, 161}));
+
+    Answer(kChildrenResponse, Stars(kStarUp, 161, Advance(4, 5, {{1, 1}, {2, 1}, {3, 0}})));
+    ASSERT_EQ(log->opened.size(), 2u);
+    EXPECT_EQ(std::any_cast<int32_t>(log->opened[0][0]), ChildUpStarPanel::kResultView);
+    EXPECT_EQ(std::any_cast<int32_t>(log->opened[0][1]), 4);
+    EXPECT_EQ(std::any_cast<int32_t>(log->opened[0][2]), 3);
+    EXPECT_EQ(std::any_cast<int32_t>(log->opened[1][0]), ChildUpStarPanel::kFlightView);
+    auto flown = star->childUpStarAbilityItems[1];
+    EXPECT_TRUE(flown->Grey()) << "grey until the flight reveals it";
+    flown->Refresh();
+    EXPECT_FALSE(flown->Grey());
+
+    // The highest star hides the button and the cost.
+    Answer(kChildrenResponse, Stars(kStarUp, 161, Advance(5, 5, {{1, 1}, {2, 1}, {3, 1}})));
+    EXPECT_FALSE(Shown(*star->RefData(), ChildUpStarPanel::kButton));
+    EXPECT_TRUE(Shown(*star->RefData(), ChildUpStarPanel::kTopBlock));
+}
+
+TEST_F(StarUpTest, AnotherChildsHigherStarRaisesNoResult) {
+    Store({{171, 100}, {172, 50}});
+    OpenOn(171);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    Answer(kChildrenResponse, Stars(kBasicData, 171, Advance(1, 2, {})));
+    heir->OnFunction(ChildView::kNextCode);
+    Frames(3);
+    Answer(kChildrenResponse, Stars(kBasicData, 172, Advance(4, 5, {})));
+    EXPECT_TRUE(log->opened.empty());
+    // A repeated answer does not rise either.
+    Answer(kChildrenResponse, Stars(kStarUp, 172, Advance(4, 5, {})));
+    EXPECT_TRUE(log->opened.empty());
 }
 
 }  // namespace
