@@ -4,20 +4,20 @@
 #include <tuple>
 #include <utility>
 
+#include "protocol/BelleData.h"
 #include "protocol/ChildrenAdvanceInfo.h"
 #include "protocol/ChildrenCultureInfo.h"
 #include "protocol/FamilyChallengeResponse.h"
 #include "protocol/QX8_ChildrenRequest.h"
 #include "protocol/QX8_ChildrenResponse.h"
 #include "protocol/QX8_FamilyRequest.h"
-#include "protocol/BelleData.h"
 #include "protocol/QX8_FamilyResponse.h"
-#include "protocol/UpdateBelleResource.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/StudySkill.h"
+#include "protocol/UpdateBelleResource.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
 
 namespace qx::devserver {
@@ -44,8 +44,8 @@ struct Teaching {
 };
 // What the masters teach; 10011 is the one Little Hu learned from Vanguard.
 const Teaching kTeachings[] = {
-    {1001, 10011, 1, 0, "Iron Will", 2},   {1001, 10013, 2, 0, "Shield wall", 0},
-    {1001, 10014, 3, 2, "Last stand", 5},  {1002, 10021, 2, 0, "Volley", 2},
+    {1001, 10011, 1, 0, "Iron Will", 2},      {1001, 10013, 2, 0, "Shield wall", 0},
+    {1001, 10014, 3, 2, "Last stand", 5},     {1002, 10021, 2, 0, "Volley", 2},
     {1002, 10022, 1, 1, "Rain of arrows", 4},
 };
 
@@ -118,7 +118,8 @@ std::shared_ptr<msg::ChildrenAdvanceInfo> Advance(int32_t child, int32_t star) {
         {Gain(child, 1, 100 * next), Gain(child, 2, 60 * next)}));
     a->set_ItemConditionList(ListOf<msg::QX8_ResourceResponse>({}));
     std::vector<std::shared_ptr<msg::StudySkill>> special;
-    for (const auto& [id, at, name] : {std::tuple{9501, 3, "Born leader"}, std::tuple{9502, 5, "Heir's pride"}}) {
+    for (const auto& [id, at, name] :
+         {std::tuple{9501, 3, "Born leader"}, std::tuple{9502, 5, "Heir's pride"}}) {
         auto s = std::make_shared<msg::StudySkill>();
         s->set_Skill_id(id);
         s->set_Skill_name(std::string(name));
@@ -239,9 +240,9 @@ bool HeirsWorld::onChildren(Role& r, const ParsedRequest& request, const Reply& 
                 for (const auto& k : *skills)
                     if (k && k->get_Skill_id() == t.id) s->set_Children_id(id);
             // Shield wall is free, so a walk can save it whatever the captain owns.
-            s->set_ResourceList(
-                t.scrolls ? ListOf<msg::QX8_ResourceResponse>({Cost("Study scroll", 30001, t.scrolls)})
-                          : ListOf<msg::QX8_ResourceResponse>({}));
+            s->set_ResourceList(t.scrolls ? ListOf<msg::QX8_ResourceResponse>(
+                                                {Cost("Study scroll", 30001, t.scrolls)})
+                                          : ListOf<msg::QX8_ResourceResponse>({}));
             list->push_back(s);
         }
         if (list->empty()) {
@@ -333,14 +334,16 @@ bool HeirsWorld::onFamily(Role& r, const ParsedRequest& request, const Reply& re
     const int8_t kind = asked->get_ReqType();
     msg::QX8_FamilyResponse a(kind);
     if (kind == kHarem) {
-        const size_t children = r.children->get_GeneralList() ? r.children->get_GeneralList()->size() : 0;
+        const size_t children =
+            r.children->get_GeneralList() ? r.children->get_GeneralList()->size() : 0;
         a.set_BelleNumDesc("Consorts: 2 of 3");
         a.set_BelleFightingDesc("Favour power: 1800");
         a.set_ChildrenNumDesc("Heirs: " + std::to_string(children));
         a.set_ChildrenFightingDesc("Heir power: 5500");
         a.set_BelleImage(310001);
         a.set_ChildrenImage(310004);
-        auto hunt = std::make_shared<msg::FamilyChallengeResponse>(1, std::string("Bandit hunt"), 3301);
+        auto hunt =
+            std::make_shared<msg::FamilyChallengeResponse>(1, std::string("Bandit hunt"), 3301);
         hunt->set_Times(2);
         hunt->set_MaxTimes(5);
         a.set_ChallengeList(ListOf<msg::FamilyChallengeResponse>({hunt}));
@@ -368,8 +371,8 @@ bool HeirsWorld::onFamily(Role& r, const ParsedRequest& request, const Reply& re
                                                    : std::min(held->get_MaxFavorDegree(),
                                                               held->get_FavorDegree() + gift);
         held->set_FavorDegree(favour);
-        held->set_RelationLevel(std::min(held->get_RelationMaxLevel() * 100,
-                                         held->get_RelationLevel() + kLevelPerUse));
+        held->set_RelationLevel(
+            std::min(held->get_RelationMaxLevel() * 100, held->get_RelationLevel() + kLevelPerUse));
         auto changed = std::make_shared<msg::BelleData>(held->get_Id());
         changed->set_FavorDegree(held->get_FavorDegree());
         changed->set_RelationLevel(held->get_RelationLevel());

@@ -5,11 +5,11 @@
 // Children request 232: 100 (game entry) answers nothing; 0 answers the child's development
 // data (397 kind 0); 1 and 2 cultivate one level (397 with the new cultivation info, and the child
 // with its higher fight power as 309); 3 raises a star (397 kind 3 with the star-up info, up to
-// star 5; the special abilities unlock at stars 3 and 5); 4 answers a master's abilities (397 kind 4: of Vanguard
-// 1001 one this child knows, one free, one locked; of Archer 1002 one free and one that cannot be
-// studied); 5 saves studied abilities (the encoded slots, key 0 clearing), answering the child
-// as 309 and 397 kind 5 with its abilities by master; 7 answers the total attributes (397 kind
-// 7). A child the role does not have, a master without abilities, a slot that is not open or
+// star 5; the special abilities unlock at stars 3 and 5); 4 answers a master's abilities (397 kind
+// 4: of Vanguard 1001 one this child knows, one free, one locked; of Archer 1002 one free and one
+// that cannot be studied); 5 saves studied abilities (the encoded slots, key 0 clearing), answering
+// the child as 309 and 397 kind 5 with its abilities by master; 7 answers the total attributes (397
+// kind 7). A child the role does not have, a master without abilities, a slot that is not open or
 // does not fit, and the kinds not served, are refused with a warning that changes nothing.
 // Family request 231: 0 answers the harem entry (396 kind 0: one activity, the texts and
 // pictures); 1 the three concubines (396 kind 1; the third not won yet); 7 gives one favour
@@ -41,8 +41,7 @@ class HeirsWorld final : public FeatureWorld {
     static constexpr int16_t kChildrenRequest = 232, kChildrenResponse = 397;
     static constexpr int16_t kRoster = 305, kGeneral = 309;
     static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kStar = 3, kMaster = 4,
-                            kSave = 5,
-                            kTotal = 7, kEntry = 100;
+                            kSave = 5, kTotal = 7, kEntry = 100;
     static constexpr int8_t kHarem = 0, kConcubines = 1, kFavour = 7, kConcubineSummary = 11,
                             kFavourMost = 12, kChildrenSummary = 13;
     static constexpr int32_t kLevelPerUse = 50;

@@ -1,4 +1,5 @@
 #include "features/heirs/HeirsAreas.h"
+#include "features/heirs/children/ChildDetailView.h"
 #include "features/heirs/children/ChildListView.h"
 #include "features/heirs/children/ChildPanels.h"
 #include "features/heirs/children/ChildView.h"
@@ -20,6 +21,7 @@ void Register() {
     RegisterCultivatePanel();
     RegisterStudyView();
     RegisterStarUpPanel();
+    RegisterChildDetail();
 }
 }  // namespace children
 

@@ -170,9 +170,11 @@ void ChildListView::rebind(const std::vector<ChildRecord>& children, bool create
 
 void ChildListView::OnFunction(int32_t code) {
     if (code != kSummaryCode) return;
-    SceneMgr::Instance().LoadAsync(ChildrenAttributeView::SceneId, SceneMgr::OnLoadedFn([](Ref<IQXSceneViewer> v) {
-        if (v) RequestFactory::SendQX8_FamilyRequest(ChildrenAttributeView::kSummaryKind, 0, 0);
-    }), false, false);
+    SceneMgr::Instance().LoadAsync(
+        ChildrenAttributeView::SceneId, SceneMgr::OnLoadedFn([](Ref<IQXSceneViewer> v) {
+            if (v) RequestFactory::SendQX8_FamilyRequest(ChildrenAttributeView::kSummaryKind, 0, 0);
+        }),
+        false, false);
 }
 
 // ---- attribute summary

@@ -43,11 +43,13 @@ void ShowChildFacts(IQXRefData& t, const hmsg::QX8_GeneralResponse& child, int32
     Ext::SetText(t, clan, DictText(kClanNames, child.get_Clan()));
     Ext::SetText(t, category, DictText(kCategoryNames, child.get_Category_id()));
     Ext::SetSpriteName(
-        t, sprite, ConstDict::Instance().GetI32DictValue(kCategorySprites, child.get_Category_id(), 0));
+        t, sprite,
+        ConstDict::Instance().GetI32DictValue(kCategorySprites, child.get_Category_id(), 0));
 }
 
 void BindAttributeRows(IQXRefDataBehaviour& owner, int32_t list, int32_t row,
-                       std::vector<Ref<AttributeLabelItem>>& rows, const AttributeList& attributes) {
+                       std::vector<Ref<AttributeLabelItem>>& rows,
+                       const AttributeList& attributes) {
     Ext::UpdateListRef<AttributeLabelItem, std::shared_ptr<hmsg::UpdateGeneralAttributeResponse>>(
         owner, list, row, rows, attributes,
         [](Ref<AttributeLabelItem> item,

@@ -45,7 +45,8 @@ std::vector<DescData> ParseSoulText(const std::string& text) {
         size_t p = 0;
         while (true) {
             const size_t hash = line.find('#', p);
-            parts.push_back(line.substr(p, hash == std::string::npos ? std::string::npos : hash - p));
+            parts.push_back(
+                line.substr(p, hash == std::string::npos ? std::string::npos : hash - p));
             if (hash == std::string::npos) break;
             p = hash + 1;
         }

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "engine/ComponentTypes.h"
+#include "features/heirs/children/ChildrenManger.h"
 #include "framework/QXLoader.h"
 #include "framework/QXServices.h"
 #include "framework/SceneExtensions.h"
-#include "features/heirs/children/ChildrenManger.h"
 #include "framework/XLogger.h"
 #include "network/GameEventConst.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
@@ -69,11 +69,10 @@ void ChildLeftPanel::bindCard() {
     auto bind = [this] {
         card_->UnRegister();
         card_->SetGeneral(current_, true);
-        card_->SetOnAttributeChange(
-            [self = Ref<ChildLeftPanel>(this)](int32_t a, AttributeValueType t,
-                                               const AttributeValue& v) {
-                if (self) self->onAttribute(a, t, v);
-            });
+        card_->SetOnAttributeChange([self = Ref<ChildLeftPanel>(this)](
+                                        int32_t a, AttributeValueType t, const AttributeValue& v) {
+            if (self) self->onAttribute(a, t, v);
+        });
     };
     if (card_) {
         bind();
@@ -201,20 +200,20 @@ void ChildView::Init(const ChildRecord& child) {
     if (!at) return;
     leftPanelLoading_ = true;
     Ref<ChildView> self(this);
-    QXLoader::Load<GameObject>(
-        ChildLeftPanel::TemplateId, QXLResType::TemplateUIComponent,
-        QXLoader::OnLoaded<GameObject>([self, at](Ref<GameObject> go, bool) {
-            if (!go) return;
-            if (!self || !at) {
-                engine::DestroyImmediate(Ref<engine::Object>(go));
-                return;
-            }
-            self->leftPanelLoading_ = false;
-            TransformExtension::Default(Ref<Transform>(&go->transform()), at, true);
-            self->leftPanel_ = go->GetComponent<ChildLeftPanel>();
-            if (self->leftPanel_) self->leftPanel_->Init(self->current_);
-        }),
-        {}, NavigationView::LoadPrority, true, false);
+    QXLoader::Load<GameObject>(ChildLeftPanel::TemplateId, QXLResType::TemplateUIComponent,
+                               QXLoader::OnLoaded<GameObject>([self, at](Ref<GameObject> go, bool) {
+                                   if (!go) return;
+                                   if (!self || !at) {
+                                       engine::DestroyImmediate(Ref<engine::Object>(go));
+                                       return;
+                                   }
+                                   self->leftPanelLoading_ = false;
+                                   TransformExtension::Default(Ref<Transform>(&go->transform()), at,
+                                                               true);
+                                   self->leftPanel_ = go->GetComponent<ChildLeftPanel>();
+                                   if (self->leftPanel_) self->leftPanel_->Init(self->current_);
+                               }),
+                               {}, NavigationView::LoadPrority, true, false);
 }
 
 void ChildView::OnFunction(int32_t code) {
@@ -251,8 +250,8 @@ void ChildInfoPanel::OnBack() {
     if (!table) return;
     Ref<ChildInfoPanel> self(this);
     Ext::StartAnimation(*table, kClose, false, true, Ext::OnFinish(Token(), [self] {
-                            if (self) engine::Destroy(Ref<engine::Object>(&self->gameObject()));
-                        }));
+        if (self) engine::Destroy(Ref<engine::Object>(&self->gameObject()));
+    }));
 }
 
 void RegisterChildView() {

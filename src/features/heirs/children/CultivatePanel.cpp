@@ -149,9 +149,9 @@ void ChildCultivatePanel::onAffordable(bool enough) {
         return;
     }
     const bool titled = Resp->get_Title() && !Resp->get_Title()->empty();
-    Ext::SetButtonState(*t, kBreakButton,
-                        enough && !titled ? QXUITriggerState::Normal
-                                          : QXUITriggerState::ShowButDisable);
+    Ext::SetButtonState(
+        *t, kBreakButton,
+        enough && !titled ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
 }
 
 void ChildCultivatePanel::UpdateData() {
@@ -215,8 +215,9 @@ void ChildSkillPreviewItem::Init(const SkillRecord& slot) {
     Ext::SetVisiable(*t, kBlock, state == SlotState::Filled);
     const auto master = GeneralMgr::Instance().GetGeneralResponse(slot->get_General_id());
     const std::string masterName = master ? master->get_Name().value_or("") : std::string();
-    Ext::SetText(*t, kName,
-                 widgets::EscapeMarkup(slot->get_Skill_name().value_or("") + "(" + masterName + ")"));
+    Ext::SetText(
+        *t, kName,
+        widgets::EscapeMarkup(slot->get_Skill_name().value_or("") + "(" + masterName + ")"));
     Ext::SetTexture(*t, kIcon, slot->get_Skill_icon());
     Ext::SetText(*t, kDesc, slot->get_Desc().value_or(""));
     Ext::SetText(*t, kTypeName, SlotTypeName(slot->get_Skill_type()));
@@ -225,14 +226,16 @@ void ChildSkillPreviewItem::Init(const SkillRecord& slot) {
     if (state == SlotState::Open)
         Ext::SetText(*t, kOpenText, qx::Format(ConstDict::Instance().Get(kOpenFormat), Index));
     if (state == SlotState::Locked)
-        Ext::SetText(*t, kLockedText,
-                     qx::Format(ConstDict::Instance().Get(kLockedFormat), slot->get_RequiredLevel()));
+        Ext::SetText(
+            *t, kLockedText,
+            qx::Format(ConstDict::Instance().Get(kLockedFormat), slot->get_RequiredLevel()));
 }
 
 void ChildAllAbilityView::Init(const std::vector<Ref<ChildSkillItem>>& slots) {
     std::vector<std::pair<int32_t, SkillRecord>> rows;
     for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i] && slots[i]->Resp) rows.emplace_back(static_cast<int32_t>(i + 1), slots[i]->Resp);
+        if (slots[i] && slots[i]->Resp)
+            rows.emplace_back(static_cast<int32_t>(i + 1), slots[i]->Resp);
     Ext::UpdateListRef<ChildSkillPreviewItem, std::pair<int32_t, SkillRecord>>(
         *this, kRows, kRowTemplate, childSkillPreviewItems, rows,
         [](Ref<ChildSkillPreviewItem> row, const std::pair<int32_t, SkillRecord>& r) {

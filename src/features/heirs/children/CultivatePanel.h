@@ -24,8 +24,8 @@ SlotState StateOfSlot(const hmsg::QX8_GeneralSkillResponse& slot);
 
 class ChildSkillItem : public QXRefBehaviour {
   public:
-    static constexpr int32_t kScaleTween = 1000, kIcon = 2, kOpenMark = 3, kTypeName = 4,
-                             kLock = 5, kOpenTips = 6;
+    static constexpr int32_t kScaleTween = 1000, kIcon = 2, kOpenMark = 3, kTypeName = 4, kLock = 5,
+                             kOpenTips = 6;
     static constexpr int32_t kTypeNames = 10018, kLockedHint = 7093;
 
     SkillRecord Resp;

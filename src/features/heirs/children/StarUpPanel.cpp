@@ -84,7 +84,8 @@ void ChildUpStarPanel::Init(const ChildRecord& child,
     if (!t || !info) return;
     isFull_ = info->get_StarLvl() == info->get_NextStarLvl();
     const AttributeList now = info->get_AttrList() ? *info->get_AttrList() : AttributeList{};
-    const AttributeList next = info->get_NextAttrList() ? *info->get_NextAttrList() : AttributeList{};
+    const AttributeList next =
+        info->get_NextAttrList() ? *info->get_NextAttrList() : AttributeList{};
     int32_t k = 0;
     Ext::UpdateListRef<AttributeLabelItem, std::shared_ptr<hmsg::UpdateGeneralAttributeResponse>>(
         *this, kAttributes, kAttributeRow, attributeLabelItems, now,
@@ -100,8 +101,8 @@ void ChildUpStarPanel::Init(const ChildRecord& child,
     const auto stars = Stars(*t, kStars), nextStars = Stars(*t, kNextStars);
     Utils::FillChildStar(info->get_StarLvl(), &stars, kStarMap);
     Utils::FillChildStar(info->get_NextStarLvl(), &nextStars, kStarMap);
-    const auto special = info->get_Special_addStr() ? *info->get_Special_addStr()
-                                                    : std::vector<StudySkillRecord>{};
+    const auto special =
+        info->get_Special_addStr() ? *info->get_Special_addStr() : std::vector<StudySkillRecord>{};
     Ext::UpdateListRef<ChildUpStarAbilityItem, StudySkillRecord>(
         *this, kAbilities, kAbilityTemplate, childUpStarAbilityItems, special,
         [](Ref<ChildUpStarAbilityItem> w, const StudySkillRecord& s) { w->Init(s); }, nullptr,
@@ -125,9 +126,9 @@ void ChildUpStarPanel::Init(const ChildRecord& child,
         bar->AttchCheckCallBack(Callback<void(bool)>(self->Token(), [self](bool enough) {
             if (!self) return;
             if (auto tt = self->RefData())
-                Ext::SetButtonState(*tt, kButton,
-                                    enough ? QXUITriggerState::Normal
-                                           : QXUITriggerState::ShowButDisable);
+                Ext::SetButtonState(
+                    *tt, kButton,
+                    enough ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
             self->topCheck();
         }));
         const auto& r = self->Resp;

@@ -20,7 +20,8 @@ std::vector<ChildRecord> OrderMasters(std::vector<ChildRecord> generals, int32_t
         return !g || (type != -1 && g->get_Soldiers_type() != type);
     });
     std::sort(generals.begin(), generals.end(), [](const ChildRecord& a, const ChildRecord& b) {
-        if (a->get_Potential() != b->get_Potential()) return a->get_Potential() > b->get_Potential();
+        if (a->get_Potential() != b->get_Potential())
+            return a->get_Potential() > b->get_Potential();
         return a->get_General_id() < b->get_General_id();
     });
     if (learned) {
@@ -54,13 +55,14 @@ void StudyEdit::StartWorkingCopy() {
     dict_ = std::make_shared<StudyDict>();
     if (!server_) return;
     for (const auto& [master, list] : *server_)
-        (*dict_)[master] = std::make_shared<std::vector<int32_t>>(
-            list ? *list : std::vector<int32_t>{});
+        (*dict_)[master] =
+            std::make_shared<std::vector<int32_t>>(list ? *list : std::vector<int32_t>{});
 }
 
 bool StudyEdit::IsChosen(int32_t abilityId) const {
-    return std::any_of(chosen_.begin(), chosen_.end(),
-                       [abilityId](const StudySkillRecord& c) { return c->get_Skill_id() == abilityId; });
+    return std::any_of(chosen_.begin(), chosen_.end(), [abilityId](const StudySkillRecord& c) {
+        return c->get_Skill_id() == abilityId;
+    });
 }
 
 bool StudyEdit::inServer(int32_t abilityId) const {
@@ -85,9 +87,9 @@ StudyEdit::Placed StudyEdit::Place(const StudySkillRecord& ability, bool heldByC
     const int32_t id = ability->get_Skill_id();
     for (const auto& s : slots_)
         if (s->get_Skill_id() == id)
-            return heldByChild        ? Placed::AlreadyHeld
-                   : IsChosen(id)     ? Placed::AlreadyChosen
-                                      : Placed::AlreadyThere;
+            return heldByChild    ? Placed::AlreadyHeld
+                   : IsChosen(id) ? Placed::AlreadyChosen
+                                  : Placed::AlreadyThere;
     size_t at = slots_.size();
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i]->get_Skill_type() == ability->get_Skill_type() &&
@@ -147,7 +149,8 @@ StudyEdit::Removed StudyEdit::Remove(size_t at) {
     if (!dict_) return Removed::Unknown;
     auto owner = dict_->end();
     for (auto it = dict_->begin(); it != dict_->end(); ++it)
-        if (it->second && std::find(it->second->begin(), it->second->end(), id) != it->second->end()) {
+        if (it->second &&
+            std::find(it->second->begin(), it->second->end(), id) != it->second->end()) {
             owner = it;
             break;
         }

@@ -43,9 +43,9 @@ class StudyEdit {
   public:
     // What a tap on an ability did.
     enum class Placed {
-        Locked,       // hint 6263
-        Unstudiable,  // hint 6262
-        AlreadyHeld,  // in a slot already and held by this child: hint 7097
+        Locked,         // hint 6263
+        Unstudiable,    // hint 6262
+        AlreadyHeld,    // in a slot already and held by this child: hint 7097
         AlreadyChosen,  // in a slot already, chosen in this visit: hint 6261
         AlreadyThere,   // in a slot already otherwise: no hint
         SlotsFull,      // every activated slot of the type is full: hint 6264 / 6265

@@ -40,11 +40,11 @@ std::string NameOf(int32_t generalId) {
 
 void BindCells(IQXRefDataBehaviour& owner, int32_t mount, std::vector<Ref<ItemData6>>& cells,
                const std::vector<CostRecord>& costs) {
-    Ext::UpdateListPoolUnitRef<ItemData6, CostRecord>(
-        owner, mount, kCostCellTemplate, QXLResType::TemplateUIComponent, cells, costs,
-        [](Ref<ItemData6> cell, const CostRecord& c) {
-            if (c) cell->SetData(*c);
-        });
+    Ext::UpdateListPoolUnitRef<ItemData6, CostRecord>(owner, mount, kCostCellTemplate,
+                                                      QXLResType::TemplateUIComponent, cells, costs,
+                                                      [](Ref<ItemData6> cell, const CostRecord& c) {
+                                                          if (c) cell->SetData(*c);
+                                                      });
 }
 
 QXUIBackground::AttributeType KindOf(const smsg::QX8_ResourceResponse& cost) {
@@ -81,8 +81,9 @@ void ChildStudySkillItem::Init(const StudySkillRecord& d, int32_t childId) {
     Ext::SetTexture(*t, kIcon, d->get_Skill_icon());
     IsUnLock = IsLockedAbility(*d);
     Ext::SetText(*t, kTypeName, TypeText(d->get_Skill_type()));
-    Ext::SetColor(*t, kTypeName,
-                  IsUnLock ? engine::Color{0.5f, 0.5f, 0.5f, 1} : Ext::GetDefultColor(*t, kTypeName));
+    Ext::SetColor(
+        *t, kTypeName,
+        IsUnLock ? engine::Color{0.5f, 0.5f, 0.5f, 1} : Ext::GetDefultColor(*t, kTypeName));
     IsNotStudy = IsUnstudiable(*d);
     Ext::SetVisiable(*t, kUnstudiableMark, IsNotStudy);
     Ext::SetText(*t, kDesc, d->get_Desc().value_or(""));
@@ -243,7 +244,8 @@ void ChildAbillityStudyView::bindMasters() {
         *this, kMasters, kMasterTemplate, childMasterCardItems, masters,
         [self](Ref<ChildMasterCardItem> card, const ChildRecord& m) {
             if (!self) return;
-            if (m) card->gameObject().set_name("study-master-" + std::to_string(m->get_General_id()));
+            if (m)
+                card->gameObject().set_name("study-master-" + std::to_string(m->get_General_id()));
             card->OnClickMaster = Callback<void(const ChildRecord&)>(
                 self->Token(), [self](const ChildRecord& master) {
                     if (self) self->ClickCardRequset(master);
@@ -299,11 +301,20 @@ void ChildAbillityStudyView::SelectionSkill(const Ref<ChildStudySkillItem>& row)
     size_t slot = 0;
     using P = StudyEdit::Placed;
     switch (edit_->Place(row->Resp, row->IsStudy, &slot)) {
-        case P::Locked: hint(kLockedText); return;
-        case P::Unstudiable: hint(kUnstudiableText); return;
-        case P::AlreadyHeld: hint(kHeldText); return;
-        case P::AlreadyChosen: hint(kChosenText); return;
-        case P::AlreadyThere: return;
+        case P::Locked:
+            hint(kLockedText);
+            return;
+        case P::Unstudiable:
+            hint(kUnstudiableText);
+            return;
+        case P::AlreadyHeld:
+            hint(kHeldText);
+            return;
+        case P::AlreadyChosen:
+            hint(kChosenText);
+            return;
+        case P::AlreadyThere:
+            return;
         case P::SlotsFull: {
             const int8_t type = row->Resp->get_Skill_type();
             hint(type == 0 ? kFullOwnText : kFullText);
@@ -313,9 +324,14 @@ void ChildAbillityStudyView::SelectionSkill(const Ref<ChildStudySkillItem>& row)
                         Ext::StartAnimation(*st, kSlotFlashTween, false, true);
             return;
         }
-        case P::NoSlot: hint(kNoSlotText); return;
-        case P::DoneHeld: hint(kHeldText); break;
-        case P::Done: break;
+        case P::NoSlot:
+            hint(kNoSlotText);
+            return;
+        case P::DoneHeld:
+            hint(kHeldText);
+            break;
+        case P::Done:
+            break;
     }
     if (slot < childSkillItems.size()) childSkillItems[slot]->RestInit();
     CheckCost();
@@ -481,10 +497,10 @@ void ChildSaveAbilityView::Init(const std::vector<Ref<ChildSkillItem>>& slots,
             copy->set_Num(c->get_Extra_num());
             need.push_back(copy);
         }
-        ItemData6::CheckSelfResources(need, [this](const std::string& message,
-                                                   const ItemData6::ResourcePtr&) {
-            if (_costTip.empty()) _costTip = message;
-        });
+        ItemData6::CheckSelfResources(
+            need, [this](const std::string& message, const ItemData6::ResourcePtr&) {
+                if (_costTip.empty()) _costTip = message;
+            });
     }
     std::vector<SlotSkill> before, after;
     if (child && child->get_ListResponse() && child->get_ListResponse()->size() > 1)
@@ -536,7 +552,8 @@ void RegisterStudyView() {
     engine::ComponentTypes::RegisterOnce<ChildSaveAbilityItem>("ChildSaveAbilityItem");
     QXTriggerDelegate::Register<ChildAbillityStudyView>("OnFunction",
                                                         &ChildAbillityStudyView::OnFunction);
-    QXTriggerDelegate::Register<ChildStudySkillItem>("OnFunction", &ChildStudySkillItem::OnFunction);
+    QXTriggerDelegate::Register<ChildStudySkillItem>("OnFunction",
+                                                     &ChildStudySkillItem::OnFunction);
     QXTriggerDelegate::Register<ChildSaveAbilityView>("OnFunction",
                                                       &ChildSaveAbilityView::OnFunction);
 }

@@ -88,9 +88,8 @@ void MergeConcubine(cmsg::BelleData& held, const cmsg::BelleData& u) {
         }
         for (const auto& e : *u.get_BelleEventList()) {
             if (!e) continue;
-            auto it = std::find_if(events->begin(), events->end(), [&e](const auto& h) {
-                return h && h->get_Id() == e->get_Id();
-            });
+            auto it = std::find_if(events->begin(), events->end(),
+                                   [&e](const auto& h) { return h && h->get_Id() == e->get_Id(); });
             if (it == events->end()) {
                 events->push_back(e);
                 continue;

@@ -7,10 +7,10 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/heirs/children/ChildView.h"
 #include "framework/QXLoader.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
-#include "features/heirs/children/ChildView.h"
 #include "protocol/ChildrenData.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/BattleRequests.h"
@@ -55,7 +55,8 @@ void BindLabels(IQXRefDataBehaviour& owner, int32_t parent, int32_t templ,
                 std::vector<Ref<widgets::Label>>& labels, const std::vector<std::string>& texts) {
     Ext::UpdateListRef<widgets::Label, std::string>(
         owner, parent, templ, labels, texts,
-        [](Ref<widgets::Label> l, const std::string& t) { l->set_text(t); }, nullptr, nullptr, true);
+        [](Ref<widgets::Label> l, const std::string& t) { l->set_text(t); }, nullptr, nullptr,
+        true);
 }
 }  // namespace
 
@@ -98,7 +99,9 @@ void ConcubineListItem::Init(const BelleRecord& d) {
             if (c) sexes.push_back(c->get_Sex());
         Ext::UpdateListRef<widgets::Sprite, int32_t>(
             *this, kChildren, kChildIcon, _childs, sexes,
-            [](Ref<widgets::Sprite> s, const int32_t& sex) { s->set_spriteName(std::to_string(sex)); },
+            [](Ref<widgets::Sprite> s, const int32_t& sex) {
+                s->set_spriteName(std::to_string(sex));
+            },
             nullptr, nullptr, true);
     }
     const auto& cost = d->get_ResourceList();
@@ -135,16 +138,15 @@ void ConcubineListItem::OnFunction(int32_t code) {
 void ConcubineListItem::OpenConcubineView(bool isToggle) {
     (void)isToggle;
     Ref<ConcubineListItem> self(this);
-    SceneMgr::Instance().LoadAsync(ConcubineView::SceneId,
-                                   SceneMgr::OnLoadedFn([self](Ref<IQXSceneViewer> v) {
-                                       auto* screen = v ? dynamic_cast<ConcubineView*>(v.Get())
-                                                        : nullptr;
-                                       if (!screen || !self) return;
-                                       screen->OnNext = self->OnNext;
-                                       screen->OnPrev = self->OnPrev;
-                                       screen->Init(self->Resp);
-                                   }),
-                                   false, false);
+    SceneMgr::Instance().LoadAsync(
+        ConcubineView::SceneId, SceneMgr::OnLoadedFn([self](Ref<IQXSceneViewer> v) {
+            auto* screen = v ? dynamic_cast<ConcubineView*>(v.Get()) : nullptr;
+            if (!screen || !self) return;
+            screen->OnNext = self->OnNext;
+            screen->OnPrev = self->OnPrev;
+            screen->Init(self->Resp);
+        }),
+        false, false);
 }
 
 void ConcubineListItem::OnReset() {
@@ -201,10 +203,11 @@ void ConcubineListView::putCard(const Ref<AnimationGlueItem>& slot, const BelleR
     }
     Ref<ConcubineListView> self(this);
     card->OnReset();
-    card->OnDragScroll = Callback<void(Ref<ConcubineListItem>)>(Token(), [](Ref<ConcubineListItem> c) {
-        // The list is covered while stepping inside the concubine screen: open at once.
-        if (c) c->OpenConcubineView(!c->gameObject().activeInHierarchy());
-    });
+    card->OnDragScroll =
+        Callback<void(Ref<ConcubineListItem>)>(Token(), [](Ref<ConcubineListItem> c) {
+            // The list is covered while stepping inside the concubine screen: open at once.
+            if (c) c->OpenConcubineView(!c->gameObject().activeInHierarchy());
+        });
     card->OnPrev = Callback<void(int32_t)>(Token(), [self](int32_t id) {
         if (self) self->OnPrev(id);
     });
@@ -223,15 +226,16 @@ void ConcubineListView::FillItem(std::vector<BelleRecord> list) {
         [self, &index](Ref<AnimationGlueItem> slot, const BelleRecord& d) {
             if (!self) return;
             if (auto t = self->RefData()) Ext::Reposition(*t, kList);
-            slot->CalculateDelay(index++, std::any(d),
-                                 [self, slot](float delay, Ref<engine::Transform>, const std::any& a) {
-                                     const auto c = std::any_cast<BelleRecord>(a);
-                                     QXTickHelper::Waitfor(
-                                         [self, slot, c] {
-                                             if (self && slot) self->putCard(slot, c);
-                                         },
-                                         delay, self.Get());
-                                 });
+            slot->CalculateDelay(
+                index++, std::any(d),
+                [self, slot](float delay, Ref<engine::Transform>, const std::any& a) {
+                    const auto c = std::any_cast<BelleRecord>(a);
+                    QXTickHelper::Waitfor(
+                        [self, slot, c] {
+                            if (self && slot) self->putCard(slot, c);
+                        },
+                        delay, self.Get());
+                });
         });
 }
 
@@ -298,7 +302,8 @@ void ConcubineView::showFigure() {
     Ref<ConcubineView> self(this);
     QXLoader::Load<engine::GameObject>(
         image, static_cast<QXLResType>(kFigureType),
-        QXLoader::OnLoaded<engine::GameObject>([self, image, mount](Ref<engine::GameObject> go, bool) {
+        QXLoader::OnLoaded<engine::GameObject>([self, image, mount](Ref<engine::GameObject> go,
+                                                                    bool) {
             if (!self) {
                 if (go) engine::DestroyImmediate(Ref<engine::Object>(go));
                 return;
@@ -333,8 +338,9 @@ void ConcubineView::showAttributes() {
 void ConcubineView::acquireItem() {
     auto t = RefData();
     if (!t || costLoading_) return;
-    auto list = _current->get_ResourceList() ? _current->get_ResourceList()
-                                             : std::make_shared<ConsumableTemplateContrl::ResourceList>();
+    auto list = _current->get_ResourceList()
+                    ? _current->get_ResourceList()
+                    : std::make_shared<ConsumableTemplateContrl::ResourceList>();
     if (costBar) {
         costBar->Build(list);
         return;
@@ -350,14 +356,18 @@ void ConcubineView::acquireItem() {
         bar->SetTemplateItemId(kCostCellTemplate);
         bar->StyleItemScale(1);
         const auto& c = self->_current;
-        bar->Build(c && c->get_ResourceList() ? c->get_ResourceList()
-                                              : std::make_shared<ConsumableTemplateContrl::ResourceList>());
-        if (auto tt = self->RefData(); tt && c && c->get_ResourceList() && !c->get_ResourceList()->empty()) {
+        bar->Build(c && c->get_ResourceList()
+                       ? c->get_ResourceList()
+                       : std::make_shared<ConsumableTemplateContrl::ResourceList>());
+        if (auto tt = self->RefData();
+            tt && c && c->get_ResourceList() && !c->get_ResourceList()->empty()) {
             const auto& first = *c->get_ResourceList()->front();
             const int64_t owned = Owned(first);
-            Ext::SetText(*tt, kCostText, std::to_string(owned) + "/" + std::to_string(first.get_Num()));
-            Ext::SetSliderValue(*tt, kCostBar,
-                                first.get_Num() > 0 ? std::min(1.f, float(owned) / float(first.get_Num())) : 0.f);
+            Ext::SetText(*tt, kCostText,
+                         std::to_string(owned) + "/" + std::to_string(first.get_Num()));
+            Ext::SetSliderValue(
+                *tt, kCostBar,
+                first.get_Num() > 0 ? std::min(1.f, float(owned) / float(first.get_Num())) : 0.f);
         }
     });
 }
@@ -415,11 +425,12 @@ void ConcubineView::OnFunction(int32_t code) {
         SetNewTagExtraId(0);
     } else if (code == kFavourCode) {
         BelleRecord shown = _current;
-        SceneMgr::Instance().LoadAsync(kFavourScreen, SceneMgr::OnLoadedFn([shown](Ref<IQXSceneViewer> v) {
-                                           if (auto* f = v ? dynamic_cast<ConcubineUpLVView*>(v.Get()) : nullptr)
-                                               f->Init(shown);
-                                       }),
-                                       false, false);
+        SceneMgr::Instance().LoadAsync(
+            kFavourScreen, SceneMgr::OnLoadedFn([shown](Ref<IQXSceneViewer> v) {
+                if (auto* f = v ? dynamic_cast<ConcubineUpLVView*>(v.Get()) : nullptr)
+                    f->Init(shown);
+            }),
+            false, false);
     }
 }
 
@@ -435,8 +446,9 @@ void ConcubineUpLVItem::Init(const std::shared_ptr<fmsg::UpdateBelleResource>& d
     Resp = d;
     auto t = RefData();
     if (!t || !d) return;
-    Ext::SetText(*t, kFavour, ConstDict::Instance().Get(kFavourFormat) + "+" +
-                                  std::to_string(d->get_FavorDegree()));
+    Ext::SetText(
+        *t, kFavour,
+        ConstDict::Instance().Get(kFavourFormat) + "+" + std::to_string(d->get_FavorDegree()));
     Ext::SetText(*t, kButton, d->get_BttonName().value_or(""));
     if (item) {
         if (d->get_Resource()) item->SetData(*d->get_Resource());
@@ -449,7 +461,8 @@ void ConcubineUpLVItem::Init(const std::shared_ptr<fmsg::UpdateBelleResource>& d
         Callback<void(Ref<ItemData6>)>(Token(), [self](Ref<ItemData6> cell) {
             if (!self || !cell) return;
             self->item = cell;
-            if (self->Resp && self->Resp->get_Resource()) cell->SetData(*self->Resp->get_Resource());
+            if (self->Resp && self->Resp->get_Resource())
+                cell->SetData(*self->Resp->get_Resource());
             self->count();
         }));
     count();
@@ -464,9 +477,11 @@ void ConcubineUpLVItem::count() {
             if (!t) return;
             const auto& r = *self->Resp->get_Resource();
             const int64_t owned = Owned(r);
-            Ext::SetText(*t, kOwned, owned < 1 ? "[FF0000]0[-]" : Utils::GetValString(owned, 99999));
-            Ext::SetText(*t, kName, widgets::EscapeMarkup(r.get_Resource().value_or("")) + "-" +
-                                        std::to_string(r.get_Num()));
+            Ext::SetText(*t, kOwned,
+                         owned < 1 ? "[FF0000]0[-]" : Utils::GetValString(owned, 99999));
+            Ext::SetText(*t, kName,
+                         widgets::EscapeMarkup(r.get_Resource().value_or("")) + "-" +
+                             std::to_string(r.get_Num()));
         },
         0.1f, this);
 }
@@ -557,12 +572,14 @@ void ConcubineUpLVView::UpdateData(bool isUpdate) {
             b->gameObject().set_name("favour-item-" + std::to_string(index));
             ++index;
             b->IsFull = full;
-            b->OnFullTrigger = Callback<void()>(self ? self->Token() : std::weak_ptr<const void>{}, [self] {
-                if (!self) return;
-                self->OnBack();
-                if (auto screen = SceneMgr::Instance().Get<ConcubineView>(ConcubineView::SceneId))
-                    screen->OnFunction(101);
-            });
+            b->OnFullTrigger =
+                Callback<void()>(self ? self->Token() : std::weak_ptr<const void>{}, [self] {
+                    if (!self) return;
+                    self->OnBack();
+                    if (auto screen =
+                            SceneMgr::Instance().Get<ConcubineView>(ConcubineView::SceneId))
+                        screen->OnFunction(101);
+                });
             b->Init(r);
         },
         nullptr, nullptr, true);
@@ -578,14 +595,16 @@ void RegisterConcubines() {
     QXTriggerDelegate::Register<ConcubineListView>("OnFunction", &ConcubineListView::OnFunction);
     QXTriggerDelegate::Register<ConcubineListView>("OnClose", &ConcubineListView::OnClose);
     QXTriggerDelegate::Register<ConcubineListItem>("OnFunction", &ConcubineListItem::OnFunction);
-    QXTriggerDelegate::Register<ConcubineAttributeView>("OnClose", &ConcubineAttributeView::OnClose);
+    QXTriggerDelegate::Register<ConcubineAttributeView>("OnClose",
+                                                        &ConcubineAttributeView::OnClose);
     QXTriggerDelegate::Register<ConcubineView>("OnFunction", &ConcubineView::OnFunction);
     QXTriggerDelegate::Register<ConcubineView>("OnClose", &ConcubineView::OnClose);
     QXTriggerDelegate::Register<ConcubineUpLVView>("OnClose", &ConcubineUpLVView::OnClose);
     QXTriggerDelegate::Register<ConcubineUpLVItem>("OnFunction", &ConcubineUpLVItem::OnFunction);
     QXTriggerDelegate::Register<ConcubineUpLVItem>("OnFunctionRelease",
                                                    &ConcubineUpLVItem::OnFunctionRelease);
-    QXTriggerDelegate::Register<ConcubineUpLVItem>("StopLongPress", &ConcubineUpLVItem::StopLongPress);
+    QXTriggerDelegate::Register<ConcubineUpLVItem>("StopLongPress",
+                                                   &ConcubineUpLVItem::StopLongPress);
 }
 
 }  // namespace qx::features::heirs

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Time.h"
 #include "features/heirs/harem/ConcubineRules.h"
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/UpdateBelleResource.h"
 #include "ui/framework/AcquisitionTip.h"
 #include "ui/framework/QXSceneViewer.h"
-#include "engine/Time.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/QXActionItems.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -32,8 +32,8 @@ void BindHearts(IQXRefDataBehaviour& owner, int32_t parent, int32_t heart,
 class ConcubineListItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kRelation = 1, kPortrait = 3, kRelationSprite = 4, kChildren = 6,
-                             kHearts = 7, kWinBar = 8, kWinText = 9, kWonName = 10,
-                             kUnwonName = 11, kHeart = 12, kChildIcon = 13, kEntryTween = 100;
+                             kHearts = 7, kWinBar = 8, kWinText = 9, kWonName = 10, kUnwonName = 11,
+                             kHeart = 12, kChildIcon = 13, kEntryTween = 100;
     static constexpr int32_t kGuideBase = 300000;
 
     BelleRecord Resp;
@@ -94,9 +94,8 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
                              kAttrUnwon = 108, kAttrTemplate = 109, kCostMount = 110,
                              kCostBar = 111, kCostText = 112, kFigureMount = 113, kAttrWon = 200,
                              kNotFull = 201, kFull = 202, kRelationName = 203, kNextRelation = 204,
-                             kFavourAttrs = 205, kFavourText = 206, kHearts = 207,
-                             kFullMark = 208, kNotFullMark = 209, kHeart = 12, kAttr2Won = 220,
-                             kAttr2Unwon = 221;
+                             kFavourAttrs = 205, kFavourText = 206, kHearts = 207, kFullMark = 208,
+                             kNotFullMark = 209, kHeart = 12, kAttr2Won = 220, kAttr2Unwon = 221;
     static constexpr int32_t kPrevCode = 201, kNextCode = 202, kFavourCode = 104;
     static constexpr int32_t kFavourScreen = 97303;
     static constexpr int32_t kFigureType = 13;

@@ -87,7 +87,8 @@ void HaremEntryView::UpdateData() {
     const auto& r = QXThriftData();
     if (!t || !r) return;
     if (r->__isset.belleImage)
-        Ext::SetTexture(*t, kConcubinePicture, r->get_BelleImage(), QXLResType::TextureRoleHalfImage);
+        Ext::SetTexture(*t, kConcubinePicture, r->get_BelleImage(),
+                        QXLResType::TextureRoleHalfImage);
     if (r->__isset.childrenImage)
         Ext::SetTexture(*t, kChildrenPicture, r->get_ChildrenImage(),
                         QXLResType::TextureRoleHalfImage);
@@ -103,12 +104,11 @@ void HaremEntryView::UpdateData() {
 void HaremEntryView::OnFunction(int32_t code) {
     if (!QXThriftData()) return;
     if (code == kConcubinesCode) {
-        SceneMgr::Instance().LoadAsync(kConcubineList, SceneMgr::OnLoadedFn([](Ref<IQXSceneViewer> v) {
-                                           if (v)
-                                               RequestFactory::SendQX8_FamilyRequest(kConcubines,
-                                                                                     0, 0);
-                                       }),
-                                       false, false);
+        SceneMgr::Instance().LoadAsync(
+            kConcubineList, SceneMgr::OnLoadedFn([](Ref<IQXSceneViewer> v) {
+                if (v) RequestFactory::SendQX8_FamilyRequest(kConcubines, 0, 0);
+            }),
+            false, false);
     } else if (code == kChildrenCode) {
         if (!HasChildren()) {
             NoChildMessage(kNoChildText);

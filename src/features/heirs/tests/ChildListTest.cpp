@@ -135,8 +135,8 @@ TEST_F(ChildListTest, TheSummaryAsksWhenOpenAndShowsOnlyItsKind) {
     EXPECT_EQ(asked->get_ReqType(), ChildrenAttributeView::kSummaryKind);
 
     msg::QX8_FamilyResponse other(12);
-    other.set_AttrUpdateList(std::make_shared<std::vector<std::string>>(
-        std::vector<std::string>{"not mine"}));
+    other.set_AttrUpdateList(
+        std::make_shared<std::vector<std::string>>(std::vector<std::string>{"not mine"}));
     Answer(kFamilyResponse, other);
     EXPECT_TRUE(summary->labels.empty());
 

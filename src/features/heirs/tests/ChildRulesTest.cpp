@@ -16,9 +16,10 @@ TEST(ChildRulesTest, SlotEncodingRoundTripsAndRefusesWhatDoesNotFit) {
         int32_t slot, ability;
         std::optional<int32_t> encoded;
     };
-    const Case cases[] = {{1, 0, 1000000},     {3, 123, 3000123},   {2, 999999, 2999999},
-                          {0, 5, std::nullopt}, {-1, 5, std::nullopt}, {1, 1000000, std::nullopt},
-                          {1, -1, std::nullopt}, {2147, 1, std::nullopt}, {2146, 999999, 2146999999}};
+    const Case cases[] = {
+        {1, 0, 1000000},       {3, 123, 3000123},       {2, 999999, 2999999},
+        {0, 5, std::nullopt},  {-1, 5, std::nullopt},   {1, 1000000, std::nullopt},
+        {1, -1, std::nullopt}, {2147, 1, std::nullopt}, {2146, 999999, 2146999999}};
     for (const auto& c : cases) {
         const auto got = EncodeSlot(c.slot, c.ability);
         EXPECT_EQ(got, c.encoded) << c.slot << "/" << c.ability;
@@ -54,13 +55,15 @@ TEST(ChildRulesTest, StepWrapsBothWaysAndNothingOutside) {
         int step;
         std::optional<size_t> to;
     };
-    const Case cases[] = {{0, 3, -1, 2}, {2, 3, 1, 0}, {1, 3, 1, 2},           {1, 3, -1, 0},
-                          {0, 1, 1, 0},  {0, 1, -1, 0}, {3, 3, 1, std::nullopt}, {0, 0, 1, std::nullopt}};
+    const Case cases[] = {{0, 3, -1, 2},           {2, 3, 1, 0},           {1, 3, 1, 2},
+                          {1, 3, -1, 0},           {0, 1, 1, 0},           {0, 1, -1, 0},
+                          {3, 3, 1, std::nullopt}, {0, 0, 1, std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(StepIndex(c.at, c.count, c.step), c.to) << c.at;
 }
 
 TEST(ChildRulesTest, SoulTextKeepsOnlyLinesOfFourParts) {
-    const auto rows = ParseSoulText("11#1#Blade#Cuts deep\nno hash here\n12#0#Shield#\n#a#b\n1#2#3#4#5");
+    const auto rows =
+        ParseSoulText("11#1#Blade#Cuts deep\nno hash here\n12#0#Shield#\n#a#b\n1#2#3#4#5");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].IconId, "11");
     EXPECT_EQ(rows[0].TypeText, "1");

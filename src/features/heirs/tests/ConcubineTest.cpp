@@ -32,8 +32,9 @@ BelleRecord Belle(int32_t id, int8_t state, std::optional<int32_t> winResource =
         auto r = std::make_shared<cmsg::QX8_ResourceResponse>(static_cast<int8_t>(1));
         r->set_Resource_id(*winResource);
         r->set_Num(3);
-        b->set_ResourceList(std::make_shared<std::vector<std::shared_ptr<cmsg::QX8_ResourceResponse>>>(
-            std::vector<std::shared_ptr<cmsg::QX8_ResourceResponse>>{r}));
+        b->set_ResourceList(
+            std::make_shared<std::vector<std::shared_ptr<cmsg::QX8_ResourceResponse>>>(
+                std::vector<std::shared_ptr<cmsg::QX8_ResourceResponse>>{r}));
     }
     return b;
 }
@@ -41,8 +42,8 @@ BelleRecord Belle(int32_t id, int8_t state, std::optional<int32_t> winResource =
 TEST(ConcubineRulesTest, WonFirstThenOwnedAmountThenIdAndATotalOrder) {
     // The amount owned is the resource id's last digit here.
     const auto owned = [](const cmsg::QX8_ResourceResponse& r) { return r.get_Resource_id() % 10; };
-    std::vector<BelleRecord> list = {Belle(6, 0, 12), Belle(2, 1), Belle(5, 0), Belle(4, 0, 15),
-                                     Belle(3, 0, 22), Belle(1, 1)};
+    std::vector<BelleRecord> list = {Belle(6, 0, 12), Belle(2, 1),     Belle(5, 0),
+                                     Belle(4, 0, 15), Belle(3, 0, 22), Belle(1, 1)};
     SortConcubines(list, owned);
     std::vector<int32_t> ids;
     for (const auto& b : list) ids.push_back(b->get_Id());
@@ -61,8 +62,12 @@ TEST(ConcubineRulesTest, TheHeartRowFillsWholeHeartsAndMovesTheOneBeingFilled) {
         int animated;  // -1 none
     };
     const Case cases[] = {
-        {250, 5, {1, 1, 0.5f, 0, 0}, 2}, {300, 5, {1, 1, 1, 0, 0}, 3}, {500, 5, {1, 1, 1, 1, 1}, -1},
-        {0, 3, {0, 0, 0}, 0},            {50, 0, {}, -1},               {-20, 2, {0, 0}, -1},
+        {250, 5, {1, 1, 0.5f, 0, 0}, 2},
+        {300, 5, {1, 1, 1, 0, 0}, 3},
+        {500, 5, {1, 1, 1, 1, 1}, -1},
+        {0, 3, {0, 0, 0}, 0},
+        {50, 0, {}, -1},
+        {-20, 2, {0, 0}, -1},
     };
     for (const auto& c : cases) {
         const auto row = HeartRow(c.level, c.max);
@@ -190,8 +195,9 @@ class FavourHoldTest : public ConcubineScreensTest {
         auto gift = std::make_shared<cmsg::UpdateBelleResource>(
             std::make_shared<cmsg::QX8_ResourceResponse>(static_cast<int8_t>(1)));
         gift->set_FavorDegree(10);
-        b->set_UpdateResources(std::make_shared<std::vector<std::shared_ptr<cmsg::UpdateBelleResource>>>(
-            std::vector<std::shared_ptr<cmsg::UpdateBelleResource>>{gift}));
+        b->set_UpdateResources(
+            std::make_shared<std::vector<std::shared_ptr<cmsg::UpdateBelleResource>>>(
+                std::vector<std::shared_ptr<cmsg::UpdateBelleResource>>{gift}));
         auto view = Open<ConcubineUpLVView>(ConcubineUpLVView::SceneId);
         ASSERT_TRUE(view);
         view->Init(b);

@@ -14,11 +14,11 @@
 #include "network/GameEventConst.h"
 #include "protocol/ChildrenAdvanceInfo.h"
 #include "protocol/ChildrenCultureInfo.h"
-#include "protocol/StudySkill.h"
-#include "ui/framework/DialogMgr.h"
 #include "protocol/QX8_ChildrenResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/StudySkill.h"
 #include "protocol/UpdateGeneralAttributeResponse.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXNavigation.h"
@@ -59,9 +59,7 @@ class HeirScreenTest : public HeirsFixture {
         heir = Opened<ChildView>(ChildView::SceneId, frames);
     }
     Ref<ChildBasicPanel> Basic() { return heir ? Find<ChildBasicPanel>(*heir) : nullptr; }
-    Ref<ChildTotalShowPanel> Total() {
-        return heir ? Find<ChildTotalShowPanel>(*heir) : nullptr;
-    }
+    Ref<ChildTotalShowPanel> Total() { return heir ? Find<ChildTotalShowPanel>(*heir) : nullptr; }
     void PressTab(int32_t function) {
         for (const auto& tab : heir->uINavigationItems)
             if (tab && tab->Data && tab->Data->get_Id() == function) {
@@ -142,8 +140,7 @@ TEST_F(HeirScreenTest, OneChildStepsOntoItself) {
     heir->OnFunction(ChildView::kNextCode);
     heir->OnFunction(ChildView::kPrevCode);
     EXPECT_EQ(heir->Current()->get_General_id(), 85);
-    EXPECT_EQ(ChildrenRequests(),
-              (std::vector<ChildrenSent>{{kBasicData, 85}, {kBasicData, 85}}));
+    EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kBasicData, 85}, {kBasicData, 85}}));
 }
 
 TEST_F(HeirScreenTest, TheTotalTabAsksKindSevenAndListsOnlyThatKind) {
@@ -313,7 +310,8 @@ TEST_F(HeirScreenTest, ALockedSlotHintsItsLevelAndAnOpenOneOpensTheStudy) {
 
 TEST_F(HeirScreenTest, TheCardAnimationBeforeAnyPanelPlaysTheFirstPanelsEntryOnce) {
     Store({{151, 100}});
-    GotoRunner::Goto(R"({"Items":[{"Sid":97301,"Msg":"151","functionId":973601}]})", GotoSource::Config, nullptr);
+    GotoRunner::Goto(R"({"Items":[{"Sid":97301,"Msg":"151","functionId":973601}]})",
+                     GotoSource::Config, nullptr);
     heir = Opened<ChildView>(ChildView::SceneId, 0);
     ASSERT_TRUE(heir);
     if (!heir->CurrentRightPanel()) {
@@ -338,8 +336,8 @@ struct DialogLog final : IDialogMonitor {
     void OnAppendDialog(const QXDialogItem& item) override { opened.push_back(item.extra); }
 };
 
-std::shared_ptr<msg::ChildrenAdvanceInfo> Advance(int32_t star, int32_t next,
-                                                  std::vector<std::pair<int32_t, int8_t>> specials) {
+std::shared_ptr<msg::ChildrenAdvanceInfo> Advance(
+    int32_t star, int32_t next, std::vector<std::pair<int32_t, int8_t>> specials) {
     auto a = std::make_shared<msg::ChildrenAdvanceInfo>(star, next);
     auto list = std::make_shared<std::vector<StudySkillRecord>>();
     for (const auto& [id, state] : specials) {

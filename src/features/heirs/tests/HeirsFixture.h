@@ -182,9 +182,7 @@ class HeirsFixture : public shell::test::ContentScreenFixture {
     static std::string Text(IQXRefData& t, int32_t id) {
         return QXRefDataExtension::GetText(t, id);
     }
-    static bool Shown(IQXRefData& t, int32_t id) {
-        return QXRefDataExtension::GetVisiable(t, id);
-    }
+    static bool Shown(IQXRefData& t, int32_t id) { return QXRefDataExtension::GetVisiable(t, id); }
 };
 
 }  // namespace qx::features::heirs::test

@@ -61,8 +61,8 @@ TEST(HeirsWorldTest, ChildrenRequestsAnswerByKindAndRefuseTheRest) {
         std::vector<int16_t> types;
     };
     for (const Case& c : {Case{HeirsWorld::kEntry, 0, {}}, Case{HeirsWorld::kBasic, 8101, {397}},
-                          Case{HeirsWorld::kTotal, 8102, {397}}, Case{HeirsWorld::kBasic, 4242, {27}},
-                          Case{9, 8101, {27}}}) {
+                          Case{HeirsWorld::kTotal, 8102, {397}},
+                          Case{HeirsWorld::kBasic, 4242, {27}}, Case{9, 8101, {27}}}) {
         const auto got = Children(world, c.kind, c.child);
         EXPECT_EQ(Types(got), c.types) << int(c.kind) << "/" << c.child;
         if (c.types != std::vector<int16_t>{397}) continue;

@@ -63,8 +63,8 @@ std::vector<std::pair<int32_t, std::vector<int32_t>>> Flat(const StudyDict& d) {
 }
 
 TEST(StudyEditTest, MastersOrderByPotentialLearnedFirstAndConditionsBar) {
-    const std::vector<ChildRecord> all = {Master(5, 3), Master(2, 7), Master(9, 7), Master(4, 3, 2),
-                                          Master(8, 3), Master(6, 7, 2)};
+    const std::vector<ChildRecord> all = {Master(5, 3),    Master(2, 7), Master(9, 7),
+                                          Master(4, 3, 2), Master(8, 3), Master(6, 7, 2)};
     std::set<int32_t> barred;
     EXPECT_EQ(Ids(OrderMasters(all, -1, nullptr, "", barred)),
               (std::vector<int32_t>{2, 6, 9, 4, 5, 8}));
@@ -74,12 +74,13 @@ TEST(StudyEditTest, MastersOrderByPotentialLearnedFirstAndConditionsBar) {
         << "learned-from masters first, equal potential by id descending";
     EXPECT_EQ(Ids(OrderMasters(all, 2, nullptr, "", barred)), (std::vector<int32_t>{6, 4}));
     EXPECT_TRUE(barred.empty());
-    EXPECT_EQ(Ids(OrderMasters(all, -1, nullptr, R"({"Items":[{"Key":504,"Values":[2]}]})", barred)),
-              (std::vector<int32_t>{2, 9, 5, 8}));
+    EXPECT_EQ(
+        Ids(OrderMasters(all, -1, nullptr, R"({"Items":[{"Key":504,"Values":[2]}]})", barred)),
+        (std::vector<int32_t>{2, 9, 5, 8}));
     EXPECT_EQ(barred, (std::set<int32_t>{2}));
-    EXPECT_EQ(Ids(OrderMasters(all, -1, nullptr, R"({"items":[{"key":522,"values":[9, 5]}]})",
-                               barred)),
-              (std::vector<int32_t>{2, 6, 4, 8}));
+    EXPECT_EQ(
+        Ids(OrderMasters(all, -1, nullptr, R"({"items":[{"key":522,"values":[9, 5]}]})", barred)),
+        (std::vector<int32_t>{2, 6, 4, 8}));
     EXPECT_EQ(OrderMasters(all, -1, nullptr, "not json", barred).size(), all.size());
 }
 
@@ -122,8 +123,8 @@ TEST(StudyEditTest, SavingEncodesPlacementsAndClearedSlotsAndPuttingBackCancels)
     ASSERT_EQ(edit.Place(Ability(61, 2, 9), false), StudyEdit::Placed::Done);
     ASSERT_EQ(edit.Remove(1), StudyEdit::Removed::Done);
     EXPECT_TRUE(edit.Changed());
-    EXPECT_EQ(Flat(*edit.SaveList()),
-              (std::vector<std::pair<int32_t, std::vector<int32_t>>>{{9, {3000061}}, {0, {2000000}}}));
+    EXPECT_EQ(Flat(*edit.SaveList()), (std::vector<std::pair<int32_t, std::vector<int32_t>>>{
+                                          {9, {3000061}}, {0, {2000000}}}));
     // Ability 50 back into slot 1 of its type: placed there, slot 2's clearing stays.
     ASSERT_EQ(edit.Place(Ability(50, 1, 4), true), StudyEdit::Placed::DoneHeld);
     EXPECT_EQ(Flat(*edit.SaveList()), (std::vector<std::pair<int32_t, std::vector<int32_t>>>{

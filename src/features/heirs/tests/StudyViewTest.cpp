@@ -29,7 +29,8 @@ StudySkillRecord Teach(int32_t id, int8_t type, int32_t master, int32_t holder =
 }
 
 ChildRecord Teacher(int32_t id, int32_t potential) {
-    auto g = std::make_shared<msg::QX8_GeneralResponse>(id * 10, id, "Master " + std::to_string(id));
+    auto g =
+        std::make_shared<msg::QX8_GeneralResponse>(id * 10, id, "Master " + std::to_string(id));
     g->set_Potential(potential);
     g->set_Soldiers_type(1);
     g->set_State(0);
@@ -54,17 +55,16 @@ class StudyViewTest : public HeirsFixture {
     }
     // As the basic panel opens it: the child learned ability 77 from master 1 in slot 1.
     void OpenStudy() {
-        Stack().LoadAsync(IChildStudyView::SceneId,
-                          SceneMgr::OnLoadedFn([this](Ref<IQXSceneViewer> v) {
-                              auto* s = dynamic_cast<IChildStudyView*>(v.Get());
-                              ASSERT_TRUE(s);
-                              auto dict = std::make_shared<SkillDict>();
-                              (*dict)[1] = std::make_shared<std::vector<int32_t>>(
-                                  std::vector<int32_t>{77});
-                              s->SetStudyData(nullptr, dict, "");
-                              s->Init(child);
-                          }),
-                          false, false);
+        Stack().LoadAsync(
+            IChildStudyView::SceneId, SceneMgr::OnLoadedFn([this](Ref<IQXSceneViewer> v) {
+                auto* s = dynamic_cast<IChildStudyView*>(v.Get());
+                ASSERT_TRUE(s);
+                auto dict = std::make_shared<SkillDict>();
+                (*dict)[1] = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{77});
+                s->SetStudyData(nullptr, dict, "");
+                s->Init(child);
+            }),
+            false, false);
         study = Opened<ChildAbillityStudyView>(IChildStudyView::SceneId);
     }
     static void Abilities(int32_t master, std::vector<StudySkillRecord> list) {
