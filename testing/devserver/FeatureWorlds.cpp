@@ -12,6 +12,7 @@
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/devserver/GearWorld.h"
 #include "testing/devserver/GeneralsWorld.h"
+#include "testing/devserver/HeirsWorld.h"
 #include "testing/devserver/ShopWorld.h"
 #include "testing/devserver/SocialWorld.h"
 #include "testing/devserver/TournamentWorld.h"
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::make_unique<ClanwarWorld>());
     worlds.push_back(std::make_unique<TournamentWorld>());
     worlds.push_back(std::make_unique<ActivityWorld>());
+    worlds.push_back(std::make_unique<HeirsWorld>());
     return worlds;
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// The heirs feature's areas, each registering what is not registered yet.
+namespace qx::features::heirs {
+
+// Everything below, in order.
+void RegisterAll();
+
+namespace children {
+// The children's manager (IChildrenManger: asks for the children's data at game entry), the
+// children list 60911 with its cards and the attribute summary 6091101, the heir screen 97301
+// with its left panel 6091202 and its right panels (basic 97311, total 97312), the cultivation
+// panel and its ability slots, the all-abilities screen 6091301.
+void Register();
+}  // namespace children
+
+namespace harem {
+// The harem entry 97302 (the main city's harem button opens it) with its activity items.
+void Register();
+}  // namespace harem
+
+}  // namespace qx::features::heirs

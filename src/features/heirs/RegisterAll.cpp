@@ -1,0 +1,40 @@
+#include "features/heirs/HeirsAreas.h"
+#include "features/heirs/children/ChildDetailView.h"
+#include "features/heirs/children/ChildListView.h"
+#include "features/heirs/children/ChildPanels.h"
+#include "features/heirs/children/ChildView.h"
+#include "features/heirs/children/ChildrenManger.h"
+#include "features/heirs/children/CultivatePanel.h"
+#include "features/heirs/children/StarUpPanel.h"
+#include "features/heirs/children/StudyView.h"
+#include "features/heirs/harem/ConcubineViews.h"
+#include "features/heirs/harem/HaremEntryView.h"
+
+namespace qx::features::heirs {
+
+namespace children {
+void Register() {
+    RegisterChildrenManger();
+    RegisterChildList();
+    RegisterChildView();
+    RegisterChildPanels();
+    RegisterCultivatePanel();
+    RegisterStudyView();
+    RegisterStarUpPanel();
+    RegisterChildDetail();
+}
+}  // namespace children
+
+namespace harem {
+void Register() {
+    RegisterHaremEntry();
+    RegisterConcubines();
+}
+}  // namespace harem
+
+void RegisterAll() {
+    children::Register();
+    harem::Register();
+}
+
+}  // namespace qx::features::heirs

@@ -1,0 +1,159 @@
+#include "features/heirs/children/StarUpPanel.h"
+
+#include <any>
+#include <utility>
+
+#include "engine/ComponentTypes.h"
+#include "features/heirs/children/ChildrenManger.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "widgets/Controls.h"
+
+namespace qx::features::heirs {
+
+namespace {
+using engine::Ref;
+using Ext = QXRefDataExtension;
+
+std::vector<Ref<widgets::Sprite>> Stars(IQXRefData& t, int32_t first) {
+    std::vector<Ref<widgets::Sprite>> out;
+    for (int32_t i = 0; i < 5; ++i)
+        if (auto s = t.GetEngineElement<widgets::Sprite>(first + i, false)) out.push_back(s);
+    return out;
+}
+}  // namespace
+
+// ---- ability widget
+
+void ChildUpStarAbilityItem::Init(const StudySkillRecord& d) {
+    Resp = d;
+    auto t = RefData();
+    if (!t || !d) return;
+    Ext::SetTexture(*t, kIcon, d->get_Skill_icon());
+    if (!Block) Refresh();
+    Block = false;
+}
+
+void ChildUpStarAbilityItem::Refresh() {
+    grey_ = Resp && Resp->get_State() == 0;
+    if (auto t = RefData()) Ext::SetTextureGray(*t, kIcon, grey_);
+}
+
+engine::Vector3 ChildUpStarAbilityItem::WorldPosition() const {
+    return const_cast<ChildUpStarAbilityItem*>(this)->transform().position();
+}
+
+// ---- panel
+
+void ChildUpStarPanel::StarUpLv(const std::shared_ptr<hmsg::ChildrenAdvanceInfo>& info) {
+    if (!Resp || !info || info->get_StarLvl() <= Resp->get_StarLvl()) return;
+    DialogMgr::Instance().OpenSubView(
+        {std::any(kResultView), std::any(info->get_StarLvl()), std::any(Resp->get_StarLvl())});
+    const auto& now = info->get_Special_addStr();
+    const auto& before = Resp->get_Special_addStr();
+    if (!now || !before) return;
+    StudySkillRecord firstLocked;
+    for (const auto& s : *before)
+        if (s && s->get_State() == 0) {
+            firstLocked = s;
+            break;
+        }
+    if (!firstLocked) return;
+    bool unlocked = false;
+    for (const auto& s : *now)
+        if (s && s->get_Skill_id() == firstLocked->get_Skill_id() && s->get_State() == 1)
+            unlocked = true;
+    if (!unlocked) return;
+    for (const auto& w : childUpStarAbilityItems)
+        if (w && w->Resp == firstLocked) {
+            w->Block = true;
+            DialogMgr::Instance().OpenSubView(
+                {std::any(kFlightView), std::any(Ref<engine::Behaviour>(w.Get()))});
+            return;
+        }
+}
+
+void ChildUpStarPanel::Init(const ChildRecord& child,
+                            const std::shared_ptr<hmsg::ChildrenAdvanceInfo>& info) {
+    Resp = info;
+    current_ = child;
+    auto t = RefData();
+    if (!t || !info) return;
+    isFull_ = info->get_StarLvl() == info->get_NextStarLvl();
+    const AttributeList now = info->get_AttrList() ? *info->get_AttrList() : AttributeList{};
+    const AttributeList next =
+        info->get_NextAttrList() ? *info->get_NextAttrList() : AttributeList{};
+    int32_t k = 0;
+    Ext::UpdateListRef<AttributeLabelItem, std::shared_ptr<hmsg::UpdateGeneralAttributeResponse>>(
+        *this, kAttributes, kAttributeRow, attributeLabelItems, now,
+        [&k, &next](Ref<AttributeLabelItem> row,
+                    const std::shared_ptr<hmsg::UpdateGeneralAttributeResponse>& a) {
+            const size_t at = static_cast<size_t>(k++);
+            if (!a) return;
+            row->SetName(Utils::GetAttributeName(a->get_Attribute_id()) + ":");
+            row->SetValue100(AttributeValueText(*a));
+            row->SetValue101(at < next.size() && next[at] ? AttributeValueText(*next[at]) : "");
+        },
+        nullptr, nullptr, true);
+    const auto stars = Stars(*t, kStars), nextStars = Stars(*t, kNextStars);
+    Utils::FillChildStar(info->get_StarLvl(), &stars, kStarMap);
+    Utils::FillChildStar(info->get_NextStarLvl(), &nextStars, kStarMap);
+    const auto special =
+        info->get_Special_addStr() ? *info->get_Special_addStr() : std::vector<StudySkillRecord>{};
+    Ext::UpdateListRef<ChildUpStarAbilityItem, StudySkillRecord>(
+        *this, kAbilities, kAbilityTemplate, childUpStarAbilityItems, special,
+        [](Ref<ChildUpStarAbilityItem> w, const StudySkillRecord& s) { w->Init(s); }, nullptr,
+        nullptr, true);
+    auto costs = info->get_ItemConditionList() ? info->get_ItemConditionList()
+                                               : std::make_shared<ResourceList>();
+    topCheck();
+    if (contrl) {
+        contrl->Build(costs);
+        return;
+    }
+    if (isLoading_) return;
+    auto mount = t->GetEngineElementTransform(kCostMount);
+    if (!mount) return;
+    isLoading_ = true;
+    Ref<ChildUpStarPanel> self(this);
+    Utils::LoadConsumable(mount, [self](Ref<ConsumableTemplateContrl> bar) {
+        if (!self || !bar) return;
+        self->contrl = bar;
+        bar->StylePivot(widgets::Pivot::Right);
+        bar->AttchCheckCallBack(Callback<void(bool)>(self->Token(), [self](bool enough) {
+            if (!self) return;
+            if (auto tt = self->RefData())
+                Ext::SetButtonState(
+                    *tt, kButton,
+                    enough ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
+            self->topCheck();
+        }));
+        const auto& r = self->Resp;
+        bar->Build(r && r->get_ItemConditionList() ? r->get_ItemConditionList()
+                                                   : std::make_shared<ResourceList>());
+    });
+}
+
+void ChildUpStarPanel::topCheck() {
+    auto t = RefData();
+    if (!t) return;
+    Ext::SetVisiable(*t, kButton, !isFull_);
+    Ext::SetVisiable(*t, kCostMount, !isFull_);
+    Ext::SetVisiable(*t, kTopBlock, isFull_);
+}
+
+void ChildUpStarPanel::OnFunction(int32_t code) {
+    if (!Resp || !current_) return;
+    if (code == kStarUpCode) SendChildren(kStarUp, current_->get_General_id());
+}
+
+void RegisterStarUpPanel() {
+    engine::ComponentTypes::RegisterOnce<ChildUpStarPanel>("ChildUpStarPanel");
+    engine::ComponentTypes::RegisterOnce<ChildUpStarAbilityItem>("ChildUpStarAbilityItem");
+    QXTriggerDelegate::Register<ChildUpStarPanel>("OnFunction", &ChildUpStarPanel::OnFunction);
+}
+
+}  // namespace qx::features::heirs

@@ -1,0 +1,63 @@
+#pragma once
+// The star-up sub-panel of the basic panel: the current and next stars, the attributes now and
+// after, the cost and the star-up request (232 kind 3), the special abilities that stars unlock;
+// a star-up raises the result view and flies an unlocked ability onto its widget.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "features/heirs/children/ChildPanels.h"
+#include "features/heirs/children/StudyEdit.h"
+#include "protocol/ChildrenAdvanceInfo.h"
+#include "ui/framework/SubView.h"
+#include "ui/toolkit/ConsumableTemplateContrl.h"
+
+namespace qx::features::heirs {
+
+class ChildUpStarAbilityItem : public QXRefBehaviour, public IChildAbilityRow {
+  public:
+    static constexpr int32_t kIcon = 2;
+    StudySkillRecord Resp;
+    bool Block = false;
+
+    void Init(const StudySkillRecord& d);
+    void Refresh() override;
+    int32_t SkillIcon() const override { return Resp ? Resp->get_Skill_icon() : 0; }
+    std::string SkillName() const override {
+        return Resp ? Resp->get_Skill_name().value_or("") : std::string();
+    }
+    engine::Vector3 WorldPosition() const override;
+    bool Grey() const { return grey_; }
+
+  private:
+    bool grey_ = false;
+};
+
+class ChildUpStarPanel : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kStars = 1, kNextStars = 11, kAbilities = 20, kAbilityTemplate = 21,
+                             kButton = 26, kCostMount = 27, kTopBlock = 28, kAttributes = 30,
+                             kAttributeRow = 31;
+    static constexpr int32_t kStarUpCode = 101, kAllCode = 100;
+    static constexpr int32_t kStarMap = 100046, kResultView = 80005, kFlightView = 80006;
+
+    std::shared_ptr<hmsg::ChildrenAdvanceInfo> Resp;
+    std::vector<engine::Ref<ChildUpStarAbilityItem>> childUpStarAbilityItems;
+    std::vector<engine::Ref<AttributeLabelItem>> attributeLabelItems;
+    engine::Ref<ConsumableTemplateContrl> contrl;
+
+    void ResetData() { Resp = nullptr; }
+    void StarUpLv(const std::shared_ptr<hmsg::ChildrenAdvanceInfo>& info);
+    void Init(const ChildRecord& child, const std::shared_ptr<hmsg::ChildrenAdvanceInfo>& info);
+    void OnFunction(int32_t code);
+
+  private:
+    void topCheck();
+    ChildRecord current_;
+    bool isFull_ = false;
+    bool isLoading_ = false;
+};
+
+void RegisterStarUpPanel();
+
+}  // namespace qx::features::heirs

@@ -1,0 +1,37 @@
+#pragma once
+// The harem's pure rules: the concubine list's order, the heart row and merging a partial
+// concubine record into the one the list holds.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "protocol/BelleData.h"
+#include "protocol/BelleEvent.h"
+
+namespace qx::features::heirs {
+
+namespace cmsg = com::tolvo::messages;
+using BelleRecord = std::shared_ptr<cmsg::BelleData>;
+
+// Won concubines (state 1) first; among those not won, by the amount owned of the first winning
+// resource (none listed: 0), highest first; then by id. `owned` reads the amount.
+bool ConcubineBefore(const BelleRecord& a, const BelleRecord& b,
+                     const std::function<int64_t(const cmsg::QX8_ResourceResponse&)>& owned);
+void SortConcubines(std::vector<BelleRecord>& list,
+                    const std::function<int64_t(const cmsg::QX8_ResourceResponse&)>& owned);
+
+// One heart of the row: its fill and whether its tween plays.
+struct Heart {
+    float value = 0;
+    bool animates = false;
+};
+// relationLevel / 100 full hearts, the fraction as a partly filled heart that animates; with no
+// fraction the first empty heart animates. A maximum of 0 or less gives no hearts.
+std::vector<Heart> HeartRow(int32_t relationLevel, int32_t relationMaxLevel);
+
+// Copies the fields set in `update` into `held` (never Id or childrenStr); events merge by Id:
+// a known one keeps its object and takes the fields set, a new one is appended.
+void MergeConcubine(cmsg::BelleData& held, const cmsg::BelleData& update);
+
+}  // namespace qx::features::heirs

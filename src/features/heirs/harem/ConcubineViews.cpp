@@ -1,0 +1,610 @@
+#include "features/heirs/harem/ConcubineViews.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "base/Format.h"
+#include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "features/heirs/children/ChildView.h"
+#include "framework/QXLoader.h"
+#include "framework/QXTickHelper.h"
+#include "framework/SceneExtensions.h"
+#include "protocol/ChildrenData.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "requests/BattleRequests.h"
+#include "ui/framework/QXGeneralIcon.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXTriggerDelegate.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "widgets/Markup.h"
+
+namespace qx::features::heirs {
+
+namespace {
+using engine::Ref;
+using Ext = QXRefDataExtension;
+constexpr int32_t kClanNames = 100056;
+constexpr int32_t kCostCellTemplate = 100010000;
+
+int64_t Owned(const fmsg::QX8_ResourceResponse& r) { return ItemData6::GetQX8_ResourceNum(r); }
+
+float ConstFloat(int32_t id, float fallback) {
+    const std::string& text = ConstDict::Instance().Get(id);
+    float v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && p == text.data() + text.size() && v > 0 ? v : fallback;
+}
+
+void PlayHeart(const Ref<widgets::Slider>& heart, bool play) {
+    if (!heart) return;
+    auto group = heart->gameObject().GetComponent<nTweenGroup>();
+    if (!group) return;
+    group->ResetToBegin();
+    if (play)
+        group->OnSafeStart(false, 1);
+    else
+        group->Clear();
+}
+
+void BindLabels(IQXRefDataBehaviour& owner, int32_t parent, int32_t templ,
+                std::vector<Ref<widgets::Label>>& labels, const std::vector<std::string>& texts) {
+    Ext::UpdateListRef<widgets::Label, std::string>(
+        owner, parent, templ, labels, texts,
+        [](Ref<widgets::Label> l, const std::string& t) { l->set_text(t); }, nullptr, nullptr,
+        true);
+}
+}  // namespace
+
+void BindHearts(IQXRefDataBehaviour& owner, int32_t parent, int32_t heart,
+                std::vector<Ref<widgets::Slider>>& hearts, int32_t relationLevel,
+                int32_t relationMaxLevel, int32_t size) {
+    const auto row = HeartRow(relationLevel, relationMaxLevel);
+    Ext::UpdateListRef<widgets::Slider, Heart>(
+        owner, parent, heart, hearts, row,
+        [size](Ref<widgets::Slider> s, const Heart& h) {
+            s->set_value(h.value);
+            if (size > 0)
+                if (auto w = s->gameObject().GetComponent<widgets::Widget>()) {
+                    w->set_width(size);
+                    w->set_height(size);
+                }
+            PlayHeart(s, h.animates);
+        },
+        nullptr, nullptr, true);
+}
+
+// ---- card
+
+void ConcubineListItem::Init(const BelleRecord& d) {
+    Resp = d;
+    auto t = RefData();
+    if (!t || !d) return;
+    Ext::SetText(*t, kRelation, widgets::StripMarkup(d->get_RelationName().value_or("")));
+    const bool won = d->get_State() != 0;
+    const std::string name = widgets::EscapeMarkup(d->get_Name().value_or(""));
+    Ext::SetText(*t, kWonName, won ? name : "");
+    Ext::SetText(*t, kUnwonName, won ? "" : name);
+    Ext::SetTexture(*t, kPortrait, d->get_Image(), QXLResType::TextureRoleHalfImage);
+    Ext::SetVisiable(*t, kWinBar, !won);
+    Ext::SetSpriteName(*t, kRelationSprite, d->get_RelationImg());
+    UpdateProgressData();
+    if (const auto& kids = d->get_ChildrenDataList()) {
+        std::vector<int32_t> sexes;
+        for (const auto& c : *kids)
+            if (c) sexes.push_back(c->get_Sex());
+        Ext::UpdateListRef<widgets::Sprite, int32_t>(
+            *this, kChildren, kChildIcon, _childs, sexes,
+            [](Ref<widgets::Sprite> s, const int32_t& sex) {
+                s->set_spriteName(std::to_string(sex));
+            },
+            nullptr, nullptr, true);
+    }
+    const auto& cost = d->get_ResourceList();
+    if (!won && cost && !cost->empty() && cost->front()) {
+        const int64_t owned = Owned(*cost->front());
+        const int32_t num = cost->front()->get_Num();
+        Ext::SetText(*t, kWinText, std::to_string(owned) + "/" + std::to_string(num));
+        // A required amount of 0 leaves the bar empty.
+        Ext::SetSliderValue(*t, kWinBar, num > 0 ? std::min(1.f, float(owned) / float(num)) : 0.f);
+    }
+}
+
+void ConcubineListItem::UpdateProgressData() {
+    if (Resp)
+        BindHearts(*this, kHearts, kHeart, _progressList, Resp->get_RelationLevel(),
+                   Resp->get_RelationMaxLevel());
+}
+
+void ConcubineListItem::UpdateData(const fmsg::BelleData& update) {
+    if (!Resp) return;
+    MergeConcubine(*Resp, update);
+    Init(Resp);
+    auto& stack = SceneMgr::Instance();
+    if (auto screen = stack.Get<ConcubineView>(ConcubineView::SceneId)) screen->UpdateData();
+    if (auto favour = stack.Get<ConcubineUpLVView>(ConcubineUpLVView::SceneId))
+        if (favour->resp == Resp) favour->UpdateData(true);
+}
+
+void ConcubineListItem::OnFunction(int32_t code) {
+    if (code != 0 || !Resp || !OnDragScroll) return;
+    InvokeGuarded(OnDragScroll, Ref<ConcubineListItem>(this));
+}
+
+void ConcubineListItem::OpenConcubineView(bool isToggle) {
+    (void)isToggle;
+    Ref<ConcubineListItem> self(this);
+    SceneMgr::Instance().LoadAsync(
+        ConcubineView::SceneId, SceneMgr::OnLoadedFn([self](Ref<IQXSceneViewer> v) {
+            auto* screen = v ? dynamic_cast<ConcubineView*>(v.Get()) : nullptr;
+            if (!screen || !self) return;
+            screen->OnNext = self->OnNext;
+            screen->OnPrev = self->OnPrev;
+            screen->Init(self->Resp);
+        }),
+        false, false);
+}
+
+void ConcubineListItem::OnReset() {
+    if (auto trigger = gameObject().GetComponent<QXUIEventTrigger>()) trigger->SetGuid(0);
+}
+
+void ConcubineListItem::SetFunctionId() {
+    if (!Resp) return;
+    if (auto trigger = gameObject().GetComponent<QXUIEventTrigger>())
+        trigger->SetGuid(Resp->get_Id() + kGuideBase);
+    gameObject().set_name("concubine-card-" + std::to_string(Resp->get_Id()));
+}
+
+void ConcubineListItem::StartCardAnimation() {
+    if (auto t = RefData()) Ext::StartAnimation(*t, kEntryTween, false, true);
+}
+
+// ---- list
+
+void ConcubineListView::_OnInit() {
+    QXSceneViewer::_OnInit();
+    const auto& r = QXThriftData();
+    if (!r) return;
+    if (r->get_RespType() == kConcubines && r->get_BelleDataList()) {
+        auto& list = *r->get_BelleDataList();
+        SortConcubines(list, Owned);
+        FillItem(list);
+    }
+    const auto& update = r->get_BelleData();
+    if (!update) return;
+    auto card = CardOf(update->get_Id());
+    if (!card) return;
+    card->UpdateData(*update);
+    for (const auto& other : concubineItems)
+        if (other && other != card) other->UpdateProgressData();
+}
+
+Ref<ConcubineListItem> ConcubineListView::CardOf(int32_t id) const {
+    for (const auto& c : concubineItems)
+        if (c && c->Resp && c->Resp->get_Id() == id) return c;
+    return {};
+}
+
+void ConcubineListView::putCard(const Ref<AnimationGlueItem>& slot, const BelleRecord& d) {
+    auto card = slot->gameObject().GetComponentInChildren<ConcubineListItem>(true);
+    if (!card) {
+        auto t = RefData();
+        if (!t) return;
+        card = Ext::Instantiate<ConcubineListItem>(Ref<engine::Transform>(&slot->transform()),
+                                                   t->GetEngineElementSceneObject(kCardTemplate));
+        if (!card) return;
+        concubineItems.push_back(card);
+        card->StartCardAnimation();
+    }
+    Ref<ConcubineListView> self(this);
+    card->OnReset();
+    card->OnDragScroll =
+        Callback<void(Ref<ConcubineListItem>)>(Token(), [](Ref<ConcubineListItem> c) {
+            // The list is covered while stepping inside the concubine screen: open at once.
+            if (c) c->OpenConcubineView(!c->gameObject().activeInHierarchy());
+        });
+    card->OnPrev = Callback<void(int32_t)>(Token(), [self](int32_t id) {
+        if (self) self->OnPrev(id);
+    });
+    card->OnNext = Callback<void(int32_t)>(Token(), [self](int32_t id) {
+        if (self) self->OnNext(id);
+    });
+    card->Init(d);
+    card->SetFunctionId();
+}
+
+void ConcubineListView::FillItem(std::vector<BelleRecord> list) {
+    Ref<ConcubineListView> self(this);
+    int32_t index = 0;
+    Ext::UpdateListRef<AnimationGlueItem, BelleRecord>(
+        *this, kList, kSlotTemplate, animationGlueItems, list,
+        [self, &index](Ref<AnimationGlueItem> slot, const BelleRecord& d) {
+            if (!self) return;
+            if (auto t = self->RefData()) Ext::Reposition(*t, kList);
+            slot->CalculateDelay(
+                index++, std::any(d),
+                [self, slot](float delay, Ref<engine::Transform>, const std::any& a) {
+                    const auto c = std::any_cast<BelleRecord>(a);
+                    QXTickHelper::Waitfor(
+                        [self, slot, c] {
+                            if (self && slot) self->putCard(slot, c);
+                        },
+                        delay, self.Get());
+                });
+        });
+}
+
+void ConcubineListView::step(int32_t id, int by) {
+    std::vector<Ref<ConcubineListItem>> shown;
+    size_t at = concubineItems.size();
+    for (const auto& c : concubineItems)
+        if (c && c->gameObject().activeSelf()) shown.push_back(c);
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]->Resp && shown[i]->Resp->get_Id() == id) at = i;
+    const auto to = StepIndex(at, shown.size(), by);
+    if (!to) return;
+    auto card = shown[*to];
+    if (card->Resp && card->OnDragScroll) InvokeGuarded(card->OnDragScroll, card);
+}
+
+void ConcubineListView::OnPrev(int32_t id) { step(id, -1); }
+void ConcubineListView::OnNext(int32_t id) { step(id, 1); }
+
+void ConcubineListView::OnFunction(int32_t code) {
+    (void)code;
+    if (!QXThriftData()) return;
+    SceneMgr::Instance().LoadAsync(kSummaryScreen, SceneMgr::OnLoadedFn([](Ref<IQXSceneViewer> v) {
+                                       if (v) RequestFactory::SendQX8_FamilyRequest(kSummary, 0, 0);
+                                   }),
+                                   false, false);
+}
+
+void ConcubineAttributeView::_OnInit() {
+    QXSceneViewer::_OnInit();
+    const auto& r = QXThriftData();
+    if (!r || r->get_RespType() != ConcubineListView::kSummary || !r->get_AttrUpdateList()) return;
+    BindLabels(*this, kList, kLabelTemplate, labels, *r->get_AttrUpdateList());
+}
+
+// ---- concubine screen
+
+void ConcubineView::Init(const BelleRecord& d) {
+    _current = d;
+    UpdateData();
+    if (d) SetNewTagExtraId(d->get_Id());
+}
+
+void ConcubineView::_OnDestroy() {
+    SetNewTagExtraId(0);
+    QXSceneViewer::_OnDestroy();
+}
+
+void ConcubineView::showFigure() {
+    auto t = RefData();
+    if (!t || !_current) return;
+    const int32_t image = _current->get_Image();
+    if (auto it = _dict.find(image); it != _dict.end() && it->second) {
+        if (_cur && _cur != it->second) _cur->SetActive(false);
+        it->second->SetActive(true);
+        _cur = it->second;
+        return;
+    }
+    // One load at a time; whoever is shown when it ends gets their own figure next.
+    if (loadingImage_ != 0) return;
+    auto mount = t->GetEngineElementTransform(kFigureMount);
+    if (!mount) return;
+    loadingImage_ = image;
+    Ref<ConcubineView> self(this);
+    QXLoader::Load<engine::GameObject>(
+        image, static_cast<QXLResType>(kFigureType),
+        QXLoader::OnLoaded<engine::GameObject>([self, image, mount](Ref<engine::GameObject> go,
+                                                                    bool) {
+            if (!self) {
+                if (go) engine::DestroyImmediate(Ref<engine::Object>(go));
+                return;
+            }
+            self->loadingImage_ = 0;
+            if (go && mount) {
+                TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount, true);
+                go->SetActive(false);
+                self->_dict[image] = go;
+            }
+            if (self->_current) self->showFigure();
+        }),
+        {}, 50, true, false);
+}
+
+void ConcubineView::showAttributes() {
+    const auto& attrs = _current->get_AttrList();
+    if (!attrs) return;
+    const bool won = _current->get_State() != 0;
+    auto texts = [&attrs](int8_t key) {
+        auto it = attrs->find(key);
+        return it != attrs->end() && it->second ? *it->second : std::vector<std::string>{};
+    };
+    const auto first = texts(0);
+    if (first.empty()) return;
+    BindLabels(*this, won ? kAttrWon : kAttrUnwon, kAttrTemplate, _attbrites, first);
+    const auto second = texts(1);
+    if (!second.empty())
+        BindLabels(*this, won ? kAttr2Won : kAttr2Unwon, kAttrTemplate, _attbrites2, second);
+}
+
+void ConcubineView::acquireItem() {
+    auto t = RefData();
+    if (!t || costLoading_) return;
+    auto list = _current->get_ResourceList()
+                    ? _current->get_ResourceList()
+                    : std::make_shared<ConsumableTemplateContrl::ResourceList>();
+    if (costBar) {
+        costBar->Build(list);
+        return;
+    }
+    auto mount = t->GetEngineElementTransform(kCostMount);
+    if (!mount) return;
+    costLoading_ = true;
+    Ref<ConcubineView> self(this);
+    Utils::LoadConsumable(mount, [self](Ref<ConsumableTemplateContrl> bar) {
+        if (!self || !bar) return;
+        self->costLoading_ = false;
+        self->costBar = bar;
+        bar->SetTemplateItemId(kCostCellTemplate);
+        bar->StyleItemScale(1);
+        const auto& c = self->_current;
+        bar->Build(c && c->get_ResourceList()
+                       ? c->get_ResourceList()
+                       : std::make_shared<ConsumableTemplateContrl::ResourceList>());
+        if (auto tt = self->RefData();
+            tt && c && c->get_ResourceList() && !c->get_ResourceList()->empty()) {
+            const auto& first = *c->get_ResourceList()->front();
+            const int64_t owned = Owned(first);
+            Ext::SetText(*tt, kCostText,
+                         std::to_string(owned) + "/" + std::to_string(first.get_Num()));
+            Ext::SetSliderValue(
+                *tt, kCostBar,
+                first.get_Num() > 0 ? std::min(1.f, float(owned) / float(first.get_Num())) : 0.f);
+        }
+    });
+}
+
+void ConcubineView::UpdateData() {
+    auto t = RefData();
+    if (!t || !_current) return;
+    const auto& c = *_current;
+    Ext::SetVisiable(*t, kUnwon, c.get_State() == 0);
+    Ext::SetVisiable(*t, kWon, c.get_State() == 1);
+    const auto* clan = ConstDict::Instance().GetStringDictValue(kClanNames, c.get_Clan_id());
+    Ext::SetText(*t, kClan, clan ? *clan : std::string());
+    Ext::SetText(*t, kName, widgets::EscapeMarkup(c.get_Name().value_or("")));
+    Ext::SetSpriteName(*t, kTrait, c.get_Trait_img());
+    showFigure();
+    Ext::SetText(*t, kDesc, c.get_BelleDesc().value_or(""));
+    showAttributes();
+    acquireItem();
+    const bool notFull = c.get_FavorDegree() < c.get_MaxFavorDegree();
+    Ext::SetVisiable(*t, kNotFull, notFull);
+    Ext::SetVisiable(*t, kFull, !notFull);
+    Ext::SetText(*t, kRelationName, c.get_RelationName().value_or(""));
+    Ext::SetText(*t, kNextRelation, notFull ? "" : c.get_NextRelationName().value_or(""));
+    std::vector<std::string> favour;
+    if (!notFull) {
+        favour = {c.get_CurrentAttr().value_or(""), c.get_NextAttr().value_or("")};
+        lastAttbrite = c.get_NextAttr().value_or("");
+    }
+    BindLabels(*this, kFavourAttrs, kAttrTemplate, _attbrites1, favour);
+    BindHearts(*this, kHearts, kHeart, _progressList, c.get_RelationLevel(),
+               c.get_RelationMaxLevel(), 50);
+    Ext::SetText(*t, kFavourText,
+                 "(" + std::to_string(c.get_FavorDegree()) + "/" +
+                     std::to_string(c.get_MaxFavorDegree()) + ")");
+    Ext::SetVisiable(*t, kNotFullMark, notFull);
+    Ext::SetVisiable(*t, kFullMark, !notFull);
+    if (const auto& kids = c.get_ChildrenStr()) {
+        int32_t n = 20;
+        for (const auto& [icon, text] : *kids) {
+            if (auto s = t->GetEngineElement<widgets::Sprite>(n - 10, false))
+                QXGeneralIconLoader::Load(s, icon, 1, false);
+            Ext::SetText(*t, n, text);
+            ++n;
+        }
+    }
+}
+
+void ConcubineView::OnFunction(int32_t code) {
+    if (!_current) return;
+    if (code == kPrevCode || code == kNextCode) {
+        if (auto t = RefData()) Ext::SetAlpha(*t, kTalk, 0);
+        const int32_t id = _current->get_Id();
+        auto go = code == kPrevCode ? OnPrev : OnNext;
+        if (go) InvokeGuarded(go, id);
+        SetNewTagExtraId(0);
+    } else if (code == kFavourCode) {
+        BelleRecord shown = _current;
+        SceneMgr::Instance().LoadAsync(
+            kFavourScreen, SceneMgr::OnLoadedFn([shown](Ref<IQXSceneViewer> v) {
+                if (auto* f = v ? dynamic_cast<ConcubineUpLVView*>(v.Get()) : nullptr)
+                    f->Init(shown);
+            }),
+            false, false);
+    }
+}
+
+// ---- favour items
+
+void ConcubineUpLVItem::_OnAwake() {
+    QXRefBehaviour::_OnAwake();
+    longPressingMaxTime = ConstFloat(kMaxHoldText, longPressingMaxTime);
+    longPressingIntervalMaxTime = ConstFloat(kIntervalText, longPressingIntervalMaxTime);
+}
+
+void ConcubineUpLVItem::Init(const std::shared_ptr<fmsg::UpdateBelleResource>& d) {
+    Resp = d;
+    auto t = RefData();
+    if (!t || !d) return;
+    Ext::SetText(
+        *t, kFavour,
+        ConstDict::Instance().Get(kFavourFormat) + "+" + std::to_string(d->get_FavorDegree()));
+    Ext::SetText(*t, kButton, d->get_BttonName().value_or(""));
+    if (item) {
+        if (d->get_Resource()) item->SetData(*d->get_Resource());
+        count();
+        return;
+    }
+    Ref<ConcubineUpLVItem> self(this);
+    Ext::InstantiatePoolUnit<ItemData6>(
+        *t, kCellMount, kCostCellTemplate, QXLResType::TemplateUIComponent,
+        Callback<void(Ref<ItemData6>)>(Token(), [self](Ref<ItemData6> cell) {
+            if (!self || !cell) return;
+            self->item = cell;
+            if (self->Resp && self->Resp->get_Resource())
+                cell->SetData(*self->Resp->get_Resource());
+            self->count();
+        }));
+    count();
+}
+
+void ConcubineUpLVItem::count() {
+    Ref<ConcubineUpLVItem> self(this);
+    QXTickHelper::Waitfor(
+        [self] {
+            if (!self || !self->Resp || !self->Resp->get_Resource()) return;
+            auto t = self->RefData();
+            if (!t) return;
+            const auto& r = *self->Resp->get_Resource();
+            const int64_t owned = Owned(r);
+            Ext::SetText(*t, kOwned,
+                         owned < 1 ? "[FF0000]0[-]" : Utils::GetValString(owned, 99999));
+            Ext::SetText(*t, kName,
+                         widgets::EscapeMarkup(r.get_Resource().value_or("")) + "-" +
+                             std::to_string(r.get_Num()));
+        },
+        0.1f, this);
+}
+
+void ConcubineUpLVItem::send(int8_t kind) {
+    RequestFactory::SendQX8_FamilyRequest(kind, ConcubineId, Index);
+}
+
+void ConcubineUpLVItem::OnFunction(int32_t code) {
+    (void)code;
+    if (IsFull) {
+        if (OnFullTrigger) InvokeGuarded(OnFullTrigger);
+        isPress = isLongPress = WaitServerCallBack = false;
+        return;
+    }
+    isPress = true;
+    isLongPress = false;
+    pressTime = engine::Time::time();
+    // Each press holds from nothing: an earlier hold's time does not carry over.
+    longPressingTime = 0;
+}
+
+void ConcubineUpLVItem::Tick(float dt) {
+    if (isLongPress && !WaitServerCallBack) {
+        longPressingTime += dt;
+        if (longPressingTime >= longPressingMaxTime) {
+            longPressingIntervalTime = longPressingTime = 0;
+            isLongPress = false;
+            send(kUseMost);
+            return;
+        }
+        longPressingIntervalTime += dt;
+        if (longPressingIntervalTime >= longPressingIntervalMaxTime) {
+            longPressingIntervalTime = 0;
+            WaitServerCallBack = true;
+            send(kUse);
+        }
+    } else if (isPress && engine::Time::time() - pressTime >= kLongPressTime) {
+        isPress = false;
+        isLongPress = true;
+        pressTime = 0;
+        longPressingIntervalTime = longPressingIntervalMaxTime;
+    }
+}
+
+void ConcubineUpLVItem::OnFunctionRelease() {
+    if (isPress) send(kUse);
+    isPress = isLongPress = WaitServerCallBack = false;
+}
+
+void ConcubineUpLVItem::StopLongPress() { isPress = isLongPress = WaitServerCallBack = false; }
+
+void ConcubineUpLVItem::OnPressHanle() {
+    WaitServerCallBack = true;
+    send(kUse);
+}
+
+void ConcubineUpLVItem::Rebound(bool full) {
+    WaitServerCallBack = false;
+    // A full favour ends a hold that is running: nothing more can be given.
+    if (full) isPress = isLongPress = false;
+}
+
+void ConcubineUpLVView::Init(const BelleRecord& d) {
+    resp = d;
+    UpdateData(false);
+}
+
+void ConcubineUpLVView::UpdateData(bool isUpdate) {
+    auto t = RefData();
+    if (!t || !resp) return;
+    BindHearts(*this, kHearts, kHeart, _progressList, resp->get_RelationLevel(),
+               resp->get_RelationMaxLevel(), 60);
+    const bool full = resp->get_FavorDegree() >= resp->get_MaxFavorDegree();
+    Ext::SetVisiable(*t, kFullMark, full);
+    const auto& items = resp->get_UpdateResources();
+    if (!items) return;
+    Ref<ConcubineUpLVView> self(this);
+    int32_t index = 0;
+    const int32_t id = resp->get_Id();
+    Ext::UpdateListRef<ConcubineUpLVItem, std::shared_ptr<fmsg::UpdateBelleResource>>(
+        *this, kItems, kItemTemplate, _items, *items,
+        [self, isUpdate, full, id, &index](Ref<ConcubineUpLVItem> b,
+                                           const std::shared_ptr<fmsg::UpdateBelleResource>& r) {
+            if (isUpdate) b->Rebound(full);
+            b->ConcubineId = id;
+            b->Index = index;
+            b->gameObject().set_name("favour-item-" + std::to_string(index));
+            ++index;
+            b->IsFull = full;
+            b->OnFullTrigger =
+                Callback<void()>(self ? self->Token() : std::weak_ptr<const void>{}, [self] {
+                    if (!self) return;
+                    self->OnBack();
+                    if (auto screen =
+                            SceneMgr::Instance().Get<ConcubineView>(ConcubineView::SceneId))
+                        screen->OnFunction(101);
+                });
+            b->Init(r);
+        },
+        nullptr, nullptr, true);
+}
+
+void RegisterConcubines() {
+    engine::ComponentTypes::RegisterOnce<ConcubineListView>("ConcubineListView");
+    engine::ComponentTypes::RegisterOnce<ConcubineListItem>("ConcubineListItem");
+    engine::ComponentTypes::RegisterOnce<ConcubineAttributeView>("ConcubineAttributeView");
+    engine::ComponentTypes::RegisterOnce<ConcubineView>("ConcubineView");
+    engine::ComponentTypes::RegisterOnce<ConcubineUpLVView>("ConcubineUpLVView");
+    engine::ComponentTypes::RegisterOnce<ConcubineUpLVItem>("ConcubineUpLVItem");
+    QXTriggerDelegate::Register<ConcubineListView>("OnFunction", &ConcubineListView::OnFunction);
+    QXTriggerDelegate::Register<ConcubineListView>("OnClose", &ConcubineListView::OnClose);
+    QXTriggerDelegate::Register<ConcubineListItem>("OnFunction", &ConcubineListItem::OnFunction);
+    QXTriggerDelegate::Register<ConcubineAttributeView>("OnClose",
+                                                        &ConcubineAttributeView::OnClose);
+    QXTriggerDelegate::Register<ConcubineView>("OnFunction", &ConcubineView::OnFunction);
+    QXTriggerDelegate::Register<ConcubineView>("OnClose", &ConcubineView::OnClose);
+    QXTriggerDelegate::Register<ConcubineUpLVView>("OnClose", &ConcubineUpLVView::OnClose);
+    QXTriggerDelegate::Register<ConcubineUpLVItem>("OnFunction", &ConcubineUpLVItem::OnFunction);
+    QXTriggerDelegate::Register<ConcubineUpLVItem>("OnFunctionRelease",
+                                                   &ConcubineUpLVItem::OnFunctionRelease);
+    QXTriggerDelegate::Register<ConcubineUpLVItem>("StopLongPress",
+                                                   &ConcubineUpLVItem::StopLongPress);
+}
+
+}  // namespace qx::features::heirs

@@ -1,0 +1,258 @@
+// The harem's rules and screens: the consort order, the heart row, merging a partial record into
+// the list's own, the list's merge reaching the open consort screen, and the favour button's
+// press-and-hold over a fixed frame clock.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "features/heirs/harem/ConcubineRules.h"
+#include "features/heirs/harem/ConcubineViews.h"
+#include "features/heirs/tests/HeirsFixture.h"
+#include "protocol/BelleData.h"
+#include "protocol/BelleEvent.h"
+#include "protocol/QX8_FamilyResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+
+namespace qx::features::heirs::test {
+namespace {
+
+using engine::Ref;
+
+BelleRecord Belle(int32_t id, int8_t state, std::optional<int32_t> winResource = std::nullopt) {
+    auto b = std::make_shared<cmsg::BelleData>(id);
+    b->set_State(state);
+    b->set_Name("B" + std::to_string(id));
+    b->set_RelationLevel(100);
+    b->set_RelationMaxLevel(5);
+    b->set_FavorDegree(10);
+    b->set_MaxFavorDegree(100);
+    if (winResource) {
+        auto r = std::make_shared<cmsg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+        r->set_Resource_id(*winResource);
+        r->set_Num(3);
+        b->set_ResourceList(
+            std::make_shared<std::vector<std::shared_ptr<cmsg::QX8_ResourceResponse>>>(
+                std::vector<std::shared_ptr<cmsg::QX8_ResourceResponse>>{r}));
+    }
+    return b;
+}
+
+TEST(ConcubineRulesTest, WonFirstThenOwnedAmountThenIdAndATotalOrder) {
+    // The amount owned is the resource id's last digit here.
+    const auto owned = [](const cmsg::QX8_ResourceResponse& r) { return r.get_Resource_id() % 10; };
+    std::vector<BelleRecord> list = {Belle(6, 0, 12), Belle(2, 1),     Belle(5, 0),
+                                     Belle(4, 0, 15), Belle(3, 0, 22), Belle(1, 1)};
+    SortConcubines(list, owned);
+    std::vector<int32_t> ids;
+    for (const auto& b : list) ids.push_back(b->get_Id());
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 4, 3, 6, 5}))
+        << "won by id; then 5 owned, 2 owned (by id), none listed counts 0";
+    const auto none = Belle(9, 0), some = Belle(8, 0, 11);
+    EXPECT_FALSE(ConcubineBefore(none, none, owned));
+    EXPECT_NE(ConcubineBefore(none, some, owned), ConcubineBefore(some, none, owned))
+        << "a record without a winning resource is not equal to all";
+}
+
+TEST(ConcubineRulesTest, TheHeartRowFillsWholeHeartsAndMovesTheOneBeingFilled) {
+    struct Case {
+        int32_t level, max;
+        std::vector<float> values;
+        int animated;  // -1 none
+    };
+    const Case cases[] = {
+        {250, 5, {1, 1, 0.5f, 0, 0}, 2},
+        {300, 5, {1, 1, 1, 0, 0}, 3},
+        {500, 5, {1, 1, 1, 1, 1}, -1},
+        {0, 3, {0, 0, 0}, 0},
+        {50, 0, {}, -1},
+        {-20, 2, {0, 0}, -1},
+    };
+    for (const auto& c : cases) {
+        const auto row = HeartRow(c.level, c.max);
+        ASSERT_EQ(row.size(), c.values.size()) << c.level;
+        int animated = -1, count = 0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            EXPECT_FLOAT_EQ(row[i].value, c.values[i]) << c.level << " heart " << i;
+            if (row[i].animates) {
+                animated = static_cast<int>(i);
+                ++count;
+            }
+        }
+        EXPECT_EQ(animated, c.animated) << c.level;
+        EXPECT_LE(count, 1) << c.level;
+    }
+}
+
+TEST(ConcubineRulesTest, AMergeTakesOnlyTheFieldsSetAndKeepsKnownEventObjects) {
+    auto held = Belle(7, 1);
+    auto event = std::make_shared<cmsg::BelleEvent>(70);
+    event->set_Name("First");
+    event->set_State(0);
+    held->set_BelleEventList(std::make_shared<std::vector<std::shared_ptr<cmsg::BelleEvent>>>(
+        std::vector<std::shared_ptr<cmsg::BelleEvent>>{event}));
+    cmsg::BelleData update(999);
+    update.set_FavorDegree(60);
+    auto changed = std::make_shared<cmsg::BelleEvent>(70);
+    changed->set_State(1);
+    auto added = std::make_shared<cmsg::BelleEvent>(71);
+    update.set_BelleEventList(std::make_shared<std::vector<std::shared_ptr<cmsg::BelleEvent>>>(
+        std::vector<std::shared_ptr<cmsg::BelleEvent>>{changed, added}));
+    MergeConcubine(*held, update);
+    EXPECT_EQ(held->get_Id(), 7) << "the id is never copied";
+    EXPECT_EQ(held->get_FavorDegree(), 60);
+    EXPECT_EQ(held->get_RelationLevel(), 100);
+    EXPECT_EQ(held->get_Name(), "B7");
+    ASSERT_EQ(held->get_BelleEventList()->size(), 2u);
+    EXPECT_EQ(held->get_BelleEventList()->at(0), event) << "the known event keeps its object";
+    EXPECT_EQ(event->get_State(), 1);
+    EXPECT_EQ(event->get_Name(), "First");
+    EXPECT_EQ(held->get_BelleEventList()->at(1), added);
+}
+
+class ConcubineScreensTest : public HeirsFixture {
+  protected:
+    void SetUp() override {
+        HeirsFixture::SetUp();
+        for (int32_t id : {ConcubineListView::SceneId, ConcubineView::SceneId,
+                           ConcubineUpLVView::SceneId, 100010000})
+            loader->Add(id, uitest::ContentTemplate(id));
+    }
+    static std::vector<std::pair<int32_t, int32_t>> FamilySent() {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const auto& rw : feed::TakeRequests())
+            if (auto r = std::dynamic_pointer_cast<msg::QX8_FamilyRequest>(rw->request))
+                out.emplace_back(r->get_ReqType(), r->get_Id());
+        return out;
+    }
+    Ref<ConcubineListView> OpenList(const std::vector<BelleRecord>& list) {
+        auto view = Open<ConcubineListView>(ConcubineListView::SceneId);
+        msg::QX8_FamilyResponse r(ConcubineListView::kConcubines);
+        r.set_BelleDataList(std::make_shared<std::vector<BelleRecord>>(list));
+        Answer(kFamilyResponse, r);
+        Frames(20);
+        return view;
+    }
+};
+
+TEST_F(ConcubineScreensTest, AMergeReachesTheCardAndTheOpenConsortScreen) {
+    auto list = OpenList({Belle(11, 1), Belle(12, 0), Belle(13, 1)});
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->concubineItems.size(), 3u);
+    auto card = list->CardOf(13);
+    ASSERT_TRUE(card);
+    card->OnFunction(0);
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->_current, card->Resp) << "the screen shows the card's own record";
+    EXPECT_EQ(Text(*screen->RefData(), ConcubineView::kFavourText), "(10/100)");
+
+    msg::QX8_FamilyResponse unknown(7);
+    unknown.set_BelleData(std::make_shared<cmsg::BelleData>(99));
+    Answer(kFamilyResponse, unknown);
+    EXPECT_EQ(list->concubineItems.size(), 3u) << "no card for an unknown consort";
+
+    msg::QX8_FamilyResponse r(7);
+    auto u = std::make_shared<cmsg::BelleData>(13);
+    u->set_FavorDegree(100);
+    u->set_RelationLevel(250);
+    u->set_NextRelationName("Beloved");
+    u->set_NextAttr("Attack +8%");
+    r.set_BelleData(u);
+    Answer(kFamilyResponse, r);
+    EXPECT_EQ(card->Resp->get_FavorDegree(), 100);
+    auto& t = *screen->RefData();
+    EXPECT_EQ(Text(t, ConcubineView::kFavourText), "(100/100)");
+    EXPECT_EQ(Text(t, ConcubineView::kNextRelation), "Beloved");
+    EXPECT_TRUE(Shown(t, ConcubineView::kFullMark));
+    EXPECT_EQ(screen->LastAttbrite(), "Attack +8%");
+    ASSERT_EQ(screen->_progressList.size(), 5u);
+    EXPECT_FLOAT_EQ(screen->_progressList[2]->value(), 0.5f);
+}
+
+TEST_F(ConcubineScreensTest, SteppingWrapsOverTheShownCards) {
+    auto list = OpenList({Belle(21, 1), Belle(22, 1), Belle(23, 1)});
+    ASSERT_TRUE(list);
+    list->CardOf(21)->OnFunction(0);
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId);
+    ASSERT_TRUE(screen);
+    screen->OnFunction(ConcubineView::kPrevCode);
+    Frames(5);
+    EXPECT_EQ(screen->_current->get_Id(), 23);
+    screen->OnFunction(ConcubineView::kNextCode);
+    Frames(5);
+    EXPECT_EQ(screen->_current->get_Id(), 21);
+}
+
+// The favour button over a fixed clock: 30 frames a second.
+class FavourHoldTest : public ConcubineScreensTest {
+  protected:
+    Ref<ConcubineUpLVItem> button;
+    void SetUp() override {
+        ConcubineScreensTest::SetUp();
+        auto b = Belle(31, 1);
+        auto gift = std::make_shared<cmsg::UpdateBelleResource>(
+            std::make_shared<cmsg::QX8_ResourceResponse>(static_cast<int8_t>(1)));
+        gift->set_FavorDegree(10);
+        b->set_UpdateResources(
+            std::make_shared<std::vector<std::shared_ptr<cmsg::UpdateBelleResource>>>(
+                std::vector<std::shared_ptr<cmsg::UpdateBelleResource>>{gift}));
+        auto view = Open<ConcubineUpLVView>(ConcubineUpLVView::SceneId);
+        ASSERT_TRUE(view);
+        view->Init(b);
+        Frames(2);
+        ASSERT_EQ(view->_items.size(), 1u);
+        button = view->_items[0];
+        feed::DropRequests();
+    }
+    void Hold(float seconds) {
+        for (float t = 0; t < seconds; t += scenetest::kFrame) Frames(1);
+    }
+};
+
+TEST_F(FavourHoldTest, ATapSendsOneUseAndAHoldRepeatsOneAtATime) {
+    ASSERT_FLOAT_EQ(button->longPressingMaxTime, 3.f);
+    button->OnFunction(0);
+    Hold(0.1f);
+    button->OnFunctionRelease();
+    EXPECT_EQ(FamilySent(), (std::vector<std::pair<int32_t, int32_t>>{{7, 31}}));
+
+    button->OnFunction(0);
+    Hold(0.4f);
+    EXPECT_EQ(FamilySent(), (std::vector<std::pair<int32_t, int32_t>>{{7, 31}}))
+        << "the long press's first use, then it waits for the answer";
+    Hold(1.0f);
+    EXPECT_TRUE(FamilySent().empty()) << "no second request in flight";
+    button->Rebound(false);
+    Hold(0.35f);
+    EXPECT_EQ(FamilySent(), (std::vector<std::pair<int32_t, int32_t>>{{7, 31}}));
+    button->OnFunctionRelease();
+    EXPECT_TRUE(FamilySent().empty()) << "a release after the long press sends nothing";
+}
+
+TEST_F(FavourHoldTest, HoldTimeStartsOverEachPressAndAFullRebindEndsTheHold) {
+    // Nearly the longest hold, answered each time.
+    button->OnFunction(0);
+    for (int i = 0; i < 8; ++i) {
+        Hold(0.32f);
+        button->Rebound(false);
+    }
+    button->OnFunctionRelease();
+    feed::DropRequests();
+    // A short hold later sends uses, not the longest-hold request.
+    button->OnFunction(0);
+    Hold(0.6f);
+    button->OnFunctionRelease();
+    for (const auto& [kind, id] : FamilySent()) EXPECT_EQ(kind, 7);
+    // Full during a hold: the rebind ends it.
+    button->OnFunction(0);
+    Hold(0.4f);
+    feed::DropRequests();
+    button->Rebound(true);
+    Hold(1.0f);
+    EXPECT_TRUE(FamilySent().empty());
+}
+
+}  // namespace
+}  // namespace qx::features::heirs::test

@@ -1,0 +1,419 @@
+// The heir screen 97301 over the built content: the child from the goto's message, the left
+// panel, the tabs of group 36 with their right panels, previous and next in the store's order,
+// the card-panel animation, and the basic, total and cultivation panels fed by answers 397.
+#include <string>
+#include <vector>
+
+#include "data/ConstDict.h"
+#include "features/heirs/children/ChildListView.h"
+#include "features/heirs/children/ChildPanels.h"
+#include "features/heirs/children/ChildView.h"
+#include "features/heirs/children/CultivatePanel.h"
+#include "features/heirs/children/StarUpPanel.h"
+#include "features/heirs/tests/HeirsFixture.h"
+#include "network/GameEventConst.h"
+#include "protocol/ChildrenAdvanceInfo.h"
+#include "protocol/ChildrenCultureInfo.h"
+#include "protocol/QX8_ChildrenResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/StudySkill.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/QXNavigation.h"
+#include "ui/toolkit/utils/Utils.h"
+#include "uirecords/UIHintItem.h"
+#include "widgets/Markup.h"
+#include "widgets/Tween.h"
+
+namespace qx::features::heirs::test {
+namespace {
+
+using engine::Ref;
+using Ext = QXRefDataExtension;
+
+std::shared_ptr<msg::UpdateGeneralAttributeResponse> Gain(int32_t id, int32_t value) {
+    auto a = std::make_shared<msg::UpdateGeneralAttributeResponse>(0, id);
+    a->set_Attribute_value(value);
+    return a;
+}
+
+std::shared_ptr<msg::ChildrenCultureInfo> Culture(bool withState, const std::string& title = "") {
+    auto c = std::make_shared<msg::ChildrenCultureInfo>(3, 10);
+    c->set_AttrList(std::make_shared<AttributeList>(AttributeList{Gain(1, 120)}));
+    if (withState) c->set_State(1);
+    if (!title.empty()) c->set_Title(title);
+    return c;
+}
+
+class HeirScreenTest : public HeirsFixture {
+  protected:
+    Ref<ChildView> heir;
+
+    // Opened as a card opens it: the goto template with the child's id.
+    void OpenOn(int32_t id, int frames = 30) {
+        std::string cmd = ConstDict::Instance().Get(ChildCardItem::kGotoText);
+        cmd.replace(cmd.find("{0}"), 3, std::to_string(id));
+        GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
+        heir = Opened<ChildView>(ChildView::SceneId, frames);
+    }
+    Ref<ChildBasicPanel> Basic() { return heir ? Find<ChildBasicPanel>(*heir) : nullptr; }
+    Ref<ChildTotalShowPanel> Total() { return heir ? Find<ChildTotalShowPanel>(*heir) : nullptr; }
+    void PressTab(int32_t function) {
+        for (const auto& tab : heir->uINavigationItems)
+            if (tab && tab->Data && tab->Data->get_Id() == function) {
+                heir->ShowSubComponent(*tab);
+                Frames(10);
+                return;
+            }
+        FAIL() << "no tab " << function;
+    }
+    static msg::QX8_ChildrenResponse Basics(int32_t child) {
+        msg::QX8_ChildrenResponse r(kBasicData);
+        r.set_Children_id(child);
+        r.set_ChildrenCultureInfo(Culture(false));
+        return r;
+    }
+};
+
+TEST_F(HeirScreenTest, TheGotoBindsTheChildAndTheFirstTabAsksForItsData) {
+    Store({{71, 500, "[ff0000]Ann"}, {72, 300}});
+    OpenOn(71);
+    ASSERT_TRUE(heir);
+    ASSERT_TRUE(heir->Current());
+    EXPECT_EQ(heir->Current()->get_General_id(), 71);
+    auto left = heir->LeftPanel();
+    ASSERT_TRUE(left);
+    auto& t = *left->RefData();
+    EXPECT_EQ(Text(t, ChildLeftPanel::kPower), "500");
+    EXPECT_EQ(widgets::StripMarkup(Text(t, ChildLeftPanel::kName)), "[ff0000]Ann")
+        << "a typed name shows as typed";
+    EXPECT_EQ(Text(t, ChildLeftPanel::kSkillDesc), "Does 901");
+    auto card = Find<RecordingChildCard>(*left);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->GeneralId(), 71);
+    // The first tab is the basic panel, which asks for the child's data.
+    ASSERT_TRUE(Basic());
+    EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kBasicData, 71}}));
+}
+
+TEST_F(HeirScreenTest, AMessageThatIsNoKnownChildBindsNothing) {
+    Store({{73, 100}});
+    for (const char* msg : {"abc", "999"}) {
+        GotoRunner::Goto(std::string(R"({"Items":[{"Sid":97301,"Msg":")") + msg + R"("}]})",
+                         GotoSource::Config, nullptr);
+        heir = Opened<ChildView>(ChildView::SceneId, 10);
+        ASSERT_TRUE(heir);
+        EXPECT_FALSE(heir->Current()) << msg;
+        heir->OnFunction(ChildView::kNextCode);
+        EXPECT_FALSE(heir->Current());
+        EXPECT_TRUE(ChildrenRequests().empty());
+        Stack().ClearAll();
+        Frames();
+    }
+}
+
+TEST_F(HeirScreenTest, PreviousAndNextWrapInTheStoresOrder) {
+    Store({{81, 100}, {82, 900}, {83, 500}});
+    OpenOn(81);
+    ASSERT_TRUE(heir && Basic());
+    feed::DropRequests();
+    struct Step {
+        int32_t code, expected;
+    };
+    for (const Step& s : {Step{ChildView::kPrevCode, 83}, Step{ChildView::kNextCode, 81},
+                          Step{ChildView::kNextCode, 82}, Step{ChildView::kNextCode, 83}}) {
+        heir->OnFunction(s.code);
+        Frames(3);
+        EXPECT_EQ(heir->Current()->get_General_id(), s.expected);
+        EXPECT_EQ(heir->LeftPanel()->Current()->get_General_id(), s.expected);
+        EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kBasicData, s.expected}}));
+    }
+}
+
+TEST_F(HeirScreenTest, OneChildStepsOntoItself) {
+    Store({{85, 100}});
+    OpenOn(85);
+    ASSERT_TRUE(heir && Basic());
+    feed::DropRequests();
+    heir->OnFunction(ChildView::kNextCode);
+    heir->OnFunction(ChildView::kPrevCode);
+    EXPECT_EQ(heir->Current()->get_General_id(), 85);
+    EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kBasicData, 85}, {kBasicData, 85}}));
+}
+
+TEST_F(HeirScreenTest, TheTotalTabAsksKindSevenAndListsOnlyThatKind) {
+    Store({{91, 100}});
+    OpenOn(91);
+    ASSERT_TRUE(heir);
+    feed::DropRequests();
+    PressTab(973602);
+    auto total = Total();
+    ASSERT_TRUE(total);
+    EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kTotalAttributes, 91}}));
+    EXPECT_EQ(Text(*total->RefData(), ChildTotalShowPanel::kLevel), "5");
+    EXPECT_EQ(Text(*total->RefData(), ChildTotalShowPanel::kClan), "Wei");
+
+    msg::QX8_ChildrenResponse other(kBasicData);
+    other.set_AttrList(std::make_shared<AttributeList>(AttributeList{Gain(1, 5)}));
+    Answer(kChildrenResponse, other);
+    EXPECT_TRUE(total->attributeLabelItems.empty());
+
+    msg::QX8_ChildrenResponse mine(kTotalAttributes);
+    auto text = std::make_shared<msg::UpdateGeneralAttributeResponse>(0, 2);
+    text->set_Attribute_str("5%");
+    auto none = std::make_shared<msg::UpdateGeneralAttributeResponse>(0, 3);
+    auto big = std::make_shared<msg::UpdateGeneralAttributeResponse>(0, 4);
+    big->set_Attribute_value_long(123456);
+    mine.set_AttrList(std::make_shared<AttributeList>(AttributeList{Gain(1, 40), text, none, big}));
+    Answer(kChildrenResponse, mine);
+    ASSERT_EQ(total->attributeLabelItems.size(), 4u);
+    std::vector<std::string> values;
+    for (const auto& row : total->attributeLabelItems) values.push_back(Text(*row->RefData(), 3));
+    EXPECT_EQ(values[0], "+40");
+    EXPECT_EQ(values[1], "+5%");
+    EXPECT_EQ(values[2], "");
+    EXPECT_EQ(values[3], "+" + Utils::GetValString(123456, 99999));
+}
+
+TEST_F(HeirScreenTest, TheBasicAnswerFillsTheCultivationPanelAndItsKeys) {
+    Store({{101, 100, "", {{901, true, 0}, {0, true, 1}, {0, false, 2, 30}}}});
+    OpenOn(101);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    feed::DropRequests();
+    auto& bt = *basic->RefData();
+    EXPECT_FALSE(Shown(bt, ChildBasicPanel::kCultivate)) << "hidden until the first answer";
+    basic->OnFunction(ChildBasicPanel::kCultivateCode);
+    EXPECT_FALSE(Shown(bt, ChildBasicPanel::kCultivate)) << "keys wait for the first answer";
+
+    Answer(kChildrenResponse, Basics(101));
+    EXPECT_TRUE(Shown(bt, ChildBasicPanel::kCultivate)) << "kind 0 presses the default tab";
+    auto cult = basic->Cultivate();
+    ASSERT_TRUE(cult);
+    auto& ct = *cult->RefData();
+    EXPECT_EQ(Text(ct, ChildCultivatePanel::kProgress), "3/10");
+    EXPECT_TRUE(Shown(ct, ChildCultivatePanel::kCultivateButton));
+    EXPECT_FALSE(Shown(ct, ChildCultivatePanel::kBreakButton));
+    ASSERT_EQ(cult->_childSkills.size(), 2u);
+    // Slot 1 open, slot 2 locked.
+    auto& open = *cult->_childSkills[0]->RefData();
+    EXPECT_TRUE(Shown(open, ChildSkillItem::kOpenMark));
+    EXPECT_FALSE(Shown(open, ChildSkillItem::kLock));
+    auto& locked = *cult->_childSkills[1]->RefData();
+    EXPECT_TRUE(Shown(locked, ChildSkillItem::kLock));
+    EXPECT_FALSE(Shown(locked, ChildSkillItem::kTypeName)) << "a typed locked slot hides its type";
+    auto all = ct.GetEngineElement<QXUIEventTrigger>(ChildCultivatePanel::kAbilitiesButton, false);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->State(), QXUITriggerState::ShowButDisable) << "no filled slot";
+
+    cult->OnFunction(ChildCultivatePanel::kSendCode);
+    EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kCultivate, 101}}));
+
+    basic->OnFunction(ChildBasicPanel::kStarUpCode);
+    EXPECT_FALSE(Shown(bt, ChildBasicPanel::kCultivate));
+    EXPECT_TRUE(Shown(bt, ChildBasicPanel::kStarUp));
+    // A later answer of another kind leaves the shown sub-panel.
+    msg::QX8_ChildrenResponse later(kCultivate);
+    later.set_Children_id(101);
+    later.set_ChildrenCultureInfo(Culture(true, "Needs level 20"));
+    Answer(kChildrenResponse, later);
+    EXPECT_TRUE(Shown(bt, ChildBasicPanel::kStarUp));
+    EXPECT_FALSE(Shown(ct, ChildCultivatePanel::kCultivateButton));
+    EXPECT_TRUE(Shown(ct, ChildCultivatePanel::kBreakButton));
+    EXPECT_EQ(Text(ct, ChildCultivatePanel::kTitle), "Needs level 20");
+    cult->OnFunction(ChildCultivatePanel::kSendCode);
+    EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kCultivateBreak, 101}}));
+}
+
+TEST_F(HeirScreenTest, AnAnswerAboutAnotherChildLeavesThePanel) {
+    Store({{111, 100}, {112, 50}});
+    OpenOn(111);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    Answer(kChildrenResponse, Basics(112));
+    EXPECT_FALSE(basic->Answered());
+    EXPECT_FALSE(Shown(*basic->RefData(), ChildBasicPanel::kCultivate));
+}
+
+TEST_F(HeirScreenTest, StudiedAbilitiesDropTheirSlotPart) {
+    Store({{121, 100}});
+    OpenOn(121);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    msg::QX8_ChildrenResponse r(kBasicData);
+    auto dict = std::make_shared<SkillDict>();
+    (*dict)[7] = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{3000123, 1000005, 42});
+    r.set_GeneralSkillList(dict);
+    r.set_ConditionJson(R"({"level":3})");
+    Answer(kChildrenResponse, r);
+    ASSERT_TRUE(basic->skillDict->contains(7));
+    EXPECT_EQ(*(*basic->skillDict)[7], (std::vector<int32_t>{123, 5, 42}));
+    EXPECT_EQ(basic->limitJson, R"({"level":3})");
+}
+
+TEST_F(HeirScreenTest, ChangedSlotsPlayTheirTweenOnTheNextBuildAndOnlyForThisChild) {
+    Store({{131, 100, "", {{901, true, 0}, {0, true, 1}, {5002, true, 1}}}});
+    OpenOn(131);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    Answer(kChildrenResponse, Basics(131));
+    auto cult = basic->Cultivate();
+    ASSERT_TRUE(cult && cult->_childSkills.size() == 2u);
+    auto tween = [&](size_t k) {
+        return cult->_childSkills[k]->RefData()->GetEngineElement<widgets::Tweener>(
+            ChildSkillItem::kScaleTween, false);
+    };
+    ASSERT_TRUE(tween(1));
+    auto raise = [](int32_t general, std::vector<int32_t> positions) {
+        GameEventManager::Instance().Dispatch(
+            GameEventConst::GENERAL_SKILL_CHANGE,
+            std::make_shared<InputEventParam>(std::vector<std::any>{general, positions}));
+    };
+    raise(999, {2});
+    cult->UpdateData();
+    Frames(2);
+    EXPECT_FALSE(tween(1)->enabled()) << "another general's change";
+    raise(131, {0, 2});
+    cult->UpdateData();
+    Frames(2);
+    EXPECT_TRUE(tween(1)->enabled()) << "slot 2 changed";
+    EXPECT_FALSE(cult->changeIndexs);
+}
+
+TEST_F(HeirScreenTest, ALockedSlotHintsItsLevelAndAnOpenOneOpensTheStudy) {
+    Store({{141, 100, "", {{901, true, 0}, {0, true, 1}, {0, false, 1, 35}}}});
+    OpenOn(141);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    Answer(kChildrenResponse, Basics(141));
+    auto cult = basic->Cultivate();
+    ASSERT_TRUE(cult && cult->_childSkills.size() == 2u);
+    std::vector<std::string> hints;
+    GameEventHandler h([&](const InputPtr& in) {
+        hints.push_back(
+            in->GetParam<std::shared_ptr<msg::UIHintItem>>(0)->get_Message().value_or(""));
+        return OutPtr();
+    });
+    GameEventManager::Instance().Register(GameEventConst::ADD_HINT, h);
+    loader->requests.clear();
+    cult->_childSkills[1]->OnFunction(0);
+    Frames(3);
+    EXPECT_EQ(hints, (std::vector<std::string>{"Opens at level 35"}));
+    EXPECT_EQ(loader->Count(IChildStudyView::SceneId), 0);
+    cult->_childSkills[0]->OnFunction(0);
+    Frames(3);
+    EXPECT_EQ(loader->Count(IChildStudyView::SceneId), 1);
+    GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, h);
+}
+
+TEST_F(HeirScreenTest, TheCardAnimationBeforeAnyPanelPlaysTheFirstPanelsEntryOnce) {
+    Store({{151, 100}});
+    GotoRunner::Goto(R"({"Items":[{"Sid":97301,"Msg":"151","functionId":973601}]})",
+                     GotoSource::Config, nullptr);
+    heir = Opened<ChildView>(ChildView::SceneId, 0);
+    ASSERT_TRUE(heir);
+    if (!heir->CurrentRightPanel()) {
+        GameEventManager::Instance().Dispatch(GameEventConst::CHILD_CARD_PANEL_ANIMATION);
+        EXPECT_TRUE(heir->NeedPlayAnimation());
+    }
+    Frames(30);
+    ASSERT_TRUE(heir->CurrentRightPanel());
+    EXPECT_FALSE(heir->NeedPlayAnimation());
+    GameEventManager::Instance().Dispatch(GameEventConst::CHILD_CARD_PANEL_ANIMATION);
+    EXPECT_FALSE(heir->NeedPlayAnimation()) << "a panel is there: nothing waits";
+}
+
+}  // namespace
+}  // namespace qx::features::heirs::test
+
+namespace qx::features::heirs::test {
+namespace {
+
+struct DialogLog final : IDialogMonitor {
+    std::vector<std::vector<std::any>> opened;
+    void OnAppendDialog(const QXDialogItem& item) override { opened.push_back(item.extra); }
+};
+
+std::shared_ptr<msg::ChildrenAdvanceInfo> Advance(
+    int32_t star, int32_t next, std::vector<std::pair<int32_t, int8_t>> specials) {
+    auto a = std::make_shared<msg::ChildrenAdvanceInfo>(star, next);
+    auto list = std::make_shared<std::vector<StudySkillRecord>>();
+    for (const auto& [id, state] : specials) {
+        auto s = std::make_shared<smsg::StudySkill>();
+        s->set_Skill_id(id);
+        s->set_State(state);
+        list->push_back(s);
+    }
+    a->set_Special_addStr(list);
+    return a;
+}
+
+class StarUpTest : public HeirScreenTest {
+  protected:
+    std::shared_ptr<DialogLog> log = std::make_shared<DialogLog>();
+    void SetUp() override {
+        HeirScreenTest::SetUp();
+        DialogMgr::Instance().Regist(log);
+    }
+    void TearDown() override {
+        DialogMgr::Instance().Unregist(log);
+        HeirScreenTest::TearDown();
+    }
+    static msg::QX8_ChildrenResponse Stars(int8_t kind, int32_t child,
+                                           std::shared_ptr<msg::ChildrenAdvanceInfo> a) {
+        msg::QX8_ChildrenResponse r(kind);
+        r.set_Children_id(child);
+        r.set_ChildrenAdvanceInfo(std::move(a));
+        return r;
+    }
+};
+
+TEST_F(StarUpTest, ARisingStarQueuesTheResultAndFliesTheFirstLockedAbilityItUnlocked) {
+    Store({{161, 100}, {162, 50}});
+    OpenOn(161);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    Answer(kChildrenResponse, Stars(kBasicData, 161, Advance(3, 4, {{1, 1}, {2, 0}, {3, 0}})));
+    auto star = basic->StarUp();
+    ASSERT_TRUE(star && star->childUpStarAbilityItems.size() == 3u);
+    EXPECT_TRUE(log->opened.empty()) << "the first info raises nothing";
+    EXPECT_TRUE(Shown(*star->RefData(), ChildUpStarPanel::kButton));
+    star->OnFunction(ChildUpStarPanel::kStarUpCode);
+    EXPECT_EQ(ChildrenRequests().back(), (ChildrenSent{kStarUp, 161}));
+
+    Answer(kChildrenResponse, Stars(kStarUp, 161, Advance(4, 5, {{1, 1}, {2, 1}, {3, 0}})));
+    ASSERT_EQ(log->opened.size(), 2u);
+    EXPECT_EQ(std::any_cast<int32_t>(log->opened[0][0]), ChildUpStarPanel::kResultView);
+    EXPECT_EQ(std::any_cast<int32_t>(log->opened[0][1]), 4);
+    EXPECT_EQ(std::any_cast<int32_t>(log->opened[0][2]), 3);
+    EXPECT_EQ(std::any_cast<int32_t>(log->opened[1][0]), ChildUpStarPanel::kFlightView);
+    auto flown = star->childUpStarAbilityItems[1];
+    EXPECT_TRUE(flown->Grey()) << "grey until the flight reveals it";
+    flown->Refresh();
+    EXPECT_FALSE(flown->Grey());
+
+    // The highest star hides the button and the cost.
+    Answer(kChildrenResponse, Stars(kStarUp, 161, Advance(5, 5, {{1, 1}, {2, 1}, {3, 1}})));
+    EXPECT_FALSE(Shown(*star->RefData(), ChildUpStarPanel::kButton));
+    EXPECT_TRUE(Shown(*star->RefData(), ChildUpStarPanel::kTopBlock));
+}
+
+TEST_F(StarUpTest, AnotherChildsHigherStarRaisesNoResult) {
+    Store({{171, 100}, {172, 50}});
+    OpenOn(171);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    Answer(kChildrenResponse, Stars(kBasicData, 171, Advance(1, 2, {})));
+    heir->OnFunction(ChildView::kNextCode);
+    Frames(3);
+    Answer(kChildrenResponse, Stars(kBasicData, 172, Advance(4, 5, {})));
+    EXPECT_TRUE(log->opened.empty());
+    // A repeated answer does not rise either.
+    Answer(kChildrenResponse, Stars(kStarUp, 172, Advance(4, 5, {})));
+    EXPECT_TRUE(log->opened.empty());
+}
+
+}  // namespace
+}  // namespace qx::features::heirs::test

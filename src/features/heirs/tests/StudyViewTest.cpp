@@ -1,0 +1,158 @@
+// The ability study 60913 and its save dialog 6091302 over the built content: opened from a
+// slot as the basic panel opens it, the first master asked for once, abilities placed and taken
+// out on the slot widgets, leaving without changes, and saving through the dialog.
+#include <string>
+#include <vector>
+
+#include "features/heirs/children/ChildPanels.h"
+#include "features/heirs/children/StudyView.h"
+#include "features/heirs/tests/HeirsFixture.h"
+#include "protocol/QX8_ChildrenResponse.h"
+#include "protocol/StudySkill.h"
+
+namespace qx::features::heirs::test {
+namespace {
+
+using engine::Ref;
+
+StudySkillRecord Teach(int32_t id, int8_t type, int32_t master, int32_t holder = 0,
+                       int8_t state = 0) {
+    auto s = std::make_shared<smsg::StudySkill>();
+    s->set_Skill_id(id);
+    s->set_Skill_type(type);
+    s->set_General_id(master);
+    s->set_Children_id(holder);
+    s->set_State(state);
+    s->set_Skill_name("Ability " + std::to_string(id));
+    s->set_ResourceList(std::make_shared<std::vector<CostRecord>>());
+    return s;
+}
+
+ChildRecord Teacher(int32_t id, int32_t potential) {
+    auto g =
+        std::make_shared<msg::QX8_GeneralResponse>(id * 10, id, "Master " + std::to_string(id));
+    g->set_Potential(potential);
+    g->set_Soldiers_type(1);
+    g->set_State(0);
+    return g;
+}
+
+class StudyViewTest : public HeirsFixture {
+  protected:
+    Ref<ChildAbillityStudyView> study;
+    ChildRecord child;
+
+    void SetUp() override {
+        HeirsFixture::SetUp();
+        for (int32_t id : {IChildStudyView::SceneId, ChildSaveAbilityView::SceneId})
+            loader->Add(id, uitest::ContentTemplate(id));
+        auto list = std::make_shared<GeneralMgr::RecordList>();
+        list->push_back(Teacher(1, 5));
+        list->push_back(Teacher(2, 9));
+        child = Child({201, 100, "", {{901, true, 0}, {77, true, 1, 1, 1}, {0, true, 2}}});
+        list->push_back(child);
+        GeneralMgr::Instance().Init(list);
+    }
+    // As the basic panel opens it: the child learned ability 77 from master 1 in slot 1.
+    void OpenStudy() {
+        Stack().LoadAsync(
+            IChildStudyView::SceneId, SceneMgr::OnLoadedFn([this](Ref<IQXSceneViewer> v) {
+                auto* s = dynamic_cast<IChildStudyView*>(v.Get());
+                ASSERT_TRUE(s);
+                auto dict = std::make_shared<SkillDict>();
+                (*dict)[1] = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{77});
+                s->SetStudyData(nullptr, dict, "");
+                s->Init(child);
+            }),
+            false, false);
+        study = Opened<ChildAbillityStudyView>(IChildStudyView::SceneId);
+    }
+    static void Abilities(int32_t master, std::vector<StudySkillRecord> list) {
+        msg::QX8_ChildrenResponse r(kMasterAbilities);
+        r.set_General_id(master);
+        r.set_StudySkillList(std::make_shared<std::vector<StudySkillRecord>>(std::move(list)));
+        Answer(kChildrenResponse, r);
+    }
+    Ref<ChildStudySkillItem> Row(int32_t id) {
+        for (const auto& r : study->childStudySkillItems)
+            if (r->Resp && r->Resp->get_Skill_id() == id) return r;
+        return {};
+    }
+    int32_t SlotAbility(size_t k) { return study->childSkillItems.at(k)->Resp->get_Skill_id(); }
+};
+
+TEST_F(StudyViewTest, TheLearnedFromMasterComesFirstAndIsAskedForOnce) {
+    OpenStudy();
+    ASSERT_TRUE(study);
+    ASSERT_EQ(study->childMasterCardItems.size(), 2u);
+    EXPECT_EQ(study->childMasterCardItems[0]->Resp->get_General_id(), 1);
+    EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kMasterAbilities, 201, 1}}));
+    study->ClickCardRequset(study->childMasterCardItems[0]->Resp);
+    EXPECT_TRUE(ChildrenRequests().empty()) << "the same master twice asks once";
+    study->ClickCardRequset(study->childMasterCardItems[1]->Resp);
+    EXPECT_EQ(ChildrenRequests(), (std::vector<ChildrenSent>{{kMasterAbilities, 201, 2}}));
+    EXPECT_EQ(study->_selectItem, study->childMasterCardItems[1]);
+}
+
+TEST_F(StudyViewTest, PlacingAndTakingOutShowOnTheSlotsAndLeavingUnchangedCloses) {
+    OpenStudy();
+    ASSERT_TRUE(study);
+    study->OnFunction(ChildAbillityStudyView::kLeaveCode);
+    Frames(5);
+    EXPECT_FALSE(Stack().Get<ChildAbillityStudyView>(IChildStudyView::SceneId))
+        << "no answer yet: nothing to save";
+    OpenStudy();
+    Abilities(1, {Teach(77, 1, 1, 201), Teach(78, 2, 1)});
+    ASSERT_EQ(study->childStudySkillItems.size(), 2u);
+    EXPECT_TRUE(Row(77)->IsStudy);
+    study->SelectionSkill(Row(78));
+    EXPECT_EQ(SlotAbility(1), 78);
+    EXPECT_TRUE(Row(78)->IsSelect);
+    // Out and back again: nothing changed, leaving closes without the dialog.
+    study->childSkillItems[1]->OnFunction(0);
+    EXPECT_EQ(SlotAbility(1), 0);
+    EXPECT_FALSE(Row(78)->IsSelect);
+    study->OnFunction(ChildAbillityStudyView::kLeaveCode);
+    Frames(5);
+    EXPECT_FALSE(Stack().Get<ChildSaveAbilityView>(ChildSaveAbilityView::SceneId));
+    EXPECT_FALSE(Stack().Get<ChildAbillityStudyView>(IChildStudyView::SceneId));
+}
+
+TEST_F(StudyViewTest, LeavingWithChangesSavesThroughTheDialog) {
+    OpenStudy();
+    Abilities(1, {Teach(77, 1, 1, 201), Teach(78, 2, 1)});
+    feed::DropRequests();
+    study->SelectionSkill(Row(78));
+    study->OnFunction(ChildAbillityStudyView::kLeaveCode);
+    auto dialog = Opened<ChildSaveAbilityView>(ChildSaveAbilityView::SceneId);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->RowCount(), 1u) << "only slot 2 changed";
+    EXPECT_TRUE(dialog->_costTip.empty());
+    dialog->OnFunction(ChildSaveAbilityView::kSaveCode);
+    Frames(5);
+    std::shared_ptr<msg::QX8_ChildrenRequest> saved;
+    for (const auto& rw : feed::TakeRequests())
+        if (auto r = std::dynamic_pointer_cast<msg::QX8_ChildrenRequest>(rw->request)) saved = r;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->get_ReqType(), kSaveAbilities);
+    EXPECT_EQ(saved->get_Children_id(), 201);
+    ASSERT_TRUE(saved->get_GeneralSkillList());
+    ASSERT_TRUE(saved->get_GeneralSkillList()->contains(1));
+    EXPECT_EQ(*saved->get_GeneralSkillList()->at(1), (std::vector<int32_t>{2000078}));
+    EXPECT_FALSE(Stack().Get<ChildAbillityStudyView>(IChildStudyView::SceneId));
+}
+
+TEST_F(StudyViewTest, ChangedSlotsPairOnlyDifferingActivatedSlots) {
+    const auto before = std::vector<SlotSkill>{Skill({5, true, 1}), Skill({0, false, 2}),
+                                               Skill({6, true, 1}), Skill({0, true, 2})};
+    const auto after = std::vector<SlotSkill>{Skill({5, true, 1}), Skill({0, false, 2}),
+                                              Skill({0, true, 1}), Skill({9, true, 2})};
+    const auto pairs = ChangedSlots(before, after);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].first->get_Skill_id(), 6);
+    EXPECT_EQ(pairs[0].second->get_Skill_id(), 0);
+    EXPECT_EQ(pairs[1].second->get_Skill_id(), 9);
+}
+
+}  // namespace
+}  // namespace qx::features::heirs::test

@@ -1,0 +1,85 @@
+#pragma once
+// The heirs' part of the dev game server. The captain has two children (generals of type 1,
+// sent as a roster 305 with the first family answer, so the entry's roster stays as it was),
+// each with a cultivation level, ability slots and studied abilities.
+// Children request 232: 100 (game entry) answers nothing; 0 answers the child's development
+// data (397 kind 0); 1 and 2 cultivate one level (397 with the new cultivation info, and the child
+// with its higher fight power as 309); 3 raises a star (397 kind 3 with the star-up info, up to
+// star 5; the special abilities unlock at stars 3 and 5); 4 answers a master's abilities (397 kind
+// 4: of Vanguard 1001 one this child knows, one free, one locked; of Archer 1002 one free and one
+// that cannot be studied); 5 saves studied abilities (the encoded slots, key 0 clearing), answering
+// the child as 309 and 397 kind 5 with its abilities by master; 7 answers the total attributes (397
+// kind 7). A child the role does not have, a master without abilities, a slot that is not open or
+// does not fit, and the kinds not served, are refused with a warning that changes nothing.
+// Family request 231: 0 answers the harem entry (396 kind 0: one activity, the texts and
+// pictures); 1 the three concubines (396 kind 1; the third not won yet); 7 gives one favour
+// item (the concubine's favour and relation level rise; 396 with the changed fields only, and
+// the attribute texts), 12 fills the favour at once; 11 the concubines' and 13 the children's
+// attribute summaries. A concubine or item not held, and a favour already full, are refused.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/devserver/FeatureWorld.h"
+
+namespace com::tolvo::messages {
+class QX8_ChildrenRequest;
+class QX8_FamilyResponse;
+class QX8_GeneralListResponse;
+class QX8_GeneralResponse;
+}  // namespace com::tolvo::messages
+
+namespace qx::devserver {
+
+class HeirsWorld final : public FeatureWorld {
+  public:
+    static constexpr int16_t kFamilyRequest = 231, kFamilyResponse = 396;
+    static constexpr int16_t kChildrenRequest = 232, kChildrenResponse = 397;
+    static constexpr int16_t kRoster = 305, kGeneral = 309;
+    static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kStar = 3, kMaster = 4,
+                            kSave = 5, kTotal = 7, kEntry = 100;
+    static constexpr int8_t kHarem = 0, kConcubines = 1, kFavour = 7, kConcubineSummary = 11,
+                            kFavourMost = 12, kChildrenSummary = 13;
+    static constexpr int32_t kLevelPerUse = 50;
+    static constexpr int32_t kMaxCultivation = 10, kPowerPerLevel = 150, kMaxStar = 5;
+
+    std::string Name() const override { return "heirs"; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kFamilyRequest, kChildrenRequest};
+    }
+    bool OnRequest(const std::string& role, const ParsedRequest& request,
+                   const Reply& reply) override;
+
+    // The role's child, as the world holds it now (none when it has no such child).
+    std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> Child(const std::string& role,
+                                                                     int32_t id);
+    int32_t CultivationLevel(const std::string& role, int32_t id);
+    // The concubine's favour and relation level now; -1 for one the role does not have.
+    std::pair<int32_t, int32_t> Favour(const std::string& role, int32_t id);
+
+  private:
+    struct ChildState {
+        int32_t level = 3;
+        int32_t star = 2;
+    };
+    struct Role {
+        std::shared_ptr<com::tolvo::messages::QX8_GeneralListResponse> children;
+        std::map<int32_t, ChildState> states;
+        std::shared_ptr<com::tolvo::messages::QX8_FamilyResponse> concubines;
+        bool rosterSent = false;
+    };
+    Role& roleOf(const std::string& role);
+    bool onChildren(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool onFamily(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool onSave(const std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse>& child,
+                const com::tolvo::messages::QX8_ChildrenRequest& asked, const Reply& reply);
+
+    std::mutex lock_;
+    std::map<std::string, Role> roles_;
+};
+
+}  // namespace qx::devserver
