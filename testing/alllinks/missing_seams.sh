@@ -22,7 +22,6 @@ devserver="$2"
 FEATURE_SEAMS=(
     # The managers the business-centre loader starts on the game server.
     IPlayerCompareManager   # 28 bag, shops and profile
-    IChildrenManger         # 31 heirs
 )
 
 # Content of later features, each with its reason: "entry|reason".

@@ -16,4 +16,4 @@ struct GeneralOneVsOneResponse {
   6: optional list<ChildFightAgainst> childFightAgainstList;
   7: optional i32 refesh_times;
   8: optional i32 max_refesh_times;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "493")

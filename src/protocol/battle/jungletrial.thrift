@@ -8,7 +8,7 @@ struct QX8_DungeonTrialsListResponse {
   1: required i32 respType;
   2: optional list<QX8_DungeonTrialsResponse> trailsList;
   3: optional list<QX8_DungeonTrialsGeneralResponse> trailsGeneralList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "492")
 
 struct QX8_DungeonTrialsResponse {
   1: optional i32 trials_id;

@@ -23,7 +23,7 @@ struct MagicCaveResponse {
   14: optional string tip_4;
   15: optional string elite_fight_times;
   16: optional i64 fighting_long;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "490")
 
 struct MagicCaveLayer {
   1: optional i32 dungeon_general_id;

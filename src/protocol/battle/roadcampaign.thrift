@@ -20,7 +20,7 @@ struct QX8_HuarongRoadAllResponse {
   13: optional byte isPass;
   14: optional list<HuntingMonster> dropAwardList;
   15: optional string extraStr;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "491")
 
 struct QX8_HuarongRoad {
   1: optional i32 id;

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "data/ConstDict.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "shell/qq/QQSuperVipView.h"
 #include "shell/tests/qq/QQFixture.h"
+#include "tables/ConstStringDict.h"
 #include "ui/framework/GotoRunner.h"
 #include "uirecords/UIHintItem.h"
 
@@ -114,6 +116,13 @@ TEST_F(QQSuperVipTest, GoldPaidBeforeTheScreenShowsAtOnceAndAClosedScreenHearsNo
 }
 
 TEST_F(QQSuperVipTest, TheServiceButtonRunsTheConfiguredCommand) {
+    // The command is the content's (the shop's recharge frame there): here, the service screen.
+    auto dict = std::make_shared<com::tolvo::messages::ConstStringDict>(*ConstDict::Instance().data);
+    auto texts = std::make_shared<OrderedMap<int32_t, std::string>>(
+        dict->get_StrDicts() ? *dict->get_StrDicts() : OrderedMap<int32_t, std::string>{});
+    texts->insert_or_assign(QQSuperVipView::kGotoText, R"({"Items":[{"sid":60042}]})");
+    dict->set_StrDicts(texts);
+    ConstDict::Instance().data = dict;
     auto view = OpenWith("1#1#10");
     ASSERT_TRUE(view);
     Click("#vipService");
