@@ -117,7 +117,8 @@ TEST_F(QQSuperVipTest, GoldPaidBeforeTheScreenShowsAtOnceAndAClosedScreenHearsNo
 
 TEST_F(QQSuperVipTest, TheServiceButtonRunsTheConfiguredCommand) {
     // The command is the content's (the shop's recharge frame there): here, the service screen.
-    auto dict = std::make_shared<com::tolvo::messages::ConstStringDict>(*ConstDict::Instance().data);
+    auto dict =
+        std::make_shared<com::tolvo::messages::ConstStringDict>(*ConstDict::Instance().data);
     auto texts = std::make_shared<OrderedMap<int32_t, std::string>>(
         dict->get_StrDicts() ? *dict->get_StrDicts() : OrderedMap<int32_t, std::string>{});
     texts->insert_or_assign(QQSuperVipView::kGotoText, R"({"Items":[{"sid":60042}]})");
