@@ -27,7 +27,6 @@ using Ext = QXRefDataExtension;
 using Resource = std::shared_ptr<msg::QX8_ResourceResponse>;
 using Activity = std::shared_ptr<msg::ActiveMsgResponse>;
 constexpr int32_t kProgressFormat = 21101, kButtonTexts = 21102, kButtonSkins = 21103;
-constexpr const char* kSwitch = "Switch";
 constexpr const char* kDelay = "DealyRequest";
 constexpr const char* kDefaultTab = "DefaultTab";
 
