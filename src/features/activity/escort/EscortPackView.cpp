@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/activity/ActivityCells.h"
 #include "protocol/QX8_PlayerEscortGoods.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/RequestFactory.h"
@@ -28,14 +29,7 @@ using Resource = std::shared_ptr<msg::QX8_ResourceResponse>;
 
 void Cells(IQXRefDataBehaviour& owner, int32_t parent, std::vector<Ref<ItemData6>>& cells,
            const std::vector<Resource>& resources, ItemData6::Mode mode) {
-    Ext::UpdateListPoolUnitRef<ItemData6, Resource>(
-        owner, parent, ItemData6::TemplateId, QXLResType::TemplateUIComponent, cells, resources,
-        Ext::SetMethod<ItemData6, Resource>([mode](const Ref<ItemData6>& cell, const Resource& r) {
-            if (!cell) return;
-            cell->SetMode(mode);
-            cell->SetResponse(r);
-            cell->SetClickEvent(ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
-        }));
+    BindItemCells(owner, parent, cells, resources, mode);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/activity/ActivityCells.h"
 #include "framework/XLogger.h"
 #include "network/GameCache.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -39,14 +40,7 @@ std::string DictText(int32_t dict, int32_t key) {
 
 void Cells(IQXRefDataBehaviour& owner, int32_t parent, std::vector<Ref<ItemData6>>& cells,
            const std::vector<Resource>& resources) {
-    Ext::UpdateListPoolUnitRef<ItemData6, Resource>(
-        owner, parent, ItemData6::TemplateId, QXLResType::TemplateUIComponent, cells, resources,
-        Ext::SetMethod<ItemData6, Resource>([](const Ref<ItemData6>& cell, const Resource& r) {
-            if (!cell) return;
-            cell->SetMode(ItemData6::Mode::Award);
-            cell->SetResponse(r);
-            cell->SetClickEvent(ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
-        }));
+    BindItemCells(owner, parent, cells, resources, ItemData6::Mode::Award);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/activity/ActivityCells.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/GotoRunner.h"
@@ -32,15 +33,7 @@ constexpr const char* kDefaultTab = "DefaultTab";
 
 void Cells(IQXRefDataBehaviour& owner, int32_t parent, std::vector<Ref<ItemData6>>& cells,
            const std::vector<Resource>& resources, float scale) {
-    Ext::UpdateListPoolUnitRef<ItemData6, Resource>(
-        owner, parent, ItemData6::TemplateId, QXLResType::TemplateUIComponent, cells, resources,
-        Ext::SetMethod<ItemData6, Resource>([scale](const Ref<ItemData6>& cell, const Resource& r) {
-            if (!cell) return;
-            cell->SetScale(scale);
-            cell->SetMode(ItemData6::Mode::Package);
-            cell->SetResponse(r);
-            cell->SetClickEvent(ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
-        }));
+    BindItemCells(owner, parent, cells, resources, ItemData6::Mode::Package, scale);
 }
 
 // The claim (0) or go (1) look of a row's button.

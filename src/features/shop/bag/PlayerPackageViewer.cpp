@@ -448,39 +448,30 @@ bool PlayerPackageViewer::IsCharaterWeapon(const ArmsEntry& entry) const {
 
 // ---- live updates
 
-void PlayerPackageViewer::UpdateItem(const BagEntry& item, const int32_t& key, const int32_t&,
-                                     EUpdateType updateType) {
+bool PlayerPackageViewer::ApplyUpdate(int32_t key, const Entry& item, EUpdateType updateType) {
     switch (updateType) {
         case EUpdateType::Update:
             UpdateEntry(key, item);
-            break;
+            return true;
         case EUpdateType::Remove:
             RemoveEntry(key);
-            break;
+            return true;
         case EUpdateType::Add:
             AddEntry(item);
-            break;
+            return true;
         default:
-            return;
+            return false;
     }
-    CheckCombineMapChange(item);
+}
+
+void PlayerPackageViewer::UpdateItem(const BagEntry& item, const int32_t& key, const int32_t&,
+                                     EUpdateType updateType) {
+    if (ApplyUpdate(key, item, updateType)) CheckCombineMapChange(item);
 }
 
 void PlayerPackageViewer::UpdateItem(const WeaponEntry& item, const int32_t& key, const int32_t&,
                                      EUpdateType updateType) {
-    switch (updateType) {
-        case EUpdateType::Update:
-            UpdateEntry(key, item);
-            break;
-        case EUpdateType::Remove:
-            RemoveEntry(key);
-            break;
-        case EUpdateType::Add:
-            AddEntry(item);
-            break;
-        default:
-            break;
-    }
+    ApplyUpdate(key, item, updateType);
 }
 
 void PlayerPackageViewer::UpdateEntry(int32_t instanceId, const Entry& record) {

@@ -157,6 +157,8 @@ class PlayerPackageViewer : public QXSceneViewerNoneResponse,
     void SetBounds();
     void SetClip(const ClipRect& clip);
     void AddEquipKind(int32_t kind);
+    // A live update of the bag or the weapon bag; false for a kind that changes nothing.
+    bool ApplyUpdate(int32_t key, const Entry& item, EUpdateType updateType);
     void UpdateEntry(int32_t instanceId, const Entry& record);
     void RemoveEntry(int32_t instanceId);
     void AddEntry(const Entry& record);
