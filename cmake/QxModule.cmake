@@ -220,7 +220,9 @@ endfunction()
 # qx_add_feature_walk(<name> <walk file>): the CTest qx_walk_<name>, the real client against the
 # dev servers walking the file's prompt lines as the captain (tools/client/tests/feature_walk.sh);
 # what it printed stays in <build>/walks/<name>.
+# SERIAL: the walk runs with no other test beside it.
 function(qx_add_feature_walk name walk)
+  cmake_parse_arguments(arg "SERIAL" "" "" ${ARGN})
   if(NOT QX_TESTS OR QX_TSAN)
     return()
   endif()
@@ -230,4 +232,7 @@ function(qx_add_feature_walk name walk)
                    $<TARGET_FILE:qx_client> $<TARGET_FILE:qx_devserver>
                    ${CMAKE_BINARY_DIR}/walks/${name} ${walk})
   set_tests_properties(qx_walk_${name} PROPERTIES TIMEOUT 300)
+  if(arg_SERIAL)
+    set_tests_properties(qx_walk_${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
