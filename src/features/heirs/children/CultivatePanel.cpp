@@ -115,29 +115,14 @@ void ChildCultivatePanel::Init(const ChildRecord& child,
     const bool hasState = info->__isset.state;
     Ext::SetVisiable(*t, kCultivateButton, !hasState);
     Ext::SetVisiable(*t, kBreakButton, hasState);
-    auto costs = info->get_ItemConditionList() ? info->get_ItemConditionList()
-                                               : std::make_shared<ResourceList>();
-    if (contrl) {
-        contrl->Build(costs);
-        return;
-    }
-    if (isLoading_) return;
-    auto mount = t->GetEngineElementTransform(kCostMount);
-    if (!mount) return;
-    isLoading_ = true;
     Ref<ChildCultivatePanel> self(this);
-    Utils::LoadConsumable(mount, [self](Ref<ConsumableTemplateContrl> bar) {
-        if (!self || !bar) return;
-        self->isLoading_ = false;
-        self->contrl = bar;
-        bar->StylePivot(widgets::Pivot::Right);
-        bar->AttchCheckCallBack(Callback<void(bool)>(self->Token(), [self](bool enough) {
+    costBar.Style([self](ConsumableTemplateContrl& bar) {
+        bar.StylePivot(widgets::Pivot::Right);
+        bar.AttchCheckCallBack(Callback<void(bool)>(self->Token(), [self](bool enough) {
             if (self) self->onAffordable(enough);
         }));
-        const auto& info = self->Resp;
-        bar->Build(info && info->get_ItemConditionList() ? info->get_ItemConditionList()
-                                                         : std::make_shared<ResourceList>());
     });
+    costBar.Show(t->GetEngineElementTransform(kCostMount), info->get_ItemConditionList());
 }
 
 void ChildCultivatePanel::onAffordable(bool enough) {

@@ -13,7 +13,7 @@
 #include "protocol/ChildrenCultureInfo.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
 #include "ui/framework/QXSceneViewer.h"
-#include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/CostBar.h"
 
 namespace qx::features::heirs {
 
@@ -50,7 +50,7 @@ class ChildCultivatePanel : public QXRefBehaviour {
     std::vector<engine::Ref<ChildSkillItem>> _childSkills;
     Callback<void(engine::Ref<ChildSkillItem>)> OnClickSkillItem;
     std::vector<engine::Ref<AttributeLabelItem>> attributeLabelItems;
-    engine::Ref<ConsumableTemplateContrl> contrl;
+    CostBar costBar;
     std::optional<std::vector<int32_t>> changeIndexs;
 
     void Init(const ChildRecord& child, const std::shared_ptr<hmsg::ChildrenCultureInfo>& info);
@@ -67,7 +67,6 @@ class ChildCultivatePanel : public QXRefBehaviour {
     OutPtr GeneralSkillChange(const InputPtr& in);
     void onAffordable(bool enough);
     ChildRecord current_;
-    bool isLoading_ = false;
 };
 
 class ChildSkillPreviewItem : public QXRefBehaviour {

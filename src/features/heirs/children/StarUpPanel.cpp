@@ -107,23 +107,11 @@ void ChildUpStarPanel::Init(const ChildRecord& child,
         *this, kAbilities, kAbilityTemplate, childUpStarAbilityItems, special,
         [](Ref<ChildUpStarAbilityItem> w, const StudySkillRecord& s) { w->Init(s); }, nullptr,
         nullptr, true);
-    auto costs = info->get_ItemConditionList() ? info->get_ItemConditionList()
-                                               : std::make_shared<ResourceList>();
     topCheck();
-    if (contrl) {
-        contrl->Build(costs);
-        return;
-    }
-    if (isLoading_) return;
-    auto mount = t->GetEngineElementTransform(kCostMount);
-    if (!mount) return;
-    isLoading_ = true;
     Ref<ChildUpStarPanel> self(this);
-    Utils::LoadConsumable(mount, [self](Ref<ConsumableTemplateContrl> bar) {
-        if (!self || !bar) return;
-        self->contrl = bar;
-        bar->StylePivot(widgets::Pivot::Right);
-        bar->AttchCheckCallBack(Callback<void(bool)>(self->Token(), [self](bool enough) {
+    costBar.Style([self](ConsumableTemplateContrl& bar) {
+        bar.StylePivot(widgets::Pivot::Right);
+        bar.AttchCheckCallBack(Callback<void(bool)>(self->Token(), [self](bool enough) {
             if (!self) return;
             if (auto tt = self->RefData())
                 Ext::SetButtonState(
@@ -131,10 +119,8 @@ void ChildUpStarPanel::Init(const ChildRecord& child,
                     enough ? QXUITriggerState::Normal : QXUITriggerState::ShowButDisable);
             self->topCheck();
         }));
-        const auto& r = self->Resp;
-        bar->Build(r && r->get_ItemConditionList() ? r->get_ItemConditionList()
-                                                   : std::make_shared<ResourceList>());
     });
+    costBar.Show(t->GetEngineElementTransform(kCostMount), info->get_ItemConditionList());
 }
 
 void ChildUpStarPanel::topCheck() {

@@ -10,7 +10,7 @@
 #include "features/heirs/children/StudyEdit.h"
 #include "protocol/ChildrenAdvanceInfo.h"
 #include "ui/framework/SubView.h"
-#include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/CostBar.h"
 
 namespace qx::features::heirs {
 
@@ -44,7 +44,7 @@ class ChildUpStarPanel : public QXRefBehaviour {
     std::shared_ptr<hmsg::ChildrenAdvanceInfo> Resp;
     std::vector<engine::Ref<ChildUpStarAbilityItem>> childUpStarAbilityItems;
     std::vector<engine::Ref<AttributeLabelItem>> attributeLabelItems;
-    engine::Ref<ConsumableTemplateContrl> contrl;
+    CostBar costBar;
 
     void ResetData() { Resp = nullptr; }
     void StarUpLv(const std::shared_ptr<hmsg::ChildrenAdvanceInfo>& info);
@@ -55,7 +55,6 @@ class ChildUpStarPanel : public QXRefBehaviour {
     void topCheck();
     ChildRecord current_;
     bool isFull_ = false;
-    bool isLoading_ = false;
 };
 
 void RegisterStarUpPanel();

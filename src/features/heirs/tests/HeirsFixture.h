@@ -10,23 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/ResponseParser.h"
 #include "engine/ComponentTypes.h"
 #include "features/heirs/HeirsAreas.h"
 #include "features/heirs/children/ChildrenManger.h"
-#include "network/ResponseParseHelper.h"
 #include "protocol/QX8_ChildrenRequest.h"
 #include "protocol/QX8_FamilyRequest.h"
 #include "protocol/QX8_GeneralResponse.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
-#include "shell/tests/ContentScreenFixture.h"
+#include "shell/tests/FeatureScreenFixture.h"
 #include "state/generals/GeneralMgr.h"
-#include "testing/EngineSteps.h"
-#include "testing/feed/ResponseFeed.h"
-#include "testing/feed/RouteFeed.h"
 #include "ui/framework/GeneralTipSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
-#include "ui/framework/tests/ContentTemplates.h"
 
 namespace qx::features::heirs::test {
 
@@ -118,25 +112,19 @@ inline std::ostream& operator<<(std::ostream& o, const ChildrenSent& s) {
              << "}";
 }
 
-class HeirsFixture : public shell::test::ContentScreenFixture {
+class HeirsFixture : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
-        ContentScreenFixture::SetUp();
-        RegisterAll();
-        engine::ComponentTypes::RegisterOnce<RecordingChildCard>("RecordingChildCard");
-        feed::UseContentResponseTypes();
-        ResponseParseHelper::Instance();
-        dispatch::ResponseParser::Create();
-        for (int32_t id : {60911, 6091101, 97301, 6091202, 1000003, 97311, 97312, 6091301})
-            loader->Add(id, uitest::ContentTemplate(id));
+        FeatureScreenFixture::SetUp();
         loader->Add(100030004, kRecordingCardTemplate);
         feed::DropRequests();
     }
-    void TearDown() override {
-        Stack().ClearAll();
-        Frames();
-        feed::DropRequests();
-        SceneFixture::TearDown();
+    void RegisterFeature() override {
+        RegisterAll();
+        engine::ComponentTypes::RegisterOnce<RecordingChildCard>("RecordingChildCard");
+    }
+    std::vector<int32_t> Templates() const override {
+        return {60911, 6091101, 97301, 6091202, 1000003, 97311, 97312, 6091301};
     }
 
     static void Store(const std::vector<ChildShape>& shapes) {
@@ -145,12 +133,7 @@ class HeirsFixture : public shell::test::ContentScreenFixture {
         GeneralMgr::Instance().Init(list);
     }
     // An answer as the server sends it, through the client's decoding and handler table.
-    static void Answer(int16_t type, const thrift::Record& record) {
-        auto decoded = feed::Frame({{type, &record}});
-        ASSERT_EQ(decoded.size(), 1u);
-        dispatch::ResponseParser::Instance().parse(*decoded.front());
-        Frames(3);
-    }
+    static void Answer(int16_t type, const thrift::Record& record) { Route(type, record, 3); }
     template <class View>
     engine::Ref<View> Opened(int32_t id, int frames = 3) {
         engine::Ref<View> got;

@@ -10,23 +10,20 @@
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "testing/devserver/HeirsWorld.h"
+#include "testing/devserver/WorldCalls.h"
 #include "thrift/Protocol.h"
 
 namespace qx::features::heirs::test {
 namespace {
 
+using devserver::FindRecord;
 using devserver::HeirsWorld;
-using Records = std::vector<std::pair<int16_t, std::string>>;
+using Records = devserver::WorldRecords;
 constexpr const char* kRole = "Captain";
 
 Records Send(HeirsWorld& world, int16_t type, const thrift::Record& r) {
-    ParsedRequest parsed;
-    parsed.type = type;
-    parsed.body = thrift::Serialize(r);
     Records got;
-    EXPECT_TRUE(world.OnRequest(kRole, parsed, [&](const Records& records) {
-        got.insert(got.end(), records.begin(), records.end());
-    }));
+    EXPECT_TRUE(devserver::AskWorld(world, kRole, type, r, got));
     return got;
 }
 Records Children(HeirsWorld& world, int8_t kind, int32_t child) {
@@ -36,21 +33,6 @@ Records Children(HeirsWorld& world, int8_t kind, int32_t child) {
 }
 Records Family(HeirsWorld& world, int8_t kind) {
     return Send(world, HeirsWorld::kFamilyRequest, msg::QX8_FamilyRequest(kind));
-}
-std::vector<int16_t> Types(const Records& got) {
-    std::vector<int16_t> out;
-    for (const auto& r : got) out.push_back(r.first);
-    return out;
-}
-template <class T>
-std::shared_ptr<T> Decode(const Records& got, int16_t type) {
-    for (const auto& [t, bytes] : got)
-        if (t == type) {
-            auto r = std::make_shared<T>();
-            thrift::Deserialize(*r, bytes.data(), bytes.size());
-            return r;
-        }
-    return nullptr;
 }
 
 TEST(HeirsWorldTest, ChildrenRequestsAnswerByKindAndRefuseTheRest) {
@@ -64,9 +46,9 @@ TEST(HeirsWorldTest, ChildrenRequestsAnswerByKindAndRefuseTheRest) {
                           Case{HeirsWorld::kTotal, 8102, {397}},
                           Case{HeirsWorld::kBasic, 4242, {27}}, Case{9, 8101, {27}}}) {
         const auto got = Children(world, c.kind, c.child);
-        EXPECT_EQ(Types(got), c.types) << int(c.kind) << "/" << c.child;
+        EXPECT_EQ(devserver::RecordTypes(got), c.types) << int(c.kind) << "/" << c.child;
         if (c.types != std::vector<int16_t>{397}) continue;
-        auto a = Decode<msg::QX8_ChildrenResponse>(got, 397);
+        auto a = FindRecord<msg::QX8_ChildrenResponse>(got, 397);
         ASSERT_TRUE(a);
         EXPECT_EQ(a->get_RespType(), c.kind);
         EXPECT_EQ(a->get_Children_id(), c.child);
@@ -84,35 +66,37 @@ TEST(HeirsWorldTest, CultivationRaisesTheLevelAndThePowerUntilTheLast) {
     HeirsWorld world;
     const int64_t before = world.Child(kRole, 8102)->get_General_fighting_capacity_long();
     auto got = Children(world, HeirsWorld::kCultivate, 8102);
-    EXPECT_EQ(Types(got), (std::vector<int16_t>{309, 397}));
-    auto child = Decode<msg::QX8_GeneralResponse>(got, 309);
+    EXPECT_EQ(devserver::RecordTypes(got), (std::vector<int16_t>{309, 397}));
+    auto child = FindRecord<msg::QX8_GeneralResponse>(got, 309);
     ASSERT_TRUE(child);
     EXPECT_EQ(child->get_General_fighting_capacity_long(), before + HeirsWorld::kPowerPerLevel);
-    EXPECT_EQ(Decode<msg::QX8_ChildrenResponse>(got, 397)->get_ChildrenCultureInfo()->get_Level(),
-              4);
+    EXPECT_EQ(
+        FindRecord<msg::QX8_ChildrenResponse>(got, 397)->get_ChildrenCultureInfo()->get_Level(), 4);
     while (world.CultivationLevel(kRole, 8102) < HeirsWorld::kMaxCultivation)
         (void)Children(world, HeirsWorld::kCultivate, 8102);
-    auto last = Decode<msg::QX8_ChildrenResponse>(Children(world, HeirsWorld::kBasic, 8102), 397);
+    auto last =
+        FindRecord<msg::QX8_ChildrenResponse>(Children(world, HeirsWorld::kBasic, 8102), 397);
     EXPECT_TRUE(last->get_ChildrenCultureInfo()->__isset.state) << "fully taught has a state";
-    EXPECT_EQ(Types(Children(world, HeirsWorld::kBreak, 8102)), (std::vector<int16_t>{27}));
+    EXPECT_EQ(devserver::RecordTypes(Children(world, HeirsWorld::kBreak, 8102)),
+              (std::vector<int16_t>{27}));
     EXPECT_EQ(world.CultivationLevel(kRole, 8102), HeirsWorld::kMaxCultivation);
 }
 
 TEST(HeirsWorldTest, TheFirstFamilyAnswerBringsTheChildrenOnce) {
     HeirsWorld world;
     auto first = Family(world, HeirsWorld::kHarem);
-    EXPECT_EQ(Types(first), (std::vector<int16_t>{305, 396}));
-    auto roster = Decode<msg::QX8_GeneralListResponse>(first, 305);
+    EXPECT_EQ(devserver::RecordTypes(first), (std::vector<int16_t>{305, 396}));
+    auto roster = FindRecord<msg::QX8_GeneralListResponse>(first, 305);
     ASSERT_TRUE(roster && roster->get_GeneralList());
     ASSERT_EQ(roster->get_GeneralList()->size(), 2u);
     for (const auto& c : *roster->get_GeneralList()) EXPECT_EQ(c->get_GeneralType(), kChildType);
-    auto harem = Decode<msg::QX8_FamilyResponse>(first, 396);
+    auto harem = FindRecord<msg::QX8_FamilyResponse>(first, 396);
     ASSERT_TRUE(harem->get_ChallengeList());
     EXPECT_EQ(harem->get_ChallengeList()->size(), 1u);
     auto summary = Family(world, HeirsWorld::kChildrenSummary);
-    EXPECT_EQ(Types(summary), (std::vector<int16_t>{396}));
-    EXPECT_EQ(Decode<msg::QX8_FamilyResponse>(summary, 396)->get_AttrUpdateList()->size(), 3u);
-    EXPECT_EQ(Types(Family(world, 99)), (std::vector<int16_t>{27}));
+    EXPECT_EQ(devserver::RecordTypes(summary), (std::vector<int16_t>{396}));
+    EXPECT_EQ(FindRecord<msg::QX8_FamilyResponse>(summary, 396)->get_AttrUpdateList()->size(), 3u);
+    EXPECT_EQ(devserver::RecordTypes(Family(world, 99)), (std::vector<int16_t>{27}));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "protocol/QX8_PlayerBagRequest.h"
 #include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_WuQiDetailResponse.h"
-#include "shell/tests/ContentScreenFixture.h"
+#include "shell/tests/FeatureScreenFixture.h"
 #include "state/bag/PlayerBagMgr.h"
 #include "state/gear/GearEvents.h"
 #include "testing/EngineSteps.h"
@@ -93,17 +93,10 @@ std::vector<int32_t> Ids(const std::vector<Entry>& list) {
     return out;
 }
 
-class BagViewTest : public shell::test::ContentScreenFixture {
+class BagViewTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
-        ContentScreenFixture::SetUp();
-        RegisterAll();
-        feed::UseContentResponseTypes();
-        ResponseParseHelper::Instance();
-        dispatch::ResponseParser::Create();
-        for (int32_t id : {PlayerPackageViewer::SceneId, ItemData6::TemplateId,
-                           ItemViewer::ViewerSceneId, 3001, 50002001})
-            loader->Add(id, uitest::ContentTemplate(id));
+        FeatureScreenFixture::SetUp();
         PoolMgr::CreatePool(ItemData6::TemplateId, QXLResType::TemplateUIComponent, 40);
         // The equipment bag as its manager answers the bag's query: the entries of one kind.
         equipQuery_.Set(GameEventConst::OPEN_EQUIP_BAG,
@@ -126,12 +119,14 @@ class BagViewTest : public shell::test::ContentScreenFixture {
         PlayerBagMgr::Instance().Clear(false);
         SceneFixture::TearDown();
     }
+    void RegisterFeature() override { RegisterAll(); }
+    std::vector<int32_t> Templates() const override {
+        return {PlayerPackageViewer::SceneId, ItemData6::TemplateId, ItemViewer::ViewerSceneId,
+                3001, 50002001};
+    }
 
     static void Route(int16_t type, const thrift::Record& record) {
-        auto decoded = feed::Frame({{type, &record}});
-        ASSERT_EQ(decoded.size(), 1u);
-        dispatch::ResponseParser::Instance().parse(*decoded.front());
-        Frames(2);
+        FeatureScreenFixture::Route(type, record, 2);
     }
     static void Fill(const std::vector<Item>& bag) {
         msg::QX8_PlayerBagResponse answer;

@@ -15,7 +15,7 @@
 #include "framework/PoolMgr.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/QX8_ShopRequest.h"
-#include "shell/tests/ContentScreenFixture.h"
+#include "shell/tests/FeatureScreenFixture.h"
 #include "testing/EngineSteps.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/feed/ResponseFeed.h"
@@ -41,30 +41,19 @@ std::ostream& operator<<(std::ostream& o, const Sent& s) {
              << s.site << "}";
 }
 
-class MarketViewTest : public shell::test::ContentScreenFixture {
+class MarketViewTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
-        ContentScreenFixture::SetUp();
-        RegisterAll();
-        feed::UseContentResponseTypes();
-        ResponseParseHelper::Instance();
-        dispatch::ResponseParser::Create();
-        for (int32_t id : {MarketView::SceneId, ItemData6::TemplateId, 3001})
-            loader->Add(id, uitest::ContentTemplate(id));
+        FeatureScreenFixture::SetUp();
         devserver::ReadWorldFile("shop_market_1.json", plain_);
         devserver::ReadWorldFile("shop_market_2.json", grouped_);
     }
-    void TearDown() override {
-        Stack().ClearAll();
-        Frames();
-        feed::DropRequests();
-        SceneFixture::TearDown();
+    void RegisterFeature() override { RegisterAll(); }
+    std::vector<int32_t> Templates() const override {
+        return {MarketView::SceneId, ItemData6::TemplateId, 3001};
     }
     static void Route(int16_t type, const thrift::Record& record) {
-        auto decoded = feed::Frame({{type, &record}});
-        ASSERT_EQ(decoded.size(), 1u);
-        dispatch::ResponseParser::Instance().parse(*decoded.front());
-        Frames(3);
+        FeatureScreenFixture::Route(type, record, 3);
     }
     static std::vector<Sent> Requests() {
         std::vector<Sent> out;

@@ -13,7 +13,7 @@
 #include "features/shop/recharge/RechargeFrameView.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/QX8_RechargeVipAllResponse.h"
-#include "shell/tests/ContentScreenFixture.h"
+#include "shell/tests/FeatureScreenFixture.h"
 #include "testing/EngineSteps.h"
 #include "testing/devserver/FeatureWorld.h"
 #include "testing/feed/ResponseFeed.h"
@@ -40,32 +40,19 @@ std::ostream& operator<<(std::ostream& o, const Order& s) {
     return o << "{" << s.amount << " goods " << s.goods << " shop " << s.shop << "}";
 }
 
-class RechargeFrameTest : public shell::test::ContentScreenFixture {
+class RechargeFrameTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
-        ContentScreenFixture::SetUp();
-        RegisterAll();
-        feed::UseContentResponseTypes();
-        ResponseParseHelper::Instance();
-        dispatch::ResponseParser::Create();
-        for (int32_t id : {RechargeFrameView::SceneId, WelfareCardView::SceneId, 3001, 9999998,
-                           ItemData6::TemplateId})
-            loader->Add(id, uitest::ContentTemplate(id));
+        FeatureScreenFixture::SetUp();
         devserver::ReadWorldFile("shop_recharge.json", world_);
         device::SdkPeer::ClearCalls();
     }
-    void TearDown() override {
-        Stack().ClearAll();
-        Frames();
-        feed::DropRequests();
-        SceneFixture::TearDown();
+    void RegisterFeature() override { RegisterAll(); }
+    std::vector<int32_t> Templates() const override {
+        return {RechargeFrameView::SceneId, WelfareCardView::SceneId, 3001, 9999998,
+                ItemData6::TemplateId};
     }
-    static void Route(const thrift::Record& record) {
-        auto decoded = feed::Frame({{422, &record}});
-        ASSERT_EQ(decoded.size(), 1u);
-        dispatch::ResponseParser::Instance().parse(*decoded.front());
-        Frames(4);
-    }
+    static void Route(const thrift::Record& record) { FeatureScreenFixture::Route(422, record, 4); }
     Ref<RechargeFrameView> Open() {
         Ref<RechargeFrameView> got;
         Stack().LoadAsync<RechargeFrameView>(RechargeFrameView::SceneId,

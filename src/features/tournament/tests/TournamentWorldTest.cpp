@@ -18,39 +18,25 @@
 #include "requests/RequestFactory.h"
 #include "testing/devserver/LoginRoad.h"
 #include "testing/devserver/TournamentWorld.h"
+#include "testing/devserver/WorldCalls.h"
 #include "thrift/Protocol.h"
 #include "widgets/Events.h"
 
 namespace qx::features::tournament::test {
 namespace {
 
+using devserver::FindRecord;
 using devserver::TournamentWorld;
 using engine::Ref;
-using Records = std::vector<std::pair<int16_t, std::string>>;
+using Records = devserver::WorldRecords;
 constexpr const char* kRole = "Captain";
 
 Records Ask(TournamentWorld& world, int8_t reqType, int32_t userId = 0) {
     msg::QX8_CrossServiceFightRequest r(reqType);
     r.set_UserId(userId);
-    ParsedRequest parsed;
-    parsed.type = TournamentWorld::kContestRequest;
-    parsed.body = thrift::Serialize(r);
     Records got;
-    EXPECT_TRUE(world.OnRequest(kRole, parsed, [&](const Records& records) {
-        got.insert(got.end(), records.begin(), records.end());
-    }));
+    EXPECT_TRUE(devserver::AskWorld(world, kRole, TournamentWorld::kContestRequest, r, got));
     return got;
-}
-
-template <class T>
-std::shared_ptr<T> Decode(const Records& got, int16_t type) {
-    for (const auto& [t, bytes] : got)
-        if (t == type) {
-            auto r = std::make_shared<T>();
-            thrift::Deserialize(*r, bytes.data(), bytes.size());
-            return r;
-        }
-    return nullptr;
 }
 
 TEST(TournamentWorldTest, TheRegistrationStageAnswersRegistersOnceAndWorshipsEachPlayerOnce) {
@@ -69,7 +55,8 @@ TEST(TournamentWorldTest, TheRegistrationStageAnswersRegistersOnceAndWorshipsEac
             EXPECT_EQ(got[0].first, 27) << int(c.reqType);
             continue;
         }
-        auto a = Decode<msg::QX8_CrossServiceFightResponse>(got, TournamentWorld::kContestResponse);
+        auto a =
+            FindRecord<msg::QX8_CrossServiceFightResponse>(got, TournamentWorld::kContestResponse);
         ASSERT_TRUE(a && a->get_PlayerRegister()) << int(c.reqType);
         EXPECT_EQ(a->get_RespType(), c.answered);
         EXPECT_EQ(a->get_ShowType(), TournamentWorld::kRegistrationStage);
@@ -77,8 +64,8 @@ TEST(TournamentWorldTest, TheRegistrationStageAnswersRegistersOnceAndWorshipsEac
     EXPECT_TRUE(world.Registered(kRole));
     EXPECT_EQ(world.Worshipped(kRole), std::set<int32_t>{rival});
     // The stage as it stands now: registered, the rival's card worshipped.
-    auto stage = Decode<msg::QX8_CrossServiceFightResponse>(Ask(world, 0),
-                                                            TournamentWorld::kContestResponse);
+    auto stage = FindRecord<msg::QX8_CrossServiceFightResponse>(Ask(world, 0),
+                                                                TournamentWorld::kContestResponse);
     ASSERT_TRUE(stage);
     const auto& reg = stage->get_PlayerRegister();
     EXPECT_EQ(reg->get_RegisterState(), 1);
@@ -90,19 +77,14 @@ TEST(TournamentWorldTest, TheRegistrationStageAnswersRegistersOnceAndWorshipsEac
 Records AskTop(TournamentWorld& world, int8_t reqType, int8_t worshipType = 0) {
     msg::TopRequest r(reqType);
     r.set_Worship_type(worshipType);
-    ParsedRequest parsed;
-    parsed.type = TournamentWorld::kTopRequest;
-    parsed.body = thrift::Serialize(r);
     Records got;
-    EXPECT_TRUE(world.OnRequest(kRole, parsed, [&](const Records& records) {
-        got.insert(got.end(), records.begin(), records.end());
-    }));
+    EXPECT_TRUE(devserver::AskWorld(world, kRole, TournamentWorld::kTopRequest, r, got));
     return got;
 }
 
 TEST(TournamentWorldTest, TheLeaderboardsAnswerTheirTypesEachTypeAndAWorshipOncePerType) {
     TournamentWorld world;
-    auto types = Decode<msg::TopResponse>(AskTop(world, 0), TournamentWorld::kTopResponse);
+    auto types = FindRecord<msg::TopResponse>(AskTop(world, 0), TournamentWorld::kTopResponse);
     ASSERT_TRUE(types && types->get_Top() && types->get_TopWorshipList());
     EXPECT_EQ(types->get_RespType(), 0);
     ASSERT_EQ(types->get_Top()->size(), 3u);
@@ -131,7 +113,7 @@ TEST(TournamentWorldTest, TheLeaderboardsAnswerTheirTypesEachTypeAndAWorshipOnce
             EXPECT_EQ(got[0].first, 27) << what;
             continue;
         }
-        auto a = Decode<msg::TopResponse>(got, TournamentWorld::kTopResponse);
+        auto a = FindRecord<msg::TopResponse>(got, TournamentWorld::kTopResponse);
         ASSERT_TRUE(a && a->get_TopTypeResponse()) << what;
         EXPECT_EQ(a->get_RespType(), 1);
         EXPECT_EQ(a->get_TopTypeResponse()->get_Resp(), c.reqType);
