@@ -90,6 +90,7 @@ std::set<int32_t> TournamentWorld::Worshipped(const std::string& role) {
 
 std::string TournamentWorld::Stage(const Role& r) const {
     if (r.finals) return FinalsStage(r);
+    if (r.preliminaries) return PreliminaryStage(r, kStage);
     auto reg = std::make_shared<msg::PlayerRegister>();
     reg->set_RegisterState(r.registered ? 1 : 0);
     reg->set_Countdown(kCountdown);
@@ -235,6 +236,8 @@ bool TournamentWorld::OnRequest(const std::string& role, const ParsedRequest& re
     std::unique_lock g(lock_);
     auto& r = roles_[role];
     if (r.finals && asked->get_ReqType() != kStage) return OnFinals(*asked, r, g, reply);
+    if (r.preliminaries && asked->get_ReqType() != kStage)
+        return OnPreliminaries(*asked, r, g, reply);
     switch (asked->get_ReqType()) {
         case kStage: {
             auto bytes = Stage(r);

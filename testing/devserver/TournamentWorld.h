@@ -56,6 +56,14 @@ class TournamentWorld final : public FeatureWorld {
     static constexpr int32_t kFinalsFirst = 3, kFinalsReached = 4, kWarZones = 2,
                              kFinalsCountdown = 7200;
     static constexpr int64_t kFightIdBase = 880000;
+    // The contest's preliminaries, for a role sent there (EnterPreliminaries): three rows of five
+    // against one opponent at a time, four opponents in turn, five fights; 210 sub-operations 2
+    // (saves the rows), 3 (swaps rows n and n + 1), 4 (fights: the captain beats every other
+    // opponent, the next one comes with the answer), 5 and 6 (the reports and ranking, empty).
+    static constexpr int8_t kPreliminariesStage = 2, kPrelimSave = 2, kPrelimSwap = 3,
+                            kPrelimFight = 4, kPrelimReports = 5, kPrelimRanking = 6;
+    static constexpr int32_t kPreliminaryRows = 3, kPreliminaryFights = 5, kReserveGeneral = 2000,
+                             kWinScore = 30, kLossScore = 5;
 
     struct TopPlayer {
         int32_t userId;
@@ -93,7 +101,15 @@ class TournamentWorld final : public FeatureWorld {
         bool finals = false;
         std::map<int32_t, int32_t> finalsSupported;  // stage -> player
         std::map<int32_t, std::map<int32_t, int32_t>> finalsFormations;
+        bool preliminaries = false;
+        int32_t prelimLeft = kPreliminaryFights, prelimScore = 100, prelimRank = 20,
+                prelimOpponent = 0;
+        std::vector<int32_t> prelimStates;
+        std::map<int32_t, std::map<int32_t, int32_t>> prelimRows;
     };
+    std::string PreliminaryStage(const Role& r, int8_t kind) const;
+    bool OnPreliminaries(const com::tolvo::messages::QX8_CrossServiceFightRequest& asked, Role& r,
+                         std::unique_lock<std::mutex>& g, const Reply& reply);
     std::string Stage(const Role& r) const;
     std::string FinalsStage(const Role& r) const;
     bool OnFinals(const com::tolvo::messages::QX8_CrossServiceFightRequest& asked, Role& r,
@@ -111,6 +127,10 @@ class TournamentWorld final : public FeatureWorld {
   public:
     // Moves the role's contest on to its finals.
     void EnterFinals(const std::string& role);
+    // Moves the role's contest on to its preliminaries, with its rows as they start: the
+    // captain's three generals lead them, reserves fill them.
+    void EnterPreliminaries(const std::string& role);
+    static std::map<int32_t, std::map<int32_t, int32_t>> PreliminaryStart();
     std::map<int32_t, std::map<int32_t, int32_t>> FinalsFormations(const std::string& role);
 };
 

@@ -1,6 +1,7 @@
 #include "features/tournament/TournamentAreas.h"
 #include "features/tournament/contest/LegendOfEmpireManager.h"
 #include "features/tournament/contest/LegendOfEmpireView1.h"
+#include "features/tournament/contest/LegendOfEmpireView2.h"
 #include "features/tournament/contest/LegendOfEmpireView3.h"
 #include "features/tournament/kingsfight/BattleKingDetails.h"
 #include "features/tournament/kingsfight/BattleKingPanels.h"
@@ -15,6 +16,7 @@ namespace contest {
 void Register() {
     RegisterLegendOfEmpireManager();
     RegisterLegendOfEmpireView1();
+    RegisterLegendOfEmpireView2();
     RegisterLegendOfEmpireView3();
 }
 }  // namespace contest

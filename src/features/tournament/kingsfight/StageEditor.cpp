@@ -1,6 +1,8 @@
 #include "features/tournament/kingsfight/StageEditor.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "base/Format.h"
 #include "data/ConstDict.h"
@@ -52,7 +54,7 @@ std::pair<int32_t, int64_t> CountAndPower(const OrderedMap<int32_t, int32_t>& si
     return {count, power};
 }
 
-void Open(std::function<void(IMultiEmbattleEditor&)> onReady) {
+void Open(std::function<void(IMultiEmbattleEditor&)> onReady, int32_t screen) {
     auto opener = QXServices::Instance().GetService<IMultiEmbattleEditorOpener>();
     if (!opener) {
         static bool logged = false;
@@ -60,7 +62,7 @@ void Open(std::function<void(IMultiEmbattleEditor&)> onReady) {
         logged = true;
         return;
     }
-    opener->Open(kScreen, std::move(onReady));
+    opener->Open(screen, std::move(onReady));
 }
 
 void SetUp(IMultiEmbattleEditor& editor, const Ref<engine::Object>& owner,
@@ -111,6 +113,101 @@ void SetUp(IMultiEmbattleEditor& editor, const Ref<engine::Object>& owner,
     };
     editor.SetCallbacks(std::move(cb));
     TextIfAny(TableOf(editor), 6, ConstDict::Instance().Get(kCaption));
+    editor.InitCells(formations, selected);
+}
+
+void ClearTeams(const OrderedMap<int32_t, TeamCells>& teams) {
+    for (const auto& [id, cells] : teams)
+        if (cells)
+            for (auto& [site, general] : *cells) general = 0;
+}
+
+void OneKeyFill(const OrderedMap<int32_t, TeamCells>& teams,
+                const OrderedMap<int32_t, GeneralRecord>& generals) {
+    ClearTeams(teams);
+    auto stronger = [](const GeneralRecord& a, const GeneralRecord& b) {
+        return a->get_General_fighting_capacity_long() > b->get_General_fighting_capacity_long();
+    };
+    // Soldier type -> its generals, strongest first.
+    std::map<int32_t, std::vector<GeneralRecord>> byType;
+    for (const auto& [id, g] : generals)
+        if (g) byType[g->get_Soldiers_type()].push_back(g);
+    for (auto& [type, list] : byType) std::stable_sort(list.begin(), list.end(), stronger);
+    for (const auto& [id, cells] : teams) {
+        if (!cells) continue;
+        for (auto& [site, general] : *cells) {
+            auto group = byType.find(site + 1);
+            if (group == byType.end() || group->second.empty()) continue;
+            general = group->second.front()->get_General_id();
+            group->second.erase(group->second.begin());
+        }
+    }
+    std::vector<GeneralRecord> pool;
+    for (auto& [type, list] : byType) pool.insert(pool.end(), list.begin(), list.end());
+    std::stable_sort(pool.begin(), pool.end(), stronger);
+    size_t next = 0;
+    for (const auto& [id, cells] : teams) {
+        if (!cells) continue;
+        int32_t placed = 0;
+        for (const auto& [site, general] : *cells)
+            if (general >= 1) ++placed;
+        int32_t free = std::max(0, kMaxGenerals - placed);
+        const auto count = static_cast<int32_t>(cells->size());
+        for (int32_t site = 0; site < count && free > 0 && next < pool.size(); ++site) {
+            auto at = cells->find(site);
+            if (at == cells->end() || at->second != 0) continue;
+            at->second = pool[next++]->get_General_id();
+            --free;
+        }
+    }
+}
+
+void SetUpPreliminaries(IMultiEmbattleEditor& editor, const Ref<engine::Object>& owner,
+                        const OrderedMap<int32_t, TeamCells>& formations, int32_t selected,
+                        OnSave onSave) {
+    IMultiEmbattleEditor* shown = &editor;
+    auto label = std::make_shared<int32_t>(1);
+    auto chosen = std::make_shared<int32_t>(selected);
+    auto reinit = [shown, formations, label, chosen] {
+        *label = 1;
+        shown->InitCells(formations, *chosen);
+    };
+    MultiEmbattleCallbacks cb;
+    cb.onInitEmbattle = [label](IMultiEmbattleTeam& team) {
+        auto* t = TableOf(team);
+        TextIfAny(t, 1, Format(ConstDict::Instance().Get(kTeamLabel), (*label)++));
+        ShowIfAny(t, 5, false);
+    };
+    cb.onSelectedEmbattle = [shown, owner, chosen](IMultiEmbattleTeam& team) {
+        if (!owner) return;
+        *chosen = team.TeamId();
+        ShowCountAndPower(*shown, team.Cells() ? *team.Cells() : OrderedMap<int32_t, int32_t>{});
+    };
+    cb.onUpdateDictEmbattle = [shown, owner](IMultiEmbattleTeam&,
+                                             const OrderedMap<int32_t, int32_t>& sites) {
+        if (owner) ShowCountAndPower(*shown, sites);
+    };
+    cb.onValidSaveEmbattle = [](IMultiEmbattleTeam&) { return true; };
+    cb.onSaveEmbattles = [owner,
+                          onSave = std::move(onSave)](const OrderedMap<int32_t, TeamCells>& teams) {
+        if (owner && onSave) onSave(teams);
+    };
+    cb.onSelectGeneral = [shown](const GeneralCardRef& card, bool selected) {
+        if (card) card->gameObject().SetActive(!selected);
+        if (auto* t = TableOf(*shown); t && t->Exist(2)) Ext::RepositionAll(*t, 2, true, false);
+    };
+    cb.onOneDismiss = [owner, formations, reinit] {
+        if (!owner) return;
+        ClearTeams(formations);
+        reinit();
+    };
+    cb.onOneKey = [owner, formations, reinit](const OrderedMap<int32_t, GeneralRecord>& valid) {
+        if (!owner) return;
+        OneKeyFill(formations, valid);
+        reinit();
+    };
+    editor.SetCallbacks(std::move(cb));
+    *label = 1;
     editor.InitCells(formations, selected);
 }
 

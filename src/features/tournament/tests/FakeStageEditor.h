@@ -56,6 +56,10 @@ class KingsFakeEditor final : public QXRefBehaviour, public IMultiEmbattleEditor
     void InitLists(const OrderedMap<int32_t, TeamGenerals>&, int32_t) override {}
     void InitCells(const OrderedMap<int32_t, TeamCells>& given, int32_t selectedId) override {
         static const auto tmpl = engine::Template::Parse(kTeamJson, "team");
+        // Built again from the start, as the editor does.
+        for (auto& team : teams)
+            if (team) engine::DestroyImmediate(engine::Ref<engine::Object>(&team->gameObject()));
+        teams.clear();
         for (const auto& [id, cells] : given) {
             auto team = tmpl->Instantiate(&transform())->GetComponent<KingsFakeTeam>();
             team->id = id;
