@@ -50,7 +50,7 @@ class TournamentWorld final : public FeatureWorld {
     // The contest finals, for a role sent there (EnterFinals): two war zones, stages 3 to 7
     // on the kings' fight's bracket with the fourth reached; 210 sub-operations 10 (a match),
     // 11 (support once per stage), 12 (awards), 14 (a stage of a zone), 15 (saves the formations
-    // of stages not begun).
+    // of stages not begun), 6 (the ranking, as the preliminaries answer it).
     static constexpr int8_t kFinalsStage = 3, kFinalsDetails = 10, kFinalsSupport = 11,
                             kFinalsAwards = 12, kFinalsStep = 14, kFinalsSave = 15;
     static constexpr int32_t kFinalsFirst = 3, kFinalsReached = 4, kWarZones = 2,
@@ -59,11 +59,12 @@ class TournamentWorld final : public FeatureWorld {
     // The contest's preliminaries, for a role sent there (EnterPreliminaries): three rows of five
     // against one opponent at a time, four opponents in turn, five fights; 210 sub-operations 2
     // (saves the rows), 3 (swaps rows n and n + 1), 4 (fights: the captain beats every other
-    // opponent, the next one comes with the answer), 5 and 6 (the reports and ranking, empty).
+    // opponent, the next one comes with the answer), 5 (a report per fight, a round per row), 6
+    // (the war zone's four and the own server's three, the captain second; two likes).
     static constexpr int8_t kPreliminariesStage = 2, kPrelimSave = 2, kPrelimSwap = 3,
                             kPrelimFight = 4, kPrelimReports = 5, kPrelimRanking = 6;
     static constexpr int32_t kPreliminaryRows = 3, kPreliminaryFights = 5, kReserveGeneral = 2000,
-                             kWinScore = 30, kLossScore = 5;
+                             kWinScore = 30, kLossScore = 5, kLikes = 2;
 
     struct TopPlayer {
         int32_t userId;
@@ -108,6 +109,8 @@ class TournamentWorld final : public FeatureWorld {
         std::map<int32_t, std::map<int32_t, int32_t>> prelimRows;
     };
     std::string PreliminaryStage(const Role& r, int8_t kind) const;
+    // The contest's ranking (374 kind 6) of the stage `showType`.
+    std::string ContestRanking(const Role& r, int8_t showType) const;
     bool OnPreliminaries(const com::tolvo::messages::QX8_CrossServiceFightRequest& asked, Role& r,
                          std::unique_lock<std::mutex>& g, const Reply& reply);
     std::string Stage(const Role& r) const;

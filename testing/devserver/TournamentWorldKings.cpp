@@ -466,6 +466,12 @@ bool TournamentWorld::OnFinals(const msg::QX8_CrossServiceFightRequest& asked, R
             f->set_GeneralFormation(map);
             return answer(kFinalsSave, f, 0);
         }
+        case kPrelimRanking: {
+            auto bytes = ContestRanking(r, kFinalsStage);
+            g.unlock();
+            reply({{kContestResponse, bytes}});
+            return true;
+        }
         default:
             return refuse(kNoStage);
     }

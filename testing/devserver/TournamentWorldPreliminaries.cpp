@@ -6,6 +6,9 @@
 
 #include "protocol/GeneralFormation.h"
 #include "protocol/PlayerAgainstDate.h"
+#include "protocol/PlayerBattleReport.h"
+#include "protocol/PlayerBattleReportInfo.h"
+#include "protocol/PlayerCrossServiceRanking.h"
 #include "protocol/PreliminaryRound.h"
 #include "protocol/QX8_CrossServiceFightRequest.h"
 #include "protocol/QX8_CrossServiceFightResponse.h"
@@ -128,6 +131,43 @@ std::string TournamentWorld::PreliminaryStage(const Role& r, int8_t kind) const 
     return RecordBytes(a);
 }
 
+std::string TournamentWorld::ContestRanking(const Role& r, int8_t showType) const {
+    // The war zone's best (type 1) and the own server's by points (type 2), the captain
+    // among them.
+    auto list = std::make_shared<std::vector<std::shared_ptr<msg::PlayerCrossServiceRanking>>>();
+    auto entry = [&](int8_t type, int32_t rank, int32_t user, const std::string& name,
+                     int32_t points) {
+        auto e = std::make_shared<msg::PlayerCrossServiceRanking>();
+        e->set_Type(type);
+        e->set_RankingId(rank);
+        e->set_UserId(user);
+        e->set_Name(name);
+        e->set_Integral(points);
+        e->set_Fighting(90000 - 1000 * rank);
+        e->set_ServerId(std::string(type == 1 ? "S" + std::to_string(rank + 1) : "S1"));
+        e->set_ClanId(static_cast<int8_t>(1 + rank % 3));
+        e->set_RoundsNum(r.finals ? kStages : kPreliminaryFights - r.prelimLeft);
+        e->set_WarZone(1);
+        e->set_Level(60 - rank);
+        e->set_LikeNum(rank * 2);
+        e->set_IsLike(false);
+        e->set_AwardIcon(41500060);
+        list->push_back(e);
+    };
+    for (int32_t k = 0; k < kOpponentCount; ++k)
+        entry(1, k + 1, kOpponents[k].user, kOpponents[k].name, kOpponents[k].score);
+    entry(2, 1, 94001, "Ding Feng", 180);
+    entry(2, 2, LoginRoad::kUserId, "Captain", r.prelimScore);
+    entry(2, 3, 94002, "Pang De", 60);
+    msg::QX8_CrossServiceFightResponse a(kPrelimRanking);
+    a.set_ShowType(showType);
+    a.set_PlayerCrossServiceRankingList(list);
+    a.set_WarZone(1);
+    a.set_Countdown(kFinalsCountdown);
+    a.set_SurplusLikeNum(kLikes);
+    return RecordBytes(a);
+}
+
 bool TournamentWorld::OnPreliminaries(const msg::QX8_CrossServiceFightRequest& asked, Role& r,
                                       std::unique_lock<std::mutex>& g, const Reply& reply) {
     auto send = [&](std::string bytes) {
@@ -171,12 +211,36 @@ bool TournamentWorld::OnPreliminaries(const msg::QX8_CrossServiceFightRequest& a
             ++r.prelimOpponent;
             return send(PreliminaryStage(r, kPrelimFight));
         }
-        case kPrelimReports:
-        case kPrelimRanking: {
-            msg::QX8_CrossServiceFightResponse a(asked.get_ReqType());
+        case kPrelimReports: {
+            // One report per fight fought, each of the three rows' rounds.
+            auto reports =
+                std::make_shared<std::vector<std::shared_ptr<msg::PlayerBattleReport>>>();
+            for (size_t f = 0; f < r.prelimStates.size(); ++f) {
+                const auto& o = kOpponents[f % kOpponentCount];
+                auto report = std::make_shared<msg::PlayerBattleReport>();
+                report->set_FightMsg(
+                    std::string(r.prelimStates[f] == 1 ? "You beat " : "You lost to ") + o.name);
+                auto rounds =
+                    std::make_shared<std::vector<std::shared_ptr<msg::PlayerBattleReportInfo>>>();
+                for (int32_t row = 1; row <= kPreliminaryRows; ++row) {
+                    auto round = std::make_shared<msg::PlayerBattleReportInfo>();
+                    round->set_FightState(
+                        static_cast<int8_t>(row == 2 ? 1 - r.prelimStates[f] : r.prelimStates[f]));
+                    round->set_FightId(kFightIdBase + 100 * static_cast<int64_t>(f) + row);
+                    round->set_Icon(1000 + row);
+                    round->set_TargetIcon(o.firstGeneral + 10 * row);
+                    rounds->push_back(round);
+                }
+                report->set_PlayerBattleReportInfoList(rounds);
+                reports->push_back(report);
+            }
+            msg::QX8_CrossServiceFightResponse a(kPrelimReports);
             a.set_ShowType(kPreliminariesStage);
+            a.set_PlayerBattleReportList(reports);
             return send(RecordBytes(a));
         }
+        case kPrelimRanking:
+            return send(ContestRanking(r, kPreliminariesStage));
         default:
             return refuse(kNotInPreliminaries);
     }

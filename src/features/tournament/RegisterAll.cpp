@@ -1,5 +1,6 @@
 #include "features/tournament/TournamentAreas.h"
 #include "features/tournament/contest/LegendOfEmpireManager.h"
+#include "features/tournament/contest/LegendOfEmpireRanks.h"
 #include "features/tournament/contest/LegendOfEmpireView1.h"
 #include "features/tournament/contest/LegendOfEmpireView2.h"
 #include "features/tournament/contest/LegendOfEmpireView3.h"
@@ -16,6 +17,7 @@ namespace contest {
 void Register() {
     RegisterLegendOfEmpireManager();
     RegisterLegendOfEmpireView1();
+    RegisterLegendOfEmpireRanks();
     RegisterLegendOfEmpireView2();
     RegisterLegendOfEmpireView3();
 }

@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/tournament/contest/LegendOfEmpireRanks.h"
 #include "features/tournament/kingsfight/StageEditor.h"
 #include "framework/QXLoader.h"
 #include "framework/SceneExtensions.h"
@@ -458,8 +459,23 @@ void LegendOfEmpireView2::UpdateData(
                 if (round->get_StateList()) SetRoundStates(*round->get_StateList());
             }
             return;
+        case ReportList:
+            LegendOfEmpireRecordView::Open(resp->get_PlayerBattleReportList(),
+                                           ConstDict::Instance().Get(kReportsTitle));
+            return;
+        case Ranking: {
+            if (!resp->get_PlayerCrossServiceRankingList()) return;
+            Ref<LegendOfEmpireView2> self(this);
+            LegendOfEmpireRankView::Open(
+                kRankScreen, resp, std::string(), [self](LegendOfEmpireRankView& view) {
+                    if (!self || !self->_reponse) return;
+                    if (auto mine = Mine(self->_reponse))
+                        view.AdditionData(mine->get_Ranking(), self->_reponse->get_TotalRounds(),
+                                          mine->get_IntegralNum());
+                });
+            return;
+        }
         default:
-            // The reports (5) and the ranking list (6) open screens not built in this client.
             return;
     }
 }

@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/tournament/contest/LegendOfEmpireRanks.h"
 #include "features/tournament/kingsfight/StageEditor.h"
 #include "protocol/EnterPlayerInfo.h"
 #include "protocol/FinalsInfo.h"
@@ -228,15 +229,8 @@ void LegendOfEmpireView3::UpdateData(
     const auto& finals = resp->get_FinalsInfo();
     switch (respType) {
         case RankingList:
-            SceneMgr::Instance().LoadAsync(
-                kRankScreen,
-                [resp](const Ref<IQXSceneViewer>& viewer) {
-                    auto* view = viewer ? dynamic_cast<IContestRankView*>(viewer.Raw()) : nullptr;
-                    if (!view) return;
-                    view->SetTitle(ConstDict::Instance().Get(kRankTitle));
-                    view->Init(resp);
-                },
-                false, false);
+            LegendOfEmpireRankView::Open(LegendOfEmpireRankView::kFinalsScreen, resp,
+                                         ConstDict::Instance().Get(kRankTitle));
             break;
         case Details: {
             if (!finals || !_reponse) return;

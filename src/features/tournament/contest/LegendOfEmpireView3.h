@@ -18,15 +18,6 @@ class FinalsInfo;
 
 namespace qx::features::tournament {
 
-// The contest's ranking list (screen 68102), served where the contest's rankings are built.
-class IContestRankView {
-  public:
-    virtual ~IContestRankView() = default;
-    virtual void SetTitle(const std::string& title) = 0;
-    virtual void Init(
-        const std::shared_ptr<com::tolvo::messages::QX8_CrossServiceFightResponse>& answer) = 0;
-};
-
 class LegendOfEmpireView3 : public QXSceneViewerNoneResponse, public IView {
   public:
     using Finals = std::shared_ptr<com::tolvo::messages::FinalsInfo>;

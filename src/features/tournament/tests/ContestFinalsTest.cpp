@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "data/ConstDict.h"
+#include "features/tournament/contest/LegendOfEmpireRanks.h"
 #include "features/tournament/contest/LegendOfEmpireView3.h"
 #include "features/tournament/kingsfight/BattleKingDetails.h"
 #include "features/tournament/kingsfight/StageEditor.h"
@@ -222,6 +223,21 @@ TEST_F(ContestFinalsTest, TheFinalsFormationsLockTheStagesPlayedAndSaveForTheSta
     EXPECT_EQ(view->_generalFormation.at(4)->at(2), 1002);
     QXServices::Instance().Regist<IMultiEmbattleEditorOpener>(nullptr);
     if (opener->object) engine::DestroyImmediate(Ref<engine::Object>(opener->object));
+}
+
+TEST_F(ContestFinalsTest, TheRankingOpensTheFinalsRankingWithItsTitle) {
+    loader->Add(LegendOfEmpireRankView::kFinalsScreen,
+                uitest::ContentTemplate(LegendOfEmpireRankView::kFinalsScreen));
+    OpenFinals();
+    served.clear();
+    Press(View::Ranking);
+    EXPECT_EQ(Kinds(served), std::vector<int32_t>{View::RankingList});
+    auto rank = WaitFor<LegendOfEmpireRankView>(
+        LegendOfEmpireRankView::kFinalsScreen,
+        [](LegendOfEmpireRankView& v) { return !v._warZoneRanking.empty(); });
+    ASSERT_TRUE(rank);
+    EXPECT_EQ(rank->title, "Finals ranking");
+    EXPECT_EQ(rank->_localServerRanking.size(), 3u);
 }
 
 }  // namespace
