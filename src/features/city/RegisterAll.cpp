@@ -1,4 +1,5 @@
 #include "features/city/CityAreas.h"
+#include "features/city/activities/AlliedForcesCrusade.h"
 #include "features/city/activities/BarbarianInvade.h"
 #include "features/city/activities/ExterminateBandit.h"
 #include "features/city/alliance/AdvanceAllyView.h"
@@ -60,6 +61,7 @@ namespace activities {
 void Register() {
     RegisterBarbarians();
     RegisterBandits();
+    RegisterCrusade();
 }
 }  // namespace activities
 
