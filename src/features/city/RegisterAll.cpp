@@ -1,6 +1,7 @@
 #include "features/city/CityAreas.h"
 #include "features/city/activities/AlliedForcesCrusade.h"
 #include "features/city/activities/BarbarianInvade.h"
+#include "features/city/activities/Barbecue.h"
 #include "features/city/activities/ExterminateBandit.h"
 #include "features/city/alliance/AdvanceAllyView.h"
 #include "features/city/alliance/AllyManager.h"
@@ -62,6 +63,7 @@ void Register() {
     RegisterBarbarians();
     RegisterBandits();
     RegisterCrusade();
+    RegisterBarbecue();
 }
 }  // namespace activities
 
