@@ -19,6 +19,7 @@
 #include "features/city/map/MultipleCityComponents.h"
 #include "features/city/pages/DungeonCityListItems.h"
 #include "features/city/pages/DungeonCityMessageBoardView.h"
+#include "features/city/pages/DungeonCitySupremacyView.h"
 #include "features/city/pages/DungeonCityTradeView.h"
 
 namespace qx::features::city {
@@ -51,6 +52,7 @@ void Register() {
     RegisterMessageBoard();
     RegisterTradeView();
     RegisterListItems();
+    RegisterSupremacy();
 }
 }  // namespace pages
 
