@@ -50,9 +50,8 @@ class CityWorld final : public FeatureWorld {
 
     std::string Name() const override { return "city"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kDungeonRequest, kTradeRequest,   kBarbarianRequest, kBanditRequest,
-                kAllyRequest,    kTreeRequest,    kBonfireRequest,   kCrusadeRequest,
-                kSupremacyRequest};
+        return {kDungeonRequest, kTradeRequest,   kBarbarianRequest, kBanditRequest,   kAllyRequest,
+                kTreeRequest,    kBonfireRequest, kCrusadeRequest,   kSupremacyRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;

@@ -86,8 +86,9 @@ bool CityWorld::OnBonfire(const std::string& role, const ParsedRequest& request,
             msg::QX8_BonfireBarbecueResponse r(6);
             auto p = own();
             if (p) p->set_Countdown(60);
-            r.set_AllyBonfireInfoList(std::make_shared<std::vector<std::shared_ptr<msg::AllyBonfireInfo>>>(
-                std::vector<std::shared_ptr<msg::AllyBonfireInfo>>{p}));
+            r.set_AllyBonfireInfoList(
+                std::make_shared<std::vector<std::shared_ptr<msg::AllyBonfireInfo>>>(
+                    std::vector<std::shared_ptr<msg::AllyBonfireInfo>>{p}));
             r.set_BarbecueRefreshInfo(state.get_BarbecueRefreshInfo());
             r.set_LogMsgList(std::make_shared<std::vector<std::string>>(
                 std::vector<std::string>{"Captain put a dish on the fire"}));
@@ -102,8 +103,9 @@ bool CityWorld::OnBonfire(const std::string& role, const ParsedRequest& request,
                 p->__isset.itemResource = false;
                 p->set_Countdown(0);
             }
-            r.set_AllyBonfireInfoList(std::make_shared<std::vector<std::shared_ptr<msg::AllyBonfireInfo>>>(
-                std::vector<std::shared_ptr<msg::AllyBonfireInfo>>{p}));
+            r.set_AllyBonfireInfoList(
+                std::make_shared<std::vector<std::shared_ptr<msg::AllyBonfireInfo>>>(
+                    std::vector<std::shared_ptr<msg::AllyBonfireInfo>>{p}));
             answer(r);
             return true;
         }

@@ -22,12 +22,12 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/FeedbackInformationContrl.h"
 #include "ui/toolkit/items/AwardReview.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
 #include "widgets/Panel.h"
 #include "widgets/Sprite.h"
-#include "ui/toolkit/tween/nTweenGroup.h"
 
 namespace qx::features::city {
 
@@ -58,7 +58,8 @@ engine::Color HexColour(std::string_view hex) {
 bool IsPlayer(int32_t userId) { return userId == QXUserInfo::GameUserId(); }
 
 template <typename T>
-const std::vector<std::shared_ptr<T>>& OrEmpty(const std::shared_ptr<std::vector<std::shared_ptr<T>>>& list) {
+const std::vector<std::shared_ptr<T>>& OrEmpty(
+    const std::shared_ptr<std::vector<std::shared_ptr<T>>>& list) {
     static const std::vector<std::shared_ptr<T>> empty;
     return list ? *list : empty;
 }
@@ -481,9 +482,8 @@ void AlliedForcesCrusadeView::InitRankItem(const engine::Ref<AlliedForcesCrusade
         auto tags = table->GetEngineElementSceneObject(kTags);
         auto tmpl = table->GetEngineElementSceneObject(kTagTemplate);
         if (tags && tmpl)
-            if (auto tag =
-                    SceneObjectExtension::InstantiateChild<AlliedForcesCrusadeRankTagItem>(tags,
-                                                                                          tmpl)) {
+            if (auto tag = SceneObjectExtension::InstantiateChild<AlliedForcesCrusadeRankTagItem>(
+                    tags, tmpl)) {
                 tag->gameObject().SetActive(true);
                 tag->Init(_rankCount);
             }

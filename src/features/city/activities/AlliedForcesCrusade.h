@@ -111,15 +111,14 @@ class AlliedForcesCrusadeView : public QXSceneViewer<com::tolvo::messages::QX8_H
     static constexpr int32_t SceneId = 97413;
     static constexpr int16_t ResponseType = 480;
     static constexpr int32_t FORTIFIEDPOINTINDEX = 71;
-    static constexpr int32_t kTime = 10, kSendings = 11, kSend = 12, kClip = 49, kRows = 50, kTags = 51,
-                             kTotalKills = 52, kTotalPower = 53, kSumPower = 54,
+    static constexpr int32_t kTime = 10, kSendings = 11, kSend = 12, kClip = 49, kRows = 50,
+                             kTags = 51, kTotalKills = 52, kTotalPower = 53, kSumPower = 54,
                              kAwardTemplate = 100, kRowTemplate = 101, kTagTemplate = 102,
                              kMarchTemplate = 103, kMarch = 150, kBubbles = 152, kAwardCount = 200,
                              kFirstBar = 202, kMinRate = 203, kMaxRate = 204, kReadyAnim = 300,
                              kStateLabel = 301, kMine = 499, kMyRank = 500, kMyName = 501,
-                             kMyKills = 502, kMyFighting = 503, kMyRankSprite = 504,
-                             kMyMedal = 505, kRankUp = 520, kRankDown = 521, kOneKey = 600,
-                             kPanelMount = 999;
+                             kMyKills = 502, kMyFighting = 503, kMyRankSprite = 504, kMyMedal = 505,
+                             kRankUp = 520, kRankDown = 521, kOneKey = 600, kPanelMount = 999;
     static constexpr int32_t kSendCode = 100, kRankAwardCode = 101;
     static constexpr int8_t kReqRefresh = 0, kReqSend = 1, kReqClaim = 2, kReqRankAward = 5,
                             kReqClaimAll = 6;

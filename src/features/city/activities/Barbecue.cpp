@@ -372,12 +372,13 @@ void MyBarbecueIngredientPanel::UpdatePanel1(const BarbecueRefresh& info) {
     auto& t = *table;
     auto& dict = ConstDict::Instance();
     const int8_t free = info->get_FreeNum();
-    Ext::SetText(t, kFree,
-                 free < 1 ? std::string()
-                          : dict.Get(kFreeText) + Format(dict.Get(kFreeFormat), free));
-    Ext::SetText(t, kCount, info->__isset.maxRefreshNum
-                                ? Format("{0}/{1}", info->get_RefreshNum(), info->get_MaxRefreshNum())
-                                : std::string());
+    Ext::SetText(
+        t, kFree,
+        free < 1 ? std::string() : dict.Get(kFreeText) + Format(dict.Get(kFreeFormat), free));
+    Ext::SetText(t, kCount,
+                 info->__isset.maxRefreshNum
+                     ? Format("{0}/{1}", info->get_RefreshNum(), info->get_MaxRefreshNum())
+                     : std::string());
     // The cost bars are loaded once, then rebuilt with each record.
     cost1_ = info->get_RefreshConsume();
     cost2_ = info->get_BarbecueConsume();
@@ -552,7 +553,8 @@ void BarbecueIngredientPanel::Init(SubPanelType type, const BonfirePlace& record
     for (int32_t id : {1, 2, 3}) Ext::SetVisiable(t, id, false);
     const auto& dish = record->get_ItemResource();
     std::string desc;
-    if (dish && dish->get_ItemDetail()) desc = dish->get_ItemDetail()->get_Description().value_or("");
+    if (dish && dish->get_ItemDetail())
+        desc = dish->get_ItemDetail()->get_Description().value_or("");
     if (type != SubPanelType::Other) return;
     Ext::SetVisiable(t, 2, true);
     if (!data6)
@@ -806,7 +808,8 @@ void BarbecueView::TickTime() {
         Ask(barbecue::kState);
     } else {
         Ext::SetText(t, kFireTime, Time(countDwon));
-        Ext::SetSliderValue(t, kBar, Ext::Ratio(countDwon, static_cast<int64_t>(maxCountDwon), 0.f));
+        Ext::SetSliderValue(t, kBar,
+                            Ext::Ratio(countDwon, static_cast<int64_t>(maxCountDwon), 0.f));
         auto& dict = ConstDict::Instance();
         const int32_t red = dict.GetI32DictValue(kBands, 1, 0);
         const int32_t yellow = dict.GetI32DictValue(kBands, 2, 0);
@@ -907,11 +910,12 @@ void RegisterBarbecue() {
     engine::ComponentTypes::RegisterOnce<BarbecueView>("BarbecueView");
     QXTriggerDelegate::Register<BarbecueAllyItem>("OnFunction", &BarbecueAllyItem::OnFunction);
     QXTriggerDelegate::Register<BarbecueRelishItem>("OnFunction", &BarbecueRelishItem::OnFunction);
-    QXTriggerDelegate::Register<MyBarbecueIngredientPanel>(
-        "OnFunction", &MyBarbecueIngredientPanel::OnFunction);
+    QXTriggerDelegate::Register<MyBarbecueIngredientPanel>("OnFunction",
+                                                           &MyBarbecueIngredientPanel::OnFunction);
     QXTriggerDelegate::Register<MyBarbecueIngredientPanel>("OnClose",
                                                            &MyBarbecueIngredientPanel::OnClose);
-    QXTriggerDelegate::Register<BarbecueIngredientPanel>("OnClose", &BarbecueIngredientPanel::Close);
+    QXTriggerDelegate::Register<BarbecueIngredientPanel>("OnClose",
+                                                         &BarbecueIngredientPanel::Close);
     QXTriggerDelegate::Register<BarbecueView>("OnFunction", &BarbecueView::OnFunction);
     QXTriggerDelegate::Register<BarbecueView>("OnClose", &BarbecueView::OnClose);
 }

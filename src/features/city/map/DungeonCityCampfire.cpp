@@ -22,8 +22,7 @@ void AskFire() { RequestFactory::SendQX8_BonfireBarbecueRequest(5, 0, 0, 1); }
 
 engine::Color FireColour(int32_t seconds) {
     auto& dict = ConstDict::Instance();
-    if (seconds <= dict.GetI32DictValue(DungeonCityView::kFireBands, 1, 0))
-        return {1, 0, 0, 1};
+    if (seconds <= dict.GetI32DictValue(DungeonCityView::kFireBands, 1, 0)) return {1, 0, 0, 1};
     if (seconds <= dict.GetI32DictValue(DungeonCityView::kFireBands, 2, 0))
         return {1, 235.f / 255.f, 4.f / 255.f, 1};
     return {0, 1, 0, 1};
@@ -33,8 +32,8 @@ engine::Color FireColour(int32_t seconds) {
 // The answer is the fire's state itself: asking again here would be answered by another such
 // answer, so the fire is asked for only when one of its timers ends.
 OutPtr DungeonCityView::UpdateBarbecueState(const InputPtr& input) {
-    auto r = input ? input->GetParam<std::shared_ptr<msg::QX8_BonfireBarbecueResponse>>(0)
-                   : nullptr;
+    auto r =
+        input ? input->GetParam<std::shared_ptr<msg::QX8_BonfireBarbecueResponse>>(0) : nullptr;
     grill = {};
     for (const auto& f : funcs)
         if (f && r && f->FunctionId() == r->get_FuncionId()) {

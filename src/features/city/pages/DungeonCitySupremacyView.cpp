@@ -15,10 +15,10 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/FormationSeams.h"
 #include "ui/framework/GotoRunner.h"
-#include "ui/toolkit/QXNavigationView.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
+#include "ui/toolkit/QXNavigationView.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Scroll.h"
@@ -126,9 +126,11 @@ void DungeonCitySupremacyRankingView::InitList(const std::vector<RankingPtr>& li
         if (i >= count) continue;
         if (auto view = View(i)) Fill(*view, list[static_cast<size_t>(i)]);
     }
-    if (auto scroll = t.GetEngineElement<widgets::ScrollView>(kScroll, true)) scroll->ResetPosition();
+    if (auto scroll = t.GetEngineElement<widgets::ScrollView>(kScroll, true))
+        scroll->ResetPosition();
     if (auto wrap = t.GetEngineElement<widgets::WrapList>(kList, true)) wrap->SortAlphabetically();
-    if (auto scroll = t.GetEngineElement<widgets::ScrollView>(kScroll, true)) scroll->ResetPosition();
+    if (auto scroll = t.GetEngineElement<widgets::ScrollView>(kScroll, true))
+        scroll->ResetPosition();
 }
 
 void DungeonCitySupremacyRankingView::_OnInit() {
@@ -164,7 +166,8 @@ void DungeonCitySupremacyRankingView::_OnInit() {
                         [self, own](const Ref<DungeonCitySupremacyAllRankingItem>& item) {
                             if (!self) return;
                             self->loadingOwn_ = false;
-                            if (auto drag = item->gameObject().GetComponent<widgets::DragScrollView>())
+                            if (auto drag =
+                                    item->gameObject().GetComponent<widgets::DragScrollView>())
                                 engine::DestroyImmediate(Ref<engine::Object>(drag.Get()));
                             self->mineRanking = item;
                             item->Init(own, true, nullptr);
@@ -331,7 +334,8 @@ void DungeonCitySupremacyView::FullRefresh(const Record& r) {
     Ext::SetText(t, kChallenges, std::to_string(r.get_Challenge_num()));
     Ext::SetText(t, kCleared, "");
     Ext::SetText(t, kRules, r.get_Not_clan().value_or("") + r.get_Not_soldiers_type().value_or(""));
-    Ext::SetText(t, kTitle, RegionName(currentShowDungeonId) + ConstDict::Instance().Get(kTitleText));
+    Ext::SetText(t, kTitle,
+                 RegionName(currentShowDungeonId) + ConstDict::Instance().Get(kTitleText));
     HasAward(r);
     if (r.__isset.rewards_time && r.get_Rewards_time() > 0) rewardsTime = r.get_Rewards_time();
     if (r.__isset.cdTime && r.get_CdTime() > 0) cdTime = r.get_CdTime();
@@ -391,8 +395,8 @@ void DungeonCitySupremacyView::OnFunction(int32_t code) {
                 return;
             }
             auto table = RefData();
-            auto mount = table ? table->GetEngineElementTransform(kPanelMount)
-                               : Ref<engine::Transform>();
+            auto mount =
+                table ? table->GetEngineElementTransform(kPanelMount) : Ref<engine::Transform>();
             if (!mount || loadingPanel_) return;
             loadingPanel_ = true;
             Ref<DungeonCitySupremacyView> self(this);
@@ -429,13 +433,12 @@ void DungeonCitySupremacyView::OnFunction(int32_t code) {
             if (isGetAward && awardResponse) {
                 isGetAward = false;
                 Ref<DungeonCitySupremacyView> self(this);
-                DialogMgr::Instance().SetDataExtend(awardResponse,
-                                                    Callback<void(bool)>([self](bool thank) {
-                                                        if (self)
-                                                            self->Ask(kReqThank,
-                                                                      QXUserInfo::GameUserId(),
-                                                                      self->_awardUserId, thank);
-                                                    }));
+                DialogMgr::Instance().SetDataExtend(
+                    awardResponse, Callback<void(bool)>([self](bool thank) {
+                        if (self)
+                            self->Ask(kReqThank, QXUserInfo::GameUserId(), self->_awardUserId,
+                                      thank);
+                    }));
             }
             Ask(kReqAward);
             break;

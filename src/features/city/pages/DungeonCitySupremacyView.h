@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "features/city/pages/DungeonCityListItems.h"
 #include "framework/QXRefThriftBehaviour.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_WorldDungeonPVPAwardResponse.h"
 #include "protocol/QX8_WorldDungeonPVPResponse.h"
-#include "features/city/pages/DungeonCityListItems.h"
 
 namespace qx::features::city {
 
@@ -18,7 +18,8 @@ class DungeonCitySupremacyRankingView
   public:
     using Record = com::tolvo::messages::QX8_WorldDungeonPVPResponse;
     static constexpr int16_t ResponseType = 340;
-    static constexpr int32_t TemplateId = 97417, kOwnTemplate = DungeonCitySupremacyAllRankingItem::TemplateId;
+    static constexpr int32_t TemplateId = 97417,
+                             kOwnTemplate = DungeonCitySupremacyAllRankingItem::TemplateId;
     static constexpr int32_t kTitle = 1, kEmpty = 5, kScroll = 19, kList = 20, kFirstView = 100,
                              kViews = 6, kOwn = 500, kPrev = 51, kNext = 52, kShow = 1000,
                              kHide = 1001;
@@ -56,10 +57,10 @@ class DungeonCitySupremacyView
     static constexpr int32_t kRanking = 1, kAllies = 2, kLogs = 3, kChallenges = 20, kCleared = 21,
                              kRules = 22, kTitle = 23, kRewardTime = 24, kCdTime = 25, kClaim = 50,
                              kPrev = 51, kNext = 52, kPanelMount = 999;
-    static constexpr int32_t kRankingCode = 100, kCountCode = 101, kPrevCode = 102,
-                             kNextCode = 103, kAwardCode = 104, kFormationCode = 105;
-    static constexpr int8_t kReqPage = 0, kReqFight = 1, kReqAward = 2, kReqCount = 3,
-                            kReqJoin = 4, kReqRanking = 5, kReqThank = 6;
+    static constexpr int32_t kRankingCode = 100, kCountCode = 101, kPrevCode = 102, kNextCode = 103,
+                             kAwardCode = 104, kFormationCode = 105;
+    static constexpr int8_t kReqPage = 0, kReqFight = 1, kReqAward = 2, kReqCount = 3, kReqJoin = 4,
+                            kReqRanking = 5, kReqThank = 6;
     static constexpr int32_t kRegionNames = 20401, kTitleText = 6005, kRewardText = 6053,
                              kFindAllyGoto = 9001;
 

@@ -67,10 +67,9 @@ class AllyScreensTest : public CityFixture {
   protected:
     void SetUp() override {
         CityFixture::SetUp();
-        for (int32_t id :
-             {DialogView::SceneId, AllyView::SceneId, AllyOutputView::SceneId,
-              AllyResponseView::ComponentId, Panel::TemplateId, 1000002, 6801004, 6800900,
-              DungeonCitySupremacyView::TemplateId})
+        for (int32_t id : {DialogView::SceneId, AllyView::SceneId, AllyOutputView::SceneId,
+                           AllyResponseView::ComponentId, Panel::TemplateId, 1000002, 6801004,
+                           6800900, DungeonCitySupremacyView::TemplateId})
             loader->Add(id, uitest::ContentTemplate(id));
         AllyManager::Instance().Start();
     }

@@ -119,8 +119,8 @@ TEST_F(BarbecueTest, TheFireAndADishCountDownToTheirEndAndAskOnce) {
     EXPECT_EQ(Ext::GetSliderValue(mine, Row::kBar), 0.f) << "a dish without a full time";
     EXPECT_TRUE(Shown(mine, Row::kOwn));
     EXPECT_TRUE(Shown(*screen->Items()[1]->RefData(), Row::kEmpty));
-    EXPECT_EQ(Ext::GetText(mine, Row::kPortrait), "[5EF586]" + widgets::EscapeMarkup("<b>7001") +
-                                                      "[-]");
+    EXPECT_EQ(Ext::GetText(mine, Row::kPortrait),
+              "[5EF586]" + widgets::EscapeMarkup("<b>7001") + "[-]");
     int delis = 0;
     auto counter = GameEventHandler([&delis](const InputPtr&) -> OutPtr {
         ++delis;
@@ -254,7 +254,8 @@ TEST_F(BarbecueTest, TheOwnPanelChoosesASeasoningAndRerollsDropLowerDishes) {
         EXPECT_FALSE(panel->Animating());
         std::vector<int32_t> left;
         for (const auto& row : panel->barbecueDishesItems)
-            if (row->gameObject().activeSelf()) left.push_back(row->ResourceResponse->get_Resource_id());
+            if (row->gameObject().activeSelf())
+                left.push_back(row->ResourceResponse->get_Resource_id());
         EXPECT_EQ(left, c.left) << c.result;
         EXPECT_EQ(panel->MainBusy(), c.busy) << c.result;
         if (c.result == 3) {
@@ -301,7 +302,8 @@ TEST_F(BarbecueTest, AnotherMembersDishShowsItsTimeWhileTheFireBurns) {
     screen->Items()[1]->Resp->set_State(1);
     screen->Items()[1]->ClickResponseItem();
     screen->Items()[1]->OnFunction(Row::kActionCode);
-    EXPECT_EQ(Asked(), (std::vector<Ask>{{barbecue::kCollect, kAlly, 0}, {barbecue::kOther, kAlly, 0}}));
+    EXPECT_EQ(Asked(),
+              (std::vector<Ask>{{barbecue::kCollect, kAlly, 0}, {barbecue::kOther, kAlly, 0}}));
 }
 
 class CampfireTest : public BarbecueTest {

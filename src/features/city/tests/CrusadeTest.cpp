@@ -110,8 +110,10 @@ class CrusadeTest : public CityFixture {
         std::vector<std::string> out;
         auto tags = s->RefData()->GetEngineElementSceneObject(Screen::kTags);
         for (int i = 0; tags && i < tags->transform().childCount(); ++i) {
-            auto tag = tags->transform().GetChild(i)->gameObject().GetComponent<
-                AlliedForcesCrusadeRankTagItem>();
+            auto tag = tags->transform()
+                           .GetChild(i)
+                           ->gameObject()
+                           .GetComponent<AlliedForcesCrusadeRankTagItem>();
             if (!tag) continue;
             auto& t = *tag->RefData();
             out.push_back(Shown(t, AlliedForcesCrusadeRankTagItem::kMedal)
@@ -126,8 +128,8 @@ TEST_F(CrusadeTest, ThePlayersOwnRecordLeavesTheListByItsRank) {
     auto screen = OpenScreen();
     ASSERT_TRUE(screen);
     // First data: rank 0 and below are the player's own record outside the list.
-    Deliver(Answer(0, {{kPlayer, 0, 0, 0, 0, 0}, {kAlly, 2, 5}, {7003, 1, 9}, {7004, 4, 1},
-                       {7005, 3, 2}}));
+    Deliver(Answer(
+        0, {{kPlayer, 0, 0, 0, 0, 0}, {kAlly, 2, 5}, {7003, 1, 9}, {7004, 4, 1}, {7005, 3, 2}}));
     EXPECT_EQ(Users(screen), (std::vector<int32_t>{7003, kAlly, 7005, 7004}));
     EXPECT_EQ(Tags(screen), (std::vector<std::string>{"medal", "medal", "medal", "4"}));
     auto& t = *screen->RefData();
@@ -166,7 +168,8 @@ TEST_F(CrusadeTest, AFightingRowRunsOneSecondAheadAndSnapsWhenItsTimeEnds) {
 TEST_F(CrusadeTest, PassingAThresholdTurnsItsAwardClaimableAndMovesTheFight) {
     auto screen = OpenScreen();
     ASSERT_TRUE(screen);
-    Deliver(Answer(0, {{kAlly, 1, 5, 3, 3}}, {Stage(11, 10, 0), Stage(12, 30, 0), Stage(13, 30, 0)}));
+    Deliver(
+        Answer(0, {{kAlly, 1, 5, 3, 3}}, {Stage(11, 10, 0), Stage(12, 30, 0), Stage(13, 30, 0)}));
     auto& t = *screen->RefData();
     ASSERT_EQ(screen->AwardItems().size(), 3u);
     Frames(2);
@@ -215,9 +218,9 @@ TEST_F(CrusadeTest, ButtonsAskTheServerOnlyAfterTheFirstData) {
     screen->OnFunction(Screen::kRankAwardCode);
     screen->OnClickOneKey();
     screen->AwardItems()[0]->OnFunction(0);
-    EXPECT_EQ(Asked(), (std::vector<std::pair<int8_t, int32_t>>{
-                           {Screen::kReqRankAward, 2}, {Screen::kReqClaimAll, 0},
-                           {Screen::kReqClaim, 21}}));
+    EXPECT_EQ(Asked(),
+              (std::vector<std::pair<int8_t, int32_t>>{
+                  {Screen::kReqRankAward, 2}, {Screen::kReqClaimAll, 0}, {Screen::kReqClaim, 21}}));
     // The generals can go: the panel opens under 999 and its confirm sends them.
     EXPECT_FALSE(screen->SendDisabled());
     screen->OnFunction(Screen::kSendCode);

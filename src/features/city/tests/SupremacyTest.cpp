@@ -109,10 +109,10 @@ TEST_F(SupremacyTest, TheAllianceShowsItsMembersThenItsFreePlaces) {
         std::vector<RankingPtr> allies;
         std::vector<int32_t> places;
     };
-    for (const auto& c : {Case{{Entry(kAlly, 2)}, {kAlly, 0, 0}},
-                          Case{{Entry(kAlly, 2), Entry(kPlayer, 1), Entry(7003, 3)},
-                               {kAlly, kPlayer, 7003}},
-                          Case{{Entry(kPlayer, 1), Entry(7003, 3)}, {kPlayer, 7003, 0}}}) {
+    for (const auto& c :
+         {Case{{Entry(kAlly, 2)}, {kAlly, 0, 0}},
+          Case{{Entry(kAlly, 2), Entry(kPlayer, 1), Entry(7003, 3)}, {kAlly, kPlayer, 7003}},
+          Case{{Entry(kPlayer, 1), Entry(7003, 3)}, {kPlayer, 7003, 0}}}) {
         Deliver(Answer(0, c.allies));
         EXPECT_EQ(Places(), c.places);
     }
