@@ -1,6 +1,7 @@
 // Arbitrary bytes as the city's server records, read by the record codec: a layout followed by a
 // city answer (319) into the trade paths and the place ids, an alliance answer (322) through its
-// response row into the alliance manager, any of the city's other answers through their rows, and
+// response row into the alliance manager, any of the city's other answers (the bonfire's state
+// among them) through their rows, and
 // the text as a boss talk. Reads fail cleanly or the records are taken without crashing; paths
 // stay one per id and owner, place ids stay 16-bit, the alliance cache keeps one entry per
 // region, and the talk's fields stay in range. Each input starts from fresh managers.
@@ -22,6 +23,7 @@
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "network/NetMgr.h"
+#include "protocol/QX8_BonfireBarbecueResponse.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonAllyAllResponse.h"
@@ -149,12 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Alliance(answer, size > 1 ? data[1] : 0);
             break;
         case 2: {
-            // The city's other answers: caravans, building functions.
-            if (size > 1 && data[1] % 2 == 0) {
+            // The city's other answers: caravans, building functions, the bonfire's state.
+            const int which = size > 1 ? data[1] % 3 : 0;
+            if (which == 0) {
                 if (auto answer = Read<msg::QX8_TradeCaravanListResponse>(in.get()))
                     Route(339, answer);
-            } else if (auto answer = Read<msg::QX8_BuildFunctionResponse>(in.get())) {
-                Route(349, answer);
+            } else if (which == 1) {
+                if (auto answer = Read<msg::QX8_BuildFunctionResponse>(in.get()))
+                    Route(349, answer);
+            } else if (auto answer = Read<msg::QX8_BonfireBarbecueResponse>(in.get())) {
+                Route(380, answer);
             }
             break;
         }

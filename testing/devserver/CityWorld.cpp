@@ -134,6 +134,12 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
             reply({{kBarbarianResponse, RecordBytes(msg::QX8_ClanFightBarbariansResponse(0))}});
             return true;
         }
+        case kBonfireRequest:
+            return OnBonfire(role, request, reply);
+        case kCrusadeRequest:
+            return OnCrusade(request, reply);
+        case kSupremacyRequest:
+            return OnSupremacy(request, reply);
         case kBanditRequest: {
             if (!ReadRequest<msg::QX8_AnnihilateRobberRequest>(request)) return false;
             reply({{kBanditResponse, RecordBytes(msg::QX8_AnnihilateRobberResponse(0))}});

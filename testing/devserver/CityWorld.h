@@ -6,7 +6,8 @@
 // the level map (1) has three levels fought in order (2 clears the current one).
 // Trade (177 kind 4) lists the region's caravans; the alliance board (161: 9 the logs, 14 a
 // message, 15 read, 10 thanks) comes from world/city_alliance.json; barbarian (222) and bandit
-// (228) questions get empty answers. A fight at a
+// (228) questions get empty answers; the bonfire (215), the crusade (220) and the supremacy
+// page (178) answer from their world files. A fight at a
 // point of the tutorial's fight is left to the road. Other kinds are refused with a warning.
 #include <cstdint>
 #include <map>
@@ -34,6 +35,9 @@ class CityWorld final : public FeatureWorld {
     static constexpr int16_t kBanditRequest = 228, kBanditResponse = 393;
     static constexpr int16_t kAllyRequest = 161, kAllyResponse = 322;
     static constexpr int16_t kTreeRequest = 185, kTreeResponse = 349;
+    static constexpr int16_t kBonfireRequest = 215, kBonfireResponse = 380;
+    static constexpr int16_t kCrusadeRequest = 220, kCrusadeResponse = 480;
+    static constexpr int16_t kSupremacyRequest = 178, kSupremacyResponse = 340;
     // The captain's peach tree: its place, the experience a level takes, the fruit to pick.
     static constexpr int32_t kTreeBuild = 4, kTreeType = 13, kTreeLevelExp = 100;
     static constexpr int32_t kTreeStock = 40, kTreeStartExp = 80;
@@ -46,8 +50,8 @@ class CityWorld final : public FeatureWorld {
 
     std::string Name() const override { return "city"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kDungeonRequest, kTradeRequest, kBarbarianRequest,
-                kBanditRequest,  kAllyRequest,  kTreeRequest};
+        return {kDungeonRequest, kTradeRequest,   kBarbarianRequest, kBanditRequest,   kAllyRequest,
+                kTreeRequest,    kBonfireRequest, kCrusadeRequest,   kSupremacyRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -74,6 +78,20 @@ class CityWorld final : public FeatureWorld {
     };
 
     static std::shared_ptr<com::tolvo::messages::QX9_MapLevelNode> LevelMap(int32_t cleared);
+    // The alliance's bonfire (world/city_bonfire.json): the whole state (0), the city map's
+    // fire state (5), kindling (3), the seasonings (7), a dish list (8), a reroll (1), grilling
+    // (6) and collecting (4).
+    bool OnBonfire(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    // The crusade (world/city_crusade.json): the state (0) and sending the generals out (1).
+    bool OnCrusade(const ParsedRequest& request, const Reply& reply);
+    // The supremacy page of region 3 (world/city_supremacy.json): the page (0), the count (3),
+    // the award state (2) and the full ranking (5).
+    bool OnSupremacy(const ParsedRequest& request, const Reply& reply);
+    struct Fire {
+        int32_t rerolls = 0;
+        bool grilled = false;
+    };
+    std::map<std::string, Fire> fires_;
 
     mutable std::mutex lock_;
     // The last level each role cleared (0 for none).

@@ -1,5 +1,7 @@
 #include "features/city/CityAreas.h"
+#include "features/city/activities/AlliedForcesCrusade.h"
 #include "features/city/activities/BarbarianInvade.h"
+#include "features/city/activities/Barbecue.h"
 #include "features/city/activities/ExterminateBandit.h"
 #include "features/city/alliance/AdvanceAllyView.h"
 #include "features/city/alliance/AllyManager.h"
@@ -17,6 +19,7 @@
 #include "features/city/map/MultipleCityComponents.h"
 #include "features/city/pages/DungeonCityListItems.h"
 #include "features/city/pages/DungeonCityMessageBoardView.h"
+#include "features/city/pages/DungeonCitySupremacyView.h"
 #include "features/city/pages/DungeonCityTradeView.h"
 
 namespace qx::features::city {
@@ -49,6 +52,7 @@ void Register() {
     RegisterMessageBoard();
     RegisterTradeView();
     RegisterListItems();
+    RegisterSupremacy();
 }
 }  // namespace pages
 
@@ -60,6 +64,8 @@ namespace activities {
 void Register() {
     RegisterBarbarians();
     RegisterBandits();
+    RegisterCrusade();
+    RegisterBarbecue();
 }
 }  // namespace activities
 

@@ -114,6 +114,7 @@ void DungeonCityView::GameLevelInit() {
 
 void DungeonCityView::SwitchRegion(int32_t region) {
     ClearTrades();
+    BarbecueClear();
     if (panel1_) panel1_->HideBarbarinaTip();
     SetDungeonId(region);
     mList.clear();
@@ -307,6 +308,8 @@ std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
          GameEventHandler::Bind<&DungeonCityView::BarbarianInit>(this, token)},
         {GameEventConst::EXTERMINATEBANDIT_INIT,
          GameEventHandler::Bind<&DungeonCityView::ExterminateBanditInit>(this, token)},
+        {GameEventConst::UPDATE_BARBECUE_STATE,
+         GameEventHandler::Bind<&DungeonCityView::UpdateBarbecueState>(this, token)},
     };
 }
 

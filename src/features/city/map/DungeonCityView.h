@@ -29,6 +29,11 @@ namespace qx::shell::mainui {
 class QXMainUI;
 }
 
+namespace qx {
+class CountdownUICtrl;
+class BubbleUICtrl;
+}  // namespace qx
+
 namespace com::tolvo::messages {
 class QX8_AnnihilateRobberResponse;
 class QX8_ClanFightBarbariansResponse;
@@ -157,6 +162,19 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // The bandits' summary (393 kind 0): their marker on the map, loaded the first time.
     OutPtr ExterminateBanditInit(const InputPtr& input);
     engine::Ref<ExterminateBanditBuilding> BanditMarker() const { return bandits_; }
+    // The bonfire's state (380 kind 5) on the campfire function item: a bubble, the fire's
+    // count-down or the fire out, and the player's dish timer while the fire burns.
+    OutPtr UpdateBarbecueState(const InputPtr& input);
+    engine::Ref<DungeonCityFunctionItem> Grill() const { return grill; }
+    engine::Ref<CountdownUICtrl> FireCountdown() const { return countdownUICtrl; }
+    engine::Ref<BubbleUICtrl> FireBubble() const { return bubbleUICtrl; }
+    int32_t BakedTime() const { return bakedingTime; }
+    bool BakedTicking() const { return IsInvoking(kBakedTick); }
+    void FireDieOut();
+    void BarbecueClear();
+    static constexpr int32_t kGrillMount = 4, kGrillFlame = 5, kFireIcon = 30020220,
+                             kFireOutBg = 9100190, kBubbleAnim = 1000, kFireBands = 10400;
+    static constexpr const char* kBakedTick = "BakedTick";
 
     void _OnForceground(bool topViewerIsfullScreen) override;
 
@@ -256,6 +274,14 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     std::shared_ptr<com::tolvo::messages::QX8_ClanFightBarbariansResponse> barbarians_;
     bool loadingCamp_ = false;
     void ApplyBandits();
+    void LoadCountdownUICtrl(std::function<void(engine::Ref<CountdownUICtrl>)> callback);
+    void LoadBubbleUICtrl(std::function<void(engine::Ref<BubbleUICtrl>)> callback);
+    void BakedTick();
+    engine::Ref<DungeonCityFunctionItem> grill;
+    engine::Ref<CountdownUICtrl> countdownUICtrl;
+    engine::Ref<BubbleUICtrl> bubbleUICtrl;
+    bool loadingCountdown_ = false, loadingBubble_ = false, bakedRegistered_ = false;
+    int32_t bakedingTime = 0;
     engine::Ref<ExterminateBanditBuilding> bandits_;
     std::shared_ptr<com::tolvo::messages::QX8_AnnihilateRobberResponse> banditInfo_;
     bool loadingBandits_ = false;

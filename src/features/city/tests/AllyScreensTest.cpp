@@ -7,6 +7,7 @@
 #include "features/city/alliance/AllyViews.h"
 #include "features/city/alliance/DialogView.h"
 #include "features/city/pages/DungeonCityMessageBoardView.h"
+#include "features/city/pages/DungeonCitySupremacyView.h"
 #include "features/city/tests/CityFixture.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_DungeonAllyAllResponse.h"
@@ -66,9 +67,9 @@ class AllyScreensTest : public CityFixture {
   protected:
     void SetUp() override {
         CityFixture::SetUp();
-        for (int32_t id :
-             {DialogView::SceneId, AllyView::SceneId, AllyOutputView::SceneId,
-              AllyResponseView::ComponentId, Panel::TemplateId, 1000002, 6801004, 6800900})
+        for (int32_t id : {DialogView::SceneId, AllyView::SceneId, AllyOutputView::SceneId,
+                           AllyResponseView::ComponentId, Panel::TemplateId, 1000002, 6801004,
+                           6800900, DungeonCitySupremacyView::TemplateId})
             loader->Add(id, uitest::ContentTemplate(id));
         AllyManager::Instance().Start();
     }
@@ -374,7 +375,7 @@ TEST_F(AllyScreensTest, TheTabbedScreenHandsItsRegionToTheTabItShows) {
     ASSERT_TRUE(panel) << "the first tab is the member panel";
     Frames(2);
     EXPECT_EQ(screen->CurrentDungeonId, 6);
-    EXPECT_EQ(screen->uINavigationItems.size(), 3u);
+    EXPECT_EQ(screen->uINavigationItems.size(), 4u);
     EXPECT_EQ(panel->DungeonId(), 6);
     EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{Panel::kState, 6, kPlayer, ""}}));
     // The board's tab gets the same region.
@@ -386,6 +387,20 @@ TEST_F(AllyScreensTest, TheTabbedScreenHandsItsRegionToTheTabItShows) {
     auto board = screen->gameObject().GetComponentInChildren<DungeonCityMessageBoardView>(true);
     ASSERT_TRUE(board);
     EXPECT_EQ(Asked(), (std::vector<AllyAsk>{{AllyManager::kLogs, 6, 0, ""}}));
+    // And the supremacy tab, which asks for its page.
+    {
+        const auto touch = widgets::SimulatedInput::Click("#tab-97404");
+        ASSERT_TRUE(touch) << touch.blockedBy;
+    }
+    ::qx::testing::StepUntil(
+        [&] {
+            return static_cast<bool>(
+                screen->gameObject().GetComponentInChildren<DungeonCitySupremacyView>(true));
+        },
+        30, scenetest::kFrame);
+    auto supremacy = screen->gameObject().GetComponentInChildren<DungeonCitySupremacyView>(true);
+    ASSERT_TRUE(supremacy);
+    EXPECT_EQ(supremacy->CurrentShowDungeonId(), 6);
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// The city's alliance activities in the dev world: the bonfire, the crusade, the supremacy page.
+#include "protocol/AllyBonfireInfo.h"
+#include "protocol/BarbecueRefreshInfo.h"
+#include "protocol/QX8_BonfireBarbecueRequest.h"
+#include "protocol/QX8_BonfireBarbecueResponse.h"
+#include "protocol/QX8_HunsRequest.h"
+#include "protocol/QX8_HunsResponse.h"
+#include "protocol/QX8_WorldDungeonPVPRequest.h"
+#include "protocol/QX8_WorldDungeonPVPResponse.h"
+#include "testing/devserver/CityWorld.h"
+#include "testing/devserver/LoginRoad.h"
+
+namespace qx::devserver {
+
+namespace msg = com::tolvo::messages;
+
+namespace {
+constexpr const char* kNoFire = "That bonfire request is not served here.";
+constexpr const char* kNoCrusade = "That crusade request is not served here.";
+constexpr const char* kNoSupremacy = "That supremacy request is not served here.";
+}  // namespace
+
+bool CityWorld::OnBonfire(const std::string& role, const ParsedRequest& request,
+                          const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_BonfireBarbecueRequest>(request);
+    if (!asked) return false;
+    std::lock_guard g(lock_);
+    auto& fire = fires_[role];
+    msg::QX8_BonfireBarbecueResponse state;
+    ReadWorldFile("city_bonfire.json", state);
+    const int8_t kind = asked->get_ReqType();
+    auto answer = [&](msg::QX8_BonfireBarbecueResponse& r) {
+        reply({{kBonfireResponse, RecordBytes(r)}});
+    };
+    auto own = [&]() -> std::shared_ptr<msg::AllyBonfireInfo> {
+        if (!state.get_AllyBonfireInfoList()) return nullptr;
+        for (const auto& p : *state.get_AllyBonfireInfoList())
+            if (p && p->get_Userid() == LoginRoad::kUserId) return p;
+        return nullptr;
+    };
+    switch (kind) {
+        case 0:
+            answer(state);
+            return true;
+        case 5: {
+            // The city map's state: the fire's count-down and the player's dish.
+            msg::QX8_BonfireBarbecueResponse r(5);
+            r.set_FuncionId(state.get_FuncionId());
+            r.set_Countdown(state.get_Countdown());
+            r.set_MaxCountdown(state.get_MaxCountdown());
+            r.set_BonfireText(state.get_BonfireText());
+            r.set_Icon(0);
+            if (auto p = own()) r.set_BakedCountdown(p->get_Countdown());
+            answer(r);
+            return true;
+        }
+        case 3: {
+            msg::QX8_BonfireBarbecueResponse r(3);
+            r.set_Countdown(state.get_Countdown() + 60);
+            r.set_MaxCountdown(state.get_MaxCountdown());
+            r.set_KindleCountdown(30);
+            r.set_LogMsgList(std::make_shared<std::vector<std::string>>(
+                std::vector<std::string>{"Captain kindled the fire"}));
+            answer(r);
+            return true;
+        }
+        case 7:
+        case 8:
+        case 1: {
+            msg::QX8_BonfireBarbecueResponse r(kind);
+            if (kind == 7) r.set_BarbecueTypeInfoList(state.get_BarbecueTypeInfoList());
+            auto info = state.get_BarbecueRefreshInfo();
+            if (kind == 1 && info) {
+                // Each reroll reaches the next better dish, up to the best.
+                fire.rerolls = std::min(fire.rerolls + 1, 2);
+                info->set_RefreshNum(fire.rerolls);
+                info->set_RefreshId(501 + fire.rerolls);
+                info->set_FreeNum(0);
+            }
+            if (kind != 7) r.set_BarbecueRefreshInfo(info);
+            answer(r);
+            return true;
+        }
+        case 6: {
+            fire.grilled = true;
+            msg::QX8_BonfireBarbecueResponse r(6);
+            auto p = own();
+            if (p) p->set_Countdown(60);
+            r.set_AllyBonfireInfoList(
+                std::make_shared<std::vector<std::shared_ptr<msg::AllyBonfireInfo>>>(
+                    std::vector<std::shared_ptr<msg::AllyBonfireInfo>>{p}));
+            r.set_BarbecueRefreshInfo(state.get_BarbecueRefreshInfo());
+            r.set_LogMsgList(std::make_shared<std::vector<std::string>>(
+                std::vector<std::string>{"Captain put a dish on the fire"}));
+            answer(r);
+            return true;
+        }
+        case 4: {
+            msg::QX8_BonfireBarbecueResponse r(4);
+            auto p = own();
+            if (p) {
+                p->set_ItemResource(nullptr);
+                p->__isset.itemResource = false;
+                p->set_Countdown(0);
+            }
+            r.set_AllyBonfireInfoList(
+                std::make_shared<std::vector<std::shared_ptr<msg::AllyBonfireInfo>>>(
+                    std::vector<std::shared_ptr<msg::AllyBonfireInfo>>{p}));
+            answer(r);
+            return true;
+        }
+        default:
+            reply({WarningRecord(kNoFire)});
+            return true;
+    }
+}
+
+bool CityWorld::OnCrusade(const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_HunsRequest>(request);
+    if (!asked) return false;
+    switch (asked->get_ReqType()) {
+        case 0: {
+            msg::QX8_HunsResponse r;
+            ReadWorldFile("city_crusade.json", r);
+            reply({{kCrusadeResponse, RecordBytes(r)}});
+            return true;
+        }
+        case 1:
+            reply({{kCrusadeResponse, RecordBytes(msg::QX8_HunsResponse(1))}});
+            return true;
+        default:
+            reply({WarningRecord(kNoCrusade)});
+            return true;
+    }
+}
+
+bool CityWorld::OnSupremacy(const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_WorldDungeonPVPRequest>(request);
+    if (!asked) return false;
+    const int8_t kind = asked->get_ReqType();
+    if (asked->get_Dungeon_id() != kRegion || (kind != 0 && kind != 2 && kind != 3 && kind != 5)) {
+        reply({WarningRecord(kNoSupremacy)});
+        return true;
+    }
+    msg::QX8_WorldDungeonPVPResponse r;
+    ReadWorldFile("city_supremacy.json", r);
+    r.set_RespType(kind);
+    reply({{kSupremacyResponse, RecordBytes(r)}});
+    return true;
+}
+
+}  // namespace qx::devserver
