@@ -7,9 +7,13 @@
 #include "engine/GameObject.h"
 #include "features/gear/mounts/MountView.h"
 #include "features/gear/tests/GrowthPageFixture.h"
+#include "protocol/QX8_MountsAllResponse.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsResponse.h"
+#include "protocol/QX8_MountsSkinResponse.h"
 #include "requests/ItemRequests.h"
+#include "ui/framework/AcquisitionTip.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Label.h"
 #include "widgets/Scroll.h"
@@ -144,6 +148,41 @@ TEST_F(MountPageTest, TheSkillTipUpgradesThePressedSkillUntilItsTopAndGoesWithTh
     Frames(2);
     EXPECT_EQ(tips(), 0u);
     EXPECT_FALSE(page->skillTip);
+}
+
+TEST_F(MountPageTest, ANewMountOrCannonAnswerOpensItsTipWhichPutsTheSkinOn) {
+    using World = devserver::GearWorld;
+    for (int32_t id :
+         {DialogMgr::HostSceneId, DialogMgr::NewMountComponentId, DialogMgr::NewCannonComponentId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    struct Case {
+        int8_t kind;
+        const char* name;
+        bool cannon;
+    } cases[] = {{7, "Plain Saddle", false}, {8, "Gold Barding", true}};
+    for (const auto& c : cases) {
+        auto skin = std::make_shared<msg::QX8_MountsSkinResponse>();
+        skin->set_Mounts_skin_id(c.cannon ? 3 : 1);
+        skin->set_Name(c.name);
+        skin->set_Image(67101);
+        msg::QX8_MountsAllResponse answer;
+        answer.set_RespType(c.kind);
+        answer.set_SkinResponse(skin);
+        Answer(answer, World::kMountResponse);
+        Frames(6);
+        auto tips = engine::FindObjectsOfType<GetNewMountTip>();
+        ASSERT_EQ(tips.size(), 1u) << c.name;
+        auto tip = tips.front();
+        EXPECT_EQ(dynamic_cast<GetNewCannonTip*>(tip.Get()) != nullptr, c.cannon) << c.name;
+        EXPECT_EQ(Ext::GetText(*tip->RefData(), GetNewMountTip::kName), c.name);
+        testsupport::Sent();
+        tip->OnFunction(1);
+        Frames(6);
+        asked.clear();
+        Asked(testsupport::Sent());
+        EXPECT_EQ(asked, (Lines{"6:" + std::to_string(skin->get_Mounts_skin_id())})) << c.name;
+        EXPECT_TRUE(engine::FindObjectsOfType<GetNewMountTip>().empty()) << "closed";
+    }
 }
 
 TEST_F(MountPageTest, TheSkinListSelectsTheWornSkinUnlocksWearsAndTakesOff) {
