@@ -506,7 +506,7 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kMountRequest) {
         auto m = ReadRequest<msg::QX8_MountsRequest>(request);
         if (!m) return false;
-        reply(Mount(Of(role), m->get_ReqType(), m->get_Mounts_id()));
+        reply(Mount(Of(role), m->get_ReqType(), m->get_Mounts_id(), m->get_Skill_id()));
         return true;
     }
     if (request.type == kFormationRequest) {
@@ -706,7 +706,8 @@ GearWorld::Records GearWorld::Banner(Role& role, int8_t kind, int32_t bannerId) 
     return records;
 }
 
-std::shared_ptr<msg::QX8_MountsResponse> GearWorld::MountAt(int32_t step, int32_t exp) {
+std::shared_ptr<msg::QX8_MountsResponse> GearWorld::MountAt(int32_t step, int32_t exp,
+                                                            int32_t skillLevel) {
     static constexpr const char* kNames[kMountCount] = {"Grey Pony", "Bay Horse", "War Steed",
                                                         "Dragon Charger"};
     const int32_t k = std::clamp(step, 0, kMountCount - 1) + 1;
@@ -723,19 +724,30 @@ std::shared_ptr<msg::QX8_MountsResponse> GearWorld::MountAt(int32_t step, int32_
     m->set_Upgrade_exp(kMountExp);
     if (k < kMountCount || exp < kMountExp) m->set_ResourceList(MoneyCost(kMountCost));
     auto skill = std::make_shared<msg::QX8_GeneralSkillResponse>();
-    skill->set_Skill_id(7001);
+    const int32_t level = std::clamp(skillLevel, 1, kMountSkillTop);
+    auto speed = [](int32_t l) { return "Speed +" + std::to_string(3 * l) + " on the march"; };
+    skill->set_Skill_id(kMountSkill);
     skill->set_Skill_name("Gallop");
     skill->set_Skill_icon(65001);
+    skill->set_Skill_level(level);
+    skill->set_Desc(speed(level));
     skill->set_IsActivation(k >= 2);
+    if (level < kMountSkillTop) {
+        skill->set_Next_skill_name("Gallop");
+        skill->set_Next_skill_icon(65001);
+        skill->set_Next_skill_level(level + 1);
+        skill->set_Next_desc(speed(level + 1));
+        skill->set_UpgradeResource(MoneyCost(int64_t{kMountSkillCost} * level));
+    }
     m->set_SkillList(std::make_shared<std::vector<std::shared_ptr<msg::QX8_GeneralSkillResponse>>>(
         std::vector{skill}));
     return m;
 }
 
-GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId) {
+GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId, int32_t skillId) {
     msg::QX8_MountsAllResponse answer;
     answer.set_RespType(kind);
-    auto current = MountAt(role.mountStep, role.mountExp);
+    auto current = MountAt(role.mountStep, role.mountExp, role.mountSkillLevel);
     switch (kind) {
         case 0:
             answer.set_MountsResponse(current);
@@ -750,7 +762,20 @@ GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId) {
                 ++role.mountStep;
                 role.mountExp = 0;
             }
-            answer.set_MountsResponse(MountAt(role.mountStep, role.mountExp));
+            answer.set_MountsResponse(MountAt(role.mountStep, role.mountExp, role.mountSkillLevel));
+            return {{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+        }
+        case 5: {
+            if (mountId != current->get_Mounts_id()) return {WarningRecord(kNotCurrentMount)};
+            const auto& skill = current->get_SkillList()->front();
+            if (skillId != kMountSkill || !skill->get_IsActivation() ||
+                role.mountSkillLevel >= kMountSkillTop)
+                return {WarningRecord(kSkillLocked)};
+            const int64_t cost = int64_t{kMountSkillCost} * role.mountSkillLevel;
+            if (role.money < cost) return {WarningRecord(kNoMoney)};
+            role.money -= cost;
+            ++role.mountSkillLevel;
+            answer.set_MountsResponse(MountAt(role.mountStep, role.mountExp, role.mountSkillLevel));
             return {{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
         }
         case 2:

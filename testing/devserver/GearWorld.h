@@ -89,9 +89,13 @@ class GearWorld final : public FeatureWorld {
     static constexpr const char* kNotCurrentMount = "That is not your current mount.";
     static constexpr int32_t kSkinCost = 3000;
     static constexpr const char* kNoSkin = "That skin cannot be changed so.";
+    // The mounts' one skill, Gallop: active from the second mount, upgraded for
+    // kMountSkillCost x its level up to kMountSkillTop.
+    static constexpr int32_t kMountSkill = 7001, kMountSkillCost = 800, kMountSkillTop = 3;
+    static constexpr const char* kSkillLocked = "That skill cannot be upgraded now.";
     // Mount `step` (0 to kMountCount - 1) as the world answers it.
-    static std::shared_ptr<com::tolvo::messages::QX8_MountsResponse> MountAt(int32_t step,
-                                                                             int32_t exp);
+    static std::shared_ptr<com::tolvo::messages::QX8_MountsResponse> MountAt(
+        int32_t step, int32_t exp, int32_t skillLevel = 1);
     static constexpr const char* kNotServed = "That is not available yet.";
     static constexpr const char* kNoMoney = "Not enough money.";
     static constexpr const char* kNothingPicked = "Pick something to break down.";
@@ -131,7 +135,7 @@ class GearWorld final : public FeatureWorld {
         int64_t money = kStartMoney;
         int32_t renownLevel = 1, renownExp = 0;
         int32_t bannerId = 1, bannerExp = 0;
-        int32_t mountStep = 0, mountExp = 0;
+        int32_t mountStep = 0, mountExp = 0, mountSkillLevel = 1;
         // The skins' states (0 locked, 1 owned, 2 worn), skin id = index + 1.
         std::vector<int8_t> skins{1, 2, 0};
         int32_t rankStep = 0, rankExp = 0, salaryState = 0;
@@ -153,7 +157,7 @@ class GearWorld final : public FeatureWorld {
     Records Decompose(Role& role, const std::shared_ptr<std::vector<int32_t>>& ids);
     Records Technique(Role& role, int8_t kind, int32_t id, int32_t childId, int32_t partId);
     Records Banner(Role& role, int8_t kind, int32_t bannerId);
-    Records Mount(Role& role, int8_t kind, int32_t mountId);
+    Records Mount(Role& role, int8_t kind, int32_t mountId, int32_t skillId = 0);
     Records Badge(Role& role, int8_t kind, int32_t badgeId);
     Records Nobility(Role& role, int8_t kind);
     Records Soul(Role& role, int8_t kind);

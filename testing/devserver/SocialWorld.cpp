@@ -5,6 +5,8 @@
 
 #include "base/OrderedMap.h"
 #include "base/Utf16.h"
+#include "protocol/CabinetMemberInfo.h"
+#include "protocol/CabinetPlayerInfo.h"
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatRequest.h"
 #include "protocol/ChatResponse.h"
@@ -166,7 +168,8 @@ std::string SocialWorld::NoticeOf(int32_t country) const {
 
 bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, const Reply& reply) {
     constexpr int8_t kList = 0, kJoin = 1, kNotice = 3, kMove = 7, kPage = 0, kCandidates = 15;
-    constexpr int8_t kDonate = 6, kElection = 8, kWeekPage = 11, kAllPage = 12;
+    constexpr int8_t kDonate = 6, kElection = 8, kVote = 9, kManifesto = 10, kWeekPage = 11,
+                     kAllPage = 12;
     msg::ClanInviteListResponse seed;
     ReadWorldFile("social_countries.json", seed);
     auto known = [&](int32_t id) {
@@ -197,14 +200,37 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
         case kCandidates:
             reply({{kCountryPage, RecordBytes(*CountryPage(role, true))}});
             return true;
-        case kElection: {
-            if (CountryOf(role) == 0) {
+        case kElection:
+        case kVote:
+        case kManifesto: {
+            const int32_t own = CountryOf(role);
+            if (own == 0) {
                 reply({WarningRecord(kNoCountry)});
                 return true;
             }
-            msg::ClanVoteListResponse votes;
-            ReadWorldFile("social_election.json", votes);
-            reply({{kElectionList, RecordBytes(votes)}});
+            std::lock_guard g(lock_);
+            auto& e = ElectionOf(own);
+            std::shared_ptr<msg::ClanOfficerResponse> candidate;
+            if (const auto& list = e.list->get_OfficerList())
+                for (const auto& c : *list)
+                    if (c && c->get_User_id() == id) candidate = c;
+            const bool voted = std::find(e.voters.begin(), e.voters.end(), role) != e.voters.end();
+            // One vote a role for a candidate of the list; only a candidate writes his manifesto.
+            if (r.get_ReqType() == kVote) {
+                if (!candidate || voted) {
+                    reply({WarningRecord(kNoVote)});
+                    return true;
+                }
+                candidate->set_Vote_num(candidate->get_Vote_num() + 1);
+                e.voters.push_back(role);
+            } else if (r.get_ReqType() == kManifesto) {
+                if (!candidate || id != LoginRoad::kUserId) {
+                    reply({WarningRecord(kNoVote)});
+                    return true;
+                }
+                candidate->set_Manifesto(r.get_Notice().value_or(""));
+            }
+            reply({{kElectionList, ElectionBytes(role, own)}});
             return true;
         }
         case kWeekPage:
@@ -330,21 +356,133 @@ msg::ClanListResponse SocialWorld::ContributionPage(const std::string& role, int
     return answer;
 }
 
+msg::QX8_ClanCabinetResponse& SocialWorld::CabinetOf(int32_t country) {
+    auto& kept = cabinets_[country];
+    if (!kept) {
+        kept = std::make_shared<msg::QX8_ClanCabinetResponse>(0);
+        ReadWorldFile("social_cabinet.json", *kept);
+        kept->set_ClanId(static_cast<int8_t>(country));
+    }
+    return *kept;
+}
+
 bool SocialWorld::OnCabinet(const std::string& role, const msg::QX8_ClanCabinetRequest& r,
                             const Reply& reply) {
-    constexpr int8_t kLoad = 0;
+    constexpr int8_t kLoad = 0, kAppoint = 2, kDismiss = 3, kCandidates = 4;
     const int32_t own = CountryOf(role);
     const int32_t clan = r.get_ClanId();
-    // Every country's cabinet reads the same here; only loading is served.
-    if (r.get_ReqType() != kLoad || own == 0 || clan < 1 || clan > 3) {
+    const int8_t kind = r.get_ReqType();
+    std::lock_guard g(lock_);
+    if (kind == kLoad) {
+        if (own == 0 || clan < 1 || clan > 3) {
+            reply({WarningRecord(kNotServed)});
+            return true;
+        }
+        reply({{kCabinetResponse, RecordBytes(CabinetOf(clan))}});
+        return true;
+    }
+    if (kind != kAppoint && kind != kDismiss && kind != kCandidates) {
         reply({WarningRecord(kNotServed)});
         return true;
     }
-    msg::QX8_ClanCabinetResponse cabinet(0);
-    ReadWorldFile("social_cabinet.json", cabinet);
-    cabinet.set_ClanId(static_cast<int8_t>(clan));
-    reply({{kCabinetResponse, RecordBytes(cabinet)}});
+    // The role acts on its own country's cabinet, from an office of rank 1 to 3 above the one
+    // it changes, and ranks 2 and 3 not on each other's.
+    auto& cabinet = CabinetOf(own == 0 ? 1 : own);
+    const auto& offices = cabinet.get_MemberInfoList();
+    auto officeOf = [&](int8_t index) -> std::shared_ptr<msg::CabinetMemberInfo> {
+        if (offices)
+            for (const auto& o : *offices)
+                if (o && o->get_Index() == index) return o;
+        return nullptr;
+    };
+    auto holder = [](const msg::CabinetMemberInfo& o) {
+        const auto& p = o.get_PlayerInfo();
+        return p ? p->get_User_id() : 0;
+    };
+    int8_t mine = 0;
+    if (offices)
+        for (const auto& o : *offices)
+            if (o && holder(*o) == LoginRoad::kUserId) mine = o->get_Index();
+    const int8_t index = r.get_Index();
+    auto office = officeOf(index);
+    const bool middle = (mine == 2 || mine == 3) && (index == 2 || index == 3);
+    if (own == 0 || !office || mine < 1 || mine > 3 || mine >= index || middle) {
+        reply({WarningRecord(kNoRight)});
+        return true;
+    }
+    struct Candidate {
+        int32_t id;
+        const char* name;
+        int64_t power;
+    };
+    static constexpr Candidate kPeople[] = {{kRangerId, "Ranger", 640}, {kArcherId, "Archer", 520}};
+    auto inOffice = [&](int32_t id) {
+        return offices && std::any_of(offices->begin(), offices->end(),
+                                      [&](const auto& o) { return o && holder(*o) == id; });
+    };
+    auto player = [](const Candidate& c) {
+        auto p = std::make_shared<msg::CabinetPlayerInfo>();
+        p->set_Icon(1);
+        p->set_User_id(c.id);
+        p->set_User_name(c.name);
+        p->set_EfficacyNum(c.power);
+        return p;
+    };
+    msg::QX8_ClanCabinetResponse answer(kind);
+    answer.set_ClanId(static_cast<int8_t>(own));
+    auto list = std::make_shared<std::vector<std::shared_ptr<msg::CabinetMemberInfo>>>();
+    switch (kind) {
+        case kCandidates:
+            for (const auto& c : kPeople) {
+                if (inOffice(c.id)) continue;
+                auto row = std::make_shared<msg::CabinetMemberInfo>();
+                row->set_Index(index);
+                row->set_CabinetName(office->get_CabinetName().value_or(""));
+                row->set_PlayerInfo(player(c));
+                list->push_back(row);
+            }
+            break;
+        case kAppoint: {
+            const Candidate* pick = nullptr;
+            for (const auto& c : kPeople)
+                if (c.id == r.get_User_id() && !inOffice(c.id)) pick = &c;
+            if (!pick) {
+                reply({WarningRecord(kNoRight)});
+                return true;
+            }
+            office->set_PlayerInfo(player(*pick));
+            list->push_back(office);
+            break;
+        }
+        default:  // dismiss
+            if (holder(*office) == 0 || holder(*office) != r.get_User_id()) {
+                reply({WarningRecord(kNoRight)});
+                return true;
+            }
+            office->set_PlayerInfo(nullptr);
+            office->__isset.playerInfo = false;
+            list->push_back(office);
+            break;
+    }
+    answer.set_MemberInfoList(list);
+    reply({{kCabinetResponse, RecordBytes(answer)}});
     return true;
+}
+
+SocialWorld::Election& SocialWorld::ElectionOf(int32_t country) {
+    auto& e = elections_[country];
+    if (!e.list) {
+        e.list = std::make_shared<msg::ClanVoteListResponse>();
+        ReadWorldFile("social_election.json", *e.list);
+    }
+    return e;
+}
+
+std::string SocialWorld::ElectionBytes(const std::string& role, int32_t country) {
+    auto& e = ElectionOf(country);
+    msg::ClanVoteListResponse seen(*e.list);
+    seen.set_IsVote(std::find(e.voters.begin(), e.voters.end(), role) != e.voters.end());
+    return RecordBytes(seen);
 }
 
 bool SocialWorld::OnClanRanking(const std::string& role, const msg::ClanRankingRequest& r,

@@ -36,6 +36,8 @@ class ChatResponse;
 class ClanListResponse;
 class ClanRankingRequest;
 class QX8_ClanCabinetRequest;
+class QX8_ClanCabinetResponse;
+class ClanVoteListResponse;
 class ClanRequest;
 class FriendResponse;
 class FriendsRequest;
@@ -79,6 +81,10 @@ class SocialWorld final : public FeatureWorld {
     static constexpr int16_t kCabinetRequest = 193, kCabinetResponse = 357, kElectionList = 206;
     static constexpr int32_t kCountryAttribute = 31;
     static constexpr const char* kNoCountry = "There is no such country.";
+    static constexpr const char* kNoRight = "You cannot change that office.";
+    static constexpr const char* kNoVote = "You cannot vote so.";
+    // Members of every country who hold no office, the cabinet's appointment candidates.
+    static constexpr int32_t kRangerId = 90005, kArcherId = 90006;
 
     std::vector<int16_t> RequestTypes() const override {
         return {kChatRequest, kEnvelopeRequest,    kFriendsRequest, kMailRequest,
@@ -155,6 +161,18 @@ class SocialWorld final : public FeatureWorld {
                        const Reply& reply);
     bool OnClan(const std::string& role, const com::tolvo::messages::ClanRequest& r,
                 const Reply& reply);
+    // A country's cabinet and election as they stand now (seeded from social_cabinet.json and
+    // social_election.json), under lock_.
+    com::tolvo::messages::QX8_ClanCabinetResponse& CabinetOf(int32_t country);
+    struct Election {
+        std::shared_ptr<com::tolvo::messages::ClanVoteListResponse> list;
+        std::vector<std::string> voters;
+    };
+    Election& ElectionOf(int32_t country);
+    // The election as `role` sees it: whether the role has voted.
+    std::string ElectionBytes(const std::string& role, int32_t country);  // under lock_
+    std::map<int32_t, std::shared_ptr<com::tolvo::messages::QX8_ClanCabinetResponse>> cabinets_;
+    std::map<int32_t, Election> elections_;
     std::map<std::string, int32_t> countries_;
     std::map<int32_t, std::string> notices_;
     std::map<int32_t, int64_t> treasury_;

@@ -28,6 +28,7 @@
 #include "features/generals/pages/GeneralSkillReviewPage.h"
 #include "features/generals/pages/GeneralStarPage.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
+#include "features/generals/pages/SkillUpgradeTipSeam.h"
 #include "features/generals/prestige/PlayerPrestige.h"
 #include "features/generals/results/GeneralWeaponInfoView.h"
 #include "features/generals/results/GeneralWeaponUpgradeView.h"
@@ -76,6 +77,7 @@ void RegisterDetailArea() {
     RegisterMedalPage();
     RegisterAwakenItems();
     RegisterStarPage();
+    RegisterSkillUpgradeTipSeam();
 }
 
 void RegisterGodheadArea() {

@@ -11,6 +11,7 @@
 #include "framework/QXLoader.h"
 #include "framework/XLogger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXNavigation.h"
 #include "ui/toolkit/tween/nTweenGroup.h"
 #include "utility/QXUtility.h"
 
@@ -115,7 +116,7 @@ void ReleaseInputLock() { widgets::UICamera::SetInputLocked(false); }
 
 void LoadComponents(engine::GameObject& root, const std::vector<int32_t>& ids,
                     std::weak_ptr<const void> owner, std::function<void()> onBack,
-                    std::function<void()> onHelp) {
+                    std::function<void()> onHelp, std::function<void(UINavigation&)> onNavigation) {
     engine::Ref<engine::Transform> parent(&root.transform());
     for (int32_t id : ids) {
         try {
@@ -123,13 +124,17 @@ void LoadComponents(engine::GameObject& root, const std::vector<int32_t>& ids,
                 id, QXLResType::TemplateUIComponent,
                 QXLoader::OnLoaded<engine::GameObject>(
                     owner,
-                    [parent, onBack, onHelp](engine::Ref<engine::GameObject> go, bool error) {
+                    [parent, onBack, onHelp, onNavigation](engine::Ref<engine::GameObject> go,
+                                                           bool error) {
                         if (error || !go || !parent) return;
                         go->transform().SetParent(parent.Get(), false);
                         go->transform().set_localPosition(engine::Vector3::zero());
                         go->transform().set_localRotation(engine::Quaternion::identity());
                         go->transform().set_localScale(engine::Vector3::one());
                         ProcessLayer(go->transform(), parent->gameObject().layer(), nullptr);
+                        if (onNavigation)
+                            if (auto navigation = go->GetComponent<UINavigation>())
+                                onNavigation(*navigation);
                         if (auto frame = go->GetComponent<IQXUIBackground>()) {
                             frame->SetOnBack(onBack);
                             frame->SetOnHelp(onHelp);

@@ -36,6 +36,8 @@ class QXUIBackgroundData;
 
 namespace qx {
 
+class UINavigation;
+
 namespace sceneviewer {
 // The language-table key of the help pop-up's title.
 inline constexpr const char* HelpTitleKey = "ui.help.title";
@@ -63,10 +65,12 @@ void ReportOnTop(int32_t sceneId);
 void OpenHelp(const std::string& help);
 void RemoveFromStack(int32_t sceneId);
 void ReleaseInputLock();
-// Loads each component of the row under the screen's root; a failed one is skipped.
+// Loads each component of the row under the screen's root; a failed one is skipped. A loaded
+// component carrying a tab bar is handed to onNavigation.
 void LoadComponents(engine::GameObject& root, const std::vector<int32_t>& ids,
                     std::weak_ptr<const void> owner, std::function<void()> onBack,
-                    std::function<void()> onHelp);
+                    std::function<void()> onHelp,
+                    std::function<void(UINavigation&)> onNavigation = nullptr);
 // Loads the frame template under element 10000 and hands its frame component on.
 void LoadWindowFrame(IQXRefDataBehaviour& screen, int32_t templateId,
                      std::weak_ptr<const void> owner,
@@ -395,6 +399,9 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer, pub
                 },
                 [self] {
                     if (self) self->OnHelp();
+                },
+                [self](UINavigation& navigation) {
+                    if (self) self->UINavigationComponent(navigation);
                 });
         }
         registResponseHandler();
@@ -402,6 +409,8 @@ class QXSceneViewer : public QXRefThriftBehaviour<T>, public IQXSceneViewer, pub
     virtual void OnLoadedBackgroundComp(engine::Ref<IQXUIBackground> background) {
         (void)background;
     }
+    // A tab bar found in a loaded sub-component of the row.
+    virtual void UINavigationComponent(UINavigation& navigation) { (void)navigation; }
     virtual void HandleGotoCmdDelay(const QXGotoCmd& cmd, const QXGotoCmdListPtr& data,
                                     int32_t index, bool immediately = false,
                                     std::function<void()> onFinish = nullptr) {

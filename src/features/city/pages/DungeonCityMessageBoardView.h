@@ -14,6 +14,7 @@
 #include "features/city/alliance/AllyManager.h"
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
+#include "ui/framework/AllianceBoardSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace com::tolvo::messages {
@@ -51,7 +52,7 @@ class DungeonCityAllyThinkItem : public QXRefBehaviour {
     void OnFunction() { OnFunction(0); }
 };
 
-class DungeonCityMessageBoardView : public QXRefBehaviour {
+class DungeonCityMessageBoardView : public QXRefBehaviour, public IAllianceMessageBoard {
   public:
     using Entry = AllyManager::Entry;
     static constexpr int32_t TemplateId = 6801004;
@@ -64,8 +65,8 @@ class DungeonCityMessageBoardView : public QXRefBehaviour {
     static constexpr const char* kLogColour = "[DFBBB1FF]";
 
     // The region arrives boxed as an int (a page of a host screen).
-    void ComponentLoadFinish(int32_t region);
-    void ClickRequest() { isClickRequset = true; }
+    void ComponentLoadFinish(int32_t region) override;
+    void ClickRequest() override { isClickRequset = true; }
     void Init(const Entry& entry);
     void OnFunction(int32_t code);
     void OnSendThink(DungeonCityAllyThinkItem& item);

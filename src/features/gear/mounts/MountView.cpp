@@ -521,20 +521,31 @@ void MountView1::SkillClick(MountSkillItem& item) {
     skillItem = Ref<MountSkillItem>(&item);
     const auto skill = item.SkillResponse;
     if (!skill) return;
-    // The shared tip shows the skill; it carries no upgrade action, so no upgrade is sent.
+    Ref<MountView1> self(this);
+    std::function<void()> upgrade = [self] {
+        if (self) self->SkillBttonClick();
+    };
     if (skillTip) {
         if (auto* tip = dynamic_cast<engine::Component*>(skillTip.Get()))
             tip->gameObject().SetActive(true);
-        skillTip->SetSkillData(*skill);
+        skillTip->SetUpgradeSkill(skill, std::move(upgrade));
         return;
     }
-    Ref<MountView1> self(this);
-    LoadPageDialog<IMiniSkillTip>(*this, kPanelMount, IMiniSkillTip::TemplateId, skillTipLoading_,
-                                  [self, skill](const Ref<IMiniSkillTip>& tip) {
-                                      if (!self || !tip) return;
-                                      self->skillTip = tip;
-                                      tip->SetSkillData(*skill);
-                                  });
+    LoadPageDialog<ISkillUpgradeTip>(*this, kPanelMount, ISkillUpgradeTip::MountTemplateId,
+                                     skillTipLoading_,
+                                     [self, upgrade](const Ref<ISkillUpgradeTip>& tip) {
+                                         if (!self || !tip) return;
+                                         self->skillTip = tip;
+                                         // The cell pressed last, not the one that started it.
+                                         const auto& cell = self->skillItem;
+                                         if (cell && cell->SkillResponse)
+                                             tip->SetUpgradeSkill(cell->SkillResponse, upgrade);
+                                     });
+}
+
+void MountView1::SkillBttonClick() {
+    if (!skillItem || !skillItem->SkillResponse) return;
+    Send(kSkillUpgrade, mountId, skillItem->SkillResponse->get_Skill_id());
 }
 
 void RegisterMountView() {

@@ -13,8 +13,8 @@
 #include "base/Callback.h"
 #include "features/gear/character/AutoTrain.h"
 #include "framework/QXRefThriftBehaviour.h"
-#include "ui/framework/GeneralSoulSeams.h"
 #include "ui/framework/QXRefData.h"
+#include "ui/framework/SkillUpgradeTipSeams.h"
 #include "ui/framework/SupportWindowBackButtonView.h"
 #include "ui/toolkit/CostBar.h"
 
@@ -124,8 +124,8 @@ class MountView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_MountsA
     std::vector<engine::Ref<MountSkillItem>> mountSkillItems;
     std::vector<engine::Ref<QXRefData>> att1;
     engine::Ref<MountSkillItem> skillItem;
-    // The shared small skill tip (under element 1) once loaded.
-    engine::Ref<IMiniSkillTip> skillTip;
+    // The generals' skill-upgrade tip (under element 1) once loaded.
+    engine::Ref<ISkillUpgradeTip> skillTip;
     AutoTrain autoTrain;
     int32_t mountImage = 0, mountId = 0;
     bool upLv = false;
@@ -137,6 +137,8 @@ class MountView1 : public QXRefThriftBehaviour<com::tolvo::messages::QX8_MountsA
     // The upgrade the buttons send now; none before the first answer.
     std::optional<AutoTrain::Step> TrainStep();
     void SkillClick(MountSkillItem& item);
+    // The tip's upgrade: the pressed cell's skill of the current mount.
+    void SkillBttonClick();
 
   protected:
     void _OnAwake() override;

@@ -35,6 +35,8 @@ float RoundedShare(int64_t exp, int64_t max) {
 }
 }  // namespace
 
+NobilityView1::NobilityView1() : NobilityColumns(false) {}
+
 void NobilityView1::_OnAwake() {
     QXRefThriftBehaviour::_OnAwake();
     _OnRegistResponseHandler(kResponse);
@@ -86,29 +88,32 @@ void NobilityView1::_OnInit() {
     }
 }
 
-void NobilityView1::FillNobilityData(const RankList& nobilityList, size_t v) {
-    auto table = RefData();
+void NobilityColumns::FillNobilityData(const RankList& nobilityList, size_t v) {
+    auto table = ColumnsTable();
     if (!table || v > 1 || v >= nobilityList.size() || !nobilityList[v]) return;
     const auto& rank = *nobilityList[v];
     const int32_t base = v == 0 ? kCurrent : kNext;
     auto& cells = v == 0 ? currentSalarys : nextSalarys;
-    Ext::SetSpriteName(*table, base, rank.get_Icon());
+    Ext::SetSpriteName(*table, base, screenForm_ ? rank.get_Badge_icon() : rank.get_Icon());
     Ext::SetText(*table, base + 1, rank.get_Name().value_or(""));
     if (const auto& awards = rank.get_AwardList()) {
         Resources items;
         for (const auto& a : *awards)
             if (a) items.push_back(a);
+        const bool tips = !screenForm_;
         QXRefList::UpdateListRef<ItemData6, ItemData6::ResourcePtr>(
             *table, kSalaryGrid + static_cast<int32_t>(v), kSalaryCell, cells, items,
             QXRefList::SetMethod<ItemData6, ItemData6::ResourcePtr>(
-                [](const Ref<ItemData6>& cell, const ItemData6::ResourcePtr& item) {
+                [tips](const Ref<ItemData6>& cell, const ItemData6::ResourcePtr& item) {
                     if (!cell) return;
                     cell->SetMode(ItemData6::Mode::Normal);
                     cell->SetResponse(item);
-                    cell->SetClickEvent(
-                        ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
+                    if (tips)
+                        cell->SetClickEvent(
+                            ItemData6::OnClick([](ItemData6* c) { Utils::ShowItemTip(c, 0); }));
                 }),
-            nullptr, nullptr, true);
+            nullptr, nullptr, tips);
+        if (screenForm_) QXRefLayout::Reposition(*table, kSalaryGrid + static_cast<int32_t>(v));
     }
     if (v == 1) return;
     if (nobilityId == -1) nobilityId = rank.get_Id();
@@ -120,6 +125,7 @@ void NobilityView1::FillNobilityData(const RankList& nobilityList, size_t v) {
             bonus += line + "   ";
     }
     Ext::SetText(*table, kBonus, bonus);
+    if (screenForm_) Ext::SetText(*table, kBadgeText, rank.get_Badge_desc().value_or(""));
     Ext::SetText(*table, kSuppress, rank.get_Suppress_desc().value_or(""));
     Ext::SetText(
         *table, kExp,
@@ -133,43 +139,48 @@ void NobilityView1::FillNobilityData(const RankList& nobilityList, size_t v) {
     // A new rank: the bar runs full first, then to the new rank's share.
     nobilityId = rank.get_Id();
     const float rounded = RoundedShare(rank.get_Exp(), rank.get_Max_exp());
-    Ref<NobilityView1> self(this);
     Ext::SetSliderValue(*table, kBar, 1.f, true, kBarSeconds,
-                        Ext::OnFinish(Token(), [self, rounded] {
-                            if (!self) return;
-                            if (auto t = self->RefData())
+                        Ext::OnFinish(ColumnsToken(), [this, rounded] {
+                            if (auto t = ColumnsTable())
                                 Ext::SetSliderValue(*t, kBar, rounded, true, kBarSeconds);
                         }));
 }
 
-void NobilityView1::FillConsumeData(const std::shared_ptr<Resources>& consumes) {
+void NobilityColumns::FillConsumeData(const std::shared_ptr<Resources>& consumes) {
     consumeList = consumes;
-    if (auto table = RefData()) contrl.Show(table->GetEngineElementTransform(kCostMount), consumes);
+    if (auto table = ColumnsTable())
+        contrl.Show(table->GetEngineElementTransform(kCostMount), consumes);
 }
 
-void NobilityView1::SalaryState(int32_t state) {
-    auto table = RefData();
+void NobilityColumns::SalaryState(int32_t state) {
+    auto table = ColumnsTable();
     if (!table) return;
     auto button = table->ProbeEngineElement<QXUIEventTrigger>(kSalaryButton);
     if (!button) return;
-    button->SetState(state == 1 ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
+    if (screenForm_)
+        button->SetGray(state == 1);
+    else
+        button->SetState(state == 1 ? QXUITriggerState::ShowButDisable : QXUITriggerState::Normal);
     if (auto own = button->GetComponent<QXRefData>())
         Ext::SetVisiable(*own, kSalaryDot, state == 0);
 }
 
-void NobilityView1::OnFunction(int32_t code) {
+void NobilityColumns::Upgrade() {
     constexpr int32_t kMessagePriority = 60;
+    if (!consumeList || consumeList->empty()) return;
+    const bool held = ItemData6::CheckSelfResources(
+        *consumeList, [](const std::string& hint, const ItemData6::ResourcePtr&) {
+            DialogMgr::Instance().OpenMessage(hint, true, DialogMgr::MessageComponentId,
+                                              kMessagePriority);
+        });
+    if (held) RequestFactory::Send_QX8_NobilityRequest(kUpgrade, 0);
+}
+
+void NobilityView1::OnFunction(int32_t code) {
     switch (code) {
-        case 100: {
-            if (!consumeList || consumeList->empty()) return;
-            const bool held = ItemData6::CheckSelfResources(
-                *consumeList, [](const std::string& hint, const ItemData6::ResourcePtr&) {
-                    DialogMgr::Instance().OpenMessage(hint, true, DialogMgr::MessageComponentId,
-                                                      kMessagePriority);
-                });
-            if (held) RequestFactory::Send_QX8_NobilityRequest(kUpgrade, 0);
+        case 100:
+            Upgrade();
             return;
-        }
         case 101:
             RequestFactory::Send_QX8_NobilityRequest(kSalary, 0);
             return;

@@ -7,9 +7,13 @@
 #include "engine/GameObject.h"
 #include "features/gear/mounts/MountView.h"
 #include "features/gear/tests/GrowthPageFixture.h"
+#include "protocol/QX8_MountsAllResponse.h"
 #include "protocol/QX8_MountsRequest.h"
 #include "protocol/QX8_MountsResponse.h"
+#include "protocol/QX8_MountsSkinResponse.h"
 #include "requests/ItemRequests.h"
+#include "ui/framework/AcquisitionTip.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "widgets/Label.h"
 #include "widgets/Scroll.h"
@@ -20,12 +24,20 @@ namespace {
 using Ext = QXRefDataExtension;
 using Lines = std::vector<std::string>;
 
-// The generals' small skill tip as the mount page finds it on template 1600020505.
-class TestMiniSkillTip final : public QXRefBehaviour, public IMiniSkillTip {
+// The generals' skill-upgrade tip as the mount page finds it on template 1600020402: each
+// showing as "name level" (with "+cost" while there is a next level), and its upgrade button.
+class TestUpgradeTip final : public QXRefBehaviour, public ISkillUpgradeTip {
   public:
     Lines shown;
-    void SetSkillData(const msg::QX8_GeneralSkillResponse& skill) override {
-        shown.push_back(skill.get_Skill_name().value_or(""));
+    std::function<void()> upgrade;
+    void SetUpgradeSkill(const std::shared_ptr<msg::QX8_GeneralSkillResponse>& skill,
+                         std::function<void()> action) override {
+        std::string line =
+            skill->get_Skill_name().value_or("") + " " + std::to_string(skill->get_Skill_level());
+        if (const auto& cost = skill->get_UpgradeResource(); cost && !cost->empty())
+            line += " +" + std::to_string(cost->front()->get_Num());
+        shown.push_back(line);
+        upgrade = std::move(action);
     }
 };
 
@@ -34,9 +46,11 @@ class MountPageTest : public GrowthPageFixture {
     static constexpr int32_t kTab = 1503, kPage = 6802200;
     void SetUp() override {
         GrowthPageFixture::SetUp();
-        engine::ComponentTypes::RegisterOnce<TestMiniSkillTip>("OfficialMiniSkillTip");
-        for (int32_t id : {kPage, MountAddPanel::Template, IMiniSkillTip::TemplateId})
+        engine::ComponentTypes::RegisterOnce<TestUpgradeTip>("TestUpgradeTip");
+        for (int32_t id : {kPage, MountAddPanel::Template})
             loader->Add(id, uitest::ContentTemplate(id));
+        loader->Add(ISkillUpgradeTip::MountTemplateId,
+                    R"({"name": "Tip", "components": [{"type": "TestUpgradeTip"}]})");
     }
     engine::Ref<MountView1> Open() {
         auto page = OpenPage<MountView1>(kTab, kPage);
@@ -48,7 +62,8 @@ class MountPageTest : public GrowthPageFixture {
         for (const auto& rw : sent)
             if (auto r = std::dynamic_pointer_cast<msg::QX8_MountsRequest>(rw->request))
                 asked.push_back(std::to_string(r->get_ReqType()) + ":" +
-                                std::to_string(r->get_Mounts_id()));
+                                std::to_string(r->get_Mounts_id()) +
+                                (r->get_Skill_id() ? ":" + std::to_string(r->get_Skill_id()) : ""));
     }
     void Press(MountView1& page, int32_t code) {
         page.OnFunction(code);
@@ -83,26 +98,91 @@ TEST_F(MountPageTest, ShowsTheMountAndUpgradesOnceForItsCost) {
     EXPECT_TRUE(warnings.empty());
 }
 
-TEST_F(MountPageTest, ASkillCellShowsItsSkillOnOneSharedTipUntilTheScreenIsCached) {
+TEST_F(MountPageTest, TheSkillTipUpgradesThePressedSkillUntilItsTopAndGoesWithTheCache) {
+    using World = devserver::GearWorld;
     auto page = Open();
     ASSERT_TRUE(page);
     ASSERT_EQ(page->mountSkillItems.size(), 1u);
-    auto tips = [] { return engine::FindObjectsOfType<TestMiniSkillTip>().size(); };
-    for (int i = 0; i < 2; ++i) {
+    auto tips = [] { return engine::FindObjectsOfType<TestUpgradeTip>().size(); };
+    auto pressSkill = [&] {
         page->mountSkillItems.front()->OnFunction();
         Frames(4);
-    }
+    };
+    pressSkill();
+    pressSkill();
     EXPECT_EQ(tips(), 1u) << "the second press reuses the tip";
-    auto* tip = dynamic_cast<TestMiniSkillTip*>(page->skillTip.Get());
+    auto* tip = dynamic_cast<TestUpgradeTip*>(page->skillTip.Get());
     ASSERT_TRUE(tip);
-    EXPECT_EQ(tip->shown, (Lines{"Gallop", "Gallop"}));
     EXPECT_EQ(tip->transform().parent(), page->RefData()->GetEngineElementTransform(1).Get());
-    Asked(Serve(devserver::GearWorld::kMountRequest));
-    EXPECT_EQ(asked, (Lines{"0:0"})) << "the tip has no upgrade to send";
+    EXPECT_EQ(tip->shown, (Lines{"Gallop 1 +800", "Gallop 1 +800"}));
+    ASSERT_TRUE(tip->upgrade);
+
+    // The grey pony's skill is not active yet: the world refuses and nothing changes.
+    tip->upgrade();
+    Asked(Serve(World::kMountRequest));
+    EXPECT_EQ(asked.back(), "5:101:7001");
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(Money(), World::kStartMoney);
+    EXPECT_EQ(tip->shown.size(), 2u);
+
+    Press(*page, 101);
+    Press(*page, 101);
+    ASSERT_EQ(Shown(*page)[0], "Bay Horse");
+    pressSkill();
+    const int64_t before = Money();
+    // Each answer redraws the pressed cell and shows the tip again, until the top level.
+    for (const char* expected : {"Gallop 2 +1600", "Gallop 3"}) {
+        tip->upgrade();
+        Asked(Serve(World::kMountRequest));
+        EXPECT_EQ(asked.back(), "5:102:7001");
+        EXPECT_EQ(tip->shown.back(), expected);
+    }
+    EXPECT_EQ(Money(), before - int64_t{World::kMountSkillCost} * 3);
+    EXPECT_EQ(Shown(*page).back(), "Gallop|lit");
+    tip->upgrade();
+    Asked(Serve(World::kMountRequest));
+    EXPECT_EQ(warnings.size(), 2u) << "the top level is refused";
+    EXPECT_EQ(tip->shown.back(), "Gallop 3");
+
     page->ComponentCachePush("");
     Frames(2);
     EXPECT_EQ(tips(), 0u);
     EXPECT_FALSE(page->skillTip);
+}
+
+TEST_F(MountPageTest, ANewMountOrCannonAnswerOpensItsTipWhichPutsTheSkinOn) {
+    using World = devserver::GearWorld;
+    for (int32_t id :
+         {DialogMgr::HostSceneId, DialogMgr::NewMountComponentId, DialogMgr::NewCannonComponentId})
+        loader->Add(id, uitest::ContentTemplate(id));
+    struct Case {
+        int8_t kind;
+        const char* name;
+        bool cannon;
+    } cases[] = {{7, "Plain Saddle", false}, {8, "Gold Barding", true}};
+    for (const auto& c : cases) {
+        auto skin = std::make_shared<msg::QX8_MountsSkinResponse>();
+        skin->set_Mounts_skin_id(c.cannon ? 3 : 1);
+        skin->set_Name(c.name);
+        skin->set_Image(67101);
+        msg::QX8_MountsAllResponse answer;
+        answer.set_RespType(c.kind);
+        answer.set_SkinResponse(skin);
+        Answer(answer, World::kMountResponse);
+        Frames(6);
+        auto tips = engine::FindObjectsOfType<GetNewMountTip>();
+        ASSERT_EQ(tips.size(), 1u) << c.name;
+        auto tip = tips.front();
+        EXPECT_EQ(dynamic_cast<GetNewCannonTip*>(tip.Get()) != nullptr, c.cannon) << c.name;
+        EXPECT_EQ(Ext::GetText(*tip->RefData(), GetNewMountTip::kName), c.name);
+        testsupport::Sent();
+        tip->OnFunction(1);
+        Frames(6);
+        asked.clear();
+        Asked(testsupport::Sent());
+        EXPECT_EQ(asked, (Lines{"6:" + std::to_string(skin->get_Mounts_skin_id())})) << c.name;
+        EXPECT_TRUE(engine::FindObjectsOfType<GetNewMountTip>().empty()) << "closed";
+    }
 }
 
 TEST_F(MountPageTest, TheSkinListSelectsTheWornSkinUnlocksWearsAndTakesOff) {

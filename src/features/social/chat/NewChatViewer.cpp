@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <exception>
 #include <limits>
 
 #include "app/QXUserInfo.h"
@@ -11,6 +12,8 @@
 #include "features/social/chat/ChatRules.h"
 #include "features/social/chat/RedenvelopePanel.h"
 #include "features/social/privatechat/SecretChatPanel.h"
+#include "framework/QXLoader.h"
+#include "framework/XLogger.h"
 #include "requests/ActivityRequests.h"
 #include "requests/SessionRequests.h"
 #include "state/player/PlayerMgr.h"
@@ -426,13 +429,53 @@ void NewChatViewer::onChannelSelect(ChannelItem& item) {
             panel->HideAll();
         }
     }
-    if (_isAllyChannel)
+    if (_isAllyChannel) {
+        showBoard(ConstDict::Instance().GetI32DictValue(kAllyMaps, type, 0));
         GameEventManager::Instance().Dispatch(
             GameEventConst::ALLY_CHAT_CHANNEL_CLICK,
             std::make_shared<InputEventParam>(std::vector<std::any>{static_cast<int8_t>(type)}));
+    }
     if (auto panel = EnvelopePanel()) panel->SetExtraData(static_cast<int8_t>(type));
     clear();
     ChatMgr::Instance().CallUpdateAll(this);
+}
+
+void NewChatViewer::showBoard(int32_t mapId) {
+    boardMap_ = mapId;
+    if (board_) {
+        board_->ClickRequest();
+        board_->ComponentLoadFinish(mapId);
+        return;
+    }
+    auto table = RefData();
+    auto mount = table ? table->ProbeEngineElement<engine::Transform>(kBoard)
+                       : engine::Ref<engine::Transform>{};
+    if (!mount || boardLoading_) return;
+    boardLoading_ = true;
+    engine::Ref<NewChatViewer> self(this);
+    try {
+        QXLoader::Load<engine::GameObject>(
+            IAllianceMessageBoard::TemplateId, QXLResType::TemplateUIComponent,
+            QXLoader::OnLoaded<engine::GameObject>(
+                [self, mount](const engine::Ref<engine::GameObject>& go, bool error) {
+                    if (self) self->boardLoading_ = false;
+                    if (error || !go) return;
+                    auto board = go->GetComponent<IAllianceMessageBoard>();
+                    if (!self || !mount || !board) {
+                        engine::Destroy(engine::Ref<engine::Object>(go));
+                        return;
+                    }
+                    go->transform().SetParent(mount.Get(), false);
+                    self->board_ = board;
+                    // The map of the channel selected last, which may have changed meanwhile.
+                    board->ClickRequest();
+                    board->ComponentLoadFinish(self->boardMap_);
+                }),
+            {}, QXLoader::DefaultPrority, true, false);
+    } catch (const std::exception& e) {
+        boardLoading_ = false;
+        XLogger::LogException(e);
+    }
 }
 
 void NewChatViewer::clear() {

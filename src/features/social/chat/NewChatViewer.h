@@ -11,6 +11,7 @@
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "protocol/FriendResponse.h"
+#include "ui/framework/AllianceBoardSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "widgets/Controls.h"
 #include "widgets/Label.h"
@@ -90,7 +91,7 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
                              kRowSelf = 11, kRowOther = 12, kRowSystem = 13, kRowGotoOther = 14,
                              kRowGotoSelf = 15, kRowSpecial = 16, kEnvelopeMarker = 17,
                              kEnvelopeCount = 18, kEmoji = 500, kEnvelopePanel = 501,
-                             kPrivatePanel = 502;
+                             kPrivatePanel = 502, kBoard = 21;
     static constexpr int32_t kNames = 24102, kColours = 24103, kAllyMaps = 24107, kLevels = 241071;
     static constexpr int32_t kGuideBase = 60055000;
     static constexpr int32_t kLevelAttribute = 3, kEnvelopeAttribute = 170;
@@ -126,6 +127,8 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     engine::Ref<RedenvelopePanel> EnvelopePanel() const;
     // The private chat panel at element 502, shown on the friend channel.
     engine::Ref<SecretChatPanel> PrivatePanel() const;
+    // The alliance message board under element 21 once loaded.
+    engine::Ref<IAllianceMessageBoard> Board() const { return board_; }
     // The rows of the shown table, oldest first.
     std::vector<engine::Ref<NewChatItem>> Rows() const;
 
@@ -149,6 +152,8 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     void ChannelItemGenerateFinish();
     void watchEnvelopeCount();
     void openEmoji();
+    // The board of the alliance channel's map, loaded under element 21 on first need.
+    void showBoard(int32_t mapId);
     int32_t ShownTable() const { return _isAllyChannel ? kAllyTable : kNormalTable; }
     OutPtr InformChatView(const InputPtr& input);
     OutPtr ModificationMessage(const InputPtr& input);
@@ -158,6 +163,9 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     engine::Ref<ChannelItem> firstChannel, curChannel;
     bool _isAllyChannel = false;
     bool privateListAsked_ = false;
+    engine::Ref<IAllianceMessageBoard> board_;
+    bool boardLoading_ = false;
+    int32_t boardMap_ = 0;
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
 };
 

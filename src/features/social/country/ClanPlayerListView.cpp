@@ -12,6 +12,7 @@
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
 #include "widgets/TweenKinds.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::social {
 
@@ -25,6 +26,8 @@ void PlayerItem::Init(const MemberRecord& member) {
     auto t = RefData();
     if (!t || !member) return;
     const auto& p = member->get_PlayerInfo();
+    if (auto w = gameObject().GetComponent<widgets::Widget>())
+        w->set_elementId("member-" + std::to_string(p ? p->get_User_id() : 0));
     Ext::SetText(*t, kName, p ? widgets::EscapeMarkup(p->get_User_name().value_or("")) : "");
     Ext::SetText(*t, kPower, p ? std::to_string(p->get_Max_fighting_capacity()) : "");
     Ext::SetText(*t, kEfficacy, p ? std::to_string(p->get_EfficacyNum()) : "");

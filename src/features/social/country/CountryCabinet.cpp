@@ -26,6 +26,7 @@
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 #include "widgets/Scroll.h"
+#include "widgets/Widget.h"
 #include "widgets/WrapList.h"
 
 namespace qx::features::social {
@@ -82,6 +83,9 @@ void CountryCabinetItem::Init(const OfficeRecord& office) {
     }
     Ext::SetVisiable(*t, kVacantButton, !holder);
     Ext::SetVisiable(*t, kHeld, static_cast<bool>(holder));
+    // Named by office for the prompt's presses.
+    if (auto button = t->ProbeEngineElement<widgets::Widget>(kVacantButton))
+        button->set_elementId("office-apply-" + std::to_string(office->get_Index()));
     if (!holder)
         Ext::SetButtonState(
             *t, kVacantButton,

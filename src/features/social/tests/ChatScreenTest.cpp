@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "data/ConstDict.h"
+#include "engine/ComponentTypes.h"
+#include "engine/GameObject.h"
 #include "features/social/chat/ChatRules.h"
 #include "features/social/tests/SocialFixture.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -19,6 +21,16 @@ using Ext = QXRefDataExtension;
 using Texts = std::vector<std::string>;
 
 class ChatScreenTest : public SocialFixture {};
+
+// The city's alliance board as the chat screen finds it on template 6801004: its calls in order.
+class TestAllianceBoard final : public QXRefBehaviour, public IAllianceMessageBoard {
+  public:
+    std::vector<std::string> calls;
+    void ClickRequest() override { calls.push_back("click"); }
+    void ComponentLoadFinish(int32_t mapId) override {
+        calls.push_back("map " + std::to_string(mapId));
+    }
+};
 
 TEST_F(ChatScreenTest, OpensOnTheWorldChannelAndFollowsTheSelectedChannel) {
     Push({{1, 1, "hello all"}, {2, 4, "clan only"}, {3, 1, "mine", kOwnId}});
@@ -163,6 +175,33 @@ TEST_F(ChatScreenTest, LinksRunAsPlayerContentAboveTheirLevelAndMarkTheMessageUs
               ConstDict::Instance().Get(NewChatItem::kUsedText));
     ::qx::testing::StepUntil([&] { return Stack().Contain(60042); }, 30, scenetest::kFrame);
     EXPECT_TRUE(Stack().Contain(60042));
+}
+
+TEST_F(ChatScreenTest, AnAllianceChannelShowsItsMapsBoardLoadedOnceUnderElement21) {
+    engine::ComponentTypes::RegisterOnce<TestAllianceBoard>("TestAllianceBoard");
+    loader->Add(IAllianceMessageBoard::TemplateId,
+                R"({"name": "Board", "components": [{"type": "TestAllianceBoard"}]})");
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->Board()) << "no board before an alliance channel";
+    const int32_t map = ConstDict::Instance().GetI32DictValue(NewChatViewer::kAllyMaps, 8, -1);
+    ASSERT_GT(map, 0);
+    auto select = [&](int8_t type) {
+        auto button = Button(*view, type);
+        ASSERT_TRUE(button && button->toggle);
+        button->toggle->Set(true, true);
+        Frames(3);
+    };
+    select(8);
+    auto* board = dynamic_cast<TestAllianceBoard*>(view->Board().Get());
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->transform().parent(),
+              view->RefData()->GetEngineElementTransform(NewChatViewer::kBoard).Get());
+    EXPECT_EQ(board->calls, (Texts{"click", "map " + std::to_string(map)}));
+    select(1);
+    select(8);
+    EXPECT_EQ(engine::FindObjectsOfType<TestAllianceBoard>().size(), 1u);
+    EXPECT_EQ(board->calls.size(), 4u) << "each alliance selection refreshes the same board";
 }
 
 TEST_F(ChatScreenTest, ClosingTheScreenLeavesOthersHandlersOfItsEvents) {

@@ -6,18 +6,24 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/CabinetMemberInfo.h"
+#include "protocol/CabinetPlayerInfo.h"
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatRequest.h"
 #include "protocol/ChatResponse.h"
 #include "protocol/ClanInviteListResponse.h"
 #include "protocol/ClanInviteResponse.h"
 #include "protocol/ClanListResponse.h"
+#include "protocol/ClanOfficerResponse.h"
 #include "protocol/ClanRankingListResponse.h"
 #include "protocol/ClanRankingRequest.h"
 #include "protocol/ClanRequest.h"
+#include "protocol/ClanVoteListResponse.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
+#include "protocol/QX8_ClanCabinetRequest.h"
+#include "protocol/QX8_ClanCabinetResponse.h"
 #include "protocol/QX8_RedPacketsRequset.h"
 #include "protocol/QX8_RedPacketsResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -46,6 +52,8 @@ using Records = std::vector<std::pair<int16_t, std::string>>;
 // What one connection was sent, as the lines of its 131 batches and its warnings.
 struct Connection {
     std::vector<std::string> lines;
+    std::vector<msg::QX8_ClanCabinetResponse> cabinets;
+    std::vector<msg::ClanVoteListResponse> elections;
     std::vector<std::string> warnings;
     std::vector<msg::QX8_RedPacketsResponse> envelopes;
     std::vector<std::vector<int32_t>> friendLists;
@@ -104,6 +112,12 @@ struct Connection {
                 } else if (type == SocialWorld::kCountryRanking) {
                     rankings.emplace_back();
                     thrift::Deserialize(rankings.back(), body.data(), body.size());
+                } else if (type == SocialWorld::kCabinetResponse) {
+                    cabinets.emplace_back(0);
+                    thrift::Deserialize(cabinets.back(), body.data(), body.size());
+                } else if (type == SocialWorld::kElectionList) {
+                    elections.emplace_back();
+                    thrift::Deserialize(elections.back(), body.data(), body.size());
                 } else if (type == 27) {
                     msg::WarningResponse w;
                     thrift::Deserialize(w, body.data(), body.size());
@@ -483,6 +497,119 @@ TEST(SocialWorldTest, TheCountryPageShowsTheOwnCountryItsKingNoticeAndRanking) {
         EXPECT_EQ(c.rankings.size(), before + (k.answered ? 1 : 0));
     }
     EXPECT_EQ(c.rankings.front().get_Clan_id(), 1);
+}
+
+TEST(SocialWorldTest, TheMarshalAppointsAndDismissesOnlyBelowHisOfficeInHisCountry) {
+    SocialWorld world;
+    Connection c;
+    auto cabinet = [&](int8_t kind, int32_t user, int8_t clan, int8_t index) {
+        c.warnings.clear();
+        msg::QX8_ClanCabinetRequest r(kind);
+        r.set_User_id(user);
+        r.set_ClanId(clan);
+        r.set_Index(index);
+        EXPECT_TRUE(Ask(world, "player", c, SocialWorld::kCabinetRequest, r));
+        return c.warnings.empty();
+    };
+    // "index:holder" of every office, as the country's cabinet now loads.
+    auto offices = [&](int8_t clan) {
+        std::vector<std::string> out;
+        if (!cabinet(0, 0, clan, 0)) return out;
+        for (const auto& o : *c.cabinets.back().get_MemberInfoList()) {
+            const auto& p = o->get_PlayerInfo();
+            out.push_back(std::to_string(o->get_Index()) + ":" +
+                          (p ? p->get_User_name().value_or("") : std::string("-")));
+        }
+        return out;
+    };
+    EXPECT_FALSE(cabinet(4, 0, 0, 4)) << "no country, no office";
+    msg::ClanRequest join(1);
+    join.set_Clan_id(2);
+    ASSERT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, join));
+    const std::vector<std::string> seeded = {"1:Scout", "2:Rider", "3:Captain",
+                                             "4:-",     "5:-",     "6:-"};
+    ASSERT_EQ(offices(2), seeded);
+
+    ASSERT_TRUE(cabinet(4, 0, 0, 4));
+    std::vector<int32_t> candidates;
+    for (const auto& o : *c.cabinets.back().get_MemberInfoList())
+        candidates.push_back(o->get_PlayerInfo()->get_User_id());
+    EXPECT_EQ(c.cabinets.back().get_RespType(), 4);
+    EXPECT_EQ(candidates, (std::vector<int32_t>{SocialWorld::kRangerId, SocialWorld::kArcherId}));
+
+    struct Case {
+        const char* what;
+        int8_t kind;
+        int32_t user;
+        int8_t index;
+        bool ok;
+    } cases[] = {
+        {"the marshal's own rank", 4, 0, 3, false},
+        {"above him", 2, SocialWorld::kRangerId, 1, false},
+        {"no such office", 2, SocialWorld::kRangerId, 9, false},
+        {"not a candidate", 2, SocialWorld::kScoutId, 4, false},
+        {"the treasurer", 2, SocialWorld::kRangerId, 4, true},
+        {"one office a candidate", 2, SocialWorld::kRangerId, 5, false},
+        {"the envoy", 2, SocialWorld::kArcherId, 5, true},
+        {"dismissing someone else", 3, SocialWorld::kArcherId, 4, false},
+        {"a vacant office", 3, SocialWorld::kRangerId, 6, false},
+        {"the treasurer dismissed", 3, SocialWorld::kRangerId, 4, true},
+    };
+    for (const auto& k : cases) {
+        const size_t before = c.cabinets.size();
+        EXPECT_EQ(cabinet(k.kind, k.user, 0, k.index), k.ok) << k.what;
+        if (!k.ok) {
+            EXPECT_EQ(c.cabinets.size(), before) << k.what;
+            continue;
+        }
+        const auto& answer = c.cabinets.back();
+        EXPECT_EQ(answer.get_RespType(), k.kind) << k.what;
+        ASSERT_EQ(answer.get_MemberInfoList()->size(), 1u) << k.what;
+        EXPECT_EQ(answer.get_MemberInfoList()->front()->get_Index(), k.index) << k.what;
+    }
+    EXPECT_EQ(offices(2), (std::vector<std::string>{"1:Scout", "2:Rider", "3:Captain", "4:-",
+                                                    "5:Archer", "6:-"}));
+    EXPECT_EQ(offices(1), seeded) << "another country's cabinet is its own";
+    EXPECT_FALSE(cabinet(1, 0, 0, 0)) << "the state action is not served";
+}
+
+TEST(SocialWorldTest, EachPlayerVotesOnceAndOnlyACandidateWritesHisManifesto) {
+    SocialWorld world;
+    Connection a, b;
+    auto clan = [&](Connection& c, const std::string& role, int8_t kind, int32_t id,
+                    const std::string& text = {}) {
+        c.warnings.clear();
+        msg::ClanRequest r(kind);
+        r.set_Clan_id(id);
+        if (!text.empty()) r.set_Notice(text);
+        EXPECT_TRUE(Ask(world, role, c, SocialWorld::kClanRequest, r));
+        return c.warnings.empty();
+    };
+    EXPECT_FALSE(clan(a, "player", 9, SocialWorld::kScoutId)) << "no country, no vote";
+    ASSERT_TRUE(clan(a, "player", 1, 2));
+    ASSERT_TRUE(clan(b, "other", 1, 2));
+    auto votes = [](const msg::ClanVoteListResponse& e) {
+        std::vector<int32_t> out;
+        for (const auto& o : *e.get_OfficerList()) out.push_back(o->get_Vote_num());
+        return out;
+    };
+    ASSERT_TRUE(clan(a, "player", 8, 2));
+    EXPECT_FALSE(a.elections.back().get_IsVote());
+    EXPECT_EQ(votes(a.elections.back()), (std::vector<int32_t>{3, 1, 0}));
+
+    ASSERT_TRUE(clan(a, "player", 9, SocialWorld::kScoutId));
+    EXPECT_TRUE(a.elections.back().get_IsVote());
+    EXPECT_EQ(votes(a.elections.back()), (std::vector<int32_t>{4, 1, 0}));
+    EXPECT_FALSE(clan(a, "player", 9, 90003)) << "a second vote";
+    EXPECT_FALSE(clan(b, "other", 9, 12345)) << "no such candidate";
+    ASSERT_TRUE(clan(b, "other", 8, 2));
+    EXPECT_FALSE(b.elections.back().get_IsVote()) << "each player's own vote";
+    ASSERT_TRUE(clan(b, "other", 9, 90003));
+    EXPECT_EQ(votes(b.elections.back()), (std::vector<int32_t>{4, 2, 0}));
+
+    EXPECT_FALSE(clan(a, "player", 10, SocialWorld::kScoutId, "Mine now")) << "not his own";
+    ASSERT_TRUE(clan(a, "player", 10, LoginRoad::kUserId, "Order on the roads"));
+    EXPECT_EQ(a.elections.back().get_OfficerList()->back()->get_Manifesto(), "Order on the roads");
 }
 
 TEST(SocialWorldTest, DonationsFillTheTreasuryTheLogAndTheGivers) {

@@ -1,0 +1,17 @@
+#pragma once
+// What the chat screen needs from the city's alliance message board (template 6801004), found
+// on the object it loads: marking the opening as a click and showing one map's board.
+#include <cstdint>
+
+namespace qx {
+
+class IAllianceMessageBoard {
+  public:
+    static constexpr int32_t TemplateId = 6801004;
+    virtual ~IAllianceMessageBoard() = default;
+    virtual void ClickRequest() = 0;
+    // Refreshes the board of the map (a region of the alliance's cities).
+    virtual void ComponentLoadFinish(int32_t mapId) = 0;
+};
+
+}  // namespace qx
