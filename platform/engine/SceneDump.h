@@ -13,8 +13,9 @@ class GameObject;
 //   [playing|stopped] [layer NAME]
 // Kinds are tested in the order added, then the built-in "particle" (an object with a particle
 // system, which says whether it plays), then "model" (an object with an animator, an outline
-// highlight or a renderer). The layer is named unless it is the default one. A renderer alone under a listed object is part of that
-// object and has no line of its own. Numbers have two decimals, so the text is stable.
+// highlight or a renderer). The layer is named unless it is the default one. A renderer alone under
+// a listed object is part of that object and has no line of its own. Numbers have two decimals, so
+// the text is stable.
 class SceneDump {
   public:
     using Test = std::function<bool(const GameObject&)>;

@@ -149,7 +149,8 @@ std::shared_ptr<msg::TroopsAction> FightAction(int32_t id, int32_t instance, int
 // A point's battle: two of the role's troops attack (one waiting, one on line 1), two neutral
 // guards defend (one on line 1, one waiting); then its first actions: the waiting troop moves up
 // (and enters, for the 3D display), the troop on the line and the guard fire at each other, the
-// guard falls, the troop drives on to site 3 (sites count from 1); then the point falls (no guards, no defenders).
+// guard falls, the troop drives on to site 3 (sites count from 1); then the point falls (no
+// guards, no defenders).
 std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     auto p = SeededPoint(k);
     using Lines = OrderedMap<int8_t, std::shared_ptr<Troops>>;

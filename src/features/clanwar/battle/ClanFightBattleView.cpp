@@ -16,11 +16,11 @@
 #include "protocol/ClanFightPointLeader.h"
 #include "requests/CityRequests.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
-#include "ui/framework/DialogMgr.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -67,8 +67,9 @@ void ClanFightBattleTroopItem::_OnInit() {
 
 void ClanFightBattleTroopItem::UpdateHP() {
     if (auto table = RefData())
-        Ext::SetText(*table, kForces,
-                     Format(ConstDict::Instance().Get(ClanFightBattleView::kPairFormat), hp, maxHp));
+        Ext::SetText(
+            *table, kForces,
+            Format(ConstDict::Instance().Get(ClanFightBattleView::kPairFormat), hp, maxHp));
 }
 
 std::pair<int32_t, int32_t> ClanFightBattleTroopItem::DamageRange(int32_t strength) {
@@ -268,8 +269,8 @@ void ClanFightBattleView::UpdateAwards() {
         self->rContrl = grid;
         grid->itemScale = kAwardScale;
         grid->isSupportDrag = true;
-        grid->itemClickCallBack = ResourceTemplateContrl::OnItemClick(
-            self.Get()->Token(), [](ItemData6* cell) {
+        grid->itemClickCallBack =
+            ResourceTemplateContrl::OnItemClick(self.Get()->Token(), [](ItemData6* cell) {
                 if (cell) DialogMgr::Instance().SetItemData(cell->Response(), kAwardTip, {});
             });
         const auto& record = self->QXThriftData();
@@ -313,10 +314,10 @@ void ClanFightBattleView::LoadMap() {
     if (!map_) return;
     map_->ParentView = this;
     auto plate = table->GetEngineElementSceneObject(kPlate);
-    map_->Init(r, &r_attackers, &r_defenders,
-               ConstDict::Instance().GetI32DictValue(kGroundImages, backgroundTextureId, 0),
-               plate ? plate->GetComponent<ClanFightBattleTroopItem>()
-                     : Ref<ClanFightBattleTroopItem>());
+    map_->Init(
+        r, &r_attackers, &r_defenders,
+        ConstDict::Instance().GetI32DictValue(kGroundImages, backgroundTextureId, 0),
+        plate ? plate->GetComponent<ClanFightBattleTroopItem>() : Ref<ClanFightBattleTroopItem>());
 }
 
 void ClanFightBattleView::OpenResult() {

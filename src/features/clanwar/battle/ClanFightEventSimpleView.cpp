@@ -45,10 +45,10 @@ void ClanFightEventSimpleView::UpdateCDTime() {
     auto line = table->GetEngineElementSceneObject(kLine);
     if (line) line->SetActive(cdTime > 0);
     if (cdTime <= 0) return;
-    QXRefDataExtension::SetText(*table, kLine,
-                                Format(ConstDict::Instance().Get(kFormat),
-                                       Utils::GetTimeHHMMSS(cdTime, false, 1, false),
-                                       r->get_EventDesc().value_or("")));
+    QXRefDataExtension::SetText(
+        *table, kLine,
+        Format(ConstDict::Instance().Get(kFormat), Utils::GetTimeHHMMSS(cdTime, false, 1, false),
+               r->get_EventDesc().value_or("")));
 }
 
 void RegisterEventSimpleView() {

@@ -94,8 +94,10 @@ void ClanFightMap::Init(const PointPtr& point, std::vector<TroopPtr>* attackers,
             }),
         Ref<engine::Object>(this), kGroundPriority);
     // Lines are addressed 1..n whatever their count.
-    const int32_t n = point->get_FightLineNum();
-    for (int32_t i = 1; i <= n; ++i) table->SetValue(i, table->GetElement(n * 100 + i));
+    // The display holds line tables for one to four lines; another count addresses none.
+    const int32_t n = static_cast<uint8_t>(point->get_FightLineNum());
+    if (n <= kMaxLines)
+        for (int32_t i = 1; i <= n; ++i) table->SetValue(i, table->GetElement(n * 100 + i));
     ui_attackers = attackers;
     ui_defenders = defenders;
     if (!_tankCapPool && plate) {
@@ -107,8 +109,8 @@ void ClanFightMap::Init(const PointPtr& point, std::vector<TroopPtr>* attackers,
         for (const auto& [line, troops] : *map) {
             if (line == 0 || !troops) continue;
             for (const auto& t : *troops)
-                if (t) InstanceTankSceneObject(t, attacker, t->get_Fight_list(),
-                                               t->get_Fight_index());
+                if (t)
+                    InstanceTankSceneObject(t, attacker, t->get_Fight_list(), t->get_Fight_index());
         }
     };
     placeAll(point->get_AttackTroopsMap(), true);
@@ -133,8 +135,8 @@ void ClanFightMap::PlaceOver(const Ref<ClanFightBattleTroopItem>& cap, engine::V
     auto table = RefData();
     if (!cap || !table) return;
     auto cameraObject = table->GetEngineElementSceneObject(kCamera);
-    auto camera = cameraObject ? cameraObject->GetComponent<engine::Camera>()
-                               : Ref<engine::Camera>();
+    auto camera =
+        cameraObject ? cameraObject->GetComponent<engine::Camera>() : Ref<engine::Camera>();
     auto ui = ParentView ? ParentView->GetCam() : Ref<engine::Camera>();
     auto& t = cap->transform();
     if (camera && ui) t.set_position(ui->ViewportToWorldPoint(camera->WorldToViewportPoint(world)));
@@ -155,8 +157,7 @@ void ClanFightMap::InstanceTankSceneObject(const TroopPtr& troop, bool isAttacke
     if (_tankCapPool)
         if (auto cap = _tankCapPool->AcquireInstanceItem<ClanFightBattleTroopItem>(self)) {
             cap->gameObject().SetActive(true);
-            SceneObjectExtension::SetLayer(Ref<GameObject>(&cap->gameObject()), GetUILayer(),
-                                           true);
+            SceneObjectExtension::SetLayer(Ref<GameObject>(&cap->gameObject()), GetUILayer(), true);
             cap->Parent = ParentView;
             cap->SetQXThriftData(troop);
             PlaceOver(cap, site->position());
@@ -219,16 +220,18 @@ const ClanFightMap::TankEntity* ClanFightMap::Find(int32_t troopId) const {
 }
 
 OutPtr ClanFightMap::FightProcess(const InputPtr& input) {
-    auto response = input ? input->GetParam<std::shared_ptr<msg::QX8_ClanFightMapResponse>>(0)
-                          : nullptr;
+    auto response =
+        input ? input->GetParam<std::shared_ptr<msg::QX8_ClanFightMapResponse>>(0) : nullptr;
     if (response) FightProcess(*response);
     return nullptr;
 }
 
 void ClanFightMap::FightProcess(const msg::QX8_ClanFightMapResponse& response) {
     if (const auto& point = response.get_ClanFightPointResponse(); point && ParentView) {
-        if (point->__isset.attackNumber) ParentView->UpdateTotalAttackNum(point->get_AttackNumber());
-        if (point->__isset.defendNumber) ParentView->UpdateTotalDefendNum(point->get_DefendNumber());
+        if (point->__isset.attackNumber)
+            ParentView->UpdateTotalAttackNum(point->get_AttackNumber());
+        if (point->__isset.defendNumber)
+            ParentView->UpdateTotalDefendNum(point->get_DefendNumber());
     }
     if (ParentView && response.get_UpdateTroopsList())
         ParentView->TroopAdd(*response.get_UpdateTroopsList());
@@ -240,8 +243,9 @@ void ClanFightMap::FightProcess(const msg::QX8_ClanFightMapResponse& response) {
         const int32_t id = action->get_TroopsId();
         const auto take = [&](std::vector<TroopPtr>* queue, bool attacker) {
             if (!queue) return false;
-            auto it = std::find_if(queue->begin(), queue->end(),
-                                   [id](const TroopPtr& t) { return t && t->get_TroopsId() == id; });
+            auto it = std::find_if(queue->begin(), queue->end(), [id](const TroopPtr& t) {
+                return t && t->get_TroopsId() == id;
+            });
             if (it == queue->end()) return false;
             auto troop = *it;
             entering.emplace_back(troop, attacker);
@@ -260,9 +264,9 @@ void ClanFightMap::ReleaseEntry(TankEntity& entry, bool recoverTank) {
     if (entry.Buffs) DestroyAll(*entry.Buffs);
     entry.Buffs.reset();
     if (entry.Cap && _tankCapPool)
-        _tankCapPool->PushInstanceItem(Ref<GameObject>(&entry.Cap->gameObject()),
-                                       _source ? _source->transform().parent()
-                                               : Ref<engine::Transform>());
+        _tankCapPool->PushInstanceItem(
+            Ref<GameObject>(&entry.Cap->gameObject()),
+            _source ? _source->transform().parent() : Ref<engine::Transform>());
     if (recoverTank && entry.TankSceneObject) {
         entry.TankSceneObject->SetMoveTarget({});
         entry.TankSceneObject->SetOnMovePosition(nullptr);
@@ -284,15 +288,14 @@ void ClanFightMap::UpdateFight(const ActionPtr& action, const Entering& entering
         case 1: {
             auto* shooter = find(action->get_TroopsId());
             auto* target = find(action->get_DefendTroopsId());
-            if (!shooter || !target || !shooter->TankSceneObject || !target->TankSceneObject)
-                break;
+            if (!shooter || !target || !shooter->TankSceneObject || !target->TankSceneObject) break;
             Ref<ClanFightMap> map(this);
             const int32_t id = shooter->Id;
             auto targetObject = Ref<GameObject>(&target->TankSceneObject->gameObject());
             shooter->TankSceneObject->TankAttack(
                 targetObject, action->get_FightType(), GetTankLayer(),
-                [map, id, action](Ref<GameObject> shot, Ref<GameObject> counter,
-                                  Ref<GameObject> normal) {
+                [map, id, action](const Ref<GameObject>& shot, const Ref<GameObject>& counter,
+                                  const Ref<GameObject>& normal) {
                     // A shot that lands after the display is gone changes nothing.
                     if (!map) return;
                     auto* e = map->find(id);
@@ -314,8 +317,9 @@ void ClanFightMap::UpdateFight(const ActionPtr& action, const Entering& entering
             break;
         }
         case 3: {
-            auto it = std::find_if(_tankWrapList.begin(), _tankWrapList.end(),
-                                   [&](const TankEntity& e) { return e.Id == action->get_TroopsId(); });
+            auto it =
+                std::find_if(_tankWrapList.begin(), _tankWrapList.end(),
+                             [&](const TankEntity& e) { return e.Id == action->get_TroopsId(); });
             if (it == _tankWrapList.end()) break;
             TankEntity entry = std::move(*it);
             _tankWrapList.erase(it);

@@ -31,7 +31,7 @@ class ClanFightMap : public QXRefBehaviour {
     using Entering = std::vector<std::pair<TroopPtr, bool>>;
     // Elements.
     static constexpr int32_t kGround = 160, kSecondPart = 3000, kCamera = 151, kTankScale = 444;
-    static constexpr int32_t kGroundPriority = 50, kBuffPriority = 50;
+    static constexpr int32_t kGroundPriority = 50, kBuffPriority = 50, kMaxLines = 4;
 
     struct TankEntity {
         engine::Ref<ClanFightBattleTroopItem> Cap;

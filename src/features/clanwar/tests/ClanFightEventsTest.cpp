@@ -15,8 +15,8 @@
 #include "testing/feed/RouteFeed.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
-#include "widgets/Label.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "widgets/Label.h"
 
 namespace qx::features::clanwar::test {
 namespace {
@@ -103,13 +103,13 @@ TEST_F(ClanFightEventsTest, TheListAsksForTheEventsAndShowsThemSoonestFirstThenB
     ASSERT_TRUE(view);
     EXPECT_EQ(SentKinds(), (std::vector<int8_t>{ClanFightEventListView::kAskEvents}));
     C().Handle(EventList({}));
-    EXPECT_TRUE(view->RefData()->GetEngineElementSceneObject(ClanFightEventListView::kEmpty)
-                    ->activeSelf());
+    EXPECT_TRUE(
+        view->RefData()->GetEngineElementSceneObject(ClanFightEventListView::kEmpty)->activeSelf());
     C().Handle(EventList({Event(7, 30), Event(5, 10), Event(2, 10, 104)}));
     Frames(2);
     EXPECT_EQ(Shown(view), (std::vector<int32_t>{2, 5, 7}));
-    EXPECT_FALSE(view->RefData()->GetEngineElementSceneObject(ClanFightEventListView::kEmpty)
-                     ->activeSelf());
+    EXPECT_FALSE(
+        view->RefData()->GetEngineElementSceneObject(ClanFightEventListView::kEmpty)->activeSelf());
     EXPECT_TRUE(Active(RowOf(view, 2), Row::kIcon)) << "an event on a point";
     EXPECT_FALSE(Active(RowOf(view, 5), Row::kIcon));
 
@@ -134,8 +134,8 @@ TEST_F(ClanFightEventsTest, RowsCountDownOnTheTickAndAnEndedOneShowsItIsOver) {
         std::string before, after;
         bool over;
     };
-    const Case cases[] = {{1, "01:02:05", "01:02:04", false}, {2, "02:05", "02:04", false},
-                          {3, "", "", true}};
+    const Case cases[] = {
+        {1, "01:02:05", "01:02:04", false}, {2, "02:05", "02:04", false}, {3, "", "", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         auto row = RowOf(view, c.id);
@@ -178,9 +178,9 @@ TEST_F(ClanFightEventsTest, TheOneLineViewCountsItsEventDownWhileEnabled) {
     auto view = go->AddComponent<ClanFightEventSimpleView>();
     view->SetQXThriftData(Event(1, 2));
     EXPECT_TRUE(line->activeSelf());
-    EXPECT_NE(Ext::GetText(*go->GetComponent<QXRefData>(), ClanFightEventSimpleView::kLine)
-                  .find("00:02"),
-              std::string::npos);
+    EXPECT_NE(
+        Ext::GetText(*go->GetComponent<QXRefData>(), ClanFightEventSimpleView::kLine).find("00:02"),
+        std::string::npos);
     go->SetActive(false);
     ::qx::testing::StepSeconds(3.1, scenetest::kFrame);
     EXPECT_EQ(view->cdTime, 2) << "no tick while disabled";

@@ -74,17 +74,17 @@ PointPtr TwoLines() {
     p->set_Npc_max_num(1);
     using Lines = OrderedMap<int8_t, std::shared_ptr<std::vector<TroopPtr>>>;
     auto attack = std::make_shared<Lines>();
-    attack->insert_or_assign(0, std::make_shared<std::vector<TroopPtr>>(
-                                    std::vector{Troop(3, true, 0, 0)}));
-    attack->insert_or_assign(1, std::make_shared<std::vector<TroopPtr>>(
-                                    std::vector{Troop(1, true, 1, 1)}));
-    attack->insert_or_assign(2, std::make_shared<std::vector<TroopPtr>>(
-                                    std::vector{Troop(2, true, 2, 2)}));
+    attack->insert_or_assign(
+        0, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(3, true, 0, 0)}));
+    attack->insert_or_assign(
+        1, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(1, true, 1, 1)}));
+    attack->insert_or_assign(
+        2, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(2, true, 2, 2)}));
     auto defend = std::make_shared<Lines>();
-    defend->insert_or_assign(1, std::make_shared<std::vector<TroopPtr>>(
-                                    std::vector{Troop(12, false, 1, 1, 2)}));
-    defend->insert_or_assign(2, std::make_shared<std::vector<TroopPtr>>(
-                                    std::vector{Troop(11, false, 2, 1)}));
+    defend->insert_or_assign(
+        1, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(12, false, 1, 1, 2)}));
+    defend->insert_or_assign(
+        2, std::make_shared<std::vector<TroopPtr>>(std::vector{Troop(11, false, 2, 1)}));
     p->set_AttackTroopsMap(attack);
     p->set_DefendTroopsMap(defend);
     return p;
@@ -174,8 +174,8 @@ TEST_F(ClanFightMapDisplayTest, TheLineTroopsBecomeTanksOnTheirSitesWithPlatesOv
         bool plateShown;
     };
     // Two lines are addressed through elements 201 and 202.
-    const Case cases[] = {{1, 201, 1, true}, {2, 202, 2, true}, {12, 201, 1, false},
-                          {11, 202, 1, true}};
+    const Case cases[] = {
+        {1, 201, 1, true}, {2, 202, 2, true}, {12, 201, 1, false}, {11, 202, 1, true}};
     ASSERT_EQ(map->Tanks().size(), 4u) << "the waiting troop has no tank";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.troop);
@@ -266,7 +266,10 @@ TEST(ClanFightMapDisplay, APlateDrawsItsDamageNumberFromItsStrength) {
     struct Case {
         int32_t hp, low, high;
     };
-    const Case cases[] = {{1000, -50, -10}, {150, -7, -1}, {10, -10, -1}, {0, -10, -1},
+    const Case cases[] = {{1000, -50, -10},
+                          {150, -7, -1},
+                          {10, -10, -1},
+                          {0, -10, -1},
                           {2000000000, -100000000, -20000000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hp);

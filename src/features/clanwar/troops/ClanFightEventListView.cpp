@@ -54,9 +54,10 @@ void ClanFightEventItemView::_OnInit() {
     if (hasPoint) {
         Ext::SetSpriteName(*table, kIcon, r->get_PointIcon());
         Ext::SetText(*table, kPointName, r->get_PointName().value_or(""));
-        Ext::SetColor(*table, kPointName,
-                      ColorDict::GetColor(kClanColours, ClanFightCtrl::Instance().GetClanTypeByPointId(
-                                                              r->get_Point_id())));
+        Ext::SetColor(
+            *table, kPointName,
+            ColorDict::GetColor(kClanColours,
+                                ClanFightCtrl::Instance().GetClanTypeByPointId(r->get_Point_id())));
     }
     cdTime = r->get_EventTime();
     UpdateCDTime();
@@ -123,13 +124,14 @@ OutPtr ClanFightEventListView::OnInitEventList(const InputPtr&) {
     }
     SetShown(*table, kEmpty, false);
     std::stable_sort(events.begin(), events.end(), [](const EventPtr& a, const EventPtr& b) {
-        if (a->get_EventTime() != b->get_EventTime()) return a->get_EventTime() < b->get_EventTime();
+        if (a->get_EventTime() != b->get_EventTime())
+            return a->get_EventTime() < b->get_EventTime();
         return a->get_EventId() < b->get_EventId();
     });
     Ref<ClanFightEventListView> self(this);
     QXRefList::UpdateListRef<ClanFightEventItemView, EventPtr>(
         *table, kList, kRow, items, events,
-        [self](Ref<ClanFightEventItemView> row, const EventPtr& e) {
+        [self](const Ref<ClanFightEventItemView>& row, const EventPtr& e) {
             if (!row) return;
             row->Parent = self.Get();
             row->SetQXThriftData(e);
