@@ -8,7 +8,9 @@
 #include "engine/Assets.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
+#include "engine/Layers.h"
 #include "engine/OutlineHighlight.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 
@@ -80,6 +82,7 @@ void SceneDump::AddKind(const std::string& kind, Test test) {
 std::string SceneDump::KindOf(const GameObject& go) {
     for (const auto& [name, test] : Kinds())
         if (test && test(go)) return name;
+    if (go.GetComponent<ParticleSystem>()) return "particle";
     if (HasOwnState(go) || go.GetComponent<Renderer>()) return "model";
     return "";
 }
@@ -105,6 +108,13 @@ std::string SceneDump::Line(const GameObject& go) {
         line += outline->on()
                     ? " outline on " + Hex(outline->colour()) + " width " + Number(outline->width)
                     : " outline off";
+    }
+    if (auto particles = go.GetComponent<ParticleSystem>())
+        line += particles->isPlaying() ? " playing" : " stopped";
+    // The default layer says nothing; the others tell which camera draws the object.
+    if (go.layer() != 0) {
+        const std::string name = LayerMask::LayerToName(go.layer());
+        line += " layer " + (name.empty() ? std::to_string(go.layer()) : name);
     }
     return line;
 }

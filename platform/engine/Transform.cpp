@@ -1,6 +1,7 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -168,6 +169,16 @@ Ref<Transform> Transform::Find(std::string_view path) const {
 
 void Transform::DetachChildren() {
     while (!children_.empty()) children_.front()->SetParent(nullptr, true);
+}
+
+void Transform::LookAt(Vector3 worldPosition) {
+    const Vector3 d = worldPosition - position();
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    if (flat < 1e-6f && std::fabs(d.y) < 1e-6f) return;
+    constexpr float kDegrees = 57.29578f;
+    const float yaw = flat < 1e-6f ? eulerAngles().y : std::atan2(d.x, d.z) * kDegrees;
+    const float pitch = -std::atan2(d.y, flat) * kDegrees;
+    set_rotation(Quaternion::Euler(pitch, yaw, 0));
 }
 
 }  // namespace engine

@@ -28,6 +28,10 @@ class Transform final : public Component {
     Vector3 lossyScale() const;
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
 
+    // Turns +z toward a world point, +y kept up (no roll); a point at the object's own place,
+    // or straight above or below it, turns only about y (none for the own place).
+    void LookAt(Vector3 worldPosition);
+
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 

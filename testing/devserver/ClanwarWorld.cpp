@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "protocol/ClanFightEventResponse.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "protocol/ClanFightPointResponse.h"
 #include "protocol/ClanFightTroopsResponse.h"
@@ -86,6 +87,30 @@ Troops RoleTroops() {
     return out;
 }
 
+// The war's events: a siege on point 5 (the fight under way), a clan-wide muster without a point,
+// a raid on point 10 that has ended.
+std::shared_ptr<std::vector<std::shared_ptr<msg::ClanFightEventResponse>>> Events() {
+    auto list = std::make_shared<std::vector<std::shared_ptr<msg::ClanFightEventResponse>>>();
+    const auto add = [&](int32_t id, const char* name, const char* desc, int32_t seconds,
+                         int32_t k) {
+        auto e = std::make_shared<msg::ClanFightEventResponse>();
+        e->set_EventId(id);
+        e->set_EventName(std::string(name));
+        e->set_EventDesc(std::string(desc));
+        e->set_EventTime(seconds);
+        if (k >= 0) {
+            e->set_Point_id(ClanwarWorld::kFirstPoint + k);
+            e->set_PointName("Point " + std::to_string(k + 1));
+            e->set_PointIcon(9101);
+        }
+        list->push_back(e);
+    };
+    add(1, "Siege", "The siege of Point 5 goes on", ClanwarWorld::kFightSeconds, 4);
+    add(2, "Muster", "Every clan gathers its troops", 120, -1);
+    add(3, "Raid", "The raid on Point 10 is over", 0, 9);
+    return list;
+}
+
 std::shared_ptr<msg::ClanFightTroopsResponse> FightTroop(int32_t instance, const char* name,
                                                          bool attacker, int32_t line, int32_t index,
                                                          int8_t objectType, int32_t user) {
@@ -101,14 +126,19 @@ std::shared_ptr<msg::ClanFightTroopsResponse> FightTroop(int32_t instance, const
     t->set_Forces(100);
     t->set_Max_forces(100);
     t->set_AddTime(instance);
+    // The enter-game answer's tank models: 4 for the attackers, 5 for the defenders.
+    t->set_Soldier_image(attacker ? 4 : 5);
     return t;
 }
 
 std::shared_ptr<msg::TroopsAction> FightAction(int32_t id, int32_t instance, int8_t type,
-                                               int32_t forces, int32_t line, int32_t index) {
+                                               int32_t forces, int32_t line, int32_t index,
+                                               int32_t target = 0) {
     auto a = std::make_shared<msg::TroopsAction>();
     a->set_Action_id(id);
     a->set_InstanceId(instance);
+    a->set_TroopsId(instance);
+    a->set_DefendTroopsId(target);
     a->set_ActionType(type);
     a->set_Forces(forces);
     a->set_Fight_list(line);
@@ -117,8 +147,10 @@ std::shared_ptr<msg::TroopsAction> FightAction(int32_t id, int32_t instance, int
 }
 
 // A point's battle: two of the role's troops attack (one waiting, one on line 1), two neutral
-// guards defend (one on line 1, one waiting); then its first actions: the waiting troop moves up,
-// both lines fight, the guard on the line falls; then the point falls (no guards, no defenders).
+// guards defend (one on line 1, one waiting); then its first actions: the waiting troop moves up
+// (and enters, for the 3D display), the troop on the line and the guard fire at each other, the
+// guard falls, the troop drives on to site 3 (sites count from 1); then the point falls (no
+// guards, no defenders).
 std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     auto p = SeededPoint(k);
     using Lines = OrderedMap<int8_t, std::shared_ptr<Troops>>;
@@ -127,12 +159,12 @@ std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     attack->insert_or_assign(
         0, std::make_shared<Troops>(Troops{FightTroop(1, "Troop 1", true, 0, 0, 0, user)}));
     attack->insert_or_assign(
-        1, std::make_shared<Troops>(Troops{FightTroop(2, "Troop 2", true, 1, 0, 0, user)}));
+        1, std::make_shared<Troops>(Troops{FightTroop(2, "Troop 2", true, 1, 1, 0, user)}));
     auto defend = std::make_shared<Lines>();
     defend->insert_or_assign(
         0, std::make_shared<Troops>(Troops{FightTroop(12, "Guards", false, 0, 0, 2, 0)}));
     defend->insert_or_assign(
-        1, std::make_shared<Troops>(Troops{FightTroop(11, "Guards", false, 1, 0, 2, 0)}));
+        1, std::make_shared<Troops>(Troops{FightTroop(11, "Guards", false, 1, 1, 2, 0)}));
     p->set_AttackTroopsMap(attack);
     p->set_DefendTroopsMap(defend);
     p->set_FightLineNum(1);
@@ -146,8 +178,9 @@ std::vector<std::pair<int16_t, std::string>> PointBattle(int32_t k) {
     actions.set_RespType(ClanwarWorld::kActions);
     actions.set_Point_id(p->get_Point_id());
     actions.set_TroopsActionList(std::make_shared<std::vector<std::shared_ptr<msg::TroopsAction>>>(
-        std::vector{FightAction(1, 1, 0, 100, 1, 1), FightAction(2, 2, 1, 80, 1, 0),
-                    FightAction(3, 11, 1, 40, 1, 0), FightAction(4, 11, 10, 0, 1, 0)}));
+        std::vector{FightAction(1, 1, 0, 100, 1, 2), FightAction(2, 1, 4, 100, 1, 2),
+                    FightAction(3, 2, 1, 80, 1, 1, 11), FightAction(4, 11, 1, 0, 1, 1, 2),
+                    FightAction(5, 11, 10, 0, 1, 1), FightAction(6, 2, 0, 80, 1, 3)}));
     // Then the point falls: its guards are gone and no defender is left.
     auto fallen = std::make_shared<msg::ClanFightPointResponse>(p->get_Point_id());
     fallen->set_Npc_num(0);
@@ -311,6 +344,7 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
                 std::make_shared<std::vector<std::shared_ptr<msg::ClanFightPointResponse>>>();
             for (int32_t k = 0; k < kPoints; ++k) points->push_back(SeededPoint(k));
             answer.set_PointList(points);
+            answer.set_EventList(Events());
             std::lock_guard g(lock_);
             answer.set_TroopsList(std::make_shared<Troops>(troopsOf(role)));
             break;
@@ -389,6 +423,9 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
             }
             break;
         }
+        case kEvents:
+            answer.set_EventList(Events());
+            break;
         case kLeave:
         case kExitBattle:
             break;

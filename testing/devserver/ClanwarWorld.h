@@ -38,7 +38,7 @@ class ClanwarWorld final : public FeatureWorld {
     static constexpr int8_t kGarrisonPoint = 0, kGarrisonTroops = 10;
     static constexpr int8_t kEnter = 0, kPointMenu = 1, kEnterBattle = 13, kExitBattle = 14,
                             kLeave = 15, kMark = 19, kActions = 21, kDonate = 38,
-                            kSaveFormations = 3, kEmptyFormations = 37;
+                            kSaveFormations = 3, kEmptyFormations = 37, kEvents = 9;
     static constexpr size_t kMaxTroops = 3;
     static constexpr const char* kBadFormation =
         "Each troop needs four different generals of yours, or none.";

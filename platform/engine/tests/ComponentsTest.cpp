@@ -161,3 +161,38 @@ TEST(ParticleSystem, PlaysForItsDurationAndFollowsItsParent) {
 }
 
 }  // namespace
+
+// LookAt turns +z toward the point from wherever the object stands, under a turned parent too.
+TEST(Transform, LookAtTurnsTheForwardAxisTowardThePoint) {
+    struct Case {
+        const char* what;
+        Vector3 from, to;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 0}, {0, 0, 5}},
+        {"to the right", {1, 0, 1}, {4, 0, 1}},
+        {"behind and below", {0, 2, 0}, {-3, -1, -4}},
+        {"up and left", {0, 0, 0}, {-1, 3, 1}},
+    };
+    auto parent = GameObject::Create("Parent");
+    parent->transform().set_localEulerAngles({0, 40, 0});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto go = GameObject::Create("Looker");
+        go->transform().SetParent(&parent->transform(), false);
+        go->transform().set_position(c.from);
+        go->transform().LookAt(c.to);
+        const Vector3 forward = go->transform().rotation() * Vector3{0, 0, 1};
+        const Vector3 d = c.to - c.from;
+        const Vector3 want = d * (1.0f / d.magnitude());
+        EXPECT_NEAR(forward.x, want.x, 1e-4);
+        EXPECT_NEAR(forward.y, want.y, 1e-4);
+        EXPECT_NEAR(forward.z, want.z, 1e-4);
+        // No roll: the right axis stays level.
+        EXPECT_NEAR((go->transform().rotation() * Vector3{1, 0, 0}).y, 0, 1e-4);
+    }
+    auto still = GameObject::Create("Still");
+    still->transform().set_localEulerAngles({0, 30, 0});
+    still->transform().LookAt(still->transform().position());
+    EXPECT_NEAR(still->transform().eulerAngles().y, 30, 1e-3);
+}

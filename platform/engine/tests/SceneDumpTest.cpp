@@ -5,7 +5,9 @@
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
+#include "engine/Layers.h"
 #include "engine/OutlineHighlight.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SceneDump.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
@@ -107,6 +109,29 @@ TEST(SceneDump, TheOutlineHighlightComesFromTemplates) {
     EXPECT_TRUE(outline->on());
     EXPECT_EQ(outline->colour(), (engine::Color{0, 1, 0, 1}));
     EXPECT_FLOAT_EQ(outline->width, 3);
+}
+
+// Which camera draws an object and whether its effect plays are part of its state.
+TEST(SceneDump, NamesTheLayerAndWhetherAParticleSystemPlays) {
+    engine::LayerMask::SetLayerName(9, "Game");
+    auto tank = GameObject::Create("Tank");
+    tank->AddComponent<engine::Renderer>();
+    tank->set_layer(9);
+    auto smoke = Child(tank, "Smoke");
+    auto particles = smoke->AddComponent<engine::ParticleSystem>();
+    particles->Stop();
+    smoke->set_layer(9);
+    auto unnamed = GameObject::Create("Far");
+    unnamed->AddComponent<engine::Renderer>();
+    unnamed->set_layer(30);
+
+    EXPECT_EQ(SceneDump::Dump(),
+              "model \"Tank\" Tank active pos (0.00, 0.00, 0.00) layer Game\n"
+              "particle \"Smoke\" Tank/Smoke active pos (0.00, 0.00, 0.00) stopped layer Game\n"
+              "model \"Far\" Far active pos (0.00, 0.00, 0.00) layer 30\n");
+    particles->Play();
+    EXPECT_EQ(SceneDump::Line(*smoke),
+              "particle \"Smoke\" Tank/Smoke active pos (0.00, 0.00, 0.00) playing layer Game");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "features/clanwar/troops/ClanFightBattleArray.h"
+#include "features/clanwar/troops/ClanFightEventListView.h"
 #include "features/clanwar/troops/DonateForcesView.h"
 
 namespace qx::features::clanwar {
@@ -30,6 +31,7 @@ namespace troops {
 void Register() {
     RegisterDonation();
     RegisterFormation();
+    RegisterEventList();
 }
 }  // namespace troops
 

@@ -89,6 +89,13 @@ void SceneMgr::Init(engine::Ref<engine::Transform> root, engine::Ref<engine::Tra
         }
         layers_.push_back(layer);
     }
+    // The 3D displays inside screens draw on "Game"; it takes the next free layer after the UI's.
+    if (engine::LayerMask::NameToLayer(GameLayerName) < 0)
+        for (int candidate = 8; candidate < 32; ++candidate)
+            if (engine::LayerMask::LayerToName(candidate).empty()) {
+                engine::LayerMask::SetLayerName(candidate, GameLayerName);
+                break;
+            }
     uiRoot_ = std::move(root);
     uiCacheRoot_ = std::move(cacheRoot);
 }

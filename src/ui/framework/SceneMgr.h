@@ -51,6 +51,8 @@ class SceneMgr : public QXSingleton<SceneMgr>, public ISignalReciever {
     // blocks add a few bytes per 64 KiB); its download is dropped as it arrives.
     static constexpr size_t MaxFightLogBodyBytes = MaxFightRecordBytes + MaxFightRecordBytes / 64;
     static constexpr int LayerCount = 8;
+    // The layer of the 3D displays inside screens (tanks, grounds, their effects).
+    static constexpr const char* GameLayerName = "Game";
 
     // The key of enciphered goto lists: a setting of the constant dictionary.
     static std::string GotoEncryKey();
@@ -58,8 +60,8 @@ class SceneMgr : public QXSingleton<SceneMgr>, public ISignalReciever {
     void OnSingletonInit() override;
     void OnSingletonRelease() override;
 
-    // Resolves the layers "UI-1".."UI-8" (naming a free layer for a name the table lacks) and keeps
-    // the two roots.
+    // Resolves the layers "UI-1".."UI-8" and then "Game" (naming a free layer for a name the table
+    // lacks) and keeps the two roots.
     void Init(engine::Ref<engine::Transform> root, engine::Ref<engine::Transform> cacheRoot);
     const std::vector<int>& Layers() const { return layers_; }
     engine::Ref<engine::Transform> UIRoot() const { return uiRoot_; }

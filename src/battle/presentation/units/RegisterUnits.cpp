@@ -21,7 +21,8 @@ void Register() {
     Types::RegisterOnce<Soldier>("Soldier");
     Types::RegisterOnce<CountryFightTankAction>("CountryFightTankAction");
     engine::SceneDump::AddKind("tank", [](const engine::GameObject& go) {
-        return go.GetComponent<TankAni>() || go.GetComponent<TankScript>();
+        return go.GetComponent<TankAni>() || go.GetComponent<TankScript>() ||
+               go.GetComponent<CountryFightTankAction>();
     });
     if (!SoldierFigureHook()) SetSoldierFigureHook(&ReadySoldierFigure);
 }

@@ -1,6 +1,7 @@
 #include "features/clanwar/battle/ClanFightBattleView.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "app/SecondUpdater.h"
@@ -8,15 +9,21 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/clanwar/battle/ClanFightBattleResultView.h"
+#include "features/clanwar/battle/ClanFightEventSimpleView.h"
+#include "features/clanwar/battle/ClanFightMap.h"
 #include "framework/QXTickHelper.h"
 #include "network/GameEventConst.h"
 #include "protocol/ClanFightPointLeader.h"
 #include "requests/CityRequests.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 
@@ -53,9 +60,36 @@ void ClanFightBattleTroopItem::_OnInit() {
     // Neutral troops fill the queue but show no card.
     gameObject().SetActive(r->get_ObjectType() != 2);
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r->get_TroopsName().value_or("")));
-    Ext::SetText(*table, kForces,
-                 Format(ConstDict::Instance().Get(ClanFightBattleView::kPairFormat),
-                        r->get_Forces(), r->get_Max_forces()));
+    hp = r->get_Forces();
+    maxHp = r->get_Max_forces();
+    UpdateHP();
+}
+
+void ClanFightBattleTroopItem::UpdateHP() {
+    if (auto table = RefData())
+        Ext::SetText(
+            *table, kForces,
+            Format(ConstDict::Instance().Get(ClanFightBattleView::kPairFormat), hp, maxHp));
+}
+
+std::pair<int32_t, int32_t> ClanFightBattleTroopItem::DamageRange(int32_t strength) {
+    // In 64 bits: five times a full-width strength does not fit in 32.
+    const auto low64 = -(5 * static_cast<int64_t>(strength)) / 100;
+    int32_t low = static_cast<int32_t>(std::clamp<int64_t>(low64, INT32_MIN, INT32_MAX));
+    int32_t high = -strength / 100;
+    if (low == 0) low = -10;
+    if (high == 0) high = -1;
+    return {low, std::max(low, high)};
+}
+
+void ClanFightBattleTroopItem::UpdateData(
+    const std::shared_ptr<com::tolvo::messages::TroopsAction>& action) {
+    if (!action) return;
+    // Decorative: the server sends the strength left, not the damage.
+    const auto [low, high] = DamageRange(hp);
+    LastDamage = Utils::GetRand(low, high);
+    hp = action->get_Forces();
+    UpdateHP();
 }
 
 // ---- the screen
@@ -79,7 +113,14 @@ void ClanFightBattleView::_OnAwake() {
     SecondUpdater::Regist(
         SecondUpdater::Action::Bind<&ClanFightBattleView::OnUpdate>(this, Token()));
     for (auto& [id, handler] : Handlers()) GameEventManager::Instance().Register(id, handler);
-    if (auto table = RefData()) SetShown(*table, kGuideHidden, !ctrl.IsGuidWar());
+    if (auto table = RefData()) {
+        SetShown(*table, kGuideHidden, !ctrl.IsGuidWar());
+        // The screens' layer pass leaves the 3D displays on their own layers.
+        if (auto maps = table->GetEngineElementTransform(kMaps)) {
+            ignoreLayer_.push_back(maps);
+            IgnoreLayerNodes = &ignoreLayer_;
+        }
+    }
     // Bound to the screen: the feed plays only while the battle is shown.
     feed_ = QXTickHelper::Update(QXTickHelper::DeltaAction([this](float) { PlayFeed(); }), this);
 }
@@ -182,18 +223,101 @@ void ClanFightBattleView::_OnInit() {
     if (showAttack)
         Ext::SetText(*table, kAttackLeader,
                      widgets::EscapeMarkup(attackLeader->get_PlayerName().value_or("")));
-    if (r->get_State() < 2)
+    UpdateAwards();
+    if (r->get_State() < 2) {
         SetShown(*table, kCoolDown, false);
-    else if (r->get_State() == 2)
+        UpdatePointEvent();
+    } else if (r->get_State() == 2) {
         OpenResult();
+    }
     const auto& defendLeader = r->get_DefendLeader();
     SetShown(*table, kNoDefendLeader, !(r->__isset.defendLeader && defendLeader));
     Ext::SetText(*table, kDefendLeader,
                  r->__isset.defendLeader && defendLeader
                      ? widgets::EscapeMarkup(defendLeader->get_PlayerName().value_or(""))
                      : std::string());
+    backgroundTextureId = static_cast<int16_t>(GroundKey(*r));
     ShowUIQueue();
     UpdateTotalNum(r->get_AttackNumber(), r->get_DefendNumber());
+    LoadMap();
+}
+
+void ClanFightBattleView::UpdateAwards() {
+    auto table = RefData();
+    const auto& r = QXThriftData();
+    if (!table || !r) return;
+    const auto& awards = r->get_ListAward();
+    if (!r->__isset.listAward || !awards) {
+        if (rContrl) rContrl->gameObject().SetActive(false);
+        SetShown(*table, kAwardBox, false);
+        return;
+    }
+    SetShown(*table, kAwardBox, true);
+    if (rContrl) {
+        rContrl->gameObject().SetActive(true);
+        rContrl->Build(awards);
+        return;
+    }
+    auto mount = table->GetEngineElementTransform(kAwardMount);
+    if (!mount || _loadingRpcing) return;
+    Ref<ClanFightBattleView> self(this);
+    // Loaded once; records that come meanwhile are built from when it arrives.
+    Utils::LoadAwards(mount, _loadingRpcing, [self](const Ref<ResourceTemplateContrl>& grid) {
+        if (!self) return;
+        self->_loadingRpcing = false;
+        if (!grid) return;
+        self->rContrl = grid;
+        grid->itemScale = kAwardScale;
+        grid->isSupportDrag = true;
+        grid->itemClickCallBack =
+            ResourceTemplateContrl::OnItemClick(self.Get()->Token(), [](ItemData6* cell) {
+                if (cell) DialogMgr::Instance().SetItemData(cell->Response(), kAwardTip, {});
+            });
+        const auto& record = self->QXThriftData();
+        if (record && record->get_ListAward()) grid->Build(record->get_ListAward());
+    });
+}
+
+void ClanFightBattleView::UpdatePointEvent() {
+    auto table = RefData();
+    const auto& r = QXThriftData();
+    if (!table || !r) return;
+    auto event = ClanFightCtrl::Instance().GetPointEvent(r->get_Point_id());
+    auto node = table->GetEngineElementSceneObject(kEvent);
+    if (!event || !node) return;
+    node->SetActive(true);
+    if (auto view = node->GetComponent<ClanFightEventSimpleView>()) view->SetQXThriftData(event);
+}
+
+int32_t ClanFightBattleView::GroundKey(const Record& r) {
+    auto& consts = ConstDict::Instance();
+    const bool special = r.get_PointType() == consts.GetI32(kBarbarianPoint, 0) ||
+                         r.get_PointType() == consts.GetI32(kSecondSpecial, 0);
+    if (r.get_InstanceId() != 0) return special ? r.get_PointType() : 5;
+    return r.get_Npc_num() > 0 || r.get_State() > 1 ? r.get_FightLineNum() : 200;
+}
+
+void ClanFightBattleView::LoadMap() {
+    // Once per screen: later records reach the display through its own event.
+    if (_loadMapFinish) return;
+    auto table = RefData();
+    const auto& r = QXThriftData();
+    if (!table || !r) return;
+    _loadMapFinish = true;
+    auto maps = table->GetEngineElementSceneObject(kMaps);
+    auto mapsTable = maps ? maps->GetComponent<QXRefData>() : Ref<QXRefData>();
+    auto display = mapsTable ? mapsTable->GetEngineElementSceneObject(r->get_TemplateID())
+                             : Ref<engine::GameObject>();
+    if (!display) return;
+    display->SetActive(true);
+    map_ = display->GetComponent<ClanFightMap>();
+    if (!map_) return;
+    map_->ParentView = this;
+    auto plate = table->GetEngineElementSceneObject(kPlate);
+    map_->Init(
+        r, &r_attackers, &r_defenders,
+        ConstDict::Instance().GetI32DictValue(kGroundImages, backgroundTextureId, 0),
+        plate ? plate->GetComponent<ClanFightBattleTroopItem>() : Ref<ClanFightBattleTroopItem>());
 }
 
 void ClanFightBattleView::OpenResult() {
@@ -264,6 +388,18 @@ void ClanFightBattleView::UpdateTotalNum(int32_t attackN, int32_t defendN) {
     if (table->Exist(kAttackTotal))
         Ext::SetButtonText(*table, kAttackTotal, std::to_string(attackN));
     if (table->Exist(kDefendTotal))
+        Ext::SetButtonText(*table, kDefendTotal, std::to_string(defendN));
+}
+
+void ClanFightBattleView::UpdateTotalAttackNum(int32_t attackN) {
+    auto table = RefData();
+    if (table && table->Exist(kAttackTotal))
+        Ext::SetButtonText(*table, kAttackTotal, std::to_string(attackN));
+}
+
+void ClanFightBattleView::UpdateTotalDefendNum(int32_t defendN) {
+    auto table = RefData();
+    if (table && table->Exist(kDefendTotal))
         Ext::SetButtonText(*table, kDefendTotal, std::to_string(defendN));
 }
 
@@ -392,6 +528,7 @@ void ClanFightBattleView::OnUpdate() {
     if (!r || !table) return;
     if (r->get_State() > 1 && cdTime > 0) {
         --cdTime;
+        SetShown(*table, kEvent, false);
         if (cdTime == 0 || (cdTime > 30 && r->get_State() == 2)) {
             SetShown(*table, kCoolDown, false);
         } else {
@@ -444,6 +581,8 @@ void ClanFightBattleView::_OnFunction(int keyCode) {
 void RegisterBattleView() {
     engine::ComponentTypes::RegisterOnce<ClanFightBattleView>("ClanFightBattleView");
     engine::ComponentTypes::RegisterOnce<ClanFightBattleTroopItem>("ClanFightBattleTroopItem");
+    RegisterBattleMap();
+    RegisterEventSimpleView();
     QXTriggerDelegate::Register<ClanFightBattleView>("OnFunction",
                                                      &ClanFightBattleView::OnFunction);
 }

@@ -6,25 +6,43 @@
 // action's forces and places), so the queue never grows without end.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "framework/QXBaseBehaviour.h"
 #include "network/GameEventManager.h"
 #include "protocol/ClanFightPointResponse.h"
+#include "protocol/TroopsAction.h"
 #include "rx/Disposable.h"
 #include "ui/framework/QXSceneViewer.h"
+
+namespace qx {
+class ResourceTemplateContrl;
+}
 
 namespace qx::features::clanwar {
 
 class ClanFightBattleView;
 
-// One troop of a waiting queue: its name and forces; a neutral troop's card stays hidden.
+class ClanFightMap;
+
+// One troop of a waiting queue, or the plate over its tank: its name and forces; a neutral
+// troop's card stays hidden.
 class ClanFightBattleTroopItem
     : public QXRefThriftBehaviour<com::tolvo::messages::ClanFightTroopsResponse> {
   public:
     static constexpr int32_t kName = 1, kForces = 2;
     ClanFightBattleView* Parent = nullptr;
+    int32_t hp = 0, maxHp = 0;
+    // The last decorative damage number a landed shot drew (0: none yet).
+    int32_t LastDamage = 0;
+
+    // The range of the decorative damage number of a plate at strength hp: never empty, never 0.
+    static std::pair<int32_t, int32_t> DamageRange(int32_t hp);
+    // A landed shot of the 3D display: a drawn damage number, then the action's forces.
+    void UpdateData(const std::shared_ptr<com::tolvo::messages::TroopsAction>& action);
+    void UpdateHP();
 
   protected:
     void _OnInit() override;
@@ -48,7 +66,7 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
     // Constants.
     static constexpr int32_t kClanNames = 100022, kPointTitles = 22811, kGarrisonFormat = 22812,
                              kPairFormat = 1005, kPhaseFormats = 22701, kClanFlags = 20708,
-                             kSecondSpecial = 22804;
+                             kSecondSpecial = 22804, kBarbarianPoint = 22803;
     static constexpr int8_t kRecall = 5, kAskHelp = 29;
 
     // A map point: the battle of pid, held by clan cid, is asked for.
@@ -56,7 +74,15 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
     // A dungeon instance, given whole.
     void SetDungeonData(const std::shared_ptr<Record>& resp);
 
+    static constexpr int32_t kMaps = 500, kPlate = 1001, kGroundImages = 22718, kEvent = 8,
+                             kAwardMount = 9, kAwardBox = 42, kAwardTip = 79992;
+    static constexpr float kAwardScale = 0.7f;
     void UpdateTotalNum(int32_t attackN, int32_t defendN);
+    void UpdateTotalAttackNum(int32_t attackN);
+    void UpdateTotalDefendNum(int32_t defendN);
+    // The ground image key of the record (dungeon, special point, line count or 200).
+    static int32_t GroundKey(const Record& r);
+    engine::Ref<ClanFightMap> Map() const { return map_; }
     void TroopAdd(const TroopPtr& troop);
     void TroopAdd(const std::vector<TroopPtr>& troops);
     void TroopOperation(const TroopPtr& troop, bool isAttack, int32_t code);
@@ -106,6 +132,15 @@ class ClanFightBattleView : public QXSceneViewer<com::tolvo::messages::ClanFight
     bool mCallAddRole = false;
     bool mCallUpdate = false;
     bool resultOpened_ = false;
+    bool _loadMapFinish = false;
+    int16_t backgroundTextureId = 0;
+    engine::Ref<ClanFightMap> map_;
+    std::vector<engine::Ref<engine::Transform>> ignoreLayer_;
+    void LoadMap();
+    void UpdateAwards();
+    void UpdatePointEvent();
+    bool _loadingRpcing = false;
+    engine::Ref<ResourceTemplateContrl> rContrl;
     int32_t played_ = 0;
     std::vector<TroopPtr> r_attackers, r_defenders;
     std::vector<engine::Ref<ClanFightBattleTroopItem>> wrapAttackers, wrapDefenders;

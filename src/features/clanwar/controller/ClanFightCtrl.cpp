@@ -531,6 +531,10 @@ void ClanFightCtrl::loadNextTank() {
             [this, alive, id](const engine::Ref<engine::GameObject>& model, bool error) {
                 // A failed load ends the chain: the ids after it stay unloaded.
                 if (alive.expired() || error || !model) return;
+                // A model built as a plain battle role still drives as a tank here; without
+                // the behaviour every copy taken from the pool would be lost to its caller.
+                using Tank = battle::presentation::units::CountryFightTankAction;
+                if (!model->GetComponent<Tank>()) model->AddComponent<Tank>();
                 _tankPoolDict[id] = std::make_unique<SceneObjectPool>(model);
                 loadNextTank();
             }),

@@ -173,8 +173,10 @@ TEST_F(ClanFightMapTest, TheMapBuildsItsNodesThenEntersAndLeavesTheWar) {
     EXPECT_TRUE(view->Inited());
     EXPECT_EQ(Text(view->GetPoint(107), Item::kName), "Point 107");
     // The bar holds the map's function group, the highest id first.
-    ASSERT_EQ(view->Bar().size(), 2u);
-    EXPECT_EQ(view->Bar()[0]->gameObject().name(), "Function68070202");
+    std::vector<std::string> bar;
+    for (const auto& b : view->Bar()) bar.push_back(b->gameObject().name());
+    EXPECT_EQ(bar, (std::vector<std::string>{"Function68070202", "Function68070101",
+                                             "Function68070100"}));
     Stack().ClearAll();
     Frames();
     EXPECT_EQ(Sent(), (Requests{{ClanFightCtrl::ExitMap, 0}}));
