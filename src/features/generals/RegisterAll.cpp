@@ -3,6 +3,7 @@
 #include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
+#include "features/generals/godhead/GeneralGodheadPage.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
 #include "features/generals/godhead/GodheadEvaluationPanel.h"
 #include "features/generals/godhead/GodheadForgePanel.h"
@@ -76,6 +77,7 @@ void RegisterDetailArea() {
     RegisterMedalPage();
     RegisterAwakenItems();
     RegisterStarPage();
+    RegisterGeneralGodheadPage();
 }
 
 void RegisterGodheadArea() {
