@@ -22,6 +22,7 @@
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
+#include "features/generals/pages/GeneralHexagramPage.h"
 #include "features/generals/pages/GeneralMasteryPage.h"
 #include "features/generals/pages/GeneralMedalPage.h"
 #include "features/generals/pages/GeneralOfficialPage.h"
@@ -78,6 +79,7 @@ void RegisterDetailArea() {
     RegisterAwakenItems();
     RegisterStarPage();
     RegisterGeneralGodheadPage();
+    RegisterHexagramPage();
 }
 
 void RegisterGodheadArea() {
