@@ -16,6 +16,7 @@
 #include "features/generals/pages/GeneralAbilityChain.h"
 #include "features/generals/pages/GeneralAbilityPage.h"
 #include "features/generals/pages/GeneralAwakenItems.h"
+#include "features/generals/pages/GeneralAwakenPage.h"
 #include "features/generals/pages/GeneralCombinePanel.h"
 #include "features/generals/pages/GeneralConsumePanel.h"
 #include "features/generals/pages/GeneralEquipComponent.h"
@@ -80,6 +81,7 @@ void RegisterDetailArea() {
     RegisterStarPage();
     RegisterGeneralGodheadPage();
     RegisterHexagramPage();
+    RegisterAwakenPage();
 }
 
 void RegisterGodheadArea() {
