@@ -321,7 +321,7 @@ void GeneralAwakenPanel::_OnInit() {
                                SpecialAttributeItem::kLitOffset);
     if (const auto& specials = answer->get_SpecialList()) {
         show(kSpecials, true);
-        if (complete)
+        if (complete && table->Exist(kStageName))
             Ext::SetText(*table, kStageName, DictText(kStageNames, L / awaken::STAGE_NUM));
         for (auto& line : lines)
             if (line) line->SetActive(false);
