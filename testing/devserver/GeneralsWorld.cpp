@@ -111,6 +111,12 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return onMastery(role == LoginRoad::kCaptainRole, request, reply);
     if (request.type == kMedalRequest)
         return onMedal(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kGodheadRequest)
+        return onGodhead(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kHexagramRequest)
+        return onHexagram(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kAwakenRequest)
+        return onAwaken(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;

@@ -73,15 +73,31 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int8_t kMedalInfo = 0, kMedalUp = 1;
     static constexpr int32_t kMedalTop = 5;
     static constexpr const char* kMedalRefused = "That medal cannot be raised now.";
+    // A general's godheads (request 226): 1 the two slots, 15 takes one off, 21 looks one up,
+    // 14 wears one of the world's spare godheads (world-held, the bag is the gear world's).
+    static constexpr int16_t kGodheadRequest = 226, kGodheadAnswer = 391;
+    static constexpr int8_t kGodheadSlots = 1, kGodheadWear = 14, kGodheadTakeOff = 15,
+                            kGodheadLook = 21;
+    static constexpr const char* kGodheadRefused = "That godhead cannot be used now.";
+    // The hexagram board (request 211): 0 the board, 1 unlocks it; both for a recruited general.
+    static constexpr int16_t kHexagramRequest = 211, kHexagramAnswer = 375;
+    static constexpr int8_t kHexagramBoard = 0, kHexagramUnlock = 1;
+    static constexpr const char* kHexagramRefused = "That hexagram operation is not open here.";
+    // Awakening (request 188): 0 the state, 1 one step up (to level 20).
+    static constexpr int16_t kAwakenRequest = 188, kAwakenAnswer = 352;
+    static constexpr int8_t kAwakenInfo = 0, kAwakenStep = 1;
+    static constexpr int32_t kAwakenTop = 20;
+    static constexpr const char* kAwakenRefused = "That general cannot awaken further now.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kGeneralRequest, kBagRequest,     kSwapRequest,  kPrestigeRequest,
-                kWeaponRequest,  kFetterRequest,  kSkillRequest, kOfficialRequest,
-                kGrowthRequest,  kMasteryRequest, kMedalRequest};
+        return {kGeneralRequest,  kBagRequest,     kSwapRequest,  kPrestigeRequest,
+                kWeaponRequest,   kFetterRequest,  kSkillRequest, kOfficialRequest,
+                kGrowthRequest,   kMasteryRequest, kMedalRequest, kGodheadRequest,
+                kHexagramRequest, kAwakenRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -106,6 +122,9 @@ class GeneralsWorld final : public FeatureWorld {
     bool onGrowth(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onMastery(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onMedal(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onGodhead(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onHexagram(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onAwaken(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -124,6 +143,12 @@ class GeneralsWorld final : public FeatureWorld {
     std::map<int32_t, int32_t> masteries_;
     // The captain's generals' medal levels (-1, locked, when not listed).
     std::map<int32_t, int32_t> medals_;
+    // Godheads worn by slot (1, 2) per general, by instance id; Vanguard wears one on slot 1.
+    std::map<int32_t, std::map<int32_t, int32_t>> godheads_{{1001, {{1, 8801}}}};
+    // Hexagram boards unlocked, by general.
+    std::map<int32_t, bool> hexagrams_;
+    // Awaken levels (0 when not listed); Vanguard is at 3.
+    std::map<int32_t, int32_t> awakens_{{1001, 3}};
     com::tolvo::messages::QX8_GeneralListResponse captain_;
     com::tolvo::messages::QX8_GeneralFetterAllResponse fetters_;
     com::tolvo::messages::QX8_GeneralSkillAllResponse skills_;

@@ -3,6 +3,7 @@
 #include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/dialogs/GeneralUpgreadeDialog.h"
+#include "features/generals/godhead/GeneralGodheadPage.h"
 #include "features/generals/godhead/GodheadBagPanel.h"
 #include "features/generals/godhead/GodheadEvaluationPanel.h"
 #include "features/generals/godhead/GodheadForgePanel.h"
@@ -15,12 +16,14 @@
 #include "features/generals/pages/GeneralAbilityChain.h"
 #include "features/generals/pages/GeneralAbilityPage.h"
 #include "features/generals/pages/GeneralAwakenItems.h"
+#include "features/generals/pages/GeneralAwakenPage.h"
 #include "features/generals/pages/GeneralCombinePanel.h"
 #include "features/generals/pages/GeneralConsumePanel.h"
 #include "features/generals/pages/GeneralEquipComponent.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralFindPage.h"
+#include "features/generals/pages/GeneralHexagramPage.h"
 #include "features/generals/pages/GeneralMasteryPage.h"
 #include "features/generals/pages/GeneralMedalPage.h"
 #include "features/generals/pages/GeneralOfficialPage.h"
@@ -78,6 +81,9 @@ void RegisterDetailArea() {
     RegisterAwakenItems();
     RegisterStarPage();
     RegisterSkillUpgradeTipSeam();
+    RegisterGeneralGodheadPage();
+    RegisterHexagramPage();
+    RegisterAwakenPage();
 }
 
 void RegisterGodheadArea() {

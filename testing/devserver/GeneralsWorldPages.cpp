@@ -1,0 +1,166 @@
+// The detail screen's godhead, hexagram and awakening tabs: small per-general states of the
+// captain's recruited generals, answered whole on each request.
+#include <algorithm>
+#include <string>
+
+#include "protocol/GeneralArtifactInfo.h"
+#include "protocol/HexagramInfo.h"
+#include "protocol/QX8_ArtifactMakeRequest.h"
+#include "protocol/QX8_ArtifactMakeResponse.h"
+#include "protocol/QX8_GeneralAwakenRequest.h"
+#include "protocol/QX8_GeneralAwakenResponse.h"
+#include "protocol/QX8_GeneralHexagramRequest.h"
+#include "protocol/QX8_GeneralHexagramResponse.h"
+#include "protocol/QX8_GeneralResponse.h"
+#include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_WuQiBagResponse.h"
+#include "protocol/QX8_WuQiDetailResponse.h"
+#include "protocol/SpecialAttribute.h"
+#include "testing/devserver/DevServer.h"
+#include "testing/devserver/GeneralsWorld.h"
+
+namespace qx::devserver {
+
+namespace {
+namespace msg = com::tolvo::messages;
+using Godhead = std::shared_ptr<msg::QX8_WuQiBagResponse>;
+
+// The world's godheads by instance: 8801 worn by Vanguard, 8802 spare.
+Godhead MakeGodhead(int32_t instance, int32_t slot) {
+    auto d = std::make_shared<msg::QX8_WuQiDetailResponse>();
+    d->set_Id(instance - 8800);
+    d->set_Name(instance == 8801 ? "Sun Disc" : "Moon Disc");
+    d->set_Type(101);
+    d->set_Trait(instance == 8801 ? 4 : 3);
+    d->set_IconID(1000 + instance % 10);
+    d->set_RequiredLevel(1);
+    d->set_IdentifyState(1);
+    auto e = std::make_shared<msg::QX8_WuQiBagResponse>();
+    e->set_Instance_id(instance);
+    e->set_Index(slot);
+    e->set_Detail(d);
+    return e;
+}
+bool IsGodhead(int32_t instance) { return instance == 8801 || instance == 8802; }
+}  // namespace
+
+bool GeneralsWorld::onGodhead(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_ArtifactMakeRequest>(request);
+    if (!asked) return false;
+    const int8_t type = asked->get_ReqType();
+    if (type == kGodheadLook) {
+        if (!captain || !IsGodhead(asked->get_InstanceId())) {
+            reply({WarningRecord(kGodheadRefused)});
+            return true;
+        }
+        reply({{kGodheadAnswer, RecordBytes(msg::QX8_ArtifactMakeResponse(type))}});
+        return true;
+    }
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    auto& worn = godheads_[id];
+    const int32_t slot = asked->get_BodyPart();
+    const bool known = type == kGodheadSlots || type == kGodheadWear || type == kGodheadTakeOff;
+    bool refused = !general || general->get_State() != 0 || !known;
+    if (!refused && type == kGodheadTakeOff) refused = !worn.count(slot);
+    if (!refused && type == kGodheadWear) {
+        const int32_t instance = asked->get_InstanceId();
+        bool wornElsewhere = false;
+        for (const auto& [g2, slots] : godheads_)
+            for (const auto& [s, i] : slots) wornElsewhere = wornElsewhere || i == instance;
+        refused = (slot != 1 && slot != 2) || !IsGodhead(instance) || wornElsewhere;
+    }
+    if (refused) {
+        reply({WarningRecord(kGodheadRefused)});
+        return true;
+    }
+    if (type == kGodheadTakeOff) worn.erase(slot);
+    if (type == kGodheadWear) worn[slot] = asked->get_InstanceId();
+    msg::QX8_ArtifactMakeResponse answer(type);
+    auto info = std::make_shared<msg::GeneralArtifactInfo>();
+    info->set_Name(general->get_Name());
+    auto list = std::make_shared<std::vector<Godhead>>();
+    for (const auto& [s, instance] : worn) list->push_back(MakeGodhead(instance, s));
+    info->set_ArtifactInfoList(list);
+    answer.set_GeneralArtifactInfo(info);
+    reply({{kGodheadAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onHexagram(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralHexagramRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_GeneralId();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    const int8_t type = asked->get_ReqType();
+    bool& unlocked = hexagrams_[id];
+    if (!general || general->get_State() != 0 ||
+        (type != kHexagramBoard && type != kHexagramUnlock) ||
+        (type == kHexagramUnlock && unlocked)) {
+        reply({WarningRecord(kHexagramRefused)});
+        return true;
+    }
+    if (type == kHexagramUnlock) unlocked = true;
+    msg::QX8_GeneralHexagramResponse answer(type);
+    answer.set_State(unlocked ? 1 : 0);
+    auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    cost->set_Resource("Silver");
+    cost->set_Num(500);
+    answer.set_UnblockResource(cost);
+    auto slots = std::make_shared<std::vector<std::shared_ptr<msg::HexagramInfo>>>();
+    if (unlocked)
+        for (int8_t i = 0; i < 8; ++i) {
+            auto slot = std::make_shared<msg::HexagramInfo>();
+            slot->set_Index(i);
+            slots->push_back(slot);
+        }
+    answer.set_HexagramInfoList(slots);
+    reply({{kHexagramAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+bool GeneralsWorld::onAwaken(bool captain, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_GeneralAwakenRequest>(request);
+    if (!asked) return false;
+    const int32_t id = asked->get_General_id();
+    auto general = captain ? General(id) : nullptr;
+    std::lock_guard g(lock_);
+    const int8_t type = asked->get_ReqType();
+    int32_t& level = awakens_[id];
+    if (!general || general->get_State() != 0 || (type != kAwakenInfo && type != kAwakenStep) ||
+        (type == kAwakenStep && level >= kAwakenTop)) {
+        reply({WarningRecord(kAwakenRefused)});
+        return true;
+    }
+    if (type == kAwakenStep) ++level;
+    const auto state = [](int32_t l) {
+        auto m = std::make_shared<OrderedMap<std::string, std::string>>();
+        m->insert_or_assign("level", std::to_string(l));
+        m->insert_or_assign("attack", "Attack +" + std::to_string(10 * l));
+        return m;
+    };
+    msg::QX8_GeneralAwakenResponse answer;
+    answer.set_RespType(type);
+    answer.set_AwakenAttributeMap(state(level));
+    answer.set_NextAwakenAttributeMap(state(std::min(level + 1, kAwakenTop)));
+    auto specials = std::make_shared<std::vector<std::shared_ptr<msg::SpecialAttribute>>>();
+    for (int32_t need : {2, 5, 8}) {
+        auto s = std::make_shared<msg::SpecialAttribute>();
+        s->set_NeedLvl(need);
+        s->set_Desc("Awakened at level " + std::to_string(need));
+        specials->push_back(s);
+    }
+    answer.set_SpecialList(specials);
+    auto cost = std::make_shared<msg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    cost->set_Resource("Silver");
+    cost->set_Num(100 * (level + 1));
+    answer.set_ResourceList(
+        std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
+            std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{cost}));
+    reply({{kAwakenAnswer, RecordBytes(answer)}});
+    return true;
+}
+
+}  // namespace qx::devserver
