@@ -1,5 +1,6 @@
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/DefendTroopsItem.h"
+#include "features/campaign/challenges/EliteTrial.h"
 #include "features/campaign/challenges/FamousGeneral.h"
 #include "features/campaign/challenges/GrottoChallenge.h"
 #include "features/campaign/challenges/GrottoChallengeAward.h"
@@ -37,6 +38,7 @@ void Register() {
     RegisterIdleAward();
     RegisterRoadInvite();
     RegisterDefendTroopsItem();
+    RegisterEliteTrial();
 }
 }  // namespace challenges
 
