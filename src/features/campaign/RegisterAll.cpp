@@ -10,6 +10,7 @@
 #include "features/campaign/challenges/RoadCampaign.h"
 #include "features/campaign/challenges/RoadInvite.h"
 #include "features/campaign/challenges/Sweeping.h"
+#include "features/campaign/challenges/SweepingNormalPage.h"
 #include "features/campaign/challenges/Trials.h"
 #include "features/campaign/conquest/DungeonPanel.h"
 #include "features/campaign/conquest/QXConquerView.h"
@@ -39,6 +40,7 @@ void Register() {
     RegisterRoadInvite();
     RegisterDefendTroopsItem();
     RegisterEliteTrial();
+    RegisterSweepingNormalPage();
 }
 }  // namespace challenges
 
