@@ -39,6 +39,9 @@
 #include "protocol/QX8_DungeonTrialsMonsterResponse.h"
 #include "protocol/QX8_DungeonTrialsRequest.h"
 #include "protocol/QX8_DungeonTrialsResponse.h"
+#include "protocol/QX8_ExpeditionAllReponse.h"
+#include "protocol/QX8_ExpeditionDungeonPassItem.h"
+#include "protocol/QX8_ExpeditionRequset.h"
 #include "protocol/QX8_HuarongRoad.h"
 #include "protocol/QX8_HuarongRoadAllResponse.h"
 #include "protocol/QX8_HuarongRoadRequest.h"
@@ -837,8 +840,74 @@ bool CampaignWorld::OnElite(Role& r, const ParsedRequest& request, const Reply& 
     return true;
 }
 
+bool CampaignWorld::OnExpedition(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_ExpeditionRequset>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("QX8_ExpeditionAllReponse");
+    if (type == 0) {
+        reply({WarningRecord("The expedition has no response type.")});
+        return true;
+    }
+    if (!r.expedition) {
+        r.expedition = std::make_shared<msg::QX8_ExpeditionAllReponse>();
+        ReadWorldFile("campaign_expedition.json", *r.expedition);
+    }
+    auto& e = *r.expedition;
+    auto send = [&](msg::QX8_ExpeditionAllReponse a) {
+        a.set_DungeonChapter(e.get_DungeonChapter());
+        a.set_FightTip(e.get_FightTip());
+        a.set_CurrentDungeonId(e.get_CurrentDungeonId());
+        a.set_AccumulativeAwards(e.get_AccumulativeAwards());
+        a.set_WuHuanRankingList(e.get_WuHuanRankingList());
+        reply({{type, RecordBytes(a)}});
+    };
+    switch (asked->get_ReqType()) {
+        case kExpeditionChapter: {
+            msg::QX8_ExpeditionAllReponse a(0);
+            a.set_DungeonPassItems(e.get_DungeonPassItems());
+            send(a);
+            return true;
+        }
+        case kExpeditionFight: {
+            const auto& stages = e.get_DungeonPassItems();
+            if (!stages || e.get_CurrentDungeonId() != asked->get_DungeonId()) break;
+            std::shared_ptr<msg::QX8_ExpeditionDungeonPassItem> fought, next;
+            for (const auto& s : *stages) {
+                if (!s) continue;
+                if (fought && !next) next = s;
+                if (s->get_DungeonId() == asked->get_DungeonId()) fought = s;
+            }
+            if (!fought) break;
+            fought->set_State(1);
+            e.set_CurrentDungeonId(next ? next->get_DungeonId() : -1);
+            if (const auto& awards = e.get_AccumulativeAwards())
+                if (!awards->empty() && awards->front() &&
+                    awards->front()->get_Num() < awards->front()->get_MaxNum())
+                    awards->front()->set_Num(awards->front()->get_Num() + 1);
+            msg::QX8_ExpeditionAllReponse a(1);
+            a.set_DungeonPassItems(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ExpeditionDungeonPassItem>>>(
+                    std::vector<std::shared_ptr<msg::QX8_ExpeditionDungeonPassItem>>{fought}));
+            send(a);
+            return true;
+        }
+        case 2:
+        case 3:
+            send(msg::QX8_ExpeditionAllReponse(static_cast<int8_t>(asked->get_ReqType())));
+            return true;
+        default:
+            break;
+    }
+    reply({WarningRecord("That expedition stage cannot be fought so.")});
+    return true;
+}
+
 bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
+    if (request.type == kExpeditionRequest) {
+        std::lock_guard g(lock_);
+        return OnExpedition(Of(role), request, reply);
+    }
     if (request.type == kEliteRequest) {
         std::lock_guard g(lock_);
         return OnElite(Of(role), request, reply);

@@ -1,12 +1,14 @@
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/DefendTroopsItem.h"
 #include "features/campaign/challenges/EliteTrial.h"
+#include "features/campaign/challenges/Expedition.h"
 #include "features/campaign/challenges/FamousGeneral.h"
 #include "features/campaign/challenges/GrottoChallenge.h"
 #include "features/campaign/challenges/GrottoChallengeAward.h"
 #include "features/campaign/challenges/HardGrottoChallenge.h"
 #include "features/campaign/challenges/IdleAward.h"
 #include "features/campaign/challenges/OneVsOne.h"
+#include "features/campaign/challenges/PeachPicking.h"
 #include "features/campaign/challenges/RoadCampaign.h"
 #include "features/campaign/challenges/RoadInvite.h"
 #include "features/campaign/challenges/Sweeping.h"
@@ -41,6 +43,8 @@ void Register() {
     RegisterDefendTroopsItem();
     RegisterEliteTrial();
     RegisterSweepingNormalPage();
+    RegisterExpedition();
+    RegisterPeachPicking();
 }
 }  // namespace challenges
 
