@@ -8,6 +8,8 @@
 #include "protocol/Ally_Invite.h"
 #include "protocol/ChildFamousGeneral.h"
 #include "protocol/ChildFightAgainst.h"
+#include "protocol/DungeonEliteGroup.h"
+#include "protocol/EliteTrialInfo.h"
 #include "protocol/FamousGeneral.h"
 #include "protocol/FamousGeneralRequest.h"
 #include "protocol/FamousGeneralResponse.h"
@@ -24,6 +26,8 @@
 #include "protocol/OutputData.h"
 #include "protocol/QX8_AwardBoxRensponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonEliteTrialRequest.h"
+#include "protocol/QX8_DungeonEliteTrialResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResultResponse.h"
 #include "protocol/QX8_DungeonGeneralResponse.h"
@@ -35,6 +39,9 @@
 #include "protocol/QX8_DungeonTrialsMonsterResponse.h"
 #include "protocol/QX8_DungeonTrialsRequest.h"
 #include "protocol/QX8_DungeonTrialsResponse.h"
+#include "protocol/QX8_ExpeditionAllReponse.h"
+#include "protocol/QX8_ExpeditionDungeonPassItem.h"
+#include "protocol/QX8_ExpeditionRequset.h"
 #include "protocol/QX8_HuarongRoad.h"
 #include "protocol/QX8_HuarongRoadAllResponse.h"
 #include "protocol/QX8_HuarongRoadRequest.h"
@@ -732,8 +739,179 @@ bool CampaignWorld::OnDuels(Role& r, const ParsedRequest& request, const Reply& 
     return true;
 }
 
+bool CampaignWorld::OnElite(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_DungeonEliteTrialRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("QX8_DungeonEliteTrialResponse");
+    if (type == 0) {
+        reply({WarningRecord("The elite trial has no response type.")});
+        return true;
+    }
+    if (!r.elite) {
+        r.elite = std::make_shared<msg::QX8_DungeonEliteTrialResponse>();
+        ReadWorldFile("campaign_elite.json", *r.elite);
+    }
+    using Groups = std::vector<std::shared_ptr<msg::DungeonEliteGroup>>;
+    using Nodes = std::vector<std::shared_ptr<msg::EliteTrialInfo>>;
+    std::shared_ptr<msg::DungeonEliteGroup> map;
+    if (const auto& groups = r.elite->get_DungeonEliteGroupList())
+        for (const auto& g : *groups)
+            if (g && g->get_Map_id() == asked->get_Map_id()) map = g;
+    auto send = [&](const msg::QX8_DungeonEliteTrialResponse& a) {
+        reply({{type, RecordBytes(a)}});
+    };
+    // Node k (from 1) of a map: done up to its count, the next one open or beaten, the rest
+    // not yet open.
+    auto node = [&](int32_t k) {
+        auto n = std::make_shared<msg::EliteTrialInfo>();
+        const int32_t id = map->get_Map_id() * 100 + k;
+        n->set_Id(id);
+        n->set_Name("Guard " + std::to_string(k));
+        const int32_t done = map->get_Num();
+        const bool beaten = r.eliteBeaten.count(map->get_Map_id()) > 0;
+        n->set_State(static_cast<int8_t>(k <= done ? 2 : k == done + 1 ? (beaten ? 1 : 0) : 3));
+        n->set_SuggestFighting(1000 + 250 * k);
+        n->set_Desc("Guard " + std::to_string(k) + " of " + map->get_Name().value_or(""));
+        n->set_ConditionStr(std::string(""));
+        n->set_Award(std::make_shared<Resources>(Resources{Drop("Merit", 20004, 10 * k)}));
+        return n;
+    };
+    const bool fresh = map && map->get_State() != 1;
+    switch (asked->get_ReqType()) {
+        case kEliteMaps: {
+            msg::QX8_DungeonEliteTrialResponse a(0);
+            a.set_DungeonEliteGroupList(r.elite->get_DungeonEliteGroupList());
+            send(a);
+            return true;
+        }
+        case kEliteDetails: {
+            if (!map) break;
+            msg::QX8_DungeonEliteTrialResponse a(1);
+            a.set_CmdGoTo(std::string(""));
+            if (!fresh) {
+                a.set_Desc(std::string("Opens once Wolf Pass is done."));
+            } else {
+                a.set_Desc("The guards of " + map->get_Name().value_or("") + " stand in line.");
+                auto nodes = std::make_shared<Nodes>();
+                for (int32_t k = 1; k <= map->get_MaxNum(); ++k) nodes->push_back(node(k));
+                a.set_EliteTrialInfoList(nodes);
+            }
+            send(a);
+            return true;
+        }
+        case kEliteFight: {
+            if (!fresh || r.eliteBeaten.count(map->get_Map_id()) ||
+                map->get_Num() >= map->get_MaxNum() ||
+                asked->get_Id() != map->get_Map_id() * 100 + map->get_Num() + 1)
+                break;
+            r.eliteBeaten[map->get_Map_id()] = asked->get_Id();
+            msg::QX8_DungeonEliteTrialResponse a(2);
+            a.set_IsFight(1);
+            a.set_EliteTrialInfoList(std::make_shared<Nodes>(Nodes{node(map->get_Num() + 1)}));
+            send(a);
+            return true;
+        }
+        case kEliteCollect: {
+            const auto beaten = map ? r.eliteBeaten.find(map->get_Map_id()) : r.eliteBeaten.end();
+            if (!map || beaten == r.eliteBeaten.end() || beaten->second != asked->get_Id()) break;
+            r.eliteBeaten.erase(beaten);
+            map->set_Num(map->get_Num() + 1);
+            if (map->get_Num() >= map->get_MaxNum()) map->set_AwardState(1);
+            msg::QX8_DungeonEliteTrialResponse a(3);
+            a.set_DungeonEliteGroupList(std::make_shared<Groups>(Groups{map}));
+            auto nodes = std::make_shared<Nodes>(Nodes{node(map->get_Num())});
+            if (map->get_Num() < map->get_MaxNum()) nodes->push_back(node(map->get_Num() + 1));
+            a.set_EliteTrialInfoList(nodes);
+            send(a);
+            return true;
+        }
+        case kEliteAward: {
+            if (!map || map->get_AwardState() != 1) break;
+            map->set_AwardState(2);
+            msg::QX8_DungeonEliteTrialResponse a(4);
+            a.set_DungeonEliteGroupList(std::make_shared<Groups>(Groups{map}));
+            send(a);
+            return true;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("That elite trial cannot be done so.")});
+    return true;
+}
+
+bool CampaignWorld::OnExpedition(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::QX8_ExpeditionRequset>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("QX8_ExpeditionAllReponse");
+    if (type == 0) {
+        reply({WarningRecord("The expedition has no response type.")});
+        return true;
+    }
+    if (!r.expedition) {
+        r.expedition = std::make_shared<msg::QX8_ExpeditionAllReponse>();
+        ReadWorldFile("campaign_expedition.json", *r.expedition);
+    }
+    auto& e = *r.expedition;
+    auto send = [&](msg::QX8_ExpeditionAllReponse a) {
+        a.set_DungeonChapter(e.get_DungeonChapter());
+        a.set_FightTip(e.get_FightTip());
+        a.set_CurrentDungeonId(e.get_CurrentDungeonId());
+        a.set_AccumulativeAwards(e.get_AccumulativeAwards());
+        a.set_WuHuanRankingList(e.get_WuHuanRankingList());
+        reply({{type, RecordBytes(a)}});
+    };
+    switch (asked->get_ReqType()) {
+        case kExpeditionChapter: {
+            msg::QX8_ExpeditionAllReponse a(0);
+            a.set_DungeonPassItems(e.get_DungeonPassItems());
+            send(a);
+            return true;
+        }
+        case kExpeditionFight: {
+            const auto& stages = e.get_DungeonPassItems();
+            if (!stages || e.get_CurrentDungeonId() != asked->get_DungeonId()) break;
+            std::shared_ptr<msg::QX8_ExpeditionDungeonPassItem> fought, next;
+            for (const auto& s : *stages) {
+                if (!s) continue;
+                if (fought && !next) next = s;
+                if (s->get_DungeonId() == asked->get_DungeonId()) fought = s;
+            }
+            if (!fought) break;
+            fought->set_State(1);
+            e.set_CurrentDungeonId(next ? next->get_DungeonId() : -1);
+            if (const auto& awards = e.get_AccumulativeAwards())
+                if (!awards->empty() && awards->front() &&
+                    awards->front()->get_Num() < awards->front()->get_MaxNum())
+                    awards->front()->set_Num(awards->front()->get_Num() + 1);
+            msg::QX8_ExpeditionAllReponse a(1);
+            a.set_DungeonPassItems(
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_ExpeditionDungeonPassItem>>>(
+                    std::vector<std::shared_ptr<msg::QX8_ExpeditionDungeonPassItem>>{fought}));
+            send(a);
+            return true;
+        }
+        case 2:
+        case 3:
+            send(msg::QX8_ExpeditionAllReponse(static_cast<int8_t>(asked->get_ReqType())));
+            return true;
+        default:
+            break;
+    }
+    reply({WarningRecord("That expedition stage cannot be fought so.")});
+    return true;
+}
+
 bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
+    if (request.type == kExpeditionRequest) {
+        std::lock_guard g(lock_);
+        return OnExpedition(Of(role), request, reply);
+    }
+    if (request.type == kEliteRequest) {
+        std::lock_guard g(lock_);
+        return OnElite(Of(role), request, reply);
+    }
     if (request.type == kDuelRequest) {
         std::lock_guard g(lock_);
         return OnDuels(Of(role), request, reply);

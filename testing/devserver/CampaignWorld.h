@@ -31,6 +31,8 @@ class MagicCaveResponse;
 class QX8_HuarongRoadAllResponse;
 class QX8_DungeonTrialsListResponse;
 class GeneralOneVsOneResponse;
+class QX8_DungeonEliteTrialResponse;
+class QX8_ExpeditionAllReponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -81,9 +83,23 @@ class CampaignWorld final : public FeatureWorld {
     static constexpr int16_t kDuelRequest = 169;
     static constexpr int8_t kDuelList = 0, kDuelFight = 1, kDuelRefresh = 2, kDuelStrategies = 4;
     static constexpr int8_t kDuelStages = 6;
+    // The elite trial (world/campaign_elite.json): 0 the maps (Wolf Pass in play with two of
+    // eight nodes done, Iron Gorge locked, Ash Ridge fresh), 1 a map's details (its nodes: the
+    // done ones, the open one, the rest not yet open), 2 fights the open node (beaten, its award
+    // waiting; the answer marked as a fight's), 3 collects a beaten node's award (the next node
+    // opens), 4 claims the award of a map whose nodes are all done; the rest is refused.
+    static constexpr int16_t kEliteRequest = 217;
+    static constexpr int8_t kEliteMaps = 0, kEliteDetails = 1, kEliteFight = 2;
+    static constexpr int8_t kEliteCollect = 3, kEliteAward = 4;
+    // The expedition (world/campaign_expedition.json): 0 the chapter (Frost Camp passed, Wolf
+    // Hill to fight, Khan's Tent after it), 1 fights the current stage (passed, the next one
+    // current, the first award counted up; the last one clears the chapter), 2 and 3 answer a
+    // tip; the rest, and a fight on another stage, are refused.
+    static constexpr int16_t kExpeditionRequest = 202;
+    static constexpr int8_t kExpeditionChapter = 0, kExpeditionFight = 1;
     std::vector<int16_t> RequestTypes() const override {
-        return {kDungeonRequest, kFamousRequest, kCaveRequest,
-                kRoadRequest,    kTrialsRequest, kDuelRequest};
+        return {kDungeonRequest, kFamousRequest, kCaveRequest,  kRoadRequest,
+                kTrialsRequest,  kDuelRequest,   kEliteRequest, kExpeditionRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -117,6 +133,9 @@ class CampaignWorld final : public FeatureWorld {
         int64_t roadAllyPower = 0;
         std::shared_ptr<com::tolvo::messages::QX8_DungeonTrialsListResponse> trials;
         std::shared_ptr<com::tolvo::messages::GeneralOneVsOneResponse> duels;
+        std::shared_ptr<com::tolvo::messages::QX8_DungeonEliteTrialResponse> elite;
+        std::map<int32_t, int32_t> eliteBeaten;  // a map's node beaten, its award waiting
+        std::shared_ptr<com::tolvo::messages::QX8_ExpeditionAllReponse> expedition;
     };
     Role& Of(const std::string& role);
     bool OnFamous(Role& role, const ParsedRequest& request, const Reply& reply);
@@ -124,6 +143,8 @@ class CampaignWorld final : public FeatureWorld {
     bool OnRoad(Role& role, const ParsedRequest& request, const Reply& reply);
     bool OnTrials(Role& role, const ParsedRequest& request, const Reply& reply);
     bool OnDuels(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnElite(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnExpedition(Role& role, const ParsedRequest& request, const Reply& reply);
 
     FeatureWorld* next_;
     mutable std::mutex lock_;

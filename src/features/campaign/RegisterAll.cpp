@@ -1,14 +1,18 @@
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/DefendTroopsItem.h"
+#include "features/campaign/challenges/EliteTrial.h"
+#include "features/campaign/challenges/Expedition.h"
 #include "features/campaign/challenges/FamousGeneral.h"
 #include "features/campaign/challenges/GrottoChallenge.h"
 #include "features/campaign/challenges/GrottoChallengeAward.h"
 #include "features/campaign/challenges/HardGrottoChallenge.h"
 #include "features/campaign/challenges/IdleAward.h"
 #include "features/campaign/challenges/OneVsOne.h"
+#include "features/campaign/challenges/PeachPicking.h"
 #include "features/campaign/challenges/RoadCampaign.h"
 #include "features/campaign/challenges/RoadInvite.h"
 #include "features/campaign/challenges/Sweeping.h"
+#include "features/campaign/challenges/SweepingNormalPage.h"
 #include "features/campaign/challenges/Trials.h"
 #include "features/campaign/conquest/DungeonPanel.h"
 #include "features/campaign/conquest/QXConquerView.h"
@@ -37,6 +41,10 @@ void Register() {
     RegisterIdleAward();
     RegisterRoadInvite();
     RegisterDefendTroopsItem();
+    RegisterEliteTrial();
+    RegisterSweepingNormalPage();
+    RegisterExpedition();
+    RegisterPeachPicking();
 }
 }  // namespace challenges
 

@@ -316,6 +316,8 @@ void JungleDungoneView::_OnStart() {
 void JungleDungoneView::HandleGotoExtraEvent(int32_t id) {
     QXSceneViewer::HandleGotoExtraEvent(id);
     extraId = id;
+    // The goto's command runs some frames after the screen opens: the list may be there already.
+    ChooseExtra();
 }
 
 void JungleDungoneView::_OnInit() {
@@ -368,7 +370,13 @@ void JungleDungoneView::BuildList(const std::vector<TrialPtr>& trials) {
             item->Init(trial);
         });
     QXRefLayout::RepositionAll(*table, kList, true, false);
-    if (extraId == 0) return;
+    listBuilt_ = true;
+    ChooseExtra();
+}
+
+void JungleDungoneView::ChooseExtra() {
+    if (extraId == 0 || !listBuilt_) return;
+    Ref<JungleDungoneView> self(this);
     QXTickHelper::Waitfor(
         QXTickHelper::Action(Token(),
                              [self] {

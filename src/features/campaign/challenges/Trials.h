@@ -108,15 +108,17 @@ class JungleDungoneView
     std::vector<engine::Ref<JungleItem>> jungleItems;
     engine::Ref<JungleItem> currentClick;
     void ItemClick(const engine::Ref<JungleItem>& item);
+    void HandleGotoExtraEvent(int32_t id) override;
 
   protected:
     void _OnStart() override;
     void _OnInit() override;
-    void HandleGotoExtraEvent(int32_t id) override;
 
   private:
     void BuildList(const std::vector<TrialPtr>& trials);
+    void ChooseExtra();
     bool loadingPanel_ = false;
+    bool listBuilt_ = false;
 };
 
 void RegisterTrials();

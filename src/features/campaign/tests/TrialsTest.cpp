@@ -154,6 +154,18 @@ TEST_F(TrialsTest, AGotoChoosesATrialOnceAndItsPassesFollowTheFights) {
     EXPECT_EQ(panel.current->Response->get_General_id(), 84);
 }
 
+TEST_F(TrialsTest, AGotosTrialArrivingAfterTheListStillOpens) {
+    // The goto's command runs some frames after the screen opens; a quick answer comes first.
+    EXPECT_EQ(TrialRequests(), (std::vector<std::vector<int32_t>>{{0, 0, 0}}));
+    Route(kTrialsAnswer, Trials(0, {Trial(7, 1), Trial(8, 1)}));
+    Frames(5);
+    EXPECT_TRUE(TrialRequests().empty());
+    view_->HandleGotoExtraEvent(2);
+    Frames(10);
+    EXPECT_EQ(TrialRequests(), (std::vector<std::vector<int32_t>>{{1, 8, 0}}));
+    EXPECT_EQ(view_->extraId, 0);
+}
+
 TEST_F(TrialsTest, AClosedTrialOnlyTellsSoAndARecycledRowLosesItsGrey) {
     Route(kTrialsAnswer, Trials(0, {Trial(9, 0)}));
     Frames(5);
