@@ -263,6 +263,8 @@ void ClanFightMap::FightProcess(const msg::QX8_ClanFightMapResponse& response) {
 void ClanFightMap::ReleaseEntry(TankEntity& entry, bool recoverTank) {
     if (entry.Buffs) DestroyAll(*entry.Buffs);
     entry.Buffs.reset();
+    // A parked plate draws nothing.
+    if (entry.Cap) entry.Cap->gameObject().SetActive(false);
     if (entry.Cap && _tankCapPool)
         _tankCapPool->PushInstanceItem(
             Ref<GameObject>(&entry.Cap->gameObject()),

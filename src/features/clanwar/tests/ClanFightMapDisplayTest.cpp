@@ -223,8 +223,11 @@ TEST_F(ClanFightMapDisplayTest, ActionsMoveFireSendBackAndBringInTanks) {
 
     // 2 goes back to the queue: its tank returns to the pool and its troop waits again.
     auto back = TankOf(view, 2);
+    auto plate = map->Find(2)->Cap;
     C().Handle(Actions({Act(5, 2, 3)}));
     EXPECT_FALSE(map->Find(2));
+    ASSERT_TRUE(plate);
+    EXPECT_FALSE(plate->gameObject().activeSelf()) << "its plate is parked";
     ASSERT_TRUE(back);
     EXPECT_FALSE(back->transform().IsChildOf(map->transform()));
     ::qx::testing::StepSeconds(0.5, scenetest::kFrame);
