@@ -17,6 +17,7 @@
 #include "requests/ActivityRequests.h"
 #include "requests/SessionRequests.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/AppUIService.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
@@ -283,6 +284,8 @@ void NewChatViewer::_OnAwake() {
 void NewChatViewer::_OnStart() {
     QXSceneViewerNoneResponse::_OnStart();
     const auto& names = channelName();
+    // After a return to login the view opens on its default channel again.
+    if (ChatViewSelection::TakeSelectDefault()) ResetSelectDefault();
     auto& index = selectIndex();
     if (index < 0) index = 0;
     if (!names.empty() && index > static_cast<int32_t>(names.size()) - 1)

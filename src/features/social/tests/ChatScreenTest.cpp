@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "features/social/chat/ChatRules.h"
 #include "features/social/tests/SocialFixture.h"
+#include "ui/framework/AppUIService.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 #include "widgets/Markup.h"
@@ -61,15 +62,18 @@ TEST_F(ChatScreenTest, LowLevelsHideTheirChannelsAndASelectionOutsideTheListIsCl
         int32_t level;
         int32_t select;
         int32_t opened;
+        bool backToLogin = false;
     };
     const std::vector<Case> cases = {
         {"level 20 sees the clan, not the alliance", 20, 1, 1},
         {"beyond the list opens the last channel", 60, 99, 8},
         {"below the list opens the first", 60, -5, 5},
+        {"a return to login opens the default channel", 60, 99, 1, true},
     };
     for (const auto& c : cases) {
         Level(c.level);
         NewChatViewer::selectIndex() = c.select;
+        if (c.backToLogin) ChatViewSelection::ResetSelectDefault();
         auto view = OpenChat();
         ASSERT_TRUE(view) << c.what;
         EXPECT_EQ(view->GetCurrentChannel(), c.opened) << c.what;
