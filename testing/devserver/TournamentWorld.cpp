@@ -223,6 +223,11 @@ bool TournamentWorld::OnTop(const ParsedRequest& request, Role& r, std::unique_l
 bool TournamentWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                                 const Reply& reply) {
     if (request.type == kRaceRequest) return OnRace(request, reply);
+    if (request.type == kCompetitionRequest) return OnCompetition(request, reply);
+    if (request.type == kGoldRequest) {
+        std::unique_lock g(lock_);
+        return OnGold(request, roles_[role], g, reply);
+    }
     if (request.type == kKingsRequest) {
         std::unique_lock g(lock_);
         return OnKings(request, roles_[role], g, reply);

@@ -66,6 +66,24 @@ class TournamentWorld final : public FeatureWorld {
     static constexpr int32_t kPreliminaryRows = 3, kPreliminaryFights = 5, kReserveGeneral = 2000,
                              kWinScore = 30, kLossScore = 5, kLikes = 2;
 
+    // The race rankings (request 191, answer 550): 0 the menu of four races (the power race with
+    // nine players and a way to the leaderboards, the realm race with five in realms 1 and 3,
+    // the arena race ranking places only, and an ended race of one); 1 with a race its players
+    // and the captain's standing; another race is refused.
+    static constexpr int16_t kCompetitionRequest = 191, kCompetitionResponse = 550;
+    static constexpr int8_t kRaceMenu = 0, kRaceStanding = 1, kRaceEnded = 2;
+    static constexpr int32_t kPowerRace = 1, kRealmRace = 5, kPlacesRace = 6, kEndedRace = 7;
+    // The gold-consumption event (request 223, answer 551): 0 five spenders (not the captain),
+    // three rank tiers and the captain's three spending tiers (500, 1000, 5000 gold; 1000
+    // spent); 1 claims a reached tier once (551 kind 1 with its award id), others are refused.
+    static constexpr int16_t kGoldRequest = 223, kGoldResponse = 551;
+    static constexpr int8_t kGoldFull = 0, kGoldClaim = 1;
+    static constexpr int32_t kGoldSpent = 1000, kGoldCountdown = 5 * 86400;
+    struct GoldTier {
+        int32_t id, awardId, maxNum;
+    };
+    static const std::vector<GoldTier>& GoldTiers();
+
     struct TopPlayer {
         int32_t userId;
         const char* name;
@@ -76,7 +94,8 @@ class TournamentWorld final : public FeatureWorld {
 
     std::string Name() const override { return "tournament"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kContestRequest, kTopRequest, kRaceRequest, kKingsRequest};
+        return {kContestRequest, kTopRequest,         kRaceRequest,
+                kKingsRequest,   kCompetitionRequest, kGoldRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -90,6 +109,8 @@ class TournamentWorld final : public FeatureWorld {
     // it saved, stage -> site -> general.
     int32_t Supported(const std::string& role, int32_t stage);
     std::map<int32_t, std::map<int32_t, int32_t>> KingsFormations(const std::string& role);
+    // The gold tiers the role has claimed, by award id.
+    std::set<int32_t> GoldClaimed(const std::string& role);
 
   private:
     struct Role {
@@ -107,7 +128,12 @@ class TournamentWorld final : public FeatureWorld {
                 prelimOpponent = 0;
         std::vector<int32_t> prelimStates;
         std::map<int32_t, std::map<int32_t, int32_t>> prelimRows;
+        std::set<int32_t> goldClaimed;
     };
+    static bool OnCompetition(const ParsedRequest& request, const Reply& reply);
+    std::string GoldEvent(const Role& r) const;
+    bool OnGold(const ParsedRequest& request, Role& r, std::unique_lock<std::mutex>& g,
+                const Reply& reply);
     std::string PreliminaryStage(const Role& r, int8_t kind) const;
     // The contest's ranking (374 kind 6) of the stage `showType`.
     std::string ContestRanking(const Role& r, int8_t showType) const;

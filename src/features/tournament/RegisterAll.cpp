@@ -7,6 +7,8 @@
 #include "features/tournament/kingsfight/BattleKingDetails.h"
 #include "features/tournament/kingsfight/BattleKingPanels.h"
 #include "features/tournament/kingsfight/BattleKingView.h"
+#include "features/tournament/rankings/CompetitionView.h"
+#include "features/tournament/rankings/ExpenditureRankView.h"
 #include "features/tournament/rankings/GeneralRankingView.h"
 #include "features/tournament/rankings/RankViewV2.h"
 #include "features/tournament/rankings/RankingView.h"
@@ -36,6 +38,8 @@ void Register() {
     RegisterRankingView();
     RegisterGeneralRankingView();
     RegisterRankViewV2();
+    RegisterCompetitionView();
+    RegisterExpenditureRankView();
 }
 }  // namespace rankings
 

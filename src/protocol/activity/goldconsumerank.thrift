@@ -12,7 +12,7 @@ struct QX8_GoldConsumeRankResponse {
   5: optional string desc;
   6: optional i32 countdown;
   7: optional i32 awardId;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "551")
 
 struct GoldConsumeRankInfo {
   1: optional i32 rank;

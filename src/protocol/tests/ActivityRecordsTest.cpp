@@ -71,7 +71,7 @@ const std::vector<RecordRow>& ActivityRecords() {
         {"GiftInfo", "element", -1},
         {"GiftShopGroup", "element", -1},
         {"QX8_GoldConsumeRankRequest", "request", 223},
-        {"QX8_GoldConsumeRankResponse", "response", -1},
+        {"QX8_GoldConsumeRankResponse", "response", 551},
         {"GoldConsumeRankInfo", "element", -1},
         {"HoverResource", "element", -1},
         {"QX8_MilitaryFlagRequest", "request", 242},

@@ -40,7 +40,7 @@ const std::vector<RecordRow> kTournamentRecords = {
     {"NewCrossScoreRankResponse", "element", -1},
     {"NewCrossPlayerFightLogResponse", "element", -1},
     {"QX8_RaceRankingRequest", "request", 191},
-    {"QX8_RaceRankingResponse", "response", -1},
+    {"QX8_RaceRankingResponse", "response", 550},
     {"RaceRankingType", "element", -1},
     {"RacePlayerRanking", "element", -1},
     {"RaceRankingAttacthInfo", "element", -1},

@@ -8,7 +8,7 @@ struct QX8_RaceRankingResponse {
   2: optional list<RaceRankingType> raceRankingTypeList;
   3: optional list<RacePlayerRanking> racePlayerRankingList;
   4: optional RaceRankingAttacthInfo raceRankingAttacthInfo;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "550")
 
 struct RaceRankingType {
   1: optional i32 race_type;

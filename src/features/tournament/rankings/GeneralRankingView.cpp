@@ -31,14 +31,14 @@ using engine::Ref;
 using Ext = QXRefDataExtension;
 using Resource = std::shared_ptr<msg::QX8_ResourceResponse>;
 
-// The first two "&"-separated parts of a text (the second empty when there is none).
-std::pair<std::string, std::string> TwoParts(const std::string& text) {
+}  // namespace
+
+std::pair<std::string, std::string> SplitRankingContent(const std::string& text) {
     const auto at = text.find('&');
     if (at == std::string::npos) return {text, std::string()};
     const auto end = text.find('&', at + 1);
     return {text.substr(0, at), text.substr(at + 1, end == std::string::npos ? end : end - at - 1)};
 }
-}  // namespace
 
 // ---- a race's tab
 
@@ -97,7 +97,7 @@ void GeneralRankingItem::Init(const std::shared_ptr<msg::GeneralPlayerRanking>& 
     Ext::SetText(*table, kName, widgets::EscapeMarkup(r.get_UserName().value_or(std::string())));
     rankrow::ShowMedal(*table, kMedal, r.get_Ranking());
     Ext::SetText(*table, kRank, std::to_string(r.get_Ranking()));
-    const auto [first, second] = TwoParts(r.get_Content().value_or(std::string()));
+    const auto [first, second] = SplitRankingContent(r.get_Content().value_or(std::string()));
     Ext::SetText(*table, kFirstText, first);
     Ext::SetText(*table, kSecondText, second);
     QXRefDataExtendExtension::SetGeneralSpriteIcon(*table, kIcon, r.get_Icon());

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "features/tournament/rankings/RankingView.h"
@@ -22,6 +24,10 @@ class ItemData6;
 }
 
 namespace qx::features::tournament {
+
+// The first two "&"-separated parts of a ranking row's content (the second empty when there is
+// none).
+std::pair<std::string, std::string> SplitRankingContent(const std::string& text);
 
 class GeneralRankingTypeItem : public QXRefBehaviour {
   public:

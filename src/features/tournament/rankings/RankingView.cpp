@@ -8,6 +8,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "framework/QXLoader.h"
+#include "protocol/GoldConsumeRankInfo.h"
 #include "protocol/TopPlayerResponse.h"
 #include "protocol/TopResponse.h"
 #include "protocol/TopTypeResponse.h"
@@ -134,6 +135,19 @@ void RankingItem::Init(const TopPlayerPtr& entry) {
     Ext::SetText(*table, kExtra, std::string());
     rankrow::ShowChange(*table, e.get_Contrast(), {kUpArrow, kDownArrow, true, c1, c2, c3, c4});
     ShowTitles();
+}
+
+void RankingItem::Init(const std::shared_ptr<msg::GoldConsumeRankInfo>& entry) {
+    auto table = RefData();
+    if (!table || !entry) return;
+    const auto& e = *entry;
+    Ext::SetText(*table, kName, widgets::EscapeMarkup(e.get_Name().value_or(std::string())));
+    if (IsOwn(e.get_UserId())) Ext::SetColor(*table, kName, Utils::GetMineNameColor());
+    rankrow::ShowMedal(*table, kMedal, e.get_Rank());
+    Ext::SetText(
+        *table, kRank,
+        e.get_Rank() < 1 ? ConstDict::Instance().Get(kNoRankText) : std::to_string(e.get_Rank()));
+    Ext::SetText(*table, kTopName, e.get_Pay_gold() == 0 ? "-" : std::to_string(e.get_Pay_gold()));
 }
 
 void RankingItem::ConciseInit(const TopPlayerPtr& entry) {

@@ -20,6 +20,7 @@ class TopPlayerResponse;
 class TopResponse;
 class TopTypeResponse;
 class TopWorshipResponse;
+class GoldConsumeRankInfo;
 }  // namespace com::tolvo::messages
 
 namespace qx::features::tournament {
@@ -107,7 +108,7 @@ class RankingItem : public QXRefBehaviour, public IConciseRankRow {
                              kChangeLabel = rankrow::kChangeLabel, kConciseIcon = 15, kTitle1 = 401,
                              kTitle2 = 402;
     static constexpr int32_t kUnchangedText = rankrow::kUnchangedText, kNewText = rankrow::kNewText;
-    static constexpr int32_t kConciseRankText = 7101, kConciseUnit = 6270;
+    static constexpr int32_t kConciseRankText = 7101, kConciseUnit = 6270, kNoRankText = 6223;
     static constexpr int32_t kUpArrow = 40010020, kDownArrow = 40010010;
 
     TopPlayerPtr Response;
@@ -116,6 +117,9 @@ class RankingItem : public QXRefBehaviour, public IConciseRankRow {
         c4{1, 0.71f, 0.28f, 1};
 
     void Init(const TopPlayerPtr& entry);
+    // A spender of the gold-consumption event: name, medal, rank (or the not-ranked text below
+    // 1) and the gold spent ("-" for none).
+    void Init(const std::shared_ptr<com::tolvo::messages::GoldConsumeRankInfo>& entry);
     // The compact form other screens use.
     void ConciseInit(const TopPlayerPtr& entry) override;
     void OnFunction();
