@@ -3,7 +3,8 @@
 // out than went in; the dialog text never grows; a rank skill entry is also a header and its
 // texts come from the input; the fetter rules give one of their states whatever the members and
 // levels; a skill hold counts at most the levels asked for. The same text as a hexagram totals
-// text, a godhead's limit texts and an awakening level.
+// text, a godhead's limit texts and an awakening level; a growth line's colour text; a medal's
+// growth between two levels whose keys and values come from the bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +12,56 @@
 #include <string>
 #include <vector>
 
+#include "data/ConstDict.h"
+#include "data/IVersionManager.h"
 #include "features/generals/godhead/GeneralGodheadPage.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralAwakenPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
 #include "features/generals/pages/GeneralHexagramPage.h"
+#include "features/generals/pages/GeneralMedalPage.h"
 #include "features/generals/pages/GeneralOfficialPage.h"
 #include "features/generals/pages/GeneralSkillItems.h"
+#include "tables/ConstStringDict.h"
+#include "ui/toolkit/utils/Utils.h"
+
+namespace {
+namespace msg = com::tolvo::messages;
+
+// No tables: the constants are the units below, which large medal growths are written with.
+struct NoTables : qx::IVersionManager {
+    std::shared_ptr<qx::thrift::Record> GetResVersionData(const std::string&, bool,
+                                                          const qx::thrift::RecordInfo&) override {
+        return nullptr;
+    }
+};
+
+void UseConstants() {
+    auto versions = std::make_shared<NoTables>();
+    qx::IVersionManager::SetProvider([versions] { return versions; });
+    auto dict = std::make_shared<msg::ConstStringDict>("1");
+    auto units = std::make_shared<qx::OrderedMap<int32_t, std::string>>();
+    units->insert_or_assign(10000, "W");
+    units->insert_or_assign(100000000, "Y");
+    auto texts = std::make_shared<
+        qx::OrderedMap<int32_t, std::shared_ptr<qx::OrderedMap<int32_t, std::string>>>>();
+    texts->insert_or_assign(qx::Utils::UnitTexts, units);
+    dict->set_StrDDicts(texts);
+    auto places = std::make_shared<qx::OrderedMap<int32_t, int32_t>>();
+    places->insert_or_assign(10000, 1);
+    places->insert_or_assign(100000000, 2);
+    auto numbers = std::make_shared<
+        qx::OrderedMap<int32_t, std::shared_ptr<qx::OrderedMap<int32_t, int32_t>>>>();
+    numbers->insert_or_assign(qx::Utils::UnitDecimals, places);
+    dict->set_I32DDicts(numbers);
+    qx::ConstDict::Instance().data = std::move(dict);
+}
+}  // namespace
+#include "features/generals/pages/GeneralSkillReviewPage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool constants = (UseConstants(), true);
+    (void)constants;
     const std::string text(reinterpret_cast<const char*>(data), size);
     using namespace qx::features::generals;
     const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -45,17 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A godhead's limit texts: every parsed id came from the text, and the bag's order keeps
     // every godhead once.
     {
-        auto detail = std::make_shared<com::tolvo::messages::QX8_WuQiDetailResponse>();
+        auto detail = std::make_shared<msg::QX8_WuQiDetailResponse>();
         detail->set_NeedBodyParts(text);
         detail->set_NeedGeneralIds(text);
         detail->set_NeedSex(text);
         detail->set_NeedSoldiersIdList(text);
         detail->set_RequiredLevel(size > 0 ? data[0] : 0);
-        auto godhead = std::make_shared<com::tolvo::messages::QX8_WuQiBagResponse>();
+        auto godhead = std::make_shared<msg::QX8_WuQiBagResponse>();
         godhead->set_Detail(detail);
         const auto limit = generalgodhead::ParseLimit(*godhead);
-        if (limit.NeedBodyParts.size() > lines + static_cast<size_t>(std::count(
-                                                     text.begin(), text.end(), ';')))
+        if (limit.NeedBodyParts.size() >
+            lines + static_cast<size_t>(std::count(text.begin(), text.end(), ';')))
             __builtin_trap();
         generalgodhead::Limits limits{{0, limit}};
         const generalgodhead::Wearer w{size > 1 ? data[1] : 0, size > 2 ? data[2] : 0, 1, 1, 1};
@@ -74,6 +116,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (t.extraLeft < 0 || t.extraLeft > static_cast<int64_t>(size)) __builtin_trap();
             if (t.owned < data[1] || (t.owned > data[2] && t.owned != data[1])) __builtin_trap();
         }
+    }
+
+    // A growth line's colour: read only from six hexadecimal digits, each part within 0..1, and
+    // the same text read twice gives the same colour.
+    for (const std::string& hex : {text, text.substr(0, 6)}) {
+        float rgb[3] = {-1, -1, -1}, again[3] = {-2, -2, -2};
+        const bool read = review::ParseColor(hex, rgb);
+        const bool hexDigits =
+            hex.size() == 6 && std::all_of(hex.begin(), hex.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+            });
+        if (read != hexDigits) __builtin_trap();
+        if (read) {
+            for (float part : rgb)
+                if (!(part >= 0.f && part <= 1.f)) __builtin_trap();
+            if (!review::ParseColor(hex, again) || !std::equal(rgb, rgb + 3, again))
+                __builtin_trap();
+        }
+    }
+    // A medal's growth: one "+" entry per key of the current level, whatever the next holds;
+    // equal maps compare equal both ways, and a map differs from any other of another size.
+    {
+        qx::features::generals::MedalMap now, next;
+        for (size_t i = 0; i + 4 < size && i < 64; i += 5) {
+            const int32_t value =
+                static_cast<int32_t>(static_cast<uint32_t>(data[i + 1]) << 24 |
+                                     static_cast<uint32_t>(data[i + 2]) << 16 |
+                                     static_cast<uint32_t>(data[i + 3]) << 8 | data[i + 4]);
+            (data[i] & 1 ? now : next).insert_or_assign(static_cast<int8_t>(data[i] >> 1), value);
+        }
+        const auto growth = medal::Growth(now, next);
+        if (growth.size() != now.size()) __builtin_trap();
+        for (const auto& g : growth)
+            if (g.empty() || g[0] != '+') __builtin_trap();
+        if (!medal::CompareDictionaries(&now, &now) || medal::CompareDictionaries(&now, nullptr))
+            __builtin_trap();
+        if (medal::CompareDictionaries(&now, &next) != medal::CompareDictionaries(&next, &now))
+            __builtin_trap();
+        if (now.size() != next.size() && medal::CompareDictionaries(&now, &next)) __builtin_trap();
     }
 
     if (size >= 4) {

@@ -62,6 +62,7 @@ GeneralsWorld::GeneralsWorld() : captainBag_(LoginRoad::Bag()) {
     ReadWorldFile("fetters.json", fetters_);
     ReadWorldFile("skills.json", skills_);
     ReadWorldFile("growthlines.json", growth_);
+    ReadWorldFile("biographies.json", biographies_);
 }
 
 int64_t GeneralsWorld::LevelNeed(int32_t level) {
@@ -117,6 +118,8 @@ bool GeneralsWorld::OnRequest(const std::string& role, const ParsedRequest& requ
         return onHexagram(role == LoginRoad::kCaptainRole, request, reply);
     if (request.type == kAwakenRequest)
         return onAwaken(role == LoginRoad::kCaptainRole, request, reply);
+    if (request.type == kBiographyRequest)
+        return onBiography(role == LoginRoad::kCaptainRole, request, reply);
     auto asked = ReadRequest<msg::NewGeneralRequest>(request);
     if (!asked) return false;
     const bool captain = role == LoginRoad::kCaptainRole;

@@ -3,6 +3,7 @@
 // listed on the entry's general request and recruited when their soul is complete, and levelled
 // up by experience books of the captain's bag (bag request kinds 7 and 8). Other roles get the
 // entry's lists as they were.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/QX8_BiographiesEventResponse.h"
 #include "protocol/QX8_GeneralFetterAllResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "protocol/QX8_GeneralSkillAllResponse.h"
@@ -88,16 +90,23 @@ class GeneralsWorld final : public FeatureWorld {
     static constexpr int8_t kAwakenInfo = 0, kAwakenStep = 1;
     static constexpr int32_t kAwakenTop = 20;
     static constexpr const char* kAwakenRefused = "That general cannot awaken further now.";
+    // Biographies (world/biographies.json; a sub-event's parent is its id / 10): 0 the events
+    // still open, 2 a parent's sub-events, 3 a fight won (the next one opens), 1 claims a
+    // finished sub-event (its parent waits for its own reward once the last is claimed) or a
+    // parent waiting for its reward (it leaves).
+    static constexpr int16_t kBiographyRequest = 182, kBiographyAnswer = 500;
+    static constexpr int8_t kBioClaim = 1, kBioSubs = 2, kBioFight = 3, kBioList = 0;
+    static constexpr const char* kBiographyRefused = "That biography event is not open now.";
     // Experience to leave a level (the client's table 100042 holds the same).
     static int64_t LevelNeed(int32_t level);
 
     GeneralsWorld();
     std::string Name() const override { return "generals"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kGeneralRequest,  kBagRequest,     kSwapRequest,  kPrestigeRequest,
-                kWeaponRequest,   kFetterRequest,  kSkillRequest, kOfficialRequest,
-                kGrowthRequest,   kMasteryRequest, kMedalRequest, kGodheadRequest,
-                kHexagramRequest, kAwakenRequest};
+        return {kGeneralRequest,  kBagRequest,     kSwapRequest,     kPrestigeRequest,
+                kWeaponRequest,   kFetterRequest,  kSkillRequest,    kOfficialRequest,
+                kGrowthRequest,   kMasteryRequest, kMedalRequest,    kGodheadRequest,
+                kHexagramRequest, kAwakenRequest,  kBiographyRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -125,6 +134,7 @@ class GeneralsWorld final : public FeatureWorld {
     bool onGodhead(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onHexagram(bool captain, const ParsedRequest& request, const Reply& reply);
     bool onAwaken(bool captain, const ParsedRequest& request, const Reply& reply);
+    bool onBiography(bool captain, const ParsedRequest& request, const Reply& reply);
     std::string prestigeAnswer() const;
     // Takes up to `books` books (fewer when the level cap comes first) and answers with the
     // stacks' new counts and the general's new level and experience.
@@ -149,6 +159,9 @@ class GeneralsWorld final : public FeatureWorld {
     std::map<int32_t, bool> hexagrams_;
     // Awaken levels (0 when not listed); Vanguard is at 3.
     std::map<int32_t, int32_t> awakens_{{1001, 3}};
+    // The captain's biography events; their times count from the world's start.
+    com::tolvo::messages::QX8_BiographiesEventResponse biographies_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     com::tolvo::messages::QX8_GeneralListResponse captain_;
     com::tolvo::messages::QX8_GeneralFetterAllResponse fetters_;
     com::tolvo::messages::QX8_GeneralSkillAllResponse skills_;

@@ -1,4 +1,5 @@
 #include "features/generals/GeneralsAreas.h"
+#include "features/generals/biography/GeneralBiographyView.h"
 #include "features/generals/cards/GeneralCardVariants.h"
 #include "features/generals/cards/GeneralWidgets.h"
 #include "features/generals/detail/GeneralInfomationView.h"
@@ -84,6 +85,7 @@ void RegisterDetailArea() {
     RegisterGeneralGodheadPage();
     RegisterHexagramPage();
     RegisterAwakenPage();
+    RegisterBiography();
 }
 
 void RegisterGodheadArea() {

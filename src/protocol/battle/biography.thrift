@@ -8,7 +8,7 @@ struct QX8_BiographiesEventResponse {
   2: optional list<BiographiesEvent> parentList;
   3: optional list<BiographiesEvent> subList;
   4: optional i32 eventId;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "500")
 
 struct BiographiesEvent {
   1: required i32 eventId;

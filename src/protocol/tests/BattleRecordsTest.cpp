@@ -76,7 +76,7 @@ const std::vector<RecordRow> kBattleRecords = {
     {"ChimenCheckpointInfo", "element", -1},
     {"QX8_MedalResponse", "response", -1},
     {"QX8_BiographiesEventRequest", "request", 182},
-    {"QX8_BiographiesEventResponse", "response", -1},
+    {"QX8_BiographiesEventResponse", "response", 500},
     {"BiographiesEvent", "element", -1},
     {"BossFightMenuResponse", "element", -1},
     {"BossFightMenuInspireResponse", "element", -1},

@@ -7,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/BiographiesEvent.h"
 #include "protocol/GeneralStarResponse.h"
 #include "protocol/GeneralSwapInfo.h"
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/PlayerGeneralWeaponBagResponse.h"
 #include "protocol/PlayerWeaponRequest.h"
 #include "protocol/PlayerWeaponResponse.h"
+#include "protocol/QX8_BiographiesEventRequest.h"
+#include "protocol/QX8_BiographiesEventResponse.h"
 #include "protocol/QX8_GeneralFetterAllResponse.h"
 #include "protocol/QX8_GeneralFetterRequest.h"
 #include "protocol/QX8_GeneralFetterResponse.h"
@@ -491,6 +494,97 @@ TEST(GeneralsWorldOfficial, TheLadderShowsTheRankHeldAndPromotionStopsAtTheTop) 
         EXPECT_TRUE(IsWarning(Official(world, r.role, r.kind, r.general)));
     }
     EXPECT_EQ(ladder(1001), (std::vector<int>{1, 1, 1, 1, 1}));
+}
+
+Records Biography(GeneralsWorld& world, const std::string& role, int8_t kind, int32_t id) {
+    msg::QX8_BiographiesEventRequest request(kind);
+    request.set_EventId(id);
+    ParsedRequest parsed;
+    parsed.type = GeneralsWorld::kBiographyRequest;
+    parsed.body = thrift::Serialize(request);
+    Records got;
+    EXPECT_TRUE(world.OnRequest(role, parsed, [&got](const Records& r) { got = r; }));
+    return got;
+}
+
+TEST(GeneralsWorldBiography, FightsAreWonAndClaimedUntilTheirStoryWaitsForItsOwnReward) {
+    GeneralsWorld world;
+    const std::string captain = LoginRoad::kCaptainRole;
+    using W = GeneralsWorld;
+    // An answer's list as "id:state" entries, and its case and event.
+    struct Seen {
+        int8_t type = -1;
+        std::vector<std::string> parents, subs;
+        int32_t eventId = 0;
+    };
+    auto ask = [&](int8_t kind, int32_t id, const std::string& role = LoginRoad::kCaptainRole) {
+        Seen seen;
+        auto got = Biography(world, role, kind, id);
+        if (got.size() != 1u || got[0].first != W::kBiographyAnswer) return seen;
+        auto a = Read<msg::QX8_BiographiesEventResponse>(got[0]);
+        seen.type = a.get_RespType();
+        const auto list = [](const auto& events, std::vector<std::string>& out) {
+            if (events)
+                for (const auto& e : *events)
+                    out.push_back(std::to_string(e->get_EventId()) + ":" +
+                                  std::to_string(e->get_State()));
+        };
+        list(a.get_ParentList(), seen.parents);
+        list(a.get_SubList(), seen.subs);
+        seen.eventId = a.get_EventId();
+        return seen;
+    };
+    using V = std::vector<std::string>;
+    auto seen = ask(W::kBioList, 0);
+    EXPECT_EQ(seen.type, W::kBioList);
+    EXPECT_EQ(seen.parents, (V{"1:1", "2:2"}));
+    auto list =
+        Read<msg::QX8_BiographiesEventResponse>(Biography(world, captain, W::kBioList, 0).front());
+    const auto& first = list.get_ParentList()->front();
+    EXPECT_GT(first->get_Times(), 172700) << "the time left, counted from the world's start";
+    EXPECT_LE(first->get_Times(), 172800);
+    EXPECT_EQ(ask(W::kBioList, 0, "Somebody").parents, V{}) << "other roles have none";
+    EXPECT_EQ(ask(W::kBioSubs, 1).subs, (V{"11:2", "12:1", "13:0"}));
+
+    struct Refused {
+        const char* name;
+        std::string role;
+        int8_t kind;
+        int32_t id;
+    } refused[] = {{"a fight won already", captain, W::kBioFight, 11},
+                   {"a locked fight", captain, W::kBioFight, 13},
+                   {"an unfinished claim", captain, W::kBioClaim, 12},
+                   {"a story still running", captain, W::kBioClaim, 1},
+                   {"an unknown story", captain, W::kBioSubs, 9},
+                   {"another role", "Somebody", W::kBioClaim, 11},
+                   {"another kind", captain, 7, 11}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(IsWarning(Biography(world, r.role, r.kind, r.id)));
+    }
+    EXPECT_EQ(ask(W::kBioSubs, 1).subs, (V{"11:2", "12:1", "13:0"})) << "refusals change nothing";
+
+    // The fight opens the next; claims take the fights away, the last one the story's turn.
+    seen = ask(W::kBioFight, 12);
+    EXPECT_EQ(seen.type, W::kBioFight);
+    EXPECT_EQ(seen.subs, (V{"12:2", "13:1"}));
+    seen = ask(W::kBioClaim, 11);
+    EXPECT_EQ(seen.type, W::kBioClaim);
+    EXPECT_EQ(seen.eventId, 11);
+    EXPECT_EQ(seen.parents, V{});
+    EXPECT_EQ(ask(W::kBioClaim, 12).eventId, 12);
+    EXPECT_EQ(ask(W::kBioFight, 13).subs, V{"13:2"});
+    seen = ask(W::kBioClaim, 13);
+    EXPECT_EQ(seen.parents, V{"1:2"});
+    EXPECT_EQ(seen.eventId, 13);
+    seen = ask(W::kBioSubs, 1);
+    EXPECT_EQ(seen.type, W::kBioSubs);
+    EXPECT_EQ(seen.subs, V{}) << "no fights left: no list";
+
+    EXPECT_EQ(ask(W::kBioClaim, 1).eventId, 1);
+    EXPECT_EQ(ask(W::kBioList, 0).parents, V{"2:2"});
+    EXPECT_EQ(ask(W::kBioClaim, 2).eventId, 2);
+    EXPECT_EQ(ask(W::kBioList, 0).parents, V{});
 }
 
 }  // namespace
