@@ -261,11 +261,19 @@ bool ActivityWorld::OnEscort(Role& r, const ParsedRequest& request, const Reply&
             return true;
         case 11:
             return true;
-        case 18:
+        case 18: {
+            // The own convoy has arrived: it leaves the map the world answers from then on.
+            if (auto& list = r.escort->get_PlayerEscortTroopsList())
+                list->erase(std::remove_if(list->begin(), list->end(),
+                                           [](const auto& c) {
+                                               return c && c->get_User_id() == LoginRoad::kUserId;
+                                           }),
+                            list->end());
             r.escort->set_EscortState(3);
             r.escort->set_CoolingTime(20);
             reply({{kEscortResponse, state(3, 20)}});
             return true;
+        }
         case 19:
             r.escort->set_EscortState(0);
             r.escort->set_CoolingTime(0);

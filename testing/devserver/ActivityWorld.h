@@ -13,11 +13,11 @@
 // 0 the list, 1 takes a gift in state 2), the limited-time activities (45) and the challenges
 // (166, any tab). The escort (248): 0 the map (415: three convoys, the captain's own under way,
 // one protected, one with a fallen troop; two own troops; 2 escorts and 5 attacks left, state
-// 1); 11 leaving; 18 the own convoy arrived (state 3 with 20 s of cooling); 19 the cooling over
-// (state 0); 15 a tomb (its text); 1 the pack (the own convoy with its goods: 1 to 3 troops,
-// a price and an award); 12 fills the own convoy's slots with the own troops named; 8 a convoy's
-// details; 13 two reports (a plunder by Iron Wen, a text line); 14 the gift (state 0). Claims of
-// what is not there to claim are refused with a warning, as are the escort's other kinds.
+// 1); 11 leaving; 18 the own convoy arrived (off the map, state 3 with 20 s of cooling); 19 the
+// cooling over (state 0); 15 a tomb (its text); 1 the pack (the own convoy with its goods: 1 to 3
+// troops, a price and an award); 12 fills the own convoy's slots with the own troops named; 8 a
+// convoy's details; 13 two reports (a plunder by Iron Wen, a text line); 14 the gift (state 0).
+// Claims of what is not there to claim are refused with a warning, as are the escort's other kinds.
 #include <cstdint>
 #include <map>
 #include <memory>

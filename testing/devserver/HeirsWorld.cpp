@@ -198,6 +198,7 @@ bool HeirsWorld::onChildren(Role& r, const ParsedRequest& request, const Reply& 
         a.set_ChildrenCultureInfo(Culture(id, state.level));
         a.set_ChildrenAdvanceInfo(Advance(id, state.star));
         a.set_ConditionJson(R"({"level":1})");
+        a.set_GeneralSkillList(Studied(*child));
         reply({{kChildrenResponse, RecordBytes(a)}});
         return true;
     }
@@ -255,7 +256,6 @@ bool HeirsWorld::onChildren(Role& r, const ParsedRequest& request, const Reply& 
         return true;
     }
     if (kind == kSave) return onSave(child, *asked, reply);
-    if (kind == kBasic) a.set_GeneralSkillList(Studied(*child));
     if (kind == kTotal) {
         a.set_AttrList(ListOf<msg::UpdateGeneralAttributeResponse>(
             {Gain(id, 1, 400 + 40 * state.level), Gain(id, 2, 300 + 25 * state.level),

@@ -3,19 +3,20 @@
 // sent as a roster 305 with the first family answer, so the entry's roster stays as it was),
 // each with a cultivation level, ability slots and studied abilities.
 // Children request 232: 100 (game entry) answers nothing; 0 answers the child's development
-// data (397 kind 0); 1 and 2 cultivate one level (397 with the new cultivation info, and the child
-// with its higher fight power as 309); 3 raises a star (397 kind 3 with the star-up info, up to
-// star 5; the special abilities unlock at stars 3 and 5); 4 answers a master's abilities (397 kind
-// 4: of Vanguard 1001 one this child knows, one free, one locked; of Archer 1002 one free and one
-// that cannot be studied); 5 saves studied abilities (the encoded slots, key 0 clearing), answering
-// the child as 309 and 397 kind 5 with its abilities by master; 7 answers the total attributes (397
-// kind 7). A child the role does not have, a master without abilities, a slot that is not open or
-// does not fit, and the kinds not served, are refused with a warning that changes nothing.
-// Family request 231: 0 answers the harem entry (396 kind 0: one activity, the texts and
-// pictures); 1 the three concubines (396 kind 1; the third not won yet); 7 gives one favour
-// item (the concubine's favour and relation level rise; 396 with the changed fields only, and
-// the attribute texts), 12 fills the favour at once; 11 the concubines' and 13 the children's
-// attribute summaries. A concubine or item not held, and a favour already full, are refused.
+// data (397 kind 0, with its studied abilities by master); 1 and 2 cultivate one level (397 with
+// the new cultivation info, and the child with its higher fight power as 309); 3 raises a star
+// (397 kind 3 with the star-up info, up to star 5; the special abilities unlock at stars 3 and 5);
+// 4 answers a master's abilities (397 kind 4: of Vanguard 1001 one this child knows, one free,
+// one locked; of Archer 1002 one free and one that cannot be studied); 5 saves studied abilities
+// (the encoded slots, key 0 clearing), answering the child as 309 and 397 kind 5 with its abilities
+// by master; 7 answers the total attributes (397 kind 7). A child the role does not have, a master
+// without abilities, a slot that is not open or does not fit, and the kinds not served, are refused
+// with a warning that changes nothing. Family request 231: 0 answers the harem entry (396 kind 0:
+// one activity, the texts and pictures); 1 the three concubines (396 kind 1; the third not won
+// yet); 7 gives one favour item (the concubine's favour and relation level rise; 396 with the
+// changed fields only, and the attribute texts), 12 fills the favour at once; 11 the concubines'
+// and 13 the children's attribute summaries. A concubine or item not held, and a favour already
+// full, are refused.
 #include <cstdint>
 #include <map>
 #include <memory>

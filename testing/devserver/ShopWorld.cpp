@@ -131,7 +131,10 @@ bool ShopWorld::OnShop(const ParsedRequest& request, const Reply& reply) {
             return true;
         }
         shelf->set_Free_refresh_num(shelf->get_Free_refresh_num() - 1);
-        for (const auto& e : *shelf->get_ShopList()) e->set_State(0);
+        for (const auto& e : *shelf->get_ShopList()) {
+            e->set_State(0);
+            e->set_IsSaleOff(false);
+        }
         const std::string bytes = RecordBytes(*shelf);
         g.unlock();
         reply({{kShopAnswer, bytes}});

@@ -24,6 +24,7 @@
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "utility/QXPrefs.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::activity {
 
@@ -129,25 +130,28 @@ void EscortCtrl::UpdatePlayer(const Troops& record) {
     if (!record) return;
     const int32_t user = record->get_User_id();
     auto at = players.find(user);
-    if (at == players.end()) {
+    if (at == players.end())
         players[user] = record;
-    } else {
-        auto& kept = *at->second;
-        const auto& set = record->__isset;
-        if (set.surplusTime) kept.set_SurplusTime(record->get_SurplusTime());
-        if (set.allSurplusTime) kept.set_AllSurplusTime(record->get_AllSurplusTime());
-        if (set.protectCDTime) kept.set_ProtectCDTime(record->get_ProtectCDTime());
-        if (set.icon) kept.set_Icon(record->get_Icon());
-        if (set.cost) kept.set_Cost(record->get_Cost());
-        if (set.troopsNum) kept.set_TroopsNum(record->get_TroopsNum());
-        if (set.escortTroops) kept.set_EscortTroops(record->get_EscortTroops());
-        if (set.goods) kept.set_Goods(record->get_Goods());
-    }
+    else if (at->second != record)
+        MergeTroops(*at->second, *record);
     Raise(GameEventConst::Escort_Update_Player, {record});
     if (user == QXUserInfo::GameUserId()) {
         self_ = record;
         Raise(GameEventConst::Escort_Update_SelfPlayer, {record});
     }
+}
+
+void EscortCtrl::MergeTroops(msg::QX8_PlayerEscortTroops& kept,
+                             const msg::QX8_PlayerEscortTroops& update) {
+    const auto& set = update.__isset;
+    if (set.surplusTime) kept.set_SurplusTime(update.get_SurplusTime());
+    if (set.allSurplusTime) kept.set_AllSurplusTime(update.get_AllSurplusTime());
+    if (set.protectCDTime) kept.set_ProtectCDTime(update.get_ProtectCDTime());
+    if (set.icon) kept.set_Icon(update.get_Icon());
+    if (set.cost) kept.set_Cost(update.get_Cost());
+    if (set.troopsNum) kept.set_TroopsNum(update.get_TroopsNum());
+    if (set.escortTroops) kept.set_EscortTroops(update.get_EscortTroops());
+    if (set.goods) kept.set_Goods(update.get_Goods());
 }
 
 void EscortCtrl::UpdateMyTroop(const Troop& troop) {
@@ -196,7 +200,7 @@ void EscortCtrl::OnRank() {
 
 void EscortCtrl::FillRankRow(IQXRefData& row, const std::string& topName,
                              const std::map<std::string, std::string>& extra) {
-    Ext::SetText(row, 4, topName);
+    Ext::SetText(row, 4, widgets::EscapeMarkup(topName));
     const auto fighting = ParseEscortNumber(Extra(extra, S_T_RankFight));
     Ext::SetText(row, 11, fighting ? Utils::GetValString(*fighting, 99999999) : std::string());
     Ext::SetText(row, 12, Extra(extra, S_T_Plunder));

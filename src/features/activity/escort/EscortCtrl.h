@@ -80,6 +80,9 @@ class EscortCtrl : public QXSingleton<EscortCtrl>, public IResponseParser {
     void OnExit();
     void OnParseResponse(const ResponseWrapper& resp) override;
     void UpdatePlayer(const Troops& record);
+    // Copies the fields set in `update` into `kept` (never isType, lineIndex or the name).
+    static void MergeTroops(com::tolvo::messages::QX8_PlayerEscortTroops& kept,
+                            const com::tolvo::messages::QX8_PlayerEscortTroops& update);
     void UpdateMyTroop(const Troop& troop);
     void RemovePlayer(int32_t userId) { players.erase(userId); }
     bool ContainsPlayer(int32_t userId) const { return players.count(userId) > 0; }

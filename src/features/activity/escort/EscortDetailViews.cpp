@@ -105,8 +105,14 @@ void EscortPlayerView::_OnStart() {
     playerHandler_ = Handler(*this, MemberKey<&EscortPlayerView::SetUserId>(),
                              [self](const InputEventParam& in) {
                                  auto r = in.GetParam<EscortCtrl::Troops>(0);
-                                 if (self && r && r->get_User_id() == self->mUserId)
-                                     self->SetQXThriftData(r);
+                                 if (!self || !r || r->get_User_id() != self->mUserId) return;
+                                 // An update sets only what changed: merged into the shown one.
+                                 auto held = self->QXThriftData();
+                                 if (held && held != r && held->get_User_id() == r->get_User_id()) {
+                                     EscortCtrl::MergeTroops(*held, *r);
+                                     r = held;
+                                 }
+                                 self->SetQXThriftData(r);
                              });
     GameEventManager::Instance().Register(GameEventConst::Escort_Update_Player, playerHandler_);
     SecondUpdater::Regist(SecondUpdater::Action(

@@ -248,14 +248,18 @@ void EscortMapView::OnUpdatePlayer(const EscortCtrl::Troops& record) {
     if (!record) return;
     auto at = players.find(record->get_User_id());
     if (at != players.end() && at->second)
-        at->second->SetQXThriftData(record);
+        at->second->ApplyUpdate(record);
     else
         AddPlayer(record);
 }
 
 void EscortMapView::OnUpdateSelfPlayer(const EscortCtrl::Troops& record) {
     if (!record) return;
-    selfLeftTime = record->get_AllSurplusTime() - record->get_SurplusTime();
+    // The times as kept: an update may carry neither.
+    const auto& kept = EscortCtrl::Instance().players;
+    const auto at = kept.find(record->get_User_id());
+    const auto& full = at != kept.end() && at->second ? at->second : record;
+    selfLeftTime = full->get_AllSurplusTime() - full->get_SurplusTime();
     ShowStatus();
 }
 

@@ -151,6 +151,19 @@ void EscortPlayerItem::ShowName() {
     Ext::SetVisiable(*t, kName, EscortCtrl::Instance().IsShowPlayerName());
 }
 
+void EscortPlayerItem::ApplyUpdate(const EscortCtrl::Troops& update) {
+    if (!update) return;
+    auto held = QXThriftData();
+    if (!held || held->get_User_id() != update->get_User_id()) {
+        SetQXThriftData(update);
+        return;
+    }
+    if (held != update) EscortCtrl::MergeTroops(*held, *update);
+    protectInUpdate_ = update->__isset.protectCDTime;
+    SetQXThriftData(held);
+    protectInUpdate_.reset();
+}
+
 void EscortPlayerItem::_OnInit() {
     const auto& r = QXThriftData();
     auto t = RefData();
@@ -158,7 +171,8 @@ void EscortPlayerItem::_OnInit() {
     lineIndex = r->get_LineIndex();
     surplusTime = r->get_SurplusTime();
     allSurplusTime = r->get_AllSurplusTime();
-    const bool moveBack = mInited && protectCDTime == 0 && r->__isset.protectCDTime;
+    const bool moveBack =
+        mInited && protectCDTime == 0 && protectInUpdate_.value_or(r->__isset.protectCDTime);
     protectCDTime = r->get_ProtectCDTime();
     UpdateProtectState(protectCDTime > 0);
     if (auto name = t->GetEngineElementTransform(kName))
@@ -171,11 +185,13 @@ void EscortPlayerItem::_OnInit() {
     ShowName();
     Ext::SetSpriteName(*t, kTypeSprite, DictText(kTypeSprites, r->get_IsType()));
     Ext::SetText(*t, kTypeLabel, DictText(kTypeTexts, r->get_IsType()));
+    // The strip holds 0 to kIcons troops, whatever the record says.
+    const int32_t shown = std::clamp(r->get_TroopsNum(), 0, kIcons);
     for (int32_t i = 0; i < kIcons; ++i) {
         Ext::SetSpriteName(*t, kFirstIcon + i, r->get_Icon());
-        Ext::SetVisiable(*t, kFirstIcon + i, i < r->get_TroopsNum());
+        Ext::SetVisiable(*t, kFirstIcon + i, i < shown);
     }
-    Ext::SetWidth(*t, kStrip, r->get_TroopsNum() * 55 + 33);
+    Ext::SetWidth(*t, kStrip, shown * 55 + 33);
     if (!mInited && onGetPosition) {
         transform().set_localPosition(onGetPosition(lineIndex, surplusTime, allSurplusTime));
         mInited = true;

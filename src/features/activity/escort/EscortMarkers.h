@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Math.h"
@@ -85,8 +86,12 @@ class EscortPlayerItem : public EscortMapTalkItem<com::tolvo::messages::QX8_Play
     int32_t surplusTime = 0, allSurplusTime = 0, protectCDTime = 0, lineIndex = 0;
     bool mInited = false, mPlayingAnim = false;
     engine::Ref<EscortProtectCDTimeItem> protectCDItem;
+    // While an update is applied: whether it sets the protection time.
+    std::optional<bool> protectInUpdate_;
 
     int32_t TalkType() const override { return 1; }
+    // A convoy update: the fields it sets go into the record shown, the others stay.
+    void ApplyUpdate(const std::shared_ptr<com::tolvo::messages::QX8_PlayerEscortTroops>& update);
     int32_t TroopNum() const override;
     int32_t Cost() const override;
     void OnUpdateTime();

@@ -136,8 +136,10 @@ void EscortPackView::_OnInit() {
     troops.clear();
     if (r->__isset.escortTroops && r->get_EscortTroops())
         troops.assign(r->get_EscortTroops()->begin(), r->get_EscortTroops()->end());
-    while (static_cast<int32_t>(troops.size()) < r->get_Goods()->get_TroopdsMaxNum())
-        troops.push_back(nullptr);
+    // A convoy has at most kIcons troops; a larger maximum from the server would add slots
+    // without end.
+    const int32_t slots = std::clamp(r->get_Goods()->get_TroopdsMaxNum(), 0, kIcons);
+    while (static_cast<int32_t>(troops.size()) < slots) troops.push_back(nullptr);
     DrawSlots();
 }
 

@@ -356,6 +356,9 @@ void HuoDongUI::ChallengeAllResponse(const std::shared_ptr<msg::ChallengeAllResp
 
 void HuoDongUI::MonthResponse(const std::shared_ptr<msg::MonthQianDaoResponse>& r) {
     monthResponse = r;
+    if (r && r->get_RespType() != 0 && r->get_MonthQianDaoList())
+        for (const auto& day : *r->get_MonthQianDaoList())
+            if (day && day->get_State() == 2) autoSigned_.insert(day->get_Day());
     auto t = RefData();
     if (currentKeyCode != 2 || !r || !t) return;
     if (r->__isset.times)
@@ -375,8 +378,10 @@ void HuoDongUI::MonthResponse(const std::shared_ptr<msg::MonthQianDaoResponse>& 
                 [self](const Ref<MonthQianDaoItem>& cell, const Day& d) {
                     if (!cell) return;
                     cell->transform().set_localScale({kCellScale, kCellScale, kCellScale});
+                    // Only a day the server has signed counts as done: a sign-in that was
+                    // refused or got no answer is tried again the next time the month shows.
                     cell->TakeAutoSign = [self](int32_t day) {
-                        return self && self->autoSigned_.insert(day).second;
+                        return self && !self->autoSigned_.count(day);
                     };
                     cell->SetQXThriftData(d);
                 }));

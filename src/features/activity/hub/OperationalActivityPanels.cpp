@@ -53,6 +53,8 @@ void OperationConcreteActivityItem::_OnAwake() {
 
 void OperationConcreteActivityItem::Init(const QuestEntry& entry) {
     Response = entry;
+    // A reused row's countdown is the last quest's: it would write into this one.
+    CancelInvoke(kTick);
     auto table = RefData();
     if (!table || !entry) return;
     Ext::SetText(*table, kDesc, entry->get_QuestDesc().value_or(std::string()));
@@ -64,7 +66,6 @@ void OperationConcreteActivityItem::Init(const QuestEntry& entry) {
     if (time && !time->empty()) {
         showTime = qx::activity::ParseCountdown(*time).value_or(0);
         if (showTime > 0) {
-            CancelInvoke(kTick);
             TimeTick();
             InvokeRepeating(kTick, 1.f, 1.f);
         }

@@ -178,7 +178,14 @@ void OperationalActivityView::InitFunctionButton() {
     if (const auto& quests = record->get_ActivityQuestMsgList())
         list.insert(list.end(), quests->begin(), quests->end());
     differDict.Merge(list);
+    BindHeads();
+}
+
+void OperationalActivityView::BindHeads() {
     const auto heads = differDict.Heads();
+    // Buttons of a build still on its way arrive after a newer one; the build that ends last
+    // binds again, so only the newest list's groups stay shown.
+    const uint64_t build = ++buildCount_;
     Ref<OperationalActivityView> self(this);
     Ext::UpdateListPoolUnitRef<OperationalActivityItem, QuestEntry>(
         *this, kTable, OperationalActivityItem::TemplateId, QXLResType::TemplateUIComponent, items,
@@ -191,8 +198,12 @@ void OperationalActivityView::InitFunctionButton() {
                 };
                 item->Init(head, self->differDict.Find(head->get_Group_id()));
             }),
-        Ext::OnFinish([self, count = heads.size()] {
+        Ext::OnFinish([self, build, count = heads.size()] {
             if (!self) return;
+            if (build != self->buildCount_) {
+                self->BindHeads();
+                return;
+            }
             auto t = self->RefData();
             if (!t) return;
             Ext::RepositionAll(*t, kTable, true, true);
@@ -224,6 +235,9 @@ void OperationalActivityView::OpenFunctionPanel(OperationalActivityItem& item) {
     const int32_t panelId =
         ConstDict::Instance().GetI32DictValue(kPanelDict, head->get_Show_type(), 0);
     const int32_t group = head->get_Group_id();
+    // The last entry pressed wins: a panel that arrives after another was asked for stays hidden.
+    wantedPanel_ = panelId;
+    wantedGroup_ = group;
     if (auto at = showPanelDict.find(panelId); at != showPanelDict.end()) {
         auto object = panelObjects_[panelId];
         if (!object) return;
@@ -233,37 +247,44 @@ void OperationalActivityView::OpenFunctionPanel(OperationalActivityItem& item) {
         current->OnData(differDict.Find(group));
         return;
     }
-    if (loading_) return;
-    loading_ = true;
+    if (!loadingPanels_.insert(panelId).second) return;
     Ref<OperationalActivityView> self(this);
     QXLoader::Load<engine::GameObject>(
         panelId, QXLResType::TemplateUIComponent,
         QXLoader::OnLoaded<engine::GameObject>(
             Token(),
-            [self, panelId, group](Ref<engine::GameObject> go, bool error) {
-                if (!self) return;
-                self->loading_ = false;
+            [self, panelId](Ref<engine::GameObject> go, bool error) {
+                if (!self) {
+                    if (go) engine::DestroyImmediate(Ref<engine::Object>(go));
+                    return;
+                }
+                self->loadingPanels_.erase(panelId);
                 if (error || !go) {
                     XLogger::LogWarningFormat("The activity panel {0} did not load", panelId);
                     return;
                 }
                 auto table = self->RefData();
-                if (!table) return;
-                TransformExtension::Default(Ref<engine::Transform>(&go->transform()),
-                                            table->GetEngineElementTransform(kContainer), true);
                 IActivityData* panel = nullptr;
                 for (const auto& c : go->Components())
                     if (auto* p = dynamic_cast<IActivityData*>(c.Get())) panel = p;
-                if (!panel) {
-                    XLogger::LogWarningFormat("The activity panel {0} has no panel behaviour",
-                                              panelId);
+                if (!table || !panel) {
+                    if (!panel)
+                        XLogger::LogWarningFormat("The activity panel {0} has no panel behaviour",
+                                                  panelId);
+                    engine::DestroyImmediate(Ref<engine::Object>(go));
                     return;
                 }
+                TransformExtension::Default(Ref<engine::Transform>(&go->transform()),
+                                            table->GetEngineElementTransform(kContainer), true);
                 self->showPanelDict[panelId] = panel;
                 self->panelObjects_[panelId] = go;
+                if (self->wantedPanel_ != panelId) {
+                    go->SetActive(false);
+                    return;
+                }
                 self->current = panel;
                 self->currentPanelId_ = panelId;
-                panel->OnData(self->differDict.Find(group));
+                panel->OnData(self->differDict.Find(self->wantedGroup_));
             }),
         Ref<engine::Object>(this), 50);
 }

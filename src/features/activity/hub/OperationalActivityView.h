@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "features/activity/hub/HubGroups.h"
@@ -66,11 +67,15 @@ class OperationalActivityView : public QXSceneViewer<com::tolvo::messages::Activ
   private:
     void OnClaim(int32_t questId);
     void OnSignIn();
+    void BindHeads();
+    uint64_t buildCount_ = 0;
     // Panels are components of objects the hub holds; a gone one is dropped.
     std::map<int32_t, engine::Ref<engine::GameObject>> panelObjects_;
     bool CurrentAlive() const;
     int32_t currentPanelId_ = 0;
-    bool loading_ = false;
+    // The panel and group of the entry pressed last, and the panels on their way.
+    int32_t wantedPanel_ = 0, wantedGroup_ = 0;
+    std::set<int32_t> loadingPanels_;
 };
 
 void RegisterOperationalActivityView();

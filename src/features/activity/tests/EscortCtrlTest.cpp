@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/QXUserInfo.h"
+#include "engine/Template.h"
 #include "features/activity/escort/EscortCtrl.h"
 #include "features/activity/tests/ActivityFixture.h"
 #include "network/GameEventManager.h"
@@ -11,8 +12,10 @@
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "utility/QXPrefs.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -193,6 +196,23 @@ TEST_F(EscortCtrlTest, ATombDialogAnswersWithRevengeOrCancelAndAnotherPlayersHas
         EXPECT_EQ(req->get_TroopId(), 3);
         EXPECT_EQ(req->get_Report_id(), c.confirm ? 12 : 0);
     }
+}
+
+TEST_F(EscortCtrlTest, ARankRowShowsTheLeadersNameAsWritten) {
+    auto row = engine::Template::Parse(R"({"name": "Row", "components": [
+      {"type": "QXRefData", "fields": {"elements": [
+        {"id": 4, "elementType": 200, "uObj": {"$ref": "name"}}]}}],
+      "children": [{"name": "Name", "components": [
+        {"type": "Label", "id": "name", "fields": {"width": 200, "height": 30}}]}]})",
+                                       "rank row")
+                   ->Instantiate(nullptr);
+    ASSERT_TRUE(row);
+    auto table = row->GetComponent<QXRefData>();
+    ASSERT_TRUE(table);
+    const std::string name = "[ff0000]Iron[-] [url=x]Wen[/url]";
+    EscortCtrl::FillRankRow(*table, name, {});
+    EXPECT_EQ(widgets::StripMarkup(QXRefDataExtension::GetText(*table, 4)), name);
+    engine::DestroyImmediate(engine::Ref<engine::Object>(row));
 }
 
 TEST_F(EscortCtrlTest, StartingWithoutEscortsLeftAsksAndOpensNothing) {

@@ -8,10 +8,12 @@
 #include "features/activity/tests/ActivityFixture.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
+#include "testing/devserver/WorldCalls.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "utility/QXPrefs.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::activity::test {
 namespace {
@@ -104,6 +106,51 @@ TEST_F(EscortMapTest, ConvoysStandOnTheirLinesByTimeAndMoveEachSecond) {
     EXPECT_EQ(Ext::GetText(t, View::kStatus), Utils::GetTimeHHMMSS(1697));
 }
 
+TEST_F(EscortMapTest, APartialUpdateMovesTheConvoyAndKeepsWhatItDoesNotSay) {
+    OpenMap();
+    auto marker = view->players.at(91001);
+    auto& m = *marker->RefData();
+    const auto y = marker->transform().localPosition().y;
+    const auto name = Ext::GetText(m, EscortPlayerItem::kName);
+    std::vector<bool> icons;
+    for (int32_t i = 0; i < EscortPlayerItem::kIcons; ++i)
+        icons.push_back(Shown(m, EscortPlayerItem::kFirstIcon + i));
+    for (int32_t user : {91001, 90001}) {
+        msg::QX8_PlayerEscortResponse r(0);
+        auto u = std::make_shared<msg::QX8_PlayerEscortTroops>(user, std::string());
+        u->set_SurplusTime(900);
+        r.set_PlayerEscortTroops(u);
+        Route(415, thrift::Serialize(r));
+    }
+    EXPECT_EQ(Ext::GetText(m, EscortPlayerItem::kName), name);
+    std::vector<bool> after;
+    for (int32_t i = 0; i < EscortPlayerItem::kIcons; ++i)
+        after.push_back(Shown(m, EscortPlayerItem::kFirstIcon + i));
+    EXPECT_EQ(after, icons);
+    EXPECT_FLOAT_EQ(marker->transform().localPosition().y, y) << "its line is kept";
+    // The own convoy's time left comes from its whole journey, which the update did not name.
+    EXPECT_EQ(Ext::GetText(*view->RefData(), View::kStatus), Utils::GetTimeHHMMSS(900));
+}
+
+TEST_F(EscortMapTest, TheTroopStripHoldsNoneToFiveWhateverTheRecordSays) {
+    OpenMap();
+    struct Case {
+        int32_t user, troops, shown;
+    };
+    for (const auto& c : {Case{7001, 2, 2}, Case{7002, 99, 5}, Case{7003, -3, 0}}) {
+        EscortCtrl::Instance().UpdatePlayer(Convoy(c.user, c.troops));
+        ASSERT_EQ(view->players.count(c.user), 1u) << c.troops;
+        auto& m = *view->players.at(c.user)->RefData();
+        EXPECT_EQ(m.GetEngineElement<widgets::Widget>(EscortPlayerItem::kStrip)->width(),
+                  c.shown * 55 + 33)
+            << c.troops;
+        int icons = 0;
+        for (int32_t i = 0; i < EscortPlayerItem::kIcons; ++i)
+            icons += Shown(m, EscortPlayerItem::kFirstIcon + i);
+        EXPECT_EQ(icons, c.shown) << c.troops;
+    }
+}
+
 TEST_F(EscortMapTest, TheMapHoldsAtMostTheShownLimitAndNoConvoyWithoutTroops) {
     OpenMap();
     for (int32_t u = 1; u <= 60; ++u) EscortCtrl::Instance().UpdatePlayer(Convoy(1000 + u, 1));
@@ -134,6 +181,31 @@ TEST_F(EscortMapTest, CoolingCountsDownAndAsksOnceAndTheClosedStateDisablesTheBu
     ASSERT_TRUE(button);
     EXPECT_EQ(button->State(), QXUITriggerState::ShowButDisable);
     EXPECT_EQ(Ext::GetText(*button->RefData(), 2), "Start escort");
+}
+
+TEST_F(EscortMapTest, TheWorldTakesAnArrivedConvoyOffTheMap) {
+    const auto ask = [&](int8_t kind) {
+        devserver::WorldRecords got;
+        EXPECT_TRUE(devserver::AskWorld(world, "Captain", devserver::ActivityWorld::kEscortRequest,
+                                        msg::QX8_PlayerEscortRequest(kind), got));
+        return devserver::FindRecord<msg::QX8_PlayerEscortResponse>(
+            got, devserver::ActivityWorld::kEscortResponse);
+    };
+    const auto users = [](const msg::QX8_PlayerEscortResponse& r) {
+        std::vector<int32_t> out;
+        for (const auto& c : *r.get_PlayerEscortTroopsList()) out.push_back(c->get_User_id());
+        return out;
+    };
+    auto before = ask(0);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(users(*before), (std::vector<int32_t>{90001, 91001, 91002}));
+    auto arrived = ask(EscortCtrl::Arrived);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->get_EscortState(), 3);
+    auto after = ask(0);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(users(*after), (std::vector<int32_t>{91001, 91002}));
+    EXPECT_EQ(after->get_EscortState(), 3);
 }
 
 TEST_F(EscortMapTest, BothSwitchesOpenAsStored) {

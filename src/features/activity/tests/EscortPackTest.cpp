@@ -6,8 +6,10 @@
 #include "features/activity/escort/EscortCtrl.h"
 #include "features/activity/escort/EscortPackView.h"
 #include "features/activity/tests/ActivityFixture.h"
+#include "protocol/QX8_PlayerEscortGoods.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
+#include "testing/devserver/FeatureWorld.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 
@@ -68,6 +70,33 @@ TEST_F(EscortPackTest, TheGoodsShowAndTheSlotsPadToTheMostTroopsRequiredFirst) {
     for (auto& row : pack->troopItems)
         labels.push_back(Ext::GetText(*row->RefData(), EscortPackTroopItem::kSlotLabel));
     EXPECT_EQ(labels, (std::vector<std::string>{"Required", "Optional", "Optional"}));
+}
+
+TEST_F(EscortPackTest, TheSlotsStayWithinTheConvoysTroopIcons) {
+    OpenPack();
+    msg::QX8_PlayerEscortResponse map;
+    devserver::ReadWorldFile("activity_escort.json", map);
+    EscortCtrl::Troops own;
+    for (const auto& c : *map.get_PlayerEscortTroopsList())
+        if (c->get_User_id() == 90001) own = c;
+    ASSERT_TRUE(own && own->get_Goods());
+    struct Case {
+        int32_t most;
+        size_t slots;
+    };
+    for (const auto& c : {Case{2, 2}, Case{50, View::kIcons}, Case{-4, 0}}) {
+        auto convoy = own->DeepCopy();
+        auto goods = own->get_Goods()->DeepCopy();
+        goods->set_TroopdsMaxNum(c.most);
+        convoy->set_Goods(goods);
+        convoy->set_EscortTroops(nullptr);
+        msg::QX8_PlayerEscortResponse r(0);
+        r.set_PlayerEscortTroops(convoy);
+        Route(415, thrift::Serialize(r));
+        size_t shown = 0;
+        for (auto& row : pack->troopItems) shown += row && row->gameObject().activeSelf();
+        EXPECT_EQ(shown, c.slots) << c.most;
+    }
 }
 
 TEST_F(EscortPackTest, PickingATroopSendsTheSlotsAndRemovingOneSendsItsSlotEmpty) {

@@ -82,6 +82,26 @@ TEST_F(HallTest, TheCalendarGroupShowsTheMonthAndSignsTheSignableDayOnce) {
     EXPECT_TRUE(SentOf<msg::MonthQianDaoRequest>(Serve()).empty());
 }
 
+TEST_F(HallTest, ASignInThatGotNoAnswerIsTriedAgainWhenTheMonthShowsAgain) {
+    OpenHall(View::CalendarScreen, 2);
+    Serve();
+    Frames(70);
+    // The sign-in leaves, and its answer never comes.
+    int lost = 0;
+    for (const auto& rw : feed::TakeRequests())
+        if (auto r = std::dynamic_pointer_cast<msg::MonthQianDaoRequest>(rw->request))
+            lost += r->get_ReqType() == 1;
+    ASSERT_EQ(lost, 1);
+    view->OnFunction(3);
+    view->OnFunction(2);
+    Serve();
+    Frames(70);
+    auto signs = SentOf<msg::MonthQianDaoRequest>(Serve());
+    ASSERT_EQ(signs.size(), 1u);
+    EXPECT_EQ(signs[0]->get_ReqType(), 1);
+    EXPECT_EQ(signs[0]->get_Day(), 5);
+}
+
 TEST_F(HallTest, TheChallengeGroupListsChallengesLockedByTheirCondition) {
     OpenHall(View::ListScreen, 5);
     EXPECT_EQ(ShownTabs(), (std::vector<int32_t>{5, 7, 8}));

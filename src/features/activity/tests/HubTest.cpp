@@ -226,6 +226,51 @@ TEST_F(HubTest, ALaterListRenewsKnownQuestsAndDropsEndedGroups) {
     EXPECT_TRUE(Entry(101));
 }
 
+TEST_F(HubTest, TheEntryPressedLastGetsThePanelWhileItLoads) {
+    OpenHub();
+    // Both groups show in the list panel, which has not loaded yet.
+    Entry(102)->OnFunction();
+    Entry(101)->OnFunction();
+    Frames(10);
+    auto list = ShownPanel<OperationalActivityPanelOne>();
+    ASSERT_TRUE(list);
+    ASSERT_FALSE(list->items.empty());
+    ASSERT_TRUE(list->items[0]->Response);
+    EXPECT_EQ(list->items[0]->Response->get_Group_id(), 101);
+}
+
+TEST_F(HubTest, AReusedRowStopsTheCountdownOfItsLastQuest) {
+    OpenHub();
+    Press("ActivityEntry102");
+    auto list = ShownPanel<OperationalActivityPanelOne>();
+    ASSERT_TRUE(list && !list->items.empty());
+    auto row = list->items[0];
+    ASSERT_EQ(row->Response->get_QuestID(), 5101);
+    Press("ActivityEntry101");
+    ASSERT_EQ(row->Response->get_QuestID(), 5001);
+    ::qx::testing::StepSeconds(2.5);
+    EXPECT_FALSE(row->Response->get_RequiredTime().has_value())
+        << "quest 5001 has no countdown of its own";
+}
+
+TEST_F(HubTest, AListOverAnotherStillOnItsWayShowsOnlyItsOwnGroups) {
+    hub = Open<OperationalActivityView>(OperationalActivityView::SceneId);
+    ASSERT_TRUE(hub);
+    const auto list = [](std::vector<QuestEntry> quests) {
+        auto r = std::make_shared<msg::ActivityQuestResponse>();
+        r->set_RespType(0);
+        r->set_ActivityQuestMsgList(std::make_shared<std::vector<QuestEntry>>(std::move(quests)));
+        return thrift::Serialize(*r);
+    };
+    RouteBodies(
+        {{440, list({Quest(1, 101), Quest(2, 102), Quest(3, 103)})}, {440, list({Quest(1, 101)})}});
+    Frames(20);
+    std::vector<int32_t> groups;
+    for (auto& i : hub->items)
+        if (i && i->gameObject().activeSelf()) groups.push_back(i->Response->get_Group_id());
+    EXPECT_EQ(groups, (std::vector<int32_t>{101}));
+}
+
 TEST_F(HubTest, AnEntryCountdownAsksForAFreshListOnceWhenItRunsOut) {
     OpenHub();
     auto entry = Entry(102);

@@ -218,8 +218,9 @@ void ChildSkillPreviewItem::Init(const SkillRecord& slot) {
 
 void ChildAllAbilityView::Init(const std::vector<Ref<ChildSkillItem>>& slots) {
     std::vector<std::pair<int32_t, SkillRecord>> rows;
+    // Slot widgets are reused: one hidden by a shorter rebuild still holds an old slot.
     for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i] && slots[i]->Resp)
+        if (slots[i] && slots[i]->Resp && slots[i]->gameObject().activeSelf())
             rows.emplace_back(static_cast<int32_t>(i + 1), slots[i]->Resp);
     Ext::UpdateListRef<ChildSkillPreviewItem, std::pair<int32_t, SkillRecord>>(
         *this, kRows, kRowTemplate, childSkillPreviewItems, rows,

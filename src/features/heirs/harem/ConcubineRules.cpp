@@ -37,6 +37,7 @@ void SortConcubines(std::vector<BelleRecord>& list,
 std::vector<Heart> HeartRow(int32_t relationLevel, int32_t relationMaxLevel) {
     std::vector<Heart> row;
     if (relationMaxLevel <= 0) return row;
+    relationMaxLevel = std::min(relationMaxLevel, kMaxHearts);
     const float x = static_cast<float>(relationLevel) / 100.f;
     const float whole = std::trunc(x);
     float f = x - whole;

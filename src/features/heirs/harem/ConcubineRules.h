@@ -27,7 +27,9 @@ struct Heart {
     bool animates = false;
 };
 // relationLevel / 100 full hearts, the fraction as a partly filled heart that animates; with no
-// fraction the first empty heart animates. A maximum of 0 or less gives no hearts.
+// fraction the first empty heart animates. A maximum of 0 or less gives no hearts; a maximum past
+// kMaxHearts gives kMaxHearts, so a hostile record cannot build a row without end.
+constexpr int32_t kMaxHearts = 10;
 std::vector<Heart> HeartRow(int32_t relationLevel, int32_t relationMaxLevel);
 
 // Copies the fields set in `update` into `held` (never Id or childrenStr); events merge by Id:

@@ -294,6 +294,12 @@ void ConcubineView::showFigure() {
         _cur = it->second;
         return;
     }
+    // A figure that failed to load is not asked for again: it would fail again, every refresh.
+    if (failedFigures_.count(image)) {
+        if (_cur) _cur->SetActive(false);
+        _cur = {};
+        return;
+    }
     // One load at a time; whoever is shown when it ends gets their own figure next.
     if (loadingImage_ != 0) return;
     auto mount = t->GetEngineElementTransform(kFigureMount);
@@ -313,6 +319,9 @@ void ConcubineView::showFigure() {
                 TransformExtension::Default(Ref<engine::Transform>(&go->transform()), mount, true);
                 go->SetActive(false);
                 self->_dict[image] = go;
+            } else {
+                if (go) engine::DestroyImmediate(Ref<engine::Object>(go));
+                self->failedFigures_.insert(image);
             }
             if (self->_current) self->showFigure();
         }),
@@ -343,6 +352,7 @@ void ConcubineView::acquireItem() {
                     : std::make_shared<ConsumableTemplateContrl::ResourceList>();
     if (costBar) {
         costBar->Build(list);
+        showCost();
         return;
     }
     auto mount = t->GetEngineElementTransform(kCostMount);
@@ -359,17 +369,22 @@ void ConcubineView::acquireItem() {
         bar->Build(c && c->get_ResourceList()
                        ? c->get_ResourceList()
                        : std::make_shared<ConsumableTemplateContrl::ResourceList>());
-        if (auto tt = self->RefData();
-            tt && c && c->get_ResourceList() && !c->get_ResourceList()->empty()) {
-            const auto& first = *c->get_ResourceList()->front();
-            const int64_t owned = Owned(first);
-            Ext::SetText(*tt, kCostText,
-                         std::to_string(owned) + "/" + std::to_string(first.get_Num()));
-            Ext::SetSliderValue(
-                *tt, kCostBar,
-                first.get_Num() > 0 ? std::min(1.f, float(owned) / float(first.get_Num())) : 0.f);
-        }
+        self->showCost();
     });
+}
+
+void ConcubineView::showCost() {
+    auto t = RefData();
+    const auto& c = _current;
+    if (!t || !c || !c->get_ResourceList() || c->get_ResourceList()->empty() ||
+        !c->get_ResourceList()->front())
+        return;
+    const auto& first = *c->get_ResourceList()->front();
+    const int64_t owned = Owned(first);
+    Ext::SetText(*t, kCostText, std::to_string(owned) + "/" + std::to_string(first.get_Num()));
+    Ext::SetSliderValue(
+        *t, kCostBar,
+        first.get_Num() > 0 ? std::min(1.f, float(owned) / float(first.get_Num())) : 0.f);
 }
 
 void ConcubineView::UpdateData() {
@@ -405,11 +420,14 @@ void ConcubineView::UpdateData() {
     Ext::SetVisiable(*t, kNotFullMark, notFull);
     Ext::SetVisiable(*t, kFullMark, !notFull);
     if (const auto& kids = c.get_ChildrenStr()) {
+        // Pairs past the last slot would write into the screen's other elements (100 on).
         int32_t n = 20;
         for (const auto& [icon, text] : *kids) {
+            if (n >= 20 + kMaxChildPairs) break;
+            if (icon <= 0) continue;
             if (auto s = t->GetEngineElement<widgets::Sprite>(n - 10, false))
                 QXGeneralIconLoader::Load(s, icon, 1, false);
-            Ext::SetText(*t, n, text);
+            Ext::SetText(*t, n, widgets::EscapeMarkup(text));
             ++n;
         }
     }
@@ -455,11 +473,19 @@ void ConcubineUpLVItem::Init(const std::shared_ptr<fmsg::UpdateBelleResource>& d
         count();
         return;
     }
+    // A refresh while the cell is on its way waits for that one instead of asking for another.
+    if (cellLoading_) {
+        count();
+        return;
+    }
+    cellLoading_ = true;
     Ref<ConcubineUpLVItem> self(this);
     Ext::InstantiatePoolUnit<ItemData6>(
         *t, kCellMount, kCostCellTemplate, QXLResType::TemplateUIComponent,
         Callback<void(Ref<ItemData6>)>(Token(), [self](Ref<ItemData6> cell) {
-            if (!self || !cell) return;
+            if (!self) return;
+            self->cellLoading_ = false;
+            if (!cell) return;
             self->item = cell;
             if (self->Resp && self->Resp->get_Resource())
                 cell->SetData(*self->Resp->get_Resource());

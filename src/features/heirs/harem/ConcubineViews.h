@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     static constexpr int32_t kPrevCode = 201, kNextCode = 202, kFavourCode = 104;
     static constexpr int32_t kFavourScreen = 97303;
     static constexpr int32_t kFigureType = 13;
+    // Child icon and text pairs: sprites 10 to 19, texts 20 to 29.
+    static constexpr int32_t kMaxChildPairs = 10;
 
     BelleRecord _current;
     Callback<void(int32_t)> OnPrev, OnNext;
@@ -123,7 +126,9 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     void showFigure();
     void showAttributes();
     void acquireItem();
+    void showCost();
     int32_t loadingImage_ = 0;
+    std::set<int32_t> failedFigures_;
     bool costLoading_ = false;
 };
 
@@ -159,6 +164,7 @@ class ConcubineUpLVItem : public QXRefBehaviour {
   private:
     void send(int8_t kind);
     void count();
+    bool cellLoading_ = false;
 };
 
 class ConcubineUpLVView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {

@@ -3,10 +3,12 @@
 // press-and-hold over a fixed frame clock.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/OrderedMap.h"
 #include "features/heirs/harem/ConcubineRules.h"
 #include "features/heirs/harem/ConcubineViews.h"
 #include "features/heirs/tests/HeirsFixture.h"
@@ -14,6 +16,10 @@
 #include "protocol/BelleEvent.h"
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "ui/framework/tests/ContentTemplates.h"
+#include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "widgets/Controls.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -68,6 +74,9 @@ TEST(ConcubineRulesTest, TheHeartRowFillsWholeHeartsAndMovesTheOneBeingFilled) {
         {0, 3, {0, 0, 0}, 0},
         {50, 0, {}, -1},
         {-20, 2, {0, 0}, -1},
+        // A hostile maximum: the row stops at kMaxHearts.
+        {250, INT32_MAX, {1, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0}, 2},
+        {INT32_MAX, INT32_MAX, std::vector<float>(kMaxHearts, 1.f), -1},
     };
     for (const auto& c : cases) {
         const auto row = HeartRow(c.level, c.max);
@@ -185,6 +194,70 @@ TEST_F(ConcubineScreensTest, SteppingWrapsOverTheShownCards) {
     EXPECT_EQ(screen->_current->get_Id(), 21);
 }
 
+TEST_F(ConcubineScreensTest, AFigureThatFailsToLoadIsAskedForOnce) {
+    auto b = Belle(41, 1);
+    b->set_Image(5551);
+    auto list = OpenList({b});
+    ASSERT_TRUE(list);
+    loader->failing.insert(5551);
+    list->CardOf(41)->OnFunction(0);
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId);
+    ASSERT_TRUE(screen);
+    const auto figureLoads = [&] {
+        int n = 0;
+        for (const auto& [id, type] : loader->requests)
+            n += id == 5551 && type == static_cast<QXLResType>(ConcubineView::kFigureType);
+        return n;
+    };
+    Frames(20);
+    screen->UpdateData();
+    Frames(20);
+    EXPECT_EQ(figureLoads(), 1);
+    EXPECT_EQ(screen->LoadingFigure(), 0);
+}
+
+TEST_F(ConcubineScreensTest, TheWinningCostFollowsEachRefresh) {
+    loader->Add(ConsumableTemplateContrl::BarTemplate,
+                uitest::ContentTemplate(ConsumableTemplateContrl::BarTemplate));
+    auto list = OpenList({Belle(42, 0, 20001)});
+    ASSERT_TRUE(list);
+    list->CardOf(42)->OnFunction(0);
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId, 10);
+    ASSERT_TRUE(screen && screen->costBar);
+    auto& t = *screen->RefData();
+    const auto cost = [&] { return Text(t, ConcubineView::kCostText); };
+    ASSERT_EQ(cost().substr(cost().find('/')), "/3");
+    msg::QX8_FamilyResponse r(7);
+    auto u = std::make_shared<cmsg::BelleData>(42);
+    auto more = std::make_shared<cmsg::QX8_ResourceResponse>(static_cast<int8_t>(1));
+    more->set_Resource_id(20001);
+    more->set_Num(0);
+    u->set_ResourceList(std::make_shared<std::vector<std::shared_ptr<cmsg::QX8_ResourceResponse>>>(
+        std::vector<std::shared_ptr<cmsg::QX8_ResourceResponse>>{more}));
+    r.set_BelleData(u);
+    Answer(kFamilyResponse, r);
+    EXPECT_EQ(cost().substr(cost().find('/')), "/0");
+    EXPECT_FLOAT_EQ(t.GetEngineElement<widgets::Slider>(ConcubineView::kCostBar)->value(), 0.f);
+}
+
+TEST_F(ConcubineScreensTest, ChildPairsStopAtTheirSlots) {
+    auto b = Belle(43, 1);
+    auto kids = std::make_shared<OrderedMap<int32_t, std::string>>();
+    for (int32_t i = 1; i <= 120; ++i) (*kids)[i] = "[ff0000]kid " + std::to_string(i);
+    b->set_ChildrenStr(kids);
+    b->set_BelleDesc("Her own words");
+    auto list = OpenList({b});
+    ASSERT_TRUE(list);
+    list->CardOf(43)->OnFunction(0);
+    auto screen = Opened<ConcubineView>(ConcubineView::SceneId);
+    ASSERT_TRUE(screen);
+    auto& t = *screen->RefData();
+    // Pair 81 on would land on the clan, the name, the description and the rest.
+    EXPECT_EQ(Text(t, ConcubineView::kName), "B43");
+    EXPECT_EQ(Text(t, ConcubineView::kDesc), "Her own words");
+    EXPECT_EQ(Text(t, ConcubineView::kFavourText), "(10/100)");
+}
+
 // The favour button over a fixed clock: 30 frames a second.
 class FavourHoldTest : public ConcubineScreensTest {
   protected:
@@ -210,6 +283,26 @@ class FavourHoldTest : public ConcubineScreensTest {
         for (float t = 0; t < seconds; t += scenetest::kFrame) Frames(1);
     }
 };
+
+TEST_F(ConcubineScreensTest, ARefreshBeforeTheCostCellArrivesKeepsOneCell) {
+    auto b = Belle(32, 1);
+    auto gift = std::make_shared<cmsg::UpdateBelleResource>(
+        std::make_shared<cmsg::QX8_ResourceResponse>(static_cast<int8_t>(1)));
+    b->set_UpdateResources(
+        std::make_shared<std::vector<std::shared_ptr<cmsg::UpdateBelleResource>>>(
+            std::vector<std::shared_ptr<cmsg::UpdateBelleResource>>{gift}));
+    auto view = Open<ConcubineUpLVView>(ConcubineUpLVView::SceneId);
+    ASSERT_TRUE(view);
+    view->Init(b);
+    view->UpdateData(true);
+    view->UpdateData(true);
+    Frames(5);
+    view->UpdateData(true);
+    Frames(5);
+    ASSERT_EQ(view->_items.size(), 1u);
+    EXPECT_TRUE(view->_items[0]->item);
+    EXPECT_EQ(view->_items[0]->gameObject().GetComponentsInChildren<ItemData6>(true).size(), 1u);
+}
 
 TEST_F(FavourHoldTest, ATapSendsOneUseAndAHoldRepeatsOneAtATime) {
     ASSERT_FLOAT_EQ(button->longPressingMaxTime, 3.f);

@@ -237,6 +237,30 @@ TEST_F(HeirScreenTest, AnAnswerAboutAnotherChildLeavesThePanel) {
     EXPECT_FALSE(Shown(*basic->RefData(), ChildBasicPanel::kCultivate));
 }
 
+TEST_F(HeirScreenTest, TheAllAbilitiesScreenListsOnlyTheSlotsShown) {
+    Store({{161, 100, "", {{901, true, 0}, {5001, true, 1}, {5002, true, 1}}}});
+    OpenOn(161);
+    auto basic = Basic();
+    ASSERT_TRUE(basic);
+    Answer(kChildrenResponse, Basics(161));
+    auto cult = basic->Cultivate();
+    ASSERT_TRUE(cult && cult->_childSkills.size() == 2u && cult->Current());
+    // The child loses a slot: the second widget is hidden, not removed.
+    auto& skills = *cult->Current()->get_ListResponse();
+    skills.pop_back();
+    cult->UpdateData();
+    Frames(2);
+    ASSERT_EQ(cult->_childSkills.size(), 2u);
+    ASSERT_FALSE(cult->_childSkills[1]->gameObject().activeSelf());
+    cult->OnFunction(ChildCultivatePanel::kAllAbilitiesCode);
+    auto all = Opened<ChildAllAbilityView>(ChildAllAbilityView::SceneId);
+    ASSERT_TRUE(all);
+    std::vector<int32_t> shown;
+    for (const auto& row : all->childSkillPreviewItems)
+        if (row->gameObject().activeSelf()) shown.push_back(row->Index);
+    EXPECT_EQ(shown, (std::vector<int32_t>{1}));
+}
+
 TEST_F(HeirScreenTest, StudiedAbilitiesDropTheirSlotPart) {
     Store({{121, 100}});
     OpenOn(121);

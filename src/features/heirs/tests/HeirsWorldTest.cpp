@@ -62,6 +62,24 @@ TEST(HeirsWorldTest, ChildrenRequestsAnswerByKindAndRefuseTheRest) {
     }
 }
 
+TEST(HeirsWorldTest, TheDevelopmentDataCarriesTheStudiedAbilities) {
+    HeirsWorld world;
+    struct Case {
+        int32_t child;
+        std::vector<std::pair<int32_t, std::vector<int32_t>>> studied;
+    };
+    // 8101 knows Iron Will (10011) from Vanguard 1001 in slot 1; 8102 has studied nothing.
+    for (const Case& c : {Case{8101, {{1001, {1010011}}}}, Case{8102, {}}}) {
+        auto a = FindRecord<msg::QX8_ChildrenResponse>(Children(world, HeirsWorld::kBasic, c.child),
+                                                       HeirsWorld::kChildrenResponse);
+        ASSERT_TRUE(a && a->get_GeneralSkillList()) << c.child;
+        std::vector<std::pair<int32_t, std::vector<int32_t>>> got;
+        for (const auto& [master, list] : *a->get_GeneralSkillList())
+            got.emplace_back(master, list ? *list : std::vector<int32_t>{});
+        EXPECT_EQ(got, c.studied) << c.child;
+    }
+}
+
 TEST(HeirsWorldTest, CultivationRaisesTheLevelAndThePowerUntilTheLast) {
     HeirsWorld world;
     const int64_t before = world.Child(kRole, 8102)->get_General_fighting_capacity_long();

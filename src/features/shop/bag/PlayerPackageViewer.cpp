@@ -159,6 +159,13 @@ void PlayerPackageViewer::_OnCachePop() {
         trigger->HandleTriggers(true, true);
 }
 
+// Hiding stops the sale's routine; without this a later sell-all would wait on it for ever.
+void PlayerPackageViewer::_OnDisable() {
+    QXSceneViewerNoneResponse::_OnDisable();
+    sellQueue_.clear();
+    selling_ = false;
+}
+
 void PlayerPackageViewer::_OnDestroy() {
     _passToggle = false;
     addEquip_.Reset();

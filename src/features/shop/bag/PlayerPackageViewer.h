@@ -141,6 +141,7 @@ class PlayerPackageViewer : public QXSceneViewerNoneResponse,
     void _OnStart() override;
     void _OnEable() override;
     void _OnCachePop() override;
+    void _OnDisable() override;
     void _OnDestroy() override;
 
   private:

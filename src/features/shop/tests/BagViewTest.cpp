@@ -325,6 +325,31 @@ TEST_F(BagViewTest, SellAllSellsWhatIsStillHeldAndSellableOnTheClock) {
     EXPECT_EQ(view->SellQueueSize(), 0u);
 }
 
+TEST_F(BagViewTest, SellAllHiddenMidSaleSellsAgainOnceShown) {
+    Fill(kBag);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    feed::DropRequests();
+    Press(view->gameObject(), "BagSellAll");
+    Frames(10);
+    // Hidden before the first sale: the queue goes with the stopped routine.
+    view->gameObject().SetActive(false);
+    Frames(4);
+    EXPECT_EQ(view->SellQueueSize(), 0u);
+    view->gameObject().SetActive(true);
+    Frames(6);
+    feed::DropRequests();
+    Press(view->gameObject(), "BagSellAll");
+    const double start = engine::Time::unscaledTimeAsDouble();
+    std::vector<Sale> sold;
+    while (engine::Time::unscaledTimeAsDouble() - start < 3.5) {
+        engine::Loop::Step(scenetest::kFrame);
+        for (const auto& s : BagRequests())
+            if (s.reqType == 3) sold.push_back(s);
+    }
+    EXPECT_EQ(sold.size(), 3u);
+}
+
 TEST_F(BagViewTest, TouchingAnEntryOpensItsPopupAndSellingAsksFirst) {
     Fill(kBag);
     auto view = Open();

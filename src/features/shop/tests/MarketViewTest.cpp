@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/OrderedMap.h"
 #include "dispatch/ResponseParser.h"
 #include "features/shop/ShopAreas.h"
 #include "features/shop/market/MarketView.h"
@@ -23,6 +24,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/ContentTemplates.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -189,6 +191,28 @@ TEST_F(MarketViewTest, GroupsAreOrderedAndTheGotoMessagePicksOne) {
         Stack().ClearAll();
         Frames();
     }
+}
+
+TEST_F(MarketViewTest, TabAndGroupNamesShowAsTheServerWroteThem) {
+    const std::string raw = "[ff0000]Rare[-] [b]goods";
+    auto answer = grouped_.DeepCopy();
+    for (const auto& type : *answer->get_ShopTypeList()) type->set_Name(raw);
+    // Plain, coloured, and colours that do not read.
+    answer->set_GroupMap(std::make_shared<OrderedMap<int32_t, std::string>>(
+        OrderedMap<int32_t, std::string>{{1, raw}, {2, raw + ";FFD700;FF8C00"}, {3, raw + ";zz"}}));
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->SetShopType(2);
+    Route(420, *answer);
+    Frames(12);
+    ASSERT_FALSE(view->menus.empty());
+    for (const auto& menu : view->menus)
+        EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*menu->RefData(), MarketMenuItemView::kName)),
+                  raw);
+    ASSERT_EQ(view->childToggleItems.size(), 3u);
+    for (const auto& tab : view->childToggleItems)
+        EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*tab->RefData(), ChildToggleItem::kLabel)), raw)
+            << tab->Numeration;
 }
 
 TEST_F(MarketViewTest, TheCountdownRunsOutAndAsksAgain) {

@@ -24,6 +24,7 @@
 #include "ui/framework/tests/ContentTemplates.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Controls.h"
+#include "widgets/Markup.h"
 
 namespace qx::features::shop::test {
 namespace {
@@ -149,6 +150,39 @@ TEST_F(RechargeFrameTest, APushedPackReplacesItsOwnAndAMaximumOfZeroShowsAnEmpty
     EXPECT_EQ(Ext::GetText(*shop.rechargeShopItemList[1]->RefData(), RechargeShopItem::kName),
               "300 gold (doubled)");
     for (const auto& item : shop.rechargeShopItemList) EXPECT_NE(item->Response->get_Id(), 99);
+}
+
+TEST_F(RechargeFrameTest, ThePacksTextsShowAsTheServerWroteThem) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    const std::string raw = "[ff0000]300[-] gold [url=x]now[/url]";
+    const auto& list = *world_.get_OpenMap()->find(1)->second->get_ListInfo();
+    auto push = world_.DeepCopy();
+    push->set_RespType(4);
+    auto pack = list[1]->DeepCopy();
+    pack->set_Name(raw);
+    pack->set_GiveDesc(raw);
+    pack->set_PriceDesc(raw);
+    pack->set_RecommendDesc(raw);
+    push->set_RechargeInfo(pack);
+    Route(*push);
+    auto card = list[6]->DeepCopy();
+    card->set_OneDesc(raw);
+    card->set_TwoDesc(raw);
+    push->set_RechargeInfo(card);
+    Route(*push);
+    auto& shop = Shop(*view);
+    for (int32_t id : {RechargeShopItem::kName, RechargeShopItem::kBonusText,
+                       RechargeShopItem::kPrice, RechargeShopItem::kRecommend})
+        EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*shop.rechargeShopItemList[1]->RefData(), id)),
+                  raw)
+            << id;
+    shop.rechargeShopItemList[6]->OnFunction();
+    Frames(8);
+    auto welfare = Stack().Get<WelfareCardView>(WelfareCardView::SceneId);
+    ASSERT_TRUE(welfare);
+    for (int32_t id : {WelfareCardView::kOneDesc, WelfareCardView::kTwoDesc})
+        EXPECT_EQ(widgets::StripMarkup(Ext::GetText(*welfare->RefData(), id)), raw) << id;
 }
 
 TEST_F(RechargeFrameTest, EveryBuyControlHandsItsPackToThePayment) {
