@@ -8,6 +8,8 @@
 #include "protocol/Ally_Invite.h"
 #include "protocol/ChildFamousGeneral.h"
 #include "protocol/ChildFightAgainst.h"
+#include "protocol/ChimenCheckpointInfo.h"
+#include "protocol/ChimenInfo.h"
 #include "protocol/DungeonEliteGroup.h"
 #include "protocol/EliteTrialInfo.h"
 #include "protocol/FamousGeneral.h"
@@ -24,7 +26,12 @@
 #include "protocol/MagicCaveRequest.h"
 #include "protocol/MagicCaveResponse.h"
 #include "protocol/OutputData.h"
+#include "protocol/PickPeachPoint.h"
+#include "protocol/PickPeachRequest.h"
+#include "protocol/PickPeachResponse.h"
 #include "protocol/QX8_AwardBoxRensponse.h"
+#include "protocol/QX8_ChimenRequest.h"
+#include "protocol/QX8_ChimenResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonEliteTrialRequest.h"
 #include "protocol/QX8_DungeonEliteTrialResponse.h"
@@ -45,6 +52,8 @@
 #include "protocol/QX8_HuarongRoad.h"
 #include "protocol/QX8_HuarongRoadAllResponse.h"
 #include "protocol/QX8_HuarongRoadRequest.h"
+#include "protocol/QX8_MedalRequest.h"
+#include "protocol/QX8_MedalResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX9_MapLevelBackground.h"
 #include "protocol/QX9_MapLevelItem.h"
@@ -902,8 +911,192 @@ bool CampaignWorld::OnExpedition(Role& r, const ParsedRequest& request, const Re
     return true;
 }
 
+bool CampaignWorld::OnPeach(Role& r, const ParsedRequest& request, const Reply& reply) {
+    auto asked = ReadRequest<msg::PickPeachRequest>(request);
+    if (!asked) return false;
+    static const int16_t type = ResponseTypeOf("PickPeachResponse");
+    if (type == 0) {
+        reply({WarningRecord("Peach picking has no response type.")});
+        return true;
+    }
+    if (!r.peach) {
+        r.peach = std::make_shared<msg::PickPeachResponse>(1);
+        ReadWorldFile("campaign_peach.json", *r.peach);
+    }
+    auto& p = *r.peach;
+    switch (asked->get_ReqType()) {
+        case 0:
+            p.set_RespType(0);
+            reply({{type, RecordBytes(p)}});
+            return true;
+        case 1: {
+            const auto& points = p.get_PickPeachPointList();
+            if (!points) break;
+            std::shared_ptr<msg::PickPeachPoint> attacked, next;
+            for (const auto& pt : *points) {
+                if (!pt) continue;
+                if (attacked && !next && pt->get_State() == 0) next = pt;
+                if (!attacked && pt->get_State() == 1) attacked = pt;
+            }
+            if (!attacked) break;
+            attacked->set_State(2);
+            attacked->set_Garrison_icon(kSatrap);
+            if (next) next->set_State(1);
+            msg::PickPeachResponse a(p.get_Id());
+            a.set_RespType(1);
+            a.set_PickPeachPointList(points);
+            reply({{type, RecordBytes(a)}});
+            return true;
+        }
+        case 2: {
+            msg::PickPeachResponse a(p.get_Id());
+            a.set_RespType(2);
+            a.set_Garrison_num(p.get_Garrison_num());
+            reply({{type, RecordBytes(a)}});
+            return true;
+        }
+        default:
+            break;
+    }
+    reply({WarningRecord("The peach garden cannot do that.")});
+    return true;
+}
+
+bool CampaignWorld::OnAnecdote(Role& r, const ParsedRequest& request, const Reply& reply) {
+    const int16_t code = request.type;
+    int8_t kind = 0;
+    int32_t chapterId = 0, stageId = 0;
+    if (code == kMedalRequest) {
+        auto asked = ReadRequest<msg::QX8_MedalRequest>(request);
+        if (!asked) return false;
+        kind = asked->get_ReqType();
+        chapterId = asked->get_ChimenId();
+        stageId = asked->get_Id();
+    } else {
+        auto asked = ReadRequest<msg::QX8_ChimenRequest>(request);
+        if (!asked) return false;
+        kind = asked->get_ReqType();
+        chapterId = asked->get_ChimenId();
+        stageId = asked->get_Id();
+    }
+    const int16_t type = code == kMedalRequest ? ResponseTypeOf("QX8_MedalResponse")
+                                               : ResponseTypeOf("QX8_ChimenResponse");
+    if (type == 0) {
+        reply({WarningRecord("The anecdotes have no response type.")});
+        return true;
+    }
+    auto& state = r.anecdotes[code];
+    if (!state) {
+        state = std::make_shared<msg::QX8_ChimenResponse>();
+        ReadWorldFile("campaign_anecdote.json", *state);
+    }
+    auto& cleared = r.anecdoteCleared[code];
+    using Chapters = std::vector<std::shared_ptr<msg::ChimenInfo>>;
+    using Stages = std::vector<std::shared_ptr<msg::ChimenCheckpointInfo>>;
+    std::shared_ptr<msg::ChimenInfo> chapter, after;
+    if (const auto& list = state->get_ChimenInfoList())
+        for (const auto& c : *list) {
+            if (chapter && !after) after = c;
+            if (c && (c->get_ChimenId() == chapterId || c->get_Elite_id() == chapterId))
+                chapter = c;
+        }
+    auto stages = [&](const msg::ChimenInfo& c) {
+        auto out = std::make_shared<Stages>();
+        const int32_t done = cleared[c.get_ChimenId()];
+        for (int32_t k = 1; k <= kAnecdoteStages; ++k) {
+            auto s = std::make_shared<msg::ChimenCheckpointInfo>();
+            s->set_Id(c.get_ChimenId() * 10 + k);
+            s->set_ChimenId(c.get_ChimenId());
+            s->set_State(static_cast<int8_t>(k <= done ? 2 : k == done + 1 ? 1 : 0));
+            s->set_EventDesc("Scene " + std::to_string(k) + " of " + c.get_Name().value_or(""));
+            s->set_ConditionDesc(std::string("Any generals"));
+            s->set_ConditionStr(std::string(""));
+            auto g = std::make_shared<OrderedMap<int32_t, std::string>>();
+            (*g)[310001] = "Ash & Oak";
+            (*g)[310004] = "Birch";
+            s->set_GeneralMap(g);
+            out->push_back(s);
+        }
+        return out;
+    };
+    msg::QX8_ChimenResponse a(kind);
+    a.set_SweepNum(state->get_SweepNum());
+    switch (kind) {
+        case 0:
+            a.set_ChimenInfoList(state->get_ChimenInfoList());
+            a.set_DropResourceMap(state->get_DropResourceMap());
+            break;
+        case 1:
+            if (!chapter || chapter->get_State() == 0) {
+                kind = -1;
+                break;
+            }
+            a.set_ChimenCheckpointInfoList(stages(*chapter));
+            a.set_ChimenCheckpointDesc(chapter->get_Desc());
+            break;
+        case 2:
+            if (!chapter) kind = -1;
+            break;
+        case 3:
+            if (state->get_SweepNum() <= 0) {
+                kind = -1;
+                break;
+            }
+            state->set_SweepNum(state->get_SweepNum() - 1);
+            a.set_SweepNum(state->get_SweepNum());
+            break;
+        case 4: {
+            const int32_t done = chapter ? cleared[chapter->get_ChimenId()] : 0;
+            if (!chapter || chapter->get_State() == 0 || done >= kAnecdoteStages ||
+                stageId != chapter->get_ChimenId() * 10 + done + 1) {
+                kind = -1;
+                break;
+            }
+            cleared[chapter->get_ChimenId()] = done + 1;
+            if (done + 1 == kAnecdoteStages) {
+                chapter->set_State(2);
+                if (after && after->get_State() == 0) {
+                    after->set_State(1);
+                    after->set_UnlockDesc(std::string(""));
+                }
+            }
+            auto changed = std::make_shared<Chapters>(Chapters{chapter});
+            if (after) changed->push_back(after);
+            a.set_ChimenInfoList(changed);
+            a.set_ChimenCheckpointInfoList(stages(*chapter));
+            break;
+        }
+        default:
+            kind = -1;
+            break;
+    }
+    if (kind < 0) {
+        reply({WarningRecord("That anecdote cannot be done so.")});
+        return true;
+    }
+    if (code != kMedalRequest) {
+        reply({{type, RecordBytes(a)}});
+        return true;
+    }
+    msg::QX8_MedalResponse m(a.get_RespType());
+    m.set_SweepNum(a.get_SweepNum());
+    m.set_ChimenInfoList(a.get_ChimenInfoList());
+    m.set_ChimenCheckpointInfoList(a.get_ChimenCheckpointInfoList());
+    m.set_ChimenCheckpointDesc(a.get_ChimenCheckpointDesc());
+    reply({{type, RecordBytes(m)}});
+    return true;
+}
+
 bool CampaignWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                               const Reply& reply) {
+    if (request.type == kChimenRequest || request.type == kMedalRequest) {
+        std::lock_guard g(lock_);
+        return OnAnecdote(Of(role), request, reply);
+    }
+    if (request.type == kPeachRequest) {
+        std::lock_guard g(lock_);
+        return OnPeach(Of(role), request, reply);
+    }
     if (request.type == kExpeditionRequest) {
         std::lock_guard g(lock_);
         return OnExpedition(Of(role), request, reply);

@@ -33,6 +33,8 @@ class QX8_DungeonTrialsListResponse;
 class GeneralOneVsOneResponse;
 class QX8_DungeonEliteTrialResponse;
 class QX8_ExpeditionAllReponse;
+class PickPeachResponse;
+class QX8_ChimenResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -97,9 +99,21 @@ class CampaignWorld final : public FeatureWorld {
     // tip; the rest, and a fight on another stage, are refused.
     static constexpr int16_t kExpeditionRequest = 202;
     static constexpr int8_t kExpeditionChapter = 0, kExpeditionFight = 1;
+    // Peach picking (world/campaign_peach.json): 0 the whole garden (one point taken by the
+    // general 1001, one under attack, two waiting), 1 an attempt (the attacked point is taken,
+    // the next one attacked; answered as new point states), 2 the squad; the rest is refused.
+    static constexpr int16_t kPeachRequest = 76;
+    // The anecdotes in both editions (212, 230; world/campaign_anecdote.json, one state each):
+    // 0 the chapters (the ferry open, the hut locked), 1 a chapter's four stages (cleared ones,
+    // the open one, locked ones), 2 the chapter, 3 a sweep within the sweeps left, 4 fights the
+    // open stage (cleared, the next opens; the last clears the chapter and opens the next); the
+    // rest is refused.
+    static constexpr int16_t kChimenRequest = 212, kMedalRequest = 230;
+    static constexpr int32_t kAnecdoteStages = 4;
     std::vector<int16_t> RequestTypes() const override {
         return {kDungeonRequest, kFamousRequest, kCaveRequest,  kRoadRequest,
-                kTrialsRequest,  kDuelRequest,   kEliteRequest, kExpeditionRequest};
+                kTrialsRequest,  kDuelRequest,   kEliteRequest, kExpeditionRequest,
+                kPeachRequest,   kChimenRequest, kMedalRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -136,6 +150,10 @@ class CampaignWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::QX8_DungeonEliteTrialResponse> elite;
         std::map<int32_t, int32_t> eliteBeaten;  // a map's node beaten, its award waiting
         std::shared_ptr<com::tolvo::messages::QX8_ExpeditionAllReponse> expedition;
+        std::shared_ptr<com::tolvo::messages::PickPeachResponse> peach;
+        // By edition: the chapters, and each chapter's stages cleared.
+        std::map<int16_t, std::shared_ptr<com::tolvo::messages::QX8_ChimenResponse>> anecdotes;
+        std::map<int16_t, std::map<int32_t, int32_t>> anecdoteCleared;
     };
     Role& Of(const std::string& role);
     bool OnFamous(Role& role, const ParsedRequest& request, const Reply& reply);
@@ -145,6 +163,8 @@ class CampaignWorld final : public FeatureWorld {
     bool OnDuels(Role& role, const ParsedRequest& request, const Reply& reply);
     bool OnElite(Role& role, const ParsedRequest& request, const Reply& reply);
     bool OnExpedition(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnPeach(Role& role, const ParsedRequest& request, const Reply& reply);
+    bool OnAnecdote(Role& role, const ParsedRequest& request, const Reply& reply);
 
     FeatureWorld* next_;
     mutable std::mutex lock_;

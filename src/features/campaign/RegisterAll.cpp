@@ -1,4 +1,5 @@
 #include "features/campaign/CampaignAreas.h"
+#include "features/campaign/challenges/Anecdote.h"
 #include "features/campaign/challenges/DefendTroopsItem.h"
 #include "features/campaign/challenges/EliteTrial.h"
 #include "features/campaign/challenges/Expedition.h"
@@ -45,6 +46,7 @@ void Register() {
     RegisterSweepingNormalPage();
     RegisterExpedition();
     RegisterPeachPicking();
+    RegisterAnecdote();
 }
 }  // namespace challenges
 

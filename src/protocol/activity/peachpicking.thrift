@@ -24,7 +24,7 @@ struct PickPeachResponse {
   19: optional string talk_context;
   20: optional bool canEmbattle;
   21: optional map<i32, QX8_GeneralResponse> fightList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "496")
 
 struct PickPeachPoint {
   1: optional i32 dungeon_general_id;

@@ -12,7 +12,7 @@ struct QX8_ChimenResponse {
   5: optional map<byte, i32> dropResourceMap;
   6: optional i32 chimenCheckpointBgImage;
   7: optional string chimenCheckpointDesc;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "497")
 
 struct ChimenInfo {
   1: optional i32 chimenId;

@@ -12,7 +12,7 @@ struct QX8_DungeonEliteTrialResponse {
   5: optional string desc;
   6: optional string cmdGoTo;
   7: optional byte isFight;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "494")
 
 struct DungeonEliteGroup {
   1: optional i32 map_id;

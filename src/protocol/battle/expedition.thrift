@@ -12,7 +12,7 @@ struct QX8_ExpeditionAllReponse {
   6: optional string fightTip;
   7: optional i32 currentDungeonId;
   8: optional list<MagicCaveRanking> wuHuanRankingList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "495")
 
 struct QX8_ExpeditionDungeonPassItem {
   1: required i32 dungeonId;

@@ -6,7 +6,7 @@ struct QX8_MedalResponse {
   5: optional map<byte, i32> dropResourceMap;
   6: optional i32 chimenCheckpointBgImage;
   7: optional string chimenCheckpointDesc;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "498")
 
 struct QX8_MedalRequest {
   1: required byte reqType;

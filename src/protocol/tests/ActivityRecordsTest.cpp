@@ -97,7 +97,7 @@ const std::vector<RecordRow>& ActivityRecords() {
         {"PayResponse", "response", 293},
         {"PayRecordListResponse", "response", -1},
         {"PickPeachRequest", "request", 76},
-        {"PickPeachResponse", "response", -1},
+        {"PickPeachResponse", "response", 496},
         {"PickPeachPoint", "element", -1},
         {"QX8_ActivityQuestRequest", "request", 234},
         {"QX8_ActivityQuestResponse", "response", -1},

@@ -188,7 +188,8 @@ void WucaoView::Fill(const msg::PickPeachResponse& r) {
     Squad(r, true);
     _tempFightList.clear();
     if (const auto& squad = r.get_FightList())
-        for (const auto& [site, g] : *squad) _tempFightList[site] = g;
+        for (const auto& [site, g] : *squad)
+            if (site >= 0 && site < kSites) _tempFightList[site] = g;
 }
 
 void WucaoView::Holders(const std::vector<PeachPointPtr>& points) {
@@ -236,6 +237,8 @@ void WucaoView::Squad(const msg::PickPeachResponse& r, bool first) {
     if (!first)
         for (int32_t k = 0; k < kSites; ++k) Base::SetVisiable(*table, kFirstCell + k, false);
     for (const auto& [site, g] : *squad) {
+        // A site off the six cells would reach another element of the screen.
+        if (site < 0 || site >= kSites) continue;
         Base::SetVisiable(*table, kFirstCell + site, true);
         if (auto cell = CellAt(site)) {
             cell->RemoveGeneral();
@@ -286,7 +289,9 @@ void WucaoView::MoveTank() {
             if (p && p->get_State() == 2) last = p;
         if (last && last->__isset.garrison_icon)
             for (const auto& [site, g] : _tempFightList)
-                if (g && g->get_General_id() == last->get_Garrison_icon()) _moveTankIndex = site;
+                if (g && site >= 0 && site < kSites &&
+                    g->get_General_id() == last->get_Garrison_icon())
+                    _moveTankIndex = site;
     }
     for (int32_t k = 0; k < _moveTankIndex; ++k) Base::SetVisiable(*table, kFirstCell + k, false);
     auto cell = table->GetEngineElementTransform(kFirstCell + _moveTankIndex);

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/ChimenCheckpointInfo.h"
+#include "protocol/ChimenInfo.h"
 #include "protocol/FamousGeneral.h"
 #include "protocol/FamousGeneralRequest.h"
 #include "protocol/FamousGeneralResponse.h"
@@ -12,6 +14,11 @@
 #include "protocol/MagicCaveLayer.h"
 #include "protocol/MagicCaveRequest.h"
 #include "protocol/MagicCaveResponse.h"
+#include "protocol/PickPeachPoint.h"
+#include "protocol/PickPeachRequest.h"
+#include "protocol/PickPeachResponse.h"
+#include "protocol/QX8_ChimenRequest.h"
+#include "protocol/QX8_ChimenResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResponse.h"
 #include "protocol/QX8_DungeonGeneralClearResultResponse.h"
@@ -19,6 +26,8 @@
 #include "protocol/QX8_DungeonMapResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_MedalRequest.h"
+#include "protocol/QX8_MedalResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -384,6 +393,112 @@ TEST(CampaignWorldTest, TheHardModeFightsOpenGeneralsAndSweepsThreeStarOnesWithi
     EXPECT_EQ(read(AskCave(world, 7, 3102, 31, 0, 1)).get_RespType(), 7);
     // No attempts left.
     EXPECT_EQ(AskCave(world, 7, 3101, 31, 0, 1).front().first, 27);
+}
+
+}  // namespace
+}  // namespace qx::devserver
+
+namespace qx::devserver {
+namespace {
+
+template <class Request>
+Records AskWorld(CampaignWorld& world, int16_t type, const Request& r) {
+    ParsedRequest parsed;
+    parsed.type = type;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& records) {
+        got.insert(got.end(), records.begin(), records.end());
+    }));
+    return got;
+}
+
+// The answer of that class, or none (a refusal).
+template <class Answer>
+std::shared_ptr<Answer> Read(const Records& got, const char* className) {
+    const int16_t type = CampaignWorld::ResponseTypeOf(className);
+    if (got.empty() || got.front().first != type || type == 0) return nullptr;
+    auto r = std::make_shared<Answer>();
+    thrift::Deserialize(*r, reinterpret_cast<const uint8_t*>(got.front().second.data()),
+                        got.front().second.size());
+    return r;
+}
+
+TEST(CampaignWorldTest, ThePeachAttemptsTakeTheAttackedPointUntilNoneIsLeft) {
+    CampaignWorld world(nullptr);
+    auto ask = [&](int8_t kind) {
+        com::tolvo::messages::PickPeachRequest r;
+        r.set_ReqType(kind);
+        return AskWorld(world, CampaignWorld::kPeachRequest, r);
+    };
+    auto states = [](const com::tolvo::messages::PickPeachResponse& r) {
+        std::vector<int32_t> out;
+        for (const auto& p : *r.get_PickPeachPointList()) out.push_back(p->get_State());
+        return out;
+    };
+    auto garden = Read<com::tolvo::messages::PickPeachResponse>(ask(0), "PickPeachResponse");
+    ASSERT_TRUE(garden && garden->get_PickPeachPointList());
+    EXPECT_EQ(states(*garden), (std::vector<int32_t>{2, 1, 0, 0}));
+    const std::vector<std::vector<int32_t>> steps{{2, 2, 1, 0}, {2, 2, 2, 1}, {2, 2, 2, 2}};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        auto r = Read<com::tolvo::messages::PickPeachResponse>(ask(1), "PickPeachResponse");
+        ASSERT_TRUE(r && r->get_PickPeachPointList());
+        EXPECT_EQ(r->get_RespType(), 1);
+        EXPECT_EQ(states(*r), steps[i]);
+        // The point just taken is held by the squad's general.
+        EXPECT_EQ(r->get_PickPeachPointList()->at(i + 1)->get_Garrison_icon(), 1001);
+    }
+    // Every point taken: a further attempt and an unknown kind are refused.
+    for (int8_t kind : {int8_t{1}, int8_t{9}})
+        EXPECT_FALSE(Read<com::tolvo::messages::PickPeachResponse>(ask(kind), "PickPeachResponse"))
+            << int(kind);
+}
+
+TEST(CampaignWorldTest, AnAnecdoteChapterClearsStageByStageInEachEditionApart) {
+    CampaignWorld world(nullptr);
+    namespace msg = com::tolvo::messages;
+    auto chimen = [&](int8_t kind, int32_t chapter, int32_t id) {
+        msg::QX8_ChimenRequest r;
+        r.set_ReqType(kind);
+        r.set_ChimenId(chapter);
+        r.set_Id(id);
+        return Read<msg::QX8_ChimenResponse>(AskWorld(world, CampaignWorld::kChimenRequest, r),
+                                             "QX8_ChimenResponse");
+    };
+    auto medal = [&](int8_t kind, int32_t chapter, int32_t id) {
+        msg::QX8_MedalRequest r;
+        r.set_ReqType(kind);
+        r.set_ChimenId(chapter);
+        r.set_Id(id);
+        return Read<msg::QX8_MedalResponse>(AskWorld(world, CampaignWorld::kMedalRequest, r),
+                                            "QX8_MedalResponse");
+    };
+    auto list = chimen(0, 0, 0);
+    ASSERT_TRUE(list && list->get_ChimenInfoList());
+    ASSERT_EQ(list->get_ChimenInfoList()->size(), 2u);
+    EXPECT_EQ(list->get_ChimenInfoList()->at(1)->get_State(), 0);
+    // A locked chapter has no stages; a stage out of turn is refused.
+    EXPECT_FALSE(chimen(1, 2, 0));
+    auto stages = chimen(1, 1, 0);
+    ASSERT_TRUE(stages && stages->get_ChimenCheckpointInfoList());
+    EXPECT_EQ(stages->get_ChimenCheckpointInfoList()->size(), 4u);
+    EXPECT_FALSE(chimen(4, 1, 12));
+    for (int32_t stage = 11; stage <= 14; ++stage) {
+        auto r = chimen(4, 1, stage);
+        ASSERT_TRUE(r && r->get_ChimenInfoList()) << stage;
+        const auto& chapter = r->get_ChimenInfoList()->front();
+        EXPECT_EQ(chapter->get_State(), stage == 14 ? 2 : 1) << stage;
+        EXPECT_EQ(r->get_ChimenCheckpointInfoList()->at(stage - 11)->get_State(), 2);
+    }
+    // The next chapter opened in this edition only; the medal edition still starts anew.
+    EXPECT_TRUE(chimen(1, 2, 0));
+    EXPECT_FALSE(medal(1, 2, 0));
+    auto medalStages = medal(1, 1, 0);
+    ASSERT_TRUE(medalStages && medalStages->get_ChimenCheckpointInfoList());
+    EXPECT_EQ(medalStages->get_ChimenCheckpointInfoList()->front()->get_State(), 1);
+    // Sweeps within the sweeps left.
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(chimen(3, 0, 0)) << i;
+    EXPECT_FALSE(chimen(3, 0, 0));
 }
 
 }  // namespace
