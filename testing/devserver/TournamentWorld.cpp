@@ -232,6 +232,10 @@ bool TournamentWorld::OnRequest(const std::string& role, const ParsedRequest& re
         std::unique_lock g(lock_);
         return OnKings(request, roles_[role], g, reply);
     }
+    if (request.type == kLadderRequest) {
+        std::unique_lock g(lock_);
+        return OnLadder(request, roles_[role], g, reply);
+    }
     if (request.type == kTopRequest) {
         std::unique_lock g(lock_);
         return OnTop(request, roles_[role], g, reply);

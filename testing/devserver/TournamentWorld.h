@@ -17,6 +17,13 @@
 // with their generals, 3 supports a player once per stage, 4 a match's report (nothing to show),
 // 5 the stage awards, 6 saves formations of stages not begun, 7 confirms them. The captain's
 // main city gets the kings' fight button (function 4080), which opens the screen with request 0.
+// The ladder (request 218, answers 552): two ladders of five layers of four seats; the captain
+// holds a seat of the third layer of the first. 0 without a ladder answers the ladder list (13),
+// with one its layers; 10 a layer's seats, 11 the seats taken per layer, 5 the own layer, 1
+// challenges a seat (the captain takes an empty seat or beats a weaker holder and swaps with
+// them; three challenges a day), 2 the ranking, 7 claims its award once, 3 the fight records,
+// 6 replays a recorded fight, 8 avenges one (its opponent's layer), 9 leaves one message per
+// fight, 4 notes the defence saved.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -34,6 +41,21 @@ namespace qx::devserver {
 
 class TournamentWorld final : public FeatureWorld {
   public:
+    static constexpr int16_t kLadderRequest = 218, kLadderResponse = 552;
+    static constexpr int32_t kLadders = 2, kLadderLayers = 5, kLadderSeats = 4,
+                             kLadderChallenges = 3, kCaptainLayer = 3, kLadderCountdown = 7200,
+                             kLadderOutput = 3600;
+    // What the ladder's buttons left on the world's side.
+    struct LadderRecord {
+        int32_t ladder = 0, layer = 0, rankingId = 0, challengesLeft = 0;
+        std::set<int32_t> awardsClaimed;  // ladder types
+        int32_t defencesSaved = 0;
+        std::vector<int64_t> replays;
+        std::map<int64_t, std::string> messages;              // fight -> message
+        std::vector<std::pair<int32_t, int32_t>> challenges;  // ranking id, user id
+    };
+    LadderRecord Ladder(const std::string& role);
+
     static constexpr int16_t kContestRequest = 210, kContestResponse = 374;
     static constexpr int16_t kTopRequest = 83, kTopResponse = 381;
     static constexpr int8_t kTopTypes = 0, kTopOneType = 1, kTopWorship = 100;
@@ -94,8 +116,8 @@ class TournamentWorld final : public FeatureWorld {
 
     std::string Name() const override { return "tournament"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kContestRequest, kTopRequest,         kRaceRequest,
-                kKingsRequest,   kCompetitionRequest, kGoldRequest};
+        return {kContestRequest,     kTopRequest,  kRaceRequest, kKingsRequest,
+                kCompetitionRequest, kGoldRequest, kLadderRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -129,11 +151,16 @@ class TournamentWorld final : public FeatureWorld {
         std::vector<int32_t> prelimStates;
         std::map<int32_t, std::map<int32_t, int32_t>> prelimRows;
         std::set<int32_t> goldClaimed;
+        LadderRecord ladder;
+        // ladder -> layer -> seat (ranking id) -> holder (0: empty); made on first use.
+        std::map<int32_t, std::map<int32_t, std::map<int32_t, int32_t>>> seats;
     };
     static bool OnCompetition(const ParsedRequest& request, const Reply& reply);
     std::string GoldEvent(const Role& r) const;
     bool OnGold(const ParsedRequest& request, Role& r, std::unique_lock<std::mutex>& g,
                 const Reply& reply);
+    bool OnLadder(const ParsedRequest& request, Role& r, std::unique_lock<std::mutex>& g,
+                  const Reply& reply);
     std::string PreliminaryStage(const Role& r, int8_t kind) const;
     // The contest's ranking (374 kind 6) of the stage `showType`.
     std::string ContestRanking(const Role& r, int8_t showType) const;

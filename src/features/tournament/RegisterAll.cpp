@@ -7,6 +7,9 @@
 #include "features/tournament/kingsfight/BattleKingDetails.h"
 #include "features/tournament/kingsfight/BattleKingPanels.h"
 #include "features/tournament/kingsfight/BattleKingView.h"
+#include "features/tournament/ladder/LegendOfEmpireGradingPanels.h"
+#include "features/tournament/ladder/LegendOfEmpireGradingResultPanel.h"
+#include "features/tournament/ladder/LegendOfEmpireGradingView.h"
 #include "features/tournament/rankings/CompetitionView.h"
 #include "features/tournament/rankings/ExpenditureRankView.h"
 #include "features/tournament/rankings/GeneralRankingView.h"
@@ -43,10 +46,19 @@ void Register() {
 }
 }  // namespace rankings
 
+namespace ladder {
+void Register() {
+    RegisterLegendOfEmpireGradingPanels();
+    RegisterLegendOfEmpireGradingResultPanel();
+    RegisterLegendOfEmpireGradingView();
+}
+}  // namespace ladder
+
 void RegisterAll() {
     contest::Register();
     kingsfight::Register();
     rankings::Register();
+    ladder::Register();
 }
 
 }  // namespace qx::features::tournament

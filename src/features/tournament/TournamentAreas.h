@@ -24,4 +24,9 @@ namespace rankings {
 void Register();
 }  // namespace rankings
 
+namespace ladder {
+// The contest's ladder 60208 with its layer menu, seat cards and the layer overview 6906301.
+void Register();
+}  // namespace ladder
+
 }  // namespace qx::features::tournament

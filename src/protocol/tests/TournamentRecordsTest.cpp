@@ -70,7 +70,7 @@ const std::vector<RecordRow> kTournamentRecords = {
     {"QX8_CompareRequest", "request", 187},
     {"QX8_CompareResponse", "response", -1},
     {"QX8_CrossServiceLadderRequest", "request", 218},
-    {"QX8_CrossServiceLadderResponse", "response", -1},
+    {"QX8_CrossServiceLadderResponse", "response", 552},
     {"PlayerLadderInfo", "element", -1},
     {"LadderRanking", "element", -1},
     {"FightRecord", "element", -1},

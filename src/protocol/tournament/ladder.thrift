@@ -31,7 +31,7 @@ struct QX8_CrossServiceLadderResponse {
   20: optional byte ladderType;
   21: optional list<string> ladderList;
   22: optional string shopCmdGoTo;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "552")
 
 struct PlayerLadderInfo {
   1: optional i32 ranking_id;

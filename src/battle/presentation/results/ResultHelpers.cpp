@@ -16,7 +16,11 @@ int64_t GeneralHp(const com::tolvo::messages::QX8_GeneralResponse& general) {
 }
 
 float GeneralHpShare(const com::tolvo::messages::QX8_GeneralResponse& general) {
-    return Ratio(GeneralHp(general), protocol::GeneralAttributeValue(general, kAttrMaxHp));
+    const int64_t hp = GeneralHp(general);
+    const int64_t maxHp = protocol::GeneralAttributeValue(general, kAttrMaxHp);
+    // Without a maximum the share is all or nothing: a standing general is not shown fallen.
+    if (maxHp <= 0) return hp > 0 ? 1.0f : 0.0f;
+    return Ratio(hp, maxHp);
 }
 
 std::string ConstTextMap(int32_t mapId, int32_t key) {

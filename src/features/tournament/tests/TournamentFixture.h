@@ -13,6 +13,7 @@
 #include "features/tournament/TournamentAreas.h"
 #include "protocol/KingsFightRequest.h"
 #include "protocol/QX8_CrossServiceFightRequest.h"
+#include "protocol/QX8_CrossServiceLadderRequest.h"
 #include "protocol/QX8_GeneralRankingRequest.h"
 #include "protocol/TopRequest.h"
 #include "shell/tests/FeatureScreenFixture.h"
@@ -47,7 +48,8 @@ class TournamentFixture : public shell::test::FeatureScreenFixture {
     void RegisterFeature() override { RegisterAll(); }
     std::vector<int32_t> Templates() const override {
         return {
-            68094, 60203, 6020301, 60204, 6020401, 60205, 68117, 9999998, ItemData6::TemplateId};
+            68094, 60203,   6020301, 60204, 6020401, 60205, 68117, 9999998, ItemData6::TemplateId,
+            60208, 6906301, 69065,   69066, 69064};
     }
 
     static std::vector<Sent> Requests() { return Described(feed::TakeRequests()); }
@@ -67,6 +69,10 @@ class TournamentFixture : public shell::test::FeatureScreenFixture {
                            std::dynamic_pointer_cast<msg::QX8_GeneralRankingRequest>(rw->request)) {
                 s.reqType = g->get_ReqType();
                 s.userId = g->get_Race_type();
+            } else if (auto l = std::dynamic_pointer_cast<msg::QX8_CrossServiceLadderRequest>(
+                           rw->request)) {
+                s.reqType = l->get_ReqType();
+                s.userId = l->get_User_id();
             } else if (auto k = std::dynamic_pointer_cast<msg::KingsFightRequest>(rw->request)) {
                 s.reqType = k->get_ReqType();
                 s.userId = k->get_Bet_user_id();

@@ -397,7 +397,8 @@ TEST_F(ResultScreensTest, TheBanditPageShowsTheSidePanelOfTheCode) {
         EXPECT_EQ(stars, c.stars);
         ASSERT_EQ(view->gradingGeneralItems.size(), 3u);
         std::vector<std::string> order;
-        for (auto& card : view->gradingGeneralItems) order.push_back(Text(*card, 1));
+        for (auto& card : view->gradingGeneralItems)
+            order.push_back(std::to_string(card->General()->get_General_id()));
         EXPECT_EQ(order, (std::vector<std::string>{"2", "3", "1"}));
         ASSERT_TRUE(SimulatedInput::Click("UIRoot/BanditFightResult/Ok"));
         testing::StepSeconds(0.5, 0.05f);
