@@ -116,6 +116,25 @@ function(qx_add_benchmark name)
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
+# qx_add_screen_benchmark(<name> SOURCES files... DEPS targets...): a benchmark over a tests'
+# screen fixture (bench/FixtureScreen.h), the built content and the tests' feed and dev world; a
+# build without tests leaves it out.
+function(qx_add_screen_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET qx_testing_feed)
+    return()
+  endif()
+  if(NOT TARGET GTest::gtest)
+    find_package(GTest REQUIRED)
+  endif()
+  qx_add_benchmark(${name} SOURCES ${ARG_SOURCES}
+                   DEPS ${ARG_DEPS} qx_app_content qx_testing_feed qx_testing_devserver GTest::gtest)
+  target_compile_definitions(bench_${name} PRIVATE
+                             QX_CONTENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}/content"
+                             QX_BENCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
 # qx_add_fuzzer(<name> SOURCES files... [DEPS targets...]): fuzz_<name>, libFuzzer (clang only).
 function(qx_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

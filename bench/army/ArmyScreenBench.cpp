@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FixtureScreen.h"
 #include "features/army/embattle/EmbattleGeneralIcon.h"
 #include "features/army/embattle/MultiEmbattleView.h"
 #include "features/army/tests/ArmyFixture.h"
@@ -25,16 +26,8 @@ using namespace qx::features::army;
 using Ext = QXRefDataExtension;
 
 // The tests' screen fixture, set up and torn down around each benchmark.
-class Screen final : public test::ArmyFixture {
+class Screen final : public bench::FixtureScreen<test::ArmyFixture> {
   public:
-    Screen() {
-        // The feed reads the source tree's tables, as the tests' main points it there.
-        setenv("QX_SOURCE_DIR", QX_BENCH_SOURCE_DIR, 0);
-        SetUp();
-    }
-    ~Screen() override { TearDown(); }
-    void TestBody() override {}
-
     using ArmyFixture::Frames;
     using ArmyFixture::loader;
     using ArmyFixture::Mirror;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FixtureScreen.h"
 #include "features/campaign/conquest/SatrapView.h"
 #include "features/campaign/tests/CampaignFixture.h"
 #include "protocol/OutputData.h"
@@ -20,16 +21,8 @@ using namespace qx::features::campaign;
 constexpr int32_t kRegion = 1;
 
 // The tests' screen fixture, set up and torn down around each benchmark.
-class Screen final : public test::CampaignFixture {
+class Screen final : public bench::FixtureScreen<test::CampaignFixture> {
   public:
-    Screen() {
-        // The feed reads the source tree's tables, as the tests' main points it there.
-        setenv("QX_SOURCE_DIR", QX_BENCH_SOURCE_DIR, 0);
-        SetUp();
-    }
-    ~Screen() override { TearDown(); }
-    void TestBody() override {}
-
     using CampaignFixture::Frames;
     using CampaignFixture::Generals;
     using CampaignFixture::GeneralShape;

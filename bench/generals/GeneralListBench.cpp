@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FixtureScreen.h"
 #include "features/generals/list/GeneralListView.h"
 #include "features/generals/tests/GeneralsFixture.h"
 #include "state/generals/GeneralAttribute.h"
@@ -22,15 +23,9 @@ using namespace qx::features::generals;
 using Ext = QXRefDataExtension;
 using List = QXGeneralListView;
 
-class Screen final : public test::GeneralsFixture {
+// The tests' screen fixture, set up and torn down around each benchmark.
+class Screen final : public bench::FixtureScreen<test::GeneralsFixture> {
   public:
-    Screen() {
-        setenv("QX_SOURCE_DIR", QX_BENCH_SOURCE_DIR, 0);
-        SetUp();
-    }
-    ~Screen() override { TearDown(); }
-    void TestBody() override {}
-
     using GeneralsFixture::Frames;
     using GeneralsFixture::Mirror;
     using GeneralsFixture::OpenScreen;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FixtureScreen.h"
 #include "features/tournament/rankings/RankingView.h"
 #include "features/tournament/tests/TournamentFixture.h"
 #include "protocol/TopPlayerResponse.h"
@@ -25,16 +26,8 @@ using namespace qx;
 using namespace qx::features::tournament;
 
 // The tests' screen fixture, set up and torn down around each benchmark.
-class Screen final : public test::TournamentFixture {
+class Screen final : public bench::FixtureScreen<test::TournamentFixture> {
   public:
-    Screen() {
-        // The feed reads the source tree's tables, as the tests' main points it there.
-        setenv("QX_SOURCE_DIR", QX_BENCH_SOURCE_DIR, 0);
-        SetUp();
-    }
-    ~Screen() override { TearDown(); }
-    void TestBody() override {}
-
     using TournamentFixture::Frames;
     using TournamentFixture::Open;
     using TournamentFixture::Route;
