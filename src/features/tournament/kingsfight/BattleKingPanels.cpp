@@ -37,18 +37,19 @@ const char* NameColour(const msg::EnterPlayerInfo& p) {
     return IsOwn(p) ? kOwnColour : kOtherColour;
 }
 
+std::string ContestName(const std::string& name) {
+    const auto at = name.find('.');
+    if (at == std::string::npos) return name;
+    const auto end = name.find('.', at + 1);
+    return name.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+}
+
 std::string CellName(const msg::EnterPlayerInfo& p, EBattleKingType type) {
     const std::string c = NameColour(p);
     const auto* group = ConstDict::Instance().GetStringDictValue(kGroupNames, p.get_Clan_id());
     const std::string k = group ? *group : std::string();
     std::string n = p.get_UserName().value_or(std::string());
-    if (type == EBattleKingType::LegendOfEmpire) {
-        // A contest name carries its server before a point.
-        if (const auto at = n.find('.'); at != std::string::npos) {
-            const auto end = n.find('.', at + 1);
-            n = n.substr(at + 1, end == std::string::npos ? end : end - at - 1);
-        }
-    }
+    if (type == EBattleKingType::LegendOfEmpire) n = ContestName(n);
     n = widgets::EscapeMarkup(n);
     const bool kings = type == EBattleKingType::KingsFight;
     if (p.get_State() == 2) return kings ? k + " " + c + n : c + n;

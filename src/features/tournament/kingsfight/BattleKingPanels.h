@@ -34,6 +34,10 @@ inline constexpr const char* kOtherColour = "[FFFFFF]";
 
 enum class EBattleKingType : int32_t { KingsFight = 0, LegendOfEmpire = 1 };
 
+// A contest entrant's name without its server: the part after the first point, up to the next
+// (the whole name when it has no point).
+std::string ContestName(const std::string& name);
+
 class IBattleKingPanel {
   public:
     virtual ~IBattleKingPanel() = default;

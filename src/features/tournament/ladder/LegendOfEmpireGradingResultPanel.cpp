@@ -29,6 +29,12 @@ using View = LegendOfEmpireGradingView;
 namespace results = battle::presentation::results;
 }  // namespace
 
+std::pair<std::string, std::string> SplitLadderName(const std::string& name) {
+    const auto hash = name.find('#');
+    if (hash == std::string::npos) return {name, std::string()};
+    return {name.substr(0, hash), name.substr(hash + 1)};
+}
+
 void LegendOfEmpireGradingResultPanel::_OnEable() {
     QXRefBehaviour::_OnEable();
     auto table = RefData();
@@ -68,10 +74,9 @@ void LegendOfEmpireGradingResultPanel::Init(
     if (!player) return;
     // "<before>#<after>": the player's own text, so no markup of theirs.
     const std::string name = player->get_UserName().value_or(std::string());
-    const auto hash = name.find('#');
-    const std::string before = widgets::EscapeMarkup(name.substr(0, hash));
-    const std::string after =
-        hash == std::string::npos ? std::string() : widgets::EscapeMarkup(name.substr(hash + 1));
+    const auto [plainBefore, plainAfter] = SplitLadderName(name);
+    const std::string before = widgets::EscapeMarkup(plainBefore);
+    const std::string after = widgets::EscapeMarkup(plainAfter);
     const bool mine = player->get_User_id() == QXUserInfo::GameUserId();
     const engine::Color colour = mine ? Utils::GetMineNameColor() : Utils::GetOtherNameColor();
     auto names = [&](int32_t base) {

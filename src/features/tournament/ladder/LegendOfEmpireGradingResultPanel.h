@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/presentation/results/LegendOfEmpireGradingGeneralItem.h"
@@ -16,6 +17,10 @@ class QX8_GeneralResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::features::tournament {
+
+// A ladder opponent's "<before>#<after>" name: the text before the first "#" and the rest after
+// it (empty without one).
+std::pair<std::string, std::string> SplitLadderName(const std::string& name);
 
 class LegendOfEmpireGradingResultPanel : public QXRefBehaviour {
   public:

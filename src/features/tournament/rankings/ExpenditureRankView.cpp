@@ -40,10 +40,11 @@ std::vector<std::string_view> Split(std::string_view text, char at) {
     }
 }
 
-bool Whole(std::string_view text, int32_t& value) {
+// A picture's size: a whole number, at least 1 and bounded.
+bool Size(std::string_view text, int32_t& value) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && p == end;
+    return ec == std::errc() && p == end && value >= 1 && value <= kMaxPictureSize;
 }
 
 TweenVector4 Shifted(TweenVector4 v, const engine::Vector3& by) {
@@ -65,8 +66,8 @@ std::vector<DescriptionPiece> ParseDescription(std::string_view desc) {
         }
         const auto parts = Split(piece, at);
         DescriptionPiece picture{true, std::string(parts[0]), 0, 0};
-        // Sizes that are not whole numbers are the server's slip: the picture is left out.
-        if (parts.size() >= 3 && Whole(parts[1], picture.width) && Whole(parts[2], picture.height))
+        // Sizes that are not whole numbers in bounds are the server's slip: left out.
+        if (parts.size() >= 3 && Size(parts[1], picture.width) && Size(parts[2], picture.height))
             out.push_back(std::move(picture));
     }
     return out;

@@ -36,7 +36,8 @@ struct DescriptionPiece {
 };
 // The pieces of a server description: plain text and the insides of bracketed parts in order; a
 // piece holding '#' (else ';') is a picture "name#width#height" when it has three parts with
-// whole-number sizes, and shows nothing otherwise.
+// whole-number sizes from 1 to kMaxPictureSize, and shows nothing otherwise.
+inline constexpr int32_t kMaxPictureSize = 1024;
 std::vector<DescriptionPiece> ParseDescription(std::string_view desc);
 
 // One award tier.

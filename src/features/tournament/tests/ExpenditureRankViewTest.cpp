@@ -2,7 +2,10 @@
 #include <vector>
 
 #include "data/ConstDict.h"
+#include "features/tournament/kingsfight/BattleKingPanels.h"
+#include "features/tournament/ladder/LegendOfEmpireGradingResultPanel.h"
 #include "features/tournament/rankings/ExpenditureRankView.h"
+#include "features/tournament/rankings/GeneralRankingView.h"
 #include "features/tournament/rankings/RankingView.h"
 #include "features/tournament/tests/TournamentFixture.h"
 #include "protocol/GoldConsumeRankInfo.h"
@@ -37,13 +40,40 @@ TEST(DescriptionPieces, TextsAndPicturesInOrderAndMalformedPicturesLeftOut) {
         {"Spend [gold#40#40] to win",
          {{false, "Spend ", 0, 0}, {true, "gold", 40, 40}, {false, " to win", 0, 0}}},
         {"a{coin;20;30}b", {{false, "a", 0, 0}, {true, "coin", 20, 30}, {false, "b", 0, 0}}},
-        {"[gold#40]", {}},                        // too few parts: nothing shows
-        {"[gold#4x#40]x", {{false, "x", 0, 0}}},  // a size that is no number
-        {"[gold#99999999999#1]", {}},             // a size past 32 bits
+        {"[gold#40]", {}},                               // too few parts: nothing shows
+        {"[gold#4x#40]x", {{false, "x", 0, 0}}},         // a size that is no number
+        {"[gold#99999999999#1]", {}},                    // a size past 32 bits
+        {"[gold#-40#40][gold#0#40][gold#1025#40]", {}},  // sizes out of bounds
+        {"[gold#1024#1]", {{true, "gold", 1024, 1}}},
         {"plain text", {{false, "plain text", 0, 0}}},
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseDescription(c.desc), c.pieces) << c.desc;
+}
+
+TEST(ServerNameSplitters, ContentsContestNamesAndLadderNamesSplitAtTheirFirstMark) {
+    using Pair = std::pair<std::string, std::string>;
+    struct Case {
+        std::string text;
+        Pair content, ladder;
+        std::string contest;
+    };
+    const Case cases[] = {
+        {"Stars 30&Level 60&x",
+         {"Stars 30", "Level 60"},
+         {"Stars 30&Level 60&x", ""},
+         "Stars 30&Level 60&x"},
+        {"S3.Lady Qiu", {"S3.Lady Qiu", ""}, {"S3.Lady Qiu", ""}, "Lady Qiu"},
+        {"S3.Lady.Qiu", {"S3.Lady.Qiu", ""}, {"S3.Lady.Qiu", ""}, "Lady"},
+        {"S5#Iron Wen#2", {"S5#Iron Wen#2", ""}, {"S5", "Iron Wen#2"}, "S5#Iron Wen#2"},
+        {"&.#", {"", ".#"}, {"&.", ""}, "#"},
+        {"", {"", ""}, {"", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitRankingContent(c.text), c.content) << c.text;
+        EXPECT_EQ(SplitLadderName(c.text), c.ladder) << c.text;
+        EXPECT_EQ(ContestName(c.text), c.contest) << c.text;
+    }
 }
 
 class ExpenditureRankViewTest : public TournamentFixture {
