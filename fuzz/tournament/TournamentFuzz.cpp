@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (text.find(p.text) == std::string::npos) __builtin_trap();
             continue;
         }
-        if (p.text.find_first_of("#;") != std::string::npos) __builtin_trap();
+        // A picture's name ends at its first "#" (at ";" only when it has no "#").
+        if (p.text.find('#') != std::string::npos) __builtin_trap();
         if (text.find(p.text + '#') == std::string::npos &&
             text.find(p.text + ';') == std::string::npos)
             __builtin_trap();
