@@ -9,4 +9,4 @@ struct QX8_HunsResponse {
   3: optional list<HunsRanking> hunsRankingList;
   4: optional list<QX8_ResourceResponse> awardList;
   5: optional i64 hunsSumFightingPower;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "480")

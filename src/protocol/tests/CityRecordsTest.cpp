@@ -61,7 +61,7 @@ const std::vector<RecordRow> kCityRecords = {
     {"QX8_ClanFightBarbariansResponse", "response", 386},
     {"QX8_ClanFightBarbariansInfo", "element", -1},
     {"QX8_HunsRequest", "request", 220},
-    {"QX8_HunsResponse", "response", -1},
+    {"QX8_HunsResponse", "response", 480},
     {"QX8_PlayerEscortRequest", "request", 248},
     {"QX8_PlayerEscortResponse", "response", 415},
     {"QX8_PlayerEscortTroops", "element", -1},
