@@ -116,7 +116,7 @@ class TournamentWorld final : public FeatureWorld {
 
     std::string Name() const override { return "tournament"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kContestRequest,     kTopRequest,  kRaceRequest, kKingsRequest,
+        return {kContestRequest,     kTopRequest,  kRaceRequest,  kKingsRequest,
                 kCompetitionRequest, kGoldRequest, kLadderRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
