@@ -261,33 +261,7 @@ void ExpeditionWuHuanView::Fly(const Ref<ExpeditionWuHuanDungeonItem>& from,
         engine::Instantiate(Ref<engine::GameObject>(&icon->gameObject()), &from->transform(), true);
     if (!copy) return;
     ++flights;
-    auto tw = copy->GetOrAddComponent<widgets::TweenPosition>();
-    tw->worldSpace = true;
-    tw->from = copy->transform().position();
-    tw->to = cell->transform().position();
-    tw->duration = 0.3f;
-    tw->style = widgets::TweenStyle::Once;
-    tw->ResetToBeginning();
-    tw->PlayForward();
-    Ref<engine::GameObject> held = copy;
-    // The move, a pause, then it swells and fades away.
-    QXTickHelper::Waitfor(
-        QXTickHelper::Action(Token(),
-                             [held] {
-                                 if (!held) return;
-                                 auto s = held->GetOrAddComponent<widgets::TweenScale>();
-                                 s->from = held->transform().localScale();
-                                 s->to = {1.2f, 1.2f, 1.2f};
-                                 s->duration = 0.2f;
-                                 s->PlayForward();
-                                 auto a = held->GetOrAddComponent<widgets::TweenAlpha>();
-                                 a->from = 1;
-                                 a->to = 0;
-                                 a->duration = 0.2f;
-                                 a->PlayForward();
-                                 engine::Destroy(Ref<engine::Object>(held), 0.2f);
-                             }),
-        0.5f, this, false);
+    FlyAwardIcon(*copy, cell->transform().position(), *this);
 }
 
 void ExpeditionWuHuanView::OnFunction(int32_t code) {

@@ -708,27 +708,19 @@ void MultiplayerCampaignMode1View::FillAccumulativeAward(bool fly) {
     if (r->__isset.fightPower) _myFightPower = ReadRoadPower(r->get_FightPower(), "power");
 }
 
-void MultiplayerCampaignMode1View::Fly(const Ref<MultiplayerCampaignMode1AccumulativeItem>& item) {
-    auto table = RefData();
-    if (!table || !item || !item->AwardItem) return;
-    auto cellTable = item->AwardItem->RefData();
-    auto icon = cellTable ? cellTable->GetEngineElementSceneObject(2) : Ref<engine::GameObject>();
-    auto parent = table->GetEngineElementTransform(kFlyParent);
-    if (!icon || !parent) return;
-    auto copy = engine::Instantiate(icon, parent.Get(), true);
-    if (!copy) return;
-    ++flights_;
-    auto tw = copy->GetOrAddComponent<widgets::TweenPosition>();
+void FlyAwardIcon(engine::GameObject& copy, engine::Vector3 to, QXBaseBehaviour& owner) {
+    auto tw = copy.GetOrAddComponent<widgets::TweenPosition>();
     tw->worldSpace = true;
-    tw->from = copy->transform().position();
-    tw->to = item->transform().position();
+    tw->from = copy.transform().position();
+    tw->to = to;
     tw->duration = 0.3f;
     tw->style = widgets::TweenStyle::Once;
-    tw->PlayForward();
     tw->ResetToBeginning();
-    Ref<engine::GameObject> held = copy;
+    tw->PlayForward();
+    Ref<engine::GameObject> held(&copy);
+    // The move, a pause, then it swells and fades away.
     QXTickHelper::Waitfor(
-        QXTickHelper::Action(Token(),
+        QXTickHelper::Action(owner.Token(),
                              [held] {
                                  if (!held) return;
                                  auto s = held->GetOrAddComponent<widgets::TweenScale>();
@@ -743,7 +735,20 @@ void MultiplayerCampaignMode1View::Fly(const Ref<MultiplayerCampaignMode1Accumul
                                  a->PlayForward();
                                  engine::Destroy(Ref<engine::Object>(held), 0.2f);
                              }),
-        0.5f, this, false);
+        0.5f, &owner, false);
+}
+
+void MultiplayerCampaignMode1View::Fly(const Ref<MultiplayerCampaignMode1AccumulativeItem>& item) {
+    auto table = RefData();
+    if (!table || !item || !item->AwardItem) return;
+    auto cellTable = item->AwardItem->RefData();
+    auto icon = cellTable ? cellTable->GetEngineElementSceneObject(2) : Ref<engine::GameObject>();
+    auto parent = table->GetEngineElementTransform(kFlyParent);
+    if (!icon || !parent) return;
+    auto copy = engine::Instantiate(icon, parent.Get(), true);
+    if (!copy) return;
+    ++flights_;
+    FlyAwardIcon(*copy, item->transform().position(), *this);
 }
 
 void MultiplayerCampaignMode1View::OnFunction(int32_t code) {

@@ -89,6 +89,10 @@ class MultiplayerCampaignMode1AccumulativeItem : public QXRefBehaviour {
     void Init(const HeapPtr& d);
 };
 
+// A copy of an award icon flies to `to` (world space), pauses, swells and fades away; the wait
+// is `owner`'s.
+void FlyAwardIcon(engine::GameObject& copy, engine::Vector3 to, QXBaseBehaviour& owner);
+
 class MultiplayerCampaignMode1View
     : public QXSceneViewer<com::tolvo::messages::QX8_HuarongRoadAllResponse> {
   public:
