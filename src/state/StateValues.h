@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -58,6 +59,9 @@ class IGeneralUpdateListener {
     virtual void UpdateGeneralAttribute(const AttributeValue& value, const AttributeValue& oldValue,
                                         int32_t generalId, int32_t attribute,
                                         AttributeValueType valueType) = 0;
+    // A listener that only cares about one general names it, so a push for another general
+    // passes it by; none hears every general. Tell GeneralMgr::Rekey when the answer changes.
+    virtual std::optional<int32_t> ListenedGeneralId() const { return std::nullopt; }
 };
 
 }  // namespace qx

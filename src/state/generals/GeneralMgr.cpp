@@ -66,13 +66,86 @@ void GeneralMgr::CallUpdateAll() {
     Pass([&](Listener& l) { l.UpdateItemList(map()); });
 }
 
+void GeneralMgr::Regist(Listener* listener, bool getValueNow) {
+    if (listener && !listeners.Contains(listener)) {
+        if (auto* g = dynamic_cast<IGeneralUpdateListener*>(listener)) {
+            auto entry = std::make_shared<AttributeEntry>();
+            entry->listener = g;
+            entry->order = nextOrder++;
+            entry->key = g->ListenedGeneralId();
+            if (entry->key)
+                keyedListeners[*entry->key].push_back(entry);
+            else
+                unkeyedListeners.push_back(entry);
+            attributeEntries[listener] = std::move(entry);
+        }
+    }
+    BaseUpdateManger::Regist(listener, getValueNow);
+}
+
+void GeneralMgr::unindex(const EntryPtr& entry) {
+    auto drop = [&](std::vector<EntryPtr>& list) {
+        list.erase(std::remove(list.begin(), list.end(), entry), list.end());
+    };
+    if (entry->key) {
+        auto it = keyedListeners.find(*entry->key);
+        if (it == keyedListeners.end()) return;
+        drop(it->second);
+        if (it->second.empty()) keyedListeners.erase(it);
+    } else {
+        drop(unkeyedListeners);
+    }
+}
+
+void GeneralMgr::Unregist(Listener* listener) {
+    if (auto it = attributeEntries.find(listener); it != attributeEntries.end()) {
+        it->second->active = false;
+        unindex(it->second);
+        attributeEntries.erase(it);
+    }
+    BaseUpdateManger::Unregist(listener);
+}
+
+void GeneralMgr::Clear(bool callback) {
+    for (auto& [l, entry] : attributeEntries) entry->active = false;
+    attributeEntries.clear();
+    keyedListeners.clear();
+    unkeyedListeners.clear();
+    BaseUpdateManger::Clear(callback);
+}
+
+void GeneralMgr::Rekey(Listener* listener) {
+    auto it = attributeEntries.find(listener);
+    if (it == attributeEntries.end()) return;
+    const EntryPtr& entry = it->second;
+    auto key = entry->listener->ListenedGeneralId();
+    if (key == entry->key) return;
+    unindex(entry);
+    entry->key = key;
+    // The registration order is kept: indices stay sorted by it.
+    auto& list = key ? keyedListeners[*key] : unkeyedListeners;
+    list.insert(
+        std::upper_bound(list.begin(), list.end(), entry,
+                         [](const EntryPtr& a, const EntryPtr& b) { return a->order < b->order; }),
+        entry);
+}
+
 void GeneralMgr::CallUpdateAttribute(const AttributeValue& val, const AttributeValue& oldVal,
                                      int32_t key, int32_t attributeType,
                                      AttributeValueType attributeValueType) {
-    Pass([&](Listener& l) {
-        if (auto* g = dynamic_cast<IGeneralUpdateListener*>(&l))
-            g->UpdateGeneralAttribute(val, oldVal, key, attributeType, attributeValueType);
-    });
+    // Copied first: listeners may come and go while they are told.
+    std::vector<EntryPtr> told = unkeyedListeners;
+    if (auto it = keyedListeners.find(key); it != keyedListeners.end()) {
+        const auto middle = static_cast<std::ptrdiff_t>(told.size());
+        told.insert(told.end(), it->second.begin(), it->second.end());
+        std::inplace_merge(
+            told.begin(), told.begin() + middle, told.end(),
+            [](const EntryPtr& a, const EntryPtr& b) { return a->order < b->order; });
+    }
+    for (auto e = told.rbegin(); e != told.rend(); ++e)
+        if ((*e)->active)
+            (*e)->listener->UpdateGeneralAttribute(val, oldVal, key, attributeType,
+                                                   attributeValueType);
 }
 
 GeneralAttribute GeneralMgr::GetAttributeType(int32_t id) {

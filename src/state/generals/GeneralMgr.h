@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -97,12 +98,34 @@ class GeneralMgr : public BaseUpdateManger<GeneralItemPtr, int32_t, GeneralMgr> 
     static void OpenGeneralView(int32_t generalId);
     static GeneralRecordPtr Translate(int32_t generalId, const std::vector<GeneralUpdatePtr>& list);
 
+    // Attribute listeners are indexed by the general they name (ListenedGeneralId), so a push
+    // costs its own general's listeners and the unkeyed ones, not every card on screen.
+    void Regist(Listener* listener, bool getValueNow = true) override;
+    void Unregist(Listener* listener) override;
+    void Clear(bool callback = true) override;
+    // Re-reads a registered listener's ListenedGeneralId.
+    void Rekey(Listener* listener);
+
     // Listeners added or removed while the store notifies are neither skipped nor told twice.
     void CallUpdate(const GeneralItemPtr& item, const int32_t& key, EUpdateType type) override;
     void CallUpdateAll() override;
     using BaseUpdateManger::CallUpdateAll;
 
   private:
+    // One registered attribute listener; the order number keeps "last registered first".
+    struct AttributeEntry {
+        IGeneralUpdateListener* listener = nullptr;
+        uint64_t order = 0;
+        std::optional<int32_t> key;
+        bool active = true;
+    };
+    using EntryPtr = std::shared_ptr<AttributeEntry>;
+    void unindex(const EntryPtr& entry);
+    std::unordered_map<Listener*, EntryPtr> attributeEntries;
+    std::unordered_map<int32_t, std::vector<EntryPtr>> keyedListeners;
+    std::vector<EntryPtr> unkeyedListeners;
+    uint64_t nextOrder = 0;
+
     void applyExtra(Record& record, const GeneralUpdatePtr& update, int32_t attributeType);
     GeneralItemPtr find(int32_t id);
 };

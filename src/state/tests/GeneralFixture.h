@@ -211,6 +211,8 @@ class Recorder : public IUpdateListener<GeneralItemPtr, int32_t>, public IGenera
         heard.push_back({general, attribute, value, old, kind});
         note("attr");
     }
+    std::optional<int32_t> ListenedGeneralId() const override { return key; }
+    std::optional<int32_t> key;
     std::vector<std::pair<int32_t, EUpdateType>> items;
     std::vector<size_t> lists;
     std::vector<Heard> heard;

@@ -311,6 +311,64 @@ TEST_F(GeneralTest, ListenersLeavingOrJoiningDuringANoticeAreNeitherSkippedNorRe
     mgr_.Unregist(&late);
 }
 
+// Listeners naming one general hear only its pushes, still in the order all were registered,
+// and a listener that changes general is told from then on under its new one.
+TEST_F(GeneralTest, AttributePushesReachTheirGeneralsListenersInRegistrationOrder) {
+    Load({General(1), General(2)});
+    std::vector<std::string> journal;
+    Recorder any1("any1", &journal), one("one", &journal), two("two", &journal),
+        any2("any2", &journal), oneAgain("one'", &journal);
+    one.key = 1;
+    two.key = 2;
+    oneAgain.key = 1;
+    for (Recorder* r : {&any1, &one, &two, &any2, &oneAgain}) mgr_.Regist(r, false);
+
+    struct Case {
+        int32_t general;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {1, {"one' attr", "any2 attr", "one attr", "any1 attr"}},
+        {2, {"any2 attr", "two attr", "any1 attr"}},
+        {3, {}},  // not in the mirror: nobody
+    };
+    for (const auto& c : cases) {
+        journal.clear();
+        Push(*Attr32(c.general, 7, 4));
+        EXPECT_EQ(journal, c.told) << "general " << c.general;
+    }
+
+    two.key = 1;
+    mgr_.Rekey(&two);
+    journal.clear();
+    Push(*Attr32(1, 7, 5));
+    EXPECT_EQ(journal, (std::vector<std::string>{"one' attr", "any2 attr", "two attr", "one attr",
+                                                 "any1 attr"}));
+    journal.clear();
+    Push(*Attr32(2, 7, 5));
+    EXPECT_EQ(journal, (std::vector<std::string>{"any2 attr", "any1 attr"}));
+
+    // A keyed listener leaving during a push is not told; one joining hears the next push.
+    Recorder late("late", &journal);
+    late.key = 1;
+    oneAgain.during = [&] {
+        mgr_.Unregist(&one);
+        mgr_.Regist(&late, false);
+    };
+    journal.clear();
+    Push(*Attr32(1, 7, 6));
+    EXPECT_EQ(journal, (std::vector<std::string>{"one' attr", "any2 attr", "two attr",
+                                                 "any1 attr"}));
+    oneAgain.during = nullptr;
+    journal.clear();
+    Push(*Attr32(1, 7, 7));
+    EXPECT_EQ(journal.front(), "late attr");
+    for (Recorder* r : {&any1, &two, &any2, &oneAgain, &late}) mgr_.Unregist(r);
+    journal.clear();
+    Push(*Attr32(1, 7, 8));
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(GeneralTest, ReloginForgetsTheGeneralsTheirListenersAndTheirBagRegistrations) {
     auto g = General(30, 1, 1);
     WithSoul(*g, 930, 40, 10);

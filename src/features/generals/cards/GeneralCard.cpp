@@ -113,6 +113,7 @@ void QXGeneralAbstractItem::RefreshAttribute() {
 void QXGeneralAbstractItem::SetGeneralIdProperty(int32_t id) {
     if (id == _generalId) return;
     _generalId = id;
+    if (registed) GeneralMgr::Instance().Rekey(this);
     SetGeneralIdValue(id);
 }
 

@@ -105,6 +105,7 @@ class QXGeneralAbstractItem : public QXGeneralCard,
     void UpdateGeneralAttribute(const AttributeValue& val, const AttributeValue& oldVal,
                                 int32_t key, int32_t attributeType,
                                 AttributeValueType attributeValueType) override;
+    std::optional<int32_t> ListenedGeneralId() const override { return _generalId; }
     void UpdateItem(const GeneralItemPtr&, const int32_t&, EUpdateType) override {}
     void UpdateItemList(OrderedMap<int32_t, GeneralItemPtr>&) override {}
 

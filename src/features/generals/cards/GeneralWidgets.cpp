@@ -87,6 +87,7 @@ bool QXGeneralAttributeItem::flag(int32_t id, bool absent) {
 void QXGeneralAttributeItem::SetGeneralId(int32_t id) {
     generalId_ = id;
     auto& mirror = GeneralMgr::Instance();
+    if (registered_) mirror.Rekey(this);
     if (attribute != 0)
         if (auto v = Number(mirror.GetAttribute(id, attribute))) updateAttri(*v);
     if (maxAttribute != 0)

@@ -60,6 +60,7 @@ class QXGeneralAttributeItem : public QXRefBehaviour,
     void UpdateGeneralAttribute(const AttributeValue& val, const AttributeValue& oldVal,
                                 int32_t key, int32_t attributeType,
                                 AttributeValueType valueType) override;
+    std::optional<int32_t> ListenedGeneralId() const override { return generalId_; }
     void UpdateItem(const GeneralItemPtr&, const int32_t&, EUpdateType) override {}
     void UpdateItemList(OrderedMap<int32_t, GeneralItemPtr>&) override {}
 
