@@ -63,6 +63,10 @@ std::shared_ptr<msg::ClanFightPointResponse> SeededPoint(int32_t k) {
     if (k == 5) p->set_Mass(true);
     if (k == 6) p->set_FireEffect(true);
     if (k == 9) p->set_CdTime(ClanwarWorld::kCoolDownSeconds);
+    if (k == ClanwarWorld::kAwardPoint) {
+        p->set_FirstFightAwardIcon(ClanwarWorld::kAwardIcon);
+        p->set_IsCanReceiveAward(true);
+    }
     return p;
 }
 
@@ -430,6 +434,7 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
         case kExitBattle:
             break;
         default:
+            if (onTroopList(role, *asked, reply)) return true;
             reply({WarningRecord(kNotServed)});
             return true;
     }

@@ -25,6 +25,7 @@
 
 namespace com::tolvo::messages {
 class ClanFightTroopsResponse;
+class QX8_ClanFightRequest;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -39,6 +40,19 @@ class ClanwarWorld final : public FeatureWorld {
     static constexpr int8_t kEnter = 0, kPointMenu = 1, kEnterBattle = 13, kExitBattle = 14,
                             kLeave = 15, kMark = 19, kActions = 21, kDonate = 38,
                             kSaveFormations = 3, kEmptyFormations = 37, kEvents = 9;
+    // The troop lists: kind 2 the role's troops, 20 the clan's troops (the role's and two
+    // clan-mates'), 4 sends picked troops to a point, 5 calls one back, 17 revives fallen ones;
+    // each answered with 353 of its kind.
+    static constexpr int8_t kOwnTroops = 2, kSendTroops = 4, kRecallTroop = 5, kRevive = 17,
+                            kClanTroops = 20;
+    // The first-capture award of point 8 (its icon on the map): kind 28 asks for it, 30 claims it
+    // once; both answered with 353 of their kind carrying the award.
+    static constexpr int8_t kAskAward = 28, kClaimAward = 30;
+    static constexpr int32_t kAwardPoint = 7, kAwardIcon = 9201;
+    static constexpr const char* kNoAward = "That point has no award to claim.";
+    static constexpr int8_t kMarching = 1, kFallen = 2, kReady = 5;
+    static constexpr int32_t kMateUser = 90100;
+    static constexpr const char* kNoTroop = "None of those troops can do that.";
     static constexpr size_t kMaxTroops = 3;
     static constexpr const char* kBadFormation =
         "Each troop needs four different generals of yours, or none.";
@@ -69,10 +83,16 @@ class ClanwarWorld final : public FeatureWorld {
     // The points a role marked, in any order.
     std::set<int32_t> Marked(const std::string& role) const;
 
+    // The role's troop of that id falls (state 2, back at no point); false when it has none.
+    bool Fell(const std::string& role, int32_t troopId);
+
   private:
     bool onGarrison(const std::string& role, const ParsedRequest& request, const Reply& reply);
     using TroopList = std::vector<std::shared_ptr<com::tolvo::messages::ClanFightTroopsResponse>>;
     using Formations = qx::OrderedMap<int32_t, std::shared_ptr<qx::OrderedMap<int32_t, int32_t>>>;
+    // Answers the troop lists' kinds; false when `kind` is none of them.
+    bool onTroopList(const std::string& role,
+                     const com::tolvo::messages::QX8_ClanFightRequest& asked, const Reply& reply);
     // The role's troops, seeded on first use; lock_ held.
     TroopList& troopsOf(const std::string& role);
     // Applies the formations when every one keeps the rules; false changes nothing.
@@ -83,6 +103,7 @@ class ClanwarWorld final : public FeatureWorld {
     std::map<std::string, TroopList> troops_;
     std::map<std::string, std::set<int32_t>> marked_;
     std::map<std::string, int32_t> donated_;
+    std::set<std::string> claimed_;
 };
 
 }  // namespace qx::devserver

@@ -2,17 +2,26 @@
 #include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/battle/ClanFightSoliders.h"
+#include "features/clanwar/map/ClanFightAllianceView.h"
+#include "features/clanwar/map/ClanFightClanView.h"
+#include "features/clanwar/map/ClanFightFFAwardView.h"
+#include "features/clanwar/map/ClanFightHelpTag.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "features/clanwar/troops/ClanFightBattleArray.h"
 #include "features/clanwar/troops/ClanFightEventListView.h"
+#include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "features/clanwar/troops/DonateForcesView.h"
 
 namespace qx::features::clanwar {
 
 namespace map {
 void Register() {
+    RegisterHelpTag();
+    RegisterFFAward();
+    RegisterAlliance();
+    RegisterClanView();
     RegisterMapItem();
     RegisterPointMenu();
     RegisterMapView();
@@ -32,6 +41,7 @@ void Register() {
     RegisterDonation();
     RegisterFormation();
     RegisterEventList();
+    RegisterTroopList();
 }
 }  // namespace troops
 

@@ -560,8 +560,7 @@ void ClanFightBattleView::_OnFunction(int keyCode) {
             if (instanceId != 0)
                 ctrl.OnOpenDungeonSelfTeamList(instanceId);
             else
-                SceneMgr::Instance().LoadAsync(ClanFightCtrl::DungeonTeamListScene, nullptr, false,
-                                               false);
+                ctrl.OnOpenSelfTeamList(pointId, nullptr);
             break;
         case 103:
         case 203:

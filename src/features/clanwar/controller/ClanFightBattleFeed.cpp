@@ -100,8 +100,10 @@ void ClanFightCtrl::OnEnterDungeon(const PointPtr& point, JoinAction onJoin,
 }
 
 void ClanFightCtrl::OnOpenDungeonSelfTeamList(int32_t instanceId) {
-    (void)instanceId;
-    SceneMgr::Instance().LoadAsync(DungeonTeamListScene, nullptr, false, false);
+    // The picked troops join the instance through the dungeon's own join, while it is stored.
+    OnOpenSelfTeamList(0, [instanceId](std::shared_ptr<std::vector<int32_t>> ids) {
+        ClanFightCtrl::Instance().OnDungeonJoin(instanceId, std::move(ids));
+    });
 }
 
 void ClanFightCtrl::OnDungeonJoin(int32_t instanceId, std::shared_ptr<std::vector<int32_t>> ids) {

@@ -8,6 +8,8 @@
 #include "battle/presentation/units/CountryFightTankAction.h"
 #include "data/ConstDict.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
+#include "features/clanwar/map/ClanFightFFAwardView.h"
+#include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "features/clanwar/troops/DonateForcesView.h"
 #include "framework/PoolMgr.h"
 #include "framework/QXLoader.h"
@@ -360,6 +362,11 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
         Raise(E::ClanFight_Update_Notice, {clanNotice(), clanNoticeTime});
     }
     if (set.logList && r.get_LogList()) logList() = *r.get_LogList();
+    // 24. The open first-capture award takes its record.
+    if (set.firstFightAward && r.get_FirstFightAward())
+        if (auto open = SceneMgr::Instance().Get(FirstAwardScene))
+            if (auto* view = dynamic_cast<ClanFightFFAwardView*>(open.Get()))
+                view->SetQXThriftData(r.get_FirstFightAward());
     // 26. The donation record opens the donation, or refreshes it when open.
     if (kind == DonateQuery && set.donateForces && r.get_DonateForces())
         OpenDonation(r.get_DonateForces(), set.listAward ? r.get_ListAward() : nullptr);
@@ -490,7 +497,12 @@ void ClanFightCtrl::OnEnterPoint(int32_t pointId, int32_t clanId) {
 
 void ClanFightCtrl::OnFirstFightAward(int32_t pointId) {
     awardPointId_ = pointId;
-    SceneMgr::Instance().LoadAsync(FirstAwardScene, nullptr, false, false);
+    SceneMgr::Instance().LoadAsync<ClanFightFFAwardView>(
+        FirstAwardScene, [pointId](engine::Ref<ClanFightFFAwardView> view) {
+            if (!view) return;
+            view->KeepPointId(pointId);
+            Send(ClanFightFFAwardView::AskAward, pointId);
+        });
 }
 
 void ClanFightCtrl::OpenDonation(const std::shared_ptr<msg::DonateForces>& record,
@@ -503,6 +515,24 @@ void ClanFightCtrl::OpenDonation(const std::shared_ptr<msg::DonateForces>& recor
     SceneMgr::Instance().LoadAsync<DonateForcesView>(
         DonateForcesView::SceneId, [record, awards](engine::Ref<DonateForcesView> view) {
             if (view) view->Init(record, awards);
+        });
+}
+
+void ClanFightCtrl::OnOpenSelfTeamList(int32_t pointId, TroopIdsCallback callback) {
+    SceneMgr::Instance().LoadAsync<ClanFightTroopListView>(
+        ClanFightTroopListView::SceneId,
+        [pointId, callback](engine::Ref<ClanFightTroopListView> view) {
+            if (!view) return;
+            view->SetStyle(ClanFightTroopListStyle::Self);
+            view->OnCallback = callback;
+            view->SetPointId(pointId);
+        });
+}
+
+void ClanFightCtrl::OnOpenClanInArmyList() {
+    SceneMgr::Instance().LoadAsync<ClanFightTroopListView>(
+        ClanInTroopListScene, [](engine::Ref<ClanFightTroopListView> view) {
+            if (view) view->SetStyle(ClanFightTroopListStyle::ClanIn);
         });
 }
 

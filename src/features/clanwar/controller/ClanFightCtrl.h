@@ -212,6 +212,13 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     // The formation screen (68074), its troop selected once it loaded (0 a new troop).
     static constexpr int32_t FormationScene = 68074;
     void OnEditSelfTeamList(int32_t troopId);
+    // The troop list (68072) picking own troops for a point: the ids go to the callback, or,
+    // without one, are sent to the point (189 kind 4).
+    using TroopIdsCallback = std::function<void(std::shared_ptr<std::vector<int32_t>>)>;
+    void OnOpenSelfTeamList(int32_t pointId, TroopIdsCallback callback);
+    // The clan's troops inside (68073).
+    static constexpr int32_t ClanInTroopListScene = 68073;
+    void OnOpenClanInArmyList();
 
     // ---- screens opened over the map
     static constexpr int32_t BattleScene = 68071, FirstAwardScene = 68082, DungeonScene = 68090;

@@ -3,11 +3,13 @@
 #include <any>
 #include <string>
 
+#include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "framework/XLogger.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "requests/CityRequests.h"
 #include "shell/login/HelpViewer.h"
+#include "ui/framework/SceneMgr.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::clanwar {
@@ -50,13 +52,31 @@ void ClanFightGarrisonCtrl::OnParseResponse(const ResponseWrapper& rw) {
     if (auto r = rw.As<msg::QX8_ClanFightGarrisonResponse>()) Handle(*r);
 }
 
+void ClanFightGarrisonCtrl::OpenPicker(const msg::QX8_ClanFightGarrisonResponse& r) {
+    const int8_t kind = r.get_ReqType();
+    const int32_t point = r.get_Point_id();
+    const auto troops = r.get_Troops();
+    SceneMgr::Instance().LoadAsync<ClanFightTroopListView>(
+        ClanFightTroopListView::SceneId,
+        [kind, point, troops](engine::Ref<ClanFightTroopListView> view) {
+            if (!view) return;
+            view->SetStyle(ClanFightTroopListStyle::PointLeaderOut);
+            view->SetPointId(point);
+            view->OnCallback = [kind, point](std::shared_ptr<std::vector<int32_t>> ids) {
+                if (kind == kPickGarrison)
+                    RequestFactory::SendQX8_ClanFightGarrisonRequest(kSendGarrison, point, 0, ids);
+                else
+                    RequestFactory::SendQX8_ClanFightRequest(ClanFightTroopListView::PickOnPoint,
+                                                             point, 0, nullptr, ids, 0, 0, 0, 0);
+            };
+            Raise(GameEventConst::ClanFight_Garrison_Update_Troops, {point, troops});
+        });
+}
+
 void ClanFightGarrisonCtrl::Handle(const msg::QX8_ClanFightGarrisonResponse& r) {
     const int8_t kind = r.get_ReqType();
     if (kind == kPickFight || kind == kPickGarrison) {
-        // The troop picker these answers open is not built: said once.
-        static bool said = false;
-        if (!said) XLogger::LogWarning("ClanFightGarrisonCtrl: no troop picker for answer 392");
-        said = true;
+        if (r.get_Troops() && !r.get_Troops()->empty()) OpenPicker(r);
         return;
     }
     const auto& set = r.__isset;

@@ -5,6 +5,8 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/map/ClanFightFFAwardView.h"
+#include "features/clanwar/map/ClanFightHelpTag.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "framework/SceneExtensions.h"
@@ -246,9 +248,16 @@ void ClanFightMapItem::UpdateEventNpcState(bool visible) {
 }
 void ClanFightMapItem::UpdateFirstFightAward() {
     const auto& r = QXThriftData();
-    ShowMarker(kAwardTemplate, r && r->get_FirstFightAwardIcon() != 0, kAwardAnchor);
+    auto icon = ShowMarker(kAwardTemplate, r && r->get_FirstFightAwardIcon() != 0, kAwardAnchor);
+    if (icon && icon->activeSelf())
+        if (auto award = icon->GetComponent<ClanFightFFAwardIcon>()) award->SetQXThriftData(r);
 }
-void ClanFightMapItem::UpdateHelpTag(bool visible) { ShowMarker(kHelpTemplate, visible, kButton); }
+void ClanFightMapItem::UpdateHelpTag(bool visible) {
+    auto tag = ShowMarker(kHelpTemplate, visible, kButton);
+    // The tag counts the call for help down itself, from each record it is given.
+    if (!visible || !tag) return;
+    if (auto help = tag->GetComponent<ClanFightHelpTag>()) help->SetQXThriftData(QXThriftData());
+}
 
 Ref<ClanFightMapItemTips> ClanFightMapItem::ShowTips(int32_t templateId, int32_t seconds) {
     auto node = ShowMarker(templateId, seconds > 0, kButton);
