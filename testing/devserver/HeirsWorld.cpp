@@ -172,6 +172,7 @@ bool HeirsWorld::OnRequest(const std::string& role, const ParsedRequest& request
     std::lock_guard g(lock_);
     auto& r = roleOf(role);
     if (request.type == kChildrenRequest) return onChildren(r, request, reply);
+    if (request.type == kBanditRequest) return onBandit(r, request, reply);
     return onFamily(r, request, reply);
 }
 
@@ -346,6 +347,7 @@ bool HeirsWorld::onFamily(Role& r, const ParsedRequest& request, const Reply& re
             std::make_shared<msg::FamilyChallengeResponse>(1, std::string("Bandit hunt"), 3301);
         hunt->set_Times(2);
         hunt->set_MaxTimes(5);
+        hunt->set_GotoCmd(std::string(R"({"Items":[{"Sid":97310}]})"));
         a.set_ChallengeList(ListOf<msg::FamilyChallengeResponse>({hunt}));
     } else if (kind == kConcubines) {
         a.set_BelleDataList(r.concubines->get_BelleDataList());

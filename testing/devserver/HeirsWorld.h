@@ -16,7 +16,13 @@
 // yet); 7 gives one favour item (the concubine's favour and relation level rise; 396 with the
 // changed fields only, and the attribute texts), 12 fills the favour at once; 11 the concubines'
 // and 13 the children's attribute summaries. A concubine or item not held, and a favour already
-// full, are refused.
+// full, are refused. Bandit request 233 (HeirsWorldHunt.cpp) answers 580: 0 the hunt (a leader
+// with rewards, quick kills and a hang-up time, three tasks: one offered, one running, one done);
+// 1 a fight (the next leader); 2 collects the box (hang-up time 0); 3 a quick kill while any is
+// left; 5 finishes a running task; 6 a new offer (respType 6, the offered tasks replaced); 7 an
+// offered task's detail (two slots, the children, one recommended); 8 sends children on an
+// offered task (each the role's own and not out already, no more than the slots); 9 claims a
+// finished task (state 4). A leader, task or child not held, and a wrong state, are refused.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,6 +34,8 @@
 #include "testing/devserver/FeatureWorld.h"
 
 namespace com::tolvo::messages {
+class ChildrenKillBandit;
+class ChildrenTask;
 class QX8_ChildrenRequest;
 class QX8_FamilyResponse;
 class QX8_GeneralListResponse;
@@ -40,6 +48,7 @@ class HeirsWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kFamilyRequest = 231, kFamilyResponse = 396;
     static constexpr int16_t kChildrenRequest = 232, kChildrenResponse = 397;
+    static constexpr int16_t kBanditRequest = 233, kBanditResponse = 580;
     static constexpr int16_t kRoster = 305, kGeneral = 309;
     static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kStar = 3, kMaster = 4,
                             kSave = 5, kTotal = 7, kEntry = 100;
@@ -50,7 +59,7 @@ class HeirsWorld final : public FeatureWorld {
 
     std::string Name() const override { return "heirs"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kFamilyRequest, kChildrenRequest};
+        return {kFamilyRequest, kChildrenRequest, kBanditRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -59,6 +68,8 @@ class HeirsWorld final : public FeatureWorld {
     std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse> Child(const std::string& role,
                                                                      int32_t id);
     int32_t CultivationLevel(const std::string& role, int32_t id);
+    // The hunt's task as the world holds it now (none when it has no such task).
+    std::shared_ptr<com::tolvo::messages::ChildrenTask> Task(const std::string& role, int32_t id);
     // The concubine's favour and relation level now; -1 for one the role does not have.
     std::pair<int32_t, int32_t> Favour(const std::string& role, int32_t id);
 
@@ -72,10 +83,16 @@ class HeirsWorld final : public FeatureWorld {
         std::map<int32_t, ChildState> states;
         std::shared_ptr<com::tolvo::messages::QX8_FamilyResponse> concubines;
         bool rosterSent = false;
+        std::shared_ptr<com::tolvo::messages::ChildrenKillBandit> leader;
+        std::vector<std::shared_ptr<com::tolvo::messages::ChildrenTask>> tasks;
+        std::map<int32_t, int32_t> busy;  // child -> task
+        int32_t nextTask = 0;
     };
     Role& roleOf(const std::string& role);
     bool onChildren(Role& r, const ParsedRequest& request, const Reply& reply);
     bool onFamily(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool onBandit(Role& r, const ParsedRequest& request, const Reply& reply);
+    void seedHunt(Role& r);
     bool onSave(const std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse>& child,
                 const com::tolvo::messages::QX8_ChildrenRequest& asked, const Reply& reply);
 

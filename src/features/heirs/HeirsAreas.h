@@ -18,4 +18,10 @@ namespace harem {
 void Register();
 }  // namespace harem
 
+namespace hunt {
+// The bandit hunt 97310 with its task rows, the challenge 69017 and quick challenge 69018
+// screens, and the task dispatch 69019 with its child items.
+void Register();
+}  // namespace hunt
+
 }  // namespace qx::features::heirs

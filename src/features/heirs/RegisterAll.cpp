@@ -9,6 +9,9 @@
 #include "features/heirs/children/StudyView.h"
 #include "features/heirs/harem/ConcubineViews.h"
 #include "features/heirs/harem/HaremEntryView.h"
+#include "features/heirs/hunt/ChildHookChallenge.h"
+#include "features/heirs/hunt/ChildHookDispatchView.h"
+#include "features/heirs/hunt/ChildHookView.h"
 
 namespace qx::features::heirs {
 
@@ -32,9 +35,18 @@ void Register() {
 }
 }  // namespace harem
 
+namespace hunt {
+void Register() {
+    RegisterHuntScreen();
+    RegisterHuntChallenges();
+    RegisterHuntDispatch();
+}
+}  // namespace hunt
+
 void RegisterAll() {
     children::Register();
     harem::Register();
+    hunt::Register();
 }
 
 }  // namespace qx::features::heirs

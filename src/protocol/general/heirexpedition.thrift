@@ -14,7 +14,7 @@ struct QX8_ChildrenBanditResponse {
   7: optional i32 astrict_num;
   8: optional list<QX8_ResourceResponse> refresResource;
   9: optional list<QX8_ResourceResponse> itemCondition;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "580")
 
 struct QX8_ChildrenSuitBattleRequest {
   1: required byte reqType;

@@ -45,7 +45,7 @@ const std::vector<RecordRow> kGeneralRecords = {
     {"QX8_ChildrenSuitRequest", "request", 239},
     {"QX8_ChildrenSuitResponse", "response", 405},
     {"QX8_ChildrenBanditRequest", "request", 233},
-    {"QX8_ChildrenBanditResponse", "response", -1},
+    {"QX8_ChildrenBanditResponse", "response", 580},
     {"QX8_ChildrenSuitBattleRequest", "request", 240},
     {"QX8_ChildrenSuitBattleResponse", "response", -1},
     {"QX8_GeneralAdvanceRequest", "request", 152},

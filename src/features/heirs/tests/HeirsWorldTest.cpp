@@ -6,6 +6,10 @@
 
 #include "features/heirs/tests/HeirsFixture.h"
 #include "protocol/ChildrenCultureInfo.h"
+#include "protocol/ChildrenKillBandit.h"
+#include "protocol/ChildrenTask.h"
+#include "protocol/QX8_ChildrenBanditRequest.h"
+#include "protocol/QX8_ChildrenBanditResponse.h"
 #include "protocol/QX8_ChildrenResponse.h"
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
@@ -115,6 +119,66 @@ TEST(HeirsWorldTest, TheFirstFamilyAnswerBringsTheChildrenOnce) {
     EXPECT_EQ(devserver::RecordTypes(summary), (std::vector<int16_t>{396}));
     EXPECT_EQ(FindRecord<msg::QX8_FamilyResponse>(summary, 396)->get_AttrUpdateList()->size(), 3u);
     EXPECT_EQ(devserver::RecordTypes(Family(world, 99)), (std::vector<int16_t>{27}));
+}
+
+Records Bandit(HeirsWorld& world, int8_t kind, int32_t id,
+               const std::vector<int32_t>& children = {}) {
+    msg::QX8_ChildrenBanditRequest r(kind);
+    r.set_Id(id);
+    if (!children.empty()) r.set_Children_ids(std::make_shared<std::vector<int32_t>>(children));
+    return Send(world, HeirsWorld::kBanditRequest, r);
+}
+
+TEST(HeirsWorldTest, TheHuntAnswersEachKindAndRefusesWhatDoesNotFit) {
+    HeirsWorld world;
+    auto open = FindRecord<msg::QX8_ChildrenBanditResponse>(Bandit(world, 0, 0), 580);
+    ASSERT_TRUE(open && open->get_ChildrenKillBandit() && open->get_ChildrenTask());
+    const int32_t leader = open->get_ChildrenKillBandit()->get_Dungeon_general_id();
+    EXPECT_EQ(open->get_ChildrenTask()->size(), 3u);
+    struct Case {
+        const char* what;
+        int8_t kind;
+        int32_t id;
+        std::vector<int32_t> children;
+        int16_t type;
+        int8_t taskState = 0;  // of the task `id` afterwards, when one
+    };
+    const Case cases[] = {
+        {"a detail of a running task", 7, 2, {}, 27},
+        {"a detail of the offered one", 7, 1, {}, 580},
+        {"a child not held", 8, 1, {4242}, 27, 1},
+        {"the same child twice", 8, 1, {8101, 8101}, 27, 1},
+        {"more than the slots", 8, 1, {8101, 8102, 8101}, 27, 1},
+        {"sent", 8, 1, {8101}, 580, 2},
+        {"sent again", 8, 1, {8102}, 27, 2},
+        {"hurried", 5, 1, {}, 580, 3},
+        {"claiming a running task", 9, 2, {}, 27, 2},
+        {"claimed", 9, 1, {}, 580, 4},
+        {"no such task", 9, 77, {}, 27},
+        {"a quick kill on another leader", 3, leader + 1, {}, 27},
+        {"an unserved kind", 4, 0, {}, 27},
+    };
+    for (const Case& c : cases) {
+        const auto got = Bandit(world, c.kind, c.id, c.children);
+        EXPECT_EQ(devserver::RecordTypes(got), (std::vector<int16_t>{c.type})) << c.what;
+        if (c.taskState) {
+            EXPECT_EQ(world.Task(kRole, c.id)->get_State(), c.taskState) << c.what;
+        }
+    }
+    // Quick kills run out; the partial answer carries the count only.
+    for (int left = 2; left >= 0; --left) {
+        auto a = FindRecord<msg::QX8_ChildrenBanditResponse>(Bandit(world, 3, leader), 580);
+        ASSERT_TRUE(a && a->get_ChildrenKillBandit());
+        EXPECT_EQ(a->get_ChildrenKillBandit()->get_FastKillNum(), left);
+        EXPECT_FALSE(a->get_ChildrenKillBandit()->__isset.dungeon_general_name);
+    }
+    EXPECT_EQ(devserver::RecordTypes(Bandit(world, 3, leader)), (std::vector<int16_t>{27}));
+    auto refreshed = FindRecord<msg::QX8_ChildrenBanditResponse>(Bandit(world, 6, 0), 580);
+    ASSERT_TRUE(refreshed && refreshed->get_ChildrenTask());
+    for (const auto& t : *refreshed->get_ChildrenTask()) EXPECT_EQ(t->get_State(), 1);
+    auto fight = FindRecord<msg::QX8_ChildrenBanditResponse>(Bandit(world, 1, leader), 580);
+    ASSERT_TRUE(fight && fight->get_ChildrenKillBandit());
+    EXPECT_EQ(fight->get_ChildrenKillBandit()->get_Dungeon_general_id(), leader + 1);
 }
 
 }  // namespace
