@@ -133,7 +133,7 @@ void Fish::SetDir(FishDir dir) {
 }
 
 void Fish::MovePosition(engine::Vector3 target, bool isLast,
-                        std::function<void(int32_t, bool)> onMoveEnd) {
+                        const std::function<void(int32_t, bool)>& onMoveEnd) {
     auto tw = gameObject().GetOrAddComponent<widgets::TweenPosition>();
     tw->worldSpace = true;
     tw->from = transform().position();

@@ -61,7 +61,7 @@ class Fish : public QXRefBehaviour {
     int32_t TargetIndx = 0;
     void SetDir(FishDir dir);
     void MovePosition(engine::Vector3 target, bool isLast,
-                      std::function<void(int32_t, bool)> onMoveEnd);
+                      const std::function<void(int32_t, bool)>& onMoveEnd);
     static float Angle(FishDir dir);
 };
 

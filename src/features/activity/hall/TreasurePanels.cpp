@@ -99,7 +99,7 @@ void TreasureTargetAwardItem::UpData(const TargetPtr& entry) {
 }
 
 void TreasureTargetAwardItem::PlayGetAnimation(
-    std::function<void(TreasureTargetAwardItem&)> onFinish) {
+    const std::function<void(TreasureTargetAwardItem&)>& onFinish) {
     auto& go = gameObject();
     auto tw = go.GetOrAddComponent<widgets::TweenPosition>();
     tw->worldSpace = false;

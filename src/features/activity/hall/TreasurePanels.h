@@ -41,7 +41,7 @@ class TreasureTargetAwardItem : public QXRefBehaviour {
     // The set fields of `entry` (text and state) over the held record.
     void UpData(const TargetPtr& entry);
     // Slides away to the right, then becomes the last row of its grid.
-    void PlayGetAnimation(std::function<void(TreasureTargetAwardItem&)> onFinish);
+    void PlayGetAnimation(const std::function<void(TreasureTargetAwardItem&)>& onFinish);
     void OnFunction();
 };
 

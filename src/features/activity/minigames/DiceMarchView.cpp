@@ -319,7 +319,7 @@ void OperationalActivityDiceView::_OnInit() {
 }
 
 void OperationalActivityDiceView::OpenRecharge(const msg::QX8_PlayerMarchResponse& r) {
-    auto steps = r.get_PayGoldProgressList();
+    const auto& steps = r.get_PayGoldProgressList();
     const std::string unit = r.get_Unit().value_or(std::string());
     SceneMgr::Instance().LoadAsync<TodayRechargeView>(TodayRechargeView::SceneId,
                                                       [steps, unit](Ref<TodayRechargeView> view) {
