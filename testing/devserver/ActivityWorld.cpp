@@ -19,9 +19,12 @@
 #include "protocol/QX8_EscortTomb.h"
 #include "protocol/QX8_EscortTroops.h"
 #include "protocol/QX8_EscortWarReport.h"
+#include "protocol/QX8_FishingResponse.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "protocol/QX8_PlayerEscortTroops.h"
+#include "protocol/QX8_PlayerMarchResponse.h"
+#include "protocol/QX8_TreasureResponse.h"
 #include "protocol/QianDaoRequest.h"
 #include "protocol/QianDaoResponse.h"
 #include "protocol/TimingStrengthListResponse.h"
@@ -53,6 +56,9 @@ ActivityWorld::Role& ActivityWorld::Of(const std::string& role) {
         r.month = Read<msg::MonthQianDaoResponse>("activity_month.json");
         r.strength = Read<msg::TimingStrengthListResponse>("activity_strength.json");
         r.escort = Read<msg::QX8_PlayerEscortResponse>("activity_escort.json");
+        r.treasure = Read<msg::QX8_TreasureResponse>("activity_treasure.json");
+        r.fishing = Read<msg::QX8_FishingResponse>("activity_fishing.json");
+        r.march = Read<msg::QX8_PlayerMarchResponse>("activity_dice.json");
     }
     return r;
 }
@@ -74,6 +80,12 @@ bool ActivityWorld::OnRequest(const std::string& role, const ParsedRequest& requ
             return OnStrength(r, request, reply);
         case kEscortRequest:
             return OnEscort(r, request, reply);
+        case kTreasureRequest:
+            return OnTreasure(r, request, reply);
+        case kFishingRequest:
+            return OnFishing(r, request, reply);
+        case kMarchRequest:
+            return OnMarch(r, request, reply);
         case kHallRequest: {
             if (!ReadRequest<msg::ActivityRequest>(request)) return false;
             reply({{kHallResponse,

@@ -17,6 +17,21 @@
 // cooling over (state 0); 15 a tomb (its text); 1 the pack (the own convoy with its goods: 1 to 3
 // troops, a price and an award); 12 fills the own convoy's slots with the own troops named; 8 a
 // convoy's details; 13 two reports (a plunder by Iron Wen, a text line); 14 the gift (state 0).
+// The treasure lottery (192, ActivityWorldGames.cpp): 0 the board (570: sixteen lattices, the main
+// prize at 8 of 10, three point targets, two winners' lines, a free first draw); 1 and 2 draw one
+// or ten lattices from a seeded sequence for 1 or 10 of the 15 tokens held (the first single draw
+// free), each filling the main prize by one; 3 claims a claimable point target; 6 the lucky-hero
+// quests; 7 claims a claimable one. Draws beyond the tokens, claims of what is not claimable and
+// the prize preview (5) are refused.
+// Fishing (250, ActivityWorldGames.cpp): 0 the ponds (571: twelve ponds, 3 casts, 25 fish caught,
+// rewards at 10 taken, 20 claimable, 100); 1 casts at a pond with fish: one is caught, the rest
+// flee to the next pond and the one five on, half each; 3 claims a claimable reward. Casts
+// without casts left or at an empty pond, other claims and the ranking (2) are refused.
+// The dice march (214, ActivityWorldGames.cpp): 0 the board (572: six prizes, score 40, 3 throws,
+// score awards at 30 claimable, 60 and 100 open, three players ranked); 1 throws once and 2 every
+// throw left, each hitting a ring of a seeded sequence for its score and the prize at that ring
+// (the ranking and the score awards follow); 3 claims the first claimable score award; 4 today's
+// recharge steps; 6 leaving. Throws without throws left and claims of nothing are refused.
 // Claims of what is not there to claim are refused with a warning, as are the escort's other kinds.
 #include <cstdint>
 #include <map>
@@ -33,6 +48,9 @@ class ActiveDegreeResponse;
 class MonthQianDaoResponse;
 class TimingStrengthListResponse;
 class QX8_PlayerEscortResponse;
+class QX8_TreasureResponse;
+class QX8_FishingResponse;
+class QX8_PlayerMarchResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -46,13 +64,18 @@ class ActivityWorld final : public FeatureWorld {
     static constexpr int16_t kHallRequest = 45, kHallResponse = 78;
     static constexpr int16_t kChallengeRequest = 166, kChallengeResponse = 328;
     static constexpr int16_t kEscortRequest = 248, kEscortResponse = 415;
+    static constexpr int16_t kTreasureRequest = 192, kTreasureResponse = 570;
+    static constexpr int32_t kTreasureTokens = 15;
+    static constexpr int16_t kFishingRequest = 250, kFishingResponse = 571;
+    static constexpr int16_t kMarchRequest = 214, kMarchResponse = 572;
     static constexpr int32_t kActivityDegree = 20;
     static constexpr int8_t kTraceList = 99;
 
     std::string Name() const override { return "activity"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kQuestRequest,    kSignInRequest, kDegreeRequest,    kMonthRequest,
-                kStrengthRequest, kHallRequest,   kChallengeRequest, kEscortRequest};
+        return {kQuestRequest,    kSignInRequest,  kDegreeRequest,    kMonthRequest,
+                kStrengthRequest, kHallRequest,    kChallengeRequest, kEscortRequest,
+                kTreasureRequest, kFishingRequest, kMarchRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -64,6 +87,12 @@ class ActivityWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::MonthQianDaoResponse> month;
         std::shared_ptr<com::tolvo::messages::TimingStrengthListResponse> strength;
         std::shared_ptr<com::tolvo::messages::QX8_PlayerEscortResponse> escort;
+        std::shared_ptr<com::tolvo::messages::QX8_TreasureResponse> treasure;
+        int32_t tokens = kTreasureTokens, draws = 0;
+        uint32_t seed = 192;
+        std::shared_ptr<com::tolvo::messages::QX8_FishingResponse> fishing;
+        std::shared_ptr<com::tolvo::messages::QX8_PlayerMarchResponse> march;
+        uint32_t marchSeed = 214;
     };
     Role& Of(const std::string& role);
     bool OnQuest(Role& r, const ParsedRequest& request, const Reply& reply);
@@ -72,6 +101,9 @@ class ActivityWorld final : public FeatureWorld {
     bool OnMonth(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnStrength(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnEscort(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnTreasure(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnFishing(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnMarch(Role& r, const ParsedRequest& request, const Reply& reply);
 
     std::mutex lock_;
     std::map<std::string, Role> roles_;

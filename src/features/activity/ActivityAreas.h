@@ -13,8 +13,9 @@ void Register();
 }  // namespace hub
 
 namespace hall {
-// The activity hall (69011, 69012: the dispatch target IHuoDongUI) and the daily degree and
-// quests screen 60401.
+// The activity hall (69011, 69012: the dispatch target IHuoDongUI), the daily degree and
+// quests screen 60401, the treasure lottery 97210 with its winners' log (6009602) and fishing
+// 97211.
 void Register();
 }  // namespace hall
 
@@ -24,7 +25,8 @@ void Register();
 }  // namespace escort
 
 namespace minigames {
-// Today's recharge steps 6907903 and the two-dice throw 97205.
+// Today's recharge steps 6907903, the two-dice throw 97205 and the dice march 97212 with its
+// score-award list (6907902).
 void Register();
 }  // namespace minigames
 

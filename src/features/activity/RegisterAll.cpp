@@ -2,11 +2,14 @@
 #include "features/activity/escort/EscortDetailViews.h"
 #include "features/activity/escort/EscortMapView.h"
 #include "features/activity/escort/EscortPackView.h"
+#include "features/activity/hall/FishView.h"
 #include "features/activity/hall/HuoDongUI.h"
 #include "features/activity/hall/NewDailyViewer.h"
+#include "features/activity/hall/TreasureView.h"
 #include "features/activity/hub/NextDayRewardView.h"
 #include "features/activity/hub/OperationalActivityPanels.h"
 #include "features/activity/hub/OperationalActivityView.h"
+#include "features/activity/minigames/DiceMarchView.h"
 #include "features/activity/minigames/DiceScreens.h"
 
 namespace qx::features::activity {
@@ -23,6 +26,8 @@ namespace hall {
 void Register() {
     RegisterHuoDongUI();
     RegisterNewDailyViewer();
+    RegisterTreasureView();
+    RegisterFishView();
 }
 }  // namespace hall
 
@@ -35,7 +40,10 @@ void Register() {
 }  // namespace escort
 
 namespace minigames {
-void Register() { RegisterDiceScreens(); }
+void Register() {
+    RegisterDiceScreens();
+    RegisterDiceMarch();
+}
 }  // namespace minigames
 
 void RegisterAll() {

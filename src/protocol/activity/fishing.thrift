@@ -19,7 +19,7 @@ struct QX8_FishingResponse {
   12: optional string reward_desc;
   13: optional string unit_desc;
   14: optional byte state;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "571")
 
 struct FishingInfo {
   1: required i32 index;

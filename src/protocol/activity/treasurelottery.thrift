@@ -21,7 +21,7 @@ struct QX8_TreasureResponse {
   13: optional byte firstFree;
   14: optional list<QX8_GeneralResponse> generalList;
   15: optional list<LuckyHeroQuest> luckyHeroQuestList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "570")
 
 struct LatticeItemResponse {
   1: required i32 gridId;

@@ -15,4 +15,4 @@ struct QX8_PlayerMarchResponse {
   10: optional list<string> marchAwardStrList;
   11: optional string unit;
   12: optional list<QX8_ResourceResponse> awardList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "572")

@@ -66,7 +66,7 @@ const std::vector<RecordRow> kSessionRecords = {
     {"ServiceProblemResponse", "element", -1},
     {"QX8_clientBizResponse", "response", -1},
     {"QX8_PlayerMarchRequest", "request", 214},
-    {"QX8_PlayerMarchResponse", "response", -1},
+    {"QX8_PlayerMarchResponse", "response", 572},
     {"WarningResponse", "response", 27},
     {"ConfirmmationResponse", "response", 35},
     {"ConfirmmationRequest", "request", 27},

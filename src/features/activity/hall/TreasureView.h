@@ -1,0 +1,150 @@
+#pragma once
+// The treasure lottery: sixteen prize lattices in a ring, a main prize filling as the player
+// draws, the two draws with their costs, a skip switch, the activity's countdown, point targets
+// and the winners' log. The server decides each draw; a light runs round the ring and stops on
+// each lattice the answer names.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/activity/hall/TreasurePanels.h"
+#include "network/GameEventManager.h"
+#include "protocol/LatticeItemResponse.h"
+#include "protocol/MainItemResponse.h"
+#include "protocol/QX8_TreasureResponse.h"
+#include "rx/Disposable.h"
+#include "ui/framework/QXSceneViewer.h"
+#include "ui/toolkit/item/ItemData6.h"
+
+namespace qx::features::activity {
+
+// The light's walk round lattices 1..16, one move at a time. It keeps its place and `step` from
+// one draw to the next: it makes at least one counted lap before it may stop, and a lap counts
+// only when it passes lattice 1 with `step` spent.
+struct TreasureLight {
+    static constexpr int32_t MIN_ROTATION_COUNT = 1, kStart = 2, endIdx = 17;
+    int32_t startIdx = kStart;
+    int32_t step = -1;
+    int32_t laps = 0;
+    int32_t target = 0;
+    // A lattice is lit as the current one.
+    bool current = false;
+
+    void Begin(int32_t targetId) {
+        laps = 0;
+        target = targetId;
+    }
+    // Lights the next lattice (startIdx); true when it is the stop.
+    bool Move();
+    static bool OnRing(int32_t id) { return id >= 1 && id < endIdx; }
+};
+
+class TreasurePointItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kHighlight = 1, kNum = 3, kCell = 2;
+    static constexpr float kLargeScale = 1.8f, kScale = 1.6f;
+    static constexpr int32_t kPrizeHint = 7045;
+
+    std::shared_ptr<com::tolvo::messages::LatticeItemResponse> Response;
+    std::vector<engine::Ref<ItemData6>> cells;
+
+    void Init(const std::shared_ptr<com::tolvo::messages::LatticeItemResponse>& lattice);
+    void TheHighlighted(bool on);
+    bool IsHighlighted();
+    void ShowPrizesAnimation();
+
+  protected:
+    void _OnAwake() override;
+};
+
+class ThemeTreasureItem : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kNum = 1, kBar = 2, kCount = 3, kDesc = 4, kName = 5, kFlyFrom = 7,
+                             kCell = 11, kShown = 13, kIcon = 14, kIconText = 15;
+    static constexpr int32_t kCountFormat = 1005, kIconFormat = 1011, kPrizeHint = 7045;
+    static constexpr float kEase = 0.25f, kFill = 0.1f, kFlyEvery = 0.3f, kRise = 30,
+                           kRiseSeconds = 0.5f, kFadeSeconds = 0.3f;
+    // More icons than this in one win add nothing to see and only pile up objects.
+    static constexpr int32_t kMaxFlying = 10;
+
+    std::shared_ptr<com::tolvo::messages::MainItemResponse> Response;
+    std::vector<engine::Ref<ItemData6>> cells;
+    // Icons launched, and those still in the air.
+    int32_t launched = 0, flying = 0;
+
+    void Init(const std::shared_ptr<com::tolvo::messages::MainItemResponse>& mainItem);
+    void UpdateData(const std::shared_ptr<com::tolvo::messages::MainItemResponse>& mainItem);
+    std::string GetTreasureName();
+    // The fill of the bar for the held record; empty without a maximum.
+    float Fill() const;
+
+  private:
+    void Texts();
+    void Fly(int32_t count);
+};
+
+class TreasureView : public QXSceneViewer<com::tolvo::messages::QX8_TreasureResponse> {
+  public:
+    static constexpr int32_t SceneId = 97210;
+    static constexpr int32_t kSkip = 100, kCost1 = 101, kCost2 = 102, kDraw1 = 103, kDraw2 = 104,
+                             kFree = 105, kFree2 = 106, kFree3 = 107, kMain = 200, kSmoke = 201,
+                             kTargets = 202, kTips = 204, kCountdown = 205, kMount = 999;
+    static constexpr int32_t kBusyHint = 6099, kFreeText = 6061, kFreeText2 = 6063;
+    static constexpr float kNextRun = 0.8f, kMoveSeconds = 0.01f;
+    // A draw whose answer never comes frees the buttons after this long.
+    static constexpr float kAnswerTimeout = 10;
+    static constexpr int8_t kBoard = 0, kDrawOne = 1, kDrawTen = 2, kTargetClaimed = 3, kLog = 4,
+                            kPreview = 5, kQuests = 6, kQuestClaimed = 7;
+
+    int32_t residueTime = 0;
+    std::string helpText;
+    std::string shopGotoCmd;
+    LuckyLines allLogs = std::make_shared<std::vector<LuckyLine>>();
+    bool isSkip = true;
+    engine::Ref<TreasurePointItem> currentItem;
+    TreasureLight light;
+    std::deque<int32_t> awards;
+    bool isLotterying = false;
+    engine::Ref<TreasureLogPanel> logPanel;
+    bool isLoading = false;
+    // Every lattice lit, in order, for the dump and the tests.
+    std::vector<int32_t> litTrail;
+
+    void OnFunction(int32_t key) { _OnFunction(key); }
+    void OnSkip();
+    void EnableButton(QXUITriggerState state);
+    engine::Ref<TreasurePointItem> Lattice(int32_t gridId);
+    engine::Ref<ThemeTreasureItem> MainPrize();
+    engine::Ref<TreasureTargetAwardPanel> Targets();
+
+  protected:
+    void _OnAwake() override;
+    void _OnDestroy() override;
+    void _OnInit() override;
+    void _OnFunction(int keyEvent) override;
+
+  private:
+    void OnBoard(const com::tolvo::messages::QX8_TreasureResponse& r);
+    void OnDraw(const com::tolvo::messages::QX8_TreasureResponse& r);
+    void Draw(int8_t kind);
+    void Release(const char* why);
+    void ShowFree(int8_t firstFree);
+    void StartCountdown();
+    void CountDown();
+    void RunLight(float delay);
+    void LightStep();
+    void FinishRun();
+    void ShowLog();
+    void AppendLogs(const com::tolvo::messages::QX8_TreasureResponse& r);
+
+    std::vector<engine::Ref<ItemData6>> costCells1_, costCells2_;
+    GameEventHandler dialogHandler_;
+    rx::DisposablePtr countdown_, answerTimeout_;
+    bool awaitingAnswer_ = false, running_ = false;
+};
+
+void RegisterTreasureView();
+
+}  // namespace qx::features::activity

@@ -1,0 +1,239 @@
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "features/activity/minigames/DiceMarchView.h"
+#include "features/activity/tests/ActivityFixture.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_PlayerMarchRequest.h"
+#include "protocol/QX8_PlayerMarchResponse.h"
+#include "requests/RequestFactory.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/framework/SubView.h"
+
+namespace qx::features::activity::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using View = OperationalActivityDiceView;
+
+TEST(DiceRingTest, EveryRingHasItsCircleAndTheCentreIsOnePoint) {
+    struct Case {
+        int32_t ring;
+        bool onTarget;
+        float radius;
+        int32_t points;
+    } cases[] = {{10, true, 0.f, 1},    {9, true, 0.08f, 8}, {5, true, 0.30f, 64},
+                 {0, true, 0.60f, 256}, {-1, false, 0, 0},   {11, false, 0, 0}};
+    const engine::Vector2 centre{3, -2};
+    for (const auto& c : cases) {
+        const auto ring = RingOf(c.ring);
+        ASSERT_EQ(static_cast<bool>(ring), c.onTarget) << c.ring;
+        if (!ring) continue;
+        EXPECT_FLOAT_EQ(ring->radius, c.radius) << c.ring;
+        EXPECT_EQ(ring->points, c.points) << c.ring;
+        for (int32_t k : {0, ring->points / 3, ring->points - 1}) {
+            const auto p = RingPoint(centre, *ring, k);
+            EXPECT_NEAR(std::hypot(p.x - centre.x, p.y - centre.y), c.radius, 1e-4f)
+                << c.ring << " point " << k;
+        }
+    }
+}
+
+TEST(DiceRingTest, AwardRowsPairRingsAndAwardsWhileBothLastAndSkipRingsOffTheTarget) {
+    auto a = std::make_shared<msg::QX8_ResourceResponse>(1);
+    auto b = std::make_shared<msg::QX8_ResourceResponse>(2);
+    auto c = std::make_shared<msg::QX8_ResourceResponse>(3);
+    struct Case {
+        std::vector<int32_t> rings;
+        std::vector<MarchResource> awards;
+        std::vector<std::pair<int32_t, MarchResource>> rows;
+    } cases[] = {{{3, 12, 5}, {a, b}, {{3, a}}},
+                 {{1, 2}, {a, b, c}, {{1, a}, {2, b}}},
+                 {{4, -1, 10}, {a, b, c}, {{4, a}, {10, c}}},
+                 {{7}, {}, {}}};
+    for (const auto& cs : cases) EXPECT_EQ(AwardRows(cs.rings, cs.awards), cs.rows);
+}
+
+class DiceMarchTest : public ActivityFixture {
+  protected:
+    std::vector<int32_t> Templates() const override {
+        return {View::SceneId, OperationalActivityDiceTip2::TemplateId,
+                SubViewContainerTip::ComponentId, DialogMgr::HostSceneId, ItemData6::TemplateId};
+    }
+    Ref<View> view;
+    void OpenMarch() {
+        view = Open<View>(View::SceneId);
+        ASSERT_TRUE(view);
+        RequestFactory::SendQX8_PlayerMarchRequest(0);
+        Serve();
+        ASSERT_TRUE(view->QXThriftData());
+    }
+    IQXRefData& T() { return *view->RefData(); }
+    std::vector<int8_t> Sent() {
+        std::vector<int8_t> out;
+        for (const auto& [type, r] : Serve())
+            if (auto m = std::dynamic_pointer_cast<msg::QX8_PlayerMarchRequest>(r))
+                out.push_back(m->get_ReqType());
+        return out;
+    }
+    bool RoleTappable(int k) {
+        auto tr = T().GetEngineElementTransform(View::kRole1 + k);
+        auto role = tr->gameObject().GetComponent<IQXRefData>();
+        return Ext::GetBoxColliderEnable(*role, View::kCollider);
+    }
+    static void CloseAwardPopup() {
+        GameEventManager::Instance().Dispatch(GameEventConst::CLOSE_REWARD_ANI_VIEWER);
+    }
+    static void Feed(const msg::QX8_PlayerMarchResponse& r) {
+        FeatureScreenFixture::Route(devserver::ActivityWorld::kMarchResponse, r);
+    }
+    float HitDistance(size_t k) {
+        const auto c = T().GetEngineElementTransform(View::kCentre)->position();
+        const auto p = view->hitPlaces.at(k);
+        return std::hypot(p.x - c.x, p.y - c.y);
+    }
+};
+
+TEST_F(DiceMarchTest, TheOpeningShowsPrizesRankingCountersAndTheClaimableScoreAward) {
+    OpenMarch();
+    for (int32_t i = 0; i < 6; ++i) {
+        auto tr = T().GetEngineElementTransform(View::kPrizeSlot + i);
+        ASSERT_TRUE(tr && tr->gameObject().GetComponentInChildren<ItemData6>()) << i;
+    }
+    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Throws left:3");
+    EXPECT_EQ(Ext::GetText(T(), View::kTotal), "40");
+    ASSERT_EQ(view->diceRankingItems.size(), 3u);
+    EXPECT_EQ(Ext::GetText(*view->diceRankingItems[0]->RefData(), DiceRankingItem::kName),
+              "Lady [[FF0000]Qiu");
+    EXPECT_EQ(Ext::GetText(T(), View::kAccumDesc), "Score 30");
+    EXPECT_EQ(Ext::GetText(T(), View::kClaim), "Claim");
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(RoleTappable(k)) << k;
+}
+
+TEST_F(DiceMarchTest, AThrowMarksItsRingAndShowsTheCountersWhenThePopupCloses) {
+    OpenMarch();
+    view->OnFunction(View::kRole1 + 1);
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(RoleTappable(k)) << k;
+    ASSERT_EQ(Sent(), (std::vector<int8_t>{1}));
+    EXPECT_TRUE(view->isPlayAnimation);
+    ASSERT_EQ(view->hits, 1);
+    const int32_t ring = view->QXThriftData()->get_Index()->front();
+    EXPECT_NEAR(HitDistance(0), RingOf(ring)->radius, 1e-3f) << "ring " << ring;
+    EXPECT_EQ(Ext::GetText(T(), View::kTip), std::to_string(ring));
+    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Throws left:3") << "held until the popup closes";
+    // A ranking pushed meanwhile waits too.
+    msg::QX8_PlayerMarchResponse push(View::kRankPush);
+    auto leader = std::make_shared<msg::MarchRanking>();
+    leader->set_Ranking(1);
+    leader->set_Name("Newcomer");
+    push.set_MarchRankingList(
+        std::make_shared<std::vector<MarchRank>>(std::vector<MarchRank>{leader}));
+    Feed(push);
+    EXPECT_EQ(Ext::GetText(*view->diceRankingItems[0]->RefData(), DiceRankingItem::kName),
+              "Lady [[FF0000]Qiu");
+    Frames(30);
+    CloseAwardPopup();
+    Frames(2);
+    EXPECT_FALSE(view->isPlayAnimation);
+    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Throws left:2");
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(RoleTappable(k)) << k;
+    EXPECT_EQ(view->rowTexts, (std::vector<std::string>{"Ring " + std::to_string(ring)}));
+    Frames(6);
+    EXPECT_EQ(Ext::GetText(*view->diceRankingItems[0]->RefData(), DiceRankingItem::kName),
+              "Newcomer")
+        << "the held ranking, 0.15 s after the close";
+    EXPECT_EQ(view->diceRankingItems[1]->gameObject().activeSelf(), false);
+}
+
+TEST_F(DiceMarchTest, ThrowingAllMarksEveryRingInTurnAndFreesTheButtonsAtOnce) {
+    OpenMarch();
+    view->OnFunction(101);
+    auto b = T().GetEngineElement<QXUIEventTrigger>(View::kThrowAll, false);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->State(), QXUITriggerState::ShowButDisable);
+    ASSERT_EQ(Sent(), (std::vector<int8_t>{2}));
+    EXPECT_EQ(b->State(), QXUITriggerState::Normal);
+    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Throws left:0");
+    const auto rings = *view->QXThriftData()->get_Index();
+    ASSERT_EQ(rings.size(), 3u);
+    EXPECT_LE(view->hits, 1) << "one hit every 0.2 s";
+    Frames(20);
+    ASSERT_EQ(view->hits, 3);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(HitDistance(k), RingOf(rings[k])->radius, 1e-3f) << k;
+    CloseAwardPopup();
+    Frames(20);
+    std::vector<std::string> want;
+    for (int32_t r : rings) want.push_back("Ring " + std::to_string(r));
+    EXPECT_EQ(view->rowTexts, want);
+}
+
+TEST_F(DiceMarchTest, WithoutThrowsACharacterShowsTheBubbleForThreeSecondsAndSendsNothing) {
+    OpenMarch();
+    msg::QX8_PlayerMarchResponse none(View::kThrowsLeft);
+    none.set_MarchNum(0);
+    Feed(none);
+    view->OnFunction(View::kRole1);
+    EXPECT_TRUE(Shown(T(), View::kBubble));
+    Frames(60);
+    view->OnFunction(View::kRole1 + 2);
+    Frames(35);
+    EXPECT_FALSE(Shown(T(), View::kBubble)) << "the second tap did not restart its time";
+    view->OnFunction(101);
+    Frames(2);
+    for (const auto& rw : feed::TakeRequests())
+        EXPECT_EQ(std::dynamic_pointer_cast<msg::QX8_PlayerMarchRequest>(rw->request), nullptr);
+}
+
+TEST_F(DiceMarchTest, AThrowAnsweredWithoutAwardsEndsByItself) {
+    OpenMarch();
+    view->OnFunction(View::kRole1);
+    feed::TakeRequests();
+    msg::QX8_PlayerMarchResponse bare(View::kOne);
+    bare.set_MarchNum(2);
+    bare.set_Index(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{42}));
+    Feed(bare);
+    EXPECT_EQ(view->hits, 0) << "a ring off the target leaves no mark";
+    Frames(30);
+    EXPECT_FALSE(view->isPlayAnimation);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(RoleTappable(k)) << k;
+    EXPECT_TRUE(view->rowTexts.empty());
+}
+
+TEST_F(DiceMarchTest, TheClaimTakesTheScoreAwardThenTheKeyListsThemAll) {
+    OpenMarch();
+    view->OnFunction(103);
+    ASSERT_EQ(Sent(), (std::vector<int8_t>{3}));
+    EXPECT_EQ(Ext::GetText(T(), View::kClaim), "");
+    EXPECT_EQ(Ext::GetText(T(), View::kAccumDesc), "Score 60");
+    view->OnFunction(103);
+    ::qx::testing::StepUntil(
+        [] { return !engine::FindObjectsOfType<OperationalActivityDiceTip2>().empty(); }, 60,
+        scenetest::kFrame);
+    Frames(3);
+    EXPECT_TRUE(feed::TakeRequests().empty());
+    auto lists = engine::FindObjectsOfType<OperationalActivityDiceTip2>();
+    ASSERT_EQ(lists.size(), 1u);
+    size_t shown = 0;
+    for (const auto& row : lists[0]->items)
+        if (row && row->gameObject().activeSelf()) ++shown;
+    EXPECT_EQ(shown, 3u);
+}
+
+TEST_F(DiceMarchTest, LeavingTellsTheServer) {
+    OpenMarch();
+    Stack().ClearAll();
+    Frames(3);
+    EXPECT_EQ(Sent(), (std::vector<int8_t>{6}));
+}
+
+}  // namespace
+}  // namespace qx::features::activity::test

@@ -1,0 +1,435 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/activity/hall/TreasurePanels.h"
+#include "features/activity/hall/TreasureView.h"
+#include "features/activity/tests/ActivityFixture.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_TreasureRequest.h"
+#include "protocol/QX8_TreasureResponse.h"
+#include "requests/RequestFactory.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "uirecords/UIHintItem.h"
+
+namespace qx::features::activity::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using Trail = std::vector<int32_t>;
+
+Trail Range(int32_t from, int32_t to) {
+    Trail t;
+    for (int32_t i = from; i <= to; ++i) t.push_back(i);
+    return t;
+}
+Trail Join(std::initializer_list<Trail> parts) {
+    Trail out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+// The lattices the light shows on its way to `target`, the stop included.
+Trail Walk(TreasureLight& light, int32_t target) {
+    Trail lit;
+    light.Begin(target);
+    for (int guard = 0; guard < 100; ++guard) {
+        const bool stop = light.Move();
+        lit.push_back(light.startIdx);
+        if (stop) break;
+    }
+    light.current = false;
+    return lit;
+}
+
+TEST(TreasureLightTest, TheLightLapsOnceThenStopsOnEachTargetFromWhereItStood) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> earlier;
+        int32_t target;
+        Trail lit;
+        int32_t step;
+    } cases[] = {
+        {"the first draw starts on 2 and counts its lap at 1",
+         {},
+         5,
+         Join({Range(2, 16), {1}, Range(2, 5), {5}}),
+         12},
+        {"a later draw passes 1 once uncounted, as step has not run out",
+         {5},
+         3,
+         Join({Range(5, 16), {1}, Range(2, 16), {1}, Range(2, 3), {3}}),
+         14},
+        {"a stop on 1 itself", {}, 1, Join({Range(2, 16), {1}, {1}}), 16},
+        {"a stop on the last lattice", {}, 16, Join({Range(2, 16), {1}, Range(2, 16), {16}}), 1},
+    };
+    for (const auto& c : cases) {
+        TreasureLight light;
+        for (int32_t e : c.earlier) Walk(light, e);
+        EXPECT_EQ(Walk(light, c.target), c.lit) << c.name;
+        EXPECT_EQ(light.step, c.step) << c.name;
+        EXPECT_EQ(light.startIdx, c.target) << c.name;
+    }
+}
+
+TEST(TreasureLogTest, LinesGoInBlocksOfNineWithoutTrailingSpace) {
+    auto lines = [](int n) {
+        std::vector<LuckyLine> out;
+        for (int i = 1; i <= n; ++i) {
+            auto l = std::make_shared<msg::LuckyHeroResponse>();
+            l->set_WinningDesc("w" + std::to_string(i) + (i == n ? "  " : ""));
+            out.push_back(l);
+        }
+        return out;
+    };
+    struct Case {
+        int lines;
+        std::vector<size_t> lineCounts;
+    } cases[] = {{20, {9, 9, 2}}, {9, {9}}, {10, {9, 1}}, {1, {1}}, {0, {}}};
+    for (const auto& c : cases) {
+        const auto blocks = LogBlocks(lines(c.lines), TreasureLogPanel::COUNT_NUM);
+        std::vector<size_t> counts;
+        for (const auto& b : blocks) {
+            counts.push_back(static_cast<size_t>(std::count(b.begin(), b.end(), '\n')) + 1);
+            EXPECT_TRUE(b.empty() || (b.back() != ' ' && b.back() != '\n')) << b;
+        }
+        EXPECT_EQ(counts, c.lineCounts) << c.lines << " lines";
+    }
+    EXPECT_EQ(LogBlocks(lines(10), 9).back(), "w10");
+}
+
+TEST(TreasureLogTest, QuestsSortClaimableThenOpenThenClaimedInReceivedOrder) {
+    auto quest = [](int32_t id, int8_t state) {
+        auto q = std::make_shared<msg::LuckyHeroQuest>();
+        q->set_QuestId(id);
+        q->set_State(state);
+        return q;
+    };
+    std::vector<int32_t> order;
+    for (const auto& q :
+         SortLuckyQuests({quest(1, 2), quest(2, 0), quest(3, 1), quest(4, 1), quest(5, 9)}))
+        order.push_back(q->get_QuestId());
+    EXPECT_EQ(order, (std::vector<int32_t>{3, 4, 2, 1, 5}));
+}
+
+class TreasureTest : public ActivityFixture {
+  protected:
+    std::vector<int32_t> Templates() const override {
+        return {TreasureView::SceneId, TreasureLogPanel::TemplateId, ItemData6::TemplateId, 69030};
+    }
+    void SetUp() override {
+        ActivityFixture::SetUp();
+        GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
+    }
+    void TearDown() override {
+        GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
+        ActivityFixture::TearDown();
+    }
+
+    Ref<TreasureView> view;
+    void OpenBoard() {
+        view = Open<TreasureView>(TreasureView::SceneId);
+        ASSERT_TRUE(view);
+        RequestFactory::SendQX8_TreasureRequest(0, 0, false, 0);
+        Serve();
+        ASSERT_TRUE(view->QXThriftData());
+    }
+    IQXRefData& T() { return *view->RefData(); }
+    static std::string ButtonText(IQXRefData& t, int32_t id) {
+        auto tr = t.GetEngineElementTransform(id);
+        auto table = tr ? tr->gameObject().GetComponent<IQXRefData>() : nullptr;
+        return table ? Ext::GetText(*table, 2) : std::string();
+    }
+    void SkipOff() { Ext::SetToggleValue(T(), TreasureView::kSkip, false, true); }
+    std::vector<std::shared_ptr<msg::QX8_TreasureRequest>> Draws() {
+        std::vector<std::shared_ptr<msg::QX8_TreasureRequest>> out;
+        for (const auto& [type, r] : Serve())
+            if (auto d = std::dynamic_pointer_cast<msg::QX8_TreasureRequest>(r)) out.push_back(d);
+        return out;
+    }
+    QXUITriggerState DrawState(int32_t id = TreasureView::kDraw1) {
+        auto b = T().GetEngineElement<QXUIEventTrigger>(id, false);
+        return b ? b->State() : QXUITriggerState::Normal;
+    }
+    // Frames until the light has freed the buttons.
+    bool LightEnds(int frames = 2000) {
+        return ::qx::testing::StepUntil([&] { return !view->isLotterying; }, frames,
+                                        scenetest::kFrame);
+    }
+    static void Feed(const msg::QX8_TreasureResponse& r) {
+        FeatureScreenFixture::Route(devserver::ActivityWorld::kTreasureResponse, r);
+    }
+
+    std::vector<std::string> hints;
+    std::shared_ptr<int> earToken = std::make_shared<int>(0);
+    GameEventHandler hintEar{
+        std::weak_ptr<const void>(earToken), [this](const InputPtr& in) -> OutPtr {
+            if (auto hint = in ? in->GetParam<std::shared_ptr<msg::UIHintItem>>(0) : nullptr)
+                hints.push_back(hint->get_Message().value_or(""));
+            return nullptr;
+        }};
+};
+
+TEST_F(TreasureTest, TheBoardShowsLatticesCostsPrizeTargetsAndCountdown) {
+    OpenBoard();
+    for (int32_t id = 1; id <= 16; ++id) {
+        auto lattice = view->Lattice(id);
+        ASSERT_TRUE(lattice) << id;
+        EXPECT_EQ(Ext::GetText(*lattice->RefData(), TreasurePointItem::kNum),
+                  std::to_string((id % 4 + 1) * 5))
+            << id;
+        EXPECT_FALSE(lattice->IsHighlighted()) << id;
+    }
+    auto main = view->MainPrize();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(Ext::GetText(*main->RefData(), ThemeTreasureItem::kCount), "8/10");
+    EXPECT_EQ(main->GetTreasureName(), "Jade dragon");
+    EXPECT_FLOAT_EQ(main->Fill(), 0.8f);
+    EXPECT_EQ(Ext::GetText(T(), TreasureView::kSmoke), "Draws today: 5");
+    EXPECT_EQ(ButtonText(T(), TreasureView::kDraw1), " draw") << "first draw free (6061)";
+    EXPECT_FALSE(Shown(T(), TreasureView::kCost1));
+    EXPECT_EQ(view->allLogs->size(), 2u);
+    // The countdown's first tick is at once and each second lowers it.
+    EXPECT_EQ(Ext::GetText(T(), TreasureView::kCountdown), "2 h0 s");
+    Frames(31);
+    EXPECT_EQ(view->residueTime, 7198);
+
+    auto targets = view->Targets();
+    ASSERT_TRUE(targets);
+    ASSERT_EQ(targets->items.size(), 3u);
+    struct Row {
+        bool button, claimed;
+        std::string text;
+        QXUITriggerState state;
+    } rows[] = {{true, false, "Collect", QXUITriggerState::Normal},
+                {true, false, "Collect", QXUITriggerState::ShowButDisable},
+                {false, true, "", QXUITriggerState::Normal}};
+    for (size_t i = 0; i < 3; ++i) {
+        auto& row = *targets->items[i]->RefData();
+        EXPECT_EQ(Shown(row, TreasureTargetAwardItem::kButton), rows[i].button) << i;
+        EXPECT_EQ(Shown(row, TreasureTargetAwardItem::kClaimed), rows[i].claimed) << i;
+        if (!rows[i].button) continue;
+        EXPECT_EQ(ButtonText(row, TreasureTargetAwardItem::kButton), rows[i].text) << i;
+        auto b = row.GetEngineElement<QXUIEventTrigger>(TreasureTargetAwardItem::kButton, false);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->State(), rows[i].state) << i;
+    }
+}
+
+TEST_F(TreasureTest, SkippingDrawsShowNoLightAndKeepTheButtonsFree) {
+    OpenBoard();
+    EXPECT_TRUE(view->isSkip) << "every opening starts with skipping on";
+    view->OnFunction(101);
+    auto sent = Draws();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 1);
+    EXPECT_TRUE(sent[0]->get_IsSkip());
+    Frames(30);
+    EXPECT_TRUE(view->litTrail.empty());
+    EXPECT_FALSE(view->isLotterying);
+    EXPECT_NE(DrawState(), QXUITriggerState::ShowButDisable);
+}
+
+TEST_F(TreasureTest, ADrawRunsTheLightToTheNamedLatticeAndHoldsFurtherPresses) {
+    OpenBoard();
+    SkipOff();
+    EXPECT_FALSE(view->isSkip);
+    view->OnFunction(101);
+    EXPECT_EQ(DrawState(), QXUITriggerState::ShowButDisable);
+    EXPECT_EQ(DrawState(TreasureView::kDraw2), QXUITriggerState::ShowButDisable);
+    auto sent = Draws();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(sent[0]->get_IsSkip());
+    // A press while the light runs only says so.
+    hints.clear();
+    view->OnFunction(102);
+    EXPECT_TRUE(feed::TakeRequests().empty());
+    EXPECT_EQ(hints, (std::vector<std::string>{"The last draw is still being shown."}));
+    ASSERT_TRUE(LightEnds());
+    ASSERT_FALSE(view->litTrail.empty());
+    const int32_t stop = view->litTrail.back();
+    EXPECT_TRUE(view->Lattice(stop)->IsHighlighted()) << "the stop keeps its light";
+    EXPECT_EQ(view->light.startIdx, stop);
+    EXPECT_EQ(DrawState(), QXUITriggerState::Normal);
+    EXPECT_EQ(hints.back().rfind("Won ", 0), 0u) << hints.back();
+    EXPECT_EQ(Ext::GetText(*view->MainPrize()->RefData(), ThemeTreasureItem::kCount), "9/10");
+}
+
+TEST_F(TreasureTest, ATenfoldDrawStopsTenTimesAndFillsThePrize) {
+    OpenBoard();
+    SkipOff();
+    view->OnFunction(102);
+    Draws();
+    ASSERT_EQ(view->awards.size(), 9u) << "one taken by the first run";
+    ASSERT_TRUE(LightEnds());
+    // The light stops where the answer said, ten times.
+    int stops = 0;
+    for (size_t i = 1; i < view->litTrail.size(); ++i)
+        if (view->litTrail[i] == view->litTrail[i - 1]) ++stops;
+    EXPECT_EQ(stops, 10);
+    // 8 + 10 of 10: the prize was won on the way and fills again.
+    EXPECT_EQ(Ext::GetText(*view->MainPrize()->RefData(), ThemeTreasureItem::kCount), "8/10");
+}
+
+TEST_F(TreasureTest, DrawsThatBringNoLightFreeTheButtons) {
+    struct Case {
+        const char* name;
+        std::function<void(TreasureTest&)> answer;
+        int frames;
+    } cases[] = {
+        {"a result without lattice ids", [](TreasureTest&) { Feed(msg::QX8_TreasureResponse(1)); },
+         3},
+        {"a result naming only lattices off the ring",
+         [](TreasureTest&) {
+             msg::QX8_TreasureResponse r(2);
+             r.set_AwardIndexList(
+                 std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{0, 17}));
+             Feed(r);
+         },
+         3},
+        {"another answer of the lottery", [](TreasureTest&) { Feed(msg::QX8_TreasureResponse(4)); },
+         3},
+        {"a confirmation answered instead",
+         [](TreasureTest&) {
+             GameEventManager::Instance().Dispatch(GameEventConst::OPEN_CONFIRMMATION_PANEL);
+         },
+         1},
+        {"no answer at all", [](TreasureTest&) {},
+         static_cast<int>(TreasureView::kAnswerTimeout * 30) + 10},
+    };
+    OpenBoard();
+    SkipOff();
+    for (const auto& c : cases) {
+        view->OnFunction(101);
+        feed::TakeRequests();
+        ASSERT_TRUE(view->isLotterying) << c.name;
+        c.answer(*this);
+        Frames(c.frames);
+        EXPECT_FALSE(view->isLotterying) << c.name;
+        EXPECT_EQ(DrawState(), QXUITriggerState::Normal) << c.name;
+        EXPECT_TRUE(view->litTrail.empty()) << c.name;
+    }
+}
+
+TEST_F(TreasureTest, ARefusedDrawIsFreedByTheTimeOut) {
+    OpenBoard();
+    SkipOff();
+    // Fifteen tokens: one ten-fold draw and the free single leave five, too few for another ten.
+    view->OnFunction(102);
+    Draws();
+    ASSERT_TRUE(LightEnds());
+    view->OnFunction(102);
+    Draws();
+    EXPECT_EQ(refusals, 1);
+    EXPECT_TRUE(view->isLotterying);
+    Frames(static_cast<int>(TreasureView::kAnswerTimeout * 30) + 10);
+    EXPECT_FALSE(view->isLotterying);
+    EXPECT_EQ(DrawState(TreasureView::kDraw2), QXUITriggerState::Normal);
+}
+
+TEST_F(TreasureTest, APrizeWonFillsTheBarPostsOneHintAndFliesCappedIcons) {
+    OpenBoard();
+    struct Case {
+        int32_t num, maxNum;
+        int32_t icons;
+        float fill;
+    } cases[] = {{3, 10, 3, 0.f}, {500, 10, ThemeTreasureItem::kMaxFlying, 0.f}, {1, 0, 1, 0.f}};
+    for (const auto& c : cases) {
+        auto main = view->MainPrize();
+        main->Response->get_Response()->set_Num(c.num);
+        auto update = std::make_shared<msg::MainItemResponse>();
+        update->set_State(1);
+        update->set_HaveNum(0);
+        update->set_MaxNum(c.maxNum);
+        hints.clear();
+        main->launched = 0;
+        main->UpdateData(update);
+        Frames(30 * 5);
+        EXPECT_EQ(hints.size(), 1u) << c.num;
+        EXPECT_EQ(main->launched, c.icons) << c.num;
+        EXPECT_EQ(main->flying, 0) << "every icon is gone again";
+        EXPECT_FLOAT_EQ(main->Fill(), c.fill) << "no maximum is an empty bar, not NaN";
+    }
+}
+
+TEST_F(TreasureTest, ACountdownFromZeroShowsNothing) {
+    view = Open<TreasureView>(TreasureView::SceneId);
+    ASSERT_TRUE(view);
+    msg::QX8_TreasureResponse r(0);
+    r.set_EndTime(0);
+    Feed(r);
+    Frames(40);
+    EXPECT_EQ(Ext::GetText(T(), TreasureView::kCountdown), "");
+}
+
+TEST_F(TreasureTest, AClaimedTargetSlidesToTheEndAndOnlyClaimableRowsSend) {
+    OpenBoard();
+    auto targets = view->Targets();
+    targets->items[1]->OnFunction();
+    targets->items[2]->OnFunction();
+    EXPECT_TRUE(feed::TakeRequests().empty()) << "rows in state 2 and 3 send nothing";
+    auto first = targets->items[0];
+    first->OnFunction();
+    auto sent = Draws();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 3);
+    EXPECT_EQ(sent[0]->get_AwardId(), 1);
+    Frames(15);
+    EXPECT_EQ(targets->items.back(), first);
+    EXPECT_TRUE(Shown(*first->RefData(), TreasureTargetAwardItem::kClaimed));
+    // Claiming it again is refused by the world; the row no longer sends at all.
+    first->OnFunction();
+    EXPECT_TRUE(feed::TakeRequests().empty());
+}
+
+TEST_F(TreasureTest, TheLogShowsTheWinnersAndItsQuestsClaimOnce) {
+    OpenBoard();
+    SkipOff();
+    view->OnFunction(101);
+    Draws();
+    ASSERT_TRUE(LightEnds());
+    view->OnFunction(106);
+    Frames(5);
+    ASSERT_TRUE(view->logPanel);
+    auto sent = Draws();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 6);
+    auto& log = *view->logPanel;
+    const auto blocks = log.BlockTexts();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(std::count(blocks[0].begin(), blocks[0].end(), '\n'), 2) << blocks[0];
+    EXPECT_EQ(blocks[0].rfind("Lady Qiu won the Jade dragon\n", 0), 0u) << blocks[0];
+    ASSERT_EQ(log.treasureLuckyAwards.size(), 3u);
+    std::vector<int32_t> order;
+    for (const auto& q : log.luckyHeroQuests) order.push_back(q->get_QuestId());
+    EXPECT_EQ(order, (std::vector<int32_t>{11, 12, 13}));
+    auto& first = *log.treasureLuckyAwards[0];
+    EXPECT_EQ(Ext::GetText(*first.RefData(), TreasureLuckyAwardItem::kUser), "Lady [[FF0000]Qiu")
+        << "a player's name is shown as written";
+    // The claimed quest's button is hidden: a press does nothing.
+    log.treasureLuckyAwards[2]->OnFunction(1);
+    EXPECT_TRUE(feed::TakeRequests().empty());
+    first.OnFunction(1);
+    sent = Draws();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 7);
+    EXPECT_EQ(sent[0]->get_QuestId(), 11);
+    order.clear();
+    for (const auto& q : log.luckyHeroQuests)
+        order.push_back(q->get_QuestId() * 10 + q->get_State());
+    EXPECT_EQ(order, (std::vector<int32_t>{120, 132, 112}));
+    // Hidden and shown again: the panel asks again and keeps the lines.
+    log.OnHide(0);
+    Frames(15);
+    EXPECT_FALSE(log.gameObject().activeSelf());
+    view->OnFunction(106);
+    EXPECT_TRUE(log.gameObject().activeSelf());
+    EXPECT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(log.BlockTexts().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qx::features::activity::test
