@@ -108,7 +108,7 @@ TEST_F(DiceMarchTest, TheOpeningShowsPrizesRankingCountersAndTheClaimableScoreAw
         auto tr = T().GetEngineElementTransform(View::kPrizeSlot + i);
         ASSERT_TRUE(tr && tr->gameObject().GetComponentInChildren<ItemData6>()) << i;
     }
-    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Throws left:3");
+    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Left:3");
     EXPECT_EQ(Ext::GetText(T(), View::kTotal), "40");
     ASSERT_EQ(view->diceRankingItems.size(), 3u);
     EXPECT_EQ(Ext::GetText(*view->diceRankingItems[0]->RefData(), DiceRankingItem::kName),
@@ -128,7 +128,7 @@ TEST_F(DiceMarchTest, AThrowMarksItsRingAndShowsTheCountersWhenThePopupCloses) {
     const int32_t ring = view->QXThriftData()->get_Index()->front();
     EXPECT_NEAR(HitDistance(0), RingOf(ring)->radius, 1e-3f) << "ring " << ring;
     EXPECT_EQ(Ext::GetText(T(), View::kTip), std::to_string(ring));
-    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Throws left:3") << "held until the popup closes";
+    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Left:3") << "held until the popup closes";
     // A ranking pushed meanwhile waits too.
     msg::QX8_PlayerMarchResponse push(View::kRankPush);
     auto leader = std::make_shared<msg::MarchRanking>();
@@ -143,7 +143,7 @@ TEST_F(DiceMarchTest, AThrowMarksItsRingAndShowsTheCountersWhenThePopupCloses) {
     CloseAwardPopup();
     Frames(2);
     EXPECT_FALSE(view->isPlayAnimation);
-    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Throws left:2");
+    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Left:2");
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(RoleTappable(k)) << k;
     EXPECT_EQ(view->rowTexts, (std::vector<std::string>{"Ring " + std::to_string(ring)}));
     Frames(6);
@@ -161,7 +161,7 @@ TEST_F(DiceMarchTest, ThrowingAllMarksEveryRingInTurnAndFreesTheButtonsAtOnce) {
     EXPECT_EQ(b->State(), QXUITriggerState::ShowButDisable);
     ASSERT_EQ(Sent(), (std::vector<int8_t>{2}));
     EXPECT_EQ(b->State(), QXUITriggerState::Normal);
-    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Throws left:0");
+    EXPECT_EQ(Ext::GetText(T(), View::kThrows), "Left:0");
     const auto rings = *view->QXThriftData()->get_Index();
     ASSERT_EQ(rings.size(), 3u);
     EXPECT_LE(view->hits, 1) << "one hit every 0.2 s";

@@ -303,7 +303,7 @@ TEST_F(HuntScreenTest, ALeaderMergeReachesTheOpenChallengeScreens) {
     EXPECT_EQ(view->childrenKillBandit->get_FastKillNum(), 0);
     EXPECT_EQ(view->childrenKillBandit->get_Dungeon_general_name().value_or(""), "Gang [b]7");
     auto& q = *quick->RefData();
-    EXPECT_EQ(Text(q, ChildHookQuikChallengeView::kLeftText), "Quick kills left:[FF0000]0");
+    EXPECT_EQ(Text(q, ChildHookQuikChallengeView::kLeftText), "Left:[FF0000]0");
     auto& c = *challenge->RefData();
     EXPECT_EQ(Text(c, ChildHookChallengeView::kLevelText),
               "Reach level 11 to challenge this leader.");
@@ -364,8 +364,8 @@ TEST_F(HuntScreenTest, TheQuickChallengeShowsItsStateAndCount) {
         const char* leftText;
     };
     for (const Case& c : {Case{1, 0, true, false, true, ""}, Case{1, 4, true, false, true, ""},
-                          Case{0, 0, false, false, false, "Quick kills left:[FF0000]0"},
-                          Case{0, 2, false, true, true, "Quick kills left:2"}}) {
+                          Case{0, 0, false, false, false, "Left:[FF0000]0"},
+                          Case{0, 2, false, true, true, "Left:2"}}) {
         auto l = Leader(7, 0, 100);
         l->set_FastKillState(c.state);
         l->set_FastKillNum(c.left);
