@@ -185,7 +185,7 @@ TEST_F(ContestPreliminariesTest,
          2,
          "Every formation needs five generals before a fight",
          false},
-        {"no fights left", kMe, 0, "No fights left in the preliminaries", false},
+        {"no fights left", kMe, 0, "No attempts left", false},
         {"ready", kMe, 2, "", true},
     };
     for (const auto& c : cases) {
@@ -341,7 +341,7 @@ TEST_F(ContestPreliminariesTest, TheDevWorldsPreliminariesSwapAndFightUntilNoFig
     hints.clear();
     view->OnFunction(View::Fight);
     EXPECT_TRUE(Requests().empty());
-    EXPECT_EQ(hints, std::vector<std::string>{"No fights left in the preliminaries"});
+    EXPECT_EQ(hints, std::vector<std::string>{"No attempts left"});
     EXPECT_EQ(refusals, 0);
 }
 
