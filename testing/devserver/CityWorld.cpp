@@ -15,8 +15,11 @@
 #include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
+#include "protocol/QX8_DungeonInfoRequest.h"
+#include "protocol/QX8_DungeonInfoResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
+#include "protocol/QX8_GeneralVisitResponse.h"
 #include "protocol/QX8_TradeCaravanListResponse.h"
 #include "protocol/QX8_TradeCaravanRequest.h"
 #include "protocol/QX9_MapLevelAttachData.h"
@@ -45,7 +48,39 @@ std::shared_ptr<msg::QX9_MapLevelItem> Point(int32_t id, int16_t x, const std::s
     p->set_GotoCmd(std::string("68005"));
     return p;
 }
+
+// The general met at the second level, on his way to being recruited.
+std::shared_ptr<msg::QX8_GeneralVisitResponse> Visit() {
+    auto v = std::make_shared<msg::QX8_GeneralVisitResponse>();
+    v->set_General_id(4100);
+    v->set_Name(std::string("Wen Yuan"));
+    v->set_Icon(4100);
+    v->set_State(0);
+    v->set_Adam_war_num(1);
+    v->set_Adam_war_max_num(3);
+    v->set_ShowType(0);
+    v->set_StarNum(3);
+    v->set_Clan(1);
+    v->set_Category_id(2);
+    return v;
+}
 }  // namespace
+
+std::shared_ptr<msg::QX9_MapLevelAttachData> CityWorld::LevelAttachment(int32_t level) {
+    // The first level leaves an award marker, the second a boss's word, the last ends the region.
+    auto a = std::make_shared<msg::QX9_MapLevelAttachData>();
+    if (level == kFirstLevel + kLevels - 1) {
+        a->set_Type(-1);
+    } else if (level == kFirstLevel) {
+        a->set_Type(1);
+    } else {
+        a->set_Type(2);
+        a->set_JsonData(std::string(
+            R"({"bossGeneralIcon": 4100, "bossGeneralTalk": "You will not pass again.", )"
+            R"("addVisitNum": 1})"));
+    }
+    return a;
+}
 
 std::shared_ptr<msg::QX9_MapLevelNode> CityWorld::LevelMap(int32_t cleared) {
     auto node = std::make_shared<msg::QX9_MapLevelNode>();
@@ -54,10 +89,13 @@ std::shared_ptr<msg::QX9_MapLevelNode> CityWorld::LevelMap(int32_t cleared) {
     bg->set_BgIndex(0);
     using Items = std::vector<std::shared_ptr<msg::QX9_MapLevelItem>>;
     auto items = std::make_shared<Items>();
-    for (int32_t i = 0; i < kLevels; ++i)
-        if (kFirstLevel + i > cleared)
-            items->push_back(Point(kFirstLevel + i, static_cast<int16_t>(-400 + 400 * i),
-                                   "Level " + std::to_string(i + 1)));
+    for (int32_t i = 0; i < kLevels; ++i) {
+        if (kFirstLevel + i <= cleared) continue;
+        auto point = Point(kFirstLevel + i, static_cast<int16_t>(-400 + 400 * i),
+                           "Level " + std::to_string(i + 1));
+        if (i == 1) point->set_VisitResponse(Visit());
+        items->push_back(point);
+    }
     node->set_Levels(
         std::make_shared<std::vector<
             std::pair<std::shared_ptr<msg::QX9_MapLevelBackground>, std::shared_ptr<Items>>>>(
@@ -129,9 +167,27 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
             return true;
         }
         case kBarbarianRequest: {
-            if (!ReadRequest<msg::QX8_ClanFightBarbariansRequest>(request)) return false;
-            // No invasion under way: the answer without an attack.
-            reply({{kBarbarianResponse, RecordBytes(msg::QX8_ClanFightBarbariansResponse(0))}});
+            auto asked = ReadRequest<msg::QX8_ClanFightBarbariansRequest>(request);
+            if (!asked) return false;
+            // No camp: the barbarians' next invasion counts down in the region panel; the
+            // invasion due (kind 100) brings nothing yet.
+            msg::QX8_ClanFightBarbariansResponse answer(0);
+            if (asked->get_ReqType() == 0 && asked->get_DungeonId() == kRegion)
+                answer.set_Countdown(kInvasionSeconds);
+            reply({{kBarbarianResponse, RecordBytes(answer)}});
+            return true;
+        }
+        case kInfoRequest: {
+            auto asked = ReadRequest<msg::QX8_DungeonInfoRequest>(request);
+            if (!asked) return false;
+            if (asked->get_ReqType() != 0 || asked->get_Dungeon_id() != kRegion) {
+                reply({WarningRecord(kNotServed)});
+                return true;
+            }
+            msg::QX8_DungeonInfoResponse answer(0);
+            answer.set_AllyRankingInfoStr(std::string("1. Mira  900\n2. Captain  1200"));
+            answer.set_ProduceAllInfoStr(std::string("Farm: 120 grain an hour"));
+            reply({{kInfoResponse, RecordBytes(answer)}});
             return true;
         }
         case kBonfireRequest:
@@ -141,8 +197,16 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
         case kSupremacyRequest:
             return OnSupremacy(request, reply);
         case kBanditRequest: {
-            if (!ReadRequest<msg::QX8_AnnihilateRobberRequest>(request)) return false;
-            reply({{kBanditResponse, RecordBytes(msg::QX8_AnnihilateRobberResponse(0))}});
+            auto asked = ReadRequest<msg::QX8_AnnihilateRobberRequest>(request);
+            if (!asked) return false;
+            // Bandits camp in the region for a while, with an award left to take.
+            msg::QX8_AnnihilateRobberResponse answer(0);
+            if (asked->get_ReqType() == 0 && asked->get_DungeonId() == kRegion) {
+                answer.set_CountDown(kBanditSeconds);
+                answer.set_IsFight(0);
+                answer.set_IsAward(1);
+            }
+            reply({{kBanditResponse, RecordBytes(answer)}});
             return true;
         }
         default:
@@ -257,6 +321,7 @@ bool CityWorld::OnDungeon(const std::string& role, const ParsedRequest& request,
             node->set_UpdateItems(updates);
             node->set_CurrentLevelIds(
                 std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{level + 1}));
+            node->set_AttachData(LevelAttachment(level));
             msg::QX8_DungeonAllResponse answer;
             answer.set_RespType(kFightKind);
             answer.set_MaplevelNode(node);

@@ -22,6 +22,7 @@ namespace com::tolvo::messages {
 class QX8_DungeonAllyAllResponse;
 class QX8_DungeonAllResponse;
 class QX8_DungeonBuildResponse;
+class QX9_MapLevelAttachData;
 class QX9_MapLevelNode;
 }  // namespace com::tolvo::messages
 
@@ -38,8 +39,11 @@ class CityWorld final : public FeatureWorld {
     static constexpr int16_t kBonfireRequest = 215, kBonfireResponse = 380;
     static constexpr int16_t kCrusadeRequest = 220, kCrusadeResponse = 480;
     static constexpr int16_t kSupremacyRequest = 178, kSupremacyResponse = 340;
+    static constexpr int16_t kInfoRequest = 196, kInfoResponse = 354;
+    // The barbarians' next invasion and the bandits' stay, in seconds.
+    static constexpr int32_t kInvasionSeconds = 3600, kBanditSeconds = 1800;
     // The captain's peach tree: its place, the experience a level takes, the fruit to pick.
-    static constexpr int32_t kTreeBuild = 4, kTreeType = 13, kTreeLevelExp = 100;
+    static constexpr int32_t kTreeBuild = 10004, kTreeType = 13, kTreeLevelExp = 100;
     static constexpr int32_t kTreeStock = 40, kTreeStartExp = 80;
     static constexpr int32_t kRegion = 3;
     // Seconds a build or an upgrade takes here.
@@ -50,8 +54,9 @@ class CityWorld final : public FeatureWorld {
 
     std::string Name() const override { return "city"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kDungeonRequest, kTradeRequest,   kBarbarianRequest, kBanditRequest,   kAllyRequest,
-                kTreeRequest,    kBonfireRequest, kCrusadeRequest,   kSupremacyRequest};
+        return {kDungeonRequest,   kTradeRequest, kBarbarianRequest, kBanditRequest,
+                kAllyRequest,      kTreeRequest,  kBonfireRequest,   kCrusadeRequest,
+                kSupremacyRequest, kInfoRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -78,6 +83,8 @@ class CityWorld final : public FeatureWorld {
     };
 
     static std::shared_ptr<com::tolvo::messages::QX9_MapLevelNode> LevelMap(int32_t cleared);
+    static std::shared_ptr<com::tolvo::messages::QX9_MapLevelAttachData> LevelAttachment(
+        int32_t level);
     // The alliance's bonfire (world/city_bonfire.json): the whole state (0), the city map's
     // fire state (5), kindling (3), the seasonings (7), a dish list (8), a reroll (1), grilling
     // (6) and collecting (4).

@@ -516,6 +516,14 @@ void DungeonCityBuildingItem::DisplayBararianAward(bool d) {
 void DungeonCityBuildingItem::DisplayBuildingName(bool d) {
     if (auto table = RefData()) Ext::SetVisiable(*table, kName, d);
 }
+void DungeonCityBuildingItem::ShowBuildingBreakImg() {
+    auto table = RefData();
+    const auto& r = QXThriftData();
+    if (!table || !r) return;
+    const int32_t picture =
+        ConstDict::Instance().GetI32DictValue(kBrokenPictures, r->get_Build_type(), 0);
+    if (picture != 0) Ext::SetSpriteName(*table, kPicture, picture);
+}
 
 void RegisterBuildingItem() {
     engine::ComponentTypes::RegisterOnce<DungeonCityBuildingItem>("DungeonCityBuildingItem");

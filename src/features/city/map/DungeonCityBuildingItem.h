@@ -69,7 +69,7 @@ class DungeonCityBuildingItem
     using Record = com::tolvo::messages::QX8_DungeonBuildResponse;
     // Item states.
     static constexpr int32_t kIdle = 0, kFreeClear = 20, kCounting = 21, kCollect = 30;
-    static constexpr int32_t kBlocked = 100;
+    static constexpr int32_t kBlocked = 100, kBrokenPictures = 20323;
     // Elements.
     static constexpr int32_t kPortrait = 2, kName = 3, kCountDown = 4, kOutput = 5, kMenu = 7;
     static constexpr int32_t kMenuGrid = 8, kFirstEntry = 10, kEntries = 3, kDisaster = 13;
@@ -123,6 +123,8 @@ class DungeonCityBuildingItem
     void DisplayBuildingDestroy(bool d);
     void DisplayBararianAward(bool d);
     void DisplayBuildingName(bool d);
+    // The broken picture of the building's type (int map 20323).
+    void ShowBuildingBreakImg();
     void OutputTick();
 
     engine::Ref<DCBCDItem> CountDown();

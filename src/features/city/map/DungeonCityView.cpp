@@ -19,8 +19,10 @@
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
+#include "network/GameCache.h"
 #include "protocol/QX8_AnnihilateRobberResponse.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
+#include "protocol/QX8_ClanFightBarbariansInfo.h"
 #include "protocol/QX8_ClanFightBarbariansResponse.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonPathResponse.h"
@@ -115,7 +117,7 @@ void DungeonCityView::GameLevelInit() {
 void DungeonCityView::SwitchRegion(int32_t region) {
     ClearTrades();
     BarbecueClear();
-    if (panel1_) panel1_->HideBarbarinaTip();
+    ClearBarbarinData();
     SetDungeonId(region);
     mList.clear();
 }
@@ -201,18 +203,80 @@ OutPtr DungeonCityView::BarbarianInit(const InputPtr& input) {
 void DungeonCityView::ApplyBarbarians() {
     const auto r = barbarians_;
     if (!r) return;
-    // The region panel's line: the invasion's count-down (the camp asks again at its end), or
-    // the defence text while one of the player's buildings is besieged.
-    if (panel1_) {
-        auto& dict = ConstDict::Instance();
-        if (r->get_AttackInfo() && r->get_Countdown() > 0)
-            panel1_->ShowBarbarianTip(r->get_Countdown(), dict.Get(kBarbarianPrefix), nullptr);
-        else if (r->get_DefensiveInfo())
-            panel1_->ShowBarbarianTip(dict.Get(kDefenceText));
-        else
-            panel1_->HideBarbarinaTip();
-    }
+    // The camp has a count-down of its own; without a camp the count-down is the invasion's.
+    if (!r->get_AttackInfo() && r->__isset.countdown) VisibleBararianTime(r->get_Countdown());
     ApplyCamp();
+    if (!r->__isset.dungeon_build_id) return;
+    auto building = GetBuilding(r->get_Dungeon_build_id());
+    if (!building) return;
+    if (const auto& defence = r->get_DefensiveInfo()) {
+        ShowBarbarianDefenFightTip();
+        building->BararianProcess(defence->get_InstanceId());
+        building->SetBuildingState(DungeonCityBuildingItem::kBlocked);
+        MoveTo(Ref<engine::GameObject>(&building->gameObject()), true, nullptr, true, 12);
+    }
+    if (r->get_DefensiveAward()) {
+        building->DisplayBararianAward(true);
+        MoveTo(Ref<engine::GameObject>(&building->gameObject()), true, nullptr, true, 12);
+    }
+}
+
+void DungeonCityView::VisibleBararianTime(int32_t seconds) {
+    if (!panel1_) return;
+    const int32_t region = dungeonId;
+    panel1_->ShowBarbarianTip(seconds, ConstDict::Instance().Get(kBarbarianPrefix), [region] {
+        // The invasion is due: ask what it brought.
+        RequestFactory::SendQX8_ClanFightBarbariansRequest(kInvasionDue, region, 0, nullptr, 0, 0);
+    });
+}
+
+void DungeonCityView::ShowBarbarianDefenFightTip() {
+    if (panel1_) panel1_->ShowBarbarianTip(ConstDict::Instance().Get(kDefenceText));
+}
+
+void DungeonCityView::ClearBarbarinData() {
+    if (panel1_) panel1_->HideBarbarinaTip();
+}
+
+OutPtr DungeonCityView::UpdateBararianProgressOur(const InputPtr& input) {
+    const auto buildId = input ? input->IntegerAt(0) : std::nullopt;
+    if (!buildId) return nullptr;
+    auto info = input->GetParam<std::shared_ptr<msg::QX8_ClanFightBarbariansInfo>>(1);
+    auto building = GetBuilding(static_cast<int32_t>(*buildId));
+    if (!info || !building) return nullptr;
+    switch (info->get_State()) {
+        case kBuildingDestroyed:
+            building->DisplayBararianWarfare(false);
+            building->SetBuildingState(DungeonCityBuildingItem::kBlocked);
+            building->DisplayBuildingDestroy(true);
+            building->DisplayBuildingName(false);
+            building->ShowBuildingBreakImg();
+            ClearBarbarinData();
+            break;
+        case kDefenceHeld:
+            building->DisplayBararianAward(true);
+            building->DisplayBararianWarfare(false);
+            building->SetBuildingState(DungeonCityBuildingItem::kIdle);
+            ClearBarbarinData();
+            break;
+        default:
+            break;
+    }
+    return nullptr;
+}
+
+OutPtr DungeonCityView::VisibleBararianInvadeTime(const InputPtr& input) {
+    const auto seconds = input ? input->IntegerAt(0) : std::nullopt;
+    if (seconds) VisibleBararianTime(static_cast<int32_t>(*seconds));
+    return nullptr;
+}
+
+OutPtr DungeonCityView::CollectedDefendBarbarinAward(const InputPtr& input) {
+    const auto buildId = input ? input->IntegerAt(0) : std::nullopt;
+    if (!buildId) return nullptr;
+    if (auto building = GetBuilding(static_cast<int32_t>(*buildId)))
+        building->DisplayBararianAward(false);
+    return nullptr;
 }
 
 void DungeonCityView::ApplyCamp() {
@@ -229,6 +293,11 @@ void DungeonCityView::ApplyCamp() {
                 static_cast<int8_t>(code), region, code == 1 ? instance : 0, nullptr, 0, 0);
         };
         camp.Init(attack, r->get_Countdown());
+        // Only the first camp after a login brings the camera to it.
+        if (!GameCache::BarbarianFocus) {
+            GameCache::BarbarianFocus = true;
+            MoveTo(Ref<engine::GameObject>(&camp.gameObject()), true, nullptr, true, 12);
+        }
     } else if (r->get_AttackAward()) {
         camp.gameObject().SetActive(true);
         camp.DestroyState();
@@ -236,6 +305,7 @@ void DungeonCityView::ApplyCamp() {
             RequestFactory::SendQX8_ClanFightBarbariansRequest(static_cast<int8_t>(code), region, 0,
                                                                nullptr, 0, 0);
         };
+        MoveTo(Ref<engine::GameObject>(&camp.gameObject()), true, nullptr, true, 12);
     } else {
         camp.gameObject().SetActive(false);
     }
@@ -306,6 +376,12 @@ std::vector<std::pair<int32_t, GameEventHandler>> DungeonCityView::Handlers() {
          GameEventHandler::Bind<&DungeonCityView::DungeonCityViewBuildData>(this, token)},
         {GameEventConst::BARBARIAN_INIT,
          GameEventHandler::Bind<&DungeonCityView::BarbarianInit>(this, token)},
+        {GameEventConst::UPDATE_BARARIAN_PROGRESS_OUR,
+         GameEventHandler::Bind<&DungeonCityView::UpdateBararianProgressOur>(this, token)},
+        {GameEventConst::VISIBLE_BARARIAN_INVADE_TIME,
+         GameEventHandler::Bind<&DungeonCityView::VisibleBararianInvadeTime>(this, token)},
+        {GameEventConst::COLLECTED_DEFEND_BARBARIAN_AWARD,
+         GameEventHandler::Bind<&DungeonCityView::CollectedDefendBarbarinAward>(this, token)},
         {GameEventConst::EXTERMINATEBANDIT_INIT,
          GameEventHandler::Bind<&DungeonCityView::ExterminateBanditInit>(this, token)},
         {GameEventConst::UPDATE_BARBECUE_STATE,
@@ -361,6 +437,7 @@ void DungeonCityView::_OnCachePush() {
     dungeonId = 0;
     isRevertFromFight = false;
     ClearTrades();
+    ClearBarbarinData();
     HidePanels();
 }
 

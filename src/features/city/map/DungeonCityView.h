@@ -81,6 +81,8 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     static constexpr int32_t kRegionNames = 20401, kMapTypes = 20402, kLeaderSuffix = 6001;
     static constexpr int32_t kGoto104 = 9001, kGoto106 = 9002, kGoto107 = 9003;
     static constexpr int32_t kBarbarianPrefix = 6212, kDefenceText = 6213;
+    static constexpr int8_t kInvasionDue = 100;
+    static constexpr int32_t kBuildingDestroyed = 3, kDefenceHeld = 4;
     static constexpr float kFocusDelay = 0.35f;
     static constexpr int32_t kTilePriority = 100, kPiecePriority = 50;
 
@@ -159,6 +161,16 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     // The invasion data (386 kind 0): the barbarian camp on the map, loaded the first time.
     OutPtr BarbarianInit(const InputPtr& input);
     engine::Ref<BarbarianBuilding> Camp() const { return camp_; }
+    // The defence of a building (386 kind 20): its fight ends destroyed (3) or held (4).
+    OutPtr UpdateBararianProgressOur(const InputPtr& input);
+    // The revenge count-down after a camp fell (386 kind 20).
+    OutPtr VisibleBararianInvadeTime(const InputPtr& input);
+    // A held building's award taken (386 kind 5).
+    OutPtr CollectedDefendBarbarinAward(const InputPtr& input);
+    // The invasion count-down on region panel 1; at its end the region asks barbarian kind 100.
+    void VisibleBararianTime(int32_t seconds);
+    void ShowBarbarianDefenFightTip();
+    void ClearBarbarinData();
     // The bandits' summary (393 kind 0): their marker on the map, loaded the first time.
     OutPtr ExterminateBanditInit(const InputPtr& input);
     engine::Ref<ExterminateBanditBuilding> BanditMarker() const { return bandits_; }

@@ -23,6 +23,7 @@ namespace qx::features::city::test {
 namespace {
 
 using engine::Ref;
+using Item = DungeonCityBuildingItem;
 using shell::mainui::QXMainUI;
 using shell::mainui::QXMapType;
 using Pair = std::pair<int16_t, int32_t>;
@@ -252,38 +253,117 @@ TEST_F(CityHudTest, TheSingleCityPanelHidesOverAMultiCityRegionAndLeadsBackToOne
 namespace qx::features::city::test {
 namespace {
 
-// The region panel's invasion line follows the invasion data the city map gets.
-TEST_F(CityHudTest, TheRegionPanelTellsTheInvasionCountDownOrTheSiege) {
+// The region panel's invasion line and the besieged building follow the invasion data and
+// events the city map gets.
+TEST_F(CityHudTest, TheInvasionCountDownTheSiegeAndItsEndShowOnThePanelAndTheBuilding) {
     auto hud = Hud();
     ASSERT_TRUE(hud);
     auto view = Open();
     ASSERT_TRUE(view);
     view->MountPanels(*hud, kRegion);
-    Frames(3);
+    // The player's town hall (record building id 1) and farm on the map.
+    view->SetQXThriftData(
+        Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3}), Build({kPlayer, 2, 1, 2})})}}));
+    Frames(4);
     auto panel1 = view->Panel1();
     ASSERT_TRUE(panel1);
+    auto hall = view->GetBuilding(1);
+    ASSERT_TRUE(hall);
+    auto& hallTable = *hall->RefData();
+    Drain();
     auto line = [&] {
         return QXRefDataExtension::GetText(*panel1->RefData(), MultipleCityComponent1::kBarbarian);
     };
-    auto raise = [](const std::shared_ptr<msg::QX8_ClanFightBarbariansResponse>& r) {
-        GameEventManager::Instance().Dispatch(
-            GameEventConst::BARBARIAN_INIT,
-            std::make_shared<InputEventParam>(std::vector<std::any>{r}));
+    auto shown = [&](int32_t id) {
+        auto go = hallTable.GetEngineElementSceneObject(id);
+        return go && go->activeSelf();
     };
+    auto raise = [](int32_t event, std::vector<std::any> params) {
+        GameEventManager::Instance().Dispatch(event,
+                                              std::make_shared<InputEventParam>(std::move(params)));
+    };
+    auto info = [](int8_t state) {
+        auto i = std::make_shared<msg::QX8_ClanFightBarbariansInfo>();
+        i->set_State(state);
+        i->set_InstanceId(66);
+        return i;
+    };
+    auto& dict = ConstDict::Instance();
+    const std::string countDown =
+        dict.Get(View::kBarbarianPrefix) + Utils::GetTimeHHMMSS(2, true, 1, false);
+
+    // A camp with its own count-down: the line is not the invasion's.
     auto attack = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
-    attack->set_AttackInfo(std::make_shared<msg::QX8_ClanFightBarbariansInfo>());
+    attack->set_AttackInfo(info(1));
     attack->set_Countdown(5);
-    raise(attack);
-    EXPECT_EQ(line(), ConstDict::Instance().Get(View::kBarbarianPrefix) +
-                          Utils::GetTimeHHMMSS(5, true, 1, false));
-    auto siege = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
-    siege->set_DefensiveInfo(std::make_shared<msg::QX8_ClanFightBarbariansInfo>());
-    raise(siege);
-    EXPECT_EQ(line(), ConstDict::Instance().Get(View::kDefenceText));
-    raise(std::make_shared<msg::QX8_ClanFightBarbariansResponse>());
+    raise(GameEventConst::BARBARIAN_INIT, {attack});
     EXPECT_EQ(line(), "");
-    ::qx::testing::StepSeconds(2, scenetest::kFrame);
-    EXPECT_EQ(line(), "") << "the count-down stopped with the line";
+    // No camp, a count-down: the invasion's, asking kind 100 once at its end.
+    auto due = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+    due->set_Countdown(2);
+    raise(GameEventConst::BARBARIAN_INIT, {due});
+    EXPECT_EQ(line(), countDown);
+    ::qx::testing::StepSeconds(3.5, scenetest::kFrame);
+    EXPECT_EQ(line(), "");
+    int asked100 = 0;
+    for (const auto& [type, kind] : Sent()) asked100 += type == 222 ? 1 : 0;
+    EXPECT_EQ(asked100, 1);
+    // The revenge count-down event shows the same line.
+    raise(GameEventConst::VISIBLE_BARARIAN_INVADE_TIME, {int32_t{2}});
+    EXPECT_EQ(line(), countDown);
+
+    // A siege of the town hall: the defence text, the fight shown, the building blocked.
+    auto siege = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+    siege->set_DefensiveInfo(info(2));
+    siege->set_Dungeon_build_id(1);
+    raise(GameEventConst::BARBARIAN_INIT, {siege});
+    EXPECT_EQ(line(), dict.Get(View::kDefenceText));
+    EXPECT_TRUE(shown(Item::kBarbarian));
+    EXPECT_EQ(hall->state, Item::kBlocked);
+    EXPECT_EQ(hall->bararianInstanceId, 66);
+
+    struct Case {
+        const char* what;
+        int8_t state;
+        int32_t buildingState;
+        bool fight, destroyed, award;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"still fighting: only the bar", 2, Item::kBlocked, true, false, false,
+         dict.Get(View::kDefenceText)},
+        {"held: the award, the block lifted", 4, Item::kIdle, false, false, true, ""},
+        {"destroyed: the broken look, still blocked", 3, Item::kBlocked, false, true, true, ""},
+    };
+    for (const auto& c : cases) {
+        raise(GameEventConst::UPDATE_BARARIAN_PROGRESS_OUR, {int32_t{1}, info(c.state)});
+        EXPECT_EQ(hall->state, c.buildingState) << c.what;
+        EXPECT_EQ(shown(Item::kBarbarian), c.fight) << c.what;
+        EXPECT_EQ(shown(Item::kDestroyed), c.destroyed) << c.what;
+        EXPECT_EQ(shown(Item::kBarbarianAward), c.award) << c.what;
+        EXPECT_EQ(line(), c.line) << c.what;
+    }
+    // Another building's events, or none, change nothing here.
+    raise(GameEventConst::UPDATE_BARARIAN_PROGRESS_OUR, {int32_t{99}, info(4)});
+    raise(GameEventConst::UPDATE_BARARIAN_PROGRESS_OUR, {});
+    raise(GameEventConst::COLLECTED_DEFEND_BARBARIAN_AWARD, {int32_t{99}});
+    EXPECT_TRUE(shown(Item::kBarbarianAward));
+    raise(GameEventConst::COLLECTED_DEFEND_BARBARIAN_AWARD, {int32_t{1}});
+    EXPECT_FALSE(shown(Item::kBarbarianAward));
+    // A defence award waiting in the answer shows again.
+    auto award = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+    award->set_DefensiveAward(true);
+    award->set_Dungeon_build_id(1);
+    raise(GameEventConst::BARBARIAN_INIT, {award});
+    EXPECT_TRUE(shown(Item::kBarbarianAward));
+
+    // A region change clears the line and stops its count-down.
+    raise(GameEventConst::VISIBLE_BARARIAN_INVADE_TIME, {int32_t{2}});
+    view->OnFunction(101);
+    EXPECT_EQ(line(), "");
+    Drain();
+    ::qx::testing::StepSeconds(3.5, scenetest::kFrame);
+    for (const auto& [type, kind] : Sent()) EXPECT_NE(type, 222) << "no count-down end";
 }
 
 }  // namespace

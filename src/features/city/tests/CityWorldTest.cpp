@@ -2,24 +2,33 @@
 // collection, the road to the level map and the levels fought in order.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "features/city/levelmap/MainLevelView.h"
 #include "protocol/AllyChatResponse.h"
+#include "protocol/QX8_AnnihilateRobberRequest.h"
+#include "protocol/QX8_AnnihilateRobberResponse.h"
 #include "protocol/QX8_BuildFunctionRequest.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
+#include "protocol/QX8_ClanFightBarbariansRequest.h"
+#include "protocol/QX8_ClanFightBarbariansResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonAllyAllResponse.h"
 #include "protocol/QX8_DungeonAllyLogResponse.h"
 #include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
+#include "protocol/QX8_DungeonInfoRequest.h"
+#include "protocol/QX8_DungeonInfoResponse.h"
 #include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_DungeonResponse.h"
 #include "protocol/QX8_TradeCaravanListResponse.h"
 #include "protocol/QX8_TradeCaravanRequest.h"
 #include "protocol/QX8_TradeCaravanResponse.h"
+#include "protocol/QX9_MapLevelAttachData.h"
 #include "protocol/QX9_MapLevelItem.h"
 #include "protocol/QX9_MapLevelNode.h"
 #include "testing/devserver/CityWorld.h"
@@ -64,6 +73,12 @@ TEST(CityWorldTest, OpensTheRegionAndBuildsThroughACountDown) {
     auto region = Answer(Ask(world, 0, CityWorld::kRegion));
     ASSERT_TRUE(region.get_DungeonMapResponse());
     EXPECT_EQ(region.get_DungeonMapResponse()->size(), 2u);
+    // A building's record id is its place on the map: city index x 10000 + its number.
+    for (const auto& [index, city] : *region.get_DungeonMapResponse()) {
+        ASSERT_TRUE(city && city->get_BuildList());
+        for (const auto& b : *city->get_BuildList())
+            EXPECT_EQ(b->get_Build_id() / 10000, index) << b->get_Build_id();
+    }
     bool warned = false;
     Answer(Ask(world, 0, 9), &warned);
     EXPECT_TRUE(warned);
@@ -80,7 +95,7 @@ TEST(CityWorldTest, OpensTheRegionAndBuildsThroughACountDown) {
                                            {12, true, 0, 0},
                                            {14, false, 1, CityWorld::kBuildSeconds},
                                            {8, false, 2, 0}}) {
-        auto a = Answer(Ask(world, s.kind, CityWorld::kRegion, 3), &warned);
+        auto a = Answer(Ask(world, s.kind, CityWorld::kRegion, 10003), &warned);
         EXPECT_EQ(warned, s.warned) << int(s.kind);
         if (s.warned) continue;
         ASSERT_TRUE(a.get_DungeonBuildResponse()) << int(s.kind);
@@ -113,9 +128,94 @@ TEST(CityWorldTest, TheRoadLeadsToTheLevelMapWhoseLevelsFallInOrder) {
     ASSERT_EQ(updates.size(), 2u);
     EXPECT_EQ(updates[0]->get_TemplateID(), 0);
     EXPECT_EQ(updates[1]->get_Id(), 1002);
-    // The map asked again starts from the next level.
+    // The map asked again starts from the next level, whose general can be visited.
     map = Answer(Ask(world, 1, CityWorld::kRegion));
     EXPECT_EQ(*map.get_MaplevelNode()->get_CurrentLevelIds(), std::vector<int32_t>{1002});
+    const auto& page = *map.get_MaplevelNode()->get_Levels()->front().second;
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.front()->get_Id(), 1002);
+    EXPECT_TRUE(page.front()->get_VisitResponse());
+}
+
+TEST(CityWorldTest, EachClearedLevelCarriesItsAttachment) {
+    CityWorld world;
+    struct Case {
+        int32_t level;
+        int8_t type;
+        bool talk;
+    };
+    // In order: the award marker, the boss's word (a talk that reads), the region finished.
+    for (const auto& c : std::vector<Case>{{1001, 1, false}, {1002, 2, true}, {1003, -1, false}}) {
+        bool warned = false;
+        auto won = Answer(Ask(world, 2, CityWorld::kRegion, 0, c.level), &warned);
+        ASSERT_FALSE(warned) << c.level;
+        ASSERT_TRUE(won.get_MaplevelNode() && won.get_MaplevelNode()->get_AttachData()) << c.level;
+        const auto& a = *won.get_MaplevelNode()->get_AttachData();
+        EXPECT_EQ(a.get_Type(), c.type) << c.level;
+        EXPECT_EQ(
+            features::city::MainLevelView::ReadBossTalk(a.get_JsonData().value_or("")).has_value(),
+            c.talk)
+            << c.level;
+    }
+}
+
+// One request of any type to the world: the records it answers with.
+template <class Request>
+Records AskRecord(CityWorld& world, int16_t type, const Request& r) {
+    ParsedRequest parsed;
+    parsed.type = type;
+    parsed.body = thrift::Serialize(r);
+    Records got;
+    EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& rs) { got = rs; }));
+    return got;
+}
+
+template <class Response>
+std::optional<Response> Read(const Records& rs, int16_t type) {
+    if (rs.size() != 1 || rs[0].first != type) return std::nullopt;
+    Response out;
+    thrift::Deserialize(out, rs[0].second.data(), rs[0].second.size());
+    return out;
+}
+
+TEST(CityWorldTest, TheRegionsInformationInvasionAndBanditsAnswerTheirKinds) {
+    CityWorld world;
+    struct Case {
+        int8_t kind;
+        int32_t region;
+        bool info;      // 196: an information answer, else a warning
+        bool invasion;  // 222: a count-down in the answer
+        bool bandits;   // 228: bandits camping
+    };
+    for (const auto& c : std::vector<Case>{{0, CityWorld::kRegion, true, true, true},
+                                           {0, 9, false, false, false},
+                                           {100, CityWorld::kRegion, false, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.kind) + "@" + std::to_string(c.region));
+        msg::QX8_DungeonInfoRequest info(c.kind);
+        info.set_Dungeon_id(c.region);
+        auto infoAnswer = AskRecord(world, CityWorld::kInfoRequest, info);
+        auto read = Read<msg::QX8_DungeonInfoResponse>(infoAnswer, CityWorld::kInfoResponse);
+        EXPECT_EQ(read.has_value(), c.info);
+        if (read) {
+            EXPECT_FALSE(read->get_AllyRankingInfoStr().value_or("").empty());
+        }
+
+        msg::QX8_ClanFightBarbariansRequest barbarians(c.kind);
+        barbarians.set_DungeonId(c.region);
+        auto invasion = Read<msg::QX8_ClanFightBarbariansResponse>(
+            AskRecord(world, CityWorld::kBarbarianRequest, barbarians),
+            CityWorld::kBarbarianResponse);
+        ASSERT_TRUE(invasion);
+        EXPECT_FALSE(invasion->get_AttackInfo());
+        EXPECT_EQ(invasion->__isset.countdown, c.invasion);
+
+        msg::QX8_AnnihilateRobberRequest robbers(c.kind);
+        robbers.set_DungeonId(c.region);
+        auto bandits = Read<msg::QX8_AnnihilateRobberResponse>(
+            AskRecord(world, CityWorld::kBanditRequest, robbers), CityWorld::kBanditResponse);
+        ASSERT_TRUE(bandits);
+        EXPECT_EQ(bandits->__isset.countDown && bandits->get_CountDown() > 0, c.bandits);
+    }
 }
 
 TEST(CityWorldTest, TheRegionsCaravansAnswerKindFourOnly) {
