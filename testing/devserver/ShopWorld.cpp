@@ -45,13 +45,14 @@ std::shared_ptr<std::vector<std::shared_ptr<T>>> One(std::shared_ptr<T> v) {
 ShopWorld::ShopWorld(GeneralsWorld* generals) : generals_(generals) {
     msg::QX8_PlayerBagResponse more;
     ReadWorldFile("shop_bag.json", more);
-    for (const char* file : {"shop_market_1.json", "shop_market_2.json"}) {
+    for (const char* file : {"shop_market_1.json", "shop_market_2.json", "shop_forge.json"}) {
         auto shelf = std::make_shared<msg::QX8_ShopResponse>();
         ReadWorldFile(file, *shelf);
         shelves_.push_back(shelf);
     }
     msg::QX8_RechargeVipAllResponse frame;
     ReadWorldFile("shop_recharge.json", frame);
+    ReadWorldFile("shop_package.json", package_);
     recharge_ = RecordBytes(frame);
     generals_->WithCaptainBag([&more](msg::QX8_PlayerBagResponse& bag) {
         if (!bag.get_PlayerBag()) bag.set_PlayerBag(std::make_shared<std::vector<Stack>>());
@@ -72,6 +73,7 @@ bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     if (request.type == kShopRequest) return OnShop(request, reply);
     if (request.type == kRechargeRequest) return OnRecharge(request, reply);
+    if (request.type == kPackageRequest) return OnPackage(role, request, reply);
     return OnBag(role, request, reply);
 }
 
@@ -122,6 +124,13 @@ bool ShopWorld::OnShop(const ParsedRequest& request, const Reply& reply) {
     if (!shelf) {
         g.unlock();
         reply({WarningRecord(kNoSuchShop)});
+        return true;
+    }
+    if (kind == kShopRefresh && asked->get_Shop_type() == kForgeShop) {
+        RefreshForge(*shelf);
+        const std::string bytes = RecordBytes(*shelf);
+        g.unlock();
+        reply({{kShopAnswer, bytes}});
         return true;
     }
     if (kind == kShopRefresh) {

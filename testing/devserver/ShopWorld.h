@@ -12,6 +12,12 @@
 // into the captain's bag as 307); 2 refreshes while free refreshes remain (420 again, every entry
 // for sale); a second purchase, an unknown entry or type, a refresh without a free one and any
 // other sub-command are refused with a warning.
+// The forge (request 171, shop type 36, shop_forge.json): 0 answers its shelf, 1 buys as on the
+// market, 2 refreshes at a price the client checks: the n-th refresh gives the entries the
+// qualities 2 + (n + i) % 3, and every third one the first entry quality 5.
+// The package choice (request 184, shop_package.json): 0 answers the package's rewards (560),
+// 1 opens a count of the captain's packages for one reward (310 for the package, 307 for an item
+// reward, then 560 kind 1); another package, reward or count is refused with a warning.
 // Recharge (request 197): 0 answers the frame's record of shop_recharge.json (422, kind 0: VIP 2,
 // the packs, the privileges); other sub-commands are refused with a warning.
 #include <cstdint>
@@ -21,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/QX8_OpenPackageResponse.h"
 #include "testing/devserver/FeatureWorld.h"
 
 namespace com::tolvo::messages {
@@ -41,7 +48,8 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int16_t kBagRequest = 12, kShopRequest = 171;
     static constexpr int16_t kShopAnswer = 420, kShopEntry = 421;
     static constexpr int16_t kRechargeRequest = 197, kRechargeAnswer = 422;
-    static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2;
+    static constexpr int16_t kPackageRequest = 184, kPackageAnswer = 560;
+    static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2, kForgeShop = 36;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
     static constexpr int8_t kList = 0, kSell = 3, kUse = 6;
     // What using one of the captain's supply chests gives: gold coins, a new stack at first.
@@ -49,7 +57,7 @@ class ShopWorld final : public FeatureWorld {
 
     std::string Name() const override { return "shop"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kBagRequest, kShopRequest, kRechargeRequest};
+        return {kBagRequest, kShopRequest, kRechargeRequest, kPackageRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -66,6 +74,10 @@ class ShopWorld final : public FeatureWorld {
     bool OnShop(const ParsedRequest& request, const Reply& reply);
     bool OnRecharge(const ParsedRequest& request, const Reply& reply);
     Shelf ShelfOf(int8_t shopType);
+    // ShopWorldForge.cpp: a refresh of the forge's shelf, under lock_.
+    void RefreshForge(com::tolvo::messages::QX8_ShopResponse& shelf);
+    // ShopWorldForge.cpp: request 184.
+    bool OnPackage(const std::string& role, const ParsedRequest& request, const Reply& reply);
     std::shared_ptr<com::tolvo::messages::QX8_BagResponse> Into(
         com::tolvo::messages::QX8_PlayerBagResponse& bag,
         const com::tolvo::messages::QX8_ResourceResponse& goods);
@@ -75,6 +87,8 @@ class ShopWorld final : public FeatureWorld {
     std::mutex lock_;
     std::vector<Shelf> shelves_;
     std::string recharge_;
+    int32_t forgeRefreshes_ = 0;
+    com::tolvo::messages::QX8_OpenPackageResponse package_;
 };
 
 }  // namespace qx::devserver

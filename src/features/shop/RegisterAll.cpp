@@ -1,26 +1,46 @@
 #include "features/shop/ShopAreas.h"
 #include "features/shop/bag/PlayerPackageViewer.h"
+#include "features/shop/bag/PropSelectView.h"
+#include "features/shop/chest/ItemChestView.h"
+#include "features/shop/forge/SmithyView.h"
 #include "features/shop/market/MarketView.h"
+#include "features/shop/market/ShopInputPanel.h"
 #include "features/shop/recharge/RechargeFrameView.h"
 
 namespace qx::features::shop {
 
 namespace bag {
-void Register() { RegisterPlayerPackageViewer(); }
+void Register() {
+    RegisterPlayerPackageViewer();
+    RegisterPropSelectView();
+}
 }  // namespace bag
 
 namespace market {
-void Register() { RegisterMarketView(); }
+void Register() {
+    RegisterMarketView();
+    RegisterShopInputPanel();
+}
 }  // namespace market
 
 namespace recharge {
 void Register() { RegisterRechargeFrame(); }
 }  // namespace recharge
 
+namespace chest {
+void Register() { RegisterItemChestView(); }
+}  // namespace chest
+
+namespace forge {
+void Register() { RegisterSmithyView(); }
+}  // namespace forge
+
 void RegisterAll() {
     bag::Register();
     market::Register();
     recharge::Register();
+    chest::Register();
+    forge::Register();
 }
 
 }  // namespace qx::features::shop

@@ -6,12 +6,12 @@ namespace qx::features::shop {
 void RegisterAll();
 
 namespace bag {
-// The bag 97101 with its tabs, rows of item cells and item actions.
+// The bag 97101 with its tabs, rows of item cells and item actions; the package choice 97110.
 void Register();
 }  // namespace bag
 
 namespace market {
-// The market 60227 with its shop-type and group tabs and its shelf.
+// The market 60227 with its shop-type and group tabs and its shelf; the quantity panel 60009.
 void Register();
 }  // namespace market
 
@@ -19,5 +19,15 @@ namespace recharge {
 // The recharge frame 97102 with its shop panel and packs, and the welfare card 60232.
 void Register();
 }  // namespace recharge
+
+namespace chest {
+// The treasure chest 97111 with its opening animation.
+void Register();
+}  // namespace chest
+
+namespace forge {
+// The forge 1600021202 with its shelf and automatic refresh.
+void Register();
+}  // namespace forge
 
 }  // namespace qx::features::shop

@@ -11,4 +11,4 @@ struct QX8_OpenPackageResponse {
   1: required byte respType;
   2: optional list<QX8_ResourceResponse> awardResourceList;
   3: optional i32 orginItemId;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "560")

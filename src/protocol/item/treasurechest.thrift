@@ -15,4 +15,4 @@ struct QX8_TreasureChestResponse {
   8: optional string chest_image;
   9: optional i32 richState;
   10: optional i32 good_id;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "561")

@@ -75,7 +75,7 @@ const std::vector<RecordRow>& ItemRecords() {
         {"QX8_NobilityResponse", "element", -1},
         {"QX8_NobilityBadgeResponse", "element", -1},
         {"QX8_OpenPackageRequest", "request", 184},
-        {"QX8_OpenPackageResponse", "response", -1},
+        {"QX8_OpenPackageResponse", "response", 560},
         {"QX8_PrivilegeCardResponse", "response", -1},
         {"BuyRequest", "request", 54},
         {"QX8_BuyResponse", "response", -1},
@@ -110,7 +110,7 @@ const std::vector<RecordRow>& ItemRecords() {
         {"ArtificePart", "element", -1},
         {"AttributesAll", "element", -1},
         {"QX8_TreasureChestRequest", "request", 237},
-        {"QX8_TreasureChestResponse", "response", -1},
+        {"QX8_TreasureChestResponse", "response", 561},
     };
     return rows;
 }
