@@ -20,4 +20,10 @@ namespace recharge {
 void Register();
 }  // namespace recharge
 
+namespace giftshop {
+// The gift shop 97130, the consecutive-purchase screen 97131 and their gift cells, the value
+// gift shop 97132 and a general's growth shop 97133.
+void Register();
+}  // namespace giftshop
+
 }  // namespace qx::features::shop
