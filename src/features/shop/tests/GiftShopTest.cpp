@@ -292,6 +292,14 @@ TEST_F(GiftShopTest, AClaimAsksFirstAndOnlyAYesSendsIt) {
         const std::vector<Sent> want = yes ? std::vector<Sent>{{3, 1, 3103}} : std::vector<Sent>{};
         EXPECT_EQ(Requests(), want);
     }
+    // A yes that comes after the cell took another gift claims nothing.
+    asked.clear();
+    cell.OnFunction();
+    ASSERT_EQ(asked.size(), 1u);
+    cell.Init(Gift(1));
+    asked[0].callback(true);
+    Frames(2);
+    EXPECT_TRUE(Requests().empty());
     EXPECT_TRUE(Orders().empty());
 }
 
