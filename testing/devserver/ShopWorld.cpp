@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "protocol/QX8_BagResponse.h"
+#include "protocol/QX8_GiftShopResponse.h"
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_PlayerBagItemUpdateResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
@@ -54,6 +55,8 @@ ShopWorld::ShopWorld(GeneralsWorld* generals) : generals_(generals) {
     ReadWorldFile("shop_recharge.json", frame);
     ReadWorldFile("shop_package.json", package_);
     recharge_ = RecordBytes(frame);
+    gifts_ = std::make_shared<msg::QX8_GiftShopResponse>();
+    ReadWorldFile("shop_gifts.json", *gifts_);
     generals_->WithCaptainBag([&more](msg::QX8_PlayerBagResponse& bag) {
         if (!bag.get_PlayerBag()) bag.set_PlayerBag(std::make_shared<std::vector<Stack>>());
         if (more.get_PlayerBag())
@@ -74,6 +77,7 @@ bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kShopRequest) return OnShop(request, reply);
     if (request.type == kRechargeRequest) return OnRecharge(request, reply);
     if (request.type == kPackageRequest) return OnPackage(role, request, reply);
+    if (request.type == kGiftRequest) return OnGifts(request, reply);
     return OnBag(role, request, reply);
 }
 

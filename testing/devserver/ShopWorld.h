@@ -20,6 +20,11 @@
 // reward, then 560 kind 1); another package, reward or count is refused with a warning.
 // Recharge (request 197): 0 answers the frame's record of shop_recharge.json (422, kind 0: VIP 2,
 // the packs, the privileges); other sub-commands are refused with a warning.
+// Gift shops (request 194, ShopWorldGifts.cpp): 0 answers the shop of shop_gifts.json (565, open);
+// 1 buys and 3 or 8 claims a gift of the shop that is not paid with money (565 update: the gift's
+// new state 4 and the gold left); 2 of a gift whose countdown ran out answers it expired
+// (downTime 0). A gift paid with money, one already taken or unknown, and any other sub-command
+// are refused with a warning.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,6 +37,7 @@
 
 namespace com::tolvo::messages {
 class QX8_BagResponse;
+class QX8_GiftShopResponse;
 class QX8_PlayerBagResponse;
 class QX8_ResourceResponse;
 class QX8_ShopResponse;
@@ -49,6 +55,7 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int16_t kShopAnswer = 420, kShopEntry = 421;
     static constexpr int16_t kRechargeRequest = 197, kRechargeAnswer = 422;
     static constexpr int16_t kPackageRequest = 184, kPackageAnswer = 560;
+    static constexpr int16_t kGiftRequest = 194, kGiftAnswer = 565;
     static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2, kForgeShop = 36;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
     static constexpr int8_t kList = 0, kSell = 3, kUse = 6;
@@ -57,7 +64,7 @@ class ShopWorld final : public FeatureWorld {
 
     std::string Name() const override { return "shop"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kBagRequest, kShopRequest, kRechargeRequest, kPackageRequest};
+        return {kBagRequest, kShopRequest, kRechargeRequest, kPackageRequest, kGiftRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -67,12 +74,15 @@ class ShopWorld final : public FeatureWorld {
 
     // The market's entry of that shop type and site: its state, -1 when there is none.
     int32_t EntryState(int8_t shopType, int32_t site);
+    // The gift shop's gift `id`: its state, -1 when there is none.
+    int32_t GiftState(int32_t id);
 
   private:
     using Shelf = std::shared_ptr<com::tolvo::messages::QX8_ShopResponse>;
     bool OnBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool OnShop(const ParsedRequest& request, const Reply& reply);
     bool OnRecharge(const ParsedRequest& request, const Reply& reply);
+    bool OnGifts(const ParsedRequest& request, const Reply& reply);
     Shelf ShelfOf(int8_t shopType);
     // ShopWorldForge.cpp: a refresh of the forge's shelf, under lock_.
     void RefreshForge(com::tolvo::messages::QX8_ShopResponse& shelf);
@@ -89,6 +99,7 @@ class ShopWorld final : public FeatureWorld {
     std::string recharge_;
     int32_t forgeRefreshes_ = 0;
     com::tolvo::messages::QX8_OpenPackageResponse package_;
+    std::shared_ptr<com::tolvo::messages::QX8_GiftShopResponse> gifts_;
 };
 
 }  // namespace qx::devserver

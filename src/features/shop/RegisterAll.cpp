@@ -3,6 +3,7 @@
 #include "features/shop/bag/PropSelectView.h"
 #include "features/shop/chest/ItemChestView.h"
 #include "features/shop/forge/SmithyView.h"
+#include "features/shop/giftshop/GiftShopView.h"
 #include "features/shop/market/MarketView.h"
 #include "features/shop/market/ShopInputPanel.h"
 #include "features/shop/recharge/RechargeFrameView.h"
@@ -35,12 +36,17 @@ namespace forge {
 void Register() { RegisterSmithyView(); }
 }  // namespace forge
 
+namespace giftshop {
+void Register() { RegisterGiftShops(); }
+}  // namespace giftshop
+
 void RegisterAll() {
     bag::Register();
     market::Register();
     recharge::Register();
     chest::Register();
     forge::Register();
+    giftshop::Register();
 }
 
 }  // namespace qx::features::shop

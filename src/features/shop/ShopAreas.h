@@ -30,4 +30,10 @@ namespace forge {
 void Register();
 }  // namespace forge
 
+namespace giftshop {
+// The gift shop 97130, the consecutive-purchase screen 97131 and their gift cells, the value
+// gift shop 97132 and a general's growth shop 97133.
+void Register();
+}  // namespace giftshop
+
 }  // namespace qx::features::shop

@@ -21,4 +21,15 @@ TextResult<ShopPointer> ParseShopPointer(std::string_view text) {
     return TextResult<ShopPointer>::Ok({*group, *item});
 }
 
+TextResult<GiftPrice> ParseGiftPrice(std::string_view text) {
+    const auto cut = text.find('#');
+    if (cut == std::string_view::npos)
+        return TextResult<GiftPrice>::Fail("gift price \"" + std::string(text) + "\" has no \"#\"");
+    const auto sprite = ParseDecimal32(text.substr(0, cut));
+    if (!sprite)
+        return TextResult<GiftPrice>::Fail("gift price \"" + std::string(text) +
+                                           "\" does not start with a sprite id");
+    return TextResult<GiftPrice>::Ok({*sprite, std::string(text.substr(cut + 1))});
+}
+
 }  // namespace qx::item

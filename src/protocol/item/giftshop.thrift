@@ -20,4 +20,4 @@ struct QX8_GiftShopResponse {
   10: optional i32 id;
   11: optional i32 groupId;
   12: optional list<QX8_ResourceResponse> myResourceList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "565")

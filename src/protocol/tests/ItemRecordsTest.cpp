@@ -58,7 +58,7 @@ const std::vector<RecordRow>& ItemRecords() {
         {"QX8_FundRequest", "request", 198},
         {"QX8_FundResponse", "response", -1},
         {"QX8_GiftShopRequest", "request", 194},
-        {"QX8_GiftShopResponse", "response", -1},
+        {"QX8_GiftShopResponse", "response", 565},
         {"QX8_TableButton", "element", -1},
         {"QX8_TableGift", "element", -1},
         {"QX8_GroceriesShopRequest", "request", 190},

@@ -32,5 +32,29 @@ TEST(ShopTextsTest, TheMarketPointerReadsTwoWholeNumbers) {
     }
 }
 
+TEST(ShopTextsTest, AGiftPriceReadsASpriteIdBeforeItsText) {
+    using Want = std::optional<std::pair<int32_t, std::string>>;
+    const std::pair<const char*, Want> cases[] = {
+        {"300301#120", Want({300301, "120"})},
+        {"7#", Want({7, ""})},
+        {"7#1#2", Want({7, "1#2"})},
+        {"-3#x", Want({-3, "x"})},
+        {"120", std::nullopt},
+        {"", std::nullopt},
+        {"#120", std::nullopt},
+        {"gold#120", std::nullopt},
+        {"99999999999#1", std::nullopt},
+        {" 7#1", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) {
+        SCOPED_TRACE(text);
+        const auto got = item::ParseGiftPrice(text);
+        ASSERT_EQ(got.ok(), want.has_value()) << got.error();
+        if (!want) continue;
+        EXPECT_EQ(got->spriteId, want->first);
+        EXPECT_EQ(got->text, want->second);
+    }
+}
+
 }  // namespace
 }  // namespace qx::protocol_test
