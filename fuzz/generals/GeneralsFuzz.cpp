@@ -4,7 +4,10 @@
 // texts come from the input; the fetter rules give one of their states whatever the members and
 // levels; a skill hold counts at most the levels asked for. The same text as a hexagram totals
 // text, a godhead's limit texts and an awakening level; a growth line's colour text; a medal's
-// growth between two levels whose keys and values come from the bytes.
+// growth between two levels whose keys and values come from the bytes; a godhead's "#"
+// attribute, grant and special texts (no empty piece, none more than the separators allow, every
+// inner special piece shown), its colour text (only six or eight hexadecimal digits, parts in
+// 0..1) and its ";" id list.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +18,9 @@
 #include "data/ConstDict.h"
 #include "data/IVersionManager.h"
 #include "features/generals/godhead/GeneralGodheadPage.h"
+#include "features/generals/godhead/GodheadBagPanel.h"
+#include "features/generals/godhead/GodheadOpertaionView.h"
+#include "features/generals/godhead/GodheadShowPanel.h"
 #include "features/generals/notown/GeneralNotOwnView.h"
 #include "features/generals/pages/GeneralAwakenPage.h"
 #include "features/generals/pages/GeneralFetterPage.h"
@@ -103,6 +109,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const generalgodhead::Wearer w{size > 1 ? data[1] : 0, size > 2 ? data[2] : 0, 1, 1, 1};
         if (generalgodhead::Order({godhead, nullptr, godhead}, w, limits).size() != 2)
             __builtin_trap();
+    }
+    // A godhead's "#" texts: the attribute pieces are non-empty parts of the text, at most one
+    // per "#" and one more; what it grants at most one piece per separator and one more; the two
+    // label texts hold every special piece; a colour reads only from six or eight hexadecimal
+    // digits into 0..1; a ";" list has at most one number per piece.
+    {
+        const auto count = [&](char c) {
+            return static_cast<size_t>(std::count(text.begin(), text.end(), c));
+        };
+        const auto pieces = godhead::AttributePieces(text);
+        if (pieces.size() > count('#') + 1) __builtin_trap();
+        for (const auto& piece : pieces)
+            if (piece.empty() || text.find(piece) == std::string::npos) __builtin_trap();
+        const auto obtain = godhead::ObtainPieces(text);
+        if (obtain.size() > std::max(count(','), count('#')) + 1) __builtin_trap();
+        msg::QX8_WuQiDetailResponse detail;
+        detail.set_AttributeStr(text);
+        detail.set_ObtainAttributeStr(text);
+        detail.set_SpecialAttributeStr(text);
+        detail.set_NeedStr(text);
+        (void)godhead::MainAttributeText(detail);
+        const std::string special = godhead::SpecialAttributeText(detail);
+        for (size_t from = 0; from < text.size();) {
+            size_t at = text.find('#', from);
+            if (at == std::string::npos) at = text.size();
+            // The text is trimmed at its ends only: an inner piece shows whole but for the
+            // spaces at its ends, which the last piece shown loses.
+            std::string piece = text.substr(from, at - from);
+            const size_t first = piece.find_first_not_of(" \t\r\n");
+            piece = first == std::string::npos
+                        ? std::string()
+                        : piece.substr(first, piece.find_last_not_of(" \t\r\n") - first + 1);
+            if (from > 0 && at < text.size() && special.find(piece) == std::string::npos)
+                __builtin_trap();
+            from = at + 1;
+        }
+        if (const auto colour = godheadshow::ParseRgba(text)) {
+            for (float part : {colour->r, colour->g, colour->b, colour->a})
+                if (!(part >= 0.f && part <= 1.f)) __builtin_trap();
+            const size_t digits = text.size() - (text[0] == '#' ? 1 : 0);
+            if (digits != 6 && digits != 8) __builtin_trap();
+        }
+        if (godheadbag::IntList(text).size() > count(';') + 1) __builtin_trap();
     }
     // An awakening state whose level is the text: never negative from digits alone, and the
     // substitutes never give more than they have.

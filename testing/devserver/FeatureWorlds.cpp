@@ -23,10 +23,12 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     std::vector<std::unique_ptr<FeatureWorld>> worlds;
     // The shop takes the bag's sales and uses first and leaves the rest to the generals' world,
     // which keeps the captain's bag.
+    // The gear world feeds the dragon soul from that bag too.
     auto generals = std::make_unique<GeneralsWorld>();
+    auto* captainBag = generals.get();
     worlds.push_back(std::make_unique<ShopWorld>(generals.get()));
     worlds.push_back(std::move(generals));
-    worlds.push_back(std::make_unique<GearWorld>());
+    worlds.push_back(std::make_unique<GearWorld>(captainBag));
     worlds.push_back(std::make_unique<ArmyWorld>());
     worlds.push_back(std::make_unique<SocialWorld>());
     // The campaign takes the dungeon requests first and leaves the city's to the city.

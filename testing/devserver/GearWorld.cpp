@@ -1,6 +1,7 @@
 #include "testing/devserver/GearWorld.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "protocol/Artifice.h"
 #include "protocol/ArtificeChild.h"
@@ -9,6 +10,7 @@
 #include "protocol/Formation.h"
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
+#include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_BannerAllResponse.h"
 #include "protocol/QX8_BannerLevelResponse.h"
 #include "protocol/QX8_BannerRequest.h"
@@ -16,6 +18,7 @@
 #include "protocol/QX8_FormationAllResponse.h"
 #include "protocol/QX8_FormationRequset.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
+#include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_LoongSoulRequest.h"
 #include "protocol/QX8_LoongSoulResponse.h"
 #include "protocol/QX8_MountsAllResponse.h"
@@ -26,6 +29,8 @@
 #include "protocol/QX8_NobilityBadgeResponse.h"
 #include "protocol/QX8_NobilityRequest.h"
 #include "protocol/QX8_NobilityResponse.h"
+#include "protocol/QX8_PlayerBagItemUpdateResponse.h"
+#include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/QX8_WuQiAllResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
@@ -37,6 +42,8 @@
 #include "protocol/RenownInfo.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
+#include "testing/devserver/GeneralsWorld.h"
+#include "testing/devserver/LoginRoad.h"
 
 namespace qx::devserver {
 
@@ -48,6 +55,8 @@ constexpr int8_t kResonance = 13, kStrengthen = 5, kRefine = 8, kCombine = 4, kC
 constexpr int8_t kInlay = 9, kUpgradeGem = 12, kDecompose = 3;
 constexpr int8_t kGem = 2;
 constexpr int16_t kAttributeList = 38;
+// A bag stack's new count (0 removes it).
+constexpr int16_t kBagStackCount = 310;
 // Money is resource kind 1.
 constexpr int8_t kMoneyResource = 1;
 constexpr int8_t kAttack = 1, kDefence = 2, kTroops = 3;
@@ -71,6 +80,21 @@ std::shared_ptr<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>> MoneyCo
     cost->set_Num(static_cast<int32_t>(num));
     return std::make_shared<std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>>(
         std::vector{cost});
+}
+
+// Skin i of a role whose skin states are `states` (the fourth is the cannon).
+std::shared_ptr<msg::QX8_MountsSkinResponse> SkinAt(const std::vector<int8_t>& states, size_t i) {
+    static constexpr const char* kNames[] = {"Plain Saddle", "Red Barding", "Gold Barding",
+                                             "War Ballista"};
+    auto s = std::make_shared<msg::QX8_MountsSkinResponse>();
+    s->set_Mounts_skin_id(static_cast<int32_t>(i) + 1);
+    s->set_Name(kNames[std::min<size_t>(i, std::size(kNames) - 1)]);
+    s->set_Icon(66101 + static_cast<int32_t>(i));
+    s->set_Image(67101 + static_cast<int32_t>(i));
+    s->set_Add_desc(std::string("Speed +") + std::to_string(2 * (i + 1)));
+    s->set_State(states[i]);
+    if (states[i] == 0) s->set_ResourceList(MoneyCost(GearWorld::kSkinCost));
+    return s;
 }
 
 int64_t IntensifyCost(int32_t level) { return 400 * (static_cast<int64_t>(level) + 1); }
@@ -173,8 +197,9 @@ std::shared_ptr<msg::QX8_WuQiAllResponse> GearWorld::SeedSlots() {
     return slots;
 }
 
-GearWorld::GearWorld()
-    : seedBag_(std::make_shared<msg::QX8_WuQiAllResponse>()),
+GearWorld::GearWorld(GeneralsWorld* generals)
+    : generals_(generals),
+      seedBag_(std::make_shared<msg::QX8_WuQiAllResponse>()),
       seedSlots_(SeedSlots()),
       seedTechniques_(std::make_shared<msg::QX8_ArtificeResponse>()),
       banners_(std::make_shared<msg::QX8_BannerAllResponse>()) {
@@ -500,7 +525,7 @@ bool GearWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kSoulRequest) {
         auto d = ReadRequest<msg::QX8_LoongSoulRequest>(request);
         if (!d) return false;
-        reply(Soul(Of(role), d->get_ReqType()));
+        reply(Soul(role, Of(role), d->get_ReqType(), d->get_ListIds()));
         return true;
     }
     if (request.type == kMountRequest) {
@@ -763,7 +788,17 @@ GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId, in
                 role.mountExp = 0;
             }
             answer.set_MountsResponse(MountAt(role.mountStep, role.mountExp, role.mountSkillLevel));
-            return {{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+            Records out{{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+            // The last mount brings the cannon, owned at once.
+            if (role.mountStep == kMountCount - 1 &&
+                role.skins.size() < static_cast<size_t>(kCannonSkin)) {
+                role.skins.push_back(1);
+                msg::QX8_MountsAllResponse obtained;
+                obtained.set_RespType(kNewCannonPush);
+                obtained.set_SkinResponse(SkinAt(role.skins, kCannonSkin - 1));
+                out.push_back({kMountResponse, RecordBytes(obtained)});
+            }
+            return out;
         }
         case 5: {
             if (mountId != current->get_Mounts_id()) return {WarningRecord(kNotCurrentMount)};
@@ -781,18 +816,7 @@ GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId, in
         case 2:
         case 3:
         case 6: {
-            static constexpr const char* kNames[] = {"Plain Saddle", "Red Barding", "Gold Barding"};
-            auto skin = [&role](size_t i) {
-                auto s = std::make_shared<msg::QX8_MountsSkinResponse>();
-                s->set_Mounts_skin_id(static_cast<int32_t>(i) + 1);
-                s->set_Name(kNames[i]);
-                s->set_Icon(66101 + static_cast<int32_t>(i));
-                s->set_Image(67101 + static_cast<int32_t>(i));
-                s->set_Add_desc(std::string("Speed +") + std::to_string(2 * (i + 1)));
-                s->set_State(role.skins[i]);
-                if (role.skins[i] == 0) s->set_ResourceList(MoneyCost(kSkinCost));
-                return s;
-            };
+            auto skin = [&role](size_t i) { return SkinAt(role.skins, i); };
             const size_t n = role.skins.size();
             const bool known = mountId >= 1 && static_cast<size_t>(mountId) <= n;
             const size_t at = known ? static_cast<size_t>(mountId) - 1 : 0;
@@ -802,7 +826,12 @@ GearWorld::Records GearWorld::Mount(Role& role, int8_t kind, int32_t mountId, in
                 role.money -= kSkinCost;
                 role.skins[at] = 1;
                 answer.set_SkinResponse(skin(at));
-                return {{kMountResponse, RecordBytes(answer)}, MoneyPush(role.money)};
+                msg::QX8_MountsAllResponse obtained;
+                obtained.set_RespType(kNewSkinPush);
+                obtained.set_SkinResponse(skin(at));
+                return {{kMountResponse, RecordBytes(answer)},
+                        MoneyPush(role.money),
+                        {kMountResponse, RecordBytes(obtained)}};
             }
             if (kind == 6) {
                 if (mountId != 0 && (!known || role.skins[at] == 0))
@@ -939,8 +968,36 @@ GearWorld::Records GearWorld::Nobility(Role& role, int8_t kind) {
     }
 }
 
-GearWorld::Records GearWorld::Soul(Role& role, int8_t kind) {
-    if (kind != 0) return {WarningRecord(kNotServed)};
+GearWorld::Records GearWorld::Soul(const std::string& name, Role& role, int8_t kind,
+                                   const std::shared_ptr<std::vector<int32_t>>& ids) {
+    if (kind != 0 && kind != 1) return {WarningRecord(kNotServed)};
+    Records pushes;
+    if (kind == 1) {
+        if (!generals_ || name != LoginRoad::kCaptainRole || !ids) return {WarningRecord(kNoSoul)};
+        int64_t gain = 0;
+        generals_->WithCaptainBag([&](msg::QX8_PlayerBagResponse& bag) {
+            auto& stacks = bag.get_PlayerBag();
+            if (!stacks) return;
+            std::erase_if(*stacks, [&](const std::shared_ptr<msg::QX8_BagResponse>& stack) {
+                const auto* detail = stack ? stack->get_ItemDetail().get() : nullptr;
+                if (!detail || detail->get_SingleGoodsType() != kSoulGoods ||
+                    stack->get_Nums() < 1 ||
+                    std::find(ids->begin(), ids->end(), stack->get_ItemId()) == ids->end())
+                    return false;
+                gain += static_cast<int64_t>(detail->get_Exp()) * stack->get_Nums();
+                msg::QX8_PlayerBagItemUpdateResponse gone;
+                gone.set_Instance_id(stack->get_InstanceID());
+                gone.set_Index(stack->get_Index());
+                gone.set_Nums(0);
+                pushes.push_back({kBagStackCount, RecordBytes(gone)});
+                return true;
+            });
+        });
+        if (pushes.empty()) return {WarningRecord(kNoSoul)};
+        int64_t exp = role.soulExp + std::max<int64_t>(gain, 0);
+        role.soulLevel += static_cast<int32_t>(exp / kSoulUpgrade);
+        role.soulExp = static_cast<int32_t>(exp % kSoulUpgrade);
+    }
     msg::QX8_LoongSoulResponse answer;
     answer.set_RespType(kind);
     answer.set_Level(role.soulLevel);
@@ -952,7 +1009,9 @@ GearWorld::Records GearWorld::Soul(Role& role, int8_t kind) {
     };
     if (role.soulLevel > 0) answer.set_AttributeMap(bonus(role.soulLevel));
     answer.set_NextAttributeMap(bonus(role.soulLevel + 1));
-    return {{kSoulResponse, RecordBytes(answer)}};
+    Records out{{kSoulResponse, RecordBytes(answer)}};
+    out.insert(out.end(), pushes.begin(), pushes.end());
+    return out;
 }
 
 std::shared_ptr<msg::Formation> GearWorld::FormationAt(int32_t id, int32_t level, int64_t exp) {

@@ -27,12 +27,15 @@
 // owned); kind 0 the rank and the next one with the salary state, 1 promotes once for the rank's
 // money (1 experience; a full rank gives way to the next), 2 pays the salary once, 6 the names
 // of every rank. Request 167 kind 0 answers 329 with the role's dragon soul (level 0: no bonuses
-// yet, the next level's); feeding (kind 1) is refused. Request 204 answers 368 with the role's
-// three formations (two usable, one not yet): kind 0 the list, 2 and 3 train the named usable
-// formation once for its money (1 experience; a full formation gains a level and a star), answered
-// with it, its generals' fight gains and the money; 5 saves the teams of the usable formations.
-// Operations it does not model are refused with
-// a warning and change nothing.
+// yet, the next level's); kind 1 feeds it the captain's soul stacks of the listed items (the
+// generals' world keeps that bag): each stack gives its item's experience per piece and goes
+// (310 with count 0), answered with kind 1 first; no stack of the list, or no such bag, is
+// refused. Unlocking a mount skin (163 kind 3) also pushes 324 kind 7 with it, and reaching the
+// last mount brings the war ballista, a fourth skin (owned) pushed as 324 kind 8. Request 204
+// answers 368 with the role's three formations (two usable, one not yet): kind 0 the list, 2 and 3
+// train the named usable formation once for its money (1 experience; a full formation gains a level
+// and a star), answered with it, its generals' fight gains and the money; 5 saves the teams of the
+// usable formations. Operations it does not model are refused with a warning and change nothing.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +55,8 @@ class QX8_WuQiAllResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
+
+class GeneralsWorld;
 
 class GearWorld final : public FeatureWorld {
   public:
@@ -74,6 +79,9 @@ class GearWorld final : public FeatureWorld {
     static constexpr int16_t kSoulRequest = 167;
     static constexpr int16_t kSoulResponse = 329;
     static constexpr int32_t kSoulUpgrade = 100;
+    // Soul stacks are bag items of goods type 8.
+    static constexpr int8_t kSoulGoods = 8;
+    static constexpr const char* kNoSoul = "None of those soul items is in your bag.";
     static constexpr int16_t kFormationRequest = 204;
     static constexpr int16_t kFormationResponse = 368;
     static constexpr int32_t kFormationExp = 3, kFormationCost = 500, kTeamSize = 5;
@@ -93,6 +101,10 @@ class GearWorld final : public FeatureWorld {
     // kMountSkillCost x its level up to kMountSkillTop.
     static constexpr int32_t kMountSkill = 7001, kMountSkillCost = 800, kMountSkillTop = 3;
     static constexpr const char* kSkillLocked = "That skill cannot be upgraded now.";
+    // Pushes of 324 that answer no request: a new mount skin, a new cannon.
+    static constexpr int8_t kNewSkinPush = 7, kNewCannonPush = 8;
+    // The cannon the last mount brings, kept with the skins (skin id kCannonSkin).
+    static constexpr int32_t kCannonSkin = 4;
     // Mount `step` (0 to kMountCount - 1) as the world answers it.
     static std::shared_ptr<com::tolvo::messages::QX8_MountsResponse> MountAt(
         int32_t step, int32_t exp, int32_t skillLevel = 1);
@@ -117,7 +129,9 @@ class GearWorld final : public FeatureWorld {
     // rules (attributes now and next, the cost), as a role starts with them.
     static std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> SeedSlots();
 
-    GearWorld();
+    // Feeding the dragon soul takes soul stacks from the captain's bag that `generals` keeps;
+    // without it feeding is refused.
+    explicit GearWorld(GeneralsWorld* generals = nullptr);
     std::string Name() const override { return "gear"; }
     std::vector<int16_t> RequestTypes() const override {
         return {kEquipRequest,    kTechniqueRequest, kBannerRequest,   kMountRequest,
@@ -160,11 +174,13 @@ class GearWorld final : public FeatureWorld {
     Records Mount(Role& role, int8_t kind, int32_t mountId, int32_t skillId = 0);
     Records Badge(Role& role, int8_t kind, int32_t badgeId);
     Records Nobility(Role& role, int8_t kind);
-    Records Soul(Role& role, int8_t kind);
+    Records Soul(const std::string& name, Role& role, int8_t kind,
+                 const std::shared_ptr<std::vector<int32_t>>& ids);
     Records Formations(
         Role& role, int8_t kind, int32_t id,
         const std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<std::vector<int32_t>>>>& teams);
 
+    GeneralsWorld* generals_ = nullptr;
     std::mutex lock_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedBag_;
     std::shared_ptr<com::tolvo::messages::QX8_WuQiAllResponse> seedSlots_;

@@ -1,7 +1,8 @@
-// The dev server's gear world: the bag and technique lists it answers with, and the warning for
-// what it does not model.
+// The dev server's gear world: the bag and technique lists it answers with, the warning for what
+// it does not model, the dragon soul fed from the captain's bag and the mount pushes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,12 +10,20 @@
 #include "protocol/Formation.h"
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
+#include "protocol/QX8_BagResponse.h"
 #include "protocol/QX8_FormationAllResponse.h"
 #include "protocol/QX8_FormationRequset.h"
+#include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_LoongSoulRequest.h"
+#include "protocol/QX8_LoongSoulResponse.h"
+#include "protocol/QX8_MountsAllResponse.h"
+#include "protocol/QX8_MountsRequest.h"
+#include "protocol/QX8_MountsSkinResponse.h"
 #include "protocol/QX8_NobilityAllResponse.h"
 #include "protocol/QX8_NobilityRequest.h"
 #include "protocol/QX8_NobilityResponse.h"
+#include "protocol/QX8_PlayerBagItemUpdateResponse.h"
+#include "protocol/QX8_PlayerBagResponse.h"
 #include "protocol/QX8_WuQiAllResponse.h"
 #include "protocol/QX8_WuQiBagResponse.h"
 #include "protocol/QX8_WuQiIndexResponse.h"
@@ -23,6 +32,7 @@
 #include "protocol/WarningResponse.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/GearWorld.h"
+#include "testing/devserver/GeneralsWorld.h"
 #include "thrift/Protocol.h"
 
 namespace qx::devserver {
@@ -245,11 +255,124 @@ TEST(GearWorldTest, RanksRiseForTheirMoneyUpToTheLastAndTheSalaryPaysOnce) {
     EXPECT_EQ(ask(2).size(), 2u) << "paid: the state, then the money";
     EXPECT_EQ(warning(ask(2)), std::optional<std::string>(GearWorld::kSalaryPaid));
 
-    // The dragon soul answers its state; feeding is not modelled.
+    // Without the captain's bag there is nothing to feed the dragon soul.
     msg::QX8_LoongSoulRequest feed;
     feed.set_ReqType(1);
+    feed.set_ListIds(std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{5001}));
     EXPECT_EQ(warning(Ask(world, GearWorld::kSoulRequest, feed)),
-              std::optional<std::string>(GearWorld::kNotServed));
+              std::optional<std::string>(GearWorld::kNoSoul));
+}
+
+std::optional<std::string> Warning(const Records& answer) {
+    return answer.size() == 1 && answer[0].first == 27
+               ? Body<msg::WarningResponse>(answer[0].second).get_WarningContent()
+               : std::nullopt;
+}
+
+// Feeding takes whole soul stacks of the listed items from the captain's bag (the generals'
+// world's), each giving its item's experience per piece: the answer first, then each stack gone.
+TEST(GearWorldTest, FeedingTheDragonSoulSpendsTheListedSoulStacksOfTheCaptainsBag) {
+    GeneralsWorld generals;
+    GearWorld world(&generals);
+    auto stack = [](int32_t instance, int32_t item, int32_t nums, int8_t goods, int32_t exp) {
+        auto s =
+            std::make_shared<msg::QX8_BagResponse>(instance, 90001, item, 1, nums, instance, 0, 0);
+        auto detail = std::make_shared<msg::QX8_ItemDetailResponse>();
+        detail->set_ItemId(item);
+        detail->set_SingleGoodsType(goods);
+        detail->set_Exp(exp);
+        s->set_ItemDetail(detail);
+        return s;
+    };
+    generals.WithCaptainBag([&](msg::QX8_PlayerBagResponse& bag) {
+        for (auto s : {stack(901, 5001, 2, GearWorld::kSoulGoods, 30),
+                       stack(902, 5002, 1, GearWorld::kSoulGoods, 45), stack(903, 5003, 4, 1, 30)})
+            bag.get_PlayerBag()->push_back(s);
+    });
+    auto feed = [&](std::vector<int32_t> ids) {
+        msg::QX8_LoongSoulRequest r;
+        r.set_ReqType(1);
+        r.set_ListIds(std::make_shared<std::vector<int32_t>>(std::move(ids)));
+        return Ask(world, GearWorld::kSoulRequest, r);
+    };
+    // 2 x 30 + 45: one level of 100 and 5 over; the stack of another goods type stays.
+    const auto fed = feed({5001, 5002, 5003, 7777});
+    ASSERT_EQ(fed.size(), 3u);
+    ASSERT_EQ(fed[0].first, GearWorld::kSoulResponse);
+    const auto soul = Body<msg::QX8_LoongSoulResponse>(fed[0].second);
+    EXPECT_EQ(soul.get_RespType(), 1);
+    EXPECT_EQ(soul.get_Level(), 1);
+    EXPECT_EQ(soul.get_Exp(), 5);
+    ASSERT_TRUE(soul.get_AttributeMap());
+    std::vector<int32_t> gone;
+    for (size_t i = 1; i < fed.size(); ++i) {
+        ASSERT_EQ(fed[i].first, 310);
+        const auto count = Body<msg::QX8_PlayerBagItemUpdateResponse>(fed[i].second);
+        EXPECT_EQ(count.get_Nums(), 0);
+        gone.push_back(count.get_Instance_id());
+    }
+    EXPECT_EQ(gone, (std::vector<int32_t>{901, 902}));
+    std::vector<int32_t> left;
+    generals.WithCaptainBag([&](msg::QX8_PlayerBagResponse& bag) {
+        for (const auto& s : *bag.get_PlayerBag()) left.push_back(s->get_InstanceID());
+    });
+    EXPECT_EQ(std::count(left.begin(), left.end(), 901) + std::count(left.begin(), left.end(), 902),
+              0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), 903), 1);
+
+    // Fed already, or nothing of the list: refused, the soul unchanged.
+    EXPECT_EQ(Warning(feed({5001})), std::optional<std::string>(GearWorld::kNoSoul));
+    EXPECT_EQ(Warning(feed({})), std::optional<std::string>(GearWorld::kNoSoul));
+    msg::QX8_LoongSoulRequest state;
+    state.set_ReqType(0);
+    const auto now = Ask(world, GearWorld::kSoulRequest, state);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(Body<msg::QX8_LoongSoulResponse>(now[0].second).get_Exp(), 5);
+}
+
+// Unlocking a skin pushes the new-skin tip's record after the answer and the money; reaching the
+// last mount brings the cannon, pushed for its tip and listed with the skins from then on.
+TEST(GearWorldTest, ANewSkinAndTheLastMountsCannonArePushedForTheirTips) {
+    GearWorld world;
+    auto ask = [&](int8_t kind, int32_t id) {
+        msg::QX8_MountsRequest r;
+        r.set_ReqType(kind);
+        r.set_Mounts_id(id);
+        return Ask(world, GearWorld::kMountRequest, r);
+    };
+    auto push = [](const std::pair<int16_t, std::string>& record) {
+        EXPECT_EQ(record.first, GearWorld::kMountResponse);
+        return Body<msg::QX8_MountsAllResponse>(record.second);
+    };
+    const auto unlocked = ask(3, 3);
+    ASSERT_EQ(unlocked.size(), 3u) << "the skin, the money, the push";
+    const auto tip = push(unlocked[2]);
+    EXPECT_EQ(tip.get_RespType(), GearWorld::kNewSkinPush);
+    ASSERT_TRUE(tip.get_SkinResponse());
+    EXPECT_EQ(tip.get_SkinResponse()->get_Mounts_skin_id(), 3);
+    EXPECT_EQ(tip.get_SkinResponse()->get_Name(), std::optional<std::string>("Gold Barding"));
+
+    std::vector<size_t> sizes;
+    std::optional<msg::QX8_MountsAllResponse> cannon;
+    for (int32_t step = 0; step < GearWorld::kMountCount - 1; ++step)
+        for (int32_t i = 0; i < GearWorld::kMountExp; ++i) {
+            const auto answer = ask(1, 101 + step);
+            sizes.push_back(answer.size());
+            if (answer.size() == 3) cannon = push(answer[2]);
+        }
+    EXPECT_EQ(sizes, (std::vector<size_t>{2, 2, 2, 2, 2, 3})) << "only the last mount's step";
+    ASSERT_TRUE(cannon);
+    EXPECT_EQ(cannon->get_RespType(), GearWorld::kNewCannonPush);
+    ASSERT_TRUE(cannon->get_SkinResponse());
+    EXPECT_EQ(cannon->get_SkinResponse()->get_Mounts_skin_id(), GearWorld::kCannonSkin);
+    EXPECT_EQ(cannon->get_SkinResponse()->get_State(), 1) << "owned";
+    const auto list = ask(2, 0);
+    ASSERT_EQ(list.size(), 1u);
+    const auto skins = push(list[0]).get_SkinList();
+    ASSERT_TRUE(skins);
+    EXPECT_EQ(skins->size(), 4u);
+    // The cannon can be put on like any owned skin.
+    EXPECT_FALSE(Warning(ask(6, GearWorld::kCannonSkin)));
 }
 
 TEST(GearWorldTest, FormationsTrainForMoneyAndSaveOnlyUsableTeams) {

@@ -19,6 +19,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXNewTagView.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -207,6 +208,24 @@ TEST_F(TechniquePageTest, RowsLockBehindTheirPrerequisiteAndTheRenownBarOpensThe
     ASSERT_TRUE(all);
     EXPECT_EQ(Ext::GetText(*all->RefData(), TechniqueAllAdditionPanel::kSummary),
               "Techniques complete: 0/3");
+}
+
+// The page's cost list as it reads it (constant map 110000 under its component id): money and
+// the second currency; the bag button runs the bag's goto (constant 9008).
+TEST_F(TechniquePageTest, ItsCostListIsTheTwoCurrenciesAndTheBagButtonOpensTheBag) {
+    auto page = OpenTechniques();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(screen->GetSubComponentId(page->gameObject()), kPage);
+    std::vector<int32_t> types;
+    for (const auto& cost : Utils::GetCostConfig(kPage))
+        types.push_back(cost && !cost->get_ItemDetail() ? cost->get_Type() : -1);
+    EXPECT_EQ(types, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(Utils::GetCostConfig(6802300).empty()) << "the equipment page shows none";
+
+    const int before = loader->Count(97101);
+    page->OnFunction(2);
+    Frames(4);
+    EXPECT_EQ(loader->Count(97101), before + 1) << "the bag screen is asked for";
 }
 
 TEST_F(TechniquePageTest, APartIsActivatedForItsMaterialAndActivateAllCompletesAndUnlocks) {

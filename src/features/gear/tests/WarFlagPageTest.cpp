@@ -1,6 +1,7 @@
 // The war flag page over the dev world: the banner drawn from its answer, training once and
 // automatically until the banner changes, the money runs short or a refusal or a lost answer
-// ends it, the skill panel of a banner that has a skill; the bar's share at its edges.
+// ends it, the obtain button's goto, the skill panel of a banner that has a skill; the bar's
+// share at its edges.
 #include <gtest/gtest.h>
 
 #include "engine/Time.h"
@@ -89,6 +90,12 @@ TEST_F(WarFlagPageTest, ShowsTheBannerAndTrainsOnceForItsCost) {
     Frames(30);
     EXPECT_FLOAT_EQ(Ext::GetSliderValue(t, WarFlagView1::kBar), 0.33f);
     EXPECT_EQ(Money(), devserver::GearWorld::kStartMoney - 500);
+
+    // The obtain button runs the goto of constant 10001: the market.
+    const int before = loader->Count(60227);
+    Press(*page, 105);
+    Frames(4);
+    EXPECT_EQ(loader->Count(60227), before + 1);
 }
 
 TEST_F(WarFlagPageTest, AutomaticTrainingEndsWhenTheBannerChangesAndTheButtonsLive) {

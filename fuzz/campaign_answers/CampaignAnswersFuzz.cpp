@@ -1,0 +1,293 @@
+// Arbitrary challenge answers along the client's own response path: the bytes are cut into up to
+// eight messages of the campaign's answer types (319 and the magic cave, road, trials, elite
+// trial, expedition, peach and anecdote answers), framed as the game server frames them (plain
+// or gzip), decoded by the network manager under the content's response-type rows and routed by
+// the response parser with no screen open; then every record that decoded is read by the readers
+// the challenge screens call on it. The screens themselves need the built content, which this
+// build leaves out; their tests feed hostile records to the real screens.
+//
+// Checks: nothing crashes, the queues drain (no more answers out than messages in, none left,
+// no request sent), and the readers stay in their ranges: sweep totals keep one row per resource
+// text with the wrapped sum of its drops, the sweep chooser starts at 1 or more and within the
+// food when the food decides, the cave's auto index and a trial's pass are indexes of their lists
+// of the states they name, quests end with the claimed ones, a road tick's bar is finite and
+// within full, an elite map is finished exactly when done and claimed and its current node is an
+// open one, a chapter's stage screen is the default or one of the eight.
+//
+// Input: a header byte (bit 0: gzip frame), then per message a type byte (index into the types
+// below), a 16-bit little-endian length and that many bytes (fewer at the end of the input).
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/IVersionManager.h"
+#include "dispatch/ResponseParser.h"
+#include "features/campaign/CampaignAreas.h"
+#include "features/campaign/challenges/Anecdote.h"
+#include "features/campaign/challenges/EliteTrial.h"
+#include "features/campaign/challenges/GrottoChallenge.h"
+#include "features/campaign/challenges/GrottoChallengeAward.h"
+#include "features/campaign/challenges/HardGrottoChallenge.h"
+#include "features/campaign/challenges/PeachPicking.h"
+#include "features/campaign/challenges/RoadCampaign.h"
+#include "features/campaign/challenges/Sweeping.h"
+#include "features/campaign/challenges/Trials.h"
+#include "features/campaign/conquest/DungeonPanel.h"
+#include "netrecords/ResponseItem.h"
+#include "netrecords/ResponseItemList.h"
+#include "network/FrameCodec.h"
+#include "network/NetMgr.h"
+#include "network/ResponseParseHelper.h"
+#include "network/TypeTables.h"
+#include "protocol/QX8_ChimenResponse.h"
+#include "protocol/QX8_DungeonAllResponse.h"
+#include "protocol/QX8_DungeonEliteTrialResponse.h"
+#include "protocol/QX8_DungeonTrialsListResponse.h"
+#include "protocol/QX8_ExpeditionAllReponse.h"
+#include "protocol/QX8_HuarongRoadAllResponse.h"
+#include "protocol/QX8_MedalResponse.h"
+
+namespace {
+
+namespace msg = com::tolvo::messages;
+using namespace qx::features::campaign;
+
+constexpr int16_t kTypes[] = {319, 490, 491, 492, 494, 495, 496, 497, 498};
+constexpr size_t kMaxMessages = 8;
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+// No tables: texts read from the constants are empty.
+struct NoTables : qx::IVersionManager {
+    std::shared_ptr<qx::thrift::Record> GetResVersionData(const std::string&, bool,
+                                                          const qx::thrift::RecordInfo&) override {
+        return nullptr;
+    }
+};
+
+// The client's response-type rows, from the content's table.
+void UseContentResponseTypes() {
+    std::ifstream in(std::string(QX_CONTENT_SOURCE_DIR) + "/tables/ResponseItemList.json");
+    const auto table = nlohmann::json::parse(in);
+    auto items = std::make_shared<
+        qx::OrderedMap<int16_t, std::shared_ptr<com::tolvo::messages::ResponseItem>>>();
+    for (const auto& row : table.at("rows")) {
+        const auto id = row.at("id").get<int16_t>();
+        items->insert_or_assign(id, std::make_shared<com::tolvo::messages::ResponseItem>(
+                                        id, row.at("clsName").get<std::string>()));
+    }
+    qx::ResponseProtocolManager::Instance().SetData(
+        std::make_shared<com::tolvo::messages::ResponseItemList>(items));
+    for (int16_t type : kTypes) Check(qx::ResponseProtocolManager::Instance().FindClass(type));
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> Items(const std::shared_ptr<std::vector<std::shared_ptr<T>>>& l) {
+    return l ? *l : std::vector<std::shared_ptr<T>>{};
+}
+
+void Dungeon(const msg::QX8_DungeonAllResponse& r) {
+    const std::string text = "Merit: ";
+    Check(DungeonFightMessage(text, r.get_DungeonGeneral()).compare(0, text.size(), text) == 0);
+    for (const auto& map : Items(r.get_DungeonMapList())) {
+        if (!map) continue;
+        (void)DungeonMapReached(r.get_General_dungeon_id(), r.get_MapId(), map);
+        const size_t generals = map->get_ListGeneral() ? map->get_ListGeneral()->size() : 0;
+        Check(DungeonStripWidth(generals, map->get_Award() != nullptr) >= 28);
+    }
+    // The results' totals: one per resource text, each the wrapped sum of that text's drops.
+    const auto rows = Items(r.get_DungeonGeneralClearResultList());
+    std::map<std::string, int64_t> sums;
+    for (const auto& row : rows)
+        for (const auto& drop : row ? Items(row->get_OutputList())
+                                    : std::vector<std::shared_ptr<msg::QX8_ResourceResponse>>{})
+            if (drop) sums[drop->get_Resource().value_or(std::string())] += drop->get_Num();
+    const auto totals = SweepTotals(rows);
+    Check(totals.size() == sums.size());
+    std::set<std::string> seen;
+    for (const auto& total : totals) {
+        Check(total != nullptr);
+        const std::string key = total->get_Resource().value_or(std::string());
+        Check(seen.insert(key).second);
+        Check(total->get_Num() ==
+              static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(sums[key]))));
+    }
+    // The count chooser's start over numbers of the record: at least 1, and past 1 never more
+    // sweeps than the food pays for or than the item needs.
+    if (const auto& clear = r.get_DungeonGeneralClearResponse()) {
+        const SweepNeed need{r.get_FreeNum(), r.get_General_id(), clear->get_RequiredLevel(),
+                             clear->get_Food(), clear->get_General_food()};
+        const int64_t start = SweepStartCount(need);
+        Check(start >= 1);
+        if (start > 1 && need.foodPerSweep > 0) Check(start * need.foodPerSweep <= need.food);
+        if (start > 1)
+            Check((start - 1) * need.perSweep < static_cast<int64_t>(need.needed) - need.owned);
+    }
+}
+
+void Cave(const msg::MagicCaveResponse& r) {
+    (void)GrottoSweepShown(Items(r.get_MagicCaveLayerList()));
+    const int32_t digits = GetNumberBit(r.get_Fighting_long());
+    Check(digits >= 1 && digits <= 19);
+    for (const auto* tip : {&r.get_Tip_1(), &r.get_Tip_2(), &r.get_Tip_3(), &r.get_Tip_4()})
+        if (*tip)
+            if (const auto speed = ReadSpeed(**tip)) Check(std::isfinite(*speed));
+
+    auto quests = Items(r.get_MagicCaveQuestList());
+    const size_t before = quests.size();
+    SortMagicCaveQuests(quests);
+    Check(quests.size() == before);
+    bool claimed = false;
+    for (const auto& q : quests) {
+        const bool isClaimed = q && q->get_QuestState() == 2;
+        Check(!claimed || isClaimed);
+        claimed = claimed || isClaimed;
+    }
+
+    const auto generals = Items(r.get_MagicCaveGeneralList());
+    const int32_t index = HardGrottoAutoIndex(generals);
+    Check(index >= -1 && index < static_cast<int32_t>(generals.size()));
+    Check((index == -1) == generals.empty());
+    bool anyPassed = false;
+    for (const auto& g : generals) anyPassed = anyPassed || (g && g->get_State() == 2);
+    if (anyPassed) {
+        const auto& chosen = generals[static_cast<size_t>(index)];
+        Check(chosen && (chosen->get_State() == 2 || chosen->get_State() == 1));
+    }
+}
+
+void Road(const msg::QX8_HuarongRoadAllResponse& r) {
+    const int64_t power = ReadRoadPower(r.get_FightPower(), "power");
+    for (const auto& stage : Items(r.get_HuarongRoadList())) {
+        if (!stage) continue;
+        const int64_t enemy = ReadRoadPower(stage->get_NpcFightPower(), "enemy power");
+        for (float left : {5.f, 2.5f, 0.f}) {
+            const auto tick = RoadFightTick(power, enemy, left);
+            Check(std::isfinite(tick.slider));
+            if (enemy <= 0)
+                Check(tick.slider == 0 && tick.damage == 0);
+            else if (power >= 0)
+                Check(tick.slider <= 1 && tick.damage >= 0 && tick.damage <= enemy);
+        }
+    }
+}
+
+void TrialList(const msg::QX8_DungeonTrialsListResponse& r, int32_t level) {
+    const auto passes = Items(r.get_TrailsGeneralList());
+    for (int32_t l : {INT32_MIN, 0, level, INT32_MAX}) {
+        const int32_t pick = TrialPassToSelect(passes, l);
+        Check(pick >= -1 && pick < static_cast<int32_t>(passes.size()));
+        if (pick >= 0) {
+            const auto& pass = passes[static_cast<size_t>(pick)];
+            Check(pass && (pass->get_State() == 0 || pass->get_State() == 1));
+            if (pass->get_State() == 0) Check(l >= pass->get_Level());
+        }
+    }
+}
+
+void Elite(const msg::QX8_DungeonEliteTrialResponse& r) {
+    for (const auto& g : Items(r.get_DungeonEliteGroupList())) {
+        if (!g) continue;
+        const auto progress = EliteProgressText(g->get_Num(), g->get_MaxNum());
+        Check(progress.front() == '(' && progress.back() == ')');
+        (void)EliteAwardText(*g);
+        Check(EliteMapFinished(*g) ==
+              (g->get_Num() >= g->get_MaxNum() && g->get_AwardState() == 2));
+    }
+    std::vector<EliteNodeState> nodes;
+    for (const auto& n : Items(r.get_EliteTrialInfoList()))
+        if (n) nodes.push_back({n->get_Id(), n->get_State()});
+    // The current node is one in state 0 or 1, none only when no node is.
+    const int32_t current = EliteCurrentNode(nodes);
+    bool open = false, named = false;
+    for (const auto& n : nodes) {
+        const bool isOpen = n.state == 0 || n.state == 1;
+        open = open || isOpen;
+        named = named || (isOpen && n.id == current);
+    }
+    Check(open ? named : current == -1);
+}
+
+void Peach(const msg::PickPeachResponse& r) {
+    (void)PeachAwardText(r.get_AwardList().get());
+    const auto points = Items(r.get_PickPeachPointList());
+    Check(!PeachPointsChanged(points, points));
+    const std::vector<PeachPointPtr> reversed(points.rbegin(), points.rend());
+    Check(PeachPointsChanged(points, reversed) == PeachPointsChanged(reversed, points));
+}
+
+template <class R>
+void Chapters(const R& r) {
+    const auto chapters = Items(r.get_ChimenInfoList());
+    for (size_t i = 0; i <= chapters.size() && i < 12; ++i) {
+        const int32_t screen = AnecdoteStageScreen(static_cast<int32_t>(i));
+        Check(screen == AnecdoteView::kDefaultStageScreen ||
+              (screen >= 6811111 && screen <= 6811181 && (screen - 6811101) % 10 == 0));
+    }
+}
+
+void Read(const qx::ResponseWrapper& rw, int32_t level) {
+    if (auto r = rw.As<msg::QX8_DungeonAllResponse>()) Dungeon(*r);
+    if (auto r = rw.As<msg::MagicCaveResponse>()) Cave(*r);
+    if (auto r = rw.As<msg::QX8_HuarongRoadAllResponse>()) Road(*r);
+    if (auto r = rw.As<msg::QX8_DungeonTrialsListResponse>()) TrialList(*r, level);
+    if (auto r = rw.As<msg::QX8_DungeonEliteTrialResponse>()) Elite(*r);
+    if (auto r = rw.As<msg::PickPeachResponse>()) Peach(*r);
+    if (auto r = rw.As<msg::QX8_ChimenResponse>()) Chapters(*r);
+    if (auto r = rw.As<msg::QX8_MedalResponse>()) Chapters(*r);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        auto versions = std::make_shared<NoTables>();
+        qx::IVersionManager::SetProvider([versions] { return versions; });
+        UseContentResponseTypes();
+        qx::ResponseParseHelper::Instance();
+        qx::dispatch::ResponseParser::Create();
+        RegisterAll();
+        return true;
+    }();
+    (void)ready;
+    if (size < 1) return 0;
+    const bool gzip = data[0] & 1;
+    std::vector<std::pair<int16_t, std::string>> messages;
+    size_t at = 1;
+    while (at + 3 <= size && messages.size() < kMaxMessages) {
+        const int16_t type = kTypes[data[at] % std::size(kTypes)];
+        const size_t length = data[at + 1] | static_cast<size_t>(data[at + 2]) << 8;
+        at += 3;
+        const size_t take = length < size - at ? length : size - at;
+        messages.emplace_back(type, std::string(reinterpret_cast<const char*>(data + at), take));
+        at += take;
+    }
+    if (messages.empty()) return 0;
+    const int32_t level = data[size - 1];
+
+    auto& net = qx::NetMgr::Instance();
+    const auto frame = qx::ResponseFrameBuilder::Build(messages, gzip ? 1 : 0);
+    Check(net.AddInData(frame.data(), 0, frame.size()));
+    size_t decoded = 0;
+    while (auto rw = net.Dequeue()) {
+        Check(++decoded <= messages.size());
+        if (!rw->response) continue;
+        Read(*rw, level);
+        qx::dispatch::ResponseParser::Instance().tryParse(rw);
+    }
+    Check(net.QueuedResponses() == 0);
+    // Nothing is open, so nothing may ask the server.
+    Check(net.QueuedRequests() == 0);
+    return 0;
+}
