@@ -30,9 +30,11 @@ std::vector<std::unique_ptr<FeatureWorld>> MakeFeatureWorlds() {
     worlds.push_back(std::move(generals));
     worlds.push_back(std::make_unique<GearWorld>(captainBag));
     worlds.push_back(std::make_unique<ArmyWorld>());
-    worlds.push_back(std::make_unique<SocialWorld>());
-    // The campaign takes the dungeon requests first and leaves the city's to the city.
+    // The social world takes the contacts picker's alliance invitations and leaves the rest of
+    // the alliance requests to the city; the campaign takes the dungeon requests first and leaves
+    // the city's to the city.
     auto city = std::make_unique<CityWorld>();
+    worlds.push_back(std::make_unique<SocialWorld>(city.get(), std::chrono::seconds(2)));
     worlds.push_back(std::make_unique<CampaignWorld>(city.get()));
     worlds.push_back(std::move(city));
     worlds.push_back(std::make_unique<ClanwarWorld>());

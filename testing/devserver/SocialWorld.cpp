@@ -1,6 +1,7 @@
 #include "testing/devserver/SocialWorld.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "base/OrderedMap.h"
@@ -24,6 +25,7 @@
 #include "protocol/MyFriendsResponse.h"
 #include "protocol/QX8_ClanCabinetRequest.h"
 #include "protocol/QX8_ClanCabinetResponse.h"
+#include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_RedPacketsRequset.h"
 #include "protocol/QX8_RedPacketsResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -66,6 +68,18 @@ void SocialWorld::OnEntered(const std::string& role, const Reply& reply) {
     }
     // Only the captain, whom the walks use, is greeted: the default account's road stays quiet.
     if (role != LoginRoad::kCaptainRole) return;
+    if (offlineDelay_.count() == 0) {
+        SendOffline(role, reply);
+    } else {
+        std::lock_guard g(lock_);
+        later_.emplace_back([this, role, reply](std::stop_token stop) {
+            std::unique_lock l(lock_);
+            if (stopped_.wait_for(l, stop, offlineDelay_, [] { return false; })) return;
+            if (stop.stop_requested()) return;
+            l.unlock();
+            SendOffline(role, reply);
+        });
+    }
     msg::ChatAllResponse seed(0);
     ReadWorldFile("social_chat.json", seed);
     if (!seed.get_ChatResponseList()) return;
@@ -76,8 +90,8 @@ void SocialWorld::OnEntered(const std::string& role, const Reply& reply) {
     DropEnvelope(kScoutName, 1, 3, "Good luck on the roads!");
 }
 
-void SocialWorld::Say(int32_t userId, const std::string& name, int8_t channel,
-                      const std::string& text) {
+int64_t SocialWorld::Say(int32_t userId, const std::string& name, int8_t channel,
+                         const std::string& text) {
     auto line = std::make_shared<msg::ChatResponse>();
     line->set_ChatType(channel);
     line->set_Content(text);
@@ -91,20 +105,57 @@ void SocialWorld::Say(int32_t userId, const std::string& name, int8_t channel,
         line->set_Id(nextId_++);
     }
     Push(line);
+    return line->get_Id();
 }
 
 void SocialWorld::Push(const std::shared_ptr<msg::ChatResponse>& line) {
-    msg::ChatAllResponse batch(0);
-    batch.set_ChatResponseList(
-        std::make_shared<std::vector<std::shared_ptr<msg::ChatResponse>>>(1, line));
+    {
+        std::lock_guard g(lock_);
+        heard_.push_back(line);
+    }
+    PushBatch(0, {line});
+}
+
+void SocialWorld::PushBatch(int8_t chatType, const Lines& lines) {
+    msg::ChatAllResponse batch(chatType);
+    batch.set_ChatResponseList(std::make_shared<Lines>(lines));
     const auto bytes = RecordBytes(batch);
     std::vector<Reply> to;
     {
         std::lock_guard g(lock_);
-        heard_.push_back(line);
         for (const auto& [role, reply] : connections_) to.push_back(reply);
     }
     for (const auto& reply : to) reply({{kChatBatch, bytes}});
+}
+
+void SocialWorld::SendOffline(const std::string& role, const Reply& reply) {
+    msg::ChatAllResponse kept(kOfflineBatch);
+    ReadWorldFile("social_offline.json", kept);
+    if (!kept.get_ChatResponseList()) return;
+    auto lines = std::make_shared<Lines>();
+    {
+        std::lock_guard g(lock_);
+        // The server keeps a line for an absent player until he next enters, then forgets it.
+        if (std::find(offlineSent_.begin(), offlineSent_.end(), role) != offlineSent_.end()) return;
+        offlineSent_.push_back(role);
+        const auto& seeds = *kept.get_ChatResponseList();
+        int64_t at = NowMs() - static_cast<int64_t>(seeds.size()) * 60 * 1000;
+        for (const auto& seed : seeds) {
+            if (!seed) continue;
+            auto line = std::make_shared<msg::ChatResponse>(*seed);
+            line->set_ChatType(kPrivate);
+            line->set_To_user_id(LoginRoad::kUserId);
+            line->set_ChatTime(at += 60 * 1000);
+            line->set_Id(nextId_++);
+            auto& talk = conversations_[role][line->get_User_id()];
+            talk.lines.push_back(line);
+            ++talk.unread;
+            lines->push_back(line);
+        }
+    }
+    kept.set_ChatType(kOfflineBatch);
+    kept.set_ChatResponseList(lines);
+    reply({{kChatBatch, RecordBytes(kept)}});
 }
 
 bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& request,
@@ -129,6 +180,7 @@ bool SocialWorld::OnRequest(const std::string& role, const ParsedRequest& reques
         auto friends = ReadRequest<msg::FriendsRequest>(request);
         return friends && OnFriends(role, *friends, reply);
     }
+    if (request.type == kAllyRequest) return OnAlly(role, request, reply);
     if (request.type == kEnvelopeRequest) {
         auto envelope = ReadRequest<msg::QX8_RedPacketsRequset>(request);
         return envelope && OnEnvelope(role, *envelope, reply);
@@ -266,8 +318,16 @@ bool SocialWorld::OnClan(const std::string& role, const msg::ClanRequest& r, con
                 reply({WarningRecord(kNoCountry)});
                 return true;
             }
-            std::lock_guard g(lock_);
-            notices_[own] = r.get_Notice().value_or("");
+            {
+                std::lock_guard g(lock_);
+                notices_[own] = r.get_Notice().value_or("");
+            }
+            // The country as it now stands, its notice with it.
+            msg::ClanResponse country(own, "");
+            if (auto page = CountryPage(role, false); page->get_ClanList())
+                for (const auto& c : *page->get_ClanList())
+                    if (c && c->get_Clan_id() == own) country = *c;
+            reply({{kCountryUpdate, RecordBytes(country)}});
             return true;
         }
         default:
@@ -368,17 +428,45 @@ msg::QX8_ClanCabinetResponse& SocialWorld::CabinetOf(int32_t country) {
 
 bool SocialWorld::OnCabinet(const std::string& role, const msg::QX8_ClanCabinetRequest& r,
                             const Reply& reply) {
-    constexpr int8_t kLoad = 0, kAppoint = 2, kDismiss = 3, kCandidates = 4;
+    constexpr int8_t kLoad = 0, kAward = 1, kAppoint = 2, kDismiss = 3, kCandidates = 4;
     const int32_t own = CountryOf(role);
     const int32_t clan = r.get_ClanId();
     const int8_t kind = r.get_ReqType();
     std::lock_guard g(lock_);
+    // Button 103 takes the daily award of the office the role holds in its own country, once.
+    auto heldOffice = [&]() -> std::shared_ptr<msg::CabinetMemberInfo> {
+        if (own == 0) return nullptr;
+        if (const auto& offices = CabinetOf(own).get_MemberInfoList())
+            for (const auto& o : *offices)
+                if (o && o->get_PlayerInfo() &&
+                    o->get_PlayerInfo()->get_User_id() == LoginRoad::kUserId)
+                    return o;
+        return nullptr;
+    };
+    const bool taken =
+        std::find(awardsTaken_.begin(), awardsTaken_.end(), role) != awardsTaken_.end();
     if (kind == kLoad) {
         if (own == 0 || clan < 1 || clan > 3) {
             reply({WarningRecord(kNotServed)});
             return true;
         }
-        reply({{kCabinetResponse, RecordBytes(CabinetOf(clan))}});
+        msg::QX8_ClanCabinetResponse shown(CabinetOf(clan));
+        shown.set_State(clan == own && heldOffice() && !taken ? 1 : 0);
+        reply({{kCabinetResponse, RecordBytes(shown)}});
+        return true;
+    }
+    if (kind == kAward) {
+        auto office = heldOffice();
+        if (!office || taken) {
+            reply({WarningRecord(office ? kAwardTaken : kNoRight)});
+            return true;
+        }
+        awardsTaken_.push_back(role);
+        msg::QX8_ClanCabinetResponse answer(kAward);
+        answer.set_ClanId(static_cast<int8_t>(own));
+        answer.set_State(0);
+        reply({{kCabinetResponse, RecordBytes(answer)},
+               WarningRecord("You took " + office->get_CabinetAward().value_or("") + ".")});
         return true;
     }
     if (kind != kAppoint && kind != kDismiss && kind != kCandidates) {
@@ -569,11 +657,13 @@ bool SocialWorld::OnPrivate(const std::string& role, const std::string& to, cons
 
 bool SocialWorld::OnConversations(const std::string& role, const msg::FriendsRequest& r,
                                   const Reply& reply) {
-    constexpr int8_t kAccepted = 1, kRemoved = 4, kList = 13, kPin = 14, kBlock = 15, kRead = 16,
-                     kChanged = 17, kRequests = 18, kRefused = 19;
+    constexpr int8_t kAccepted = 1, kRemoved = 4, kFind = 11, kList = 13, kPin = 14, kBlock = 15,
+                     kRead = 16, kChanged = 17, kRequests = 18, kRefused = 19;
     const int8_t op = r.get_ReqType();
     const int32_t who = r.get_User_id();
     msg::MyFriendsResponse answer(op, 0, 0, 0);
+    // Single changes of the lists (153), told before the answer.
+    Friends changes;
     auto entry = [&](const std::shared_ptr<msg::FriendResponse>& f) {
         auto e = std::make_shared<msg::FriendResponse>(*f);
         e->set_FriendType(0);
@@ -627,12 +717,40 @@ bool SocialWorld::OnConversations(const std::string& role, const msg::FriendsReq
             case kRemoved:
             case kBlock:
                 conversations_[role].erase(who);
+                if (op == kBlock && friendOf(who)) {
+                    auto blocked = std::make_shared<msg::FriendResponse>(*friendOf(who));
+                    blocked->set_FriendType(1);
+                    changes.push_back(blocked);
+                }
                 if (op == kBlock)
                     friends.erase(
                         std::remove_if(friends.begin(), friends.end(),
                                        [&](const auto& f) { return f && f->get_User_id() == who; }),
                         friends.end());
                 break;
+            case kFind: {
+                // The players of this world whose name holds the text (letter case aside).
+                auto lower = [](std::string t) {
+                    for (auto& ch : t)
+                        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    return t;
+                };
+                const std::string text = lower(r.get_UserName().value_or(""));
+                auto found = std::make_shared<Friends>();
+                std::vector<std::shared_ptr<msg::FriendResponse>> known(friends.begin(),
+                                                                        friends.end());
+                for (const auto& q : RequestsOf(role))
+                    if (q)
+                        known.push_back(std::make_shared<msg::FriendResponse>(
+                            2, q->get_User_id(), q->get_User_name().value_or(""), q->get_Icon(), 1,
+                            0, 0, true));
+                for (const auto& f : known)
+                    if (f && !text.empty() &&
+                        lower(f->get_UserName().value_or("")).find(text) != std::string::npos)
+                        found->push_back(f);
+                answer.set_QueryFriendList(found);
+                break;
+            }
             case kRequests:
                 answer.set_ChatResponseList(std::make_shared<Lines>(RequestsOf(role)));
                 break;
@@ -651,6 +769,7 @@ bool SocialWorld::OnConversations(const std::string& role, const msg::FriendsReq
                 if (op == kAccepted) {
                     f->set_TarAddFriendType(1);
                     friends.push_back(f);
+                    changes.push_back(f);
                 }
                 one(f);
                 break;
@@ -660,7 +779,10 @@ bool SocialWorld::OnConversations(const std::string& role, const msg::FriendsReq
                 return true;
         }
     }
-    reply({{kFriendsResponse, RecordBytes(answer)}});
+    std::vector<std::pair<int16_t, std::string>> out;
+    for (const auto& c : changes) out.emplace_back(kFriendChange, RecordBytes(*c));
+    out.emplace_back(kFriendsResponse, RecordBytes(answer));
+    reply(out);
     return true;
 }
 
@@ -809,6 +931,34 @@ bool SocialWorld::OnMail(const std::string& role, const msg::ShortMsgRequest& r,
     }
 }
 
+// ---- alliance invitations
+
+bool SocialWorld::OnAlly(const std::string& role, const ParsedRequest& request,
+                         const Reply& reply) {
+    constexpr int8_t kInvite = 6;
+    auto asked = ReadRequest<msg::QX8_DungeonAllyRequest>(request);
+    if (!asked) return false;
+    if (asked->get_ReqType() != kInvite) {
+        if (alliance_) return alliance_->OnRequest(role, request, reply);
+        reply({WarningRecord(kNotServed)});
+        return true;
+    }
+    // An invitation goes to a friend of the role, into one of the role's maps.
+    std::string name;
+    {
+        std::lock_guard g(lock_);
+        for (const auto& f : FriendsOf(role))
+            if (f && f->get_User_id() == asked->get_User_id())
+                name = f->get_UserName().value_or("");
+    }
+    if (name.empty() || asked->get_Dungeon_id() <= 0) {
+        reply({WarningRecord(kNoRecipient)});
+        return true;
+    }
+    reply({WarningRecord(name + kInvited)});
+    return true;
+}
+
 // ---- red envelopes
 
 SocialWorld::Kinds& SocialWorld::KindsOf(const std::string& role) {
@@ -850,12 +1000,12 @@ void SocialWorld::PushEnvelopeCounts() {
 
 void SocialWorld::DropEnvelope(const std::string& sender, int8_t channel, int32_t shares,
                                const std::string& wish) {
+    const int64_t line = Say(sender == kScoutName ? kScoutId : LoginRoad::kUserId, sender, channel,
+                             "sent a red envelope: " + wish);
     {
         std::lock_guard g(lock_);
-        envelopes_.push_back(Envelope{sender, wish, channel, shares, {}});
+        envelopes_.push_back(Envelope{sender, wish, channel, shares, line, {}});
     }
-    Say(sender == kScoutName ? kScoutId : LoginRoad::kUserId, sender, channel,
-        "sent a red envelope: " + wish);
     PushEnvelopeCounts();
 }
 
@@ -904,6 +1054,7 @@ bool SocialWorld::OnEnvelope(const std::string& role, const msg::QX8_RedPacketsR
         case 3: {
             answer.set_RespType(2);
             auto result = std::make_shared<msg::RedPacketsReceive>();
+            std::shared_ptr<msg::ChatResponse> emptied;
             {
                 std::lock_guard g(lock_);
                 if (envelopes_.empty()) {
@@ -919,6 +1070,12 @@ bool SocialWorld::OnEnvelope(const std::string& role, const msg::QX8_RedPacketsR
                 const bool got = open != envelopes_.end();
                 Envelope& e = got ? *open : envelopes_.back();
                 if (got) e.receivers.emplace_back(role, kEnvelopeGold / std::max(e.shares, 1));
+                // The last share taken changes the line that announced the envelope.
+                if (got && static_cast<int32_t>(e.receivers.size()) == e.shares) {
+                    emptied = std::make_shared<msg::ChatResponse>();
+                    emptied->set_Id(e.line);
+                    emptied->set_Content("sent a red envelope: " + e.wish + " (all taken)");
+                }
                 result->set_State(got ? 0 : 1);
                 result->set_Name(e.sender);
                 result->set_Title(e.sender + "'s red envelope");
@@ -944,6 +1101,7 @@ bool SocialWorld::OnEnvelope(const std::string& role, const msg::QX8_RedPacketsR
             }
             answer.set_RedPacketsReceive(result);
             reply({{kEnvelopeResponse, RecordBytes(answer)}});
+            if (emptied) PushBatch(kChangeBatch, {emptied});
             PushEnvelopeCounts();
             return true;
         }

@@ -18,14 +18,25 @@
 // Countries (92): the country choice's list (answered with 202, from social_countries.json),
 // joining one and moving to another (the role's country pushed as player attribute 31), and the
 // country notice, kept per country.
+// Pushed besides: the offline batch (131 with `ChatType` 101, social_offline.json) once per role
+// on entering, a change of a stored line (131 with `ChatType` 2) when an envelope's last share is
+// taken, and single friend changes (153) when a request is accepted or a friend blocked.
+// The country notice comes back as the country (201); the cabinet's kind 1 pays an office
+// holder's daily award once (answered as kind 1 with `state` 0). An alliance invitation (161 kind
+// 6, the contacts picker's) to a friend is sent; every other 161 goes to the world given (the
+// city's).
 // Lines the server would refuse (below level 15, empty, longer than 50 UTF-16 units, the
 // read-only channel, private lines to someone who is no friend) are answered with a warning and
 // reach nobody.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,9 +62,22 @@ namespace qx::devserver {
 
 class SocialWorld final : public FeatureWorld {
   public:
+    // `alliance` takes the alliance requests (161) other than an invitation; may be null. The
+    // offline batch goes `offlineDelay` after entering (at once for 0): a client starts its
+    // private-chat store only once its entry screen has loaded.
+    explicit SocialWorld(FeatureWorld* alliance = nullptr,
+                         std::chrono::milliseconds offlineDelay = std::chrono::milliseconds(0))
+        : alliance_(alliance), offlineDelay_(offlineDelay) {}
     static constexpr int16_t kChatRequest = 63;
     static constexpr int16_t kChatBatch = 131;
     static constexpr int16_t kPrivateLine = 130;
+    // `ChatType` of a 131 batch: changes of stored lines, and private lines kept while offline.
+    static constexpr int8_t kChangeBatch = 2, kOfflineBatch = 101;
+    static constexpr int16_t kFriendChange = 153;
+    static constexpr int16_t kAllyRequest = 161;
+    static constexpr int16_t kCountryUpdate = 201;
+    static constexpr const char* kInvited = " has your invitation.";
+    static constexpr const char* kAwardTaken = "The office's award is taken for today.";
     static constexpr int32_t kScoutId = 90002;
     static constexpr const char* kScoutName = "Scout";
     static constexpr const char* kNotServed = "That chat is not served here.";
@@ -88,7 +112,7 @@ class SocialWorld final : public FeatureWorld {
 
     std::vector<int16_t> RequestTypes() const override {
         return {kChatRequest, kEnvelopeRequest,    kFriendsRequest, kMailRequest,
-                kClanRequest, kClanRankingRequest, kCabinetRequest};
+                kClanRequest, kClanRankingRequest, kCabinetRequest, kAllyRequest};
     }
     // The country a role is in (0: none yet) and a country's notice.
     int32_t CountryOf(const std::string& role) const;
@@ -97,8 +121,9 @@ class SocialWorld final : public FeatureWorld {
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
 
-    // The scripted player (or anyone) says a line on a channel: every connection hears it.
-    void Say(int32_t userId, const std::string& name, int8_t channel, const std::string& text);
+    // The scripted player (or anyone) says a line on a channel: every connection hears it. The
+    // line's id.
+    int64_t Say(int32_t userId, const std::string& name, int8_t channel, const std::string& text);
     // The lines every connection heard, oldest first.
     std::vector<std::shared_ptr<com::tolvo::messages::ChatResponse>> Heard() const;
     int Connections() const;
@@ -113,6 +138,7 @@ class SocialWorld final : public FeatureWorld {
         std::string wish;
         int8_t channel = 0;
         int32_t shares = 0;
+        int64_t line = 0;                                        // the chat line that announced it
         std::vector<std::pair<std::string, int32_t>> receivers;  // role, gold
     };
     using Kinds = std::vector<std::shared_ptr<com::tolvo::messages::RedPacketsInfo>>;
@@ -139,6 +165,11 @@ class SocialWorld final : public FeatureWorld {
                          const Reply& reply);
 
     void Push(const std::shared_ptr<com::tolvo::messages::ChatResponse>& line);
+    // A 131 batch of `chatType` to every connection.
+    void PushBatch(int8_t chatType,
+                   const std::vector<std::shared_ptr<com::tolvo::messages::ChatResponse>>& lines);
+    void SendOffline(const std::string& role, const Reply& reply);
+    bool OnAlly(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool OnEnvelope(const std::string& role, const com::tolvo::messages::QX8_RedPacketsRequset& r,
                     const Reply& reply);
     Kinds& KindsOf(const std::string& role);          // under lock_
@@ -178,6 +209,10 @@ class SocialWorld final : public FeatureWorld {
     std::map<int32_t, int64_t> treasury_;
     std::map<std::string, int64_t> contributed_;
     std::map<int32_t, std::vector<std::pair<int64_t, std::string>>> events_;
+    // Roles whose office award of the day is taken, and roles that had their offline batch.
+    std::vector<std::string> awardsTaken_, offlineSent_;
+    FeatureWorld* alliance_ = nullptr;
+    std::chrono::milliseconds offlineDelay_;
 
     mutable std::mutex lock_;
     std::vector<std::pair<std::string, Reply>> connections_;
@@ -190,6 +225,9 @@ class SocialWorld final : public FeatureWorld {
     std::map<std::string, Mails> mail_;
     int64_t nextMailId_ = 100;
     std::vector<Envelope> envelopes_;
+    // Delayed offline batches; last, so they stop and are joined before the rest goes.
+    std::condition_variable_any stopped_;
+    std::vector<std::jthread> later_;
 };
 
 }  // namespace qx::devserver

@@ -9,6 +9,7 @@
 #include "base/Format.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/social/chat/ChatManager.h"
 #include "features/social/chat/ChatRules.h"
 #include "features/social/chat/RedenvelopePanel.h"
 #include "features/social/privatechat/SecretChatPanel.h"
@@ -589,9 +590,55 @@ void NewChatViewer::Back() { BackFinish(); }
 
 void NewChatViewer::DeletUserChannelItem(ChannelItem& item) {
     if (!item.friendResponse) return;
+    ChatManager::Instance().RemoveUserChat(item.friendResponse->get_User_id());
     engine::Destroy(&item.gameObject());
     if (gridChannel) gridChannel->RepositionSoon();
     if (firstChannel && firstChannel->toggle) firstChannel->toggle->Set(true, true);
+}
+
+void NewChatViewer::AddFriendToChannel(std::shared_ptr<msg::FriendResponse> f, bool isNew,
+                                       bool isOpen) {
+    if (!f) return;
+    const int32_t id = f->get_User_id();
+    auto& deleted = ChatManager::Instance().cacheDelFriendChatList;
+    if (isNew) deleted.erase(std::remove(deleted.begin(), deleted.end(), id), deleted.end());
+    if (std::find(deleted.begin(), deleted.end(), id) != deleted.end()) return;
+    auto open = [isNew, isOpen](ChannelItem& item) {
+        item.isNewChat = isNew && !isOpen;
+        if (isOpen && item.toggle) item.toggle->Set(true, true);
+    };
+    for (const auto& item : ChannelItems())
+        if (item->friendResponse && item->friendResponse->get_User_id() == id) {
+            open(*item);
+            return;
+        }
+    if (!gridChannel || !templateChannel) return;
+    auto item = Ext::Instantiate<ChannelItem>(
+        engine::Ref<engine::Transform>(&gridChannel->transform()), templateChannel);
+    if (!item) return;
+    item->gameObject().SetActive(true);
+    engine::Ref<NewChatViewer> self(this);
+    item->mParent = self;
+    item->OnDelSelect = [self](ChannelItem& it) {
+        if (self) self->onChannelSelect(it);
+    };
+    // Friend conversations are the fifth channel of the list.
+    const auto& list = ChinnelList();
+    if (list.size() > 4) item->channelType = list[4];
+    item->SetFriendResponse(f);
+    if (auto w = item->gameObject().GetComponent<widgets::Widget>())
+        w->set_elementId("channel-friend-" + std::to_string(id));
+    open(*item);
+    gridChannel->Reposition();
+}
+
+void NewChatViewer::updateChannelItem(int32_t userId) {
+    for (const auto& item : ChannelItems())
+        if (item->friendResponse && item->friendResponse->get_User_id() == userId &&
+            item != curChannel) {
+            item->isNewChat = true;
+            ChatManager::Instance().cacheNewFriendChatList.clear();
+        }
 }
 
 OutPtr NewChatViewer::InformChatView(const InputPtr& in) {

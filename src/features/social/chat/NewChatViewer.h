@@ -119,7 +119,13 @@ class NewChatViewer : public QXSceneViewerNoneResponse, public IChatUpdateListen
     void Back();
     void BackFinish() { OnBack(); }
     int32_t GetCurrentChannel() const;
+    // A friend's button goes: its conversation counts as deleted, the first channel is selected.
     void DeletUserChannelItem(ChannelItem& item);
+    // A button for the friend's conversation (made once; a deleted one only comes back as new).
+    void AddFriendToChannel(std::shared_ptr<com::tolvo::messages::FriendResponse> f, bool isNew,
+                            bool isOpen);
+    // The friend's buttons other than the selected one mark news.
+    void updateChannelItem(int32_t userId);
     const engine::Ref<ChannelItem>& CurrentChannelItem() const { return curChannel; }
     // The channel buttons, in list order.
     std::vector<engine::Ref<ChannelItem>> ChannelItems() const;

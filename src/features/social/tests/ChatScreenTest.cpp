@@ -8,8 +8,10 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "engine/GameObject.h"
+#include "features/social/chat/ChatManager.h"
 #include "features/social/chat/ChatRules.h"
 #include "features/social/tests/SocialFixture.h"
+#include "protocol/FriendResponse.h"
 #include "ui/framework/AppUIService.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
@@ -228,6 +230,61 @@ TEST_F(ChatScreenTest, ClosingTheScreenLeavesOthersHandlersOfItsEvents) {
     EXPECT_EQ(events.Count(GameEventConst::MODIFICATION_MESSAGE), before2);
     EXPECT_FALSE(ChatMgr::Instance().IsRegistered(listener));
     events.UnRegister(GameEventConst::INFORM_CHATVIEW, other);
+}
+
+TEST_F(ChatScreenTest, FriendButtonsComeOnceGoAsDeletedConversationsAndMarkNews) {
+    auto& chats = ChatManager::Instance();
+    chats.cacheDelFriendChatList.clear();
+    chats.cacheNewFriendChatList.clear();
+    chats.allFriendUserIds = {90002};
+    auto view = OpenChat();
+    ASSERT_TRUE(view);
+    const size_t channels = view->ChannelItems().size();
+    const int32_t opened = view->GetCurrentChannel();
+    auto scout = std::make_shared<msg::FriendResponse>(0, 90002, "Scout", 1, 41, 1, 0, true);
+    auto friendButton = [&]() -> engine::Ref<ChannelItem> {
+        for (const auto& item : view->ChannelItems())
+            if (item->friendResponse && item->friendResponse->get_User_id() == 90002) return item;
+        return {};
+    };
+
+    view->AddFriendToChannel(scout, true, false);
+    auto button = friendButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(view->ChannelItems().size(), channels + 1);
+    EXPECT_TRUE(button->isNewChat);
+    ASSERT_GT(NewChatViewer::ChinnelList().size(), 4u);
+    EXPECT_EQ(button->channelType, NewChatViewer::ChinnelList()[4]);
+    // Opening it again reuses the button, selects it and clears its news.
+    view->AddFriendToChannel(scout, true, true);
+    EXPECT_EQ(view->ChannelItems().size(), channels + 1);
+    EXPECT_FALSE(button->isNewChat);
+    EXPECT_EQ(view->CurrentChannelItem(), button);
+
+    // News for the selected conversation mark nothing; once another channel shows they do.
+    chats.cacheNewFriendChatList = {90002};
+    view->updateChannelItem(90002);
+    EXPECT_FALSE(button->isNewChat);
+    EXPECT_EQ(chats.cacheNewFriendChatList, std::vector<int32_t>{90002});
+    auto world = Button(*view, 1);
+    ASSERT_TRUE(world && world->toggle);
+    world->toggle->Set(true, true);
+    view->updateChannelItem(90002);
+    EXPECT_TRUE(button->isNewChat);
+    EXPECT_TRUE(chats.cacheNewFriendChatList.empty());
+
+    // Deleting the button deletes the conversation: it stays away until it is new again.
+    button->OnDelet();
+    Frames();
+    EXPECT_FALSE(friendButton());
+    EXPECT_EQ(chats.cacheDelFriendChatList, std::vector<int32_t>{90002});
+    EXPECT_EQ(view->GetCurrentChannel(), opened);
+    view->AddFriendToChannel(scout, false, false);
+    EXPECT_FALSE(friendButton());
+    view->AddFriendToChannel(scout, true, false);
+    EXPECT_TRUE(friendButton());
+    EXPECT_TRUE(chats.cacheDelFriendChatList.empty());
+    chats.allFriendUserIds.clear();
 }
 
 }  // namespace

@@ -7,17 +7,22 @@
 #include <vector>
 
 #include "base/Format.h"
+#include "base/OrderedMap.h"
 #include "data/ConstDict.h"
 #include "features/social/mail/EmailView.h"
 #include "features/social/mail/EmailWrite.h"
 #include "features/social/tests/SocialFixture.h"
+#include "netrecords/RequestItem.h"
+#include "netrecords/RequestItemList.h"
 #include "network/FrameCodec.h"
 #include "network/NetMgr.h"
+#include "network/TypeTables.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/QX8_ArtifactMakeRequest.h"
 #include "protocol/QX8_ResourceResponse.h"
 #include "protocol/RpgDungeonRequest.h"
 #include "protocol/ShortMsgRequest.h"
+#include "shell/functions/FunctionManager.h"
 #include "thrift/Protocol.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
@@ -156,6 +161,32 @@ TEST(MailRulesTest, EachKindShowsItsButtons) {
         EXPECT_EQ(MailButtons(*m), c.buttons) << "kind " << int(c.mail.kind) << " state "
                                               << int(c.mail.state) << " page " << int(c.mail.page);
     }
+}
+
+TEST_F(MailBoxTest, TheCitysMailButtonOpensTheBoxWithItsFirstPagesRequest) {
+    // The request table as the client loads it, for the goto's request.
+    auto items = std::make_shared<OrderedMap<int16_t, std::shared_ptr<msg::RequestItem>>>();
+    items->insert_or_assign(int16_t{49}, std::make_shared<msg::RequestItem>(
+                                             int16_t{49}, "com.tolvo.messages.ShortMsgRequest"));
+    RequestProtocolManager::Instance().SetData(std::make_shared<msg::RequestItemList>(items));
+    feed::DropRequests();
+    EXPECT_TRUE(shell::functions::FunctionManager::OnFunction(1006));
+    auto view = Opened<EmailView>(EmailView::SceneId);
+    ASSERT_TRUE(view);
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(view->rContrl); }, 30,
+                             scenetest::kFrame);
+    // The goto list's next command runs a few frames after the screen took it.
+    Frames(12);
+    // The button's own request for the system page, and the box's once its grid is there.
+    auto sent = SentOf<msg::ShortMsgRequest>();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& r : sent) {
+        EXPECT_EQ(r->get_ReqType(), EmailView::kPage);
+        EXPECT_EQ(r->get_List_type(), 1);
+    }
+    Parse(EmailView::kResponse, Page(1, {{31, 3, 0, 1, "Rewards", true}}));
+    Frames(2);
+    EXPECT_EQ(RowTitles(*view), std::vector<std::string>{"Rewards"});
 }
 
 TEST_F(MailBoxTest, APageShowsItsMailTheFirstSelectedAndReadTwoSecondsAfterOpening) {

@@ -2,7 +2,10 @@
 // the scripted player, the lines it refuses, its red envelopes, friends and mail boxes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,12 +21,14 @@
 #include "protocol/ClanRankingListResponse.h"
 #include "protocol/ClanRankingRequest.h"
 #include "protocol/ClanRequest.h"
+#include "protocol/ClanResponse.h"
 #include "protocol/ClanVoteListResponse.h"
 #include "protocol/FriendResponse.h"
 #include "protocol/FriendsRequest.h"
 #include "protocol/MyFriendsResponse.h"
 #include "protocol/QX8_ClanCabinetRequest.h"
 #include "protocol/QX8_ClanCabinetResponse.h"
+#include "protocol/QX8_DungeonAllyRequest.h"
 #include "protocol/QX8_RedPacketsRequset.h"
 #include "protocol/QX8_RedPacketsResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
@@ -52,6 +57,9 @@ using Records = std::vector<std::pair<int16_t, std::string>>;
 // What one connection was sent, as the lines of its 131 batches and its warnings.
 struct Connection {
     std::vector<std::string> lines;
+    std::vector<msg::ChatResponse> changes, offline;
+    std::vector<msg::FriendResponse> friendChanges;
+    std::vector<msg::ClanResponse> countryUpdates;
     std::vector<msg::QX8_ClanCabinetResponse> cabinets;
     std::vector<msg::ClanVoteListResponse> elections;
     std::vector<std::string> warnings;
@@ -71,10 +79,24 @@ struct Connection {
                 if (type == SocialWorld::kChatBatch) {
                     msg::ChatAllResponse batch;
                     thrift::Deserialize(batch, body.data(), body.size());
-                    EXPECT_EQ(batch.get_ChatType(), 0);
-                    for (const auto& l : *batch.get_ChatResponseList())
-                        lines.push_back(l->get_User_name().value_or("") + ": " +
-                                        l->get_Content().value_or(""));
+                    for (const auto& l : *batch.get_ChatResponseList()) {
+                        if (batch.get_ChatType() == SocialWorld::kChangeBatch)
+                            changes.push_back(*l);
+                        else if (batch.get_ChatType() == SocialWorld::kOfflineBatch)
+                            offline.push_back(*l);
+                        else
+                            lines.push_back(l->get_User_name().value_or("") + ": " +
+                                            l->get_Content().value_or(""));
+                    }
+                    EXPECT_TRUE(batch.get_ChatType() == 0 || batch.get_ChatType() == 1 ||
+                                batch.get_ChatType() == SocialWorld::kChangeBatch ||
+                                batch.get_ChatType() == SocialWorld::kOfflineBatch);
+                } else if (type == SocialWorld::kFriendChange) {
+                    friendChanges.emplace_back(0, 0, "", 0, 0, 0, 0, false);
+                    thrift::Deserialize(friendChanges.back(), body.data(), body.size());
+                } else if (type == SocialWorld::kCountryUpdate) {
+                    countryUpdates.emplace_back(0, "");
+                    thrift::Deserialize(countryUpdates.back(), body.data(), body.size());
                 } else if (type == SocialWorld::kEnvelopeResponse) {
                     envelopes.emplace_back();
                     thrift::Deserialize(envelopes.back(), body.data(), body.size());
@@ -655,6 +677,262 @@ TEST(SocialWorldTest, DonationsFillTheTreasuryTheLogAndTheGivers) {
     ASSERT_TRUE(page.get_TopTypeResponse() && page.get_TopTypeResponse()->get_Top());
     ASSERT_EQ(page.get_TopTypeResponse()->get_Top()->size(), 1u);
     EXPECT_EQ(page.get_TopTypeResponse()->get_Top()->front()->get_User_name(), "player");
+}
+
+}  // namespace
+}  // namespace qx::devserver
+
+namespace qx::devserver {
+namespace {
+
+TEST(SocialWorldPushesTest, TheCaptainHearsHisOfflineLinesOnceAndTheyJoinTheConversation) {
+    SocialWorld world;
+    Connection first, second, rider;
+    world.OnEntered(LoginRoad::kCaptainRole, first.reply());
+    world.OnEntered("rider", rider.reply());
+    world.OnEntered(LoginRoad::kCaptainRole, second.reply());
+    ASSERT_EQ(first.offline.size(), 2u);
+    EXPECT_TRUE(second.offline.empty()) << "kept lines are handed over once";
+    EXPECT_TRUE(rider.offline.empty());
+    for (const auto& l : first.offline) {
+        EXPECT_EQ(l.get_ChatType(), 6);
+        EXPECT_EQ(l.get_User_id(), SocialWorld::kScoutId);
+        EXPECT_EQ(l.get_To_user_id(), LoginRoad::kUserId);
+        EXPECT_EQ(l.get_Add_friend_state(), 1);
+    }
+    EXPECT_NE(first.offline[0].get_Id(), first.offline[1].get_Id());
+    EXPECT_LT(first.offline[0].get_ChatTime(), first.offline[1].get_ChatTime());
+    // The conversation list knows them: Scout's last line and two unread.
+    ASSERT_TRUE(Ask(world, LoginRoad::kCaptainRole, first, SocialWorld::kFriendsRequest,
+                    msg::FriendsRequest(13)));
+    const auto& list = first.friendAnswers.back();
+    ASSERT_TRUE(list.get_FriendList());
+    const auto scout = (*list.get_FriendList())[0];
+    EXPECT_EQ(scout->get_User_id(), SocialWorld::kScoutId);
+    EXPECT_EQ(scout->get_Unread(), 2);
+    ASSERT_TRUE(scout->get_ChatInfo());
+    EXPECT_EQ(scout->get_ChatInfo()->get_Id(), first.offline[1].get_Id());
+}
+
+TEST(SocialWorldPushesTest, TheLastShareOfAnEnvelopeChangesItsLineForEveryone) {
+    SocialWorld world;
+    Connection captain, rider, lancer;
+    world.OnEntered(LoginRoad::kCaptainRole, captain.reply());
+    world.OnEntered("rider", rider.reply());
+    world.OnEntered("lancer", lancer.reply());
+    const int64_t line = world.Heard().back()->get_Id();
+    ASSERT_TRUE(Envelope(world, LoginRoad::kCaptainRole, captain, 3));
+    ASSERT_TRUE(Envelope(world, "rider", rider, 3));
+    EXPECT_TRUE(captain.changes.empty()) << "a share is left";
+    ASSERT_TRUE(Envelope(world, "lancer", lancer, 3));
+    for (Connection* c : {&captain, &rider, &lancer}) {
+        ASSERT_EQ(c->changes.size(), 1u);
+        EXPECT_EQ(c->changes[0].get_Id(), line);
+        EXPECT_EQ(c->changes[0].get_Content().value_or(""),
+                  std::string("sent a red envelope: Good luck on the roads! (all taken)"));
+        // Only what changed is set.
+        EXPECT_FALSE(c->changes[0].get_User_name());
+    }
+    // Showing the receivers of the spent envelope changes nothing again.
+    ASSERT_TRUE(Envelope(world, "lancer", lancer, 3));
+    EXPECT_EQ(lancer.changes.size(), 1u);
+}
+
+TEST(SocialWorldPushesTest, AcceptingAndBlockingTellTheSingleChangeBeforeTheList) {
+    SocialWorld world;
+    Connection c;
+    auto ask = [&](int8_t kind, int32_t who) {
+        msg::FriendsRequest r(kind);
+        r.set_User_id(who);
+        c.friendChanges.clear();
+        c.warnings.clear();
+        EXPECT_TRUE(Ask(world, "player", c, SocialWorld::kFriendsRequest, r));
+    };
+    struct Case {
+        const char* what;
+        int8_t kind;
+        int32_t who;
+        int8_t change;  // -1: none
+    };
+    const std::vector<Case> cases = {
+        {"the requests", 18, 0, -1},
+        {"Lancer accepted becomes a friend", 1, 90004, 0},
+        {"a second accept is refused", 1, 90004, -1},
+        {"pinning changes no list", 14, 90002, -1},
+        {"Rider blocked", 15, 90003, 1},
+        {"a stranger blocked changes nothing", 15, 4242, -1},
+    };
+    for (const auto& k : cases) {
+        ask(k.kind, k.who);
+        if (k.change < 0) {
+            EXPECT_TRUE(c.friendChanges.empty()) << k.what;
+            continue;
+        }
+        ASSERT_EQ(c.friendChanges.size(), 1u) << k.what;
+        EXPECT_EQ(c.friendChanges[0].get_FriendType(), k.change) << k.what;
+        EXPECT_EQ(c.friendChanges[0].get_User_id(), k.who) << k.what;
+    }
+}
+
+TEST(SocialWorldPushesTest, ANoticeComesBackAsTheCountry) {
+    SocialWorld world;
+    Connection c;
+    msg::ClanRequest join(1);
+    join.set_Clan_id(1);
+    ASSERT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, join));
+    msg::ClanRequest notice(3);
+    notice.set_Clan_id(1);
+    notice.set_Notice("Hold the fords");
+    ASSERT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, notice));
+    ASSERT_EQ(c.countryUpdates.size(), 1u);
+    const auto& country = c.countryUpdates[0];
+    EXPECT_EQ(country.get_Clan_id(), 1);
+    EXPECT_EQ(country.get_Notice().value_or(""), "Hold the fords");
+    ASSERT_TRUE(country.get_OfficerList());
+    EXPECT_FALSE(country.get_OfficerList()->empty());
+    // Another country's notice is refused and sends no country.
+    notice.set_Clan_id(2);
+    ASSERT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, notice));
+    EXPECT_EQ(c.countryUpdates.size(), 1u);
+    EXPECT_EQ(c.warnings, std::vector<std::string>{SocialWorld::kNoCountry});
+}
+
+TEST(SocialWorldPushesTest, AnOfficeHolderTakesHisDailyAwardOnce) {
+    SocialWorld world;
+    Connection c;
+    auto cabinet = [&](const std::string& role, int8_t kind, int8_t clan) {
+        msg::QX8_ClanCabinetRequest r(kind);
+        r.set_ClanId(clan);
+        c.warnings.clear();
+        EXPECT_TRUE(Ask(world, role, c, SocialWorld::kCabinetRequest, r));
+    };
+    cabinet("player", 1, 0);
+    EXPECT_EQ(c.warnings, std::vector<std::string>{SocialWorld::kNoRight}) << "no country";
+    msg::ClanRequest join(1);
+    join.set_Clan_id(2);
+    ASSERT_TRUE(Ask(world, "player", c, SocialWorld::kClanRequest, join));
+    // The marshal's own cabinet offers the award, another country's does not.
+    cabinet("player", 0, 1);
+    EXPECT_EQ(c.cabinets.back().get_State(), 0);
+    cabinet("player", 0, 2);
+    EXPECT_EQ(c.cabinets.back().get_State(), 1);
+    cabinet("player", 1, 0);
+    EXPECT_EQ(c.cabinets.back().get_RespType(), 1);
+    EXPECT_EQ(c.cabinets.back().get_State(), 0);
+    EXPECT_EQ(c.warnings, std::vector<std::string>{"You took 300 gold a day."});
+    cabinet("player", 0, 2);
+    EXPECT_EQ(c.cabinets.back().get_State(), 0);
+    const size_t answers = c.cabinets.size();
+    cabinet("player", 1, 0);
+    EXPECT_EQ(c.cabinets.size(), answers);
+    EXPECT_EQ(c.warnings, std::vector<std::string>{SocialWorld::kAwardTaken});
+}
+
+// The city's world as the social world hands it the alliance requests it does not take.
+class AllianceWorld final : public FeatureWorld {
+  public:
+    std::vector<int8_t> kinds;
+    std::string Name() const override { return "alliance"; }
+    std::vector<int16_t> RequestTypes() const override { return {SocialWorld::kAllyRequest}; }
+    bool OnRequest(const std::string&, const ParsedRequest& request, const Reply&) override {
+        auto r = ReadRequest<msg::QX8_DungeonAllyRequest>(request);
+        if (r) kinds.push_back(r->get_ReqType());
+        return static_cast<bool>(r);
+    }
+};
+
+TEST(SocialWorldPushesTest, ThePickersInvitationsAreAnsweredAndOtherAllianceRequestsPassOn) {
+    AllianceWorld city;
+    SocialWorld world(&city);
+    Connection c;
+    auto ally = [&](SocialWorld& w, int8_t kind, int32_t dungeon, int32_t user) {
+        msg::QX8_DungeonAllyRequest r;
+        r.set_ReqType(kind);
+        r.set_Dungeon_id(dungeon);
+        r.set_User_id(user);
+        c.warnings.clear();
+        EXPECT_TRUE(Ask(w, "player", c, SocialWorld::kAllyRequest, r));
+        return c.warnings;
+    };
+    using W = std::vector<std::string>;
+    EXPECT_EQ(ally(world, 6, 7, SocialWorld::kScoutId),
+              W{std::string(SocialWorld::kScoutName) + SocialWorld::kInvited});
+    EXPECT_EQ(ally(world, 6, 7, 4242), W{SocialWorld::kNoRecipient}) << "no friend";
+    EXPECT_EQ(ally(world, 6, 0, SocialWorld::kScoutId), W{SocialWorld::kNoRecipient}) << "no map";
+    for (int8_t kind : std::vector<int8_t>{0, 5, 9, 14})
+        EXPECT_TRUE(ally(world, kind, 7, 0).empty()) << int(kind);
+    EXPECT_EQ(city.kinds, (std::vector<int8_t>{0, 5, 9, 14}));
+    SocialWorld alone;
+    EXPECT_EQ(ally(alone, 9, 7, 0), W{SocialWorld::kNotServed});
+}
+
+}  // namespace
+}  // namespace qx::devserver
+
+namespace qx::devserver {
+namespace {
+
+TEST(SocialWorldPushesTest, AFriendSearchFindsThePlayersWhoseNameHoldsTheText) {
+    SocialWorld world;
+    Connection c;
+    struct Case {
+        std::string text;
+        std::vector<int32_t> found;
+    };
+    const std::vector<Case> cases = {
+        {"sc", {SocialWorld::kScoutId}},
+        {"R", {90003, 90004}},
+        {"nobody", {}},
+        {"", {}},
+    };
+    for (const auto& k : cases) {
+        msg::FriendsRequest r(11);
+        r.set_UserName(k.text);
+        ASSERT_TRUE(Ask(world, "player", c, SocialWorld::kFriendsRequest, r));
+        const auto& answer = c.friendAnswers.back();
+        EXPECT_EQ(answer.get_RespType(), 11);
+        std::vector<int32_t> ids;
+        if (answer.get_QueryFriendList())
+            for (const auto& f : *answer.get_QueryFriendList()) ids.push_back(f->get_User_id());
+        EXPECT_EQ(ids, k.found) << k.text;
+    }
+}
+
+}  // namespace
+}  // namespace qx::devserver
+
+namespace qx::devserver {
+namespace {
+
+TEST(SocialWorldPushesTest, TheOfflineBatchWaitsItsDelayAndAGoneWorldSendsNothing) {
+    std::mutex m;
+    int batches = 0;
+    Reply count = [&](const Records& records) {
+        std::lock_guard g(m);
+        for (const auto& [type, body] : records) {
+            if (type != SocialWorld::kChatBatch) continue;
+            msg::ChatAllResponse batch;
+            thrift::Deserialize(batch, body.data(), body.size());
+            if (batch.get_ChatType() == SocialWorld::kOfflineBatch) ++batches;
+        }
+    };
+    auto seen = [&] {
+        std::lock_guard g(m);
+        return batches;
+    };
+    {
+        SocialWorld world(nullptr, std::chrono::milliseconds(50));
+        world.OnEntered(LoginRoad::kCaptainRole, count);
+        EXPECT_EQ(seen(), 0) << "not before its delay";
+        for (int i = 0; i < 200 && seen() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(seen(), 1);
+    }
+    {
+        SocialWorld world(nullptr, std::chrono::hours(1));
+        world.OnEntered(LoginRoad::kCaptainRole, count);
+    }  // the world goes at once, its waiting batch with it
+    EXPECT_EQ(seen(), 1);
 }
 
 }  // namespace
