@@ -357,8 +357,8 @@ TEST_F(GeneralTest, AttributePushesReachTheirGeneralsListenersInRegistrationOrde
     };
     journal.clear();
     Push(*Attr32(1, 7, 6));
-    EXPECT_EQ(journal, (std::vector<std::string>{"one' attr", "any2 attr", "two attr",
-                                                 "any1 attr"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"one' attr", "any2 attr", "two attr", "any1 attr"}));
     oneAgain.during = nullptr;
     journal.clear();
     Push(*Attr32(1, 7, 7));
