@@ -10,6 +10,7 @@
 #include "device/SdkPeer.h"
 #include "features/shop/ShopAreas.h"
 #include "features/shop/giftshop/GiftShopView.h"
+#include "features/shop/tests/PayOrders.h"
 #include "protocol/GiftInfo.h"
 #include "protocol/QX8_GiftShopRequest.h"
 #include "protocol/QX8_GiftShopResponse.h"
@@ -35,13 +36,6 @@ namespace msg = com::tolvo::messages;
 using engine::Ref;
 using Ext = QXRefDataExtension;
 
-struct Order {
-    std::string amount, goods, shop;
-    bool operator==(const Order&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const Order& s) {
-    return o << "{" << s.amount << " goods " << s.goods << " shop " << s.shop << "}";
-}
 struct Sent {
     int32_t reqType, shop, gift;
     bool operator==(const Sent&) const = default;
@@ -86,14 +80,7 @@ class GiftShopTest : public shell::test::FeatureScreenFixture {
         Requests();
         return view;
     }
-    static std::vector<Order> Orders() {
-        std::vector<Order> out;
-        for (const auto& c : device::SdkPeer::CallsTo("payOrder"))
-            out.push_back({c.Field("amount").value_or(""), c.Field("goodsId").value_or(""),
-                           c.Field("shopId").value_or("")});
-        device::SdkPeer::ClearCalls();
-        return out;
-    }
+    static std::vector<Order> Orders() { return TakeOrders(); }
     static std::vector<Sent> Requests() {
         std::vector<Sent> out;
         for (const auto& rw : feed::TakeRequests())

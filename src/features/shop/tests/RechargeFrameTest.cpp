@@ -11,6 +11,7 @@
 #include "dispatch/ResponseParser.h"
 #include "features/shop/ShopAreas.h"
 #include "features/shop/recharge/RechargeFrameView.h"
+#include "features/shop/tests/PayOrders.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/QX8_RechargeVipAllResponse.h"
 #include "shell/tests/FeatureScreenFixture.h"
@@ -32,14 +33,6 @@ namespace {
 namespace msg = com::tolvo::messages;
 using engine::Ref;
 using Ext = QXRefDataExtension;
-
-struct Order {
-    std::string amount, goods, shop;
-    bool operator==(const Order&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const Order& s) {
-    return o << "{" << s.amount << " goods " << s.goods << " shop " << s.shop << "}";
-}
 
 class RechargeFrameTest : public shell::test::FeatureScreenFixture {
   protected:
@@ -66,14 +59,7 @@ class RechargeFrameTest : public shell::test::FeatureScreenFixture {
     static RechargeShopPanel& Shop(RechargeFrameView& view) {
         return *view.RefData()->GetEngineElementSceneObject(101)->GetComponent<RechargeShopPanel>();
     }
-    static std::vector<Order> Orders() {
-        std::vector<Order> out;
-        for (const auto& c : device::SdkPeer::CallsTo("payOrder"))
-            out.push_back({c.Field("amount").value_or(""), c.Field("goodsId").value_or(""),
-                           c.Field("shopId").value_or("")});
-        device::SdkPeer::ClearCalls();
-        return out;
-    }
+    static std::vector<Order> Orders() { return TakeOrders(); }
     std::string Text(RechargeFrameView& view, int32_t id) {
         return Ext::GetText(*view.RefData(), id);
     }

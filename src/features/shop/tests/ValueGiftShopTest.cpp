@@ -10,6 +10,7 @@
 #include "device/SdkPeer.h"
 #include "features/shop/ShopAreas.h"
 #include "features/shop/giftshop/CostEffectiveGiftShopView.h"
+#include "features/shop/tests/PayOrders.h"
 #include "protocol/GiftInfo.h"
 #include "protocol/GiftShopGroup.h"
 #include "protocol/QX8_GiftShopResponse.h"
@@ -29,14 +30,6 @@ using engine::Ref;
 using Ext = QXRefDataExtension;
 using View = CostEffectiveGiftShopView;
 
-struct Order {
-    std::string amount, goods, shop;
-    bool operator==(const Order&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const Order& s) {
-    return o << "{" << s.amount << " goods " << s.goods << " shop " << s.shop << "}";
-}
-
 class ValueGiftShopTest : public shell::test::FeatureScreenFixture {
   protected:
     void SetUp() override {
@@ -55,14 +48,7 @@ class ValueGiftShopTest : public shell::test::FeatureScreenFixture {
         Frames(4);
         return view;
     }
-    static std::vector<Order> Orders() {
-        std::vector<Order> out;
-        for (const auto& c : device::SdkPeer::CallsTo("payOrder"))
-            out.push_back({c.Field("amount").value_or(""), c.Field("goodsId").value_or(""),
-                           c.Field("shopId").value_or("")});
-        device::SdkPeer::ClearCalls();
-        return out;
-    }
+    static std::vector<Order> Orders() { return TakeOrders(); }
     static std::vector<int32_t> ShownIds(View& view) {
         std::vector<int32_t> out;
         for (const auto& cell : view.costEffectiveGiftShopItems)
