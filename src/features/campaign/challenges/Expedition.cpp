@@ -6,6 +6,7 @@
 #include "framework/QXRefDataBaseExtension.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
+#include "framework/XLogger.h"
 #include "protocol/MagicCaveRanking.h"
 #include "requests/RequestFactory.h"
 #include "ui/framework/DialogMgr.h"
@@ -157,9 +158,16 @@ void ExpeditionWuHuanView::CurrentItem(int32_t stageId) {
     for (const auto& item : passItems)
         shown = shown || (item && item->Response && item->Response->get_DungeonId() == stageId);
     if (!shown) {
+        if (askedForMissingStage) {
+            XLogger::LogWarning("expedition: the chapter again lacks its current stage " +
+                                std::to_string(stageId));
+            return;
+        }
+        askedForMissingStage = true;
         RequestFactory::SendQX8_ExpeditionRequset(kAskChapter, 0);
         return;
     }
+    askedForMissingStage = false;
     for (const auto& item : passItems) {
         if (!item) continue;
         item->UnLockState(stageId);

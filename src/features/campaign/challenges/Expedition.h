@@ -47,6 +47,9 @@ class ExpeditionWuHuanView : public QXSceneViewer<com::tolvo::messages::QX8_Expe
     ExpeditionStagePtr updateData;
     std::shared_ptr<std::vector<HeapPtr>> accumulativeAwards;
     int32_t nextPassItemId = kNoStage;
+    // The chapter was asked again for a current stage it did not list; a second such answer in
+    // a row is not asked again, so a server that keeps answering so cannot loop the screen.
+    bool askedForMissingStage = false;
     std::vector<engine::Ref<GrottoChallengeItem>> rankingList;
     // Flying icons started for grown award cells (a count for tests and the walk's dump).
     int32_t flights = 0;

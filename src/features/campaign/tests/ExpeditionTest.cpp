@@ -146,6 +146,24 @@ TEST_F(ExpeditionTest, TheChapterLaysOutItsStagesAndTheFinalFaceShowsNone) {
     EXPECT_EQ(Button(ExpeditionWuHuanView::kFinalButton), QXUITriggerState::Normal);
 }
 
+// A current stage the chapter does not list asks for the chapter once; the same answer again
+// asks nothing more, and a sound answer in between lets the next one ask again.
+TEST_F(ExpeditionTest, AChapterLackingItsCurrentStageIsAskedForOnceInARow) {
+    const std::vector<int32_t> askChapter{0, 0};
+    struct Step {
+        int32_t current;
+        size_t asks;
+    };
+    for (const Step& step :
+         {Step{309, 1}, Step{309, 0}, Step{309, 0}, Step{302, 0}, Step{309, 1}}) {
+        Route(kExpeditionAnswer, Answer(0, step.current, {Stage(301, 1), Stage(302, 0)}));
+        Frames(3);
+        const auto sent = ExpeditionRequests();
+        EXPECT_EQ(sent.size(), step.asks) << "current stage " << step.current;
+        for (const auto& r : sent) EXPECT_EQ(r, askChapter);
+    }
+}
+
 TEST_F(ExpeditionTest, OnlyTheCurrentStageFightsAndItsAnswerShowsWhenTheScreenReturns) {
     Route(kExpeditionAnswer,
           Answer(0, 302, {Stage(301, 1), Stage(302, 0), Stage(303, 0)}, {Heap(0, 3)}));
