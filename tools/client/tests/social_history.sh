@@ -35,19 +35,8 @@ fail() {
 
 # One dev server for every run: what it kept for the captain was handed over in the first run, so
 # later runs can only show it from the file.
-"$devserver" --login-port 0 --game-port 0 --update-port 0 >"$out/server.out" 2>"$out/server.err" &
-server=$!
-line=""
-for _ in $(seq 100); do
-    line="$(grep -m1 '^listening ' "$out/server.out" 2>/dev/null)" && break
-    sleep 0.1
-done
-port="$(sed -n 's/^listening login=\([0-9]*\) .*/\1/p' <<<"$line")"
-[[ -n "$port" ]] || {
-    cat "$out/server.out" "$out/server.err"
-    echo "FAIL: the dev server printed no port line"
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/devserver_port.sh"
+start_devserver
 cat >"$out/client.conf" <<CONF
 login = 127.0.0.1:$port
 account = captain
