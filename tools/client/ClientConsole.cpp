@@ -12,6 +12,7 @@
 #include "engine/SceneDump.h"
 #include "engine/Time.h"
 #include "framework/QXServices.h"
+#include "network/NetMgr.h"
 #include "tools/client/StartupScreens.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXKeyBinding.h"
@@ -36,6 +37,14 @@ bool Loading() {
     if (!QXServices::HasInstance()) return false;
     auto state = QXServices::Instance().GetService<ISceneLoadingState>();
     return state && state->IsLoading();
+}
+
+// Requests not yet framed or answers not yet routed: the parser drains only every tenth of a
+// second, so a screen that looks still can be one drain away from an answer that changes it.
+bool NetworkBusy() {
+    if (!NetMgr::HasInstance()) return false;
+    const auto& net = NetMgr::Instance();
+    return net.QueuedRequests() > 0 || net.QueuedResponses() > 0;
 }
 
 std::string Seconds(double s) {
@@ -408,7 +417,7 @@ bool ClientConsole::Settle(int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (hooks_.frame) hooks_.frame();
         std::string now = widgets::DumpScreen();
-        if (now == last && !Loading() && Pending().empty()) return true;
+        if (now == last && !Loading() && !NetworkBusy() && Pending().empty()) return true;
         last = std::move(now);
     }
     return false;

@@ -70,8 +70,8 @@ class ClientConsole {
     void Refuse(const InputLine& line);
 
     // Frames until what is on screen stays the same from one frame to the next, no screen asked
-    // for is still loading its template and no overlay is loading, `maxFrames` at most; answers
-    // whether it settled.
+    // for is still loading its template, no overlay is loading and no request or answer waits in
+    // the network queues, `maxFrames` at most; answers whether it settled.
     bool Settle(int maxFrames = kSettleFrames);
     // The screens of the stack, bottom to top, the top one marked.
     static std::string ScreensLine();

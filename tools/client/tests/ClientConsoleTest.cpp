@@ -15,6 +15,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "framework/QXServices.h"
+#include "network/NetMgr.h"
 #include "tools/client/ClientCommands.h"
 #include "tools/client/ClientConsole.h"
 #include "tools/client/LoginWalk.h"
@@ -631,6 +632,45 @@ TEST_F(ConsoleScreen, APressWaitsForTheScreenItAskedForOrSaysItIsStillLoading) {
     EXPECT_TRUE(console.RunLine("back"));
     EXPECT_EQ(frames, ClientConsole::kSettleFrames + 2);
     EXPECT_TRUE(Said("screen 60042 is still loading; 'screens' shows it once it stands")) << All();
+}
+
+// A still screen has not settled while a request waits to go out or an answer waits to be routed:
+// the parser drains every tenth of a second and its answer may still change the screen.
+TEST_F(ConsoleScreen, SettlingWaitsForTheNetworkQueuesToEmpty) {
+    auto& net = NetMgr::Instance();
+    int drainAt = 0;
+    ClientConsole console({[this](const std::string& l) { out.push_back(l); },
+                           [&] {
+                               if (++frames == drainAt) {
+                                   while (net.TakeRequest()) {
+                                   }
+                                   while (net.Dequeue()) {
+                                   }
+                               }
+                               engine::Loop::Step(1.0f / 30);
+                           },
+                           nullptr, nullptr});
+    for (bool request : {true, false}) {
+        SCOPED_TRACE(request ? "a request" : "an answer");
+        if (request) {
+            net.Heartbeat();
+        } else {
+            auto answer = std::make_shared<ResponseWrapper>();
+            answer->responseType = 1;
+            net.enqueueResponse(answer);
+        }
+        frames = 0;
+        drainAt = 20;
+        EXPECT_TRUE(console.Settle());
+        EXPECT_EQ(frames, drainAt) << "settled only once the queue was empty";
+    }
+    net.Heartbeat();
+    frames = 0;
+    drainAt = -1;
+    EXPECT_FALSE(console.Settle(50)) << "nothing takes the request";
+    EXPECT_EQ(frames, 50);
+    while (net.TakeRequest()) {
+    }
 }
 
 // The login walk on the same small screen: a step waits for its element to show on two frames in

@@ -130,7 +130,8 @@ try:
 
     def text_faults(where):
         """The texts as the browser drew them, above the topmost shade or backdrop over the whole
-        stage (what lies under it is covered): each inside the stage, no two on one spot."""
+        stage (what lies under it is covered): each inside the stage, no two on one spot. A fight's
+        floating values ("+600") follow their roles, rise over one another and fade: not layout."""
         faults = evaluate("""(() => {
             const stage = document.getElementById('stage').getBoundingClientRect();
             const z = e => Number(e.style.zIndex || 0);
@@ -143,7 +144,7 @@ try:
                 .map(z));
             const shown = [...document.querySelectorAll('#stage .w.Label')]
                 .filter(e => e.textContent.trim() && getComputedStyle(e).opacity !== '0' &&
-                             z(e) > cover)
+                             z(e) > cover && !/^[+-]\d+$/.test(e.textContent.trim()))
                 .map(e => ({t: e.textContent.trim(), r: e.querySelector('.lines')
                                                           .getBoundingClientRect()}));
             const out = [];
