@@ -303,6 +303,26 @@ TEST_F(ClanFightCourtTest, AVoteGoesOnceAndTheSharesFollowTheChangedKing) {
     EXPECT_EQ(refusals, 1);
 }
 
+TEST_F(ClanFightCourtTest, KingsOfNoClanAndNegativeVotesCountForNothing) {
+    auto view = Open<ClanFightKingsView>(ClanFightKingsView::SceneId);
+    ASSERT_TRUE(view);
+    // Clans outside 1-3 count for nothing, clan 2's negative votes neither; clan 1 has none.
+    RouteKings(
+        {{0, King(2, 10, 50)}, {5, King(1, 15, 50)}, {2, King(1, 12, -4)}, {3, King(1, 13, 6)}});
+    EXPECT_FALSE(view->isUnit);
+    EXPECT_EQ(view->voteAllNum, 6);
+    EXPECT_FALSE(view->Item(1)->QXThriftData());
+    const std::string pct = ConstDict::Instance().Get(22725);
+    EXPECT_EQ(Text(*view->Item(3)->RefData(), ClanFightKingItemView::kPercent), Format(pct, 100));
+    // An update of a king no item shows leaves the total alone.
+    msg::QX8_ClanFightMapResponse r;
+    r.set_RespType(27);
+    r.set_ClanOfficerResponse(King(1, 99, 40, true));
+    Route(ClanFightCtrl::kMapResponse, r);
+    EXPECT_EQ(view->voteAllNum, 6);
+    EXPECT_TRUE(view->isVote);
+}
+
 TEST_F(ClanFightCourtTest, AForcedKingListIsShownAsGiven) {
     msg::QX8_ClanFightMapResponse r;
     r.set_RespType(22);
