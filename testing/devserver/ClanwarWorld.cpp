@@ -336,6 +336,7 @@ bool ClanwarWorld::onGarrison(const std::string& role, const ParsedRequest& requ
 bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                              const Reply& reply) {
     if (request.type == kGarrisonRequest) return onGarrison(role, request, reply);
+    if (request.type == kOfficialRequest) return onOfficial(role, request, reply);
     auto asked = ReadRequest<msg::QX8_ClanFightRequest>(request);
     if (!asked) return false;
     const int8_t kind = asked->get_ReqType();
@@ -435,6 +436,7 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
             break;
         default:
             if (onTroopList(role, *asked, reply)) return true;
+            if (onCourt(role, *asked, reply)) return true;
             reply({WarningRecord(kNotServed)});
             return true;
     }

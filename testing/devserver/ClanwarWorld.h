@@ -75,7 +75,9 @@ class ClanwarWorld final : public FeatureWorld {
     ClanwarWorld();
     explicit ClanwarWorld(std::set<int32_t> generals) : generals_(std::move(generals)) {}
     std::string Name() const override { return "clanwar"; }
-    std::vector<int16_t> RequestTypes() const override { return {kWarRequest, kGarrisonRequest}; }
+    std::vector<int16_t> RequestTypes() const override {
+        return {kWarRequest, kGarrisonRequest, kOfficialRequest};
+    }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
     void OnEntered(const std::string& role, const Reply& reply) override;
@@ -86,7 +88,35 @@ class ClanwarWorld final : public FeatureWorld {
     // The role's troop of that id falls (state 2, back at no point); false when it has none.
     bool Fell(const std::string& role, int32_t troopId);
 
+    // ---- the court (ClanwarWorldCourt.cpp): 189 kind 8 the kings (27 votes once), 31 the
+    // points' leaders (32 the leaders' salary once, 34 steps down, 35 collects the leader's
+    // gold), 7 the ranking and its tasks (23 collects one ready task, 39 all); 225 kind 6 the
+    // fiefs (3 appoints to a vacant office of the captain's clan, 7 replaces and 8 removes an
+    // official there, 9 claims the fief award once), answered with 390 of the same kind.
+    static constexpr int16_t kOfficialRequest = 225, kOfficialResponse = 390;
+    static constexpr int8_t kAskKings = 8, kVote = 27, kAskLeaders = 31, kLeadersSalary = 32,
+                            kStepDown = 34, kLeaderGold = 35, kAskRanking = 7, kCollectTask = 23,
+                            kCollectAllTasks = 39;
+    static constexpr int8_t kAskFiefs = 6, kAppoint = 3, kReplace = 7, kRemove = 8, kFiefAward = 9;
+    static constexpr int32_t kOffices = 3, kLeaderGoldAmount = 500;
+    static constexpr const char* kCourtRefused = "The court cannot do that.";
+    struct Court {
+        int32_t votedClan = 0;
+        bool salaryTaken = false, leads = true, fiefClaimed = false;
+        int32_t gold = kLeaderGoldAmount;
+        std::map<int32_t, int32_t> tasks;                        // quest -> state
+        std::map<std::pair<int32_t, int32_t>, int32_t> offices;  // (point, index) -> user
+        bool seeded = false;
+    };
+    // The role's court, seeded on first use.
+    Court CourtOf(const std::string& role);
+
   private:
+    bool onCourt(const std::string& role, const com::tolvo::messages::QX8_ClanFightRequest& asked,
+                 const Reply& reply);
+    bool onOfficial(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    Court& courtOf(const std::string& role);
+    std::map<std::string, Court> court_;
     bool onGarrison(const std::string& role, const ParsedRequest& request, const Reply& reply);
     using TroopList = std::vector<std::shared_ptr<com::tolvo::messages::ClanFightTroopsResponse>>;
     using Formations = qx::OrderedMap<int32_t, std::shared_ptr<qx::OrderedMap<int32_t, int32_t>>>;

@@ -25,4 +25,9 @@ namespace troops {
 void Register();
 }  // namespace troops
 
+namespace court {
+// The kings' vote, the points' leaders, the ranking and the fiefs with their officials.
+void Register();
+}  // namespace court
+
 }  // namespace qx::features::clanwar

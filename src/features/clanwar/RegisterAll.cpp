@@ -2,6 +2,10 @@
 #include "features/clanwar/battle/ClanFightBattleResultView.h"
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/battle/ClanFightSoliders.h"
+#include "features/clanwar/court/ClanFightKingsView.h"
+#include "features/clanwar/court/ClanFightLeaderView.h"
+#include "features/clanwar/court/ClanFightRankListView.h"
+#include "features/clanwar/court/FiefView.h"
 #include "features/clanwar/map/ClanFightAllianceView.h"
 #include "features/clanwar/map/ClanFightClanView.h"
 #include "features/clanwar/map/ClanFightFFAwardView.h"
@@ -45,11 +49,21 @@ void Register() {
 }
 }  // namespace troops
 
+namespace court {
+void Register() {
+    RegisterKings();
+    RegisterLeaders();
+    RegisterRanks();
+    RegisterFiefs();
+}
+}  // namespace court
+
 void RegisterAll() {
     controller::Register();
     map::Register();
     fight::Register();
     troops::Register();
+    court::Register();
 }
 
 }  // namespace qx::features::clanwar

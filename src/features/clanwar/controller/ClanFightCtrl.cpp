@@ -367,6 +367,8 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
         if (auto open = SceneMgr::Instance().Get(FirstAwardScene))
             if (auto* view = dynamic_cast<ClanFightFFAwardView*>(open.Get()))
                 view->SetQXThriftData(r.get_FirstFightAward());
+    // 25.
+    handOverLeaders(copy);
     // 26. The donation record opens the donation, or refreshes it when open.
     if (kind == DonateQuery && set.donateForces && r.get_DonateForces())
         OpenDonation(r.get_DonateForces(), set.listAward ? r.get_ListAward() : nullptr);

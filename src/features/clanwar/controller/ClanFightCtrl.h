@@ -30,6 +30,7 @@
 #include "rx/Disposable.h"
 
 namespace com::tolvo::messages {
+class ClanFightPointLeader;
 class DonateForces;
 }  // namespace com::tolvo::messages
 
@@ -231,6 +232,17 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
         const std::shared_ptr<com::tolvo::messages::DonateForces>& record,
         const std::shared_ptr<
             std::vector<std::shared_ptr<com::tolvo::messages::QX8_ResourceResponse>>>& awards);
+    // ---- the court: leaders' cards (a point's, the clan's, the clan's first) and the clan's
+    // member list for a point, whose candidates the war's kind 33 asks for.
+    static constexpr int32_t ClanPlayerListScene = 68085;
+    static constexpr int8_t AskCandidates = 33;
+    static void OpenPointLeaderView(
+        const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
+    static void OpenClanLeaderView(
+        const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
+    static void OpenClanNo1View(
+        const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
+    static void OpenClanPlayerList(int32_t pointId);
     int32_t EnteringPoint() const { return enterPointId_; }
     int32_t EnteringClan() const { return enterClanId_; }
 
@@ -257,6 +269,8 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
     static std::vector<std::string>& logList();
 
   private:
+    // The leader screen, when open, takes every record with leaders or salary.
+    void handOverLeaders(const std::shared_ptr<MapRecord>& r);
     void showAddReason(size_t count);
     void storePoint(const PointPtr& point);
     void updateTroop(const TroopPtr& troop, int8_t respType);

@@ -9,6 +9,8 @@
 #include "engine/ComponentTypes.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
+#include "features/clanwar/court/ClanFightKingsView.h"
+#include "features/clanwar/court/FiefView.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "framework/QXServices.h"
@@ -97,6 +99,8 @@ std::vector<std::pair<int32_t, GameEventHandler>> ClanFightMapView::Handlers() {
         {E::ClanFight_Init, GameEventHandler::Bind<&ClanFightMapView::OnInit>(this, token)},
         {E::ClanFight_Update_Alliance,
          GameEventHandler::Bind<&ClanFightMapView::OnUpdateAlliance>(this, token)},
+        {E::ClanFight_ForceOpen_KingList,
+         GameEventHandler::Bind<&ClanFightMapView::OnForceOpenKingList>(this, token)},
         {E::ClanFight_Update_FightState,
          GameEventHandler::Bind<&ClanFightMapView::OnUpdateFightState>(this, token)},
     };
@@ -474,6 +478,21 @@ void ClanFightMapView::LevelTip() {
     if (LevelTooLow()) DialogMgr::Instance().AddHint(ConstDict::Instance().Get(kLevelHint));
 }
 
+OutPtr ClanFightMapView::OnForceOpenKingList(const InputPtr& input) {
+    auto kings = input ? input->GetParam<std::shared_ptr<KingMap>>(0) : nullptr;
+    SceneMgr::Instance().LoadAsync<ClanFightKingsView>(ClanFightKingsView::SceneId,
+                                                       [kings](Ref<ClanFightKingsView> view) {
+                                                           if (view) view->ForceOpen(kings);
+                                                       });
+    return nullptr;
+}
+
+void ClanFightMapView::OpenFiefs() {
+    SceneMgr::Instance().LoadAsync<FiefView>(FiefView::SceneId, [](Ref<FiefView> view) {
+        if (view) RequestFactory::SendQX8_ClanPointOfficialRequest(FiefView::AskFiefs, 0, 0, 0, 0);
+    });
+}
+
 void ClanFightMapView::OpenScreen(int32_t sceneId) {
     SceneMgr::Instance().LoadAsync(sceneId, nullptr, false, false);
 }
@@ -511,23 +530,25 @@ void ClanFightMapView::_OnFunction(int keyCode) {
             OpenScreen(68083);
             break;
         case 106:
-            OpenScreen(68108);
+            OpenFiefs();
             break;
         case 108: {
             auto base = ctrl.GetPoint(ctrl.GetSelfBasePoint());
             if (!base) break;
             if (base->get_DefendLeader())
-                OpenScreen(68088);
+                ClanFightCtrl::OpenClanLeaderView(base->get_DefendLeader());
             else if (ClanFightCtrl::IsValidCtrLeadPoint())
-                OpenScreen(68085);
+                ClanFightCtrl::OpenClanPlayerList(base->get_Point_id());
             else
                 DialogMgr::Instance().OpenMessage(kNoLeaderHint, false, kMessageComponent,
                                                   kMessagePriority);
             break;
         }
-        case 109:
-            OpenScreen(68089);
+        case 109: {
+            auto no1 = ctrl.GetPoint(ctrl.GetNo1Point());
+            ClanFightCtrl::OpenClanNo1View(no1 ? no1->get_DefendLeader() : nullptr);
             break;
+        }
         case 201: {
             auto table = RefData();
             auto item = GetPoint(ctrl.GetSelfDungeonPoint());

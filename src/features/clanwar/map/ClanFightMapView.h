@@ -96,6 +96,10 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     OutPtr UpdatePoint(const InputPtr& input);
     OutPtr OnUpdateAlliance(const InputPtr& input);
     OutPtr OnUpdateFightState(const InputPtr& input);
+    // The server forced the kings' vote open (68081) with its list.
+    OutPtr OnForceOpenKingList(const InputPtr& input);
+    // The fief list (68108), asked for once it is there.
+    static void OpenFiefs();
 
   protected:
     void _OnAwake() override;

@@ -15,6 +15,7 @@
 #include "protocol/QX8_ClanFightGarrisonResponse.h"
 #include "protocol/QX8_ClanFightMapResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
+#include "protocol/QX8_ClanPointOfficialRequest.h"
 #include "protocol/UpdatePLayerAttributeListResponse.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
 #include "testing/devserver/ClanwarWorld.h"
@@ -254,6 +255,76 @@ TEST(ClanwarWorldTest, OnlyTheCaptainEntersInAClanWithTheWarsOperationButton) {
     EXPECT_EQ(button->get_Id(), 4070);
     EXPECT_EQ(button->get_Type(), 21);
     EXPECT_EQ(button->get_Cmd().value_or(""), R"({"Items":[{"Sid":68070}]})");
+}
+
+TEST(ClanwarWorldTest, TheCourtDoesEachThingOnceAndOnlyWhereItMay) {
+    ClanwarWorld world;
+    const auto war = [&](int8_t kind, int32_t point, int32_t clan, int32_t quest) {
+        msg::QX8_ClanFightRequest r;
+        r.set_ReqType(kind);
+        r.set_Point_id(point);
+        r.set_Clan_id(clan);
+        r.set_Quest_id(quest);
+        return std::pair{ClanwarWorld::kWarRequest, thrift::Serialize(r)};
+    };
+    const auto office = [&](int8_t kind, int32_t point, int32_t user, int32_t index,
+                            int32_t replace) {
+        msg::QX8_ClanPointOfficialRequest r;
+        r.set_ReqType(kind);
+        r.set_Point_id(point);
+        r.set_UserId(user);
+        r.set_Index(index);
+        r.set_Replace_userId(replace);
+        return std::pair{ClanwarWorld::kOfficialRequest, thrift::Serialize(r)};
+    };
+    const int32_t base = ClanwarWorld::kFirstPoint, mate = ClanwarWorld::kMateUser;
+    struct Case {
+        const char* name;
+        std::pair<int16_t, std::string> asked;
+        int16_t answer;  // 0: refused
+    };
+    const Case cases[] = {
+        {"vote", war(27, 0, 3, 0), ClanwarWorld::kMapResponse},
+        {"vote again", war(27, 0, 1, 0), 0},
+        {"salary", war(32, 0, 0, 0), ClanwarWorld::kMapResponse},
+        {"salary again", war(32, 0, 0, 0), 0},
+        {"gold of another point", war(35, base + 6, 0, 0), 0},
+        {"gold", war(35, base, 0, 0), ClanwarWorld::kMapResponse},
+        {"gold again", war(35, base, 0, 0), 0},
+        {"step down", war(34, base, 0, 0), ClanwarWorld::kMapResponse},
+        {"step down again", war(34, base, 0, 0), 0},
+        {"collect a task not ready", war(23, 0, 0, 1), 0},
+        {"collect the ready task", war(23, 0, 0, 3), ClanwarWorld::kMapResponse},
+        {"collect all with none ready", war(39, 0, 0, 0), 0},
+        {"appoint on a rival's point", office(3, base + 1, mate, 2, 0), 0},
+        {"appoint to a held office", office(3, base, mate + 1, 0, 0), 0},
+        {"appoint a stranger", office(3, base, 4242, 2, 0), 0},
+        {"appoint", office(3, base, mate + 1, 2, 0), ClanwarWorld::kOfficialResponse},
+        {"remove the wrong official", office(8, base, mate, 2, 0), 0},
+        {"replace", office(7, base, mate, 1, LoginRoad::kUserId), ClanwarWorld::kOfficialResponse},
+        {"remove", office(8, base, mate + 1, 2, 0), ClanwarWorld::kOfficialResponse},
+        {"an office out of range", office(8, base, mate, 5, 0), 0},
+        {"fief award", office(9, 0, 0, 0, 0), ClanwarWorld::kOfficialResponse},
+        {"fief award again", office(9, 0, 0, 0, 0), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParsedRequest parsed;
+        parsed.type = c.asked.first;
+        parsed.body = c.asked.second;
+        Records got;
+        ASSERT_TRUE(world.OnRequest("Captain", parsed, [&](const Records& r) { got = r; }));
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].first, c.answer == 0 ? WarningRecord("").first : c.answer);
+    }
+    const auto court = world.CourtOf("Captain");
+    EXPECT_EQ(court.votedClan, 3);
+    EXPECT_FALSE(court.leads);
+    EXPECT_EQ(court.gold, 0);
+    EXPECT_EQ(court.tasks.at(3), 3);
+    EXPECT_EQ(court.offices.at({base, 1}), LoginRoad::kUserId);
+    EXPECT_EQ(court.offices.count({base, 2}), 0u);
+    EXPECT_TRUE(world.CourtOf("Other").tasks.size() == 4) << "each role has its own court";
 }
 
 }  // namespace
