@@ -16,15 +16,20 @@
 #include "protocol/MonthQianDao.h"
 #include "protocol/MonthQianDaoRequest.h"
 #include "protocol/MonthQianDaoResponse.h"
+#include "protocol/QX8_ActivityLinkupResponse.h"
 #include "protocol/QX8_EscortTomb.h"
 #include "protocol/QX8_EscortTroops.h"
 #include "protocol/QX8_EscortWarReport.h"
 #include "protocol/QX8_FishingResponse.h"
+#include "protocol/QX8_FortuneGodResponse.h"
 #include "protocol/QX8_PlayerEscortRequest.h"
 #include "protocol/QX8_PlayerEscortResponse.h"
 #include "protocol/QX8_PlayerEscortTroops.h"
 #include "protocol/QX8_PlayerMarchResponse.h"
+#include "protocol/QX8_SevenTargetResponse.h"
 #include "protocol/QX8_TreasureResponse.h"
+#include "protocol/QX8_ZodiacResponse.h"
+#include "protocol/QX9_NewspaperResponse.h"
 #include "protocol/QianDaoRequest.h"
 #include "protocol/QianDaoResponse.h"
 #include "protocol/TimingStrengthListResponse.h"
@@ -59,6 +64,11 @@ ActivityWorld::Role& ActivityWorld::Of(const std::string& role) {
         r.treasure = Read<msg::QX8_TreasureResponse>("activity_treasure.json");
         r.fishing = Read<msg::QX8_FishingResponse>("activity_fishing.json");
         r.march = Read<msg::QX8_PlayerMarchResponse>("activity_dice.json");
+        r.cards = Read<msg::QX8_ActivityLinkupResponse>("activity_cards.json");
+        r.zodiac = Read<msg::QX8_ZodiacResponse>("activity_zodiac.json");
+        r.fortune = Read<msg::QX8_FortuneGodResponse>("activity_fortune.json");
+        r.seven = Read<msg::QX8_SevenTargetResponse>("activity_seven.json");
+        r.newspaper = Read<msg::QX9_NewspaperResponse>("activity_newspaper.json");
     }
     return r;
 }
@@ -86,6 +96,16 @@ bool ActivityWorld::OnRequest(const std::string& role, const ParsedRequest& requ
             return OnFishing(r, request, reply);
         case kMarchRequest:
             return OnMarch(r, request, reply);
+        case kCardRequest:
+            return OnCards(r, request, reply);
+        case kZodiacRequest:
+            return OnZodiac(r, request, reply);
+        case kFortuneRequest:
+            return OnFortune(r, request, reply);
+        case kSevenRequest:
+            return OnSeven(r, request, reply);
+        case kNewspaperRequest:
+            return OnNewspaper(r, request, reply);
         case kHallRequest: {
             if (!ReadRequest<msg::ActivityRequest>(request)) return false;
             reply({{kHallResponse,

@@ -33,6 +33,23 @@
 // (the ranking and the score awards follow); 3 claims the first claimable score award; 4 today's
 // recharge steps; 6 leaving. Throws without throws left and claims of nothing are refused.
 // Claims of what is not there to claim are refused with a warning, as are the escort's other kinds.
+// The card flip (236, ActivityWorldCards.cpp): 0 the cards (573: ten face down in five pairs, the
+// target picture, 8 flips, 1 free deal); 1 turns a card: a face-down card whose picture matches
+// a turned one completes the pair (both answered), else it is turned alone; 3 deals again (a free
+// deal while there is one). Turns without flips or of a turned card, and buying (2), are refused.
+// The hub's collection panel (207, ActivityWorldCards.cpp): 0 the collection (371: boxes at 10
+// opened, 20 and 40 closed, 15 collected, two goods, one counting down 5 s, 2 to exchange); 1
+// exchanges one (+5 progress, boxes reached turn ready); 2 adds one of a goods; 3 opens a ready
+// box; 4 ends a goods' countdown. The guess panel (206): 0 the two figures (370: 2 of 3 guessed
+// right); 1 guesses (the first figure is right), 2 claims once the goal is reached. Exchanges
+// without anything to exchange, second guesses and claims short of the goal are refused. The
+// seven-day targets (186): 0 the quests of days 1 to 7 on day 2 (350: day 1 one claimed and one
+// claimable, day 2 claimed, claimable and under way, day 5 claimable), 1 claims a claimable quest
+// (350 kind 1 with it, claimed). Claims of anything else are refused. The newspaper (251): 0 the
+// published issues (574), 1 the page to compose (five plates, 2 of 7 issues), 2 a choice (the issue
+// as chosen so far), 3 publishes three chosen plates (the page shows it published; the seventh
+// issue makes the reward claimable), 4 claims the reward. Publishing any other number of plates, a
+// second issue of the day and claims of nothing are refused.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,6 +68,11 @@ class QX8_PlayerEscortResponse;
 class QX8_TreasureResponse;
 class QX8_FishingResponse;
 class QX8_PlayerMarchResponse;
+class QX8_ActivityLinkupResponse;
+class QX8_ZodiacResponse;
+class QX8_FortuneGodResponse;
+class QX8_SevenTargetResponse;
+class QX9_NewspaperResponse;
 }  // namespace com::tolvo::messages
 
 namespace qx::devserver {
@@ -68,6 +90,12 @@ class ActivityWorld final : public FeatureWorld {
     static constexpr int32_t kTreasureTokens = 15;
     static constexpr int16_t kFishingRequest = 250, kFishingResponse = 571;
     static constexpr int16_t kMarchRequest = 214, kMarchResponse = 572;
+    static constexpr int16_t kCardRequest = 236, kCardResponse = 573;
+    static constexpr int16_t kZodiacRequest = 207, kZodiacResponse = 371;
+    static constexpr int16_t kFortuneRequest = 206, kFortuneResponse = 370;
+    static constexpr int16_t kSevenRequest = 186, kSevenResponse = 350;
+    static constexpr int16_t kNewspaperRequest = 251, kNewspaperResponse = 574;
+    static constexpr int32_t kNewspaperPlates = 3;
     static constexpr int32_t kActivityDegree = 20;
     static constexpr int8_t kTraceList = 99;
 
@@ -75,7 +103,8 @@ class ActivityWorld final : public FeatureWorld {
     std::vector<int16_t> RequestTypes() const override {
         return {kQuestRequest,    kSignInRequest,  kDegreeRequest,    kMonthRequest,
                 kStrengthRequest, kHallRequest,    kChallengeRequest, kEscortRequest,
-                kTreasureRequest, kFishingRequest, kMarchRequest};
+                kTreasureRequest, kFishingRequest, kMarchRequest,     kCardRequest,
+                kZodiacRequest,   kFortuneRequest, kSevenRequest,     kNewspaperRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -93,6 +122,12 @@ class ActivityWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::QX8_FishingResponse> fishing;
         std::shared_ptr<com::tolvo::messages::QX8_PlayerMarchResponse> march;
         uint32_t marchSeed = 214;
+        // The card flip: the cards with their real pictures (face-down ones go out as backs).
+        std::shared_ptr<com::tolvo::messages::QX8_ActivityLinkupResponse> cards;
+        std::shared_ptr<com::tolvo::messages::QX8_ZodiacResponse> zodiac;
+        std::shared_ptr<com::tolvo::messages::QX8_FortuneGodResponse> fortune;
+        std::shared_ptr<com::tolvo::messages::QX8_SevenTargetResponse> seven;
+        std::shared_ptr<com::tolvo::messages::QX9_NewspaperResponse> newspaper;
     };
     Role& Of(const std::string& role);
     bool OnQuest(Role& r, const ParsedRequest& request, const Reply& reply);
@@ -104,6 +139,11 @@ class ActivityWorld final : public FeatureWorld {
     bool OnTreasure(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnFishing(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnMarch(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnCards(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnZodiac(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnFortune(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnSeven(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool OnNewspaper(Role& r, const ParsedRequest& request, const Reply& reply);
 
     std::mutex lock_;
     std::map<std::string, Role> roles_;

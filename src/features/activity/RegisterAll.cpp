@@ -5,12 +5,17 @@
 #include "features/activity/hall/FishView.h"
 #include "features/activity/hall/HuoDongUI.h"
 #include "features/activity/hall/NewDailyViewer.h"
+#include "features/activity/hall/SevenDayTargets.h"
 #include "features/activity/hall/TreasureView.h"
+#include "features/activity/hub/FortuneGodPanel.h"
 #include "features/activity/hub/NextDayRewardView.h"
 #include "features/activity/hub/OperationalActivityPanels.h"
 #include "features/activity/hub/OperationalActivityView.h"
+#include "features/activity/hub/ZodiacPanel.h"
 #include "features/activity/minigames/DiceMarchView.h"
 #include "features/activity/minigames/DiceScreens.h"
+#include "features/activity/minigames/NewspaperView.h"
+#include "features/activity/minigames/TurnCardView.h"
 
 namespace qx::features::activity {
 
@@ -19,6 +24,8 @@ void Register() {
     RegisterOperationalActivityView();
     RegisterOperationalActivityPanels();
     RegisterNextDayRewardView();
+    RegisterZodiacPanel();
+    RegisterFortuneGodPanel();
 }
 }  // namespace hub
 
@@ -28,6 +35,7 @@ void Register() {
     RegisterNewDailyViewer();
     RegisterTreasureView();
     RegisterFishView();
+    RegisterSevenDayTargets();
 }
 }  // namespace hall
 
@@ -43,6 +51,8 @@ namespace minigames {
 void Register() {
     RegisterDiceScreens();
     RegisterDiceMarch();
+    RegisterTurnCardView();
+    RegisterNewspaperView();
 }
 }  // namespace minigames
 

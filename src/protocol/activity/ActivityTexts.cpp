@@ -27,6 +27,19 @@ TextResult<RechargeData> ParseRechargeData(std::string_view text) {
     return TextResult<RechargeData>::Ok(RechargeData{*amount, *goods});
 }
 
+TextResult<TitledNotify> ParseTitledNotify(std::string_view msg) {
+    auto parts = SplitText(msg, ",");
+    TitledNotify out{std::string(parts[0]), std::nullopt};
+    if (parts.size() < 2) return TextResult<TitledNotify>::Ok(std::move(out));
+    auto id = ParseDecimal32(parts[1]);
+    if (!id) {
+        return TextResult<TitledNotify>::Fail("goto message " + Quote(msg) + ": notify id " +
+                                              Quote(parts[1]) + " is not a whole number");
+    }
+    out.notifyId = *id;
+    return TextResult<TitledNotify>::Ok(std::move(out));
+}
+
 std::optional<int64_t> ParseCountdown(std::string_view requiredTime) {
     return ParseDecimal64(requiredTime);
 }

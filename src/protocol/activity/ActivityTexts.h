@@ -61,6 +61,14 @@ struct DescPiece {
 };
 TextResult<std::vector<DescPiece>> ParseAwardDesc(std::string_view desc);
 
+// A goto message "title,notifyId": the title alone without a ",", the id after the first ","
+// (a second "," and what follows are ignored). An id that is not a whole number is refused.
+struct TitledNotify {
+    std::string title;
+    std::optional<int32_t> notifyId;
+};
+TextResult<TitledNotify> ParseTitledNotify(std::string_view msg);
+
 // Badge count of the sign-in entry: days not after today whose state is 0 or 2.
 int32_t SignInBadgeCount(int8_t currentDay,
                          const std::vector<std::pair<int8_t, int8_t>>& dayStates);

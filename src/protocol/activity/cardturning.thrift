@@ -19,7 +19,7 @@ struct QX8_ActivityLinkupResponse {
   11: optional i32 back_card_image;
   12: optional i32 back_ground_image;
   13: optional string all_response;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "573")
 
 struct LinkupInfo {
   1: required i32 id;

@@ -12,7 +12,7 @@ struct QX9_NewspaperResponse {
   6: optional i32 allSurplusTime;
   7: optional i32 rewardState;
   8: optional list<QX8_ResourceResponse> rewardInfoList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "574")
 
 struct NewspaperInfo {
   1: optional string playerName;

@@ -1,0 +1,196 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/activity/hall/SevenDayTargets.h"
+#include "features/activity/tests/ActivityFixture.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
+#include "protocol/QX8_SevenTargetRequest.h"
+#include "protocol/QX8_SevenTargetResponse.h"
+#include "ui/framework/GotoRunner.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "uirecords/UIHintItem.h"
+
+namespace qx::features::activity::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+
+TEST(SevenDaySortTest, ClaimableFirstClaimedLastByIdWithinAState) {
+    struct Case {
+        std::vector<std::pair<int32_t, int8_t>> quests;  // id, state
+        std::vector<int32_t> order;
+    } cases[] = {
+        {{{5, 3}, {9, 1}, {7, 2}}, {9, 7, 5}},
+        {{{4, 1}, {2, 1}, {3, 3}, {1, 2}}, {2, 4, 1, 3}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<SevenQuest> quests;
+        for (auto [id, state] : c.quests) {
+            auto q = std::make_shared<msg::QX8_SevenTargetMsgResponse>(id, std::string("q"));
+            q->set_QuestState(state);
+            quests.push_back(q);
+        }
+        SevenDayTargetPanel::SortQuests(quests);
+        std::vector<int32_t> order(quests.size());
+        std::transform(quests.begin(), quests.end(), order.begin(),
+                       [](const SevenQuest& q) { return q->get_QuestID(); });
+        EXPECT_EQ(order, c.order);
+    }
+}
+
+class SevenDayTest : public ActivityFixture {
+  protected:
+    std::vector<int32_t> Templates() const override {
+        return {PlayerGameTargetView::SceneId, SevenDayTargetPanel::TemplateId, 300200,
+                ItemData6::TemplateId};
+    }
+    void SetUp() override {
+        ActivityFixture::SetUp();
+        GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
+    }
+    void TearDown() override {
+        GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
+        ActivityFixture::TearDown();
+    }
+    Ref<SevenDayTargetPanel> panel;
+    std::vector<std::shared_ptr<msg::QX8_SevenTargetRequest>> sent;
+    static void Go(const std::string& msg, bool withPanel) {
+        std::string list = R"({"Items":[{"Sid":97216,"Msg":")" + msg + R"(")";
+        if (withPanel) list += R"(,"ExtraId":97217)";
+        GotoRunner::Goto(list + "}]}", GotoSource::Server, nullptr);
+    }
+    void OpenTargets() {
+        Go("Seven-day targets,12", true);
+        ASSERT_TRUE(::qx::testing::StepUntil(
+            [&] {
+                auto all = engine::FindObjectsOfType<SevenDayTargetPanel>();
+                if (!all.empty()) panel = Ref<SevenDayTargetPanel>(all.front().Get());
+                return static_cast<bool>(panel);
+            },
+            60, scenetest::kFrame));
+        Frames(3);
+        sent = Sent();
+        ASSERT_FALSE(panel->leftItems.empty());
+        Frames(3);
+    }
+    std::vector<std::shared_ptr<msg::QX8_SevenTargetRequest>> Sent() {
+        std::vector<std::shared_ptr<msg::QX8_SevenTargetRequest>> out;
+        for (const auto& [type, r] : Serve())
+            if (auto s = std::dynamic_pointer_cast<msg::QX8_SevenTargetRequest>(r))
+                out.push_back(s);
+        return out;
+    }
+    Ref<SevenDayTargetLeftItem> Day(int32_t day) {
+        for (auto& d : panel->leftItems)
+            if (d && d->gameObject().activeSelf() && d->Day() == day) return d;
+        return {};
+    }
+    std::vector<int32_t> Quests() {
+        std::vector<int32_t> ids;
+        for (auto& q : panel->rightItems)
+            if (q && q->gameObject().activeSelf()) ids.push_back(q->Response->get_QuestID());
+        return ids;
+    }
+    Ref<SevenDayTargetRighItem> Quest(int32_t id) {
+        for (auto& q : panel->rightItems)
+            if (q && q->Response && q->Response->get_QuestID() == id) return q;
+        return {};
+    }
+
+    std::vector<std::string> hints;
+    std::shared_ptr<int> earToken = std::make_shared<int>(0);
+    GameEventHandler hintEar{
+        std::weak_ptr<const void>(earToken), [this](const InputPtr& in) -> OutPtr {
+            if (auto hint = in ? in->GetParam<std::shared_ptr<msg::UIHintItem>>(0) : nullptr)
+                hints.push_back(hint->get_Message().value_or(""));
+            return nullptr;
+        }};
+};
+
+TEST_F(SevenDayTest, TheGotoTitlesTheScreenAndThePanelOpensOnTodayWithItsDots) {
+    OpenTargets();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 0);
+    EXPECT_EQ(sent[0]->get_Opration_notify_id(), 12);
+    auto host = SceneMgr::Instance().Get<PlayerGameTargetView>(PlayerGameTargetView::SceneId);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(Ext::GetText(*host->RefData(), PlayerGameTargetView::kTitle), "Seven-day targets");
+    EXPECT_EQ(host->notifyId, -1) << "handed on";
+    ASSERT_EQ(panel->leftItems.size(), 7u);
+    EXPECT_EQ(panel->current, Day(2));
+    EXPECT_EQ(Ext::GetText(*panel->RefData(), SevenDayTargetPanel::kTime),
+              "Time left: 3 d1 h23 min");
+    struct Row {
+        int32_t day;
+        bool dot;
+    } rows[] = {{1, true}, {2, true}, {3, false}, {5, false}, {7, false}};
+    for (const auto& r : rows) EXPECT_EQ(Day(r.day)->RedDot(), r.dot) << r.day;
+    EXPECT_EQ(Quests(), (std::vector<int32_t>{209, 207, 205}));
+    auto& under = *Quest(207)->RefData();
+    EXPECT_TRUE(Shown(under, SevenDayTargetRighItem::kClaim));
+    EXPECT_FALSE(Shown(under, SevenDayTargetRighItem::kUnknown));
+    EXPECT_FALSE(Shown(under, SevenDayTargetRighItem::kClaimed));
+    EXPECT_TRUE(Shown(*Quest(205)->RefData(), SevenDayTargetRighItem::kClaimed));
+    EXPECT_FALSE(Shown(*Quest(205)->RefData(), SevenDayTargetRighItem::kClaim));
+    // A future day hints and changes nothing; an earlier one lists its quests.
+    Day(5)->OnFunction();
+    EXPECT_EQ(hints, (std::vector<std::string>{"That day has not come yet."}));
+    EXPECT_EQ(panel->current, Day(2));
+    Day(1)->OnFunction();
+    Frames(2);
+    EXPECT_EQ(Quests(), (std::vector<int32_t>{102, 101}));
+}
+
+TEST_F(SevenDayTest, AClaimPlaysItsRowOutToTheEndAndPutsOutTheDaysDot) {
+    OpenTargets();
+    Quest(209)->OnFunction();
+    auto claims = Sent();
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0]->get_ReqType(), 1);
+    EXPECT_EQ(claims[0]->get_QuestID(), 209);
+    EXPECT_EQ(claims[0]->get_Opration_notify_id(), 12);
+    EXPECT_EQ(panel->playCount, 1);
+    EXPECT_TRUE(Shown(*Quest(209)->RefData(), SevenDayTargetRighItem::kClaimed));
+    EXPECT_FALSE(Day(2)->RedDot());
+    EXPECT_TRUE(Day(1)->RedDot());
+    Frames(10);
+    EXPECT_EQ(panel->playCount, 0);
+    EXPECT_EQ(Quests(), (std::vector<int32_t>{207, 205, 209}));
+    // A claim of a quest not held changes nothing.
+    msg::QX8_SevenTargetResponse r;
+    r.set_RespType(1);
+    auto stranger = std::make_shared<msg::QX8_SevenTargetMsgResponse>(999, std::string("x"));
+    stranger->set_Group_id(2);
+    stranger->set_QuestState(3);
+    r.set_QX8_SevenTargetMsgResponse(stranger);
+    FeatureScreenFixture::Route(devserver::ActivityWorld::kSevenResponse, r);
+    EXPECT_EQ(Quests(), (std::vector<int32_t>{207, 205, 209}));
+    EXPECT_EQ(panel->playCount, 0);
+}
+
+TEST_F(SevenDayTest, AGotoMessageGivesTheTitleAndANotifyIdOnlyWhenOneReads) {
+    struct Case {
+        const char* msg;
+        const char* title;
+        int32_t notify;
+    } cases[] = {{"Targets", "Targets", -1},
+                 {"Targets,abc", "Targets", -1},
+                 {"Week one,7,extra", "Week one", 7}};
+    for (const auto& c : cases) {
+        Go(c.msg, false);
+        Frames(20);
+        auto host = SceneMgr::Instance().Get<PlayerGameTargetView>(PlayerGameTargetView::SceneId);
+        ASSERT_TRUE(host) << c.msg;
+        EXPECT_EQ(Ext::GetText(*host->RefData(), PlayerGameTargetView::kTitle), c.title) << c.msg;
+        EXPECT_EQ(host->notifyId, c.notify) << c.msg;
+    }
+}
+
+}  // namespace
+}  // namespace qx::features::activity::test

@@ -1,0 +1,323 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/activity/minigames/TurnCardView.h"
+#include "features/activity/tests/ActivityFixture.h"
+#include "network/GameEventConst.h"
+#include "network/GameEventManager.h"
+#include "protocol/ConfirmmationResponse.h"
+#include "protocol/QX8_ActivityLinkupRequest.h"
+#include "protocol/QX8_ActivityLinkupResponse.h"
+#include "requests/RequestFactory.h"
+#include "ui/framework/DialogMgr.h"
+#include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/QXNewTagView.h"
+#include "uirecords/UIHintItem.h"
+
+namespace qx::features::activity::test {
+namespace {
+
+namespace msg = com::tolvo::messages;
+using engine::Ref;
+using Ext = QXRefDataExtension;
+using Info = std::shared_ptr<msg::LinkupInfo>;
+
+// The dialogs queued, as the dialog queue's monitors see them.
+struct Dialogs : IDialogMonitor {
+    std::vector<QXDialogItem> items;
+    void OnAppendDialog(const QXDialogItem& item) override { items.push_back(item); }
+};
+
+class TurnCardTest : public ActivityFixture {
+  protected:
+    std::vector<int32_t> Templates() const override { return {TurnCardView::SceneId, 300500}; }
+    void SetUp() override {
+        ActivityFixture::SetUp();
+        GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
+        DialogMgr::Instance().Regist(dialogs);
+    }
+    void TearDown() override {
+        DialogMgr::Instance().Unregist(dialogs);
+        GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
+        ActivityFixture::TearDown();
+    }
+
+    Ref<TurnCardView> view;
+    // The screen with the dev world's cards: ten face down in five pairs, 8 flips, one free deal.
+    void OpenCards() {
+        view = Open<TurnCardView>(TurnCardView::SceneId);
+        ASSERT_TRUE(view);
+        RequestFactory::SendQX8_ActivityLinkupRequest(0, 0, 0, 0);
+        Serve();
+        ASSERT_TRUE(view->linkupInfos);
+        ASSERT_EQ(view->linkupInfos->size(), 10u);
+    }
+    IQXRefData& T() { return *view->RefData(); }
+    std::string ButtonText(int32_t id) {
+        auto tr = T().GetEngineElementTransform(id);
+        auto table = tr ? tr->gameObject().GetComponent<IQXRefData>() : nullptr;
+        return table ? Ext::GetText(*table, 2) : std::string();
+    }
+    IQXRefData& CardT(int32_t id) { return *view->Card(id)->RefData(); }
+    std::string Face(int32_t id) { return Ext::GetSpriteName(CardT(id), TurnCardItem::kFace); }
+    int State(int32_t id) { return view->Card(id)->Resp->get_State(); }
+    bool AllEnabled(bool on) {
+        for (auto& card : view->turnCardItems)
+            if (card && card->gameObject().activeSelf() && card->Enabled() != on) return false;
+        return true;
+    }
+    void Tap(int32_t id) { view->Card(id)->OnFunction(1); }
+    std::vector<std::shared_ptr<msg::QX8_ActivityLinkupRequest>> Sent() {
+        std::vector<std::shared_ptr<msg::QX8_ActivityLinkupRequest>> out;
+        for (const auto& [type, r] : Serve())
+            if (auto c = std::dynamic_pointer_cast<msg::QX8_ActivityLinkupRequest>(r))
+                out.push_back(c);
+        return out;
+    }
+    std::vector<std::shared_ptr<msg::QX8_ActivityLinkupRequest>> Taken() {
+        std::vector<std::shared_ptr<msg::QX8_ActivityLinkupRequest>> out;
+        for (const auto& rw : feed::TakeRequests())
+            if (auto c = std::dynamic_pointer_cast<msg::QX8_ActivityLinkupRequest>(rw->request))
+                out.push_back(c);
+        return out;
+    }
+    static void Feed(const msg::QX8_ActivityLinkupResponse& r, int frames = 5) {
+        FeatureScreenFixture::Route(devserver::ActivityWorld::kCardResponse, r, frames);
+    }
+    static std::shared_ptr<std::vector<Info>> Cards(
+        const std::vector<std::pair<int32_t, int8_t>>& cards, int32_t image = 1001) {
+        auto out = std::make_shared<std::vector<Info>>();
+        for (auto [id, state] : cards) {
+            auto i = std::make_shared<msg::LinkupInfo>(id);
+            i->set_State(state);
+            i->set_Image(image);
+            out->push_back(i);
+        }
+        return out;
+    }
+    bool Badge() {
+        auto trigger = T().GetEngineElement<QXUIEventTrigger>(TurnCardView::kRedeal, false);
+        auto tag = trigger ? trigger->GetQXNewTagView() : nullptr;
+        return tag && tag->gameObject().activeSelf();
+    }
+
+    std::shared_ptr<Dialogs> dialogs = std::make_shared<Dialogs>();
+    std::vector<std::string> hints;
+    std::shared_ptr<int> earToken = std::make_shared<int>(0);
+    GameEventHandler hintEar{
+        std::weak_ptr<const void>(earToken), [this](const InputPtr& in) -> OutPtr {
+            if (auto hint = in ? in->GetParam<std::shared_ptr<msg::UIHintItem>>(0) : nullptr)
+                hints.push_back(hint->get_Message().value_or(""));
+            return nullptr;
+        }};
+};
+
+TEST_F(TurnCardTest, TheOpeningDealsFaceDownCardsWithTheCountsAndTheHelp) {
+    OpenCards();
+    for (int32_t id = 1; id <= 10; ++id) EXPECT_EQ(Face(id), "1000") << id;
+    EXPECT_TRUE(AllEnabled(true));
+    EXPECT_EQ(Ext::GetSpriteName(T(), TurnCardView::kTarget), "1003");
+    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kTurns), " (8 left)");
+    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kRefreshes), "Free deals: 1");
+    EXPECT_TRUE(Shown(T(), TurnCardView::kHelp));
+    EXPECT_FALSE(Shown(T(), TurnCardView::kBuy)) << "no flips to buy (-1)";
+    EXPECT_FALSE(Badge());
+    EXPECT_EQ(view->_resIcon, 300100);
+    EXPECT_EQ(view->_mineIntegral, "120");
+    view->OnFunction(999);
+    ASSERT_EQ(help->opened.size(), 1u);
+    EXPECT_EQ(help->opened[0].rfind("Help: Turn the cards", 0), 0u) << help->opened[0];
+}
+
+TEST_F(TurnCardTest, ATapLocksTheCardsUntilTheTurnedCardOrTheMatchComesBack) {
+    OpenCards();
+    // Card 1 (a plain picture) alone, then its pair, card 7: a match of both.
+    Tap(1);
+    EXPECT_TRUE(AllEnabled(false));
+    auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), TurnCardView::kTurn);
+    EXPECT_EQ(sent[0]->get_Id(), 1);
+    EXPECT_EQ(State(1), 1);
+    EXPECT_TRUE(Ext::IsPlayingAnimation(CardT(1), TurnCardItem::kBad));
+    EXPECT_TRUE(AllEnabled(true)) << "a single turn frees the cards at once";
+    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kTurns), " (7 left)");
+
+    Tap(7);
+    Sent();
+    EXPECT_EQ(State(1), 2);
+    EXPECT_EQ(State(7), 2);
+    EXPECT_TRUE(Ext::IsPlayingAnimation(CardT(7), TurnCardItem::kLucky));
+    EXPECT_TRUE(AllEnabled(false)) << "the match plays first";
+    Frames(6);
+    EXPECT_TRUE(Ext::IsPlayingAnimation(CardT(1), TurnCardItem::kSuccess));
+    EXPECT_TRUE(Ext::IsPlayingAnimation(CardT(7), TurnCardItem::kSuccess));
+    EXPECT_TRUE(AllEnabled(true));
+
+    // The target picture opens lucky.
+    Tap(3);
+    Sent();
+    EXPECT_TRUE(Ext::IsPlayingAnimation(CardT(3), TurnCardItem::kLucky));
+}
+
+TEST_F(TurnCardTest, TappingATurnedCardOrWithoutFlipsOnlyHints) {
+    OpenCards();
+    Tap(1);
+    Sent();
+    hints.clear();
+    Tap(1);
+    EXPECT_TRUE(Taken().empty());
+    msg::QX8_ActivityLinkupResponse none(1);
+    none.set_TurnCard_times(0);
+    Feed(none);
+    Tap(2);
+    EXPECT_TRUE(Taken().empty());
+    EXPECT_EQ(hints, (std::vector<std::string>{"That card is already turned.",
+                                               "You have no flips left."}));
+    EXPECT_TRUE(AllEnabled(true));
+}
+
+TEST_F(TurnCardTest, AnswersThatTurnNoCardOnShowFreeTheCards) {
+    OpenCards();
+    struct Case {
+        const char* name;
+        std::shared_ptr<std::vector<Info>> cards;
+        int frames;
+    } cases[] = {
+        {"a card the grid lacks", Cards({{99, 1}}), 5},
+        {"no card list", nullptr, 5},
+        {"an empty card list", Cards({}), 5},
+        {"no answer at all", nullptr, -1},
+    };
+    for (const auto& c : cases) {
+        Tap(4);
+        EXPECT_TRUE(AllEnabled(false)) << c.name;
+        Taken();
+        if (c.frames < 0) {
+            Frames(static_cast<int>(TurnCardView::kAnswerTimeout * 30) - 10);
+            EXPECT_TRUE(AllEnabled(false)) << c.name << ": before the time-out";
+            Frames(15);
+        } else {
+            msg::QX8_ActivityLinkupResponse r(1);
+            if (c.cards) r.set_Linkuplist(c.cards);
+            Feed(r, c.frames);
+        }
+        EXPECT_TRUE(AllEnabled(true)) << c.name;
+        EXPECT_FALSE(view->AwaitingAnswer()) << c.name;
+        EXPECT_EQ(State(4), 0) << c.name;
+    }
+}
+
+TEST_F(TurnCardTest, DealingAgainAsksOnlyWhileAFreeDealMeetsFaceDownCards) {
+    OpenCards();
+    // With a free deal and face-down cards: a cancelled question only frees the cards.
+    view->OnFunction(101);
+    ASSERT_EQ(dialogs->items.size(), 1u);
+    auto ask = std::dynamic_pointer_cast<msg::ConfirmmationResponse>(dialogs->items[0].data);
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->get_Content().value_or(""),
+              "Some cards are still face down. Deal again anyway?");
+    dialogs->items[0].callback(false);
+    EXPECT_TRUE(Taken().empty());
+    EXPECT_TRUE(AllEnabled(true));
+    // Confirmed: the cards turn back and wait for the new deal.
+    Tap(1);
+    Sent();
+    view->OnFunction(101);
+    ASSERT_EQ(dialogs->items.size(), 2u);
+    dialogs->items[1].callback(true);
+    EXPECT_TRUE(AllEnabled(false));
+    EXPECT_FALSE(view->linkupInfos);
+    Frames(15);
+    EXPECT_EQ(Face(1), "1000") << "turned back";
+    auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), TurnCardView::kRedealKind);
+    ASSERT_TRUE(view->linkupInfos);
+    EXPECT_EQ(State(1), 0);
+    EXPECT_TRUE(AllEnabled(true));
+    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kRefreshes), "Free deals: 0");
+    EXPECT_EQ(ButtonText(TurnCardView::kRedeal), "Deal again");
+    // Without a free deal: asked at once, nothing turned back locally.
+    Tap(2);
+    Sent();
+    view->OnFunction(101);
+    EXPECT_EQ(dialogs->items.size(), 2u);
+    sent = Taken();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->get_ReqType(), TurnCardView::kRedealKind);
+    EXPECT_TRUE(view->linkupInfos);
+    EXPECT_EQ(State(2), 1);
+}
+
+TEST_F(TurnCardTest, TheDealBadgeShowsWhileAFreeDealIsLeftAndEveryCardIsTurned) {
+    view = Open<TurnCardView>(TurnCardView::SceneId);
+    ASSERT_TRUE(view);
+    struct Case {
+        const char* name;
+        int32_t freeDeals;
+        std::vector<std::pair<int32_t, int8_t>> cards;
+        bool badge;
+    } cases[] = {
+        {"every card turned or matched", 1, {{1, 1}, {2, 2}}, true},
+        {"one face down", 1, {{1, 1}, {2, 0}}, false},
+        {"no free deal", 0, {{1, 2}, {2, 2}}, false},
+    };
+    for (const auto& c : cases) {
+        view->linkupInfos.reset();
+        msg::QX8_ActivityLinkupResponse r(0);
+        r.set_Refesh_times(c.freeDeals);
+        r.set_Linkuplist(Cards(c.cards));
+        Feed(r);
+        EXPECT_EQ(Badge(), c.badge) << c.name;
+    }
+    // A deal with every card face down and no card list at all: no badge.
+    view->linkupInfos.reset();
+    msg::QX8_ActivityLinkupResponse r(0);
+    r.set_Refesh_times(1);
+    Feed(r);
+    EXPECT_FALSE(Badge());
+}
+
+TEST_F(TurnCardTest, APointsTextWithoutItsSeparatorLeavesThePointsAsTheyWere) {
+    view = Open<TurnCardView>(TurnCardView::SceneId);
+    ASSERT_TRUE(view);
+    struct Case {
+        const char* text;
+        int32_t icon;
+        const char* mine;
+    } cases[] = {{"300101#55", 300101, "55"},
+                 {"no separator", 300101, "55"},
+                 {"x#9", 300101, "55"},
+                 {"300102#7#more", 300102, "7"}};
+    for (const auto& c : cases) {
+        msg::QX8_ActivityLinkupResponse r(0);
+        r.set_All_response(std::string(c.text));
+        Feed(r);
+        EXPECT_EQ(view->_resIcon, c.icon) << c.text;
+        EXPECT_EQ(view->_mineIntegral, c.mine) << c.text;
+    }
+}
+
+TEST_F(TurnCardTest, OneCountdownRunsWhateverTheDurationsThatCome) {
+    view = Open<TurnCardView>(TurnCardView::SceneId);
+    ASSERT_TRUE(view);
+    msg::QX8_ActivityLinkupResponse r(0);
+    r.set_Duration(100);
+    Feed(r, 1);
+    Feed(r, 1);
+    Frames(90);
+    EXPECT_NEAR(view->_time, 96, 1) << "one second a second";
+    r.set_Duration(2);
+    Feed(r, 1);
+    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kCountdown), "Time left: 2 s");
+    Frames(90);
+    EXPECT_EQ(Ext::GetText(T(), TurnCardView::kCountdown), "Time left: 1 s")
+        << "the last value shown is for one second";
+    EXPECT_EQ(view->_time, 0);
+}
+
+}  // namespace
+}  // namespace qx::features::activity::test
