@@ -57,6 +57,7 @@ ShopWorld::ShopWorld(GeneralsWorld* generals) : generals_(generals) {
     recharge_ = RecordBytes(frame);
     gifts_ = std::make_shared<msg::QX8_GiftShopResponse>();
     ReadWorldFile("shop_gifts.json", *gifts_);
+    LoadShelves();
     generals_->WithCaptainBag([&more](msg::QX8_PlayerBagResponse& bag) {
         if (!bag.get_PlayerBag()) bag.set_PlayerBag(std::make_shared<std::vector<Stack>>());
         if (more.get_PlayerBag())
@@ -75,9 +76,13 @@ std::map<int32_t, int32_t> ShopWorld::Counts() {
 bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                           const Reply& reply) {
     if (request.type == kShopRequest) return OnShop(request, reply);
+    if (request.type == kRechargeRequest && OnVipGift(request, reply)) return true;
     if (request.type == kRechargeRequest) return OnRecharge(request, reply);
     if (request.type == kPackageRequest) return OnPackage(role, request, reply);
+    if (request.type == kGiftRequest && OnFreeBuy(request, reply)) return true;
     if (request.type == kGiftRequest) return OnGifts(request, reply);
+    if (request.type == kCustomGiftRequest) return OnCustomGifts(request, reply);
+    if (request.type == kGroceriesRequest) return OnGroceries(request, reply);
     return OnBag(role, request, reply);
 }
 
@@ -189,7 +194,12 @@ bool ShopWorld::OnRecharge(const ParsedRequest& request, const Reply& reply) {
         reply({WarningRecord(kNotServed)});
         return true;
     }
-    reply({{kRechargeAnswer, recharge_}});
+    std::string bytes;
+    {
+        std::lock_guard g(lock_);
+        bytes = recharge_;
+    }
+    reply({{kRechargeAnswer, bytes}});
     return true;
 }
 

@@ -25,6 +25,17 @@
 // new state 4 and the gold left); 2 of a gift whose countdown ran out answers it expired
 // (downTime 0). A gift paid with money, one already taken or unknown, and any other sub-command
 // are refused with a warning.
+// Shelves (ShopWorldShelves.cpp). The free-buy shop (request 194 for shop 2, shop_free_buy.json):
+// 0 answers it (565 kind 5, the shelf), 3 chooses a gift (565 kind 3), 4 bargains once for the
+// chosen gift (565 kind 4 at 60 % of its price). The customised gift shop (request 224,
+// shop_custom_gifts.json): 0 answers the shelf (562 kind 0), 1 the choices for every slot of a
+// gift (562 kind 1), 2 saves a gift's slots when each is one of its slot's choices (562 kind 2).
+// The groceries (request 190, shop_groceries.json): 0 answers the shop (563 kind 0), 1 buys an
+// entry (a count of a quantity entry) for the shop's tokens (563 kind 1 with the tokens left and
+// the entry). Anything else, and what is sold out, unknown or beyond the tokens or the stock, is
+// refused with a warning. VIP gifts (request 197, ShopWorldShelves.cpp): 2 buys a level's
+// special gift and 3 claims its free gift, once each and only up to the captain's VIP level (422
+// kind 2 or 3 with the level's new gift state; the frame's record keeps it).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,7 +48,10 @@
 
 namespace com::tolvo::messages {
 class QX8_BagResponse;
+class QX8_CustomizeGiftResponse;
 class QX8_GiftShopResponse;
+class QX8_GroceriesShopResponse;
+class QX8_RechargeVipAllResponse;
 class QX8_PlayerBagResponse;
 class QX8_ResourceResponse;
 class QX8_ShopResponse;
@@ -56,6 +70,9 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int16_t kRechargeRequest = 197, kRechargeAnswer = 422;
     static constexpr int16_t kPackageRequest = 184, kPackageAnswer = 560;
     static constexpr int16_t kGiftRequest = 194, kGiftAnswer = 565;
+    static constexpr int16_t kGroceriesRequest = 190, kGroceriesAnswer = 563;
+    static constexpr int16_t kCustomGiftRequest = 224, kCustomGiftAnswer = 562;
+    static constexpr int32_t kFreeBuyShop = 2;
     static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2, kForgeShop = 36;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
     static constexpr int8_t kList = 0, kSell = 3, kUse = 6;
@@ -64,7 +81,8 @@ class ShopWorld final : public FeatureWorld {
 
     std::string Name() const override { return "shop"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kBagRequest, kShopRequest, kRechargeRequest, kPackageRequest, kGiftRequest};
+        return {kBagRequest,  kShopRequest,      kRechargeRequest,  kPackageRequest,
+                kGiftRequest, kGroceriesRequest, kCustomGiftRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -84,6 +102,13 @@ class ShopWorld final : public FeatureWorld {
     bool OnRecharge(const ParsedRequest& request, const Reply& reply);
     bool OnGifts(const ParsedRequest& request, const Reply& reply);
     Shelf ShelfOf(int8_t shopType);
+    // ShopWorldShelves.cpp: the free-buy shop's requests (false for another shop), 224 and 190.
+    bool OnFreeBuy(const ParsedRequest& request, const Reply& reply);
+    bool OnCustomGifts(const ParsedRequest& request, const Reply& reply);
+    bool OnGroceries(const ParsedRequest& request, const Reply& reply);
+    // ShopWorldShelves.cpp: 197 sub-commands 2 and 3 (false for the others).
+    bool OnVipGift(const ParsedRequest& request, const Reply& reply);
+    void LoadShelves();
     // ShopWorldForge.cpp: a refresh of the forge's shelf, under lock_.
     void RefreshForge(com::tolvo::messages::QX8_ShopResponse& shelf);
     // ShopWorldForge.cpp: request 184.
@@ -100,6 +125,12 @@ class ShopWorld final : public FeatureWorld {
     int32_t forgeRefreshes_ = 0;
     com::tolvo::messages::QX8_OpenPackageResponse package_;
     std::shared_ptr<com::tolvo::messages::QX8_GiftShopResponse> gifts_;
+    std::shared_ptr<com::tolvo::messages::QX8_GiftShopResponse> freeBuy_;
+    int32_t freeBuyChosen_ = 0;
+    bool bargained_ = false;
+    std::shared_ptr<com::tolvo::messages::QX8_CustomizeGiftResponse> customGifts_;
+    std::shared_ptr<com::tolvo::messages::QX8_GroceriesShopResponse> groceries_;
+    std::shared_ptr<com::tolvo::messages::QX8_RechargeVipAllResponse> vip_;
 };
 
 }  // namespace qx::devserver

@@ -3,9 +3,13 @@
 #include "features/shop/bag/PropSelectView.h"
 #include "features/shop/chest/ItemChestView.h"
 #include "features/shop/forge/SmithyView.h"
+#include "features/shop/giftshop/CustomizationShopView.h"
+#include "features/shop/giftshop/FreeBuyShopView.h"
 #include "features/shop/giftshop/GiftShopView.h"
+#include "features/shop/groceries/GroceriesShopView.h"
 #include "features/shop/market/MarketView.h"
 #include "features/shop/market/ShopInputPanel.h"
+#include "features/shop/recharge/PrivilegePanel.h"
 #include "features/shop/recharge/RechargeFrameView.h"
 
 namespace qx::features::shop {
@@ -25,7 +29,10 @@ void Register() {
 }  // namespace market
 
 namespace recharge {
-void Register() { RegisterRechargeFrame(); }
+void Register() {
+    RegisterRechargeFrame();
+    RegisterPrivileges();
+}
 }  // namespace recharge
 
 namespace chest {
@@ -40,6 +47,14 @@ namespace giftshop {
 void Register() { RegisterGiftShops(); }
 }  // namespace giftshop
 
+namespace shelves {
+void Register() {
+    RegisterFreeBuyShop();
+    RegisterCustomizationShop();
+    RegisterGroceriesShop();
+}
+}  // namespace shelves
+
 void RegisterAll() {
     bag::Register();
     market::Register();
@@ -47,6 +62,7 @@ void RegisterAll() {
     chest::Register();
     forge::Register();
     giftshop::Register();
+    shelves::Register();
 }
 
 }  // namespace qx::features::shop

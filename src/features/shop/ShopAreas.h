@@ -16,7 +16,8 @@ void Register();
 }  // namespace market
 
 namespace recharge {
-// The recharge frame 97102 with its shop panel and packs, and the welfare card 60232.
+// The recharge frame 97102 with its shop panel and packs, its VIP privileges tab, the welfare
+// card 60232 and the privilege card 97115.
 void Register();
 }  // namespace recharge
 
@@ -35,5 +36,11 @@ namespace giftshop {
 // gift shop 97132 and a general's growth shop 97133.
 void Register();
 }  // namespace giftshop
+
+namespace shelves {
+// The free-buy gift screen 97112, the customised gift shop 97113 with its selection panel
+// 6021001, and the groceries shop 97114.
+void Register();
+}  // namespace shelves
 
 }  // namespace qx::features::shop

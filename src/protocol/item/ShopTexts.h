@@ -26,4 +26,20 @@ struct GiftPrice {
 };
 protocol::TextResult<GiftPrice> ParseGiftPrice(std::string_view text);
 
+// A server price format ("{0}" and the like) filled with a number; a format that does not read
+// is refused.
+protocol::TextResult<std::string> FormatPrice(std::string_view format, int64_t price);
+
+// The purchases left in a gift's limit text: the part after its first ":" as a whole number
+// (spaces around it allowed). Without ":", or with no number there, refused.
+protocol::TextResult<int32_t> ParseLimitLeft(std::string_view text);
+
+// A quantity entry's text: "label:unit price" then, on a second line, "label:stock left". A line
+// missing, or without ":", gives 0; a part after ":" that is not a whole number is refused.
+struct GroceryQuantity {
+    int32_t unitPrice = 0;
+    int32_t stock = 0;
+};
+protocol::TextResult<GroceryQuantity> ParseGroceryQuantity(std::string_view text);
+
 }  // namespace qx::item

@@ -11,4 +11,4 @@ struct QX8_CustomizeGiftResponse {
   3: optional i32 image;
   4: optional map<i32, list<QX8_ResourceResponse>> itemAllMap;
   5: optional i32 id;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "562")

@@ -19,7 +19,7 @@ struct QX8_GroceriesShopResponse {
   11: optional string integralDesc;
   12: optional i32 consumeNum;
   13: optional string consumeDesc;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "563")
 
 struct QX8_GroceriesShopInfoResponse {
   1: required i32 id;

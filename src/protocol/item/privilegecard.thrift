@@ -7,4 +7,4 @@ struct QX8_PrivilegeCardResponse {
   6: optional string priceStr;
   7: optional i32 price;
   8: optional byte state;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "564")

@@ -56,5 +56,63 @@ TEST(ShopTextsTest, AGiftPriceReadsASpriteIdBeforeItsText) {
     }
 }
 
+TEST(ShopTextsTest, APriceFormatTakesTheNumberOrIsRefused) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"{0} gold", "88 gold"},    {"Now {0,4}!", "Now   88!"}, {"no number", "no number"},
+        {"{1} gold", std::nullopt}, {"{0 gold", std::nullopt},   {"gold}", std::nullopt},
+    };
+    for (const auto& [format, want] : cases) {
+        SCOPED_TRACE(format);
+        const auto got = item::FormatPrice(format, 88);
+        ASSERT_EQ(got.ok(), want.has_value()) << got.error();
+        if (!want) continue;
+        EXPECT_EQ(*got, *want);
+    }
+}
+
+TEST(ShopTextsTest, ALimitTextGivesThePurchasesLeftAfterItsColon) {
+    const std::pair<const char*, std::optional<int32_t>> cases[] = {
+        {"Left:2", 2},
+        {"Left: 0 ", 0},
+        {"a:3:4", 3},
+        {"Left:-1", -1},
+        {"Left", std::nullopt},
+        {"", std::nullopt},
+        {"Left:", std::nullopt},
+        {"Left:two", std::nullopt},
+        {"Left:99999999999", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) {
+        SCOPED_TRACE(text);
+        const auto got = item::ParseLimitLeft(text);
+        ASSERT_EQ(got.ok(), want.has_value()) << got.error();
+        if (!want) continue;
+        EXPECT_EQ(*got, *want);
+    }
+}
+
+TEST(ShopTextsTest, AQuantityTextGivesUnitPriceAndStock) {
+    using Want = std::optional<std::pair<int32_t, int32_t>>;
+    const std::pair<const char*, Want> cases[] = {
+        {"Price:30\nLeft:5", Want({30, 5})},
+        {"Price: 30\nLeft: 5", Want({30, 5})},
+        {"Price:30", Want({30, 0})},
+        {"Price 30\nLeft:5", Want({0, 5})},
+        {"", Want({0, 0})},
+        {"Price:30\nLeft:5\nmore:x", Want({30, 5})},
+        {"Price:thirty\nLeft:5", std::nullopt},
+        {"Price:30\nLeft:", std::nullopt},
+        {"Price:3000000000", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) {
+        SCOPED_TRACE(text);
+        const auto got = item::ParseGroceryQuantity(text);
+        ASSERT_EQ(got.ok(), want.has_value()) << got.error();
+        if (!want) continue;
+        EXPECT_EQ(got->unitPrice, want->first);
+        EXPECT_EQ(got->stock, want->second);
+    }
+}
+
 }  // namespace
 }  // namespace qx::protocol_test

@@ -6,6 +6,7 @@
 #include "app/sdk/QXGameSdkPlugin.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/shop/recharge/PrivilegePanel.h"
 #include "framework/QXRefDataBaseExtension.h"
 #include "protocol/RechargeGift.h"
 #include "protocol/SpecialInfo.h"
@@ -212,8 +213,15 @@ void RechargeFrameView::_OnInit() {
         case 4:
             FillVipData();
             break;
+        case 2:
+        case 3:
+            // Gift states of the privilege tab, merged into the map the frame keeps.
+            if (record->get_OpenMap())
+                if (auto privileges = dynamic_cast<PrivilegePanel*>(panel.Get()))
+                    for (const auto& [type, entry] : *record->get_OpenMap())
+                        if (entry) privileges->UpdateData(entry->get_SpecialInfoMap());
+            break;
         default:
-            // The privilege tab's updates (2, 3) go to its panel, which is not built here.
             break;
     }
     CheckRedDot();
@@ -271,6 +279,10 @@ void RechargeFrameView::ShowChildPanel(int32_t openType) {
     if (auto shop = go->GetComponent<RechargeShopPanel>()) {
         panel = Ref<engine::Behaviour>(shop.Get());
         shop->Init(it->second->get_ListInfo());
+    } else if (auto privileges = go->GetComponent<PrivilegePanel>()) {
+        panel = Ref<engine::Behaviour>(privileges.Get());
+        const auto& record = QXThriftData();
+        privileges->Init(it->second->get_SpecialInfoMap(), record ? record->get_VipLevel() : 0);
     }
 }
 
