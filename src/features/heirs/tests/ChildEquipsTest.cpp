@@ -346,5 +346,36 @@ TEST_F(ChildFightResultTest, TheComparisonNeedsBothUserIds) {
     EXPECT_FALSE(Shown(*view->RefData(), ChildFightResultView::kAwards)) << "a win without awards";
 }
 
+TEST_F(ChildFightResultTest, EachPageLoadsOnceAndIsReused) {
+    for (int32_t id :
+         {ChildFightResultView::kCountPageTemplate, ChildFightResultView::kLogPageTemplate})
+        loader->Add(id, uitest::ContentTemplate(id));
+    auto view = Open<ChildFightResultView>(ChildFightResultView::SceneId);
+    ASSERT_TRUE(view);
+    view->SetQXThriftData(Fight(1, false, 2));
+    Frames(3);
+    const auto loads = [&](int32_t id) {
+        int n = 0;
+        for (const auto& [asked, type] : loader->requests) n += asked == id;
+        return n;
+    };
+    view->OnFunction(1);
+    view->OnFunction(1);
+    view->OnFunction(3);
+    Frames(5);
+    EXPECT_EQ(loads(ChildFightResultView::kCountPageTemplate), 1) << "a second press while loading";
+    EXPECT_EQ(loads(ChildFightResultView::kLogPageTemplate), 0) << "nothing while a page loads";
+    ASSERT_TRUE(view->resultCountPage);
+    EXPECT_EQ(view->resultCountPage->QXThriftData(), view->QXThriftData());
+    view->OnFunction(3);
+    Frames(5);
+    view->OnFunction(1);
+    view->OnFunction(3);
+    Frames(5);
+    EXPECT_EQ(loads(ChildFightResultView::kCountPageTemplate), 1);
+    EXPECT_EQ(loads(ChildFightResultView::kLogPageTemplate), 1);
+    EXPECT_TRUE(view->resultLogPage && view->resultLogPage->gameObject().activeSelf());
+}
+
 }  // namespace
 }  // namespace qx::features::heirs::test
