@@ -173,6 +173,7 @@ bool HeirsWorld::OnRequest(const std::string& role, const ParsedRequest& request
     auto& r = roleOf(role);
     if (request.type == kChildrenRequest) return onChildren(r, request, reply);
     if (request.type == kBanditRequest) return onBandit(r, request, reply);
+    if (request.type == kSuitRequest) return onSuit(r, request, reply);
     return onFamily(r, request, reply);
 }
 
@@ -378,6 +379,7 @@ bool HeirsWorld::onFamily(Role& r, const ParsedRequest& request, const Reply& re
         auto changed = std::make_shared<msg::BelleData>(held->get_Id());
         changed->set_FavorDegree(held->get_FavorDegree());
         changed->set_RelationLevel(held->get_RelationLevel());
+        syncFavourConditions(*held, *changed);
         a.set_BelleData(changed);
         a.set_AttrUpdateList(std::make_shared<std::vector<std::string>>(
             std::vector<std::string>{"Favour +" + std::to_string(gift)}));
@@ -387,6 +389,8 @@ bool HeirsWorld::onFamily(Role& r, const ParsedRequest& request, const Reply& re
     } else if (kind == kChildrenSummary) {
         a.set_AttrUpdateList(std::make_shared<std::vector<std::string>>(
             std::vector<std::string>{"Attack +860", "Defence +540", "Troops +120"}));
+    } else if (onFamilyEvents(r, *asked, out, reply)) {
+        return true;
     } else {
         out.push_back(WarningRecord(kNotServed));
         reply(out);

@@ -34,9 +34,12 @@
 #include "testing/devserver/FeatureWorld.h"
 
 namespace com::tolvo::messages {
+class BelleData;
 class ChildrenKillBandit;
 class ChildrenTask;
+class ChildrenSuitInfo;
 class QX8_ChildrenRequest;
+class QX8_FamilyRequest;
 class QX8_FamilyResponse;
 class QX8_GeneralListResponse;
 class QX8_GeneralResponse;
@@ -49,6 +52,7 @@ class HeirsWorld final : public FeatureWorld {
     static constexpr int16_t kFamilyRequest = 231, kFamilyResponse = 396;
     static constexpr int16_t kChildrenRequest = 232, kChildrenResponse = 397;
     static constexpr int16_t kBanditRequest = 233, kBanditResponse = 580;
+    static constexpr int16_t kSuitRequest = 239, kSuitResponse = 405;
     static constexpr int16_t kRoster = 305, kGeneral = 309;
     static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kStar = 3, kMaster = 4,
                             kSave = 5, kTotal = 7, kEntry = 100;
@@ -59,7 +63,7 @@ class HeirsWorld final : public FeatureWorld {
 
     std::string Name() const override { return "heirs"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kFamilyRequest, kChildrenRequest, kBanditRequest};
+        return {kFamilyRequest, kChildrenRequest, kBanditRequest, kSuitRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -87,12 +91,25 @@ class HeirsWorld final : public FeatureWorld {
         std::vector<std::shared_ptr<com::tolvo::messages::ChildrenTask>> tasks;
         std::map<int32_t, int32_t> busy;  // child -> task
         int32_t nextTask = 0;
+        // HeirsWorldEvents.cpp: each child's suit by body part, and the suit pieces not worn.
+        std::map<int32_t, std::map<int8_t, std::shared_ptr<com::tolvo::messages::ChildrenSuitInfo>>>
+            suits;
+        std::vector<int32_t> spare;
     };
     Role& roleOf(const std::string& role);
     bool onChildren(Role& r, const ParsedRequest& request, const Reply& reply);
     bool onFamily(Role& r, const ParsedRequest& request, const Reply& reply);
     bool onBandit(Role& r, const ParsedRequest& request, const Reply& reply);
     void seedHunt(Role& r);
+    // HeirsWorldEvents.cpp: family kinds 5 (a consort's children) and 9 (finishing her event),
+    // answered after what `out` holds already; false for a kind it does not serve. The suit
+    // request 239.
+    bool onFamilyEvents(Role& r, const com::tolvo::messages::QX8_FamilyRequest& asked,
+                        std::vector<std::pair<int16_t, std::string>>& out, const Reply& reply);
+    // A gift's favour reaches the favour condition of the consort's events.
+    void syncFavourConditions(com::tolvo::messages::BelleData& held,
+                              com::tolvo::messages::BelleData& changed);
+    bool onSuit(Role& r, const ParsedRequest& request, const Reply& reply);
     bool onSave(const std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse>& child,
                 const com::tolvo::messages::QX8_ChildrenRequest& asked, const Reply& reply);
 

@@ -9,12 +9,14 @@ namespace children {
 // The children's manager (IChildrenManger: asks for the children's data at game entry), the
 // children list 60911 with its cards and the attribute summary 6091101, the heir screen 97301
 // with its left panel 6091202 and its right panels (basic 97311, total 97312), the cultivation
-// panel and its ability slots, the all-abilities screen 6091301.
+// panel and its ability slots, the all-abilities screen 6091301, the suit panel 97313 with the
+// suit bag 97314 and the piece detail 60019, the child fight result 60915.
 void Register();
 }  // namespace children
 
 namespace harem {
-// The harem entry 97302 (the main city's harem button opens it) with its activity items.
+// The harem entry 97302 (the main city's harem button opens it) with its activity items, the
+// consorts (list, screen, favour), their events 60903/60904 and children carousel 6090203.
 void Register();
 }  // namespace harem
 

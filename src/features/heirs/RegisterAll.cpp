@@ -1,5 +1,7 @@
 #include "features/heirs/HeirsAreas.h"
 #include "features/heirs/children/ChildDetailView.h"
+#include "features/heirs/children/ChildEquips.h"
+#include "features/heirs/children/ChildFightResult.h"
 #include "features/heirs/children/ChildListView.h"
 #include "features/heirs/children/ChildPanels.h"
 #include "features/heirs/children/ChildView.h"
@@ -7,6 +9,8 @@
 #include "features/heirs/children/CultivatePanel.h"
 #include "features/heirs/children/StarUpPanel.h"
 #include "features/heirs/children/StudyView.h"
+#include "features/heirs/harem/ConcubineEvents.h"
+#include "features/heirs/harem/ConcubineInteraction.h"
 #include "features/heirs/harem/ConcubineViews.h"
 #include "features/heirs/harem/HaremEntryView.h"
 #include "features/heirs/hunt/ChildHookChallenge.h"
@@ -25,6 +29,8 @@ void Register() {
     RegisterStudyView();
     RegisterStarUpPanel();
     RegisterChildDetail();
+    RegisterChildEquips();
+    RegisterChildFightResult();
 }
 }  // namespace children
 
@@ -32,6 +38,8 @@ namespace harem {
 void Register() {
     RegisterHaremEntry();
     RegisterConcubines();
+    RegisterConcubineEvents();
+    RegisterConcubineInteraction();
 }
 }  // namespace harem
 

@@ -8,6 +8,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/heirs/children/ChildView.h"
+#include "features/heirs/harem/ConcubineEvents.h"
 #include "framework/QXLoader.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
@@ -128,6 +129,8 @@ void ConcubineListItem::UpdateData(const fmsg::BelleData& update) {
     if (auto screen = stack.Get<ConcubineView>(ConcubineView::SceneId)) screen->UpdateData();
     if (auto favour = stack.Get<ConcubineUpLVView>(ConcubineUpLVView::SceneId))
         if (favour->resp == Resp) favour->UpdateData(true);
+    if (auto events = stack.Get<ConcubineEventListView>(ConcubineEventListView::SceneId))
+        if (events->Resp == Resp) events->UpdateData(true);
 }
 
 void ConcubineListItem::OnFunction(int32_t code) {
@@ -431,6 +434,10 @@ void ConcubineView::UpdateData() {
             ++n;
         }
     }
+    if (auto event = SceneMgr::Instance().Get<ConcubineEventView>(ConcubineEventView::SceneId)) {
+        event->UpdateData();
+        event->UpdateLvPanelData(_current, true);
+    }
 }
 
 void ConcubineView::OnFunction(int32_t code) {
@@ -441,6 +448,28 @@ void ConcubineView::OnFunction(int32_t code) {
         auto go = code == kPrevCode ? OnPrev : OnNext;
         if (go) InvokeGuarded(go, id);
         SetNewTagExtraId(0);
+    } else if (code == kEventCode || code == kCurrentEventCode) {
+        openCurrentEvent();
+    } else if (code == kInteractionCode) {
+        const int32_t id = _current->get_Id();
+        SceneMgr::Instance().LoadAsync(kInteractionScreen,
+                                       SceneMgr::OnLoadedFn([id](Ref<IQXSceneViewer> v) {
+                                           if (v) RequestFactory::SendQX8_FamilyRequest(5, id, 0);
+                                       }),
+                                       false, false);
+    } else if (code == kEventListCode) {
+        BelleRecord shown = _current;
+        Ref<ConcubineView> self(this);
+        SceneMgr::Instance().LoadAsync(
+            ConcubineEventListView::SceneId,
+            SceneMgr::OnLoadedFn([self, shown](Ref<IQXSceneViewer> v) {
+                auto* list = v ? dynamic_cast<ConcubineEventListView*>(v.Get()) : nullptr;
+                if (!list) return;
+                if (auto t = self ? self->RefData() : Ref<IQXRefData>{})
+                    list->SetHeartElement(t->ProbeEngineElement<widgets::Slider>(kHeart));
+                list->Init(shown);
+            }),
+            false, false);
     } else if (code == kFavourCode) {
         BelleRecord shown = _current;
         SceneMgr::Instance().LoadAsync(
@@ -450,6 +479,29 @@ void ConcubineView::OnFunction(int32_t code) {
             }),
             false, false);
     }
+}
+
+void ConcubineView::openCurrentEvent() {
+    const auto& events = _current->get_BelleEventList();
+    if (!events) return;
+    EventRecord event;
+    for (const auto& e : *events)
+        if (e && e->get_Id() == _current->get_Event_id()) event = e;
+    if (!event) return;
+    BelleRecord shown = _current;
+    Ref<ConcubineView> self(this);
+    SceneMgr::Instance().LoadAsync(
+        ConcubineEventView::SceneId,
+        SceneMgr::OnLoadedFn([self, shown, event](Ref<IQXSceneViewer> v) {
+            auto* screen = v ? dynamic_cast<ConcubineEventView*>(v.Get()) : nullptr;
+            if (!screen) return;
+            if (auto t = self ? self->RefData() : Ref<IQXRefData>{})
+                screen->SetHeartElement(t->ProbeEngineElement<widgets::Slider>(kHeart));
+            screen->Resp = event;
+            screen->UpdateData();
+            screen->UpdateLvPanelData(shown, false);
+        }),
+        false, false);
 }
 
 // ---- favour items
@@ -583,29 +635,34 @@ void ConcubineUpLVView::UpdateData(bool isUpdate) {
                resp->get_RelationMaxLevel(), 60);
     const bool full = resp->get_FavorDegree() >= resp->get_MaxFavorDegree();
     Ext::SetVisiable(*t, kFullMark, full);
-    const auto& items = resp->get_UpdateResources();
-    if (!items) return;
     Ref<ConcubineUpLVView> self(this);
+    BindFavourItems(
+        *this, kItems, kItemTemplate, _items, resp, isUpdate, full,
+        Callback<void()>(Token(), [self] {
+            if (!self) return;
+            self->OnBack();
+            if (auto screen = SceneMgr::Instance().Get<ConcubineView>(ConcubineView::SceneId))
+                screen->OnFunction(101);
+        }));
+}
+
+void BindFavourItems(IQXRefDataBehaviour& owner, int32_t parent, int32_t templ,
+                     std::vector<Ref<ConcubineUpLVItem>>& items, const BelleRecord& belle,
+                     bool isUpdate, bool full, Callback<void()> onFull) {
+    if (!belle || !belle->get_UpdateResources()) return;
     int32_t index = 0;
-    const int32_t id = resp->get_Id();
+    const int32_t id = belle->get_Id();
     Ext::UpdateListRef<ConcubineUpLVItem, std::shared_ptr<fmsg::UpdateBelleResource>>(
-        *this, kItems, kItemTemplate, _items, *items,
-        [self, isUpdate, full, id, &index](Ref<ConcubineUpLVItem> b,
-                                           const std::shared_ptr<fmsg::UpdateBelleResource>& r) {
+        owner, parent, templ, items, *belle->get_UpdateResources(),
+        [isUpdate, full, id, &index, &onFull](Ref<ConcubineUpLVItem> b,
+                                              const std::shared_ptr<fmsg::UpdateBelleResource>& r) {
             if (isUpdate) b->Rebound(full);
             b->ConcubineId = id;
             b->Index = index;
             b->gameObject().set_name("favour-item-" + std::to_string(index));
             ++index;
             b->IsFull = full;
-            b->OnFullTrigger =
-                Callback<void()>(self ? self->Token() : std::weak_ptr<const void>{}, [self] {
-                    if (!self) return;
-                    self->OnBack();
-                    if (auto screen =
-                            SceneMgr::Instance().Get<ConcubineView>(ConcubineView::SceneId))
-                        screen->OnFunction(101);
-                });
+            b->OnFullTrigger = onFull;
             b->Init(r);
         },
         nullptr, nullptr, true);

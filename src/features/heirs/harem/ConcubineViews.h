@@ -98,7 +98,9 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
                              kFavourAttrs = 205, kFavourText = 206, kHearts = 207, kFullMark = 208,
                              kNotFullMark = 209, kHeart = 12, kAttr2Won = 220, kAttr2Unwon = 221;
     static constexpr int32_t kPrevCode = 201, kNextCode = 202, kFavourCode = 104;
-    static constexpr int32_t kFavourScreen = 97303;
+    static constexpr int32_t kEventCode = 100, kCurrentEventCode = 101, kInteractionCode = 102,
+                             kEventListCode = 103;
+    static constexpr int32_t kFavourScreen = 97303, kInteractionScreen = 6090203;
     static constexpr int32_t kFigureType = 13;
     // Child icon and text pairs: sprites 10 to 19, texts 20 to 29.
     static constexpr int32_t kMaxChildPairs = 10;
@@ -123,6 +125,7 @@ class ConcubineView : public QXSceneViewer<fmsg::QX8_FamilyResponse>,
     void _OnDestroy() override;
 
   private:
+    void openCurrentEvent();
     void showFigure();
     void showAttributes();
     void acquireItem();
@@ -166,6 +169,12 @@ class ConcubineUpLVItem : public QXRefBehaviour {
     void count();
     bool cellLoading_ = false;
 };
+
+// Binds the record's favour item buttons (parent / template); `onFull` is what a press does while
+// the favour is full (empty: nothing). An update releases each button for its next use.
+void BindFavourItems(IQXRefDataBehaviour& owner, int32_t parent, int32_t templ,
+                     std::vector<engine::Ref<ConcubineUpLVItem>>& items, const BelleRecord& belle,
+                     bool isUpdate, bool full, Callback<void()> onFull);
 
 class ConcubineUpLVView : public QXSceneViewer<fmsg::QX8_FamilyResponse> {
   public:

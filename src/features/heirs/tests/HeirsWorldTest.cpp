@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "features/heirs/tests/HeirsFixture.h"
+#include "protocol/BelleData.h"
+#include "protocol/BelleEvent.h"
 #include "protocol/ChildrenCultureInfo.h"
+#include "protocol/ChildrenInfo.h"
 #include "protocol/ChildrenKillBandit.h"
+#include "protocol/ChildrenSuitInfo.h"
 #include "protocol/ChildrenTask.h"
 #include "protocol/QX8_ChildrenBanditRequest.h"
 #include "protocol/QX8_ChildrenBanditResponse.h"
 #include "protocol/QX8_ChildrenResponse.h"
+#include "protocol/QX8_ChildrenSuitRequest.h"
+#include "protocol/QX8_ChildrenSuitResponse.h"
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
 #include "testing/devserver/HeirsWorld.h"
@@ -179,6 +185,105 @@ TEST(HeirsWorldTest, TheHuntAnswersEachKindAndRefusesWhatDoesNotFit) {
     auto fight = FindRecord<msg::QX8_ChildrenBanditResponse>(Bandit(world, 1, leader), 580);
     ASSERT_TRUE(fight && fight->get_ChildrenKillBandit());
     EXPECT_EQ(fight->get_ChildrenKillBandit()->get_Dungeon_general_id(), leader + 1);
+}
+
+Records Family(HeirsWorld& world, int8_t kind, int32_t id, int32_t index) {
+    msg::QX8_FamilyRequest r(kind);
+    r.set_Id(id);
+    r.set_Index(index);
+    return Send(world, HeirsWorld::kFamilyRequest, r);
+}
+
+TEST(HeirsWorldTest, AConsortsEventFinishesOnceItsFavourIsReached) {
+    HeirsWorld world;
+    Family(world, HeirsWorld::kHarem);
+    struct Case {
+        const char* what;
+        int8_t kind;
+        int32_t consort, index;
+        std::vector<int16_t> types;
+    };
+    const Case cases[] = {
+        {"the favour is short", 9, 301, 1, {27}},
+        {"no such consort", 9, 399, 1, {27}},
+        {"an event already finished", 9, 301, 3, {27}},
+        {"the favour filled", HeirsWorld::kFavourMost, 301, 0, {396}},
+        {"finished", 9, 301, 1, {396}},
+        {"not twice", 9, 301, 1, {27}},
+    };
+    for (const auto& c : cases) {
+        const auto got = Family(world, c.kind, c.consort, c.index);
+        ASSERT_EQ(devserver::RecordTypes(got), c.types) << c.what;
+        if (c.kind != 9 || c.types != std::vector<int16_t>{396}) continue;
+        auto a = FindRecord<msg::QX8_FamilyResponse>(got, 396);
+        ASSERT_TRUE(a && a->get_BelleData() && a->get_BelleData()->get_BelleEventList());
+        const auto& event = a->get_BelleData()->get_BelleEventList()->front();
+        EXPECT_EQ(event->get_Id(), 1);
+        EXPECT_EQ(event->get_State(), 1);
+        EXPECT_TRUE(event->get_BreachState());
+        EXPECT_EQ(a->get_BelleData()->get_Event_id(), 2) << "the next open event is current";
+    }
+    EXPECT_EQ(world.Favour(kRole, 301).second, 400) << "filled (+50) and finished (+100)";
+}
+
+TEST(HeirsWorldTest, AConsortsChildrenComeWithTheirRecordsAndAGoto) {
+    HeirsWorld world;
+    auto got = FindRecord<msg::QX8_FamilyResponse>(Family(world, 5, 301, 0), 396);
+    ASSERT_TRUE(got && got->get_ChildrenDataList());
+    ASSERT_EQ(got->get_ChildrenDataList()->size(), 1u);
+    const auto& kid = got->get_ChildrenDataList()->front();
+    ASSERT_TRUE(kid->get_ChildrenData());
+    EXPECT_EQ(kid->get_ChildrenData()->get_Name(), "Little Hu");
+    EXPECT_TRUE(kid->get_SkipStr());
+    EXPECT_EQ(devserver::RecordTypes(Family(world, 5, 399, 0)), (std::vector<int16_t>{27}));
+}
+
+Records Suit(HeirsWorld& world, int8_t kind, int32_t child, int32_t instance = 0) {
+    msg::QX8_ChildrenSuitRequest r(kind);
+    r.set_GeneralId(child);
+    r.set_Instance_id(instance);
+    return Send(world, HeirsWorld::kSuitRequest, r);
+}
+
+TEST(HeirsWorldTest, SuitRequestsChangeOnlyWhatFits) {
+    HeirsWorld world;
+    struct Case {
+        const char* what;
+        int8_t kind;
+        int32_t child, instance;
+        std::vector<std::pair<int8_t, int32_t>> slots;  // changed: body part, instance
+        std::vector<int32_t> levels = {};
+    };
+    const Case cases[] = {
+        {"the suit", 0, 8101, 0, {{1, 9601}, {2, 0}, {3, 0}}, {1, 0, 0}},
+        {"put on the boots", 1, 8101, 9602, {{2, 9602}}},
+        {"boots worn already", 1, 8101, 9602, {}},
+        {"upgrade the cap", 6, 8101, 9601, {{1, 9601}}, {2}},
+        {"take off the cap", 2, 8101, 9601, {{1, 0}}},
+        {"put all on", 5, 8101, 0, {{3, 9603}, {1, 9601}}},
+        {"no such heir", 0, 4242, 0, {}},
+        {"not served", 8, 8101, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const auto got = Suit(world, c.kind, c.child, c.instance);
+        auto a = FindRecord<msg::QX8_ChildrenSuitResponse>(got, 405);
+        if (c.slots.empty()) {
+            EXPECT_EQ(devserver::RecordTypes(got), (std::vector<int16_t>{27})) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(a && a->get_ChildrenSuitInfoList()) << c.what;
+        std::vector<std::pair<int8_t, int32_t>> slots;
+        std::vector<int32_t> levels;
+        for (const auto& s : *a->get_ChildrenSuitInfoList()) {
+            slots.emplace_back(s->get_Index(), s->get_Instance_id());
+            levels.push_back(s->get_Level());
+        }
+        EXPECT_EQ(slots, c.slots) << c.what;
+        if (!c.levels.empty()) {
+            EXPECT_EQ(levels, c.levels) << c.what;
+        }
+        EXPECT_TRUE(a->get_AttrList()) << c.what;
+    }
 }
 
 }  // namespace
