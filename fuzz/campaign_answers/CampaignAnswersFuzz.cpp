@@ -1,39 +1,43 @@
-// Arbitrary challenge answers along the client's own response path: the bytes are cut into up to
-// eight messages of the campaign's answer types (319 and the magic cave, road, trials, elite
-// trial, expedition, peach and anecdote answers), framed as the game server frames them (plain
-// or gzip), decoded by the network manager under the content's response-type rows and routed by
-// the response parser with no screen open; then every record that decoded is read by the readers
-// the challenge screens call on it. The screens themselves need the built content, which this
-// build leaves out; their tests feed hostile records to the real screens.
+// Arbitrary challenge answers along the client's own response path onto the campaign's real
+// screens: a host over the built content opens one of the campaign's screens (or none), the bytes
+// are cut into up to eight messages of the campaign's answer types (319 and the magic cave, road,
+// trials, elite trial, expedition, peach and anecdote answers), framed as the game server frames
+// them (plain or gzip), decoded by the network manager under the content's response-type rows and
+// handed to the response parser as the client's drain hands them, the open screen taking those of
+// its types; every record that decoded is also read by the readers the challenge screens call on
+// it. Each input gets a fresh host; every screen is closed and the statics reset after it.
 //
-// Checks: nothing crashes, the queues drain (no more answers out than messages in, none left,
-// no request sent), and the readers stay in their ranges: sweep totals keep one row per resource
-// text with the wrapped sum of its drops, the sweep chooser starts at 1 or more and within the
-// food when the food decides, the cave's auto index and a trial's pass are indexes of their lists
-// of the states they name, quests end with the claimed ones, a road tick's bar is finite and
-// within full, an elite map is finished exactly when done and claimed and its current node is an
-// open one, a chapter's stage screen is the default or one of the eight.
+// Checks: nothing crashes or leaks, the queues drain (no more answers out than messages in, none
+// left; with no screen open no request sent), and the readers stay in their ranges: sweep totals
+// keep one row per resource text with the wrapped sum of its drops, the sweep chooser starts at 1
+// or more and within the food when the food decides, the cave's auto index and a trial's pass are
+// indexes of their lists of the states they name, quests end with the claimed ones, a road tick's
+// bar is finite and within full, an elite map is finished exactly when done and claimed and its
+// current node is an open one, a chapter's stage screen is the default or one of the eight.
 //
-// Input: a header byte (bit 0: gzip frame), then per message a type byte (index into the types
-// below), a 16-bit little-endian length and that many bytes (fewer at the end of the input).
+// Input: a header byte (bit 0: gzip frame; the rest, modulo one more than the screens below, the
+// screen to open, 0 for none), then per message a type byte (index into the types below), a
+// 16-bit little-endian length and that many bytes (fewer at the end of the input); the last byte
+// is also the player's level.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "data/IVersionManager.h"
+#include "app/QXUserInfo.h"
+#include "battle/presentation/PresentationAreas.h"
 #include "dispatch/ResponseParser.h"
 #include "features/campaign/CampaignAreas.h"
 #include "features/campaign/challenges/Anecdote.h"
 #include "features/campaign/challenges/EliteTrial.h"
+#include "features/campaign/challenges/Expedition.h"
+#include "features/campaign/challenges/FamousGeneral.h"
 #include "features/campaign/challenges/GrottoChallenge.h"
 #include "features/campaign/challenges/GrottoChallengeAward.h"
 #include "features/campaign/challenges/HardGrottoChallenge.h"
@@ -42,11 +46,9 @@
 #include "features/campaign/challenges/Sweeping.h"
 #include "features/campaign/challenges/Trials.h"
 #include "features/campaign/conquest/DungeonPanel.h"
-#include "netrecords/ResponseItem.h"
-#include "netrecords/ResponseItemList.h"
+#include "features/campaign/conquest/SatrapView.h"
 #include "network/FrameCodec.h"
 #include "network/NetMgr.h"
-#include "network/ResponseParseHelper.h"
 #include "network/TypeTables.h"
 #include "protocol/QX8_ChimenResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
@@ -55,6 +57,10 @@
 #include "protocol/QX8_ExpeditionAllReponse.h"
 #include "protocol/QX8_HuarongRoadAllResponse.h"
 #include "protocol/QX8_MedalResponse.h"
+#include "protocol/UpdatePlayerAttributeResponse.h"
+#include "state/player/PlayerMgr.h"
+#include "testing/screenhost/FeatureHost.h"
+#include "ui/framework/SceneMgr.h"
 
 namespace {
 
@@ -63,33 +69,52 @@ using namespace qx::features::campaign;
 
 constexpr int16_t kTypes[] = {319, 490, 491, 492, 494, 495, 496, 497, 498};
 constexpr size_t kMaxMessages = 8;
+// The player attribute holding the level.
+constexpr int16_t kPlayerLevel = 3;
 
 void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-// No tables: texts read from the constants are empty.
-struct NoTables : qx::IVersionManager {
-    std::shared_ptr<qx::thrift::Record> GetResVersionData(const std::string&, bool,
-                                                          const qx::thrift::RecordInfo&) override {
-        return nullptr;
-    }
-};
+// The screens, by the header's index less one: the dungeon panel, the satrap and the conquest
+// map, the famous generals, the three sweep screens, the magic cave (normal and hard), the road,
+// the trials, the elite trial, the expedition, peach picking and the two anecdote lists.
+constexpr int32_t kScreens[] = {68004, 68007, 68020, 68003, 68013, 68014, 68015, 97501,
+                                97502, 97503, 97504, 97506, 97507, 97508, 97509, 97510};
 
-// The client's response-type rows, from the content's table.
-void UseContentResponseTypes() {
-    std::ifstream in(std::string(QX_CONTENT_SOURCE_DIR) + "/tables/ResponseItemList.json");
-    const auto table = nlohmann::json::parse(in);
-    auto items = std::make_shared<
-        qx::OrderedMap<int16_t, std::shared_ptr<com::tolvo::messages::ResponseItem>>>();
-    for (const auto& row : table.at("rows")) {
-        const auto id = row.at("id").get<int16_t>();
-        items->insert_or_assign(id, std::make_shared<com::tolvo::messages::ResponseItem>(
-                                        id, row.at("clsName").get<std::string>()));
+// What the screens' tests give them besides the feature: the player, the role types of the road,
+// the templates the road's and the elite trial's roles and the anecdote's stage screens load by
+// other ids, the region and stage the dungeon panel opens on.
+void Prepare(qx::scenetest::FeatureHost& host, int32_t level) {
+    qx::QXUserInfo::GameUserId() = 90001;
+    qx::battle::presentation::units::Register();
+    host.loader->Add(1000, qx::uitest::ContentTemplate(97500103));
+    host.loader->Add(EliteTrialView::kTankRole, qx::uitest::ContentTemplate(97500104));
+    for (int32_t stage = 1; stage <= 9; ++stage)
+        host.loader->Add(AnecdoteStageScreen(stage), qx::uitest::ContentTemplate(6811101));
+    const std::pair<int16_t, int32_t> attributes[] = {
+        {QX8DungeonPanel::kDungeonAttr, 3}, {QX8DungeonPanel::kMapAttr, 2}, {kPlayerLevel, level}};
+    for (const auto& [id, value] : attributes) {
+        auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);
+        r->set_Attribute_value(value);
+        qx::PlayerMgr::Instance().Update(id, r, true);
     }
-    qx::ResponseProtocolManager::Instance().SetData(
-        std::make_shared<com::tolvo::messages::ResponseItemList>(items));
-    for (int16_t type : kTypes) Check(qx::ResponseProtocolManager::Instance().FindClass(type));
+}
+
+// Opens screen `id` as the client's stack opens it (the satrap on `region`); whether it came.
+bool OpenScreen(qx::scenetest::FeatureHost& host, int32_t id, int32_t region) {
+    bool opened = false;
+    host.Stack().LoadAsync(
+        id,
+        [&opened, region](qx::SceneMgr::Viewer viewer) {
+            opened = static_cast<bool>(viewer);
+            if (auto* satrap = dynamic_cast<SatrapView*>(viewer.Get()))
+                satrap->SetDungeonId(region);
+        },
+        false, false);
+    ::qx::testing::StepUntil([&] { return opened; }, 30, qx::scenetest::kFrame);
+    host.Frames(3);
+    return opened;
 }
 
 template <class T>
@@ -251,18 +276,9 @@ void Read(const qx::ResponseWrapper& rw, int32_t level) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        auto versions = std::make_shared<NoTables>();
-        qx::IVersionManager::SetProvider([versions] { return versions; });
-        UseContentResponseTypes();
-        qx::ResponseParseHelper::Instance();
-        qx::dispatch::ResponseParser::Create();
-        RegisterAll();
-        return true;
-    }();
-    (void)ready;
     if (size < 1) return 0;
     const bool gzip = data[0] & 1;
+    const size_t screen = static_cast<size_t>(data[0] >> 1) % (std::size(kScreens) + 1);
     std::vector<std::pair<int16_t, std::string>> messages;
     size_t at = 1;
     while (at + 3 <= size && messages.size() < kMaxMessages) {
@@ -276,18 +292,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (messages.empty()) return 0;
     const int32_t level = data[size - 1];
 
-    auto& net = qx::NetMgr::Instance();
-    const auto frame = qx::ResponseFrameBuilder::Build(messages, gzip ? 1 : 0);
-    Check(net.AddInData(frame.data(), 0, frame.size()));
-    size_t decoded = 0;
-    while (auto rw = net.Dequeue()) {
-        Check(++decoded <= messages.size());
-        if (!rw->response) continue;
-        Read(*rw, level);
-        qx::dispatch::ResponseParser::Instance().tryParse(rw);
-    }
-    Check(net.QueuedResponses() == 0);
-    // Nothing is open, so nothing may ask the server.
-    Check(net.QueuedRequests() == 0);
+    qx::scenetest::HostedRun(
+        QX_FUZZ_SOURCE_DIR, RegisterAll, [&](qx::scenetest::FeatureHost& host) {
+            for (int16_t type : kTypes)
+                Check(qx::ResponseProtocolManager::Instance().FindClass(type));
+            Prepare(host, level);
+            // A screen the content holds always opens; the region comes from the level byte.
+            if (screen) Check(OpenScreen(host, kScreens[screen - 1], 1 + level % 4));
+            (void)qx::feed::TakeRequests();
+
+            auto& net = qx::NetMgr::Instance();
+            const auto frame = qx::ResponseFrameBuilder::Build(messages, gzip ? 1 : 0);
+            Check(net.AddInData(frame.data(), 0, frame.size()));
+            size_t decoded = 0;
+            while (auto rw = net.Dequeue()) {
+                Check(++decoded <= messages.size());
+                if (!rw->response) continue;
+                Read(*rw, level);
+                qx::dispatch::ResponseParser::Instance().tryParse(rw);
+            }
+            Check(net.QueuedResponses() == 0);
+            host.Frames(5);
+            // With nothing open nothing may ask the server; what an open screen asks goes
+            // unanswered.
+            if (!screen) Check(net.QueuedRequests() == 0);
+        });
     return 0;
 }

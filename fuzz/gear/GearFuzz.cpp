@@ -3,6 +3,8 @@
 // the managers take the answer without crashing, the bag keeps one entry per instance id, every
 // query answers, and the refine rows, star tiers and attribute lines of the answer's slots stay
 // finite and in range. Each input starts from fresh managers, so nothing grows across inputs.
+// Inputs starting with byte 0xF5 are gear answers on the character screen's pages instead
+// (GearScreens.cpp).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -108,13 +110,22 @@ void Queries(int32_t value) {
 
 }  // namespace
 
+// GearScreens.cpp: the character screen's pages under their answers.
+void RunGearScreens(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = [] {
+    // Inputs that start with the marker go to the screens, which reset every static after them.
+    static bool registered = false;
+    if (size >= 1 && data[0] == 0xF5) {
+        RunGearScreens(data + 1, size - 1);
+        registered = false;
+        return 0;
+    }
+    if (!registered) {
         UseConstants();
         RegisterAll();
-        return true;
-    }();
-    (void)registered;
+        registered = true;
+    }
     if (size < 1) return 0;
     const bool equipment = data[0] % 2 == 0;
     auto rw = std::make_shared<qx::ResponseWrapper>();

@@ -7,7 +7,8 @@
 // growth between two levels whose keys and values come from the bytes; a godhead's "#"
 // attribute, grant and special texts (no empty piece, none more than the separators allow, every
 // inner special piece shown), its colour text (only six or eight hexadecimal digits, parts in
-// 0..1) and its ";" id list.
+// 0..1) and its ";" id list. Inputs starting with byte 0xF5 are page answers on the detail
+// screen instead (GeneralsScreens.cpp).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -65,9 +66,22 @@ void UseConstants() {
 }  // namespace
 #include "features/generals/pages/GeneralSkillReviewPage.h"
 
+// GeneralsScreens.cpp: the detail screen's pages under their answers.
+void RunGeneralsScreens(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool constants = (UseConstants(), true);
-    (void)constants;
+    // Inputs that start with the marker (a byte no text starts with) go to the screens, which
+    // reset every static after them.
+    static bool constants = false;
+    if (size >= 1 && data[0] == 0xF5) {
+        RunGeneralsScreens(data + 1, size - 1);
+        constants = false;
+        return 0;
+    }
+    if (!constants) {
+        UseConstants();
+        constants = true;
+    }
     const std::string text(reinterpret_cast<const char*>(data), size);
     using namespace qx::features::generals;
     const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;

@@ -2,7 +2,8 @@
 // Records to bytes and back along the client's real response path: each record is written in the
 // binary protocol, framed as the game server frames it, cut and decoded by the network manager
 // under the client's own response-type table (content/tables/ResponseItemList.json), and taken
-// from its queue as the drain would take it.
+// from its queue as the drain would take it. And the client's queued requests, taken off as the
+// connection would.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -69,5 +70,14 @@ std::shared_ptr<T> Decode(int16_t type, const T& record) {
     if (decoded.size() != 1) return nullptr;
     return decoded.front()->template As<T>();
 }
+
+// Every request queued since the last call.
+inline std::vector<RequestWrapperPtr> TakeRequests() {
+    std::vector<RequestWrapperPtr> out;
+    while (auto rw = NetMgr::Instance().TakeRequest()) out.push_back(std::move(rw));
+    return out;
+}
+
+inline void DropRequests() { (void)TakeRequests(); }
 
 }  // namespace qx::feed

@@ -1,6 +1,6 @@
 #pragma once
 // A record along the whole way in: framed, decoded and run through its response row as the
-// client's drain runs it. And the client's queued requests, taken off as the connection would.
+// client's drain runs it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,14 +20,5 @@ inline void Route(int16_t type, const thrift::Record& record) {
     ASSERT_NE(row, routes.end()) << "no row routes type " << decoded.front()->responseType;
     row->second(*decoded.front());
 }
-
-// Every request queued since the last call.
-inline std::vector<RequestWrapperPtr> TakeRequests() {
-    std::vector<RequestWrapperPtr> out;
-    while (auto rw = NetMgr::Instance().TakeRequest()) out.push_back(std::move(rw));
-    return out;
-}
-
-inline void DropRequests() { (void)TakeRequests(); }
 
 }  // namespace qx::feed

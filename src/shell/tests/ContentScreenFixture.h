@@ -1,18 +1,13 @@
 #pragma once
 // Screens over the built content: its tables with the constants as built, the UI's components,
-// the shell's services and the goto routes, on the scene fixture's real screen stack. Suites that
-// link the built content (QX_CONTENT_DIR) derive from it and add their own services.
-#include <filesystem>
+// the shell's services and the goto routes, on the scene fixture's real screen stack (the screen
+// host's content step). Suites that link the built content (QX_CONTENT_DIR) derive from it and
+// add their own services.
 #include <memory>
 #include <vector>
 
 #include "network/NetMgr.h"
-#include "network/tests/TableFiles.h"
-#include "shell/RegisterShell.h"
-#include "tables/ConstStringDict.h"
-#include "ui/framework/GotoSceneStack.h"
-#include "ui/framework/RegisterUI.h"
-#include "ui/framework/SceneTemplateManager.h"
+#include "testing/screenhost/FeatureHost.h"
 #include "ui/framework/tests/SceneMgrTestSupport.h"
 
 namespace qx::shell::test {
@@ -21,14 +16,7 @@ class ContentScreenFixture : public scenetest::SceneFixture {
   protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        tables = nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" /
-                                            "thrift");
-        SceneTemplateManager::Instance().Unload();
-        scenetest::FixedVersions::Install(tables->OnLoadThrfitData(
-            "ConstStringDict", com::tolvo::messages::ConstStringDict::Info()));
-        RegisterUIComponents();
-        RegisterShellServices();
-        RegistGotoServices();
+        scenetest::StartContent(*this);
     }
 
     // Takes every request sent so far and answers those of type T.

@@ -1,7 +1,8 @@
 #pragma once
 // A feature's screens as the client runs them: the built content and its templates, the
 // feature's services, answers framed and decoded along the real response path and handed to the
-// response parser, requests taken as they leave, and a dev world answering them.
+// response parser (the screen host's feature step), requests taken as they leave, and a dev
+// world answering them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,14 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "dispatch/ResponseParser.h"
-#include "network/ResponseParseHelper.h"
 #include "shell/tests/ContentScreenFixture.h"
-#include "testing/EngineSteps.h"
 #include "testing/devserver/WorldCalls.h"
 #include "testing/feed/ResponseFeed.h"
 #include "testing/feed/RouteFeed.h"
-#include "ui/framework/tests/ContentTemplates.h"
+#include "testing/screenhost/FeatureHost.h"
 
 namespace qx::shell::test {
 
@@ -26,17 +24,9 @@ class FeatureScreenFixture : public ContentScreenFixture {
     void SetUp() override {
         ContentScreenFixture::SetUp();
         RegisterFeature();
-        feed::UseContentResponseTypes();
-        ResponseParseHelper::Instance();
-        dispatch::ResponseParser::Create();
-        for (int32_t id : Templates()) loader->Add(id, uitest::ContentTemplate(id));
+        scenetest::StartFeature(*this, Templates());
     }
-    void TearDown() override {
-        Stack().ClearAll();
-        Frames();
-        feed::DropRequests();
-        SceneFixture::TearDown();
-    }
+    void TearDown() override { scenetest::StopFeature(*this); }
     // The feature's RegisterAll and the test's own components.
     virtual void RegisterFeature() = 0;
     // The built templates its screens load.
@@ -44,38 +34,17 @@ class FeatureScreenFixture : public ContentScreenFixture {
 
     // One answer as the server sends it, then `frames` frames for what it opens.
     static void Route(int16_t type, const thrift::Record& record, int frames = 5) {
-        auto decoded = feed::Frame({{type, &record}});
-        ASSERT_EQ(decoded.size(), 1u) << "type " << type << " did not decode";
-        dispatch::ResponseParser::Instance().parse(*decoded.front());
-        Frames(frames);
+        ASSERT_TRUE(scenetest::RouteRecord(type, record, frames))
+            << "type " << type << " did not decode";
     }
     // Answers already serialised (a dev world's), in one frame.
     static void RouteBodies(const devserver::WorldRecords& bodies, int frames = 5) {
-        for (const auto& decoded : feed::FrameBodies(bodies))
-            dispatch::ResponseParser::Instance().parse(*decoded);
-        Frames(frames);
+        scenetest::RouteBodies(bodies, frames);
     }
     // The screen `id` loaded through the stack.
     template <class View>
     engine::Ref<View> Open(int32_t id) {
-        engine::Ref<View> got;
-        Stack().LoadAsync<View>(id, [&got](engine::Ref<View> v) { got = v; });
-        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
-        Frames(3);
-        return got;
-    }
-    // The screen `id` once it is open and `ready` holds for it; none when that never comes.
-    template <class View, class Ready>
-    static engine::Ref<View> WaitFor(int32_t id, Ready ready, int frames = 60) {
-        engine::Ref<View> got;
-        ::qx::testing::StepUntil(
-            [&] {
-                auto& stack = SceneMgr::Instance();
-                got = stack.Contain(id) ? stack.Get<View>(id) : engine::Ref<View>();
-                return got && ready(*got);
-            },
-            frames, scenetest::kFrame);
-        return got && ready(*got) ? got : engine::Ref<View>();
+        return OpenScreen<View>(id);
     }
 
     // What the client sent, each answered by `world` for `role` and taken as the client takes

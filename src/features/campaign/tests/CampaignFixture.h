@@ -51,19 +51,10 @@ class CampaignFixture : public shell::test::ContentScreenFixture {
     void SetUp() override {
         ContentScreenFixture::SetUp();
         RegisterAll();
-        feed::UseContentResponseTypes();
-        ResponseParseHelper::Instance();
-        dispatch::ResponseParser::Create();
-        for (int32_t id : {68020, 68007, 68008, 68038})
-            loader->Add(id, uitest::ContentTemplate(id));
+        scenetest::StartFeature(*this, {68020, 68007, 68008, 68038});
         QXUserInfo::GameUserId() = 90001;
     }
-    void TearDown() override {
-        Stack().ClearAll();
-        Frames();
-        feed::DropRequests();
-        SceneFixture::TearDown();
-    }
+    void TearDown() override { scenetest::StopFeature(*this); }
 
     static void Attribute(int16_t id, int32_t value) {
         auto r = std::make_shared<msg::UpdatePlayerAttributeResponse>(id);

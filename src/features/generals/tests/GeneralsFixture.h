@@ -79,12 +79,9 @@ class GeneralsFixture : public shell::test::ContentScreenFixture {
     void SetUp() override {
         ContentScreenFixture::SetUp();
         RegisterAll();
-        feed::UseContentResponseTypes();
-        ResponseParseHelper::Instance();
-        dispatch::ResponseParser::Create();
-        for (int32_t id : {100030000, 100030001, 100030002, 100030003, 100030004, 100030005,
-                           100030006, 100020000, 100020001, 160001, 160002, 16000201, 60017})
-            loader->Add(id, uitest::ContentTemplate(id));
+        scenetest::StartFeature(
+            *this, {100030000, 100030001, 100030002, 100030003, 100030004, 100030005, 100030006,
+                    100020000, 100020001, 160001, 160002, 16000201, 60017});
     }
     void TearDown() override {
         Stack().ClearAll();
@@ -125,15 +122,6 @@ class GeneralsFixture : public shell::test::ContentScreenFixture {
         screen.OnFunction(key);
         Frames(4);
         return screen.gameObject().GetComponentInChildren<Page>(true);
-    }
-
-    template <class T>
-    engine::Ref<T> OpenScreen(int32_t id) {
-        engine::Ref<T> got;
-        Stack().LoadAsync<T>(id, [&got](engine::Ref<T> s) { got = s; });
-        ::qx::testing::StepUntil([&] { return static_cast<bool>(got); }, 30, scenetest::kFrame);
-        Frames(3);
-        return got;
     }
 };
 

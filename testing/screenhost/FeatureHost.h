@@ -1,0 +1,146 @@
+#pragma once
+// A feature's screens over the built content, without a test framework: the content's tables
+// with its constants, the UI's components, the shell's services and the goto routes on the host's
+// stack; then the feature's response path, answers framed and decoded along the real response
+// path and handed to the response parser. Needs QX_CONTENT_DIR (link qx_app_content) and the
+// source tree in QX_SOURCE_DIR (the response-type table).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/StaticReset.h"
+#include "dispatch/ResponseParser.h"
+#include "engine/Template.h"
+#include "network/ResponseParseHelper.h"
+#include "network/tests/TableFiles.h"
+#include "shell/RegisterShell.h"
+#include "tables/ConstStringDict.h"
+#include "testing/feed/ResponseFeed.h"
+#include "testing/screenhost/SceneHost.h"
+#include "ui/framework/GotoSceneStack.h"
+#include "ui/framework/RegisterUI.h"
+#include "ui/framework/SceneTemplateManager.h"
+#include "ui/framework/tests/ContentTemplates.h"
+
+namespace qx::scenetest {
+
+// The built content's tables (its scene rows among them) and constants, the UI's components, the
+// shell's services and the goto routes, on a started host.
+inline void StartContent(SceneHost& host) {
+    host.tables =
+        nettest::InstallTableFiles(std::filesystem::path(QX_CONTENT_DIR) / "Configure" / "thrift");
+    SceneTemplateManager::Instance().Unload();
+    FixedVersions::Install(host.tables->OnLoadThrfitData(
+        "ConstStringDict", com::tolvo::messages::ConstStringDict::Info()));
+    RegisterUIComponents();
+    shell::RegisterShellServices();
+    RegistGotoServices();
+}
+
+// After the feature's own registration: the content's response types, the parser, and the built
+// templates `templates` in the loader.
+inline void StartFeature(SceneHost& host, const std::vector<int32_t>& templates) {
+    feed::UseContentResponseTypes();
+    ResponseParseHelper::Instance();
+    dispatch::ResponseParser::Create();
+    for (int32_t id : templates) host.loader->Add(id, uitest::ContentTemplate(id));
+}
+
+// Every screen closed, the requests they left dropped, the loader taken back.
+inline void StopFeature(SceneHost& host) {
+    SceneHost::Stack().ClearAll();
+    SceneHost::Frames();
+    feed::DropRequests();
+    host.StopScene();
+}
+
+// One answer as the server sends it, handed to the parser, then `frames` frames for what it
+// opens; false (and nothing handed over) when it did not decode to one record.
+inline bool RouteRecord(int16_t type, const thrift::Record& record, int frames = 5) {
+    auto decoded = feed::Frame({{type, &record}});
+    if (decoded.size() != 1u) return false;
+    dispatch::ResponseParser::Instance().parse(*decoded.front());
+    SceneHost::Frames(frames);
+    return true;
+}
+// Answers already serialised, in one frame, each that decodes handed to the parser.
+inline void RouteBodies(const std::vector<std::pair<int16_t, std::string>>& bodies, int frames = 5,
+                        bool compressed = false) {
+    for (const auto& decoded : feed::FrameBodies(bodies, compressed))
+        dispatch::ResponseParser::Instance().parse(*decoded);
+    SceneHost::Frames(frames);
+}
+
+// Any template of the built content by id, parsed once per process and kept: for a loader's
+// source, so screens load whatever components they name. Null when the content has none or
+// it names a component type not registered.
+inline std::shared_ptr<const engine::Template> BuiltTemplate(int32_t id) {
+    static std::map<int32_t, std::shared_ptr<const engine::Template>> parsed;
+    if (auto it = parsed.find(id); it != parsed.end()) return it->second;
+    const std::string json = uitest::ContentTemplate(id);
+    std::shared_ptr<const engine::Template> got;
+    // A template naming components of a feature the host left out loads as missing.
+    try {
+        if (!json.empty()) got = engine::Template::Parse(json, std::to_string(id));
+    } catch (const engine::TemplateError&) {
+    }
+    parsed.emplace(id, got);
+    return got;
+}
+
+// A whole host for one feature, for programs without a test framework (the fuzz targets): Start
+// runs the feature's registration between the content and its response path; every template of
+// the built content loads. Make one per run and Stop it before the process's statics are reset.
+class FeatureHost : public SceneHost {
+  public:
+    void Start(const std::function<void()>& registerFeature) {
+        StartScene();
+        StartContent(*this);
+        if (registerFeature) registerFeature();
+        StartFeature(*this, {});
+        loader->source = BuiltTemplate;
+    }
+    void Stop() { StopFeature(*this); }
+};
+
+// One run of a feature's screens in a program of its own (a fuzz target's input): the process's
+// statics reset, a fresh host started with the feature, `body` run on it, every screen closed and
+// the statics reset again, so that nothing one run leaves reaches the next and memory stays flat.
+// The first run points QX_SOURCE_DIR at `sourceDir` unless set, and the user data at a temporary
+// folder removed at exit.
+template <class Body>
+void HostedRun(const char* sourceDir, const std::function<void()>& registerFeature, Body&& body) {
+    static const bool prepared = [sourceDir] {
+        setenv("QX_SOURCE_DIR", sourceDir, 0);
+        if (std::getenv("QX_USER_DATA_DIR")) return true;
+        static std::string folder =
+            (std::filesystem::temp_directory_path() / "qx-host-user-XXXXXX").string();
+        if (mkdtemp(folder.data())) {
+            setenv("QX_USER_DATA_DIR", folder.c_str(), 1);
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(folder, ec);
+            });
+        }
+        return true;
+    }();
+    (void)prepared;
+    ResetAllStatics();
+    {
+        FeatureHost host;
+        host.Start(registerFeature);
+        body(host);
+        host.Stop();
+    }
+    ResetAllStatics();
+}
+
+}  // namespace qx::scenetest
