@@ -6,8 +6,10 @@
 # server received.
 # A walk file holds prompt lines, and lines starting with "#": "#expect output TEXT" (TEXT is in
 # the session), "#expect no-output TEXT" (it is not), "#expect request TYPE" (the dev server
-# received a game request of that type), "#setting KEY = VALUE" (a line of the client's settings
-# file, such as "payment = cancelled"); any other "#" line is a comment.
+# received a game request of that type; "TYPE kind K" one of that kind), "#expect no-log TEXT"
+# (no line of the client's standard error or log files holds TEXT), "#setting KEY = VALUE" (a
+# line of the client's settings file, such as "payment = cancelled"); any other "#" line is a
+# comment.
 # What the run printed stays in OUT_DIR: session.out, client.err, server.err, requests.txt.
 # Usage: feature_walk.sh QX_CLIENT QX_DEVSERVER OUT_DIR WALK_FILE
 set -uo pipefail
@@ -69,7 +71,25 @@ while IFS= read -r expectation; do
     case "$kind" in
     output) grep -qF -- "$what" <<<"$session" || fail "no line with '$what' in the session" ;;
     no-output) grep -qF -- "$what" <<<"$session" && fail "a line with '$what' in the session" ;;
-    request) grep -qx -- "$what" "$out/requests.txt" || fail "the dev server received no request $what" ;;
+    request)
+        # "164" is any request of the type, "164 kind 1" one of that kind.
+        if [[ "$what" == *" kind "* ]]; then
+            grep -qxF -- "$what" "$out/requests.txt"
+        else
+            grep -qE -- "^$what( kind -?[0-9]+)?\$" "$out/requests.txt"
+        fi || fail "the dev server received no request $what"
+        ;;
+    no-log)
+        # The client's standard error and its log files under the data folder; a client that
+        # logged nothing at all would prove nothing.
+        logs=("$out/client.err")
+        while IFS= read -r f; do logs+=("$f"); done < <(find "$out/data" -name 'Log_*.txt')
+        if ! cat "${logs[@]}" | grep -q .; then
+            fail "the client logged nothing"
+        elif grep -qF -- "$what" "${logs[@]}"; then
+            fail "a log line with '$what'"
+        fi
+        ;;
     *) fail "unknown expectation: $expectation" ;;
     esac
 done < <(grep '^#expect ' "$walk")
