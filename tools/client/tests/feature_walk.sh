@@ -6,10 +6,10 @@
 # server received.
 # A walk file holds prompt lines, and lines starting with "#": "#expect output TEXT" (TEXT is in
 # the session), "#expect no-output TEXT" (it is not), "#expect request TYPE" (the dev server
-# received a game request of that type; "TYPE kind K" one of that kind), "#expect no-log TEXT"
-# (no line of the client's standard error or log files holds TEXT), "#setting KEY = VALUE" (a
-# line of the client's settings file, such as "payment = cancelled"); any other "#" line is a
-# comment.
+# received a game request of that type; "TYPE kind K" one of that kind), "#setting KEY = VALUE"
+# (a line of the client's settings file, such as "payment = cancelled"); any other "#" line is a
+# comment. The client names at its end every service it looked for and did not find ("missing
+# seam: NAME"), which "#expect no-output" can rule out.
 # What the run printed stays in OUT_DIR: session.out, client.err, server.err, requests.txt.
 # Usage: feature_walk.sh QX_CLIENT QX_DEVSERVER OUT_DIR WALK_FILE
 set -uo pipefail
@@ -49,6 +49,7 @@ sed -n 's/^#setting //p' "$walk" >>"$out/client.conf"
 # Nowhere listens on port 1: the client goes on with its built-in content.
 grep -v '^#' "$walk" |
     timeout 200 "$client" --update 127.0.0.1:1 --settings "$out/client.conf" --interactive \
+        --missing-seams \
         >"$out/session.out" 2>"$out/client.err"
 status=$?
 echo "--- the walk $(basename "$walk"): status $status"
@@ -78,17 +79,6 @@ while IFS= read -r expectation; do
         else
             grep -qE -- "^$what( kind -?[0-9]+)?\$" "$out/requests.txt"
         fi || fail "the dev server received no request $what"
-        ;;
-    no-log)
-        # The client's standard error and its log files under the data folder; a client that
-        # logged nothing at all would prove nothing.
-        logs=("$out/client.err")
-        while IFS= read -r f; do logs+=("$f"); done < <(find "$out/data" -name 'Log_*.txt')
-        if ! cat "${logs[@]}" | grep -q .; then
-            fail "the client logged nothing"
-        elif grep -qF -- "$what" "${logs[@]}"; then
-            fail "a log line with '$what'"
-        fi
         ;;
     *) fail "unknown expectation: $expectation" ;;
     esac
