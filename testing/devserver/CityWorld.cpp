@@ -1,6 +1,7 @@
 #include "testing/devserver/CityWorld.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "protocol/AllyChatResponse.h"
 #include "protocol/QX8_AnnihilateRobberRequest.h"
@@ -346,7 +347,8 @@ CityWorld::Board& CityWorld::BoardOf(const std::string& role) {
 bool CityWorld::OnAlly(const std::string& role, const ParsedRequest& request, const Reply& reply) {
     auto asked = ReadRequest<msg::QX8_DungeonAllyRequest>(request);
     if (!asked) return false;
-    constexpr int8_t kState = 0, kSetMessage = 4, kLogs = 9, kThanks = 10, kChat = 14, kRead = 15;
+    constexpr int8_t kState = 0, kSetMessage = 4, kSearch = 5, kLogs = 9, kThanks = 10, kChat = 14,
+                     kRead = 15;
     std::lock_guard g(lock_);
     auto& board = BoardOf(role);
     const int8_t kind = asked->get_ReqType();
@@ -386,6 +388,35 @@ bool CityWorld::OnAlly(const std::string& role, const ParsedRequest& request, co
             }
             allyMessages_[role] = text;
             answer.set_Ally_msg(text);
+            break;
+        }
+        case kSearch: {
+            const std::string name = asked->get_Ally_msg().value_or(std::string());
+            const auto letters = std::count_if(name.begin(), name.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            });
+            if (letters < 2) {
+                reply({WarningRecord("Type at least two letters of the name.")});
+                return true;
+            }
+            // Everyone whose name holds the text, without regard to case; none is an empty list.
+            if (!players_) {
+                players_ = std::make_shared<msg::QX8_DungeonAllyAllResponse>();
+                ReadWorldFile("city_players.json", *players_);
+            }
+            const auto fold = [](std::string text) {
+                for (char& c : text)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                return text;
+            };
+            auto found =
+                std::make_shared<std::vector<std::shared_ptr<msg::QX8_DungeonAllyUserResponse>>>();
+            if (const auto& all = players_->get_UserListResponse())
+                for (const auto& p : *all)
+                    if (p && fold(p->get_User_name().value_or(std::string())).find(fold(name)) !=
+                                 std::string::npos)
+                        found->push_back(p);
+            answer.set_UserListResponse(found);
             break;
         }
         case kLogs:

@@ -5,7 +5,8 @@
 // collects the outputs (9) and passes an open road (17, answered with a goto to the level map);
 // the level map (1) has three levels fought in order (2 clears the current one).
 // Trade (177 kind 4) lists the region's caravans; the alliance board (161: 9 the logs, 14 a
-// message, 15 read, 10 thanks) comes from world/city_alliance.json; barbarian (222) and bandit
+// message, 15 read, 10 thanks) comes from world/city_alliance.json, a name search (161 kind 5)
+// finds the players of world/city_players.json; barbarian (222) and bandit
 // (228) questions get empty answers; the bonfire (215), the crusade (220) and the supremacy
 // page (178) answer from their world files. A fight at a
 // point of the tutorial's fight is left to the road. Other kinds are refused with a warning.
@@ -105,6 +106,7 @@ class CityWorld final : public FeatureWorld {
     std::map<std::string, int32_t> cleared_;
     std::map<std::string, Region> roles_;
     std::map<std::string, Board> boards_;
+    Board players_;
     std::map<std::string, std::string> allyMessages_;
     std::map<std::string, Tree> trees_;
     std::vector<int32_t> kinds_;

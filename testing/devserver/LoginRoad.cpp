@@ -79,6 +79,7 @@ struct LoginRoad::State {
     std::vector<std::string> errors;      // the road's own checks
     std::vector<int16_t> unanswered;      // game requests no handler took
     std::vector<int16_t> received;        // every game request after the entry
+    std::vector<std::optional<int8_t>> kinds;  // and its kind, as received
     int guests = 0;
     // Who the last login answer sent to which server: the player the game server enters.
     std::string chosenUser = client::kDefaultUser;
@@ -159,6 +160,20 @@ FeatureWorld* LoginRoad::World(const std::string& name) {
 std::vector<int16_t> LoginRoad::Received() const {
     std::lock_guard g(state_->lock);
     return state_->received;
+}
+
+std::vector<std::optional<int8_t>> LoginRoad::ReceivedKinds() const {
+    std::lock_guard g(state_->lock);
+    return state_->kinds;
+}
+
+std::optional<int8_t> LoginRoad::RequestKind(std::string_view body) {
+    // Binary protocol: the field header (type byte, then the field id as two bytes, big-endian)
+    // and the byte's value. Writers put fields in id order, so a set kind comes first.
+    constexpr char kByteField = 3;
+    if (body.size() < 4 || body[0] != kByteField || body[1] != 0 || body[2] != 1)
+        return std::nullopt;
+    return static_cast<int8_t>(body[3]);
 }
 
 std::vector<int16_t> LoginRoad::Unanswered() const {
@@ -483,6 +498,7 @@ void LoginRoad::OnGame(const SessionPtr& s, const ParsedRequest& request) {
             return;
         }
         state_->received.push_back(request.type);
+        state_->kinds.push_back(RequestKind(request.body));
         role = state_->chosenUser;
     }
     // The tutorial's fight stays the road's, whichever world serves the dungeon requests.

@@ -25,7 +25,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/devserver/DevServer.h"
@@ -113,6 +115,10 @@ class LoginRoad {
     FeatureWorld* World(const std::string& name);
     // The types of every game request received after the entry, in arrival order.
     std::vector<int16_t> Received() const;
+    // Beside each of them, its kind: the byte of field 1 when the request sets one (most
+    // requests name their kind so), else none.
+    std::vector<std::optional<int8_t>> ReceivedKinds() const;
+    static std::optional<int8_t> RequestKind(std::string_view body);
     // The types of the game requests that no handler took (left unanswered), in arrival order.
     std::vector<int16_t> Unanswered() const;
     // Every failed check of both servers, the login server's first.

@@ -56,7 +56,8 @@ const char* const kUsage =
     "  --release VERSION  the release it serves (default: the newest built)\n"
     "  --seconds N        stop after N seconds (default: run until SIGINT or SIGTERM)\n"
     "  --requests FILE    on stop, write the type of every game request received after the\n"
-    "                     entry to FILE, one a line, in arrival order\n"
+    "                     entry to FILE, one a line, in arrival order, followed by \" kind K\"\n"
+    "                     when the request names its kind\n"
     "  --help             this text\n"
     "\n"
     "Once listening it prints one line:\n"
@@ -246,7 +247,13 @@ int main(int argc, char** argv) {
     int failures = 0;
     if (options.requests) {
         std::ofstream out(*options.requests, std::ios::binary | std::ios::trunc);
-        for (auto t : road->Received()) out << t << '\n';
+        const auto types = road->Received();
+        const auto kinds = road->ReceivedKinds();
+        for (size_t i = 0; i < types.size(); ++i) {
+            out << types[i];
+            if (i < kinds.size() && kinds[i]) out << " kind " << int{*kinds[i]};
+            out << '\n';
+        }
         if (!out) {
             std::fprintf(stderr, "qx_devserver: cannot write %s\n", options.requests->c_str());
             ++failures;

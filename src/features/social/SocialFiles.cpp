@@ -14,20 +14,28 @@ namespace fs = std::filesystem;
 
 // No fsync: that guards against a power loss too, at several times the cost of a line.
 void WriteFileAtomically(const fs::path& path, const std::string& bytes) {
+    WriteFileAtomically(path, {std::string_view(bytes)});
+}
+
+void WriteFileAtomically(const fs::path& path, std::initializer_list<std::string_view> pieces) {
     const fs::path temp = path.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), temp.string());
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            throw std::system_error(e, std::generic_category(), temp.string());
+    const auto fail = [&](int e) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw std::system_error(e, std::generic_category(), temp.string());
+    };
+    for (const std::string_view piece : pieces) {
+        size_t done = 0;
+        while (done < piece.size()) {
+            const ssize_t n = ::write(fd, piece.data() + done, piece.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail(errno);
+            }
+            done += static_cast<size_t>(n);
         }
-        done += static_cast<size_t>(n);
     }
     if (::close(fd) != 0) {
         const int e = errno;

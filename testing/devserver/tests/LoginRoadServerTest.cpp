@@ -5,6 +5,7 @@
 #include <asio.hpp>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "protocol/LoginResponse.h"
 #include "protocol/NewGeneralRequest.h"
 #include "protocol/NewPlayerEmbattleRequest.h"
+#include "protocol/OprationNotifyRequest.h"
 #include "protocol/PlayerCityRequest.h"
 #include "protocol/QX8_EnterGameResponse.h"
 #include "protocol/QX8_PlayerBagRequest.h"
@@ -431,7 +433,31 @@ TEST(LoginRoadServer, TheServiceDeskAndUnservedRequestsAreAnswered) {
     EXPECT_EQ(road.Desk().Questions(client::kDefaultUser).size(), seeded.size() + 1);
     EXPECT_EQ(road.Unanswered(), std::vector<int16_t>{901});
     EXPECT_EQ(road.Received(), (std::vector<int16_t>{56, 56, 56, 56, 901}));
+    EXPECT_EQ(road.ReceivedKinds(), (std::vector<std::optional<int8_t>>{1, 0, 0, 0, 0}));
     EXPECT_TRUE(road.Errors().empty()) << road.Errors().front();
+}
+
+// The kind written beside a request's type: field 1's byte, when the request sets it.
+TEST(LoginRoadServer, ARequestsKindIsItsFirstFieldsByte) {
+    msg::QX8_PlayerBagRequest withIndex(7);
+    withIndex.set_Index(3);
+    msg::ServiceProblemRequest negative(-2);
+    negative.set_Problem_desc(std::string("x"));
+    msg::OprationNotifyRequest notice;
+    notice.set_ReqType(4);
+    struct Case {
+        const char* name;
+        std::string body;
+        std::optional<int8_t> kind;
+    };
+    const Case cases[] = {
+        {"a kind and more fields", thrift::Serialize(withIndex), 7},
+        {"a negative kind", thrift::Serialize(negative), -2},
+        {"no byte as field 1", thrift::Serialize(notice), std::nullopt},
+        {"an empty body", std::string(), std::nullopt},
+        {"a body cut inside the header", thrift::Serialize(withIndex).substr(0, 3), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoginRoad::RequestKind(c.body), c.kind) << c.name;
 }
 
 // Each role enters at its own level and tutorial step: the default player at the start of the

@@ -6,8 +6,10 @@
 # server received.
 # A walk file holds prompt lines, and lines starting with "#": "#expect output TEXT" (TEXT is in
 # the session), "#expect no-output TEXT" (it is not), "#expect request TYPE" (the dev server
-# received a game request of that type), "#setting KEY = VALUE" (a line of the client's settings
-# file, such as "payment = cancelled"); any other "#" line is a comment.
+# received a game request of that type; "TYPE kind K" one of that kind), "#setting KEY = VALUE"
+# (a line of the client's settings file, such as "payment = cancelled"); any other "#" line is a
+# comment. The client names at its end every service it looked for and did not find ("missing
+# seam: NAME"), which "#expect no-output" can rule out.
 # What the run printed stays in OUT_DIR: session.out, client.err, server.err, requests.txt.
 # Usage: feature_walk.sh QX_CLIENT QX_DEVSERVER OUT_DIR WALK_FILE
 set -uo pipefail
@@ -47,6 +49,7 @@ sed -n 's/^#setting //p' "$walk" >>"$out/client.conf"
 # Nowhere listens on port 1: the client goes on with its built-in content.
 grep -v '^#' "$walk" |
     timeout 200 "$client" --update 127.0.0.1:1 --settings "$out/client.conf" --interactive \
+        --missing-seams \
         >"$out/session.out" 2>"$out/client.err"
 status=$?
 echo "--- the walk $(basename "$walk"): status $status"
@@ -69,7 +72,14 @@ while IFS= read -r expectation; do
     case "$kind" in
     output) grep -qF -- "$what" <<<"$session" || fail "no line with '$what' in the session" ;;
     no-output) grep -qF -- "$what" <<<"$session" && fail "a line with '$what' in the session" ;;
-    request) grep -qx -- "$what" "$out/requests.txt" || fail "the dev server received no request $what" ;;
+    request)
+        # "164" is any request of the type, "164 kind 1" one of that kind.
+        if [[ "$what" == *" kind "* ]]; then
+            grep -qxF -- "$what" "$out/requests.txt"
+        else
+            grep -qE -- "^$what( kind -?[0-9]+)?\$" "$out/requests.txt"
+        fi || fail "the dev server received no request $what"
+        ;;
     *) fail "unknown expectation: $expectation" ;;
     esac
 done < <(grep '^#expect ' "$walk")

@@ -175,7 +175,7 @@ EquipBagEntry EquipBagManager::Find(int32_t instanceId) const {
 
 void EquipBagManager::Append(const EquipBagEntry& entry) {
     const uint64_t seq = ++nextSequence_;
-    order_.emplace(seq, entry);
+    order_.emplace_hint(order_.end(), seq, entry);
     index_[entry->get_Instance_id()] = seq;
     snapshot_.reset();
     const auto& detail = DetailOf(entry);
@@ -195,14 +195,33 @@ EquipBagEntry EquipBagManager::Take(int32_t instanceId) {
     return removed;
 }
 
+bool EquipBagManager::MoveToEnd(const EquipBagEntry& entry) {
+    const int32_t id = entry->get_Instance_id();
+    auto it = index_.find(id);
+    if (it == index_.end()) return false;
+    // The same as Take then Append, reusing the entry's nodes: a loaded bag's full list moves
+    // every entry.
+    auto node = order_.extract(it->second);
+    node.key() = ++nextSequence_;
+    node.mapped() = entry;
+    it->second = node.key();
+    order_.insert(order_.end(), std::move(node));
+    snapshot_.reset();
+    const auto& detail = DetailOf(entry);
+    if (detail && detail->get_Type() == 1)
+        (*redDots_)[id] = entry->get_Num() >= detail->get_Synthesis_num();
+    else
+        redDots_->erase(id);
+    return true;
+}
+
 void EquipBagManager::Merge(const EquipBagEntry& entry) {
+    if (entry->get_Num() >= 1 && MoveToEnd(entry)) {
+        Raise(GameEventConst::UPDATE_EQUIP, {entry});
+        return;
+    }
     if (Take(entry->get_Instance_id())) {
-        if (entry->get_Num() < 1) {
-            Raise(GameEventConst::REMOVE_EQUIP, {entry});
-        } else {
-            Append(entry);
-            Raise(GameEventConst::UPDATE_EQUIP, {entry});
-        }
+        Raise(GameEventConst::REMOVE_EQUIP, {entry});
         return;
     }
     Append(entry);

@@ -61,6 +61,8 @@ class EquipBagManager : public QXSingleton<EquipBagManager> {
     // Merges one entry into a loaded bag, raising its events.
     void Merge(const EquipBagEntry& entry);
     EquipBagEntry Take(int32_t instanceId);
+    // A known entry replaced by `entry` and moved last; false when the bag does not hold it.
+    bool MoveToEnd(const EquipBagEntry& entry);
     template <class Pred>
     EquipBagList Select(Pred pred) const;
     std::vector<GameEventHandler> Handlers();

@@ -35,6 +35,7 @@ constexpr int32_t kQualityColours = 100014, kQualityFrames = 100016, kAttributeF
 constexpr double kRatio = 10000.0;
 const engine::Color kGreen{0, 1, 0, 1};
 const engine::Color kPale{190 / 255.f, 225 / 255.f, 228 / 255.f, 1};
+const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 
 std::string Join(const std::vector<std::string>& lines, const char* between) {
     std::string out;
@@ -144,6 +145,41 @@ void TechniqueItem3::OnFunction() {
         return;
     }
     FindView::OpenFindView(Response->get_ResourceResponse(), 0);
+}
+
+// ---- TechniqueItem4
+
+void TechniqueItem4::Init(const Ref<TechniqueItem3>& cell) {
+    Response = cell;
+    auto table = RefData();
+    const auto part = cell ? cell->Response : nullptr;
+    const auto* material = part ? MaterialOf(*part) : nullptr;
+    if (!table || !material) return;
+    const bool inactive = part->get_PartState() == 0;
+    const bool held = inactive && cell->IsBagHold;
+    Ext::SetText(*table, kName, material->get_Name().value_or(""));
+    Ext::SetColor(*table, kName, ColorDict::GetColor(kQualityColours, material->get_Trait(), 1));
+    Ext::SetSpriteName(*table, kIcon, std::to_string(material->get_IconID()));
+    Ext::SetSpriteGray(*table, kIcon, inactive);
+    Ext::SetSpriteName(
+        *table, kFrame,
+        ConstDict::Instance().GetI32DictValue(kQualityFrames, material->get_Trait(), 0));
+    Ext::SetSpriteGray(*table, kFrame, inactive);
+    Ext::SetVisiable(*table, kHeldMark, held);
+    Ext::SetText(*table, kState,
+                 !inactive
+                     ? std::string()
+                     : ConstDict::Instance().Get(held ? kCanActivateText : kCannotActivateText));
+    Ext::SetText(*table, kAttributes, Join(cell->GetAttributes(), ""));
+    Ext::SetColor(*table, kAttributes, inactive ? kGrey : kGreen);
+}
+
+TechniquePartPtr TechniqueItem4::GetResponseData() const {
+    return Response ? Response->Response : nullptr;
+}
+
+void TechniqueItem4::OnFunction() {
+    if (Response && OnItemClick) InvokeGuarded(OnItemClick, *this);
 }
 
 // ---- TechniqueItem2
@@ -400,9 +436,11 @@ void TechniqueOpertaionPanel::OnClose() {
 
 void RegisterTechniqueOperationPanel() {
     engine::ComponentTypes::RegisterOnce<TechniqueItem3>("TechniqueItem3");
+    engine::ComponentTypes::RegisterOnce<TechniqueItem4>("TechniqueItem4");
     engine::ComponentTypes::RegisterOnce<TechniqueItem2>("TechniqueItem2");
     engine::ComponentTypes::RegisterOnce<TechniqueOpertaionPanel>("TechniqueOpertaionPanel");
     QXTriggerDelegate::Register<TechniqueItem3>("OnFunction", &TechniqueItem3::OnFunction);
+    QXTriggerDelegate::Register<TechniqueItem4>("OnFunction", &TechniqueItem4::OnFunction);
     QXTriggerDelegate::Register<TechniqueItem2>("OnFunction", &TechniqueItem2::OnFunction);
     QXTriggerDelegate::Register<TechniqueOpertaionPanel>("OnFunction",
                                                          &TechniqueOpertaionPanel::OnFunction);

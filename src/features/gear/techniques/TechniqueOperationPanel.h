@@ -56,6 +56,22 @@ class TechniqueItem3 : public QXRefBehaviour {
     void OnFunction();
 };
 
+// A detail row for one part, filled from its cell: 4 name, 199 icon, 200 frame, 2 the mark that
+// the bag holds the material, 3 the state text, 5 the attribute lines.
+class TechniqueItem4 : public QXRefBehaviour {
+  public:
+    static constexpr int32_t kName = 4, kIcon = 199, kFrame = 200, kHeldMark = 2, kState = 3;
+    static constexpr int32_t kAttributes = 5;
+    static constexpr int32_t kCanActivateText = 7064, kCannotActivateText = 7065;
+
+    engine::Ref<TechniqueItem3> Response;
+    Callback<void(TechniqueItem4&)> OnItemClick;
+
+    void Init(const engine::Ref<TechniqueItem3>& cell);
+    TechniquePartPtr GetResponseData() const;
+    void OnFunction();
+};
+
 // One child of the technique with its part cells.
 class TechniqueItem2 : public QXRefBehaviour {
   public:

@@ -4,6 +4,9 @@
 // materials spent, the addition panels; the bar rules at their edges.
 #include <gtest/gtest.h>
 
+#include "base/OrderedMap.h"
+#include "data/ConstDict.h"
+#include "engine/GameObject.h"
 #include "features/gear/techniques/TechniqueManager.h"
 #include "features/gear/techniques/TechniqueOperationPanel.h"
 #include "features/gear/techniques/TechniqueView.h"
@@ -14,12 +17,16 @@
 #include "protocol/QX8_ArtificeRequest.h"
 #include "protocol/QX8_ArtificeResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "protocol/QX8_WuQiDetailResponse.h"
 #include "protocol/RenownInfo.h"
 #include "thrift/Protocol.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "ui/toolkit/utils/Utils.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -369,6 +376,86 @@ TEST_F(TechniquePageTest, CompletingAPrerequisiteUnlocksEveryTechniqueBehindIt) 
         3);
     EXPECT_EQ(heard, 1);
     GameEventManager::Instance().UnRegister(GameEventConst::UPDATE_TECHINIQUE_DATA, other);
+}
+
+// The part detail row drawn from a part cell: the state text by the part's state and whether the
+// bag holds its material, the mark only for an activatable part, and a click told with the row.
+TEST_F(TechniquePageTest, APartsDetailRowFollowsItsCell) {
+    auto root = engine::GameObject::Create("detail");
+    auto table = root->AddComponent<QXRefData>();
+    for (int32_t id :
+         {TechniqueItem4::kName, TechniqueItem4::kState, TechniqueItem4::kAttributes}) {
+        auto label = engine::GameObject::Create("label");
+        label->transform().SetParent(&root->transform(), false);
+        table->SetValue(id, QXRefValue(label->AddComponent<widgets::Label>()));
+    }
+    for (int32_t id : {TechniqueItem4::kIcon, TechniqueItem4::kFrame}) {
+        auto sprite = engine::GameObject::Create("sprite");
+        sprite->transform().SetParent(&root->transform(), false);
+        table->SetValue(id, QXRefValue(sprite->AddComponent<widgets::Sprite>()));
+    }
+    auto mark = engine::GameObject::Create("mark");
+    mark->transform().SetParent(&root->transform(), false);
+    table->SetElement(TechniqueItem4::kHeldMark, mark);
+    auto row = root->AddComponent<TechniqueItem4>();
+    auto cellObject = engine::GameObject::Create("cell");
+    cellObject->transform().SetParent(&root->transform(), false);
+    auto cell = cellObject->AddComponent<TechniqueItem3>();
+
+    auto& texts = ConstDict::Instance();
+    struct Case {
+        const char* what;
+        int8_t state;
+        bool held;
+        std::string stateText;
+        bool mark;
+        engine::Color colour;
+    };
+    const engine::Color green{0, 1, 0, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+    for (const auto& c : std::vector<Case>{
+             {"activatable", 0, true, texts.Get(TechniqueItem4::kCanActivateText), true, grey},
+             {"not in the bag", 0, false, texts.Get(TechniqueItem4::kCannotActivateText), false,
+              grey},
+             {"active", 1, true, "", false, green},
+         }) {
+        auto detail = std::make_shared<msg::QX8_WuQiDetailResponse>();
+        detail->set_Id(31001);
+        detail->set_Name(std::string("Banner Cord"));
+        detail->set_Trait(3);
+        detail->set_IconID(31001);
+        auto attributes = std::make_shared<OrderedMap<int8_t, int32_t>>();
+        attributes->insert_or_assign(int8_t{1}, 20000);
+        detail->set_AttributeMap1(attributes);
+        auto resource = std::make_shared<msg::QX8_ResourceResponse>();
+        resource->set_WuqiDetail(detail);
+        auto part = std::make_shared<msg::ArtificePart>();
+        part->set_ResourceResponse(resource);
+        part->set_PartState(c.state);
+        cell->Init(part, 2, 1);
+        cell->IsBagHold = c.held;
+        row->Init(cell);
+        EXPECT_EQ(row->GetResponseData(), part) << c.what;
+        EXPECT_EQ(Ext::GetText(*table, TechniqueItem4::kName), "Banner Cord") << c.what;
+        EXPECT_EQ(Ext::GetText(*table, TechniqueItem4::kState), c.stateText) << c.what;
+        EXPECT_EQ(Ext::GetVisiable(*table, TechniqueItem4::kHeldMark), c.mark) << c.what;
+        EXPECT_EQ(Ext::GetSpriteName(*table, TechniqueItem4::kIcon), "31001") << c.what;
+        EXPECT_FALSE(Ext::GetText(*table, TechniqueItem4::kAttributes).empty()) << c.what;
+        EXPECT_EQ(Ext::GetColor(*table, TechniqueItem4::kAttributes), c.colour) << c.what;
+    }
+    EXPECT_NE(texts.Get(TechniqueItem4::kCanActivateText),
+              texts.Get(TechniqueItem4::kCannotActivateText));
+
+    int clicks = 0;
+    row->OnItemClick = Callback<void(TechniqueItem4&)>([&](TechniqueItem4& r) {
+        EXPECT_EQ(&r, row.Get());
+        ++clicks;
+    });
+    row->OnFunction();
+    row->Init(engine::Ref<TechniqueItem3>());
+    EXPECT_EQ(row->GetResponseData(), nullptr);
+    row->OnFunction();
+    EXPECT_EQ(clicks, 1) << "a row without its cell tells nothing";
+    engine::Destroy(engine::Ref<engine::Object>(root));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // share at its edges.
 #include <gtest/gtest.h>
 
+#include "engine/GameObject.h"
+#include "engine/Loop.h"
 #include "engine/Time.h"
 #include "features/gear/tests/GrowthPageFixture.h"
 #include "features/gear/warflag/WarFlagView.h"
@@ -11,7 +13,11 @@
 #include "protocol/QX8_BannerRequest.h"
 #include "protocol/QX8_BannerResponse.h"
 #include "requests/ItemRequests.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "widgets/Panel.h"
+#include "widgets/Scroll.h"
+#include "widgets/Widget.h"
 
 namespace qx::features::gear::test {
 namespace {
@@ -188,6 +194,44 @@ TEST_F(WarFlagPageTest, ABannerWithASkillOpensItsPanel) {
     panel->Hide();
     Frames(2);
     EXPECT_EQ(mount->childCount(), 0u);
+}
+
+// A flag in a clipping list springs the list so the flag comes to its origin, on the axis the
+// list scrolls along only, and names its index; outside any clipping list it only names it.
+TEST(WarFlagItemTest, ClickDirBringsTheFlagToTheListsOriginAndNamesItsIndex) {
+    struct Case {
+        const char* what;
+        widgets::ScrollMovement movement;
+        bool clips;
+        engine::Vector3 end;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a row", widgets::ScrollMovement::Horizontal, true, {-300, 0, 0}},
+             {"a column", widgets::ScrollMovement::Vertical, true, {0, 40, 0}},
+             {"no clipping", widgets::ScrollMovement::Horizontal, false, {0, 0, 0}},
+         }) {
+        auto list = engine::GameObject::Create("list");
+        auto panel = list->AddComponent<widgets::Panel>();
+        panel->clipping = c.clips ? widgets::Clipping::SoftClip : widgets::Clipping::None;
+        panel->clipSize = {1000, 1000};
+        list->AddComponent<widgets::ScrollView>()->movement = c.movement;
+        auto row = engine::GameObject::Create("flag");
+        row->transform().SetParent(&list->transform(), false);
+        row->transform().set_localPosition({300, -40, 0});
+        row->AddComponent<widgets::Widget>();
+        row->AddComponent<QXRefData>();
+        auto flag = row->AddComponent<WarFlagItem>();
+        flag->Index = 3;
+        std::vector<int32_t> told;
+        flag->IndexNotify = Callback<void(int32_t)>([&told](int32_t i) { told.push_back(i); });
+        flag->ClickDir();
+        EXPECT_EQ(told, std::vector<int32_t>{3}) << c.what;
+        for (int i = 0; i < 200; ++i) engine::Loop::Step(0.05f);
+        const auto at = list->transform().localPosition();
+        EXPECT_NEAR(at.x, c.end.x, 0.2) << c.what;
+        EXPECT_NEAR(at.y, c.end.y, 0.2) << c.what;
+        engine::DestroyImmediate(engine::Ref<engine::Object>(list));
+    }
 }
 
 }  // namespace

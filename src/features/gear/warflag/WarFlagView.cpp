@@ -18,10 +18,12 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/QXRefLayout.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Label.h"
+#include "widgets/Panel.h"
 #include "widgets/Widget.h"
 
 namespace qx::features::gear {
@@ -74,6 +76,15 @@ void WarFlagItem::OnFunction() {
     auto table = RefData();
     if (!BannerResponse || !table || !Ext::GetVisiable(*table, kSkill)) return;
     if (ClickDetail) InvokeGuarded(ClickDetail, *this);
+}
+
+void WarFlagItem::ClickDir() {
+    // The toolkit has no centring component, so only the clipping panel's spring applies.
+    if (auto table = RefData())
+        QXRefLayout::MovePanelTo(*table, engine::Ref<widgets::Panel>(),
+                                 engine::Ref<engine::Transform>(&transform()), true, nullptr, false,
+                                 kClickSpring);
+    if (IndexNotify) InvokeGuarded(IndexNotify, Index);
 }
 
 // ---- the skill panel

@@ -27,6 +27,7 @@ using BannerPtr = std::shared_ptr<com::tolvo::messages::QX8_BannerResponse>;
 class WarFlagItem : public QXRefBehaviour {
   public:
     static constexpr int32_t kName = 1, kSkill = 3, kNext = 4, kHidden = 5, kSprite = 6;
+    static constexpr float kClickSpring = 6;
     BannerPtr BannerResponse;
     Callback<void(WarFlagItem&)> ClickDetail;
     Callback<void(int32_t)> IndexNotify;
@@ -36,6 +37,9 @@ class WarFlagItem : public QXRefBehaviour {
     // The list style: the next-banner marker shown, the name greyed.
     void SetBannerResponse(const BannerPtr& data);
     void OnFunction();
+    // Brings the widget to the origin of the clipping panel it lies in (a spring of strength 6,
+    // on the axes the panel's scroll view moves on), then tells IndexNotify its Index.
+    void ClickDir();
 };
 
 // The banner's skill: 1 name, 2 skill text.

@@ -36,11 +36,13 @@ T Param(const InputPtr& input) {
 std::string ChatHandleManager::Tag(std::string_view body, std::string_view key) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    if (!HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()),
+    // SHA-256 cut to the file's 16 bytes: on this hardware it hashes more than twice as fast as
+    // MD5, and the tag is computed over the whole history on every line.
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
               reinterpret_cast<const unsigned char*>(body.data()), body.size(), out, &len) ||
-        len != kTagBytes)
+        len < kTagBytes)
         throw std::runtime_error("the chat record tag could not be computed");
-    return std::string(reinterpret_cast<const char*>(out), len);
+    return std::string(reinterpret_cast<const char*>(out), kTagBytes);
 }
 
 std::string ChatHandleManager::RecordFileBytes(const msg::ChatAllResponse& record,
@@ -83,6 +85,8 @@ int32_t ChatHandleManager::PeerOf(const msg::ChatResponse& line, int32_t ownId) 
 
 void ChatHandleManager::OnSingletonReset() {
     _chatRecordDict.clear();
+    preparedFolder_.clear();
+    saveBuffer_.reset();
     QXSingleton<ChatHandleManager>::OnSingletonReset();
 }
 
@@ -161,12 +165,38 @@ void ChatHandleManager::OnSaveRecord(int32_t userId, const ChatHistory& record) 
     // A full or read-only disk loses this write only: the line stays in memory, and the rest of
     // an offline batch (and the event's other handlers) still run.
     try {
-        fs::create_directories(path.parent_path());
-        fs::permissions(path.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
-        WriteFileAtomically(path, RecordFileBytes(*record, key_));
+        // Serialised into a buffer kept between saves (its pages stay mapped) and written beside
+        // its tag, with no joined copy of the history.
+        if (!saveBuffer_) saveBuffer_ = std::make_shared<thrift::TMemoryBuffer>();
+        saveBuffer_->resetBuffer();
+        thrift::BinaryProtocol writer(saveBuffer_);
+        record->write(&writer);
+        uint8_t* data = nullptr;
+        uint32_t size = 0;
+        saveBuffer_->getBuffer(&data, &size);
+        const std::string_view body(reinterpret_cast<const char*>(data), size);
+        const std::string tag = Tag(body, key_);
+        // The folder is made private once per account; one removed meanwhile is made again.
+        if (preparedFolder_ != path.parent_path()) PrepareFolder(path.parent_path());
+        try {
+            WriteFileAtomically(path, {body, tag});
+        } catch (const std::system_error& e) {
+            if (e.code() != std::errc::no_such_file_or_directory) throw;
+            PrepareFolder(path.parent_path());
+            WriteFileAtomically(path, {body, tag});
+        }
+        // One history larger than any read back is not worth keeping the memory for.
+        if (size > maxBytes_) saveBuffer_.reset();
     } catch (const std::exception& e) {
         XLogger::LogWarning("chat history " + path.string() + " not saved: " + e.what());
     }
+}
+
+void ChatHandleManager::PrepareFolder(const fs::path& folder) {
+    preparedFolder_.clear();
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    preparedFolder_ = folder;
 }
 
 void ChatHandleManager::Append(const std::shared_ptr<msg::ChatResponse>& line) {

@@ -2,9 +2,10 @@
 // Private chat kept on the device: one history file per account and peer under the download
 // root (ChatRecord/<own id>/<peer id>.data: the serialised ChatAllResponse, then a 16-byte tag),
 // appended or changed by the private-chat events and rewritten whole after every change. The tag
-// is an HMAC-MD5 over the record with a key from the settings, so a damaged or foreign file is
-// told from a history. Files are replaced atomically (a temporary file beside, flushed, renamed)
-// and bounded when read; a file that cannot be read as a history is set aside, never lost.
+// is an HMAC-SHA-256, cut to 16 bytes, over the record with a key from the settings, so a damaged
+// or foreign file is told from a history. Files are replaced atomically (a temporary file beside,
+// flushed, renamed) and bounded when read; a file that cannot be read as a history is set aside,
+// never lost.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -20,6 +21,10 @@
 #include "network/GameEventManager.h"
 #include "protocol/ChatAllResponse.h"
 #include "protocol/ChatResponse.h"
+
+namespace apache::thrift::transport {
+class TMemoryBuffer;
+}
 
 namespace qx::features::social {
 
@@ -77,12 +82,15 @@ class ChatHandleManager : public QXSingleton<ChatHandleManager> {
   private:
     void Append(const std::shared_ptr<com::tolvo::messages::ChatResponse>& line);
     void SetAside(const std::filesystem::path& path, const std::string& reason);
+    void PrepareFolder(const std::filesystem::path& folder);
 
     std::string key_ = kDefaultKey;
     size_t maxBytes_ = kDefaultMaxBytes;
     bool started_ = false;
     std::map<int32_t, ChatHistory> _chatRecordDict;
     std::set<std::string> reported_;
+    std::filesystem::path preparedFolder_;
+    std::shared_ptr<apache::thrift::transport::TMemoryBuffer> saveBuffer_;
     std::vector<std::pair<int32_t, GameEventHandler>> handlers_;
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };

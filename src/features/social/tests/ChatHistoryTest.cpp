@@ -107,6 +107,23 @@ TEST_F(ChatHistoryTest, LinesAreFiledUnderTheirPeerAndLocalLinesNever) {
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
+// The folder is made private by the first save, and made again when it goes meanwhile.
+TEST_F(ChatHistoryTest, TheFolderIsMadePrivateOnceAndAgainWhenItGoes) {
+    const auto folder = ChatHandleManager::RecordPath(42).parent_path();
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    Raise(GameEventConst::SECRET_CHAT_ADD, Private(1, 42, kOwn, "before"));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    fs::remove_all(folder);
+    Raise(GameEventConst::SECRET_CHAT_ADD, Private(2, 42, kOwn, "after"));
+    EXPECT_EQ(Texts(Read(ChatHandleManager::RecordPath(42))),
+              (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    Raise(GameEventConst::SECRET_CHAT_ADD, Private(3, 43, kOwn, "another peer"));
+    EXPECT_EQ(Texts(Read(ChatHandleManager::RecordPath(43))),
+              std::vector<std::string>{"another peer"});
+}
+
 TEST_F(ChatHistoryTest, AFileReadsAsAHistoryOnlyWhenWholeAndOwn) {
     msg::ChatAllResponse earlier(0);
     earlier.set_ChatResponseList(List({Private(1, 42, kOwn, "old")}));
