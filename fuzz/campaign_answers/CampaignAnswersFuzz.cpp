@@ -301,21 +301,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (screen) Check(OpenScreen(host, kScreens[screen - 1], 1 + level % 4));
             (void)qx::feed::TakeRequests();
 
-            auto& net = qx::NetMgr::Instance();
-            const auto frame = qx::ResponseFrameBuilder::Build(messages, gzip ? 1 : 0);
-            Check(net.AddInData(frame.data(), 0, frame.size()));
-            size_t decoded = 0;
-            while (auto rw = net.Dequeue()) {
-                Check(++decoded <= messages.size());
-                if (!rw->response) continue;
+            Check(qx::scenetest::FeedAnswers(messages, gzip, [level](const auto& rw) {
                 Read(*rw, level);
                 qx::dispatch::ResponseParser::Instance().tryParse(rw);
-            }
-            Check(net.QueuedResponses() == 0);
+            }));
             host.Frames(5);
             // With nothing open nothing may ask the server; what an open screen asks goes
             // unanswered.
-            if (!screen) Check(net.QueuedRequests() == 0);
+            if (!screen) Check(qx::NetMgr::Instance().QueuedRequests() == 0);
         });
     return 0;
 }

@@ -62,15 +62,7 @@ std::shared_ptr<msg::QX8_GeneralResponse> General(int32_t id, int32_t level) {
 }
 
 void Answer(int16_t type, std::string body, bool gzip) {
-    auto& net = qx::NetMgr::Instance();
-    const auto frame = qx::ResponseFrameBuilder::Build({{type, std::move(body)}}, gzip ? 1 : 0);
-    Check(net.AddInData(frame.data(), 0, frame.size()));
-    size_t decoded = 0;
-    while (auto rw = net.Dequeue()) {
-        Check(++decoded <= 1);
-        if (rw->response) qx::dispatch::ResponseParser::Instance().tryParse(rw);
-    }
-    Check(net.QueuedResponses() == 0);
+    Check(qx::scenetest::FeedAnswers({{type, std::move(body)}}, gzip));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "base/StaticReset.h"
 #include "dispatch/ResponseParser.h"
 #include "engine/Template.h"
+#include "network/FrameCodec.h"
+#include "network/NetMgr.h"
 #include "network/ResponseParseHelper.h"
 #include "network/tests/TableFiles.h"
 #include "shell/RegisterShell.h"
@@ -77,6 +79,28 @@ inline void RouteBodies(const std::vector<std::pair<int16_t, std::string>>& bodi
     for (const auto& decoded : feed::FrameBodies(bodies, compressed))
         dispatch::ResponseParser::Instance().parse(*decoded);
     SceneHost::Frames(frames);
+}
+
+// Answers framed as the game server frames them (compressed or not) into the network manager's
+// input and drained as the client drains it, each record that decodes handed to `each` (the
+// parser when empty); false when the frame is refused, more records come out than went in or one
+// is left queued.
+inline bool FeedAnswers(const std::vector<std::pair<int16_t, std::string>>& messages, bool gzip,
+                        const std::function<void(const ResponseWrapperPtr&)>& each = {}) {
+    auto& net = NetMgr::Instance();
+    const auto frame = ResponseFrameBuilder::Build(messages, gzip ? 1 : 0);
+    if (!net.AddInData(frame.data(), 0, frame.size())) return false;
+    size_t decoded = 0;
+    while (auto rw = net.Dequeue()) {
+        if (++decoded > messages.size()) return false;
+        if (!rw->response) continue;
+        if (each) {
+            each(rw);
+        } else {
+            dispatch::ResponseParser::Instance().tryParse(rw);
+        }
+    }
+    return net.QueuedResponses() == 0;
 }
 
 // Any template of the built content by id, parsed once per process and kept: for a loader's

@@ -20,6 +20,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
@@ -119,21 +120,16 @@ class GeneralSkillReviewPageTest : public GeneralsFixture {
     engine::Ref<GeneralInfomationView> screen;
     engine::Ref<Page> page;
     std::vector<QXDialogItem> asked;
-    struct Keep final : IDialogMonitor {
-        std::vector<QXDialogItem>* into = nullptr;
-        void OnAppendDialog(const QXDialogItem& item) override { into->push_back(item); }
-    };
-    std::shared_ptr<Keep> keep = std::make_shared<Keep>();
+    uitest::DialogLog dialogs_;
 
     void SetUp() override {
         GeneralsFixture::SetUp();
         for (int32_t id : {16000211, DialogMgr::SkillReviewComponentId})
             loader->Add(id, uitest::ContentTemplate(id));
-        keep->into = &asked;
-        DialogMgr::Instance().Regist(keep);
+        dialogs_.Start(&asked);
     }
     void TearDown() override {
-        DialogMgr::Instance().Unregist(keep);
+        dialogs_.Stop();
         GeneralsFixture::TearDown();
     }
     // 1001 (level 10) and 1002 recruited; the detail screen on 1001, the review tab pressed.

@@ -19,6 +19,7 @@
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "ui/toolkit/utils/Utils.h"
 
@@ -54,11 +55,7 @@ class GeneralStarPageTest : public GeneralsFixture {
     engine::Ref<engine::GameObject> root;
     engine::Ref<Page> page;
     std::vector<QXDialogItem> asked;
-    struct Keep final : IDialogMonitor {
-        std::vector<QXDialogItem>* into = nullptr;
-        void OnAppendDialog(const QXDialogItem& item) override { into->push_back(item); }
-    };
-    std::shared_ptr<Keep> keep = std::make_shared<Keep>();
+    uitest::DialogLog dialogs_;
 
     void SetUp() override {
         GeneralsFixture::SetUp();
@@ -66,12 +63,11 @@ class GeneralStarPageTest : public GeneralsFixture {
              {Page::TemplateId, GeneralStarView::TemplateId, ConsumableTemplateContrl::BarTemplate,
               ConsumableTemplateContrl::DefaultCellTemplate})
             loader->Add(id, uitest::ContentTemplate(id));
-        keep->into = &asked;
-        DialogMgr::Instance().Regist(keep);
+        dialogs_.Start(&asked);
         root = engine::GameObject::Create("Root");
     }
     void TearDown() override {
-        DialogMgr::Instance().Unregist(keep);
+        dialogs_.Stop();
         if (root) engine::Destroy(engine::Ref<engine::Object>(root));
         GeneralsFixture::TearDown();
     }

@@ -19,6 +19,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/DialogLog.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Sprite.h"
 
@@ -32,11 +33,7 @@ class GeneralSwapViewTest : public GeneralsFixture {
     engine::Ref<GeneralInfomationView> detail;
     std::vector<QXDialogItem> asked;
     std::vector<std::string> hints;
-    struct Keep final : IDialogMonitor {
-        std::vector<QXDialogItem>* into = nullptr;
-        void OnAppendDialog(const QXDialogItem& item) override { into->push_back(item); }
-    };
-    std::shared_ptr<Keep> keep = std::make_shared<Keep>();
+    uitest::DialogLog dialogs_;
     std::shared_ptr<int> earToken = std::make_shared<int>(0);
     GameEventHandler hintEar{
         std::weak_ptr<const void>(earToken), [this](const InputPtr& in) -> OutPtr {
@@ -47,13 +44,12 @@ class GeneralSwapViewTest : public GeneralsFixture {
 
     void SetUp() override {
         GeneralsFixture::SetUp();
-        keep->into = &asked;
-        DialogMgr::Instance().Regist(keep);
+        dialogs_.Start(&asked);
         GameEventManager::Instance().Register(GameEventConst::ADD_HINT, hintEar, false);
     }
     void TearDown() override {
         GameEventManager::Instance().UnRegister(GameEventConst::ADD_HINT, hintEar);
-        DialogMgr::Instance().Unregist(keep);
+        dialogs_.Stop();
         GeneralsFixture::TearDown();
     }
     static void Answer(const msg::QX8_GeneralSwapResponse& answer) {

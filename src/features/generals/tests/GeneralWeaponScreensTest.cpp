@@ -20,6 +20,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/ObtainGuide.h"
 #include "widgets/Events.h"
 #include "widgets/Sprite.h"
@@ -48,23 +49,18 @@ std::shared_ptr<msg::WeaponDetailResponse> Weapon(int32_t need, int32_t cost, in
 class GeneralWeaponScreensTest : public GeneralsFixture {
   protected:
     std::vector<QXDialogItem> asked;
-    struct Keep final : IDialogMonitor {
-        std::vector<QXDialogItem>* into = nullptr;
-        void OnAppendDialog(const QXDialogItem& item) override { into->push_back(item); }
-    };
-    std::shared_ptr<Keep> keep = std::make_shared<Keep>();
+    uitest::DialogLog dialogs_;
 
     void SetUp() override {
         GeneralsFixture::SetUp();
         for (int32_t id :
              {Info::SceneId, Result::SceneId, FindView::FindSceneId, ItemData6::TemplateId})
             loader->Add(id, uitest::ContentTemplate(id));
-        keep->into = &asked;
-        DialogMgr::Instance().Regist(keep);
+        dialogs_.Start(&asked);
         Mirror({{1001}});
     }
     void TearDown() override {
-        DialogMgr::Instance().Unregist(keep);
+        dialogs_.Stop();
         Result::OldGeneral = nullptr;
         GeneralsFixture::TearDown();
     }

@@ -17,6 +17,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Label.h"
@@ -52,11 +53,7 @@ class GodheadOpertaionViewTest : public GeneralsFixture {
     std::vector<QXDialogItem> asked;
     std::vector<std::string> hints;
     std::vector<std::vector<std::any>> handed;
-    struct Keep final : IDialogMonitor {
-        std::vector<QXDialogItem>* into = nullptr;
-        void OnAppendDialog(const QXDialogItem& item) override { into->push_back(item); }
-    };
-    std::shared_ptr<Keep> keep = std::make_shared<Keep>();
+    uitest::DialogLog dialogs_;
     std::shared_ptr<int> earToken = std::make_shared<int>(0);
     GameEventHandler hintEar{
         std::weak_ptr<const void>(earToken), [this](const InputPtr& in) -> OutPtr {
@@ -76,8 +73,7 @@ class GodheadOpertaionViewTest : public GeneralsFixture {
              {View::SceneId, ItemData6::TemplateId, ConsumableTemplateContrl::BarTemplate,
               ConsumableTemplateContrl::DefaultCellTemplate, View::kForgeCellTemplate})
             loader->Add(id, uitest::ContentTemplate(id));
-        keep->into = &asked;
-        DialogMgr::Instance().Regist(keep);
+        dialogs_.Start(&asked);
         auto& events = GameEventManager::Instance();
         events.Register(GameEventConst::ADD_HINT, hintEar, false);
         events.Register(GameEventConst::GODHEAD_PLAN_PUT_IN_FURNACE, handEar, false);
@@ -92,7 +88,7 @@ class GodheadOpertaionViewTest : public GeneralsFixture {
         events.UnRegister(GameEventConst::ADD_HINT, hintEar);
         events.UnRegister(GameEventConst::GODHEAD_PLAN_PUT_IN_FURNACE, handEar);
         events.UnRegister(GameEventConst::GODHEAD_PLAN_PUT_IN_FITTING, handEar);
-        DialogMgr::Instance().Unregist(keep);
+        dialogs_.Stop();
         GeneralsFixture::TearDown();
     }
     std::string TextOf(int32_t id) {

@@ -52,16 +52,7 @@ void CostEffectiveGiftShopItem::_OnAwake() {
 
 void CostEffectiveGiftShopItem::capture() {
     // Taken once, so every fly-off starts from the template's offsets.
-    if (captured_ || !step(1)) return;
-    captured_ = true;
-    if (auto s = step(1)) {
-        v1 = s->tweener.from;
-        t1 = s->tweener.to;
-    }
-    if (auto s = step(2)) {
-        v2 = s->tweener.from;
-        t2 = s->tweener.to;
-    }
+    CaptureSteps([this](int32_t stage) { return step(stage); });
 }
 
 nTweener* CostEffectiveGiftShopItem::step(int32_t stage) {
@@ -103,32 +94,14 @@ void CostEffectiveGiftShopItem::OnFunction(int32_t) {
 }
 
 void CostEffectiveGiftShopItem::ResetAnimationData() {
-    if (auto s = step(1)) {
-        s->tweener.from = v1;
-        s->tweener.to = t1;
-    }
-    if (auto s = step(2)) {
-        s->tweener.from = v2;
-        s->tweener.to = t2;
-    }
+    RestoreSteps([this](int32_t stage) { return step(stage); });
 }
 
 void CostEffectiveGiftShopItem::PlayAnimation(const std::function<void()>& callBack) {
     auto table = RefData();
     if (!table || !table->Exist(kFlyOff) || !table->ProbeEngineElement<nTweenGroup>(kFlyOff))
         return;
-    const auto at = transform().localPosition();
-    const auto shift = [&at](TweenVector4& v) {
-        v.x += at.x;
-        v.y += at.y;
-        v.z += at.z;
-        v.w = 0;
-    };
-    for (int32_t stage : {1, 2})
-        if (auto s = step(stage)) {
-            shift(s->tweener.from);
-            shift(s->tweener.to);
-        }
+    ShiftSteps([this](int32_t stage) { return step(stage); }, transform().localPosition());
     Ref<CostEffectiveGiftShopItem> self(this);
     Ext::StartAnimation(*table, kFlyOff, true, false, Ext::OnFinish([self, callBack] {
         if (self) self->gameObject().SetActive(false);

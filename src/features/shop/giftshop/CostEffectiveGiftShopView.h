@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "features/shop/giftshop/GiftShopItem.h"
+#include "features/shop/giftshop/LeavingSteps.h"
 #include "protocol/GiftShopGroup.h"
 #include "protocol/QX8_GiftShopResponse.h"
 #include "ui/framework/QXSceneViewer.h"
@@ -29,13 +30,12 @@ class CostEffectiveGiftShopMenuItem : public QXRefBehaviour {
     void OnFunction();
 };
 
-class CostEffectiveGiftShopItem : public QXRefBehaviour {
+// The position steps of its fly-off's two stages as the template has them: `v1` .. `t2`.
+class CostEffectiveGiftShopItem : public QXRefBehaviour, public LeavingSteps {
   public:
     static constexpr int32_t kTitle = 1, kContents = 2, kBuy = 3, kPrice = 4, kFlyOff = 200;
     GiftPtr Resp;
     std::vector<engine::Ref<ItemData6>> itemData;
-    // The position steps of the fly-off's two stages as the template has them.
-    TweenVector4 v1, t1, v2, t2;
 
     void Init(const GiftPtr& resp);
     void OnFunction(int32_t code);
@@ -48,7 +48,6 @@ class CostEffectiveGiftShopItem : public QXRefBehaviour {
   private:
     nTweener* step(int32_t stage);
     void capture();
-    bool captured_ = false;
 };
 
 class CostEffectiveGiftShopView : public QXSceneViewer<com::tolvo::messages::QX8_GiftShopResponse> {

@@ -287,28 +287,11 @@ nTweener* CustomizationShopItem::step(int32_t stage) {
 
 void CustomizationShopItem::capture() {
     // Taken once, so every removal starts from the template's offsets.
-    if (captured_ || !step(1)) return;
-    captured_ = true;
-    if (auto s = step(1)) {
-        v1 = s->tweener.from;
-        t1 = s->tweener.to;
-    }
-    if (auto s = step(2)) {
-        v2 = s->tweener.from;
-        t2 = s->tweener.to;
-    }
+    CaptureSteps([this](int32_t stage) { return step(stage); });
 }
 
 void CustomizationShopItem::restore() {
-    if (!captured_) return;
-    if (auto s = step(1)) {
-        s->tweener.from = v1;
-        s->tweener.to = t1;
-    }
-    if (auto s = step(2)) {
-        s->tweener.from = v2;
-        s->tweener.to = t2;
-    }
+    RestoreSteps([this](int32_t stage) { return step(stage); });
 }
 
 void CustomizationShopItem::SetEleReference(const Ref<SlotUIItem>& slotUIItem) {
@@ -352,18 +335,7 @@ void CustomizationShopItem::PlayRemoveAnimation(const std::function<void()>& cal
     capture();
     // Shifted from the template's steps each time, never from an earlier shift.
     restore();
-    const auto at = transform().localPosition();
-    const auto shift = [&at](TweenVector4& v) {
-        v.x += at.x;
-        v.y += at.y;
-        v.z += at.z;
-        v.w = 0;
-    };
-    for (int32_t stage : {1, 2})
-        if (auto s = step(stage)) {
-            shift(s->tweener.from);
-            shift(s->tweener.to);
-        }
+    ShiftSteps([this](int32_t stage) { return step(stage); }, transform().localPosition());
     Ref<CustomizationShopItem> self(this);
     Ext::StartAnimation(*table, kRemove, true, false, Ext::OnFinish([self, callBack] {
         if (self) {

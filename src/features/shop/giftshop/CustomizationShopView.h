@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/OrderedMap.h"
+#include "features/shop/giftshop/LeavingSteps.h"
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/CustomizeGiftInfo.h"
 #include "protocol/CustomizeGiftInfoAward.h"
@@ -96,8 +97,9 @@ class CustomizationShopSelectPanel : public QXRefBehaviour {
     int32_t selectIdx_ = -1;
 };
 
-// One gift of the shelf.
-class CustomizationShopItem : public QXRefBehaviour {
+// One gift of the shelf; its remove animation's position steps as the template has them are
+// `v1` .. `t2`.
+class CustomizationShopItem : public QXRefBehaviour, public LeavingSteps {
   public:
     static constexpr int32_t kName = 1, kDesc = 2, kBuy = 3, kSlots = 4, kRemove = 100,
                              kSlotTemplate = 999;
@@ -106,8 +108,6 @@ class CustomizationShopItem : public QXRefBehaviour {
     CustomGiftPtr Resp;
     std::function<void(int32_t, const CustomGiftPtr&)> OnClickItem;
     std::vector<engine::Ref<SlotUIItem>> slotUIItems;
-    // The remove animation's position steps as the template has them.
-    TweenVector4 v1, t1, v2, t2;
 
     void SetEleReference(const engine::Ref<SlotUIItem>& slotUIItem);
     void Init(const CustomGiftPtr& d);
@@ -121,7 +121,6 @@ class CustomizationShopItem : public QXRefBehaviour {
     nTweener* step(int32_t stage);
     void capture();
     void restore();
-    bool captured_ = false;
 };
 
 class CustomizationShopView

@@ -21,6 +21,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/item/ItemData6.h"
 #include "widgets/Markup.h"
 
@@ -46,19 +47,14 @@ std::ostream& operator<<(std::ostream& o, const Sent& s) {
 
 class CustomGiftShopTest : public shell::test::FeatureScreenFixture {
   protected:
-    struct Keep final : IDialogMonitor {
-        std::vector<QXDialogItem>* into = nullptr;
-        void OnAppendDialog(const QXDialogItem& item) override { into->push_back(item); }
-    };
     void SetUp() override {
         FeatureScreenFixture::SetUp();
         devserver::ReadWorldFile("shop_custom_gifts.json", world_);
         device::SdkPeer::ClearCalls();
-        keep_->into = &asked;
-        DialogMgr::Instance().Regist(keep_);
+        dialogs_.Start(&asked);
     }
     void TearDown() override {
-        DialogMgr::Instance().Unregist(keep_);
+        dialogs_.Stop();
         FeatureScreenFixture::TearDown();
     }
     void RegisterFeature() override { RegisterAll(); }
@@ -138,7 +134,7 @@ class CustomGiftShopTest : public shell::test::FeatureScreenFixture {
     }
 
     msg::QX8_CustomizeGiftResponse world_;
-    std::shared_ptr<Keep> keep_ = std::make_shared<Keep>();
+    uitest::DialogLog dialogs_;
     std::vector<QXDialogItem> asked;
 };
 

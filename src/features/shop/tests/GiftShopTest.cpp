@@ -23,6 +23,7 @@
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/framework/tests/DialogLog.h"
 #include "ui/toolkit/AwardGrid.h"
 #include "ui/toolkit/QXNewTagView.h"
 #include "ui/toolkit/item/ItemData6.h"
@@ -46,20 +47,14 @@ std::ostream& operator<<(std::ostream& o, const Sent& s) {
 
 class GiftShopTest : public shell::test::FeatureScreenFixture {
   protected:
-    struct Keep final : IDialogMonitor {
-        std::vector<QXDialogItem>* into = nullptr;
-        void OnAppendDialog(const QXDialogItem& item) override { into->push_back(item); }
-    };
-
     void SetUp() override {
         FeatureScreenFixture::SetUp();
         devserver::ReadWorldFile("shop_gifts.json", world_);
         device::SdkPeer::ClearCalls();
-        keep_->into = &asked;
-        DialogMgr::Instance().Regist(keep_);
+        dialogs_.Start(&asked);
     }
     void TearDown() override {
-        DialogMgr::Instance().Unregist(keep_);
+        dialogs_.Stop();
         FeatureScreenFixture::TearDown();
     }
     void RegisterFeature() override { RegisterAll(); }
@@ -119,7 +114,7 @@ class GiftShopTest : public shell::test::FeatureScreenFixture {
 
     msg::QX8_GiftShopResponse world_;
     std::vector<QXDialogItem> asked;
-    std::shared_ptr<Keep> keep_ = std::make_shared<Keep>();
+    uitest::DialogLog dialogs_;
 };
 
 TEST_F(GiftShopTest, TheShopShowsItsGiftsContentsAndTheCurrencies) {
