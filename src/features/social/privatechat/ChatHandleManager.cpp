@@ -3,7 +3,9 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <any>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -168,12 +170,24 @@ void ChatHandleManager::OnSaveRecord(int32_t userId, const ChatHistory& record) 
         // Serialised into a buffer kept between saves (its pages stay mapped) and written beside
         // its tag, with no joined copy of the history.
         if (!saveBuffer_) saveBuffer_ = std::make_shared<thrift::TMemoryBuffer>();
-        saveBuffer_->resetBuffer();
-        thrift::BinaryProtocol writer(saveBuffer_);
-        record->write(&writer);
         uint8_t* data = nullptr;
         uint32_t size = 0;
-        saveBuffer_->getBuffer(&data, &size);
+        const auto serialise = [&] {
+            saveBuffer_->resetBuffer();
+            thrift::BinaryProtocol writer(saveBuffer_);
+            record->write(&writer);
+            saveBuffer_->getBuffer(&data, &size);
+        };
+        serialise();
+        // A file past the size read back is set aside unread, the whole conversation with it:
+        // the oldest lines go until the newest fit (one line alone is kept whatever its size).
+        const auto& lines = record->get_ChatResponseList();
+        while (size + kTagBytes > maxBytes_ && lines && lines->size() > 1) {
+            const size_t over = size + kTagBytes - maxBytes_;
+            const size_t drop = std::min(lines->size() - 1, lines->size() * over / size + 1);
+            lines->erase(lines->begin(), lines->begin() + static_cast<std::ptrdiff_t>(drop));
+            serialise();
+        }
         const std::string_view body(reinterpret_cast<const char*>(data), size);
         const std::string tag = Tag(body, key_);
         // The folder is made private once per account; one removed meanwhile is made again.

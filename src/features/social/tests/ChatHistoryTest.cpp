@@ -190,6 +190,24 @@ TEST_F(ChatHistoryTest, AFileOverTheLimitIsSetAsideUnread) {
     EXPECT_TRUE(fs::exists(file.string() + ".unread"));
 }
 
+// A conversation that outgrows the size read back keeps its newest lines on disk, never a file the
+// next run would set aside whole.
+TEST_F(ChatHistoryTest, AHistoryOutgrowingTheLimitDropsItsOldestLines) {
+    const std::string big(ChatHandleManager::kDefaultMaxBytes / 3, 'x');
+    for (int i = 1; i <= 5; ++i)
+        Raise(GameEventConst::SECRET_CHAT_ADD, Private(i, 42, kOwn, std::to_string(i) + big));
+    const auto file = ChatHandleManager::RecordPath(42);
+    EXPECT_LE(fs::file_size(file), ChatHandleManager::kDefaultMaxBytes);
+    store.OnSingletonReset();
+    store.Start();
+    const auto read = store.GetChatRecordById(42);
+    ASSERT_TRUE(read);
+    std::vector<std::string> heads;
+    for (const auto& text : Texts(read)) heads.push_back(text.substr(0, 1));
+    EXPECT_EQ(heads, (std::vector<std::string>{"4", "5"}));
+    EXPECT_FALSE(fs::exists(file.string() + ".unread"));
+}
+
 TEST_F(ChatHistoryTest, ChangesClearMatchingLinesAndOfflineBatchesAppendInOrder) {
     Raise(GameEventConst::SYNC_OFFLINE_CHAT,
           List({Private(1, 42, kOwn, "a"), Private(2, 43, kOwn, "b"),
