@@ -325,10 +325,14 @@ int main(int argc, char** argv) {
     std::shared_ptr<TableTrail> trail;
     std::unique_ptr<client::ClientStartup> startup;
     std::unique_ptr<client::ClientView> view;
-    auto frame = [&startup] {
+    // The first fight's watcher sees every frame, the console's settling ones too: a fight that
+    // starts while a press settles is traced from its first action.
+    std::unique_ptr<client::FightWalk> fight;
+    auto frame = [&startup, &fight] {
         engine::Loop::RunFrames(1);
         startup->OnFrame();
         PrintPayOrders();
+        if (fight) fight->OnFrame();
     };
     // The login road's hand and printing, attached as the login screen opens: it connects then.
     client::ClientConsole console({PrintLine, frame, nullptr, nullptr});
@@ -441,15 +445,14 @@ int main(int argc, char** argv) {
         qx::SocketClient::instance().Quit();
         road.reset();
     } else {
+        fight = std::make_unique<client::FightWalk>(PrintLine);
         road->Start();
-        client::FightWalk fight(PrintLine);
         // Long enough for the transport to try every address of the list before it gives up,
         // and for the game manager's entry to wait out its force load.
         const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (road->State() == Outcome::Running && std::chrono::steady_clock::now() < deadline) {
             frame();
             road->OnFrame();
-            fight.OnFrame();
         }
         switch (road->State()) {
             case Outcome::Entered: {
@@ -458,20 +461,18 @@ int main(int argc, char** argv) {
                 // starts): it plays to its result panel, which the player leaves for the main
                 // city. Wait for the main city or the fight's start.
                 const auto fightOrCity = std::chrono::steady_clock::now() + 10s;
-                while (!fight.Started() && !client::MainCity().shown &&
+                while (!fight->Started() && !client::MainCity().shown &&
                        std::chrono::steady_clock::now() < fightOrCity) {
                     frame();
-                    fight.OnFrame();
                 }
-                if (road->FightAsked() || fight.Started()) {
+                if (road->FightAsked() || fight->Started()) {
                     const auto fightUntil = std::chrono::steady_clock::now() + 180s;
-                    while (!fight.Done() && std::chrono::steady_clock::now() < fightUntil) {
+                    while (!fight->Done() && std::chrono::steady_clock::now() < fightUntil) {
                         frame();
-                        fight.OnFrame();
                     }
-                    if (!fight.Done())
-                        PrintLine(fight.Started() ? "the fight did not end in time"
-                                                  : "the fight did not begin");
+                    if (!fight->Done())
+                        PrintLine(fight->Started() ? "the fight did not end in time"
+                                                   : "the fight did not begin");
                 }
                 // The main city's HUD: built by the notice overlay as the game starts; it shows
                 // under a screen that wants it (a little wait for it, on the real clock).
@@ -499,6 +500,8 @@ int main(int argc, char** argv) {
                 PrintLine(road->TimeoutReason());
                 break;
         }
+        // The prompt's presses are the person's own, the result panel's too.
+        fight.reset();
         if (options.interactive) {
             if (!entered)
                 PrintLine("interactive: the road did not complete; commands run on what stands");
