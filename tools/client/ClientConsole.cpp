@@ -412,12 +412,13 @@ void ClientConsole::DumpScene() {
     for (const auto& line : lines) Say(line);
 }
 
-bool ClientConsole::Settle(int maxFrames) {
+bool ClientConsole::Settle(int maxFrames, bool network) {
     std::string last = widgets::DumpScreen();
     for (int i = 0; i < maxFrames; ++i) {
         if (hooks_.frame) hooks_.frame();
         std::string now = widgets::DumpScreen();
-        if (now == last && !Loading() && !NetworkBusy() && Pending().empty()) return true;
+        if (now == last && !Loading() && !(network && NetworkBusy()) && Pending().empty())
+            return true;
         last = std::move(now);
     }
     return false;

@@ -70,9 +70,10 @@ class ClientConsole {
     void Refuse(const InputLine& line);
 
     // Frames until what is on screen stays the same from one frame to the next, no screen asked
-    // for is still loading its template, no overlay is loading and no request or answer waits in
-    // the network queues, `maxFrames` at most; answers whether it settled.
-    bool Settle(int maxFrames = kSettleFrames);
+    // for is still loading its template and no overlay is loading (with `network`, also until no
+    // request or answer waits in the network queues), `maxFrames` at most; answers whether it
+    // settled.
+    bool Settle(int maxFrames = kSettleFrames, bool network = false);
     // The screens of the stack, bottom to top, the top one marked.
     static std::string ScreensLine();
     // The screen dump of one screen of the stack (indented), none when it is not open.

@@ -479,8 +479,9 @@ int main(int argc, char** argv) {
                 const auto until = std::chrono::steady_clock::now() + 10s;
                 while (!client::MainCity().shown && std::chrono::steady_clock::now() < until)
                     frame();
-                // Its buttons come as it starts and lays out.
-                console.Settle();
+                // Its buttons come as it starts and lays out; the answers already on their way
+                // (the day's first ones) are routed before it is shown.
+                console.Settle(client::ClientConsole::kSettleFrames, true);
                 if (auto lines = client::MainCityLines()) {
                     for (const auto& line : *lines) PrintLine(line);
                     entered = client::MainCity().shown;

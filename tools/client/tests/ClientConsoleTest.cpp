@@ -634,9 +634,10 @@ TEST_F(ConsoleScreen, APressWaitsForTheScreenItAskedForOrSaysItIsStillLoading) {
     EXPECT_TRUE(Said("screen 60042 is still loading; 'screens' shows it once it stands")) << All();
 }
 
-// A still screen has not settled while a request waits to go out or an answer waits to be routed:
-// the parser drains every tenth of a second and its answer may still change the screen.
-TEST_F(ConsoleScreen, SettlingWaitsForTheNetworkQueuesToEmpty) {
+// Asked to, settling waits while a request waits to go out or an answer waits to be routed: the
+// parser drains every tenth of a second and its answer may still change the screen. A press's own
+// settling does not wait for the network.
+TEST_F(ConsoleScreen, SettlingCanWaitForTheNetworkQueuesToEmpty) {
     auto& net = NetMgr::Instance();
     int drainAt = 0;
     ClientConsole console({[this](const std::string& l) { out.push_back(l); },
@@ -661,14 +662,17 @@ TEST_F(ConsoleScreen, SettlingWaitsForTheNetworkQueuesToEmpty) {
         }
         frames = 0;
         drainAt = 20;
-        EXPECT_TRUE(console.Settle());
+        EXPECT_TRUE(console.Settle(ClientConsole::kSettleFrames, true));
         EXPECT_EQ(frames, drainAt) << "settled only once the queue was empty";
     }
     net.Heartbeat();
     frames = 0;
     drainAt = -1;
-    EXPECT_FALSE(console.Settle(50)) << "nothing takes the request";
+    EXPECT_FALSE(console.Settle(50, true)) << "nothing takes the request";
     EXPECT_EQ(frames, 50);
+    frames = 0;
+    EXPECT_TRUE(console.Settle());
+    EXPECT_LT(frames, 50) << "without the network a still screen settles";
     while (net.TakeRequest()) {
     }
 }
