@@ -134,8 +134,9 @@ struct QXRefList : QXRefLayout {
         if (items.empty()) {
             std::vector<T2> placeholders(static_cast<size_t>(itemSize));
             bool done = false;
+            // No grid or table repositions them: the wrap layout places its own views.
             UpdateListRef<T1, T2>(r, parentId, childId, items, placeholders, SetMethod<T1, T2>(),
-                                  OnFinish([&done] { done = true; }), nullptr, true, 0);
+                                  OnFinish([&done] { done = true; }), nullptr, false, 0);
             // Binding runs only over views that were made: without them it would start over.
             if (done && !items.empty()) {
                 UpdateWrapListRef<T1, T2>(r, parentId, childId, itemSize, items, datas, setMethod,

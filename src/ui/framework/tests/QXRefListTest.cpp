@@ -10,6 +10,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "framework/MissingContent.h"
 #include "framework/QXBaseBehaviour.h"
 #include "framework/QXLoader.h"
 #include "ui/framework/QXRefData.h"
@@ -223,8 +224,10 @@ TEST_F(WrapListTest, AFixedSetOfViewsBindsAnyLength) {
     int finished = 0;
     std::vector<std::string> many;
     for (int i = 0; i < 20; ++i) many.push_back("e" + std::to_string(i));
+    const auto missing = MissingContent();
     X::UpdateWrapListRef<Row, std::string>(*view_, kList, kTemplate, 6, items_, many, Fill(),
                                            [&] { ++finished; });
+    EXPECT_EQ(MissingContent(), missing) << "the wrap layout is asked for no grid or table";
     EXPECT_EQ(items_.size(), 6u);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(wrap_->minIndex, -19);
