@@ -192,7 +192,8 @@ Table& QXRefDataExtension::SetEventTriggerArg(Table& data, int id, int32_t arg, 
 
 Table& QXRefDataExtension::SetToggleValue(Table& data, int id, bool val, bool notify,
                                           bool /*force*/) {
-    if (auto toggle = At<widgets::Toggle>(data, id)) {
+    // A toggle or a trigger standing for one: only missing both is missing content.
+    if (auto toggle = data.ProbeEngineElement<widgets::Toggle>(id)) {
         toggle->Set(val, notify);
     } else if (auto trigger = At<QXUIEventTrigger>(data, id)) {
         trigger->SetToggleValue(val);
@@ -221,8 +222,9 @@ Table& QXRefDataExtension::StopTween(Table& data, int id) {
 
 // ---- any drawn element
 
+// A widget or a panel: only missing both is missing content.
 Table& QXRefDataExtension::SetAlpha(Table& data, int id, float alpha) {
-    if (auto w = At<widgets::Widget>(data, id)) {
+    if (auto w = data.ProbeEngineElement<widgets::Widget>(id)) {
         w->set_alpha(alpha);
     } else if (auto p = At<widgets::Panel>(data, id)) {
         p->alpha = alpha;
@@ -231,7 +233,7 @@ Table& QXRefDataExtension::SetAlpha(Table& data, int id, float alpha) {
 }
 
 float QXRefDataExtension::GetAlpha(Table& data, int id) {
-    if (auto w = At<widgets::Widget>(data, id)) return w->alpha();
+    if (auto w = data.ProbeEngineElement<widgets::Widget>(id)) return w->alpha();
     if (auto p = At<widgets::Panel>(data, id)) return p->alpha;
     return std::numeric_limits<float>::quiet_NaN();
 }
@@ -512,8 +514,8 @@ Table& QXRefDataExtension::SetSliderValue(Table& data, int id, float val, bool i
         if (tween) {
             tween->RemoveAllOnFinished();
             if (callback) {
-                tween->SetOnFinished(
-                    widgets::EventDelegate([callback] { InvokeGuarded(callback); }));
+                tween->SetOnFinished(widgets::EventDelegate(
+                    [callback = std::move(callback)] { InvokeGuarded(callback); }));
             }
             tween->ResetToBeginning();
         }

@@ -5,6 +5,7 @@
 #include "app/AppSeams.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/generals/biography/GeneralBiographyView.h"
 #include "features/generals/pages/GeneralCombinePanel.h"
 #include "features/generals/pages/GeneralEquipmentPage.h"
 #include "features/generals/swap/GeneralSwapView.h"
@@ -306,6 +307,9 @@ void GeneralInfomationView::OnFunction(int32_t keyCode) {
             swapGeneral =
                 std::make_shared<msg::QX8_GeneralResponse>(Utils::DeepCopyByBin(*currentGeneral));
             RequestFactory::SendQX8_GeneralSwapRequest(0, currentGeneral->get_General_id(), 0);
+            return;
+        case kBiography:
+            SceneMgr::Instance().LoadAsync(GeneralBiographyView::SceneId, nullptr, false, false);
             return;
         case kLevelUpDialog: {
             if (!currentGeneral) return;

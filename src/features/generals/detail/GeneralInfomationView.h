@@ -37,7 +37,7 @@ class GeneralInfomationView : public QXSceneViewerNoneResponse,
     static constexpr int32_t kFirstBasePage = 111, kLastBasePage = 114;
     static constexpr int32_t kCardFlipForward = 32, kCardFlipBack = 33;
     // Keys.
-    static constexpr int32_t kPrevious = 1, kNext = 2, kCombine = 11, kSwap = 500;
+    static constexpr int32_t kPrevious = 1, kNext = 2, kCombine = 11, kBiography = 22, kSwap = 500;
     static constexpr int32_t kLevelUpDialog = 501, kLevelUpDialogScene = 16000201;
     // Constants.
     static constexpr int32_t kQualityTextures = 1000810, kDefaultTabConfig = 23003;

@@ -365,7 +365,7 @@ void GeneralOfficialRandPage::FillSkillData(const std::vector<std::string>& entr
         if (row && row->Exist(1)) {
             Ext::SetTexture(*row, 1, entry->icon, QXLResType::TextureUIImage, nullptr,
                             kTexturePriority);
-            Ext::SetSpriteGray(*row, 1, !entry->active);
+            Ext::SetTextureGray(*row, 1, !entry->active);
         }
         if (row && row->Exist(2)) SetEscaped(*row, 2, entry->name);
         if (auto empty = go->GetComponent<EmptyItem>()) {

@@ -13,6 +13,7 @@
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/ConsumableTemplateContrl.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Layout.h"
 #include "widgets/Markup.h"
@@ -165,7 +166,8 @@ void GeneralSwapView::SetListViewData(
             if (info && info->get_Desc().value_or("").empty() == qualifies) ordered.push_back(info);
     if (table->Exist(kList)) {
         Ext::SetVisiable(*table, kList, true);
-        Ext::StartTween(*table, kListTween, true, true);
+        if (auto group = table->GetEngineElement<nTweenGroup>(kListTween))
+            nTweenGroup::StartAnimation(group, false, true, nullptr);
     }
     auto templ = table->GetEngineElementSceneObject(kRowTemplate);
     auto grid = table->GetEngineElementSceneObject(kGrid);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "features/generals/biography/GeneralBiographyView.h"
 #include "features/generals/detail/GeneralInfomationView.h"
 #include "features/generals/pages/GeneralUpgradePage.h"
 #include "features/generals/tests/GeneralsFixture.h"
@@ -17,11 +18,13 @@
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/QXLongPress.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/SceneMgr.h"
 
 namespace qx::features::generals::test {
 namespace {
 
 using Screen = GeneralInfomationView;
+using Ext = QXRefDataExtension;
 using A = ::qx::GeneralAttribute;
 constexpr int32_t kBook = 20001, kBookExp = 150;
 
@@ -81,6 +84,30 @@ TEST_F(GeneralDetailTest, PreviousAndNextWrapAndHandTheOpenPageTheGeneral) {
         ASSERT_TRUE(Page()->General);
         EXPECT_EQ(Page()->General->get_General_id(), c.expected) << "the open page follows";
     }
+}
+
+TEST_F(GeneralDetailTest, TheShortcutsFollowTheShownGeneralAndOneOpensTheBiography) {
+    Open(1001);
+    walk[1]->set_Potential(14);  // 1002; the others stay at the threshold or below
+    walk[2]->set_Potential(10);
+    auto table = screen->RefData();
+    struct Case {
+        int32_t key;
+        int32_t general;
+        bool godhead;  // shown only above potential 10
+    };
+    for (const Case c : {Case{2, 1002, true}, Case{2, 1003, false}, Case{2, 1001, false}}) {
+        screen->OnFunction(c.key);
+        Frames(2);
+        ASSERT_EQ(screen->currentGeneral->get_General_id(), c.general);
+        EXPECT_EQ(Ext::GetVisiable(*table, Screen::kPotentialButton), c.godhead) << c.general;
+        EXPECT_TRUE(Ext::GetVisiable(*table, Screen::kGeneralButton)) << c.general;
+    }
+    loader->Add(GeneralBiographyView::SceneId,
+                uitest::ContentTemplate(GeneralBiographyView::SceneId));
+    screen->OnFunction(Screen::kBiography);
+    Frames(6);
+    EXPECT_TRUE(SceneMgr::Instance().Get(GeneralBiographyView::SceneId)) << "the biography opens";
 }
 
 TEST_F(GeneralDetailTest, AGotoOfAGeneralNotHeldChangesNothing) {

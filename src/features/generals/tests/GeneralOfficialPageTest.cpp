@@ -7,6 +7,7 @@
 #include "data/ConstDict.h"
 #include "features/generals/pages/GeneralOfficialPage.h"
 #include "features/generals/tests/GeneralsFixture.h"
+#include "framework/MissingContent.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_GeneralOfficialRequest.h"
 #include "protocol/QX8_GeneralSkillResponse.h"
@@ -168,6 +169,9 @@ TEST_F(GeneralOfficialPageTest, AFullAnswerDrawsTheRowsTheButtonAndTheHeader) {
         // The header is no skill: two rows, named from their entries.
         ASSERT_EQ(page->skills.size(), 2u);
         EXPECT_EQ(Ext::GetText(*page->skills[1]->GetComponent<QXRefData>(), 2), "Voice");
+        // Every element drawn is of the kind the page asks for (the rows' icons are textures).
+        for (const auto& entry : MissingContent())
+            EXPECT_NE(entry.rfind("element", 0), 0u) << entry;
         engine::Destroy(engine::Ref<engine::Object>(&page->gameObject()));
         Frames(1);
     }

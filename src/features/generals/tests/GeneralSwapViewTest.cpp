@@ -20,6 +20,7 @@
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/framework/tests/DialogLog.h"
+#include "ui/toolkit/tween/nTweenGroup.h"
 #include "uirecords/UIHintItem.h"
 #include "widgets/Sprite.h"
 
@@ -111,6 +112,9 @@ TEST_F(GeneralSwapViewTest, CandidatesComeQualifyingFirstAndOnlyThoseCanBeChosen
     Answer(list);
     Frames(2);
     EXPECT_EQ(Order(*view), (std::vector<int32_t>{1003, 1005, 1002, 1004}));
+    auto slide = view->RefData()->ProbeEngineElement<nTweenGroup>(GeneralSwapView::kListTween);
+    ASSERT_TRUE(slide);
+    EXPECT_TRUE(slide->IsPlaying()) << "the list slides in";
     view->OnFunction(GeneralSwapView::kAskCandidates);
     EXPECT_TRUE(SentOf<msg::QX8_GeneralSwapRequest>().empty()) << "not while the list shows";
 

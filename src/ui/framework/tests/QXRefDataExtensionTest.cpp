@@ -13,6 +13,7 @@
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Loop.h"
+#include "framework/MissingContent.h"
 #include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
@@ -152,6 +153,9 @@ TEST_F(SettersTest, WidgetPropertiesReachTheWidgetOrItsPanel) {
     EXPECT_FLOAT_EQ(X::GetAlpha(*table_, 1), 0.25f);
     EXPECT_FLOAT_EQ(panel->alpha, 0.75f);
     EXPECT_FLOAT_EQ(X::GetAlpha(*table_, 2), 0.75f);
+    for (const auto& entry : MissingContent())
+        EXPECT_EQ(entry.find("found a Panel"), std::string::npos)
+            << "a panel is no miss: " << entry;
 
     X::SetPivot(*table_, 1, widgets::Pivot::TopLeft);
     EXPECT_EQ(X::GetPivot(*table_, 1), widgets::Pivot::TopLeft);
