@@ -104,7 +104,7 @@ std::shared_ptr<msg::MilitaryFlagEventInfo> EventOf(const SiteShape& s) {
 }
 
 std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<msg::MilitaryFlagBufferInfo>>> Buffs(
-    std::vector<int32_t> ids) {
+    const std::vector<int32_t>& ids) {
     auto m = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::MilitaryFlagBufferInfo>>>();
     for (int32_t id : ids) {
         auto b = std::make_shared<msg::MilitaryFlagBufferInfo>();

@@ -44,7 +44,7 @@ void BindHeirs(IQXRefDataBehaviour& owner, int32_t mount,
             if (h) data.push_back(h);
     Ext::UpdateListPoolUnitRef<QXGeneralCard, HeirRecord>(
         owner, mount, kHeirTemplate, QXLResType::TemplateUIComponent, icons, data,
-        [](Ref<QXGeneralCard> icon, const HeirRecord& h) { icon->SetGeneral(h, false); });
+        [](const Ref<QXGeneralCard>& icon, const HeirRecord& h) { icon->SetGeneral(h, false); });
 }
 }  // namespace
 
@@ -52,7 +52,7 @@ void BindBoardCells(IQXRefDataBehaviour& owner, int32_t mount, const BoardResour
                     std::vector<Ref<ItemData6>>& cells) {
     Ext::UpdateListPoolUnitRef<ItemData6, BoardResource>(
         owner, mount, ItemData6::TemplateId, QXLResType::TemplateUIComponent, cells, Cells(list),
-        [mount](Ref<ItemData6> cell, const BoardResource& r) {
+        [mount](const Ref<ItemData6>& cell, const BoardResource& r) {
             cell->SetMode(ItemData6::Mode::Package);
             cell->SetData(*r);
             cell->SetClickEvent([mount](ItemData6* c) { Utils::ShowItemTip(c, mount); });
@@ -184,8 +184,8 @@ void ChildChessGameBossDropView::_OnInit() {
         if (b) bosses.push_back(b);
     Ext::UpdateListRef<ChildChessGameBossDropItem, BossRecord>(
         *this, kList, kTemplate, items, bosses,
-        [](Ref<ChildChessGameBossDropItem> item, const BossRecord& b) { item->Init(b); }, nullptr,
-        nullptr, true);
+        [](const Ref<ChildChessGameBossDropItem>& item, const BossRecord& b) { item->Init(b); },
+        nullptr, nullptr, true);
 }
 
 // ---- prop tasks
@@ -205,7 +205,7 @@ void ChildChessGamePropTaskItem::Init(
             Ref<ChildChessGamePropTaskItem> self(this);
             Ext::InstantiatePoolUnit<ItemData6>(
                 *t, kCell, ItemData6::TemplateId, QXLResType::TemplateUIComponent,
-                Callback<void(Ref<ItemData6>)>(Token(), [self](Ref<ItemData6> cell) {
+                Callback<void(Ref<ItemData6>)>(Token(), [self](const Ref<ItemData6>& cell) {
                     if (!self) return;
                     self->loading_ = false;
                     if (!cell) return;
@@ -275,7 +275,7 @@ void ChildChessGamePropTaskView::_OnInit() {
         Ext::UpdateListRef<ChildChessGamePropTaskItem,
                            std::shared_ptr<bmsg::ActivityQuestMsgResponse>>(
             *this, kGrid, kTemplate, _tasks, quests,
-            [](Ref<ChildChessGamePropTaskItem> item,
+            [](const Ref<ChildChessGamePropTaskItem>& item,
                const std::shared_ptr<bmsg::ActivityQuestMsgResponse>& q) { item->Init(q); },
             nullptr, nullptr, true);
     } else if (r->get_RespType() == 1 && r->__isset.questID) {

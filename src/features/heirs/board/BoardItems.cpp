@@ -37,8 +37,8 @@ void ChildChessGameAvatar::SetHp(int32_t militaryHp, int32_t militaryMaxHp) {
         Ext::SetSliderValue(*t, kHpSlider, Ext::Ratio(militaryHp, militaryMaxHp));
 }
 
-void ChildChessGameAvatar::MoveTo(Ref<ChildChessGamePositionItem> site,
-                                  std::function<void()> onCallback) {
+void ChildChessGameAvatar::MoveTo(const Ref<ChildChessGamePositionItem>& site,
+                                  const std::function<void()>& onCallback) {
     if (!site) return;
     auto anchor = site->transform().parent();
     if (!anchor) return;
@@ -130,7 +130,7 @@ void ChildChessGameMedicamentItem::Init(const BoardResource& resource) {
     Ref<ChildChessGameMedicamentItem> self(this);
     Ext::InstantiatePoolUnit<ItemData6>(
         *t, kCell, ItemData6::TemplateId, QXLResType::TemplateUIComponent,
-        Callback<void(Ref<ItemData6>)>(Token(), [self](Ref<ItemData6> cell) {
+        Callback<void(Ref<ItemData6>)>(Token(), [self](const Ref<ItemData6>& cell) {
             if (!self) return;
             self->loading_ = false;
             if (!cell) return;
@@ -145,7 +145,7 @@ void ChildChessGameMedicamentItem::OnFunction(int32_t) {
     if (!_item || !pending_) return;
     auto resource = pending_;
     SceneMgr::Instance().LoadAsync(
-        kUseScreen, SceneMgr::OnLoadedFn([resource](Ref<IQXSceneViewer> v) {
+        kUseScreen, SceneMgr::OnLoadedFn([resource](const Ref<IQXSceneViewer>& v) {
             auto use = Ref<UseItemView>(dynamic_cast<UseItemView*>(v.Get()));
             if (!use) return;
             use->OnUseCallBack = [](int32_t resourceId) {

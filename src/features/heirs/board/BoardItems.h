@@ -36,7 +36,8 @@ class ChildChessGameAvatar : public QXRefBehaviour {
     // A maximum of 0 or less is an empty bar.
     void SetHp(int32_t militaryHp, int32_t militaryMaxHp);
     // Tweens to the site's anchor; on arrival the site shows its visited look, then onCallback.
-    void MoveTo(engine::Ref<ChildChessGamePositionItem> site, std::function<void()> onCallback);
+    void MoveTo(const engine::Ref<ChildChessGamePositionItem>& site,
+                const std::function<void()>& onCallback);
     void TransferPos();
     void AddHp(int32_t hp);
 };

@@ -22,7 +22,8 @@ std::optional<engine::Color> ParseLineColour(std::string_view text) {
     if (text.size() != 6) return std::nullopt;
     float parts[3];
     for (int i = 0; i < 3; ++i) {
-        const int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
+        const size_t at = 2 * static_cast<size_t>(i);
+        const int hi = HexDigit(text[at]), lo = HexDigit(text[at + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         parts[i] = static_cast<float>(hi * 16 + lo) / 255.f;
     }
@@ -80,8 +81,8 @@ std::optional<bool> OnceKeyCheck(const std::shared_ptr<OrderedMap<int32_t, int32
     std::optional<bool> check;
     const auto& list = boss.get_GeneralList();
     const auto* generals = list ? list->get_GeneralList().get() : nullptr;
-    for (const auto& [site, generalId] : *sites) {
-        (void)site;
+    for (const auto& entry : *sites) {
+        const int32_t generalId = entry.second;
         if (!generals) {
             check = false;
             continue;

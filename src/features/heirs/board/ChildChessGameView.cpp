@@ -134,8 +134,8 @@ void ChildChessGameView::_OnInit() {
             if (r->__isset.bufferList) {
                 const auto& list = r->get_BufferList();
                 if (list && !list->empty()) {
-                    for (const auto& [k, v] : *list) {
-                        (void)v;
+                    for (const auto& entry : *list) {
+                        const int32_t k = entry.first;
                         auto it = std::find_if(_uList.begin(), _uList.end(), [k](const auto& icon) {
                             return icon && icon->IconId == k;
                         });
@@ -214,7 +214,7 @@ void ChildChessGameView::buildBoard(const bmsg::QX8_MilitaryFlagResponse& r) {
             if (!site) continue;
             site->gameObject().SetActive(true);
             made_.push_back(Ref<engine::GameObject>(&site->gameObject()));
-            site->OnClickItem = [self](Ref<ChildChessGamePositionItem> s) {
+            site->OnClickItem = [self](const Ref<ChildChessGamePositionItem>& s) {
                 if (self) self->TapSite(s);
             };
             site->Init(info);
@@ -250,7 +250,7 @@ void ChildChessGameView::buildBoard(const bmsg::QX8_MilitaryFlagResponse& r) {
         _list = Pairs(r);
         Ext::UpdateListRef<ChildChessGameBuffItem, BuffPair>(
             *this, kBuffGrid, kBuffTemplate, _uList, _list,
-            [](Ref<ChildChessGameBuffItem> icon, const BuffPair& p) {
+            [](const Ref<ChildChessGameBuffItem>& icon, const BuffPair& p) {
                 icon->Init(p.v->get_Buffer_icon(), p.v->get_Buffer_desc().value_or(""));
             },
             nullptr, nullptr, true);
@@ -296,7 +296,7 @@ void ChildChessGameView::colourLine(const std::shared_ptr<bmsg::MilitaryFlagBloc
                                     const Ref<widgets::Sprite>& sprite) {
     auto t = RefData();
     if (!t || !line || !sprite) return;
-    const int32_t state = line->get_State();
+    const int32_t state = static_cast<uint8_t>(line->get_State());
     const int32_t colourId = kLineColour + state;
     if (t->IsThat<std::string>(colourId))
         if (auto c = ParseLineColour(t->GetElement<std::string>(colourId))) {
@@ -373,7 +373,9 @@ void ChildChessGameView::bindMedicaments(const bmsg::QX8_MilitaryFlagResponse& r
         if (res) data.push_back(res);
     Ext::UpdateListRef<ChildChessGameMedicamentItem, BoardResource>(
         *this, kMedicaments, kMedicamentTemplate, childChessGameMedicamentItems, data,
-        [](Ref<ChildChessGameMedicamentItem> cell, const BoardResource& res) { cell->Init(res); },
+        [](const Ref<ChildChessGameMedicamentItem>& cell, const BoardResource& res) {
+            cell->Init(res);
+        },
         nullptr, nullptr, true);
 }
 
@@ -402,7 +404,7 @@ void ChildChessGameView::commonTail(const bmsg::QX8_MilitaryFlagResponse& r) {
 
 // ---- moves and events
 
-void ChildChessGameView::TapSite(Ref<ChildChessGamePositionItem> site) {
+void ChildChessGameView::TapSite(const Ref<ChildChessGamePositionItem>& site) {
     if (_sendToServer || !site || !site->Resp) return;
     _sendToServer = true;
     _moveTarget = site;
@@ -436,7 +438,7 @@ void ChildChessGameView::openEvent(bool fightMark) {
                 auto event = _militaryFlagEventInfo;
                 auto boss = bosses->front();
                 SceneMgr::Instance().LoadAsync<ChildChessGameFightView>(
-                    kFightScreen, [event, boss](Ref<ChildChessGameFightView> v) {
+                    kFightScreen, [event, boss](const Ref<ChildChessGameFightView>& v) {
                         if (v) v->Init(event, boss);
                     });
             }
@@ -452,7 +454,7 @@ void ChildChessGameView::openEvent(bool fightMark) {
 void ChildChessGameView::openDialog(int32_t screen, int32_t buttons, bool resolveOnClose) {
     auto event = _militaryFlagEventInfo;
     SceneMgr::Instance().LoadAsync<ChildChessGameEventView>(
-        screen, [event, buttons, resolveOnClose](Ref<ChildChessGameEventView> v) {
+        screen, [event, buttons, resolveOnClose](const Ref<ChildChessGameEventView>& v) {
             if (!v) return;
             if (resolveOnClose) v->OnCallback = [] { SendBoard(kBoardResolve); };
             v->Init(event);
@@ -552,13 +554,13 @@ void ChildChessGameView::flyNext() {
         flyTime + kBuffGap, this);
 }
 
-void ChildChessGameView::showBuff(BuffPair pair, bool now) {
+void ChildChessGameView::showBuff(const BuffPair& pair, bool now) {
     detailPending_ = true;
     auto t = RefData();
     const float wait =
         t && t->IsThat<float>(kBuffDetailDelay) ? t->GetElement<float>(kBuffDetailDelay) : 0.f;
     if (now || _buffDetailView || wait <= 0.f) {
-        openBuffDetail(std::move(pair));
+        openBuffDetail(pair);
         return;
     }
     Ref<ChildChessGameView> self(this);
@@ -569,10 +571,10 @@ void ChildChessGameView::showBuff(BuffPair pair, bool now) {
         wait, this);
 }
 
-void ChildChessGameView::openBuffDetail(BuffPair pair) {
+void ChildChessGameView::openBuffDetail(const BuffPair& pair) {
     Ref<ChildChessGameView> self(this);
     SceneMgr::Instance().LoadAsync<ChildChessGameEventView>(
-        kInfoScreen, [self, pair](Ref<ChildChessGameEventView> v) {
+        kInfoScreen, [self, pair](const Ref<ChildChessGameEventView>& v) {
             if (!self || !v) return;
             self->_buffDetailView = v;
             v->FillBuffData(pair);
@@ -649,7 +651,7 @@ void ChildChessGameView::OnFunction(int32_t code) {
     switch (code) {
         case kTeamCode:
             SceneMgr::Instance().LoadAsync<ChildChessGameTeamView>(
-                kTeamScreen, [](Ref<ChildChessGameTeamView> v) {
+                kTeamScreen, [](const Ref<ChildChessGameTeamView>& v) {
                     if (v) SendBoard(kBoardTeam);
                 });
             break;
@@ -660,7 +662,7 @@ void ChildChessGameView::OnFunction(int32_t code) {
                 t && t->IsThat<int32_t>(kListenSprite) ? t->GetElement<int32_t>(kListenSprite) : 0;
             const int32_t questType = _questType;
             SceneMgr::Instance().LoadAsync<ChildChessGamePropTaskView>(
-                kPropTaskScreen, [item, icon, questType](Ref<ChildChessGamePropTaskView> v) {
+                kPropTaskScreen, [item, icon, questType](const Ref<ChildChessGamePropTaskView>& v) {
                     if (!v) return;
                     v->QuestType = questType;
                     v->Listen(item, icon);
@@ -670,14 +672,15 @@ void ChildChessGameView::OnFunction(int32_t code) {
         }
         case kBossCode:
             SceneMgr::Instance().LoadAsync<ChildChessGameBossDropView>(
-                kBossScreen, [](Ref<ChildChessGameBossDropView> v) {
+                kBossScreen, [](const Ref<ChildChessGameBossDropView>& v) {
                     if (v) SendBoard(kBoardBosses);
                 });
             break;
         case kDrawCode:
-            SceneMgr::Instance().LoadAsync<IQXSceneViewer>(kDrawScreen, [](Ref<IQXSceneViewer> v) {
-                if (v) SendBoard(kBoardDrawOpen);
-            });
+            SceneMgr::Instance().LoadAsync<IQXSceneViewer>(kDrawScreen,
+                                                           [](const Ref<IQXSceneViewer>& v) {
+                                                               if (v) SendBoard(kBoardDrawOpen);
+                                                           });
             break;
         default:
             break;

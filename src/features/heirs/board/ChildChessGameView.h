@@ -80,7 +80,7 @@ class ChildChessGameView : public QXSceneViewer<bmsg::QX8_MilitaryFlagResponse>,
     std::vector<engine::Ref<ChildChessGameMedicamentItem>> childChessGameMedicamentItems;
 
     void OnFunction(int32_t code);
-    void TapSite(engine::Ref<ChildChessGamePositionItem> site);
+    void TapSite(const engine::Ref<ChildChessGamePositionItem>& site);
     void OnTransfer();
     bool CountdownRunning() const { return timer_ != nullptr; }
     bool FlyInRunning() const { return routine_ != nullptr; }
@@ -113,8 +113,8 @@ class ChildChessGameView : public QXSceneViewer<bmsg::QX8_MilitaryFlagResponse>,
     void specialEvent();
     void queueBuffs(const bmsg::QX8_MilitaryFlagResponse& r);
     void flyNext();
-    void showBuff(BuffPair pair, bool now);
-    void openBuffDetail(BuffPair pair);
+    void showBuff(const BuffPair& pair, bool now);
+    void openBuffDetail(const BuffPair& pair);
     void startCountdown();
     void tick();
     void timeOut();

@@ -44,7 +44,7 @@ void ChildChessGameLotteryDrawItem::Init(const DrawCard& card, bool isUpdate) {
             Ref<ChildChessGameLotteryDrawItem> self(this);
             Ext::InstantiatePoolUnit<ItemData6>(
                 *t, kCellMount, ItemData6::TemplateId, QXLResType::TemplateUIComponent,
-                Callback<void(Ref<ItemData6>)>(Token(), [self](Ref<ItemData6> cell) {
+                Callback<void(Ref<ItemData6>)>(Token(), [self](const Ref<ItemData6>& cell) {
                     if (!self) return;
                     self->loading_ = false;
                     if (!cell) return;
@@ -157,9 +157,10 @@ void ChildChessGameLotteryDrawView::_OnInit() {
             const int32_t drawType = info->get_Draw_type();
             Ext::UpdateListRef<ChildChessGameLotteryDrawItem, DrawCard>(
                 *this, kRow, kCardTemplate, chessGameLotteryDrawItems, shown,
-                [self, drawType](Ref<ChildChessGameLotteryDrawItem> card, const DrawCard& c) {
+                [self, drawType](const Ref<ChildChessGameLotteryDrawItem>& card,
+                                 const DrawCard& c) {
                     card->SetStep(drawType);
-                    card->OnClickItem = [self](Ref<ChildChessGameLotteryDrawItem> picked) {
+                    card->OnClickItem = [self](const Ref<ChildChessGameLotteryDrawItem>& picked) {
                         if (self) self->Pick(picked);
                     };
                     card->Init(c, false);
@@ -249,7 +250,7 @@ void ChildChessGameLotteryDrawView::showPrize(const DrawCard& card) {
     Ref<ChildChessGameLotteryDrawView> self(this);
     Ext::InstantiatePoolUnit<ItemData6>(
         *t, kPrizeCell, ItemData6::TemplateId, QXLResType::TemplateUIComponent,
-        Callback<void(Ref<ItemData6>)>(Token(), [self](Ref<ItemData6> cell) {
+        Callback<void(Ref<ItemData6>)>(Token(), [self](const Ref<ItemData6>& cell) {
             if (!self) return;
             self->prizeLoading_ = false;
             if (!cell) return;
@@ -264,7 +265,7 @@ void ChildChessGameLotteryDrawView::showPrize(const DrawCard& card) {
 void ChildChessGameLotteryDrawView::buildCost(const bmsg::MilitaryFlagDrawInfo& info) {
     auto t = RefData();
     if (!t) return;
-    auto cost = info.get_UseResource();
+    const auto& cost = info.get_UseResource();
     if (_consumableTemplate) {
         _consumableTemplate->Build(cost, ItemData6::UseSixNodeIds);
         return;
@@ -274,7 +275,7 @@ void ChildChessGameLotteryDrawView::buildCost(const bmsg::MilitaryFlagDrawInfo& 
     if (!mount) return;
     _isLoading = true;
     Ref<ChildChessGameLotteryDrawView> self(this);
-    Utils::LoadConsumable(mount, [self](Ref<ConsumableTemplateContrl> bar) {
+    Utils::LoadConsumable(mount, [self](const Ref<ConsumableTemplateContrl>& bar) {
         if (!self || !bar) return;
         self->_isLoading = false;
         self->_consumableTemplate = bar;
@@ -346,7 +347,7 @@ void ChildChessGameLotteryDrawView::shuffle() {
             auto card = Ext::Instantiate<ChildChessGameLotteryDrawItem>(*t, kRow, kCardTemplate);
             if (!card) continue;
             card->gameObject().SetActive(true);
-            card->OnClickItem = [self](Ref<ChildChessGameLotteryDrawItem> picked) {
+            card->OnClickItem = [self](const Ref<ChildChessGameLotteryDrawItem>& picked) {
                 if (self) self->Pick(picked);
             };
             card->Init(data, false);
@@ -372,7 +373,7 @@ void ChildChessGameLotteryDrawView::shuffle() {
     _isTap = true;
 }
 
-void ChildChessGameLotteryDrawView::Pick(Ref<ChildChessGameLotteryDrawItem> card) {
+void ChildChessGameLotteryDrawView::Pick(const Ref<ChildChessGameLotteryDrawItem>& card) {
     if (_sendRequest || !card) return;
     _currentSelect = card;
     eachCard([](ChildChessGameLotteryDrawItem& c) {

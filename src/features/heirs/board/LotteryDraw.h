@@ -78,7 +78,7 @@ class ChildChessGameLotteryDrawView : public QXSceneViewer<bmsg::QX8_MilitaryFla
     void OnFunction(int32_t code);
     // One frame of the row's movement.
     void Move(float t);
-    void Pick(engine::Ref<ChildChessGameLotteryDrawItem> card);
+    void Pick(const engine::Ref<ChildChessGameLotteryDrawItem>& card);
     bool Rolling() const { return roll_.label >= 0; }
 
   protected:

@@ -32,7 +32,8 @@ SuitBattles BattlesOf(const SuitMapRecord& map) {
 }
 
 // Slides `go` in world space to `to` in `seconds`, then runs `done`.
-void Slide(engine::GameObject& go, engine::Vector3 to, float seconds, std::function<void()> done) {
+void Slide(engine::GameObject& go, engine::Vector3 to, float seconds,
+           const std::function<void()>& done) {
     auto move = go.GetOrAddComponent<widgets::TweenPosition>();
     move->worldSpace = true;
     move->from = go.transform().position();
@@ -153,15 +154,15 @@ void ChildEquipsDropPanel::copyMap() {
     Ext::SetSpriteName(*t, kMapIcon, Ext::GetSpriteName(*mt, ChildEquipsDropTypeItem::kIcon));
 }
 
-void ChildEquipsDropPanel::Init(Ref<ChildEquipsDropTypeItem> mapItem) {
+void ChildEquipsDropPanel::Init(const Ref<ChildEquipsDropTypeItem>& mapItem) {
     _currentLevel = mapItem;
     _currentSelect = nullptr;
     copyMap();
     Ref<ChildEquipsDropPanel> self(this);
     Ext::UpdateListRef<ChildEquipsDropItem, SuitBattleRecord>(
         *this, kList, kTemplate, childEquipsDropItems, BattlesOf(mapItem ? mapItem->Resp : nullptr),
-        [self](Ref<ChildEquipsDropItem> item, const SuitBattleRecord& b) {
-            item->OnSelectItem = [self](Ref<ChildEquipsDropItem> it) {
+        [self](const Ref<ChildEquipsDropItem>& item, const SuitBattleRecord& b) {
+            item->OnSelectItem = [self](const Ref<ChildEquipsDropItem>& it) {
                 if (self) self->Select(it);
             };
             item->SetSelected(false);
@@ -184,7 +185,7 @@ void ChildEquipsDropPanel::SelectDefault() {
     if (auto i = DefaultBattle(battles)) Select(shown[*i]);
 }
 
-void ChildEquipsDropPanel::Select(Ref<ChildEquipsDropItem> item) {
+void ChildEquipsDropPanel::Select(const Ref<ChildEquipsDropItem>& item) {
     auto t = RefData();
     if (!t || !item || !item->Resp) return;
     if (_currentSelect && _currentSelect != item) _currentSelect->SetSelected(false);
@@ -224,7 +225,7 @@ void ChildEquipsDropPanel::buildAwards() {
     auto mount = t->GetEngineElementTransform(kAwards);
     if (!mount) return;
     Ref<ChildEquipsDropPanel> self(this);
-    Utils::LoadAwards(mount, _loading, [self](Ref<ResourceTemplateContrl> grid) {
+    Utils::LoadAwards(mount, _loading, [self](const Ref<ResourceTemplateContrl>& grid) {
         if (!self || !grid) return;
         self->_resourceTemplateContrl = grid;
         const auto& sel = self->_currentSelect;
@@ -296,8 +297,8 @@ void ChildEquipsDropView::_OnInit() {
         auto index = std::make_shared<int32_t>(0);
         Ext::UpdateListRef<ChildEquipsDropTypeItem, SuitMapRecord>(
             *this, kMaps, kMapTemplate, childEquipsDropTypeItems, list,
-            [self, index](Ref<ChildEquipsDropTypeItem> item, const SuitMapRecord& m) {
-                item->OnClickItem = [self](Ref<ChildEquipsDropTypeItem> it) {
+            [self, index](const Ref<ChildEquipsDropTypeItem>& item, const SuitMapRecord& m) {
+                item->OnClickItem = [self](const Ref<ChildEquipsDropTypeItem>& it) {
                     if (self) self->TypeItemClick(it);
                 };
                 item->Init(m);
@@ -316,7 +317,7 @@ void ChildEquipsDropView::_OnInit() {
     if (r->__isset.times) Ext::SetText(*t, kTimes, std::to_string(r->get_Times()));
 }
 
-void ChildEquipsDropView::TypeItemClick(Ref<ChildEquipsDropTypeItem> item) {
+void ChildEquipsDropView::TypeItemClick(const Ref<ChildEquipsDropTypeItem>& item) {
     if (!item) return;
     _current = item;
     Ref<ChildEquipsDropView> self(this);

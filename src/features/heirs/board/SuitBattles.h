@@ -77,9 +77,9 @@ class ChildEquipsDropPanel : public QXRefBehaviour {
     engine::Ref<ResourceTemplateContrl> _resourceTemplateContrl;
     bool _loading = false;
 
-    void Init(engine::Ref<ChildEquipsDropTypeItem> mapItem);
+    void Init(const engine::Ref<ChildEquipsDropTypeItem>& mapItem);
     void UpdateData();
-    void Select(engine::Ref<ChildEquipsDropItem> item);
+    void Select(const engine::Ref<ChildEquipsDropItem>& item);
     void SelectDefault();
     void OnBack();
     void OnFunction(int32_t code);
@@ -104,7 +104,7 @@ class ChildEquipsDropView : public QXSceneViewer<bmsg::QX8_ChildrenSuitBattleRes
     engine::Ref<ChildEquipsDropTypeItem> _current;
     engine::Ref<ChildEquipsDropPanel> panel;
 
-    void TypeItemClick(engine::Ref<ChildEquipsDropTypeItem> item);
+    void TypeItemClick(const engine::Ref<ChildEquipsDropTypeItem>& item);
     void ClosePanel();
     void OnFunction(int32_t code);
 

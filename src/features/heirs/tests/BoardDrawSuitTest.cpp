@@ -4,6 +4,7 @@
 // updates with their star animations and timers bound to the screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ class DrawAndSuitTest : public HeirsFixture {
         QXServices::Instance().Regist<IFormationPanelOpener>(opener);
         feed::DropRequests();
     }
-    static void Seconds(float s) { Frames(static_cast<int>(s * 30 + 0.5f)); }
+    static void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 30))); }
     static int DrawSteps() {
         int n = 0;
         for (const auto& rw : feed::TakeRequests())

@@ -143,7 +143,7 @@ TEST(BoardRulesTest, TheFightRefillsTheFormationOnlyForAPlacedHeirWithoutHitPoin
         EXPECT_EQ(OnceKeyCheck(c.sites, boss), c.check) << c.what;
 }
 
-SuitBattles Battles(std::vector<std::pair<int8_t, int32_t>> shape) {
+SuitBattles Battles(const std::vector<std::pair<int8_t, int32_t>>& shape) {
     SuitBattles out;
     int32_t id = 1;
     for (auto [state, stars] : shape) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,7 +92,7 @@ std::shared_ptr<msg::MilitaryFlagBufferInfo> Buff(int32_t icon) {
 }
 
 std::shared_ptr<OrderedMap<int32_t, std::shared_ptr<msg::MilitaryFlagBufferInfo>>> Buffs(
-    std::vector<int32_t> icons) {
+    const std::vector<int32_t>& icons) {
     auto m = std::make_shared<OrderedMap<int32_t, std::shared_ptr<msg::MilitaryFlagBufferInfo>>>();
     for (int32_t i : icons) (*m)[i] = Buff(i);
     return m;
@@ -151,7 +152,7 @@ class BoardScreenTest : public HeirsFixture {
     static void Send(const msg::QX8_MilitaryFlagResponse& r, int frames = 3) {
         Route(Board::kAnswerType, r, frames);
     }
-    static void Seconds(float s) { Frames(static_cast<int>(s * 30 + 0.5f)); }
+    static void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 30))); }
     static std::vector<BoardSent> BoardRequests() {
         std::vector<BoardSent> out;
         for (const auto& rw : feed::TakeRequests())
@@ -168,7 +169,7 @@ class BoardScreenTest : public HeirsFixture {
         return view;
     }
     static msg::QX8_MilitaryFlagResponse Move(
-        int32_t site, std::shared_ptr<msg::MilitaryFlagEventInfo> event = nullptr) {
+        int32_t site, const std::shared_ptr<msg::MilitaryFlagEventInfo>& event = nullptr) {
         msg::QX8_MilitaryFlagResponse r;
         r.set_ReqType(kBoardMove);
         r.set_Military_id(site);
