@@ -174,6 +174,8 @@ bool HeirsWorld::OnRequest(const std::string& role, const ParsedRequest& request
     if (request.type == kChildrenRequest) return onChildren(r, request, reply);
     if (request.type == kBanditRequest) return onBandit(r, request, reply);
     if (request.type == kSuitRequest) return onSuit(r, request, reply);
+    if (request.type == kBoardRequest) return onBoard(r, request, reply);
+    if (request.type == kSuitBattleRequest) return onSuitBattle(r, request, reply);
     return onFamily(r, request, reply);
 }
 
@@ -349,7 +351,16 @@ bool HeirsWorld::onFamily(Role& r, const ParsedRequest& request, const Reply& re
         hunt->set_Times(2);
         hunt->set_MaxTimes(5);
         hunt->set_GotoCmd(std::string(R"({"Items":[{"Sid":97310}]})"));
-        a.set_ChallengeList(ListOf<msg::FamilyChallengeResponse>({hunt}));
+        // The board and the suit battles open with their whole answers asked for (242, 240).
+        auto board =
+            std::make_shared<msg::FamilyChallengeResponse>(2, std::string("Military flag"), 3302);
+        board->set_GotoCmd(std::string(
+            R"({"Items":[{"Sid":97315},{"Request":"{\"RequestType\":242,\"Request\":\"{\\\"ReqType\\\":0}\"}"}]})"));
+        auto suits =
+            std::make_shared<msg::FamilyChallengeResponse>(3, std::string("Suit battles"), 3303);
+        suits->set_GotoCmd(std::string(
+            R"({"Items":[{"Sid":97316},{"Request":"{\"RequestType\":240,\"Request\":\"{\\\"ReqType\\\":0}\"}"}]})"));
+        a.set_ChallengeList(ListOf<msg::FamilyChallengeResponse>({hunt, board, suits}));
     } else if (kind == kConcubines) {
         a.set_BelleDataList(r.concubines->get_BelleDataList());
     } else if (kind == kFavour || kind == kFavourMost) {

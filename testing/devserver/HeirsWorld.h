@@ -23,6 +23,8 @@
 // offered task's detail (two slots, the children, one recommended); 8 sends children on an
 // offered task (each the role's own and not out already, no more than the slots); 9 claims a
 // finished task (state 4). A leader, task or child not held, and a wrong state, are refused.
+// The military-flag board 242 and the suit battles 240 (HeirsWorldBoard.cpp) answer 585 and 586;
+// the harem entry's "Military flag" and "Suit battles" activities open them.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,12 +49,17 @@ class QX8_GeneralResponse;
 
 namespace qx::devserver {
 
+// The board's and the suit battles' state of one role (HeirsWorldBoard.cpp).
+struct BoardState;
+
 class HeirsWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kFamilyRequest = 231, kFamilyResponse = 396;
     static constexpr int16_t kChildrenRequest = 232, kChildrenResponse = 397;
     static constexpr int16_t kBanditRequest = 233, kBanditResponse = 580;
     static constexpr int16_t kSuitRequest = 239, kSuitResponse = 405;
+    static constexpr int16_t kBoardRequest = 242, kBoardResponse = 585;
+    static constexpr int16_t kSuitBattleRequest = 240, kSuitBattleResponse = 586;
     static constexpr int16_t kRoster = 305, kGeneral = 309;
     static constexpr int8_t kBasic = 0, kCultivate = 1, kBreak = 2, kStar = 3, kMaster = 4,
                             kSave = 5, kTotal = 7, kEntry = 100;
@@ -63,7 +70,8 @@ class HeirsWorld final : public FeatureWorld {
 
     std::string Name() const override { return "heirs"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kFamilyRequest, kChildrenRequest, kBanditRequest, kSuitRequest};
+        return {kFamilyRequest, kChildrenRequest, kBanditRequest,
+                kSuitRequest,   kBoardRequest,    kSuitBattleRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -95,6 +103,8 @@ class HeirsWorld final : public FeatureWorld {
         std::map<int32_t, std::map<int8_t, std::shared_ptr<com::tolvo::messages::ChildrenSuitInfo>>>
             suits;
         std::vector<int32_t> spare;
+        // HeirsWorldBoard.cpp: the military-flag board and the suit battles.
+        std::shared_ptr<BoardState> board;
     };
     Role& roleOf(const std::string& role);
     bool onChildren(Role& r, const ParsedRequest& request, const Reply& reply);
@@ -110,6 +120,9 @@ class HeirsWorld final : public FeatureWorld {
     void syncFavourConditions(com::tolvo::messages::BelleData& held,
                               com::tolvo::messages::BelleData& changed);
     bool onSuit(Role& r, const ParsedRequest& request, const Reply& reply);
+    // HeirsWorldBoard.cpp: the board request 242 and the suit-battle request 240.
+    bool onBoard(Role& r, const ParsedRequest& request, const Reply& reply);
+    bool onSuitBattle(Role& r, const ParsedRequest& request, const Reply& reply);
     bool onSave(const std::shared_ptr<com::tolvo::messages::QX8_GeneralResponse>& child,
                 const com::tolvo::messages::QX8_ChildrenRequest& asked, const Reply& reply);
 

@@ -26,4 +26,11 @@ namespace hunt {
 void Register();
 }  // namespace hunt
 
+namespace board {
+// The military-flag board 97315 with its pieces, the event and information dialogs 69024/69028,
+// the fight preview 69023, the heir team 69022, the boss list 69026, the prop tasks 69025 and
+// the card draw 69027; the heirs' suit battles 97316.
+void Register();
+}  // namespace board
+
 }  // namespace qx::features::heirs

@@ -1,4 +1,9 @@
 #include "features/heirs/HeirsAreas.h"
+#include "features/heirs/board/BoardDialogs.h"
+#include "features/heirs/board/BoardItems.h"
+#include "features/heirs/board/ChildChessGameView.h"
+#include "features/heirs/board/LotteryDraw.h"
+#include "features/heirs/board/SuitBattles.h"
 #include "features/heirs/children/ChildDetailView.h"
 #include "features/heirs/children/ChildEquips.h"
 #include "features/heirs/children/ChildFightResult.h"
@@ -51,10 +56,21 @@ void Register() {
 }
 }  // namespace hunt
 
+namespace board {
+void Register() {
+    RegisterBoardItems();
+    RegisterBoardScreen();
+    RegisterBoardDialogs();
+    RegisterLotteryDraw();
+    RegisterSuitBattles();
+}
+}  // namespace board
+
 void RegisterAll() {
     children::Register();
     harem::Register();
     hunt::Register();
+    board::Register();
 }
 
 }  // namespace qx::features::heirs

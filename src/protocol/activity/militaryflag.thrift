@@ -27,7 +27,7 @@ struct QX8_MilitaryFlagResponse {
   18: optional i32 countDown;
   19: optional MilitaryFlagDrawInfo drawInfo;
   20: optional i32 militaryAddHp;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "585")
 
 struct MilitaryFlagInfo {
   1: required i32 military_id;

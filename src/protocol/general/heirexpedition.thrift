@@ -26,4 +26,4 @@ struct QX8_ChildrenSuitBattleResponse {
   1: optional byte reqType;
   2: optional list<ChildrenSuitMap> childrenSuitMapList;
   3: optional i32 times;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "586")

@@ -75,7 +75,7 @@ const std::vector<RecordRow>& ActivityRecords() {
         {"GoldConsumeRankInfo", "element", -1},
         {"HoverResource", "element", -1},
         {"QX8_MilitaryFlagRequest", "request", 242},
-        {"QX8_MilitaryFlagResponse", "response", -1},
+        {"QX8_MilitaryFlagResponse", "response", 585},
         {"MilitaryFlagInfo", "element", -1},
         {"MilitaryFlagBlockedInfo", "element", -1},
         {"MilitaryFlagBufferInfo", "element", -1},

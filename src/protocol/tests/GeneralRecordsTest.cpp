@@ -47,7 +47,7 @@ const std::vector<RecordRow> kGeneralRecords = {
     {"QX8_ChildrenBanditRequest", "request", 233},
     {"QX8_ChildrenBanditResponse", "response", 580},
     {"QX8_ChildrenSuitBattleRequest", "request", 240},
-    {"QX8_ChildrenSuitBattleResponse", "response", -1},
+    {"QX8_ChildrenSuitBattleResponse", "response", 586},
     {"QX8_GeneralAdvanceRequest", "request", 152},
     {"QX8_GeneralAdvanceAllResponse", "response", 313},
     {"QX8_GeneralAdvanceInfoResponse", "element", -1},

@@ -10,18 +10,28 @@
 #include "protocol/ChildrenCultureInfo.h"
 #include "protocol/ChildrenInfo.h"
 #include "protocol/ChildrenKillBandit.h"
+#include "protocol/ChildrenSuitBattle.h"
 #include "protocol/ChildrenSuitInfo.h"
+#include "protocol/ChildrenSuitMap.h"
 #include "protocol/ChildrenTask.h"
+#include "protocol/FamilyChallengeResponse.h"
+#include "protocol/MilitaryFlagDrawInfo.h"
+#include "protocol/MilitaryFlagEventInfo.h"
 #include "protocol/QX8_ChildrenBanditRequest.h"
 #include "protocol/QX8_ChildrenBanditResponse.h"
 #include "protocol/QX8_ChildrenResponse.h"
+#include "protocol/QX8_ChildrenSuitBattleRequest.h"
+#include "protocol/QX8_ChildrenSuitBattleResponse.h"
 #include "protocol/QX8_ChildrenSuitRequest.h"
 #include "protocol/QX8_ChildrenSuitResponse.h"
 #include "protocol/QX8_FamilyResponse.h"
 #include "protocol/QX8_GeneralListResponse.h"
+#include "protocol/QX8_MilitaryFlagRequest.h"
+#include "protocol/QX8_MilitaryFlagResponse.h"
 #include "testing/devserver/HeirsWorld.h"
 #include "testing/devserver/WorldCalls.h"
 #include "thrift/Protocol.h"
+#include "ui/framework/GotoCommands.h"
 
 namespace qx::features::heirs::test {
 namespace {
@@ -120,7 +130,15 @@ TEST(HeirsWorldTest, TheFirstFamilyAnswerBringsTheChildrenOnce) {
     for (const auto& c : *roster->get_GeneralList()) EXPECT_EQ(c->get_GeneralType(), kChildType);
     auto harem = FindRecord<msg::QX8_FamilyResponse>(first, 396);
     ASSERT_TRUE(harem->get_ChallengeList());
-    EXPECT_EQ(harem->get_ChallengeList()->size(), 1u);
+    ASSERT_EQ(harem->get_ChallengeList()->size(), 3u);
+    // The board's and the suit battles' gotos read and ask for their whole answers.
+    for (size_t i = 1; i < 3; ++i) {
+        const auto parsed =
+            GotoCodec::Parse(harem->get_ChallengeList()->at(i)->get_GotoCmd().value_or(""));
+        ASSERT_TRUE(parsed.list) << i;
+        ASSERT_TRUE(parsed.list->get_Items());
+        EXPECT_EQ(parsed.list->get_Items()->size(), 2u) << i;
+    }
     auto summary = Family(world, HeirsWorld::kChildrenSummary);
     EXPECT_EQ(devserver::RecordTypes(summary), (std::vector<int16_t>{396}));
     EXPECT_EQ(FindRecord<msg::QX8_FamilyResponse>(summary, 396)->get_AttrUpdateList()->size(), 3u);
@@ -284,6 +302,90 @@ TEST(HeirsWorldTest, SuitRequestsChangeOnlyWhatFits) {
         }
         EXPECT_TRUE(a->get_AttrList()) << c.what;
     }
+}
+
+Records Board(HeirsWorld& world, int8_t kind, int32_t site = 0, int32_t goods = 0,
+              int32_t integral = 0) {
+    msg::QX8_MilitaryFlagRequest r(kind);
+    r.set_Military_id(site);
+    r.set_Goods_id(goods);
+    r.set_Integral(integral);
+    return Send(world, HeirsWorld::kBoardRequest, r);
+}
+
+TEST(HeirsWorldTest, TheBoardAnswersEachKindAndRefusesWhatDoesNotFit) {
+    HeirsWorld world;
+    auto whole = FindRecord<msg::QX8_MilitaryFlagResponse>(Board(world, 0), 585);
+    ASSERT_TRUE(whole && whole->get_MilitaryFlagLines());
+    EXPECT_EQ(whole->get_MilitaryFlagLines()->size(), 4u);
+    EXPECT_EQ(whole->get_Military_id(), 1);
+    struct Case {
+        const char* what;
+        int8_t kind;
+        int32_t site, goods, integral;
+        int16_t type;
+        int32_t eventType = -1;  // of the answer's event, -1 for none
+    };
+    const Case cases[] = {
+        {"a site not on the board", 1, 9, 0, 0, 27},
+        {"nothing to resolve yet", 3, 0, 0, 0, 27},
+        {"to the fight", 1, 2, 0, 0, 585, 1},
+        {"the fight resolved", 3, 0, 0, 0, 585},
+        {"to the temple", 1, 3, 0, 0, 585, 2},
+        {"the event resolved", 3, 0, 0, 0, 585},
+        {"the box of 60", 4, 0, 0, 60, 585},
+        {"claimed twice", 4, 0, 0, 60, 27},
+        {"a box not reached", 4, 0, 0, 120, 27},
+        {"to the spring: buffs", 1, 4, 0, 0, 585, 4},
+        {"a medicament not held", 2, 0, 777, 0, 27},
+        {"a medicament", 2, 0, 30101, 0, 585},
+        {"the heirs", 5, 0, 0, 0, 585},
+        {"the bosses", 6, 0, 0, 0, 585},
+        {"an unserved kind", 11, 0, 0, 0, 27},
+    };
+    for (const Case& c : cases) {
+        const auto got = Board(world, c.kind, c.site, c.goods, c.integral);
+        EXPECT_EQ(devserver::RecordTypes(got), (std::vector<int16_t>{c.type})) << c.what;
+        if (c.type != 585) continue;
+        auto a = FindRecord<msg::QX8_MilitaryFlagResponse>(got, 585);
+        ASSERT_TRUE(a) << c.what;
+        const auto& e = a->get_MilitaryFlagEventInfo();
+        EXPECT_EQ(e ? e->get_Military_type() : -1, c.eventType) << c.what;
+    }
+    // The draw: refused until opened, then open, card drawn, number drawn, closed.
+    EXPECT_EQ(devserver::RecordTypes(Board(world, 8)), (std::vector<int16_t>{27}));
+    auto open = FindRecord<msg::QX8_MilitaryFlagResponse>(Board(world, 7), 585);
+    ASSERT_TRUE(open && open->get_DrawInfo());
+    EXPECT_EQ(open->get_DrawInfo()->get_Draw_type(), 0);
+    std::vector<int32_t> types;
+    for (int i = 0; i < 3; ++i)
+        if (auto a = FindRecord<msg::QX8_MilitaryFlagResponse>(Board(world, 8), 585))
+            types.push_back(a->get_DrawInfo()->get_Draw_type());
+    EXPECT_EQ(types, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(devserver::RecordTypes(Board(world, 8)), (std::vector<int16_t>{27}));
+}
+
+TEST(HeirsWorldTest, SuitBattlesStarAndUnlockInOrder) {
+    HeirsWorld world;
+    auto ask = [&world](int8_t kind, int32_t map, int32_t battle) {
+        msg::QX8_ChildrenSuitBattleRequest r(kind);
+        r.set_Map_id(map);
+        r.set_Battle_id(battle);
+        return Send(world, HeirsWorld::kSuitBattleRequest, r);
+    };
+    auto list = FindRecord<msg::QX8_ChildrenSuitBattleResponse>(ask(0, 0, 0), 586);
+    ASSERT_TRUE(list && list->get_ChildrenSuitMapList());
+    EXPECT_EQ(list->get_Times(), 3);
+    EXPECT_EQ(devserver::RecordTypes(ask(1, 21, 202)), (std::vector<int16_t>{27})) << "locked";
+    EXPECT_EQ(devserver::RecordTypes(ask(2, 21, 201)), (std::vector<int16_t>{27}))
+        << "no sweep below full stars";
+    auto won = FindRecord<msg::QX8_ChildrenSuitBattleResponse>(ask(1, 21, 201), 586);
+    ASSERT_TRUE(won);
+    const auto& battles = *won->get_ChildrenSuitMapList()->front()->get_ChildrenSuitBattle();
+    EXPECT_EQ(battles[0]->get_Star_nun(), 1);
+    EXPECT_EQ(battles[1]->get_State(), 1) << "the next one opens";
+    EXPECT_EQ(won->get_Times(), 2);
+    EXPECT_EQ(devserver::RecordTypes(ask(1, 99, 201)), (std::vector<int16_t>{27})) << "another map";
 }
 
 }  // namespace
