@@ -224,5 +224,33 @@ TEST_F(PayGainGeneralTest, TheChoiceStartsUnpickedAndConfirmsThePickedGeneral) {
     EXPECT_TRUE(cues.empty());
 }
 
+TEST_F(PayGainGeneralTest, ThePushedOfferOpensTheScreenAndTheFightResultReachesItsSeam) {
+    ASSERT_TRUE(view);
+    view->OnClose();
+    Frames(4);
+    view = nullptr;
+    Route(377, Offer({{20001, "Iron Warden"}}, 60, 0, ""), 0);
+    ASSERT_TRUE(::qx::testing::StepUntil(
+        [&] {
+            auto s = Stack().Get<View>(View::SceneId);
+            return s && s->QXThriftData();
+        },
+        30, scenetest::kFrame));
+    view = Stack().Get<View>(View::SceneId);
+    Frames(3);
+    EXPECT_EQ(Ext::GetText(Table(), View::kNameBase), "Iron Warden");
+    EXPECT_TRUE(Shown(Table(), View::kOfferPart));
+    // What the fight result does with the screen it opens: through its interface only.
+    auto* seam = dynamic_cast<battle::presentation::results::IPayGainGeneralView*>(view.Raw());
+    ASSERT_NE(seam, nullptr);
+    seam->SetExtraData(12);
+    seam->SetNoneRecord();
+    Frames(2);
+    EXPECT_EQ(view->ExtraData, 12);
+    EXPECT_EQ(view->QXThriftData(), nullptr);
+    EXPECT_TRUE(Shown(Table(), View::kChoicePart));
+    EXPECT_FALSE(Shown(Table(), View::kOfferPart));
+}
+
 }  // namespace
 }  // namespace qx::features::shop::test
