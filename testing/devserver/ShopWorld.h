@@ -36,6 +36,10 @@
 // refused with a warning. VIP gifts (request 197, ShopWorldShelves.cpp): 2 buys a level's
 // special gift and 3 claims its free gift, once each and only up to the captain's VIP level (422
 // kind 2 or 3 with the level's new gift state; the frame's record keeps it).
+// Offers (ShopWorldOffers.cpp, shop_first_charge.json, shop_fund.json,
+// shop_recharge_generals.json): 199 0 answers the first-recharge offer (566), 1 claims it once
+// while claimable (566 kind 1, state 2); 198 0 answers the funds (567), 1 claims a reached quest
+// of an owned fund once (440 with the quest's id); 213 0 pushes the recharge gift generals (377).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -72,6 +76,9 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int16_t kGiftRequest = 194, kGiftAnswer = 565;
     static constexpr int16_t kGroceriesRequest = 190, kGroceriesAnswer = 563;
     static constexpr int16_t kCustomGiftRequest = 224, kCustomGiftAnswer = 562;
+    static constexpr int16_t kFirstChargeRequest = 199, kFirstChargeAnswer = 566;
+    static constexpr int16_t kFundRequest = 198, kFundAnswer = 567, kQuestAnswer = 440;
+    static constexpr int16_t kRechargeGeneralsRequest = 213, kRechargeGeneralsAnswer = 377;
     static constexpr int32_t kFreeBuyShop = 2;
     static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2, kForgeShop = 36;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
@@ -81,8 +88,11 @@ class ShopWorld final : public FeatureWorld {
 
     std::string Name() const override { return "shop"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kBagRequest,  kShopRequest,      kRechargeRequest,  kPackageRequest,
-                kGiftRequest, kGroceriesRequest, kCustomGiftRequest};
+        return {kBagRequest,        kShopRequest,
+                kRechargeRequest,   kPackageRequest,
+                kGiftRequest,       kGroceriesRequest,
+                kCustomGiftRequest, kFirstChargeRequest,
+                kFundRequest,       kRechargeGeneralsRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -94,6 +104,8 @@ class ShopWorld final : public FeatureWorld {
     int32_t EntryState(int8_t shopType, int32_t site);
     // The gift shop's gift `id`: its state, -1 when there is none.
     int32_t GiftState(int32_t id);
+    // The first-recharge offer's state.
+    int8_t FirstChargeState();
 
   private:
     using Shelf = std::shared_ptr<com::tolvo::messages::QX8_ShopResponse>;
@@ -109,6 +121,10 @@ class ShopWorld final : public FeatureWorld {
     // ShopWorldShelves.cpp: 197 sub-commands 2 and 3 (false for the others).
     bool OnVipGift(const ParsedRequest& request, const Reply& reply);
     void LoadShelves();
+    // ShopWorldOffers.cpp: requests 199, 198 and 213.
+    struct Offers;
+    void LoadOffers();
+    bool OnOffers(const ParsedRequest& request, const Reply& reply);
     // ShopWorldForge.cpp: a refresh of the forge's shelf, under lock_.
     void RefreshForge(com::tolvo::messages::QX8_ShopResponse& shelf);
     // ShopWorldForge.cpp: request 184.
@@ -131,6 +147,7 @@ class ShopWorld final : public FeatureWorld {
     std::shared_ptr<com::tolvo::messages::QX8_CustomizeGiftResponse> customGifts_;
     std::shared_ptr<com::tolvo::messages::QX8_GroceriesShopResponse> groceries_;
     std::shared_ptr<com::tolvo::messages::QX8_RechargeVipAllResponse> vip_;
+    std::shared_ptr<Offers> offers_;
 };
 
 }  // namespace qx::devserver

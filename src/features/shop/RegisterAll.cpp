@@ -9,6 +9,9 @@
 #include "features/shop/groceries/GroceriesShopView.h"
 #include "features/shop/market/MarketView.h"
 #include "features/shop/market/ShopInputPanel.h"
+#include "features/shop/offers/GrowthFundView.h"
+#include "features/shop/offers/PayGainGeneralView.h"
+#include "features/shop/offers/RechargeOffersView.h"
 #include "features/shop/recharge/PrivilegePanel.h"
 #include "features/shop/recharge/RechargeFrameView.h"
 
@@ -55,6 +58,14 @@ void Register() {
 }
 }  // namespace shelves
 
+namespace offers {
+void Register() {
+    RegisterRechargeOffers();
+    RegisterGrowthFund();
+    RegisterPayGainGeneral();
+}
+}  // namespace offers
+
 void RegisterAll() {
     bag::Register();
     market::Register();
@@ -63,6 +74,7 @@ void RegisterAll() {
     forge::Register();
     giftshop::Register();
     shelves::Register();
+    offers::Register();
 }
 
 }  // namespace qx::features::shop

@@ -43,4 +43,10 @@ namespace shelves {
 void Register();
 }  // namespace shelves
 
+namespace offers {
+// The first, second and third recharge offers 97116-97118, the growth fund 97119 and the
+// recharge gift general screen 69083.
+void Register();
+}  // namespace offers
+
 }  // namespace qx::features::shop

@@ -11,4 +11,4 @@ struct QX8_FirstChargeResponse {
   5: optional list<QX8_ResourceResponse> awards2;
   6: optional string cmd;
   7: optional byte state;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "566")

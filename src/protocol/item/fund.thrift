@@ -8,4 +8,4 @@ struct QX8_FundRequest {
 struct QX8_FundResponse {
   1: required byte respType;
   2: optional map<byte, FundInfo> fundMap;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "567")
