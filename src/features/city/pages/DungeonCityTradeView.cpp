@@ -290,8 +290,8 @@ void DungeonCityTradeView::Bind(std::vector<Caravan> list) {
     Ext::UpdateListPoolUnitRef<DungeonCityTradeItem, Caravan>(
         *this, kEntries, kEntryTemplate, QXLResType::TemplateUIComponent, cityTradeItems, list,
         Ext::SetMethod<DungeonCityTradeItem, Caravan>(
-            [page = engine::Ref<DungeonCityTradeView>(this)](engine::Ref<DungeonCityTradeItem> item,
-                                                             const Caravan& c) {
+            [page = engine::Ref<DungeonCityTradeView>(this)](
+                const engine::Ref<DungeonCityTradeItem>& item, const Caravan& c) {
                 if (!item) return;
                 const int32_t region = c ? c->get_Dungeon_id() : 0;
                 item->FindAllyCallBack = [region](DungeonCityTradeItem&) {
@@ -324,7 +324,7 @@ void DungeonCityTradeView::ShowAwardDescription(ItemData6* cell) {
         Utils::ItemTip, QXLResType::TemplateUIComponent,
         QXLoader::OnLoaded<engine::GameObject>(
             Token(),
-            [self, mount, record, load](engine::Ref<engine::GameObject> o, bool error) {
+            [self, mount, record, load](const engine::Ref<engine::GameObject>& o, bool error) {
                 if (!o) return;
                 // Only the latest tap's panel stays.
                 if (error || !self || !mount || load != self->descriptionLoads_) {

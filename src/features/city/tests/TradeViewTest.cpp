@@ -75,9 +75,10 @@ class TradeViewTest : public CityFixture {
             loader->Add(id, uitest::ContentTemplate(id));
         QXLoader::Load<engine::GameObject>(
             Page::TemplateId, QXLResType::TemplateUIComponent,
-            QXLoader::OnLoaded<engine::GameObject>([this](engine::Ref<engine::GameObject> o, bool) {
-                if (o) page = o->GetComponent<Page>();
-            }));
+            QXLoader::OnLoaded<engine::GameObject>(
+                [this](const engine::Ref<engine::GameObject>& o, bool) {
+                    if (o) page = o->GetComponent<Page>();
+                }));
         ::qx::testing::StepUntil([&] { return static_cast<bool>(page); }, 30, scenetest::kFrame);
         ASSERT_TRUE(page);
         Frames(2);
@@ -202,9 +203,10 @@ class TradeItemTest : public TradeViewTest {
         TradeViewTest::SetUp();
         QXLoader::Load<engine::GameObject>(
             Page::kEntryTemplate, QXLResType::TemplateUIComponent,
-            QXLoader::OnLoaded<engine::GameObject>([this](engine::Ref<engine::GameObject> o, bool) {
-                if (o) entry = o->GetComponent<Entry>();
-            }));
+            QXLoader::OnLoaded<engine::GameObject>(
+                [this](const engine::Ref<engine::GameObject>& o, bool) {
+                    if (o) entry = o->GetComponent<Entry>();
+                }));
         ::qx::testing::StepUntil([&] { return static_cast<bool>(entry); }, 30, scenetest::kFrame);
         ASSERT_TRUE(entry);
     }
