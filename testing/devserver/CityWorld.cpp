@@ -147,37 +147,10 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
             return OnAlly(role, request, reply);
         case kTreeRequest:
             return OnTree(role, request, reply);
-        case kTradeRequest: {
-            auto asked = ReadRequest<msg::QX8_TradeCaravanRequest>(request);
-            if (!asked) return false;
-            if (asked->get_ReqType() != 4) {
-                reply({WarningRecord(kNotServed)});
-                return true;
-            }
-            // The region's caravans: Mira's under way, the captain's ready to collect.
-            msg::QX8_TradeCaravanListResponse answer(4);
-            if (asked->get_Dungeon_id() == kRegion) {
-                ReadWorldFile("city_trade.json", answer);
-            } else {
-                answer.set_Dungeon_id(asked->get_Dungeon_id());
-                answer.set_TradeCaravanResponseList(
-                    std::make_shared<
-                        std::vector<std::shared_ptr<msg::QX8_TradeCaravanResponse>>>());
-            }
-            reply({{kTradeResponse, RecordBytes(answer)}});
-            return true;
-        }
-        case kBarbarianRequest: {
-            auto asked = ReadRequest<msg::QX8_ClanFightBarbariansRequest>(request);
-            if (!asked) return false;
-            // No camp: the barbarians' next invasion counts down in the region panel; the
-            // invasion due (kind 100) brings nothing yet.
-            msg::QX8_ClanFightBarbariansResponse answer(0);
-            if (asked->get_ReqType() == 0 && asked->get_DungeonId() == kRegion)
-                answer.set_Countdown(kInvasionSeconds);
-            reply({{kBarbarianResponse, RecordBytes(answer)}});
-            return true;
-        }
+        case kTradeRequest:
+            return OnTrade(role, request, reply);
+        case kBarbarianRequest:
+            return OnBarbarian(role, request, reply);
         case kInfoRequest: {
             auto asked = ReadRequest<msg::QX8_DungeonInfoRequest>(request);
             if (!asked) return false;
@@ -197,19 +170,8 @@ bool CityWorld::OnRequest(const std::string& role, const ParsedRequest& request,
             return OnCrusade(request, reply);
         case kSupremacyRequest:
             return OnSupremacy(request, reply);
-        case kBanditRequest: {
-            auto asked = ReadRequest<msg::QX8_AnnihilateRobberRequest>(request);
-            if (!asked) return false;
-            // Bandits camp in the region for a while, with an award left to take.
-            msg::QX8_AnnihilateRobberResponse answer(0);
-            if (asked->get_ReqType() == 0 && asked->get_DungeonId() == kRegion) {
-                answer.set_CountDown(kBanditSeconds);
-                answer.set_IsFight(0);
-                answer.set_IsAward(1);
-            }
-            reply({{kBanditResponse, RecordBytes(answer)}});
-            return true;
-        }
+        case kBanditRequest:
+            return OnBandits(role, request, reply);
         default:
             return false;
     }
@@ -223,6 +185,7 @@ bool CityWorld::OnDungeon(const std::string& role, const ParsedRequest& request,
     kinds_.push_back(asked->get_ReqType());
     auto& region = Of(role);
     const int8_t kind = asked->get_ReqType();
+    if (OnRegionDungeon(role, *asked, reply)) return true;
     auto answerWith = [&](int8_t respType, const Building& changed) {
         msg::QX8_DungeonAllResponse answer;
         answer.set_RespType(respType);
@@ -351,6 +314,7 @@ bool CityWorld::OnAlly(const std::string& role, const ParsedRequest& request, co
                      kRead = 15;
     std::lock_guard g(lock_);
     auto& board = BoardOf(role);
+    if (OnAllyMembers(role, *asked, reply)) return true;
     const int8_t kind = asked->get_ReqType();
     if (asked->get_Dungeon_id() != kRegion &&
         (kind == kState || kind == kSetMessage || kind == kLogs || kind == kThanks ||

@@ -6,9 +6,10 @@
 // the level map (1) has three levels fought in order (2 clears the current one).
 // Trade (177 kind 4) lists the region's caravans; the alliance board (161: 9 the logs, 14 a
 // message, 15 read, 10 thanks) comes from world/city_alliance.json, a name search (161 kind 5)
-// finds the players of world/city_players.json; barbarian (222) and bandit
-// (228) questions get empty answers; the bonfire (215), the crusade (220) and the supremacy
-// page (178) answer from their world files. A fight at a
+// finds the players of world/city_players.json; the bonfire (215), the crusade (220) and the
+// supremacy page (178) answer from their world files. CityWorldRegions.cpp adds the single-city
+// region 11, the guarded site and disasters, the alliance's membership, the trade page, the
+// barbarians' camp and siege and the bandits. A fight at a
 // point of the tutorial's fight is left to the road. Other kinds are refused with a warning.
 #include <cstdint>
 #include <map>
@@ -20,8 +21,12 @@
 #include "testing/devserver/FeatureWorld.h"
 
 namespace com::tolvo::messages {
+class QX8_AnnihilateRobberResponse;
 class QX8_DungeonAllyAllResponse;
 class QX8_DungeonAllResponse;
+class QX8_DungeonAllyRequest;
+class QX8_DungeonRequest;
+class QX8_TradeCaravanListResponse;
 class QX8_DungeonBuildResponse;
 class QX9_MapLevelAttachData;
 class QX9_MapLevelNode;
@@ -100,6 +105,50 @@ class CityWorld final : public FeatureWorld {
         bool grilled = false;
     };
     std::map<std::string, Fire> fires_;
+
+    // ---- CityWorldRegions.cpp: the single-city region, the guarded site and disasters, the
+    // alliance's membership, the trade page, the invasion and the bandits.
+  public:
+    // The single-city region (world/city_single.json, layout 9002): two maps of two guards each,
+    // a chest per map and an elite event on the first.
+    static constexpr int32_t kSingleRegion = 11;
+    // The barbarians' camp and siege (on the town hall), and the seconds the camp stays.
+    static constexpr int32_t kCampInstance = 7001, kSiegeInstance = 7002, kSiegedBuild = 10001;
+    static constexpr int32_t kCampSeconds = 1800;
+    // Seconds the captain's caravan travels once sent.
+    static constexpr int32_t kCaravanSeconds = 40;
+
+  private:
+    // Kinds of 158 the multi-city answers do not cover: the single-city region (1, 2, 4, 6 for
+    // region 11), the guarded site (15) and a disaster taken away (25); false for the rest.
+    bool OnRegionDungeon(const std::string& role,
+                         const com::tolvo::messages::QX8_DungeonRequest& asked, const Reply& reply);
+    // Alliance membership: matching (2), leaving (3), the vote to expel (11), the free places
+    // (12); false for the other kinds.
+    bool OnAllyMembers(const std::string& role,
+                       const com::tolvo::messages::QX8_DungeonAllyRequest& asked,
+                       const Reply& reply);
+    // The trade page and the map's caravans (177 kinds 1-5).
+    bool OnTrade(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool OnBarbarian(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool OnBandits(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    Region& SingleOf(const std::string& role);
+    using Caravans = std::shared_ptr<com::tolvo::messages::QX8_TradeCaravanListResponse>;
+    Caravans& CaravansOf(const std::string& role);
+    using Bandits = std::shared_ptr<com::tolvo::messages::QX8_AnnihilateRobberResponse>;
+    Bandits& BanditsOf(const std::string& role);
+    struct Invasion {
+        bool come = false, campFought = false, siegeHeld = false, awardTaken = false;
+    };
+    struct Members {
+        bool left = false;
+        std::vector<int32_t> votes;
+    };
+    std::map<std::string, Region> singles_;
+    std::map<std::string, Caravans> caravans_;
+    std::map<std::string, Bandits> bandits_;
+    std::map<std::string, Invasion> invasions_;
+    std::map<std::string, Members> members_;
 
     mutable std::mutex lock_;
     // The last level each role cleared (0 for none).

@@ -78,6 +78,7 @@ void DungeonCityDungeonItem::_OnInit() {
             return;
         }
         engine::Ref<DungeonCityDungeonItem> self(this);
+        DefeatPlaying = true;
         Ext::StartAnimation(*table, kDefeat, false, false, [self] {
             if (self) self->OnDefeated();
         });
@@ -88,6 +89,7 @@ void DungeonCityDungeonItem::_OnInit() {
 }
 
 void DungeonCityDungeonItem::OnDefeated() {
+    DefeatPlaying = false;
     const auto r = QXThriftData();
     if (!r) return;
     updateState(r->get_State());

@@ -46,6 +46,8 @@ class DungeonCityDungeonItem
     int32_t cacheState = -1;
     bool HasAward = false;
     bool HasAnimation = false;
+    // The defeat's animation is still playing (its end checks the progress).
+    bool DefeatPlaying = false;
     int32_t GeneralSoulId = 0;
     std::shared_ptr<com::tolvo::messages::QX8_DungeonGeneralEliteResponse> eliteResponse;
     bool mInitedElite = false;

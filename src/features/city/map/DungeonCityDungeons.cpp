@@ -229,7 +229,9 @@ bool DungeonCityView::updateDungeonGeneral(const std::shared_ptr<GeneralRecord>&
         if (d->QXThriftData()->get_Dungeon_general_id() != general->get_Dungeon_general_id())
             continue;
         d->SetQXThriftData(general);
-        return d->HasAnimation;
+        // A defeat that ended at once checked before the record's later guards were applied:
+        // only one still playing checks at its end.
+        return d->HasAnimation && d->DefeatPlaying;
     }
     return false;
 }

@@ -1,10 +1,16 @@
 #include "features/city/pages/DungeonCityTradeView.h"
 
+#include <algorithm>
 #include <string>
 
+#include "app/QXUserInfo.h"
+#include "app/SecondUpdater.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/city/map/DungeonCityView.h"
+#include "features/city/pages/DungeonCityListItems.h"
+#include "framework/QXLoader.h"
+#include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
 #include "requests/RequestFactory.h"
@@ -14,6 +20,8 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/QXItemDesc.h"
+#include "ui/toolkit/item/ItemData6.h"
 #include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 
@@ -21,6 +29,7 @@ namespace qx::features::city {
 
 namespace {
 using Ext = QXRefDataExtension;
+constexpr int32_t kDescPriority = 50, kPortraitPriority = 50;
 
 bool Collectable(const DungeonCityTradeItem::Caravan& c, bool counted) {
     if (!c) return false;
@@ -30,40 +39,192 @@ bool Collectable(const DungeonCityTradeItem::Caravan& c, bool counted) {
 
 // ---- one place
 
+const std::vector<int32_t> DungeonCityTradeItem::cIds = {3, 4, 5, 6, 7, 8, 11, 12, 13, 14};
+const std::vector<int32_t> DungeonCityTradeItem::mineShowIds = {3, 5, 6, 7, 13, 14};
+const std::vector<int32_t> DungeonCityTradeItem::otherShowIds = {6, 8, 11, 14};
+const std::vector<int32_t> DungeonCityTradeItem::nullShowIds = {12};
+const std::vector<int32_t> DungeonCityTradeItem::awardItemShow = {1, 4,  5,  7,  6, 8,
+                                                                  9, 15, 16, 21, 23};
+
+void DungeonCityTradeItem::_OnAwake() {
+    QXRefBehaviour::_OnAwake();
+    SecondUpdater::Regist(SecondUpdater::Action(
+        std::weak_ptr<const void>(Token()), [this] { SecondTick(); },
+        MemberKey<&DungeonCityTradeItem::SecondTick>()));
+}
+
+void DungeonCityTradeItem::_OnDestroy() {
+    ClearAttachObject();
+    SecondUpdater::Unregist(SecondUpdater::Action(std::weak_ptr<const void>(Token()), nullptr,
+                                                  MemberKey<&DungeonCityTradeItem::SecondTick>()));
+    QXRefBehaviour::_OnDestroy();
+}
+
+void DungeonCityTradeItem::ShowContrl(const std::vector<int32_t>& ids,
+                                      const std::vector<int32_t>& shown) {
+    auto table = RefData();
+    if (!table) return;
+    for (int32_t id : ids)
+        Ext::SetVisiable(*table, id, std::find(shown.begin(), shown.end(), id) != shown.end());
+}
+
+void DungeonCityTradeItem::ShowTime(int32_t seconds) {
+    if (auto table = RefData())
+        Ext::SetText(*table, kTime,
+                     seconds < 1 ? std::string() : Utils::GetTimeHHMMSS(seconds, false, 1, false));
+}
+
+void DungeonCityTradeItem::ItemStateShow() {
+    auto table = RefData();
+    const auto& c = caravanResponse;
+    if (!table || !c || !c->__isset.state) return;
+    switch (c->get_State()) {
+        case 0:
+            for (int32_t id : {kReady, kWaiting, kTime}) Ext::SetVisiable(*table, id, false);
+            break;
+        case 1:
+            Ext::SetVisiable(*table, kReady, c->get_Times() < 1);
+            Ext::SetVisiable(*table, kWaiting, false);
+            Ext::SetVisiable(*table, kTime, c->get_Times() > 0);
+            break;
+        case 2:
+            Ext::SetVisiable(*table, kReady, false);
+            Ext::SetVisiable(*table, kWaiting, true);
+            Ext::SetVisiable(*table, kTime, false);
+            break;
+        case 3:
+            Ext::SetVisiable(*table, kReady, true);
+            Ext::SetVisiable(*table, kWaiting, false);
+            Ext::SetVisiable(*table, kTime, false);
+            break;
+        default:
+            break;
+    }
+}
+
 void DungeonCityTradeItem::Init(const Caravan& caravan) {
     caravanResponse = caravan;
     auto table = RefData();
     if (!table || !caravan) return;
+    Ext::SetText(*table, kOwner, std::string());
+    Ext::SetAlpha(*table, kOwner, 0);
+    ShowTitles(*table, 0, 0, 0);
     const auto& owner = caravan->get_AllyPlayer();
-    Ext::SetVisiable(*table, kFindAlly, !owner);
-    Ext::SetVisiable(*table, kStart, static_cast<bool>(owner));
-    Ext::SetText(
-        *table, kOwner,
-        owner ? widgets::EscapeMarkup(owner->get_User_name().value_or("")) : std::string());
-    const auto* state = ConstDict::Instance().GetStringDictValue(kStateTexts, caravan->get_State());
-    Ext::SetText(*table, kState, owner && state ? *state : std::string());
-    Ext::SetText(*table, kTime,
-                 owner && caravan->get_State() == 1 && caravan->get_Times() > 0
-                     ? Utils::GetTimeHHMMSS(caravan->get_Times(), false, 1, false)
-                     : std::string());
+    if (!owner) {
+        isMine = false;
+        ShowContrl(cIds, nullShowIds);
+        // A recycled place keeps no earlier owner's marks.
+        for (int32_t id : {kOwnMark, kOtherMark, kPrivilege, kPrivilege2})
+            Ext::SetVisiable(*table, id, false);
+        return;
+    }
+    Ext::SetTexture(*table, kPortrait, owner->get_Icon(), QXLResType::TextureRoleHalfImage, nullptr,
+                    kPortraitPriority);
+    Ext::SetText(*table, kOwner, widgets::EscapeMarkup(owner->get_User_name().value_or("")));
+    Ext::SetAlpha(*table, kOwner, 1);
+    Ext::SetVisiable(*table, kPrivilege, owner->get_IsPrivilegeCard() > 0);
+    Ext::SetVisiable(*table, kPrivilege2, owner->get_IsPrivilegeCard() == 2);
+    ShowTitles(*table, owner->get_Title_icon1(), owner->get_Title_icon2(),
+               owner->get_Title_icon3());
+    isMine = owner->get_User_id() == QXUserInfo::GameUserId();
+    Ext::SetColor(*table, kOwner,
+                  isMine ? engine::Color(0, 1, 0, 1)
+                         : engine::Color(35 / 255.f, 186 / 255.f, 216 / 255.f, 1));
+    if (isMine) {
+        ShowContrl(cIds, mineShowIds);
+        Ext::SetVisiable(*table, kOwnMark, true);
+        Ext::SetVisiable(*table, kOtherMark, false);
+        Ext::SetText(*table, kRegionName, caravan->get_Dungeon_name().value_or(""));
+        Ext::SetText(*table, kDesc, caravan->get_Desc().value_or(""));
+        Ext::SetText(*table, kTimeDesc, caravan->get_Time_desc().value_or(""));
+        if (caravan->__isset.times) {
+            Ext::SetVisiable(*table, kReady, false);
+            Ext::SetVisiable(*table, kWaiting, false);
+            Ext::SetVisiable(*table, kTime, true);
+            ShowTime(caravan->get_Times());
+            // Under way with no time left, or home with goods: the marks of its state.
+            if (caravan->get_Times() < 1 || caravan->get_State() != 1) ItemStateShow();
+        } else {
+            ItemStateShow();
+        }
+    } else {
+        ShowContrl(cIds, otherShowIds);
+        Ext::SetVisiable(*table, kOwnMark, false);
+        Ext::SetVisiable(*table, kOtherMark, true);
+        Ext::SetButtonState(*table, kAllyButton,
+                            caravan->get_AllyState() == 1 ? QXUITriggerState::Normal
+                                                          : QXUITriggerState::ShowButDisable);
+        Ext::SetText(*table, kAllyDesc, caravan->get_AllyDesc().value_or(""));
+    }
+    ShowAwards();
+}
+
+void DungeonCityTradeItem::ShowAwards() {
+    const auto& c = caravanResponse;
+    if (!c || !c->__isset.awardResource) return;
+    if (resourceTemplateContrl) {
+        resourceTemplateContrl->Build(c->get_AwardResource(), awardItemShow);
+        return;
+    }
+    auto table = RefData();
+    auto mount =
+        table ? table->GetEngineElementTransform(kAwards) : engine::Ref<engine::Transform>{};
+    if (!mount) return;
+    engine::Ref<DungeonCityTradeItem> self(this);
+    // Loaded once; a caravan bound while it loads is the one built.
+    Utils::LoadAwards(mount, loadingGrid_, [self](const engine::Ref<ResourceTemplateContrl>& grid) {
+        if (!self || !grid) return;
+        self->resourceTemplateContrl = grid;
+        grid->StyleItemScale(kAwardScale);
+        grid->StylePivot(4);
+        grid->ClickCallBack(
+            ResourceTemplateContrl::OnItemClick(self->Token(), [self](ItemData6* cell) {
+                if (self && self->AwardClick) self->AwardClick(cell);
+            }));
+        const auto& now = self->caravanResponse;
+        if (now && now->__isset.awardResource) grid->Build(now->get_AwardResource(), awardItemShow);
+    });
+}
+
+void DungeonCityTradeItem::SecondTick() {
+    const auto& c = caravanResponse;
+    if (!isMine || !c || c->get_State() != 1) return;
+    if (c->get_Times() < 1) {
+        ItemStateShow();
+        return;
+    }
+    c->set_Times(c->get_Times() - 1);
+    ShowTime(c->get_Times());
+    if (c->get_Times() < 1) ItemStateShow();
+}
+
+void DungeonCityTradeItem::ClearAttachObject() {
+    for (auto& o : attachObjects)
+        if (o) engine::DestroyImmediate(engine::Ref<engine::Object>(o.Get()));
+    attachObjects.clear();
 }
 
 void DungeonCityTradeItem::OnFunction(int32_t code) {
     const auto& c = caravanResponse;
+    if (!c) return;
     switch (code) {
         case kStartKey:
-            if (c) RequestFactory::SendQX8_TradeCaravanRequest(kReqStart, c->get_Dungeon_id(), 0);
+            RequestFactory::SendQX8_TradeCaravanRequest(kReqStart, c->get_Dungeon_id(), 0);
             break;
         case kFindKey:
             if (FindAllyCallBack) {
                 auto find = FindAllyCallBack;
-                find();
+                find(*this);
             }
             break;
         case kAllyKey:
-            if (c && c->get_AllyPlayer())
-                RequestFactory::SendQX8_TradeCaravanRequest(kReqAlly, c->get_Dungeon_id(),
-                                                            c->get_AllyPlayer()->get_User_id());
+            RequestFactory::SendQX8_TradeCaravanRequest(
+                kReqAlly, c->get_Dungeon_id(),
+                c->get_AllyPlayer() ? c->get_AllyPlayer()->get_User_id() : 0);
+            break;
+        case kProfileKey:
+            if (c->get_AllyPlayer())
+                Utils::OpenPlayerInfoView(c->get_AllyPlayer()->get_User_id(), true);
             break;
         default:
             break;
@@ -129,17 +290,52 @@ void DungeonCityTradeView::Bind(std::vector<Caravan> list) {
     Ext::UpdateListPoolUnitRef<DungeonCityTradeItem, Caravan>(
         *this, kEntries, kEntryTemplate, QXLResType::TemplateUIComponent, cityTradeItems, list,
         Ext::SetMethod<DungeonCityTradeItem, Caravan>(
-            [](engine::Ref<DungeonCityTradeItem> item, const Caravan& c) {
+            [page = engine::Ref<DungeonCityTradeView>(this)](
+                const engine::Ref<DungeonCityTradeItem>& item, const Caravan& c) {
                 if (!item) return;
                 const int32_t region = c ? c->get_Dungeon_id() : 0;
-                item->FindAllyCallBack = [region] {
+                item->FindAllyCallBack = [region](DungeonCityTradeItem&) {
                     std::string cmd = ConstDict::Instance().Get(kFindAllyGoto);
                     const auto at = cmd.find("{0}");
                     if (at != std::string::npos) cmd.replace(at, 3, std::to_string(region));
                     if (!cmd.empty()) GotoRunner::Goto(cmd, GotoSource::Config, nullptr);
                 };
+                item->AwardClick = [page](ItemData6* cell) {
+                    if (page) page->ShowAwardDescription(cell);
+                };
+                if (auto table = page ? page->RefData() : nullptr)
+                    if (auto src = table->GetEngineElementSceneObject(kAwardSource))
+                        item->SetSource(src);
                 item->Init(c);
             }));
+}
+
+void DungeonCityTradeView::ShowAwardDescription(ItemData6* cell) {
+    if (!cell) return;
+    auto table = RefData();
+    auto mount =
+        table ? table->GetEngineElementTransform(kDescMount) : engine::Ref<engine::Transform>{};
+    if (!mount) return;
+    // The cell is read when the panel arrives: keep its record, not the cell.
+    auto record = cell->Response();
+    const int32_t load = ++descriptionLoads_;
+    engine::Ref<DungeonCityTradeView> self(this);
+    QXLoader::Load<engine::GameObject>(
+        Utils::ItemTip, QXLResType::TemplateUIComponent,
+        QXLoader::OnLoaded<engine::GameObject>(
+            Token(),
+            [self, mount, record, load](const engine::Ref<engine::GameObject>& o, bool error) {
+                if (!o) return;
+                // Only the latest tap's panel stays.
+                if (error || !self || !mount || load != self->descriptionLoads_) {
+                    engine::DestroyImmediate(engine::Ref<engine::Object>(o.Get()));
+                    return;
+                }
+                TransformExtension::Default(engine::Ref<engine::Transform>(&o->transform()), mount,
+                                            true);
+                if (auto desc = o->GetComponent<ItemDescription>()) desc->Init(record);
+            }),
+        {}, kDescPriority);
 }
 
 void DungeonCityTradeView::UpdateOne(const Caravan& caravan, bool trigger) {

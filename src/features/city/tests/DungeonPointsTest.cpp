@@ -9,8 +9,12 @@
 #include "protocol/QX8_DungeonGeneralEliteResponse.h"
 #include "protocol/QX8_DungeonGeneralResponse.h"
 #include "protocol/QX8_DungeonMapResponse.h"
+#include "protocol/QX8_DungeonRequest.h"
 #include "protocol/QX8_ItemDetailResponse.h"
 #include "protocol/QX8_ResourceResponse.h"
+#include "testing/devserver/CityWorld.h"
+#include "testing/devserver/DevServer.h"
+#include "thrift/Protocol.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/QXDialogItem.h"
 
@@ -286,6 +290,55 @@ TEST_F(DungeonPointsTest, AfterTheLastAwardTheConquestMapComesRightAfterTheAward
         if (item && item->componentId == 0 && item->priority == DialogMgr::Priority_Award - 1)
             ++again;
     EXPECT_EQ(again, 1);
+}
+
+TEST_F(DungeonPointsTest, TheDevWorldsRegionFillsEverySlotOfItsLayout) {
+    // The dev world's answers as the server sends them, decoded.
+    devserver::CityWorld world;
+    auto ask = [&](int8_t kind, int32_t map, int32_t general) {
+        msg::QX8_DungeonRequest r;
+        r.set_ReqType(kind);
+        r.set_Dungeon_id(devserver::CityWorld::kSingleRegion);
+        r.set_Dungeon_map_id(map);
+        r.set_Dungeon_general_id(general);
+        ParsedRequest parsed;
+        parsed.type = devserver::CityWorld::kDungeonRequest;
+        parsed.body = thrift::Serialize(r);
+        auto answer = std::make_shared<msg::QX8_DungeonAllResponse>();
+        EXPECT_TRUE(world.OnRequest("Captain", parsed, [&](const auto& records) {
+            ASSERT_EQ(records.size(), 1u);
+            ASSERT_EQ(records[0].first, devserver::CityWorld::kDungeonResponse);
+            thrift::Deserialize(*answer, records[0].second.data(), records[0].second.size());
+        }));
+        return answer;
+    };
+    ASSERT_EQ(view->DungeonId(), devserver::CityWorld::kSingleRegion);
+    Show(ask(1, 0, 0));
+    // Two guards, a chest and the event on the first map; two guards and a chest on the second.
+    EXPECT_EQ(Slots(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(view->DungeonsToArrive(), 0);
+    EXPECT_EQ(view->CurrentDungeon(), view->getDungeonGeneral(0));
+    // The open guard beaten: the map's record moves the next thing to do on.
+    auto won = ask(2, 1, 1101);
+    ASSERT_TRUE(won->get_DungeonMapList());
+    // The beaten guard's animation plays first; the progress follows its end, with the record's
+    // next guard open.
+    auto next = [&](int32_t slot) {
+        return ::qx::testing::StepUntil(
+            [&] { return view->CurrentDungeon() == view->getDungeonGeneral(slot); }, 1200,
+            scenetest::kFrame);
+    };
+    view->updateDungeons(won->get_DungeonMapList()->front());
+    EXPECT_TRUE(next(1));
+    view->updateDungeons(ask(2, 1, 1102)->get_DungeonMapList()->front());
+    // Both guards down: the chest is the next thing, and can be taken.
+    EXPECT_TRUE(next(2));
+    auto chest = view->getDungeonGeneral(2);
+    ASSERT_TRUE(chest);
+    EXPECT_TRUE(view->IsCanGetAward(chest));
+    // Taken: its map comes back without the award and the chest is empty.
+    view->updateDungeons(ask(6, 1, 0)->get_DungeonMap());
+    EXPECT_FALSE(chest->HasAward);
 }
 
 }  // namespace

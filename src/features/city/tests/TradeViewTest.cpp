@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "protocol/QX8_TradeCaravanResponse.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXUITrigger.h"
+#include "ui/toolkit/AwardGrid.h"
+#include "ui/toolkit/QXItemDesc.h"
+#include "ui/toolkit/item/ItemData6.h"
+#include "ui/toolkit/utils/Utils.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -65,13 +70,15 @@ class TradeViewTest : public CityFixture {
     engine::Ref<Page> page;
     void SetUp() override {
         CityFixture::SetUp();
-        for (int32_t id : {Page::TemplateId, Page::kEntryTemplate})
+        for (int32_t id : {Page::TemplateId, Page::kEntryTemplate, ItemData6::TemplateId,
+                           ResourceTemplateContrl::TemplateId, Utils::ItemTip})
             loader->Add(id, uitest::ContentTemplate(id));
         QXLoader::Load<engine::GameObject>(
             Page::TemplateId, QXLResType::TemplateUIComponent,
-            QXLoader::OnLoaded<engine::GameObject>([this](engine::Ref<engine::GameObject> o, bool) {
-                if (o) page = o->GetComponent<Page>();
-            }));
+            QXLoader::OnLoaded<engine::GameObject>(
+                [this](const engine::Ref<engine::GameObject>& o, bool) {
+                    if (o) page = o->GetComponent<Page>();
+                }));
         ::qx::testing::StepUntil([&] { return static_cast<bool>(page); }, 30, scenetest::kFrame);
         ASSERT_TRUE(page);
         Frames(2);
@@ -183,6 +190,219 @@ TEST_F(TradeViewTest, AnEmptyListShowsNoPlacesAndSetsNoAwards) {
     EXPECT_TRUE(Owners().empty());
     EXPECT_FALSE(page->AwardResourceList());
     EXPECT_EQ(Ext::GetText(*page->RefData(), Page::kTitle), "Three Rivers");
+}
+
+// ---- one place
+
+using Entry = DungeonCityTradeItem;
+
+class TradeItemTest : public TradeViewTest {
+  protected:
+    engine::Ref<Entry> entry;
+    void SetUp() override {
+        TradeViewTest::SetUp();
+        QXLoader::Load<engine::GameObject>(
+            Page::kEntryTemplate, QXLResType::TemplateUIComponent,
+            QXLoader::OnLoaded<engine::GameObject>(
+                [this](const engine::Ref<engine::GameObject>& o, bool) {
+                    if (o) entry = o->GetComponent<Entry>();
+                }));
+        ::qx::testing::StepUntil([&] { return static_cast<bool>(entry); }, 30, scenetest::kFrame);
+        ASSERT_TRUE(entry);
+    }
+    void TearDown() override {
+        if (entry) engine::DestroyImmediate(engine::Ref<engine::Object>(&entry->gameObject()));
+        TradeViewTest::TearDown();
+    }
+    bool Shown(int32_t id) const {
+        auto go = entry->RefData()->GetEngineElementSceneObject(id);
+        return go && go->activeSelf();
+    }
+    std::set<int32_t> ShownOf(const std::vector<int32_t>& ids) const {
+        std::set<int32_t> out;
+        for (int32_t id : ids)
+            if (Shown(id)) out.insert(id);
+        return out;
+    }
+    QXUITriggerState AllyButton() const {
+        auto go = entry->RefData()->GetEngineElementSceneObject(Entry::kAllyButton);
+        auto t = go ? go->GetComponent<QXUIEventTrigger>() : engine::Ref<QXUIEventTrigger>{};
+        return t ? t->State() : QXUITriggerState::Normal;
+    }
+};
+
+// Every element that depends on the place's kind or on the caravan's state.
+const std::vector<int32_t> kSwitched = {3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18};
+
+TEST_F(TradeItemTest, EachKindOfPlaceAndEachStateShowsItsOwnElements) {
+    struct Case {
+        const char* what;
+        CaravanPtr caravan;
+        std::set<int32_t> shown;
+        std::string time;
+    };
+    auto timesUnset = [](CaravanPtr c) {
+        c->__isset.times = false;
+        return c;
+    };
+    auto privileged = [](CaravanPtr c, int8_t card) {
+        c->get_AllyPlayer()->set_IsPrivilegeCard(card);
+        return c;
+    };
+    const std::vector<Case> cases = {
+        {"own, home with goods", Caravan(kPlayer, 3, 0, 5), {3, 6, 7, 13, 14, 17}, ""},
+        {"own, under way",
+         Caravan(kPlayer, 1, 75, 5),
+         {5, 6, 7, 13, 14, 17},
+         Utils::GetTimeHHMMSS(75, false, 1, false)},
+        {"own, under way with no time left", Caravan(kPlayer, 1, 0), {3, 6, 7, 13, 14, 17}, ""},
+        {"own, at home", Caravan(kPlayer, 0, 0), {6, 7, 13, 14, 17}, ""},
+        {"own, resting, no time", timesUnset(Caravan(kPlayer, 2)), {4, 6, 7, 13, 14, 17}, ""},
+        {"own, under way, no time", timesUnset(Caravan(kPlayer, 1)), {3, 6, 7, 13, 14, 17}, ""},
+        {"an ally's", Caravan(11, 1, 30, 5), {6, 8, 11, 14, 18}, ""},
+        {"a privileged ally", privileged(Caravan(11, 1, 30), 2), {6, 8, 11, 14, 15, 16, 18}, ""},
+        {"a free place", Caravan(0, 0), {12}, ""},
+    };
+    for (const auto& c : cases) {
+        entry->Init(c.caravan);
+        EXPECT_EQ(ShownOf(kSwitched), c.shown) << c.what;
+        if (!c.time.empty()) {
+            EXPECT_EQ(Ext::GetText(*entry->RefData(), Entry::kTime), c.time) << c.what;
+        }
+        const auto& owner = c.caravan->get_AllyPlayer();
+        EXPECT_EQ(Ext::GetText(*entry->RefData(), Entry::kOwner),
+                  owner ? owner->get_User_name().value_or("") : "")
+            << c.what;
+        EXPECT_EQ(entry->isMine, owner && owner->get_User_id() == kPlayer) << c.what;
+    }
+}
+
+TEST_F(TradeItemTest, TheOwnTextsAndTheAllysButtonFollowTheRecord) {
+    auto own = Caravan(kPlayer, 3);
+    own->set_Dungeon_name(std::string("Three Rivers"));
+    own->set_Desc(std::string("Grain [b]east[/b]"));
+    own->set_Time_desc(std::string("Back at dusk"));
+    own->get_AllyPlayer()->set_User_name(std::string("[ff0000]Cap"));
+    entry->Init(own);
+    EXPECT_EQ(Ext::GetText(*entry->RefData(), Entry::kRegionName), "Three Rivers");
+    EXPECT_EQ(Ext::GetText(*entry->RefData(), Entry::kTimeDesc), "Back at dusk");
+    EXPECT_EQ(Ext::GetText(*entry->RefData(), Entry::kDesc), "Grain [b]east[/b]");
+    // The player's name is escaped; the server's texts are its own.
+    EXPECT_EQ(Ext::GetText(*entry->RefData(), Entry::kOwner), "[[ff0000]Cap");
+    struct Case {
+        int8_t allyState;
+        QXUITriggerState button;
+    };
+    for (const auto& c : std::vector<Case>{{1, QXUITriggerState::Normal},
+                                           {0, QXUITriggerState::ShowButDisable},
+                                           {2, QXUITriggerState::ShowButDisable}}) {
+        auto theirs = Caravan(11, 1, 30);
+        theirs->set_AllyState(c.allyState);
+        theirs->set_AllyDesc(std::string("Escort"));
+        entry->Init(theirs);
+        EXPECT_EQ(AllyButton(), c.button) << int(c.allyState);
+        EXPECT_EQ(Ext::GetText(*entry->RefData(), Entry::kAllyDesc), "Escort");
+    }
+}
+
+TEST_F(TradeItemTest, TheOwnCaravanCountsDownToItsGoodsAndOthersStand) {
+    entry->Init(Caravan(kPlayer, 1, 2));
+    entry->SecondTick();
+    EXPECT_EQ(entry->caravanResponse->get_Times(), 1);
+    EXPECT_TRUE(Shown(Entry::kTime));
+    EXPECT_FALSE(Shown(Entry::kReady));
+    entry->SecondTick();
+    EXPECT_EQ(entry->caravanResponse->get_Times(), 0);
+    EXPECT_FALSE(Shown(Entry::kTime));
+    EXPECT_TRUE(Shown(Entry::kReady));
+    entry->SecondTick();
+    EXPECT_EQ(entry->caravanResponse->get_Times(), 0) << "never below zero";
+    // An ally's caravan and the own one at home do not count.
+    for (const auto& c : {Caravan(11, 1, 5), Caravan(kPlayer, 3, 5)}) {
+        entry->Init(c);
+        entry->SecondTick();
+        EXPECT_EQ(entry->caravanResponse->get_Times(), 5);
+    }
+}
+
+TEST_F(TradeItemTest, KeysActOnlyWithARecordAndSendTheirRequests) {
+    int found = 0;
+    entry->FindAllyCallBack = [&found](Entry&) { ++found; };
+    for (int32_t key : {Entry::kStartKey, Entry::kFindKey, Entry::kAllyKey}) entry->OnFunction(key);
+    EXPECT_TRUE(Asks().empty());
+    EXPECT_EQ(found, 0);
+
+    entry->Init(Caravan(kPlayer, 0));
+    entry->OnFunction(Entry::kStartKey);
+    entry->Init(Caravan(11, 1, 30));
+    entry->OnFunction(Entry::kAllyKey);
+    entry->Init(Caravan(0, 0));
+    entry->OnFunction(Entry::kFindKey);
+    entry->OnFunction(Entry::kAllyKey);
+    const auto sent = SentOf<msg::QX8_TradeCaravanRequest>();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0]->get_ReqType(), 2);
+    EXPECT_EQ(sent[0]->get_Dungeon_id(), kRegion);
+    EXPECT_EQ(sent[1]->get_ReqType(), 5);
+    EXPECT_EQ(sent[1]->get_User_id(), 11);
+    // A free place has no owner: the escort names nobody.
+    EXPECT_EQ(sent[2]->get_User_id(), 0);
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(TradeItemTest, TheAwardGridLoadsOnceAndShowsEachCaravansAwards) {
+    entry->Init(Caravan(kPlayer, 1, 30, 500));
+    entry->Init(Caravan(11, 1, 30, 40));
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(entry->resourceTemplateContrl); }, 30,
+                             scenetest::kFrame);
+    ASSERT_TRUE(entry->resourceTemplateContrl);
+    auto grid = entry->resourceTemplateContrl;
+    Frames(3);
+    auto amounts = [&] {
+        std::vector<int32_t> out;
+        for (const auto& cell : grid->resourceTemplates)
+            if (cell && cell->gameObject().activeSelf())
+                if (auto r = cell->GetResponse<msg::QX8_ResourceResponse>())
+                    out.push_back(r->get_Num());
+        return out;
+    };
+    // The caravan bound while the grid loaded is the one it shows.
+    EXPECT_EQ(amounts(), std::vector<int32_t>{40});
+    entry->Init(Caravan(kPlayer, 3, 0, 7));
+    Frames(3);
+    EXPECT_EQ(entry->resourceTemplateContrl, grid);
+    EXPECT_EQ(amounts(), std::vector<int32_t>{7});
+    // A cell's tap goes to the page's award action.
+    ItemData6* tapped = nullptr;
+    entry->AwardClick = [&tapped](ItemData6* cell) { tapped = cell; };
+    ASSERT_FALSE(grid->resourceTemplates.empty());
+    grid->ShowItemTip(grid->resourceTemplates.front().Get());
+    EXPECT_EQ(tapped, grid->resourceTemplates.front().Get());
+}
+
+TEST_F(TradeViewTest, AnAwardTappedOnAPlaceShowsItsDescriptionUnderThePage) {
+    page->ComponentLoadFinish(kRegion);
+    Show(ListAnswer(Page::kList, {Caravan(11, 1, 30, 500)}));
+    ASSERT_EQ(page->Entries().size(), 1u);
+    auto entry = page->Entries().front();
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(entry->resourceTemplateContrl); }, 30,
+                             scenetest::kFrame);
+    ASSERT_TRUE(entry->resourceTemplateContrl);
+    Frames(3);
+    ASSERT_FALSE(entry->resourceTemplateContrl->resourceTemplates.empty());
+    auto cell = entry->resourceTemplateContrl->resourceTemplates.front();
+    entry->resourceTemplateContrl->ShowItemTip(cell.Get());
+    entry->resourceTemplateContrl->ShowItemTip(cell.Get());
+    Frames(4);
+    auto mount = page->RefData()->GetEngineElementTransform(Page::kDescMount);
+    ASSERT_TRUE(mount);
+    int panels = 0;
+    for (int i = 0; i < mount->childCount(); ++i)
+        if (mount->GetChild(i)->gameObject().GetComponent<ItemDescription>()) ++panels;
+    // Two taps, the latest panel only.
+    EXPECT_EQ(panels, 1);
+    // Every place has the page's award source.
+    EXPECT_TRUE(entry->source);
 }
 
 }  // namespace
