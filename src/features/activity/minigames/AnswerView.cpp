@@ -217,15 +217,15 @@ void AnswerView::ShowQuestion(const Quest& quest) {
     Ref<AnswerView> self(this);
     Ext::UpdateListRef<ActionItem, std::string>(
         *this, kAnswers, kAnswer, actionItems, *answers,
-        Ext::SetMethod<ActionItem, std::string>(
-            [self, icon](const Ref<ActionItem>& button, const std::string& answer) {
-                if (!button) return;
-                button->SetSprite(icon);
-                button->SetText(answer);
-                button->OnItemClick = Callback<void(Ref<ActionItem>)>([self](Ref<ActionItem> b) {
-                    if (self && b) self->OnAnswerClick(*b);
-                });
-            }),
+        Ext::SetMethod<ActionItem, std::string>([self, icon](const Ref<ActionItem>& button,
+                                                             const std::string& answer) {
+            if (!button) return;
+            button->SetSprite(icon);
+            button->SetText(answer);
+            button->OnItemClick = Callback<void(Ref<ActionItem>)>([self](const Ref<ActionItem>& b) {
+                if (self && b) self->OnAnswerClick(*b);
+            });
+        }),
         Ext::OnFinish([self] {
             if (self) self->EnableAnswers(true);
         }),

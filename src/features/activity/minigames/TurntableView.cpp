@@ -156,7 +156,7 @@ void TurntableView::_OnInit() {
 }
 
 void TurntableView::PointAnimation(Vector3 to, int32_t aroundCount, float duration,
-                                   std::function<void()> onFinish) {
+                                   const std::function<void()>& onFinish) {
     auto t = RefData();
     auto pointer = t ? t->GetEngineElementSceneObject(kPointer) : nullptr;
     if (!pointer) return;
@@ -167,9 +167,8 @@ void TurntableView::PointAnimation(Vector3 to, int32_t aroundCount, float durati
     turn->style = widgets::TweenStyle::Once;
     turn->ResetToBeginning();
     Ref<TurntableView> self(this);
-    Ref<engine::GameObject> obj = pointer;
     turn->SetOnFinished(widgets::EventDelegate(
-        [self, obj, to, aroundCount, duration, onFinish] {
+        [self, obj = pointer, to, aroundCount, duration, onFinish] {
             if (!self || !obj) return;
             Vector3 end = to;
             if (end.z == -360.f) end.z = 0.f;

@@ -58,7 +58,7 @@ class TurntableView : public QXSceneViewer<com::tolvo::messages::TurntableRespon
 
   private:
     void PointAnimation(engine::Vector3 to, int32_t aroundCount, float duration,
-                        std::function<void()> onFinish);
+                        const std::function<void()>& onFinish);
     void Spin();
     void Await();
     void Release(const char* why);
