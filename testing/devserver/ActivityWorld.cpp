@@ -121,7 +121,7 @@ bool ActivityWorld::OnRequest(const std::string& role, const ParsedRequest& requ
             return true;
         }
         default:
-            return false;
+            return OnWheelGames(r, request, reply);
     }
 }
 

@@ -77,6 +77,8 @@ class QX9_NewspaperResponse;
 
 namespace qx::devserver {
 
+struct WheelGames;
+
 class ActivityWorld final : public FeatureWorld {
   public:
     static constexpr int16_t kQuestRequest = 124, kQuestResponse = 440, kSignInRequest = 60;
@@ -98,13 +100,20 @@ class ActivityWorld final : public FeatureWorld {
     static constexpr int32_t kNewspaperPlates = 3;
     static constexpr int32_t kActivityDegree = 20;
     static constexpr int8_t kTraceList = 99;
+    // The prize wheel, the quiz, the consume cards and the general targets
+    // (ActivityWorldWheel.cpp).
+    static constexpr int16_t kWheelRequest = 91, kWheelResponse = 577;
+    static constexpr int16_t kQuizRequest = 234, kQuizResponse = 575;
+    static constexpr int16_t kConsumeRequest = 235, kConsumeResponse = 576;
+    static constexpr int16_t kGeneralRequest = 179, kGeneralResponse = 578;
 
     std::string Name() const override { return "activity"; }
     std::vector<int16_t> RequestTypes() const override {
         return {kQuestRequest,    kSignInRequest,  kDegreeRequest,    kMonthRequest,
                 kStrengthRequest, kHallRequest,    kChallengeRequest, kEscortRequest,
                 kTreasureRequest, kFishingRequest, kMarchRequest,     kCardRequest,
-                kZodiacRequest,   kFortuneRequest, kSevenRequest,     kNewspaperRequest};
+                kZodiacRequest,   kFortuneRequest, kSevenRequest,     kNewspaperRequest,
+                kWheelRequest,    kQuizRequest,    kConsumeRequest,   kGeneralRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -128,6 +137,7 @@ class ActivityWorld final : public FeatureWorld {
         std::shared_ptr<com::tolvo::messages::QX8_FortuneGodResponse> fortune;
         std::shared_ptr<com::tolvo::messages::QX8_SevenTargetResponse> seven;
         std::shared_ptr<com::tolvo::messages::QX9_NewspaperResponse> newspaper;
+        std::shared_ptr<WheelGames> wheelGames;
     };
     Role& Of(const std::string& role);
     bool OnQuest(Role& r, const ParsedRequest& request, const Reply& reply);
@@ -144,6 +154,8 @@ class ActivityWorld final : public FeatureWorld {
     bool OnFortune(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnSeven(Role& r, const ParsedRequest& request, const Reply& reply);
     bool OnNewspaper(Role& r, const ParsedRequest& request, const Reply& reply);
+    // The wheel, the quiz, the consume cards and the general targets; false for other types.
+    bool OnWheelGames(Role& r, const ParsedRequest& request, const Reply& reply);
 
     std::mutex lock_;
     std::map<std::string, Role> roles_;

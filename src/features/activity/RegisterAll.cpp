@@ -3,6 +3,7 @@
 #include "features/activity/escort/EscortMapView.h"
 #include "features/activity/escort/EscortPackView.h"
 #include "features/activity/hall/FishView.h"
+#include "features/activity/hall/GeneralTaskView.h"
 #include "features/activity/hall/HuoDongUI.h"
 #include "features/activity/hall/NewDailyViewer.h"
 #include "features/activity/hall/SevenDayTargets.h"
@@ -11,11 +12,15 @@
 #include "features/activity/hub/NextDayRewardView.h"
 #include "features/activity/hub/OperationalActivityPanels.h"
 #include "features/activity/hub/OperationalActivityView.h"
+#include "features/activity/hub/SingleQuestPanels.h"
 #include "features/activity/hub/ZodiacPanel.h"
+#include "features/activity/minigames/AnswerView.h"
+#include "features/activity/minigames/ConsumeCardView.h"
 #include "features/activity/minigames/DiceMarchView.h"
 #include "features/activity/minigames/DiceScreens.h"
 #include "features/activity/minigames/NewspaperView.h"
 #include "features/activity/minigames/TurnCardView.h"
+#include "features/activity/minigames/TurntableView.h"
 
 namespace qx::features::activity {
 
@@ -26,6 +31,7 @@ void Register() {
     RegisterNextDayRewardView();
     RegisterZodiacPanel();
     RegisterFortuneGodPanel();
+    RegisterSingleQuestPanels();
 }
 }  // namespace hub
 
@@ -36,6 +42,7 @@ void Register() {
     RegisterTreasureView();
     RegisterFishView();
     RegisterSevenDayTargets();
+    RegisterGeneralTaskView();
 }
 }  // namespace hall
 
@@ -53,6 +60,9 @@ void Register() {
     RegisterDiceMarch();
     RegisterTurnCardView();
     RegisterNewspaperView();
+    RegisterAnswerView();
+    RegisterConsumeCardView();
+    RegisterTurntableView();
 }
 }  // namespace minigames
 

@@ -152,4 +152,37 @@ int32_t SignInBadgeCount(int8_t currentDay,
     return count;
 }
 
+std::optional<QuizAnswer> SplitQuizAnswer(std::string_view answer) {
+    const size_t dot = answer.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    QuizAnswer out;
+    out.letter = std::string(answer.substr(0, dot));
+    auto rest = answer.substr(dot + 1);
+    out.text = std::string(rest.substr(0, rest.find('.')));
+    return out;
+}
+
+std::vector<size_t> Utf8Prefixes(std::string_view text) {
+    std::vector<size_t> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t len = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 1;
+        // A sequence cut short or with a bad continuation byte: the lead byte alone.
+        if (i + len > text.size()) len = 1;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                len = 1;
+                break;
+            }
+        i += len;
+        out.push_back(i);
+    }
+    return out;
+}
+
 }  // namespace qx::activity

@@ -73,4 +73,16 @@ TextResult<TitledNotify> ParseTitledNotify(std::string_view msg);
 int32_t SignInBadgeCount(int8_t currentDay,
                          const std::vector<std::pair<int8_t, int8_t>>& dayStates);
 
+// A quiz answer "letter.text": the pieces before and after the first "."; anything after a
+// second "." is dropped. None when the text holds no ".".
+struct QuizAnswer {
+    std::string letter;
+    std::string text;
+};
+std::optional<QuizAnswer> SplitQuizAnswer(std::string_view answer);
+
+// The byte lengths of a UTF-8 text's prefixes of 1, 2, ... characters, the whole text last (a
+// typed-out label shows them one after another). A stray byte counts as one character.
+std::vector<size_t> Utf8Prefixes(std::string_view text);
+
 }  // namespace qx::activity

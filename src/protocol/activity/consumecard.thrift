@@ -19,7 +19,7 @@ struct QX8_ActivityActiveResponse {
   11: optional i32 amount;
   12: optional i32 shop_id;
   13: optional list<ActiveInfo> activeInfos;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "576")
 
 struct ActiveList {
   1: required byte type;

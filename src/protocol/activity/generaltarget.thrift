@@ -10,7 +10,7 @@ struct QX8_GeneralTargetResponse {
   4: optional list<QX8_GeneralTarget> generalTargetList;
   5: optional i32 award_state;
   6: optional string gotoCmd;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "578")
 
 struct QX8_GeneralTarget {
   1: required i32 quest_id;

@@ -16,7 +16,7 @@ struct QX8_ActivityQuestResponse {
   8: optional string content;
   9: optional i32 type_id;
   10: optional i32 titleImage;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "575")
 
 struct QuestInfo {
   1: required i32 quest_id;

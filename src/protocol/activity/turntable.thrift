@@ -9,4 +9,4 @@ struct TurntableResponse {
   4: optional i32 times;
   5: optional i32 maxTimes;
   6: optional string desc;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "577")
