@@ -463,6 +463,10 @@ void Godheads(const ResponseWrapper& rw) {
 
 }  // namespace
 
+const IClanFightCtrl::JoinAction& CopyFightJoin() { return CopyJoin(); }
+const IClanFightCtrl::InstanceAction& CopyFightRecall() { return CopyRecall(); }
+const IClanFightCtrl::InstanceAction& CopyFightExit() { return CopyExit(); }
+
 void AddStepRoutes(RouteMap& routes) {
     routes[231] = FightScript;
     routes[245] = Weapons;

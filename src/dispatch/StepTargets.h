@@ -115,6 +115,12 @@ class IClanFightCtrl : public IService {
     virtual void OnExit() = 0;
 };
 
+// The clan copy fight's join, recall and exit (copy requests 8, 9 and 13; the exit reopens the
+// copy screen when it closed for the fight), for whoever starts that fight.
+const IClanFightCtrl::JoinAction& CopyFightJoin();
+const IClanFightCtrl::InstanceAction& CopyFightRecall();
+const IClanFightCtrl::InstanceAction& CopyFightExit();
+
 // Screen 68091, the clan copy's room.
 class IDuplicateRoomView {
   public:

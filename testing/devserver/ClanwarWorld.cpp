@@ -310,15 +310,21 @@ bool ClanwarWorld::onGarrison(const std::string& role, const ParsedRequest& requ
     // The captain and his troops hold his clan's base; other points have no garrison here.
     const bool held = point == kCaptainClan - 1;
     Troops troops;
+    bool stationed = false;
     if (held) {
         std::lock_guard g(lock_);
-        troops = troopsOf(role);
+        const auto& garrison = garrisonOf(role);
+        stationed = garrison.stationed;
+        for (const auto& t : troopsOf(role))
+            if (std::find(garrison.guards.begin(), garrison.guards.end(), t->get_TroopsId()) !=
+                garrison.guards.end())
+                troops.push_back(t);
     }
     answer.set_Troops(std::make_shared<Troops>(troops));
     if (kind == kGarrisonPoint) {
         auto players =
             std::make_shared<std::vector<std::shared_ptr<msg::QX8_ClanFightGarrisonPlayerInfo>>>();
-        if (held) {
+        if (stationed) {
             auto captain = std::make_shared<msg::QX8_ClanFightGarrisonPlayerInfo>();
             captain->set_UserId(LoginRoad::kUserId);
             captain->set_Name(std::string(kLeaderNames[0]));
@@ -335,6 +341,7 @@ bool ClanwarWorld::onGarrison(const std::string& role, const ParsedRequest& requ
 
 bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& request,
                              const Reply& reply) {
+    if (onOfficials(role, request, reply)) return true;
     if (request.type == kGarrisonRequest) return onGarrison(role, request, reply);
     if (request.type == kOfficialRequest) return onOfficial(role, request, reply);
     auto asked = ReadRequest<msg::QX8_ClanFightRequest>(request);

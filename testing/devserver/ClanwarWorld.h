@@ -25,6 +25,7 @@
 
 namespace com::tolvo::messages {
 class ClanFightTroopsResponse;
+class ClanPointOfficialPosition;
 class QX8_ClanFightRequest;
 }  // namespace com::tolvo::messages
 
@@ -76,7 +77,7 @@ class ClanwarWorld final : public FeatureWorld {
     explicit ClanwarWorld(std::set<int32_t> generals) : generals_(std::move(generals)) {}
     std::string Name() const override { return "clanwar"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kWarRequest, kGarrisonRequest, kOfficialRequest};
+        return {kWarRequest, kGarrisonRequest, kOfficialRequest, kCopyRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -111,7 +112,57 @@ class ClanwarWorld final : public FeatureWorld {
     // The role's court, seeded on first use.
     Court CourtOf(const std::string& role);
 
+    // ---- the officials' point screen (ClanwarWorldOfficials.cpp): 225 kind 0 a point's offices
+    // with the seat fights used and allowed (1 and 2 fight for a held or a vacant office of the
+    // captain's clan: he takes it, one fight used; 4 allows one more; 5 keeps the defence), each
+    // answered with 390 of its kind; 227 kind 1 stations the captain, 2 takes him off his point,
+    // 3 dismisses a stationed player, 12 withdraws the guards, 14 offers the role's ready troops
+    // to guard (392 kind 14) and 15 makes the picked ones the guards (392 kind 10).
+    static constexpr int8_t kPointOffices = 0, kFightHeld = 1, kFightVacant = 2, kMoreFights = 4,
+                            kKeepDefence = 5;
+    static constexpr int8_t kStation = 1, kUnstation = 2, kDismiss = 3, kWithdraw = 12,
+                            kOfferGuards = 14, kPickGuards = 15;
+    static constexpr int32_t kSeatFights = 3;
+    static constexpr const char* kNoFights = "No seat fights are left today.";
+    struct Garrison {
+        bool stationed = true;
+        std::vector<int32_t> guards;  // the base's guarding troop ids; seeded with all
+        bool seeded = false;
+        int32_t fights = 0, maxFights = kSeatFights;
+    };
+    Garrison GarrisonOf(const std::string& role);
+
+    // ---- the clan copy dungeon (ClanwarWorldOfficials.cpp): 209 kind 0 the open instances (the
+    // captain leads 501, waiting for members, with a clan-mate in it; a mate prepares 502), 11
+    // enters one (373 kind 11 with it, the captain joining), 15 invites (leader only), 6 kicks a
+    // member and 7 leaves (373 of their kind naming the player), 10 starts the fight (373 kind 11
+    // with the instance fighting and its point), 4 and 5 prepare and open a copy, 8, 9 and 13 the
+    // fight's join, recall and exit, 14 the attempts; each answered with 373, others refused.
+    static constexpr int16_t kCopyRequest = 209, kCopyResponse = 373;
+    static constexpr int8_t kCopyList = 0, kCopyEnter = 11, kCopyInvite = 15, kCopyKick = 6,
+                            kCopyLeave = 7, kCopyStart = 10, kCopyPrepare = 4, kCopyOpen = 5,
+                            kCopyJoin = 8, kCopyRecall = 9, kCopyExit = 13, kCopyTimes = 14;
+    static constexpr int32_t kLedRoom = 501, kOtherRoom = 502, kCopyTimesLeft = 3, kRoomSize = 5;
+    static constexpr const char* kCopyRefused = "The copy cannot do that.";
+    struct CopyRoom {
+        int32_t instance = 0, copy = 0, leader = 0;
+        int8_t state = 0;
+        std::vector<int32_t> members;
+    };
+    std::vector<CopyRoom> RoomsOf(const std::string& role);
+
   private:
+    // False when the request is none of the officials' screen's.
+    bool onOfficials(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    Garrison& garrisonOf(const std::string& role);
+    static std::shared_ptr<com::tolvo::messages::ClanPointOfficialPosition> officeOf(const Court& c,
+                                                                                     int32_t point,
+                                                                                     int32_t index);
+    static bool ownPoint(int32_t point);
+    std::map<std::string, Garrison> garrison_;
+    bool onCopy(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    std::vector<CopyRoom>& roomsOf(const std::string& role);
+    std::map<std::string, std::vector<CopyRoom>> rooms_;
     bool onCourt(const std::string& role, const com::tolvo::messages::QX8_ClanFightRequest& asked,
                  const Reply& reply);
     bool onOfficial(const std::string& role, const ParsedRequest& request, const Reply& reply);

@@ -178,6 +178,14 @@ std::shared_ptr<msg::ClanPointOfficialPosition> Office(const W::Court& c, int32_
 }
 }  // namespace
 
+std::shared_ptr<msg::ClanPointOfficialPosition> ClanwarWorld::officeOf(const Court& c,
+                                                                       int32_t point,
+                                                                       int32_t index) {
+    return Office(c, point, index);
+}
+
+bool ClanwarWorld::ownPoint(int32_t point) { return OwnPoint(point); }
+
 ClanwarWorld::Court& ClanwarWorld::courtOf(const std::string& role) {
     auto& c = court_[role];
     if (!c.seeded) {

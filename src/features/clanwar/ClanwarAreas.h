@@ -30,4 +30,9 @@ namespace court {
 void Register();
 }  // namespace court
 
+namespace dungeon {
+// The clan copy dungeon: its main screen (68090) and an instance's room (68091).
+void Register();
+}  // namespace dungeon
+
 }  // namespace qx::features::clanwar

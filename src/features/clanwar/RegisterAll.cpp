@@ -6,6 +6,8 @@
 #include "features/clanwar/court/ClanFightLeaderView.h"
 #include "features/clanwar/court/ClanFightRankListView.h"
 #include "features/clanwar/court/FiefView.h"
+#include "features/clanwar/court/StrongholdOfficers.h"
+#include "features/clanwar/dungeon/DuplicateViews.h"
 #include "features/clanwar/map/ClanFightAllianceView.h"
 #include "features/clanwar/map/ClanFightClanView.h"
 #include "features/clanwar/map/ClanFightFFAwardView.h"
@@ -15,7 +17,9 @@
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "features/clanwar/troops/ClanFightBattleArray.h"
 #include "features/clanwar/troops/ClanFightEventListView.h"
+#include "features/clanwar/troops/ClanFightGarrisonPages.h"
 #include "features/clanwar/troops/ClanFightTroopListView.h"
+#include "features/clanwar/troops/ClanFightTroopsListPanel.h"
 #include "features/clanwar/troops/DonateForcesView.h"
 
 namespace qx::features::clanwar {
@@ -46,6 +50,8 @@ void Register() {
     RegisterFormation();
     RegisterEventList();
     RegisterTroopList();
+    RegisterGarrisonPages();
+    RegisterTroopsPanel();
 }
 }  // namespace troops
 
@@ -55,8 +61,13 @@ void Register() {
     RegisterLeaders();
     RegisterRanks();
     RegisterFiefs();
+    RegisterOfficers();
 }
 }  // namespace court
+
+namespace dungeon {
+void Register() { RegisterDuplicate(); }
+}  // namespace dungeon
 
 void RegisterAll() {
     controller::Register();
@@ -64,6 +75,7 @@ void RegisterAll() {
     fight::Register();
     troops::Register();
     court::Register();
+    dungeon::Register();
 }
 
 }  // namespace qx::features::clanwar

@@ -27,6 +27,7 @@
 #include "protocol/DonateForces.h"
 #include "requests/CityRequests.h"
 #include "state/player/PlayerMgr.h"
+#include "ui/framework/ClanMemberListSeams.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/SceneMgr.h"
 #include "ui/toolkit/QXPool.h"
@@ -369,6 +370,12 @@ void ClanFightCtrl::Handle(const MapRecord& in) {
                 view->SetQXThriftData(r.get_FirstFightAward());
     // 25.
     handOverLeaders(copy);
+    // The candidates fill the open member list.
+    if (set.memberInfoList && r.get_MemberInfoList())
+        if (auto open = SceneMgr::Instance().Get(ClanPlayerListScene))
+            if (auto* list = dynamic_cast<IClanMemberList*>(open.Get()))
+                list->ShowMembers(std::make_shared<std::vector<IClanMemberList::Member>>(
+                    *r.get_MemberInfoList()));
     // 26. The donation record opens the donation, or refreshes it when open.
     if (kind == DonateQuery && set.donateForces && r.get_DonateForces())
         OpenDonation(r.get_DonateForces(), set.listAward ? r.get_ListAward() : nullptr);

@@ -242,7 +242,12 @@ class ClanFightCtrl : public QXSingleton<ClanFightCtrl>, public IResponseParser 
         const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
     static void OpenClanNo1View(
         const std::shared_ptr<com::tolvo::messages::ClanFightPointLeader>& leader);
+    // The leader list's use: a pick makes the member the point's leader (kind 34 with him).
+    static constexpr int8_t AppointLeader = 34;
     static void OpenClanPlayerList(int32_t pointId);
+    // Opens the member list for a point; a pick goes to onPick (the list then closes). Once the
+    // list stands the candidates are asked for (kind 33); their answer fills it.
+    static void OpenMemberPicker(int32_t pointId, std::function<void(int32_t userId)> onPick);
     int32_t EnteringPoint() const { return enterPointId_; }
     int32_t EnteringClan() const { return enterClanId_; }
 

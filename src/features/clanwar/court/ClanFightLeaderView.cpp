@@ -9,6 +9,7 @@
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "framework/QXLoader.h"
 #include "requests/CityRequests.h"
+#include "ui/framework/ClanMemberListSeams.h"
 #include "ui/framework/DialogMgr.h"
 #include "ui/framework/GotoRunner.h"
 #include "ui/framework/QXColorDict.h"
@@ -61,10 +62,19 @@ void ClanFightCtrl::OpenClanNo1View(const LeaderPtr& leader) {
 }
 
 void ClanFightCtrl::OpenClanPlayerList(int32_t pointId) {
+    OpenMemberPicker(pointId, [pointId](int32_t userId) {
+        RequestFactory::SendQX8_ClanFightRequest(AppointLeader, pointId, 0, nullptr, nullptr, 0, 0,
+                                                 userId, 0);
+    });
+}
+
+void ClanFightCtrl::OpenMemberPicker(int32_t pointId, std::function<void(int32_t)> onPick) {
     SceneMgr::Instance().LoadAsync(
         ClanPlayerListScene,
-        [pointId](Ref<IQXSceneViewer> view) {
-            if (view) Send(AskCandidates, pointId);
+        [pointId, onPick = std::move(onPick)](Ref<IQXSceneViewer> view) {
+            if (!view) return;
+            if (auto* list = dynamic_cast<IClanMemberList*>(view.Get())) list->SetOnPick(onPick);
+            Send(AskCandidates, pointId);
         },
         false, false);
 }

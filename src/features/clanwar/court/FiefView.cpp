@@ -73,8 +73,20 @@ void OnOfficialAction(const PositionPtr& position, int32_t code) {
                      0);
         SceneMgr::Instance().Remove(SatrapInfoView::SceneId, false, true);
     } else if (code == Replace) {
-        ClanFightCtrl::OpenClanPlayerList(position->get_Point_id());
+        const int32_t point = position->get_Point_id(), index = position->get_Index(),
+                      holder = info->get_UserId();
+        ClanFightCtrl::OpenMemberPicker(point, [point, index, holder](int32_t picked) {
+            SendOfficial(Replace, point, holder, index, picked);
+            SceneMgr::Instance().Remove(SatrapInfoView::SceneId, false, true);
+        });
     }
+}
+
+void PickForVacancy(const PositionPtr& position) {
+    if (!position) return;
+    const int32_t point = position->get_Point_id(), index = position->get_Index();
+    ClanFightCtrl::OpenMemberPicker(
+        point, [point, index](int32_t picked) { SendOfficial(Appoint, point, picked, index, 0); });
 }
 
 void OpenOfficial(const PositionPtr& position, int32_t seconds) {
@@ -123,7 +135,7 @@ void FiefPlayerItem::OnFunction(int32_t code) {
         if (Official(Resp)) return;
         const int32_t rank = Cabinet();
         if (rank < 4 && canOpertaionFief) {
-            ClanFightCtrl::OpenClanPlayerList(Resp->get_Point_id());
+            official::PickForVacancy(Resp);
         } else {
             DialogMgr::Instance().AddHint(
                 ConstDict::Instance().Get(rank >= 1 && rank <= 3 ? kNotOwnPoint : kNotOfficer));

@@ -31,6 +31,8 @@ bool HeldByOwnClan(int32_t pointId);
 // The official actions of the details screen for a position: 8 removes, 7 replaces through
 // the clan's member list.
 void OnOfficialAction(const PositionPtr& position, int32_t code);
+// The clan's member list for a vacant office: the picked member is appointed (kind 3).
+void PickForVacancy(const PositionPtr& position);
 // Opens the details of a position's official.
 void OpenOfficial(const PositionPtr& position, int32_t seconds);
 }  // namespace official

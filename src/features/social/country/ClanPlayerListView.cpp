@@ -167,6 +167,17 @@ void ClanPlayerListView::blink(const engine::Ref<PlayerItem>& row) {
                           kBlinkSeconds, this);
 }
 
+void ClanPlayerListView::SetOnPick(std::function<void(int32_t)> onPick) {
+    if (!onPick) {
+        onClick = nullptr;
+        return;
+    }
+    onClick = [pick = std::move(onPick)](PlayerItem& row) {
+        // A vacant entry names nobody to pick.
+        if (row.UserId != 0) pick(row.UserId);
+    };
+}
+
 void ClanPlayerListView::onRowClick(PlayerItem& row) {
     currentClickUserId() = row.UserId;
     if (onClick) onClick(row);

@@ -9,6 +9,7 @@
 
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/CabinetMemberInfo.h"
+#include "ui/framework/ClanMemberListSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace qx::features::social {
@@ -29,7 +30,7 @@ class PlayerItem : public QXRefBehaviour {
     void OnFunction();
 };
 
-class ClanPlayerListView : public QXSceneViewerNoneResponse {
+class ClanPlayerListView : public QXSceneViewerNoneResponse, public IClanMemberList {
   public:
     static constexpr int32_t SceneId = 68085;
     static constexpr int32_t kRows = 1, kScroll = 2, kRowTemplate = 99, kFirstTab = 10;
@@ -46,6 +47,11 @@ class ClanPlayerListView : public QXSceneViewerNoneResponse {
     bool isFirstLoad = true;
 
     void Init(std::shared_ptr<std::vector<MemberRecord>> members);
+    // Other features' view of the list.
+    void ShowMembers(std::shared_ptr<std::vector<MemberRecord>> members) override {
+        Init(std::move(members));
+    }
+    void SetOnPick(std::function<void(int32_t)> onPick) override;
     // A sort tab: remembered for the next opening.
     void Sort(int32_t criterion);
     void SortBy(int32_t criterion);

@@ -264,5 +264,29 @@ TEST_F(ClanPlayerListTest, AClickTellsTheOpenerAndTheNextOpeningBlinksThatMember
     ClanPlayerListView::currentClickUserId() = 0;
 }
 
+TEST_F(ClanPlayerListTest, AnotherFeaturesPickGetsTheMembersUserIdAndAVacancyPicksNobody) {
+    utility::Prefs::SetInt(ClanPlayerListView::kSortPref, 1);
+    auto view = Open<ClanPlayerListView>(ClanPlayerListView::SceneId);
+    ASSERT_TRUE(view);
+    IClanMemberList& list = *view;
+    list.ShowMembers(Members(members));
+    Frames(2);
+    EXPECT_EQ(Offices(*view), (std::vector<int8_t>{3, 4, 1, 2}));
+    std::vector<int32_t> picked;
+    list.SetOnPick([&](int32_t user) { picked.push_back(user); });
+    view->playerItems[3]->OnFunction();  // the vacant office
+    EXPECT_TRUE(picked.empty());
+    view = Open<ClanPlayerListView>(ClanPlayerListView::SceneId);
+    ASSERT_TRUE(view);
+    static_cast<IClanMemberList&>(*view).ShowMembers(Members(members));
+    static_cast<IClanMemberList&>(*view).SetOnPick([&](int32_t user) { picked.push_back(user); });
+    Frames(2);
+    view->playerItems[0]->OnFunction();
+    EXPECT_EQ(picked, (std::vector<int32_t>{13}));
+    Frames(10);
+    EXPECT_FALSE(Stack().Get<ClanPlayerListView>(ClanPlayerListView::SceneId));
+    ClanPlayerListView::currentClickUserId() = 0;
+}
+
 }  // namespace
 }  // namespace qx::features::social::test
