@@ -58,6 +58,7 @@ ShopWorld::ShopWorld(GeneralsWorld* generals) : generals_(generals) {
     gifts_ = std::make_shared<msg::QX8_GiftShopResponse>();
     ReadWorldFile("shop_gifts.json", *gifts_);
     LoadShelves();
+    LoadProfiles();
     generals_->WithCaptainBag([&more](msg::QX8_PlayerBagResponse& bag) {
         if (!bag.get_PlayerBag()) bag.set_PlayerBag(std::make_shared<std::vector<Stack>>());
         if (more.get_PlayerBag())
@@ -83,6 +84,9 @@ bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kGiftRequest) return OnGifts(request, reply);
     if (request.type == kCustomGiftRequest) return OnCustomGifts(request, reply);
     if (request.type == kGroceriesRequest) return OnGroceries(request, reply);
+    if (request.type == kCompareRequest) return OnCompare(request, reply);
+    if (request.type == kPlayerUpdateRequest) return OnPlayerUpdate(role, request, reply);
+    if (request.type == kDetailRequest) return OnPlayerDetail(request, reply);
     return OnBag(role, request, reply);
 }
 

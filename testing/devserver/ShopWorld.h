@@ -36,6 +36,19 @@
 // refused with a warning. VIP gifts (request 197, ShopWorldShelves.cpp): 2 buys a level's
 // special gift and 3 claims its free gift, once each and only up to the captain's VIP level (422
 // kind 2 or 3 with the level's new gift state; the frame's record keeps it).
+// Profiles (ShopWorldProfiles.cpp). The comparison (request 187): 0 answers the sides' generals
+// with the lords' rows (shop_compare.json), or for generalType 1 the sides' children
+// (shop_compare_children.json); 1 compares one of each side's generals or children (568 kind 1:
+// the potential and the fight power, with details). A general or child of neither list and any
+// other sub-command are refused with a warning. The player update (request 176): 1 renames the
+// captain for one rename card (1063, two in the bag) when the name is 1 to 12 characters without
+// control characters or markup brackets and not the current one (310 for the card, then the
+// attribute userName 156 as 37); 2 takes any other portrait above 0 (the attribute icon 154 as
+// 37). Another role's update, and anything else, is refused
+// with a warning. The player detail (request 72): 1 answers the profile of player 5150 (a
+// friend, shop_profile_5150.json) or 5151 (shop_profile_5151.json), or the captain's own from
+// its name and portrait (569 kind 1); other players and other sub-commands are refused with a
+// warning.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,6 +61,8 @@
 
 namespace com::tolvo::messages {
 class QX8_BagResponse;
+class QX8_CompareResponse;
+class QueryPlayerDetailResponse;
 class QX8_CustomizeGiftResponse;
 class QX8_GiftShopResponse;
 class QX8_GroceriesShopResponse;
@@ -72,6 +87,10 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int16_t kGiftRequest = 194, kGiftAnswer = 565;
     static constexpr int16_t kGroceriesRequest = 190, kGroceriesAnswer = 563;
     static constexpr int16_t kCustomGiftRequest = 224, kCustomGiftAnswer = 562;
+    static constexpr int16_t kCompareRequest = 187, kCompareAnswer = 568;
+    static constexpr int16_t kPlayerUpdateRequest = 176, kAttributePush = 37;
+    static constexpr int32_t kRenameCard = 1063, kDefaultPortrait = 10005;
+    static constexpr int16_t kDetailRequest = 72, kDetailAnswer = 569;
     static constexpr int32_t kFreeBuyShop = 2;
     static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2, kForgeShop = 36;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
@@ -81,8 +100,9 @@ class ShopWorld final : public FeatureWorld {
 
     std::string Name() const override { return "shop"; }
     std::vector<int16_t> RequestTypes() const override {
-        return {kBagRequest,  kShopRequest,      kRechargeRequest,  kPackageRequest,
-                kGiftRequest, kGroceriesRequest, kCustomGiftRequest};
+        return {kBagRequest,          kShopRequest,      kRechargeRequest,   kPackageRequest,
+                kGiftRequest,         kGroceriesRequest, kCustomGiftRequest, kCompareRequest,
+                kPlayerUpdateRequest, kDetailRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -94,6 +114,9 @@ class ShopWorld final : public FeatureWorld {
     int32_t EntryState(int8_t shopType, int32_t site);
     // The gift shop's gift `id`: its state, -1 when there is none.
     int32_t GiftState(int32_t id);
+    // The captain's role name and portrait as the player updates left them.
+    std::string CaptainName();
+    int32_t CaptainIcon();
 
   private:
     using Shelf = std::shared_ptr<com::tolvo::messages::QX8_ShopResponse>;
@@ -109,6 +132,11 @@ class ShopWorld final : public FeatureWorld {
     // ShopWorldShelves.cpp: 197 sub-commands 2 and 3 (false for the others).
     bool OnVipGift(const ParsedRequest& request, const Reply& reply);
     void LoadShelves();
+    // ShopWorldProfiles.cpp: the profiles' records, and request 187.
+    void LoadProfiles();
+    bool OnCompare(const ParsedRequest& request, const Reply& reply);
+    bool OnPlayerUpdate(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool OnPlayerDetail(const ParsedRequest& request, const Reply& reply);
     // ShopWorldForge.cpp: a refresh of the forge's shelf, under lock_.
     void RefreshForge(com::tolvo::messages::QX8_ShopResponse& shelf);
     // ShopWorldForge.cpp: request 184.
@@ -131,6 +159,11 @@ class ShopWorld final : public FeatureWorld {
     std::shared_ptr<com::tolvo::messages::QX8_CustomizeGiftResponse> customGifts_;
     std::shared_ptr<com::tolvo::messages::QX8_GroceriesShopResponse> groceries_;
     std::shared_ptr<com::tolvo::messages::QX8_RechargeVipAllResponse> vip_;
+    // ShopWorldProfiles.cpp
+    std::shared_ptr<com::tolvo::messages::QX8_CompareResponse> compare_, compareChildren_;
+    std::string captainName_;
+    std::vector<std::shared_ptr<com::tolvo::messages::QueryPlayerDetailResponse>> profiles_;
+    int32_t captainIcon_ = kDefaultPortrait;
 };
 
 }  // namespace qx::devserver

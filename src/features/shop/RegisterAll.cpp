@@ -9,6 +9,9 @@
 #include "features/shop/groceries/GroceriesShopView.h"
 #include "features/shop/market/MarketView.h"
 #include "features/shop/market/ShopInputPanel.h"
+#include "features/shop/player/ModifyPlayerViews.h"
+#include "features/shop/player/OtherPlayerInfoView.h"
+#include "features/shop/player/PlayerCompareView.h"
 #include "features/shop/recharge/PrivilegePanel.h"
 #include "features/shop/recharge/RechargeFrameView.h"
 
@@ -55,6 +58,14 @@ void Register() {
 }
 }  // namespace shelves
 
+namespace player {
+void Register() {
+    RegisterModifyPlayerViews();
+    RegisterOtherPlayerInfo();
+    RegisterPlayerCompare();
+}
+}  // namespace player
+
 void RegisterAll() {
     bag::Register();
     market::Register();
@@ -63,6 +74,7 @@ void RegisterAll() {
     forge::Register();
     giftshop::Register();
     shelves::Register();
+    player::Register();
 }
 
 }  // namespace qx::features::shop
