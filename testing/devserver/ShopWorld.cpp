@@ -59,6 +59,7 @@ ShopWorld::ShopWorld(GeneralsWorld* generals) : generals_(generals) {
     ReadWorldFile("shop_gifts.json", *gifts_);
     LoadShelves();
     LoadOffers();
+    LoadProfiles();
     generals_->WithCaptainBag([&more](msg::QX8_PlayerBagResponse& bag) {
         if (!bag.get_PlayerBag()) bag.set_PlayerBag(std::make_shared<std::vector<Stack>>());
         if (more.get_PlayerBag())
@@ -87,6 +88,9 @@ bool ShopWorld::OnRequest(const std::string& role, const ParsedRequest& request,
     if (request.type == kFirstChargeRequest || request.type == kFundRequest ||
         request.type == kRechargeGeneralsRequest)
         return OnOffers(request, reply);
+    if (request.type == kCompareRequest) return OnCompare(request, reply);
+    if (request.type == kPlayerUpdateRequest) return OnPlayerUpdate(role, request, reply);
+    if (request.type == kDetailRequest) return OnPlayerDetail(request, reply);
     return OnBag(role, request, reply);
 }
 

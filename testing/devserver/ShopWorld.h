@@ -40,6 +40,19 @@
 // shop_recharge_generals.json): 199 0 answers the first-recharge offer (566), 1 claims it once
 // while claimable (566 kind 1, state 2); 198 0 answers the funds (567), 1 claims a reached quest
 // of an owned fund once (440 with the quest's id); 213 0 pushes the recharge gift generals (377).
+// Profiles (ShopWorldProfiles.cpp). The comparison (request 187): 0 answers the sides' generals
+// with the lords' rows (shop_compare.json), or for generalType 1 the sides' children
+// (shop_compare_children.json); 1 compares one of each side's generals or children (568 kind 1:
+// the potential and the fight power, with details). A general or child of neither list and any
+// other sub-command are refused with a warning. The player update (request 176): 1 renames the
+// captain for one rename card (1063, two in the bag) when the name is 1 to 12 characters without
+// control characters or markup brackets and not the current one (310 for the card, then the
+// attribute userName 156 as 37); 2 takes any other portrait above 0 (the attribute icon 154 as
+// 37). Another role's update, and anything else, is refused
+// with a warning. The player detail (request 72): 1 answers the profile of player 5150 (a
+// friend, shop_profile_5150.json) or 5151 (shop_profile_5151.json), or the captain's own from
+// its name and portrait (569 kind 1); other players and other sub-commands are refused with a
+// warning.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,6 +65,8 @@
 
 namespace com::tolvo::messages {
 class QX8_BagResponse;
+class QX8_CompareResponse;
+class QueryPlayerDetailResponse;
 class QX8_CustomizeGiftResponse;
 class QX8_GiftShopResponse;
 class QX8_GroceriesShopResponse;
@@ -79,6 +94,10 @@ class ShopWorld final : public FeatureWorld {
     static constexpr int16_t kFirstChargeRequest = 199, kFirstChargeAnswer = 566;
     static constexpr int16_t kFundRequest = 198, kFundAnswer = 567, kQuestAnswer = 440;
     static constexpr int16_t kRechargeGeneralsRequest = 213, kRechargeGeneralsAnswer = 377;
+    static constexpr int16_t kCompareRequest = 187, kCompareAnswer = 568;
+    static constexpr int16_t kPlayerUpdateRequest = 176, kAttributePush = 37;
+    static constexpr int32_t kRenameCard = 1063, kDefaultPortrait = 10005;
+    static constexpr int16_t kDetailRequest = 72, kDetailAnswer = 569;
     static constexpr int32_t kFreeBuyShop = 2;
     static constexpr int8_t kShopFetch = 0, kShopBuy = 1, kShopRefresh = 2, kForgeShop = 36;
     static constexpr int16_t kBagList = 307, kBagCount = 310, kBagDetail = 404;
@@ -92,7 +111,9 @@ class ShopWorld final : public FeatureWorld {
                 kRechargeRequest,   kPackageRequest,
                 kGiftRequest,       kGroceriesRequest,
                 kCustomGiftRequest, kFirstChargeRequest,
-                kFundRequest,       kRechargeGeneralsRequest};
+                kFundRequest,       kRechargeGeneralsRequest,
+                kCompareRequest,    kPlayerUpdateRequest,
+                kDetailRequest};
     }
     bool OnRequest(const std::string& role, const ParsedRequest& request,
                    const Reply& reply) override;
@@ -106,6 +127,9 @@ class ShopWorld final : public FeatureWorld {
     int32_t GiftState(int32_t id);
     // The first-recharge offer's state.
     int8_t FirstChargeState();
+    // The captain's role name and portrait as the player updates left them.
+    std::string CaptainName();
+    int32_t CaptainIcon();
 
   private:
     using Shelf = std::shared_ptr<com::tolvo::messages::QX8_ShopResponse>;
@@ -125,6 +149,11 @@ class ShopWorld final : public FeatureWorld {
     struct Offers;
     void LoadOffers();
     bool OnOffers(const ParsedRequest& request, const Reply& reply);
+    // ShopWorldProfiles.cpp: the profiles' records, and request 187.
+    void LoadProfiles();
+    bool OnCompare(const ParsedRequest& request, const Reply& reply);
+    bool OnPlayerUpdate(const std::string& role, const ParsedRequest& request, const Reply& reply);
+    bool OnPlayerDetail(const ParsedRequest& request, const Reply& reply);
     // ShopWorldForge.cpp: a refresh of the forge's shelf, under lock_.
     void RefreshForge(com::tolvo::messages::QX8_ShopResponse& shelf);
     // ShopWorldForge.cpp: request 184.
@@ -148,6 +177,11 @@ class ShopWorld final : public FeatureWorld {
     std::shared_ptr<com::tolvo::messages::QX8_GroceriesShopResponse> groceries_;
     std::shared_ptr<com::tolvo::messages::QX8_RechargeVipAllResponse> vip_;
     std::shared_ptr<Offers> offers_;
+    // ShopWorldProfiles.cpp
+    std::shared_ptr<com::tolvo::messages::QX8_CompareResponse> compare_, compareChildren_;
+    std::string captainName_;
+    std::vector<std::shared_ptr<com::tolvo::messages::QueryPlayerDetailResponse>> profiles_;
+    int32_t captainIcon_ = kDefaultPortrait;
 };
 
 }  // namespace qx::devserver

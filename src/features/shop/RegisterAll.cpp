@@ -12,6 +12,9 @@
 #include "features/shop/offers/GrowthFundView.h"
 #include "features/shop/offers/PayGainGeneralView.h"
 #include "features/shop/offers/RechargeOffersView.h"
+#include "features/shop/player/ModifyPlayerViews.h"
+#include "features/shop/player/OtherPlayerInfoView.h"
+#include "features/shop/player/PlayerCompareView.h"
 #include "features/shop/recharge/PrivilegePanel.h"
 #include "features/shop/recharge/RechargeFrameView.h"
 
@@ -66,6 +69,14 @@ void Register() {
 }
 }  // namespace offers
 
+namespace player {
+void Register() {
+    RegisterModifyPlayerViews();
+    RegisterOtherPlayerInfo();
+    RegisterPlayerCompare();
+}
+}  // namespace player
+
 void RegisterAll() {
     bag::Register();
     market::Register();
@@ -75,6 +86,7 @@ void RegisterAll() {
     giftshop::Register();
     shelves::Register();
     offers::Register();
+    player::Register();
 }
 
 }  // namespace qx::features::shop

@@ -49,4 +49,10 @@ namespace offers {
 void Register();
 }  // namespace offers
 
+namespace player {
+// The rename 97123 and portrait 97124 screens, another player's profile 97125, the player
+// comparison 69082 with its manager (the business centre's compare slot).
+void Register();
+}  // namespace player
+
 }  // namespace qx::features::shop

@@ -72,4 +72,4 @@ struct QueryPlayerDetailResponse {
   19: optional string userLocation;
   20: optional i64 fighting_long;
   21: optional string badgeName;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "569")

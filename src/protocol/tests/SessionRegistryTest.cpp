@@ -106,7 +106,7 @@ const std::vector<RecordRow> kSessionRecords = {
     {"FriendResponse", "response", 153},
     {"MyFriendsResponse", "response", 154},
     {"QueryPlayerDetailRequest", "request", 72},
-    {"QueryPlayerDetailResponse", "response", -1},
+    {"QueryPlayerDetailResponse", "response", 569},
     {"QX8_OpenPlatformRequest", "request", 238},
     {"QX8_OpenPlatformResponse", "response", 403},
     {"OpenPlatform", "element", -1},

@@ -68,7 +68,7 @@ const std::vector<RecordRow> kTournamentRecords = {
     {"PlayerBattleReportInfo", "element", -1},
     {"PlayerCrossServiceRanking", "element", -1},
     {"QX8_CompareRequest", "request", 187},
-    {"QX8_CompareResponse", "response", -1},
+    {"QX8_CompareResponse", "response", 568},
     {"QX8_CrossServiceLadderRequest", "request", 218},
     {"QX8_CrossServiceLadderResponse", "response", 552},
     {"PlayerLadderInfo", "element", -1},

@@ -12,4 +12,4 @@ struct QX8_CompareResponse {
   2: optional list<CompareGeneralMsg> compareGeneralMsgList;
   3: optional list<CompareGeneralMsg> targetCompareGeneralMsgList;
   4: optional list<CompareMsg> compareMsgList;
-} (qx.role = "response")
+} (qx.role = "response", qx.type = "568")
