@@ -179,7 +179,8 @@ void QXMainUI::StartMiniChat() {
 void QXMainUI::ListenUpperLimit(int counter, int anchor) {
     auto table = RefData();
     if (!table) return;
-    auto item = table->GetEngineElement<QXPlayerAttributeItem>(counter, true);
+    // Counters the layout leaves out have no effect: not missing content.
+    auto item = table->ProbeEngineElement<QXPlayerAttributeItem>(counter);
     if (!item) return;
     Ref<QXMainUI> self(this);
     item->OnChange = [self, counter](QXPlayerAttributeItem&) {

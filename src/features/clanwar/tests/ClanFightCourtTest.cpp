@@ -19,6 +19,7 @@
 #include "features/clanwar/court/ClanFightRankListView.h"
 #include "features/clanwar/court/FiefView.h"
 #include "features/clanwar/map/ClanFightMapView.h"
+#include "features/clanwar/tests/ElementReads.h"
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "protocol/QX8_ClanFightRequest.h"
@@ -60,20 +61,6 @@ std::ostream& operator<<(std::ostream& o, const Sent& s) {
              << s.user << " clan " << s.clan << " quest " << s.quest << "}";
 }
 
-std::string Text(IQXRefData& t, int32_t el) {
-    auto o = t.GetEngineElementSceneObject(el);
-    auto label = o ? o->GetComponentInChildren<widgets::Label>() : Ref<widgets::Label>();
-    return label ? label->text() : std::string("<none>");
-}
-bool Shown(IQXRefData& t, int32_t el) {
-    auto o = t.GetEngineElementSceneObject(el);
-    return o && o->activeInHierarchy();
-}
-QXUITriggerState State(IQXRefData& t, int32_t el) {
-    auto o = t.GetEngineElementSceneObject(el);
-    auto trigger = o ? o->GetComponent<QXUIEventTrigger>() : Ref<QXUIEventTrigger>();
-    return trigger ? trigger->State() : QXUITriggerState::Null;
-}
 std::string SpriteOf(IQXRefData& t, int32_t el) {
     auto o = t.GetEngineElementSceneObject(el);
     auto sprite = o ? o->GetComponent<widgets::Sprite>() : Ref<widgets::Sprite>();

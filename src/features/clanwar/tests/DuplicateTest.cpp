@@ -16,6 +16,7 @@
 #include "features/clanwar/battle/ClanFightBattleView.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
 #include "features/clanwar/dungeon/DuplicateViews.h"
+#include "features/clanwar/tests/ElementReads.h"
 #include "network/GameCache.h"
 #include "protocol/QX8_ClanFightCopyRequest.h"
 #include "protocol/UpdatePlayerAttributeResponse.h"
@@ -36,21 +37,6 @@ namespace msg = com::tolvo::messages;
 using devserver::ClanwarWorld;
 using devserver::LoginRoad;
 using engine::Ref;
-
-std::string Text(IQXRefData& t, int32_t el) {
-    auto o = t.GetEngineElementSceneObject(el);
-    auto label = o ? o->GetComponentInChildren<widgets::Label>() : Ref<widgets::Label>();
-    return label ? label->text() : std::string("<none>");
-}
-bool Shown(IQXRefData& t, int32_t el) {
-    auto o = t.GetEngineElementSceneObject(el);
-    return o && o->activeInHierarchy();
-}
-QXUITriggerState State(IQXRefData& t, int32_t el) {
-    auto o = t.GetEngineElementSceneObject(el);
-    auto trigger = o ? o->GetComponent<QXUIEventTrigger>() : Ref<QXUIEventTrigger>();
-    return trigger ? trigger->State() : QXUITriggerState::Null;
-}
 
 struct Copy {
     int8_t kind;

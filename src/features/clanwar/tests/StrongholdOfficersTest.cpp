@@ -20,6 +20,7 @@
 #include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
 #include "features/clanwar/court/StrongholdOfficers.h"
 #include "features/clanwar/map/ClanFightMapView.h"
+#include "features/clanwar/tests/ElementReads.h"
 #include "features/clanwar/troops/ClanFightGarrisonPages.h"
 #include "features/clanwar/troops/ClanFightTroopListView.h"
 #include "features/clanwar/troops/ClanFightTroopsListPanel.h"
@@ -56,21 +57,6 @@ namespace msg = com::tolvo::messages;
 using devserver::ClanwarWorld;
 using devserver::LoginRoad;
 using engine::Ref;
-
-std::string Text(IQXRefData& t, int32_t el) {
-    auto o = t.GetEngineElementSceneObject(el);
-    auto label = o ? o->GetComponentInChildren<widgets::Label>() : Ref<widgets::Label>();
-    return label ? label->text() : std::string("<none>");
-}
-bool Shown(IQXRefData& t, int32_t el) {
-    auto o = t.GetEngineElementSceneObject(el);
-    return o && o->activeInHierarchy();
-}
-QXUITriggerState State(IQXRefData& t, int32_t el) {
-    auto o = t.GetEngineElementSceneObject(el);
-    auto trigger = o ? o->GetComponent<QXUIEventTrigger>() : Ref<QXUIEventTrigger>();
-    return trigger ? trigger->State() : QXUITriggerState::Null;
-}
 
 // The member list stands in for the social feature's (its template, this list's class).
 class FakeMemberList : public QXSceneViewerNoneResponse, public IClanMemberList {
