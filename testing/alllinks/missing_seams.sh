@@ -20,8 +20,6 @@ devserver="$2"
 
 # The services of the feature subsystems (16-31) that nothing serves yet, by subsystem.
 FEATURE_SEAMS=(
-    # The managers the business-centre loader starts on the game server.
-    IPlayerCompareManager   # 28 bag, shops and profile
 )
 
 # Content of later features, each with its reason: "entry|reason".
@@ -35,7 +33,6 @@ LATER_CONTENT=(
     "resource TextureUIImage 512003*: its bundle did not load|art: the loading screens' pictures"
     "resource TextureUIImage 9103: its bundle did not load|art: a feature notice's icon"
     "resource TextureRoleHalfImage 3100*: its bundle did not load|art: the generals' portraits"
-    "resource TextureRoleHalfImage 9500*: its bundle did not load|art: the generals' portraits (soul items)"
 )
 # Screen parts that no template has yet: "entry|the fix".
 TEMPLATE_FIXES=(

@@ -179,8 +179,7 @@ void QXMainUI::StartMiniChat() {
 void QXMainUI::ListenUpperLimit(int counter, int anchor) {
     auto table = RefData();
     if (!table) return;
-    // Counters the layout leaves out have no effect: not missing content.
-    auto item = table->ProbeEngineElement<QXPlayerAttributeItem>(counter);
+    auto item = table->GetEngineElement<QXPlayerAttributeItem>(counter, true);
     if (!item) return;
     Ref<QXMainUI> self(this);
     item->OnChange = [self, counter](QXPlayerAttributeItem&) {

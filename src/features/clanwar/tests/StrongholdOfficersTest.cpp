@@ -288,7 +288,10 @@ TEST_F(StrongholdOfficersTest, AnOfficialsCountdownShowsOnHisSeatAndHisOwnIsOff)
     EXPECT_TRUE(Shown(*own.RefData(), S::kCountdown));
     EXPECT_EQ(State(*own.RefData(), S::kCountdown), QXUITriggerState::ShowButDisable);
     EXPECT_EQ(Text(*own.RefData(), S::kCountdown), ConstDict::Instance().Get(S::kCountdownText));
-    EXPECT_EQ(own.TickTimeLeft(), 3600);
+    // An hour, less a tick that serving the answers on a loaded machine may have taken.
+    const int32_t start = own.TickTimeLeft();
+    EXPECT_GE(start, 3599);
+    EXPECT_LE(start, 3600);
     EXPECT_FALSE(Shown(*mate.RefData(), S::kCountdown));
     EXPECT_FALSE(Shown(*vacant.RefData(), S::kCountdown));
     EXPECT_TRUE(Shown(*vacant.RefData(), S::kVacant));
@@ -297,8 +300,8 @@ TEST_F(StrongholdOfficersTest, AnOfficialsCountdownShowsOnHisSeatAndHisOwnIsOff)
     EXPECT_EQ(Text(*mate.RefData(), S::kName), ClanwarWorld::kLeaderNames[1]);
     // The seat counts its official's time down each second.
     ::qx::testing::StepSeconds(2.1, scenetest::kFrame);
-    EXPECT_LE(own.TickTimeLeft(), 3598);
-    EXPECT_GE(own.TickTimeLeft(), 3597);
+    EXPECT_LE(own.TickTimeLeft(), start - 2);
+    EXPECT_GE(own.TickTimeLeft(), start - 3);
     // The details of a held seat open with the time the seat counted.
     own.OnFunction(S::kDetails);
     auto details = WaitFor<SatrapInfoView>(

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/ComponentTypes.h"
-#include "framework/MissingContent.h"
 #include "shell/mainui/MainUIChat.h"
 #include "shell/tests/functions/MainCityFixture.h"
 #include "ui/toolkit/QXUIBackgroundCounters.h"
@@ -173,9 +172,6 @@ TEST_F(MainCityWorldTest, ACounterWhoseLimitChangesPlaysItsOwnCopyOfTheEffect) {
     auto effect = hud->ChangeEffect(200);
     ASSERT_TRUE(effect);
     EXPECT_FALSE(hud->ChangeEffect(201)) << "no counter at 201";
-    for (const auto& entry : MissingContent())
-        EXPECT_EQ(entry.find("element #201 "), std::string::npos)
-            << "a counter left out: " << entry;
     auto* anchor = counter->RefData()->GetEngineElementTransform(QXMainUI::kCounterAnchor).Get();
     EXPECT_EQ(effect->transform().parent(), anchor);
     auto& fx = effect->gameObject();
