@@ -9,6 +9,7 @@
 #include "engine/ComponentTypes.h"
 #include "engine/Messages.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/controller/WarCost.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
@@ -146,18 +147,7 @@ void SatrapViewer::OnLoadedBackgroundComp(Ref<IQXUIBackground> background) {
     cost(true);
 }
 
-void SatrapViewer::cost(bool add) {
-    const auto& resource = ClanFightCtrl::Instance().Cost;
-    auto* frame = dynamic_cast<QXUIBackground*>(BackgroundComp().Get());
-    if (!resource || !frame || add == costAdded_) return;
-    costAdded_ = add;
-    const auto kind = resource->get_ItemDetail() ? QXUIBackground::AttributeType::BagItem
-                                                 : QXUIBackground::AttributeType::PlayerAttribute;
-    if (add)
-        frame->AddRightAttribute(kind, resource);
-    else
-        frame->RemoveRightAttribute(kind, resource);
-}
+void SatrapViewer::cost(bool add) { ShowWarCost(BackgroundComp(), add, costAdded_); }
 
 void SatrapViewer::_OnDestroy() {
     cost(false);

@@ -7,6 +7,7 @@
 #include "app/QXUserInfo.h"
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
+#include "features/clanwar/controller/WarCost.h"
 #include "features/clanwar/map/ClanFightMapView.h"
 #include "network/GameEventConst.h"
 #include "protocol/ClanFightPointLeader.h"
@@ -417,18 +418,7 @@ void ClanFightTroopListView::OnLoadedBackgroundComp(Ref<IQXUIBackground> backgro
     cost(true);
 }
 
-void ClanFightTroopListView::cost(bool add) {
-    const auto& resource = ClanFightCtrl::Instance().Cost;
-    auto* frame = dynamic_cast<QXUIBackground*>(BackgroundComp().Get());
-    if (!resource || !frame || add == costAdded_) return;
-    costAdded_ = add;
-    const auto kind = resource->get_ItemDetail() ? QXUIBackground::AttributeType::BagItem
-                                                 : QXUIBackground::AttributeType::PlayerAttribute;
-    if (add)
-        frame->AddRightAttribute(kind, resource);
-    else
-        frame->RemoveRightAttribute(kind, resource);
-}
+void ClanFightTroopListView::cost(bool add) { ShowWarCost(BackgroundComp(), add, costAdded_); }
 
 bool ClanFightTroopListView::IsEmptyEmbattle(
     const std::shared_ptr<OrderedMap<int32_t, int32_t>>& site) {
