@@ -121,7 +121,10 @@ void BM_ChangeToPage(benchmark::State& state) {
         engine::Loop::Step(kDelta);
         seen = page.WaitPast(seen);
     }
-    if (page.last().find("Change " + std::to_string(n)) == std::string::npos)
+    // The label wraps a long text onto two lines: its number is looked for alone.
+    const std::string last = page.last();
+    if (last.find("Change") == std::string::npos ||
+        last.find(std::to_string(n) + "\"") == std::string::npos)
         state.SkipWithError("the last change did not reach the page");
     page.stop_ = true;
     display.Stop();

@@ -1,7 +1,9 @@
 #include "engine/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "base/StaticReset.h"
 #include "engine/Fields.h"
@@ -28,16 +30,52 @@ void Screen::SetResolution(int width, int height) {
     Size().height = height > 0 ? height : 1;
 }
 
+namespace {
+// Every camera attached to a scene object, in the order they were attached (freed ones leave in
+// their destructor). Few: main() reads this instead of every object's components. Never freed: the
+// scene's objects may outlive other statics at exit.
+std::vector<Camera*>& Known() {
+    static auto* known = new std::vector<Camera*>();
+    return *known;
+}
+
+bool IsMain(const Camera& c) {
+    return c.IsAlive() && c.isActiveAndEnabled() && c.CompareTag("MainCamera");
+}
+}  // namespace
+
+namespace detail {
+// Called by the world as a component is attached.
+void CameraAttached(Camera& camera) { Known().push_back(&camera); }
+}  // namespace detail
+
+Camera::~Camera() { std::erase(Known(), this); }
+
 Ref<Camera> Camera::main() {
+    Camera* only = nullptr;
+    int count = 0;
+    for (Camera* c : Known())
+        if (IsMain(*c) && ++count == 1) only = c;
+    if (count == 1) return Ref<Camera>(only);
+    if (count == 0) return {};
+    // Several qualify: the first in the scene's order.
     for (auto& c : allCameras())
         if (c->CompareTag("MainCamera")) return c;
     return {};
 }
 
 std::vector<Ref<Camera>> Camera::allCameras() {
+    // Scene objects are numbered as they are made, which is the scene's order; the cameras of one
+    // object stay in the order they were attached.
+    std::vector<Camera*> on;
+    for (Camera* c : Known())
+        if (c->IsAlive() && c->isActiveAndEnabled()) on.push_back(c);
+    std::stable_sort(on.begin(), on.end(), [](const Camera* a, const Camera* b) {
+        return a->gameObject().GetInstanceID() < b->gameObject().GetInstanceID();
+    });
     std::vector<Ref<Camera>> out;
-    for (auto& c : FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled()) out.push_back(c);
+    out.reserve(on.size());
+    for (Camera* c : on) out.emplace_back(c);
     return out;
 }
 

@@ -21,7 +21,10 @@ class Screen {
 // z is the distance along the view direction.
 class Camera : public Behaviour {
   public:
-    // The first enabled, active camera tagged "MainCamera", in creation order.
+    ~Camera() override;
+
+    // The first enabled, active camera tagged "MainCamera", in creation order. Asked every frame
+    // by whatever follows the scene: it looks at the cameras that exist, not the whole scene.
     static Ref<Camera> main();
     static std::vector<Ref<Camera>> allCameras();
 

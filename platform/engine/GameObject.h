@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -113,6 +114,10 @@ class GameObject final : public Object {
         return {};
     }
     std::vector<Ref<Component>> Components() const;
+    // The same without a handle per component, for readers that walk many objects each frame.
+    const std::vector<std::unique_ptr<Component>>& ComponentsRaw() const { return components_; }
+    // Moves whenever a component is attached or removed: what a cache of look-ups keys on.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Calls the handler registered under `method` (engine/Messages.h) on every behaviour of this
     // object that has one. Nothing is sent to an object inactive in the hierarchy.
@@ -148,6 +153,7 @@ class GameObject final : public Object {
     std::string tag_ = "Untagged";
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;  // transform first
+    uint64_t componentsVersion_ = 0;
     std::list<std::unique_ptr<GameObject>>::iterator self_;
 };
 

@@ -4,10 +4,16 @@
 
 #include "base/StaticReset.h"
 #include "engine/Assets.h"
+#include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 
 namespace engine {
+
+namespace detail {
+// Camera.cpp keeps the attached cameras, so that Camera::main() need not search the scene.
+void CameraAttached(Camera& camera);
+}  // namespace detail
 
 namespace {
 qx::StaticResetRegistration resetWorld([] { World::Reset(); });
@@ -47,6 +53,7 @@ void World::RemoveRoot(Transform& t) {
 }
 
 void World::OnComponentAttached(GameObject&, Component& c) {
+    if (auto* camera = dynamic_cast<Camera*>(&c)) detail::CameraAttached(*camera);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         auto& list = S().behaviours;
         b->slot_ = list.size();
@@ -229,6 +236,7 @@ void World::DestroyNow(Object& target) {
     if (it == go.components_.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     go.components_.erase(it);
+    ++go.componentsVersion_;
     owned->Kill();
     Bury(std::move(owned));
 }

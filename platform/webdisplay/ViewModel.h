@@ -82,6 +82,24 @@ struct ViewState {
 // Reads the visible tree of every scene root now (main thread).
 ViewState CaptureView();
 
+// Reads the tree frame after frame into a state whose storage it reuses, keeping per object what
+// it looked up of it (its components, while the object's component list stays) and per label what
+// it derived of its text (while the label's change count stays): a frame with nothing new costs
+// a walk and a comparison, not a look-up per component and a string per node. Main thread.
+class ViewReader {
+  public:
+    ViewReader();
+    ~ViewReader();
+    ViewReader(const ViewReader&) = delete;
+    ViewReader& operator=(const ViewReader&) = delete;
+    // Fills `state` as CaptureView would.
+    void Capture(ViewState& state);
+
+  private:
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+};
+
 // The whole state as the page reads it.
 std::string FullJson(const ViewState& state, uint64_t version);
 // What changed from `before` to `after`: the nodes set or gone, the order when it changed, the

@@ -20,6 +20,9 @@ struct WebDisplay::Core {
     std::string lastTold;
     // What the page was last sent; none while nobody watches.
     std::optional<ViewState> last;
+    // The reading before the last one, whose storage the next reading fills.
+    ViewState spare;
+    ViewReader reader;
     uint64_t version = 0;
 };
 
@@ -95,7 +98,8 @@ void WebDisplay::Publish() {
         }
         return;
     }
-    ViewState now = CaptureView();
+    ViewState& now = c.spare;
+    c.reader.Capture(now);
     // The page fetches the images the nodes name once it reads them: served before they go out.
     if (!c.last || now.images != c.last->images) server_.ServeImages(now.images);
     const bool whole = !c.last || server_.fullWanted();
@@ -106,7 +110,12 @@ void WebDisplay::Publish() {
     if (delta.empty() && c.last) delta = "{\"v\":" + std::to_string(c.version) + "}";
     std::string full = whole ? FullJson(now, c.version) : std::string();
     server_.Publish(c.version, std::move(delta), std::move(full));
-    c.last = std::move(now);
+    if (c.last) {
+        std::swap(*c.last, now);
+    } else {
+        c.last = std::move(now);
+        now = ViewState{};
+    }
 }
 
 }  // namespace webdisplay

@@ -354,6 +354,66 @@ TEST_F(Screen, ChangesGoOutAsTheNodesThatChanged) {
     }
 }
 
+// The display's reader keeps what it read of each object from one frame to the next; after each
+// change it must read what a first reading of the same tree does.
+TEST_F(Screen, AReaderKeptFrameAfterFrameReadsWhatAFirstReadingDoes) {
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a parent's move",
+         [&] {
+             panel->transform().set_localPosition({30, -20, 0});
+         }},
+        {"a parent's turn and scale",
+         [&] {
+             panel->transform().set_localRotation(engine::Quaternion::Euler(0, 0, 90));
+             panel->transform().set_localScale({2, 2, 1});
+         }},
+        {"a label's text", [&] { button->GetComponent<widgets::Label>()->set_text("Sign up"); }},
+        {"a text beyond ASCII",
+         [&] { button->GetComponent<widgets::Label>()->set_text("Ünïcode \"✓\"\t"); }},
+        {"a widget's size", [&] { icon->GetComponent<widgets::Sprite>()->set_width(80); }},
+        {"a panel's alpha", [&] { panel->GetComponent<widgets::Panel>()->alpha = 0.5f; }},
+        {"a parent widget's alpha",
+         [&] {
+             icon->transform().SetParent(&button->transform(), false);
+             button->GetComponent<widgets::Label>()->set_alpha(0);
+         }},
+        {"a component added", [&] { icon->AddComponent<widgets::BoxCollider>(); }},
+        {"a component removed",
+         [&] { engine::DestroyImmediate(icon->GetComponent<widgets::BoxCollider>()); }},
+        {"an object hidden", [&] { icon->SetActive(false); }},
+        {"shown again after its parent moved",
+         [&] {
+             button->transform().set_localPosition({-60, 10, 0});
+             icon->SetActive(true);
+         }},
+        {"an object gone", [&] { engine::DestroyImmediate(icon); }},
+    };
+    webdisplay::ViewReader reader;
+    webdisplay::ViewState kept;
+    reader.Capture(kept);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        reader.Capture(kept);
+        const auto first = webdisplay::CaptureView();
+        EXPECT_EQ(kept.nodes, first.nodes);
+        EXPECT_EQ(kept.Dump(), widgets::DumpScreen());
+        EXPECT_EQ(json::parse(webdisplay::FullJson(kept, 1)),
+                  json::parse(webdisplay::FullJson(first, 1)));
+    }
+    const auto whole = json::parse(webdisplay::FullJson(kept, 1));
+    bool found = false;
+    for (const auto& n : whole["nodes"])
+        if (n["name"] == "Login")
+            found = n["line"].get<std::string>().find("Ünïcode") != std::string::npos &&
+                    n["runs"].dump().find("✓") != std::string::npos;
+    EXPECT_TRUE(found) << "the text beyond ASCII reaches the page as it is";
+}
+
 TEST_F(Screen, ThePointerTakesTheToolkitsPathForEachGesture) {
     using K = PointerEvent::Kind;
     struct Case {
