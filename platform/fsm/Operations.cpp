@@ -1,6 +1,10 @@
 #include "fsm/Operations.h"
 
 #include <deque>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/Debug.h"
 #include "fsm/Variables.h"
@@ -11,6 +15,23 @@ namespace {
 std::deque<Operations::Operation>& Table() {
     static std::deque<Operations::Operation> table;
     return table;
+}
+
+// What Find answered, by the object's class, the name and the argument types: the answer rests on
+// the table alone (an operation accepts an object by its class), and machines ask every frame.
+// Emptied whenever the table changes.
+using Answered = std::unordered_map<std::string, const Operations::Operation*>;
+std::unordered_map<std::type_index, Answered>& Answers() {
+    static std::unordered_map<std::type_index, Answered> answers;
+    return answers;
+}
+
+// The name, then a byte per argument type.
+std::string AnswerKey(std::string_view name, std::span<const ArgKind> params) {
+    std::string key(name);
+    key += '\0';
+    for (const ArgKind& k : params) key += static_cast<char>(k.type);
+    return key;
 }
 
 bool Matches(const std::vector<ArgKind>& params, std::span<const ArgKind> given) {
@@ -38,6 +59,7 @@ std::string ArgKind::ToString() const {
 }
 
 void Operations::Add(Operation op) {
+    Answers().clear();
     for (Operation& existing : Table()) {
         if (existing.type == op.type && existing.name == op.name && existing.params == op.params) {
             existing = std::move(op);
@@ -49,13 +71,16 @@ void Operations::Add(Operation op) {
 
 const Operations::Operation* Operations::Find(const engine::Object& target, std::string_view name,
                                               std::span<const ArgKind> params) {
+    auto [at, added] =
+        Answers()[std::type_index(typeid(target))].try_emplace(AnswerKey(name, params), nullptr);
+    if (!added) return at->second;
     const Operation* inherited = nullptr;
     for (const Operation& op : Table()) {
         if (op.name != name || !Matches(op.params, params) || !op.accepts(target)) continue;
-        if (*op.type == typeid(target)) return &op;
+        if (*op.type == typeid(target)) return at->second = &op;
         if (!inherited) inherited = &op;
     }
-    return inherited;
+    return at->second = inherited;
 }
 
 std::vector<ArgKind> Operations::KindsOf(std::span<const Value> args) {
