@@ -110,6 +110,11 @@ def container_type(names, t):
     return f"::qx::OrderedMap<{cpp_type(names, t.key)}, {cpp_type(names, t.elem)}>"
 
 
+# Records of up to this many fields read them in id order through a chain of direct branches
+# (small records are the ones read many times over, as list elements); larger ones through a
+# switch in a loop, which the optimiser handles in linear time.
+CHAINED_FIELDS = 8
+
 FIXED_WIRE = {"byte": "int8_t", "i16": "int16_t", "i32": "int32_t", "i64": "int64_t", "double": "double"}
 
 
@@ -546,7 +551,7 @@ def emit_record_source(names, helpers, st):
     for i, f in enumerate(req):
         out.append(f"  bool arrived{i} = false;")
     out.append("  xfer += in.StructBegin();")
-    if st.fields:
+    if 0 < len(st.fields) <= CHAINED_FIELDS:
         # Fields in id order (as every writer sends them) go from one to the next by direct,
         # well-predicted branches; any other order, a repeat, an unknown id or a wrong type goes
         # through the switch. Each field's code is emitted once.
@@ -591,7 +596,29 @@ def emit_record_source(names, helpers, st):
         out.append("  while (true) {")
         out.append("    xfer += in.FieldBegin(type, id);")
         out.append(f"    if (type == {TP}::T_STOP) break;")
-        out.append(f"    xfer += in.Skip(type);")
+        if st.fields:
+            out.append("    switch (id) {")
+            for f in by_id:
+                out.append(f"      case {f.id}:")
+                out.append(f"        if (type == {TP}::{wire_of(f.type)}) {{")
+                if f.type.kind in ("string", "binary"):
+                    out.append(f"          xfer += in.{PROTO_FN[f.type.kind]}(m_{f.wire}.emplace());")
+                else:
+                    out += helpers.read_value(f.type, f"m_{f.wire}", "          ")
+                if f.required:
+                    out.append(f"          arrived{req.index(f)} = true;")
+                else:
+                    out.append(f"          __isset.{member_name(f.wire)} = true;")
+                out.append("        } else {")
+                out.append(f"          xfer += in.Skip(type);")
+                out.append("        }")
+                out.append("        break;")
+            out.append("      default:")
+            out.append(f"        xfer += in.Skip(type);")
+            out.append("        break;")
+            out.append("    }")
+        else:
+            out.append(f"    xfer += in.Skip(type);")
         out.append("    xfer += in.FieldEnd();")
         out.append("  }")
     out.append("  xfer += in.StructEnd();")
