@@ -67,8 +67,8 @@ struct ListSlab {
     }
 };
 
-// The first slab of a level is small, so a message with a few lists stays cheap; the rest stay
-// under the allocator's small-request size.
+// The first slab of a level is small, so a message with a few lists stays cheap; the second stays
+// under the allocator's small-request size; a level with more lists than that takes larger ones.
 template <uint32_t N>
 void MakeSlab(std::shared_ptr<void>& owner, ListSlot*& slots, uint32_t*& count,
               uint32_t& capacity) {
@@ -82,7 +82,9 @@ void MakeSlab(std::shared_ptr<void>& owner, ListSlot*& slots, uint32_t*& count,
 }  // namespace
 
 void Input::NextSlab(Slab& slab) {
-    if (slab.owner) {
+    if (slab.capacity >= 28) {
+        MakeSlab<124>(slab.owner, slab.slots, slab.count, slab.capacity);
+    } else if (slab.owner) {
         MakeSlab<28>(slab.owner, slab.slots, slab.count, slab.capacity);
     } else {
         MakeSlab<4>(slab.owner, slab.slots, slab.count, slab.capacity);

@@ -6,12 +6,15 @@
 // counts and failures stay exactly the protocol's. Output does the same for writing: in place while
 // the buffer has room, through the protocol (which grows the buffer) otherwise. For generated
 // record sources only.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "thrift/Protocol.h"
@@ -135,6 +138,24 @@ class Input {
         }
         return SlowMapBegin(key, value, size);
     }
+    // A list of fixed-width scalars (Wire on the wire, T in memory: the same type or an enum over
+    // it) read in one run, the position kept in a local. False, with nothing read, when the run
+    // does not lie whole in the buffer: the caller then reads element by element, so a short
+    // message fails exactly as the protocol fails it.
+    template <class Wire, class T>
+    bool ReadFixed(std::vector<T>& list, uint32_t size, uint32_t& xfer) {
+        constexpr std::size_t kWidth = sizeof(Wire);
+        if (!buffer_ || static_cast<uint64_t>(size) * kWidth > static_cast<uint64_t>(end_ - pos_))
+            return false;
+        list.resize(size);
+        const uint8_t* p = pos_;
+        T* out = list.data();
+        for (uint32_t i = 0; i < size; ++i, p += kWidth) out[i] = static_cast<T>(Decode<Wire>(p));
+        pos_ = p;
+        xfer += static_cast<uint32_t>(size * kWidth);
+        return true;
+    }
+
     // The ends and struct markers carry no bytes in the binary protocol.
     uint32_t StructBegin() { return buffer_ ? 0 : SlowStructBegin(); }
     uint32_t StructEnd() { return buffer_ ? 0 : protocol_->readStructEnd(); }
@@ -202,6 +223,25 @@ class Input {
         uint64_t v;
         std::memcpy(&v, p, sizeof v);
         return __builtin_bswap64(v);
+    }
+
+    template <class Wire>
+    static Wire Decode(const uint8_t* p) {
+        if constexpr (std::is_same_v<Wire, int8_t>) {
+            return static_cast<int8_t>(*p);
+        } else if constexpr (std::is_same_v<Wire, int16_t>) {
+            return static_cast<int16_t>(Be16(p));
+        } else if constexpr (std::is_same_v<Wire, int32_t>) {
+            return static_cast<int32_t>(Be32(p));
+        } else if constexpr (std::is_same_v<Wire, int64_t>) {
+            return static_cast<int64_t>(Be64(p));
+        } else {
+            static_assert(std::is_same_v<Wire, double>);
+            uint64_t bits = Be64(p);
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            return v;
+        }
     }
 
     // A count of zero or less is an empty collection; a positive one must fit the bytes after the
@@ -372,6 +412,29 @@ class Output {
         }
         return SlowMapBegin(key, value, size);
     }
+    // A list of fixed-width scalars written in runs, the position kept in a local: as many as the
+    // buffer has room for at once, then one through the protocol, which grows the buffer.
+    template <class Wire, class T>
+    uint32_t WriteFixed(const std::vector<T>& list) {
+        constexpr std::size_t kWidth = sizeof(Wire);
+        const T* in = list.data();
+        std::size_t left = list.size();
+        while (left > 0) {
+            const std::size_t run = std::min(left, static_cast<std::size_t>(end_ - pos_) / kWidth);
+            uint8_t* p = pos_;
+            for (std::size_t i = 0; i < run; ++i, p += kWidth) Encode(p, static_cast<Wire>(in[i]));
+            pos_ = p;
+            in += run;
+            left -= run;
+            if (left > 0) {
+                SlowOne(static_cast<Wire>(*in));
+                ++in;
+                --left;
+            }
+        }
+        return static_cast<uint32_t>(list.size() * kWidth);
+    }
+
     uint32_t StructBegin(const char* name) {
         return buffer_ ? 0 : protocol_->writeStructBegin(name);
     }
@@ -397,6 +460,20 @@ class Output {
         v = __builtin_bswap64(v);
         std::memcpy(p, &v, sizeof v);
     }
+    static void Encode(uint8_t* p, int8_t v) { *p = static_cast<uint8_t>(v); }
+    static void Encode(uint8_t* p, int16_t v) { Be16(p, static_cast<uint16_t>(v)); }
+    static void Encode(uint8_t* p, int32_t v) { Be32(p, static_cast<uint32_t>(v)); }
+    static void Encode(uint8_t* p, int64_t v) { Be64(p, static_cast<uint64_t>(v)); }
+    static void Encode(uint8_t* p, double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Be64(p, bits);
+    }
+    void SlowOne(int8_t v) { SlowByte(v); }
+    void SlowOne(int16_t v) { SlowI16(v); }
+    void SlowOne(int32_t v) { SlowI32(v); }
+    void SlowOne(int64_t v) { SlowI64(v); }
+    void SlowOne(double v) { SlowDouble(v); }
     uint32_t FastHeader(TType elem, uint32_t size) {
         pos_[0] = static_cast<uint8_t>(elem);
         Be32(pos_ + 1, size);

@@ -19,26 +19,34 @@
 
 namespace qx::thrift::detail {
 
-// Hands out the records of one list from small blocks, each element an aliasing pointer into its
+// Hands out the records of one list from blocks, each element an aliasing pointer into its
 // block: one allocation per block instead of one per element. An element kept alive keeps its
-// block's memory too. Blocks stay under the allocator's small-request size (a larger request
-// makes glibc consolidate its free lists, which costs more than it saves) and never exceed what
-// is still announced.
+// block's memory too. A short list takes blocks under the allocator's small-request size (a
+// larger request makes glibc consolidate its free lists, which costs more than it saves); a list
+// whose own vector is already a large request takes blocks of up to 32 KiB. A block never exceeds
+// what is still announced.
 template <class T>
 class RecordBlocks {
   public:
     static constexpr uint32_t kPerBlock =
         sizeof(T) >= 480 ? 1 : static_cast<uint32_t>(std::min<std::size_t>(32, 960 / sizeof(T)));
+    static constexpr uint32_t kPerLargeBlock =
+        static_cast<uint32_t>(std::max<std::size_t>(1, (std::size_t(32) << 10) / sizeof(T)));
+    static constexpr uint32_t kLargeList = 1024 / sizeof(std::shared_ptr<T>);
 
-    explicit RecordBlocks(uint32_t count) : left_(count) {}
+    explicit RecordBlocks(uint32_t count)
+        : left_(count), perBlock_(count >= kLargeList ? kPerLargeBlock : kPerBlock) {}
     std::shared_ptr<T> Next() {
         if (used_ == size_) {
-            size_ = std::min<uint32_t>(left_, kPerBlock);
+            size_ = std::min<uint32_t>(left_, perBlock_);
             block_ = std::make_shared<T[]>(size_);
             used_ = 0;
         }
         --left_;
-        return std::shared_ptr<T>(block_, &block_[used_++]);
+        T* element = &block_[used_++];
+        // The block's last element takes the block's own reference.
+        if (used_ == size_) return std::shared_ptr<T>(std::move(block_), element);
+        return std::shared_ptr<T>(block_, element);
     }
 
   private:
@@ -46,6 +54,7 @@ class RecordBlocks {
     uint32_t size_ = 0;
     uint32_t used_ = 0;
     uint32_t left_;
+    uint32_t perBlock_;
 };
 
 // Insertion-ordered maps: assignment to a present key keeps its place and takes the new value.

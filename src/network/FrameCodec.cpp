@@ -104,16 +104,20 @@ std::vector<uint8_t> RequestFrameWriter::Finish() {
 
 namespace {
 constexpr size_t kKeptCutterBuffer = size_t(4) << 20;
-}
+// A buffer grown past kKeptCutterBuffer is kept while large frames keep coming, and let go after
+// this many frames in a row that would have fitted in a quarter of it.
+constexpr uint32_t kSmallFramesBeforeRelease = 64;
+}  // namespace
 
 void FrameCutter::Append(const uint8_t* data, size_t size) {
     if (size == 0) return;
     if (head_ == size_) {
         size_ = head_ = 0;
-        // A buffer grown for one large frame is let go once that frame is out.
-        if (capacity_ > kKeptCutterBuffer && size < capacity_ / 4) {
+        if (capacity_ > kKeptCutterBuffer && smallFrames_ >= kSmallFramesBeforeRelease &&
+            size < capacity_ / 4) {
             bytes_.reset();
             capacity_ = 0;
+            smallFrames_ = 0;
         }
     } else if (head_ >= size_ - head_) {
         // The consumed front outweighs the rest: one move of the rest keeps the cost linear.
@@ -129,8 +133,8 @@ void FrameCutter::Append(const uint8_t* data, size_t size) {
     size_ += size;
 }
 
-void FrameCutter::Reserve(size_t wanted) {
-    const size_t capacity = std::max({wanted, capacity_ * 2, size_t(4096)});
+void FrameCutter::Reserve(size_t wanted, bool exact) {
+    const size_t capacity = exact ? wanted : std::max({wanted, capacity_ * 2, size_t(4096)});
     auto next = std::make_unique_for_overwrite<uint8_t[]>(capacity);
     if (size_ > head_) std::memcpy(next.get(), bytes_.get() + head_, size_ - head_);
     size_ -= head_;
@@ -145,6 +149,7 @@ void FrameCutter::Clear() {
         capacity_ = 0;
     }
     size_ = head_ = 0;
+    smallFrames_ = 0;
 }
 
 FrameCutter::Result FrameCutter::Next(const uint8_t*& frame, size_t& size, size_t maxFrame) {
@@ -156,10 +161,20 @@ FrameCutter::Result FrameCutter::Next(const uint8_t*& frame, size_t& size, size_
                             (static_cast<uint64_t>(head[2]) << 8) | head[3];
     const uint64_t frameSize = length + 4;
     if (frameSize < 6 || frameSize > maxFrame) return Result::Invalid;
-    if (buffered < frameSize) return Result::NeedMore;
+    if (buffered < frameSize) {
+        // The rest of the frame goes straight in behind what is there: the buffer grows once to
+        // the announced length (already bounded by maxFrame), not by doubling with a copy each
+        // time. Pages the frame never fills are never touched.
+        if (capacity_ - head_ < frameSize) Reserve(static_cast<size_t>(frameSize), true);
+        return Result::NeedMore;
+    }
     frame = head;
     size = static_cast<size_t>(frameSize);
     head_ += size;
+    if (size * 4 > capacity_)
+        smallFrames_ = 0;
+    else if (smallFrames_ < kSmallFramesBeforeRelease)
+        ++smallFrames_;
     return Result::Frame;
 }
 

@@ -47,7 +47,8 @@ class RequestFrameWriter {
 
 // Received bytes, cut into frames. Every read is appended to one buffer; a whole frame is handed
 // out in place, and the consumed front is dropped only once it outweighs what is left, so the
-// cost per read is one append whatever the read size.
+// cost per read is one append whatever the read size. Once a frame's length has come the buffer
+// is grown to hold all of it at once; a large buffer is kept while large frames keep coming.
 class FrameCutter {
   public:
     enum class Result { NeedMore, Frame, Invalid };
@@ -60,11 +61,14 @@ class FrameCutter {
     size_t Buffered() const { return size_ - head_; }
 
   private:
-    void Reserve(size_t wanted);
+    // Room for `wanted` bytes from the unconsumed front; exactly that many when `exact`.
+    void Reserve(size_t wanted, bool exact = false);
     std::unique_ptr<uint8_t[]> bytes_;
     size_t capacity_ = 0;
     size_t size_ = 0;
     size_t head_ = 0;
+    // Frames in a row that used no more than a quarter of the buffer.
+    uint32_t smallFrames_ = 0;
 };
 
 // One message of a response frame.

@@ -69,6 +69,8 @@ struct SocketClient::Impl {
     std::atomic<bool> isRunning{false}, isQuit{false};
     // An operation is really outstanding on the socket (never two writes or two reads at once).
     bool sendInFlight = false, receiveInFlight = false;
+    // A wait for the socket to become readable is outstanding.
+    bool readWaitArmed = false;
 
     // Workers: the current one and those asked to stop (joined later, never from themselves).
     std::mutex workerLock;
@@ -373,6 +375,7 @@ struct SocketClient::Impl {
         mIsReceiving = false;
         sendInFlight = false;
         receiveInFlight = false;
+        readWaitArmed = false;
         ++generation;
         if (resolver) {
             resolver->cancel();
@@ -544,12 +547,41 @@ struct SocketClient::Impl {
             mIsReceiving = false;
             retry_count_receive = 0;
             retry_count_error = 0;
-            // Bytes already waiting are read at once: the socket bounds the rate, not the pass.
-            if (socket && mIsConnected && Ready(*socket, POLLIN)) StartReceive();
+            // Bytes already waiting are read at once, and the next ones as soon as they come:
+            // the socket bounds the rate, not the pass.
+            if (socket && mIsConnected) {
+                if (Ready(*socket, POLLIN))
+                    StartReceive();
+                else
+                    AwaitReadable();
+            }
         } catch (const std::exception& e) {
             LogFailure(e);
             RetryError();
         }
+    }
+
+    // Wakes the receive when the reactor sees bytes arrive. Bytes that came between the poll and
+    // the wait give no new edge; the pass still polls, so they wait for it at worst. A close is
+    // read through this once and then left to the pass, as before.
+    void AwaitReadable() {
+        if (readWaitArmed) return;
+        readWaitArmed = true;
+        const uint64_t gen = generation;
+        auto s = socket;
+        s->async_wait(tcp::socket::wait_read,
+                      asio::bind_executor(strand, [this, gen, s](const asio::error_code& ec) {
+                          if (gen != generation) return;
+                          readWaitArmed = false;
+                          if (ec || socket != s || !mIsConnected || mIsReceiving || receiveInFlight)
+                              return;
+                          try {
+                              if (Ready(*s, POLLIN)) StartReceive();
+                          } catch (const std::exception& e) {
+                              LogFailure(e);
+                              RetryError();
+                          }
+                      }));
     }
 
     void RetryReceive() {

@@ -110,6 +110,24 @@ def container_type(names, t):
     return f"::qx::OrderedMap<{cpp_type(names, t.key)}, {cpp_type(names, t.elem)}>"
 
 
+# Records of up to this many fields read them in id order through a chain of direct branches
+# (small records are the ones read many times over, as list elements); larger ones through a
+# switch in a loop, which the optimiser handles in linear time.
+CHAINED_FIELDS = 8
+
+FIXED_WIRE = {"byte": "int8_t", "i16": "int16_t", "i32": "int32_t", "i64": "int64_t", "double": "double"}
+
+
+def fixed_wire(t):
+    """The wire type of an element read and written in runs (fixed width, no conversion but an
+    enum's), else None."""
+    if t.kind in FIXED_WIRE:
+        return FIXED_WIRE[t.kind]
+    if t.is_enum:
+        return "int32_t"
+    return None
+
+
 def walk_types(t):
     yield t
     if t.key is not None:
@@ -345,8 +363,18 @@ class Helpers:
             if t.elem.is_struct:
                 L.append(f"  {QT}::detail::RecordBlocks<{names.q(t.elem.name)}> blocks(size);")
             L.append(f"  {QT}::detail::Input::Deeper deeper(in);")
-            L.append("  for (uint32_t i = 0; i < size; ++i) {")
-            if t.elem.is_struct:
+            run = fixed_wire(t.elem) if not dedupe else None
+            ind = "  "
+            if run:
+                L.append(f"  if (!in.ReadFixed<{run}>(*c, size, xfer)) {{")
+                ind = "    "
+            L.append(f"{ind}for (uint32_t i = 0; i < size; ++i) {{")
+            if run:
+                L.append("      auto& e = c->emplace_back();")
+                L += self.read_value(t.elem, "e", "      ")
+                L.append("    }")
+                L.append("  }")
+            elif t.elem.is_struct:
                 L.append("    auto& e = c->emplace_back(blocks.Next());")
                 L.append("    xfer += e->recordgen_read(in);")
             elif dedupe or t.elem.kind == "bool":
@@ -359,7 +387,8 @@ class Helpers:
             else:
                 L.append("    auto& e = c->emplace_back();")
                 L += self.read_value(t.elem, "e", "    ")
-            L.append("  }")
+            if not run:
+                L.append("  }")
             L.append(f"  xfer += in.{'ListEnd' if t.kind == 'list' else 'SetEnd'}();")
         else:
             L.append(f"  {TP}::TType keyType = {TP}::T_STOP;")
@@ -388,9 +417,12 @@ class Helpers:
         if t.kind in ("list", "set"):
             begin = "ListBegin" if t.kind == "list" else "SetBegin"
             L.append(f"  xfer += out.{begin}({TP}::{wire_of(t.elem)}, static_cast<uint32_t>(c.size()));")
-            L.append("  for (const auto& e : c) {")
-            L += self.write_value(t.elem, "e", "    ")
-            L.append("  }")
+            if fixed_wire(t.elem):
+                L.append(f"  xfer += out.WriteFixed<{fixed_wire(t.elem)}>(c);")
+            else:
+                L.append("  for (const auto& e : c) {")
+                L += self.write_value(t.elem, "e", "    ")
+                L.append("  }")
             L.append(f"  xfer += out.{'ListEnd' if t.kind == 'list' else 'SetEnd'}();")
         else:
             L.append(f"  xfer += out.MapBegin({TP}::{wire_of(t.key)}, {TP}::{wire_of(t.elem)}, "
@@ -519,34 +551,76 @@ def emit_record_source(names, helpers, st):
     for i, f in enumerate(req):
         out.append(f"  bool arrived{i} = false;")
     out.append("  xfer += in.StructBegin();")
-    out.append("  while (true) {")
-    out.append("    xfer += in.FieldBegin(type, id);")
-    out.append(f"    if (type == {TP}::T_STOP) break;")
-    if st.fields:
-        out.append("    switch (id) {")
-        for f in by_id:
-            out.append(f"      case {f.id}:")
-            out.append(f"        if (type == {TP}::{wire_of(f.type)}) {{")
+    if 0 < len(st.fields) <= CHAINED_FIELDS:
+        # Fields in id order (as every writer sends them) go from one to the next by direct,
+        # well-predicted branches; any other order, a repeat, an unknown id or a wrong type goes
+        # through the switch. Each field's code is emitted once.
+        def expect(i):
+            f = by_id[i]
+            return f"  if (id == {f.id} && type == {TP}::{wire_of(f.type)}) goto field{i};"
+        out.append("  xfer += in.FieldBegin(type, id);")
+        out.append(expect(0))
+        out.append("dispatch:")
+        out.append(f"  if (type == {TP}::T_STOP) goto done;")
+        out.append("  switch (id) {")
+        for i, f in enumerate(by_id):
+            out.append(f"    case {f.id}:")
+            out.append(f"      if (type == {TP}::{wire_of(f.type)}) goto field{i};")
+            out.append("      break;")
+        out.append("    default:")
+        out.append("      break;")
+        out.append("  }")
+        out.append("  xfer += in.Skip(type);")
+        out.append("  goto next;")
+        for i, f in enumerate(by_id):
+            out.append(f"field{i}:")
             if f.type.kind in ("string", "binary"):
-                out.append(f"          xfer += in.{PROTO_FN[f.type.kind]}(m_{f.wire}.emplace());")
+                out.append(f"  xfer += in.{PROTO_FN[f.type.kind]}(m_{f.wire}.emplace());")
             else:
-                out += helpers.read_value(f.type, f"m_{f.wire}", "          ")
+                out += helpers.read_value(f.type, f"m_{f.wire}", "  ")
             if f.required:
-                out.append(f"          arrived{req.index(f)} = true;")
+                out.append(f"  arrived{req.index(f)} = true;")
             else:
-                out.append(f"          __isset.{member_name(f.wire)} = true;")
-            out.append("        } else {")
-            out.append(f"          xfer += in.Skip(type);")
-            out.append("        }")
-            out.append("        break;")
-        out.append("      default:")
-        out.append(f"        xfer += in.Skip(type);")
-        out.append("        break;")
-        out.append("    }")
+                out.append(f"  __isset.{member_name(f.wire)} = true;")
+            if i + 1 < len(by_id):
+                out.append("  xfer += in.FieldEnd();")
+                out.append("  xfer += in.FieldBegin(type, id);")
+                out.append(expect(i + 1))
+                out.append("  goto dispatch;")
+        out.append("next:")
+        out.append("  xfer += in.FieldEnd();")
+        out.append("  xfer += in.FieldBegin(type, id);")
+        out.append("  goto dispatch;")
+        out.append("done:")
     else:
-        out.append(f"    xfer += in.Skip(type);")
-    out.append("    xfer += in.FieldEnd();")
-    out.append("  }")
+        out.append("  while (true) {")
+        out.append("    xfer += in.FieldBegin(type, id);")
+        out.append(f"    if (type == {TP}::T_STOP) break;")
+        if st.fields:
+            out.append("    switch (id) {")
+            for f in by_id:
+                out.append(f"      case {f.id}:")
+                out.append(f"        if (type == {TP}::{wire_of(f.type)}) {{")
+                if f.type.kind in ("string", "binary"):
+                    out.append(f"          xfer += in.{PROTO_FN[f.type.kind]}(m_{f.wire}.emplace());")
+                else:
+                    out += helpers.read_value(f.type, f"m_{f.wire}", "          ")
+                if f.required:
+                    out.append(f"          arrived{req.index(f)} = true;")
+                else:
+                    out.append(f"          __isset.{member_name(f.wire)} = true;")
+                out.append("        } else {")
+                out.append(f"          xfer += in.Skip(type);")
+                out.append("        }")
+                out.append("        break;")
+            out.append("      default:")
+            out.append(f"        xfer += in.Skip(type);")
+            out.append("        break;")
+            out.append("    }")
+        else:
+            out.append(f"    xfer += in.Skip(type);")
+        out.append("    xfer += in.FieldEnd();")
+        out.append("  }")
     out.append("  xfer += in.StructEnd();")
     for i, f in enumerate(req):
         out.append(f"  if (!arrived{i}) {QT}::ThrowRequiredFieldNotSet({cpp_string(f.prop)});")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,73 @@ TEST_F(FrameCodecTest, ImpossibleLengthsAreRejectedAndTheBufferDropped) {
     ASSERT_LT(frame.size(), size_t(1) << 20);
     EXPECT_TRUE(NetMgr::Instance().AddInData(frame.data(), 0, frame.size()));
     EXPECT_TRUE(log_->Contains("inflated data exceeds the frame bound"));
+}
+
+// A frame of `size` bytes, length field included, whose bytes after the field run from `seed`.
+Bytes CutterFrame(size_t size, uint8_t seed) {
+    Bytes frame(size);
+    const auto length = QXIOUtils::int2ByteArray(static_cast<int32_t>(size - 4));
+    std::copy(length.begin(), length.end(), frame.begin());
+    for (size_t i = 4; i < size; ++i) frame[i] = static_cast<uint8_t>(seed + i);
+    return frame;
+}
+
+TEST(FrameCutterTest, FramesComeOutWholeAcrossReadsWhileALargeBufferIsKept) {
+    // One cutter for every case, so each starts with the buffer the ones before left: grown to a
+    // large frame's length, kept, then filled by frames split at any point (length field
+    // included) and by runs of frames that share reads.
+    constexpr size_t kMax = size_t(12) << 20;
+    struct Case {
+        size_t size;
+        size_t count;  // frames back to back
+        size_t piece;  // bytes per read
+    };
+    const Case cases[] = {
+        {size_t(6) << 20, 1, 16384},  // grows the buffer once
+        {size_t(10) << 20, 1, 7001},  // larger still, reads that straddle the length field
+        {100, 40, 3},                 // small frames in the kept buffer
+        {size_t(5) << 20, 2, 1 << 20},
+        {kMax, 1, 65536},  // exactly at the limit
+        {7, 300, 1000},
+        {size_t(6) << 20, 3, 999999},  // reads carry the end of one frame and the start of the next
+    };
+    FrameCutter cutter;
+    uint8_t seed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " x " + std::to_string(c.count) + " in reads of " +
+                     std::to_string(c.piece));
+        Bytes stream;
+        std::vector<Bytes> frames;
+        for (size_t i = 0; i < c.count; ++i) {
+            frames.push_back(CutterFrame(c.size, ++seed));
+            stream.insert(stream.end(), frames.back().begin(), frames.back().end());
+        }
+        size_t cut = 0;
+        for (size_t at = 0; at < stream.size(); at += c.piece) {
+            cutter.Append(stream.data() + at, std::min(c.piece, stream.size() - at));
+            const uint8_t* frame = nullptr;
+            size_t size = 0;
+            FrameCutter::Result r;
+            while ((r = cutter.Next(frame, size, kMax)) == FrameCutter::Result::Frame) {
+                ASSERT_LT(cut, frames.size());
+                ASSERT_EQ(size, c.size);
+                ASSERT_TRUE(std::equal(frame, frame + size, frames[cut].begin())) << cut;
+                ++cut;
+            }
+            ASSERT_EQ(r, FrameCutter::Result::NeedMore);
+        }
+        EXPECT_EQ(cut, c.count);
+        EXPECT_EQ(cutter.Buffered(), 0u);
+    }
+    // One byte past the limit is no frame, whatever buffer is kept.
+    const Bytes over = CutterFrame(16, 0);
+    Bytes head(over.begin(), over.begin() + 5);
+    const auto length = QXIOUtils::int2ByteArray(static_cast<int32_t>(kMax + 1 - 4));
+    std::copy(length.begin(), length.end(), head.begin());
+    cutter.Append(head.data(), head.size());
+    const uint8_t* frame = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(cutter.Next(frame, size, kMax), FrameCutter::Result::Invalid);
 }
 
 TEST_F(FrameCodecTest, CorruptGzipWhileEnteringAsksForTheLoginAgain) {

@@ -1,0 +1,221 @@
+// One response frame of 32 or 16 MiB (a login answer whose server name fills it) sent by a loopback
+// peer: the socket client reads, cuts and decodes it until the answer is queued; the bare socket
+// reads the same bytes with blocking reads of the client's read size (16 KiB) and nothing else.
+// Both peers are threads of this process writing the whole frame with blocking writes.
+#include <benchmark/benchmark.h>
+
+#include <asio.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "netrecords/QXAddress.h"
+#include "netrecords/QXURL.h"
+#include "netrecords/ResponseItem.h"
+#include "netrecords/ResponseItemList.h"
+#include "network/FrameCodec.h"
+#include "network/NetMgr.h"
+#include "network/NetSetting.h"
+#include "network/SocketClient.h"
+#include "network/TypeTables.h"
+#include "protocol/LoginResponse.h"
+#include "thrift/Protocol.h"
+
+namespace {
+
+namespace msg = com::tolvo::messages;
+using asio::ip::tcp;
+
+size_t NameBytes(size_t mib) { return (mib << 20) - 64; }
+
+constexpr size_t kReadSize = 16384;
+
+// A frame of `mib` MiB: one login answer whose server name fills it.
+const std::vector<uint8_t>& Frame(size_t mib) {
+    static std::map<size_t, std::vector<uint8_t>> frames;
+    auto& frame = frames[mib];
+    if (frame.empty()) {
+        msg::LoginResponse answer(1, 9);
+        answer.set_Server_name(std::string(NameBytes(mib), 'n'));
+        frame = qx::ResponseFrameBuilder::Build({{5, qx::thrift::Serialize(answer)}});
+    }
+    return frame;
+}
+
+// A peer that writes the frame to its one connection each time it is asked.
+class Peer {
+  public:
+    Peer() : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Peer() {
+        {
+            std::lock_guard lock(lock_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        asio::error_code ignored;
+        acceptor_.close(ignored);
+        thread_.join();
+    }
+    uint16_t Port() const { return acceptor_.local_endpoint().port(); }
+    void SendOne(size_t mib) {
+        {
+            std::lock_guard lock(lock_);
+            ++asked_;
+            mib_ = mib;
+        }
+        wake_.notify_all();
+    }
+
+  private:
+    void Run() {
+        asio::error_code ec;
+        tcp::socket s(io_);
+        acceptor_.accept(s, ec);
+        if (ec) return;
+        s.set_option(tcp::no_delay(true));
+        uint64_t sent = 0;
+        while (true) {
+            std::unique_lock lock(lock_);
+            wake_.wait(lock, [&] { return quit_ || asked_ > sent; });
+            if (quit_) return;
+            const auto& frame = Frame(mib_);
+            lock.unlock();
+            asio::write(s, asio::buffer(frame), ec);
+            if (ec) return;
+            ++sent;
+        }
+    }
+
+    asio::io_context io_;
+    tcp::acceptor acceptor_;
+    std::thread thread_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    uint64_t asked_ = 0;
+    size_t mib_ = 0;
+    bool quit_ = false;
+};
+
+void UseTypes() {
+    auto items = std::make_shared<qx::OrderedMap<int16_t, std::shared_ptr<msg::ResponseItem>>>();
+    items->insert_or_assign(
+        5, std::make_shared<msg::ResponseItem>(5, "com.tolvo.messages.LoginResponse"));
+    qx::ResponseProtocolManager::Instance().SetData(std::make_shared<msg::ResponseItemList>(items));
+}
+
+// The client and its peer, connected once for the whole run.
+struct ClientSide {
+    Peer peer;
+    qx::SocketClient& client = qx::SocketClient::instance();
+    ClientSide() {
+        UseTypes();
+        auto url = std::make_shared<msg::QXURL>("{0}");
+        auto address = std::make_shared<msg::QXAddress>("127.0.0.1");
+        address->set_Port(peer.Port());
+        url->set_Address(std::make_shared<std::vector<std::shared_ptr<msg::QXAddress>>>(
+            std::vector<std::shared_ptr<msg::QXAddress>>{address}));
+        client.Connect(url);
+        while (!client.IsConnected()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ClientSide() { client.Quit(); }
+};
+
+ClientSide& Client() {
+    static ClientSide side;
+    return side;
+}
+
+// Argument: the frame's size in MiB.
+void BM_Receive_Client(benchmark::State& state) {
+    const auto mib = static_cast<size_t>(state.range(0));
+    auto& side = Client();
+    auto& net = qx::NetMgr::Instance();
+    for (auto _ : state) {
+        side.peer.SendOne(mib);
+        qx::ResponseWrapperPtr answer;
+        while (!(answer = net.Dequeue()))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        auto login = answer->As<msg::LoginResponse>();
+        if (!login || !login->get_Server_name() ||
+            login->get_Server_name()->size() != NameBytes(mib)) {
+            state.SkipWithError("the answer did not arrive whole");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Frame(mib).size()));
+}
+
+void BM_Receive_BareSocket(benchmark::State& state) {
+    const auto mib = static_cast<size_t>(state.range(0));
+    Peer peer;
+    asio::io_context io;
+    tcp::socket s(io);
+    s.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), peer.Port()));
+    std::vector<uint8_t> buffer(kReadSize);
+    for (auto _ : state) {
+        peer.SendOne(mib);
+        size_t got = 0;
+        while (got < Frame(mib).size()) got += s.read_some(asio::buffer(buffer));
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Frame(mib).size()));
+}
+
+BENCHMARK(BM_Receive_Client)->Arg(32)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Receive_BareSocket)->Arg(32)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Prints, after the table, the client's rate as a share of the bare socket's.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                perOp_[name] = run.GetAdjustedRealTime();
+                medians_[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_[name]) {
+                perOp_[name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (size_t mib : {32, 16}) {
+            const std::string arg = "/" + std::to_string(mib);
+            auto client = perOp_.find("BM_Receive_Client" + arg);
+            auto bare = perOp_.find("BM_Receive_BareSocket" + arg);
+            if (client == perOp_.end() || bare == perOp_.end() || client->second <= 0) continue;
+            const double size = static_cast<double>(Frame(mib).size()) / (1 << 20);
+            std::printf(
+                "Receive %zu MiB: client %.0f MiB/s, bare socket %.0f MiB/s: %.2fx of the socket\n",
+                mib, size / client->second * 1e3, size / bare->second * 1e3,
+                bare->second / client->second);
+        }
+    }
+
+  private:
+    std::map<std::string, double> perOp_;
+    std::map<std::string, bool> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Frame(32);
+    Frame(16);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
