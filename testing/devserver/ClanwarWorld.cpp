@@ -359,6 +359,7 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
             answer.set_EventList(Events());
             std::lock_guard g(lock_);
             answer.set_TroopsList(std::make_shared<Troops>(troopsOf(role)));
+            clanAward(role, answer);
             break;
         }
         case kSaveFormations:
@@ -444,6 +445,7 @@ bool ClanwarWorld::OnRequest(const std::string& role, const ParsedRequest& reque
         default:
             if (onTroopList(role, *asked, reply)) return true;
             if (onCourt(role, *asked, reply)) return true;
+            if (onClanClaim(role, *asked, reply)) return true;
             reply({WarningRecord(kNotServed)});
             return true;
     }

@@ -26,6 +26,8 @@
 namespace com::tolvo::messages {
 class ClanFightTroopsResponse;
 class ClanPointOfficialPosition;
+class QX8_ClanFightCopyRequest;
+class QX8_ClanFightMapResponse;
 class QX8_ClanFightRequest;
 }  // namespace com::tolvo::messages
 
@@ -151,7 +153,49 @@ class ClanwarWorld final : public FeatureWorld {
     };
     std::vector<CopyRoom> RoomsOf(const std::string& role);
 
+    // ---- the copies, the copy awards and the clan award (ClanwarWorldAwards.cpp): 209 kind 1 the
+    // copies to open (373 kind 1: two open, one for gold, one spent), 11 with a copy and no
+    // instance opens an instance of it led by the player (373 kind 11, preparing; a copy the
+    // player already leads enters that room), 12 buys the gold copy (373 kind 12 with the
+    // copies), 2 the finished instances' awards (373 kind 2: one claimable, one not yet, one
+    // claimed), 3 claims a claimable one (373 kind 3 with it claimed); 189 kind 0 carries the clan
+    // award and its state, kind 24 claims it once (353 kind 24 with the state). Others refused.
+    static constexpr int8_t kCopyCopies = 1, kCopyAwards = 2, kCopyClaim = 3, kCopyBuy = 12,
+                            kClanClaim = 24;
+    static constexpr int32_t kGoldCopy = 3, kSpentCopy = 4, kCopyPrice = 200, kFirstOpened = 601;
+    static constexpr int32_t kClaimableAward = 401, kPendingAward = 402, kClaimedAward = 403;
+    static constexpr int32_t kClanAwardMerit = 30, kClanAwardSilver = 5000;
+    static constexpr const char* kCopyNames[] = {"Ember Pass", "Frost Hollow", "Ashen Keep",
+                                                 "Sunken Vault"};
+    struct CopyOffer {
+        int32_t copy = 0;
+        int8_t state = 0;
+        int32_t gold = 0;
+    };
+    struct CopyAwardRow {
+        int32_t instance = 0, copy = 0;
+        int8_t state = 0;
+    };
+    struct CopyShelf {
+        bool seeded = false, clanClaimed = false;
+        std::vector<CopyOffer> copies;
+        std::vector<CopyAwardRow> awards;
+        int32_t nextInstance = kFirstOpened;
+    };
+    CopyShelf ShelfOf(const std::string& role);
+
   private:
+    // False when the request is none of the copy lists' (lock_ held, `rooms` the role's); opening
+    // a copy sets `enter` to its room and leaves the answer to entering it.
+    bool onCopyLists(const std::string& role,
+                     const com::tolvo::messages::QX8_ClanFightCopyRequest& asked,
+                     std::vector<CopyRoom>& rooms, const Reply& reply, int32_t& enter);
+    // The clan award on the map's answer; kind 24's claim (false for other kinds). lock_ held.
+    void clanAward(const std::string& role, com::tolvo::messages::QX8_ClanFightMapResponse& answer);
+    bool onClanClaim(const std::string& role,
+                     const com::tolvo::messages::QX8_ClanFightRequest& asked, const Reply& reply);
+    CopyShelf& shelfOf(const std::string& role);
+    std::map<std::string, CopyShelf> shelves_;
     // False when the request is none of the officials' screen's.
     bool onOfficials(const std::string& role, const ParsedRequest& request, const Reply& reply);
     Garrison& garrisonOf(const std::string& role);

@@ -30,7 +30,9 @@ using W = ClanwarWorld;
 using Troops = std::vector<std::shared_ptr<msg::ClanFightTroopsResponse>>;
 constexpr const char* kRefused = "The garrison cannot do that.";
 
-const char* CopyName(int32_t copy) { return copy == 1 ? "Ember Pass" : "Frost Hollow"; }
+const char* CopyName(int32_t copy) {
+    return copy >= 1 && copy <= 4 ? W::kCopyNames[copy - 1] : "Frost Hollow";
+}
 const char* PersonName(int32_t user) {
     if (user == LoginRoad::kUserId) return W::kLeaderNames[0];
     if (user == W::kMateUser) return W::kLeaderNames[1];
@@ -111,7 +113,9 @@ bool ClanwarWorld::onCopy(const std::string& role, const ParsedRequest& request,
     msg::QX8_ClanFightCopyResponse answer;
     answer.set_RespType(kind);
     answer.set_Times(kCopyTimesLeft);
-    CopyRoom* room = byInstance(asked->get_InstanceId());
+    int32_t asking = asked->get_InstanceId();
+    if (onCopyLists(role, *asked, rooms, reply, asking)) return true;
+    CopyRoom* room = byInstance(asking);
     const auto in = [me](const CopyRoom& r) {
         return std::find(r.members.begin(), r.members.end(), me) != r.members.end();
     };

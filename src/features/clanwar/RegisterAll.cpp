@@ -7,13 +7,16 @@
 #include "features/clanwar/court/ClanFightRankListView.h"
 #include "features/clanwar/court/FiefView.h"
 #include "features/clanwar/court/StrongholdOfficers.h"
+#include "features/clanwar/dungeon/DuplicateLists.h"
 #include "features/clanwar/dungeon/DuplicateViews.h"
 #include "features/clanwar/map/ClanFightAllianceView.h"
+#include "features/clanwar/map/ClanFightClanAwardView.h"
 #include "features/clanwar/map/ClanFightClanView.h"
 #include "features/clanwar/map/ClanFightFFAwardView.h"
 #include "features/clanwar/map/ClanFightHelpTag.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
+#include "features/clanwar/map/ClanFightPlayerAvata.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "features/clanwar/troops/ClanFightBattleArray.h"
 #include "features/clanwar/troops/ClanFightEventListView.h"
@@ -30,7 +33,9 @@ void Register() {
     RegisterFFAward();
     RegisterAlliance();
     RegisterClanView();
+    RegisterClanAwards();
     RegisterMapItem();
+    RegisterAvata();
     RegisterPointMenu();
     RegisterMapView();
 }
@@ -66,7 +71,10 @@ void Register() {
 }  // namespace court
 
 namespace dungeon {
-void Register() { RegisterDuplicate(); }
+void Register() {
+    RegisterDuplicate();
+    RegisterDuplicateLists();
+}
 }  // namespace dungeon
 
 void RegisterAll() {

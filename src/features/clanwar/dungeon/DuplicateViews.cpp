@@ -10,6 +10,7 @@
 #include "data/ConstDict.h"
 #include "engine/ComponentTypes.h"
 #include "features/clanwar/controller/ClanFightCtrl.h"
+#include "features/clanwar/dungeon/DuplicateLists.h"
 #include "framework/QXTickHelper.h"
 #include "network/GameCache.h"
 #include "requests/CityRequests.h"
@@ -201,6 +202,37 @@ void DuplicateMainView::onInstance(const msg::QX8_ClanFightCopyResponse& r) {
     Repeat(0.f);
 }
 
+void DuplicateMainView::onLists(const msg::QX8_ClanFightCopyResponse& r) {
+    const auto copies = r.get_ClanFightCopyList();
+    const int32_t times = r.get_Times();
+    switch (r.get_RespType()) {
+        case 1:
+            SceneMgr::Instance().LoadAsync<DuplicateTeamView>(
+                DuplicateTeamView::SceneId, [copies, times](const Ref<DuplicateTeamView>& view) {
+                    if (view) view->Init(copies, times);
+                });
+            break;
+        case 2: {
+            const auto awards = r.get_ClanFightCopyAwardList();
+            SceneMgr::Instance().LoadAsync<DuplicateAwardView>(
+                DuplicateAwardView::SceneId, [awards](const Ref<DuplicateAwardView>& view) {
+                    if (view) view->Init(awards);
+                });
+            break;
+        }
+        case 3:
+            if (auto view = OpenView<DuplicateAwardView>(DuplicateAwardView::SceneId))
+                if (r.__isset.clanFightCopyAward) view->UpdateData(r.get_ClanFightCopyAward());
+            break;
+        case 12:
+            if (auto view = OpenView<DuplicateTeamView>(DuplicateTeamView::SceneId))
+                view->Init(copies, times);
+            break;
+        default:
+            break;
+    }
+}
+
 void DuplicateMainView::_OnInit() {
     QXSceneViewer::_OnInit();
     const auto& r = QXThriftData();
@@ -208,6 +240,12 @@ void DuplicateMainView::_OnInit() {
     switch (r->get_RespType()) {
         case 0:
             refresh(*r);
+            break;
+        case 1:
+        case 2:
+        case 3:
+        case 12:
+            onLists(*r);
             break;
         case 4:
             if (r->__isset.clanFightCopyInstance && r->get_ClanFightCopyInstance())
@@ -233,6 +271,9 @@ void DuplicateMainView::_OnInit() {
             if (r->__isset.times)
                 if (auto t = RefData())
                     Ext::SetText(*t, kTimes, Format(Text(kTimesText), r->get_Times()));
+            if (r->__isset.times)
+                if (auto team = OpenView<DuplicateTeamView>(DuplicateTeamView::SceneId))
+                    team->UpdateCount(r->get_Times());
             break;
         default:
             break;

@@ -25,8 +25,8 @@ using CopyPointPtr = std::shared_ptr<com::tolvo::messages::ClanFightPointRespons
 
 // Copy requests (209) by kind.
 namespace copy {
-constexpr int8_t List = 0, Copies = 1, Awards = 2, Prepare = 4, Open = 5, Kick = 6, Leave = 7,
-                 Start = 10, Enter = 11, Back = 14, Invite = 15;
+constexpr int8_t List = 0, Copies = 1, Awards = 2, Claim = 3, Prepare = 4, Open = 5, Kick = 6,
+                 Leave = 7, Start = 10, Enter = 11, Buy = 12, Back = 14, Invite = 15;
 void Send(int8_t kind, int32_t instanceId, int32_t userId, int32_t copyId);
 // The background's height for `joined` instances in rows of three: base, plus a row and its
 // spacing per further row.
@@ -69,6 +69,8 @@ class DuplicateMainView : public QXSceneViewer<com::tolvo::messages::QX8_ClanFig
   private:
     void refresh(const com::tolvo::messages::QX8_ClanFightCopyResponse& r);
     void onInstance(const com::tolvo::messages::QX8_ClanFightCopyResponse& r);
+    // Kinds 1, 2, 3 and 12: the copy selection and the award list.
+    void onLists(const com::tolvo::messages::QX8_ClanFightCopyResponse& r);
     std::vector<engine::Ref<DuplicateMainItem>> list, otherList;
     std::vector<CopyInstancePtr> others_;
     rx::DisposablePtr poll_;

@@ -12,12 +12,14 @@
 #include "features/clanwar/court/ClanFightKingsView.h"
 #include "features/clanwar/court/FiefView.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
+#include "features/clanwar/map/ClanFightPlayerAvata.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "framework/QXServices.h"
 #include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "network/GameEventConst.h"
+#include "protocol/ClanPointUpdateInfo.h"
 #include "requests/CityRequests.h"
 #include "shell/tutorial/GuideManager.h"
 #include "state/player/PlayerMgr.h"
@@ -28,6 +30,7 @@
 #include "ui/framework/QXRefList.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
+#include "ui/toolkit/utils/Utils.h"
 #include "widgets/Markup.h"
 
 namespace qx::features::clanwar {
@@ -103,6 +106,7 @@ std::vector<std::pair<int32_t, GameEventHandler>> ClanFightMapView::Handlers() {
          GameEventHandler::Bind<&ClanFightMapView::OnForceOpenKingList>(this, token)},
         {E::ClanFight_Update_FightState,
          GameEventHandler::Bind<&ClanFightMapView::OnUpdateFightState>(this, token)},
+        {E::QX9_MAP_TANK_MOVE, GameEventHandler::Bind<&ClanFightMapView::MapTankMove>(this, token)},
     };
 }
 
@@ -216,7 +220,90 @@ void ClanFightMapView::ShowSkipButton(bool shown) {
         E::SHOW_GUIDE_SKIP_BUTTON, std::make_shared<InputEventParam>(std::vector<std::any>{shown}));
 }
 
-void ClanFightMapView::CloseGuide() { SkipGuide(); }
+void ClanFightMapView::CloseGuide() {
+    auto avatar = Avatar();
+    auto from = Anchor(kGuideMarchFrom), to = Anchor(kGuideMarchTo);
+    if (!avatar || !from || !to) {
+        SkipGuide();
+        return;
+    }
+    avatar->gameObject().SetActive(true);
+    Ref<ClanFightMapView> self(this);
+    avatar->MoveTo(from, to, [self] {
+        if (self) self->SkipGuide();
+    });
+}
+
+// ---- marches
+
+Ref<ClanFightPlayerAvata> ClanFightMapView::Avatar() {
+    auto table = RefData();
+    return table ? table->ProbeEngineElement<ClanFightPlayerAvata>(kAvatar)
+                 : Ref<ClanFightPlayerAvata>{};
+}
+
+Ref<engine::Transform> ClanFightMapView::Anchor(int32_t pointId) {
+    auto item = GetPoint(pointId);
+    auto t = item ? item->RefData() : nullptr;
+    return t ? t->GetEngineElementTransform(ClanFightMapItem::kButton) : Ref<engine::Transform>{};
+}
+
+void ClanFightMapView::MoveAvata(int32_t from, int32_t to, std::function<void()> onFinish) {
+    auto avatar = Avatar();
+    auto a = Anchor(from), b = Anchor(to);
+    if (!avatar || !a || !b) {
+        // Nothing to march with: the move lands at once.
+        if (onFinish) onFinish();
+        return;
+    }
+    avatar->gameObject().SetActive(true);
+    Ref<ClanFightPlayerAvata> marcher = avatar;
+    avatar->MoveTo(a, b, [marcher, onFinish] {
+        if (marcher) marcher->HideAvata(onFinish);
+    });
+}
+
+void ClanFightMapView::OhterMoveAvata(int32_t from, int32_t to) {
+    if (_counter >= ConstDict::Instance().GetI32(kMaxMarches, 0)) return;
+    auto a = Anchor(from), b = Anchor(to);
+    auto avatar = Avatar();
+    if (!a || !b || !avatar) return;
+    auto parent = avatar->transform().parent();
+    if (!parent) return;
+    if (!_tankPool)
+        _tankPool =
+            std::make_unique<SceneObjectPool>(Ref<engine::GameObject>(&avatar->gameObject()), this);
+    auto copy = _tankPool->AcquireInstanceItem<ClanFightPlayerAvata>(parent);
+    if (!copy) return;
+    ++_counter;
+    copy->gameObject().SetActive(true);
+    Ref<ClanFightMapView> self(this);
+    Ref<ClanFightPlayerAvata> marcher = copy;
+    copy->MoveTo(a, b, [self, marcher] {
+        if (!self) return;
+        --self->_counter;
+        if (!marcher) return;
+        marcher->gameObject().SetActive(false);
+        self->_tankPool->PushInstanceItem(Ref<engine::GameObject>(&marcher->gameObject()),
+                                          Ref<engine::Transform>(&self->transform()));
+    });
+}
+
+OutPtr ClanFightMapView::MapTankMove(const InputPtr& input) {
+    using Moves = std::shared_ptr<std::vector<std::shared_ptr<msg::ClanPointUpdateInfo>>>;
+    auto moves = input ? input->GetParam<Moves>(0) : nullptr;
+    if (!moves) return nullptr;
+    for (const auto& m : *moves) {
+        if (!m) continue;
+        const int32_t from = m->get_Old_point_id(), to = m->get_New_point_id();
+        // The own move the avatar is already drawing is not drawn twice.
+        if (Utils::IsMine(m->get_User_id()) && IsSelfMoving() && from == _fromPoint &&
+            to == _toPoint)
+            continue;
+        OhterMoveAvata(from, to);
+    }
+    return nullptr;
+}
 
 OutPtr ClanFightMapView::OnGuideSkip(const InputPtr&) {
     SkipGuide();
@@ -461,11 +548,22 @@ void ClanFightMapView::StationChanged(int32_t p) {
     }
     if (currentStationPointId == 0)
         currentStationPointId = ClanFightCtrl::Instance().GetSelfBasePoint();
-    // The march between stations is drawn by the avatar, which is not here yet: the move lands
-    // at once, and no march keeps the own-move flag set.
-    currentStationPointId = p;
-    IsSelfMoving() = false;
-    ShowTipOn(kStationTip, p);
+    if (p == currentStationPointId) {
+        ShowTipOn(kStationTip, p);
+    } else {
+        _fromPoint = currentStationPointId;
+        _toPoint = p;
+        IsSelfMoving() = true;
+        HideTip(kStationTip);
+        Ref<ClanFightMapView> self(this);
+        currentStationPointId = p;
+        MoveAvata(_fromPoint, p, [self] {
+            if (!self) return;
+            self->_fromPoint = self->_toPoint = 0;
+            IsSelfMoving() = false;
+            self->ShowTipOn(kStationTip, self->currentStationPointId);
+        });
+    }
     if (q != 0 && q != p)
         ShowTipOn(kOfficeTip, q);
     else

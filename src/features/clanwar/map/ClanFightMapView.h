@@ -4,6 +4,7 @@
 // point, the fight-state banner and a bar of function buttons. It holds no war data: it starts
 // and stops the controller and draws what the controller's events carry.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "state/StateValues.h"
 #include "ui/framework/QXSceneViewer.h"
 #include "ui/toolkit/QXNavigation.h"
+#include "ui/toolkit/QXPool.h"
 
 namespace qx::features::clanwar {
 
@@ -42,6 +44,8 @@ class ClanFightMapMenuItem : public QXMenuItem {
   protected:
     void _OnInit() override;
 };
+
+class ClanFightPlayerAvata;
 
 class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateListener {
   public:
@@ -74,8 +78,8 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     void HideTips(engine::Ref<engine::GameObject> obj);
     void LevelTip();
     void OpenCloud() {}
-    // The guided war's end: its last step (no avatar march is drawn, so it ends at once) and the
-    // tutorial's skip. Both leave the war and close the guided map; then goto text 9024.
+    // The guided war's end: its last step (the avatar marches from point 38 to point 3 first) and
+    // the tutorial's skip. Both leave the war and close the guided map; then goto text 9024.
     void CloseGuide();
     void SkipGuide();
     OutPtr OnGuideSkip(const InputPtr& input);
@@ -91,6 +95,15 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     void OnBack() override;
     void UpdatePlayerAttribute(const AttributeValue& value, int32_t attributeType,
                                AttributeValueType valueType) override;
+
+    // Marches of the avatar: the own one (element 20) between stations, pooled copies for the
+    // moves of others (at most ConstDict 361 at once; the rest are not drawn).
+    static constexpr int32_t kGuideMarchFrom = 38, kGuideMarchTo = 3, kMaxMarches = 361;
+    void MoveAvata(int32_t from, int32_t to, std::function<void()> onFinish);
+    void OhterMoveAvata(int32_t from, int32_t to);
+    OutPtr MapTankMove(const InputPtr& input);
+    int32_t OthersMarching() const { return _counter; }
+    engine::Ref<ClanFightPlayerAvata> Avatar();
 
     OutPtr OnInit(const InputPtr& input);
     OutPtr UpdatePoint(const InputPtr& input);
@@ -140,6 +153,9 @@ class ClanFightMapView : public QXSceneViewerNoneResponse, public IPlayerUpdateL
     bool guideSkip_ = false;
     bool guideEnded_ = false;
     rx::DisposablePtr nodeRoutine_;
+    engine::Ref<engine::Transform> Anchor(int32_t pointId);
+    int32_t _fromPoint = 0, _toPoint = 0, _counter = 0;
+    std::unique_ptr<SceneObjectPool> _tankPool;
 };
 
 void RegisterMapView();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,9 +19,11 @@
 #include "features/clanwar/controller/ClanFightGarrisonCtrl.h"
 #include "features/clanwar/map/ClanFightMapItem.h"
 #include "features/clanwar/map/ClanFightMapView.h"
+#include "features/clanwar/map/ClanFightPlayerAvata.h"
 #include "features/clanwar/map/ClanFightPointMenu.h"
 #include "network/ResponseParseHelper.h"
 #include "protocol/ClanFightPointLeader.h"
+#include "protocol/ClanPointUpdateInfo.h"
 #include "protocol/QX8_ClanFightGarrisonRequest.h"
 #include "protocol/QX8_ClanFightGarrisonResponse.h"
 #include "protocol/QX8_ClanFightRequest.h"
@@ -671,6 +675,141 @@ TEST_F(ClanFightMapTest, GarrisonAnswersBecomeItsEventsOnlyWhileTheMapIsOpen) {
     deliver(answer(0, true, true));
     EXPECT_TRUE(heard.empty()) << "the map closed";
     listening.reset();
+}
+
+// ---- the marching avatar
+
+TEST(ClanFightAvatarStepTest, AStepGoesTowardsTheGoalAndNeverBeyondIt) {
+    using engine::Vector3;
+    struct Case {
+        Vector3 at, goal;
+        float step;
+        Vector3 to;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {{0, 0, 0}, {10, 0, 0}, 4, {4, 0, 0}},    {{0, 0, 0}, {0, 6, 8}, 5, {0, 3, 4}},
+        {{0, 0, 0}, {3, 4, 0}, 9, {3, 4, 0}},     {{2, 2, 2}, {2, 2, 2}, 0, {2, 2, 2}},
+        {{0, 0, 0}, {10, 0, 0}, inf, {10, 0, 0}}, {{1, 0, 0}, {10, 0, 0}, 0, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const auto got = ClanFightPlayerAvata::Step(c.at, c.goal, c.step);
+        EXPECT_TRUE(Vector3::Approximately(got, c.to)) << got.x << " " << got.y << " " << got.z;
+    }
+}
+
+class ClanFightAvatarTest : public ClanFightMapTest {
+  protected:
+    static Ref<engine::Transform> Anchor(const Ref<View>& view, int32_t point) {
+        auto item = view->GetPoint(point);
+        return item ? item->RefData()->GetEngineElementTransform(Item::kButton)
+                    : Ref<engine::Transform>();
+    }
+    static Ref<engine::Transform> Body(const Ref<ClanFightPlayerAvata>& avatar) {
+        return avatar->RefData()->GetEngineElementTransform(ClanFightPlayerAvata::kBody);
+    }
+    static bool TipShown(const Ref<View>& view) {
+        auto o = view->RefData()->GetEngineElementSceneObject(View::kStationTip);
+        return o && o->activeSelf();
+    }
+    static void Moves(const std::vector<std::array<int32_t, 3>>& moves) {
+        MapRecord r;
+        r.set_RespType(22);
+        auto list = std::make_shared<std::vector<std::shared_ptr<msg::ClanPointUpdateInfo>>>();
+        for (const auto& [user, from, to] : moves) {
+            auto m = std::make_shared<msg::ClanPointUpdateInfo>();
+            m->set_User_id(user);
+            m->set_Old_point_id(from);
+            m->set_New_point_id(to);
+            list->push_back(m);
+        }
+        r.set_ClanPointUpdateLists(list);
+        Deliver(r);
+    }
+};
+
+TEST_F(ClanFightAvatarTest, TheOwnStationChangeMarchesAndTheTipWaitsForTheArrival) {
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 101);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    auto avatar = view->Avatar();
+    ASSERT_TRUE(avatar);
+    EXPECT_FALSE(avatar->gameObject().activeSelf());
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 105);
+    EXPECT_TRUE(View::IsSelfMoving());
+    EXPECT_FALSE(TipShown(view)) << "the tip waits for the march";
+    EXPECT_EQ(view->CurrentStation(), 105);
+    EXPECT_TRUE(avatar->gameObject().activeSelf());
+    Frames(20);
+    ASSERT_EQ(avatar->Marching(), 1);
+    // Half-way the figure is on the road between the two points, facing the goal.
+    const auto from = Anchor(view, 101)->position(), to = Anchor(view, 105)->position();
+    const auto at = Body(avatar)->position();
+    EXPECT_LT((at - to).magnitude(), (from - to).magnitude());
+    // Every march takes the template's duration, whatever its length.
+    ::qx::testing::StepSeconds(1.6, scenetest::kFrame);
+    EXPECT_EQ(avatar->Marching(), 0);
+    EXPECT_FALSE(View::IsSelfMoving());
+    EXPECT_TRUE(TipShown(view));
+    // The same station again: no march, the tip shows at once.
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 105);
+    EXPECT_FALSE(View::IsSelfMoving());
+    EXPECT_TRUE(TipShown(view));
+}
+
+TEST_F(ClanFightAvatarTest, OthersMovesMarchPooledCopiesUpToTheCapAndTheOwnMoveOnlyOnce) {
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 101);
+    auto view = Open();
+    ASSERT_TRUE(view);
+    SendMap(War());
+    SetAttribute(ClanFightCtrl::StationedPointAttribute, 104);
+    ASSERT_TRUE(View::IsSelfMoving());
+    // The own move being drawn is skipped; another own move, unknown points and those beyond
+    // the cap (5) are not drawn or not queued.
+    Moves({{kSelfUser, 101, 104},
+           {kSelfUser, 102, 103},
+           {7, 104, 105},
+           {8, 105, 106},
+           {9, 101, 999},
+           {10, 106, 107},
+           {11, 107, 108},
+           {12, 108, 109}});
+    EXPECT_EQ(view->OthersMarching(), 5);
+    ::qx::testing::StepSeconds(2.0, scenetest::kFrame);
+    EXPECT_EQ(view->OthersMarching(), 0);
+    // Back in the pool, the copies march again.
+    Moves({{7, 110, 111}});
+    EXPECT_EQ(view->OthersMarching(), 1);
+    ::qx::testing::StepSeconds(2.0, scenetest::kFrame);
+    EXPECT_EQ(view->OthersMarching(), 0);
+}
+
+TEST_F(ClanFightAvatarTest, TheGuidedWarsLastStepMarchesFrom38To3BeforeItEnds) {
+    loader->Add(View::GuideSceneId, uitest::ContentTemplate(View::GuideSceneId));
+    Ref<View> guided;
+    Stack().LoadAsync(
+        View::GuideSceneId,
+        [&](SceneMgr::Viewer viewer) { guided = Ref<View>(dynamic_cast<View*>(viewer.Get())); },
+        false, false);
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(guided); }, 30, scenetest::kFrame);
+    ASSERT_TRUE(guided);
+    Frames(2);
+    std::vector<PointPtr> points;
+    for (int32_t id = 1; id <= 9; ++id) points.push_back(Point(id, id % 2 ? -1 : -2));
+    SendMap(points);
+    ASSERT_TRUE(ClanFightCtrl::Instance().IsGuidWar());
+    guided->CloseGuide();
+    Frames(5);
+    EXPECT_FALSE(guided->GuideEnded()) << "the march comes first";
+    ASSERT_TRUE(guided->Avatar());
+    EXPECT_EQ(guided->Avatar()->Marching(), 1);
+    ::qx::testing::StepSeconds(2.0, scenetest::kFrame);
+    EXPECT_TRUE(!guided || guided->GuideEnded());
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(Stack().Get(View::SceneId)); }, 30,
+                             scenetest::kFrame);
+    EXPECT_FALSE(Stack().Get(View::GuideSceneId));
 }
 
 }  // namespace
