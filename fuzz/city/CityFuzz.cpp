@@ -1,10 +1,11 @@
 // Arbitrary bytes as the city's server records, read by the record codec: a layout followed by a
 // city answer (319) into the trade paths and the place ids, an alliance answer (322) through its
-// response row into the alliance manager, any of the city's other answers (the bonfire's state
-// among them) through their rows, and
+// response row into the alliance manager, any of the city's other answers (the bonfire's state,
+// the barbarians' 386 and the bandits' 393 among them) through their rows, and
 // the text as a boss talk. Reads fail cleanly or the records are taken without crashing; paths
 // stay one per id and owner, place ids stay 16-bit, the alliance cache keeps one entry per
 // region, and the talk's fields stay in range. Each input starts from fresh managers.
+// Inputs starting with byte 0xC7 are city answers on the open city map instead (CityScreens.cpp).
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +24,10 @@
 #include "network/GameEventConst.h"
 #include "network/GameEventManager.h"
 #include "network/NetMgr.h"
+#include "protocol/QX8_AnnihilateRobberResponse.h"
 #include "protocol/QX8_BonfireBarbecueResponse.h"
 #include "protocol/QX8_BuildFunctionResponse.h"
+#include "protocol/QX8_ClanFightBarbariansResponse.h"
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonAllyAllResponse.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
@@ -127,12 +130,21 @@ void Alliance(const std::shared_ptr<msg::QX8_DungeonAllyAllResponse>& answer, in
 
 }  // namespace
 
+// CityScreens.cpp: the city map under its answers.
+void RunCityScreens(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = [] {
+    // Inputs that start with the marker go to the screens, which reset every static after them.
+    static bool registered = false;
+    if (size >= 1 && data[0] == 0xC7) {
+        RunCityScreens(data + 1, size - 1);
+        registered = false;
+        return 0;
+    }
+    if (!registered) {
         RegisterAll();
-        return true;
-    }();
-    (void)registered;
+        registered = true;
+    }
     if (size < 1) return 0;
     const uint8_t kind = data[0] % 4;
     auto in = qx::thrift::BinaryProtocol::Reader(data + 1, size - 1);
@@ -151,16 +163,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Alliance(answer, size > 1 ? data[1] : 0);
             break;
         case 2: {
-            // The city's other answers: caravans, building functions, the bonfire's state.
-            const int which = size > 1 ? data[1] % 3 : 0;
+            // The city's other answers: caravans, building functions, the bonfire's state, the
+            // barbarians and the bandits.
+            const int which = size > 1 ? data[1] % 5 : 0;
             if (which == 0) {
                 if (auto answer = Read<msg::QX8_TradeCaravanListResponse>(in.get()))
                     Route(339, answer);
             } else if (which == 1) {
                 if (auto answer = Read<msg::QX8_BuildFunctionResponse>(in.get()))
                     Route(349, answer);
-            } else if (auto answer = Read<msg::QX8_BonfireBarbecueResponse>(in.get())) {
-                Route(380, answer);
+            } else if (which == 2) {
+                if (auto answer = Read<msg::QX8_BonfireBarbecueResponse>(in.get()))
+                    Route(380, answer);
+            } else if (which == 3) {
+                if (auto answer = Read<msg::QX8_ClanFightBarbariansResponse>(in.get()))
+                    Route(386, answer);
+            } else if (auto answer = Read<msg::QX8_AnnihilateRobberResponse>(in.get())) {
+                Route(393, answer);
             }
             break;
         }

@@ -203,6 +203,8 @@ void Dungeons(const ResponseWrapper& rw) {
         case 6:
             SetDungeonRecordIfOpen(kMainLevelViewId, record);
             if (record->get_RespType() == 2) SetDungeonRecordIfOpen(kSuppressTipViewId, record);
+            // The single-city map asks these kinds for its own points.
+            SetDungeonRecordIfOpen(kSingleCityViewId, record);
             // The dungeon panel asks with the same kinds; it has no record of its own.
             if (record->get_RespType() != 6)
                 if (auto* panel = ScreenIfOpen<IDungeonPanel>(kDungeonPanelId, "A dungeon answer"))
@@ -220,6 +222,7 @@ void Dungeons(const ResponseWrapper& rw) {
             break;
         default:
             SetDungeonRecordIfOpen(kDungeonCityViewId, record);
+            SetDungeonRecordIfOpen(kSingleCityViewId, record);
             break;
     }
 }

@@ -41,6 +41,8 @@ inline constexpr int32_t kDungeonPanelId = 68004;
 inline constexpr int32_t kFightResultPanelId = 68006;
 inline constexpr int32_t kGeneralInformationViewId = 160002;
 inline constexpr int32_t kDungeonCityViewId = 68010;
+// The city map's single-city variant, shipped as a screen of its own.
+inline constexpr int32_t kSingleCityViewId = 97418;
 inline constexpr int32_t kSuppressTipViewId = 68013;
 inline constexpr int32_t kSuppressResultsTipId = 68015;
 inline constexpr int32_t kMainLevelViewId = 68040;

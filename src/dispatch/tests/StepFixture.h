@@ -282,6 +282,7 @@ class StepFixture : public scenetest::SceneFixture {
                  {kDuplicateMainViewId, "ProbeScreen"},
                  {kDuplicateRoomViewId, "FakeRoom"},
                  {kGodheadOpertaionViewId, "FakeGodhead"},
+                 {kSingleCityViewId, "FakeDungeonScreen"},
              }) {
             scenetest::RowShape shape{id};
             shape.level = level;

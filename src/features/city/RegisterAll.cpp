@@ -15,6 +15,7 @@
 #include "features/city/map/DungeonCityCtrl.h"
 #include "features/city/map/DungeonCityDungeonItem.h"
 #include "features/city/map/DungeonCityLevelItem.h"
+#include "features/city/map/DungeonCitySpPosition.h"
 #include "features/city/map/DungeonCityView.h"
 #include "features/city/map/MultipleCityComponents.h"
 #include "features/city/pages/DungeonCityListItems.h"
@@ -34,6 +35,7 @@ void Register() {
     RegisterPanels();
     RegisterCaravans();
     RegisterCityView();
+    RegisterSpPosition();
 }
 }  // namespace map
 

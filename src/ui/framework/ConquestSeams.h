@@ -34,4 +34,13 @@ class ISingleCityPanel {
     virtual void Init(int32_t region) = 0;
 };
 
+// The region's dungeon panel (68004, the campaign feature's) as a special place on the city map
+// opens it and names it after the region.
+class IDungeonPanelTitle {
+  public:
+    static constexpr int32_t ScreenId = 68004;
+    virtual ~IDungeonPanelTitle() = default;
+    virtual void SetTitle(const std::string& text) = 0;
+};
+
 }  // namespace qx

@@ -15,6 +15,7 @@
 #include "protocol/QX8_DungeonAllResponse.h"
 #include "protocol/QX8_DungeonGeneralResponse.h"
 #include "protocol/QX8_DungeonMapResponse.h"
+#include "ui/framework/ConquestSeams.h"
 #include "ui/framework/QXSceneViewer.h"
 
 namespace widgets {
@@ -117,7 +118,9 @@ class DungeonExtendItem : public QXBaseBehaviour {
     std::vector<engine::Ref<engine::GameObject>> tmpObjs;
 };
 
-class QX8DungeonPanel : public QXSceneViewerNoneResponse, public dispatch::IDungeonPanel {
+class QX8DungeonPanel : public QXSceneViewerNoneResponse,
+                        public dispatch::IDungeonPanel,
+                        public IDungeonPanelTitle {
   public:
     static constexpr int32_t SceneId = 68004;
     static constexpr int32_t kTable = 1, kRowTemplate = 2, kExtendTemplate = 3, kTitle = 4;
@@ -128,7 +131,7 @@ class QX8DungeonPanel : public QXSceneViewerNoneResponse, public dispatch::IDung
     static constexpr int8_t kSweep = 5, kClaimAward = 6;
     static constexpr float kExpandDelay = 0.5f;
 
-    void SetTitle(const std::string& text);
+    void SetTitle(const std::string& text) override;
     void SetData(std::shared_ptr<com::tolvo::messages::QX8_DungeonAllResponse> record) override;
     void OnClickDungeonListItem(DungeonListItem& row);
     void OnClickDungeonItem(DungeonItem& item);

@@ -13,6 +13,7 @@
 #include "requests/RequestFactory.h"
 #include "state/player/PlayerMgr.h"
 #include "ui/framework/FormationSeams.h"
+#include "ui/framework/QXRefData.h"
 #include "ui/framework/QXRefDataExtension.h"
 #include "ui/framework/QXTriggerDelegate.h"
 #include "ui/framework/SceneMgr.h"
@@ -502,6 +503,43 @@ void DungeonCityBuildingItem::BararianProcess(int32_t instanceId) {
     ClearCollectCDTime();
     bararianInstanceId = instanceId;
     DisplayBararianWarfare(true);
+    if (barbarianWidget_) {
+        barbarianWidget_->gameObject().SetActive(true);
+        return;
+    }
+    auto table = RefData();
+    auto mount =
+        table ? table->GetEngineElementTransform(kBarbarian) : engine::Ref<engine::Transform>{};
+    if (!mount || loadingBarbarian_) return;
+    loadingBarbarian_ = true;
+    engine::Ref<DungeonCityBuildingItem> self(this);
+    Utils::LoadComponent<QXRefData>(kBarbarianWidget, mount,
+                                    [self](const engine::Ref<QXRefData>& w) {
+                                        if (!self) return;
+                                        self->loadingBarbarian_ = false;
+                                        if (!w) return;
+                                        self->barbarianWidget_ = w;
+                                        self->ApplyBarbarianState();
+                                    });
+}
+
+void DungeonCityBuildingItem::UpdateBararianStateData(int32_t fightState, int32_t hp,
+                                                      int32_t maxHp) {
+    barbarianState_ = BarbarianState{fightState, hp, maxHp};
+    ApplyBarbarianState();
+}
+
+void DungeonCityBuildingItem::ApplyBarbarianState() {
+    if (!barbarianWidget_ || !barbarianState_) return;
+    barbarianWidget_->gameObject().SetActive(true);
+    IQXRefData& w = *barbarianWidget_;
+    const auto [fightState, hp, maxHp] = *barbarianState_;
+    // No maximum leaves the bar empty instead of dividing by zero.
+    Ext::SetSliderValue(w, kBarbarianBar, Ext::Ratio(hp, maxHp));
+    const bool fighting = fightState == 2;
+    Ext::SetVisiable(w, kBarbarianBar, fighting);
+    Ext::SetVisiable(w, kBarbarianFight, fighting);
+    if (fightState == 1 && hp != maxHp) Ext::SetVisiable(w, kBarbarianBar, true);
 }
 
 void DungeonCityBuildingItem::DisplayBararianWarfare(bool d) {

@@ -4,6 +4,7 @@
 // collects, clears the count-down or opens the site's menu.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "features/city/map/DungeonCityMapItem.h"
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QX8_DungeonBuildResponse.h"
+#include "ui/framework/QXRefData.h"
 
 namespace com::tolvo::messages {
 class QX8_BuildFunctionResponse;
@@ -119,6 +121,12 @@ class DungeonCityBuildingItem
     bool FlagShown() const;
 
     void BararianProcess(int32_t instanceId);
+    // The besieged building's bar (UI component 6801006 under element 34, loaded by the first
+    // siege): 1 the troops left, 2 the fight mark; shown while fighting (state 2), the bar also
+    // for state 1 once troops were lost. A state that comes while it loads is shown on arrival.
+    void UpdateBararianStateData(int32_t fightState, int32_t hp, int32_t maxHp);
+    static constexpr int32_t kBarbarianWidget = 6801006, kBarbarianBar = 1, kBarbarianFight = 2;
+    engine::Ref<QXRefData> BarbarianWidget() const { return barbarianWidget_; }
     void DisplayBararianWarfare(bool d);
     void DisplayBuildingDestroy(bool d);
     void DisplayBararianAward(bool d);
@@ -136,6 +144,13 @@ class DungeonCityBuildingItem
     void _OnInit() override;
 
   private:
+    void ApplyBarbarianState();
+    engine::Ref<QXRefData> barbarianWidget_;
+    bool loadingBarbarian_ = false;
+    struct BarbarianState {
+        int32_t fightState = 0, hp = 0, maxHp = 0;
+    };
+    std::optional<BarbarianState> barbarianState_;
     void ShowName();
     void OnActiveMenu();
     bool HasDisaster() const;

@@ -169,4 +169,14 @@ void DungeonCityView::LoadBubbleUICtrl(std::function<void(Ref<BubbleUICtrl>)> ca
         });
 }
 
+void DungeonCityView::UpdateHookGame() {
+    if (IsInvoking(kHookGame)) return;
+    if (!hookRegistered_) {
+        hookRegistered_ = true;
+        RegisterInvokable(kHookGame,
+                          [] { RequestFactory::SendQX8_DungeonAllyAfkRequest(0, 0, 0); });
+    }
+    InvokeRepeating(kHookGame, kHookDelay, kHookInterval);
+}
+
 }  // namespace qx::features::city

@@ -64,6 +64,17 @@ Ref<Panel> KeepFirst(const Ref<shell::mainui::QXMainUI>& hud, const Ref<engine::
         }
     return mine;
 }
+// A single-city answer whose maps name a region other than the one shown.
+bool OfAnotherRegion(const msg::QX8_DungeonAllResponse& r, int32_t region) {
+    auto other = [region](const auto& map) {
+        return map->__isset.dungeon_id && map->get_Dungeon_id() != region;
+    };
+    if (const auto& maps = r.get_DungeonMapList())
+        for (const auto& m : *maps)
+            if (m) return other(m);
+    if (const auto& map = r.get_DungeonMap()) return other(map);
+    return false;
+}
 std::string RegionName(int32_t region) {
     const auto* name =
         ConstDict::Instance().GetStringDictValue(DungeonCityView::kRegionNames, region);
@@ -80,6 +91,16 @@ bool DungeonCityView::isSingleDungeon() {
     return v && v->Is<bool>() && v->As<bool>();
 }
 
+bool DungeonCityView::IsMultiCityRegion(int32_t region) {
+    return ConstDict::Instance().GetI32DictValue(kMapTypes, region, 0) == kMultiCityType;
+}
+
+int32_t DungeonCityView::ScreenFor(int32_t region) {
+    return IsMultiCityRegion(region) ? SceneId : SingleSceneId;
+}
+
+int32_t DungeonCityView::ScreenId() { return isSingleDungeon() ? SingleSceneId : SceneId; }
+
 int32_t DungeonCityView::BuildPosIdOf(int32_t buildId, int32_t cityIndex) {
     const int32_t own = buildId < 10000 ? buildId : buildId % 10000;
     // The place id is a signed 16-bit number on the layout: city 3 past 2767 wraps negative.
@@ -88,8 +109,23 @@ int32_t DungeonCityView::BuildPosIdOf(int32_t buildId, int32_t cityIndex) {
 
 // ---- region
 
+bool DungeonCityView::HandOver(int32_t region) {
+    if (isSingleDungeon() != IsMultiCityRegion(region)) return false;
+    // The other variant's screen takes the region; at the same level it replaces this one.
+    SceneMgr::Instance().LoadAsync<DungeonCityView>(
+        ScreenFor(region), [region](Ref<DungeonCityView> city) {
+            if (city && city->isSingleDungeon() != IsMultiCityRegion(region))
+                city->SetDungeonId(region);
+            else
+                XLogger::LogWarning(
+                    Format("The city screen of region {0} is of the other kind", region));
+        });
+    return true;
+}
+
 void DungeonCityView::SetDungeonId(int32_t value) {
     if (value == 0) return;
+    if (HandOver(value)) return;
     dungeonId = value;
     allLoadSize = 0;
     if (loadedDungeonId == value) _OnCallFadeOut();
@@ -212,6 +248,8 @@ void DungeonCityView::ApplyBarbarians() {
     if (const auto& defence = r->get_DefensiveInfo()) {
         ShowBarbarianDefenFightTip();
         building->BararianProcess(defence->get_InstanceId());
+        building->UpdateBararianStateData(defence->get_State(), defence->get_Npc_num(),
+                                          defence->get_Npc_max_num());
         building->SetBuildingState(DungeonCityBuildingItem::kBlocked);
         MoveTo(Ref<engine::GameObject>(&building->gameObject()), true, nullptr, true, 12);
     }
@@ -244,6 +282,8 @@ OutPtr DungeonCityView::UpdateBararianProgressOur(const InputPtr& input) {
     auto info = input->GetParam<std::shared_ptr<msg::QX8_ClanFightBarbariansInfo>>(1);
     auto building = GetBuilding(static_cast<int32_t>(*buildId));
     if (!info || !building) return nullptr;
+    building->UpdateBararianStateData(info->get_State(), info->get_Npc_num(),
+                                      info->get_Npc_max_num());
     switch (info->get_State()) {
         case kBuildingDestroyed:
             building->DisplayBararianWarfare(false);
@@ -460,7 +500,7 @@ void DungeonCityView::_OnRevert() { dungeonId = loadedDungeonId; }
 void DungeonCityView::_OnForceground(bool topViewerIsfullScreen) {
     QXSceneViewer::_OnForceground(topViewerIsfullScreen);
     auto& cache = dispatch::ResponseCacheMgr::Instance();
-    while (auto cached = cache.TryGet<Record>(SceneId)) {
+    while (auto cached = cache.TryGet<Record>(ScreenId())) {
         isRevertFromFight = cached->get_RespType() == kFightAnswer;
         SetQXThriftData(cached);
     }
@@ -514,7 +554,7 @@ void DungeonCityView::_OnInit() {
         return;
     }
     if (!IsTopViewer && r->get_RespType() == kFightAnswer) {
-        dispatch::ResponseCacheMgr::Instance().Cache(SceneId, r);
+        dispatch::ResponseCacheMgr::Instance().Cache(ScreenId(), r);
         return;
     }
     if (r->get_DungeonMapResponse()) SetCities(*r->get_DungeonMapResponse());
@@ -533,9 +573,11 @@ void DungeonCityView::_OnInit() {
 void DungeonCityView::OnNetGameLevelData() {
     const auto& r = QXThriftData();
     if (!IsTopViewer && r->get_RespType() == kSingleFight) {
-        dispatch::ResponseCacheMgr::Instance().Cache(SceneId, r);
+        dispatch::ResponseCacheMgr::Instance().Cache(ScreenId(), r);
         return;
     }
+    // The level map asks the same kinds for its own region: another region's maps are not ours.
+    if (OfAnotherRegion(*r, dungeonId)) return;
     if (r->__isset.mapId && loadedDungeonId != dungeonId) loadDungeonMap(r->get_MapId());
     if (const auto& maps = r->get_DungeonMapList()) {
         std::vector<std::shared_ptr<MapRecord>> list;

@@ -64,6 +64,8 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     using Building = com::tolvo::messages::QX8_DungeonBuildResponse;
     using BuildList = std::shared_ptr<std::vector<std::shared_ptr<Building>>>;
     static constexpr int32_t SceneId = 68010;
+    // The single-city variant's own screen (its template marks element 100 true).
+    static constexpr int32_t SingleSceneId = 97418;
     // Elements.
     static constexpr int32_t kPieces = 1, kBuildings = 2, kCamera = 3, kAvatar = 5;
     static constexpr int32_t kBuildingTemplate = 10, kTiles = 50, kSingle = 100;
@@ -79,6 +81,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     static constexpr int32_t kPanel4Template = 6801005;
     // Constants.
     static constexpr int32_t kRegionNames = 20401, kMapTypes = 20402, kLeaderSuffix = 6001;
+    static constexpr int32_t kMultiCityType = 1;
     static constexpr int32_t kGoto104 = 9001, kGoto106 = 9002, kGoto107 = 9003;
     static constexpr int32_t kBarbarianPrefix = 6212, kDefenceText = 6213;
     static constexpr int8_t kInvasionDue = 100;
@@ -95,6 +98,12 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void SetDungeonId(int32_t value) override;
     const std::string& DungeonName() const { return dungeonName; }
     bool isSingleDungeon();
+    // Int map 20402 marks the multi-city regions; every other region is a single-city one.
+    static bool IsMultiCityRegion(int32_t region);
+    // The screen that shows the region: 68010 for a multi-city region, else 97418.
+    static int32_t ScreenFor(int32_t region);
+    // This screen's own id (the cache of answers kept while covered is under it).
+    int32_t ScreenId();
     int32_t LoadedDungeonId() const { return loadedDungeonId; }
     void OnFunction(int32_t keyCode);
 
@@ -184,6 +193,12 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     bool BakedTicking() const { return IsInvoking(kBakedTick); }
     void FireDieOut();
     void BarbecueClear();
+    // The idle alliance menu's polling (174 kind 0) 1 s after the start, then every 3 s while
+    // the screen lives; a second start changes nothing. Nothing in this client starts it.
+    void UpdateHookGame();
+    bool HookGameRunning() const { return IsInvoking(kHookGame); }
+    static constexpr const char* kHookGame = "HookGame";
+    static constexpr float kHookDelay = 1.f, kHookInterval = 3.f;
     static constexpr int32_t kGrillMount = 4, kGrillFlame = 5, kFireIcon = 30020220,
                              kFireOutBg = 9100190, kBubbleAnim = 1000, kFireBands = 10400;
     static constexpr const char* kBakedTick = "BakedTick";
@@ -253,6 +268,8 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     void HandleGotoMsg(const std::string& msg) override;
 
   private:
+    // Hands a region of the other kind to the screen of its variant; false when this one shows it.
+    bool HandOver(int32_t region);
     void GameLevelInit();
     void OnNetGameLevelData();
     void SetCities(const OrderedMap<int32_t, std::shared_ptr<City>>& cities);
@@ -293,6 +310,7 @@ class DungeonCityView : public QXSceneViewer<com::tolvo::messages::QX8_DungeonAl
     engine::Ref<CountdownUICtrl> countdownUICtrl;
     engine::Ref<BubbleUICtrl> bubbleUICtrl;
     bool loadingCountdown_ = false, loadingBubble_ = false, bakedRegistered_ = false;
+    bool hookRegistered_ = false;
     int32_t bakedingTime = 0;
     engine::Ref<ExterminateBanditBuilding> bandits_;
     std::shared_ptr<com::tolvo::messages::QX8_AnnihilateRobberResponse> banditInfo_;

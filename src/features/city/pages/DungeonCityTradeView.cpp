@@ -10,6 +10,7 @@
 #include "features/city/map/DungeonCityView.h"
 #include "features/city/pages/DungeonCityListItems.h"
 #include "framework/QXLoader.h"
+#include "framework/QXTickHelper.h"
 #include "framework/SceneExtensions.h"
 #include "framework/XLogger.h"
 #include "protocol/QX8_DungeonAllyUserResponse.h"
@@ -202,6 +203,45 @@ void DungeonCityTradeItem::ClearAttachObject() {
     for (auto& o : attachObjects)
         if (o) engine::DestroyImmediate(engine::Ref<engine::Object>(o.Get()));
     attachObjects.clear();
+    itemMapping.clear();
+    ++flagRound_;
+}
+
+void DungeonCityTradeItem::AttachFlag(const std::vector<engine::Ref<ItemData6>>& cells) {
+    // A second attachment replaces the first one's flags instead of piling copies up.
+    ClearAttachObject();
+    const auto& c = caravanResponse;
+    if (!c || !source || !c->get_AwardResource() || !c->get_IndexList()) return;
+    const auto& awards = *c->get_AwardResource();
+    for (int32_t index : *c->get_IndexList()) {
+        if (index < 0 || index >= static_cast<int32_t>(awards.size()) || !awards[index]) continue;
+        const auto* award = awards[index].get();
+        auto cell = std::find_if(cells.begin(), cells.end(), [award](const auto& each) {
+            return each && each->Response().get() == award;
+        });
+        if (cell == cells.end()) continue;
+        auto copy = engine::Instantiate(source, &transform(), false);
+        if (!copy) continue;
+        copy->SetActive(false);
+        attachObjects.push_back(copy);
+        itemMapping.emplace_back(*cell, copy);
+    }
+    for (const auto& cell : cells)
+        if (cell) cell->SetIsGray(c->get_State() == 0);
+    if (itemMapping.empty()) return;
+    engine::Ref<DungeonCityTradeItem> self(this);
+    const int32_t round = flagRound_;
+    QXTickHelper::Waitfor(
+        QXTickHelper::Action(Token(),
+                             [self, round] {
+                                 if (!self || self->flagRound_ != round) return;
+                                 for (auto& [cell, flag] : self->itemMapping) {
+                                     if (!cell || !flag) continue;
+                                     flag->transform().set_position(cell->transform().position());
+                                     flag->SetActive(true);
+                                 }
+                             }),
+        kFlagDelay);
 }
 
 void DungeonCityTradeItem::OnFunction(int32_t code) {

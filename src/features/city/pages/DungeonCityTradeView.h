@@ -49,7 +49,15 @@ class DungeonCityTradeItem : public QXRefBehaviour {
     // Every element of `ids` shown exactly when it is in `shown`.
     void ShowContrl(const std::vector<int32_t>& ids, const std::vector<int32_t>& shown);
     void ItemStateShow();
+    // Flags over the award cells of the caravan's `indexList`: a copy of `source` per named
+    // award (under this slot, hidden), the cells greyed while the caravan is idle (state 0), and
+    // 0.2 s later each copy on its cell and shown. Nothing calls it in this client.
+    void AttachFlag(const std::vector<engine::Ref<ItemData6>>& cells);
     void ClearAttachObject();
+    static constexpr float kFlagDelay = 0.2f;
+    using FlagMapping =
+        std::vector<std::pair<engine::Ref<ItemData6>, engine::Ref<engine::GameObject>>>;
+    const FlagMapping& ItemMapping() const { return itemMapping; }
 
   protected:
     void _OnAwake() override;
@@ -59,6 +67,9 @@ class DungeonCityTradeItem : public QXRefBehaviour {
     void ShowAwards();
     void ShowTime(int32_t seconds);
     std::vector<engine::Ref<engine::GameObject>> attachObjects;
+    FlagMapping itemMapping;
+    // Bumped by each attachment, so a late move of an earlier one does nothing.
+    int32_t flagRound_ = 0;
     bool loadingGrid_ = false;
 };
 

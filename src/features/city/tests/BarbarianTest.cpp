@@ -234,5 +234,55 @@ TEST_F(BarbarianTest, TheCityMapPlacesTheCampAndItsKeysAskTheServer) {
     EXPECT_EQ(city->Camp(), camp) << "loaded once";
 }
 
+// The besieged building's bar: loaded once under its fight element by the first siege, showing
+// the state that came while it loaded, then each defence progress.
+TEST_F(BarbarianTest, TheBesiegedBuildingsBarLoadsOnceAndFollowsTheDefence) {
+    auto city = Open(kRegion);
+    ASSERT_TRUE(city);
+    city->SetQXThriftData(Answer(0, {{1, City(kPlayer, {Build({kPlayer, 1, 0, 3})})}}));
+    Frames(4);
+    auto hall = city->GetBuilding(1);
+    ASSERT_TRUE(hall);
+    auto siege = std::make_shared<msg::QX8_ClanFightBarbariansResponse>();
+    siege->set_DefensiveInfo(Info(2, 30, 120, 66));
+    siege->set_Dungeon_build_id(1);
+    Raise(GameEventConst::BARBARIAN_INIT, {siege});
+    Raise(GameEventConst::BARBARIAN_INIT, {siege});
+    ::qx::testing::StepUntil([&] { return static_cast<bool>(hall->BarbarianWidget()); }, 30,
+                             scenetest::kFrame);
+    auto bar = hall->BarbarianWidget();
+    ASSERT_TRUE(bar);
+    auto mount = hall->RefData()->GetEngineElementTransform(DungeonCityBuildingItem::kBarbarian);
+    ASSERT_TRUE(mount);
+    int widgets = 0;
+    for (int i = 0; i < mount->childCount(); ++i)
+        if (mount->GetChild(i)->gameObject().GetComponent<QXRefData>()) ++widgets;
+    EXPECT_EQ(widgets, 1) << "two sieges, one load";
+    EXPECT_FLOAT_EQ(Ext::GetSliderValue(*bar, DungeonCityBuildingItem::kBarbarianBar), 0.25f);
+    EXPECT_TRUE(Shown(*bar, DungeonCityBuildingItem::kBarbarianFight));
+    struct Case {
+        const char* what;
+        int8_t state;
+        int32_t left, max;
+        float value;
+        bool barShown, fightShown;
+    };
+    const std::vector<Case> cases = {
+        {"fighting", 2, 60, 120, 0.5f, true, true},
+        {"waiting, troops lost", 1, 90, 120, 0.75f, true, false},
+        {"waiting, at full strength", 1, 120, 120, 1.f, false, false},
+        {"no maximum: an empty bar", 2, 10, 0, 0.f, true, true},
+        {"destroyed", 3, 0, 120, 0.f, false, false},
+    };
+    for (const auto& c : cases) {
+        Raise(GameEventConst::UPDATE_BARARIAN_PROGRESS_OUR,
+              {int32_t{1}, Info(c.state, c.left, c.max)});
+        EXPECT_FLOAT_EQ(Ext::GetSliderValue(*bar, DungeonCityBuildingItem::kBarbarianBar), c.value)
+            << c.what;
+        EXPECT_EQ(Shown(*bar, DungeonCityBuildingItem::kBarbarianBar), c.barShown) << c.what;
+        EXPECT_EQ(Shown(*bar, DungeonCityBuildingItem::kBarbarianFight), c.fightShown) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace qx::features::city::test

@@ -104,10 +104,10 @@ class CityFixture : public shell::test::ContentScreenFixture {
         SceneFixture::TearDown();
     }
 
-    engine::Ref<View> Open(int32_t region = kRegion) {
+    engine::Ref<View> Open(int32_t region = kRegion, int32_t screen = View::SceneId) {
         engine::Ref<View> got;
         Stack().LoadAsync(
-            View::SceneId,
+            screen,
             [&got, region](SceneMgr::Viewer viewer) {
                 got = engine::Ref<View>(dynamic_cast<View*>(viewer.Get()));
                 if (got) got->SetDungeonId(region);

@@ -2,6 +2,7 @@
 #include <set>
 #include <tuple>
 
+#include "features/city/map/DungeonCitySpPosition.h"
 #include "features/city/tests/CityFixture.h"
 #include "framework/QXServices.h"
 #include "network/GameEventManager.h"
@@ -13,7 +14,9 @@
 #include "protocol/QX8_TradeCaravanRequest.h"
 #include "state/generals/GeneralMgr.h"
 #include "state/generals/GeneralSeams.h"
+#include "ui/framework/ConquestSeams.h"
 #include "ui/framework/QXRefDataExtension.h"
+#include "ui/framework/tests/SceneMgrTestSupport.h"
 
 namespace qx::features::city::test {
 namespace {
@@ -476,6 +479,78 @@ TEST_F(PassEventTest, AnEffectWithNothingToPlayGoesAndTheDialogComesAtOnce) {
         EXPECT_EQ(parent->transform().childCount(), 0) << c.general;
     }
     engine::DestroyImmediate(engine::Ref<engine::Object>(parent.Get()));
+}
+
+TEST_F(DungeonCityViewTest, TheIdleMenusPollingAsksASecondInThenEveryThreeSecondsOnce) {
+    auto view = Open();
+    ASSERT_TRUE(view);
+    Frames(3);
+    Drain();
+    auto polls = [] {
+        int n = 0;
+        for (const auto& [type, kind] : Sent()) n += type == 174 ? 1 : 0;
+        return n;
+    };
+    EXPECT_FALSE(view->HookGameRunning());
+    view->UpdateHookGame();
+    view->UpdateHookGame();
+    EXPECT_TRUE(view->HookGameRunning());
+    ::qx::testing::StepSeconds(0.8, scenetest::kFrame);
+    EXPECT_EQ(polls(), 0);
+    ::qx::testing::StepSeconds(0.3, scenetest::kFrame);
+    EXPECT_EQ(polls(), 1);
+    // Started twice, still one poll every three seconds.
+    ::qx::testing::StepSeconds(6.1, scenetest::kFrame);
+    EXPECT_EQ(polls(), 2);
+}
+
+// The dungeon panel as the special places reach it: the titles it was given.
+class TitledPanel : public QXSceneViewerNoneResponse, public IDungeonPanelTitle {
+  public:
+    static inline std::vector<std::string> titles;
+    void SetTitle(const std::string& text) override { titles.push_back(text); }
+};
+
+TEST_F(DungeonCityViewTest, OnlyPlacesFiftyToFiftyNineOpenTheRegionsDungeonPanel) {
+    engine::ComponentTypes::RegisterOnce<TitledPanel>("TitledPanel");
+    loader->Add(IDungeonPanelTitle::ScreenId, scenetest::ScreenJson("TitledPanel"));
+    auto view = Open();
+    ASSERT_TRUE(view);
+    view->SetQXThriftData(TwoCities());
+    Frames(4);
+    ASSERT_EQ(view->DungeonName(), "Three Rivers");
+    auto holder = engine::GameObject::Create("Place");
+    auto place = holder->AddComponent<DungeonCitySpPosition>();
+    place->ParentView = view;
+    struct Case {
+        int32_t place;
+        bool opens;
+    };
+    for (const auto& c : std::vector<Case>{{49, false}, {50, true}, {59, true}, {60, false}}) {
+        Stack().Remove(IDungeonPanelTitle::ScreenId, true, true);
+        Frames(2);
+        Drain();
+        TitledPanel::titles.clear();
+        place->BuildPosId = c.place;
+        place->OnFunction();
+        ::qx::testing::StepUntil([&] { return Stack().Contain(IDungeonPanelTitle::ScreenId); }, 20,
+                                 scenetest::kFrame);
+        Frames(3);
+        EXPECT_EQ(Stack().Contain(IDungeonPanelTitle::ScreenId), c.opens) << c.place;
+        EXPECT_EQ(Has(Sent(), {158, 1}), c.opens) << c.place;
+        EXPECT_EQ(TitledPanel::titles,
+                  c.opens ? std::vector<std::string>{"Three Rivers"} : std::vector<std::string>{})
+            << c.place;
+    }
+    // Without its city map a place does nothing.
+    place->ParentView = {};
+    place->BuildPosId = 50;
+    Stack().Remove(IDungeonPanelTitle::ScreenId, true, true);
+    Frames(2);
+    place->OnFunction();
+    Frames(5);
+    EXPECT_FALSE(Stack().Contain(IDungeonPanelTitle::ScreenId));
+    engine::DestroyImmediate(engine::Ref<engine::Object>(holder.Get()));
 }
 
 }  // namespace

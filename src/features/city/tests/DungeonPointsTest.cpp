@@ -1,5 +1,4 @@
 #include <any>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "features/city/map/DungeonCityDungeonItem.h"
@@ -80,26 +79,14 @@ std::shared_ptr<msg::QX8_DungeonAllResponse> MapsAnswer(int32_t layout, std::vec
     return r;
 }
 
-// The city screen's template marked as the single-city variant.
-std::string SingleCityTemplate() {
-    auto t = nlohmann::json::parse(uitest::ContentTemplate(DungeonCityView::SceneId));
-    nlohmann::json single = nlohmann::json::object();
-    single["id"] = 100;
-    single["boolVal"] = true;
-    single["elementType"] = static_cast<int>(QXRefElementType::Bool);
-    for (auto& c : t["components"])
-        if (c["type"] == "QXRefData") c["fields"]["elements"].push_back(single);
-    return t.dump();
-}
-
 class DungeonPointsTest : public CityFixture {
   protected:
     engine::Ref<View> view;
     void SetUp() override {
         CityFixture::SetUp();
-        loader->Add(DungeonCityView::SceneId, SingleCityTemplate());
-        for (int32_t id : {6801110, 6801111, 6801112}) loader->Add(id, uitest::ContentTemplate(id));
-        view = Open(kSingleRegion);
+        for (int32_t id : {View::SingleSceneId, 6801110, 6801111, 6801112})
+            loader->Add(id, uitest::ContentTemplate(id));
+        view = Open(kSingleRegion, View::SingleSceneId);
         ASSERT_TRUE(view);
         ASSERT_TRUE(view->isSingleDungeon());
         Drain();
@@ -116,7 +103,7 @@ class DungeonPointsTest : public CityFixture {
 };
 
 TEST_F(DungeonPointsTest, OpeningAsksForTheMapsAndThePointsTakeTheirSlotsInMapOrder) {
-    Open(kSingleRegion);
+    Open(kSingleRegion, View::SingleSceneId);
     auto sent = Sent();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), (std::pair<int16_t, int32_t>{158, 1}));
@@ -184,6 +171,7 @@ TEST_F(DungeonPointsTest, TheNextThingToDoAndWhetherAChestCanBeTaken) {
         // Another region each time, so each list builds its own map.
         view->SetDungeonId(++region);
         Frames(2);
+        for (const auto& m : c.maps) m->set_Dungeon_id(region);
         Show(MapsAnswer(kSingleLayout, c.maps));
         DungeonCityView::DungeonItem chest;
         for (const auto& d : view->Dungeons())
@@ -339,6 +327,48 @@ TEST_F(DungeonPointsTest, TheDevWorldsRegionFillsEverySlotOfItsLayout) {
     // Taken: its map comes back without the award and the chest is empty.
     view->updateDungeons(ask(6, 1, 0)->get_DungeonMap());
     EXPECT_FALSE(chest->HasAward);
+}
+
+// The shipped single-city screen (97418) and the multi-city one (68010) hand each other the
+// regions of the other kind, so whichever an opener names, the region shows on its own variant.
+TEST_F(DungeonPointsTest, EachVariantHandsARegionOfTheOtherKindToTheOthersScreen) {
+    auto shown = [&](int32_t screen) {
+        ::qx::testing::StepUntil([&] { return Stack().Contain(screen); }, 30, scenetest::kFrame);
+        Frames(3);
+        return Stack().Contain(screen) ? Stack().Get<View>(screen) : engine::Ref<View>{};
+    };
+    auto kinds = [&] {
+        std::vector<int32_t> out;
+        for (const auto& [type, kind] : Sent())
+            if (type == 158) out.push_back(kind);
+        return out;
+    };
+    // The multi-city region on the single-city screen: 68010 replaces it and asks for the cities.
+    Drain();
+    view->SetDungeonId(kRegion);
+    auto multi = shown(View::SceneId);
+    ASSERT_TRUE(multi);
+    EXPECT_FALSE(multi->isSingleDungeon());
+    EXPECT_EQ(multi->DungeonId(), kRegion);
+    EXPECT_FALSE(Stack().Contain(View::SingleSceneId)) << "one city screen at a time";
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{0}));
+    // And back: the single-city region asks for its maps, and the parser brings their answer.
+    multi->SetDungeonId(kSingleRegion);
+    auto single = shown(View::SingleSceneId);
+    ASSERT_TRUE(single);
+    EXPECT_TRUE(single->isSingleDungeon());
+    EXPECT_EQ(single->DungeonId(), kSingleRegion);
+    EXPECT_FALSE(Stack().Contain(View::SceneId));
+    EXPECT_EQ(kinds(), (std::vector<int32_t>{1}));
+    Route(319, *MapsAnswer(kSingleLayout, {Map({1, {{101, 1}}, true})}));
+    Frames(4);
+    EXPECT_EQ(single->Dungeons().size(), 2u);
+    // Another region's maps (the level map asks the same kind) leave the points alone.
+    auto other = Map({1, {{101, 1}, {102, 1}, {103, 1}}});
+    other->set_Dungeon_id(kSingleRegion + 1);
+    Route(319, *MapsAnswer(kShortLayout, {other}));
+    Frames(4);
+    EXPECT_EQ(single->Dungeons().size(), 2u);
 }
 
 }  // namespace

@@ -380,6 +380,69 @@ TEST_F(TradeItemTest, TheAwardGridLoadsOnceAndShowsEachCaravansAwards) {
     EXPECT_EQ(tapped, grid->resourceTemplates.front().Get());
 }
 
+TEST_F(TradeItemTest, FlagsCoverTheNamedAwardsAndGreyTheCellsOfAnIdleCaravan) {
+    // Three awards; the list names the first and the third, one past the end and a negative one.
+    auto caravan = [](int8_t state, std::vector<int32_t> indices) {
+        auto c = Caravan(kPlayer, state, 0, 10);
+        auto awards = c->get_AwardResource();
+        for (int32_t n : {20, 30}) {
+            auto r = std::make_shared<msg::QX8_ResourceResponse>(1);
+            r->set_Num(n);
+            awards->push_back(r);
+        }
+        c->set_IndexList(std::make_shared<std::vector<int32_t>>(std::move(indices)));
+        return c;
+    };
+    auto source = engine::GameObject::Create("Flag");
+    entry->SetSource(source);
+    entry->Init(caravan(0, {0, 2, 3, -1}));
+    ::qx::testing::StepUntil(
+        [&] {
+            return entry->resourceTemplateContrl &&
+                   entry->resourceTemplateContrl->resourceTemplates.size() == 3;
+        },
+        30, scenetest::kFrame);
+    ASSERT_TRUE(entry->resourceTemplateContrl);
+    const auto cells = entry->resourceTemplateContrl->resourceTemplates;
+    ASSERT_EQ(cells.size(), 3u);
+    auto flagged = [&] {
+        std::vector<int32_t> out;
+        for (const auto& [cell, flag] : entry->ItemMapping())
+            if (auto r = cell->GetResponse<msg::QX8_ResourceResponse>())
+                out.push_back(r->get_Num());
+        return out;
+    };
+    entry->AttachFlag(cells);
+    EXPECT_EQ(flagged(), (std::vector<int32_t>{10, 30}));
+    for (const auto& cell : cells) EXPECT_TRUE(cell->IsGray()) << "an idle caravan's awards";
+    // Hidden until the delay has passed, then on their cells.
+    for (const auto& [cell, flag] : entry->ItemMapping()) {
+        EXPECT_FALSE(flag->activeSelf());
+        EXPECT_EQ(flag->transform().parent().Get(), &entry->transform());
+    }
+    ::qx::testing::StepSeconds(0.3);
+    for (const auto& [cell, flag] : entry->ItemMapping()) {
+        EXPECT_TRUE(flag->activeSelf());
+        const auto at = flag->transform().position(), want = cell->transform().position();
+        EXPECT_FLOAT_EQ(at.x, want.x);
+        EXPECT_FLOAT_EQ(at.y, want.y);
+    }
+    // Attached again for a caravan under way: the first flags go, the cells are not grey.
+    auto first = entry->ItemMapping().front().second;
+    entry->Init(caravan(1, {1}));
+    Frames(3);
+    entry->AttachFlag(entry->resourceTemplateContrl->resourceTemplates);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(flagged(), (std::vector<int32_t>{20}));
+    for (const auto& cell : entry->resourceTemplateContrl->resourceTemplates)
+        EXPECT_FALSE(cell->IsGray());
+    // Without a source nothing is placed.
+    entry->SetSource({});
+    entry->AttachFlag(entry->resourceTemplateContrl->resourceTemplates);
+    EXPECT_TRUE(entry->ItemMapping().empty());
+    engine::DestroyImmediate(engine::Ref<engine::Object>(source.Get()));
+}
+
 TEST_F(TradeViewTest, AnAwardTappedOnAPlaceShowsItsDescriptionUnderThePage) {
     page->ComponentLoadFinish(kRegion);
     Show(ListAnswer(Page::kList, {Caravan(11, 1, 30, 500)}));
