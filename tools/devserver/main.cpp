@@ -14,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,7 +64,7 @@ const char* const kUsage =
     "  --game-port PORT   the game server's port (default %u; 0 = any free port)\n"
     "  --update-port PORT the update server's port (default %u; 0 = any free port)\n"
     "  --payment-port PORT the test payment backend's port (default %u: any free port):\n"
-    "                     POST /payments/paid with the form fields tradeNo, amount, goodsId,\n"
+    "                     POST /payments/paid with the fields tradeNo, amount, goodsId,\n"
     "                     shopId and roleName pays out a paid order the role placed (the SDK\n"
     "                     stand-in's notice; 200, or 409 with the reason)\n"
     "  --release VERSION  the release it serves (default: the newest built)\n"
@@ -246,8 +247,17 @@ int main(int argc, char** argv) {
     payments.Post(kPaidPath, [&road](const httplib::Request& req, httplib::Response& res) {
         auto* shop = dynamic_cast<qx::devserver::ShopWorld*>(road->World("shop"));
         qx::devserver::ShopWorld::PaidNotice notice;
-        const auto number = [&req](const char* key) -> std::optional<int32_t> {
-            const std::string text = req.get_param_value(key);
+        // The client's HTTP helper posts its fields as a JSON object of texts; form fields
+        // are read too.
+        nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+        const auto field = [&req, &body](const char* key) -> std::string {
+            if (body.is_object() && body.contains(key) && body[key].is_string())
+                return body[key].get<std::string>();
+            if (req.has_param(key)) return req.get_param_value(key);
+            return {};
+        };
+        const auto number = [&field](const char* key) -> std::optional<int32_t> {
+            const std::string text = field(key);
             if (text.empty() || text.size() > 10) return std::nullopt;
             try {
                 size_t used = 0;
@@ -261,8 +271,7 @@ int main(int argc, char** argv) {
         const auto amount = number("amount"), goods = number("goodsId"), shopId = number("shopId");
         std::string refusal = "the notice lacks amount, goods or shop";
         if (shop && amount && goods && shopId) {
-            notice = {req.get_param_value("tradeNo"), *amount, *goods, *shopId,
-                      req.get_param_value("roleName")};
+            notice = {field("tradeNo"), *amount, *goods, *shopId, field("roleName")};
             refusal.clear();
             if (!shop->OnPaid(notice, &refusal).empty()) {
                 res.set_content("paid", "text/plain");
