@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -83,6 +84,16 @@ struct SdkMessage {
 };
 using SdkReply = std::vector<SdkMessage>;
 
+// A payment the stand-in ended as paid, as the payment provider tells the game's server about
+// it: the order's own values and the role it was placed for, never the player's pay token.
+struct PaidOrder {
+    std::string tradeNo;
+    int32_t amount = 0;
+    int32_t goodsId = 0;
+    int32_t shopId = 0;
+    std::string roleName;
+};
+
 // One call the client made into the Java side, as it was made.
 struct SdkCall {
     std::string method;
@@ -127,6 +138,9 @@ class SdkPeer {
     // How the next payments end: 10 paid (the default), 11 cancelled, 12 or 14 failed (with
     // `reason` as the Pay data's extraData), 0 left open: no Pay answer until a payQuery.
     static void SetPayResult(int32_t code, std::string reason = "");
+    // Told of every payment the stand-in ends as paid (at once or at a later payQuery), when the
+    // payment ends; a run hands it on to its server. None by default.
+    static void SetPaidListener(std::function<void(const PaidOrder&)> listener);
 
     // Plain values answered at once by getExtraValue, for one value type.
     static void SetExtraValue(int32_t valueType, std::string value);

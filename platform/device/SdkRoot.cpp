@@ -55,7 +55,9 @@ struct State {
     int orderCount = 0;
     int payResult = 10;
     std::string payReason;
-    std::vector<Json> unfinished;  // Pay data of payments left open
+    std::vector<Json> unfinished;             // Pay data of payments left open
+    std::vector<PaidOrder> unfinishedOrders;  // the same orders as the server is told of them
+    std::function<void(const PaidOrder&)> paidListener;
 
     State() {
         qx::RegisterStaticReset([this] { *this = State(true); });
@@ -316,6 +318,11 @@ void doLogout() {
     post("logout", SdkMessage::Callback("Logout", 10));
 }
 
+// The payment provider's word to the game's server.
+void tellPaid(const PaidOrder& order) {
+    if (auto listener = state().paidListener) listener(order);
+}
+
 void doPayOrder(const std::string& json) {
     auto& s = state();
     if (auto reply = scripted("payOrder")) {
@@ -355,22 +362,31 @@ void doPayOrder(const std::string& json) {
     paid["productId"] = textOf(*arg, "productId").value_or(std::to_string(*goods));
     paid["productName"] = product;
     paid["extraData"] = s.payResult == 10 ? "" : s.payReason;
+    // Only the order's own values and its role: the pay token stays with the client.
+    const PaidOrder told{tradeNo, *amount, *goods, *intOf(*arg, "shopId"),
+                         textOf(*arg, "roleName").value_or("")};
     if (s.payResult == 0) {
         s.unfinished.push_back(paid);  // the player left the payment open
+        s.unfinishedOrders.push_back(told);
         return;
     }
     post("payOrder", SdkMessage::Callback("Pay", s.payResult, paid.dump(), 1));
+    if (s.payResult == 10) tellPaid(told);
 }
 
 void doPayQuery(const std::string& json) {
     auto& s = state();
     if (answeredByScript("payQuery", "Pay")) return;
     if (!parseObject(json)) return;
-    for (auto& paid : s.unfinished) {
-        paid["extraData"] = "";
-        post("payQuery", SdkMessage::Callback("Pay", 10, paid.dump()));
-    }
+    auto open = std::move(s.unfinished);
+    auto orders = std::move(s.unfinishedOrders);
     s.unfinished.clear();
+    s.unfinishedOrders.clear();
+    for (size_t i = 0; i < open.size(); ++i) {
+        open[i]["extraData"] = "";
+        post("payQuery", SdkMessage::Callback("Pay", 10, open[i].dump()));
+        if (i < orders.size()) tellPaid(orders[i]);
+    }
 }
 
 void doEnterUI(const std::string& json) {
@@ -723,6 +739,10 @@ void SdkPeer::SetExtraValue(int32_t valueType, std::string value) {
 void SdkPeer::SetPayResult(int32_t code, std::string reason) {
     state().payResult = code;
     state().payReason = std::move(reason);
+}
+
+void SdkPeer::SetPaidListener(std::function<void(const PaidOrder&)> listener) {
+    state().paidListener = std::move(listener);
 }
 
 std::vector<SdkCall> SdkPeer::Calls() { return state().calls; }

@@ -60,6 +60,7 @@ ShopWorld::ShopWorld(GeneralsWorld* generals) : generals_(generals) {
     LoadShelves();
     LoadOffers();
     LoadProfiles();
+    LoadPayments();
     generals_->WithCaptainBag([&more](msg::QX8_PlayerBagResponse& bag) {
         if (!bag.get_PlayerBag()) bag.set_PlayerBag(std::make_shared<std::vector<Stack>>());
         if (more.get_PlayerBag())

@@ -53,10 +53,17 @@
 // friend, shop_profile_5150.json) or 5151 (shop_profile_5151.json), or the captain's own from
 // its name and portrait (569 kind 1); other players and other sub-commands are refused with a
 // warning.
+// Payments (ShopWorldPayments.cpp): the payment provider's notice of a paid order pays out an
+// offer the captain can order (a recharge pack, a growth fund, a gift of the gift shop or the value
+// gift shop paid with money, a customised gift) when amount, goods id and shop id match one on
+// sale, once per trade: the offer's push (fund 567 kind 2, gift 565 kind 1 or 10, customised gift
+// 562 kind 3), the VIP head with the pack (422 kind 4, ten VIP points per unit paid) and, at the
+// first payment, the first-recharge offer made claimable (566 kind 1, state 1).
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +138,20 @@ class ShopWorld final : public FeatureWorld {
     std::string CaptainName();
     int32_t CaptainIcon();
 
+    // ShopWorldPayments.cpp: the payment provider's word that an order was paid (what the SDK
+    // stand-in reports; never the player's pay token).
+    struct PaidNotice {
+        std::string tradeNo;
+        int32_t amount = 0, goodsId = 0, shopId = 0;
+        std::string role;
+    };
+    // Pays out an order the role placed for an offer on sale at that amount, goods id and shop
+    // id, once per trade number: the records a server pushes then, also sent on the role's game
+    // connection while it is in the game. Empty, with the reason in `refusal`, for anything else.
+    std::vector<std::pair<int16_t, std::string>> OnPaid(const PaidNotice& notice,
+                                                        std::string* refusal = nullptr);
+    void OnEntered(const std::string& role, const Reply& reply) override;
+
   private:
     using Shelf = std::shared_ptr<com::tolvo::messages::QX8_ShopResponse>;
     bool OnBag(const std::string& role, const ParsedRequest& request, const Reply& reply);
@@ -148,12 +169,20 @@ class ShopWorld final : public FeatureWorld {
     // ShopWorldOffers.cpp: requests 199, 198 and 213.
     struct Offers;
     void LoadOffers();
+    // Under lock_, for the payment backend: a fund on sale bought with this order (its push,
+    // none when no fund matches), and the first-recharge offer made claimable at the first
+    // payment (none after).
+    std::optional<std::pair<int16_t, std::string>> PayFund(const PaidNotice& notice);
+    std::optional<std::pair<int16_t, std::string>> FirstPayment();
     bool OnOffers(const ParsedRequest& request, const Reply& reply);
     // ShopWorldProfiles.cpp: the profiles' records, and request 187.
     void LoadProfiles();
     bool OnCompare(const ParsedRequest& request, const Reply& reply);
     bool OnPlayerUpdate(const std::string& role, const ParsedRequest& request, const Reply& reply);
     bool OnPlayerDetail(const ParsedRequest& request, const Reply& reply);
+    // ShopWorldPayments.cpp
+    struct Payments;
+    void LoadPayments();
     // ShopWorldForge.cpp: a refresh of the forge's shelf, under lock_.
     void RefreshForge(com::tolvo::messages::QX8_ShopResponse& shelf);
     // ShopWorldForge.cpp: request 184.
@@ -177,6 +206,7 @@ class ShopWorld final : public FeatureWorld {
     std::shared_ptr<com::tolvo::messages::QX8_GroceriesShopResponse> groceries_;
     std::shared_ptr<com::tolvo::messages::QX8_RechargeVipAllResponse> vip_;
     std::shared_ptr<Offers> offers_;
+    std::shared_ptr<Payments> payments_;
     // ShopWorldProfiles.cpp
     std::shared_ptr<com::tolvo::messages::QX8_CompareResponse> compare_, compareChildren_;
     std::string captainName_;

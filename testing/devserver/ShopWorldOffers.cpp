@@ -25,7 +25,7 @@ constexpr const char* kNoSuchQuest = "That quest is not in a fund you own.";
 constexpr const char* kNotReached = "That quest has not been reached yet.";
 constexpr int8_t kOpen = 0, kClaim = 1;
 constexpr int8_t kOfferClaimable = 1, kOfferClaimed = 2, kOfferUpdate = 1;
-constexpr int8_t kFundOwned = 1, kQuestReached = 1;
+constexpr int8_t kFundOwned = 1, kQuestReached = 1, kFundStates = 2, kNotRecharged = 0;
 }  // namespace
 
 struct ShopWorld::Offers {
@@ -44,6 +44,36 @@ void ShopWorld::LoadOffers() {
 int8_t ShopWorld::FirstChargeState() {
     std::lock_guard g(lock_);
     return offers_->firstCharge.get_State();
+}
+
+std::optional<std::pair<int16_t, std::string>> ShopWorld::PayFund(const PaidNotice& notice) {
+    const auto& map = offers_->funds.get_FundMap();
+    if (!map || notice.shopId != 0) return std::nullopt;
+    for (const auto& [key, fund] : *map) {
+        if (!fund || fund->get_State() == kFundOwned || fund->get_GoodsId() != notice.goodsId ||
+            fund->get_Price() != notice.amount)
+            continue;
+        fund->set_State(kFundOwned);
+        auto changed = std::make_shared<msg::FundInfo>();
+        changed->set_GroupId(fund->get_GroupId());
+        changed->set_State(kFundOwned);
+        auto states = std::make_shared<OrderedMap<int8_t, std::shared_ptr<msg::FundInfo>>>();
+        states->insert_or_assign(key, changed);
+        msg::QX8_FundResponse push(kFundStates);
+        push.set_FundMap(states);
+        return std::make_pair(kFundAnswer, RecordBytes(push));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<int16_t, std::string>> ShopWorld::FirstPayment() {
+    auto& offer = offers_->firstCharge;
+    if (offer.get_State() != kNotRecharged) return std::nullopt;
+    offer.set_State(kOfferClaimable);
+    msg::QX8_FirstChargeResponse push(kOfferUpdate);
+    push.set_Id(offer.get_Id());
+    push.set_State(kOfferClaimable);
+    return std::make_pair(kFirstChargeAnswer, RecordBytes(push));
 }
 
 bool ShopWorld::OnOffers(const ParsedRequest& request, const Reply& reply) {

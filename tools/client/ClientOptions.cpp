@@ -267,6 +267,15 @@ Settings ParseSettings(const std::string& text, const std::string& fileName) {
             }
             continue;
         }
+        if (key == "payment_notices") {
+            if (settings.paymentNotices) throw UsageError(where + "payment_notices is set twice");
+            try {
+                settings.paymentNotices = ParseEndpoint(value);
+            } catch (const UsageError& e) {
+                throw UsageError(where + "payment_notices needs HOST:PORT: " + e.what());
+            }
+            continue;
+        }
         if (key == "account" || key == "password") {
             auto& slot = key == "account" ? settings.account : settings.password;
             if (slot) throw UsageError(where + key + " is set twice");

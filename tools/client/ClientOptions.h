@@ -53,11 +53,14 @@ struct Settings {
     std::optional<std::string> password;
     // How the SDK stand-in ends this run's payments: its pay result code.
     std::optional<int32_t> payment;
+    // The dev server's test payment backend, told of every order the SDK stand-in ends paid.
+    std::optional<Endpoint> paymentNotices;
 };
 
 // Lines of "key = value"; "#" starts a comment. The keys are "login", a comma-separated list of
 // HOST:PORT, "update", one HOST:PORT, and "account" with "password", the account the login walk
-// signs in with, and "payment" (paid, cancelled, failed or open), how the run's payments end.
+// signs in with, "payment" (paid, cancelled, failed or open), how the run's payments end, and
+// "payment_notices", one HOST:PORT, the test payment backend the paid orders are reported to.
 // Throws UsageError naming the file and line (never quoting a password).
 Settings ParseSettings(const std::string& text, const std::string& fileName);
 // Reads and parses the file; a missing file is an error only when `mustExist`.

@@ -49,6 +49,7 @@
 #include "tools/client/MainCityView.h"
 #include "tools/client/ReplayRun.h"
 #include "update/VersionManager.h"
+#include "utility/QXHttpHelperV2.h"
 #include "utility/QXPrefs.h"
 
 namespace {
@@ -173,6 +174,33 @@ void PrintPayOrders() {
                   orders[i].Field("goodsId").value_or("?") + ", shop " +
                   orders[i].Field("shopId").value_or("?"));
     seen = orders.size();
+}
+
+// The payment provider's side of a test payment: each order the SDK stand-in ends paid is
+// reported to the dev server's payment backend (the order's values and role, no pay token).
+void ReportPaidOrders(const Endpoint& backend) {
+    const std::string url = "http://" + backend.ToString() + "/payments/paid";
+    device::SdkPeer::SetPaidListener([url](const device::PaidOrder& order) {
+        qx::utility::QXHttpHelperV2::PostData fields;
+        fields.insert_or_assign("tradeNo", order.tradeNo);
+        fields.insert_or_assign("amount", std::to_string(order.amount));
+        fields.insert_or_assign("goodsId", std::to_string(order.goodsId));
+        fields.insert_or_assign("shopId", std::to_string(order.shopId));
+        fields.insert_or_assign("roleName", order.roleName);
+        const std::string trade = order.tradeNo;
+        qx::utility::QXHttpHelperV2::DoPost(
+            {url}, fields,
+            [trade](bool ok, const qx::utility::HttpRequestPtr&,
+                    const qx::utility::HttpResponsePtr& response) {
+                if (ok) {
+                    PrintLine("payment notice: " + trade + " paid out");
+                    return;
+                }
+                PrintLine("payment notice: " + trade + " refused" +
+                          (response ? " (HTTP " + std::to_string(response->StatusCode) + ")"
+                                    : std::string()));
+            });
+    });
 }
 
 // Shows the prompt: at once when the prompt is ready for the next line, else once the output
@@ -354,6 +382,7 @@ int main(int argc, char** argv) {
             client::ReadSettingsFile(settingsPath, options.settingsFile.has_value());
         if (settings.account) road->SetAccount(*settings.account, *settings.password);
         if (settings.payment) device::SdkPeer::SetPayResult(*settings.payment);
+        if (settings.paymentNotices) ReportPaidOrders(*settings.paymentNotices);
         // The command line wins over the settings file, which wins over the table.
         const std::vector<Endpoint>* chosen = nullptr;
         std::string source;

@@ -1,26 +1,31 @@
 // The loopback login and game servers of the login road and the update server of the client's
 // releases as their own process, until SIGINT or SIGTERM or, with --seconds, for that long. Prints
 // the ports it bound in one line for scripts.
+#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "network/NetSetting.h"
 #include "testing/devserver/DevServer.h"
 #include "testing/devserver/LoginRoad.h"
+#include "testing/devserver/ShopWorld.h"
 #include "testing/updateserver/UpdateServer.h"
 #include "tools/client/DefaultLogin.h"
 
@@ -32,6 +37,10 @@ namespace fs = std::filesystem;
 // beside it.
 constexpr uint16_t kDefaultGamePort = qx::client::kDefaultLoginPort + 1;
 constexpr uint16_t kDefaultUpdatePort = qx::client::kDefaultLoginPort + 2;
+// The payment backend's notices: the SDK stand-in of the client's run posts its paid orders here.
+// Any free port unless told: the runs that use it read it from the port line.
+constexpr uint16_t kDefaultPaymentPort = 0;
+constexpr const char* kPaidPath = "/payments/paid";
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -39,7 +48,8 @@ struct UsageError : std::runtime_error {
 
 const char* const kUsage =
     "usage: qx_devserver [--login-port PORT] [--game-port PORT] [--update-port PORT]\n"
-    "                    [--release VERSION] [--seconds N] [--requests FILE]\n"
+    "                    [--payment-port PORT] [--release VERSION] [--seconds N]\n"
+    "                    [--requests FILE]\n"
     "\n"
     "Serves the login road on 127.0.0.1: a login server that knows the client's default account\n"
     "and answers its login with the account and the server list, and the choice of a server with\n"
@@ -53,6 +63,10 @@ const char* const kUsage =
     "  --login-port PORT  the login server's port (default %u; 0 = any free port)\n"
     "  --game-port PORT   the game server's port (default %u; 0 = any free port)\n"
     "  --update-port PORT the update server's port (default %u; 0 = any free port)\n"
+    "  --payment-port PORT the test payment backend's port (default %u: any free port):\n"
+    "                     POST /payments/paid with the fields tradeNo, amount, goodsId,\n"
+    "                     shopId and roleName pays out a paid order the role placed (the SDK\n"
+    "                     stand-in's notice; 200, or 409 with the reason)\n"
     "  --release VERSION  the release it serves (default: the newest built)\n"
     "  --seconds N        stop after N seconds (default: run until SIGINT or SIGTERM)\n"
     "  --requests FILE    on stop, write the type of every game request received after the\n"
@@ -61,7 +75,7 @@ const char* const kUsage =
     "  --help             this text\n"
     "\n"
     "Once listening it prints one line:\n"
-    "  listening login=PORT game=PORT session=ID update=PORT release=VERSION\n"
+    "  listening login=PORT game=PORT session=ID update=PORT release=VERSION payment=PORT\n"
     "Exit status: 0 after a clean stop, 1 when a port cannot be had or a request failed the\n"
     "server's checks (printed on stop), 2 on bad arguments.\n";
 
@@ -79,6 +93,7 @@ struct Options {
     uint16_t loginPort = qx::client::kDefaultLoginPort;
     uint16_t gamePort = kDefaultGamePort;
     uint16_t updatePort = kDefaultUpdatePort;
+    uint16_t paymentPort = kDefaultPaymentPort;
     std::optional<std::string> release;
     long seconds = 0;
     std::optional<std::string> requests;
@@ -104,6 +119,8 @@ Options Parse(int argc, char** argv) {
             options.gamePort = static_cast<uint16_t>(Number("--game-port", *v, 65535));
         else if (auto v = value("--update-port"))
             options.updatePort = static_cast<uint16_t>(Number("--update-port", *v, 65535));
+        else if (auto v = value("--payment-port"))
+            options.paymentPort = static_cast<uint16_t>(Number("--payment-port", *v, 65535));
         else if (auto v = value("--release")) {
             if (v->empty()) throw UsageError("--release needs a version");
             options.release = *v;
@@ -115,11 +132,13 @@ Options Parse(int argc, char** argv) {
         } else
             throw UsageError("unknown argument '" + arg + "'");
     }
-    const uint16_t ports[] = {options.loginPort, options.gamePort, options.updatePort};
-    for (int i = 0; i < 3; ++i)
-        for (int j = i + 1; j < 3; ++j)
+    const uint16_t ports[] = {options.loginPort, options.gamePort, options.updatePort,
+                              options.paymentPort};
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
             if (ports[i] != 0 && ports[i] == ports[j])
-                throw UsageError("the login, game and update servers need different ports");
+                throw UsageError(
+                    "the login, game, update and payment servers need different ports");
     return options;
 }
 
@@ -185,7 +204,8 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::printf(kUsage, (fs::path(QX_DEVSERVER_CONTENT_DIR) / "releases").c_str(),
-                    qx::client::kDefaultLoginPort, kDefaultGamePort, kDefaultUpdatePort);
+                    qx::client::kDefaultLoginPort, kDefaultGamePort, kDefaultUpdatePort,
+                    kDefaultPaymentPort);
         return 0;
     }
 
@@ -221,9 +241,63 @@ int main(int argc, char** argv) {
         road->Stop();
         return 1;
     }
-    std::printf("listening login=%u game=%u session=%d update=%u release=%s\n", road->LoginPort(),
-                road->GamePort(), road->SessionId(), update.Port(),
-                release.filename().string().c_str());
+    // The payment provider's side of the test payments: loopback only, and a notice pays out
+    // only what the shop world finds the role placed.
+    httplib::Server payments;
+    payments.Post(kPaidPath, [&road](const httplib::Request& req, httplib::Response& res) {
+        auto* shop = dynamic_cast<qx::devserver::ShopWorld*>(road->World("shop"));
+        qx::devserver::ShopWorld::PaidNotice notice;
+        // The client's HTTP helper posts its fields as a JSON object of texts; form fields
+        // are read too.
+        nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+        const auto field = [&req, &body](const char* key) -> std::string {
+            if (body.is_object() && body.contains(key) && body[key].is_string())
+                return body[key].get<std::string>();
+            if (req.has_param(key)) return req.get_param_value(key);
+            return {};
+        };
+        const auto number = [&field](const char* key) -> std::optional<int32_t> {
+            const std::string text = field(key);
+            if (text.empty() || text.size() > 10) return std::nullopt;
+            try {
+                size_t used = 0;
+                const long long v = std::stoll(text, &used, 10);
+                if (used != text.size() || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+                return static_cast<int32_t>(v);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        };
+        const auto amount = number("amount"), goods = number("goodsId"), shopId = number("shopId");
+        std::string refusal = "the notice lacks amount, goods or shop";
+        if (shop && amount && goods && shopId) {
+            notice = {field("tradeNo"), *amount, *goods, *shopId, field("roleName")};
+            refusal.clear();
+            if (!shop->OnPaid(notice, &refusal).empty()) {
+                res.set_content("paid", "text/plain");
+                return;
+            }
+        }
+        std::fprintf(stderr, "qx_devserver: payment notice refused: %s\n", refusal.c_str());
+        res.status = 409;
+        res.set_content(refusal, "text/plain");
+    });
+    const int paymentPort =
+        options.paymentPort == 0
+            ? payments.bind_to_any_port("127.0.0.1")
+            : (payments.bind_to_port("127.0.0.1", options.paymentPort) ? options.paymentPort : -1);
+    if (paymentPort < 0) {
+        std::fprintf(stderr, "qx_devserver: cannot listen on payment port %u\n",
+                     options.paymentPort);
+        update.Stop();
+        road->Stop();
+        return 1;
+    }
+    std::thread paymentThread([&payments] { payments.listen_after_bind(); });
+
+    std::printf("listening login=%u game=%u session=%d update=%u release=%s payment=%d\n",
+                road->LoginPort(), road->GamePort(), road->SessionId(), update.Port(),
+                release.filename().string().c_str(), paymentPort);
     std::fflush(stdout);
 
     if (options.seconds > 0) {
@@ -263,6 +337,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qx_devserver: a server check failed: %s\n", e.c_str());
         ++failures;
     }
+    payments.stop();
+    paymentThread.join();
     update.Stop();
     road->Stop();
     return failures ? 1 : 0;

@@ -15,6 +15,7 @@
 
 namespace {
 
+using device::PaidOrder;
 using device::SdkMessage;
 using device::SdkPeer;
 using device::SdkRoot;
@@ -255,6 +256,44 @@ TEST(SdkPeer, SecretsNeverReachTheConsole) {
     EXPECT_TRUE(sawLogin) << "the calls themselves are logged";
     // The record keeps the argument as it was made, for the tests.
     EXPECT_EQ(SdkPeer::CallsTo("payOrder").at(0).Field("payToken"), "pt-SECRET");
+}
+
+TEST(SdkPeer, TheServerIsToldOfPaidOrdersOnlyWithoutThePayToken) {
+    std::vector<PaidOrder> told;
+    SdkPeer::SetPaidListener([&told](const PaidOrder& o) { told.push_back(o); });
+    auto inbox = Inbox::Make();
+    SdkRoot::init(kInit);
+    const std::string order =
+        R"({"amount":"30","goodsId":"7002","shopId":"0","roleName":"Ca\"p{t}","payToken":"pt-SECRET"})";
+    struct Case {
+        int32_t result;
+        size_t told;
+    };
+    // Paid, cancelled, failed: only the paid one is told, when it ends.
+    for (const auto& c : {Case{10, 1}, Case{11, 1}, Case{12, 1}}) {
+        SdkPeer::SetPayResult(c.result, "no");
+        SdkRoot::payOrder(order);
+        Frames(2);
+        EXPECT_EQ(told.size(), c.told) << c.result;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].amount, 30);
+    EXPECT_EQ(told[0].goodsId, 7002);
+    EXPECT_EQ(told[0].shopId, 0);
+    EXPECT_EQ(told[0].roleName, "Ca\"p{t}");
+    EXPECT_FALSE(told[0].tradeNo.empty());
+    // Left open: told once the query finds it paid, and only then.
+    SdkPeer::SetPayResult(0);
+    SdkRoot::payOrder(R"({"amount":"6","goodsId":"7001","shopId":"5","roleName":"R"})");
+    Frames(2);
+    EXPECT_EQ(told.size(), 1u);
+    SdkRoot::payQuery("{}");
+    SdkRoot::payQuery("{}");
+    Frames(2);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].shopId, 5);
+    EXPECT_NE(told[1].tradeNo, told[0].tradeNo);
+    SdkPeer::SetPaidListener(nullptr);
 }
 
 TEST(SdkPeer, CallsByNameCheckTheMethodAndTheClass) {

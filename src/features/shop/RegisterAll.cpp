@@ -12,6 +12,7 @@
 #include "features/shop/offers/GrowthFundView.h"
 #include "features/shop/offers/PayGainGeneralView.h"
 #include "features/shop/offers/RechargeOffersView.h"
+#include "features/shop/offers/RechargeShopActivityView.h"
 #include "features/shop/player/ModifyPlayerViews.h"
 #include "features/shop/player/OtherPlayerInfoView.h"
 #include "features/shop/player/PlayerCompareView.h"
@@ -66,6 +67,7 @@ void Register() {
     RegisterRechargeOffers();
     RegisterGrowthFund();
     RegisterPayGainGeneral();
+    RegisterRechargeShopActivity();
 }
 }  // namespace offers
 

@@ -44,8 +44,8 @@ void Register();
 }  // namespace shelves
 
 namespace offers {
-// The first, second and third recharge offers 97116-97118, the growth fund 97119 and the
-// recharge gift general screen 69083.
+// The first, second and third recharge offers 97116-97118, the growth fund 97119, the
+// recharge gift general screen 69083 and the recharge shop activity 60253.
 void Register();
 }  // namespace offers
 

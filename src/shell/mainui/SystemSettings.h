@@ -103,7 +103,7 @@ class SytemSocialView : public QXSceneViewerNoneResponse {
 
 class NewPlayerInfoView : public QXSceneViewerNoneResponse {
   public:
-    static constexpr int32_t SceneId = 60253;
+    static constexpr int32_t SceneId = 97126;
     static constexpr int32_t kPrivilegeAttribute = 166;
     static constexpr int32_t kMarker = 1;
     static constexpr int32_t kText = 2;

@@ -44,6 +44,7 @@ cat >"$out/client.conf" <<CONF
 login = 127.0.0.1:$port
 account = captain
 password = loopback-6630
+payment_notices = 127.0.0.1:$payment_port
 CONF
 sed -n 's/^#setting //p' "$walk" >>"$out/client.conf"
 # Nowhere listens on port 1: the client goes on with its built-in content.

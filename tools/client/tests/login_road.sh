@@ -522,7 +522,7 @@ run_client "--help" --help
 [[ $? -eq 2 ]] && grep -q "no release 9.9.9 is built" "$work/err" && grep -q "1.0.1" "$work/err" ||
     fail "the dev server took a release that is not built"
 "$devserver" --login-port 0 --game-port 0 --update-port 0 --seconds 1 >"$work/newest" 2>"$work/err"
-grep -q "^listening login=[0-9]* game=[0-9]* session=[0-9]* update=[0-9]* release=1.0.2$" \
+grep -q "^listening login=[0-9]* game=[0-9]* session=[0-9]* update=[0-9]* release=1.0.2 payment=[0-9]*$" \
     "$work/newest" || fail "without --release the dev server does not serve the newest release"
 
 # A clean stop after every exchange above: no request failed the servers' checks.

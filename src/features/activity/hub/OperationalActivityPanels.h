@@ -9,6 +9,7 @@
 #include "framework/QXBaseBehaviour.h"
 #include "protocol/QianDaoAwardResponse.h"
 #include "protocol/QianDaoResponse.h"
+#include "ui/framework/ActivityQuestRowSeams.h"
 
 namespace qx {
 class ItemData6;
@@ -17,7 +18,7 @@ class ItemData6;
 namespace qx::features::activity {
 
 // One operational quest: description, awards, progress and the button of its state.
-class OperationConcreteActivityItem : public QXRefBehaviour {
+class OperationConcreteActivityItem : public QXRefBehaviour, public IActivityQuestRow {
   public:
     static constexpr int32_t TemplateId = 670100201;
     static constexpr int32_t kDesc = 1, kAwards = 2, kProgress = 3, kGo = 4, kClaim = 5,
@@ -29,6 +30,8 @@ class OperationConcreteActivityItem : public QXRefBehaviour {
     int64_t showTime = 0;
 
     void Init(const QuestEntry& entry);
+    void ShowQuest(const Quest& quest) override { Init(quest); }
+    Quest ShownQuest() const override { return Response; }
     void OnFunction(int32_t code);
     void TimeTick();
     // Flies the row out; hidden when it has flown (at once without a tween group).

@@ -53,13 +53,17 @@ class OffersWorldTest : public ::testing::Test {
     ShopWorld world{&generals};
 };
 
-TEST_F(OffersWorldTest, TheFirstRechargeRewardIsClaimedOnce) {
+TEST_F(OffersWorldTest, TheFirstRechargeRewardIsClaimedOnceAfterAPayment) {
     auto open = devserver::FindRecord<msg::QX8_FirstChargeResponse>(FirstCharge(0, 0),
                                                                     ShopWorld::kFirstChargeAnswer);
     ASSERT_TRUE(open && open->get_Awards() && open->get_Awards2());
     EXPECT_EQ(open->get_RespType(), 0);
-    EXPECT_EQ(open->get_State(), 1);
+    EXPECT_EQ(open->get_State(), 0);
     EXPECT_EQ(open->get_Awards2()->size(), 3u);
+    EXPECT_TRUE(Warned(FirstCharge(1, open->get_Id()))) << "before any payment";
+    // The first payment (the smallest recharge pack) makes it claimable.
+    ASSERT_FALSE(world.OnPaid({"T1", 6, 7001, 0, devserver::LoginRoad::kCaptainRole}).empty());
+    EXPECT_EQ(world.FirstChargeState(), 1);
     EXPECT_TRUE(Warned(FirstCharge(1, 99))) << "another offer";
     auto claimed = devserver::FindRecord<msg::QX8_FirstChargeResponse>(
         FirstCharge(1, open->get_Id()), ShopWorld::kFirstChargeAnswer);

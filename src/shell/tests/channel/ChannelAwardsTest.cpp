@@ -184,7 +184,7 @@ TEST_F(ChannelAwardsTest, TheDownloadButtonClaimsOrLeadsToThePage) {
     };
     const std::vector<Case> cases = {
         {"no page: claim", "", "Claim", 1, false},
-        {"a page", R"({"Items":[{"sid":60253}]})", "Get the client", 0, true},
+        {"a page", R"({"Items":[{"sid":97126}]})", "Get the client", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -67,7 +67,7 @@ class ChannelFixture : public test::ContentScreenFixture {
         ResponseParseHelper::Instance();
         dispatch::ResponseParser::Create();
         for (int32_t id : {DialogMgr::HostSceneId, DialogMgr::ConfirmComponentId, 100010000, 60250,
-                           60251, 60252, 60253, 60255, 60256, 60257, 60258, 60259, 800001})
+                           60251, 60252, 97126, 60255, 60256, 60257, 60258, 60259, 800001})
             loader->Add(id, uitest::ContentTemplate(id));
         hintOwner = engine::GameObject::Create("HintListener");
         GameEventManager::Instance().Register(

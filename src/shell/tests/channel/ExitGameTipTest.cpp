@@ -135,7 +135,7 @@ TEST_F(ExitGameTipTest, TheFigureLayoutPlacesTheEntriesAndFallsBackToTheHalfImag
 }
 
 TEST_F(ExitGameTipTest, ALinkClosesTheScreenAndRunsItsCommandWithBrackets) {
-    Cache(0, {Entry("Privileges", R"([url={"Items":<{"sid":60253}>}]See what you have[/url])")});
+    Cache(0, {Entry("Privileges", R"([url={"Items":<{"sid":97126}>}]See what you have[/url])")});
     auto screen = OpenScreen<Screen>(Screen::SceneId);
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->exitGameTipItems.size(), 1u);
