@@ -218,6 +218,10 @@ void ChildChessGameView::buildBoard(const bmsg::QX8_MilitaryFlagResponse& r) {
                 if (self) self->TapSite(s);
             };
             site->Init(info);
+            // A name a walk can press.
+            if (info)
+                site->gameObject().set_name("board-site-" +
+                                            std::to_string(info->get_Military_id()));
             _posItems.push_back(site);
             if (info->get_Military_state() == 3) {
                 auto marker = Ext::Instantiate(*t, parent, kMarkerTemplate);

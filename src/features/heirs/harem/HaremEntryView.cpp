@@ -35,6 +35,9 @@ void HaremGameplayItem::Init(const std::shared_ptr<hmsg::FamilyChallengeResponse
     if (!t || !challenge) return;
     Ext::SetText(*t, kName, challenge->get_ChallengeName().value_or(""));
     Ext::SetTexture(*t, kPicture, challenge->get_Image(), QXLResType::TextureUIImage);
+    // A name a walk can press.
+    if (auto picture = t->GetEngineElementSceneObject(kPicture))
+        picture->set_name("harem-activity-" + std::to_string(challenge->get_ChallengeId()));
 }
 
 void HaremGameplayItem::SetGuildId(int32_t id) {

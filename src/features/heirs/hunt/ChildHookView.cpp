@@ -8,6 +8,7 @@
 #include "engine/ComponentTypes.h"
 #include "features/heirs/hunt/ChildHookChallenge.h"
 #include "features/heirs/hunt/ChildHookDispatchView.h"
+#include "features/heirs/hunt/ChildHookFightSimulator.h"
 #include "framework/QXTickHelper.h"
 #include "requests/BattleRequests.h"
 #include "ui/framework/DialogMgr.h"
@@ -132,7 +133,18 @@ void ChildHookView::_OnAwake() {
 
 void ChildHookView::_OnStart() {
     QXSceneViewer::_OnStart();
-    if (auto t = RefData()) boxNode = t->GetEngineElementTransform(kBox);
+    auto t = RefData();
+    if (!t) return;
+    boxNode = t->GetEngineElementTransform(kBox);
+    auto node = t->GetEngineElementSceneObject(kSkirmish);
+    if (auto sim =
+            node ? node->GetComponent<ChildHookFightSimulator>() : Ref<ChildHookFightSimulator>()) {
+        Ref<ChildHookView> self(this);
+        sim->onDropItem = [self](engine::Vector3 p) {
+            if (self) self->OnDropItem(p);
+        };
+        sim->StartSimulate();
+    }
 }
 
 int32_t ChildHookView::value(int32_t id, int32_t fallback) {
@@ -443,6 +455,7 @@ void ChildHookView::landLoot(Ref<engine::GameObject> icon) {
 }
 
 void RegisterHuntScreen() {
+    RegisterSkirmish();
     engine::ComponentTypes::RegisterOnce<ChildHookView>("ChildHookView");
     engine::ComponentTypes::RegisterOnce<ChildHookDispatchItem>("ChildHookDispatchItem");
     QXTriggerDelegate::Register<ChildHookView>("OnFunction", &ChildHookView::OnFunction);

@@ -63,7 +63,7 @@ class ChildHookView : public QXSceneViewer<hmsg::QX8_ChildrenBanditResponse> {
     static constexpr int32_t kLeaderName = 1, kBox = 2, kAwards = 3, kDescription = 4,
                              kHangUpSlider = 5, kHangUpTime = 6, kLootTemplate = 7, kLootParent = 8,
                              kTaskGroup = 15, kFullMark = 16, kRowTemplate = 50, kRows = 51,
-                             kBackground = 888;
+                             kBackground = 888, kSkirmish = 900;
     // Integer values of the template: the hang-up thresholds and the box's three sprites.
     static constexpr int32_t kLowSeconds = 29, kHighSeconds = 30, kBoxEmpty = 20, kBoxHalf = 21,
                              kBoxFull = 22;

@@ -1,0 +1,253 @@
+// The skirmish behind the hunt screen on the built content: role models and actions from the
+// battle tables, the formation list of the constants, a fixed frame clock and a seeded random
+// source, so a run repeats exactly: who stands where, who falls, and where every loot icon starts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "battle/engine/creation/QXFRoleTemplates.h"
+#include "battle/presentation/RegisterBattlePresentation.h"
+#include "battle/presentation/effects/QXFEffectTemplates.h"
+#include "battle/presentation/field/QXFAIFsmRole.h"
+#include "battle/presentation/hud/QXFBloodUI.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "features/heirs/hunt/ChildHookFightSimulator.h"
+#include "features/heirs/hunt/ChildHookView.h"
+#include "features/heirs/tests/HeirsFixture.h"
+#include "protocol/UpdateGeneralAttributeResponse.h"
+
+namespace qx::features::heirs::test {
+namespace {
+
+using engine::Ref;
+using engine::Vector3;
+
+struct Loot {
+    Vector3 at;
+    bool operator==(const Loot& o) const {
+        return at.x == o.at.x && at.y == o.at.y && at.z == o.at.z;
+    }
+};
+
+class SkirmishTest : public HeirsFixture {
+  protected:
+    void SetUp() override {
+        HeirsFixture::SetUp();
+        const std::filesystem::path content(QX_CONTENT_SOURCE_DIR);
+        battle::presentation::RegisterBattlePresentation();
+        battle::presentation::field::LoadRoleMachines((content / "fsm").string());
+        battle::presentation::effects::QXFEffectTemplates::AddFolder(content / "effects");
+        // Role models and effects as the client makes them, in front of the screens' loader.
+        battle::QXFRoleTemplateLoader::Install();
+        battle::presentation::effects::QXFEffectTemplateLoader::Install();
+        for (int32_t id : {ChildHookView::SceneId, 501061100, 501061102, 501061401})
+            loader->Add(id, uitest::ContentTemplate(id));
+        engine::Random::InitState(46);
+        feed::DropRequests();
+    }
+
+    Ref<ChildHookView> OpenHunt() {
+        auto view = Open<ChildHookView>(ChildHookView::SceneId);
+        EXPECT_TRUE(view);
+        return view;
+    }
+    static Ref<ChildHookFightSimulator> Sim(ChildHookView& v) {
+        auto node = v.RefData()->GetEngineElementSceneObject(ChildHookView::kSkirmish);
+        return node ? node->GetComponent<ChildHookFightSimulator>()
+                    : Ref<ChildHookFightSimulator>();
+    }
+    static std::vector<int32_t> Models(const ChildHookFightSimulator& s, int32_t team) {
+        std::vector<int32_t> out;
+        for (const auto& r : s.roles)
+            if (r->team == team && r->Role && r->Role->Data()->Data())
+                out.push_back(r->Role->Data()->Data()->get_Id());
+        return out;
+    }
+    static int Count(const ChildHookFightSimulator& s, int32_t team) {
+        return static_cast<int>(std::count_if(s.roles.begin(), s.roles.end(),
+                                              [team](const auto& r) { return r->team == team; }));
+    }
+    static int Bloods(ChildHookFightSimulator& s) {
+        auto parent = s.RefData()->GetEngineElementTransform(ChildHookFightSimulator::kBloodParent);
+        int n = 0;
+        for (const auto& b :
+             parent->gameObject().GetComponentsInChildren<battle::presentation::hud::QXFBloodUI>(
+                 true))
+            n += b ? 1 : 0;
+        return n;
+    }
+    // Records every loot event, and still hands it to the screen.
+    static void Record(ChildHookView& v, ChildHookFightSimulator& s, std::vector<Loot>& into) {
+        Ref<ChildHookView> view(&v);
+        s.onDropItem = [view, &into](Vector3 p) {
+            into.push_back({p});
+            if (view) view->OnDropItem(p);
+        };
+    }
+    static void Seconds(float s) { Frames(static_cast<int>(s * 30 + 0.5f)); }
+};
+
+void StoreChildren(const std::vector<std::tuple<int32_t, int8_t, int32_t>>& kids) {
+    auto list = std::make_shared<GeneralMgr::RecordList>();
+    for (const auto& [id, sex, image] : kids) {
+        auto g = Child({id, 1000 + id});
+        g->set_Sex(sex);
+        auto extras =
+            std::make_shared<std::vector<std::shared_ptr<msg::UpdateGeneralAttributeResponse>>>();
+        if (image) {
+            auto e = std::make_shared<msg::UpdateGeneralAttributeResponse>(
+                id, static_cast<int16_t>(GeneralAttribute::fight_image));
+            e->set_Attribute_value(image);
+            extras->push_back(e);
+        }
+        g->set_AttributeList(extras);
+        list->push_back(g);
+    }
+    GeneralMgr::Instance().Init(list);
+}
+
+TEST_F(SkirmishTest, ChildrenAndAWaveOfThreeGroupsTakeTheFieldFromTheFormationList) {
+    // A boy, a girl, and a child with a fight image of its own.
+    StoreChildren({{8101, 1, 0}, {8102, 0, 0}, {8103, 0, 2301}});
+    auto view = OpenHunt();
+    ASSERT_TRUE(view);
+    auto sim = Sim(*view);
+    ASSERT_TRUE(sim);
+    Frames(3);
+    EXPECT_TRUE(sim->Running());
+    EXPECT_EQ(sim->realChildCount, 3);
+    EXPECT_EQ(Models(*sim, 1), (std::vector<int32_t>{2101, 2201, 2301}));
+    // Three children: the bandit settings within 5 of 3 are those of 4 and 3 (not 10), in three
+    // groups of that count.
+    const int bandits = Count(*sim, 2);
+    EXPECT_TRUE(bandits == 12 || bandits == 9) << bandits;
+    for (const auto& r : sim->roles) EXPECT_EQ(r->Role->TeamId(), r->team);
+    // The children stand in their own places under the children's parent.
+    std::vector<Vector3> homes;
+    for (const auto& r : sim->roles)
+        if (r->team == 1) homes.push_back(r->bornPosition);
+    ASSERT_EQ(homes.size(), 3u);
+    for (size_t i = 0; i < homes.size(); ++i)
+        for (size_t j = i + 1; j < homes.size(); ++j)
+            EXPECT_TRUE(homes[i].x != homes[j].x || homes[i].z != homes[j].z) << i << " " << j;
+}
+
+TEST_F(SkirmishTest, AttacksKillBanditsShowBloodNumbersAndThrowLootThatRepeatsWithTheSeed) {
+    const auto run = [this](uint32_t seed) {
+        engine::Random::InitState(seed);
+        StoreChildren({{8101, 1, 0}, {8102, 0, 0}});
+        auto view = OpenHunt();
+        auto sim = view ? Sim(*view) : Ref<ChildHookFightSimulator>();
+        std::vector<Loot> loot;
+        if (!sim) return loot;
+        Record(*view, *sim, loot);
+        int deadSeen = 0, bloodSeen = 0;
+        for (int i = 0; i < 40; ++i) {
+            Seconds(0.5f);
+            for (const auto& r : sim->roles) deadSeen += r->team == 2 && !r->Live();
+            bloodSeen = std::max(bloodSeen, Bloods(*sim));
+            for (const auto& r : sim->roles)
+                if (r->team == 1) {
+                    EXPECT_TRUE(r->Live()) << "children never fall";
+                }
+        }
+        EXPECT_GT(deadSeen, 0) << "children's blows kill bandits";
+        EXPECT_GT(bloodSeen, 0) << "each kill shows a blood number";
+        Stack().ClearAll();
+        Frames(3);
+        return loot;
+    };
+    const auto first = run(7);
+    ASSERT_FALSE(first.empty()) << "finished attacks throw loot";
+    EXPECT_EQ(run(7), first) << "the same seed, the same skirmish";
+}
+
+TEST_F(SkirmishTest, WithoutChildrenSubstitutesOfBothModelsStrikeWithTheDefaultAction) {
+    StoreChildren({});
+    auto view = OpenHunt();
+    ASSERT_TRUE(view);
+    auto sim = Sim(*view);
+    ASSERT_TRUE(sim);
+    Frames(3);
+    EXPECT_EQ(sim->realChildCount, 3) << "the template's substitute count";
+    const auto models = Models(*sim, 1);
+    ASSERT_EQ(models.size(), 3u);
+    for (int32_t m : models) EXPECT_TRUE(m == 2101 || m == 2201) << m;
+    for (const auto& r : sim->roles) {
+        if (r->team != 1) continue;
+        EXPECT_TRUE(r->skillIds.empty());
+        EXPECT_EQ(r->GetSkillId(), 120);
+    }
+}
+
+TEST_F(SkirmishTest, WavesStopAtTheCapAndTheTimeScaleIsLeftAlone) {
+    StoreChildren({{8101, 1, 0}});
+    engine::Time::set_timeScale(0.5f);
+    auto view = OpenHunt();
+    ASSERT_TRUE(view);
+    auto sim = Sim(*view);
+    ASSERT_TRUE(sim);
+    sim->maxEnemyCount = 20;
+    // Nobody strikes: the field only fills.
+    sim->fovDistance = 0;
+    Seconds(20);
+    const int bandits = Count(*sim, 2);
+    EXPECT_GE(bandits, 20) << "waves come while fewer than the cap stand";
+    EXPECT_LT(bandits, 20 + 3 * 10) << "a wave only starts below the cap";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+    engine::Time::set_timeScale(1);
+}
+
+TEST_F(SkirmishTest, ClosingTheScreenGivesEveryRoleBackAndStopsTheClock) {
+    StoreChildren({{8101, 1, 0}, {8102, 0, 0}});
+    auto view = OpenHunt();
+    ASSERT_TRUE(view);
+    auto sim = Sim(*view);
+    ASSERT_TRUE(sim);
+    Frames(3);
+    std::vector<Ref<battle::QXFAIRole>> given;
+    for (const auto& r : sim->roles) given.push_back(r->Role);
+    ASSERT_FALSE(given.empty());
+    std::vector<std::shared_ptr<ChildHookFightSimulateRole>> held = sim->roles;
+    sim->Clear();
+    EXPECT_FALSE(sim->Running());
+    EXPECT_TRUE(sim->roles.empty());
+    for (const auto& r : held) EXPECT_FALSE(r->Role);
+    Frames(1);
+    for (const auto& role : given)
+        EXPECT_TRUE(!role || !role->gameObject().activeInHierarchy()) << "back in its pool";
+    Seconds(2);
+    EXPECT_TRUE(sim->roles.empty()) << "no wave after the clear";
+}
+
+TEST_F(SkirmishTest, AFormationWithoutOffsetsPlacesNobodyAndNoSettingsStartNothing) {
+    StoreChildren({{8101, 1, 0}});
+    auto view = OpenHunt();
+    ASSERT_TRUE(view);
+    auto sim = Sim(*view);
+    ASSERT_TRUE(sim);
+    sim->Clear();
+    // A Wedge of angle 0 gives no offsets: no child past the last (none).
+    sim->formations = {{SimulateFormationSetting::Child, 1, 1000, 0, 1, 0, 0},
+                       {SimulateFormationSetting::Enemy, 0, 1000, 0, 2, 2302, 122}};
+    sim->StartSimulate();
+    Frames(3);
+    EXPECT_EQ(Count(*sim, 1), 0);
+    EXPECT_EQ(Count(*sim, 2), 6) << "three groups of two bandits";
+    sim->Clear();
+    auto bare = view->gameObject().AddComponent<ChildHookFightSimulator>();
+    bare->formations = {{SimulateFormationSetting::Child, 0, 1000, 0, 1, 0, 0}};
+    bare->StartSimulate();
+    Frames(3);
+    EXPECT_TRUE(bare->Running()) << "a setting of either kind is enough to start";
+    EXPECT_EQ(Count(*bare, 2), 0) << "no bandit setting: empty waves";
+}
+
+}  // namespace
+}  // namespace qx::features::heirs::test
