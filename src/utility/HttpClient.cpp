@@ -164,7 +164,11 @@ struct HttpClient::Impl {
         HttpResponsePtr building;
         bool headersDone = false;
         bool bodyTooLong = false;
+        std::string sinkError;  // why the chunk callback refused the body
         int64_t received = 0;
+        int64_t total = -1;  // the content length once read from the headers
+        // The progress event queued for this pump, if any; it reports the latest count.
+        std::shared_ptr<int64_t> progressDue;
         Clock::time_point start, lastActivity;
         Impl* owner = nullptr;
 
@@ -202,6 +206,7 @@ struct HttpClient::Impl {
             const size_t sp = line.find(' ');
             if (sp != std::string::npos) t->building->StatusCode = std::atoi(line.c_str() + sp + 1);
             t->headersDone = false;
+            t->total = -1;
         } else if (line == "\r\n" || line == "\n") {
             if (!t->building) return size * n;
             const int code = t->building->StatusCode;
@@ -231,12 +236,37 @@ struct HttpClient::Impl {
         const size_t bytes = size * n;
         t->received += static_cast<int64_t>(bytes);
         t->lastActivity = Clock::now();
-        auto request = t->request;
-        auto response = t->building ? t->building : std::make_shared<HttpResponse>();
-        const int64_t received = t->received;
-        int64_t total = 0;
-        if (auto length = response->GetFirstHeaderValue("content-length")) {
-            std::from_chars(length->data(), length->data() + length->size(), total);
+        auto& request = t->request;
+        const auto response = t->building ? t->building : std::make_shared<HttpResponse>();
+        if (t->total < 0) {
+            t->total = 0;
+            if (auto length = response->GetFirstHeaderValue("content-length"))
+                std::from_chars(length->data(), length->data() + length->size(), t->total);
+        }
+        if (request->OnBodyChunk) {
+            try {
+                if (!request->OnBodyChunk(*response, reinterpret_cast<const uint8_t*>(buffer),
+                                          bytes)) {
+                    t->sinkError = "the response body could not be kept";
+                    return 0;  // the library ends the transfer with a write error
+                }
+            } catch (const std::exception& e) {
+                t->sinkError = e.what();
+                return 0;
+            }
+            // One progress event a pump: it reads the count when it is delivered.
+            if (t->progressDue) {
+                *t->progressDue = t->received;
+            } else {
+                t->progressDue = std::make_shared<int64_t>(t->received);
+                auto due = t->progressDue;
+                const int64_t total = t->total;
+                t->owner->events.push_back([request, due, total] {
+                    if (request->OnDownloadProgress)
+                        request->OnDownloadProgress(request, *due, total);
+                });
+            }
+            return bytes;
         }
         if (request->OnStreamingData) {
             auto copy = std::make_shared<std::vector<uint8_t>>(buffer, buffer + bytes);
@@ -252,6 +282,7 @@ struct HttpClient::Impl {
             }
             response->Data.append(buffer, bytes);
         }
+        const int64_t received = t->received, total = t->total;
         t->owner->events.push_back([request, received, total] {
             if (request->OnDownloadProgress) request->OnDownloadProgress(request, received, total);
         });
@@ -403,10 +434,13 @@ void HttpClient::Pump() {
             impl_->Finish(easy, HttpState::Error,
                           "the response body exceeds " +
                               std::to_string(it->second->request->MaxBodyBytes) + " bytes");
+        } else if (code == CURLE_WRITE_ERROR && !it->second->sinkError.empty()) {
+            impl_->Finish(easy, HttpState::Error, it->second->sinkError);
         } else {
             impl_->Finish(easy, HttpState::Error, curl_easy_strerror(code));
         }
     }
+    for (auto& [easy, t] : impl_->transfers) t->progressDue.reset();
     // Time-outs: a download times out when no byte came for its time-out, any other request when
     // the whole exchange takes longer.
     const auto now = Clock::now();
